@@ -1,0 +1,167 @@
+#include "controls/dbeditlumeta.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPalette>
+
+#include "controls/dopln.h"
+#include "controls/fieldlink.h"
+#include "platform/db/dataset.h"
+#include "platform/text/clock.h"
+#include "platform/text/format.h"
+#include "platform/ui/messages.h"
+
+TDBEditLumeta::TDBEditLumeta(QWidget* parent)
+    : FlowLineEdit(parent),
+      link_(std::make_unique<controls::FieldLink>([this] { loadFromField(); })) {
+  link_->setOnEditState([this] { updateReadOnly(); });
+  setEnterIsTab(false);
+  setTabExitFlag(false);
+  setSpaceEvent(false, false);
+  stored_ = text::Clock::now();
+  setColorDisable(palette().color(QPalette::Active, QPalette::Base));
+  connect(this, &QLineEdit::textEdited, this, [this] { shownFromField_ = false; });
+  updateReadOnly();
+}
+
+TDBEditLumeta::~TDBEditLumeta() = default;
+
+void TDBEditLumeta::setDataField(db::Dataset* ds, const QString& field) { link_->bind(ds, field); }
+db::Dataset* TDBEditLumeta::dataset() const { return link_->dataset(); }
+QString TDBEditLumeta::dataField() const { return link_->fieldName(); }
+bool TDBEditLumeta::autoEdit() const { return link_->autoEdit(); }
+void TDBEditLumeta::setAutoEdit(bool on) {
+  link_->setAutoEdit(on);
+  updateReadOnly();
+}
+
+void TDBEditLumeta::setColorDisable(const QColor& c) {
+  colorDisable_ = c;
+  QPalette p = palette();
+  p.setColor(QPalette::Disabled, QPalette::Base, c);
+  setPalette(p);
+  update();
+}
+
+bool TDBEditLumeta::floatField() const {
+  const db::FieldDef* d = link_->def();
+  return d && d->type == db::FieldType::Float;
+}
+
+void TDBEditLumeta::updateReadOnly() {
+  setReadOnly(!link_->active() || (!link_->editing() && !link_->autoEdit()));
+}
+
+void TDBEditLumeta::loadFromField() {
+  updateReadOnly();
+  QString t;
+  if (link_->active()) {
+    const db::FieldRef f = link_->field();
+    // Focused: the value as typed; unfocused: as the field displays it.
+    t = hasFocus() ? f.asString() : f.displayText();
+    const db::FieldDef* d = link_->def();
+    setMaxLength(d->type == db::FieldType::Text && d->size > 0 ? d->size : 32767);
+  }
+  QLineEdit::setText(t);
+  shownFromField_ = true;
+}
+
+bool TDBEditLumeta::shouldCheck() const {
+  switch (whenValid_) {
+    case TWhenValid::zwvAlways: return true;
+    case TWhenValid::zwvWhenEdit: return link_->editing();
+    case TWhenValid::zwvWhenChange:
+      return (link_->active() ? link_->field().asString() : QString()) != text();
+    case TWhenValid::zwvNone: return false;
+  }
+  return true;
+}
+
+bool TDBEditLumeta::checkValid() {
+  QString t = text();
+  bool valid = true;
+  const QDateTime base =
+      dateTimeType_ == TZqDateTimeType::zdtUser ? stored_ : text::Clock::now();
+  if (editType_ == TZqEditType::zetDate) valid = DoplnDatum(t, base);
+  else if (editType_ == TZqEditType::zetTime) valid = DoplnCas(t, base);
+  if (onValid_) onValid_(this, t, valid);
+  QLineEdit::setText(t);
+  shownFromField_ = false;
+  return valid;
+}
+
+bool TDBEditLumeta::exitCheck() {
+  refusal_ = Refusal::None;
+  if (shouldCheck() && !checkValid()) {
+    refusal_ = Refusal::Check;
+    return false;
+  }
+  if (!link_->active()) return true;
+  // Only a text that differs from the field is written.
+  const QString t = text();
+  if (t == link_->field().asString()) return true;
+  writeError_.clear();
+  if (!link_->write(t.isEmpty() ? QVariant() : QVariant(t), &writeError_)) {
+    refusal_ = Refusal::Write;
+    return false;
+  }
+  return true;
+}
+
+void TDBEditLumeta::acceptedExit() {
+  if (link_->active()) loadFromField();
+}
+
+void TDBEditLumeta::refusedExit() {
+  if (refusal_ == Refusal::Check) {
+    if (onError_) onError_(this);
+    else if (!errorString_.isEmpty()) ui::Messages::show(errorString_);
+  } else if (refusal_ == Refusal::Write) {
+    selectAll();
+    ui::Messages::error(writeError_.isEmpty() ? QString::fromUtf8(" Chybný formát dat ")
+                                              : writeError_);
+  }
+  refusal_ = Refusal::None;
+}
+
+namespace {
+bool modifiesText(const QKeyEvent* e) {
+  if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) return true;
+  if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut) ||
+      e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo))
+    return true;
+  const QString t = e->text();
+  return !t.isEmpty() && t.at(0).isPrint();
+}
+}  // namespace
+
+void TDBEditLumeta::characterStage(QKeyEvent* e) {
+  if (controls::isEnterKey(e->key()) || e->key() == Qt::Key_Escape) {
+    QLineEdit::keyPressEvent(e);
+    e->ignore();
+    return;
+  }
+  if (modifiesText(e) && link_->active() && !link_->editing()) {
+    QString err;
+    if (!link_->ensureEditing(&err)) {
+      e->accept();
+      controls::beep();
+      if (!err.isEmpty()) ui::Messages::error(err);
+      return;
+    }
+  }
+  QString t = e->text();
+  if ((editType_ == TZqEditType::zetFloat || floatField()) &&
+      (t == QLatin1String(",") || t == QLatin1String(".")))
+    t = QString(text::Format::decimalSeparator());
+  passWithText(e, t);
+}
+
+void TDBEditLumeta::focusInEvent(QFocusEvent* e) {
+  // The value as typed replaces the display form (unless edited meanwhile).
+  if (shownFromField_ && link_->active() && !controls::focusBouncing()) {
+    const QString t = link_->field().asString();
+    if (t != text()) QLineEdit::setText(t);
+  }
+  FlowLineEdit::focusInEvent(e);
+}

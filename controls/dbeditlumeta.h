@@ -1,0 +1,103 @@
+#pragma once
+// TDBEditLumeta: the edit bound to a field of a dataset. When the focus
+// leaves it decides by WhenValid whether to check, completes date or time
+// text, hands the text to the window's OnValid handler (which may replace
+// it or refuse it) and keeps the focus on refusal; otherwise it writes the
+// text into the field of the current record.
+
+#include <QColor>
+#include <QDateTime>
+#include <functional>
+#include <memory>
+
+#include "controls/flowlineedit.h"
+
+namespace db {
+class Dataset;
+}
+namespace controls {
+class FieldLink;
+}
+
+enum class TZqEditType { zetStandard, zetDate, zetTime, zetFloat };
+enum class TZqDateTimeType { zdtNow, zdtUser };
+enum class TWhenValid { zwvAlways, zwvWhenEdit, zwvWhenChange, zwvNone };
+
+class TDBEditLumeta : public controls::FlowLineEdit {
+  Q_OBJECT
+ public:
+  // The window's check: may replace text and set valid false.
+  using ValidHandler = std::function<void(TDBEditLumeta* sender, QString& text, bool& valid)>;
+  using ErrorHandler = std::function<void(TDBEditLumeta* sender)>;
+
+  explicit TDBEditLumeta(QWidget* parent = nullptr);
+  ~TDBEditLumeta() override;
+
+  // Binds the control to a field (nullptr unbinds). The dataset must outlive
+  // the binding.
+  void setDataField(db::Dataset* ds, const QString& field);
+  db::Dataset* dataset() const;
+  QString dataField() const;
+  // Typing into a browsed record puts the dataset into edit state (default on).
+  bool autoEdit() const;
+  void setAutoEdit(bool on);
+
+  using FlowLineEdit::button;
+  using FlowLineEdit::buttonVisible;
+  using FlowLineEdit::buttonWidth;
+  using FlowLineEdit::glyph;
+  using FlowLineEdit::numGlyphs;
+  using FlowLineEdit::setButtonVisible;
+  using FlowLineEdit::setButtonWidth;
+  using FlowLineEdit::setGlyph;
+  using FlowLineEdit::setNumGlyphs;
+
+  // Background while the control cannot take the focus (default: the
+  // control's own background, so a disabled field looks like an enabled one).
+  QColor colorDisable() const { return colorDisable_; }
+  void setColorDisable(const QColor& c);
+
+  TZqEditType editType() const { return editType_; }
+  void setEditType(TZqEditType t) { editType_ = t; }
+  TZqDateTimeType dateTimeType() const { return dateTimeType_; }
+  void setDateTimeType(TZqDateTimeType t) { dateTimeType_ = t; }
+  TWhenValid whenValid() const { return whenValid_; }
+  void setWhenValid(TWhenValid w) { whenValid_ = w; }
+  // Shown on refusal when no error handler is set.
+  QString errorString() const { return errorString_; }
+  void setErrorString(const QString& s) { errorString_ = s; }
+  void setOnValid(ValidHandler h) { onValid_ = std::move(h); }
+  void setOnError(ErrorHandler h) { onError_ = std::move(h); }
+
+  // The base moment of completion under zdtUser: the moment of creation.
+  QDateTime storedMoment() const { return stored_; }
+
+  // The check run when the focus leaves.
+  virtual bool checkValid();
+
+ protected:
+  bool exitCheck() override;
+  void acceptedExit() override;
+  void refusedExit() override;
+  void characterStage(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+
+ private:
+  void loadFromField();
+  void updateReadOnly();
+  bool shouldCheck() const;
+  bool floatField() const;
+
+  std::unique_ptr<controls::FieldLink> link_;
+  QColor colorDisable_;
+  TZqEditType editType_ = TZqEditType::zetStandard;
+  TZqDateTimeType dateTimeType_ = TZqDateTimeType::zdtNow;
+  TWhenValid whenValid_ = TWhenValid::zwvAlways;
+  QString errorString_;
+  ValidHandler onValid_;
+  ErrorHandler onError_;
+  QDateTime stored_;
+  bool shownFromField_ = false;  // the text is the field's, not edited since
+  enum class Refusal { None, Check, Write } refusal_ = Refusal::None;
+  QString writeError_;
+};

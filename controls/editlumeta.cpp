@@ -1,0 +1,88 @@
+#include "controls/editlumeta.h"
+
+#include <QKeyEvent>
+
+#include "controls/dopln.h"
+#include "platform/text/format.h"
+#include "platform/ui/messages.h"
+
+TEditLumeta::TEditLumeta(QWidget* parent) : TypedLineEdit(true, parent) {}
+
+int TEditLumeta::asInteger() const {
+  bool ok = false;
+  const int v = text::Format::strToInt(text(), &ok);
+  if (!ok) {
+    ui::Messages::error(errorText());
+    return 0;
+  }
+  return v;
+}
+
+void TEditLumeta::setAsInteger(int value) { setText(QString::number(value)); }
+
+double TEditLumeta::asFloat() const {
+  bool ok = false;
+  const double v = text::Format::strToFloat(text(), &ok);
+  if (!ok) {
+    ui::Messages::error(errorText());
+    return 0;
+  }
+  return v;
+}
+
+void TEditLumeta::setAsFloat(double value) { setText(text::Format::floatToStr(value)); }
+
+namespace {
+// A key that would enter characters (Ctrl+letter enters a control character,
+// so the clipboard keys count too).
+bool entersCharacter(const QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return false;
+    default: break;
+  }
+  const Qt::KeyboardModifiers m = e->modifiers();
+  if ((m & Qt::ControlModifier) && !(m & Qt::AltModifier) && e->key() >= Qt::Key_A &&
+      e->key() <= Qt::Key_Z)
+    return true;
+  return !e->text().isEmpty();
+}
+}  // namespace
+
+void TEditLumeta::characterStage(QKeyEvent* e) {
+  QString t = convertedComma(e);
+  // Enter and Esc go to the window (default and cancel buttons); the edit
+  // itself only reports Enter.
+  if (controls::isEnterKey(e->key()) || e->key() == Qt::Key_Escape) {
+    QLineEdit::keyPressEvent(e);
+    e->ignore();
+    return;
+  }
+  if (editType() != TEditType::ttString && entersCharacter(e)) {
+    const QChar dec = text::Format::decimalSeparator();
+    const QChar ds = controls::dateSeparator(), ts = controls::timeSeparator();
+    QString out;
+    bool allowed = !t.isEmpty();
+    for (QChar c : t) {
+      if (c == u',' || c == u'.') {
+        out += dec;
+      } else if ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == ds || c == ts ||
+                 c == u'\b') {
+        out += c;
+      } else {
+        allowed = false;
+        break;
+      }
+    }
+    if (!allowed) {
+      e->accept();
+      controls::beep();
+      return;
+    }
+    t = out;
+  }
+  passWithText(e, t);
+}

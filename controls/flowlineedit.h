@@ -1,0 +1,123 @@
+#pragma once
+// Common keyboard flow of the system's line edits: Enter acting as Tab, the
+// "left by Tab or Enter" flag with the shift state of that key, the Space
+// event, the check on leaving that keeps the focus on refusal, selection of
+// the whole text on entry, right or centred display while unfocused, and the
+// optional button at the right edge.
+
+#include <QLineEdit>
+#include <QPixmap>
+#include <QKeyEvent>
+#include <functional>
+
+class QToolButton;
+
+namespace controls {
+
+// Beep of a refused key. Tests replace it to count the beeps.
+void beep();
+void setBeepHook(std::function<void()> hook);  // empty = the system beep
+
+class FlowLineEdit : public QLineEdit {
+  Q_OBJECT
+  // Read by window-level key routing: Enter is this control's own key.
+  Q_PROPERTY(bool enterIsTab READ enterIsTab WRITE setEnterIsTab)
+ public:
+  explicit FlowLineEdit(QWidget* parent = nullptr);
+  ~FlowLineEdit() override;
+
+  bool enterIsTab() const { return enterIsTab_; }
+  void setEnterIsTab(bool on) { enterIsTab_ = on; }
+
+  // How the text stands while the control has no focus (left while focused).
+  Qt::Alignment displayAlignment() const { return displayAlignment_; }
+  void setDisplayAlignment(Qt::Alignment a);
+
+  // Set by the key-down of Tab (or Enter turned into Tab), cleared after a
+  // valid exit.
+  bool leftByTab() const { return leftByTab_; }
+  // Shift, Alt and Ctrl at the last key-down.
+  Qt::KeyboardModifiers shiftState() const { return shift_; }
+
+ signals:
+  void clickButton();
+  // Space went down (only while something is connected).
+  void clickSpace();
+  // The focus left through Tab or Enter; shift as at that key.
+  void tabExit(Qt::KeyboardModifiers shift);
+  // The focus left and the check passed.
+  void exited();
+
+ protected:
+  // Features the subclasses switch off.
+  void setTabExitFlag(bool on) { tabExitFlag_ = on; }
+  void setSpaceEvent(bool on, bool dropCharacter) {
+    spaceEvent_ = on;
+    dropSpace_ = dropCharacter;
+  }
+  bool spaceConnected() const;
+
+  // The button (created hidden; shown by setButtonVisible).
+  bool buttonVisible() const { return buttonVisible_; }
+  void setButtonVisible(bool on);
+  int buttonWidth() const { return buttonWidth_; }
+  void setButtonWidth(int w);  // at least 15, at most the control's width
+  QPixmap glyph() const { return glyph_; }
+  void setGlyph(const QPixmap& p);  // a null pixmap puts the standard glyph back
+  int numGlyphs() const { return numGlyphs_; }
+  void setNumGlyphs(int n);
+  QToolButton* button() const { return button_; }
+
+  // Check when the focus leaves; false refuses the exit (the focus comes back).
+  virtual bool exitCheck() { return true; }
+  // After a valid exit, before exited() is emitted.
+  virtual void acceptedExit() {}
+  // After a refused exit, once the focus has been given back.
+  virtual void refusedExit() {}
+
+  // The character stage of a key that went through the key-down stage
+  // (a Space dropped for the Space event never gets here).
+  virtual void characterStage(QKeyEvent* e);
+  // Passes a key with another text to the platform's handling.
+  void passWithText(QKeyEvent* e, const QString& text);
+
+  bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void layoutButton();
+  void applyAlignment();
+
+  bool enterIsTab_ = true;
+  bool tabExitFlag_ = true;
+  bool spaceEvent_ = true;
+  bool dropSpace_ = true;
+  bool leftByTab_ = false;
+  bool inExit_ = false;
+  Qt::KeyboardModifiers shift_;
+  Qt::Alignment displayAlignment_ = Qt::AlignLeft;
+
+  QToolButton* button_ = nullptr;
+  bool buttonVisible_ = false;
+  int buttonWidth_ = 15;
+  QPixmap glyph_;
+  int numGlyphs_ = 1;
+};
+
+// True while a control that refused its exit is taking the focus back: the
+// control that had just received it must not run its own exit then.
+bool focusBouncing();
+void setFocusBouncing(bool on);
+
+// Whether w may take the focus back (enabled and shown in its window).
+bool canTakeFocus(const QWidget* w);
+
+bool isEnterKey(int key);
+// The Tab press (or release) that an Enter press (release) stands for:
+// Shift+Enter moves back like Shift+Tab.
+QKeyEvent tabFromEnter(const QKeyEvent& enter);
+
+}  // namespace controls

@@ -1,0 +1,113 @@
+#include "controls/typededit.h"
+
+#include <QKeyEvent>
+#include <cmath>
+
+#include "controls/dopln.h"
+#include "platform/text/clock.h"
+#include "platform/text/format.h"
+#include "platform/ui/messages.h"
+
+namespace controls {
+
+QString fixedPointText(double value, int precision, int digits) {
+  precision = qBound(1, precision, 15);
+  if (value == 0.0 || !std::isfinite(value)) return text::Format::fixed(value, digits);
+  const int intDigits = int(std::floor(std::log10(std::fabs(value)))) + 1;
+  // More whole digits than the precision: the general form.
+  if (intDigits > precision) return text::Format::floatToStr(value);
+  // Decimals beyond the significant digits are written as zeros.
+  const int kept = qMin(digits, precision - qMax(intDigits, 0));
+  QString s = text::Format::fixed(value, qMax(kept, 0));
+  if (kept < digits) {
+    if (kept <= 0) s += text::Format::decimalSeparator();
+    s += QString(digits - qMax(kept, 0), QLatin1Char('0'));
+  }
+  return s;
+}
+
+TypedLineEdit::TypedLineEdit(bool complete, QWidget* parent)
+    : FlowLineEdit(parent), complete_(complete) {}
+
+QString TypedLineEdit::errorText() { return QString::fromUtf8(" Chybný formát dat "); }
+
+bool TypedLineEdit::normalise(QString& t) const {
+  bool ok = true;
+  switch (editType_) {
+    case TEditType::ttString: return true;
+    case TEditType::ttInteger:
+      if (!t.isEmpty()) text::Format::strToInt(t, &ok);
+      return ok;
+    case TEditType::ttFloat: {
+      if (t.isEmpty() || floatPrecision_ == 0) return true;
+      const double v = text::Format::strToFloat(t, &ok);
+      if (ok) t = fixedPointText(v, floatPrecision_, floatDigits_);
+      return ok;
+    }
+    case TEditType::ttDate: {
+      if (t.isEmpty() || t == blankDate_) {
+        t = blankDate_;
+        return true;
+      }
+      if (complete_) {
+        DoplnDatum(t, QDateTime(text::Clock::today(), QTime(0, 0)));
+        text::Format::parseDate(t, &ok);
+        return ok;
+      }
+      const QDate d = text::Format::parseDate(t, &ok);
+      if (ok) t = text::Format::formatDate(d);
+      return ok;
+    }
+    case TEditType::ttTime: {
+      if (t.isEmpty() || t == blankTime_) {
+        t = blankTime_;
+        return true;
+      }
+      if (complete_) {
+        // The base is midnight: missing minutes and seconds become zeros.
+        DoplnCas(t, QDateTime(text::Clock::today(), QTime(0, 0)));
+        parseTime(t, &ok);
+        return ok;
+      }
+      const QTime tm = parseTime(t, &ok);
+      if (ok) t = text::Format::formatTime(tm);
+      return ok;
+    }
+  }
+  return true;
+}
+
+void TypedLineEdit::setText(const QString& value) {
+  QString t = value;
+  valid_ = normalise(t);
+  if (!valid_) ui::Messages::error(errorText());
+  QLineEdit::setText(t);
+}
+
+void TypedLineEdit::setBlankDate(const QString& blank) {
+  const bool replace = editType_ == TEditType::ttDate && (text().isEmpty() || text() == blankDate_);
+  blankDate_ = blank;
+  if (replace) setText(blank);
+}
+
+void TypedLineEdit::setBlankTime(const QString& blank) {
+  const bool replace = editType_ == TEditType::ttTime && (text().isEmpty() || text() == blankTime_);
+  blankTime_ = blank;
+  if (replace) setText(blank);
+}
+
+bool TypedLineEdit::exitCheck() {
+  setText(text());
+  return valid_;
+}
+
+QString TypedLineEdit::convertedComma(const QKeyEvent* e) const {
+  QString t = e->text();
+  if (convertDecimalSymbol_ && t == QLatin1String(",") &&
+      (editType_ == TEditType::ttFloat || editType_ == TEditType::ttDate ||
+       editType_ == TEditType::ttTime))
+    t = QStringLiteral(".");
+  return t;
+}
+
+}  // namespace controls

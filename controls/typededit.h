@@ -1,0 +1,67 @@
+#pragma once
+// A line edit with typed content: the text is checked and normalised by its
+// kind whenever it is assigned and when the focus leaves; badly formed text
+// shows " Chybný formát dat " and keeps the focus.
+
+#include <QString>
+
+#include "controls/flowlineedit.h"
+
+enum class TEditType { ttString, ttInteger, ttFloat, ttDate, ttTime };
+
+namespace controls {
+
+class TypedLineEdit : public FlowLineEdit {
+  Q_OBJECT
+ public:
+  // Every assignment goes through the check (the text is stored whether
+  // valid or not). Assigning through a QLineEdit pointer bypasses it.
+  void setText(const QString& text);
+
+  TEditType editType() const { return editType_; }
+  void setEditType(TEditType t) { editType_ = t; }
+  // Significant digits of the fixed-point form of a ttFloat text; 0 switches
+  // formatting and checking of ttFloat text off.
+  int floatPrecision() const { return floatPrecision_; }
+  void setFloatPrecision(int p) { floatPrecision_ = qBound(0, p, 255); }
+  int floatDigits() const { return floatDigits_; }
+  void setFloatDigits(int d) { floatDigits_ = qBound(0, d, 255); }
+  // The text standing for an absent date (time), accepted without a check.
+  QString blankDate() const { return blankDate_; }
+  void setBlankDate(const QString& blank);
+  QString blankTime() const { return blankTime_; }
+  void setBlankTime(const QString& blank);
+  // A typed "," becomes "." in ttFloat, ttDate and ttTime fields.
+  bool convertDecimalSymbol() const { return convertDecimalSymbol_; }
+  void setConvertDecimalSymbol(bool on) { convertDecimalSymbol_ = on; }
+
+  // Result of the last check of the text.
+  bool isValid() const { return valid_; }
+
+  static QString errorText();  // " Chybný formát dat "
+
+ protected:
+  // complete: dates and times typed in part are completed (the plain edit);
+  // otherwise they are converted and written back in the run's form.
+  TypedLineEdit(bool complete, QWidget* parent);
+
+  bool exitCheck() override;
+  // The "," of step two of the character stage.
+  QString convertedComma(const QKeyEvent* e) const;
+
+ private:
+  bool normalise(QString& text) const;
+
+  bool complete_;
+  TEditType editType_ = TEditType::ttString;
+  int floatPrecision_ = 0;
+  int floatDigits_ = 0;
+  QString blankDate_, blankTime_;
+  bool convertDecimalSymbol_ = false;
+  bool valid_ = true;
+};
+
+// FloatToStr-like fixed form: precision significant digits, digits decimals.
+QString fixedPointText(double value, int precision, int digits);
+
+}  // namespace controls

@@ -1,0 +1,166 @@
+#include "core/config.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/settings/inifile.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+QString withSlash(QString folder) {
+  folder = QDir::fromNativeSeparators(folder);
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return folder;
+}
+
+struct WinHigh {
+  const char* key;
+  int fallback;
+};
+const WinHigh kWinHigh[18] = {
+    {"FakHeight", 361}, {"DobHeight", 361}, {"DodHeight", 361}, {"PriHeight", 361},
+    {"VydHeight", 361}, {"PrfHeight", 361}, {"OdbHeight", 361}, {"VstHeight", 361},
+    {"PrcHeight", 361}, {"SklHeight", 361}, {"SorHeight", 361}, {"PohHeight", 361},
+    {"UceHeight", 361}, {"InvHeight", 361}, {"PkdHeight", 361}, {"ObjHeight", 361},
+    {"KalHeight", 180}, {"KalWidth", 530},
+};
+
+bool iniExists(const QString& folder) { return QFileInfo(iniFilePath(folder)).isFile(); }
+
+}  // namespace
+
+QString programFolder() {
+  const QString home = qEnvironmentVariable("DRAVIX_HOME");
+  if (!home.isEmpty()) return withSlash(QDir(home).absolutePath());
+  return withSlash(QCoreApplication::applicationDirPath());
+}
+
+QString iniFilePath(const QString& folder) { return folder + QStringLiteral("Ostrel.ini"); }
+
+QString iniMissingMessage(const QString& folder) {
+  return QStringLiteral("Konfigurační soubor ") + folder + QStringLiteral("\\Ostrel.ini nenalezen !");
+}
+
+bool IniPrepare(Config& cfg, const QString& folder) {
+  // The date form "dd.mm.yyyy" is the only one of the run (text::Format).
+  cfg.CestaProgramu = folder;
+  cfg.KodVlastniPobocky = QStringLiteral("0001");
+  cfg.MainX = 10;
+  cfg.MainY = 10;
+  cfg.LogoFile = folder + QStringLiteral("Logo.bmp");
+  cfg.CestaData = folder + QStringLiteral("data/");
+  cfg.CestaPrivate = folder + QStringLiteral("Private/");
+  cfg.CestaExport = folder + QStringLiteral("Export/");
+  cfg.CestaImport = folder + QStringLiteral("Import/");
+
+  settings::IniFile ini(iniFilePath(folder));
+  if (!iniExists(folder) || !ini.load()) {
+    ui::Messages::show(iniMissingMessage(folder));
+    return false;
+  }
+  const QString s = iniSection();
+  auto str = [&](const char* key, const QString& fallback) {
+    return ini.readString(s, QLatin1String(key), fallback);
+  };
+  auto trimmed = [&](const char* key, const QString& fallback) {
+    return str(key, fallback).trimmed();
+  };
+  auto integer = [&](const char* key, int fallback) {
+    return ini.readInteger(s, QLatin1String(key), fallback);
+  };
+  auto boolean = [&](const char* key, bool fallback) {
+    return ini.readBool(s, QLatin1String(key), fallback);
+  };
+
+  cfg.KodVlastniPobocky = str("Ostrel", QStringLiteral("0001"));
+  cfg.SazbaDphZakladni = integer("Dan22", 19);
+  cfg.SazbaDphSnizena = integer("Dan05", 5);
+  cfg.SazbaDphNulova = integer("Dan00", 0);
+  cfg.SazbaDphZakladniStara = integer("DanOld22", 22);
+  cfg.SazbaDphSnizenaStara = integer("DanOld05", 5);
+  cfg.SazbaDphNulovaStara = integer("DanOld00", 0);
+  cfg.UserRequestType = integer("UserRequestType", 0);
+  cfg.MainX = integer("MainX", 10);
+  cfg.MainY = integer("MainY", 10);
+  cfg.HlavniTiskarna = integer("HlavniTiskarna", 1);
+  cfg.Host = trimmed("Host", QStringLiteral("127.0.0.1"));
+  cfg.SingleExe = boolean("SingleExe", false);
+  cfg.Port = integer("Port", 25445);
+  cfg.AliasName = trimmed("AliasName", QStringLiteral("0001"));
+  cfg.PosunParagonu = integer("PosunParagonu", 0);
+  cfg.LogoFile = str("LogoFile", folder + QStringLiteral("Logo.bmp"));
+  cfg.Protocol = trimmed("Protocol", QStringLiteral("LOCAL"));
+  cfg.tcpip = cfg.Protocol == QLatin1String("TCPIP");  // letter case matters
+  cfg.ServerName = trimmed("ServerName", QStringLiteral("Ubex"));
+  cfg.StationName = trimmed("StationName", QStringLiteral("USER"));
+  cfg.ParagonovaTiskarna = integer("ParagonovaTiskarna", 1);
+  cfg.TypImportu = str("TypImportu", QStringLiteral("XRV"));
+  cfg.PocetTiskuFaktury = integer("PocetTiskuFaktury", 1);
+  cfg.PocetTiskuDodaku = integer("PocetTiskuDodaku", 1);
+  cfg.PocetTiskuDobropisu = integer("PocetTiskuDobropisu", 1);
+  cfg.PocetTiskuVydejky = integer("PocetTiskuVydejky", 1);
+  cfg.PocetTiskuPrijemky = integer("PocetTiskuPrijemky", 1);
+  cfg.PocetTiskuDodavky = integer("PocetTiskuDodavky", 1);
+  cfg.PocetTiskuPreceneni = integer("PocetTiskuPreceneni", 1);
+  cfg.PocetTiskuInventury = integer("PocetTiskuInventury", 1);
+  cfg.PocetTiskuProformy = integer("PocetTiskuProformy", 1);
+  cfg.PocetTiskuObjednavky = integer("PocetTiskuObjednavky", 1);
+  cfg.UctKodInt = trimmed("UctKodInt", QStringLiteral("2301"));
+  cfg.UctKodExt = trimmed("UctKodExt", QStringLiteral("2302"));
+  cfg.TypCenDph =
+      str("ZakladniCenySDPH", QStringLiteral("Ano")).toUpper() == QLatin1String("ANO") ? 2 : 1;
+  cfg.CestaData = str("CestaData", folder + QStringLiteral("data/"));
+  cfg.CestaPrivate = str("CestaPrivate", folder + QStringLiteral("Private/"));
+  cfg.CestaExport = str("CestaExport", folder + QStringLiteral("Export/"));
+  cfg.CestaImport = str("CestaImport", folder + QStringLiteral("Import/"));
+  cfg.LoginForm = boolean("LoginForm", false);
+  cfg.MatrixPrinter = boolean("MatrixPrinter", true);
+  cfg.IsSerialSuplik = boolean("IsSerialSuplik", false);
+  cfg.IsAutoCisSor = boolean("IsAutoCisSor", false);
+  cfg.UctenkyCenik = str("UctenkyCenik", QStringLiteral("A"));
+  return true;
+}
+
+QString winHighKey(int kind) {
+  if (kind < 1 || kind > 18) return {};
+  return QLatin1String(kWinHigh[kind - 1].key);
+}
+
+int winHighDefault(int kind) {
+  if (kind < 1 || kind > 18) return 0;
+  return kWinHigh[kind - 1].fallback;
+}
+
+int GetIniWinHigh(const QString& folder, int kind) {
+  if (kind < 1 || kind > 18 || !iniExists(folder)) return 0;
+  settings::IniFile ini(iniFilePath(folder));
+  if (!ini.load()) return 0;
+  return ini.readInteger(iniSection(), winHighKey(kind), winHighDefault(kind));
+}
+
+void SeTIniWinHigh(const QString& folder, int kind, int value) {
+  if (kind < 1 || kind > 18 || !iniExists(folder)) return;
+  settings::IniFile::writeIntegerTo(iniFilePath(folder), iniSection(), winHighKey(kind), value);
+}
+
+bool IniPositionWrite(const QString& folder, int left, int top) {
+  if (!iniExists(folder)) {
+    ui::Messages::show(iniMissingMessage(folder));
+    return false;
+  }
+  settings::IniFile ini(iniFilePath(folder));
+  if (!ini.load()) return false;
+  ini.writeInteger(iniSection(), QStringLiteral("MainX"), left);
+  ini.writeInteger(iniSection(), QStringLiteral("MainY"), top);
+  return ini.save();
+}
+
+bool ZapisNastaveniTiskaren(const QString& folder, int hlavniTiskarna, int paragonovaTiskarna) {
+  settings::IniFile ini(iniFilePath(folder));
+  ini.load();  // a missing file is created by save()
+  ini.writeInteger(iniSection(), QStringLiteral("HlavniTiskarna"), hlavniTiskarna);
+  ini.writeInteger(iniSection(), QStringLiteral("ParagonovaTiskarna"), paragonovaTiskarna);
+  return ini.save();
+}

@@ -1,0 +1,94 @@
+#pragma once
+// Installation settings from "Ostrel.ini" in the program folder, section
+// [Ostrel]: read once at start-up into Config; written back only for the main
+// window position, the printer indexes and remembered window heights.
+
+#include <QString>
+
+struct Config {
+  QString CestaProgramu;  // program folder, with a trailing "/"
+
+  QString KodVlastniPobocky = QStringLiteral("0001");  // key Ostrel
+  int SazbaDphZakladni = 19;                           // Dan22
+  int SazbaDphSnizena = 5;                             // Dan05
+  int SazbaDphNulova = 0;                              // Dan00
+  int SazbaDphZakladniStara = 22;                      // DanOld22
+  int SazbaDphSnizenaStara = 5;                        // DanOld05
+  int SazbaDphNulovaStara = 0;                         // DanOld00
+  int UserRequestType = 0;
+  int MainX = 10;
+  int MainY = 10;
+  int HlavniTiskarna = 1;
+  QString Host = QStringLiteral("127.0.0.1");
+  bool SingleExe = false;
+  int Port = 25445;
+  QString AliasName = QStringLiteral("0001");
+  int PosunParagonu = 0;
+  QString LogoFile;                              // default program folder + "Logo.bmp"
+  QString Protocol = QStringLiteral("LOCAL");    // as written
+  bool tcpip = false;                            // Protocol is exactly "TCPIP"
+  QString ServerName = QStringLiteral("Ubex");
+  QString StationName = QStringLiteral("USER");
+  int ParagonovaTiskarna = 1;
+  QString TypImportu = QStringLiteral("XRV");
+  int PocetTiskuFaktury = 1;
+  int PocetTiskuDodaku = 1;
+  int PocetTiskuDobropisu = 1;
+  int PocetTiskuVydejky = 1;
+  int PocetTiskuPrijemky = 1;
+  int PocetTiskuDodavky = 1;
+  int PocetTiskuPreceneni = 1;
+  int PocetTiskuInventury = 1;
+  int PocetTiskuProformy = 1;
+  int PocetTiskuObjednavky = 1;
+  QString UctKodInt = QStringLiteral("2301");
+  QString UctKodExt = QStringLiteral("2302");
+  int TypCenDph = 2;  // ZakladniCenySDPH: 2 prices include VAT, 1 without
+  QString CestaData;     // default program folder + "data/"
+  QString CestaPrivate;  // default program folder + "Private/"
+  QString CestaExport;   // default program folder + "Export/"
+  QString CestaImport;   // default program folder + "Import/"
+  bool LoginForm = false;
+  bool MatrixPrinter = true;
+  bool IsSerialSuplik = false;
+  bool IsAutoCisSor = false;
+  QString UctenkyCenik = QStringLiteral("A");
+};
+
+// The folder that holds "Ostrel.ini", with a trailing "/": the folder named by
+// the environment variable DRAVIX_HOME when set, else the program file's.
+QString programFolder();
+// programFolder + "Ostrel.ini"
+QString iniFilePath(const QString& programFolder);
+// "Konfigurační soubor " + folder + "\Ostrel.ini nenalezen !"
+QString iniMissingMessage(const QString& programFolder);
+// The section of every key.
+inline QString iniSection() { return QStringLiteral("Ostrel"); }
+
+// Reads every key into cfg. First sets the program folder, the branch
+// "0001", the main window position 10, 10 and the program-folder defaults of
+// the folder keys; when the file is missing shows the message and returns
+// false.
+bool IniPrepare(Config& cfg, const QString& programFolder);
+
+// Remembered window sizes, kinds 1..18 (FakHeight .. KalWidth).
+QString winHighKey(int kind);  // "" outside 1..18
+int winHighDefault(int kind);  // 361, 180 for 17, 530 for 18; 0 outside
+// The stored value or the kind's default; 0 when the file is missing or the
+// kind is outside 1..18. Silent.
+int GetIniWinHigh(const QString& programFolder, int kind);
+// Writes the value; nothing when the file is missing or the kind is outside
+// 1..18. Silent.
+void SeTIniWinHigh(const QString& programFolder, int kind, int value);
+
+// Writes MainX and MainY. When the file is missing shows the message and
+// returns false; false also when the file cannot be written.
+bool IniPositionWrite(const QString& programFolder, int left, int top);
+
+// Writes HlavniTiskarna and ParagonovaTiskarna; creates the file when it is
+// missing. False when the file cannot be written.
+bool ZapisNastaveniTiskaren(const QString& programFolder, int hlavniTiskarna,
+                            int paragonovaTiskarna);
+inline bool ZapisNastaveniTiskaren(const Config& cfg) {
+  return ZapisNastaveniTiskaren(cfg.CestaProgramu, cfg.HlavniTiskarna, cfg.ParagonovaTiskarna);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Passwords are kept only as Argon2id hash strings. A password is compared
+// as the login compares it: trimmed, letters a-z in capitals.
+
+#include <QString>
+
+// The form in which a password is compared.
+QString NormalizePassword(const QString& plain);
+// An Argon2id hash string of the normalised password ("" when hashing fails).
+QString HashPassword(const QString& plain);
+// True when stored is a hash string made by HashPassword.
+bool IsPasswordHash(const QString& stored);
+// Checks an entered password against a stored value. A stored value that is
+// not a hash (from an older installation) is compared in the normalised form.
+bool CheckPassword(const QString& stored, const QString& entered);

@@ -1,0 +1,121 @@
+#include "core/tdata.h"
+
+#include <QFileInfo>
+
+#include "core/ffenginemanager.h"
+#include "core/tables.h"
+#include "platform/os/system.h"
+#include "platform/ui/messages.h"
+
+TData* Data = nullptr;
+
+namespace {
+bool declareAll(db::Database& db) {
+  for (const auto& def : CoreTables()) db.declare(def);
+  return true;
+}
+}  // namespace
+
+TData::TData(QObject* parent) : QObject(parent), declared_(declareAll(db_)) {
+  if (!Data) Data = this;
+}
+
+TData::~TData() {
+  DataModuleDestroy();
+  if (Data == this) Data = nullptr;
+}
+
+void TData::DataModuleDestroy() {
+  if (ffUziPrava.active()) ffUziPrava.close();
+  Logo = QImage();
+  LogoNacteno = false;
+}
+
+bool TData::OpenTable(db::Table& t, const QString& index) {
+  if (t.active()) {
+    // An unknown index of an open table is the caller's error: it is raised.
+    if (!index.trimmed().isEmpty()) t.setIndex(index);
+    return true;
+  }
+  try {
+    if (!t.open()) return false;
+    if (!index.trimmed().isEmpty()) t.setIndex(index);
+    return true;
+  } catch (const db::Error&) {
+    if (t.active()) t.close();
+    return false;
+  }
+}
+
+bool TData::OpenffDodav(int, const QString& index) {
+  bool wasOpen = ffDodavatele.active();
+  if (!OpenTable(ffDodavatele, index)) return false;
+  if (!wasOpen) SetLastDod();
+  return true;
+}
+
+void TData::SetLastDod() {
+  if (ffDodavatele.active() && !ffDodavatele.isEmpty())
+    LastDod = ffDodavatele[QStringLiteral("DOD_KOD")].asString();
+}
+
+void TData::CloseTable(db::Table& t) {
+  if (t.active()) t.close();
+}
+
+db::ConnectionSpec TData::connectionSpec(TFFEngineManager* engine) const {
+  db::ConnectionSpec spec;
+  if (SingleExe) {
+    spec.kind = db::ConnectionSpec::Kind::Embedded;
+    spec.folder = engine ? engine->aliasFolder(AliasName) : QString();
+  } else {
+    spec.kind = db::ConnectionSpec::Kind::Server;
+    // TCP/IP to Host:Port, else the server on this computer by its socket.
+    spec.host = tcpip ? Host : QString();
+    spec.port = Port;
+    spec.database = AliasName;
+    spec.applicationName = ServerName + QLatin1Char('@') + StationName;
+  }
+  return spec;
+}
+
+bool TData::ConnectStore(TFFEngineManager* engine, QString* error) {
+  db::ConnectionSpec spec = connectionSpec(engine);
+  if (spec.kind == db::ConnectionSpec::Kind::Embedded && spec.folder.isEmpty()) {
+    if (error) *error = QStringLiteral("alias %1 není registrován").arg(AliasName);
+    return false;
+  }
+  if (!db_.open(spec)) {
+    if (error) *error = db_.lastError();
+    return false;
+  }
+  return true;
+}
+
+bool TData::DataCreate(TFFEngineManager* engine) {
+  LokalniAdresa = os::localIPv4();
+  if (!IniPrepare(*this, programFolder())) return true;  // no connection; the window opens
+  if (!db_.setBranchCode(KodVlastniPobocky)) {
+    ui::Messages::show(db_.lastError(), ui::Messages::Kind::Error);
+    KonecProgramu = true;
+    return false;
+  }
+  if (SingleExe && (!engine || !engine->started())) {
+    ui::Messages::show(QStringLiteral("Nelze spustit Server"), ui::Messages::Kind::Error);
+    ui::Messages::show(QStringLiteral("Aplikační server ") + ServerName + QLatin1Char('@') +
+                           Host + QStringLiteral(" není dostupný "),
+                       ui::Messages::Kind::Error);
+    KonecProgramu = true;
+    return false;
+  }
+  QString err;
+  if (!ConnectStore(engine, &err)) {
+    ui::Messages::show(QStringLiteral("Nelze spustit Server [session]"), ui::Messages::Kind::Error);
+    KonecProgramu = true;
+    return false;
+  }
+  if (!LogoFile.isEmpty() && QFileInfo::exists(LogoFile)) {
+    LogoNacteno = Logo.load(LogoFile);
+  }
+  return true;
+}

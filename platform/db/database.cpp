@@ -1,0 +1,208 @@
+#include "platform/db/database.h"
+
+#include <QRegularExpression>
+
+#include "platform/db/engine.h"
+
+namespace db {
+
+Database::Database() = default;
+Database::~Database() { close(); }
+
+bool Database::validBranchCode(const QString& code) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9]{1,4}$"));
+  return re.match(code).hasMatch();
+}
+
+bool Database::setBranchCode(const QString& code) {
+  if (!validBranchCode(code)) {
+    lastError_ = QStringLiteral("Neplatný kód pobočky \"%1\": povolena jsou 1 až 4 písmena nebo číslice")
+                     .arg(code);
+    return false;
+  }
+  branch_ = code;
+  ensured_.clear();
+  return true;
+}
+
+bool Database::open(const ConnectionSpec& spec) {
+  close();
+  spec_ = spec;
+  engine_ = spec.kind == ConnectionSpec::Kind::Embedded ? makeSqliteEngine() : makePostgresEngine();
+  if (!engine_) {
+    lastError_ = QStringLiteral("Databázový server není v tomto programu k dispozici");
+    return false;
+  }
+  QString err;
+  if (!engine_->open(spec, &err)) {
+    lastError_ = err;
+    engine_.reset();
+    return false;
+  }
+  if (engine_->schemaVersion() != SchemaVersion &&
+      !engine_->setSchemaVersion(SchemaVersion, &err)) {
+    lastError_ = err;
+    engine_.reset();
+    return false;
+  }
+  ensured_.clear();
+  return ensureAll();
+}
+
+void Database::close() {
+  if (engine_) {
+    if (engine_->isOpen() && inTx_) {
+      QString e;
+      engine_->rollback(&e);
+    }
+    engine_->close();
+  }
+  inTx_ = false;
+  engine_.reset();
+  touchAll();
+}
+
+bool Database::isOpen() const { return engine_ && engine_->isOpen(); }
+
+bool Database::declare(const TableDef& def) {
+  auto& slot = defs_[def.key];
+  if (!slot) {
+    order_ << def.key;
+    slot = std::make_unique<TableDef>(def);
+  } else {
+    *slot = def;
+  }
+  slot->storedCache.clear();
+  ensured_.remove(def.key);
+  if (isOpen()) return ensure(*slot);
+  return true;
+}
+
+const TableDef* Database::table(const QString& key) const {
+  auto it = defs_.find(key);
+  return it == defs_.end() ? nullptr : it->second.get();
+}
+
+std::vector<const TableDef*> Database::tables() const {
+  std::vector<const TableDef*> r;
+  for (const auto& k : order_) r.push_back(defs_.find(k)->second.get());
+  return r;
+}
+
+QString Database::physicalName(const QString& key) const {
+  const TableDef* d = table(key);
+  return d ? d->physicalName(branch_) : QString();
+}
+
+bool Database::ensure(const TableDef& def) {
+  if (!isOpen()) return false;
+  if (ensured_.value(def.key)) return true;
+  QString name = def.physicalName(branch_);
+  quint32 shape = def.shapeHash();
+  QString err;
+  if (engine_->storedShape(name) != shape || !engine_->tableExists(name)) {
+    if (!engine_->ensureTable(def, name, &err) || !engine_->setStoredShape(name, shape, &err)) {
+      lastError_ = QStringLiteral("Tabulku %1 nelze připravit: %2").arg(name, err);
+      return false;
+    }
+  }
+  ensured_.insert(def.key, true);
+  return true;
+}
+
+bool Database::ensureAll() {
+  if (!isOpen()) return false;
+  bool ok = true;
+  for (const auto& k : order_) ok = ensure(*defs_[k]) && ok;
+  return ok;
+}
+
+bool Database::startTransaction() {
+  if (!isOpen()) {
+    lastError_ = QStringLiteral("Databáze není otevřena");
+    return false;
+  }
+  if (inTx_) {
+    lastError_ = QStringLiteral("Transakce již běží");
+    return false;
+  }
+  QString err;
+  if (!engine_->begin(&err)) {
+    lastError_ = err;
+    return false;
+  }
+  inTx_ = true;
+  rollbackOnly_ = false;
+  return true;
+}
+
+bool Database::commit() {
+  if (!inTx_) return false;
+  if (rollbackOnly_) {
+    rollback();
+    lastError_ = QStringLiteral("Transakce byla zrušena");
+    return false;
+  }
+  QString err;
+  if (!engine_->commit(&err)) {
+    lastError_ = err;
+    rollback();
+    return false;
+  }
+  inTx_ = false;
+  return true;
+}
+
+void Database::rollback() {
+  if (!inTx_) return;
+  QString err;
+  engine_->rollback(&err);
+  inTx_ = false;
+  rollbackOnly_ = false;
+  touchAll();  // cursors must not keep rows that are gone
+}
+
+bool Database::inTransaction() const { return inTx_; }
+
+quint64 Database::generation(const QString& physName) const {
+  return globalGen_ + gen_.value(physName.toUpper());
+}
+void Database::touch(const QString& physName) { ++gen_[physName.toUpper()]; }
+void Database::touchAll() { ++globalGen_; }
+
+Engine& Database::engine() {
+  if (!engine_) throw std::runtime_error("database is not open");
+  return *engine_;
+}
+
+// ---- Transaction
+
+Transaction::Transaction(Database& db) : db_(db) {
+  if (db.inTransaction()) {
+    owner_ = false;
+  } else {
+    owner_ = true;
+    ok_ = db.startTransaction();
+    if (!ok_) done_ = true;
+  }
+}
+
+Transaction::~Transaction() {
+  if (!done_) rollback();
+}
+
+bool Transaction::commit() {
+  if (done_) return false;
+  done_ = true;
+  if (!owner_) return true;  // the outer transaction commits
+  return db_.commit();
+}
+
+void Transaction::rollback() {
+  if (done_) return;
+  done_ = true;
+  if (owner_) db_.rollback();
+  else db_.rollbackOnly_ = true;
+}
+
+}  // namespace db

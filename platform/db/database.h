@@ -1,0 +1,106 @@
+#pragma once
+// A store: one database (embedded SQLite file or PostgreSQL database) with the
+// catalogue of the tables declared on it.
+
+#include <QHash>
+#include <QStringList>
+#include <QString>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/db/schema.h"
+
+namespace db {
+
+class Engine;
+
+struct ConnectionSpec {
+  enum class Kind { Embedded, Server };
+  Kind kind = Kind::Embedded;
+  QString folder;       // embedded: the store's folder (the file lies inside)
+  // server:
+  QString host;         // empty or a path: local socket
+  int port = 0;
+  QString database;
+  QString user;         // empty: the OS account
+  QString applicationName;
+};
+
+class Database {
+ public:
+  Database();
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // The branch code that per-firm table names end in: 1 to 4 letters or digits.
+  static bool validBranchCode(const QString& code);
+  bool setBranchCode(const QString& code);  // false for an invalid code
+  QString branchCode() const { return branch_; }
+
+  bool open(const ConnectionSpec& spec);
+  void close();
+  bool isOpen() const;
+  QString lastError() const { return lastError_; }
+  const ConnectionSpec& spec() const { return spec_; }
+
+  // Declares a table; when the store is open its missing table, columns and
+  // indexes are created. A declaration replaces an earlier one of the same key.
+  bool declare(const TableDef& def);
+  const TableDef* table(const QString& key) const;
+  std::vector<const TableDef*> tables() const;
+  QString physicalName(const QString& key) const;
+  // Creates every declared table that is missing (after open or declare).
+  bool ensureAll();
+
+  // Transactions: one at a time. A guard inside a running transaction joins it.
+  bool startTransaction();
+  bool commit();
+  void rollback();
+  bool inTransaction() const;
+
+  // Incremented on every write to a physical table, so that cursors reload.
+  quint64 generation(const QString& physName) const;
+  void touch(const QString& physName);
+  void touchAll();
+
+  Engine& engine();
+  static const int SchemaVersion = 1;
+
+ private:
+  bool ensure(const TableDef& def);
+  std::unique_ptr<Engine> engine_;
+  ConnectionSpec spec_;
+  QString branch_ = QStringLiteral("0001");
+  QString lastError_;
+  std::map<QString, std::unique_ptr<TableDef>> defs_;  // stable addresses
+  QStringList order_;
+  QHash<QString, bool> ensured_;
+  mutable QHash<QString, quint64> gen_;
+  quint64 globalGen_ = 0;
+  bool rollbackOnly_ = false;
+  bool inTx_ = false;
+  friend class Transaction;
+};
+
+// RAII transaction: starts one, or joins the one running. Destroyed without
+// commit() it rolls back (a joined guard marks the outer transaction so that
+// its commit fails and rolls back).
+class Transaction {
+ public:
+  explicit Transaction(Database& db);
+  ~Transaction();
+  bool ok() const { return ok_; }  // false when the transaction could not start
+  bool commit();
+  void rollback();
+  bool owner() const { return owner_; }
+
+ private:
+  Database& db_;
+  bool owner_ = false;
+  bool done_ = false;
+  bool ok_ = true;
+};
+
+}  // namespace db

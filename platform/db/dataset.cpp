@@ -1,0 +1,253 @@
+#include "platform/db/dataset.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/text/format.h"
+
+namespace db {
+
+// ---- FieldRef
+
+const FieldDef& FieldRef::def() const { return ds_->fieldDefs()[size_t(index_)]; }
+QVariant FieldRef::value() const { return ds_->value(index_); }
+bool FieldRef::isNull() const {
+  QVariant v = value();
+  return !v.isValid() || v.isNull();
+}
+
+QString FieldRef::asString() const {
+  QVariant v = value();
+  if (!v.isValid() || v.isNull()) return QString();
+  switch (def().type) {
+    case FieldType::Date: return text::Format::formatDate(v.toDate());
+    case FieldType::Time: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case FieldType::DateTime: return text::Format::formatDateTime(v.toDateTime());
+    case FieldType::Float: return text::Format::floatToStr(v.toDouble());
+    case FieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default: return v.toString();
+  }
+}
+
+double FieldRef::asFloat() const {
+  QVariant v = value();
+  if (!v.isValid() || v.isNull()) return 0.0;
+  if (v.typeId() == QMetaType::QString) return text::Format::strToFloatDef(v.toString(), 0.0);
+  if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1.0 : 0.0;
+  return v.toDouble();
+}
+
+qint64 FieldRef::asLargeInt() const {
+  QVariant v = value();
+  if (!v.isValid() || v.isNull()) return 0;
+  switch (v.typeId()) {
+    case QMetaType::Double: return qint64(std::trunc(v.toDouble()));
+    case QMetaType::QString: return text::Format::strToIntDef(v.toString().trimmed(), 0);
+    case QMetaType::Bool: return v.toBool() ? 1 : 0;
+    default: return v.toLongLong();
+  }
+}
+int FieldRef::asInteger() const { return int(asLargeInt()); }
+
+bool FieldRef::asBoolean() const {
+  QVariant v = value();
+  if (!v.isValid() || v.isNull()) return false;
+  if (v.typeId() == QMetaType::QString) {
+    QString s = v.toString().trimmed().toUpper();
+    return s == QLatin1String("TRUE") || s == QLatin1String("ANO") || s == QLatin1String("1");
+  }
+  return v.toBool();
+}
+
+QDate FieldRef::asDate() const {
+  QVariant v = value();
+  if (!v.isValid() || v.isNull()) return QDate();
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+  if (v.typeId() == QMetaType::QString) return text::Format::parseDate(v.toString());
+  return v.toDate();
+}
+QTime FieldRef::asTime() const {
+  QVariant v = value();
+  if (!v.isValid() || v.isNull()) return QTime();
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
+  return v.toTime();
+}
+QDateTime FieldRef::asDateTime() const {
+  QVariant v = value();
+  if (!v.isValid() || v.isNull()) return QDateTime();
+  if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+  return v.toDateTime();
+}
+
+QString FieldRef::displayText() const {
+  const FieldDef& d = def();
+  if (isNull()) return QString();
+  switch (d.type) {
+    case FieldType::Float:
+      if (!d.displayFormat.isEmpty()) return text::Format::formatFloat(asFloat(), d.displayFormat);
+      return text::Format::floatToStr(asFloat());
+    case FieldType::Boolean: return asBoolean() ? QStringLiteral("Ano") : QStringLiteral("Ne");
+    default: return asString();
+  }
+}
+
+void FieldRef::clear() { ds_->setValue(index_, QVariant()); }
+FieldRef& FieldRef::operator=(const QVariant& v) {
+  ds_->setValue(index_, v);
+  return *this;
+}
+
+// ---- Dataset
+
+Dataset::~Dataset() = default;
+
+int Dataset::fieldIndex(const QString& name) const {
+  const auto& f = fieldDefs();
+  for (size_t i = 0; i < f.size(); ++i)
+    if (f[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+  return -1;
+}
+
+FieldRef Dataset::field(const QString& name) {
+  int i = fieldIndex(name);
+  if (i < 0) throw Error(QStringLiteral("%1: pole '%2' nenalezeno").arg(this->name(), name));
+  return FieldRef(this, i);
+}
+
+void Dataset::setActive(bool on) {
+  if (on && !active()) open();
+  else if (!on && active()) close();
+}
+
+void Dataset::setFilter(Filter f) {
+  filter_ = std::move(f);
+  filterChanged();
+}
+
+void Dataset::addObserver(DatasetObserver* o) {
+  if (std::find(observers_.begin(), observers_.end(), o) == observers_.end())
+    observers_.push_back(o);
+}
+void Dataset::removeObserver(DatasetObserver* o) {
+  observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
+}
+void Dataset::enableControls() {
+  if (controlsDisabled_ > 0 && --controlsDisabled_ == 0) {
+    notifyChanged();
+  }
+}
+void Dataset::setState(State s) {
+  if (state_ == s) return;
+  state_ = s;
+  if (controlsDisabled_) return;
+  auto obs = observers_;
+  for (auto* o : obs) o->stateChanged(*this);
+}
+void Dataset::notifyChanged() {
+  if (controlsDisabled_) return;
+  auto obs = observers_;
+  for (auto* o : obs) o->datasetChanged(*this);
+}
+void Dataset::notifyMoved() {
+  if (controlsDisabled_) return;
+  auto obs = observers_;
+  for (auto* o : obs) o->cursorMoved(*this);
+}
+void Dataset::notifyField(int field) {
+  if (controlsDisabled_) return;
+  auto obs = observers_;
+  for (auto* o : obs) o->fieldChanged(*this, field);
+}
+
+QVariant Dataset::coerce(const FieldDef& f, const QVariant& v) {
+  if (!v.isValid() || v.isNull()) {
+    if (f.type == FieldType::Text || f.type == FieldType::Memo) return QString();
+    return QVariant();
+  }
+  switch (f.type) {
+    case FieldType::Text: {
+      QString s = v.typeId() == QMetaType::QDate ? text::Format::formatDate(v.toDate())
+                  : v.typeId() == QMetaType::Double ? text::Format::floatToStr(v.toDouble())
+                                                    : v.toString();
+      if (f.size > 0 && s.size() > f.size) s.truncate(f.size);
+      return s;
+    }
+    case FieldType::Memo: return v.toString();
+    case FieldType::Blob: return v.toByteArray();
+    case FieldType::Float:
+      if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        double d = text::Format::strToFloat(v.toString(), &ok);
+        if (!ok) throw Error(QStringLiteral("'%1' není platné číslo").arg(v.toString()));
+        return d;
+      }
+      return v.toDouble();
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+      if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        qint64 n = v.toString().trimmed().toLongLong(&ok);
+        if (!ok) throw Error(QStringLiteral("'%1' není platné celé číslo").arg(v.toString()));
+        return f.type == FieldType::SmallInt ? QVariant(int(qint16(n))) : QVariant(int(n));
+      }
+      if (v.typeId() == QMetaType::Double) return int(std::trunc(v.toDouble()));
+      return f.type == FieldType::SmallInt ? QVariant(int(qint16(v.toInt()))) : QVariant(v.toInt());
+    case FieldType::Boolean:
+      if (v.typeId() == QMetaType::QString) {
+        QString s = v.toString().trimmed().toUpper();
+        return s == QLatin1String("TRUE") || s == QLatin1String("ANO") || s == QLatin1String("1");
+      }
+      return v.toBool();
+    case FieldType::Date:
+      if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+      if (v.typeId() == QMetaType::QString) {
+        QDate d = text::Format::parseDate(v.toString());
+        if (!d.isValid()) throw Error(QStringLiteral("'%1' není platné datum").arg(v.toString()));
+        return d;
+      }
+      return v.toDate();
+    case FieldType::Time:
+      if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
+      if (v.typeId() == QMetaType::QString) return QTime::fromString(v.toString(), Qt::ISODate);
+      return v.toTime();
+    case FieldType::DateTime:
+      if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+      return v.toDateTime();
+  }
+  return v;
+}
+
+// ---- TableState
+
+TableState::TableState(Dataset& ds) : ds_(ds), wasActive_(ds.active()) {
+  if (wasActive_) {
+    index_ = ds.indexName();
+    range_ = ds.rangeActive();
+    from_ = ds.rangeFrom();
+    to_ = ds.rangeTo();
+    mark_ = ds.bookmark();
+  }
+}
+TableState::~TableState() {
+  try {
+    restore();
+  } catch (...) {
+  }
+}
+void TableState::restore() {
+  if (restored_) return;
+  restored_ = true;
+  if (!wasActive_) {
+    if (ds_.active()) ds_.close();
+    return;
+  }
+  if (!ds_.active()) ds_.open();
+  if (ds_.state() != Dataset::State::Browse) ds_.cancel();
+  if (ds_.indexName() != index_) ds_.setIndex(index_);
+  if (range_) ds_.setRange(from_, to_);
+  else if (ds_.rangeActive()) ds_.cancelRange();
+  if (mark_.valid()) ds_.gotoBookmark(mark_);
+}
+
+}  // namespace db

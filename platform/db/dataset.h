@@ -1,0 +1,202 @@
+#pragma once
+// The dataset interface shared by stored tables (db::Table) and memory tables
+// (mem::MemTable): a current index, a current row and an edit buffer.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/db/schema.h"
+
+namespace db {
+
+// Raised for misuse that the caller cannot recover from at that spot:
+// unknown field or index, writing outside edit state, a failed database
+// statement. Window-level handlers show it to the user.
+class Error : public std::runtime_error {
+ public:
+  explicit Error(const QString& msg) : std::runtime_error(msg.toStdString()), msg_(msg) {}
+  const QString& message() const { return msg_; }
+
+ private:
+  QString msg_;
+};
+
+class Dataset;
+
+// A field of the current row (or of the edit buffer in edit and insert state).
+class FieldRef {
+ public:
+  FieldRef(Dataset* ds, int index) : ds_(ds), index_(index) {}
+  QString asString() const;
+  double asFloat() const;
+  int asInteger() const;
+  qint64 asLargeInt() const;
+  bool asBoolean() const;
+  QDate asDate() const;
+  QTime asTime() const;
+  QDateTime asDateTime() const;
+  QVariant value() const;
+  bool isNull() const;
+  // Display text: numbers by the display format, Booleans as the field shows them.
+  QString displayText() const;
+  void clear();  // back to empty (null)
+  FieldRef& operator=(const QVariant& v);
+  FieldRef& operator=(const QString& v) { return *this = QVariant(v); }
+  FieldRef& operator=(const char* v) { return *this = QVariant(QString::fromUtf8(v)); }
+  FieldRef& operator=(double v) { return *this = QVariant(v); }
+  FieldRef& operator=(int v) { return *this = QVariant(v); }
+  FieldRef& operator=(qint64 v) { return *this = QVariant(v); }
+  FieldRef& operator=(bool v) { return *this = QVariant(v); }
+  FieldRef& operator=(const QDate& v) { return *this = QVariant(v); }
+  FieldRef& operator=(const QTime& v) { return *this = QVariant(v); }
+  FieldRef& operator=(const QDateTime& v) { return *this = QVariant(v); }
+  FieldRef& operator=(const FieldRef& other) { return *this = other.value(); }
+  const FieldDef& def() const;
+  int index() const { return index_; }
+
+ private:
+  Dataset* ds_;
+  int index_;
+};
+
+// Something that shows a dataset (a grid, a bound control) and wants to know
+// when it changes.
+class DatasetObserver {
+ public:
+  virtual ~DatasetObserver() = default;
+  virtual void datasetChanged(Dataset& ds) = 0;   // rows, range, index, open/close
+  virtual void cursorMoved(Dataset& ds) = 0;      // another current row
+  virtual void stateChanged(Dataset& ds) {}       // browse/edit/insert
+  virtual void fieldChanged(Dataset& ds, int field) {}
+};
+
+struct Bookmark {
+  qint64 id = -1;      // row identity
+  QVariantList key;    // index key of the row when it was taken
+  bool valid() const { return id >= 0; }
+};
+
+class Dataset {
+ public:
+  enum class State { Inactive, Browse, Edit, Insert };
+  using Filter = std::function<bool(Dataset&)>;
+  using Hook = std::function<void(Dataset&)>;
+
+  virtual ~Dataset();
+
+  // Structure
+  virtual const std::vector<FieldDef>& fieldDefs() const = 0;
+  int fieldIndex(const QString& name) const;  // -1 when absent (case-insensitive)
+  FieldRef field(const QString& name);        // throws Error for an unknown name
+  FieldRef operator[](const QString& name) { return field(name); }
+  FieldRef operator[](const char* name) { return field(QString::fromLatin1(name)); }
+  virtual QString name() const = 0;
+
+  // Open and close
+  virtual bool open() = 0;
+  virtual void close() = 0;
+  bool active() const { return state_ != State::Inactive; }
+  void setActive(bool on);
+  State state() const { return state_; }
+
+  // Index, search and range
+  virtual bool setIndex(const QString& name) = 0;  // throws Error for an unknown index
+  virtual QString indexName() const = 0;
+  virtual QStringList indexFields() const = 0;      // fields of the current index
+  virtual bool findKey(const QVariantList& values) = 0;
+  virtual bool findNearest(const QVariantList& values) = 0;
+  virtual void setRange(const QVariantList& from, const QVariantList& to) = 0;
+  virtual void cancelRange() = 0;
+  virtual bool rangeActive() const = 0;
+  virtual QVariantList rangeFrom() const = 0;
+  virtual QVariantList rangeTo() const = 0;
+  virtual bool locate(const QString& field, const QVariant& value) = 0;
+  void setFilter(Filter f);
+  void clearFilter() { setFilter({}); }
+  bool filtered() const { return bool(filter_); }
+
+  // Navigation
+  virtual void first() = 0;
+  virtual void last() = 0;
+  virtual void next() = 0;
+  virtual void prior() = 0;
+  bool eof() const { return eof_; }
+  bool bof() const { return bof_; }
+  virtual bool isEmpty() = 0;
+  virtual qint64 recordCount() = 0;  // within range and filter
+  virtual Bookmark bookmark() const = 0;
+  virtual bool gotoBookmark(const Bookmark& b) = 0;
+  virtual void refresh() = 0;  // re-read the current row
+
+  // Editing
+  virtual void edit() = 0;
+  virtual void append() = 0;
+  void insert() { append(); }
+  virtual bool post() = 0;  // false with lastError() when refused
+  virtual void cancel() = 0;
+  virtual bool remove() = 0;
+  QString lastError() const { return lastError_; }
+  void setAfterInsert(Hook h) { afterInsert_ = std::move(h); }
+  void setBeforePost(Hook h) { beforePost_ = std::move(h); }
+
+  // Row values (current row, or the edit buffer in edit/insert state)
+  virtual QVariant value(int field) const = 0;
+  virtual void setValue(int field, const QVariant& v) = 0;
+
+  // Observers
+  void addObserver(DatasetObserver* o);
+  void removeObserver(DatasetObserver* o);
+  // Controls bound to the dataset are disabled while this counter is > 0.
+  void disableControls() { ++controlsDisabled_; }
+  void enableControls();
+  bool controlsDisabled() const { return controlsDisabled_ > 0; }
+
+  // Converts a value to the stored form of a field (capacity cut, type).
+  static QVariant coerce(const FieldDef& f, const QVariant& v);
+
+ protected:
+  void setState(State s);
+  void notifyChanged();
+  void notifyMoved();
+  void notifyField(int field);
+  bool passesFilter() { return !filter_ || filter_(*this); }
+
+  State state_ = State::Inactive;
+  bool eof_ = true, bof_ = true;
+  Filter filter_;
+  Hook afterInsert_, beforePost_;
+  QString lastError_;
+  std::vector<DatasetObserver*> observers_;
+  int controlsDisabled_ = 0;
+  bool inCalc_ = false;  // calculated fields may be set while a row is computed
+
+  virtual void filterChanged() {}
+};
+
+// Saves a dataset's active flag, index, range and current row and puts them
+// back when it goes out of scope: the rule for borrowing a shared table.
+class TableState {
+ public:
+  explicit TableState(Dataset& ds);
+  ~TableState();
+  void restore();
+  bool wasActive() const { return wasActive_; }
+
+ private:
+  Dataset& ds_;
+  bool wasActive_;
+  QString index_;
+  bool range_ = false;
+  QVariantList from_, to_;
+  Bookmark mark_;
+  bool restored_ = false;
+};
+
+}  // namespace db

@@ -1,0 +1,88 @@
+#pragma once
+// The engine interface: the only place that knows SQL. The table layer speaks
+// to an engine in terms of conditions and orders on the stored columns of a
+// declared table; each engine turns them into its own statements.
+
+#include <QString>
+#include <QVariantList>
+#include <vector>
+
+#include "platform/db/database.h"
+#include "platform/db/schema.h"
+
+namespace db {
+
+// Stored columns of a table are its stored fields in declaration order;
+// column -1 is the row identity.
+enum class Op { Eq, Gt, Ge, Lt, Le };
+
+struct Cond {
+  int column;
+  Op op;
+  QVariant value;  // null: null-safe comparison (null sorts before every value)
+  Collation coll = Collation::Binary;
+};
+
+struct OrderCol {
+  int column;
+  bool desc = false;
+  Collation coll = Collation::Binary;
+};
+
+struct Select {
+  const TableDef* def = nullptr;
+  QString table;  // physical name
+  std::vector<Cond> conds;
+  std::vector<OrderCol> order;
+  int limit = -1;
+  qint64 offset = 0;
+};
+
+struct RowData {
+  qint64 id = -1;
+  QVariantList vals;  // one value per stored column
+};
+
+class Engine {
+ public:
+  virtual ~Engine() = default;
+  virtual QString kind() const = 0;
+  virtual bool open(const ConnectionSpec& spec, QString* err) = 0;
+  virtual void close() = 0;
+  virtual bool isOpen() const = 0;
+
+  // Creates the table, its missing columns and its indexes.
+  virtual bool ensureTable(const TableDef& def, const QString& name, QString* err) = 0;
+  virtual bool tableExists(const QString& name) = 0;
+  // Stored shape hash of a table (0 when unknown) and its update.
+  virtual quint32 storedShape(const QString& name) = 0;
+  virtual bool setStoredShape(const QString& name, quint32 shape, QString* err) = 0;
+  virtual int schemaVersion() = 0;
+  virtual bool setSchemaVersion(int v, QString* err) = 0;
+
+  virtual bool select(const Select& s, std::vector<RowData>& out, QString* err) = 0;
+  virtual bool count(const Select& s, qint64& n, QString* err) = 0;
+  // vals: one value per stored column; an auto-increment column is assigned
+  // by the database and written back into vals. id receives the row identity.
+  virtual bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
+                      QString* err) = 0;
+  virtual bool update(const TableDef& def, const QString& name, qint64 id,
+                      const QVariantList& vals, QString* err) = 0;
+  virtual bool remove(const TableDef& def, const QString& name, qint64 id, QString* err) = 0;
+
+  virtual bool begin(QString* err) = 0;
+  virtual bool commit(QString* err) = 0;
+  virtual bool rollback(QString* err) = 0;
+};
+
+// Stored columns of a declared table: field index of each column.
+const std::vector<int>& storedFields(const TableDef& def);
+
+std::unique_ptr<Engine> makeSqliteEngine();
+std::unique_ptr<Engine> makePostgresEngine();  // null when not built in
+
+// Compares two stored values of one column as the engines order them
+// (null first; text by the collation).
+int compareValues(const QVariant& a, const QVariant& b, FieldType t, Collation c);
+
+}  // namespace db

@@ -1,0 +1,399 @@
+// The embedded engine: one SQLite file per store, WAL mode.
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QHash>
+
+#include "platform/db/collation.h"
+#include "platform/db/engine.h"
+#include "platform/db/sqlutil.h"
+
+namespace db {
+namespace {
+
+int czCollate(void*, int alen, const void* a, int blen, const void* b) {
+  return czechCompareUtf8(static_cast<const char*>(a), alen, static_cast<const char*>(b), blen);
+}
+
+class SqliteEngine final : public Engine {
+ public:
+  ~SqliteEngine() override { close(); }
+  QString kind() const override { return QStringLiteral("sqlite"); }
+
+  bool open(const ConnectionSpec& spec, QString* err) override {
+    close();
+    QDir().mkpath(spec.folder);
+    QString path = QDir(spec.folder).filePath(QStringLiteral("dravix.db"));
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+      if (err) *err = QStringLiteral("Nelze otevřít databázi %1: %2").arg(path, msg());
+      close();
+      return false;
+    }
+    sqlite3_busy_timeout(db_, 10000);
+    sqlite3_create_collation_v2(db_, "CZ", SQLITE_UTF8, nullptr, czCollate, nullptr);
+    if (!exec("PRAGMA journal_mode=WAL", err) || !exec("PRAGMA synchronous=FULL", err) ||
+        !exec("PRAGMA foreign_keys=OFF", err) ||
+        !exec("CREATE TABLE IF NOT EXISTS _dravix_schema (name TEXT PRIMARY KEY, shape INTEGER)",
+              err)) {
+      close();
+      return false;
+    }
+    return true;
+  }
+
+  void close() override {
+    for (auto* st : cache_) sqlite3_finalize(st);
+    cache_.clear();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+  bool isOpen() const override { return db_ != nullptr; }
+
+  bool tableExists(const QString& name) override {
+    sqlite3_stmt* st = prepare(
+        "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE", nullptr);
+    if (!st) return false;
+    bindText(st, 1, name);
+    bool r = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_reset(st);
+    return r;
+  }
+
+  quint32 storedShape(const QString& name) override {
+    sqlite3_stmt* st = prepare("SELECT shape FROM _dravix_schema WHERE name=?1", nullptr);
+    if (!st) return 0;
+    bindText(st, 1, name.toUpper());
+    quint32 r = sqlite3_step(st) == SQLITE_ROW ? quint32(sqlite3_column_int64(st, 0)) : 0;
+    sqlite3_reset(st);
+    return r;
+  }
+  bool setStoredShape(const QString& name, quint32 shape, QString* err) override {
+    sqlite3_stmt* st =
+        prepare("INSERT OR REPLACE INTO _dravix_schema(name, shape) VALUES(?1, ?2)", err);
+    if (!st) return false;
+    bindText(st, 1, name.toUpper());
+    sqlite3_bind_int64(st, 2, qint64(shape));
+    return stepDone(st, err);
+  }
+  int schemaVersion() override { return int(storedShape(QStringLiteral(" VERSION"))); }
+  bool setSchemaVersion(int v, QString* err) override {
+    return setStoredShape(QStringLiteral(" VERSION"), quint32(v), err);
+  }
+
+  bool ensureTable(const TableDef& def, const QString& name, QString* err) override {
+    const std::vector<int>& cols = storedFields(def);
+    int ai = def.autoIncField();
+    QString q = quoteIdent(name);
+    if (!tableExists(name)) {
+      QStringList parts;
+      if (ai < 0) parts << QStringLiteral("\"_rid\" INTEGER PRIMARY KEY");
+      for (int fi : cols) {
+        const FieldDef& f = def.fields[size_t(fi)];
+        QString c = quoteIdent(f.name) + QLatin1Char(' ') + columnType(f.type);
+        if (fi == ai) c += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+        parts << c;
+      }
+      if (!exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(q, parts.join(QStringLiteral(", "))),
+                err))
+        return false;
+    } else {
+      // Columns added to a declaration since the table was made.
+      QSet<QString> have;
+      sqlite3_stmt* st = nullptr;
+      QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(q).toUtf8();
+      if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        if (err) *err = msg();
+        return false;
+      }
+      while (sqlite3_step(st) == SQLITE_ROW)
+        have.insert(QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))
+                        .toUpper());
+      sqlite3_finalize(st);
+      for (int fi : cols) {
+        const FieldDef& f = def.fields[size_t(fi)];
+        if (have.contains(f.name.toUpper())) continue;
+        if (!exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                      .arg(q, quoteIdent(f.name), columnType(f.type)),
+                  err))
+          return false;
+      }
+    }
+    for (const auto& ix : def.indexes) {
+      QStringList parts;
+      for (const auto& f : ix.fields) {
+        QString c = quoteIdent(f.field);
+        if (f.collation == Collation::Czech) c += QStringLiteral(" COLLATE CZ");
+        if (f.descending) c += QStringLiteral(" DESC");
+        parts << c;
+      }
+      if (!exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                    .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
+                         quoteIdent(name + QStringLiteral("_") + ix.name), q,
+                         parts.join(QStringLiteral(", "))),
+                err))
+        return false;
+    }
+    return true;
+  }
+
+  bool select(const Select& s, std::vector<RowData>& out, QString* err) override {
+    sqlite3_stmt* st = statement(s, false, err);
+    if (!st) return false;
+    int k = bindConds(st, s);
+    sqlite3_bind_int64(st, k + 1, s.limit);
+    sqlite3_bind_int64(st, k + 2, s.offset);
+    const std::vector<int>& cols = storedFields(*s.def);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      RowData r;
+      r.id = sqlite3_column_int64(st, 0);
+      r.vals.reserve(qsizetype(cols.size()));
+      for (size_t i = 0; i < cols.size(); ++i)
+        r.vals.push_back(readColumn(st, int(i) + 1, s.def->fields[size_t(cols[i])].type));
+      out.push_back(std::move(r));
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+      if (err) *err = msg();
+      return false;
+    }
+    return true;
+  }
+
+  bool count(const Select& s, qint64& n, QString* err) override {
+    sqlite3_stmt* st = statement(s, true, err);
+    if (!st) return false;
+    bindConds(st, s);
+    int rc = sqlite3_step(st);
+    n = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW) {
+      if (err) *err = msg();
+      return false;
+    }
+    return true;
+  }
+
+  bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
+              QString* err) override {
+    const std::vector<int>& cols = storedFields(def);
+    int ai = def.autoIncField();
+    QByteArray key = "I" + name.toUtf8();
+    sqlite3_stmt* st = cache_.value(key);
+    if (!st) {
+      QStringList names, marks;
+      int k = 0;
+      for (int fi : cols) {
+        if (fi == ai) continue;
+        names << quoteIdent(def.fields[size_t(fi)].name);
+        marks << QStringLiteral("?%1").arg(++k);
+      }
+      QString sql = names.isEmpty()
+                        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(name))
+                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(quoteIdent(name), names.join(QStringLiteral(", ")),
+                                   marks.join(QStringLiteral(", ")));
+      st = prepareCached(key, sql, err);
+      if (!st) return false;
+    }
+    int k = 0;
+    for (size_t i = 0; i < cols.size(); ++i) {
+      if (cols[i] == ai) continue;
+      bindValue(st, ++k, vals[qsizetype(i)], def.fields[size_t(cols[i])].type);
+    }
+    if (!stepDone(st, err)) return false;
+    id = sqlite3_last_insert_rowid(db_);
+    for (size_t i = 0; i < cols.size(); ++i)
+      if (cols[i] == ai) vals[qsizetype(i)] = int(id);
+    return true;
+  }
+
+  bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
+              QString* err) override {
+    const std::vector<int>& cols = storedFields(def);
+    int ai = def.autoIncField();
+    QByteArray key = "U" + name.toUtf8();
+    sqlite3_stmt* st = cache_.value(key);
+    if (!st) {
+      QStringList sets;
+      int k = 1;
+      for (int fi : cols) {
+        if (fi == ai) continue;
+        sets << QStringLiteral("%1 = ?%2").arg(quoteIdent(def.fields[size_t(fi)].name)).arg(++k);
+      }
+      QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?1")
+                        .arg(quoteIdent(name), sets.join(QStringLiteral(", ")), idColumn(def));
+      st = prepareCached(key, sql, err);
+      if (!st) return false;
+    }
+    sqlite3_bind_int64(st, 1, id);
+    int k = 1;
+    for (size_t i = 0; i < cols.size(); ++i) {
+      if (cols[i] == ai) continue;
+      bindValue(st, ++k, vals[qsizetype(i)], def.fields[size_t(cols[i])].type);
+    }
+    return stepDone(st, err);
+  }
+
+  bool remove(const TableDef& def, const QString& name, qint64 id, QString* err) override {
+    QByteArray key = "D" + name.toUtf8();
+    sqlite3_stmt* st = cache_.value(key);
+    if (!st) {
+      st = prepareCached(
+          key, QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(quoteIdent(name), idColumn(def)),
+          err);
+      if (!st) return false;
+    }
+    sqlite3_bind_int64(st, 1, id);
+    return stepDone(st, err);
+  }
+
+  bool begin(QString* err) override { return exec("BEGIN IMMEDIATE", err); }
+  bool commit(QString* err) override { return exec("COMMIT", err); }
+  bool rollback(QString* err) override { return exec("ROLLBACK", err); }
+
+ private:
+  QString msg() const {
+    return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("databáze není otevřena");
+  }
+
+  static QString columnType(FieldType t) {
+    switch (t) {
+      case FieldType::Text:
+      case FieldType::Memo:
+      case FieldType::DateTime: return QStringLiteral("TEXT");
+      case FieldType::Float: return QStringLiteral("REAL");
+      case FieldType::Blob: return QStringLiteral("BLOB");
+      default: return QStringLiteral("INTEGER");
+    }
+  }
+
+  static QString idColumn(const TableDef& def) { return quoteIdent(idColumnName(def)); }
+
+  bool exec(const char* sql, QString* err) {
+    char* e = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &e) != SQLITE_OK) {
+      if (err) *err = QString::fromUtf8(e ? e : "chyba SQL");
+      sqlite3_free(e);
+      return false;
+    }
+    return true;
+  }
+  bool exec(const QString& sql, QString* err) { return exec(sql.toUtf8().constData(), err); }
+
+  sqlite3_stmt* prepare(const char* sql, QString* err) {
+    return prepareCached(QByteArray("S") + sql, QString::fromUtf8(sql), err);
+  }
+  sqlite3_stmt* prepareCached(const QByteArray& key, const QString& sql, QString* err) {
+    if (sqlite3_stmt* st = cache_.value(key)) return st;
+    if (!db_) {
+      if (err) *err = msg();
+      return nullptr;
+    }
+    sqlite3_stmt* st = nullptr;
+    QByteArray s = sql.toUtf8();
+    if (sqlite3_prepare_v3(db_, s.constData(), int(s.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                           nullptr) != SQLITE_OK) {
+      if (err) *err = msg() + QStringLiteral(" [") + sql + QLatin1Char(']');
+      return nullptr;
+    }
+    cache_.insert(key, st);
+    return st;
+  }
+
+  bool stepDone(sqlite3_stmt* st, QString* err) {
+    int rc = sqlite3_step(st);
+    bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (!ok && err) *err = msg();
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return ok;
+  }
+
+  static void bindText(sqlite3_stmt* st, int i, const QString& s) {
+    QByteArray b = s.toUtf8();
+    sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+  }
+
+  static void bindValue(sqlite3_stmt* st, int i, const QVariant& v, FieldType t) {
+    if (!v.isValid() || v.isNull()) {
+      if (t == FieldType::Text) bindText(st, i, QString());
+      else sqlite3_bind_null(st, i);
+      return;
+    }
+    switch (t) {
+      case FieldType::Text:
+      case FieldType::Memo: bindText(st, i, v.toString()); break;
+      case FieldType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
+      case FieldType::Blob: {
+        QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      case FieldType::Boolean: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
+      case FieldType::Date: sqlite3_bind_int64(st, i, v.toDate().toJulianDay()); break;
+      case FieldType::Time: sqlite3_bind_int(st, i, v.toTime().msecsSinceStartOfDay()); break;
+      case FieldType::DateTime:
+        bindText(st, i, v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+        break;
+      default: sqlite3_bind_int64(st, i, v.toLongLong()); break;
+    }
+  }
+
+  static QVariant readColumn(sqlite3_stmt* st, int i, FieldType t) {
+    if (sqlite3_column_type(st, i) == SQLITE_NULL) {
+      if (t == FieldType::Text || t == FieldType::Memo) return QString();
+      return QVariant();
+    }
+    switch (t) {
+      case FieldType::Text:
+      case FieldType::Memo: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return QString::fromUtf8(p, sqlite3_column_bytes(st, i));
+      }
+      case FieldType::Float: return sqlite3_column_double(st, i);
+      case FieldType::Blob:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                          sqlite3_column_bytes(st, i));
+      case FieldType::Boolean: return sqlite3_column_int(st, i) != 0;
+      case FieldType::Date: return QDate::fromJulianDay(sqlite3_column_int64(st, i));
+      case FieldType::Time: return QTime::fromMSecsSinceStartOfDay(sqlite3_column_int(st, i));
+      case FieldType::DateTime: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return QDateTime::fromString(QString::fromUtf8(p), QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+      }
+      default: return int(sqlite3_column_int64(st, i));
+    }
+  }
+
+  // Statement for a select (or its count), cached by the shape of the query.
+  sqlite3_stmt* statement(const Select& s, bool countOnly, QString* err) {
+    QByteArray key = shapeKey(s, countOnly);
+    if (sqlite3_stmt* st = cache_.value(key)) return st;
+    return prepareCached(key, buildSelect(s, countOnly, SqlDialect::Sqlite), err);
+  }
+
+  int bindConds(sqlite3_stmt* st, const Select& s) {
+    int k = 0;
+    const std::vector<int>& cols = storedFields(*s.def);
+    for (const auto& c : s.conds) {
+      if (!c.value.isValid() || c.value.isNull()) continue;  // written into the statement
+      FieldType t = c.column < 0 ? FieldType::Integer : s.def->fields[size_t(cols[size_t(c.column)])].type;
+      bindValue(st, ++k, c.value, t);
+    }
+    return k;
+  }
+
+  sqlite3* db_ = nullptr;
+  QHash<QByteArray, sqlite3_stmt*> cache_;
+};
+
+}  // namespace
+
+std::unique_ptr<Engine> makeSqliteEngine() { return std::make_unique<SqliteEngine>(); }
+
+}  // namespace db

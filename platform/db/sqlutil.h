@@ -1,0 +1,25 @@
+#pragma once
+// Statement text shared by the engines (internal to platform/db).
+
+#include <QByteArray>
+#include <QString>
+
+#include "platform/db/engine.h"
+
+namespace db {
+
+enum class SqlDialect { Sqlite, Postgres };
+
+// Identifiers are always quoted; a quote inside is doubled.
+QString quoteIdent(const QString& name);
+// The identity column of a table: its auto-increment field, or "_rid".
+QString idColumnName(const TableDef& def);
+// SELECT <id>, <stored columns> FROM t WHERE <conds> ORDER BY <order> LIMIT ? OFFSET ?
+// (or SELECT COUNT(*) ... for countOnly). Null condition values are written
+// into the text; the others are parameters in condition order, then limit
+// and offset.
+QString buildSelect(const Select& s, bool countOnly, SqlDialect d);
+// A key that identifies the statement text buildSelect makes.
+QByteArray shapeKey(const Select& s, bool countOnly);
+
+}  // namespace db

@@ -1,0 +1,909 @@
+#include "platform/db/table.h"
+
+#include <algorithm>
+
+#include "platform/db/collation.h"
+#include "platform/db/database.h"
+
+namespace db {
+
+int compareValues(const QVariant& a, const QVariant& b, FieldType t, Collation c) {
+  bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
+  if (t == FieldType::Text || t == FieldType::Memo) {
+    QString as = an ? QString() : a.toString(), bs = bn ? QString() : b.toString();
+    if (c == Collation::Czech) return czechCompare(as, bs);
+    QByteArray ab = as.toUtf8(), bb = bs.toUtf8();
+    int r = memcmp(ab.constData(), bb.constData(), size_t(std::min(ab.size(), bb.size())));
+    if (r != 0) return r < 0 ? -1 : 1;
+    return ab.size() < bb.size() ? -1 : ab.size() > bb.size() ? 1 : 0;
+  }
+  if (an || bn) return an && bn ? 0 : an ? -1 : 1;
+  switch (t) {
+    case FieldType::Float: {
+      double x = a.toDouble(), y = b.toDouble();
+      return x < y ? -1 : x > y ? 1 : 0;
+    }
+    case FieldType::Date: {
+      qint64 x = a.toDate().toJulianDay(), y = b.toDate().toJulianDay();
+      return x < y ? -1 : x > y ? 1 : 0;
+    }
+    case FieldType::Time: {
+      int x = a.toTime().msecsSinceStartOfDay(), y = b.toTime().msecsSinceStartOfDay();
+      return x < y ? -1 : x > y ? 1 : 0;
+    }
+    case FieldType::DateTime: {
+      QDateTime x = a.toDateTime(), y = b.toDateTime();
+      return x < y ? -1 : x > y ? 1 : 0;
+    }
+    default: {
+      qint64 x = a.toLongLong(), y = b.toLongLong();
+      return x < y ? -1 : x > y ? 1 : 0;
+    }
+  }
+}
+
+Table::Table(Database& db, const QString& key) : db_(db), key_(key) {
+  def_ = db.table(key);
+  if (!def_) throw Error(QStringLiteral("Tabulka '%1' není deklarována").arg(key));
+  for (const auto& f : def_->fields)
+    if (!f.isStored()) derived_ = true;
+  buildIndex();
+}
+
+Table::~Table() = default;
+
+const TableDef& Table::def() const { return *def_; }
+QString Table::tableName() const { return def_->physicalName(db_.branchCode()); }
+const std::vector<FieldDef>& Table::fieldDefs() const { return def_->fields; }
+
+bool Table::fail(const QString& msg) {
+  lastError_ = msg;
+  return false;
+}
+
+void Table::requireActive() const {
+  if (state_ == State::Inactive)
+    throw Error(QStringLiteral("Tabulka %1 není otevřena").arg(tableName()));
+}
+
+void Table::checkBrowse() {
+  if (state_ == State::Edit || state_ == State::Insert) {
+    if (!post()) throw Error(lastError_);
+  }
+}
+
+// ---- open, close, index
+
+bool Table::open() {
+  if (active()) return true;
+  def_ = db_.table(key_);
+  if (!def_) return fail(QStringLiteral("Tabulka '%1' není deklarována").arg(key_));
+  if (!db_.isOpen()) return fail(QStringLiteral("Databáze není otevřena"));
+  if (!db_.ensureAll()) return fail(db_.lastError());
+  buildIndex();
+  buildRange();
+  lookupCache_.clear();
+  setState(State::Browse);
+  gen_ = db_.generation(tableName());
+  clearAhead();
+  edge(true);
+  notifyChanged();
+  return true;
+}
+
+void Table::close() {
+  if (!active()) return;
+  setState(State::Inactive);
+  cur_ = Row();
+  buffer_.clear();
+  clearAhead();
+  eof_ = bof_ = true;
+  notifyChanged();
+}
+
+void Table::buildIndex() {
+  ix_.clear();
+  ixUnique_ = false;
+  if (indexName_.isEmpty()) return;
+  const IndexDef* ix = def_->index(indexName_);
+  if (!ix) return;
+  const auto& cols = storedFields(*def_);
+  for (const auto& f : ix->fields) {
+    int fi = def_->fieldIndex(f.field);
+    if (fi < 0) throw Error(QStringLiteral("Index %1 tabulky %2: pole %3 neexistuje")
+                                .arg(ix->name, tableName(), f.field));
+    int col = int(std::find(cols.begin(), cols.end(), fi) - cols.begin());
+    ix_.push_back({fi, col, f.descending, f.collation});
+  }
+  ixUnique_ = ix->unique;
+}
+
+bool Table::setIndex(const QString& name) {
+  if (!name.isEmpty() && !def_->index(name))
+    throw Error(QStringLiteral("Tabulka %1 nemá index '%2'").arg(tableName(), name));
+  if (active()) checkBrowse();
+  indexName_ = name.isEmpty() ? QString() : def_->index(name)->name;
+  buildIndex();
+  rangeOn_ = false;
+  rangeFrom_.clear();
+  rangeTo_.clear();
+  buildRange();
+  if (active()) {
+    clearAhead();
+    if (cur_.id < 0) edge(true);
+    notifyChanged();
+  }
+  return true;
+}
+
+QString Table::indexName() const { return indexName_; }
+
+QStringList Table::indexFields() const {
+  QStringList r;
+  for (const auto& c : ix_) r << def_->fields[size_t(c.field)].name;
+  return r;
+}
+
+std::vector<OrderCol> Table::order(bool forward) const {
+  std::vector<OrderCol> o;
+  for (const auto& c : ix_) o.push_back({c.column, forward ? c.desc : !c.desc, c.coll});
+  o.push_back({-1, !forward, Collation::Binary});
+  return o;
+}
+
+Op Table::after(bool desc, bool forward, bool inclusive) const {
+  bool up = forward != desc;  // values grow in the direction of the move
+  return up ? (inclusive ? Op::Ge : Op::Gt) : (inclusive ? Op::Le : Op::Lt);
+}
+
+QVariantList Table::coerceKey(const QVariantList& values) const {
+  QVariantList r;
+  for (int i = 0; i < values.size() && i < int(ix_.size()); ++i)
+    r << Dataset::coerce(def_->fields[size_t(ix_[size_t(i)].field)], values[i]);
+  return r;
+}
+
+QVariantList Table::keyOf(const Row& r) const {
+  QVariantList k;
+  for (const auto& c : ix_) k << r.vals.value(c.field);
+  return k;
+}
+
+// ---- range
+
+void Table::buildRange() {
+  rangeConds_.clear();
+  rangeFixed_ = 0;
+  rangeResidual_ = false;
+  if (!rangeOn_) return;
+  const QVariantList& from = rangeFrom_;
+  const QVariantList& to = rangeTo_;
+  int j = 0;
+  while (j < from.size() && j < to.size() && j < int(ix_.size())) {
+    const IxCol& c = ix_[size_t(j)];
+    FieldType t = def_->fields[size_t(c.field)].type;
+    if (compareValues(from[j], to[j], t, c.coll) != 0) break;
+    rangeConds_.push_back({c.column, Op::Eq, from[j], c.coll});
+    ++j;
+  }
+  rangeFixed_ = j;
+  if (j < int(ix_.size())) {
+    const IxCol& c = ix_[size_t(j)];
+    if (j < from.size()) rangeConds_.push_back({c.column, c.desc ? Op::Le : Op::Ge, from[j], c.coll});
+    if (j < to.size()) rangeConds_.push_back({c.column, c.desc ? Op::Ge : Op::Le, to[j], c.coll});
+    rangeResidual_ = from.size() > j + 1 || to.size() > j + 1;
+  }
+}
+
+bool Table::inRange(const Row& r) {
+  if (!rangeResidual_) return true;
+  auto cmp = [&](const QVariantList& bound) {
+    for (int i = 0; i < bound.size() && i < int(ix_.size()); ++i) {
+      const IxCol& c = ix_[size_t(i)];
+      int x = compareValues(r.vals[c.field], bound[i], def_->fields[size_t(c.field)].type, c.coll);
+      if (c.desc) x = -x;
+      if (x) return x;
+    }
+    return 0;
+  };
+  return cmp(rangeFrom_) >= 0 && cmp(rangeTo_) <= 0;
+}
+
+void Table::setRange(const QVariantList& from, const QVariantList& to) {
+  requireActive();
+  checkBrowse();
+  rangeOn_ = true;
+  rangeFrom_ = coerceKey(from);
+  rangeTo_ = coerceKey(to);
+  buildRange();
+  clearAhead();
+  edge(true);
+  notifyChanged();
+}
+
+void Table::cancelRange() {
+  if (!rangeOn_) return;
+  rangeOn_ = false;
+  rangeFrom_.clear();
+  rangeTo_.clear();
+  buildRange();
+  if (!active()) return;
+  clearAhead();
+  if (cur_.id < 0) edge(true);
+  notifyChanged();
+}
+
+void Table::filterChanged() {
+  if (!active()) return;
+  clearAhead();
+  if (cur_.id < 0 || !valid(cur_)) edge(true);
+  notifyChanged();
+}
+
+// ---- rows
+
+Table::Row Table::toRow(RowData&& d) {
+  Row r;
+  r.id = d.id;
+  const auto& cols = storedFields(*def_);
+  if (!derived_) {
+    r.vals = std::move(d.vals);
+    return r;
+  }
+  r.vals.resize(qsizetype(def_->fields.size()));
+  for (size_t i = 0; i < cols.size(); ++i) r.vals[cols[i]] = std::move(d.vals[qsizetype(i)]);
+  computeDerived(r.vals);
+  return r;
+}
+
+QVariant Table::lookupValue(const FieldDef& f, const QVariantList& vals) {
+  QString cacheKey = f.name;
+  QVariantList keys;
+  for (const auto& k : f.lookupKeys) {
+    QVariant v = vals.value(def_->fieldIndex(k));
+    keys << v;
+    cacheKey += QChar(1) + v.toString();
+  }
+  auto it = lookupCache_.constFind(cacheKey);
+  if (it != lookupCache_.constEnd()) return it.value();
+  QVariant result;
+  const TableDef* ld = db_.table(f.lookupTable);
+  const IndexDef* ix = ld ? ld->index(f.lookupIndex) : nullptr;
+  if (ix && db_.isOpen()) {
+    const auto& cols = storedFields(*ld);
+    Select s;
+    s.def = ld;
+    s.table = ld->physicalName(db_.branchCode());
+    for (int i = 0; i < keys.size() && i < int(ix->fields.size()); ++i) {
+      int fi = ld->fieldIndex(ix->fields[size_t(i)].field);
+      int col = int(std::find(cols.begin(), cols.end(), fi) - cols.begin());
+      s.conds.push_back({col, Op::Eq, Dataset::coerce(ld->fields[size_t(fi)], keys[i]),
+                         ix->fields[size_t(i)].collation});
+    }
+    s.limit = 1;
+    std::vector<RowData> out;
+    QString err;
+    int rf = ld->fieldIndex(f.lookupResult);
+    if (rf >= 0 && db_.engine().select(s, out, &err) && !out.empty()) {
+      int col = int(std::find(cols.begin(), cols.end(), rf) - cols.begin());
+      result = out[0].vals.value(col);
+    }
+  }
+  if (lookupCache_.size() > 2000) lookupCache_.clear();
+  lookupCache_.insert(cacheKey, result);
+  return result;
+}
+
+void Table::computeDerived(QVariantList& vals) {
+  if (!derived_) return;
+  for (size_t i = 0; i < def_->fields.size(); ++i) {
+    const FieldDef& f = def_->fields[i];
+    if (f.isLookup()) vals[qsizetype(i)] = lookupValue(f, vals);
+  }
+  if (def_->calc) {
+    const QVariantList* pv = view_;
+    QVariantList* pm = viewMut_;
+    bool was = inCalc_;
+    view_ = &vals;
+    viewMut_ = &vals;
+    inCalc_ = true;
+    try {
+      def_->calc(*this);
+    } catch (...) {
+    }
+    inCalc_ = was;
+    view_ = pv;
+    viewMut_ = pm;
+  }
+}
+
+bool Table::valid(const Row& r) {
+  if (!inRange(r)) return false;
+  if (!filter_) return true;
+  const QVariantList* pv = view_;
+  view_ = &r.vals;
+  bool ok = false;
+  try {
+    ok = filter_(*this);
+  } catch (...) {
+    ok = false;
+  }
+  view_ = pv;
+  return ok;
+}
+
+QVariant Table::value(int field) const {
+  if (field < 0 || field >= int(def_->fields.size()))
+    throw Error(QStringLiteral("%1: neplatné číslo pole %2").arg(tableName()).arg(field));
+  if (view_) return view_->value(field);
+  if (state_ == State::Edit || state_ == State::Insert) return buffer_.value(field);
+  if (cur_.id < 0) {
+    FieldType t = def_->fields[size_t(field)].type;
+    return t == FieldType::Text || t == FieldType::Memo ? QVariant(QString()) : QVariant();
+  }
+  return cur_.vals.value(field);
+}
+
+void Table::setValue(int field, const QVariant& v) {
+  if (field < 0 || field >= int(def_->fields.size()))
+    throw Error(QStringLiteral("%1: neplatné číslo pole %2").arg(tableName()).arg(field));
+  const FieldDef& f = def_->fields[size_t(field)];
+  if (inCalc_ && viewMut_) {
+    (*viewMut_)[field] = v;
+    return;
+  }
+  if (state_ != State::Edit && state_ != State::Insert)
+    throw Error(QStringLiteral("Tabulka %1 není v režimu úprav (pole %2)").arg(tableName(), f.name));
+  buffer_[field] = Dataset::coerce(f, v);
+  computeDerived(buffer_);
+  notifyField(field);
+}
+
+// ---- fetching
+
+bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
+                     const Row* anchor, int limit, std::vector<Row>& out) {
+  Select s;
+  s.def = def_;
+  s.table = tableName();
+  s.order = order(forward);
+  std::vector<RowData> raw;
+  QString err;
+  if (!anchor) {
+    s.conds = rangeConds_;
+    s.conds.insert(s.conds.end(), extra.begin(), extra.end());
+    s.limit = limit;
+    if (!db_.engine().select(s, raw, &err)) throw Error(err);
+  } else {
+    int n = int(ix_.size());
+    int lowest = std::max(rangeFixed_, fixedLen);
+    bool nullKey = false;
+    for (const auto& c : ix_)
+      if (anchor->vals[c.field].isNull() && def_->fields[size_t(c.field)].type != FieldType::Text)
+        nullKey = true;
+    for (int level = n; level >= lowest && int(raw.size()) < limit; --level) {
+      if (level == n && ixUnique_ && !nullKey && n > 0) continue;
+      s.conds = rangeConds_;
+      s.conds.insert(s.conds.end(), extra.begin(), extra.end());
+      for (int i = std::max(rangeFixed_, fixedLen); i < level; ++i) {
+        const IxCol& c = ix_[size_t(i)];
+        s.conds.push_back({c.column, Op::Eq, anchor->vals[c.field], c.coll});
+      }
+      if (level == n) {
+        s.conds.push_back({-1, forward ? Op::Gt : Op::Lt, anchor->id, Collation::Binary});
+      } else {
+        const IxCol& c = ix_[size_t(level)];
+        s.conds.push_back({c.column, after(c.desc, forward, false), anchor->vals[c.field], c.coll});
+      }
+      s.limit = limit - int(raw.size());
+      if (!db_.engine().select(s, raw, &err)) throw Error(err);
+    }
+  }
+  for (auto& r : raw) out.push_back(toRow(std::move(r)));
+  return true;
+}
+
+bool Table::collect(const std::vector<Cond>& extra, int fixedLen, bool forward, const Row* anchor,
+                    int want, std::vector<Row>& out, bool& exhausted) {
+  exhausted = false;
+  Row last;
+  bool haveLast = false;
+  if (anchor) {
+    last = *anchor;
+    haveLast = true;
+  }
+  int batch = std::max(want, 1);
+  while (int(out.size()) < want) {
+    std::vector<Row> raw;
+    fetchRaw(extra, fixedLen, forward, haveLast ? &last : nullptr, batch, raw);
+    if (int(raw.size()) < batch) exhausted = true;
+    if (!raw.empty()) {
+      last = raw.back();
+      haveLast = true;
+      lastRaw_ = last;
+    }
+    for (auto& r : raw)
+      if (valid(r)) out.push_back(std::move(r));
+    if (exhausted) break;
+    batch = std::min(batch * 4, 1024);
+  }
+  return !out.empty();
+}
+
+void Table::clearAhead() {
+  ahead_.clear();
+  aheadExhausted_ = false;
+  lastRaw_ = Row();
+}
+
+void Table::reloadIfStale() {
+  quint64 g = db_.generation(tableName());
+  if (g != gen_) {
+    gen_ = g;
+    clearAhead();
+    lookupCache_.clear();
+  }
+}
+
+void Table::setCurrent(Row r) {
+  cur_ = std::move(r);
+  eof_ = bof_ = false;
+}
+
+void Table::noRow() {
+  cur_ = Row();
+  eof_ = bof_ = true;
+  clearAhead();
+}
+
+bool Table::edge(bool forward) {
+  clearAhead();
+  std::vector<Row> rows;
+  bool exhausted = false;
+  collect({}, 0, forward, nullptr, fetchSize_, rows, exhausted);
+  if (rows.empty()) {
+    noRow();
+    return false;
+  }
+  auto it = rows.begin();
+  setCurrent(std::move(*it));
+  for (++it; it != rows.end(); ++it) ahead_.push_back(std::move(*it));
+  aheadForward_ = forward;
+  aheadExhausted_ = exhausted;
+  if (!exhausted && rows.size() > 1) lastRaw_ = ahead_.empty() ? cur_ : ahead_.back();
+  bof_ = forward;
+  eof_ = !forward;
+  return true;
+}
+
+bool Table::step(bool forward) {
+  requireActive();
+  checkBrowse();
+  reloadIfStale();
+  if (cur_.id < 0) {
+    if (forward) eof_ = true;
+    else bof_ = true;
+    return false;
+  }
+  if (aheadForward_ != forward) {
+    clearAhead();
+    aheadForward_ = forward;
+  }
+  if (ahead_.empty() && !aheadExhausted_) {
+    std::vector<Row> rows;
+    bool exhausted = false;
+    const Row* anchor = lastRaw_.id >= 0 ? &lastRaw_ : &cur_;
+    Row a = *anchor;
+    collect({}, 0, forward, &a, fetchSize_, rows, exhausted);
+    fetchSize_ = std::min(fetchSize_ * 2, 256);
+    for (auto& r : rows) ahead_.push_back(std::move(r));
+    aheadExhausted_ = exhausted;
+  }
+  if (ahead_.empty()) {
+    if (forward) eof_ = true;
+    else bof_ = true;
+    return false;
+  }
+  cur_ = std::move(ahead_.front());
+  ahead_.pop_front();
+  if (ahead_.empty() && aheadExhausted_) lastRaw_ = Row();
+  eof_ = bof_ = false;
+  return true;
+}
+
+// ---- navigation
+
+void Table::first() {
+  requireActive();
+  checkBrowse();
+  reloadIfStale();
+  fetchSize_ = 16;
+  edge(true);
+  notifyMoved();
+}
+
+void Table::last() {
+  requireActive();
+  checkBrowse();
+  reloadIfStale();
+  fetchSize_ = 16;
+  edge(false);
+  notifyMoved();
+}
+
+void Table::next() {
+  if (step(true)) notifyMoved();
+}
+
+void Table::prior() {
+  if (step(false)) notifyMoved();
+}
+
+bool Table::isEmpty() {
+  requireActive();
+  if (cur_.id >= 0 || state_ == State::Insert) return false;
+  std::vector<Row> rows;
+  bool exhausted;
+  return !collect({}, 0, true, nullptr, 1, rows, exhausted);
+}
+
+qint64 Table::recordCount() {
+  requireActive();
+  if (!filter_ && !rangeResidual_) {
+    Select s;
+    s.def = def_;
+    s.table = tableName();
+    s.conds = rangeConds_;
+    qint64 n = 0;
+    QString err;
+    if (!db_.engine().count(s, n, &err)) throw Error(err);
+    return n;
+  }
+  qint64 n = 0;
+  Row last;
+  bool have = false;
+  for (;;) {
+    std::vector<Row> raw;
+    fetchRaw({}, 0, true, have ? &last : nullptr, 512, raw);
+    for (auto& r : raw)
+      if (valid(r)) ++n;
+    if (raw.size() < 512) break;
+    last = raw.back();
+    have = true;
+  }
+  return n;
+}
+
+bool Table::findKey(const QVariantList& values) {
+  requireActive();
+  checkBrowse();
+  reloadIfStale();
+  QVariantList key = coerceKey(values);
+  if (key.isEmpty()) return false;
+  std::vector<Cond> extra;
+  for (int i = 0; i < key.size(); ++i) {
+    const IxCol& c = ix_[size_t(i)];
+    extra.push_back({c.column, Op::Eq, key[i], c.coll});
+  }
+  std::vector<Row> rows;
+  bool exhausted = false;
+  if (!collect(extra, int(key.size()), true, nullptr, 1, rows, exhausted)) return false;
+  clearAhead();
+  setCurrent(std::move(rows.front()));
+  aheadForward_ = true;
+  fetchSize_ = 16;
+  notifyMoved();
+  return true;
+}
+
+bool Table::findNearest(const QVariantList& values) {
+  requireActive();
+  checkBrowse();
+  reloadIfStale();
+  QVariantList key = coerceKey(values);
+  fetchSize_ = 16;
+  if (key.isEmpty()) {
+    first();
+    return !isEmpty();
+  }
+  int m = int(key.size());
+  for (int level = m - 1; level >= 0; --level) {
+    std::vector<Cond> extra;
+    for (int i = 0; i < level; ++i) {
+      const IxCol& c = ix_[size_t(i)];
+      extra.push_back({c.column, Op::Eq, key[i], c.coll});
+    }
+    const IxCol& c = ix_[size_t(level)];
+    extra.push_back({c.column, after(c.desc, true, level == m - 1), key[level], c.coll});
+    std::vector<Row> rows;
+    bool exhausted = false;
+    if (collect(extra, level, true, nullptr, 1, rows, exhausted)) {
+      clearAhead();
+      setCurrent(std::move(rows.front()));
+      aheadForward_ = true;
+      notifyMoved();
+      return true;
+    }
+  }
+  edge(false);  // no key that high: the last row
+  notifyMoved();
+  return cur_.id >= 0;
+}
+
+bool Table::locate(const QString& field, const QVariant& value) {
+  requireActive();
+  checkBrowse();
+  reloadIfStale();
+  int fi = def_->fieldIndex(field);
+  if (fi < 0) throw Error(QStringLiteral("%1: pole '%2' nenalezeno").arg(tableName(), field));
+  const FieldDef& f = def_->fields[size_t(fi)];
+  std::vector<Cond> extra;
+  if (f.isStored()) {
+    const auto& cols = storedFields(*def_);
+    int col = int(std::find(cols.begin(), cols.end(), fi) - cols.begin());
+    extra.push_back({col, Op::Eq, Dataset::coerce(f, value), Collation::Binary});
+    std::vector<Row> rows;
+    bool exhausted = false;
+    if (!collect(extra, 0, true, nullptr, 1, rows, exhausted)) return false;
+    clearAhead();
+    setCurrent(std::move(rows.front()));
+    notifyMoved();
+    return true;
+  }
+  // A derived field: walk the rows.
+  Row last;
+  bool have = false;
+  QVariant want = Dataset::coerce(f, value);
+  for (;;) {
+    std::vector<Row> rows;
+    bool exhausted = false;
+    collect({}, 0, true, have ? &last : nullptr, 256, rows, exhausted);
+    for (auto& r : rows) {
+      if (compareValues(r.vals[fi], want, f.type, Collation::Binary) == 0) {
+        clearAhead();
+        setCurrent(std::move(r));
+        notifyMoved();
+        return true;
+      }
+    }
+    if (exhausted || rows.empty()) return false;
+    last = rows.back();
+    have = true;
+  }
+}
+
+Bookmark Table::bookmark() const {
+  Bookmark b;
+  b.id = cur_.id;
+  b.key = keyOf(cur_);
+  return b;
+}
+
+bool Table::gotoBookmark(const Bookmark& b) {
+  requireActive();
+  checkBrowse();
+  reloadIfStale();
+  if (!b.valid()) return false;
+  Select s;
+  s.def = def_;
+  s.table = tableName();
+  s.conds.push_back({-1, Op::Eq, b.id, Collation::Binary});
+  s.limit = 1;
+  std::vector<RowData> raw;
+  QString err;
+  if (!db_.engine().select(s, raw, &err)) throw Error(err);
+  if (raw.empty()) return false;
+  Row r = toRow(std::move(raw.front()));
+  if (!valid(r)) return false;
+  clearAhead();
+  setCurrent(std::move(r));
+  notifyMoved();
+  return true;
+}
+
+void Table::refresh() {
+  requireActive();
+  if (cur_.id < 0) {
+    edge(true);
+    notifyChanged();
+    return;
+  }
+  Row keep = cur_;
+  gen_ = db_.generation(tableName());
+  clearAhead();
+  lookupCache_.clear();
+  if (!gotoBookmark(bookmark())) {
+    // The row is gone: the next one in index order, else the one before.
+    std::vector<Row> rows;
+    bool exhausted = false;
+    if (collect({}, 0, true, &keep, 1, rows, exhausted) ||
+        collect({}, 0, false, &keep, 1, rows, exhausted)) {
+      setCurrent(std::move(rows.front()));
+    } else {
+      noRow();
+    }
+  }
+  notifyChanged();
+}
+
+std::vector<QVariantList> Table::readRows(qint64 offset, int count) {
+  requireActive();
+  reloadIfStale();
+  std::vector<QVariantList> out;
+  if (count <= 0 || offset < 0) return out;
+  if (!filter_ && !rangeResidual_) {
+    Select s;
+    s.def = def_;
+    s.table = tableName();
+    s.conds = rangeConds_;
+    s.order = order(true);
+    s.limit = count;
+    s.offset = offset;
+    std::vector<RowData> raw;
+    QString err;
+    if (!db_.engine().select(s, raw, &err)) throw Error(err);
+    for (auto& r : raw) out.push_back(toRow(std::move(r)).vals);
+    return out;
+  }
+  qint64 skipped = 0;
+  Row last;
+  bool have = false;
+  while (int(out.size()) < count) {
+    std::vector<Row> rows;
+    bool exhausted = false;
+    collect({}, 0, true, have ? &last : nullptr, 256, rows, exhausted);
+    for (auto& r : rows) {
+      if (skipped < offset) {
+        ++skipped;
+        continue;
+      }
+      if (int(out.size()) < count) out.push_back(r.vals);
+    }
+    if (exhausted || rows.empty()) break;
+    last = rows.back();
+    have = true;
+  }
+  return out;
+}
+
+bool Table::moveTo(qint64 offset) {
+  requireActive();
+  checkBrowse();
+  reloadIfStale();
+  Select s;
+  s.def = def_;
+  s.table = tableName();
+  s.conds = rangeConds_;
+  s.order = order(true);
+  s.limit = 1;
+  s.offset = offset;
+  if (filter_ || rangeResidual_) {
+    auto rows = readRows(offset, 1);
+    if (rows.empty()) return false;
+    // Find the identity of that row again: walk by key to it.
+    qint64 seen = 0;
+    first();
+    while (!eof_ && seen < offset) {
+      next();
+      ++seen;
+    }
+    return seen == offset;
+  }
+  std::vector<RowData> raw;
+  QString err;
+  if (!db_.engine().select(s, raw, &err)) throw Error(err);
+  if (raw.empty()) return false;
+  clearAhead();
+  setCurrent(toRow(std::move(raw.front())));
+  notifyMoved();
+  return true;
+}
+
+// ---- editing
+
+void Table::edit() {
+  requireActive();
+  if (state_ == State::Edit || state_ == State::Insert) return;
+  if (cur_.id < 0) {
+    append();
+    return;
+  }
+  buffer_ = cur_.vals;
+  if (buffer_.size() < qsizetype(def_->fields.size())) buffer_.resize(qsizetype(def_->fields.size()));
+  setState(State::Edit);
+}
+
+void Table::append() {
+  requireActive();
+  checkBrowse();
+  buffer_.clear();
+  buffer_.resize(qsizetype(def_->fields.size()));
+  for (size_t i = 0; i < def_->fields.size(); ++i) {
+    FieldType t = def_->fields[i].type;
+    if (t == FieldType::Text || t == FieldType::Memo) buffer_[qsizetype(i)] = QString();
+  }
+  computeDerived(buffer_);
+  setState(State::Insert);
+  if (afterInsert_) afterInsert_(*this);
+  notifyChanged();
+}
+
+bool Table::post() {
+  if (state_ != State::Edit && state_ != State::Insert) return true;
+  lastError_.clear();
+  if (beforePost_) {
+    try {
+      beforePost_(*this);
+    } catch (const Error& e) {
+      return fail(e.message());
+    }
+  }
+  if (!db_.isOpen()) return fail(QStringLiteral("Databáze není otevřena"));
+  const auto& cols = storedFields(*def_);
+  QVariantList vals;
+  vals.reserve(qsizetype(cols.size()));
+  for (int fi : cols) vals << buffer_.value(fi);
+  QString err;
+  qint64 id = cur_.id;
+  bool ok = state_ == State::Insert
+                ? db_.engine().insert(*def_, tableName(), vals, id, &err)
+                : db_.engine().update(*def_, tableName(), cur_.id, vals, &err);
+  if (!ok) {
+    if (err.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ||
+        err.contains(QLatin1String("duplicate key"), Qt::CaseInsensitive))
+      return fail(QStringLiteral("Záznam s tímto klíčem v tabulce %1 již existuje").arg(tableName()));
+    return fail(QStringLiteral("Záznam tabulky %1 nelze uložit: %2").arg(tableName(), err));
+  }
+  for (size_t i = 0; i < cols.size(); ++i) buffer_[cols[i]] = vals[qsizetype(i)];
+  db_.touch(tableName());
+  gen_ = db_.generation(tableName());
+  Row r;
+  r.id = id;
+  r.vals = buffer_;
+  computeDerived(r.vals);
+  buffer_.clear();
+  clearAhead();
+  setCurrent(std::move(r));
+  setState(State::Browse);
+  notifyChanged();
+  return true;
+}
+
+void Table::cancel() {
+  if (state_ != State::Edit && state_ != State::Insert) return;
+  buffer_.clear();
+  setState(State::Browse);
+  notifyChanged();
+}
+
+bool Table::remove() {
+  requireActive();
+  if (state_ == State::Insert) {
+    cancel();
+    return true;
+  }
+  if (state_ == State::Edit) cancel();
+  if (cur_.id < 0) return fail(QStringLiteral("Tabulka %1 je prázdná").arg(tableName()));
+  QString err;
+  if (!db_.engine().remove(*def_, tableName(), cur_.id, &err))
+    return fail(QStringLiteral("Záznam tabulky %1 nelze smazat: %2").arg(tableName(), err));
+  db_.touch(tableName());
+  gen_ = db_.generation(tableName());
+  Row gone = cur_;
+  clearAhead();
+  std::vector<Row> rows;
+  bool exhausted = false;
+  if (collect({}, 0, true, &gone, 1, rows, exhausted)) {
+    setCurrent(std::move(rows.front()));
+  } else if (collect({}, 0, false, &gone, 1, rows, exhausted)) {
+    setCurrent(std::move(rows.front()));
+    eof_ = true;
+  } else {
+    noRow();
+  }
+  clearAhead();
+  notifyChanged();
+  return true;
+}
+
+}  // namespace db

@@ -1,0 +1,135 @@
+#pragma once
+// A cursor over one stored table: current index, current row, edit buffer.
+// Moves use the database's indexes (keyset queries with a small read-ahead);
+// a table is never loaded whole to move one row.
+
+#include <QHash>
+#include <QVariantList>
+#include <deque>
+
+#include "platform/db/dataset.h"
+#include "platform/db/engine.h"
+
+namespace db {
+
+class Database;
+
+class Table : public Dataset {
+ public:
+  // key: catalogue key of a table declared on db ("SOR", "USR", ...).
+  Table(Database& db, const QString& key);
+  ~Table() override;
+
+  Database& database() const { return db_; }
+  const TableDef& def() const;
+  QString key() const { return key_; }
+  QString tableName() const;  // physical name for the current branch code
+  QString name() const override { return tableName(); }
+
+  const std::vector<FieldDef>& fieldDefs() const override;
+  bool open() override;
+  void close() override;
+
+  bool setIndex(const QString& name) override;
+  QString indexName() const override;
+  QStringList indexFields() const override;
+  bool findKey(const QVariantList& values) override;
+  bool findNearest(const QVariantList& values) override;
+  void setRange(const QVariantList& from, const QVariantList& to) override;
+  void cancelRange() override;
+  bool rangeActive() const override { return rangeOn_; }
+  QVariantList rangeFrom() const override { return rangeFrom_; }
+  QVariantList rangeTo() const override { return rangeTo_; }
+  bool locate(const QString& field, const QVariant& value) override;
+
+  void first() override;
+  void last() override;
+  void next() override;
+  void prior() override;
+  bool isEmpty() override;
+  qint64 recordCount() override;
+  Bookmark bookmark() const override;
+  bool gotoBookmark(const Bookmark& b) override;
+  void refresh() override;
+
+  void edit() override;
+  void append() override;
+  bool post() override;
+  void cancel() override;
+  bool remove() override;
+
+  QVariant value(int field) const override;
+  void setValue(int field, const QVariant& v) override;
+
+  // Rows offset.. offset+count-1 of the current range in index order (for
+  // grids); the cursor does not move. Each row holds every field.
+  std::vector<QVariantList> readRows(qint64 offset, int count);
+  // Moves the cursor to the row at that position of the range.
+  bool moveTo(qint64 offset);
+  qint64 rowId() const { return cur_.id; }
+
+ protected:
+  void filterChanged() override;
+
+ private:
+  struct Row {
+    qint64 id = -1;
+    QVariantList vals;  // every field, by field index
+  };
+  struct IxCol {
+    int field;   // field index
+    int column;  // stored column
+    bool desc;
+    Collation coll;
+  };
+  void requireActive() const;
+  void checkBrowse();
+  Row toRow(RowData&& r);
+  void computeDerived(QVariantList& vals);
+  QVariant lookupValue(const FieldDef& f, const QVariantList& vals);
+  bool valid(const Row& r);
+  bool inRange(const Row& r);
+  void buildIndex();
+  void buildRange();
+  std::vector<OrderCol> order(bool forward) const;
+  Op after(bool desc, bool forward, bool inclusive) const;
+  bool fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward, const Row* anchor,
+                int limit, std::vector<Row>& out);
+  bool collect(const std::vector<Cond>& extra, int fixedLen, bool forward, const Row* anchor,
+               int want, std::vector<Row>& out, bool& exhausted);
+  bool step(bool forward);
+  bool edge(bool forward);
+  void setCurrent(Row r);
+  void noRow();
+  void clearAhead();
+  void reloadIfStale();
+  QVariantList keyOf(const Row& r) const;
+  QVariantList coerceKey(const QVariantList& values) const;
+  bool fail(const QString& msg);
+
+  Database& db_;
+  QString key_;
+  mutable const TableDef* def_ = nullptr;
+  QString indexName_;
+  std::vector<IxCol> ix_;
+  bool ixUnique_ = false;
+  bool rangeOn_ = false;
+  QVariantList rangeFrom_, rangeTo_;
+  std::vector<Cond> rangeConds_;
+  int rangeFixed_ = 0;         // leading index fields fixed by the range
+  bool rangeResidual_ = false; // the range needs a check beyond its conditions
+  Row cur_;
+  QVariantList buffer_;        // edit buffer
+  std::deque<Row> ahead_;      // read-ahead in the direction of the last move
+  bool aheadForward_ = true;
+  bool aheadExhausted_ = false;
+  Row lastRaw_;                // last row read for the read-ahead
+  int fetchSize_ = 16;
+  quint64 gen_ = 0;
+  bool derived_ = false;       // has calculated or lookup fields
+  const QVariantList* view_ = nullptr;  // row being computed or filtered
+  QVariantList* viewMut_ = nullptr;
+  QHash<QString, QVariant> lookupCache_;
+};
+
+}  // namespace db

@@ -1,0 +1,925 @@
+#include "platform/mem/memtable.h"
+
+#include <QSaveFile>
+#include <algorithm>
+
+#include "platform/db/engine.h"  // compareValues: the same order as the stored tables
+#include "platform/text/cp1250.h"
+#include "platform/text/format.h"
+
+namespace mem {
+
+using db::Collation;
+using db::Error;
+using db::FieldDef;
+using db::FieldType;
+
+MemTable::MemTable(const QString& name) : name_(name) {}
+
+MemTable::MemTable(const db::TableDef& def)
+    : name_(def.key.isEmpty() ? def.fixedName : def.key) {
+  for (const auto& f : def.fields) addField(f);
+  for (const auto& ix : def.indexes) addIndex(ix);
+  calc_ = def.calc;
+}
+
+MemTable::~MemTable() {
+  auto obs = observers_;
+  for (auto* o : obs)
+    if (auto* d = dynamic_cast<DestroyObserver*>(o)) d->datasetDestroyed(*this);
+}
+
+// ---- structure
+
+void MemTable::addField(const FieldDef& f) {
+  if (!plain_.empty())
+    throw Error(QStringLiteral("%1: pole nelze přidat do tabulky s řádky").arg(name_));
+  if (fieldIndex(f.name) >= 0)
+    throw Error(QStringLiteral("%1: pole '%2' už existuje").arg(name_, f.name));
+  fields_.push_back(f);
+  buffer_.clear();
+}
+
+void MemTable::addField(const QString& name, FieldType type, int size, const QString& label) {
+  FieldDef f;
+  f.name = name;
+  f.type = type;
+  f.size = size;
+  f.label = label;
+  addField(f);
+}
+
+void MemTable::addIndex(const db::IndexDef& def) {
+  Index ix;
+  ix.def = def;
+  for (const auto& f : def.fields) {
+    int fi = fieldIndex(f.field);
+    if (fi < 0)
+      throw Error(QStringLiteral("Index %1 tabulky %2: pole %3 neexistuje")
+                      .arg(def.name, name_, f.field));
+    ix.cols.push_back({fi, fields_[size_t(fi)].type, f.descending, f.collation});
+  }
+  for (const auto& other : indexes_)
+    if (other.def.name.compare(def.name, Qt::CaseInsensitive) == 0)
+      throw Error(QStringLiteral("%1: index '%2' už existuje").arg(name_, def.name));
+  ix.dirty = true;
+  indexes_.push_back(std::move(ix));
+}
+
+void MemTable::addIndex(const QString& name, std::initializer_list<db::IndexField> fields,
+                        bool unique) {
+  db::IndexDef d;
+  d.name = name;
+  d.fields = fields;
+  d.unique = unique;
+  addIndex(d);
+}
+
+QStringList MemTable::indexNames() const {
+  QStringList r;
+  for (const auto& ix : indexes_) r << ix.def.name;
+  return r;
+}
+
+// ---- helpers
+
+void MemTable::requireActive() const {
+  if (state_ == State::Inactive)
+    throw Error(QStringLiteral("Tabulka %1 není otevřena").arg(name_));
+}
+
+void MemTable::checkBrowse() {
+  if (state_ == State::Edit || state_ == State::Insert) {
+    if (!post()) throw Error(lastError_);
+  }
+}
+
+bool MemTable::fail(const QString& msg) {
+  lastError_ = msg;
+  return false;
+}
+
+QVariantList MemTable::coerceKey(const QVariantList& values) const {
+  QVariantList r;
+  const Index* ix = current();
+  if (!ix) return r;
+  for (int i = 0; i < values.size() && i < int(ix->cols.size()); ++i)
+    r << Dataset::coerce(fields_[size_t(ix->cols[size_t(i)].field)], values[i]);
+  return r;
+}
+
+QVariantList MemTable::blankRow() const {
+  QVariantList r;
+  r.reserve(qsizetype(fields_.size()));
+  for (const auto& f : fields_)
+    r << (f.type == FieldType::Text || f.type == FieldType::Memo ? QVariant(QString())
+                                                                  : QVariant());
+  return r;
+}
+
+void MemTable::computeCalc(QVariantList& vals) {
+  if (!calc_) return;
+  QVariantList* prevTarget = calcTarget_;
+  bool was = inCalc_;
+  calcTarget_ = &vals;
+  inCalc_ = true;
+  try {
+    calc_(*this);
+  } catch (...) {
+    // A failing calculation leaves the calculated fields as they were; the
+    // row itself stays readable.
+  }
+  inCalc_ = was;
+  calcTarget_ = prevTarget;
+}
+
+// ---- ordering
+
+int MemTable::compareKey(const Index& ix, const QVariantList& vals, const QVariantList& key) const {
+  int n = std::min(int(key.size()), int(ix.cols.size()));
+  for (int i = 0; i < n; ++i) {
+    const IxCol& c = ix.cols[size_t(i)];
+    int r = db::compareValues(vals[c.field], key[i], c.type, c.coll);
+    if (c.desc) r = -r;
+    if (r) return r;
+  }
+  return 0;
+}
+
+bool MemTable::lessRows(const Index& ix, const Row* a, const Row* b) const {
+  for (const IxCol& c : ix.cols) {
+    int r = db::compareValues(a->vals[c.field], b->vals[c.field], c.type, c.coll);
+    if (c.desc) r = -r;
+    if (r) return r < 0;
+  }
+  return a->id < b->id;
+}
+
+bool MemTable::before(const Row* a, const Row* b) const {
+  const Index* ix = current();
+  return ix ? lessRows(*ix, a, b) : a->id < b->id;
+}
+
+void MemTable::rebuild(Index& ix) {
+  ix.order = plain_;
+  std::sort(ix.order.begin(), ix.order.end(),
+            [&](const Row* a, const Row* b) { return lessRows(ix, a, b); });
+  ix.dirty = false;
+}
+
+const std::vector<MemTable::Row*>& MemTable::order() {
+  Index* ix = current();
+  if (!ix) return plain_;
+  if (ix->dirty) rebuild(*ix);
+  return ix->order;
+}
+
+qint64 MemTable::orderPos(const Row* r) {
+  const auto& o = order();
+  auto it = std::lower_bound(o.begin(), o.end(), r,
+                             [&](const Row* a, const Row* b) { return before(a, b); });
+  if (it != o.end() && *it == r) return qint64(it - o.begin());
+  it = std::find(o.begin(), o.end(), r);
+  return it == o.end() ? -1 : qint64(it - o.begin());
+}
+
+// Indexes kept in order on every change: the current one and the unique
+// ones (their check needs them). The others are sorted again when chosen,
+// so that filling a table with several indexes stays linear.
+bool MemTable::maintained(const Index& ix) const {
+  return !ix.dirty && (ix.def.unique || (cur_ >= 0 && &ix == &indexes_[size_t(cur_)]));
+}
+
+void MemTable::indexInsert(Index& ix, Row* r) {
+  auto it = std::lower_bound(ix.order.begin(), ix.order.end(), r,
+                             [&](const Row* a, const Row* b) { return lessRows(ix, a, b); });
+  ix.order.insert(it, r);
+}
+
+void MemTable::indexRemove(Index& ix, Row* r) {
+  auto it = std::lower_bound(ix.order.begin(), ix.order.end(), r,
+                             [&](const Row* a, const Row* b) { return lessRows(ix, a, b); });
+  if (it == ix.order.end() || *it != r) it = std::find(ix.order.begin(), ix.order.end(), r);
+  if (it != ix.order.end()) ix.order.erase(it);
+}
+
+// ---- view
+
+void MemTable::invalidate() {
+  boundsValid_ = false;
+  filteredValid_ = false;
+  filtered_.clear();
+  posValid_ = false;
+}
+
+qint64 MemTable::lowerIn(const std::vector<Row*>& v, qint64 a, qint64 b, const QVariantList& key,
+                         bool upper) const {
+  const Index* ix = current();
+  while (a < b) {
+    qint64 m = a + (b - a) / 2;
+    int c = compareKey(*ix, v[size_t(m)]->vals, key);
+    if (c < 0 || (upper && c == 0)) a = m + 1;
+    else b = m;
+  }
+  return a;
+}
+
+void MemTable::bounds() {
+  if (boundsValid_) return;
+  const auto& o = order();
+  lo_ = 0;
+  hi_ = qint64(o.size());
+  if (rangeOn_ && current()) {
+    if (!rangeFrom_.isEmpty()) lo_ = lowerIn(o, 0, hi_, rangeFrom_, false);
+    if (!rangeTo_.isEmpty()) hi_ = lowerIn(o, lo_, hi_, rangeTo_, true);
+    if (hi_ < lo_) hi_ = lo_;
+  }
+  boundsValid_ = true;
+}
+
+qint64 MemTable::vsize() {
+  bounds();
+  if (!filter_) return hi_ - lo_;
+  if (!filteredValid_) {
+    filtered_.clear();
+    const auto& o = order();
+    for (qint64 i = lo_; i < hi_; ++i)
+      if (passes(o[size_t(i)])) filtered_.push_back(o[size_t(i)]);
+    filteredValid_ = true;
+  }
+  return qint64(filtered_.size());
+}
+
+MemTable::Row* MemTable::vat(qint64 i) {
+  if (filter_) {
+    vsize();
+    return filtered_[size_t(i)];
+  }
+  bounds();
+  return order()[size_t(lo_ + i)];
+}
+
+qint64 MemTable::posOf(const Row* r) {
+  if (!r) return -1;
+  if (filter_) {
+    vsize();
+    auto it = std::lower_bound(filtered_.begin(), filtered_.end(), r,
+                               [&](const Row* a, const Row* b) { return before(a, b); });
+    if (it != filtered_.end() && *it == r) return qint64(it - filtered_.begin());
+    it = std::find(filtered_.begin(), filtered_.end(), r);
+    return it == filtered_.end() ? -1 : qint64(it - filtered_.begin());
+  }
+  bounds();
+  qint64 p = orderPos(r);
+  return p < lo_ || p >= hi_ ? -1 : p - lo_;
+}
+
+qint64 MemTable::curPos() {
+  if (!row_) return -1;
+  if (!posValid_) {
+    pos_ = posOf(row_);
+    posValid_ = true;
+  }
+  return pos_;
+}
+
+bool MemTable::inRange(const Row* r) const {
+  const Index* ix = current();
+  if (!rangeOn_ || !ix) return true;
+  return compareKey(*ix, r->vals, rangeFrom_) >= 0 && compareKey(*ix, r->vals, rangeTo_) <= 0;
+}
+
+bool MemTable::passes(Row* r) {
+  if (!filter_) return true;
+  computeCalc(r->vals);
+  const Row* prev = probe_;
+  probe_ = r;
+  bool ok = false;
+  try {
+    ok = filter_(*this);
+  } catch (...) {
+    ok = false;
+  }
+  probe_ = prev;
+  return ok;
+}
+
+void MemTable::moveToPos(qint64 pos) {
+  row_ = vat(pos);
+  pos_ = pos;
+  posValid_ = true;
+  computeCalc(row_->vals);
+  eof_ = bof_ = false;
+}
+
+void MemTable::noRow() {
+  row_ = nullptr;
+  pos_ = -1;
+  posValid_ = true;
+  eof_ = bof_ = true;
+}
+
+// Puts the cursor on r, or, when r is outside the range or filter, on the
+// row that follows it in the view (the last one when none follows).
+void MemTable::resync(Row* r) {
+  if (r && inRange(r) && passes(r)) {
+    row_ = r;
+    posValid_ = false;
+    computeCalc(r->vals);
+    eof_ = bof_ = false;
+    return;
+  }
+  qint64 n = vsize();
+  if (n == 0) {
+    noRow();
+    return;
+  }
+  qint64 a = 0, b = n;
+  if (r) {
+    while (a < b) {
+      qint64 m = a + (b - a) / 2;
+      if (before(vat(m), r)) a = m + 1;
+      else b = m;
+    }
+  }
+  moveToPos(std::min(a, n - 1));
+}
+
+// ---- open, close
+
+bool MemTable::open() {
+  if (active()) return true;
+  setState(State::Browse);
+  invalidate();
+  if (vsize() > 0) moveToPos(0);
+  else noRow();
+  bof_ = true;
+  notifyChanged();
+  return true;
+}
+
+void MemTable::close() {
+  if (!active()) return;
+  buffer_.clear();
+  saved_ = nullptr;
+  setState(State::Inactive);
+  noRow();
+  notifyChanged();
+}
+
+void MemTable::emptyTable() {
+  buffer_.clear();
+  saved_ = nullptr;
+  if (state_ == State::Edit || state_ == State::Insert) setState(State::Browse);
+  noRow();
+  for (auto& ix : indexes_) {
+    ix.order.clear();
+    ix.dirty = false;
+  }
+  plain_.clear();
+  byId_.clear();
+  nextAuto_ = 1;
+  invalidate();
+  if (active()) notifyChanged();
+}
+
+// ---- index, search, range
+
+bool MemTable::setIndex(const QString& name) {
+  int found = -1;
+  if (!name.isEmpty()) {
+    for (size_t i = 0; i < indexes_.size(); ++i)
+      if (indexes_[i].def.name.compare(name, Qt::CaseInsensitive) == 0) found = int(i);
+    if (found < 0) throw Error(QStringLiteral("Tabulka %1 nemá index '%2'").arg(name_, name));
+  }
+  if (active()) checkBrowse();
+  cur_ = found;
+  rangeOn_ = false;
+  rangeFrom_.clear();
+  rangeTo_.clear();
+  invalidate();
+  if (active()) {
+    if (!row_) {
+      if (vsize() > 0) moveToPos(0);
+      else noRow();
+    }
+    notifyChanged();
+  }
+  return true;
+}
+
+QString MemTable::indexName() const {
+  const Index* ix = current();
+  return ix ? ix->def.name : QString();
+}
+
+QStringList MemTable::indexFields() const {
+  QStringList r;
+  if (const Index* ix = current())
+    for (const auto& c : ix->cols) r << fields_[size_t(c.field)].name;
+  return r;
+}
+
+bool MemTable::findKey(const QVariantList& values) {
+  requireActive();
+  checkBrowse();
+  QVariantList key = coerceKey(values);
+  if (key.isEmpty()) return false;
+  qint64 n = vsize();
+  qint64 a = 0, b = n;
+  while (a < b) {
+    qint64 m = a + (b - a) / 2;
+    if (compareKey(*current(), vat(m)->vals, key) < 0) a = m + 1;
+    else b = m;
+  }
+  if (a >= n || compareKey(*current(), vat(a)->vals, key) != 0) return false;
+  moveToPos(a);
+  notifyMoved();
+  return true;
+}
+
+bool MemTable::findNearest(const QVariantList& values) {
+  requireActive();
+  checkBrowse();
+  QVariantList key = coerceKey(values);
+  if (key.isEmpty()) {
+    first();
+    return row_ != nullptr;
+  }
+  qint64 n = vsize();
+  qint64 a = 0, b = n;
+  while (a < b) {
+    qint64 m = a + (b - a) / 2;
+    if (compareKey(*current(), vat(m)->vals, key) < 0) a = m + 1;
+    else b = m;
+  }
+  if (n == 0) noRow();
+  else moveToPos(std::min(a, n - 1));  // no key that high: the last row
+  notifyMoved();
+  return row_ != nullptr;
+}
+
+void MemTable::setRange(const QVariantList& from, const QVariantList& to) {
+  requireActive();
+  checkBrowse();
+  rangeOn_ = true;
+  rangeFrom_ = coerceKey(from);
+  rangeTo_ = coerceKey(to);
+  invalidate();
+  if (vsize() > 0) moveToPos(0);
+  else noRow();
+  bof_ = true;
+  notifyChanged();
+}
+
+void MemTable::cancelRange() {
+  if (!rangeOn_) return;
+  rangeOn_ = false;
+  rangeFrom_.clear();
+  rangeTo_.clear();
+  invalidate();
+  if (!active()) return;
+  if (!row_) {
+    if (vsize() > 0) moveToPos(0);
+    else noRow();
+  }
+  notifyChanged();
+}
+
+void MemTable::filterChanged() {
+  invalidate();
+  if (!active()) return;
+  if (state_ == State::Browse && (!row_ || posOf(row_) < 0)) {
+    if (vsize() > 0) moveToPos(0);
+    else noRow();
+    bof_ = true;
+  }
+  notifyChanged();
+}
+
+bool MemTable::locate(const QString& field, const QVariant& value) {
+  requireActive();
+  checkBrowse();
+  int fi = fieldIndex(field);
+  if (fi < 0) throw Error(QStringLiteral("%1: pole '%2' nenalezeno").arg(name_, field));
+  const FieldDef& f = fields_[size_t(fi)];
+  QVariant want = Dataset::coerce(f, value);
+  qint64 n = vsize();
+  for (qint64 i = 0; i < n; ++i) {
+    Row* r = vat(i);
+    if (!f.isStored()) computeCalc(r->vals);
+    if (db::compareValues(r->vals[fi], want, f.type, Collation::Binary) == 0) {
+      moveToPos(i);
+      notifyMoved();
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- navigation
+
+void MemTable::first() {
+  requireActive();
+  checkBrowse();
+  qint64 n = vsize();
+  if (n > 0) moveToPos(0);
+  else noRow();
+  bof_ = true;
+  notifyMoved();
+}
+
+void MemTable::last() {
+  requireActive();
+  checkBrowse();
+  qint64 n = vsize();
+  if (n > 0) moveToPos(n - 1);
+  else noRow();
+  eof_ = true;
+  notifyMoved();
+}
+
+void MemTable::next() {
+  requireActive();
+  checkBrowse();
+  if (!row_) {
+    eof_ = true;
+    return;
+  }
+  qint64 p = curPos();
+  if (p + 1 < vsize()) {
+    moveToPos(p + 1);
+    notifyMoved();
+  } else {
+    eof_ = true;
+  }
+}
+
+void MemTable::prior() {
+  requireActive();
+  checkBrowse();
+  if (!row_) {
+    bof_ = true;
+    return;
+  }
+  qint64 p = curPos();
+  if (p > 0) {
+    moveToPos(p - 1);
+    notifyMoved();
+  } else {
+    bof_ = true;
+  }
+}
+
+bool MemTable::isEmpty() {
+  requireActive();
+  if (row_ || state_ == State::Insert) return false;
+  return vsize() == 0;
+}
+
+qint64 MemTable::recordCount() {
+  requireActive();
+  return vsize();
+}
+
+db::Bookmark MemTable::bookmark() const {
+  db::Bookmark b;
+  if (!row_) return b;
+  b.id = row_->id;
+  if (const Index* ix = current())
+    for (const auto& c : ix->cols) b.key << row_->vals[c.field];
+  return b;
+}
+
+bool MemTable::gotoBookmark(const db::Bookmark& b) {
+  requireActive();
+  checkBrowse();
+  if (!b.valid()) return false;
+  auto it = byId_.find(b.id);
+  if (it == byId_.end()) return false;
+  qint64 p = posOf(it->second.get());
+  if (p < 0) return false;
+  moveToPos(p);
+  notifyMoved();
+  return true;
+}
+
+void MemTable::refresh() {
+  requireActive();
+  invalidate();
+  if (state_ == State::Browse) resync(row_);
+  notifyChanged();
+}
+
+qint64 MemTable::recNo() {
+  if (!active()) return -1;
+  return curPos();
+}
+
+bool MemTable::moveTo(qint64 pos) {
+  requireActive();
+  checkBrowse();
+  if (pos < 0 || pos >= vsize()) return false;
+  moveToPos(pos);
+  notifyMoved();
+  return true;
+}
+
+QVariantList MemTable::rowValues(qint64 pos) {
+  if (!active() || pos < 0 || pos >= vsize()) return {};
+  Row* r = vat(pos);
+  computeCalc(r->vals);
+  return r->vals;
+}
+
+// ---- editing
+
+void MemTable::edit() {
+  requireActive();
+  if (state_ == State::Edit || state_ == State::Insert) return;
+  if (!row_) {
+    append();
+    return;
+  }
+  buffer_ = row_->vals;
+  setState(State::Edit);
+}
+
+void MemTable::append() {
+  requireActive();
+  checkBrowse();
+  saved_ = row_;
+  buffer_ = blankRow();
+  computeCalc(buffer_);
+  setState(State::Insert);
+  if (afterInsert_) afterInsert_(*this);
+  notifyChanged();
+}
+
+bool MemTable::post() {
+  if (state_ != State::Edit && state_ != State::Insert) return true;
+  lastError_.clear();
+  if (beforePost_) {
+    try {
+      beforePost_(*this);
+    } catch (const Error& e) {
+      return fail(e.message());
+    }
+  }
+  bool inserting = state_ == State::Insert;
+  Row* target = inserting ? nullptr : row_;
+  QVariantList vals = buffer_;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    if (fields_[i].type != FieldType::AutoInc) continue;
+    if (inserting && vals[qsizetype(i)].isNull()) vals[qsizetype(i)] = int(nextAuto_++);
+    else nextAuto_ = std::max(nextAuto_, vals[qsizetype(i)].toLongLong() + 1);
+  }
+  computeCalc(vals);
+
+  // Unique keys: refuse before anything changes.
+  Row probe{-1, vals};
+  for (auto& ix : indexes_) {
+    if (!ix.def.unique) continue;
+    if (ix.dirty) rebuild(ix);
+    auto it = std::lower_bound(ix.order.begin(), ix.order.end(), &probe,
+                               [&](const Row* a, const Row* b) {
+                                 for (const IxCol& c : ix.cols) {
+                                   int r = db::compareValues(a->vals[c.field], b->vals[c.field],
+                                                             c.type, c.coll);
+                                   if (c.desc) r = -r;
+                                   if (r) return r < 0;
+                                 }
+                                 return false;
+                               });
+    for (; it != ix.order.end(); ++it) {
+      bool same = true;
+      for (const IxCol& c : ix.cols)
+        if (db::compareValues((*it)->vals[c.field], vals[c.field], c.type, c.coll) != 0) {
+          same = false;
+          break;
+        }
+      if (!same) break;
+      if (*it != target)
+        return fail(QStringLiteral("Záznam s tímto klíčem v tabulce %1 již existuje").arg(name_));
+    }
+  }
+
+  Row* r = target;
+  if (inserting) {
+    auto owned = std::make_unique<Row>();
+    owned->id = nextId_++;
+    owned->vals = std::move(vals);
+    r = owned.get();
+    byId_.emplace(r->id, std::move(owned));
+    plain_.push_back(r);
+    for (auto& ix : indexes_) {
+      if (maintained(ix)) indexInsert(ix, r);
+      else ix.dirty = true;
+    }
+  } else {
+    std::vector<Index*> reinsert;
+    for (auto& ix : indexes_) {
+      bool keyChanged = false;
+      for (const IxCol& c : ix.cols)
+        if (db::compareValues(r->vals[c.field], vals[c.field], c.type, c.coll) != 0)
+          keyChanged = true;
+      if (!keyChanged || ix.dirty) continue;
+      if (maintained(ix)) {
+        indexRemove(ix, r);  // found by the old key
+        reinsert.push_back(&ix);
+      } else {
+        ix.dirty = true;
+      }
+    }
+    r->vals = std::move(vals);
+    for (Index* ix : reinsert) indexInsert(*ix, r);
+  }
+  buffer_.clear();
+  saved_ = nullptr;
+  invalidate();
+  resync(r);
+  setState(State::Browse);
+  notifyChanged();
+  return true;
+}
+
+void MemTable::cancel() {
+  if (state_ != State::Edit && state_ != State::Insert) return;
+  buffer_.clear();
+  if (state_ == State::Insert) {
+    row_ = saved_;
+    posValid_ = false;
+    eof_ = bof_ = row_ == nullptr;
+  }
+  saved_ = nullptr;
+  setState(State::Browse);
+  notifyChanged();
+}
+
+bool MemTable::remove() {
+  requireActive();
+  if (state_ == State::Insert) {
+    cancel();
+    return true;
+  }
+  if (state_ == State::Edit) cancel();
+  if (!row_) return fail(QStringLiteral("Tabulka %1 je prázdná").arg(name_));
+  lastError_.clear();
+  qint64 p = curPos();
+  qint64 n = vsize();
+  Row* gone = row_;
+  Row* nextRow = p >= 0 && p + 1 < n ? vat(p + 1) : nullptr;
+  Row* priorRow = !nextRow && p > 0 ? vat(p - 1) : nullptr;
+  for (auto& ix : indexes_)
+    if (!ix.dirty) indexRemove(ix, gone);
+  auto pit = std::lower_bound(plain_.begin(), plain_.end(), gone,
+                              [](const Row* a, const Row* b) { return a->id < b->id; });
+  if (pit != plain_.end() && *pit == gone) plain_.erase(pit);
+  invalidate();
+  row_ = nullptr;
+  if (nextRow) {
+    resync(nextRow);
+  } else if (priorRow) {
+    resync(priorRow);
+    eof_ = true;
+  } else {
+    noRow();
+  }
+  byId_.erase(gone->id);
+  notifyChanged();
+  return true;
+}
+
+// ---- values
+
+QVariant MemTable::value(int field) const {
+  if (field < 0 || field >= int(fields_.size()))
+    throw Error(QStringLiteral("%1: neplatné číslo pole %2").arg(name_).arg(field));
+  if (calcTarget_) return calcTarget_->value(field);
+  if (probe_) return probe_->vals.value(field);
+  if (state_ == State::Edit || state_ == State::Insert) return buffer_.value(field);
+  if (!row_) {
+    FieldType t = fields_[size_t(field)].type;
+    return t == FieldType::Text || t == FieldType::Memo ? QVariant(QString()) : QVariant();
+  }
+  return row_->vals.value(field);
+}
+
+void MemTable::setValue(int field, const QVariant& v) {
+  if (field < 0 || field >= int(fields_.size()))
+    throw Error(QStringLiteral("%1: neplatné číslo pole %2").arg(name_).arg(field));
+  const FieldDef& f = fields_[size_t(field)];
+  if (inCalc_ && calcTarget_) {
+    (*calcTarget_)[field] = v;
+    return;
+  }
+  if (state_ != State::Edit && state_ != State::Insert)
+    throw Error(QStringLiteral("Tabulka %1 není v režimu úprav (pole %2)").arg(name_, f.name));
+  buffer_[field] = Dataset::coerce(f, v);
+  computeCalc(buffer_);
+  notifyField(field);
+}
+
+// ---- text file
+
+namespace {
+
+QString quoted(QString s) {
+  s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+// Characters that would break a line or clash with the escape itself.
+QString escapeText(const QString& s) {
+  QString r;
+  r.reserve(s.size());
+  for (QChar ch : s) {
+    switch (ch.unicode()) {
+      case '%': r += QLatin1String("%%"); break;
+      case 0: r += QLatin1String("%0"); break;
+      case '\n': r += QLatin1String("%n"); break;
+      case '\r': r += QLatin1String("%c"); break;
+      default: r += ch;
+    }
+  }
+  return r;
+}
+
+bool saved(const FieldDef& f) {
+  return f.visible && !f.isLookup() && f.type != FieldType::Blob;
+}
+
+// The text of one value, or a null string when the file leaves it empty.
+QString fileText(const FieldDef& f, const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return QString();
+  switch (f.type) {
+    case FieldType::Text:
+    case FieldType::Memo: {
+      QString s = v.toString();
+      return s.isEmpty() ? QString() : escapeText(s);
+    }
+    case FieldType::Float: {
+      // The run's general form with "." for the decimal separator (it
+      // groups no thousands, so the separator is the only one to swap).
+      QString s = text::Format::floatToStr(v.toDouble());
+      QChar sep = text::Format::decimalSeparator();
+      if (sep != QLatin1Char('.')) s.replace(sep, QLatin1Char('.'));
+      return s;
+    }
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc: return QString::number(v.toLongLong());
+    case FieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Date: {
+      QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+      return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    }
+    case FieldType::Time: {
+      QTime t = v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
+      return t.isValid() ? t.toString(QStringLiteral("h:mm:ss")) : QString();
+    }
+    case FieldType::DateTime: {
+      QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0))
+                                                     : v.toDateTime();
+      if (!dt.isValid()) return QString();
+      QString s = dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+      if (dt.time() != QTime(0, 0)) s += QLatin1Char(' ') + dt.time().toString(QStringLiteral("h:mm:ss"));
+      return s;
+    }
+    case FieldType::Blob: return QString();
+  }
+  return QString();
+}
+
+}  // namespace
+
+QByteArray MemTable::textFileBytes() {
+  static const QString kEnd = QStringLiteral(",\r\n");
+  QString out;
+  QStringList cells;
+  for (const auto& f : fields_) cells << quoted(f.label.isEmpty() ? f.name : f.label);
+  out += cells.join(QLatin1Char(',')) + kEnd;
+  const auto& rows = order();  // every row, in the current order
+  for (Row* r : rows) {
+    computeCalc(r->vals);
+    cells.clear();
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      const FieldDef& f = fields_[i];
+      QString t = saved(f) ? fileText(f, r->vals[qsizetype(i)]) : QString();
+      cells << (t.isNull() ? QString() : quoted(t));
+    }
+    out += cells.join(QLatin1Char(',')) + kEnd;
+  }
+  return text::toCp1250(out);
+}
+
+void MemTable::saveToTextFile(const QString& path) {
+  QByteArray bytes = textFileBytes();
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    throw Error(QStringLiteral("Soubor %1 nelze vytvořit: %2").arg(path, file.errorString()));
+  if (file.write(bytes) != bytes.size() || !file.commit())
+    throw Error(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString()));
+}
+
+}  // namespace mem

@@ -1,0 +1,36 @@
+#pragma once
+// Services of the operating system: the workstation and its user, files,
+// printers.
+
+#include <QString>
+#include <QStringList>
+
+namespace os {
+
+// The logon name of the user running the program, from the account database
+// (not from environment variables, which the user can set at will).
+// Empty when the account has no entry.
+QString logonName();
+QString hostName();
+// The first IPv4 address of the host that is not a loopback address, in
+// dotted form; "127.0.0.1" when there is none.
+QString localIPv4();
+// The user's documents folder (created when missing), without a trailing
+// separator.
+QString documentsFolder();
+void beep();
+
+// Copies a file, replacing the target when overwrite is true. The target is
+// written beside itself and renamed at the end, so a failed copy leaves the
+// old target whole. False when the source cannot be read, the target exists
+// and overwrite is false, or the target cannot be written.
+bool copyFile(const QString& from, const QString& to, bool overwrite = true);
+
+// Names of the installed printers in the system's order.
+QStringList printerNames();
+QString defaultPrinterName();
+// The printer of an index into printerNames(); -1 is the default printer.
+// Empty for an index outside the list.
+QString printerName(int index);
+
+}  // namespace os

@@ -1,0 +1,65 @@
+#include "platform/text/cp1250.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/utf8.h>
+
+#include <QStringDecoder>
+#include <memory>
+
+namespace text {
+namespace {
+struct ConvDeleter {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using Conv = std::unique_ptr<UConverter, ConvDeleter>;
+
+Conv open1250() {
+  UErrorCode err = U_ZERO_ERROR;
+  Conv c(ucnv_open("windows-1250", &err));
+  if (U_FAILURE(err)) return nullptr;
+  err = U_ZERO_ERROR;
+  ucnv_setSubstChars(c.get(), "?", 1, &err);
+  return c;
+}
+}  // namespace
+
+QByteArray toCp1250(const QString& s) {
+  if (s.isEmpty()) return {};
+  Conv c = open1250();
+  if (!c) return s.toLatin1();
+  // Single-byte code page: one byte per UTF-16 unit is enough.
+  QByteArray out(s.size() * 2 + 8, Qt::Uninitialized);
+  UErrorCode err = U_ZERO_ERROR;
+  const int32_t n = ucnv_fromUChars(c.get(), out.data(), out.size(),
+                                    reinterpret_cast<const UChar*>(s.utf16()), s.size(), &err);
+  if (U_FAILURE(err)) return s.toLatin1();
+  out.truncate(n);
+  return out;
+}
+
+QString fromCp1250(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return {};
+  Conv c = open1250();
+  if (!c) return QString::fromLatin1(bytes);
+  QString out(bytes.size() + 8, Qt::Uninitialized);
+  UErrorCode err = U_ZERO_ERROR;
+  const int32_t n = ucnv_toUChars(c.get(), reinterpret_cast<UChar*>(out.data()), out.size(),
+                                  bytes.constData(), bytes.size(), &err);
+  if (U_FAILURE(err)) return QString::fromLatin1(bytes);
+  out.truncate(n);
+  return out;
+}
+
+bool isValidUtf8(const QByteArray& bytes) {
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
+  const int32_t len = bytes.size();
+  int32_t i = 0;
+  while (i < len) {
+    UChar32 ch;
+    U8_NEXT(p, i, len, ch);
+    if (ch < 0) return false;
+  }
+  return true;
+}
+
+}  // namespace text

@@ -1,0 +1,323 @@
+#include "platform/text/format.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "platform/text/clock.h"
+#include "platform/text/rounding.h"
+
+namespace text {
+namespace {
+
+std::atomic<char16_t> decimalSep{0};    // 0: not set yet
+std::atomic<char16_t> thousandSep{0};   // 0: derived from the decimal one
+
+char16_t localeDecimal() {
+  const QString d = QLocale::system().decimalPoint();
+  return d.isEmpty() ? u'.' : d.at(0).unicode();
+}
+
+// Pattern of one section of formatFloat.
+struct Pattern {
+  QString prefix;
+  QString suffix;
+  int minInt = 0;
+  int minDec = 0;
+  int maxDec = 0;
+  bool grouping = false;
+};
+
+bool isFormatChar(QChar c) {
+  return c == u'0' || c == u'#' || c == u',' || c == u'.';
+}
+
+Pattern parsePattern(const QString& p) {
+  Pattern r;
+  bool seenFormat = false;
+  bool afterPoint = false;
+  QString* literal = &r.prefix;
+  for (int i = 0; i < p.size(); ++i) {
+    const QChar c = p.at(i);
+    if (c == u'\'' || c == u'"') {
+      const int end = p.indexOf(c, i + 1);
+      const int stop = end < 0 ? p.size() : end;
+      literal->append(p.mid(i + 1, stop - i - 1));
+      i = stop;
+      continue;
+    }
+    if (!isFormatChar(c)) {
+      literal->append(c);
+      continue;
+    }
+    if (!seenFormat) {
+      seenFormat = true;
+      literal = &r.suffix;
+    }
+    if (!r.suffix.isEmpty()) continue;  // a format char inside the suffix is literal noise
+    if (c == u'.') {
+      afterPoint = true;
+    } else if (c == u',') {
+      if (!afterPoint) r.grouping = true;
+    } else if (afterPoint) {
+      ++r.maxDec;
+      if (c == u'0') r.minDec = r.maxDec;
+    } else if (c == u'0') {
+      ++r.minInt;
+    }
+  }
+  return r;
+}
+
+QString group(const QString& digits, QChar sep) {
+  QString out;
+  const int n = digits.size();
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out.append(sep);
+    out.append(digits.at(i));
+  }
+  return out;
+}
+
+// Formats |value| already rounded to p.maxDec decimals.
+QString formatMagnitude(double mag, const Pattern& p) {
+  char buf[400];
+  auto res = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::fixed, p.maxDec);
+  std::string s(buf, res.ptr);
+  std::string intPart = s;
+  std::string decPart;
+  if (auto dot = s.find('.'); dot != std::string::npos) {
+    intPart = s.substr(0, dot);
+    decPart = s.substr(dot + 1);
+  }
+  while (static_cast<int>(decPart.size()) > p.minDec && !decPart.empty() && decPart.back() == '0')
+    decPart.pop_back();
+  if (intPart == "0") intPart.clear();
+  while (static_cast<int>(intPart.size()) < p.minInt) intPart.insert(intPart.begin(), '0');
+  QString out = QString::fromLatin1(intPart.data(), intPart.size());
+  if (p.grouping) out = group(out, Format::thousandSeparator());
+  if (!decPart.empty()) {
+    out.append(Format::decimalSeparator());
+    out.append(QString::fromLatin1(decPart.data(), decPart.size()));
+  }
+  return out;
+}
+
+}  // namespace
+
+QChar Format::decimalSeparator() {
+  char16_t c = decimalSep.load();
+  if (c == 0) {
+    c = localeDecimal();
+    decimalSep.store(c);
+  }
+  return QChar(c);
+}
+void Format::setDecimalSeparator(QChar separator) { decimalSep.store(separator.unicode()); }
+QChar Format::thousandSeparator() {
+  if (char16_t t = thousandSep.load()) return QChar(t);
+  const QChar d = decimalSeparator();
+  if (d == u',') return QLatin1Char(' ');
+  if (d == u'.') return QLatin1Char(',');
+  const QString g = QLocale::system().groupSeparator();
+  return g.isEmpty() ? QLatin1Char(' ') : g.at(0);
+}
+void Format::setThousandSeparator(QChar separator) { thousandSep.store(separator.unicode()); }
+void Format::resetToLocale() {
+  decimalSep.store(0);
+  thousandSep.store(0);
+}
+
+QString Format::formatDate(const QDate& date) {
+  if (!date.isValid()) return {};
+  return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+QString Format::formatTime(const QTime& time) {
+  if (!time.isValid()) return {};
+  return time.toString(QStringLiteral("hh:mm:ss"));
+}
+QString Format::formatDateTime(const QDateTime& moment) {
+  if (!moment.isValid()) return {};
+  return formatDate(moment.date()) + QLatin1Char(' ') + formatTime(moment.time());
+}
+
+QDate Format::parseDate(const QString& text, bool* ok) {
+  if (ok) *ok = false;
+  QStringList parts = text.trimmed().split(QLatin1Char('.'));
+  if (parts.size() == 3 && parts.at(2).trimmed().isEmpty()) parts.removeLast();  // "1.2."
+  if (parts.size() < 2 || parts.size() > 3) return {};
+  int v[3] = {0, 0, 0};
+  int yearDigits = 0;
+  for (int i = 0; i < parts.size(); ++i) {
+    const QString part = parts.at(i).trimmed();
+    if (part.isEmpty() || part.size() > (i == 2 ? 4 : 2)) return {};
+    for (QChar c : part)
+      if (c < u'0' || c > u'9') return {};
+    v[i] = part.toInt();
+    if (i == 2) yearDigits = part.size();
+  }
+  const int current = Clock::today().year();
+  int year = current;
+  if (parts.size() == 3) {
+    year = v[2];
+    if (yearDigits <= 2) {
+      // Sliding window: the 100 years starting 50 years before today.
+      const int start = current - 50;
+      year += start / 100 * 100;
+      if (year < start) year += 100;
+    }
+  }
+  const QDate d(year, v[1], v[0]);
+  if (!d.isValid()) return {};
+  if (ok) *ok = true;
+  return d;
+}
+
+QString Format::formatFloat(double value, const QString& pattern) {
+  if (std::isnan(value)) return QStringLiteral("NAN");
+  if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+  const QStringList sections = pattern.split(QLatin1Char(';'));
+  const Pattern pos = parsePattern(sections.at(0));
+  const bool negative = value < 0;
+  const bool ownNegative = negative && sections.size() > 1 && !sections.at(1).isEmpty();
+  const Pattern& p = ownNegative ? parsePattern(sections.at(1)) : pos;
+  const Pattern use = p;
+  const double mag = roundHalfAway(std::fabs(value), use.maxDec);
+  if (mag == 0.0 && sections.size() > 2 && !sections.at(2).isEmpty()) {
+    const Pattern z = parsePattern(sections.at(2));
+    return z.prefix + formatMagnitude(0.0, z) + z.suffix;
+  }
+  QString body = formatMagnitude(mag, use);
+  if (body.isEmpty()) body = QStringLiteral("0");  // a pattern without any digit place
+  QString sign;
+  if (negative && mag != 0.0 && !ownNegative) sign = QStringLiteral("-");
+  return sign + use.prefix + body + use.suffix;
+}
+
+QString Format::fixed(double value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  QString pattern = QStringLiteral("0");
+  if (decimals > 0) pattern += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+  return formatFloat(value, pattern);
+}
+
+QString Format::floatToStr(double value) {
+  if (std::isnan(value)) return QStringLiteral("NAN");
+  if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+  if (value == 0.0) return QStringLiteral("0");
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));  // 15 significant digits
+  std::string s(buf);
+  const auto epos = s.find('e');
+  const int exp = std::stoi(s.substr(epos + 1));
+  std::string digits;
+  for (size_t i = 0; i < epos; ++i)
+    if (s[i] != '.') digits += s[i];
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const QString sep = QString(decimalSeparator());
+  QString out = value < 0 ? QStringLiteral("-") : QString();
+  if (exp >= 15 || exp < -5) {
+    out += QLatin1Char(digits[0]);
+    if (digits.size() > 1) out += sep + QString::fromLatin1(digits.data() + 1, digits.size() - 1);
+    out += QLatin1Char('E') + QString::number(exp);
+    return out;
+  }
+  if (exp < 0) {
+    out += QLatin1Char('0') + sep + QString(-exp - 1, QLatin1Char('0')) +
+           QString::fromLatin1(digits.data(), digits.size());
+    return out;
+  }
+  const int intLen = exp + 1;
+  while (static_cast<int>(digits.size()) < intLen) digits += '0';
+  out += QString::fromLatin1(digits.data(), intLen);
+  if (static_cast<int>(digits.size()) > intLen)
+    out += sep + QString::fromLatin1(digits.data() + intLen, digits.size() - intLen);
+  return out;
+}
+
+double Format::strToFloat(const QString& text, bool* ok) {
+  if (ok) *ok = false;
+  const QString t = text.trimmed();
+  const QChar sep = decimalSeparator();
+  std::string s;
+  s.reserve(t.size());
+  int i = 0;
+  const int n = t.size();
+  auto isDigit = [&](int k) { return k < n && t.at(k) >= u'0' && t.at(k) <= u'9'; };
+  if (i < n && (t.at(i) == u'+' || t.at(i) == u'-')) {
+    if (t.at(i) == u'-') s += '-';
+    ++i;
+  }
+  int mantissaDigits = 0;
+  while (isDigit(i)) {
+    s += char(t.at(i++).unicode());
+    ++mantissaDigits;
+  }
+  if (i < n && t.at(i) == sep) {
+    s += '.';
+    ++i;
+    while (isDigit(i)) {
+      s += char(t.at(i++).unicode());
+      ++mantissaDigits;
+    }
+  }
+  if (mantissaDigits == 0) return 0;
+  if (i < n && (t.at(i) == u'e' || t.at(i) == u'E')) {
+    s += 'e';
+    ++i;
+    if (i < n && (t.at(i) == u'+' || t.at(i) == u'-')) s += char(t.at(i++).unicode());
+    if (!isDigit(i)) return 0;
+    while (isDigit(i)) s += char(t.at(i++).unicode());
+  }
+  if (i != n) return 0;
+  double out = 0;
+  const char* begin = s.data();
+  const auto res = std::from_chars(begin, begin + s.size(), out);
+  if (res.ec != std::errc() || res.ptr != begin + s.size() || !std::isfinite(out)) return 0;
+  if (ok) *ok = true;
+  return out;
+}
+
+double Format::strToFloatDef(const QString& text, double fallback) {
+  bool ok = false;
+  const double v = strToFloat(text, &ok);
+  return ok ? v : fallback;
+}
+
+qint64 Format::strToInt64(const QString& text, bool* ok) {
+  if (ok) *ok = false;
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return 0;
+  int i = 0;
+  if (t.at(0) == u'+' || t.at(0) == u'-') i = 1;
+  if (i == t.size()) return 0;
+  for (int k = i; k < t.size(); ++k)
+    if (t.at(k) < u'0' || t.at(k) > u'9') return 0;
+  bool good = false;
+  const qint64 v = t.toLongLong(&good);
+  if (!good) return 0;
+  if (ok) *ok = true;
+  return v;
+}
+
+int Format::strToInt(const QString& text, bool* ok) {
+  bool good = false;
+  const qint64 v = strToInt64(text, &good);
+  if (ok) *ok = false;
+  if (!good || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return 0;
+  if (ok) *ok = true;
+  return static_cast<int>(v);
+}
+
+int Format::strToIntDef(const QString& text, int fallback) {
+  bool ok = false;
+  const int v = strToInt(text, &ok);
+  return ok ? v : fallback;
+}
+
+}  // namespace text

@@ -1,0 +1,64 @@
+#pragma once
+// The run's formatting service: the date form "dd.mm.yyyy", the decimal
+// separator and every number <-> text conversion of the system.
+//
+// Decimal separator: the system locale's until setDecimalSeparator() (the
+// dialog login sets ","). Thousands separator: a plain space when the
+// decimal separator is ",", a "," when it is "."; otherwise the locale's.
+// A plain space (not U+00A0) keeps report texts and code page 1250 files
+// plain.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+namespace text {
+
+class Format {
+ public:
+  static constexpr const char* kMoney = "#,##0.00";
+  static constexpr const char* kQuantity3 = "#,##0.000";
+
+  static QChar decimalSeparator();
+  static void setDecimalSeparator(QChar separator);
+  static QChar thousandSeparator();
+  static void setThousandSeparator(QChar separator);  // overrides the rule above
+  static void resetToLocale();
+
+  // Dates: "dd.mm.yyyy". An invalid date is formatted as "".
+  static QString dateFormat() { return QStringLiteral("dd.mm.yyyy"); }
+  static QString formatDate(const QDate& date);
+  static QString formatTime(const QTime& time);  // "hh:mm:ss"
+  static QString formatDateTime(const QDateTime& moment);  // "dd.mm.yyyy hh:mm:ss"
+  // Accepts "d.m.yyyy", "d.m.yy" (two-digit years fall within the 50 years
+  // either side of today), and "d.m" or "d.m." (the current year); blanks
+  // around the parts are allowed. Returns an invalid date on bad input.
+  static QDate parseDate(const QString& text, bool* ok = nullptr);
+
+  // Numbers by a pattern of "0", "#", "," and "." (as "#,##0.00"), with
+  // optional quoted literal prefix/suffix and a ";" negative section.
+  // Rounds half away from zero, decimal-correct.
+  static QString formatFloat(double value, const QString& pattern);
+  static QString money(double value) { return formatFloat(value, QString::fromLatin1(kMoney)); }
+  static QString quantity3(double value) {
+    return formatFloat(value, QString::fromLatin1(kQuantity3));
+  }
+  // Fixed decimals without grouping: fixed(2.5, 2) -> "2,50".
+  static QString fixed(double value, int decimals);
+  // Shortest text, up to 15 significant digits: 1.5 -> "1,5", 2 -> "2",
+  // 1e20 -> "1E20", 0.0000015 -> "1,5E-6".
+  static QString floatToStr(double value);
+  static QString intToStr(qint64 value) { return QString::number(value); }
+
+  // Text -> number. Blanks around are ignored; only the run's decimal
+  // separator is accepted; an exponent ("1,5E3") is allowed. On bad input
+  // *ok is false and the result is 0.
+  static double strToFloat(const QString& text, bool* ok = nullptr);
+  static double strToFloatDef(const QString& text, double fallback);
+  static int strToInt(const QString& text, bool* ok = nullptr);
+  static int strToIntDef(const QString& text, int fallback);
+  static qint64 strToInt64(const QString& text, bool* ok = nullptr);
+};
+
+}  // namespace text

@@ -1,0 +1,84 @@
+#pragma once
+// Base of every window of the system: a dialog built in code with its key
+// table, its modal result and its placement relative to the opener.
+
+#include <QDialog>
+#include <QHash>
+#include <QKeySequence>
+#include <functional>
+
+namespace ui {
+
+enum ModalResult {
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7,
+  mrAll = 8,
+};
+
+class Form : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Preview: the window sees the key before the focused control, wherever
+  // the focus is (the system's windows work so). Fallback: the key reaches
+  // the window only when the focused control leaves it unused.
+  enum class KeyMode { Preview, Fallback };
+
+  explicit Form(QWidget* parent = nullptr);
+  ~Form() override;
+
+  // Registers the handler of a key of the window: F2, Shift+F8, Ctrl+F12,
+  // Esc, Enter (also the keypad Enter) ... A later registration replaces an
+  // earlier one of the same key.
+  void addKey(const QKeySequence& key, std::function<void()> handler,
+              KeyMode mode = KeyMode::Preview);
+  void removeKey(const QKeySequence& key);
+  bool hasKey(const QKeySequence& key) const;
+
+  // Setting a result other than mrNone closes the window with it.
+  int modalResult() const { return modalResult_; }
+  void setModalResult(int result);
+
+  // Puts the window's top-left corner dx, dy pixels from the opener's
+  // window corner (before it is shown).
+  void placeAt(QWidget* opener, int dx, int dy);
+
+  void accept() override { setModalResult(mrOk); }
+  void reject() override { setModalResult(mrCancel); }
+  void done(int result) override;
+
+  // Handles a key press for a control of this window; true when a handler ran.
+  bool handleKey(QKeyEvent* e, KeyMode mode);
+  bool wantsKey(QKeyEvent* e, KeyMode mode) const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  friend class Modal;
+  static int combination(int key, Qt::KeyboardModifiers mods);
+  struct Handler {
+    std::function<void()> fn;
+    KeyMode mode;
+  };
+  QHash<int, Handler> keys_;
+  int modalResult_ = mrNone;
+};
+
+enum class ErrorText {
+  Document,  // "Osetreni vyjimky": document windows and their item commands
+  List,      // "Ošetření vyjímky": lists and reports
+};
+// The window-level catch-all: runs fn; any exception is shown as the
+// system's handler message. Returns false when fn failed.
+bool guarded(const std::function<void()>& fn, ErrorText text = ErrorText::Document);
+QString errorText(ErrorText text);
+
+}  // namespace ui

@@ -1,0 +1,102 @@
+#include "platform/ui/messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+namespace ui {
+namespace {
+struct State {
+  bool recording = false;
+  Messages::Script script;
+  QList<Messages::Record> records;
+  QPointer<QWidget> parent;
+};
+State& st() {
+  static State s;
+  return s;
+}
+
+QMessageBox::StandardButtons toQt(int b) {
+  QMessageBox::StandardButtons r;
+  if (b & Messages::Ok) r |= QMessageBox::Ok;
+  if (b & Messages::Cancel) r |= QMessageBox::Cancel;
+  if (b & Messages::Yes) r |= QMessageBox::Yes;
+  if (b & Messages::No) r |= QMessageBox::No;
+  if (b & Messages::Abort) r |= QMessageBox::Abort;
+  if (b & Messages::Retry) r |= QMessageBox::Retry;
+  if (b & Messages::Ignore) r |= QMessageBox::Ignore;
+  return r;
+}
+int fromQt(int b) {
+  switch (b) {
+    case QMessageBox::Ok: return Messages::Ok;
+    case QMessageBox::Cancel: return Messages::Cancel;
+    case QMessageBox::Yes: return Messages::Yes;
+    case QMessageBox::No: return Messages::No;
+    case QMessageBox::Abort: return Messages::Abort;
+    case QMessageBox::Retry: return Messages::Retry;
+    case QMessageBox::Ignore: return Messages::Ignore;
+  }
+  return Messages::Cancel;
+}
+int firstButton(int buttons) {
+  for (int b = 1; b <= Messages::Ignore; b <<= 1)
+    if (buttons & b) return b;
+  return Messages::Ok;
+}
+QMessageBox::Icon icon(Messages::Kind k) {
+  switch (k) {
+    case Messages::Kind::Information: return QMessageBox::Information;
+    case Messages::Kind::Warning: return QMessageBox::Warning;
+    case Messages::Kind::Error: return QMessageBox::Critical;
+    case Messages::Kind::Question: return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+int present(Messages::Kind kind, const QString& text, const QString& title, int buttons) {
+  State& s = st();
+  Messages::Record rec{kind, text, title.isEmpty() ? Messages::applicationTitle() : title,
+                       buttons, 0};
+  if (s.recording) {
+    int answer = s.script ? s.script(rec) : firstButton(buttons);
+    if (!(answer & buttons)) answer = firstButton(buttons);
+    rec.answer = answer;
+    s.records.append(rec);
+    return answer;
+  }
+  QWidget* parent = s.parent ? s.parent.data() : QApplication::activeWindow();
+  QMessageBox box(icon(kind), rec.title, text, toQt(buttons), parent);
+  return fromQt(box.exec());
+}
+}  // namespace
+
+void Messages::show(const QString& text, Kind kind, const QString& title) {
+  present(kind, text, title, Ok);
+}
+int Messages::ask(const QString& text, int buttons, Kind kind, const QString& title) {
+  return present(kind, text, title, buttons);
+}
+void Messages::startRecording(Script script) {
+  st().recording = true;
+  st().script = std::move(script);
+  st().records.clear();
+}
+void Messages::stopRecording() {
+  st().recording = false;
+  st().script = {};
+}
+bool Messages::recording() { return st().recording; }
+const QList<Messages::Record>& Messages::recorded() { return st().records; }
+QStringList Messages::texts() {
+  QStringList r;
+  for (const auto& m : st().records) r << m.text;
+  return r;
+}
+void Messages::clearRecorded() { st().records.clear(); }
+void Messages::setParentWindow(QWidget* w) { st().parent = w; }
+QString Messages::applicationTitle() { return QStringLiteral("Dravix 1.0"); }
+
+}  // namespace ui

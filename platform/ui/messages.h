@@ -1,0 +1,51 @@
+#pragma once
+// Every message box of the system goes through this service, so that tests
+// can record the messages and answer the questions.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+class Messages {
+ public:
+  enum Button { Ok = 1, Cancel = 2, Yes = 4, No = 8, Abort = 16, Retry = 32, Ignore = 64 };
+  enum class Kind { Information, Warning, Error, Question };
+
+  struct Record {
+    Kind kind;
+    QString text;
+    QString title;
+    int buttons;
+    int answer;
+  };
+  // A test script: receives each message and returns the button pressed.
+  using Script = std::function<int(const Record&)>;
+
+  // Shows a message with an OK button.
+  static void show(const QString& text, Kind kind = Kind::Information,
+                   const QString& title = {});
+  static void warning(const QString& text) { show(text, Kind::Warning); }
+  static void error(const QString& text) { show(text, Kind::Error); }
+  // Asks; returns the button pressed (one of buttons).
+  static int ask(const QString& text, int buttons = Yes | No, Kind kind = Kind::Question,
+                 const QString& title = {});
+  static bool confirm(const QString& text) { return ask(text, Yes | No) == Yes; }
+
+  // Test hooks. With a recorder installed no box is ever shown: show() is
+  // recorded, ask() is answered by the script (or by its first button).
+  static void startRecording(Script script = {});
+  static void stopRecording();
+  static bool recording();
+  static const QList<Record>& recorded();
+  static QStringList texts();  // texts of the recorded messages, in order
+  static void clearRecorded();
+
+  static void setParentWindow(QWidget* w);  // owner of shown boxes
+  static QString applicationTitle();         // "Dravix 1.0"
+};
+
+}  // namespace ui

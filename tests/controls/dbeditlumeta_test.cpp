@@ -1,0 +1,402 @@
+// The data-aware edit and the date edits, bound to a small dataset.
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QSignalSpy>
+
+#include "controls/dbeditlumeta.h"
+#include "controls/editlumeta.h"
+#include "controls/holbekdateedit.h"
+#include "controlstest.h"
+#include "fakedataset.h"
+
+namespace {
+
+using db::FieldType;
+const QString kError = QString::fromUtf8(" Chybný formát dat ");
+
+class DbEditTest : public ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    ds.addRow({QStringLiteral("A1"), 1234.5, QDate(2026, 12, 1), 3, QString()});
+    ds.addRow({QStringLiteral("B2"), 2.0, QDate(), 0, QString()});
+    ds.open();
+    edit = w.add<TDBEditLumeta>();
+    next = w.add<TEditLumeta>();
+  }
+  void bind(const char* field) { edit->setDataField(&ds, QString::fromLatin1(field)); }
+  void start() {
+    w.showWith(edit);
+    ASSERT_TRUE(edit->hasFocus());
+  }
+  QVariant value(const char* field) { return ds.value(ds.fieldIndex(QString::fromLatin1(field))); }
+  void retype(const QString& text) {
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+  }
+
+  FakeDataset ds{{fieldDef(QStringLiteral("KOD"), FieldType::Text, 6),
+                  fieldDef(QStringLiteral("CENA"), FieldType::Float, 0, QStringLiteral("#,##0.00")),
+                  fieldDef(QStringLiteral("DATUM"), FieldType::Date),
+                  fieldDef(QStringLiteral("POCET"), FieldType::Integer),
+                  fieldDef(QStringLiteral("TEXT"), FieldType::Text, 20)}};
+  KeyWindow w;
+  TDBEditLumeta* edit = nullptr;
+  TEditLumeta* next = nullptr;
+};
+
+TEST_F(DbEditTest, ShowsTheFieldAsDisplayedAndAsTyped) {
+  bind("CENA");
+  EXPECT_EQ(edit->text(), QStringLiteral("1 234,50"));
+  start();
+  EXPECT_EQ(edit->text(), QStringLiteral("1234,5"));
+  ds.next();
+  EXPECT_EQ(edit->text(), QStringLiteral("2"));
+  edit->setDataField(nullptr, QString());
+  EXPECT_EQ(edit->text(), QString());
+  EXPECT_TRUE(edit->isReadOnly());
+}
+
+TEST_F(DbEditTest, LeavingWritesTheTextIntoTheRecord) {
+  bind("KOD");
+  ds.edit();
+  start();
+  QSignalSpy exited(edit, &controls::FlowLineEdit::exited);
+  retype(QStringLiteral("XYZ12345"));
+  EXPECT_EQ(edit->text(), QStringLiteral("XYZ123"));  // the field's capacity
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_TRUE(next->hasFocus());
+  EXPECT_EQ(value("KOD").toString(), QStringLiteral("XYZ123"));
+  EXPECT_EQ(exited.count(), 1);
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(DbEditTest, UnchangedTextIsNotWritten) {
+  bind("KOD");
+  ds.edit();
+  start();
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_TRUE(next->hasFocus());
+  EXPECT_EQ(ds.writes, 0);
+}
+
+TEST_F(DbEditTest, RefusalKeepsTheFocusAndIsSilentWithoutErrorText) {
+  bind("KOD");
+  ds.edit();
+  QStringList seen;
+  edit->setOnValid([&](TDBEditLumeta*, QString& text, bool& valid) {
+    seen << text;
+    valid = text == QLatin1String("OK");
+  });
+  start();
+  QSignalSpy exited(edit, &controls::FlowLineEdit::exited);
+  retype(QStringLiteral("ZZ"));
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(seen, QStringList{QStringLiteral("ZZ")});
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_EQ(ds.writes, 0);
+  EXPECT_EQ(exited.count(), 0);
+
+  edit->setErrorString(QStringLiteral("Neznámý kód"));
+  QTest::mouseClick(next, Qt::LeftButton);
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Neznámý kód")});
+
+  int errors = 0;
+  edit->setOnError([&](TDBEditLumeta* sender) {
+    EXPECT_EQ(sender, edit);
+    EXPECT_TRUE(sender->hasFocus());
+    ++errors;
+  });
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(messages().size(), 1);  // the handler spoke instead
+
+  retype(QStringLiteral("OK"));
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_TRUE(next->hasFocus());
+  EXPECT_EQ(value("KOD").toString(), QStringLiteral("OK"));
+  EXPECT_EQ(exited.count(), 1);
+}
+
+TEST_F(DbEditTest, TheWindowsHandlerMayReplaceTheText) {
+  bind("KOD");
+  ds.edit();
+  edit->setOnValid([](TDBEditLumeta*, QString& text, bool&) { text = QStringLiteral("K") + text; });
+  start();
+  retype(QStringLiteral("77"));
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_EQ(value("KOD").toString(), QStringLiteral("K77"));
+  EXPECT_EQ(edit->text(), QStringLiteral("K77"));
+}
+
+TEST_F(DbEditTest, DateTextIsCompletedFromToday) {
+  bind("DATUM");
+  edit->setEditType(TZqEditType::zetDate);
+  ds.edit();
+  QString handed;
+  edit->setOnValid([&](TDBEditLumeta*, QString& text, bool&) { handed = text; });
+  start();
+  retype(QStringLiteral("5"));
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_EQ(handed, QStringLiteral("5.12.2026"));
+  EXPECT_TRUE(next->hasFocus());
+  EXPECT_EQ(value("DATUM").toDate(), QDate(2026, 12, 5));
+  EXPECT_EQ(edit->text(), QStringLiteral("05.12.2026"));
+}
+
+TEST_F(DbEditTest, DateThatCannotBeCompletedIsClearedAndKeepsTheFocus) {
+  bind("DATUM");
+  edit->setEditType(TZqEditType::zetDate);
+  ds.edit();
+  start();
+  retype(QStringLiteral("5..3"));
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(edit->text(), QString());
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_EQ(value("DATUM").toDate(), QDate(2026, 12, 1));
+}
+
+TEST_F(DbEditTest, TimeCompletesWithTheCurrentOrTheStoredMoment) {
+  bind("TEXT");
+  edit->setEditType(TZqEditType::zetTime);
+  ds.edit();
+  start();
+  retype(QStringLiteral("8"));
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_EQ(value("TEXT").toString(), QStringLiteral("8:05:33"));
+
+  // zdtUser: the moment the control was made, whatever the clock says now.
+  text::Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(9, 10, 11)));
+  edit->setDateTimeType(TZqDateTimeType::zdtUser);
+  edit->setFocus(Qt::OtherFocusReason);
+  retype(QStringLiteral("7:15"));
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_EQ(value("TEXT").toString(), QStringLiteral("7:15:33"));
+}
+
+struct WhenCase {
+  TWhenValid when;
+  bool editState;
+  bool changeText;
+  bool checked;
+};
+class WhenValidTest : public DbEditTest, public ::testing::WithParamInterface<WhenCase> {};
+
+TEST_P(WhenValidTest, DecidesWhetherToCheck) {
+  const WhenCase c = GetParam();
+  bind("KOD");
+  edit->setAutoEdit(false);
+  edit->setWhenValid(c.when);
+  if (c.editState) ds.edit();
+  int checks = 0;
+  edit->setOnValid([&](TDBEditLumeta*, QString&, bool& valid) {
+    ++checks;
+    valid = false;
+  });
+  start();
+  if (c.changeText) retype(QStringLiteral("C3"));
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_EQ(checks, c.checked ? 1 : 0);
+  EXPECT_EQ(edit->hasFocus(), c.checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WhenValidTest,
+    ::testing::Values(WhenCase{TWhenValid::zwvAlways, false, false, true},
+                      WhenCase{TWhenValid::zwvAlways, true, false, true},
+                      WhenCase{TWhenValid::zwvWhenEdit, false, false, false},
+                      WhenCase{TWhenValid::zwvWhenEdit, true, false, true},
+                      WhenCase{TWhenValid::zwvWhenChange, true, false, false},
+                      WhenCase{TWhenValid::zwvWhenChange, true, true, true},
+                      WhenCase{TWhenValid::zwvNone, true, true, false}));
+
+TEST_F(DbEditTest, EnterMovesOnlyWhenSwitchedOn) {
+  bind("KOD");
+  start();
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(w.keys, QList<int>{Qt::Key_Return});
+  edit->setEnterIsTab(true);
+  QSignalSpy tab(edit, &controls::FlowLineEdit::tabExit);
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_TRUE(next->hasFocus());
+  EXPECT_EQ(w.keys.size(), 1);
+  EXPECT_EQ(tab.count(), 0);  // this control has no tab-exit event
+}
+
+TEST_F(DbEditTest, DecimalKeysGiveTheDecimalSeparatorInFloatFields) {
+  bind("CENA");
+  ds.edit();
+  start();
+  retype(QStringLiteral("2.5"));
+  EXPECT_EQ(edit->text(), QStringLiteral("2,5"));
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_DOUBLE_EQ(value("CENA").toDouble(), 2.5);
+
+  bind("TEXT");
+  edit->setFocus(Qt::OtherFocusReason);
+  retype(QStringLiteral("a.b"));
+  EXPECT_EQ(edit->text(), QStringLiteral("a.b"));
+  edit->setEditType(TZqEditType::zetFloat);
+  retype(QStringLiteral("a.b"));
+  EXPECT_EQ(edit->text(), QStringLiteral("a,b"));
+}
+
+TEST_F(DbEditTest, ValueTheFieldCannotTakeKeepsTheFocusWithTheFieldsMessage) {
+  bind("POCET");
+  ds.edit();
+  start();
+  retype(QStringLiteral("x1"));
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_TRUE(edit->hasFocus());
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages().at(0).contains(QStringLiteral("x1")));
+  EXPECT_EQ(edit->selectedText(), QStringLiteral("x1"));
+  EXPECT_EQ(value("POCET").toInt(), 3);
+}
+
+TEST_F(DbEditTest, TypingIntoABrowsedRecordStartsEditing) {
+  bind("KOD");
+  start();
+  ASSERT_EQ(ds.state(), db::Dataset::State::Browse);
+  QTest::keyClicks(edit, QStringLiteral("Q"));
+  EXPECT_EQ(ds.state(), db::Dataset::State::Edit);
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_EQ(value("KOD").toString(), QStringLiteral("Q"));
+}
+
+TEST_F(DbEditTest, ARecordThatCannotBeEditedTakesNoKeys) {
+  bind("KOD");
+  ds.refuseEdit = true;
+  start();
+  QTest::keyClicks(edit, QStringLiteral("Q"));
+  EXPECT_EQ(edit->text(), QStringLiteral("A1"));
+  EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Záznam je uzamčen")});
+  EXPECT_EQ(beeps, 1);
+
+  ds.refuseEdit = false;
+  edit->setAutoEdit(false);
+  EXPECT_TRUE(edit->isReadOnly());
+  QTest::keyClicks(edit, QStringLiteral("Q"));
+  EXPECT_EQ(edit->text(), QStringLiteral("A1"));
+  ds.edit();
+  EXPECT_FALSE(edit->isReadOnly());
+}
+
+TEST_F(DbEditTest, DisabledFieldKeepsTheLookOfAnEnabledOne) {
+  const QPalette p = edit->palette();
+  EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Base), p.color(QPalette::Active, QPalette::Base));
+  edit->setColorDisable(Qt::yellow);
+  EXPECT_EQ(edit->palette().color(QPalette::Disabled, QPalette::Base), QColor(Qt::yellow));
+  EXPECT_EQ(edit->colorDisable(), QColor(Qt::yellow));
+}
+
+TEST_F(DbEditTest, SpaceIsAPlainCharacterHere) {
+  bind("TEXT");
+  ds.edit();
+  QSignalSpy space(edit, &controls::FlowLineEdit::clickSpace);
+  start();
+  QTest::keyClicks(edit, QStringLiteral("a b"));
+  EXPECT_EQ(edit->text(), QStringLiteral("a b"));
+  EXPECT_EQ(space.count(), 0);
+}
+
+// ---- date edits
+
+class DateEditTest : public DbEditTest {
+ protected:
+  void SetUp() override {
+    DbEditTest::SetUp();
+    date = w.add<THolbekDateEdit>();
+    dbDate = w.add<THolbekDBDateEdit>();
+    after = w.add<TEditLumeta>();
+  }
+  THolbekDateEdit* date = nullptr;
+  THolbekDBDateEdit* dbDate = nullptr;
+  TEditLumeta* after = nullptr;
+};
+
+TEST_F(DateEditTest, TypedDateIsCompletedAndWrittenInTheRunsForm) {
+  w.showWith(date);
+  QSignalSpy tab(date, &controls::FlowLineEdit::tabExit);
+  QTest::keyClicks(date, QStringLiteral("5x"));
+  EXPECT_EQ(beeps, 1);
+  QTest::keyClick(date, Qt::Key_Return);
+  EXPECT_TRUE(dbDate->hasFocus());
+  EXPECT_EQ(date->text(), QStringLiteral("05.12.2026"));
+  EXPECT_EQ(date->date(), QDate(2026, 12, 5));
+  EXPECT_EQ(tab.count(), 1);
+}
+
+TEST_F(DateEditTest, BadDateKeepsTheFocusAndTheText) {
+  w.showWith(date);
+  QSignalSpy tab(date, &controls::FlowLineEdit::tabExit);
+  QTest::keyClicks(date, QStringLiteral("31.11"));
+  QTest::keyClick(date, Qt::Key_Tab);
+  EXPECT_TRUE(date->hasFocus());
+  EXPECT_EQ(date->text(), QStringLiteral("31.11"));
+  EXPECT_EQ(messages(), QStringList{kError});
+  EXPECT_EQ(tab.count(), 0);
+  date->selectAll();
+  QTest::keyClick(date, Qt::Key_Delete);
+  QTest::keyClick(date, Qt::Key_Tab);
+  EXPECT_TRUE(dbDate->hasFocus());
+  EXPECT_FALSE(date->date().isValid());
+  EXPECT_EQ(tab.count(), 1);
+}
+
+TEST_F(DateEditTest, EnterOnTheOpenCalendarPicksTheDateAndStays) {
+  w.showWith(date);
+  date->setDate(QDate(2026, 12, 10));
+  QTest::keyClick(date, Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(date->calendarVisible());
+  QWidget* inCalendar = QApplication::focusWidget();
+  ASSERT_TRUE(inCalendar && date->calendar()->isAncestorOf(inCalendar));
+  QTest::keyClick(inCalendar, Qt::Key_Right);
+  QTest::keyClick(inCalendar, Qt::Key_Return);
+  EXPECT_FALSE(date->calendarVisible());
+  EXPECT_EQ(date->date(), QDate(2026, 12, 11));
+  EXPECT_TRUE(date->hasFocus());
+  QTest::keyClick(date, Qt::Key_Return);
+  EXPECT_TRUE(dbDate->hasFocus());
+}
+
+TEST_F(DateEditTest, SpaceEventLeavesTheSpaceCharacter) {
+  w.showWith(date);
+  QSignalSpy space(date, &controls::FlowLineEdit::clickSpace);
+  QTest::keyClicks(date, QStringLiteral("5 "));
+  EXPECT_EQ(space.count(), 1);
+  EXPECT_EQ(date->text(), QStringLiteral("5 "));
+}
+
+TEST_F(DateEditTest, DataAwareDateEditWritesTheField) {
+  dbDate->setDataField(&ds, QStringLiteral("DATUM"));
+  EXPECT_EQ(dbDate->text(), QStringLiteral("01.12.2026"));
+  w.showWith(dbDate);
+  QSignalSpy tab(dbDate, &controls::FlowLineEdit::tabExit);
+  dbDate->selectAll();
+  QTest::keyClicks(dbDate, QStringLiteral("3.1.27"));
+  EXPECT_EQ(ds.state(), db::Dataset::State::Edit);
+  QTest::keyClick(dbDate, Qt::Key_Return);
+  EXPECT_TRUE(after->hasFocus());
+  EXPECT_EQ(value("DATUM").toDate(), QDate(2027, 1, 3));
+  EXPECT_EQ(tab.count(), 1);
+
+  dbDate->setFocus(Qt::OtherFocusReason);
+  dbDate->selectAll();
+  QTest::keyClick(dbDate, Qt::Key_Delete);
+  QTest::keyClick(dbDate, Qt::Key_Tab);
+  EXPECT_TRUE(value("DATUM").isNull());
+  ds.post();
+  EXPECT_TRUE(ds.stored(0, QStringLiteral("DATUM")).isNull());
+
+  ds.next();
+  EXPECT_EQ(dbDate->text(), QString());
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+}  // namespace

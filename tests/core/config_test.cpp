@@ -1,0 +1,294 @@
+#include "core/config.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/settings/inifile.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = dir.path() + QLatin1Char('/');
+    ui::Messages::startRecording();
+  }
+  void TearDown() override { ui::Messages::stopRecording(); }
+  void writeIni(const QByteArray& body) {
+    QFile f(iniFilePath(folder));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Ostrel]\r\n" + body);
+  }
+  QByteArray iniBytes() const {
+    QFile f(iniFilePath(folder));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  Config read() {
+    Config cfg;
+    EXPECT_TRUE(IniPrepare(cfg, folder));
+    return cfg;
+  }
+  QString missingText() const {
+    return QStringLiteral("Konfigurační soubor ") + folder +
+           QStringLiteral("\\Ostrel.ini nenalezen !");
+  }
+  QTemporaryDir dir;
+  QString folder;
+};
+
+TEST_F(ConfigTest, FileWithoutKeysGivesTheDefaults) {
+  writeIni("");
+  Config c;
+  c.SingleExe = true;  // values of an earlier reading must not survive
+  c.TypCenDph = 1;
+  c.Host = QStringLiteral("x");
+  ASSERT_TRUE(IniPrepare(c, folder));
+  EXPECT_EQ(c.CestaProgramu, folder);
+  EXPECT_EQ(c.KodVlastniPobocky, QStringLiteral("0001"));
+  EXPECT_EQ(c.SazbaDphZakladni, 19);
+  EXPECT_EQ(c.SazbaDphSnizena, 5);
+  EXPECT_EQ(c.SazbaDphNulova, 0);
+  EXPECT_EQ(c.SazbaDphZakladniStara, 22);
+  EXPECT_EQ(c.SazbaDphSnizenaStara, 5);
+  EXPECT_EQ(c.SazbaDphNulovaStara, 0);
+  EXPECT_EQ(c.UserRequestType, 0);
+  EXPECT_EQ(c.MainX, 10);
+  EXPECT_EQ(c.MainY, 10);
+  EXPECT_EQ(c.HlavniTiskarna, 1);
+  EXPECT_EQ(c.Host, QStringLiteral("127.0.0.1"));
+  EXPECT_FALSE(c.SingleExe);
+  EXPECT_EQ(c.Port, 25445);
+  EXPECT_EQ(c.AliasName, QStringLiteral("0001"));
+  EXPECT_EQ(c.PosunParagonu, 0);
+  EXPECT_EQ(c.LogoFile, folder + QStringLiteral("Logo.bmp"));
+  EXPECT_EQ(c.Protocol, QStringLiteral("LOCAL"));
+  EXPECT_FALSE(c.tcpip);
+  EXPECT_EQ(c.ServerName, QStringLiteral("Ubex"));
+  EXPECT_EQ(c.StationName, QStringLiteral("USER"));
+  EXPECT_EQ(c.ParagonovaTiskarna, 1);
+  EXPECT_EQ(c.TypImportu, QStringLiteral("XRV"));
+  for (int n : {c.PocetTiskuFaktury, c.PocetTiskuDodaku, c.PocetTiskuDobropisu,
+                c.PocetTiskuVydejky, c.PocetTiskuPrijemky, c.PocetTiskuDodavky,
+                c.PocetTiskuPreceneni, c.PocetTiskuInventury, c.PocetTiskuProformy,
+                c.PocetTiskuObjednavky})
+    EXPECT_EQ(n, 1);
+  EXPECT_EQ(c.UctKodInt, QStringLiteral("2301"));
+  EXPECT_EQ(c.UctKodExt, QStringLiteral("2302"));
+  EXPECT_EQ(c.TypCenDph, 2);
+  EXPECT_EQ(c.CestaData, folder + QStringLiteral("data/"));
+  EXPECT_EQ(c.CestaPrivate, folder + QStringLiteral("Private/"));
+  EXPECT_EQ(c.CestaExport, folder + QStringLiteral("Export/"));
+  EXPECT_EQ(c.CestaImport, folder + QStringLiteral("Import/"));
+  EXPECT_FALSE(c.LoginForm);
+  EXPECT_TRUE(c.MatrixPrinter);
+  EXPECT_FALSE(c.IsSerialSuplik);
+  EXPECT_FALSE(c.IsAutoCisSor);
+  EXPECT_EQ(c.UctenkyCenik, QStringLiteral("A"));
+  EXPECT_TRUE(ui::Messages::recorded().isEmpty());
+}
+
+TEST_F(ConfigTest, EveryKeyIsRead) {
+  writeIni(
+      "Ostrel=0042\r\nDan22=21\r\nDan05=15\r\nDan00=1\r\nDanOld22=20\r\nDanOld05=10\r\n"
+      "DanOld00=2\r\nUserRequestType=3\r\nMainX=120\r\nMainY=-5\r\nHlavniTiskarna=4\r\n"
+      "Host= 192.168.1.9 \r\nSingleExe=1\r\nPort=3000\r\nAliasName=Data\r\nPosunParagonu=7\r\n"
+      "LogoFile=C:\\Obr\\logo.bmp\r\nProtocol=TCPIP\r\nServerName=Sklad\r\nStationName=KASA\r\n"
+      "ParagonovaTiskarna=0\r\nTypImportu=KORB\r\nPocetTiskuFaktury=2\r\nPocetTiskuDodaku=3\r\n"
+      "PocetTiskuDobropisu=4\r\nPocetTiskuVydejky=5\r\nPocetTiskuPrijemky=6\r\n"
+      "PocetTiskuDodavky=7\r\nPocetTiskuPreceneni=8\r\nPocetTiskuInventury=9\r\n"
+      "PocetTiskuProformy=10\r\nPocetTiskuObjednavky=11\r\nUctKodInt=311\r\nUctKodExt=312\r\n"
+      "ZakladniCenySDPH=Ne\r\nCestaData=D:\\data\\\r\nCestaPrivate=/p/\r\nCestaExport=/e/\r\n"
+      "CestaImport=/i/\r\nLoginForm=1\r\nMatrixPrinter=0\r\nIsSerialSuplik=1\r\n"
+      "IsAutoCisSor=1\r\nUctenkyCenik=C\r\n");
+  const Config c = read();
+  EXPECT_EQ(c.KodVlastniPobocky, QStringLiteral("0042"));
+  EXPECT_EQ(c.SazbaDphZakladni, 21);
+  EXPECT_EQ(c.SazbaDphSnizena, 15);
+  EXPECT_EQ(c.SazbaDphNulova, 1);
+  EXPECT_EQ(c.SazbaDphZakladniStara, 20);
+  EXPECT_EQ(c.SazbaDphSnizenaStara, 10);
+  EXPECT_EQ(c.SazbaDphNulovaStara, 2);
+  EXPECT_EQ(c.UserRequestType, 3);
+  EXPECT_EQ(c.MainX, 120);
+  EXPECT_EQ(c.MainY, -5);
+  EXPECT_EQ(c.HlavniTiskarna, 4);
+  EXPECT_EQ(c.Host, QStringLiteral("192.168.1.9"));
+  EXPECT_TRUE(c.SingleExe);
+  EXPECT_EQ(c.Port, 3000);
+  EXPECT_EQ(c.AliasName, QStringLiteral("Data"));
+  EXPECT_EQ(c.PosunParagonu, 7);
+  EXPECT_EQ(c.LogoFile, QStringLiteral("C:\\Obr\\logo.bmp"));
+  EXPECT_TRUE(c.tcpip);
+  EXPECT_EQ(c.ServerName, QStringLiteral("Sklad"));
+  EXPECT_EQ(c.StationName, QStringLiteral("KASA"));
+  EXPECT_EQ(c.ParagonovaTiskarna, 0);
+  EXPECT_EQ(c.TypImportu, QStringLiteral("KORB"));
+  const int copies[] = {c.PocetTiskuFaktury,   c.PocetTiskuDodaku,    c.PocetTiskuDobropisu,
+                        c.PocetTiskuVydejky,   c.PocetTiskuPrijemky,  c.PocetTiskuDodavky,
+                        c.PocetTiskuPreceneni, c.PocetTiskuInventury, c.PocetTiskuProformy,
+                        c.PocetTiskuObjednavky};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(copies[i], i + 2);
+  EXPECT_EQ(c.UctKodInt, QStringLiteral("311"));
+  EXPECT_EQ(c.UctKodExt, QStringLiteral("312"));
+  EXPECT_EQ(c.TypCenDph, 1);
+  EXPECT_EQ(c.CestaData, QStringLiteral("D:\\data\\"));
+  EXPECT_EQ(c.CestaPrivate, QStringLiteral("/p/"));
+  EXPECT_EQ(c.CestaExport, QStringLiteral("/e/"));
+  EXPECT_EQ(c.CestaImport, QStringLiteral("/i/"));
+  EXPECT_TRUE(c.LoginForm);
+  EXPECT_FALSE(c.MatrixPrinter);
+  EXPECT_TRUE(c.IsSerialSuplik);
+  EXPECT_TRUE(c.IsAutoCisSor);
+  EXPECT_EQ(c.UctenkyCenik, QStringLiteral("C"));
+}
+
+TEST_F(ConfigTest, ProtocolSelectsTcpipOnlyWhenExact) {
+  struct {
+    const char* line;
+    bool tcpip;
+  } cases[] = {
+      {"Protocol=TCPIP", true},   {"Protocol=  TCPIP  ", true}, {"Protocol=tcpip", false},
+      {"Protocol=TcpIp", false},  {"Protocol=LOCAL", false},    {"Protocol=", false},
+  };
+  for (const auto& c : cases) {
+    writeIni(QByteArray(c.line) + "\r\n");
+    EXPECT_EQ(read().tcpip, c.tcpip) << c.line;
+  }
+}
+
+TEST_F(ConfigTest, PriceBasisFromZakladniCenySDPH) {
+  struct {
+    const char* body;
+    int typ;
+  } cases[] = {
+      {"ZakladniCenySDPH=ano\r\n", 2}, {"ZakladniCenySDPH=ANO\r\n", 2},
+      {"ZakladniCenySDPH=Ano\r\n", 2}, {"ZakladniCenySDPH=Ne\r\n", 1},
+      {"ZakladniCenySDPH=\r\n", 1},    {"ZakladniCenySDPH=Ano ne\r\n", 1},
+      {"", 2},
+  };
+  for (const auto& c : cases) {
+    writeIni(c.body);
+    EXPECT_EQ(read().TypCenDph, c.typ) << c.body;
+  }
+}
+
+TEST_F(ConfigTest, BooleansMustBeNumbers) {
+  struct {
+    const char* body;
+    bool singleExe;
+  } cases[] = {
+      {"SingleExe=true\r\n", false}, {"SingleExe=1\r\n", true}, {"SingleExe=0\r\n", false},
+      {"SingleExe=2\r\n", true},     {"SingleExe=-1\r\n", true}, {"SingleExe=\r\n", false},
+  };
+  for (const auto& c : cases) {
+    writeIni(c.body);
+    EXPECT_EQ(read().SingleExe, c.singleExe) << c.body;
+  }
+}
+
+TEST_F(ConfigTest, BadNumbersTakeDefaultsEmptyTextsStayEmpty) {
+  writeIni("Dan22=dvacet\r\nPort=25x\r\nHost=\r\nOstrel=\r\nCestaImport=\r\n");
+  const Config c = read();
+  EXPECT_EQ(c.SazbaDphZakladni, 19);
+  EXPECT_EQ(c.Port, 25445);
+  EXPECT_EQ(c.Host, QString());
+  EXPECT_EQ(c.KodVlastniPobocky, QString());
+  EXPECT_EQ(c.CestaImport, QString());
+}
+
+TEST_F(ConfigTest, KeysWithoutLetterCaseAndCp1250File) {
+  QFile f(iniFilePath(folder));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[OSTREL]\r\nstationname=Pokladna \x8A" "umperk\r\n");  // "Š" in code page 1250
+  f.close();
+  EXPECT_EQ(read().StationName, QStringLiteral("Pokladna Šumperk"));
+}
+
+TEST_F(ConfigTest, MissingFile) {
+  Config c;
+  c.KodVlastniPobocky = QStringLiteral("0099");
+  c.MainX = 500;
+  EXPECT_FALSE(IniPrepare(c, folder));
+  EXPECT_EQ(ui::Messages::texts(), QStringList{missingText()});
+  EXPECT_EQ(c.CestaProgramu, folder);
+  EXPECT_EQ(c.KodVlastniPobocky, QStringLiteral("0001"));
+  EXPECT_EQ(c.MainX, 10);
+  EXPECT_EQ(c.MainY, 10);
+  EXPECT_FALSE(QFile::exists(iniFilePath(folder)));
+}
+
+TEST_F(ConfigTest, RememberedHeights) {
+  writeIni("PrfHeight=400\r\nKalWidth=600\r\n");
+  struct {
+    int kind;
+    int expected;
+  } cases[] = {{6, 400}, {1, 361}, {16, 361}, {17, 180}, {18, 600}, {0, 0}, {19, 0}, {-1, 0}};
+  for (const auto& c : cases) EXPECT_EQ(GetIniWinHigh(folder, c.kind), c.expected) << c.kind;
+  writeIni("");
+  EXPECT_EQ(GetIniWinHigh(folder, 6), 361);
+  EXPECT_EQ(GetIniWinHigh(folder, 18), 530);
+  QFile::remove(iniFilePath(folder));
+  EXPECT_EQ(GetIniWinHigh(folder, 6), 0);
+  EXPECT_TRUE(ui::Messages::recorded().isEmpty());
+}
+
+TEST_F(ConfigTest, StoringHeights) {
+  writeIni("; vyska oken\r\nVydHeight=300\r\nDan22=21\r\n");
+  SeTIniWinHigh(folder, 5, 455);
+  SeTIniWinHigh(folder, 14, 500);
+  EXPECT_EQ(iniBytes(),
+            QByteArray("[Ostrel]\r\n; vyska oken\r\nVydHeight=455\r\nDan22=21\r\nInvHeight=500\r\n"));
+  EXPECT_EQ(GetIniWinHigh(folder, 5), 455);
+  const QByteArray before = iniBytes();
+  SeTIniWinHigh(folder, 0, 1);
+  SeTIniWinHigh(folder, 19, 1);
+  EXPECT_EQ(iniBytes(), before);
+  QFile::remove(iniFilePath(folder));
+  SeTIniWinHigh(folder, 5, 455);
+  EXPECT_FALSE(QFile::exists(iniFilePath(folder)));
+  EXPECT_TRUE(ui::Messages::recorded().isEmpty());
+}
+
+TEST_F(ConfigTest, MainWindowPosition) {
+  writeIni("MainX=10\r\nHost=server\r\n");
+  EXPECT_TRUE(IniPositionWrite(folder, 250, 60));
+  EXPECT_EQ(iniBytes(), QByteArray("[Ostrel]\r\nMainX=250\r\nHost=server\r\nMainY=60\r\n"));
+  Config c = read();
+  EXPECT_EQ(c.MainX, 250);
+  EXPECT_EQ(c.MainY, 60);
+
+  QFile::remove(iniFilePath(folder));
+  EXPECT_FALSE(IniPositionWrite(folder, 1, 2));
+  EXPECT_EQ(ui::Messages::texts(), QStringList{missingText()});
+  EXPECT_FALSE(QFile::exists(iniFilePath(folder)));
+}
+
+TEST_F(ConfigTest, PrinterSettingsCreateTheFile) {
+  Config c;
+  c.CestaProgramu = folder;
+  c.HlavniTiskarna = 3;
+  c.ParagonovaTiskarna = -1;
+  EXPECT_TRUE(ZapisNastaveniTiskaren(c));
+  EXPECT_EQ(iniBytes(), QByteArray("[Ostrel]\r\nHlavniTiskarna=3\r\nParagonovaTiskarna=-1\r\n"));
+  EXPECT_TRUE(ZapisNastaveniTiskaren(folder, 0, 2));
+  const Config r = read();
+  EXPECT_EQ(r.HlavniTiskarna, 0);
+  EXPECT_EQ(r.ParagonovaTiskarna, 2);
+  EXPECT_TRUE(ui::Messages::recorded().isEmpty());
+}
+
+TEST(ProgramFolder, FromDravixHomeOrTheProgramFile) {
+  const QByteArray saved = qgetenv("DRAVIX_HOME");
+  QTemporaryDir dir;
+  qputenv("DRAVIX_HOME", dir.path().toLocal8Bit());
+  EXPECT_EQ(programFolder(), dir.path() + QLatin1Char('/'));
+  qunsetenv("DRAVIX_HOME");
+  EXPECT_EQ(programFolder(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+  if (!saved.isNull()) qputenv("DRAVIX_HOME", saved);
+}
+
+}  // namespace

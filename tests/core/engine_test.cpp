@@ -1,0 +1,150 @@
+#include "core/ffenginemanager.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/config.h"
+#include "platform/text/clock.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+using State = TFFEngineManager::EngineState;
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = dir.path() + QLatin1Char('/');
+    ui::Messages::startRecording();
+    text::Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+  }
+  void TearDown() override {
+    ui::Messages::stopRecording();
+    text::Clock::reset();
+  }
+  void writeIni(const QByteArray& body) {
+    QFile f(iniFilePath(folder));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Ostrel]\r\n" + body);
+  }
+  QString logText() const {
+    QFile f(folder + QStringLiteral("FFServer.log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+  QTemporaryDir dir;
+  QString folder;
+};
+
+TEST_F(EngineTest, SingleExeWithDefaults) {
+  writeIni("SingleExe=1\r\n");
+  TFFEngineManager m(folder);
+  m.ffBaseEngineManagerCreate();
+  EXPECT_TRUE(m.started());
+  EXPECT_EQ(m.serverName(), QStringLiteral("Ubex"));
+  EXPECT_EQ(m.configFolder(), folder);
+  EXPECT_EQ(m.aliasCount(), 1);
+  EXPECT_EQ(m.aliasFolder(QStringLiteral("0001")), folder + QStringLiteral("0001"));
+  EXPECT_EQ(m.eventLogFile(), folder + QStringLiteral("FFServer.log"));
+  EXPECT_TRUE(logText().contains(QStringLiteral("06.05.2024 07:08:09  Server Ubex started")));
+  EXPECT_TRUE(ui::Messages::recorded().isEmpty());
+}
+
+TEST_F(EngineTest, ReadIniKeys) {
+  writeIni("SingleExe=true\r\nPort=4000\r\nAliasName= Data2 \r\nServerName= Sklad \r\n");
+  TFFEngineManager m(folder);
+  ASSERT_TRUE(m.ReadIni());
+  EXPECT_FALSE(m.SingleExe);  // not a number: the default
+  EXPECT_EQ(m.Port, 4000);
+  EXPECT_EQ(m.AliasName, QStringLiteral("Data2"));
+  EXPECT_EQ(m.ServerName, QStringLiteral("Sklad"));
+  m.ffBaseEngineManagerCreate();
+  EXPECT_EQ(m.state(), State::Inactive);
+}
+
+TEST_F(EngineTest, ServerNameCutTo31) {
+  const QByteArray name40 = QByteArray("Abcdefghij").repeated(4);
+  writeIni("SingleExe=1\r\nServerName=" + name40 + "\r\n");
+  TFFEngineManager m(folder);
+  m.ffBaseEngineManagerCreate();
+  EXPECT_EQ(m.ServerName.size(), 40);
+  EXPECT_EQ(m.serverName(), QStringLiteral("AbcdefghijAbcdefghijAbcdefghijA"));
+}
+
+TEST_F(EngineTest, WithoutSingleExeNothingRuns) {
+  writeIni("SingleExe=0\r\nAliasName=0001\r\n");
+  TFFEngineManager m(folder);
+  m.ffBaseEngineManagerCreate();
+  EXPECT_EQ(m.state(), State::Inactive);
+  EXPECT_EQ(m.aliasCount(), 0);
+  EXPECT_EQ(m.aliasFolder(QStringLiteral("0001")), QString());
+  EXPECT_EQ(m.serverName(), QString());
+  EXPECT_FALSE(QFile::exists(m.eventLogFile()));
+}
+
+TEST_F(EngineTest, AliasNamedByAliasName) {
+  writeIni("SingleExe=1\r\nAliasName=Firma2\r\n");
+  TFFEngineManager m(folder);
+  m.ffBaseEngineManagerCreate();
+  EXPECT_EQ(m.aliasFolder(QStringLiteral("Firma2")), folder + QStringLiteral("Firma2"));
+  EXPECT_EQ(m.aliasFolder(QStringLiteral("FIRMA2")), folder + QStringLiteral("Firma2"));
+  EXPECT_EQ(m.aliasFolder(QStringLiteral("0001")), QString());
+  // The folder is not there: the start goes on, the log says so.
+  EXPECT_TRUE(m.started());
+  EXPECT_TRUE(logText().contains(QStringLiteral("Error")));
+}
+
+TEST_F(EngineTest, Commands) {
+  writeIni("SingleExe=1\r\n");
+  TFFEngineManager m(folder);
+  m.ffBaseEngineManagerCreate();
+  struct {
+    int command;
+    bool handled;
+    State after;
+  } steps[] = {
+      {2563, true, State::Stopped},  {2561, true, State::Stopped},  // a stopped engine stays
+      {2562, true, State::Started},  {2564, false, State::Started},
+      {2559, false, State::Started}, {2561, true, State::Inactive},
+      {2560, true, State::Started},  {2563, true, State::Stopped},
+      {2560, true, State::Started},
+  };
+  for (const auto& s : steps) {
+    bool handled = !s.handled;
+    m.HandleCommand(s.command, handled);
+    EXPECT_EQ(handled, s.handled) << s.command;
+    EXPECT_EQ(m.state(), s.after) << s.command;
+  }
+  const QString log = logText();
+  EXPECT_TRUE(log.contains(QStringLiteral("Server Ubex stopped")));
+  EXPECT_TRUE(log.contains(QStringLiteral("Server Ubex shut down")));
+}
+
+TEST_F(EngineTest, LogIsAppended) {
+  writeIni("SingleExe=1\r\n");
+  {
+    TFFEngineManager m(folder);
+    m.ffBaseEngineManagerCreate();
+  }
+  text::Clock::setFixed(QDateTime(QDate(2024, 5, 7), QTime(8, 0, 0)));
+  TFFEngineManager m(folder);
+  m.ffBaseEngineManagerCreate();
+  const QString log = logText();
+  EXPECT_TRUE(log.contains(QStringLiteral("06.05.2024 07:08:09  Server Ubex started")));
+  EXPECT_TRUE(log.contains(QStringLiteral("07.05.2024 08:00:00  Server Ubex started")));
+}
+
+TEST_F(EngineTest, MissingFileShowsTheMessageTwiceAtStart) {
+  TFFEngineManager m(folder);
+  m.ffBaseEngineManagerCreate();
+  Config cfg;
+  EXPECT_FALSE(IniPrepare(cfg, folder));
+  const QString text =
+      QStringLiteral("Konfigurační soubor ") + folder + QStringLiteral("\\Ostrel.ini nenalezen !");
+  EXPECT_EQ(ui::Messages::texts(), QStringList({text, text}));
+  EXPECT_EQ(m.state(), State::Inactive);
+  EXPECT_EQ(m.aliasCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/db/database.h"
+#include "platform/db/table.h"
+
+// A fresh embedded store in a temporary folder with a few small tables.
+class DbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    db = std::make_unique<db::Database>();
+    db->declare(db::TableBuilder("ITM")
+                    .perFirm("Itm")
+                    .text("ITM_KAV", 6, "Karta")
+                    .text("ITM_NAC", 30, "Název")
+                    .flt("ITM_MAJ", "Majetek", "#,##0.000")
+                    .flt("ITM_PUJ", "Půjčeno", "#,##0.000")
+                    .date("ITM_PPO", "Posl.pohyb")
+                    .boolean("ITM_OLD", "Vyřazeno")
+                    .calculated("ITM_VOL", db::FieldType::Float, "Volne")
+                    .index("KAV", {"ITM_KAV"}, true)
+                    .index("NAC", {db::cz("ITM_NAC")})
+                    .calc([](db::Dataset& ds) {
+                      ds["ITM_VOL"] = ds["ITM_MAJ"].asFloat() - ds["ITM_PUJ"].asFloat();
+                    }));
+    db->declare(db::TableBuilder("JRN")
+                    .perFirm("Jrn")
+                    .autoinc("JRN_RAD", "ID")
+                    .text("JRN_EXT", 7)
+                    .text("JRN_POS", 3)
+                    .text("JRN_KAV", 6)
+                    .date("JRN_DAT")
+                    .flt("JRN_KUS")
+                    .index("KAV", {"JRN_EXT", "JRN_POS", "JRN_KAV"})
+                    .index("STA", {"JRN_EXT", "JRN_POS", "JRN_KAV", db::desc("JRN_RAD")})
+                    .index("DAT", {"JRN_DAT"}));
+    ASSERT_TRUE(db->open({db::ConnectionSpec::Kind::Embedded, dir.path()})) << db->lastError().toStdString();
+  }
+
+  // Appends items (card, name, owned).
+  void addItems(db::Table& t, std::initializer_list<std::tuple<const char*, const char*, double>> rows) {
+    for (const auto& [kav, nac, maj] : rows) {
+      t.append();
+      t["ITM_KAV"] = kav;
+      t["ITM_NAC"] = QString::fromUtf8(nac);
+      t["ITM_MAJ"] = maj;
+      ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+    }
+  }
+  static QStringList column(db::Table& t, const char* field) {
+    QStringList r;
+    for (t.first(); !t.eof(); t.next()) r << t[field].asString();
+    return r;
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<db::Database> db;
+};

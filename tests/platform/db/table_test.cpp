@@ -1,0 +1,293 @@
+#include "dbfixture.h"
+
+using db::Table;
+
+TEST_F(DbTest, ExactAndPartialKeySearch) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  for (auto [e, p, k] : {std::tuple{"0000001", "001", "A00001"}, {"0000001", "002", "A00001"},
+                         {"0000002", "001", "A00002"}, {"0000001", "001", "A00003"}}) {
+    t.append();
+    t["JRN_EXT"] = e;
+    t["JRN_POS"] = p;
+    t["JRN_KAV"] = k;
+    ASSERT_TRUE(t.post());
+  }
+  EXPECT_TRUE(t.findKey({"0000001", "002", "A00001"}));
+  EXPECT_EQ(t["JRN_POS"].asString(), "002");
+  // Fewer values match the leading fields; the first such row in index order.
+  EXPECT_TRUE(t.findKey({"0000001"}));
+  EXPECT_EQ(t["JRN_POS"].asString(), "001");
+  EXPECT_EQ(t["JRN_KAV"].asString(), "A00001");
+  // No match: false, and the cursor stays where it was.
+  t.findKey({"0000002"});
+  qint64 before = t.rowId();
+  EXPECT_FALSE(t.findKey({"0000009"}));
+  EXPECT_EQ(t.rowId(), before);
+  EXPECT_EQ(t["JRN_EXT"].asString(), "0000002");
+}
+
+TEST_F(DbTest, NearestSearchAndLastRowWhenNothingIsHigher) {
+  Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  addItems(t, {{"000010", "a", 1}, {"000020", "b", 1}, {"000030", "c", 1}});
+  t.setIndex("KAV");
+  EXPECT_TRUE(t.findNearest({"000015"}));
+  EXPECT_EQ(t["ITM_KAV"].asString(), "000020");
+  EXPECT_TRUE(t.findNearest({"000020"}));
+  EXPECT_EQ(t["ITM_KAV"].asString(), "000020");
+  t.findNearest({"999999"});
+  EXPECT_EQ(t["ITM_KAV"].asString(), "000030");
+}
+
+TEST_F(DbTest, CzechOrderOfNames) {
+  Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  addItems(t, {{"000001", "Dub", 0}, {"000002", "Čáp", 0}, {"000003", "Cihla", 0},
+               {"000004", "Ivan", 0}, {"000005", "Chata", 0}, {"000006", "Hora", 0}});
+  t.setIndex("NAC");
+  EXPECT_EQ(column(t, "ITM_NAC"),
+            (QStringList{"Cihla", "Čáp", "Dub", "Hora", "Chata", "Ivan"}));
+  // Nearest search of upper-cased text lands on the name.
+  EXPECT_TRUE(t.findNearest({"ČÁP"}));
+  EXPECT_EQ(t["ITM_NAC"].asString(), "Čáp");
+  EXPECT_TRUE(t.findNearest({"CH"}));
+  EXPECT_EQ(t["ITM_NAC"].asString(), "Chata");
+}
+
+TEST_F(DbTest, RangesWithPartialKeys) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  const char* cards[] = {"A00001", "A00002", "A00003"};
+  for (const char* pos : {"001", "002", "003"})
+    for (const char* k : cards) {
+      t.append();
+      t["JRN_EXT"] = "0000001";
+      t["JRN_POS"] = pos;
+      t["JRN_KAV"] = k;
+      ASSERT_TRUE(t.post());
+    }
+  t.setRange({"0000001", "002"}, {"0000001", "002"});
+  EXPECT_EQ(t.recordCount(), 3);
+  EXPECT_EQ(column(t, "JRN_KAV"), (QStringList{"A00001", "A00002", "A00003"}));
+  t.setRange({"0000001", "001", "A00002"}, {"0000001", "002", "A00001"});
+  QStringList got;
+  for (t.first(); !t.eof(); t.next()) got << t["JRN_POS"].asString() + t["JRN_KAV"].asString();
+  EXPECT_EQ(got, (QStringList{"001A00002", "001A00003", "002A00001"}));
+  EXPECT_EQ(t.recordCount(), 3);
+  // Backwards within the range.
+  got.clear();
+  for (t.last(); !t.bof(); t.prior()) got << t["JRN_POS"].asString() + t["JRN_KAV"].asString();
+  EXPECT_EQ(got, (QStringList{"002A00001", "001A00003", "001A00002"}));
+  t.cancelRange();
+  EXPECT_EQ(t.recordCount(), 9);
+  // A key outside the range is not found.
+  t.setRange({"0000001", "003"}, {"0000001", "003"});
+  EXPECT_FALSE(t.findKey({"0000001", "001"}));
+}
+
+TEST_F(DbTest, DescendingIndexPutsTheNewestRowOfAnAccountFirst) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  for (int i = 0; i < 5; ++i) {
+    t.append();
+    t["JRN_EXT"] = "0000001";
+    t["JRN_POS"] = "001";
+    t["JRN_KAV"] = i % 2 ? "B00001" : "A00001";
+    t["JRN_KUS"] = double(i);
+    ASSERT_TRUE(t.post());
+  }
+  t.setIndex("STA");
+  ASSERT_TRUE(t.findKey({"0000001", "001", "A00001"}));
+  EXPECT_EQ(t["JRN_KUS"].asFloat(), 4.0);
+  QStringList seq;
+  for (; !t.eof(); t.next()) seq << t["JRN_KAV"].asString() + t["JRN_KUS"].asString();
+  EXPECT_EQ(seq, (QStringList{"A000014", "A000012", "A000010", "B000013", "B000011"}));
+}
+
+TEST_F(DbTest, BookmarksAndTheStateSaver) {
+  Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  addItems(t, {{"000001", "Rám", 1}, {"000002", "Panel", 2}, {"000003", "Stojka", 3}});
+  t.setIndex("KAV");
+  ASSERT_TRUE(t.findKey({"000002"}));
+  db::Bookmark b = t.bookmark();
+  t.first();
+  EXPECT_TRUE(t.gotoBookmark(b));
+  EXPECT_EQ(t["ITM_KAV"].asString(), "000002");
+  {
+    db::TableState saved(t);
+    t.setIndex("NAC");
+    t.setRange({"A"}, {"Q"});
+    t.last();
+  }
+  EXPECT_EQ(t.indexName(), "KAV");
+  EXPECT_FALSE(t.rangeActive());
+  EXPECT_EQ(t["ITM_KAV"].asString(), "000002");
+  // A closed table is closed again.
+  Table u(*db, "ITM");
+  {
+    db::TableState saved(u);
+    u.open();
+  }
+  EXPECT_FALSE(u.active());
+}
+
+TEST_F(DbTest, EditAppendPostCancelAndDelete) {
+  Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  addItems(t, {{"000001", "Rám", 1}, {"000002", "Panel", 2}, {"000003", "Stojka", 3}});
+  ASSERT_TRUE(t.findKey({"000002"}));
+  t.edit();
+  t["ITM_NAC"] = "Panel 2";
+  t.cancel();
+  EXPECT_EQ(t["ITM_NAC"].asString(), "Panel");
+  t.edit();
+  t["ITM_NAC"] = "Panel 2";
+  ASSERT_TRUE(t.post());
+  t.first();
+  ASSERT_TRUE(t.findKey({"000002"}));
+  EXPECT_EQ(t["ITM_NAC"].asString(), "Panel 2");
+  // Appending a duplicate unique key is refused, the edit state kept.
+  t.append();
+  t["ITM_KAV"] = "000003";
+  EXPECT_FALSE(t.post());
+  EXPECT_FALSE(t.lastError().isEmpty());
+  EXPECT_EQ(t.state(), db::Dataset::State::Insert);
+  t.cancel();
+  ASSERT_TRUE(t.findKey({"000002"}));
+  ASSERT_TRUE(t.remove());
+  EXPECT_EQ(t["ITM_KAV"].asString(), "000003");  // the next row
+  ASSERT_TRUE(t.remove());
+  EXPECT_EQ(t["ITM_KAV"].asString(), "000001");  // no next: the one before
+  EXPECT_EQ(t.recordCount(), 1);
+  // Writing outside edit state is refused.
+  EXPECT_THROW(t["ITM_NAC"] = "x", db::Error);
+  EXPECT_THROW(t["NO_SUCH"], db::Error);
+  EXPECT_THROW(t.setIndex("NOPE"), db::Error);
+}
+
+TEST_F(DbTest, AutoIncrementCapacityEmptyValuesAndCalculatedFields) {
+  Table j(*db, "JRN");
+  ASSERT_TRUE(j.open());
+  for (int i = 0; i < 3; ++i) {
+    j.append();
+    j["JRN_KAV"] = "A00001";
+    ASSERT_TRUE(j.post());
+    EXPECT_EQ(j["JRN_RAD"].asInteger(), i + 1);
+  }
+  Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  t.append();
+  t["ITM_KAV"] = "12345678";  // cut to the capacity of 6
+  t["ITM_MAJ"] = 10.0;
+  t["ITM_PUJ"] = 3.5;
+  EXPECT_DOUBLE_EQ(t["ITM_VOL"].asFloat(), 6.5);  // computed in the edit buffer too
+  ASSERT_TRUE(t.post());
+  t.setIndex("KAV");
+  ASSERT_TRUE(t.findKey({"123456"}));
+  EXPECT_EQ(t["ITM_KAV"].asString(), "123456");
+  EXPECT_EQ(t["ITM_NAC"].asString(), "");
+  EXPECT_TRUE(t["ITM_PPO"].isNull());
+  EXPECT_FALSE(t["ITM_PPO"].asDate().isValid());
+  EXPECT_FALSE(t["ITM_OLD"].asBoolean());
+  EXPECT_DOUBLE_EQ(t["ITM_VOL"].asFloat(), 6.5);
+  t.edit();
+  t["ITM_MAJ"].clear();
+  ASSERT_TRUE(t.post());
+  EXPECT_EQ(t["ITM_MAJ"].asFloat(), 0.0);
+  EXPECT_DOUBLE_EQ(t["ITM_VOL"].asFloat(), -3.5);
+}
+
+TEST_F(DbTest, TwoCursorsSeeEachOthersPostsAtTheirNextMove) {
+  Table a(*db, "ITM"), b(*db, "ITM");
+  ASSERT_TRUE(a.open());
+  ASSERT_TRUE(b.open());
+  a.setIndex("KAV");
+  b.setIndex("KAV");
+  addItems(a, {{"000001", "A", 1}, {"000003", "C", 1}});
+  b.first();
+  EXPECT_EQ(b["ITM_KAV"].asString(), "000001");
+  addItems(a, {{"000002", "B", 1}});
+  b.next();
+  EXPECT_EQ(b["ITM_KAV"].asString(), "000002");
+  ASSERT_TRUE(a.findKey({"000003"}));
+  a.edit();
+  a["ITM_NAC"] = "C2";
+  ASSERT_TRUE(a.post());
+  b.next();
+  EXPECT_EQ(b["ITM_NAC"].asString(), "C2");
+  EXPECT_EQ(b.recordCount(), 3);
+}
+
+TEST_F(DbTest, ScanningManyRowsInBothDirections) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  ASSERT_TRUE(db->startTransaction());
+  for (int i = 0; i < 1500; ++i) {
+    t.append();
+    t["JRN_EXT"] = QString::number(i % 7).rightJustified(7, '0');
+    t["JRN_KAV"] = QString::number(i % 13).rightJustified(6, '0');
+    t["JRN_DAT"] = QDate(2026, 1, 1).addDays(i % 40);
+    ASSERT_TRUE(t.post());
+  }
+  ASSERT_TRUE(db->commit());
+  for (const char* ix : {"", "KAV", "STA", "DAT"}) {
+    t.setIndex(ix);
+    int n = 0;
+    qint64 prevId = -1;
+    QSet<qint64> seen;
+    for (t.first(); !t.eof(); t.next()) {
+      seen.insert(t.rowId());
+      ++n;
+      prevId = t.rowId();
+    }
+    EXPECT_EQ(n, 1500) << ix;
+    EXPECT_EQ(seen.size(), 1500) << ix;
+    int back = 0;
+    for (t.last(); !t.bof(); t.prior()) ++back;
+    EXPECT_EQ(back, 1500) << ix;
+    (void)prevId;
+  }
+  // The date index keeps date order.
+  t.setIndex("DAT");
+  QDate prev;
+  for (t.first(); !t.eof(); t.next()) {
+    EXPECT_LE(prev, t["JRN_DAT"].asDate());
+    prev = t["JRN_DAT"].asDate();
+  }
+}
+
+TEST_F(DbTest, FilterAndLocate) {
+  Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  addItems(t, {{"000001", "A", 1}, {"000002", "B", 5}, {"000003", "C", 7}});
+  t.setIndex("KAV");
+  t.setFilter([](db::Dataset& d) { return d["ITM_MAJ"].asFloat() > 2; });
+  EXPECT_EQ(column(t, "ITM_KAV"), (QStringList{"000002", "000003"}));
+  EXPECT_EQ(t.recordCount(), 2);
+  EXPECT_FALSE(t.findKey({"000001"}));
+  t.clearFilter();
+  EXPECT_TRUE(t.locate("ITM_NAC", "C"));
+  EXPECT_EQ(t["ITM_KAV"].asString(), "000003");
+  EXPECT_FALSE(t.locate("ITM_NAC", "Z"));
+}
+
+TEST(DbNaming, BranchCodeGoesIntoPerFirmNamesAndIsChecked) {
+  db::Database d;
+  d.declare(db::TableBuilder("SKL").perFirm("Skl").text("SKL_KAV", 6));
+  d.declare(db::TableBuilder("USR").shared("Usr0000").text("USR_KOD", 3));
+  d.declare(db::TableBuilder("SYS").fixed("SYS0001").text("SYS_TAB", 3));
+  EXPECT_EQ(d.physicalName("SKL"), "Skl0001");
+  ASSERT_TRUE(d.setBranchCode("0002"));
+  EXPECT_EQ(d.physicalName("SKL"), "Skl0002");
+  EXPECT_EQ(d.physicalName("USR"), "Usr0000");
+  EXPECT_EQ(d.physicalName("SYS"), "SYS0001");
+  for (const char* bad : {"", "00001", "0'1", "a b", "0;--", "ř1"}) {
+    EXPECT_FALSE(d.setBranchCode(QString::fromUtf8(bad))) << bad;
+    EXPECT_EQ(d.branchCode(), "0002");
+  }
+}

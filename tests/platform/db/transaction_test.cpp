@@ -1,0 +1,79 @@
+#include "dbfixture.h"
+
+TEST_F(DbTest, RolledBackTransactionRestoresEveryRow) {
+  db::Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  addItems(t, {{"000001", "A", 1}, {"000002", "B", 2}});
+  {
+    db::Transaction tx(*db);
+    ASSERT_TRUE(tx.ok());
+    ASSERT_TRUE(t.findKey({"000001"}));
+    t.edit();
+    t["ITM_MAJ"] = 100.0;
+    ASSERT_TRUE(t.post());
+    addItems(t, {{"000003", "C", 3}});
+    ASSERT_TRUE(t.findKey({"000002"}));
+    ASSERT_TRUE(t.remove());
+    // no commit: rolled back at the end of the scope
+  }
+  EXPECT_FALSE(db->inTransaction());
+  t.first();
+  EXPECT_EQ(column(t, "ITM_KAV"), (QStringList{"000001", "000002"}));
+  ASSERT_TRUE(t.findKey({"000001"}));
+  EXPECT_EQ(t["ITM_MAJ"].asFloat(), 1.0);
+}
+
+TEST_F(DbTest, InnerGuardJoinsAndItsFailureRollsBackTheOuterTransaction) {
+  db::Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  {
+    db::Transaction outer(*db);
+    addItems(t, {{"000001", "A", 1}});
+    {
+      db::Transaction inner(*db);
+      EXPECT_FALSE(inner.owner());
+      addItems(t, {{"000002", "B", 1}});
+      EXPECT_TRUE(inner.commit());
+    }
+    EXPECT_TRUE(db->inTransaction());
+    EXPECT_TRUE(outer.commit());
+  }
+  EXPECT_EQ(t.recordCount(), 2);
+  {
+    db::Transaction outer(*db);
+    addItems(t, {{"000003", "C", 1}});
+    { db::Transaction inner(*db); }  // fails without commit
+    EXPECT_FALSE(outer.commit());
+  }
+  EXPECT_EQ(t.recordCount(), 2);
+  // One transaction at a time.
+  ASSERT_TRUE(db->startTransaction());
+  EXPECT_FALSE(db->startTransaction());
+  db->rollback();
+}
+
+TEST_F(DbTest, StoreKeepsRowsAcrossReopenAndAddsDeclaredColumns) {
+  {
+    db::Table t(*db, "ITM");
+    ASSERT_TRUE(t.open());
+    addItems(t, {{"000001", "Rám", 4}});
+  }
+  db->close();
+  db::Database again;
+  again.declare(db::TableBuilder("ITM")
+                    .perFirm("Itm")
+                    .text("ITM_KAV", 6)
+                    .text("ITM_NAC", 30)
+                    .flt("ITM_MAJ")
+                    .text("ITM_NEW", 5)
+                    .index("KAV", {"ITM_KAV"}, true));
+  ASSERT_TRUE(again.open({db::ConnectionSpec::Kind::Embedded, dir.path()}))
+      << again.lastError().toStdString();
+  db::Table t(again, "ITM");
+  ASSERT_TRUE(t.open());
+  t.first();
+  EXPECT_EQ(t["ITM_NAC"].asString(), "Rám");
+  EXPECT_EQ(t["ITM_NEW"].asString(), "");
+  EXPECT_EQ(t["ITM_MAJ"].asFloat(), 4.0);
+}

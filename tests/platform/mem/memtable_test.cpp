@@ -1,0 +1,427 @@
+#include "platform/mem/memtable.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+#include <algorithm>
+
+#include "platform/db/collation.h"
+
+using db::FieldType;
+using mem::MemTable;
+
+namespace {
+
+// Cards with variants: index KAR (card, variant), NAC (name, Czech order),
+// KUS descending.
+db::TableDef cardsDef() {
+  return db::TableBuilder("KAR")
+      .fixed("KAR0000")
+      .text("KAV", 6, "Karta")
+      .text("IND", 3, "Var.")
+      .text("NAZ", 30, "Název")
+      .flt("KUS", "Kusy")
+      .calculated("DVA", FieldType::Float, "Dvojnásobek")
+      .index("KAR", {"KAV", "IND"}, true)
+      .index("NAC", {db::cz("NAZ")})
+      .index("KUSD", {db::desc("KUS")})
+      .calc([](db::Dataset& ds) {
+        if (ds["KUS"].isNull()) ds["DVA"].clear();
+        else ds["DVA"] = ds["KUS"].asFloat() * 2;
+      });
+}
+
+void add(MemTable& t, const QString& kav, const QString& ind, const QString& naz, double kus) {
+  t.append();
+  t["KAV"] = kav;
+  t["IND"] = ind;
+  t["NAZ"] = naz;
+  t["KUS"] = kus;
+  ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+}
+
+QStringList column(MemTable& t, const char* field) {
+  QStringList r;
+  for (t.first(); !t.eof(); t.next()) r << t[field].asString();
+  return r;
+}
+
+QString cur(MemTable& t) { return t["KAV"].asString() + "/" + t["IND"].asString(); }
+
+class Cards : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(t.open());
+    add(t, "B00001", "01", "Dub", 5);
+    add(t, "A00001", "02", "Čáp", 2);
+    add(t, "A00001", "01", "Cihla", 7);
+    add(t, "C00001", "01", "Hora", 1);
+    add(t, "A00002", "01", "Chata", 3);
+    t.setIndex("KAR");
+  }
+  MemTable t{cardsDef()};
+};
+
+TEST_F(Cards, IndexOrdersRowsAndInsertionOrderWithoutIndex) {
+  EXPECT_EQ(column(t, "NAZ"), (QStringList{"Cihla", "Čáp", "Chata", "Dub", "Hora"}));
+  t.setIndex("");
+  EXPECT_EQ(column(t, "NAZ"), (QStringList{"Dub", "Čáp", "Cihla", "Hora", "Chata"}));
+  t.setIndex("KUSD");
+  EXPECT_EQ(column(t, "KUS"), (QStringList{"7", "5", "3", "2", "1"}));
+}
+
+TEST_F(Cards, FindKeyExactAndPartial) {
+  struct Case {
+    QVariantList key;
+    bool found;
+    QString row;  // where the cursor stands afterwards
+  } cases[] = {
+      {{"A00001", "02"}, true, "A00001/02"},
+      {{"A00001"}, true, "A00001/01"},  // leading field: first such row
+      {{"A00002"}, true, "A00002/01"},
+      {{"A00001", "03"}, false, "C00001/01"},  // cursor stays
+      {{"A0000"}, false, "C00001/01"},         // no prefix match on text
+      {{"Z"}, false, "C00001/01"},
+  };
+  for (const auto& c : cases) {
+    t.last();
+    EXPECT_EQ(t.findKey(c.key), c.found) << c.key.value(0).toString().toStdString();
+    EXPECT_EQ(cur(t), c.row) << c.key.value(0).toString().toStdString();
+  }
+}
+
+TEST_F(Cards, FindNearestGoesToFirstKeyNotBelowElseLast) {
+  struct Case {
+    QVariantList key;
+    QString row;
+  } cases[] = {
+      {{"A00001", "015"}, "A00001/02"}, {{"A00001"}, "A00001/01"}, {{"A"}, "A00001/01"},
+      {{"A00003"}, "B00001/01"},        {{"B00001", "01"}, "B00001/01"},
+      {{"D"}, "C00001/01"},  // beyond every key: the last row
+  };
+  for (const auto& c : cases) {
+    t.first();
+    EXPECT_TRUE(t.findNearest(c.key));
+    EXPECT_EQ(cur(t), c.row) << c.key.value(0).toString().toStdString();
+    EXPECT_FALSE(t.eof());
+  }
+}
+
+TEST_F(Cards, RangesWithPartialKeysAreInclusive) {
+  struct Case {
+    QVariantList from, to;
+    QStringList rows;
+  } cases[] = {
+      {{"A00001"}, {"A00001"}, {"A00001/01", "A00001/02"}},
+      {{"A00001", "02"}, {"B00001"}, {"A00001/02", "A00002/01", "B00001/01"}},
+      {{"A00002"}, {"C00001", "01"}, {"A00002/01", "B00001/01", "C00001/01"}},
+      {{"B"}, {"B99999"}, {"B00001/01"}},
+      {{"X"}, {"Y"}, {}},
+  };
+  for (const auto& c : cases) {
+    t.setRange(c.from, c.to);
+    QStringList rows;
+    for (t.first(); !t.eof(); t.next()) rows << cur(t);
+    EXPECT_EQ(rows, c.rows) << c.from.value(0).toString().toStdString();
+    EXPECT_EQ(t.recordCount(), c.rows.size());
+    EXPECT_EQ(t.isEmpty(), c.rows.isEmpty());
+  }
+  t.setRange({"A00001"}, {"A00001"});
+  EXPECT_FALSE(t.findKey({"B00001"}));  // outside the range
+  t.findNearest({"B"});
+  EXPECT_EQ(cur(t), "A00001/02");
+  t.cancelRange();
+  EXPECT_EQ(t.recordCount(), 5);
+  EXPECT_TRUE(t.findKey({"B00001"}));
+}
+
+TEST_F(Cards, SwitchingIndexKeepsRowAndCancelsRange) {
+  t.setRange({"A00001"}, {"A00001"});
+  t.last();
+  EXPECT_EQ(cur(t), "A00001/02");
+  t.setIndex("NAC");
+  EXPECT_FALSE(t.rangeActive());
+  EXPECT_EQ(cur(t), "A00001/02");
+  t.next();
+  EXPECT_EQ(t["NAZ"].asString(), "Dub");
+  EXPECT_THROW(t.setIndex("NEXISTUJE"), db::Error);
+}
+
+TEST(MemCzech, NamesFollowCzechAlphabet) {
+  const QStringList sorted{"Cihla", "Čáp",  "Dub",   "Hora",  "Chata",
+                           "Ivan",  "Řeka", "Šiška", "Žába"};
+  MemTable t(cardsDef());
+  t.open();
+  QStringList shuffled = sorted;
+  std::reverse(shuffled.begin(), shuffled.end());
+  std::swap(shuffled[1], shuffled[5]);
+  int n = 0;
+  for (const auto& name : shuffled) {
+    ++n;
+    add(t, QString::number(n), "01", name, n);
+  }
+  t.setIndex("NAC");
+  EXPECT_EQ(column(t, "NAZ"), sorted);
+  // Nearest on a partial name follows the same order: "Ch" comes after "H".
+  t.findNearest({"Ch"});
+  EXPECT_EQ(t["NAZ"].asString(), "Chata");
+  t.findNearest({"Č"});
+  EXPECT_EQ(t["NAZ"].asString(), "Čáp");
+}
+
+TEST_F(Cards, EqualKeysKeepInsertionOrderAcrossEdits) {
+  t.setIndex("NAC");
+  add(t, "D00001", "01", "Dub", 1);
+  add(t, "E00001", "01", "Dub", 1);
+  auto dubs = [&] {
+    QStringList r;
+    t.setRange({"Dub"}, {"Dub"});
+    for (t.first(); !t.eof(); t.next()) r << t["KAV"].asString();
+    t.cancelRange();
+    return r;
+  };
+  EXPECT_EQ(dubs(), (QStringList{"B00001", "D00001", "E00001"}));
+  // Away and back again: the row keeps its place among equals.
+  ASSERT_TRUE(t.findKey({"Dub"}));
+  t.edit();
+  t["NAZ"] = "Buk";
+  ASSERT_TRUE(t.post());
+  EXPECT_EQ(t["KAV"].asString(), "B00001");  // cursor follows the row
+  t.edit();
+  t["NAZ"] = "Dub";
+  ASSERT_TRUE(t.post());
+  EXPECT_EQ(dubs(), (QStringList{"B00001", "D00001", "E00001"}));
+  // An index that was not current is sorted the same way when chosen.
+  t.setIndex("KUSD");
+  t.setIndex("NAC");
+  EXPECT_EQ(dubs(), (QStringList{"B00001", "D00001", "E00001"}));
+}
+
+TEST_F(Cards, NavigationFlags) {
+  t.first();
+  EXPECT_TRUE(t.bof());
+  EXPECT_FALSE(t.eof());
+  t.prior();
+  EXPECT_TRUE(t.bof());
+  EXPECT_EQ(cur(t), "A00001/01");
+  t.next();
+  EXPECT_FALSE(t.bof());
+  t.last();
+  EXPECT_TRUE(t.eof());
+  t.next();
+  EXPECT_TRUE(t.eof());
+  EXPECT_EQ(cur(t), "C00001/01");  // stays on the last row
+  t.emptyTable();
+  EXPECT_TRUE(t.eof());
+  EXPECT_TRUE(t.bof());
+  EXPECT_TRUE(t.isEmpty());
+  EXPECT_EQ(t.recordCount(), 0);
+  EXPECT_EQ(t["KAV"].asString(), "");
+  EXPECT_EQ(t["KUS"].asFloat(), 0.0);
+}
+
+TEST_F(Cards, AppendEditCancelPost) {
+  t.findKey({"B00001"});
+  t.append();
+  EXPECT_EQ(t.state(), db::Dataset::State::Insert);
+  t["KAV"] = "Z00001";
+  t["IND"] = "01";
+  t.cancel();
+  EXPECT_EQ(t.recordCount(), 5);
+  EXPECT_EQ(cur(t), "B00001/01");  // back on the row before the append
+
+  t.edit();
+  t["KUS"] = 99.0;
+  EXPECT_EQ(t["DVA"].asFloat(), 198.0);  // calculated fields follow the buffer
+  t.cancel();
+  EXPECT_EQ(t["KUS"].asFloat(), 5.0);
+  EXPECT_EQ(t["DVA"].asFloat(), 10.0);
+
+  t.edit();
+  t["KAV"] = "0";  // moves to the front of the index
+  ASSERT_TRUE(t.post());
+  EXPECT_EQ(cur(t), "0/01");
+  EXPECT_TRUE(t.findKey({"0", "01"}));
+  t.first();
+  EXPECT_EQ(cur(t), "0/01");
+  EXPECT_FALSE(t.findKey({"B00001"}));
+
+  // Text capacity: a longer value is cut.
+  t.append();
+  t["KAV"] = "ABCDEFGHIJ";
+  t["IND"] = "01";
+  ASSERT_TRUE(t.post());
+  EXPECT_EQ(t["KAV"].asString(), "ABCDEF");
+  EXPECT_EQ(t.recordCount(), 6);
+}
+
+TEST_F(Cards, DuplicateUniqueKeyIsRefusedWithoutChange) {
+  t.append();
+  t["KAV"] = "A00001";
+  t["IND"] = "02";
+  EXPECT_FALSE(t.post());
+  EXPECT_FALSE(t.lastError().isEmpty());
+  EXPECT_EQ(t.state(), db::Dataset::State::Insert);
+  t.cancel();
+  EXPECT_EQ(t.recordCount(), 5);
+  // An edit onto another row's key is refused too; its own key is fine.
+  ASSERT_TRUE(t.findKey({"A00002"}));
+  t.edit();
+  t["KUS"] = 4.0;
+  EXPECT_TRUE(t.post());
+  t.edit();
+  t["KAV"] = "A00001";
+  t["IND"] = "01";
+  EXPECT_FALSE(t.post());
+  t.cancel();
+  EXPECT_EQ(cur(t), "A00002/01");
+  // Moving with a refused edit pending raises instead of losing it silently.
+  t.edit();
+  t["KAV"] = "A00001";
+  t["IND"] = "01";
+  EXPECT_THROW(t.next(), db::Error);
+  t.cancel();
+}
+
+TEST_F(Cards, MovingPostsPendingEdit) {
+  t.first();
+  t.edit();
+  t["KUS"] = 42.0;
+  t.next();
+  EXPECT_EQ(t.state(), db::Dataset::State::Browse);
+  t.first();
+  EXPECT_EQ(t["KUS"].asFloat(), 42.0);
+}
+
+TEST_F(Cards, RemoveMovesToNextOrPrior) {
+  t.findKey({"A00002"});
+  ASSERT_TRUE(t.remove());
+  EXPECT_EQ(cur(t), "B00001/01");
+  t.last();
+  ASSERT_TRUE(t.remove());
+  EXPECT_EQ(cur(t), "B00001/01");
+  EXPECT_TRUE(t.eof());
+  EXPECT_EQ(t.recordCount(), 3);
+  t.setIndex("NAC");  // the other indexes forgot the removed rows
+  EXPECT_EQ(column(t, "NAZ"), (QStringList{"Cihla", "Čáp", "Dub"}));
+  t.emptyTable();
+  EXPECT_FALSE(t.remove());
+}
+
+TEST_F(Cards, BookmarksFiltersLocate) {
+  t.findKey({"A00002"});
+  db::Bookmark b = t.bookmark();
+  EXPECT_EQ(b.key, (QVariantList{"A00002", "01"}));
+  t.first();
+  EXPECT_TRUE(t.gotoBookmark(b));
+  EXPECT_EQ(cur(t), "A00002/01");
+
+  t.setFilter([](db::Dataset& ds) { return ds["DVA"].asFloat() > 5; });  // calculated field
+  EXPECT_EQ(t.recordCount(), 3);
+  EXPECT_EQ(column(t, "KAV"), (QStringList{"A00001", "A00002", "B00001"}));
+  EXPECT_FALSE(t.locate("NAZ", "Hora"));  // filtered out
+  EXPECT_TRUE(t.locate("NAZ", "Chata"));
+  EXPECT_EQ(t.recNo(), 1);
+  t.clearFilter();
+  EXPECT_EQ(t.recordCount(), 5);
+  EXPECT_TRUE(t.locate("KUS", 1));
+  EXPECT_EQ(cur(t), "C00001/01");
+
+  t.remove();
+  EXPECT_FALSE(t.gotoBookmark(db::Bookmark{999, {}}));
+}
+
+TEST(MemTableFill, OrdersMatchSortedCopyAfterRandomChanges) {
+  // Random appends, edits and removals on a table with several indexes,
+  // checked against a plain stable sort of what should be there.
+  MemTable t(cardsDef());
+  t.open();
+  struct Ref {
+    qint64 seq;
+    QString kav, naz;
+    double kus;
+  };
+  std::vector<Ref> ref;
+  QRandomGenerator rng(7);
+  const QStringList names{"Cihla", "Čáp", "Dub", "Hora", "Chata", "Ivan", "ďas", "Eva"};
+  qint64 seq = 0;
+  for (int step = 0; step < 600; ++step) {
+    int op = rng.bounded(10);
+    if (step % 97 == 0) t.setIndex(QStringList{"KAR", "NAC", "KUSD", ""}[rng.bounded(4)]);
+    if (op < 6 || ref.empty()) {
+      Ref r{seq++, QString::number(seq), names[rng.bounded(names.size())], double(rng.bounded(5))};
+      t.append();
+      t["KAV"] = r.kav;
+      t["IND"] = "01";
+      t["NAZ"] = r.naz;
+      t["KUS"] = r.kus;
+      ASSERT_TRUE(t.post());
+      ref.push_back(r);
+    } else {
+      size_t i = rng.bounded(int(ref.size()));
+      ASSERT_TRUE(t.locate("KAV", ref[i].kav)) << t.indexName().toStdString();
+      if (op < 8) {
+        ref[i].naz = names[rng.bounded(names.size())];
+        ref[i].kus = rng.bounded(5);
+        t.edit();
+        t["NAZ"] = ref[i].naz;
+        t["KUS"] = ref[i].kus;
+        ASSERT_TRUE(t.post());
+      } else {
+        ASSERT_TRUE(t.remove());
+        ref.erase(ref.begin() + qsizetype(i));
+      }
+    }
+  }
+  auto expect = [&](const QString& index, auto less) {
+    std::vector<Ref> s = ref;
+    std::stable_sort(s.begin(), s.end(), less);
+    QStringList want;
+    for (const auto& r : s) want << r.kav;
+    t.setIndex(index);
+    EXPECT_EQ(column(t, "KAV"), want) << index.toStdString();
+  };
+  expect("NAC", [](const Ref& a, const Ref& b) { return db::czechCompare(a.naz, b.naz) < 0; });
+  expect("KUSD", [](const Ref& a, const Ref& b) { return a.kus > b.kus; });
+  expect("", [](const Ref& a, const Ref& b) { return a.seq < b.seq; });
+  expect("KAR", [](const Ref& a, const Ref& b) { return a.kav.toUtf8() < b.kav.toUtf8(); });
+}
+
+TEST(MemTableStructure, FieldsAddedInCodeAndHooks) {
+  MemTable t("Hist");
+  t.addField("HIS_KAV", FieldType::Text, 6);
+  t.addField("HIS_POR", FieldType::AutoInc);
+  t.addField("HIS_DAT", FieldType::Date, 0, "Datum");
+  t.addIndex("DAT", {"HIS_DAT", "HIS_KAV"});
+  EXPECT_THROW(t.addIndex("X", {"NENI"}), db::Error);
+  EXPECT_THROW(t.first(), db::Error);  // not open
+  t.open();
+  t.setAfterInsert([](db::Dataset& ds) { ds["HIS_DAT"] = QDate(2024, 1, 1); });
+  t.setIndex("DAT");
+  for (const char* k : {"B", "A"}) {
+    t.append();
+    t["HIS_KAV"] = k;
+    ASSERT_TRUE(t.post());
+  }
+  EXPECT_EQ(column(t, "HIS_KAV"), (QStringList{"A", "B"}));
+  EXPECT_EQ(column(t, "HIS_POR"), (QStringList{"2", "1"}));
+  EXPECT_THROW(t["HIS_KAV"] = "X", db::Error);  // not in edit state
+  t.setBeforePost([](db::Dataset&) { throw db::Error("odmítnuto"); });
+  t.append();
+  EXPECT_FALSE(t.post());
+  EXPECT_EQ(t.lastError(), "odmítnuto");
+  t.cancel();
+  EXPECT_EQ(t.recordCount(), 2);
+  EXPECT_THROW(t.addField("HIS_NEW", FieldType::Text, 1), db::Error);  // has rows
+  t.close();
+  EXPECT_FALSE(t.active());
+  t.open();
+  EXPECT_EQ(t.recordCount(), 2);  // closing keeps the rows
+  t.setBeforePost({});
+  t.emptyTable();
+  t.append();
+  ASSERT_TRUE(t.post());
+  EXPECT_EQ(t["HIS_POR"].asInteger(), 1);  // emptying restarts the counter
+}
+
+}  // namespace

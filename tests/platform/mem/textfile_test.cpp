@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/mem/memtable.h"
+#include "platform/text/format.h"
+
+using db::FieldType;
+using mem::MemTable;
+
+namespace {
+
+// The run's decimal separator must not leak into the file.
+class TextFile : public ::testing::Test {
+ protected:
+  void SetUp() override { text::Format::setDecimalSeparator(QLatin1Char(',')); }
+  void TearDown() override { text::Format::resetToLocale(); }
+};
+
+db::TableDef historyDef() {
+  return db::TableBuilder("HIS")
+      .fixed("HIS")
+      .text("HIS_KAV", 6, "Karta")
+      .text("HIS_NAZ", 40, "Název")
+      .flt("HIS_KUS")
+      .date("HIS_DAT", "Datum")
+      .boolean("HIS_MAN", "Platí")
+      .text("HIS_POZ", 10, "Pozn")
+      .hidden()
+      .calculated("HIS_CEL", FieldType::Float, "Celkem")
+      .datetime("HIS_CAS", "Cas")
+      .blob("HIS_OBR", "Obr")
+      .index("KAVD", {db::desc("HIS_KAV")})
+      .calc([](db::Dataset& ds) {
+        if (ds["HIS_KUS"].isNull()) ds["HIS_CEL"].clear();
+        else ds["HIS_CEL"] = ds["HIS_KUS"].asFloat() * 2;
+      });
+}
+
+TEST_F(TextFile, WritesLabelsQuotedValuesAndCp1250) {
+  MemTable t(historyDef());
+  t.open();
+  t.append();
+  t["HIS_KAV"] = "A1";
+  t["HIS_NAZ"] = "Čáp \"velký\" 50%";
+  t["HIS_KUS"] = 1.5;
+  t["HIS_DAT"] = QDate(2024, 3, 5);
+  t["HIS_MAN"] = true;
+  t["HIS_POZ"] = "skryto";
+  t["HIS_CAS"] = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+  t["HIS_OBR"] = QVariant(QByteArray("\x01\x02", 2));
+  ASSERT_TRUE(t.post());
+  t.append();
+  t["HIS_KAV"] = "B2";
+  t["HIS_MAN"] = false;
+  t["HIS_CAS"] = QDateTime(QDate(2024, 12, 31), QTime(0, 0));
+  ASSERT_TRUE(t.post());
+  t.setIndex("KAVD");  // rows in the order of the current index
+
+  QTemporaryDir dir;
+  QString path = dir.filePath("Historie.txt");
+  {
+    QFile old(path);  // an existing file is replaced, not appended to
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("stary obsah, delsi nez novy soubor ........................................"
+              "...................................................................\r\n");
+  }
+  t.saveToTextFile(path);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray expected =
+      "\"Karta\",\"N\xE1zev\",\"HIS_KUS\",\"Datum\",\"Plat\xED\",\"Pozn\",\"Celkem\",\"Cas\","
+      "\"Obr\",\r\n"
+      "\"B2\",,,,\"False\",,,\"31/12/2024\",,\r\n"
+      "\"A1\",\"\xC8\xE1p \"\"velk\xFD\"\" 50%%\",\"1.5\",\"05/03/2024\",\"True\",,\"3\","
+      "\"05/03/2024 14:07:09\",,\r\n";
+  EXPECT_EQ(f.readAll(), expected);
+}
+
+TEST_F(TextFile, ValueForms) {
+  struct Case {
+    FieldType type;
+    QVariant value;
+    QByteArray cell;
+  } cases[] = {
+      {FieldType::Float, 0.1 + 0.2, "\"0.3\""},
+      {FieldType::Float, -2.0, "\"-2\""},
+      {FieldType::Float, 0.0, "\"0\""},
+      {FieldType::Float, 1234567.125, "\"1234567.125\""},
+      {FieldType::Float, 1e20, "\"1E20\""},
+      {FieldType::Float, 0.0000015, "\"1.5E-6\""},
+      {FieldType::Integer, 42, "\"42\""},
+      {FieldType::Integer, QVariant(), ""},
+      {FieldType::Text, "a\nb\rc%", "\"a%nb%cc%%\""},
+      {FieldType::Text, "", ""},
+      {FieldType::Text, "€ 中", "\"\x80 ?\""},
+      {FieldType::Memo, "dlouhý", "\"dlouh\xFD\""},
+      {FieldType::Date, QDate(1999, 1, 2), "\"02/01/1999\""},
+      {FieldType::Date, QVariant(), ""},
+      {FieldType::Time, QTime(9, 5, 7), "\"9:05:07\""},
+  };
+  for (const auto& c : cases) {
+    MemTable t;
+    t.addField("X", c.type, 0, "X");
+    t.open();
+    t.append();
+    t["X"] = c.value;
+    ASSERT_TRUE(t.post());
+    EXPECT_EQ(t.textFileBytes(), "\"X\",\r\n" + c.cell + ",\r\n") << c.value.toString().toStdString();
+  }
+}
+
+TEST_F(TextFile, EmptyTableHasHeaderOnlyAndBadPathThrows) {
+  MemTable t(historyDef());
+  t.open();
+  EXPECT_TRUE(t.textFileBytes().endsWith("\"Obr\",\r\n"));
+  EXPECT_EQ(t.textFileBytes().count("\r\n"), 1);
+  QTemporaryDir dir;
+  EXPECT_THROW(t.saveToTextFile(dir.filePath("chybi/soubor.txt")), db::Error);
+}
+
+}  // namespace

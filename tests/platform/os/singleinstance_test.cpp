@@ -1,0 +1,51 @@
+#include "platform/os/singleinstance.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <QWidget>
+
+namespace {
+
+QString uniqueKey() { return QStringLiteral("dravix-test-") + QUuid::createUuid().toString(QUuid::Id128); }
+
+TEST(SingleInstance, SecondStartWakesTheFirst) {
+  QTemporaryDir dir;
+  const QString key = uniqueKey();
+  os::SingleInstance first(key, dir.path());
+  ASSERT_TRUE(first.start());
+  QWidget window;
+  first.setWindow(&window);
+  QSignalSpy spy(&first, &os::SingleInstance::activationRequested);
+
+  os::SingleInstance second(key, dir.path());
+  EXPECT_FALSE(second.start());
+  EXPECT_FALSE(second.isPrimary());
+  EXPECT_TRUE(spy.wait(3000) || spy.count() == 1);
+  EXPECT_EQ(spy.count(), 1);
+  EXPECT_TRUE(window.isVisible());
+}
+
+TEST(SingleInstance, FreeAgainAfterTheFirstEnds) {
+  QTemporaryDir dir;
+  const QString key = uniqueKey();
+  {
+    os::SingleInstance first(key, dir.path());
+    ASSERT_TRUE(first.start());
+  }
+  os::SingleInstance next(key, dir.path());
+  EXPECT_TRUE(next.start());
+}
+
+TEST(SingleInstance, OtherKeysDoNotMeet) {
+  QTemporaryDir dir;
+  os::SingleInstance a(uniqueKey(), dir.path());
+  os::SingleInstance b(uniqueKey(), dir.path());
+  EXPECT_TRUE(a.start());
+  EXPECT_TRUE(b.start());
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "platform/os/system.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QTemporaryDir>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(OsSystem, LogonNameComesFromTheAccountNotTheEnvironment) {
+  const QByteArray saved = qgetenv("USER");
+  const QByteArray savedName = qgetenv("USERNAME");
+  qputenv("USER", "podvrzeny");
+  qputenv("USERNAME", "podvrzeny");
+  const QString name = os::logonName();
+  qputenv("USER", saved);
+  qputenv("USERNAME", savedName);
+  const passwd* pw = getpwuid(geteuid());
+  ASSERT_NE(pw, nullptr);
+  EXPECT_EQ(name, QString::fromLocal8Bit(pw->pw_name));
+  EXPECT_NE(name, QStringLiteral("podvrzeny"));
+}
+
+TEST(OsSystem, HostAndAddress) {
+  EXPECT_FALSE(os::hostName().isEmpty());
+  const QHostAddress a(os::localIPv4());
+  EXPECT_EQ(a.protocol(), QAbstractSocket::IPv4Protocol);
+}
+
+TEST(OsSystem, DocumentsFolderIsCreated) {
+  // The documents folder named by the user's folder settings, not there yet.
+  QTemporaryDir home;
+  QDir(home.path()).mkpath(QStringLiteral("config"));
+  QFile dirs(home.filePath(QStringLiteral("config/user-dirs.dirs")));
+  ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+  dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Dokumenty\"\n");
+  dirs.close();
+  const QByteArray savedHome = qgetenv("HOME");
+  const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", home.path().toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+  const QString folder = os::documentsFolder();
+  qputenv("HOME", savedHome);
+  if (savedConfig.isNull())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+  EXPECT_EQ(folder.toStdString(), home.filePath(QStringLiteral("Dokumenty")).toStdString());
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+class CopyFile : public ::testing::Test {
+ protected:
+  QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+  void put(const char* name, const QByteArray& bytes) {
+    QFile f(path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QByteArray get(const char* name) const {
+    QFile f(path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(CopyFile, CopiesAndOverwrites) {
+  put("a.txt", "new content");
+  put("b.txt", "old");
+  EXPECT_TRUE(os::copyFile(path("a.txt"), path("c.txt")));
+  EXPECT_EQ(get("c.txt"), QByteArray("new content"));
+  EXPECT_FALSE(os::copyFile(path("a.txt"), path("b.txt"), false));
+  EXPECT_EQ(get("b.txt"), QByteArray("old"));
+  EXPECT_TRUE(os::copyFile(path("a.txt"), path("b.txt")));
+  EXPECT_EQ(get("b.txt"), QByteArray("new content"));
+  EXPECT_TRUE(os::copyFile(path("a.txt"), path("a.txt")));
+  EXPECT_EQ(get("a.txt"), QByteArray("new content"));
+}
+
+TEST_F(CopyFile, FailureKeepsTheTarget) {
+  put("b.txt", "old");
+  EXPECT_FALSE(os::copyFile(path("missing.txt"), path("b.txt")));
+  EXPECT_EQ(get("b.txt"), QByteArray("old"));
+  EXPECT_FALSE(os::copyFile(path("b.txt"), path("no/such/folder/x.txt")));
+}
+
+TEST(OsPrinters, IndexMinusOneIsTheDefault) {
+  EXPECT_EQ(os::printerName(-1), os::defaultPrinterName());
+  const QStringList names = os::printerNames();
+  EXPECT_EQ(os::printerName(names.size()), QString());
+  EXPECT_EQ(os::printerName(-2), QString());
+  for (int i = 0; i < names.size(); ++i) EXPECT_EQ(os::printerName(i), names.at(i));
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "platform/text/rounding.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct Case {
+  double value;
+  int decimals;
+  double expected;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.value << " to " << c.decimals << " -> " << c.expected;
+}
+
+class HalfAway : public ::testing::TestWithParam<Case> {};
+TEST_P(HalfAway, Rounds) {
+  const Case c = GetParam();
+  EXPECT_EQ(text::roundHalfAway(c.value, c.decimals), c.expected);
+}
+INSTANTIATE_TEST_SUITE_P(Table, HalfAway,
+                         ::testing::Values(Case{2.675, 2, 2.68}, Case{1.005, 2, 1.01},
+                                           Case{1.115, 2, 1.12}, Case{0.285, 2, 0.29},
+                                           Case{-2.675, 2, -2.68}, Case{-1.005, 2, -1.01},
+                                           Case{2.5, 0, 3}, Case{-2.5, 0, -3},
+                                           Case{3.5, 0, 4}, Case{2.4999, 0, 2},
+                                           Case{0.125, 2, 0.13}, Case{9.995, 2, 10.0},
+                                           Case{99.5, 0, 100}, Case{1.23, 5, 1.23},
+                                           Case{125, -1, 130}, Case{-0.004, 2, 0.0},
+                                           Case{1234567.125, 2, 1234567.13},
+                                           Case{0.0005, 3, 0.001}, Case{0.0, 2, 0.0}));
+
+class HalfEven : public ::testing::TestWithParam<Case> {};
+TEST_P(HalfEven, Rounds) {
+  const Case c = GetParam();
+  EXPECT_EQ(text::roundHalfEven(c.value, c.decimals), c.expected);
+}
+INSTANTIATE_TEST_SUITE_P(Table, HalfEven,
+                         ::testing::Values(Case{2.5, 0, 2}, Case{3.5, 0, 4}, Case{-2.5, 0, -2},
+                                           Case{-3.5, 0, -4}, Case{0.125, 2, 0.12},
+                                           Case{0.135, 2, 0.14}, Case{2.675, 2, 2.68},
+                                           Case{2.665, 2, 2.66}, Case{2.6651, 2, 2.67},
+                                           Case{1.5, 0, 2}, Case{0.5, 0, 0}));
+
+class Up : public ::testing::TestWithParam<Case> {};
+TEST_P(Up, Rounds) {
+  const Case c = GetParam();
+  EXPECT_EQ(text::roundUp(c.value, c.decimals), c.expected);
+}
+INSTANTIATE_TEST_SUITE_P(Table, Up,
+                         ::testing::Values(Case{1.1, 1, 1.1}, Case{1.11, 1, 1.2},
+                                           Case{2.34, 1, 2.4}, Case{7.2, 0, 8},
+                                           Case{7.0, 0, 7}, Case{0.29, 2, 0.29},
+                                           Case{0.001, 2, 0.01}, Case{-1.15, 1, -1.1},
+                                           Case{-0.5, 0, 0.0}, Case{9.91, 1, 10.0},
+                                           Case{4.35, 1, 4.4}));
+
+class Down : public ::testing::TestWithParam<Case> {};
+TEST_P(Down, Rounds) {
+  const Case c = GetParam();
+  EXPECT_EQ(text::roundDown(c.value, c.decimals), c.expected);
+}
+INSTANTIATE_TEST_SUITE_P(Table, Down,
+                         ::testing::Values(Case{1.19, 1, 1.1}, Case{1.1, 1, 1.1},
+                                           Case{-1.11, 1, -1.2}, Case{0.29, 2, 0.29}));
+
+TEST(Rounding, ResultIsNotNegativeZero) {
+  EXPECT_FALSE(std::signbit(text::roundHalfAway(-0.001, 2)));
+  EXPECT_FALSE(std::signbit(text::roundUp(-0.3, 0)));
+}
+
+TEST(Rounding, SumsOfAmountsRoundAsWritten) {
+  // 0.1 + 0.2 is 0.30000000000000004 in binary; upward it stays 0.3.
+  EXPECT_EQ(text::roundUp(0.1 + 0.2, 1), 0.3);
+  EXPECT_EQ(text::roundDown(0.7 - 0.4, 1), 0.3);  // 0.29999999999999993
+  // 2.675 * 3 is 8.024999999999999 in binary, shown as 8.025
+  EXPECT_EQ(text::roundHalfAway(2.675 * 3, 2), 8.03);
+  EXPECT_EQ(text::roundUp(0.30000001, 1), 0.4);  // a real excess is rounded up
+  EXPECT_EQ(text::roundHalfAway(0.1 + 0.2, 2), 0.3);
+  // 1.15 * 100 computed naively would round to 114.99999999999999
+  EXPECT_EQ(text::roundHalfAway(1.15, 1), 1.2);
+  EXPECT_EQ(text::roundHalfAway(8.345, 2), 8.35);
+}
+
+}  // namespace

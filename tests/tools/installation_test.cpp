@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/password.h"
+#include "core/tdata.h"
+#include "rental/tdatapujc.h"
+#include "tools/installation.h"
+
+namespace {
+struct Opened {
+  TData data;
+  TDataPujc pujc{data};
+  explicit Opened(const QString& folder) {
+    data.database().open({db::ConnectionSpec::Kind::Embedded, QDir(folder).filePath("0001")});
+  }
+};
+}  // namespace
+
+TEST(Installation, DemoStoreOpensWithItsFirstRows) {
+  QTemporaryDir dir;
+  InstallOptions o;
+  o.folder = dir.path();
+  o.demo = true;
+  o.userName = "novakovajana";
+  QString err;
+  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  QFile ini(dir.filePath("Ostrel.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  QByteArray text = ini.readAll();
+  EXPECT_TRUE(text.contains("SingleExe=1\r\n"));
+  EXPECT_TRUE(text.contains("LoginForm=0\r\n"));
+
+  Opened s(dir.path());
+  ASSERT_TRUE(s.data.connected()) << s.data.database().lastError().toStdString();
+  TData& d = s.data;
+  ASSERT_TRUE(d.ffCiselnik.open());
+  EXPECT_EQ(d.ffCiselnik.recordCount(), 1);
+  EXPECT_EQ(d.ffCiselnik["CIS_PUJ"].asString(), "0");
+  ASSERT_TRUE(d.ffVlastnik.open());
+  EXPECT_EQ(d.ffVlastnik["VLA_VER"].asString(), "4.24");
+  ASSERT_TRUE(d.ffCeniky.open());
+  EXPECT_EQ(d.ffCeniky.recordCount(), 5);
+  ASSERT_TRUE(d.ffUziPopPrav.open());
+  EXPECT_EQ(d.ffUziPopPrav.recordCount(), kRightCount);
+  // The first user: the logon name upper-cased to 10 characters, in the
+  // group that holds every right.
+  ASSERT_TRUE(d.OpenffSor(0, "KAV"));
+  ASSERT_TRUE(d.ffSortiment.findKey({"200001"}));
+  EXPECT_EQ(d.ffSortiment["SOR_NAC"].asString(), "Stojka stropní 300");
+  EXPECT_DOUBLE_EQ(d.ffSortiment["SOR_VOL"].asFloat(), 800.0);
+  ASSERT_TRUE(d.OpenffSkl(0, "KAV"));
+  d.ffSklad.setRange({"200001", "000"}, {"200001", "999"});
+  EXPECT_EQ(d.ffSklad.recordCount(), 2);
+  ASSERT_TRUE(d.OpenffPos(0, "KOD"));
+  d.ffOdbPob.setRange({"0000001"}, {"0000001"});
+  EXPECT_EQ(d.ffOdbPob.recordCount(), 2);
+  ASSERT_TRUE(d.ffUzivatele.open());
+  ASSERT_TRUE(d.ffUzivatele.locate("USR_LNA", "NOVAKOVAJA"));
+  EXPECT_EQ(d.ffUzivatele["USR_GRP"].asString(), "001");
+  ASSERT_TRUE(d.ffUziPrava.open());
+  EXPECT_EQ(d.ffUziPrava.recordCount(), kRightCount);
+  // The rental module's tables are there too.
+  EXPECT_TRUE(s.pujc.OpenffPuj(0, "DO1"));
+}
+
+TEST(Installation, RefusesToOverwriteAndRequiresAUser) {
+  QTemporaryDir dir;
+  InstallOptions o;
+  o.folder = dir.path();
+  QString err;
+  EXPECT_FALSE(CreateInstallation(o, &err));  // no user name
+  EXPECT_FALSE(QFile::exists(dir.filePath("Ostrel.ini")));
+  o.userName = "JAN";
+  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  QByteArray before;
+  {
+    QFile f(dir.filePath("Ostrel.ini"));
+    f.open(QIODevice::ReadOnly);
+    before = f.readAll();
+  }
+  o.demo = true;
+  EXPECT_FALSE(CreateInstallation(o, &err));
+  EXPECT_TRUE(err.contains("již existuje"));
+  QFile f(dir.filePath("Ostrel.ini"));
+  f.open(QIODevice::ReadOnly);
+  EXPECT_EQ(f.readAll(), before);
+  o.folder = dir.filePath("other");
+  o.branch = "00'1";
+  EXPECT_FALSE(CreateInstallation(o, &err));
+}
+
+TEST(Installation, DialogModeStoresOnlyAHashOfThePassword) {
+  QTemporaryDir dir;
+  InstallOptions o;
+  o.folder = dir.path();
+  o.loginDialog = true;
+  o.userName = "admin";
+  o.password = " tajne1 ";
+  QString err;
+  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  Opened s(dir.path());
+  ASSERT_TRUE(s.data.ffUzivatele.open());
+  ASSERT_TRUE(s.data.ffUzivatele.locate("USR_LNA", "ADMIN"));
+  QString stored = s.data.ffUzivatele["USR_PSW"].asString();
+  EXPECT_TRUE(IsPasswordHash(stored));
+  EXPECT_FALSE(stored.contains("TAJNE1", Qt::CaseInsensitive));
+  EXPECT_TRUE(CheckPassword(stored, "TAJNE1"));
+  EXPECT_TRUE(CheckPassword(stored, "tajne1  "));
+  EXPECT_FALSE(CheckPassword(stored, "tajne2"));
+}
+
+TEST(Password, OlderPlainValuesCompareAsTheLoginDoes) {
+  struct Case {
+    const char* stored;
+    const char* entered;
+    bool ok;
+  } cases[] = {{"heslo", "HESLO", true}, {" HESLO ", "heslo", true}, {"heslo", "hesla", false},
+               {"", "", true}, {"Čáp", "ČÁP", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(CheckPassword(QString::fromUtf8(c.stored), QString::fromUtf8(c.entered)), c.ok)
+        << c.stored << " / " << c.entered;
+}

@@ -1,0 +1,84 @@
+// dravix-init [--demo] [--login-dialog] [--branch CODE]
+//             [--server [--host H] [--port N] --database NAME] FOLDER
+// Creates an installation. In login-dialog mode the first user's login name
+// and password are read from the terminal (or from standard input when it
+// is not a terminal), never from the command line.
+#include <termios.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "platform/os/system.h"
+#include "tools/installation.h"
+
+namespace {
+QString readLine(const char* prompt, bool hidden) {
+  bool tty = isatty(STDIN_FILENO);
+  if (tty) {
+    std::cerr << prompt << std::flush;
+  }
+  termios old{};
+  if (tty && hidden) {
+    tcgetattr(STDIN_FILENO, &old);
+    termios t = old;
+    t.c_lflag &= ~tcflag_t(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &t);
+  }
+  std::string line;
+  std::getline(std::cin, line);
+  if (tty && hidden) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    std::cerr << "\n";
+  }
+  return QString::fromStdString(line);
+}
+
+int usage() {
+  std::cerr << "použití: dravix-init [--demo] [--login-dialog] [--branch KÓD]\n"
+               "                   [--server [--host H] [--port N] --database JMÉNO] SLOŽKA\n";
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QStringList args = app.arguments().mid(1);
+  InstallOptions o;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    auto value = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
+    if (a == QLatin1String("--demo")) o.demo = true;
+    else if (a == QLatin1String("--login-dialog")) o.loginDialog = true;
+    else if (a == QLatin1String("--branch")) o.branch = value();
+    else if (a == QLatin1String("--server")) o.server = true;
+    else if (a == QLatin1String("--host")) o.host = value();
+    else if (a == QLatin1String("--port")) o.port = value().toInt();
+    else if (a == QLatin1String("--database")) o.database = value();
+    else if (a.startsWith(QLatin1String("--"))) return usage();
+    else if (o.folder.isEmpty()) o.folder = a;
+    else return usage();
+  }
+  if (o.folder.isEmpty() || (o.server && o.database.isEmpty())) return usage();
+  if (o.loginDialog) {
+    o.userName = readLine("Přihlašovací jméno prvního uživatele: ", false);
+    o.password = readLine("Heslo: ", true);
+    if (isatty(STDIN_FILENO) && readLine("Heslo znovu: ", true) != o.password) {
+      std::cerr << "Hesla se neshodují\n";
+      return 1;
+    }
+  } else {
+    o.userName = os::logonName();
+  }
+  o.fullName = o.userName;
+  QString error;
+  if (!CreateInstallation(o, &error)) {
+    std::cerr << error.toStdString() << "\n";
+    return 1;
+  }
+  std::cout << "Instalace vytvořena v " << o.folder.toStdString() << "\n";
+  return 0;
+}

@@ -1,0 +1,327 @@
+#include "tools/installation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/ffenginemanager.h"
+#include "core/password.h"
+#include "core/tdata.h"
+#include "platform/text/clock.h"
+#include "rental/tdatapujc.h"
+
+const RightName kRights[] = {
+    {"001", "Zakládání variant karet"},
+    {"002", "Oprava karet z přehledu skladu"},
+    {"003", "Změna práv uživatelů"},
+    {"004", "Zakládání a oprava uživatelů"},
+    {"006", "Zakládání odběratelů"},
+    {"007", "Oprava odběratelů"},
+    {"008", "Zakládání dodávek od dodavatele"},
+    {"016", "Zakládání dobropisů"},
+    {"017", "Oprava dobropisů"},
+    {"018", "Změna prodejní ceny na faktuře"},
+    {"019", "Změna slevy nebo přirážky na faktuře"},
+    {"020", "Zakládání zápůjček"},
+    {"021", "Oprava zápůjček"},
+    {"022", "Zakládání vratek zápůjček"},
+    {"023", "Oprava vratek zápůjček"},
+    {"024", "Zakládání faktur za odprodej"},
+    {"025", "Oprava faktur za odprodej"},
+    {"026", "Zakládání faktur za nájem"},
+    {"027", "Oprava faktur za nájem"},
+    {"028", "Zakládání interních faktur za nájem"},
+    {"029", "Oprava interních faktur za nájem"},
+    {"030", "Zakládání příjemek od dodavatele"},
+    {"031", "Oprava příjemek od dodavatele"},
+    {"032", "Zakládání vratek dodavateli"},
+    {"033", "Oprava vratek dodavateli"},
+    {"034", "Zakládání výdejek na pobočku"},
+    {"035", "Oprava výdejek na pobočku"},
+    {"036", "Zakládání příjemek z pobočky"},
+    {"037", "Oprava příjemek z pobočky"},
+    {"044", "Zakládání rezervací"},
+    {"045", "Oprava rezervací"},
+};
+const int kRightCount = int(sizeof(kRights) / sizeof(kRights[0]));
+
+namespace {
+
+using Values = std::initializer_list<std::pair<const char*, QVariant>>;
+
+bool addRow(db::Table& t, Values values, QString* error) {
+  if (!t.active() && !t.open()) {
+    *error = t.lastError();
+    return false;
+  }
+  t.append();
+  for (const auto& [field, value] : values) t[field] = value;
+  if (!t.post()) {
+    *error = t.lastError();
+    return false;
+  }
+  return true;
+}
+
+QString iniText(const InstallOptions& o) {
+  QStringList l;
+  l << QStringLiteral("[Ostrel]") << QStringLiteral("Ostrel=") + o.branch;
+  if (o.server) {
+    l << QStringLiteral("SingleExe=0") << QStringLiteral("AliasName=") + o.database
+      << QStringLiteral("Host=") + (o.host.isEmpty() ? QStringLiteral("127.0.0.1") : o.host)
+      << QStringLiteral("Port=%1").arg(o.port)
+      << QStringLiteral("Protocol=") + (o.host.isEmpty() || o.host.startsWith(QLatin1Char('/'))
+                                            ? QStringLiteral("LOCAL")
+                                            : QStringLiteral("TCPIP"));
+  } else {
+    l << QStringLiteral("SingleExe=1") << QStringLiteral("AliasName=") + o.branch;
+  }
+  l << QStringLiteral("LoginForm=%1").arg(o.loginDialog ? 1 : 0)
+    << QStringLiteral("Dan22=21") << QStringLiteral("Dan05=12") << QStringLiteral("Dan00=0")
+    << QStringLiteral("DanOld22=21") << QStringLiteral("DanOld05=15")
+    << QStringLiteral("DanOld00=0") << QStringLiteral("ZakladniCenySDPH=Ne");
+  return l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+bool firstRows(TData& d, const InstallOptions& o, QString* e) {
+  // The single row of the number series: every counter at zero.
+  db::Table& cis = d.ffCiselnik;
+  if (!cis.open()) {
+    *e = cis.lastError();
+    return false;
+  }
+  cis.append();
+  for (const auto& f : cis.fieldDefs()) {
+    if (!f.isStored()) continue;
+    if (f.type == db::FieldType::Text) cis[f.name] = QStringLiteral("0");
+    else if (f.type == db::FieldType::Float || f.type == db::FieldType::Integer ||
+             f.type == db::FieldType::SmallInt)
+      cis[f.name] = 0;
+  }
+  if (!cis.post()) {
+    *e = cis.lastError();
+    return false;
+  }
+  if (!addRow(d.ffVlastnik,
+              {{"VLA_KOD", QStringLiteral("000001")},
+               {"VLA_FIR", QStringLiteral("Půjčovna bednění s.r.o.")},
+               {"VLA_NAC", QStringLiteral("Pobočka Praha")},
+               {"VLA_ULI", QStringLiteral("Skladová 12")},
+               {"VLA_MES", QStringLiteral("Praha 9")},
+               {"VLA_PSC", QStringLiteral("19000")},
+               {"VLA_VER", QStringLiteral("4.24")}},
+              e))
+    return false;
+  const char* priceLists[][2] = {{"A", "Základní"}, {"B", "Dealer 1"}, {"C", "Dealer 2"},
+                                 {"D", "Dealer 3"}, {"E", "Maloobchod"}};
+  for (const auto& p : priceLists)
+    if (!addRow(d.ffCeniky,
+                {{"CEN_KOD", QString::fromLatin1(p[0])},
+                 {"CEN_NAC", QString::fromUtf8(p[1])},
+                 {"CEN_DPH", false},
+                 {"CEN_FAK", true},
+                 {"CEN_NAJ", true}},
+                e))
+      return false;
+  for (int i = 0; i < kRightCount; ++i)
+    if (!addRow(d.ffUziPopPrav,
+                {{"URT_KOD", QString::fromLatin1(kRights[i].code)},
+                 {"URT_NAC", QString::fromUtf8(kRights[i].name)}},
+                e))
+      return false;
+  const QString group = QStringLiteral("001");
+  if (!addRow(d.ffUzivSkup, {{"UGR_KOD", group}, {"UGR_NAC", QStringLiteral("Správci")}}, e))
+    return false;
+  for (int i = 0; i < kRightCount; ++i)
+    if (!addRow(d.ffUziPrava,
+                {{"URS_KOD", group}, {"URS_URT", QString::fromLatin1(kRights[i].code)}, {"URS_URS", 1}},
+                e))
+      return false;
+  QString login = o.userName.trimmed().toUpper().left(10);
+  QString full = o.fullName.isEmpty() ? login : o.fullName;
+  QString psw;
+  if (o.loginDialog) {
+    psw = HashPassword(o.password);
+    if (psw.isEmpty()) {
+      *e = QStringLiteral("Heslo nelze zašifrovat");
+      return false;
+    }
+  }
+  return addRow(d.ffUzivatele,
+                {{"USR_KOD", QStringLiteral("001")},
+                 {"USR_LNA", login},
+                 {"USR_PSW", psw},
+                 {"USR_INI", login.left(2)},
+                 {"USR_GRP", group},
+                 {"USR_NAC", full}},
+                e);
+}
+
+bool demoRows(TData& d, QString* e) {
+  struct Card {
+    const char* kav;
+    const char* name;
+    const char* unit;
+    double rent, price, weight, owned;
+    const char* variants[3];
+  };
+  const Card cards[] = {
+      {"100001", "Panel rámový 270x120", "ks", 4.50, 5200, 62.0, 240, {"01", "02", nullptr}},
+      {"100002", "Panel rámový 270x90", "ks", 3.80, 4300, 48.5, 160, {"01", nullptr, nullptr}},
+      {"200001", "Stojka stropní 300", "ks", 1.20, 950, 14.2, 800, {"01", "02", nullptr}},
+      {"200002", "Stojka stropní 400", "ks", 1.50, 1190, 18.9, 400, {"01", nullptr, nullptr}},
+      {"300001", "Rám lešení 200x73", "ks", 0.90, 1650, 19.0, 1200, {"01", nullptr, nullptr}},
+      {"300002", "Podlaha lešení 300", "ks", 0.80, 1400, 17.5, 900, {"01", nullptr, nullptr}},
+      {"400001", "Spojka pevná", "ks", 0.10, 85, 1.1, 5000, {"01", nullptr, nullptr}},
+      {"400002", "Spojka otočná", "ks", 0.12, 95, 1.3, 3000, {"01", nullptr, nullptr}},
+  };
+  const QDate today = text::Clock::today();
+  for (const Card& c : cards) {
+    int nvar = 0;
+    while (nvar < 3 && c.variants[nvar]) ++nvar;
+    if (!addRow(d.ffSortiment,
+                {{"SOR_KAV", QString::fromLatin1(c.kav)},
+                 {"SOR_NAC", QString::fromUtf8(c.name)},
+                 {"SOR_MJE", QString::fromLatin1(c.unit)},
+                 {"SOR_PC1", c.price},
+                 {"SOR_PC2", c.price * 0.95},
+                 {"SOR_PC3", c.rent},
+                 {"SOR_PC4", c.rent * 0.9},
+                 {"SOR_PC5", c.rent * 1.1},
+                 {"SOR_DAN", 21.0},
+                 {"SOR_SKL", true},
+                 {"SOR_OLD", false},
+                 {"SOR_HMO", c.weight},
+                 {"SOR_MAJ", c.owned},
+                 {"SOR_PUJ", 0.0},
+                 {"SOR_PBL", 0.0},
+                 {"SOR_STA", 0.0},
+                 {"SOR_PPO", today}},
+                e))
+      return false;
+    for (int v = 0; v < nvar; ++v)
+      if (!addRow(d.ffSklad,
+                  {{"SKL_KAV", QString::fromLatin1(c.kav)},
+                   {"SKL_IND", QString::fromLatin1(c.variants[v])},
+                   {"SKL_SNC", c.price * 0.6},
+                   {"SKL_POC", 0.0},
+                   {"SKL_STA", 0.0},
+                   {"SKL_POP", c.owned / nvar},
+                   {"SKL_STP", c.owned / nvar}},
+                  e))
+        return false;
+  }
+  struct Customer {
+    const char* kod;
+    const char* name;
+    const char* city;
+    const char* sites[2];
+  };
+  const Customer customers[] = {
+      {"0000001", "Stavby Novák a syn s.r.o.", "Brno", {"Bytový dům Lesná", "Most přes Svitavu"}},
+      {"0000002", "Čermák stavební a.s.", "Olomouc", {"Hala Holice", nullptr}},
+      {"0000003", "Mostní konstrukce Dvořák", "Ostrava", {"Estakáda D1", nullptr}},
+  };
+  for (const Customer& c : customers) {
+    if (!addRow(d.ffOdberatele,
+                {{"EXT_KOD", QString::fromLatin1(c.kod)},
+                 {"EXT_NAC", QString::fromUtf8(c.name)},
+                 {"EXT_MES", QString::fromUtf8(c.city)},
+                 {"EXT_CEN", QStringLiteral("A")},
+                 {"EXT_CEP", QStringLiteral("C")},
+                 {"EXT_POR", today},
+                 {"EXT_POB", QStringLiteral("0001")}},
+                e))
+      return false;
+    for (int s = 0; s < 2 && c.sites[s]; ++s)
+      if (!addRow(d.ffOdbPob,
+                  {{"POS_HLA", QString::fromLatin1(c.kod)},
+                   {"POS_KOD", QStringLiteral("%1").arg(s + 1, 3, 10, QLatin1Char('0'))},
+                   {"POS_FIR", QString::fromUtf8(c.sites[s])},
+                   {"POS_MES", QString::fromUtf8(c.city)}},
+                  e))
+        return false;
+  }
+  if (!addRow(d.ffDodavatele,
+              {{"DOD_KOD", QStringLiteral("000001")},
+               {"DOD_FIR", QStringLiteral("Výroba bednění Morava s.r.o.")},
+               {"DOD_NAC", QStringLiteral("Výroba bednění Morava")},
+               {"DOD_MES", QStringLiteral("Zlín")},
+               {"DOD_JED", QStringLiteral("0001")}},
+              e))
+    return false;
+  // Customers and suppliers draw their numbers from CIS_ODB.
+  d.ffCiselnik.first();
+  d.ffCiselnik.edit();
+  d.ffCiselnik["CIS_ODB"] = 3.0;
+  if (!d.ffCiselnik.post()) {
+    *e = d.ffCiselnik.lastError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CreateInstallation(const InstallOptions& o, QString* error) {
+  QString err;
+  QDir dir(o.folder);
+  QString ini = dir.filePath(QStringLiteral("Ostrel.ini"));
+  if (QFileInfo::exists(ini)) {
+    *error = QStringLiteral("Instalace v %1 již existuje, nic nebylo přepsáno").arg(o.folder);
+    return false;
+  }
+  if (!db::Database::validBranchCode(o.branch)) {
+    *error = QStringLiteral("Neplatný kód pobočky %1").arg(o.branch);
+    return false;
+  }
+  if (!o.server && QFileInfo::exists(dir.filePath(o.branch + QStringLiteral("/dravix.db")))) {
+    *error = QStringLiteral("Databáze v %1 již existuje, nic nebylo přepsáno").arg(o.folder);
+    return false;
+  }
+  if (o.userName.trimmed().isEmpty()) {
+    *error = QStringLiteral("Chybí přihlašovací jméno prvního uživatele");
+    return false;
+  }
+  if (o.loginDialog && o.password.trimmed().isEmpty()) {
+    *error = QStringLiteral("Chybí heslo prvního uživatele");
+    return false;
+  }
+  if (!dir.mkpath(QStringLiteral(".")) || !dir.mkpath(QStringLiteral("Import")) ||
+      !dir.mkpath(QStringLiteral("Export")) || !dir.mkpath(QStringLiteral("data"))) {
+    *error = QStringLiteral("Složku %1 nelze vytvořit").arg(o.folder);
+    return false;
+  }
+  TData d;
+  TDataPujc pujc(d);
+  d.SingleExe = !o.server;
+  d.AliasName = o.server ? o.database : o.branch;
+  d.Host = o.host;
+  d.Port = o.port;
+  d.tcpip = o.server && !o.host.isEmpty() && !o.host.startsWith(QLatin1Char('/'));
+  d.KodVlastniPobocky = o.branch;
+  d.database().setBranchCode(o.branch);
+  TFFEngineManager engine(QDir(o.folder).absolutePath() + QLatin1Char('/'));
+  db::ConnectionSpec spec = d.connectionSpec(nullptr);
+  if (!o.server) spec.folder = dir.absoluteFilePath(o.branch);
+  if (!d.database().open(spec)) {
+    *error = QStringLiteral("Databázi nelze vytvořit: ") + d.database().lastError();
+    return false;
+  }
+  db::Transaction tx(d.database());
+  if (!firstRows(d, o, &err) || (o.demo && !demoRows(d, &err))) {
+    *error = QStringLiteral("První záznamy nelze zapsat: ") + err;
+    return false;
+  }
+  if (!tx.commit()) {
+    *error = d.database().lastError();
+    return false;
+  }
+  d.database().close();
+  QFile f(ini);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(iniText(o).toUtf8()) < 0) {
+    *error = QStringLiteral("Soubor %1 nelze zapsat").arg(ini);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Creation of a new installation: "Ostrel.ini", the store with every table
+// and its first rows, and the first user.
+
+#include <QString>
+
+struct InstallOptions {
+  QString folder;            // program folder of the installation
+  bool demo = false;         // add a small sample of cards, customers, a supplier
+  bool loginDialog = false;  // LoginForm=1: users log in with name and password
+  QString userName;          // login name of the first user (upper-cased, 10 chars)
+  QString password;          // dialog mode only
+  QString fullName;          // full name of the first user
+  QString branch = QStringLiteral("0001");
+  // Server store instead of the embedded one (SingleExe=0).
+  bool server = false;
+  QString host;              // "" or a socket folder: the server on this computer
+  int port = 5432;
+  QString database;          // the store's name on the server (AliasName)
+};
+
+// Creates the installation; false with a message in *error. Refuses a
+// folder that already holds an installation.
+bool CreateInstallation(const InstallOptions& o, QString* error);
+
+// Right codes checked by the system with their names.
+struct RightName {
+  const char* code;
+  const char* name;
+};
+extern const RightName kRights[];
+extern const int kRightCount;
