@@ -1,11 +1,12 @@
 // Program entry: creates the modules in their order and runs the event loop.
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QCryptographicHash>
 
+#include "app/hlavni.h"
 #include "core/config.h"
 #include "core/ffenginemanager.h"
 #include "core/tdata.h"
+#include "platform/os/singleinstance.h"
 #include "rental/tdatapujc.h"
 
 int main(int argc, char** argv) {
@@ -13,20 +14,24 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Dravix 1.0"));
   QApplication::setApplicationDisplayName(QStringLiteral("Dravix 1.0"));
 
-  TFFEngineManager engine(programFolder());
+  // One running program per installation: a second start brings the first
+  // one to the front and ends before it asks for a login.
+  const QString folder = programFolder();
+  const QByteArray id =
+      QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+  os::SingleInstance instance(QStringLiteral("Dravix_") + QString::fromLatin1(id));
+  if (!instance.start()) return 0;
+
+  TFFEngineManager engine(folder);
   engine.ffBaseEngineManagerCreate();
   TData data;
   data.DataCreate(&engine);
   TDataPujc pujc(data);
-  if (data.KonecProgramu) return 1;
+  // Start-up asked to end: no window is shown; the event loop never starts.
+  if (data.KonecProgramu) return 0;
 
-  QMainWindow main;
-  main.setWindowTitle(QStringLiteral("Dravix 1.01"));
-  main.setCentralWidget(new QLabel(data.connected() ? QStringLiteral("Připojeno: ") +
-                                                          data.database().spec().folder
-                                                    : QStringLiteral("Bez připojení")));
-  main.move(data.MainX, data.MainY);
-  main.resize(800, 600);
-  main.show();
+  THlavniOkno hlavni(data);
+  instance.setWindow(&hlavni);
+  hlavni.show();
   return app.exec();
 }

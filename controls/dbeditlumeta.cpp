@@ -55,6 +55,7 @@ void TDBEditLumeta::updateReadOnly() {
 void TDBEditLumeta::loadFromField() {
   updateReadOnly();
   QString t;
+  setMaxLength(32767);
   if (link_->active()) {
     const db::FieldRef f = link_->field();
     // Focused: the value as typed; unfocused: as the field displays it.
@@ -101,7 +102,19 @@ bool TDBEditLumeta::exitCheck() {
   const QString t = text();
   if (t == link_->field().asString()) return true;
   writeError_.clear();
-  if (!link_->write(t.isEmpty() ? QVariant() : QVariant(t), &writeError_)) {
+  QVariant v = t.isEmpty() ? QVariant() : QVariant(t);
+  if (!t.isEmpty() && link_->def()->type == db::FieldType::Time) {
+    // A time field takes the time itself ("8:05:33" is no ISO text).
+    bool ok = false;
+    const QTime tm = controls::parseTime(t, &ok);
+    if (!ok) {
+      writeError_ = QString::fromUtf8(" Chybný formát dat ");
+      refusal_ = Refusal::Write;
+      return false;
+    }
+    v = tm;
+  }
+  if (!link_->write(v, &writeError_)) {
     refusal_ = Refusal::Write;
     return false;
   }

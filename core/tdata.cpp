@@ -54,10 +54,7 @@ bool TData::OpenffDodav(int, const QString& index) {
   return true;
 }
 
-void TData::SetLastDod() {
-  if (ffDodavatele.active() && !ffDodavatele.isEmpty())
-    LastDod = ffDodavatele[QStringLiteral("DOD_KOD")].asString();
-}
+// SetLastDod is with the other remembered selections (tdata_sluz.cpp).
 
 void TData::CloseTable(db::Table& t) {
   if (t.active()) t.close();
@@ -116,6 +113,17 @@ bool TData::DataCreate(TFFEngineManager* engine) {
   }
   if (!LogoFile.isEmpty() && QFileInfo::exists(LogoFile)) {
     LogoNacteno = Logo.load(LogoFile);
+  }
+  if (!connected()) {
+    ui::Messages::show(QStringLiteral("Aplikační server ") + ServerName + QLatin1Char('@') + Host +
+                           QStringLiteral(" není dostupný "),
+                       ui::Messages::Kind::Error);
+    KonecProgramu = true;
+    return false;
+  }
+  if (!Prihlaseni()) {
+    KonecProgramu = true;
+    return false;
   }
   return true;
 }

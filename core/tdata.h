@@ -11,6 +11,7 @@
 #include "core/tdata_tables.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
+#include "platform/mem/memtable.h"
 
 class TFFEngineManager;
 
@@ -61,8 +62,226 @@ class TData : public QObject, public Config {
   // supplier when it had to be opened.
   bool OpenffDodav(int = 0, const QString& index = QString());
   void CloseffDodav() { CloseTable(ffDodavatele); }
-  void SetLastDod();
+  bool SetLastDod();
   QString LastDod;  // code of the last chosen supplier
+
+  // ---- postings, stock checks, stock at a date, card rebuild
+  // Each posting writes its journal row and the stock figures it explains in
+  // one transaction (joining the caller's when one runs) and returns true
+  // when they are committed. A refused or failed posting leaves nothing
+  // behind. The stock or balance a posting starts from is read inside its
+  // transaction. Quantities are signed: positive adds to the figure.
+  // Movement codes: core/pohyby.h.
+  //
+  // Stock journal DEN0001: SKL_STA, SOR_STA, SOR_PPO.
+  bool ZapisPohybuVar(const QString& kav, const QString& ind, const QString& dok,
+                      const QString& ope, double cena, double dan, double kusy);
+  // Rental-store journal DEP0001: SKL_STP, SOR_MAJ.
+  bool ZapisPohybuVarPuj(const QString& kav, const QString& ind, const QString& dok,
+                         const QString& ope, double cena, double dan, double kusy);
+  // A value-only row of DEN0001 (DEN_KUS 0, DEN_HPC = hodnota).
+  bool ZapisSleva(const QString& kav, const QString& ind, const QString& dok,
+                  const QString& ope, double hodnota, double dan);
+  // A DEN0001 movement priced at cena and, when cena2 differs, a value-only
+  // row with code opeRozdil carrying (cena2 - cena) * kusy.
+  bool ZapisPohybuVarProvize(const QString& kav, const QString& ind, const QString& dok,
+                             const QString& ope, const QString& opeRozdil, double cena2,
+                             double dan, double kusy, double cena);
+  // Loan journal ZAP0001: the site's rental account in SKP0001 (created with
+  // balance 0 on the first movement, firma as its customer name) and SOR_PUJ.
+  // cena and dan are not used. datum is the movement's actual date (ZAP_SKU).
+  bool ZapisPohybuZap(const QString& ext, const QString& pos, const QString& firma,
+                      const QString& kav, const QString& dok, const QString& ope, double cena,
+                      double dan, double kusy, const QDate& datum);
+
+  // Stock checks before a posting: zmena is the signed change about to be
+  // posted, drzeno what the document line already holds (added back in the
+  // message). A refusal shows the message with the pieces there are and
+  // returns false; a missing card or variant returns false silently.
+  bool KontrolaStavu(const QString& kav, const QString& ind, double zmena, double drzeno);
+  bool KontrolaStavuPujc(const QString& kav, const QString& ind, double zmena, double drzeno);
+  bool KontrolaStavuFree(const QString& kav, const QString& ind, double zmena, double drzeno);
+  bool KontrolaStavuKarta(const QString& kav, double zmena, double drzeno);
+  // Property stock of the whole card for a loan or reservation line. The
+  // pieces free for the line are the property stock + drzeno - rezervNyni.
+  // mnozstvi is the line's new quantity, or - when the caller passes
+  // rezervPo different from rezervNyni (a reservation line changed by a
+  // difference) - the difference to drzeno. A line that does not grow is
+  // never refused.
+  bool KontrolaStavuKartaPujc(const QString& kav, double mnozstvi, double drzeno,
+                              double rezervPo, double rezervNyni);
+  // Sum of SKL_STA over the card's variants (0 when it has none).
+  double KartaZasoba(const QString& kav);
+
+  // Stock of a variant / a card at the end of a date, from the opening stock
+  // and the stock journal. For today GetStavKartaKDatu also corrects SOR_STA
+  // of a stock-tracked card.
+  double GetStavKartaVarKDatu(const QString& kav, const QString& ind, const QDate& datum);
+  double GetStavKartaKDatu(const QString& kav, const QDate& datum);
+  // Rebuild the card's stock figures from the opening figures and the
+  // journal (SKL_STA/SOR_STA from DEN0001, SKL_STP/SOR_MAJ from DEP0001), in
+  // one transaction. False when the card is missing or a write failed
+  // (then nothing is changed).
+  bool RekonstrukceKarty(const QString& kav);
+  bool RekonstrukceKartyPuj(const QString& kav);
+
+ private:
+  // Cursors of the postings and checks, so that the shared tables a caller
+  // stands on are never moved.
+  struct PostCursors;
+  std::shared_ptr<PostCursors> postCursors_;
+  PostCursors& postCursors();
+  bool rebuildCard(const QString& kav, bool rental);
+  enum class StockPosting { Var, VarPuj, Sleva, Provize };
+  bool postStock(StockPosting kind, const QString& kav, const QString& ind, const QString& dok,
+                 const QString& ope, const QString& opeRozdil, double cena, double cena2,
+                 double dan, double kusy);
+  void refreshShared(db::Table& shared, qint64 rowId);
+
+ public:
+  // (end of postings)
+
+  // ---- document content, header totals, validation, shared services
+  // Memory tables of the module: the gathered lines of one document (one row
+  // per card and variant, index "SORT"), payment sums by form, loan history.
+  static db::TableDef CoreMemDef(const QString& key);
+  mem::MemTable DokladObsah{CoreMemDef(QStringLiteral("DOKLADOBSAH"))};
+  mem::MemTable SumUhrada{CoreMemDef(QStringLiteral("SUMUHRADA"))};
+  mem::MemTable HistoriePujcky{CoreMemDef(QStringLiteral("HISTORIEPUJCKY"))};
+
+  // Fillers of DokladObsah: add the journal rows of one document (callers
+  // empty the table first). A document's rows are those with its number and
+  // a movement code of its own kind, since the kinds number their documents
+  // from separate counters: for GetDoklad and GetDobropis the codes of the
+  // four lists, for GetDokladPujc the code of the type (KodyDokladuPujc).
+  // Code lists are comma-separated codes; an empty list matches nothing.
+  // False (with a message) when a table cannot be read.
+  bool GetDoklad(const QString& doklad, const QString& cenik, const QString& specialni,
+                 const QString& mnozstevni, const QString& obchodni, int typ);
+  bool GetDokladPujc(const QString& doklad, const QString& kody1, const QString& kody2,
+                     const QString& kody3, int typ);
+  bool GetDobropis(const QString& doklad, const QString& cenik, const QString& specialni,
+                   const QString& mnozstevni, const QString& obchodni);
+  // Movement codes of DEP0001 that a document of a GetDokladPujc type has;
+  // empty for a type without a kind of its own (then every row of the number).
+  static QString KodyDokladuPujc(int typ);
+  // Restrict the shared line tables to one document and go to its first row.
+  bool GetDokladObjed(const QString& doklad);
+  bool GetDokladBlokace(const QString& doklad);
+  bool GetDokladInventura(const QString& doklad);
+
+  // Header totals of a document from its journal rows (DokladObsah stays
+  // filled). Outputs: purchase total, document total, standard / reduced /
+  // zero base, standard / reduced VAT, rounding difference, financial
+  // discounts. A line whose VAT rate fits no rate group of the document is
+  // counted in the document total only and reported by a message; the
+  // rounding difference holds rounding alone. False with zeros when the rows
+  // could not be read or the kind is unknown.
+  bool HlaHod(const QString& doklad, int druh, double& nakupCelkem, double& celkem,
+              double& zaklad22, double& zaklad05, double& zaklad00, double& dan22,
+              double& dan05, double& zaokrouhleni, double& financniSlevy);
+  bool HlaHodPujc(const QString& doklad, int druh, double& nakupCelkem, double& celkem,
+                  double& zaklad22, double& zaklad05, double& zaklad00, double& dan22,
+                  double& dan05, double& zaokrouhleni);
+
+  // Card and variant check: true with ffSortiment / ffSklad on the row;
+  // otherwise the picker (VyberSortimentu / VyberVarianty) lets the user
+  // choose. Windows place pickers from AktualniTop / AktualniLeft.
+  bool SorValid(const QString& karta);
+  bool SklValid(const QString& karta, const QString& varianta);
+  // Pickers of the catalogue windows, installed by the module that owns
+  // them: show the picker over the positioned table at top, left in select
+  // mode; true on OK with the table on the chosen row. None installed: the
+  // check fails as if the picker were cancelled.
+  using VyberFn = std::function<bool(db::Table& tabulka, int top, int left)>;
+  VyberFn VyberSortimentu;  // item cards, ffSortiment on index "NAC"
+  VyberFn VyberVarianty;    // variants, ffSklad restricted to the card
+  int AktualniTop = 0;
+  int AktualniLeft = 0;
+  // Edits the notes of a document in the notes dialog.
+  bool GetPoznamky(const QString& doklad);
+
+  // The last chosen item card, customer and supplier with the index of
+  // their list (SetLastDod is declared above).
+  bool SetLastSor();
+  bool GetLastSor();
+  bool SetLastOdb();
+  bool GetLastOdb();
+  bool GetLastDod();
+  QString PosledniKarta, PosledniIndex;
+  bool JePosledniKarta = false;
+  QString PosledniOdberatel, PosledniIndexOdb;
+  bool JePosledniOdberatel = false;
+  QString PosledniDodavatel, PosledniIndexDod;
+  bool JePosledniDodavatel = false;
+
+  // VAT groups of a whole-number rate: the current or the previous rate.
+  bool JeZakladniSazba(int sazba) const;
+  bool JeSnizenaSazba(int sazba) const;
+  bool JeNulovaSazba(int sazba) const;
+  // A rate as the predicates take it (rounded to a whole number).
+  static int CelaSazba(double sazba);
+
+  QString GetLocalIP() const;
+  QString GetPersonalFolder() const;
+  static QString GetWinUserName();
+
+  // Card maintenance. Renumbering and deletion run in one transaction: on
+  // any failure nothing is changed and a message says why.
+  bool ZmenaCisla(const QString& nove, const QString& stare);
+  bool KartaDelete(const QString& karta);
+  // Repricing of a card's variants on the repricing document on which
+  // ffPrecHlav stands, in one transaction.
+  bool PrecenKartu(const QString& doklad, const QString& karta, double pc1, double pc2,
+                   double pc3, double pc4, double pc5);
+  // Value of the document's rows with a code of kody whose card's group is
+  // not in skupiny, negated (sales are posted with negative values).
+  double GetHodOper(const QString& doklad, const QString& kody, const QString& skupiny);
+  // Sum of DEN_HPC of the document's rows of the card with a code of kody.
+  double GetSlevaKarta(const QString& doklad, const QString& karta, const QString& nepouzito,
+                       const QString& kody);
+  double GetPlacenoFaktura(const QString& faktura);
+
+  // Rounding of the module: up to tenths, to halves, up to whole numbers.
+  static double ZaokrNahoruDesetiny(double x);
+  static double ZaokrNaPolovinu(double x);
+  static double ZaokrNahoruCele(double x);
+  static QString Mezery(int n);
+
+ private:
+  struct DokladSoucty;
+  bool fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const QString& cenik,
+                    const QString& specialni, const QString& mnozstevni,
+                    const QString& obchodni, int typ);
+  void applyInvoiceDiscounts(const QString& doklad, DokladSoucty& s);
+  bool headerTotals(bool pujc, const QString& doklad, int druh, double& nakupCelkem,
+                    double& celkem, double& zaklad22, double& zaklad05, double& zaklad00,
+                    double& dan22, double& dan05, double& zaokrouhleni, double& financniSlevy);
+
+ public:
+  // (end of document content)
+
+  // ---- start-up login and rights
+  // True when the logged-in user holds the right: the user's own row of
+  // URS0000 decides, else the group's row; with neither the right is
+  // refused. URS0000 is left open or closed as it was.
+  bool MaPravo(const QString& code);
+  // The login of start-up, in the mode of the configuration (LoginForm).
+  // False when the program must end (its message, if any, has been shown).
+  bool Prihlaseni();
+  // Dialog mode: the database version check, "," as the decimal separator
+  // of the run, then the login dialog.
+  bool PrihlaseniDialog();
+  // Logon-name mode: a user whose USR_LNA is the OS logon name is logged
+  // in without a password; any other is asked by the login dialog.
+  bool PrihlaseniJmenemOS();
+  // The login dialog and the check of the name and password it returns.
+  bool PrihlaseniFormularem();
+  // Warns when VLA_VER is below VerzeDatabaze; start-up goes on.
+  void KontrolaVerzeDatabaze();
+  // Where the OS logon name comes from; nullptr: the account database.
+  QString (*LogonNameSource)() = nullptr;
+  // (end of login)
 
   // Opens a closed table and selects the index when the name is not blank.
   // False without a message when the table cannot be opened.

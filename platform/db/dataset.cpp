@@ -79,15 +79,22 @@ QDateTime FieldRef::asDateTime() const {
   return v.toDateTime();
 }
 
-QString FieldRef::displayText() const {
-  const FieldDef& d = def();
-  if (isNull()) return QString();
+QString FieldRef::displayText() const { return format(def(), value()); }
+
+QString FieldRef::format(const FieldDef& d, const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return QString();
   switch (d.type) {
-    case FieldType::Float:
-      if (!d.displayFormat.isEmpty()) return text::Format::formatFloat(asFloat(), d.displayFormat);
-      return text::Format::floatToStr(asFloat());
-    case FieldType::Boolean: return asBoolean() ? QStringLiteral("Ano") : QStringLiteral("Ne");
-    default: return asString();
+    case FieldType::Float: {
+      double x = v.typeId() == QMetaType::QString ? text::Format::strToFloatDef(v.toString(), 0)
+                                                 : v.toDouble();
+      if (!d.displayFormat.isEmpty()) return text::Format::formatFloat(x, d.displayFormat);
+      return text::Format::floatToStr(x);
+    }
+    case FieldType::Boolean: return v.toBool() ? QStringLiteral("Ano") : QStringLiteral("Ne");
+    case FieldType::Date: return text::Format::formatDate(v.toDate());
+    case FieldType::Time: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case FieldType::DateTime: return text::Format::formatDateTime(v.toDateTime());
+    default: return v.toString();
   }
 }
 
@@ -99,7 +106,11 @@ FieldRef& FieldRef::operator=(const QVariant& v) {
 
 // ---- Dataset
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset() {
+  auto obs = observers_;
+  observers_.clear();
+  for (auto* o : obs) o->datasetDestroyed(*this);
+}
 
 int Dataset::fieldIndex(const QString& name) const {
   const auto& f = fieldDefs();
@@ -209,7 +220,16 @@ QVariant Dataset::coerce(const FieldDef& f, const QVariant& v) {
       return v.toDate();
     case FieldType::Time:
       if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
-      if (v.typeId() == QMetaType::QString) return QTime::fromString(v.toString(), Qt::ISODate);
+      if (v.typeId() == QMetaType::QString) {
+        QString s = v.toString().trimmed();
+        QTime t;
+        for (const char* f : {"H:mm:ss", "H:mm", "H:mm:ss.zzz"}) {
+          t = QTime::fromString(s, QString::fromLatin1(f));
+          if (t.isValid()) break;
+        }
+        if (!t.isValid()) throw Error(QStringLiteral("'%1' není platný čas").arg(s));
+        return t;
+      }
       return v.toTime();
     case FieldType::DateTime:
       if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));

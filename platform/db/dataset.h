@@ -46,6 +46,7 @@ class FieldRef {
   bool isNull() const;
   // Display text: numbers by the display format, Booleans as the field shows them.
   QString displayText() const;
+  static QString format(const FieldDef& def, const QVariant& value);
   void clear();  // back to empty (null)
   FieldRef& operator=(const QVariant& v);
   FieldRef& operator=(const QString& v) { return *this = QVariant(v); }
@@ -75,6 +76,7 @@ class DatasetObserver {
   virtual void cursorMoved(Dataset& ds) = 0;      // another current row
   virtual void stateChanged(Dataset& ds) {}       // browse/edit/insert
   virtual void fieldChanged(Dataset& ds, int field) {}
+  virtual void datasetDestroyed(Dataset& ds) {}   // the dataset is going away
 };
 
 struct Bookmark {
@@ -132,6 +134,8 @@ class Dataset {
   virtual bool isEmpty() = 0;
   virtual qint64 recordCount() = 0;  // within range and filter
   virtual Bookmark bookmark() const = 0;
+  // Position of the current row within range and filter (0-based), -1 without one.
+  virtual qint64 recNo() { return -1; }
   virtual bool gotoBookmark(const Bookmark& b) = 0;
   virtual void refresh() = 0;  // re-read the current row
 

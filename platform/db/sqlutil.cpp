@@ -42,79 +42,111 @@ static bool isText(const Select& s, int column) {
 }
 
 QString buildSelect(const Select& s, bool countOnly, SqlDialect d) {
-  QString sql;
-  if (countOnly) {
-    sql = QStringLiteral("SELECT COUNT(*) FROM ");
-  } else {
-    QStringList cols;
-    cols << ident(idColumnName(*s.def), d);
-    for (int fi : storedFields(*s.def)) cols << ident(s.def->fields[size_t(fi)].name, d);
-    sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ");
-  }
-  sql += ident(s.table, d);
+  const bool pg = d == SqlDialect::Postgres;
+  QStringList cols;
+  cols << ident(idColumnName(*s.def), d);
+  for (int fi : storedFields(*s.def)) cols << ident(s.def->fields[size_t(fi)].name, d);
+  QString from = ident(s.table, d);
   int param = 0;
   auto mark = [&]() {
     ++param;
-    return d == SqlDialect::Sqlite ? QStringLiteral("?%1").arg(param)
-                                   : QStringLiteral("$%1").arg(param);
+    return pg ? QStringLiteral("$%1").arg(param) : QStringLiteral("?%1").arg(param);
   };
   // On the server "x < v OR x IS NULL" cannot bound an index scan; where
   // another condition on the column already excludes nulls it is "x < v".
   std::vector<int> noNulls;
-  if (d == SqlDialect::Postgres)
+  if (pg)
     for (const auto& c : s.conds) {
       bool null = !c.value.isValid() || c.value.isNull();
       if (null ? c.op == Op::Gt : (c.op == Op::Eq || c.op == Op::Gt || c.op == Op::Ge))
         noNulls.push_back(c.column);
     }
-  QStringList where;
+  // A term "(x < v OR x IS NULL)" is kept as its two halves.
+  struct Term {
+    QString plain, orNull;
+    QString text() const {
+      return orNull.isEmpty() ? plain : QStringLiteral("(%1 OR %2)").arg(plain, orNull);
+    }
+  };
+  std::vector<Term> where;
   for (const auto& c : s.conds) {
     QString e = columnExpr(s, c.column, c.coll, d);
     bool null = !c.value.isValid() || c.value.isNull();
     bool nullable = !isText(s, c.column) && c.column >= 0 &&
-                    std::find(noNulls.begin(), noNulls.end(), c.column) == noNulls.end();
+                    std::find(noNulls.begin(), noNulls.end(), c.column) == noNulls.end() &&
+                    !(pg && s.def->fields[size_t(storedFields(*s.def)[size_t(c.column)])].type ==
+                                FieldType::AutoInc);  // the identity is never null
     if (null) {
       switch (c.op) {
         case Op::Eq:
-        case Op::Le: where << e + QStringLiteral(" IS NULL"); break;
-        case Op::Gt: where << e + QStringLiteral(" IS NOT NULL"); break;
+        case Op::Le: where.push_back({e + QStringLiteral(" IS NULL"), {}}); break;
+        case Op::Gt: where.push_back({e + QStringLiteral(" IS NOT NULL"), {}}); break;
         case Op::Ge: break;
-        case Op::Lt: where << QStringLiteral("1=0"); break;
+        case Op::Lt: where.push_back({QStringLiteral("1=0"), {}}); break;
       }
       continue;
     }
+    QString isNull = nullable ? ident(columnName(s, c.column), d) + QStringLiteral(" IS NULL")
+                              : QString();
     switch (c.op) {
-      case Op::Eq: where << e + QStringLiteral(" = ") + mark(); break;
-      case Op::Gt: where << e + QStringLiteral(" > ") + mark(); break;
-      case Op::Ge: where << e + QStringLiteral(" >= ") + mark(); break;
-      case Op::Lt:
-        where << (nullable ? QStringLiteral("(%1 < %2 OR %3 IS NULL)")
-                                 .arg(e, mark(), ident(columnName(s, c.column), d))
-                           : e + QStringLiteral(" < ") + mark());
-        break;
-      case Op::Le:
-        where << (nullable ? QStringLiteral("(%1 <= %2 OR %3 IS NULL)")
-                                 .arg(e, mark(), ident(columnName(s, c.column), d))
-                           : e + QStringLiteral(" <= ") + mark());
-        break;
+      case Op::Eq: where.push_back({e + QStringLiteral(" = ") + mark(), {}}); break;
+      case Op::Gt: where.push_back({e + QStringLiteral(" > ") + mark(), {}}); break;
+      case Op::Ge: where.push_back({e + QStringLiteral(" >= ") + mark(), {}}); break;
+      case Op::Lt: where.push_back({e + QStringLiteral(" < ") + mark(), isNull}); break;
+      case Op::Le: where.push_back({e + QStringLiteral(" <= ") + mark(), isNull}); break;
     }
   }
-  if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-  if (countOnly) return sql;
-  if (!s.order.empty()) {
+  auto whereText = [&](unsigned nullMask) {
+    QStringList w;
+    int k = 0;
+    for (const auto& t : where) {
+      if (t.orNull.isEmpty()) w << t.plain;
+      else if (nullMask == ~0u) w << t.text();
+      else w << ((nullMask >> k++) & 1 ? t.orNull : t.plain);
+    }
+    return w.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w.join(QStringLiteral(" AND "));
+  };
+  if (countOnly) return QStringLiteral("SELECT COUNT(*) FROM ") + from + whereText(~0u);
+
+  // outer: the order over the merged halves, whose columns are c0 (the
+  // identity), c1, ... (as the identity may also be a field, names would clash).
+  auto orderText = [&](bool outer = false) {
+    if (s.order.empty()) return QString();
     QStringList ord;
     for (const auto& o : s.order) {
-      QString e = columnExpr(s, o.column, o.coll, d) +
+      QString col = QStringLiteral("\"c%1\"").arg(o.column + 1);
+      if (outer && o.coll == Collation::Czech) col += QStringLiteral(" COLLATE \"dravix_cs\"");
+      QString e = (outer ? col : columnExpr(s, o.column, o.coll, d)) +
                   (o.desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
-      if (d == SqlDialect::Postgres)
+      // The row identity is never null: its plain order is that of its key.
+      if (pg && o.column >= 0)
         e += o.desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
       ord << e;
     }
-    sql += QStringLiteral(" ORDER BY ") + ord.join(QStringLiteral(", "));
+    return QStringLiteral(" ORDER BY ") + ord.join(QStringLiteral(", "));
+  };
+  QString select = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ");
+  int orTerms = 0;
+  for (const auto& t : where)
+    if (!t.orNull.isEmpty()) ++orTerms;
+  if (!pg || orTerms == 0 || orTerms > 2 || s.order.empty()) {
+    QString sql = select + from + whereText(~0u) + orderText();
+    sql += QStringLiteral(" LIMIT ") + mark();
+    sql += QStringLiteral(" OFFSET ") + mark();
+    return sql;
   }
-  sql += QStringLiteral(" LIMIT ") + mark();
-  sql += QStringLiteral(" OFFSET ") + mark();
-  return sql;
+  // On the server each half goes its own way through the index; the ordered
+  // halves are merged.
+  QString limit = mark(), offset = mark();
+  QStringList parts;
+  for (unsigned m = 0; m < (1u << orTerms); ++m)
+    parts << QStringLiteral("(") + select + from + whereText(m) + orderText() +
+                 QStringLiteral(" LIMIT %1 + %2)").arg(limit, offset);
+  QStringList alias;
+  for (int i = 0; i < int(cols.size()); ++i) alias << QStringLiteral("\"c%1\"").arg(i);
+  return QStringLiteral("SELECT * FROM (") + parts.join(QStringLiteral(" UNION ALL ")) +
+         QStringLiteral(") AS \"u\" (") + alias.join(QStringLiteral(", ")) + QLatin1Char(')') +
+         orderText(true) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit, offset);
 }
 
 QByteArray shapeKey(const Select& s, bool countOnly) {

@@ -672,6 +672,50 @@ bool Table::locate(const QString& field, const QVariant& value) {
   }
 }
 
+qint64 Table::recNo() {
+  requireActive();
+  if (cur_.id < 0) return -1;
+  if (filter_ || rangeResidual_) {
+    // Count the valid rows before the current one.
+    qint64 n = 0;
+    Row last = cur_;
+    for (;;) {
+      std::vector<Row> rows;
+      bool exhausted = false;
+      collect({}, 0, false, &last, 512, rows, exhausted);
+      n += qint64(rows.size());
+      if (exhausted || rows.empty()) break;
+      last = lastRaw_;
+    }
+    clearAhead();
+    return n;
+  }
+  // Rows before the current one in index order, level by level.
+  qint64 total = 0;
+  int n = int(ix_.size());
+  for (int level = n; level >= rangeFixed_; --level) {
+    Select s;
+    s.def = def_;
+    s.table = tableName();
+    s.conds = rangeConds_;
+    for (int i = rangeFixed_; i < level; ++i) {
+      const IxCol& c = ix_[size_t(i)];
+      s.conds.push_back({c.column, Op::Eq, cur_.vals[c.field], c.coll});
+    }
+    if (level == n) {
+      s.conds.push_back({-1, Op::Lt, cur_.id, Collation::Binary});
+    } else {
+      const IxCol& c = ix_[size_t(level)];
+      s.conds.push_back({c.column, after(c.desc, false, false), cur_.vals[c.field], c.coll});
+    }
+    qint64 k = 0;
+    QString err;
+    if (!db_.engine().count(s, k, &err)) throw Error(err);
+    total += k;
+  }
+  return total;
+}
+
 Bookmark Table::bookmark() const {
   Bookmark b;
   b.id = cur_.id;

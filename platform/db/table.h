@@ -49,6 +49,7 @@ class Table : public Dataset {
   bool isEmpty() override;
   qint64 recordCount() override;
   Bookmark bookmark() const override;
+  qint64 recNo() override;
   bool gotoBookmark(const Bookmark& b) override;
   void refresh() override;
 

@@ -23,11 +23,7 @@ MemTable::MemTable(const db::TableDef& def)
   calc_ = def.calc;
 }
 
-MemTable::~MemTable() {
-  auto obs = observers_;
-  for (auto* o : obs)
-    if (auto* d = dynamic_cast<DestroyObserver*>(o)) d->datasetDestroyed(*this);
-}
+MemTable::~MemTable() = default;
 
 // ---- structure
 

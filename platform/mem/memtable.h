@@ -13,15 +13,6 @@
 
 namespace mem {
 
-// An observer that also derives from this hears when a memory table it
-// watches is destroyed (windows often own their memory tables and are torn
-// down after them).
-class DestroyObserver {
- public:
-  virtual ~DestroyObserver() = default;
-  virtual void datasetDestroyed(db::Dataset& ds) = 0;
-};
-
 class MemTable : public db::Dataset {
  public:
   explicit MemTable(const QString& name = QString());
@@ -86,7 +77,7 @@ class MemTable : public db::Dataset {
   // Row access by position within the range and filter (for grids); the
   // cursor does not move. Values of all fields, calculated ones computed.
   QVariantList rowValues(qint64 pos);
-  qint64 recNo();  // position of the current row, -1 when none
+  qint64 recNo() override;  // position of the current row, -1 when none
   bool moveTo(qint64 pos);
 
   // Writes the table as the system's text file: labels of all fields, then

@@ -22,6 +22,10 @@ class KeyRouter : public QObject {
     auto* form = qobject_cast<Form*>(w->window());
     if (!form) return false;
     auto* ke = static_cast<QKeyEvent*>(ev);
+    // A control in which Enter acts as Tab keeps its Enter.
+    if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) &&
+        w->property("enterIsTab").toBool())
+      return false;
     if (t == QEvent::ShortcutOverride) {
       // Claim the key, so that no shortcut takes it and the press follows.
       if (form->wantsKey(ke, Form::KeyMode::Preview)) {

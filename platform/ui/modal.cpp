@@ -28,18 +28,9 @@ QString classOf(const QDialog& d) { return QString::fromLatin1(d.metaObject()->c
 bool matches(const QDialog& d, const QString& want) {
   if (want.isEmpty()) return true;
   QString cls = classOf(d);
-  QString bare = cls.mid(cls.lastIndexOf(QLatin1String("::")) + (cls.contains(QLatin1String("::")) ? 2 : 0));
+  int sep = cls.lastIndexOf(QLatin1String("::"));
+  QString bare = sep < 0 ? cls : cls.mid(sep + 2);
   return want == cls || want == bare || want == d.objectName();
-}
-
-// Sets the result without running close handlers a second time.
-void settle(QDialog& d, int r) {
-  if (d.isVisible()) {
-    d.done(r);
-    return;
-  }
-  d.setResult(r);
-  if (auto* f = qobject_cast<Form*>(&d)) f->modalResult_ = r;
 }
 
 int ownResult(QDialog& d) {
@@ -47,6 +38,16 @@ int ownResult(QDialog& d) {
   return d.result();
 }
 }  // namespace
+
+// Sets the result without running close handlers a second time.
+void Modal::settle(QDialog& d, int r) {
+  if (d.isVisible()) {
+    d.done(r);
+    return;
+  }
+  d.setResult(r);
+  if (auto* f = qobject_cast<Form*>(&d)) f->modalResult_ = r;
+}
 
 bool Modal::testMode() {
   return st().testMode || QGuiApplication::platformName() == QLatin1String("offscreen");

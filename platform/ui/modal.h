@@ -38,6 +38,9 @@ class Modal {
   static bool testMode();
   static QStringList shown();       // class names of the windows run, in order
   static QStringList unanswered();  // windows run without a fitting script
+
+ private:
+  static void settle(QDialog& d, int result);
 };
 
 }  // namespace ui

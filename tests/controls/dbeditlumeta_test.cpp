@@ -40,7 +40,8 @@ class DbEditTest : public ControlsTest {
                   fieldDef(QStringLiteral("CENA"), FieldType::Float, 0, QStringLiteral("#,##0.00")),
                   fieldDef(QStringLiteral("DATUM"), FieldType::Date),
                   fieldDef(QStringLiteral("POCET"), FieldType::Integer),
-                  fieldDef(QStringLiteral("TEXT"), FieldType::Text, 20)}};
+                  fieldDef(QStringLiteral("TEXT"), FieldType::Text, 20),
+                  fieldDef(QStringLiteral("CAS"), FieldType::Time)}};
   KeyWindow w;
   TDBEditLumeta* edit = nullptr;
   TEditLumeta* next = nullptr;
@@ -178,12 +179,35 @@ TEST_F(DbEditTest, TimeCompletesWithTheCurrentOrTheStoredMoment) {
   EXPECT_EQ(value("TEXT").toString(), QStringLiteral("7:15:33"));
 }
 
+TEST_F(DbEditTest, TimeFieldTakesTheCompletedTime) {
+  bind("CAS");
+  edit->setEditType(TZqEditType::zetTime);
+  ds.edit();
+  start();
+  retype(QStringLiteral("8"));
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_TRUE(next->hasFocus());
+  EXPECT_EQ(value("CAS").toTime(), QTime(8, 5, 33));
+
+  edit->setFocus(Qt::OtherFocusReason);
+  edit->setEditType(TZqEditType::zetStandard);
+  retype(QStringLiteral("25:00"));
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(messages(), QStringList{kError});
+  EXPECT_EQ(value("CAS").toTime(), QTime(8, 5, 33));
+}
+
 struct WhenCase {
   TWhenValid when;
   bool editState;
   bool changeText;
   bool checked;
 };
+void PrintTo(const WhenCase& c, std::ostream* os) {
+  *os << "when " << int(c.when) << (c.editState ? " edit" : " browse")
+      << (c.changeText ? " changed" : " unchanged");
+}
 class WhenValidTest : public DbEditTest, public ::testing::WithParamInterface<WhenCase> {};
 
 TEST_P(WhenValidTest, DecidesWhetherToCheck) {

@@ -11,6 +11,8 @@ struct Case {
   bool ok;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+
 const QDateTime kBase(QDate(2026, 12, 14), QTime(0, 0, 0));
 
 class DoplnDatumCases : public ::testing::TestWithParam<Case> {};

@@ -9,6 +9,7 @@
 #include "controls/comboboxlumeta.h"
 #include "controls/editlumeta.h"
 #include "controls/vedit.h"
+#include "platform/ui/form.h"
 #include "controlstest.h"
 
 namespace {
@@ -22,6 +23,10 @@ struct CheckCase {
   const char* shown;
   bool valid;
 };
+
+void PrintTo(const CheckCase& c, std::ostream* os) {
+  *os << int(c.type) << " \"" << c.assigned << '"';
+}
 
 class EditLumetaCheck : public ControlsTest, public ::testing::WithParamInterface<CheckCase> {};
 
@@ -77,6 +82,9 @@ struct VEditCase {
   const char* shown;
   bool valid;
 };
+void PrintTo(const VEditCase& c, std::ostream* os) {
+  *os << int(c.type) << " \"" << c.assigned << '"';
+}
 class VEditCheck : public ControlsTest, public ::testing::WithParamInterface<VEditCase> {};
 
 TEST_P(VEditCheck, ConvertsWithoutCompletion) {
@@ -363,6 +371,49 @@ TEST_F(ControlsTest, ButtonSitsAtTheRightAndReportsItsClick) {
   QTest::mouseClick(e->button(), Qt::LeftButton);
   EXPECT_EQ(clicked.count(), 1);
   EXPECT_TRUE(e->hasFocus());  // the button takes no focus
+}
+
+// ---- inside a window of the system
+
+class FormFlowTest : public ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    auto* lay = new QVBoxLayout(&form);
+    a = new TEditLumeta(&form);
+    b = new TEditLumeta(&form);
+    lay->addWidget(a);
+    lay->addWidget(b);
+    form.addKey(QKeySequence(Qt::Key_Return), [this] { ++enterHandled; },
+                ui::Form::KeyMode::Fallback);
+    form.show();
+    form.activateWindow();
+    (void)QTest::qWaitForWindowActive(&form);
+    a->setFocus(Qt::OtherFocusReason);
+  }
+  ui::Form form;
+  TEditLumeta *a, *b;
+  int enterHandled = 0;
+};
+
+TEST_F(FormFlowTest, EnterGoesToTheWindowOnlyWhereItIsNoTab) {
+  QTest::keyClick(a, Qt::Key_Return);
+  EXPECT_TRUE(b->hasFocus());
+  EXPECT_EQ(enterHandled, 0);
+  b->setEnterIsTab(false);  // a search field: Enter starts the search
+  QTest::keyClick(b, Qt::Key_Return);
+  EXPECT_TRUE(b->hasFocus());
+  EXPECT_EQ(enterHandled, 1);
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(FormFlowTest, EscInATypedFieldClosesTheWindowWithoutACheck) {
+  a->setEditType(T::ttInteger);
+  QTest::keyClicks(a, QStringLiteral("1,5"));
+  QTest::keyClick(a, Qt::Key_Escape);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.modalResult(), ui::mrCancel);
+  EXPECT_TRUE(messages().isEmpty());
 }
 
 // ---- combo box

@@ -6,12 +6,23 @@
 
 #include "platform/db/database.h"
 #include "platform/db/table.h"
+#include "tests/platform/db/pgstore.h"
 
-// A fresh embedded store in a temporary folder with a few small tables.
-class DbTest : public ::testing::Test {
+namespace dbtest {
+inline void PrintTo(Store s, std::ostream* os) { *os << (s == Store::Embedded ? "embedded" : "server"); }
+}  // namespace dbtest
+
+// A fresh store with a few small tables: embedded in a temporary folder, or a
+// database of its own on the test server. Every DbTest runs on both.
+class DbTest : public ::testing::TestWithParam<dbtest::Store> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
+    if (server()) {
+      DRAVIX_REQUIRE_SERVER();
+      QString err;
+      ASSERT_TRUE(store.create(&err)) << err.toStdString();
+    }
     db = std::make_unique<db::Database>();
     db->declare(db::TableBuilder("ITM")
                     .perFirm("Itm")
@@ -38,7 +49,17 @@ class DbTest : public ::testing::Test {
                     .index("KAV", {"JRN_EXT", "JRN_POS", "JRN_KAV"})
                     .index("STA", {"JRN_EXT", "JRN_POS", "JRN_KAV", db::desc("JRN_RAD")})
                     .index("DAT", {"JRN_DAT"}));
-    ASSERT_TRUE(db->open({db::ConnectionSpec::Kind::Embedded, dir.path()})) << db->lastError().toStdString();
+    ASSERT_TRUE(db->open(spec())) << db->lastError().toStdString();
+  }
+
+  bool server() const { return GetParam() == dbtest::Store::Server; }
+  // The connection of this test's store (for a second Database on it).
+  db::ConnectionSpec spec() const {
+    if (server()) return store.spec();
+    db::ConnectionSpec s;
+    s.kind = db::ConnectionSpec::Kind::Embedded;
+    s.folder = dir.path();
+    return s;
   }
 
   // Appends items (card, name, owned).
@@ -58,5 +79,6 @@ class DbTest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  std::unique_ptr<db::Database> db;
+  dbtest::ServerStore store;
+  std::unique_ptr<db::Database> db;  // closed before the store is dropped
 };

@@ -2,7 +2,7 @@
 
 using db::Table;
 
-TEST_F(DbTest, ExactAndPartialKeySearch) {
+TEST_P(DbTest, ExactAndPartialKeySearch) {
   Table t(*db, "JRN");
   ASSERT_TRUE(t.open());
   t.setIndex("KAV");
@@ -28,7 +28,7 @@ TEST_F(DbTest, ExactAndPartialKeySearch) {
   EXPECT_EQ(t["JRN_EXT"].asString(), "0000002");
 }
 
-TEST_F(DbTest, NearestSearchAndLastRowWhenNothingIsHigher) {
+TEST_P(DbTest, NearestSearchAndLastRowWhenNothingIsHigher) {
   Table t(*db, "ITM");
   ASSERT_TRUE(t.open());
   addItems(t, {{"000010", "a", 1}, {"000020", "b", 1}, {"000030", "c", 1}});
@@ -41,7 +41,7 @@ TEST_F(DbTest, NearestSearchAndLastRowWhenNothingIsHigher) {
   EXPECT_EQ(t["ITM_KAV"].asString(), "000030");
 }
 
-TEST_F(DbTest, CzechOrderOfNames) {
+TEST_P(DbTest, CzechOrderOfNames) {
   Table t(*db, "ITM");
   ASSERT_TRUE(t.open());
   addItems(t, {{"000001", "Dub", 0}, {"000002", "Čáp", 0}, {"000003", "Cihla", 0},
@@ -56,7 +56,7 @@ TEST_F(DbTest, CzechOrderOfNames) {
   EXPECT_EQ(t["ITM_NAC"].asString(), "Chata");
 }
 
-TEST_F(DbTest, RangesWithPartialKeys) {
+TEST_P(DbTest, RangesWithPartialKeys) {
   Table t(*db, "JRN");
   ASSERT_TRUE(t.open());
   t.setIndex("KAV");
@@ -88,7 +88,7 @@ TEST_F(DbTest, RangesWithPartialKeys) {
   EXPECT_FALSE(t.findKey({"0000001", "001"}));
 }
 
-TEST_F(DbTest, DescendingIndexPutsTheNewestRowOfAnAccountFirst) {
+TEST_P(DbTest, DescendingIndexPutsTheNewestRowOfAnAccountFirst) {
   Table t(*db, "JRN");
   ASSERT_TRUE(t.open());
   for (int i = 0; i < 5; ++i) {
@@ -107,7 +107,7 @@ TEST_F(DbTest, DescendingIndexPutsTheNewestRowOfAnAccountFirst) {
   EXPECT_EQ(seq, (QStringList{"A000014", "A000012", "A000010", "B000013", "B000011"}));
 }
 
-TEST_F(DbTest, BookmarksAndTheStateSaver) {
+TEST_P(DbTest, BookmarksAndTheStateSaver) {
   Table t(*db, "ITM");
   ASSERT_TRUE(t.open());
   addItems(t, {{"000001", "Rám", 1}, {"000002", "Panel", 2}, {"000003", "Stojka", 3}});
@@ -135,7 +135,7 @@ TEST_F(DbTest, BookmarksAndTheStateSaver) {
   EXPECT_FALSE(u.active());
 }
 
-TEST_F(DbTest, EditAppendPostCancelAndDelete) {
+TEST_P(DbTest, EditAppendPostCancelAndDelete) {
   Table t(*db, "ITM");
   ASSERT_TRUE(t.open());
   t.setIndex("KAV");
@@ -170,7 +170,7 @@ TEST_F(DbTest, EditAppendPostCancelAndDelete) {
   EXPECT_THROW(t.setIndex("NOPE"), db::Error);
 }
 
-TEST_F(DbTest, AutoIncrementCapacityEmptyValuesAndCalculatedFields) {
+TEST_P(DbTest, AutoIncrementCapacityEmptyValuesAndCalculatedFields) {
   Table j(*db, "JRN");
   ASSERT_TRUE(j.open());
   for (int i = 0; i < 3; ++i) {
@@ -202,7 +202,7 @@ TEST_F(DbTest, AutoIncrementCapacityEmptyValuesAndCalculatedFields) {
   EXPECT_DOUBLE_EQ(t["ITM_VOL"].asFloat(), -3.5);
 }
 
-TEST_F(DbTest, TwoCursorsSeeEachOthersPostsAtTheirNextMove) {
+TEST_P(DbTest, TwoCursorsSeeEachOthersPostsAtTheirNextMove) {
   Table a(*db, "ITM"), b(*db, "ITM");
   ASSERT_TRUE(a.open());
   ASSERT_TRUE(b.open());
@@ -223,7 +223,7 @@ TEST_F(DbTest, TwoCursorsSeeEachOthersPostsAtTheirNextMove) {
   EXPECT_EQ(b.recordCount(), 3);
 }
 
-TEST_F(DbTest, ScanningManyRowsInBothDirections) {
+TEST_P(DbTest, ScanningManyRowsInBothDirections) {
   Table t(*db, "JRN");
   ASSERT_TRUE(t.open());
   ASSERT_TRUE(db->startTransaction());
@@ -261,7 +261,7 @@ TEST_F(DbTest, ScanningManyRowsInBothDirections) {
   }
 }
 
-TEST_F(DbTest, FilterAndLocate) {
+TEST_P(DbTest, FilterAndLocate) {
   Table t(*db, "ITM");
   ASSERT_TRUE(t.open());
   addItems(t, {{"000001", "A", 1}, {"000002", "B", 5}, {"000003", "C", 7}});

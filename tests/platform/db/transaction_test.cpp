@@ -1,6 +1,6 @@
 #include "dbfixture.h"
 
-TEST_F(DbTest, RolledBackTransactionRestoresEveryRow) {
+TEST_P(DbTest, RolledBackTransactionRestoresEveryRow) {
   db::Table t(*db, "ITM");
   ASSERT_TRUE(t.open());
   t.setIndex("KAV");
@@ -24,7 +24,7 @@ TEST_F(DbTest, RolledBackTransactionRestoresEveryRow) {
   EXPECT_EQ(t["ITM_MAJ"].asFloat(), 1.0);
 }
 
-TEST_F(DbTest, InnerGuardJoinsAndItsFailureRollsBackTheOuterTransaction) {
+TEST_P(DbTest, InnerGuardJoinsAndItsFailureRollsBackTheOuterTransaction) {
   db::Table t(*db, "ITM");
   ASSERT_TRUE(t.open());
   {
@@ -53,7 +53,7 @@ TEST_F(DbTest, InnerGuardJoinsAndItsFailureRollsBackTheOuterTransaction) {
   db->rollback();
 }
 
-TEST_F(DbTest, StoreKeepsRowsAcrossReopenAndAddsDeclaredColumns) {
+TEST_P(DbTest, StoreKeepsRowsAcrossReopenAndAddsDeclaredColumns) {
   {
     db::Table t(*db, "ITM");
     ASSERT_TRUE(t.open());
@@ -68,7 +68,7 @@ TEST_F(DbTest, StoreKeepsRowsAcrossReopenAndAddsDeclaredColumns) {
                     .flt("ITM_MAJ")
                     .text("ITM_NEW", 5)
                     .index("KAV", {"ITM_KAV"}, true));
-  ASSERT_TRUE(again.open({db::ConnectionSpec::Kind::Embedded, dir.path()}))
+  ASSERT_TRUE(again.open(spec()))
       << again.lastError().toStdString();
   db::Table t(again, "ITM");
   ASSERT_TRUE(t.open());

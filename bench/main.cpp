@@ -1,0 +1,260 @@
+// dravix-bench: the table layer against plain SQLite statements on the same
+// store file. Runs every case with Google Benchmark, then prints one line per
+// case with both figures, their ratio and the target.
+//
+//   build/bench/dravix-bench                 the whole run (store made once)
+//   build/bench/dravix-bench --small         a small store (for profiling)
+//   build/bench/dravix-bench --store=DIR     where the stores are kept
+//   build/bench/dravix-bench --no-memory     without the memory figure
+//   build/bench/dravix-bench --quick         one short repetition per case
+//   build/bench/dravix-bench --benchmark_filter=findKey   Google Benchmark flags
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "bench/cases.h"
+#include "bench/rawdb.h"
+#include "platform/db/database.h"
+
+namespace {
+
+struct Result {
+  std::vector<double> seconds;  // real time per iteration, one per repetition
+  std::string error;
+  double median() const {
+    std::vector<double> v = seconds;
+    std::sort(v.begin(), v.end());
+    if (v.empty()) return 0;
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+};
+
+// Keeps every repetition's figures for the summary; the console shows the
+// median of each case.
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, Result> results;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    std::vector<Run> shown;
+    bool aggregates = false;
+    for (const auto& r : runs) {
+      if (r.run_type == Run::RT_Aggregate) {
+        aggregates = true;
+        if (r.aggregate_name == "median") shown.push_back(r);
+        continue;
+      }
+      Result& x = results[r.run_name.function_name];
+      if (r.error_occurred) x.error = r.error_message;
+      else x.seconds.push_back(r.real_accumulated_time /
+                               double(std::max<benchmark::IterationCount>(1, r.iterations)));
+    }
+    ConsoleReporter::ReportRuns(aggregates ? shown : runs);
+  }
+};
+
+std::string duration(double s) {
+  char b[32];
+  if (s < 1e-6) std::snprintf(b, sizeof b, "%.0f ns", s * 1e9);
+  else if (s < 1e-3) std::snprintf(b, sizeof b, "%.2f us", s * 1e6);
+  else std::snprintf(b, sizeof b, "%.2f ms", s * 1e3);
+  return b;
+}
+
+std::string thousands(long long n) {
+  std::string s = std::to_string(n), r;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (i && (s.size() - i) % 3 == 0) r += ',';
+    r += s[i];
+  }
+  return r;
+}
+
+double mb(long kb) { return double(kb) / 1024.0; }
+
+struct Memory {
+  long peak = -1, grid = 0, start = 0;
+};
+
+Memory runChild(const QString& folder, const char* which) {
+  Memory m;
+  QProcess p;
+  p.start(QCoreApplication::applicationFilePath(),
+          {QStringLiteral("--memory-child=") + QLatin1String(which), QStringLiteral("--store-folder=") + folder});
+  if (!p.waitForFinished(300000) || p.exitCode() != 0) {
+    std::fprintf(stderr, "memory child %s failed: %s\n", which, p.readAllStandardError().constData());
+    return m;
+  }
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+    QList<QByteArray> w = line.split(' ');
+    if (w.size() != 2) continue;
+    if (w[0] == "peak") m.peak = w[1].toLong();
+    else if (w[0] == "grid") m.grid = w[1].toLong();
+    else if (w[0] == "start") m.start = w[1].toLong();
+  }
+  return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+
+  QString root = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bench-store"));
+  bench::StoreSizes sizes;
+  bool small = false;
+  bool quick = false;   // one short repetition per case
+  bool memory = true;  // the memory figure (two child processes)
+  std::vector<char*> rest{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strncmp(a, "--memory-child=", 15) == 0) {
+      QString folder;
+      for (int j = 1; j < argc; ++j)
+        if (std::strncmp(argv[j], "--store-folder=", 15) == 0) folder = QString::fromLocal8Bit(argv[j] + 15);
+      return bench::memoryChild(folder, std::strcmp(a + 15, "ours") == 0);
+    }
+    if (std::strncmp(a, "--store=", 8) == 0) root = QString::fromLocal8Bit(a + 8);
+    else if (std::strcmp(a, "--small") == 0) small = true;
+    else if (std::strcmp(a, "--no-memory") == 0) memory = false;
+    else if (std::strcmp(a, "--quick") == 0) quick = true;
+    else rest.push_back(argv[i]);
+  }
+  if (small) {
+    sizes.cards = 2000;
+    sizes.customers = 200;
+    sizes.accounts = 2000;
+    sizes.denRows = 50000;
+    sizes.zapRows = 10000;
+    root = QDir(root).filePath(QStringLiteral("small"));
+  }
+  int bargc = int(rest.size());
+  benchmark::Initialize(&bargc, rest.data());
+  if (benchmark::ReportUnrecognizedArguments(bargc, rest.data())) return 1;
+
+  QString folder;
+  bool generated = false;
+  try {
+    folder = bench::prepareStore(root, sizes, [](const QString& s) {
+      std::printf("%s\n", qPrintable(s));
+      std::fflush(stdout);
+    }, &generated);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "The store cannot be made: %s\n", e.what());
+    return 1;
+  }
+
+  // Peak resident size of the same work through the layer and raw, each in a
+  // fresh process.
+  Memory memOurs, memRaw;
+  if (memory) {
+    std::printf("Memory: scan + grid + lookups in child processes ...\n");
+    std::fflush(stdout);
+    memOurs = runChild(folder, "ours");
+    memRaw = runChild(folder, "raw");
+  }
+
+  db::Database d;
+  QString err;
+  if (!bench::openStore(d, folder, &err)) {
+    std::fprintf(stderr, "The store cannot be opened: %s\n", qPrintable(err));
+    return 1;
+  }
+  bench::RawDb raw;
+  std::vector<bench::CaseInfo> cases;
+  bench::Env env;
+  Collector rep;
+  try {
+    raw.open(bench::storeFile(folder));
+    env.folder = folder;
+    env.sizes = sizes;
+    env.d = &d;
+    env.raw = &raw;
+    if (small) env.minTime = 0.1;
+    if (quick) {
+      env.minTime = 0.1;
+      env.repetitions = 1;
+      env.scanRepetitions = 1;
+    }
+    bench::registerCases(env, cases);
+    benchmark::RunSpecifiedBenchmarks(&rep);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Benchmark failed: %s\n", e.what());
+    return 1;
+  }
+  benchmark::Shutdown();
+
+  std::printf("\nDravix table layer vs raw SQLite %s, %s; store: %s cards, %s sites, %s journal rows\n",
+              sqlite3_libversion(), qPrintable(QDate::currentDate().toString(Qt::ISODate)),
+              thousands(sizes.cards).c_str(), thousands(sizes.sites()).c_str(),
+              thousands(sizes.denRows).c_str());
+  auto& res = rep.results;
+  for (const auto& c : cases) {
+    auto o = res.find(c.id + "/ours"), r = res.find(c.id + "/raw");
+    if (o == res.end() || r == res.end()) continue;  // filtered out
+    if (!o->second.error.empty() || !r->second.error.empty()) {
+      std::printf("%s: FAILED %s%s\n", c.label.c_str(), o->second.error.c_str(), r->second.error.c_str());
+      continue;
+    }
+    double ours = o->second.median() / c.opsPerIter, base = r->second.median() / c.opsPerIter;
+    double ratio = base > 0 ? ours / base : 0;
+    std::string per = c.unit.empty() ? "" : "/" + c.unit;
+    std::string label = c.label;
+    if (c.id == "range_DEN_KAV")
+      label += " (" + std::to_string(int(std::lround(bench::rangeRowsSeen()))) + " rows)";
+    std::string target;
+    bool ok = true;
+    char b[96];
+    switch (c.target) {
+      case bench::CaseInfo::Target::Ratio:
+        std::snprintf(b, sizeof b, "target <= %gx", c.limit);
+        if (auto l = res.find(c.id + "/layer-sql"); l != res.end() && l->second.error.empty())
+          std::snprintf(b, sizeof b, "target <= %gx; raw with the layer's statements %s", c.limit,
+                        duration(l->second.median() / c.opsPerIter).c_str());
+        ok = ratio <= c.limit;
+        break;
+      case bench::CaseInfo::Target::Milliseconds:
+        std::snprintf(b, sizeof b, "target < %g ms", c.limit);
+        ok = ours * 1e3 < c.limit;
+        break;
+      case bench::CaseInfo::Target::Note: {
+        auto k = res.find(c.id + "/keyset");
+        std::snprintf(b, sizeof b, "%s; raw by key from the end %s", c.note.c_str(),
+                      k == res.end() ? "-" : duration(k->second.median()).c_str());
+        break;
+      }
+    }
+    target = b;
+    std::printf("%s: %s%s vs raw %s%s = %.1fx (%s)%s\n", label.c_str(), duration(ours).c_str(),
+                per.c_str(), duration(base).c_str(), per.c_str(), ratio, target.c_str(),
+                c.target == bench::CaseInfo::Target::Note ? "" : ok ? " ok" : " MISSED");
+  }
+  if (res.count("posting/ours")) {
+    double w[3];
+    for (int v = 0; v < 3; ++v) w[v] = bench::walPagesPerPosting(env, v);
+    if (w[0] >= 0 && w[1] >= 0 && w[2] >= 0)
+      std::printf("pages written per loan posting: %.1f vs raw %.1f = %.1fx (raw with the layer's "
+                  "statements %.1f)\n", w[0], w[1], w[1] > 0 ? w[0] / w[1] : 0, w[2]);
+  }
+  if (memOurs.peak >= 0 && memRaw.peak >= 0) {
+    std::printf("peak resident (journal scan, grid, 20,000 lookups): %.1f MB vs raw %.1f MB (target < 200 MB)%s\n",
+                mb(memOurs.peak), mb(memRaw.peak), mb(memOurs.peak) < 200 ? " ok" : " MISSED");
+    std::printf("grid over %s rows (first, middle, last screen): +%.1f MB resident vs raw +%.1f MB "
+                "(target: nothing in proportion to the rows, < 10 MB)%s\n",
+                thousands(sizes.denRows).c_str(), mb(memOurs.grid), mb(memRaw.grid),
+                mb(memOurs.grid) < 10 ? " ok" : " MISSED");
+  }
+  std::printf("this benchmark process: peak resident %.1f MB%s\n", mb(bench::peakKb()),
+              generated ? " (includes generating the store)" : "");
+  return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Movement codes of the three journals. The same digits mean different
+// movements in different journals ("001" is a supplier receipt in the
+// rental-store journal and a loan in the loan journal), so each code is
+// named after its meaning. A code list is a comma-separated text
+// ("104,305,306"); a code belongs to it when it occurs in that text.
+
+#include <QString>
+
+namespace pohyby {
+
+// Stock journal (DEN0001): the stock SKL_STA / SOR_STA.
+inline const QString OpeDobropis = QStringLiteral("008");        // credit-note item, as entered
+inline const QString OpeDobropisSleva = QStringLiteral("208");   // credit-note price reduction, value only
+inline const QString OpeInventura = QStringLiteral("010");       // stocktaking difference; repricing value row
+inline const QString OpeDodavka = QStringLiteral("001");         // receipt from a supplier (+)
+inline const QString OpeVydej = QStringLiteral("002");           // issue (-)
+inline const QString OpePrijem = QStringLiteral("003");          // receipt from another branch (+)
+inline const QString OpeProdej = QStringLiteral("004");          // sale (-)
+inline const QString OpeUctenka = QStringLiteral("005");         // sale on a cash receipt
+inline const QString OpeSlevaObchodni = QStringLiteral("300");   // commercial discount, value only
+inline const QString OpeSlevaMnozstevni = QStringLiteral("204"); // quantity discount, value only
+// Special discounts of an invoice line, value only.
+inline const QString OpeSlevaSpecialni =
+    QStringLiteral("104,305,306,307,308,309,310,311,312,313,314");
+inline const QString OpeDobropisSlevaSpecialni = QStringLiteral("108");  // value only
+
+// Rental-store journal (DEP0001): the property stock SKL_STP / SOR_MAJ.
+// OpeDodavka "001" (+), OpeVydej "002" issue to another branch (-),
+// OpePrijem "003" (+) and OpeProdej "004" sale of rented items (-) as above.
+inline const QString OpeVratkaDodavateli = QStringLiteral("009");  // return to a supplier (-)
+
+// Loan journal (ZAP0001): the rental account SKP SKL_STA and SOR_PUJ.
+inline const QString OpeZapujcka = QStringLiteral("001");      // loan (+), correction new - old
+inline const QString OpeVratka = QStringLiteral("002");        // return (-)
+inline const QString OpeOdprodej = QStringLiteral("003");      // sale of rented items (-)
+inline const QString OpeOpravaVratky = QStringLiteral("004");  // return correction -(new - old)
+
+// True when code occurs in the comma-separated list.
+inline bool KodVSeznamu(const QString& code, const QString& list) {
+  const QString c = code.trimmed();
+  if (c.isEmpty()) return false;
+  for (const QString& part : list.split(QLatin1Char(',')))
+    if (part.trimmed() == c) return true;
+  return false;
+}
+
+}  // namespace pohyby

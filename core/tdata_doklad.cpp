@@ -1,0 +1,626 @@
+// Document content: the journal rows of one document gathered into
+// DokladObsah, one row per card and variant, and the routines that restrict
+// a line table to one document.
+
+#include <QStringList>
+#include <functional>
+
+#include "core/pohyby.h"
+#include "core/tables.h"
+#include "core/tdata.h"
+#include "platform/text/format.h"
+#include "platform/text/rounding.h"
+#include "platform/ui/messages.h"
+
+db::TableDef TData::CoreMemDef(const QString& key) {
+  for (auto& d : CoreMemTables())
+    if (d.key == key) return d;
+  return db::TableDef();
+}
+
+QString TData::KodyDokladuPujc(int typ) {
+  switch (typ) {
+    case 1: return pohyby::OpePrijem;            // receipt from another branch
+    case 2: return pohyby::OpeVydej;             // issue note to another branch
+    case 3: return pohyby::OpeDodavka;           // supplier delivery
+    case 4: return pohyby::OpeVratkaDodavateli;  // return to a supplier
+    case 5: return pohyby::OpeProdej;            // sale-from-rental invoice
+    default: return QString();
+  }
+}
+
+namespace {
+
+bool inList(const QString& code, const QString& list) { return pohyby::KodVSeznamu(code, list); }
+
+// Opens a cursor of the module's own; a message when the table cannot be read.
+bool openOwn(db::Table& t, const QString& index) {
+  bool ok = false;
+  try {
+    ok = t.open();
+    if (ok && !index.isEmpty()) t.setIndex(index);
+  } catch (const db::Error& e) {
+    ui::Messages::error(e.message());
+    return false;
+  }
+  if (!ok) ui::Messages::error(QStringLiteral("Tabulku %1 nelze otevřít: %2")
+                                   .arg(t.tableName(), t.lastError()));
+  return ok;
+}
+
+bool headerEdited(db::Table& h, bool insertToo) {
+  if (!h.active()) return false;
+  const auto st = h.state();
+  return st == db::Dataset::State::Edit || (insertToo && st == db::Dataset::State::Insert);
+}
+
+// The header being edited belongs to the document: its totals are written
+// only into its own header, never into another document edited meanwhile.
+bool headerOf(db::Table& h, const QString& doklad) {
+  return h["HLA_DO1"].asString().trimmed() == doklad.trimmed();
+}
+
+}  // namespace
+
+// Totals of a document by VAT group while its rows are read, and the lines
+// whose rate fits no group.
+struct TData::DokladSoucty {
+  double nakup = 0, hrube = 0;
+  double z22 = 0, d22 = 0, z05 = 0, d05 = 0, z00 = 0;
+  double financni = 0;
+  double nezarazeno = 0;  // amounts in no group
+  QStringList nezarazene;
+
+  enum class Skupina { Zakladni, Snizena, Nulova, Zadna };
+
+  static Skupina skupina(const TData& d, double rate) {
+    const int r = TData::CelaSazba(rate);
+    if (d.JeZakladniSazba(r)) return Skupina::Zakladni;
+    if (d.JeSnizenaSazba(r)) return Skupina::Snizena;
+    if (d.JeNulovaSazba(r)) return Skupina::Nulova;
+    return Skupina::Zadna;
+  }
+
+  void doSkupiny(Skupina g, double zaklad, double dan) {
+    switch (g) {
+      case Skupina::Zakladni: z22 += zaklad, d22 += dan; break;
+      case Skupina::Snizena: z05 += zaklad, d05 += dan; break;
+      case Skupina::Nulova: z00 += zaklad; break;
+      case Skupina::Zadna: break;
+    }
+  }
+
+  void nezarazena(const QString& co, double rate, double castka) {
+    nezarazeno += castka;
+    nezarazene << QStringLiteral("%1: sazba %2 %, částka %3")
+                      .arg(co, text::Format::floatToStr(rate), text::Format::money(castka));
+  }
+
+  // A line (or a discount, with negative amounts) by the VAT predicates.
+  void pridej(const TData& d, double rate, double zaklad, double dan, const QString& co) {
+    const Skupina g = skupina(d, rate);
+    if (g == Skupina::Zadna) nezarazena(co, rate, zaklad + dan);
+    else doSkupiny(g, zaklad, dan);
+  }
+
+  double skupiny() const { return z00 + z22 + z05 + d05 + d22; }
+
+  void zapis(db::Table& h) {
+    h["HLA_NCA"] = nakup;
+    h["HLA_Z00"] = z00;
+    h["HLA_Z22"] = z22;
+    h["HLA_Z05"] = z05;
+    h["HLA_D22"] = d22;
+    h["HLA_D05"] = d05;
+  }
+  // Invoice and credit note: the gross total less the financial discounts.
+  void zapisFakturu(db::Table& h) {
+    h["HLA_CUH"] = hrube - financni;
+    h["HLA_SBD"] = financni;
+    zapis(h);
+  }
+  void zapisPujc(db::Table& h) {
+    h["HLA_CUH"] = hrube;
+    zapis(h);
+  }
+  // Job invoices collect the totals of several documents.
+  void pricti(db::Table& h, bool sDph) {
+    h["HLA_CUH"] = h["HLA_CUH"].asFloat() + (sDph ? hrube : z00 + z22 + z05);
+    h["HLA_NCA"] = h["HLA_NCA"].asFloat() + nakup;
+    h["HLA_Z00"] = h["HLA_Z00"].asFloat() + z00;
+    h["HLA_Z22"] = h["HLA_Z22"].asFloat() + z22;
+    h["HLA_Z05"] = h["HLA_Z05"].asFloat() + z05;
+    h["HLA_D22"] = h["HLA_D22"].asFloat() + d22;
+    h["HLA_D05"] = h["HLA_D05"].asFloat() + d05;
+  }
+
+  void ohlas(const QString& doklad) {
+    if (nezarazene.isEmpty()) return;
+    ui::Messages::warning(
+        QStringLiteral("Doklad %1: sazba DPH těchto položek neodpovídá žádné sazbě DPH dokladu. "
+                       "Jejich částka je v celkové částce dokladu, ale v žádném základu ani "
+                       "DPH:\n")
+            .arg(doklad.trimmed()) +
+        nezarazene.join(QLatin1Char('\n')));
+    nezarazene.clear();
+  }
+};
+
+namespace {
+// Per journal row: quantity, sale value, purchase value, VAT and line total.
+struct RowValues {
+  double q = 0, v = 0, n = 0, d = 0, t = 0;
+};
+
+// False for a type the filler does not know.
+bool rowValues(int typ, bool pujc, double kus, double hpc, double hnc, double rate, int typCen,
+               RowValues& r) {
+  switch (typ) {
+    case 1:
+      r.q = kus, r.v = hpc, r.n = hnc;
+      r.d = r.v * rate / 100.0;
+      r.t = typCen == 2 ? r.v + r.d : r.v;
+      return true;
+    case 3:
+      r.q = kus, r.v = hpc, r.n = hnc;
+      r.d = r.n * rate / 100.0;  // VAT of a delivery is on the purchase value
+      r.t = typCen == 2 ? r.v + r.v * rate / 100.0 : r.v;
+      return true;
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+      break;
+    case 7:
+    case 8:
+    case 9:
+      if (pujc) return false;
+      break;
+    default:
+      return false;
+  }
+  // Issues and sales are posted with negative quantities: shown positive.
+  r.q = -kus, r.v = -hpc, r.n = -hnc;
+  r.d = r.v * rate / 100.0;
+  r.t = typCen == 2 ? r.v + r.d : r.v;
+  return true;
+}
+
+// Sums of quantities and values: a correction back to nothing is zero even
+// when the binary sum is a hair off.
+bool nonZero(double x) { return x > 1e-9 || x < -1e-9; }
+}  // namespace
+
+bool TData::GetDoklad(const QString& doklad, const QString& cenik, const QString& specialni,
+                      const QString& mnozstevni, const QString& obchodni, int typ) {
+  return fillStockDoc(false, false, doklad, cenik, specialni, mnozstevni, obchodni, typ);
+}
+
+bool TData::GetDokladPujc(const QString& doklad, const QString&, const QString&,
+                          const QString&, int typ) {
+  return fillStockDoc(true, false, doklad, QString(), QString(), QString(), QString(), typ);
+}
+
+bool TData::GetDobropis(const QString& doklad, const QString& cenik, const QString& specialni,
+                        const QString& mnozstevni, const QString& obchodni) {
+  return fillStockDoc(false, true, doklad, cenik, specialni, mnozstevni, obchodni, 0);
+}
+
+bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const QString& cenik,
+                         const QString& specialni, const QString& mnozstevni,
+                         const QString& obchodni, int typ) {
+  // Cursors of its own: the shared journal and card components stay where
+  // their users left them.
+  db::Table den(db_, pujc ? QStringLiteral("DEP") : QStringLiteral("DEN"));
+  db::Table sor(db_, QStringLiteral("SOR"));
+  if (!openOwn(den, QStringLiteral("DOK")) || !openOwn(sor, QStringLiteral("KAV"))) return false;
+
+  // Rows of the number that belong to this kind of document.
+  const QString kodyDruhu = pujc ? KodyDokladuPujc(typ) : QString();
+  auto ofKind = [&](const QString& ope) {
+    if (pujc) return kodyDruhu.isEmpty() || inList(ope, kodyDruhu);
+    return inList(ope, cenik) || inList(ope, specialni) || inList(ope, mnozstevni) ||
+           inList(ope, obchodni);
+  };
+  const bool souhrn = dobropis || typ == 5 || (!pujc && (typ == 7 || typ == 8 || typ == 9));
+  DokladSoucty s;
+
+  mem::MemTable& obs = DokladObsah;
+  try {
+    obs.open();
+    if (obs.indexName().compare(QLatin1String("SORT"), Qt::CaseInsensitive) != 0)
+      obs.setIndex(QStringLiteral("SORT"));
+
+    if (den.findKey({doklad})) {
+      for (; !den.eof() && den["DEN_DOK"].asString() == doklad; den.next()) {
+        const QString ope = den["DEN_OPE"].asString();
+        if (!ofKind(ope)) continue;
+        const QString kav = den["DEN_KAV"].asString();
+        const QString ind = den["DEN_IND"].asString();
+        const double rate = den["DEN_DAN"].asFloat();
+        const double kus = den["DEN_KUS"].asFloat(), hpc = den["DEN_HPC"].asFloat(),
+                     hnc = den["DEN_HNC"].asFloat();
+        RowValues r;
+        if (dobropis) {
+          r.q = kus, r.v = hpc, r.n = hnc;
+          r.d = r.v * rate / 100.0;
+          r.t = TypCenDph == 2 ? r.v + r.d : r.v;
+        } else if (!rowValues(typ, pujc, kus, hpc, hnc, rate, TypCenDph, r)) {
+          ui::Messages::show(QStringLiteral("Není definován typ"));
+          r = RowValues();
+        }
+        if (souhrn) {
+          s.nakup += r.n;
+          s.hrube += r.v + r.v * rate / 100.0;
+          s.pridej(*this, rate, r.v, r.d, QStringLiteral("Karta %1/%2").arg(kav, ind));
+        }
+
+        // The parts of the line total by the code lists.
+        const double pcs = pujc || inList(ope, cenik) ? r.t : 0.0;
+        const double rab = !pujc && inList(ope, obchodni) ? r.t : 0.0;
+        const double slp = !pujc && inList(ope, mnozstevni) ? r.t : 0.0;
+        const double pom = !pujc && inList(ope, specialni) ? r.t : 0.0;
+
+        if (obs.findKey({kav, ind})) {
+          obs.edit();
+          obs["DOK_KUS"] = obs["DOK_KUS"].asFloat() + r.q;
+          obs["DOK_PCC"] = obs["DOK_PCC"].asFloat() + r.t;
+          obs["DOK_PCS"] = obs["DOK_PCS"].asFloat() + pcs;
+          if (!pujc) {
+            obs["DOK_RAB"] = obs["DOK_RAB"].asFloat() + rab;
+            obs["DOK_SLP"] = obs["DOK_SLP"].asFloat() + slp;
+            obs["DOK_POM"] = obs["DOK_POM"].asFloat() + pom;
+          }
+          obs["DOK_NCC"] = obs["DOK_NCC"].asFloat() + r.n;
+          obs["DOK_DPH"] = obs["DOK_DPH"].asFloat() + r.d;
+        } else {
+          obs.append();
+          obs["DOK_KAV"] = kav;
+          obs["DOK_IND"] = ind;
+          obs["DOK_PCC"] = r.t;
+          obs["DOK_PCS"] = pcs;
+          if (!pujc) {
+            obs["DOK_RAB"] = rab;
+            obs["DOK_SLP"] = slp;
+            obs["DOK_POM"] = pom;
+          }
+          obs["DOK_NCC"] = r.n;
+          obs["DOK_KUS"] = r.q;
+          obs["DOK_DAN"] = rate;
+          obs["DOK_DPH"] = r.d;
+          obs["DOK_CIS"] = doklad;
+          const bool card = sor.findKey({kav});
+          obs["DOK_NAZ"] = card ? sor["SOR_NAC"].asString() : QStringLiteral("Sortiment ") + kav;
+          if (!pujc && !dobropis)
+            obs["DOK_SKU"] = card ? sor["SOR_SKU"].asString() : QStringLiteral("000");
+        }
+        const double kusy = obs["DOK_KUS"].asFloat();
+        const double pcc = obs["DOK_PCC"].asFloat();
+        if (nonZero(kusy)) {
+          obs["DOK_PC1"] = pcc / kusy;
+          obs["DOK_NC1"] = obs["DOK_NCC"].asFloat() / kusy;
+        } else if (dobropis && nonZero(pcc)) {
+          obs["DOK_PC1"] = pcc;  // a value-only line shows its value as unit price
+        }
+        if (!pujc && !dobropis) {
+          const double cs = obs["DOK_PCS"].asFloat();
+          if (nonZero(cs)) obs["DOK_RAP"] = -obs["DOK_RAB"].asFloat() / (cs / 100.0);
+        }
+        if (!obs.post()) throw db::Error(obs.lastError());
+      }
+    }
+
+    // Totals written straight into the header that is being edited, only
+    // when it is this document's header.
+    if (dobropis) {
+      if (headerEdited(ffDobropisy, false) && headerOf(ffDobropisy, doklad)) {
+        applyInvoiceDiscounts(doklad, s);
+        s.zapisFakturu(ffDobropisy);
+        s.ohlas(doklad);
+      }
+    } else if (typ == 5) {
+      if (headerEdited(ffFaktury, false) && headerOf(ffFaktury, doklad)) {
+        if (pujc) {
+          s.zapisPujc(ffFaktury);
+        } else {
+          applyInvoiceDiscounts(doklad, s);
+          s.zapisFakturu(ffFaktury);
+        }
+        s.ohlas(doklad);
+      }
+    } else if (!pujc && typ == 8) {
+      // A job invoice adds up the documents it is made of.
+      if (headerEdited(ffFakZakazky, true)) {
+        s.pricti(ffFakZakazky, true);
+        s.ohlas(doklad);
+      }
+    } else if (!pujc && typ == 9) {
+      if (headerEdited(ffFakZakInt, true)) {
+        s.pricti(ffFakZakInt, false);
+        s.ohlas(doklad);
+      }
+    }
+    return true;
+  } catch (const db::Error& e) {
+    if (obs.state() == db::Dataset::State::Edit || obs.state() == db::Dataset::State::Insert)
+      obs.cancel();
+    ui::Messages::error(e.message());
+  } catch (const std::exception& e) {
+    if (obs.state() == db::Dataset::State::Edit || obs.state() == db::Dataset::State::Insert)
+      obs.cancel();
+    ui::Messages::error(QString::fromLocal8Bit(e.what()));
+  }
+  return false;
+}
+
+// The discount rows of an invoice or credit note (FAS0001) taken off the
+// totals: discounts with VAT by their rate group, the others as financial
+// discounts; rows split into the lines are already in them.
+void TData::applyInvoiceDiscounts(const QString& doklad, DokladSoucty& s) {
+  db::Table fas(db_, QStringLiteral("FAS"));
+  if (!fas.open()) throw db::Error(QStringLiteral("Tabulku %1 nelze otevřít: %2")
+                                       .arg(fas.tableName(), fas.lastError()));
+  fas.setIndex(QStringLiteral("DO1"));
+  fas.setRange({doklad}, {doklad});
+  for (fas.first(); !fas.eof(); fas.next()) {
+    const bool sDph = fas["FAS_DPH"].asBoolean(), rozpis = fas["FAS_ROZ"].asBoolean();
+    const double sleva = fas["FAS_SLE"].asFloat(), rate = fas["FAS_DAN"].asFloat();
+    if (rozpis) continue;
+    if (!sDph) {
+      s.financni += sleva;
+      continue;
+    }
+    double zaklad, dan;
+    if (TypCenDph == 2) {
+      zaklad = sleva / (rate / 100.0 + 1.0);
+      dan = sleva - zaklad;
+    } else {
+      zaklad = sleva;
+      dan = rate * sleva / 100.0;
+    }
+    s.hrube -= zaklad + dan;
+    s.pridej(*this, rate, -zaklad, -dan,
+             QStringLiteral("Sleva %1").arg(fas["FAS_NAZ"].asString().trimmed()));
+  }
+}
+
+// ---- header totals
+
+namespace {
+enum class Skupiny { A, B, C };           // rate groups of the kinds
+enum class Zaokrouhleni { Zadne, R1, R2, R3, R4 };
+}  // namespace
+
+bool TData::HlaHod(const QString& doklad, int druh, double& nakupCelkem, double& celkem,
+                   double& zaklad22, double& zaklad05, double& zaklad00, double& dan22,
+                   double& dan05, double& zaokrouhleni, double& financniSlevy) {
+  zaokrouhleni = 0;
+  return headerTotals(false, doklad, druh, nakupCelkem, celkem, zaklad22, zaklad05, zaklad00,
+                      dan22, dan05, zaokrouhleni, financniSlevy);
+}
+
+bool TData::HlaHodPujc(const QString& doklad, int druh, double& nakupCelkem, double& celkem,
+                       double& zaklad22, double& zaklad05, double& zaklad00, double& dan22,
+                       double& dan05, double& zaokrouhleni) {
+  double financni = 0;
+  return headerTotals(true, doklad, druh, nakupCelkem, celkem, zaklad22, zaklad05, zaklad00,
+                      dan22, dan05, zaokrouhleni, financni);
+}
+
+bool TData::headerTotals(bool pujc, const QString& doklad, int druh, double& nakupCelkem,
+                         double& celkem, double& zaklad22, double& zaklad05, double& zaklad00,
+                         double& dan22, double& dan05, double& zaokrouhleni,
+                         double& financniSlevy) {
+  nakupCelkem = celkem = zaklad22 = zaklad05 = zaklad00 = dan22 = dan05 = financniSlevy = 0;
+
+  const QString specialniFaktura = pohyby::OpeSlevaSpecialni;
+  const QString& prodej = pohyby::OpeProdej;
+  const QString special = QStringLiteral("104");  // the cash receipt's special discount
+  std::function<bool()> fill;
+  Skupiny skupiny = Skupiny::B;
+  Zaokrouhleni zaok = Zaokrouhleni::R1;
+  auto uctenka = [&] {
+    return GetDoklad(doklad, prodej, special, pohyby::OpeSlevaMnozstevni,
+                     pohyby::OpeSlevaObchodni, 5);
+  };
+  auto dobropis = [&] {
+    return GetDobropis(doklad, pohyby::OpeDobropis, pohyby::OpeDobropisSlevaSpecialni,
+                       pohyby::OpeDobropisSleva, pohyby::OpeSlevaObchodni);
+  };
+  if (!pujc) {
+    switch (druh) {
+      case 1:
+        fill = [&] { return GetDoklad(doklad, pohyby::OpePrijem, {}, {}, {}, 1); };
+        skupiny = Skupiny::A;
+        break;
+      case 2:
+        fill = [&] { return GetDoklad(doklad, pohyby::OpeVydej, {}, {}, {}, 2); };
+        skupiny = Skupiny::A;
+        break;
+      case 3:
+        fill = [&] { return GetDoklad(doklad, pohyby::OpeDodavka, {}, {}, {}, 3); };
+        skupiny = Skupiny::C;
+        zaok = Zaokrouhleni::Zadne;
+        break;
+      case 5:
+        fill = [&] {
+          return GetDoklad(doklad, prodej, specialniFaktura, pohyby::OpeSlevaMnozstevni,
+                           pohyby::OpeSlevaObchodni, 5);
+        };
+        zaok = Zaokrouhleni::R2;
+        break;
+      case 6:
+        fill = uctenka;
+        zaok = Zaokrouhleni::R3;
+        break;
+      case 7:
+        fill = dobropis;
+        zaok = Zaokrouhleni::R2;
+        break;
+      default:
+        return false;
+    }
+  } else {
+    switch (druh) {
+      case 1:
+      case 2:
+      case 5:
+        fill = [&, druh] { return GetDokladPujc(doklad, {}, {}, {}, druh); };
+        zaok = druh == 5 ? Zaokrouhleni::R4 : Zaokrouhleni::R1;
+        break;
+      case 3:
+        fill = [&] { return GetDokladPujc(doklad, {}, {}, {}, 3); };
+        skupiny = Skupiny::C;
+        zaok = Zaokrouhleni::Zadne;
+        break;
+      case 6:
+        fill = uctenka;
+        break;
+      case 7:
+        fill = dobropis;
+        zaok = Zaokrouhleni::R4;
+        break;
+      default:
+        return false;
+    }
+  }
+
+  DokladObsah.open();
+  DokladObsah.emptyTable();
+  if (!fill()) return false;
+
+  DokladSoucty s;
+  double total = 0;
+  try {
+    for (DokladObsah.first(); !DokladObsah.eof(); DokladObsah.next()) {
+      const double p = DokladObsah["DOK_PCC"].asFloat();
+      const double r = DokladObsah["DOK_DAN"].asFloat();
+      const double ncc = DokladObsah["DOK_NCC"].asFloat();
+      const QString co = QStringLiteral("Karta %1/%2").arg(DokladObsah["DOK_KAV"].asString(),
+                                                          DokladObsah["DOK_IND"].asString());
+      double net, gross;
+      if (TypCenDph == 2) {
+        gross = p;
+        net = p / (r / 100.0 + 1.0);
+      } else {
+        net = p;
+        gross = p + r * p / 100.0;
+      }
+      s.nakup += ncc;
+      total += gross;
+      if (skupiny == Skupiny::C) {
+        const auto g = DokladSoucty::skupina(*this, r);
+        if (g == DokladSoucty::Skupina::Zadna) s.nezarazena(co, r, gross);
+        else s.doSkupiny(g, ncc, ncc / 100.0 * r);
+        continue;
+      }
+      DokladSoucty::Skupina g;
+      if (skupiny == Skupiny::A) {
+        // The plain receipt and issue know only the current reduced and
+        // zero rates.
+        if (JeZakladniSazba(CelaSazba(r))) g = DokladSoucty::Skupina::Zakladni;
+        else if (r == SazbaDphSnizena) g = DokladSoucty::Skupina::Snizena;
+        else if (r == SazbaDphNulova) g = DokladSoucty::Skupina::Nulova;
+        else g = DokladSoucty::Skupina::Zadna;
+      } else {
+        g = DokladSoucty::skupina(*this, r);
+      }
+      if (g == DokladSoucty::Skupina::Zadna) s.nezarazena(co, r, gross);
+      else s.doSkupiny(g, net, gross - net);
+    }
+
+    switch (zaok) {
+      case Zaokrouhleni::Zadne:
+        zaokrouhleni = 0;
+        break;
+      case Zaokrouhleni::R1:
+      case Zaokrouhleni::R4:
+        zaokrouhleni = text::roundHalfEven(total, 0) - (s.skupiny() + s.nezarazeno);
+        if (zaok == Zaokrouhleni::R4) total += zaokrouhleni;
+        break;
+      case Zaokrouhleni::R3: {
+        const double r = ZaokrNaPolovinu(total);
+        zaokrouhleni = r - (s.skupiny() + s.nezarazeno);
+        total = r;
+        break;
+      }
+      case Zaokrouhleni::R2: {
+        db::Table fas(db_, QStringLiteral("FAS"));
+        if (!openOwn(fas, QStringLiteral("DO1"))) return false;
+        fas.setRange({doklad}, {doklad});
+        for (fas.first(); !fas.eof(); fas.next()) {
+          const bool sDph = fas["FAS_DPH"].asBoolean(), rozpis = fas["FAS_ROZ"].asBoolean();
+          const double sleva = fas["FAS_SLE"].asFloat(), rate = fas["FAS_DAN"].asFloat();
+          if (!sDph) {
+            s.financni += sleva;
+            continue;
+          }
+          if (rozpis) continue;  // already in the lines
+          double h, v;
+          if (TypCenDph == 2) {
+            v = ZaokrNahoruDesetiny(sleva - sleva / (rate / 100.0 + 1.0));
+            h = sleva - v;
+          } else {
+            h = sleva;
+            v = ZaokrNahoruDesetiny(rate * sleva / 100.0);
+          }
+          s.pridej(*this, rate, -h, -v,
+                   QStringLiteral("Sleva %1").arg(fas["FAS_NAZ"].asString().trimmed()));
+        }
+        const double t = s.skupiny() + s.nezarazeno - s.financni;
+        total = ZaokrNahoruCele(t);
+        zaokrouhleni = total - t;
+        financniSlevy = s.financni;
+        break;
+      }
+    }
+  } catch (const db::Error& e) {
+    ui::Messages::error(e.message());
+    nakupCelkem = celkem = zaklad22 = zaklad05 = zaklad00 = dan22 = dan05 = financniSlevy = 0;
+    return false;
+  }
+
+  nakupCelkem = s.nakup;
+  celkem = total;
+  zaklad22 = s.z22;
+  zaklad05 = s.z05;
+  zaklad00 = s.z00;
+  dan22 = s.d22;
+  dan05 = s.d05;
+  s.ohlas(doklad);
+  return true;
+}
+
+// ---- restricting a line table to one document
+
+namespace {
+bool restrictLines(db::Table& t, const QVariantList& from, const QVariantList& to) {
+  try {
+    if (!t.active() && !t.open()) {
+      ui::Messages::error(QStringLiteral("Tabulku %1 nelze otevřít: %2")
+                              .arg(t.tableName(), t.lastError()));
+      return false;
+    }
+    if (t.indexName().isEmpty()) t.setIndex(QStringLiteral("DO1"));
+    t.setRange(from, to);
+    t.first();
+    return true;
+  } catch (const db::Error& e) {
+    ui::Messages::error(e.message());
+    return false;
+  }
+}
+}  // namespace
+
+bool TData::GetDokladObjed(const QString& doklad) {
+  return restrictLines(ffObjPol, {doklad}, {doklad});
+}
+
+bool TData::GetDokladBlokace(const QString& doklad) {
+  return restrictLines(ffBlokacePolozky, {doklad}, {doklad});
+}
+
+bool TData::GetDokladInventura(const QString& doklad) {
+  return restrictLines(ffInvePol, {doklad, QStringLiteral("000000")},
+                       {doklad, QStringLiteral("Z99999")});
+}

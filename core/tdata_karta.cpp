@@ -1,0 +1,275 @@
+// Card maintenance: renumbering a card everywhere, deleting a card without
+// movements, repricing a card's variants.
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QStringList>
+#include <vector>
+
+#include "core/pohyby.h"
+#include "core/tdata.h"
+#include "platform/text/clock.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+// Tables that carry a card number, with its field, in the order they are
+// worked through.
+struct CardField {
+  const char* key;
+  const char* field;
+};
+
+const CardField kRenumbered[] = {
+    {"DEN", "DEN_KAV"}, {"DEP", "DEN_KAV"}, {"ZAP", "ZAP_KAV"}, {"SKL", "SKL_KAV"},
+    {"SKP", "SKL_KAV"}, {"NAP", "NAP_KAV"}, {"OBP", "BLO_KAV"}, {"BLO", "BLO_KAV"},
+    {"IPL", "IPO_KAV"}, {"IPS", "IPS_KAV"}, {"PRP", "PRP_KAV"},
+};
+
+const CardField kDeleted[] = {
+    {"SKL", "SKL_KAV"}, {"SKP", "SKL_KAV"}, {"NAP", "NAP_KAV"}, {"OBP", "BLO_KAV"},
+    {"BLO", "BLO_KAV"}, {"IPL", "IPO_KAV"}, {"IPS", "IPS_KAV"}, {"PRP", "PRP_KAV"},
+};
+
+// Raised inside a card routine to stop it; the transaction rolls back.
+struct Stop {
+  QString reason;
+};
+
+void open(db::Table& t, const QString& index = QString()) {
+  bool ok = false;
+  try {
+    ok = t.open();
+  } catch (const db::Error& e) {
+    throw Stop{QStringLiteral("tabulku %1 nelze otevřít (%2)").arg(t.tableName(), e.message())};
+  }
+  if (!ok)
+    throw Stop{QStringLiteral("tabulku %1 nelze otevřít (%2)").arg(t.tableName(), t.lastError())};
+  if (!index.isEmpty()) t.setIndex(index);
+}
+
+void post(db::Dataset& t) {
+  if (!t.post()) throw Stop{t.lastError()};
+}
+
+class WaitCursor {
+ public:
+  WaitCursor() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+      on_ = true;
+    }
+  }
+  ~WaitCursor() {
+    if (on_) QGuiApplication::restoreOverrideCursor();
+  }
+
+ private:
+  bool on_ = false;
+};
+
+void refreshCursor(db::Table& t) {
+  try {
+    if (t.active() && t.state() == db::Dataset::State::Browse) t.refresh();
+  } catch (const db::Error&) {
+  }
+}
+
+}  // namespace
+
+bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo) {
+  const QString nove = noveCislo.trimmed(), stare = stareCislo.trimmed();
+  if (nove.isEmpty() || nove.size() > 6) {
+    ui::Messages::error(QStringLiteral("Nelze - nové číslo karty musí mít 1 až 6 znaků"));
+    return false;
+  }
+  try {
+    db::Transaction tx(db_);
+    if (!tx.ok()) throw Stop{db_.lastError()};
+    db::Table sor(db_, QStringLiteral("SOR"));
+    open(sor, QStringLiteral("KAV"));
+    if (sor.findKey({nove})) {
+      ui::Messages::error(QStringLiteral("Nelze - nové číslo již existuje"));
+      return false;
+    }
+    if (nove == stare) return true;  // nothing to change
+    if (sor.findKey({stare})) {
+      sor.edit();
+      sor["SOR_KAV"] = nove;
+      post(sor);
+    }
+    for (const CardField& cf : kRenumbered) {
+      db::Table t(db_, QString::fromLatin1(cf.key));
+      open(t);
+      const QString field = QString::fromLatin1(cf.field);
+      while (t.locate(field, stare)) {
+        t.edit();
+        t[field] = nove;
+        post(t);
+      }
+    }
+    if (!tx.commit()) throw Stop{db_.lastError()};
+  } catch (const Stop& s) {
+    ui::Messages::error(
+        QStringLiteral("Kartu %1 nelze přečíslovat: %2. Nic nebylo změněno.").arg(stare, s.reason));
+    return false;
+  } catch (const db::Error& e) {
+    ui::Messages::error(QStringLiteral("Kartu %1 nelze přečíslovat: %2. Nic nebylo změněno.")
+                            .arg(stare, e.message()));
+    return false;
+  }
+  refreshCursor(ffSortiment);
+  refreshCursor(ffSklad);
+  return true;
+}
+
+bool TData::KartaDelete(const QString& kartaIn) {
+  const QString karta = kartaIn.trimmed();
+  QString kav, nazev;
+  try {
+    // The movement checks run in the transaction too, so that no movement
+    // posted meanwhile is left without its card.
+    db::Transaction tx(db_);
+    if (!tx.ok()) throw Stop{db_.lastError()};
+    db::Table sor(db_, QStringLiteral("SOR"));
+    open(sor, QStringLiteral("KAV"));
+    if (!sor.findKey({karta})) return false;
+    kav = sor["SOR_KAV"].asString();
+    nazev = sor["SOR_NAC"].asString();
+
+    struct Journal {
+      const char* key;
+      const char* index;
+      const char* doc;
+    };
+    const Journal journals[] = {{"DEN", "KAV", "DEN_DOK"},
+                                {"DEP", "KAV", "DEN_DOK"},
+                                {"ZAP", "KAO", "ZAP_DOK"}};
+    for (const Journal& j : journals) {
+      db::Table t(db_, QString::fromLatin1(j.key));
+      open(t, QString::fromLatin1(j.index));
+      if (t.findKey({karta})) {
+        ui::Messages::warning(QStringLiteral("Kartu ") + karta +
+                              QStringLiteral(" nelze odstranit, protože má pohyb na dokladu ") +
+                              t[j.doc].asString());
+        return false;
+      }
+    }
+
+    WaitCursor wait;
+    for (const CardField& cf : kDeleted) {
+      db::Table t(db_, QString::fromLatin1(cf.key));
+      open(t);
+      const QString field = QString::fromLatin1(cf.field);
+      while (t.locate(field, karta))
+        if (!t.remove()) throw Stop{t.lastError()};
+    }
+    if (!sor.findKey({karta}) || !sor.remove()) throw Stop{sor.lastError()};
+    if (!tx.commit()) throw Stop{db_.lastError()};
+  } catch (const Stop& s) {
+    ui::Messages::error(
+        QStringLiteral("Kartu %1 nelze odstranit: %2. Nic nebylo smazáno.").arg(karta, s.reason));
+    return false;
+  } catch (const db::Error& e) {
+    ui::Messages::error(QStringLiteral("Kartu %1 nelze odstranit: %2. Nic nebylo smazáno.")
+                            .arg(karta, e.message()));
+    return false;
+  }
+  ui::Messages::show(QStringLiteral("Karta ") + kav + QStringLiteral(" ") + nazev +
+                     QStringLiteral(" odstraněna "));
+  refreshCursor(ffSortiment);
+  refreshCursor(ffSklad);
+  return true;
+}
+
+bool TData::PrecenKartu(const QString& doklad, const QString& karta, double pc1, double pc2,
+                        double pc3, double pc4, double pc5) {
+  const double nove[5] = {pc1, pc2, pc3, pc4, pc5};
+  // The header may be in the caller's edit: on failure only our change of
+  // it is taken back.
+  const bool callerEditing = ffPrecHlav.active() && ffPrecHlav.state() != db::Dataset::State::Browse;
+  double puvodniZpc = 0;
+  bool headerEdited = false;
+  auto undoHeader = [&] {
+    if (headerEdited && ffPrecHlav.state() != db::Dataset::State::Browse) {
+      if (callerEditing) ffPrecHlav["PRH_ZPC"] = puvodniZpc;
+      else ffPrecHlav.cancel();
+    }
+    refreshCursor(ffPrecHlav);
+  };
+  try {
+    if (!ffPrecHlav.active() || ffPrecHlav.isEmpty() ||
+        ffPrecHlav["PRH_DO1"].asString().trimmed() != doklad.trimmed()) {
+      ui::Messages::error(QStringLiteral("Přecenění %1: hlavička dokladu není vybrána").arg(doklad));
+      return false;
+    }
+    db::Transaction tx(db_);
+    if (!tx.ok()) throw Stop{db_.lastError()};
+    db::Table sor(db_, QStringLiteral("SOR"));
+    db::Table skl(db_, QStringLiteral("SKL"));
+    db::Table prp(db_, QStringLiteral("PRP"));
+    open(sor, QStringLiteral("KAV"));
+    open(skl, QStringLiteral("KAV"));
+    open(prp);
+    if (!sor.findKey({karta})) return false;
+    double stare[5];
+    for (int i = 0; i < 5; ++i) stare[i] = sor[QStringLiteral("SOR_PC%1").arg(i + 1)].asFloat();
+    const double dan = sor["SOR_DAN"].asFloat();
+
+    // The variants first: the value rows may touch the stock rows.
+    struct Varianta {
+      QString ind;
+      double stav;
+    };
+    std::vector<Varianta> varianty;
+    skl.setRange({karta}, {karta});
+    for (skl.first(); !skl.eof(); skl.next())
+      varianty.push_back({skl["SKL_IND"].asString(), skl["SKL_STA"].asFloat()});
+
+    const QDateTime now = text::Clock::now();
+    double zmenaCelkem = 0;
+    for (const Varianta& v : varianty) {
+      const double zmena = (nove[0] - stare[0]) * v.stav;
+      if (!ZapisSleva(karta, v.ind, doklad, pohyby::OpeInventura, zmena, dan))
+        throw Stop{QStringLiteral("zápis do deníku se nezdařil")};
+      prp.append();
+      prp["PRP_KAV"] = karta;
+      prp["PRP_IND"] = v.ind;
+      prp["PRP_DO1"] = doklad;
+      prp["PRP_KUS"] = v.stav;
+      prp["PRP_DAT"] = now.date();
+      prp["PRP_KDY"] = now.time().toString(QStringLiteral("hh:mm"));
+      prp["PRP_DPH"] = dan;
+      for (int i = 0; i < 5; ++i) {
+        prp[QStringLiteral("PRP_PS%1").arg(i + 1)] = stare[i];
+        prp[QStringLiteral("PRP_PC%1").arg(i + 1)] = nove[i];
+      }
+      prp["PRP_ZPC"] = zmena;
+      post(prp);
+      zmenaCelkem += zmena;
+    }
+    if (!varianty.empty()) {
+      puvodniZpc = ffPrecHlav["PRH_ZPC"].asFloat();
+      ffPrecHlav.edit();
+      headerEdited = true;
+      ffPrecHlav["PRH_ZPC"] = puvodniZpc + zmenaCelkem;
+      post(ffPrecHlav);
+    }
+    sor.edit();
+    for (int i = 0; i < 5; ++i) sor[QStringLiteral("SOR_PC%1").arg(i + 1)] = nove[i];
+    post(sor);
+    if (!tx.commit()) throw Stop{db_.lastError()};
+  } catch (const Stop& s) {
+    undoHeader();
+    ui::Messages::error(
+        QStringLiteral("Kartu %1 nelze přecenit: %2. Nic nebylo změněno.").arg(karta, s.reason));
+    return false;
+  } catch (const db::Error& e) {
+    undoHeader();
+    ui::Messages::error(QStringLiteral("Kartu %1 nelze přecenit: %2. Nic nebylo změněno.")
+                            .arg(karta, e.message()));
+    return false;
+  }
+  refreshCursor(ffSortiment);
+  return true;
+}

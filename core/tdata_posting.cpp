@@ -1,0 +1,578 @@
+// Postings of the three journals and the stock figures they explain, the
+// stock checks before a posting, stock at a date and the card rebuild.
+//
+// The routines work on cursors of their own, so a shared table that a
+// window or a caller stands on keeps its index, range, filter, row and edit
+// state; a shared table standing on a row that a posting changed is re-read
+// afterwards. Every posting reads the figure it starts from inside its
+// transaction, so two stations posting at once cannot leave a wrong running
+// balance.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <memory>
+#include <vector>
+
+#include "core/progreswin.h"
+#include "core/tdata.h"
+#include "platform/db/database.h"
+#include "platform/db/table.h"
+#include "platform/text/clock.h"
+#include "platform/text/format.h"
+#include "platform/text/rounding.h"
+#include "platform/ui/messages.h"
+
+struct TData::PostCursors {
+  explicit PostCursors(db::Database& d)
+      : sor(d, QStringLiteral("SOR")),
+        skl(d, QStringLiteral("SKL")),
+        sklVar(d, QStringLiteral("SKL")),
+        denSta(d, QStringLiteral("DEN")),
+        denKav(d, QStringLiteral("DEN")),
+        depSta(d, QStringLiteral("DEP")),
+        depKav(d, QStringLiteral("DEP")),
+        zap(d, QStringLiteral("ZAP")),
+        skp(d, QStringLiteral("SKP")) {}
+  db::Table sor;     // KAV, point lookups
+  db::Table skl;     // KAV, point lookups (never a range)
+  db::Table sklVar;  // KAV, the variants of one card as a range
+  db::Table denSta, denKav;  // newest row of a variant / a variant's rows as a range
+  db::Table depSta, depKav;
+  db::Table zap;
+  db::Table skp;     // KAV, point lookups
+};
+
+namespace {
+
+const QString kKav = QStringLiteral("KAV");
+const QString kSta = QStringLiteral("STA");
+
+// Makes a private cursor ready: open on its index, in browse state (an
+// earlier failed routine may have left an edit buffer that must never be
+// posted by accident).
+db::Table& ready(db::Table& t, const QString& index) {
+  if (t.active() && t.database().table(t.key()) != &t.def()) t.close();  // re-declared
+  if (!t.active()) {
+    if (!t.open()) throw db::Error(t.lastError());
+    t.setIndex(index);
+  } else if (t.state() != db::Dataset::State::Browse) {
+    t.cancel();
+  }
+  return t;
+}
+
+struct Variant {
+  QString ind;
+  double poc = 0;  // opening figure
+  double fig = 0;  // current figure
+  double snc = 0;
+};
+
+// The card's variant rows, in index order.
+std::vector<Variant> variantsOf(db::Table& sklVar, const QString& kav, bool rental) {
+  std::vector<Variant> out;
+  sklVar.setRange({kav}, {kav});
+  for (sklVar.first(); !sklVar.eof(); sklVar.next()) {
+    Variant v;
+    v.ind = sklVar[QStringLiteral("SKL_IND")].asString();
+    v.poc = sklVar[rental ? QStringLiteral("SKL_POP") : QStringLiteral("SKL_POC")].asFloat();
+    v.fig = sklVar[rental ? QStringLiteral("SKL_STP") : QStringLiteral("SKL_STA")].asFloat();
+    v.snc = sklVar[QStringLiteral("SKL_SNC")].asFloat();
+    out.push_back(v);
+  }
+  sklVar.cancelRange();
+  return out;
+}
+
+bool guiRunning() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// The hourglass while a routine reads.
+class WaitCursor {
+ public:
+  WaitCursor() : on_(guiRunning()) {
+    if (on_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~WaitCursor() {
+    if (on_) QGuiApplication::restoreOverrideCursor();
+  }
+
+ private:
+  bool on_;
+};
+
+// Pending window messages are let through only outside a transaction: work
+// started from the event loop would otherwise join it.
+void letMessagesThrough(db::Database& d) {
+  if (!d.inTransaction() && QCoreApplication::instance())
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Progress window of the rebuild of one variant.
+class RebuildProgress {
+ public:
+  RebuildProgress(const QString& cardName, qint64 rows, db::Database& d) : rows_(rows), db_(d) {
+    if (!guiRunning()) return;
+    win_ = std::make_unique<TProgresWin>(nullptr);
+    win_->setWindowTitle(QString::fromUtf8("Rekonstrukce skladové karty"));
+    win_->RxLabel1->setText(QString::fromUtf8("Název sortimentu "));
+    win_->Label1->setText(cardName);
+    win_->show();
+    letMessagesThrough(db_);
+  }
+  void row(qint64 done) {
+    if (!win_ || rows_ <= 0) return;
+    const int pct = int(text::roundHalfEven(double(done) * 100.0 / double(rows_), 0));
+    if (pct == last_) return;  // the gauge shows whole percent
+    last_ = pct;
+    if (db_.inTransaction()) {
+      win_->Gauge1->setValue(qBound(0, pct, 100));
+      win_->Gauge1->repaint();
+    } else {
+      win_->step(double(pct));
+    }
+  }
+
+ private:
+  std::unique_ptr<TProgresWin> win_;
+  qint64 rows_;
+  db::Database& db_;
+  int last_ = -1;
+};
+
+}  // namespace
+
+TData::PostCursors& TData::postCursors() {
+  if (!postCursors_) postCursors_ = std::make_shared<PostCursors>(db_);
+  return *postCursors_;
+}
+
+void TData::refreshShared(db::Table& shared, qint64 rowId) {
+  try {
+    if (rowId >= 0 && shared.active() && shared.state() == db::Dataset::State::Browse &&
+        shared.rowId() == rowId)
+      shared.refresh();
+  } catch (const std::exception&) {
+  }
+}
+
+// ---- rebuild
+
+bool TData::RekonstrukceKarty(const QString& kav) { return rebuildCard(kav, false); }
+bool TData::RekonstrukceKartyPuj(const QString& kav) { return rebuildCard(kav, true); }
+
+bool TData::rebuildCard(const QString& kav, bool rental) {
+  try {
+    PostCursors& c = postCursors();
+    db::Table& sor = ready(c.sor, kKav);
+    db::Table& skl = ready(c.skl, kKav);
+    db::Table& sklVar = ready(c.sklVar, kKav);
+    db::Table& jr = rental ? ready(c.depKav, kKav) : ready(c.denKav, kKav);
+    const QString figName = rental ? QStringLiteral("SKL_STP") : QStringLiteral("SKL_STA");
+    const QString cardFig = rental ? QStringLiteral("SOR_MAJ") : QStringLiteral("SOR_STA");
+    qint64 sorId = -1;
+    std::vector<qint64> sklIds;
+    {
+      db::Transaction tx(db_);
+      if (!tx.ok()) return false;
+      if (!sor.findKey({kav})) {
+        tx.commit();  // nothing was written
+        return false;
+      }
+      sorId = sor.rowId();
+      const bool tracked = sor[QStringLiteral("SOR_SKL")].asBoolean();
+      const QString name = sor[QStringLiteral("SOR_NAC")].asString();
+      const std::vector<Variant> vars = variantsOf(sklVar, kav, rental);
+      WaitCursor wait;
+      double total = 0;
+      for (const Variant& v : vars) {
+        double u = 0;
+        if (!rental && !tracked) {
+          u = 0;  // a card that is not stock-tracked keeps no stock
+        } else {
+          jr.setRange({kav, v.ind}, {kav, v.ind});
+          RebuildProgress progress(name, guiRunning() ? jr.recordCount() : 0, db_);
+          u = v.poc;
+          qint64 done = 0;
+          for (jr.first(); !jr.eof(); jr.next()) {
+            u += jr[QStringLiteral("DEN_KUS")].asFloat();
+            progress.row(++done);
+          }
+          jr.cancelRange();
+        }
+        if (u != v.fig) {
+          if (!skl.findKey({kav, v.ind})) return false;
+          skl.edit();
+          skl[figName] = u;
+          skl.post();
+          sklIds.push_back(skl.rowId());
+        }
+        total += rental ? text::roundHalfEven(u, 0) : u;
+      }
+      if (!sor.findKey({kav})) return false;
+      if (sor[cardFig].asFloat() != total) {
+        sor.edit();
+        sor[cardFig] = total;
+        if (!sor.post()) return false;
+      }
+      if (!tx.commit()) return false;
+    }
+    refreshShared(ffSortiment, sorId);
+    for (qint64 id : sklIds) refreshShared(ffSklad, id);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// ---- stock postings
+
+bool TData::ZapisPohybuVar(const QString& kav, const QString& ind, const QString& dok,
+                           const QString& ope, double cena, double dan, double kusy) {
+  return postStock(StockPosting::Var, kav, ind, dok, ope, QString(), cena, 0, dan, kusy);
+}
+
+bool TData::ZapisPohybuVarPuj(const QString& kav, const QString& ind, const QString& dok,
+                              const QString& ope, double cena, double dan, double kusy) {
+  return postStock(StockPosting::VarPuj, kav, ind, dok, ope, QString(), cena, 0, dan, kusy);
+}
+
+bool TData::ZapisSleva(const QString& kav, const QString& ind, const QString& dok,
+                       const QString& ope, double hodnota, double dan) {
+  return postStock(StockPosting::Sleva, kav, ind, dok, ope, QString(), hodnota, 0, dan, 0);
+}
+
+bool TData::ZapisPohybuVarProvize(const QString& kav, const QString& ind, const QString& dok,
+                                  const QString& ope, const QString& opeRozdil, double cena2,
+                                  double dan, double kusy, double cena) {
+  return postStock(StockPosting::Provize, kav, ind, dok, ope, opeRozdil, cena, cena2, dan, kusy);
+}
+
+bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
+                      const QString& dok, const QString& ope, const QString& opeRozdil,
+                      double cena, double cena2, double dan, double kusy) {
+  const bool rental = kind == StockPosting::VarPuj;
+  const bool valueOnly = kind == StockPosting::Sleva;
+  const QString figName = rental ? QStringLiteral("SKL_STP") : QStringLiteral("SKL_STA");
+  const QString cardFig = rental ? QStringLiteral("SOR_MAJ") : QStringLiteral("SOR_STA");
+  bool owner = false, tracked = false, wrote = false, committed = false;
+  bool showRebuilt = false;
+  double rebuiltStock = 0;
+  qint64 sorId = -1, sklId = -1;
+  try {
+    PostCursors& c = postCursors();
+    db::Table& sor = ready(c.sor, kKav);
+    db::Table& skl = ready(c.skl, kKav);
+    db::Table& jr = rental ? ready(c.depSta, kSta) : ready(c.denSta, kSta);
+    db::Transaction tx(db_);
+    owner = tx.owner();
+    if (!tx.ok()) return false;
+    // Refusals before anything is written leave a caller's transaction intact.
+    if (!sor.findKey({kav})) {
+      tx.commit();
+      return false;
+    }
+    tracked = sor[QStringLiteral("SOR_SKL")].asBoolean();
+    const bool haveVariant = skl.findKey({kav, ind});
+    if (tracked && !haveVariant) {
+      tx.commit();
+      return false;
+    }
+    double s = haveVariant ? skl[figName].asFloat() : 0.0;
+    double n = haveVariant ? skl[QStringLiteral("SKL_SNC")].asFloat() : 0.0;
+    bool reread = false;
+    if (tracked) {
+      const double b = jr.findKey({kav, ind}) ? jr[QStringLiteral("DEN_ZAS")].asFloat() : 0.0;
+      if (b != s) {
+        wrote = true;
+        if (!rebuildCard(kav, rental)) return false;
+        if (!skl.findKey({kav, ind})) return false;
+        s = skl[figName].asFloat();
+        n = skl[QStringLiteral("SKL_SNC")].asFloat();
+        reread = true;
+        if (kind == StockPosting::Var) {
+          showRebuilt = true;
+          rebuiltStock = s;
+        }
+      }
+    }
+    const QDate today = text::Clock::today();
+    const QTime now = text::Clock::now().time();
+    auto row = [&](const QString& code, double qty, double hpc, double hnc, double zas) {
+      jr.append();
+      jr[QStringLiteral("DEN_DAT")] = today;
+      jr[QStringLiteral("DEN_KDY")] = now;
+      jr[QStringLiteral("DEN_KAV")] = kav;
+      jr[QStringLiteral("DEN_IND")] = ind;
+      jr[QStringLiteral("DEN_OPE")] = code;
+      jr[QStringLiteral("DEN_KUS")] = qty;
+      jr[QStringLiteral("DEN_HPC")] = hpc;
+      jr[QStringLiteral("DEN_HNC")] = hnc;
+      jr[QStringLiteral("DEN_DOK")] = dok;
+      jr[QStringLiteral("DEN_DAN")] = dan;
+      jr[QStringLiteral("DEN_ZAS")] = zas;
+      jr[QStringLiteral("DEN_REF")] = UzivatelInicialy;
+      if (kind == StockPosting::Provize) jr[QStringLiteral("DEN_POZ")] = 0.0;
+      return jr.post();
+    };
+    wrote = true;
+    if (kind == StockPosting::Var) {
+      // The number series is re-read from the store at its next use.
+      if (ffCiselnik.active() && ffCiselnik.state() == db::Dataset::State::Browse)
+        ffCiselnik.close();
+    }
+    if (valueOnly) {
+      if (!row(ope, 0.0, cena, 0.0, tracked ? s : 0.0)) return false;
+    } else {
+      if (!row(ope, kusy, cena * kusy, n * kusy, tracked ? s + kusy : 0.0)) return false;
+      if (kind == StockPosting::Provize) {
+        const double diff = (cena2 - cena) * kusy;
+        if (diff != 0 && !row(opeRozdil, 0.0, diff, 0.0, tracked ? s + kusy : 0.0)) return false;
+      }
+    }
+    if (tracked && !valueOnly) {
+      skl.edit();
+      skl[figName] = skl[figName].asFloat() + kusy;
+      if (!skl.post()) return false;
+      sklId = skl.rowId();
+    }
+    const bool touchCard = !valueOnly && (tracked || !rental);
+    if (touchCard) {
+      if (reread && !sor.findKey({kav})) return false;
+      sor.edit();
+      if (tracked) sor[cardFig] = sor[cardFig].asFloat() + kusy;
+      if (!rental) sor[QStringLiteral("SOR_PPO")] = today;
+      if (!sor.post()) return false;
+      sorId = sor.rowId();
+    }
+    committed = tx.commit();
+  } catch (const std::exception&) {
+    committed = false;  // the guard has rolled back
+  }
+  if (!committed) {
+    // Put the figures in step with the journal again, unless a caller's
+    // transaction is still running (its rollback restores them).
+    if (owner && wrote && !db_.inTransaction()) {
+      if (rental) {
+        if (ffCiselnik.active() && ffCiselnik.state() == db::Dataset::State::Browse)
+          ffCiselnik.close();
+        if (tracked) rebuildCard(kav, true);
+      } else if (tracked || kind == StockPosting::Sleva) {
+        rebuildCard(kav, false);
+      }
+    }
+    return false;
+  }
+  refreshShared(ffSortiment, sorId);
+  refreshShared(ffSklad, sklId);
+  if (showRebuilt) ui::Messages::show(text::Format::floatToStr(rebuiltStock));
+  return true;
+}
+
+// ---- loan journal
+
+bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString& firma,
+                           const QString& kav, const QString& dok, const QString& ope, double,
+                           double, double kusy, const QDate& datum) {
+  qint64 sorId = -1, skpId = -1;
+  try {
+    PostCursors& c = postCursors();
+    db::Table& sor = ready(c.sor, kKav);
+    db::Table& skp = ready(c.skp, kKav);
+    db::Table& zap = ready(c.zap, kKav);
+    OpenTable(ffCiselnik, QString());
+    db::Transaction tx(db_);
+    if (!tx.ok()) return false;
+    if (!sor.findKey({kav})) {
+      tx.commit();  // nothing was written
+      return false;
+    }
+    if (!skp.findKey({ext, pos, kav})) {
+      // The site's first movement of the card opens its rental account,
+      // in the same transaction: a failed posting leaves no account behind.
+      const QString name = sor[QStringLiteral("SOR_NAC")].asString();
+      skp.append();
+      skp[QStringLiteral("SKL_EXT")] = ext;
+      skp[QStringLiteral("SKL_POS")] = pos;
+      skp[QStringLiteral("SKL_FIR")] = firma;
+      skp[QStringLiteral("SKL_KAV")] = kav;
+      skp[QStringLiteral("SKL_NAC")] = name;
+      skp[QStringLiteral("SKL_POC")] = 0.0;
+      skp[QStringLiteral("SKL_STA")] = 0.0;
+      if (!skp.post()) return false;
+    }
+    const double a = skp[QStringLiteral("SKL_STA")].asFloat();
+    zap.append();
+    zap[QStringLiteral("ZAP_DAT")] = text::Clock::today();
+    zap[QStringLiteral("ZAP_SKU")] = datum;
+    zap[QStringLiteral("ZAP_EXT")] = ext;
+    zap[QStringLiteral("ZAP_POS")] = pos;
+    zap[QStringLiteral("ZAP_KAV")] = kav;
+    zap[QStringLiteral("ZAP_OPE")] = ope;
+    zap[QStringLiteral("ZAP_KUS")] = kusy;
+    zap[QStringLiteral("ZAP_DOK")] = dok;
+    zap[QStringLiteral("ZAP_STA")] = a + kusy;
+    if (!zap.post()) return false;
+    skp.edit();
+    skp[QStringLiteral("SKL_STA")] = a + kusy;
+    if (!skp.post()) return false;
+    skpId = skp.rowId();
+    sor.edit();
+    sor[QStringLiteral("SOR_PUJ")] = sor[QStringLiteral("SOR_PUJ")].asFloat() + kusy;
+    if (!sor.post()) return false;
+    sorId = sor.rowId();
+    if (!tx.commit()) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  refreshShared(ffSortiment, sorId);
+  refreshShared(ffSkladPujc, skpId);
+  return true;
+}
+
+// ---- stock checks
+
+namespace {
+QString pieces(double v) { return text::Format::floatToStr(v).trimmed() + QString::fromUtf8(" kusů !"); }
+}  // namespace
+
+bool TData::KontrolaStavu(const QString& kav, const QString& ind, double zmena, double drzeno) {
+  try {
+    db::Table& skl = ready(postCursors().skl, kKav);
+    if (!skl.findKey({kav, ind})) return false;
+    const double sta = skl[QStringLiteral("SKL_STA")].asFloat();
+    if (sta + zmena >= 0) return true;
+    ui::Messages::show(QString::fromUtf8("Na skladě je pouze ") + pieces(sta + drzeno));
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+bool TData::KontrolaStavuPujc(const QString& kav, const QString& ind, double zmena,
+                              double drzeno) {
+  try {
+    db::Table& skl = ready(postCursors().skl, kKav);
+    if (!skl.findKey({kav, ind})) return false;
+    const double stp = skl[QStringLiteral("SKL_STP")].asFloat();
+    if (stp + zmena >= 0) return true;
+    ui::Messages::show(QString::fromUtf8("Na skladě půjčovny je pouze ") + pieces(stp + drzeno));
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+bool TData::KontrolaStavuFree(const QString& kav, const QString& ind, double zmena,
+                              double drzeno) {
+  try {
+    PostCursors& c = postCursors();
+    db::Table& sor = ready(c.sor, kKav);
+    db::Table& skl = ready(c.skl, kKav);
+    if (!sor.findKey({kav})) return false;
+    if (!skl.findKey({kav, ind})) return false;
+    const double sta = skl[QStringLiteral("SKL_STA")].asFloat();
+    const double dis = sor[QStringLiteral("SOR_DIS")].asFloat();
+    if (sta + zmena >= 0 && dis + zmena >= 0) return true;
+    if (sta + zmena >= 0)
+      ui::Messages::show(QString::fromUtf8("Na skladě je volných pouze ") + pieces(dis + drzeno));
+    else
+      ui::Messages::show(QString::fromUtf8("Na skladě je pouze ") + pieces(sta + drzeno));
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+bool TData::KontrolaStavuKarta(const QString& kav, double zmena, double drzeno) {
+  try {
+    const std::vector<Variant> vars = variantsOf(ready(postCursors().sklVar, kKav), kav, false);
+    if (vars.empty()) return false;
+    double s = 0;
+    for (const Variant& v : vars) s += v.fig;
+    if (s + zmena >= 0) return true;
+    ui::Messages::show(QString::fromUtf8("Na skladě je pouze ") + pieces(s + drzeno));
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+bool TData::KontrolaStavuKartaPujc(const QString& kav, double mnozstvi, double drzeno,
+                                   double rezervPo, double rezervNyni) {
+  try {
+    const std::vector<Variant> vars = variantsOf(ready(postCursors().sklVar, kKav), kav, true);
+    if (vars.empty()) return false;
+    double s = 0;
+    for (const Variant& v : vars) s += v.fig;
+    // A reservation line changed by a difference says so by a reserved
+    // quantity that moves; every other caller passes the line's new quantity.
+    const double novy = rezervPo != rezervNyni ? drzeno + mnozstvi : mnozstvi;
+    const double volne = s + drzeno - rezervNyni;  // pieces free for this line
+    if (novy <= drzeno || novy <= volne) return true;
+    ui::Messages::show(QString::fromUtf8("Na skladě půjčovny je pouze volných") + pieces(volne));
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+double TData::KartaZasoba(const QString& kav) {
+  try {
+    double s = 0;
+    for (const Variant& v : variantsOf(ready(postCursors().sklVar, kKav), kav, false)) s += v.fig;
+    return s;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+// ---- stock at a date
+
+double TData::GetStavKartaVarKDatu(const QString& kav, const QString& ind, const QDate& datum) {
+  try {
+    PostCursors& c = postCursors();
+    db::Table& skl = ready(c.skl, kKav);
+    db::Table& den = ready(c.denKav, kKav);
+    if (!skl.findKey({kav, ind})) return 0;
+    double s = skl[QStringLiteral("SKL_POC")].asFloat();
+    WaitCursor wait;
+    // Index KAV orders a variant's rows by date: the range ends at the date.
+    den.setRange({kav, ind}, {kav, ind, datum});
+    const int kus = den.fieldIndex(QStringLiteral("DEN_KUS"));
+    qint64 n = 0;
+    for (den.first(); !den.eof(); den.next()) {
+      s += den.value(kus).toDouble();
+      if ((++n & 255) == 0) letMessagesThrough(db_);
+    }
+    den.cancelRange();
+    return s;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+double TData::GetStavKartaKDatu(const QString& kav, const QDate& datum) {
+  try {
+    PostCursors& c = postCursors();
+    db::Table& sor = ready(c.sor, kKav);
+    if (!sor.findKey({kav})) return 0;
+    const double stored = sor[QStringLiteral("SOR_STA")].asFloat();
+    const bool tracked = sor[QStringLiteral("SOR_SKL")].asBoolean();
+    const qint64 sorId = sor.rowId();
+    double sum = 0;
+    for (const Variant& v : variantsOf(ready(c.sklVar, kKav), kav, false))
+      sum += GetStavKartaVarKDatu(kav, v.ind, datum);
+    // Today's figure corrects the card; a card that is not stock-tracked
+    // keeps no stock, whatever its journal says.
+    if (tracked && datum == text::Clock::today() && sum != stored) {
+      db::Transaction tx(db_);
+      if (tx.ok() && sor.findKey({kav})) {
+        sor.edit();
+        sor[QStringLiteral("SOR_STA")] = sum;
+        if (sor.post() && tx.commit()) refreshShared(ffSortiment, sorId);
+      }
+    }
+    return sum;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}

@@ -1,0 +1,271 @@
+// Small shared services of the central data module: card and variant
+// checks, document notes, the last chosen card / customer / supplier, VAT
+// groups, workstation facts, values of a document's rows and the module's
+// rounding routines.
+
+#include <QStringList>
+#include <cmath>
+
+#include "core/pohyby.h"
+#include "core/poznamky.h"
+#include "core/tdata.h"
+#include "platform/os/system.h"
+#include "platform/text/rounding.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+void showError(const db::Error& e) { ui::Messages::error(e.message()); }
+
+bool openOwn(db::Table& t, const QString& index) {
+  try {
+    if (t.open()) {
+      if (!index.isEmpty()) t.setIndex(index);
+      return true;
+    }
+  } catch (const db::Error& e) {
+    showError(e);
+    return false;
+  }
+  ui::Messages::error(
+      QStringLiteral("Tabulku %1 nelze otevřít: %2").arg(t.tableName(), t.lastError()));
+  return false;
+}
+
+bool openShared(db::Table& t, const QString& index) {
+  if (TData::OpenTable(t, index)) return true;
+  ui::Messages::error(
+      QStringLiteral("Tabulku %1 nelze otevřít: %2").arg(t.tableName(), t.lastError()));
+  return false;
+}
+
+}  // namespace
+
+// ---- card and variant checks
+
+bool TData::SorValid(const QString& karta) {
+  const bool wasOpen = ffSortiment.active();
+  if (!openShared(ffSortiment, QStringLiteral("KAV"))) return false;
+  bool result = false;
+  try {
+    const QString k = karta.trimmed();
+    // A number shorter than the card's six characters is never looked up.
+    if (k.size() > 5 && ffSortiment.findKey({k})) {
+      if (!ffSortiment.eof()) SetLastSor();
+      result = true;
+    } else {
+      if (!ffSortiment.isEmpty()) GetLastSor();
+      ffSortiment.setIndex(QStringLiteral("NAC"));
+      if (VyberSortimentu && VyberSortimentu(ffSortiment, AktualniTop + 102, AktualniLeft + 50) &&
+          !ffSortiment.isEmpty()) {
+        SetLastSor();
+        result = true;
+      }
+    }
+  } catch (const db::Error& e) {
+    showError(e);
+    result = false;
+  }
+  if (!wasOpen) CloseffSor();
+  return result;
+}
+
+bool TData::SklValid(const QString& karta, const QString& varianta) {
+  const bool wasOpen = ffSklad.active();
+  if (!openShared(ffSklad, QStringLiteral("KAV"))) return false;
+  bool result = false;
+  try {
+    if (ffSklad.findKey({karta, varianta})) {
+      result = true;
+    } else {
+      ffSklad.setRange({karta, QStringLiteral("000")}, {karta, QStringLiteral("999")});
+      ffSklad.first();
+      QString k = karta, v = QStringLiteral("   ");
+      if (VyberVarianty && VyberVarianty(ffSklad, AktualniTop + 102, AktualniLeft + 230) &&
+          !ffSklad.isEmpty()) {
+        k = ffSklad[QStringLiteral("SKL_KAV")].asString();
+        v = ffSklad[QStringLiteral("SKL_IND")].asString();
+      }
+      ffSklad.cancelRange();
+      result = ffSklad.findKey({k, v});
+      // Cancelled: the card's blank variant, stored as blanks or empty.
+      if (!result && v.trimmed().isEmpty()) result = ffSklad.findKey({k, QString()});
+    }
+  } catch (const db::Error& e) {
+    showError(e);
+    result = false;
+  }
+  if (!wasOpen) CloseffSkl();
+  return result;
+}
+
+bool TData::GetPoznamky(const QString& doklad) { return EditPoznamkyDokladu(ffPoznamky, doklad); }
+
+// ---- the last chosen card, customer and supplier
+
+namespace {
+
+bool rememberRow(db::Table& t, const char* field, QString& code, QString& index, bool& flag) {
+  try {
+    if (!t.active() || t.eof() || t.isEmpty()) return false;
+    code = t[field].asString();
+    index = t.indexName();
+    flag = true;
+    return true;
+  } catch (const db::Error&) {
+    return false;
+  }
+}
+
+// Positions the table on the remembered code by its key index, then puts the
+// remembered index back (the key search itself may fail: the table stays).
+bool restoreRow(db::Table& t, const QString& keyIndex, const QString& code, const QString& index,
+                bool flag) {
+  if (!flag) return false;
+  try {
+    if (!t.active()) return false;
+    t.setIndex(keyIndex);
+    t.findKey({code});
+    t.setIndex(index);
+    return true;
+  } catch (const db::Error&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool TData::SetLastSor() {
+  return rememberRow(ffSortiment, "SOR_KAV", PosledniKarta, PosledniIndex, JePosledniKarta);
+}
+
+bool TData::GetLastSor() {
+  return restoreRow(ffSortiment, QStringLiteral("KAV"), PosledniKarta, PosledniIndex,
+                    JePosledniKarta);
+}
+
+bool TData::SetLastOdb() {
+  return rememberRow(ffOdberatele, "EXT_KOD", PosledniOdberatel, PosledniIndexOdb,
+                     JePosledniOdberatel);
+}
+
+bool TData::GetLastOdb() {
+  return restoreRow(ffOdberatele, QStringLiteral("KOD"), PosledniOdberatel, PosledniIndexOdb,
+                    JePosledniOdberatel);
+}
+
+bool TData::SetLastDod() {
+  if (!rememberRow(ffDodavatele, "DOD_KOD", PosledniDodavatel, PosledniIndexDod,
+                   JePosledniDodavatel))
+    return false;
+  LastDod = PosledniDodavatel;
+  return true;
+}
+
+bool TData::GetLastDod() {
+  return restoreRow(ffDodavatele, QStringLiteral("KOD"), PosledniDodavatel, PosledniIndexDod,
+                    JePosledniDodavatel);
+}
+
+// ---- VAT groups
+
+bool TData::JeZakladniSazba(int sazba) const {
+  return sazba == SazbaDphZakladni || sazba == SazbaDphZakladniStara;
+}
+
+bool TData::JeSnizenaSazba(int sazba) const {
+  return sazba == SazbaDphSnizena || sazba == SazbaDphSnizenaStara;
+}
+
+bool TData::JeNulovaSazba(int sazba) const {
+  return sazba == SazbaDphNulova || sazba == SazbaDphNulovaStara;
+}
+
+int TData::CelaSazba(double sazba) { return int(text::roundHalfEven(sazba, 0)); }
+
+// ---- workstation
+
+QString TData::GetLocalIP() const { return os::localIPv4(); }
+
+QString TData::GetPersonalFolder() const { return os::documentsFolder(); }
+
+QString TData::GetWinUserName() { return os::logonName(); }
+
+// ---- values of a document's rows
+
+double TData::GetHodOper(const QString& doklad, const QString& kody, const QString& skupiny) {
+  db::Table sor(db_, QStringLiteral("SOR"));
+  db::Table den(db_, QStringLiteral("DEN"));
+  if (!openOwn(sor, QStringLiteral("KAV")) || !openOwn(den, QStringLiteral("DOK"))) return 0;
+  double sum = 0;
+  try {
+    if (!den.findKey({doklad})) return 0;
+    for (; !den.eof() && den["DEN_DOK"].asString() == doklad; den.next()) {
+      if (!sor.findKey({den["DEN_KAV"].asString()})) continue;
+      const QString sku = sor["SOR_SKU"].asString().trimmed();
+      if (!sku.isEmpty() && pohyby::KodVSeznamu(sku, skupiny)) continue;
+      if (!pohyby::KodVSeznamu(den["DEN_OPE"].asString(), kody)) continue;
+      const double hpc = den["DEN_HPC"].asFloat();
+      if (TypCenDph == 1) sum -= hpc;
+      else if (TypCenDph == 2) sum -= hpc + hpc * den["DEN_DAN"].asFloat() / 100.0;
+    }
+  } catch (const db::Error& e) {
+    showError(e);
+  }
+  return sum;
+}
+
+double TData::GetSlevaKarta(const QString& doklad, const QString& karta, const QString&,
+                            const QString& kody) {
+  db::Table den(db_, QStringLiteral("DEN"));
+  if (!openOwn(den, QStringLiteral("DOK"))) return 0;
+  double sum = 0;
+  try {
+    if (!den.findKey({doklad})) return 0;
+    for (; !den.eof() && den["DEN_DOK"].asString() == doklad; den.next()) {
+      if (den["DEN_KAV"].asString() == karta &&
+          pohyby::KodVSeznamu(den["DEN_OPE"].asString(), kody))
+        sum += den["DEN_HPC"].asFloat();
+    }
+  } catch (const db::Error& e) {
+    showError(e);
+  }
+  return sum;
+}
+
+double TData::GetPlacenoFaktura(const QString& faktura) {
+  // A cursor of its own: the shared payment table keeps its index and range.
+  db::Table vyp(db_, QStringLiteral("VYP"));
+  if (!openOwn(vyp, QStringLiteral("Do1"))) return 0;
+  double sum = 0;
+  try {
+    vyp.setRange({faktura}, {faktura});
+    for (vyp.first(); !vyp.eof(); vyp.next()) sum += vyp["VYP_HOD"].asFloat();
+  } catch (const db::Error& e) {
+    showError(e);
+  }
+  return sum;
+}
+
+// ---- rounding
+
+double TData::ZaokrNahoruDesetiny(double x) {
+  const double r = text::roundHalfAway(x, 1);
+  return r - x < -0.0005 ? text::roundHalfAway(r + 0.1, 1) : r;
+}
+
+double TData::ZaokrNahoruCele(double x) {
+  const double r = text::roundHalfAway(x, 0);
+  return r - x < -0.005 ? r + 1.0 : r;
+}
+
+double TData::ZaokrNaPolovinu(double x) {
+  const double t = std::trunc(x);
+  // The fraction as the value is shown, so that a sum a hair below .25
+  // still counts as .25.
+  const double d = text::roundHalfAway(std::fabs(x - t), 9);
+  const double step = d < 0.25 ? 0.0 : (d < 0.75 ? 0.5 : 1.0);
+  return x > 0 ? t + step : t - step;
+}
+
+QString TData::Mezery(int n) { return n > 0 ? QString(n, QLatin1Char(' ')) : QString(); }

@@ -1,0 +1,965 @@
+// The server engine: one PostgreSQL database per store, through libpq.
+// It keeps the embedded engine's rules: text is never stored as null, null
+// sorts first, the auto-increment field (else a hidden "_rid") is the row
+// identity, one writer transaction at a time, and a failed statement inside a
+// transaction leaves the transaction usable. Statements are prepared once per
+// shape; values travel in binary form. Names are folded to lower case.
+#include "platform/db/postgres_engine.h"
+
+#include <libpq-fe.h>
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QtEndian>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "platform/db/engine.h"
+#include "platform/db/sqlutil.h"
+
+namespace db {
+namespace {
+
+// Type numbers of the server's built-in types.
+constexpr Oid kBool = 16, kBytea = 17, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23,
+              kText = 25, kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043,
+              kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestamptz = 1184;
+
+constexpr qint64 kEpochJd = 2451545;  // the server counts days from 2000-01-01
+constexpr qint64 kUsecPerDay = 86400000000LL;
+
+// Every writer transaction holds this lock, so that writers take turns as on
+// the embedded store (BEGIN IMMEDIATE): what a transaction reads it may
+// safely count on until it commits.
+#define DRAVIX_WRITER_LOCK "4932111703127621633"
+const char* const kBegin =
+    "BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(" DRAVIX_WRITER_LOCK ")";
+
+// Letter case does not count, accents do: the embedded store's order of names.
+const char* const kCreateCollation =
+    "CREATE COLLATION IF NOT EXISTS \"dravix_cs\" "
+    "(provider = icu, locale = 'cs-u-ks-level2', deterministic = false)";
+const char* const kCreateSchemaTable =
+    "CREATE TABLE IF NOT EXISTS \"_dravix_schema\" "
+    "(\"name\" text COLLATE \"C\" PRIMARY KEY, \"shape\" bigint NOT NULL)";
+
+QString pgName(const QString& n) { return quoteIdent(n.toLower()); }
+
+Oid typeOid(FieldType t) {
+  switch (t) {
+    case FieldType::Text:
+    case FieldType::Memo: return kText;
+    case FieldType::Float: return kFloat8;
+    case FieldType::SmallInt: return kInt2;
+    case FieldType::Integer:
+    case FieldType::AutoInc: return kInt4;
+    case FieldType::Date: return kDate;
+    case FieldType::Time: return kTime;
+    case FieldType::DateTime: return kTimestamp;
+    case FieldType::Boolean: return kBool;
+    case FieldType::Blob: return kBytea;
+  }
+  return kText;
+}
+
+Oid idOid(const TableDef& def) { return def.autoIncField() >= 0 ? kInt4 : kInt8; }
+
+class Res {
+ public:
+  explicit Res(PGresult* r = nullptr) : r_(r) {}
+  ~Res() {
+    if (r_) PQclear(r_);
+  }
+  Res(Res&& o) noexcept : r_(std::exchange(o.r_, nullptr)) {}
+  Res& operator=(Res&& o) noexcept {
+    if (this != &o) {
+      if (r_) PQclear(r_);
+      r_ = std::exchange(o.r_, nullptr);
+    }
+    return *this;
+  }
+  PGresult* get() const { return r_; }
+  explicit operator bool() const { return r_ != nullptr; }
+  ExecStatusType status() const { return r_ ? PQresultStatus(r_) : PGRES_FATAL_ERROR; }
+  bool ok() const {
+    ExecStatusType s = status();
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+  }
+
+ private:
+  PGresult* r_;
+};
+
+QString errorText(PGconn* c, const PGresult* r) {
+  if (!r) return c ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : QString();
+  const char* prim = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+  if (!prim) {
+    QString m = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    return m.isEmpty() && c ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : m;
+  }
+  QString m = QString::fromUtf8(prim);
+  const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+  // The table layer recognises a duplicate key by these words, whatever the
+  // language of the server's messages.
+  if (state && qstrcmp(state, "23505") == 0 && !m.contains(QLatin1String("duplicate key")))
+    m = QStringLiteral("duplicate key: ") + m;
+  if (state && qstrcmp(state, "55P03") == 0)
+    m = QStringLiteral("databáze je zaneprázdněna (zapisuje jiná stanice): ") + m;
+  if (const char* det = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL))
+    m += QStringLiteral(" (") + QString::fromUtf8(det) + QLatin1Char(')');
+  return m;
+}
+
+// Statement parameters in binary form with their types.
+class Params {
+ public:
+  void null(Oid t) { push(t, QByteArray(), true); }
+  void raw(Oid t, QByteArray b) { push(t, std::move(b), false); }
+  template <class T>
+  void be(Oid t, T v) {
+    T x = qToBigEndian(v);
+    raw(t, QByteArray(reinterpret_cast<const char*>(&x), qsizetype(sizeof x)));
+  }
+  void int8(qint64 v) { be<qint64>(kInt8, v); }
+  void text(const QString& s) { raw(kText, s.toUtf8()); }
+  void id(qint64 v, Oid t) {
+    if (t == kInt4) be<qint32>(kInt4, qint32(v));
+    else int8(v);
+  }
+
+  void value(const QVariant& v, FieldType t) {
+    if (!v.isValid() || v.isNull()) {
+      if (t == FieldType::Text) raw(kText, QByteArray());
+      else null(typeOid(t));
+      return;
+    }
+    switch (t) {
+      case FieldType::Text:
+      case FieldType::Memo: text(v.toString()); break;
+      case FieldType::Float: {
+        double d = v.toDouble();
+        quint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        be<quint64>(kFloat8, bits);
+        break;
+      }
+      case FieldType::Blob: raw(kBytea, v.toByteArray()); break;
+      case FieldType::Boolean: raw(kBool, QByteArray(1, v.toBool() ? '\1' : '\0')); break;
+      case FieldType::Date: {
+        QDate d = v.toDate();
+        if (!d.isValid()) null(kDate);
+        else be<qint32>(kDate, qint32(d.toJulianDay() - kEpochJd));
+        break;
+      }
+      case FieldType::Time: {
+        QTime tm = v.toTime();
+        if (!tm.isValid()) null(kTime);
+        else be<qint64>(kTime, qint64(tm.msecsSinceStartOfDay()) * 1000);
+        break;
+      }
+      case FieldType::DateTime: {
+        // The wall-clock time as written, like the embedded store's text.
+        QDateTime dt = v.toDateTime();
+        if (!dt.isValid()) null(kTimestamp);
+        else
+          be<qint64>(kTimestamp, (dt.date().toJulianDay() - kEpochJd) * kUsecPerDay +
+                                     qint64(dt.time().msecsSinceStartOfDay()) * 1000);
+        break;
+      }
+      case FieldType::SmallInt: be<qint16>(kInt2, qint16(v.toLongLong())); break;
+      case FieldType::Integer:
+      case FieldType::AutoInc: be<qint32>(kInt4, qint32(v.toLongLong())); break;
+    }
+  }
+
+  int size() const { return int(types_.size()); }
+  const std::vector<Oid>& types() const { return types_; }
+  const char* const* values() {
+    ptrs_.clear();
+    for (size_t i = 0; i < data_.size(); ++i)
+      ptrs_.push_back(nulls_[i] ? nullptr : (data_[i].isEmpty() ? "" : data_[i].constData()));
+    return ptrs_.data();
+  }
+  const int* lengths() const { return lens_.data(); }
+  const int* formats() const { return fmts_.data(); }
+
+ private:
+  void push(Oid t, QByteArray b, bool isNull) {
+    types_.push_back(t);
+    lens_.push_back(int(b.size()));
+    fmts_.push_back(1);
+    nulls_.push_back(isNull);
+    data_.push_back(std::move(b));
+  }
+  std::vector<QByteArray> data_;
+  std::vector<bool> nulls_;
+  std::vector<Oid> types_;
+  std::vector<int> lens_, fmts_;
+  std::vector<const char*> ptrs_;
+};
+
+template <class T>
+T readBe(const char* p) {
+  T x;
+  std::memcpy(&x, p, sizeof x);
+  return qFromBigEndian(x);
+}
+
+QDateTime fromUsec(qint64 us) {
+  if (us == std::numeric_limits<qint64>::max() || us == std::numeric_limits<qint64>::min())
+    return QDateTime();  // infinity
+  qint64 days = us / kUsecPerDay, rem = us % kUsecPerDay;
+  if (rem < 0) {
+    rem += kUsecPerDay;
+    --days;
+  }
+  return QDateTime(QDate::fromJulianDay(days + kEpochJd),
+                   QTime::fromMSecsSinceStartOfDay(int(rem / 1000)));
+}
+
+// A value of a result column as the embedded engine returns it for a field
+// of type t (null text reads as "").
+QVariant decode(const PGresult* r, int row, int col, Oid oid, FieldType t) {
+  if (PQgetisnull(r, row, col)) {
+    if (t == FieldType::Text || t == FieldType::Memo) return QString();
+    return QVariant();
+  }
+  const char* p = PQgetvalue(r, row, col);
+  int n = PQgetlength(r, row, col);
+  QVariant v;
+  switch (oid) {
+    case kText:
+    case kVarchar:
+    case kBpchar:
+    case kName: v = QString::fromUtf8(p, n); break;
+    case kBytea: v = QByteArray(p, n); break;
+    case kBool: v = n > 0 && p[0] != 0; break;
+    case kInt2: v = qint64(readBe<qint16>(p)); break;
+    case kInt4: v = qint64(readBe<qint32>(p)); break;
+    case kInt8: v = readBe<qint64>(p); break;
+    case kFloat4: {
+      quint32 bits = readBe<quint32>(p);
+      float f;
+      std::memcpy(&f, &bits, sizeof f);
+      v = double(f);
+      break;
+    }
+    case kFloat8: {
+      quint64 bits = readBe<quint64>(p);
+      double d;
+      std::memcpy(&d, &bits, sizeof d);
+      v = d;
+      break;
+    }
+    case kDate: {
+      qint32 d = readBe<qint32>(p);
+      if (d == std::numeric_limits<qint32>::max() || d == std::numeric_limits<qint32>::min())
+        v = QDate();
+      else v = QDate::fromJulianDay(d + kEpochJd);
+      break;
+    }
+    case kTime: v = QTime::fromMSecsSinceStartOfDay(int(readBe<qint64>(p) / 1000)); break;
+    case kTimestamp: v = fromUsec(readBe<qint64>(p)); break;
+    case kTimestamptz: {
+      QDateTime u = fromUsec(readBe<qint64>(p));
+      v = u.isValid() ? QDateTime(u.date(), u.time(), Qt::UTC).toLocalTime() : u;
+      break;
+    }
+    default: return QVariant();  // a type this system never stores
+  }
+  switch (t) {
+    case FieldType::Text:
+    case FieldType::Memo: return v.toString();
+    case FieldType::Float: return v.toDouble();
+    case FieldType::Blob: return v.toByteArray();
+    case FieldType::Boolean: return v.toBool();
+    case FieldType::Date: return v.toDate();
+    case FieldType::Time: return v.toTime();
+    case FieldType::DateTime: return v.toDateTime();
+    default: return int(v.toLongLong());
+  }
+}
+
+qint64 decodeInt(const PGresult* r, int row, int col) {
+  if (PQgetisnull(r, row, col)) return -1;
+  const char* p = PQgetvalue(r, row, col);
+  switch (PQftype(r, col)) {
+    case kInt2: return readBe<qint16>(p);
+    case kInt4: return readBe<qint32>(p);
+    default: return readBe<qint64>(p);
+  }
+}
+
+void quietNotices(void*, const char*) {}
+
+// Connection keywords of a spec; never a password (libpq finds one in the
+// standard password file when the server asks).
+class ConnParams {
+ public:
+  ConnParams(const ConnectionSpec& spec, const QString& dbname) {
+    if (!spec.host.isEmpty()) add("host", spec.host);
+    if (spec.port > 0) add("port", QString::number(spec.port));
+    add("dbname", dbname);
+    if (!spec.user.isEmpty()) add("user", spec.user);
+    if (!spec.applicationName.isEmpty()) add("application_name", spec.applicationName);
+    add("fallback_application_name", QStringLiteral("Dravix"));
+    add("client_encoding", QStringLiteral("UTF8"));
+    add("connect_timeout", QStringLiteral("10"));
+    for (size_t i = 0; i < keys_.size(); ++i) {
+      k_.push_back(keys_[i].constData());
+      v_.push_back(vals_[i].constData());
+    }
+    k_.push_back(nullptr);
+    v_.push_back(nullptr);
+  }
+  const char* const* keys() const { return k_.data(); }
+  const char* const* values() const { return v_.data(); }
+
+ private:
+  void add(const char* k, const QString& v) {
+    keys_.emplace_back(k);
+    vals_.push_back(v.toUtf8());
+  }
+  std::vector<QByteArray> keys_, vals_;
+  std::vector<const char*> k_, v_;
+};
+
+QString where(const ConnectionSpec& spec) {
+  QString h = spec.host.isEmpty() || spec.host.startsWith(QLatin1Char('/'))
+                  ? QStringLiteral("místní server") + (spec.host.isEmpty() ? QString() : QStringLiteral(" (") + spec.host + QLatin1Char(')'))
+                  : spec.host;
+  return spec.port > 0 ? h + QStringLiteral(", port %1").arg(spec.port) : h;
+}
+
+bool validStoreName(const QString& name, QString* err) {
+  QByteArray b = name.toUtf8();
+  bool ok = !name.isEmpty() && b.size() <= 63;
+  for (QChar c : name)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) ok = false;
+  if (!ok && err)
+    *err = QStringLiteral("Neplatný název databáze \"%1\" (1 až 63 bajtů, bez řídicích znaků)").arg(name);
+  return ok;
+}
+
+// Connects with dbname; sets err and returns null on failure.
+PGconn* connect(const ConnectionSpec& spec, const QString& dbname, QString* err) {
+  ConnParams p(spec, dbname);
+  PGconn* c = PQconnectdbParams(p.keys(), p.values(), 0);
+  if (!c || PQstatus(c) != CONNECTION_OK) {
+    if (err)
+      *err = QStringLiteral("Nelze se připojit k databázi %1 (%2): %3")
+                 .arg(dbname, where(spec),
+                      c ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : QStringLiteral("nedostatek paměti"));
+    if (c) PQfinish(c);
+    return nullptr;
+  }
+  PQsetNoticeProcessor(c, quietNotices, nullptr);
+  return c;
+}
+
+// A session on the server's maintenance database (creating and dropping stores).
+PGconn* connectMaintenance(const ConnectionSpec& spec, QString* err) {
+  QString first;
+  PGconn* c = connect(spec, QStringLiteral("postgres"), &first);
+  if (!c) c = connect(spec, QStringLiteral("template1"), nullptr);
+  if (!c && err) *err = first;
+  return c;
+}
+
+bool execOn(PGconn* c, const QString& sql, QString* err) {
+  Res r(PQexec(c, sql.toUtf8().constData()));
+  if (!r.ok()) {
+    if (err) *err = errorText(c, r.get());
+    return false;
+  }
+  return true;
+}
+
+class PostgresEngine final : public Engine {
+ public:
+  ~PostgresEngine() override { close(); }
+  QString kind() const override { return QStringLiteral("postgres"); }
+
+  bool open(const ConnectionSpec& spec, QString* err) override {
+    close();
+    if (!validStoreName(spec.database, err)) return false;
+    spec_ = spec;
+    conn_ = connect(spec, spec.database, err);
+    if (!conn_) return false;
+    if (PQserverVersion(conn_) < 120000) {
+      if (err)
+        *err = QStringLiteral("Databázový server %1 má verzi %2; potřebná je verze 12 nebo novější")
+                   .arg(where(spec))
+                   .arg(PQserverVersion(conn_));
+      close();
+      return false;
+    }
+    if (!setupSession(err) || !ensureCatalogue(err)) {
+      close();
+      return false;
+    }
+    return true;
+  }
+
+  void close() override {
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+    stmts_.clear();
+    inTx_ = false;
+  }
+  bool isOpen() const override { return conn_ != nullptr; }
+
+  bool tableExists(const QString& name) override {
+    Params p;
+    p.text(name.toLower());
+    Res r = run("Mexists",
+                [] {
+                  return QStringLiteral(
+                      "SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() "
+                      "AND tablename = $1");
+                },
+                p, nullptr);
+    return r && PQntuples(r.get()) > 0;
+  }
+
+  quint32 storedShape(const QString& name) override {
+    Params p;
+    p.text(name.toUpper());
+    Res r = run("Mshape",
+                [] { return QStringLiteral("SELECT \"shape\" FROM \"_dravix_schema\" WHERE \"name\" = $1"); },
+                p, nullptr);
+    if (!r || PQntuples(r.get()) == 0) return 0;
+    return quint32(decodeInt(r.get(), 0, 0));
+  }
+  bool setStoredShape(const QString& name, quint32 shape, QString* err) override {
+    Params p;
+    p.text(name.toUpper());
+    p.int8(qint64(shape));
+    Res r = run("Msetshape",
+                [] {
+                  return QStringLiteral(
+                      "INSERT INTO \"_dravix_schema\" (\"name\", \"shape\") VALUES ($1, $2) "
+                      "ON CONFLICT (\"name\") DO UPDATE SET \"shape\" = EXCLUDED.\"shape\"");
+                },
+                p, err, true);
+    return bool(r);
+  }
+  int schemaVersion() override { return int(storedShape(QStringLiteral(" VERSION"))); }
+  bool setSchemaVersion(int v, QString* err) override {
+    return setStoredShape(QStringLiteral(" VERSION"), quint32(v), err);
+  }
+
+  bool ensureTable(const TableDef& def, const QString& name, QString* err) override {
+    if (!ensureConnected(err)) return false;
+    // Under the writer lock, so that two stations opening a new store do not
+    // both create its tables.
+    if (!beginUnit(err)) return false;
+    bool ok = createOrExtend(def, name, err);
+    return endUnit(ok, err) && ok;
+  }
+
+  bool select(const Select& s, std::vector<RowData>& out, QString* err) override {
+    Params p;
+    bindConds(p, s);
+    if (s.limit < 0) p.null(kInt8);  // LIMIT NULL: no limit
+    else p.int8(s.limit);
+    p.int8(s.offset);
+    Res r = run(shapeKey(s, false), [&] { return buildSelect(s, false, SqlDialect::Postgres); }, p,
+                err);
+    if (!r) return false;
+    PGresult* res = r.get();
+    const std::vector<int>& cols = storedFields(*s.def);
+    int rows = PQntuples(res), nf = PQnfields(res);
+    if (nf != int(cols.size()) + 1) {
+      if (err) *err = QStringLiteral("Tabulka %1 má jiné sloupce, než se čekalo").arg(s.table);
+      return false;
+    }
+    std::vector<Oid> types(static_cast<size_t>(nf));
+    std::vector<FieldType> ftypes(size_t(nf), FieldType::Integer);
+    for (int i = 0; i < nf; ++i) types[size_t(i)] = PQftype(res, i);
+    for (size_t i = 0; i < cols.size(); ++i) ftypes[i + 1] = s.def->fields[size_t(cols[i])].type;
+    out.reserve(out.size() + size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+      RowData d;
+      d.id = decodeInt(res, row, 0);
+      d.vals.reserve(qsizetype(cols.size()));
+      for (int i = 1; i < nf; ++i) d.vals.push_back(decode(res, row, i, types[size_t(i)], ftypes[size_t(i)]));
+      out.push_back(std::move(d));
+    }
+    return true;
+  }
+
+  bool count(const Select& s, qint64& n, QString* err) override {
+    Params p;
+    bindConds(p, s);
+    Res r = run(shapeKey(s, true), [&] { return buildSelect(s, true, SqlDialect::Postgres); }, p,
+                err);
+    n = 0;
+    if (!r) return false;
+    if (PQntuples(r.get()) > 0) n = decodeInt(r.get(), 0, 0);
+    return true;
+  }
+
+  bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
+              QString* err) override {
+    const std::vector<int>& cols = storedFields(def);
+    int ai = def.autoIncField();
+    Params p;
+    for (size_t i = 0; i < cols.size(); ++i) {
+      if (cols[i] == ai) continue;
+      p.value(vals[qsizetype(i)], def.fields[size_t(cols[i])].type);
+    }
+    Res r = run("I" + name.toUtf8(),
+                [&] {
+                  QStringList names, marks;
+                  int k = 0;
+                  for (int fi : cols) {
+                    if (fi == ai) continue;
+                    names << pgName(def.fields[size_t(fi)].name);
+                    marks << QStringLiteral("$%1").arg(++k);
+                  }
+                  QString ret = QStringLiteral(" RETURNING ") + pgName(idColumnName(def));
+                  return names.isEmpty()
+                             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(pgName(name)) + ret
+                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(pgName(name), names.join(QStringLiteral(", ")),
+                                            marks.join(QStringLiteral(", "))) +
+                                   ret;
+                },
+                p, err, true);
+    if (!r) return false;
+    if (PQntuples(r.get()) < 1) {
+      if (err) *err = QStringLiteral("server nevrátil identitu nového záznamu");
+      return false;
+    }
+    id = decodeInt(r.get(), 0, 0);
+    for (size_t i = 0; i < cols.size(); ++i)
+      if (cols[i] == ai) vals[qsizetype(i)] = int(id);
+    return true;
+  }
+
+  bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
+              QString* err) override {
+    const std::vector<int>& cols = storedFields(def);
+    int ai = def.autoIncField();
+    Params p;
+    p.id(id, idOid(def));
+    for (size_t i = 0; i < cols.size(); ++i) {
+      if (cols[i] == ai) continue;
+      p.value(vals[qsizetype(i)], def.fields[size_t(cols[i])].type);
+    }
+    Res r = run("U" + name.toUtf8(),
+                [&] {
+                  QString idc = pgName(idColumnName(def));
+                  QStringList sets;
+                  int k = 1;
+                  for (int fi : cols) {
+                    if (fi == ai) continue;
+                    sets << QStringLiteral("%1 = $%2").arg(pgName(def.fields[size_t(fi)].name)).arg(++k);
+                  }
+                  if (sets.isEmpty()) sets << idc + QStringLiteral(" = ") + idc;
+                  return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = $1")
+                      .arg(pgName(name), sets.join(QStringLiteral(", ")), idc);
+                },
+                p, err, true);
+    if (!r) return false;
+    // Another station may have deleted the row meanwhile: saying "saved"
+    // would lose the edit without a word.
+    if (qstrcmp(PQcmdTuples(r.get()), "0") == 0) {
+      if (err) *err = QStringLiteral("záznam mezitím někdo smazal");
+      return false;
+    }
+    return true;
+  }
+
+  bool remove(const TableDef& def, const QString& name, qint64 id, QString* err) override {
+    Params p;
+    p.id(id, idOid(def));
+    Res r = run("D" + name.toUtf8(),
+                [&] {
+                  return QStringLiteral("DELETE FROM %1 WHERE %2 = $1")
+                      .arg(pgName(name), pgName(idColumnName(def)));
+                },
+                p, err, true);
+    return bool(r);
+  }
+
+  bool begin(QString* err) override {
+    if (inTx_) {
+      if (err) *err = QStringLiteral("Transakce již běží");
+      return false;
+    }
+    if (!ensureConnected(err)) return false;
+    if (!execSimple(kBegin, err)) {
+      bool lost = PQstatus(conn_) == CONNECTION_BAD;
+      if (!lost) execSimple("ROLLBACK", nullptr);
+      if (!lost || !ensureConnected(err) || !execSimple(kBegin, err)) {
+        if (PQstatus(conn_) == CONNECTION_OK) execSimple("ROLLBACK", nullptr);
+        return false;
+      }
+    }
+    inTx_ = true;
+    return true;
+  }
+
+  bool commit(QString* err) override {
+    if (!conn_) {
+      if (err) *err = QStringLiteral("Databáze není otevřena");
+      return false;
+    }
+    Res r(PQexec(conn_, "COMMIT"));
+    inTx_ = false;
+    if (!r.ok()) {
+      if (err) *err = errorText(conn_, r.get());
+      return false;
+    }
+    // A transaction that met an error is rolled back by COMMIT.
+    if (qstrcmp(PQcmdStatus(r.get()), "COMMIT") != 0) {
+      if (err) *err = QStringLiteral("transakce byla po chybě jednoho z příkazů zrušena");
+      return false;
+    }
+    return true;
+  }
+
+  bool rollback(QString* err) override {
+    inTx_ = false;
+    if (!conn_) return true;
+    return execSimple("ROLLBACK", err);
+  }
+
+ private:
+  bool setupSession(QString* err) {
+    // Waits for another station's write as long as the embedded store does.
+    return execSimple("SET lock_timeout = '10s'", err);
+  }
+
+  // The collation of names and the table of stored shapes.
+  bool ensureCatalogue(QString* err) {
+    Res r(PQexec(conn_,
+                 "SELECT to_regcollation('\"dravix_cs\"') IS NOT NULL "
+                 "AND to_regclass('\"_dravix_schema\"') IS NOT NULL"));
+    if (!r.ok()) {
+      if (err) *err = errorText(conn_, r.get());
+      return false;
+    }
+    if (PQntuples(r.get()) == 1 && qstrcmp(PQgetvalue(r.get(), 0, 0), "t") == 0) return true;
+    QString e;
+    if (!beginUnit(&e)) {
+      if (err) *err = e;
+      return false;
+    }
+    bool ok = execSimple(kCreateCollation, &e) && execSimple(kCreateSchemaTable, &e);
+    if (!endUnit(ok, &e) || !ok) {
+      if (err) *err = QStringLiteral("Databázi %1 nelze připravit: %2").arg(spec_.database, e);
+      return false;
+    }
+    return true;
+  }
+
+  bool ensureConnected(QString* err) {
+    if (!conn_) {
+      if (err) *err = QStringLiteral("Databáze není otevřena");
+      return false;
+    }
+    if (PQstatus(conn_) == CONNECTION_OK) return true;
+    if (inTx_) {
+      if (err) *err = QStringLiteral("Spojení s databázovým serverem bylo přerušeno");
+      return false;
+    }
+    // Outside a transaction nothing is lost by connecting again.
+    PQreset(conn_);
+    stmts_.clear();
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      if (err)
+        *err = QStringLiteral("Spojení s databázovým serverem %1 bylo přerušeno: %2")
+                   .arg(where(spec_), QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+      return false;
+    }
+    return setupSession(err);
+  }
+
+  bool execSimple(const char* sql, QString* err) {
+    Res r(PQexec(conn_, sql));
+    if (!r.ok()) {
+      if (err) *err = errorText(conn_, r.get());
+      return false;
+    }
+    return true;
+  }
+  bool execSimple(const QString& sql, QString* err) {
+    return execSimple(sql.toUtf8().constData(), err);
+  }
+
+  // Schema work runs as one unit under the writer lock: a transaction of its
+  // own, or inside the running one behind a savepoint.
+  bool beginUnit(QString* err) {
+    if (inTx_) return execSimple("SAVEPOINT dravix_ddl", err);
+    if (execSimple(kBegin, err)) return true;
+    execSimple("ROLLBACK", nullptr);
+    return false;
+  }
+  bool endUnit(bool ok, QString* err) {
+    if (inTx_) {
+      if (ok) return execSimple("RELEASE SAVEPOINT dravix_ddl", err);
+      execSimple("ROLLBACK TO SAVEPOINT dravix_ddl; RELEASE SAVEPOINT dravix_ddl", nullptr);
+      return false;
+    }
+    if (!ok) {
+      execSimple("ROLLBACK", nullptr);
+      return false;
+    }
+    Res r(PQexec(conn_, "COMMIT"));
+    if (!r.ok() || qstrcmp(PQcmdStatus(r.get()), "COMMIT") != 0) {
+      if (err) *err = r.ok() ? QStringLiteral("transakce byla zrušena") : errorText(conn_, r.get());
+      return false;
+    }
+    return true;
+  }
+
+  static QString columnType(const FieldDef& f, bool isAi, bool create) {
+    switch (f.type) {
+      // Byte order, as codes compare on the embedded store; never null.
+      case FieldType::Text: return QStringLiteral("text COLLATE \"C\" NOT NULL DEFAULT ''");
+      case FieldType::Memo: return QStringLiteral("text COLLATE \"C\"");
+      case FieldType::Float: return QStringLiteral("double precision");
+      case FieldType::SmallInt: return QStringLiteral("smallint");
+      case FieldType::Integer: return QStringLiteral("integer");
+      case FieldType::AutoInc:
+        if (!isAi) return QStringLiteral("integer");
+        return create ? QStringLiteral("integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
+                      : QStringLiteral("integer GENERATED BY DEFAULT AS IDENTITY");
+      case FieldType::Date: return QStringLiteral("date");
+      case FieldType::Time: return QStringLiteral("time");
+      case FieldType::DateTime: return QStringLiteral("timestamp");
+      case FieldType::Boolean: return QStringLiteral("boolean");
+      case FieldType::Blob: return QStringLiteral("bytea");
+    }
+    return QStringLiteral("text");
+  }
+
+  bool createOrExtend(const TableDef& def, const QString& name, QString* err) {
+    const std::vector<int>& cols = storedFields(def);
+    int ai = def.autoIncField();
+    QString q = pgName(name);
+    QString idName = idColumnName(def);
+    if (!tableExists(name)) {
+      QStringList parts;
+      if (ai < 0) parts << QStringLiteral("\"_rid\" bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+      for (int fi : cols) {
+        const FieldDef& f = def.fields[size_t(fi)];
+        parts << pgName(f.name) + QLatin1Char(' ') + columnType(f, fi == ai, true);
+      }
+      if (!execSimple(QStringLiteral("CREATE TABLE %1 (%2)").arg(q, parts.join(QStringLiteral(", "))), err))
+        return false;
+    } else {
+      // Columns added to a declaration since the table was made.
+      Params p;
+      p.text(q);
+      Res r = run("Mcolumns",
+                  [] {
+                    return QStringLiteral(
+                        "SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass($1) "
+                        "AND attnum > 0 AND NOT attisdropped");
+                  },
+                  p, err);
+      if (!r) return false;
+      QSet<QString> have;
+      for (int i = 0; i < PQntuples(r.get()); ++i)
+        have.insert(QString::fromUtf8(PQgetvalue(r.get(), i, 0), PQgetlength(r.get(), i, 0)).toUpper());
+      for (int fi : cols) {
+        const FieldDef& f = def.fields[size_t(fi)];
+        if (have.contains(f.name.toUpper())) continue;
+        if (!execSimple(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(q, pgName(f.name), columnType(f, fi == ai, false)),
+                        err))
+          return false;
+      }
+    }
+    for (const auto& ix : def.indexes) {
+      // Null first in both directions of a move, as the statements order;
+      // the row identity last, as every order ends with it.
+      QStringList parts;
+      bool hasId = false;
+      for (const auto& f : ix.fields) {
+        QString c = pgName(f.field);
+        int fi = def.fieldIndex(f.field);
+        FieldType t = fi >= 0 ? def.fields[size_t(fi)].type : FieldType::Integer;
+        if (f.collation == Collation::Czech && (t == FieldType::Text || t == FieldType::Memo))
+          c += QStringLiteral(" COLLATE \"dravix_cs\"");
+        c += f.descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS FIRST");
+        if (f.field.compare(idName, Qt::CaseInsensitive) == 0) hasId = true;
+        parts << c;
+      }
+      if (!ix.unique && !hasId) parts << pgName(idName);
+      if (!execSimple(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                          .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
+                               pgName(name + QStringLiteral("_") + ix.name), q,
+                               parts.join(QStringLiteral(", "))),
+                      err))
+        return false;
+    }
+    return true;
+  }
+
+  void bindConds(Params& p, const Select& s) {
+    const std::vector<int>& cols = storedFields(*s.def);
+    for (const auto& c : s.conds) {
+      if (!c.value.isValid() || c.value.isNull()) continue;  // written into the statement
+      if (c.column < 0) p.id(c.value.toLongLong(), idOid(*s.def));
+      else p.value(c.value, s.def->fields[size_t(cols[size_t(c.column)])].type);
+    }
+  }
+
+  // The prepared statement of a shape (prepared on first use).
+  const QByteArray* prepared(const QByteArray& key, const QString& sql, const Params& p,
+                             QString* err) {
+    auto it = stmts_.constFind(key);
+    if (it != stmts_.constEnd()) return &it.value();
+    QByteArray name = "dravix_" + QByteArray::number(++nextStmt_);
+    Res r(PQprepare(conn_, name.constData(), sql.toUtf8().constData(), p.size(), p.types().data()));
+    if (r.status() != PGRES_COMMAND_OK) {
+      if (err) *err = errorText(conn_, r.get()) + QStringLiteral(" [") + sql + QLatin1Char(']');
+      return nullptr;
+    }
+    return &stmts_.insert(key, name).value();
+  }
+
+  // Runs the statement of key (its text from sql() when first prepared). A
+  // protected statement inside a transaction runs behind a savepoint, so
+  // that its failure does not doom the transaction. Null result on failure.
+  template <class F>
+  Res run(const QByteArray& key, F&& sql, Params& p, QString* err, bool protect = false) {
+    for (int attempt = 0;; ++attempt) {
+      if (!ensureConnected(err)) return Res();
+      QString e;
+      Res r = runOnce(key, sql, p, &e, protect);
+      if (r) return r;
+      // A read outside a transaction is simply repeated on a new connection
+      // (a write is not: it may have been done before the line broke).
+      if (attempt == 0 && !protect && !inTx_ && PQstatus(conn_) == CONNECTION_BAD) continue;
+      if (err) *err = e;
+      return Res();
+    }
+  }
+
+  template <class F>
+  Res runOnce(const QByteArray& key, F& sql, Params& p, QString* err, bool protect) {
+    QByteArray name = stmts_.value(key);
+    if (name.isEmpty()) {
+      const QByteArray* made = prepared(key, sql(), p, err);
+      if (!made) return Res();
+      name = *made;
+    }
+    if (protect && inTx_) return runProtected(name, p, err);
+    Res r(PQexecPrepared(conn_, name.constData(), p.size(), p.values(), p.lengths(), p.formats(), 1));
+    if (!r.ok()) {
+      if (err) *err = errorText(conn_, r.get());
+      return Res();
+    }
+    return r;
+  }
+
+  // SAVEPOINT, the statement and RELEASE in one round trip.
+  Res runProtected(const QByteArray& name, Params& p, QString* err) {
+    if (!PQenterPipelineMode(conn_)) {
+      if (err) *err = errorText(conn_, nullptr);
+      return Res();
+    }
+    bool sent = PQsendQueryParams(conn_, "SAVEPOINT dravix_w", 0, nullptr, nullptr, nullptr, nullptr, 1) &&
+                PQsendQueryPrepared(conn_, name.constData(), p.size(), p.values(), p.lengths(),
+                                    p.formats(), 1) &&
+                PQsendQueryParams(conn_, "RELEASE SAVEPOINT dravix_w", 0, nullptr, nullptr, nullptr,
+                                  nullptr, 1);
+    QString sendError = sent ? QString() : errorText(conn_, nullptr);
+    std::vector<Res> results;
+    if (PQpipelineSync(conn_)) {
+      for (;;) {
+        PGresult* x = PQgetResult(conn_);
+        if (!x) {
+          if (PQstatus(conn_) != CONNECTION_OK) break;
+          continue;  // end of one statement's results
+        }
+        if (PQresultStatus(x) == PGRES_PIPELINE_SYNC) {
+          PQclear(x);
+          break;
+        }
+        results.emplace_back(x);
+      }
+    } else if (sendError.isEmpty()) {
+      sendError = errorText(conn_, nullptr);
+    }
+    PQexitPipelineMode(conn_);
+    bool savepoint = !results.empty() && results[0].ok();
+    bool stmtOk = sent && results.size() >= 3 && savepoint && results[1].ok() && results[2].ok();
+    if (stmtOk) return std::move(results[1]);
+    if (err) {
+      if (!sendError.isEmpty()) *err = sendError;
+      else if (!savepoint) *err = errorText(conn_, results.empty() ? nullptr : results[0].get());
+      else if (results.size() >= 2 && !results[1].ok()) *err = errorText(conn_, results[1].get());
+      else *err = errorText(conn_, results.size() >= 3 ? results[2].get() : nullptr);
+    }
+    // Back to where the transaction stood before the statement.
+    if (savepoint && PQstatus(conn_) == CONNECTION_OK)
+      execSimple("ROLLBACK TO SAVEPOINT dravix_w; RELEASE SAVEPOINT dravix_w", nullptr);
+    return Res();
+  }
+
+  PGconn* conn_ = nullptr;
+  ConnectionSpec spec_;
+  QHash<QByteArray, QByteArray> stmts_;  // shape key -> prepared statement name
+  int nextStmt_ = 0;
+  bool inTx_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Engine> makePostgresEngine() { return std::make_unique<PostgresEngine>(); }
+
+bool serverReachable(const ConnectionSpec& spec) {
+  ConnParams p(spec, spec.database.isEmpty() ? QStringLiteral("postgres") : spec.database);
+  return PQpingParams(p.keys(), p.values(), 0) == PQPING_OK;
+}
+
+bool createServerStore(const ConnectionSpec& spec, QString* err) {
+  if (!validStoreName(spec.database, err)) return false;
+  PGconn* c = connectMaintenance(spec, err);
+  if (!c) return false;
+  bool ok = execOn(c,
+                   QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' "
+                                  "TEMPLATE template0")
+                       .arg(quoteIdent(spec.database)),
+                   err);
+  PQfinish(c);
+  return ok;
+}
+
+bool dropServerStore(const ConnectionSpec& spec, QString* err) {
+  if (!validStoreName(spec.database, err)) return false;
+  PGconn* c = connectMaintenance(spec, err);
+  if (!c) return false;
+  QString sql = QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteIdent(spec.database));
+  if (PQserverVersion(c) >= 130000) sql += QStringLiteral(" WITH (FORCE)");
+  bool ok = execOn(c, sql, err);
+  PQfinish(c);
+  return ok;
+}
+
+bool serverStoreExists(const ConnectionSpec& spec, bool& exists, QString* err) {
+  exists = false;
+  if (!validStoreName(spec.database, err)) return false;
+  PGconn* c = connectMaintenance(spec, err);
+  if (!c) return false;
+  QByteArray name = spec.database.toUtf8();
+  const char* vals[] = {name.constData()};
+  Res r(PQexecParams(c, "SELECT 1 FROM pg_catalog.pg_database WHERE datname = $1", 1, nullptr, vals,
+                     nullptr, nullptr, 0));
+  bool ok = r.ok();
+  if (ok) exists = PQntuples(r.get()) > 0;
+  else if (err) *err = errorText(c, r.get());
+  PQfinish(c);
+  return ok;
+}
+
+}  // namespace db

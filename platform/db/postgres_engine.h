@@ -1,0 +1,27 @@
+#pragma once
+// Server stores on PostgreSQL: what start-up and installation need beside the
+// engine itself (which Database makes for ConnectionSpec::Kind::Server).
+// No password is ever passed: libpq's own means apply (the OS account, or
+// ~/.pgpass / PGPASSFILE).
+
+#include <QString>
+
+#include "platform/db/database.h"
+
+namespace db {
+
+// True when a database server answers at the address of spec, whether or
+// not spec's database exists and the account may log in. Tells "server not
+// reachable" from "store cannot be opened" after a failed Database::open.
+bool serverReachable(const ConnectionSpec& spec);
+
+// Creates spec.database on the server (UTF-8, byte order as its default
+// collation); the account needs the right to create databases. Fails when it
+// exists already. Tables come when a Database opens it.
+bool createServerStore(const ConnectionSpec& spec, QString* err);
+// Drops spec.database, closing the other sessions on it.
+bool dropServerStore(const ConnectionSpec& spec, QString* err);
+// Whether spec.database exists on the server.
+bool serverStoreExists(const ConnectionSpec& spec, bool& exists, QString* err);
+
+}  // namespace db

@@ -1,0 +1,94 @@
+#pragma once
+// The grid model over a dataset: the rows of its current range in index
+// order, read a page at a time (a stored table is never loaded whole), the
+// columns, widths and titles that the window gives, and the current row kept
+// in step with the dataset's cursor both ways.
+
+#include <QAbstractTableModel>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/db/dataset.h"
+#include "platform/mem/memtable.h"
+
+namespace db {
+class Table;
+}
+
+namespace ui {
+
+struct GridColumn {
+  QString field;
+  int width = 0;   // pixels; 0: from the field's size
+  QString title;   // empty: the field's display label (else its name)
+  GridColumn(const char* f) : field(QString::fromLatin1(f)) {}
+  GridColumn(const QString& f, int w = 0, const QString& t = QString())
+      : field(f), width(w), title(t) {}
+};
+
+class DatasetModel : public QAbstractTableModel,
+                     public db::DatasetObserver {
+  Q_OBJECT
+
+ public:
+  explicit DatasetModel(db::Dataset& ds, QObject* parent = nullptr);
+  ~DatasetModel() override;
+
+  db::Dataset* dataset() const { return ds_; }
+  // Empty: every visible field in table order.
+  void setColumns(const std::vector<GridColumn>& columns);
+  const std::vector<GridColumn>& columns() const { return columns_; }
+  int fieldOf(int column) const;  // field index of a column, -1 when unknown
+  QString titleOf(int column) const;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // Stored values of a row (every field of the dataset); empty when past the end.
+  QVariantList rowValues(int row) const;
+  // The display text of a cell, by the field's display format.
+  QString text(int row, int column) const;
+
+  // Position of the dataset's current row, -1 when it is not known.
+  int currentRow() const { return current_; }
+  // Moves the dataset's cursor to that row (the grid's selection does so).
+  bool moveToRow(int row);
+
+  void setPageSize(int rows) { pageSize_ = rows > 0 ? rows : 200; }
+  qint64 rowsFetched() const { return fetched_; }  // rows read from the dataset so far
+
+  // Reads the dataset again (after changes that sent no notice).
+  void reload();
+
+  void datasetChanged(db::Dataset& ds) override;
+  void cursorMoved(db::Dataset& ds) override;
+  void stateChanged(db::Dataset& ds) override {}
+  void datasetDestroyed(db::Dataset& ds) override;
+
+ signals:
+  void currentRowChanged(int row);
+
+ private:
+  const std::vector<QVariantList>& page(int no) const;
+  void locateCurrent();
+  bool sameAsCurrent(const QVariantList& vals) const;
+
+  db::Dataset* ds_;
+  mem::MemTable* mem_ = nullptr;
+  db::Table* table_ = nullptr;
+  std::vector<GridColumn> columns_;
+  std::vector<int> fields_;
+  int pageSize_ = 200;
+  mutable qint64 count_ = -1;
+  mutable std::map<int, std::vector<QVariantList>> pages_;
+  mutable std::vector<int> pageUse_;  // page numbers, oldest first
+  mutable qint64 fetched_ = 0;
+  int current_ = -1;
+  int moving_ = -1;  // row being moved to by moveToRow
+};
+
+}  // namespace ui

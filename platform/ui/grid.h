@@ -1,0 +1,50 @@
+#pragma once
+// The list of the system: a read-only table view over a dataset with whole
+// rows selected, the selection following the dataset's cursor and moving it.
+
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+#include "platform/ui/datasetmodel.h"
+
+namespace ui {
+
+class Grid : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit Grid(QWidget* parent = nullptr);
+  ~Grid() override;
+
+  // Shows the dataset with the given columns (empty: every visible field).
+  void setDataset(db::Dataset& ds, const std::vector<GridColumn>& columns = {});
+  DatasetModel* datasetModel() const { return model_; }
+  db::Dataset* dataset() const { return model_ ? model_->dataset() : nullptr; }
+
+  // Ctrl+Del: a handler of the window, else (when deleting is allowed) the
+  // grid's own removal of the current row after "Delete record?".
+  void setDeleteHandler(std::function<void()> handler) { deleteHandler_ = std::move(handler); }
+  void setDeleteAllowed(bool on) { deleteAllowed_ = on; }
+  bool deleteAllowed() const { return deleteAllowed_; }
+  bool deleteCurrent();  // the grid's own removal; true when a row was removed
+
+ signals:
+  // Enter or a double click on a row (pickers close with OK on it).
+  void chosen();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void followCursor(int row);
+  void selectionMoved(const QModelIndex& current, const QModelIndex& previous);
+  int defaultWidth(int column) const;
+
+  DatasetModel* model_ = nullptr;
+  std::function<void()> deleteHandler_;
+  bool deleteAllowed_ = false;
+  bool syncing_ = false;
+};
+
+}  // namespace ui

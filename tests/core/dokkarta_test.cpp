@@ -1,0 +1,517 @@
+// Card and variant checks with their pickers, the remembered selections, VAT
+// groups, rounding, values of a document's rows, and card renumbering,
+// deletion and repricing, each all or nothing.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QTest>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+#include "core/poznamky.h"
+#include "platform/ui/modal.h"
+#include "tests/core/tdatafixture.h"
+
+namespace {
+
+using Fields = std::vector<std::pair<const char*, QVariant>>;
+
+bool same(const char* a, const char* b) { return qstrcmp(a, b) == 0; }
+
+class SluzbyTest : public TDataFixture {
+ protected:
+  void put(const char* key, const Fields& values) {
+    db::Table t(data.database(), QString::fromLatin1(key));
+    ASSERT_TRUE(t.open());
+    t.append();
+    for (const auto& [f, v] : values) t[f] = v;
+    ASSERT_TRUE(t.post()) << key << ": " << t.lastError().toStdString();
+  }
+  void den(const char* key, const char* dok, const char* kav, const char* ope, double kus,
+           double hpc, double dan = 19) {
+    put(key, {{"DEN_DOK", dok}, {"DEN_KAV", kav}, {"DEN_IND", "01"}, {"DEN_OPE", ope},
+              {"DEN_KUS", kus}, {"DEN_HPC", hpc}, {"DEN_DAN", dan}});
+  }
+  // Rows of a table whose field holds the value.
+  qint64 count(const char* key, const char* field, const QString& value) {
+    db::Table t(data.database(), QString::fromLatin1(key));
+    if (!t.open()) return -1;
+    qint64 n = 0;
+    for (t.first(); !t.eof(); t.next())
+      if (t[field].asString() == value) ++n;
+    return n;
+  }
+  void setGroup(const QString& kav, const QString& sku) {
+    db::Table sor(data.database(), QStringLiteral("SOR"));
+    ASSERT_TRUE(sor.open());
+    sor.setIndex(QStringLiteral("KAV"));
+    ASSERT_TRUE(sor.findKey({kav}));
+    sor.edit();
+    sor["SOR_SKU"] = sku;
+    ASSERT_TRUE(sor.post());
+  }
+};
+
+// A write to one table that the database refuses.
+class FailingWrite {
+ public:
+  FailingWrite(const QString& folder, const QString& table, const char* event) {
+    const QByteArray path = QDir(folder).filePath(QStringLiteral("dravix.db")).toUtf8();
+    EXPECT_EQ(sqlite3_open(path.constData(), &db_), SQLITE_OK);
+    const QByteArray sql = QStringLiteral("CREATE TRIGGER refuse_write BEFORE %1 ON \"%2\" "
+                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                               .arg(QString::fromLatin1(event), table)
+                               .toUtf8();
+    EXPECT_EQ(sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db_);
+  }
+  ~FailingWrite() {
+    sqlite3_exec(db_, "DROP TRIGGER IF EXISTS refuse_write", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// ---- card and variant checks
+
+TEST_F(SluzbyTest, SorValidFindsALongNumberAndOtherwiseAsksThePicker) {
+  addCard("000123", {"01"}, QStringLiteral("Bednění"));
+  addCard("000124", {"01"}, QStringLiteral("Alfa"));
+  addCard("12345", {"01"}, QStringLiteral("Krátké číslo"));
+  data.AktualniTop = 10;
+  data.AktualniLeft = 20;
+  struct Call {
+    QString index, standsOn;
+    int top, left;
+  };
+  std::vector<Call> calls;
+  QString pick;  // empty: the user cancels
+  data.VyberSortimentu = [&](db::Table& t, int top, int left) {
+    calls.push_back({t.indexName(), t.isEmpty() ? QString() : t["SOR_KAV"].asString(), top, left});
+    if (pick.isEmpty()) return false;
+    return t.locate(QStringLiteral("SOR_KAV"), pick);
+  };
+  ASSERT_TRUE(data.OpenffSor(0, QStringLiteral("NAC")));
+
+  EXPECT_TRUE(data.SorValid(QStringLiteral(" 000123 ")));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(data.ffSortiment["SOR_KAV"].asString(), QStringLiteral("000123"));
+  EXPECT_TRUE(data.JePosledniKarta);
+  EXPECT_EQ(data.PosledniKarta, QStringLiteral("000123"));
+  EXPECT_EQ(data.PosledniIndex, QStringLiteral("KAV"));
+
+  // Five characters are never looked up, even when such a card exists.
+  EXPECT_FALSE(data.SorValid(QStringLiteral("12345")));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].index, QStringLiteral("NAC"));
+  EXPECT_EQ(calls[0].standsOn, QStringLiteral("000123"));  // on the remembered card
+  EXPECT_EQ(calls[0].top, 112);
+  EXPECT_EQ(calls[0].left, 70);
+  EXPECT_EQ(data.ffSortiment.indexName(), QStringLiteral("NAC"));
+  EXPECT_EQ(data.PosledniKarta, QStringLiteral("000123"));
+
+  pick = QStringLiteral("000124");
+  EXPECT_TRUE(data.SorValid(QStringLiteral("999999")));
+  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_EQ(data.ffSortiment["SOR_KAV"].asString(), QStringLiteral("000124"));
+  EXPECT_EQ(data.PosledniKarta, QStringLiteral("000124"));
+  EXPECT_EQ(data.PosledniIndex, QStringLiteral("NAC"));
+}
+
+TEST_F(SluzbyTest, SorValidWithoutAPickerFails) {
+  addCard("000123");
+  EXPECT_FALSE(data.SorValid(QStringLiteral("000999")));
+  EXPECT_FALSE(data.ffSortiment.active());  // it was closed before
+}
+
+struct SklCase {
+  const char* name;
+  const char* card;
+  const char* variant;
+  const char* pick;  // nullptr: cancelled
+  bool result;
+  const char* standsOn;  // variant found
+  bool pickerOpened;
+};
+
+class SklValidTest : public SluzbyTest, public ::testing::WithParamInterface<SklCase> {};
+
+TEST_P(SklValidTest, Check) {
+  const SklCase& c = GetParam();
+  addCard("000123", {"01", "02"});
+  addCard("000125", {"   ", "01", "02"});
+  data.AktualniTop = 0;
+  data.AktualniLeft = 0;
+  bool opened = false;
+  qint64 offered = -1;
+  data.VyberVarianty = [&](db::Table& t, int top, int left) {
+    opened = true;
+    offered = t.recordCount();
+    EXPECT_EQ(top, 102);
+    EXPECT_EQ(left, 230);
+    if (!c.pick) return false;
+    return t.locate(QStringLiteral("SKL_IND"), QString::fromLatin1(c.pick));
+  };
+  ASSERT_TRUE(data.OpenffSkl(0, QStringLiteral("KAV")));
+  EXPECT_EQ(data.SklValid(QString::fromLatin1(c.card), QString::fromLatin1(c.variant)), c.result);
+  EXPECT_EQ(opened, c.pickerOpened);
+  if (opened) EXPECT_EQ(offered, 2);  // the card's variants only
+  EXPECT_FALSE(data.ffSklad.rangeActive());
+  if (c.result) {
+    EXPECT_EQ(data.ffSklad["SKL_KAV"].asString(), QString::fromLatin1(c.card));
+    EXPECT_EQ(data.ffSklad["SKL_IND"].asString(), QString::fromLatin1(c.standsOn));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SklValidTest,
+    ::testing::Values(SklCase{"Existing", "000123", "02", nullptr, true, "02", false},
+                      SklCase{"Picked", "000123", "07", "02", true, "02", true},
+                      SklCase{"CancelledNoBlank", "000123", "07", nullptr, false, "", true},
+                      SklCase{"CancelledBlank", "000125", "07", nullptr, true, "   ", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- remembered selections
+
+TEST_F(SluzbyTest, RememberedCardBeforeAnyChoiceDoesNotMoveTheTable) {
+  addCard("000123");
+  addCard("000124");
+  ASSERT_TRUE(data.OpenffSor(0, QStringLiteral("KAV")));
+  data.ffSortiment.last();
+  EXPECT_FALSE(data.GetLastSor());
+  EXPECT_EQ(data.ffSortiment["SOR_KAV"].asString(), QStringLiteral("000124"));
+  EXPECT_EQ(data.ffSortiment.indexName(), QStringLiteral("KAV"));
+}
+
+TEST_F(SluzbyTest, RememberedCustomerAndSupplierComeBackWithTheirIndex) {
+  put("EXT", {{"EXT_KOD", "0000001"}, {"EXT_NAC", "Zeta"}});
+  put("EXT", {{"EXT_KOD", "0000002"}, {"EXT_NAC", "Alfa"}});
+  ASSERT_TRUE(data.OpenffOdb(0, QStringLiteral("NAC")));
+  ASSERT_TRUE(data.ffOdberatele.findNearest({QStringLiteral("ZETA")}));
+  ASSERT_TRUE(data.SetLastOdb());
+  data.ffOdberatele.setIndex(QStringLiteral("KOD"));
+  data.ffOdberatele.last();
+  ASSERT_EQ(data.ffOdberatele["EXT_KOD"].asString(), QStringLiteral("0000002"));
+  ASSERT_TRUE(data.GetLastOdb());
+  EXPECT_EQ(data.ffOdberatele["EXT_KOD"].asString(), QStringLiteral("0000001"));
+  EXPECT_EQ(data.ffOdberatele.indexName(), QStringLiteral("NAC"));
+
+  put("DOD", {{"DOD_KOD", "D00001"}, {"DOD_FIR", "Dodavatel"}});
+  ASSERT_TRUE(data.OpenffDodav(0, QStringLiteral("KOD")));  // remembers the first
+  EXPECT_TRUE(data.JePosledniDodavatel);
+  EXPECT_EQ(data.PosledniDodavatel, QStringLiteral("D00001"));
+  EXPECT_EQ(data.LastDod, QStringLiteral("D00001"));
+  data.ffDodavatele.setIndex(QStringLiteral("NAC"));
+  EXPECT_TRUE(data.GetLastDod());
+  EXPECT_EQ(data.ffDodavatele.indexName(), QStringLiteral("KOD"));
+}
+
+// ---- VAT groups and rounding
+
+TEST_F(SluzbyTest, VatGroupsTakeTheCurrentAndThePreviousRate) {
+  struct C {
+    int rate;
+    bool zakladni, snizena, nulova;
+  } const cases[] = {{19, true, false, false}, {22, true, false, false}, {21, false, false, false},
+                     {5, false, true, false},  {10, false, false, false}, {0, false, false, true}};
+  for (const C& c : cases) {
+    EXPECT_EQ(data.JeZakladniSazba(c.rate), c.zakladni) << c.rate;
+    EXPECT_EQ(data.JeSnizenaSazba(c.rate), c.snizena) << c.rate;
+    EXPECT_EQ(data.JeNulovaSazba(c.rate), c.nulova) << c.rate;
+  }
+  data.SazbaDphSnizenaStara = 10;
+  EXPECT_TRUE(data.JeSnizenaSazba(10));
+  EXPECT_TRUE(data.JeSnizenaSazba(5));
+}
+
+TEST(ZaokrouhleniTest, UpToTenthsHalvesAndWholeNumbers) {
+  struct C {
+    double (*fn)(double);
+    double in, out;
+  } const cases[] = {
+      {TData::ZaokrNahoruDesetiny, 2.34, 2.4},   {TData::ZaokrNahoruDesetiny, 2.3004, 2.3},
+      {TData::ZaokrNahoruDesetiny, 2.35, 2.4},   {TData::ZaokrNahoruDesetiny, 1.9, 1.9},
+      {TData::ZaokrNahoruDesetiny, -2.34, -2.3}, {TData::ZaokrNahoruDesetiny, 0.1 + 0.2, 0.3},
+      {TData::ZaokrNahoruCele, 7.2, 8},          {TData::ZaokrNahoruCele, 7.004, 7},
+      {TData::ZaokrNahoruCele, 7.5, 8},          {TData::ZaokrNahoruCele, 0, 0},
+      {TData::ZaokrNahoruCele, -7.2, -7},        {TData::ZaokrNaPolovinu, 3.24, 3},
+      {TData::ZaokrNaPolovinu, 3.25, 3.5},       {TData::ZaokrNaPolovinu, 3.74, 3.5},
+      {TData::ZaokrNaPolovinu, 3.75, 4},         {TData::ZaokrNaPolovinu, -3.25, -3.5},
+      {TData::ZaokrNaPolovinu, -3.2, -3},        {TData::ZaokrNaPolovinu, -3.8, -4},
+      {TData::ZaokrNaPolovinu, 0, 0},
+      // A sum that lands a hair below a quarter still rounds as the quarter shown.
+      {TData::ZaokrNaPolovinu, 0.35 - 0.1, 0.5},
+  };
+  for (const C& c : cases) EXPECT_DOUBLE_EQ(c.fn(c.in), c.out) << c.in;
+  EXPECT_EQ(TData::Mezery(3), QStringLiteral("   "));
+  EXPECT_EQ(TData::Mezery(0), QString());
+  EXPECT_EQ(TData::Mezery(-2), QString());
+}
+
+// ---- values of a document's rows
+
+TEST_F(SluzbyTest, ValueOfOperationsByCodesAndGroups) {
+  addCard("000100");
+  addCard("000200");
+  addCard("000300");
+  setGroup(QStringLiteral("000200"), QStringLiteral("VYL"));
+  den("DEN", "F1", "000100", "004", -1, -100);      // counted
+  den("DEN", "F1", "000200", "004", -1, -50);       // excluded group
+  den("DEN", "F1", "000300", "300", 0, 10);         // code not asked for
+  den("DEN", "F1", "000999", "004", -1, -70);       // card no longer exists
+  den("DEN", "F2", "000100", "004", -1, -1000);     // another document
+  data.TypCenDph = 2;
+  EXPECT_NEAR(data.GetHodOper(QStringLiteral("F1"), QStringLiteral("004"), QStringLiteral("VYL,XXX")),
+              119, 1e-9);
+  data.TypCenDph = 1;
+  EXPECT_NEAR(data.GetHodOper(QStringLiteral("F1"), QStringLiteral("004,300"), QString()), 140,
+              1e-9);
+  EXPECT_NEAR(data.GetSlevaKarta(QStringLiteral("F1"), QStringLiteral("000300"), QString(),
+                                 QStringLiteral("300")),
+              10, 1e-9);
+  EXPECT_EQ(data.GetHodOper(QStringLiteral("F9"), QStringLiteral("004"), QString()), 0);
+}
+
+TEST_F(SluzbyTest, PaidAmountLeavesThePaymentTableAsItWas) {
+  put("VYP", {{"VYP_DO1", "F1"}, {"VYP_HOD", 100.0}, {"VYP_DAT", QDate(2026, 12, 1)}});
+  put("VYP", {{"VYP_DO1", "F1"}, {"VYP_HOD", 50.5}, {"VYP_DAT", QDate(2026, 12, 2)}});
+  put("VYP", {{"VYP_DO1", "F2"}, {"VYP_HOD", 7.0}, {"VYP_DAT", QDate(2026, 12, 3)}});
+  ASSERT_TRUE(data.OpenffVyp(0, QStringLiteral("DAT")));
+  data.ffVypisy.setRange({QDate(2026, 12, 2)}, {QDate(2026, 12, 3)});
+  data.ffVypisy.last();
+  EXPECT_NEAR(data.GetPlacenoFaktura(QStringLiteral("F1")), 150.5, 1e-9);
+  EXPECT_EQ(data.GetPlacenoFaktura(QStringLiteral("F3")), 0);
+  EXPECT_EQ(data.ffVypisy.indexName(), QStringLiteral("DAT"));
+  EXPECT_TRUE(data.ffVypisy.rangeActive());
+  EXPECT_EQ(data.ffVypisy["VYP_DO1"].asString(), QStringLiteral("F2"));
+}
+
+TEST_F(SluzbyTest, LineTablesRestrictedToOneDocument) {
+  for (const char* dok : {"I1", "I1", "I2"})
+    put("IPL", {{"IPO_DO1", dok}, {"IPO_KAV", same(dok, "I2") ? "000001" : "000100"}});
+  put("IPL", {{"IPO_DO1", "I1"}, {"IPO_KAV", "000200"}});
+  ASSERT_TRUE(data.GetDokladInventura(QStringLiteral("I1")));
+  EXPECT_EQ(data.ffInvePol.recordCount(), 3);
+  EXPECT_EQ(data.ffInvePol["IPO_DO1"].asString(), QStringLiteral("I1"));
+
+  for (const char* dok : {"O1", "O2", "O1"}) put("BLO", {{"BLO_DOK", dok}, {"BLO_KAV", "000100"}});
+  ASSERT_TRUE(data.GetDokladBlokace(QStringLiteral("O1")));
+  EXPECT_EQ(data.ffBlokacePolozky.recordCount(), 2);
+  put("OBP", {{"BLO_DOK", "O2"}, {"BLO_KAV", "000100"}});
+  ASSERT_TRUE(data.GetDokladObjed(QStringLiteral("O2")));
+  EXPECT_EQ(data.ffObjPol.recordCount(), 1);
+}
+
+TEST_F(SluzbyTest, NotesOfADocumentAreEditedInTheDialog) {
+  ui::Modal::reset();
+  ui::Modal::expect(QStringLiteral("TPoznamkyDokladu"), [](QDialog& dlg) {
+    auto& w = static_cast<TPoznamkyDokladu&>(dlg);
+    QTest::keyClicks(w.Memo, QStringLiteral("prvni"));
+    QTest::keyClick(w.Memo, Qt::Key_Return);
+    QTest::keyClicks(w.Memo, QStringLiteral("druha"));
+    QTest::mouseClick(w.ZapisButton, Qt::LeftButton);
+    return ui::Modal::OwnResult;
+  });
+  EXPECT_TRUE(data.GetPoznamky(QStringLiteral(" P1 ")));
+  EXPECT_EQ(ui::Modal::pending(), 0);
+  EXPECT_EQ(count("POZ", "POZ_DOK", QStringLiteral("P1")), 2);
+  EXPECT_EQ(count("POZ", "POZ_TEX", QStringLiteral("druha")), 1);
+  EXPECT_FALSE(data.ffPoznamky.active());
+  ui::Modal::reset();
+}
+
+// ---- renumbering, deletion, repricing
+
+// Every table with a card number, and a row of card 000123 in it.
+struct CardRow {
+  const char* key;
+  const char* field;
+  Fields extra;
+};
+
+const std::vector<CardRow>& cardRows() {
+  static const std::vector<CardRow> rows = {
+      {"DEN", "DEN_KAV", {{"DEN_DOK", "F1"}, {"DEN_IND", "01"}, {"DEN_OPE", "008"}}},
+      {"DEP", "DEN_KAV", {{"DEN_DOK", "P1"}, {"DEN_IND", "01"}, {"DEN_OPE", "003"}}},
+      {"ZAP", "ZAP_KAV", {{"ZAP_DOK", "Z1"}, {"ZAP_EXT", "0000001"}, {"ZAP_POS", "001"}}},
+      {"SKP", "SKL_KAV", {{"SKL_EXT", "0000001"}, {"SKL_POS", "001"}}},
+      {"NAP", "NAP_KAV", {{"NAP_DOK", "N1"}}},
+      {"OBP", "BLO_KAV", {{"BLO_DOK", "O1"}}},
+      {"BLO", "BLO_KAV", {{"BLO_DOK", "B1"}}},
+      {"IPL", "IPO_KAV", {{"IPO_DO1", "I1"}}},
+      {"IPS", "IPS_KAV", {{"IPS_DO1", "I1"}, {"IPS_IND", "01"}}},
+      {"PRP", "PRP_KAV", {{"PRP_DO1", "R1"}, {"PRP_IND", "01"}}},
+  };
+  return rows;
+}
+
+class KartaTest : public SluzbyTest {
+ protected:
+  // Card 000123 with three variants and a row in every table (two in the
+  // stock journal); card 000999 with rows of its own.
+  void fill(bool movements) {
+    addCard("000123", {"01", "02", "03"}, QStringLiteral("Bednění"));
+    addCard("000999", {"01"});
+    for (const char* kav : {"000123", "000999"}) {
+      for (const CardRow& r : cardRows()) {
+        const bool journal = same(r.key, "DEN") || same(r.key, "DEP") || same(r.key, "ZAP");
+        if (journal && !movements && same(kav, "000123")) continue;
+        Fields v = r.extra;
+        v.push_back({r.field, kav});
+        put(r.key, v);
+        if (same(r.key, "DEN") && movements) put(r.key, v);
+      }
+    }
+  }
+  // Rows of the card in every table, SOR and SKL included.
+  std::vector<qint64> rowsOf(const QString& kav) {
+    std::vector<qint64> n{count("SOR", "SOR_KAV", kav), count("SKL", "SKL_KAV", kav)};
+    for (const CardRow& r : cardRows()) n.push_back(count(r.key, r.field, kav));
+    return n;
+  }
+};
+
+TEST_F(KartaTest, RenumberingChangesEveryRowOfTheCard) {
+  fill(true);
+  const auto before = rowsOf(QStringLiteral("000123"));
+  const auto other = rowsOf(QStringLiteral("000999"));
+  EXPECT_EQ(before[1], 3);  // three stock rows
+  EXPECT_EQ(before[2], 2);  // two stock-journal rows
+  ASSERT_TRUE(data.ZmenaCisla(QStringLiteral("000321"), QStringLiteral("000123")));
+  EXPECT_EQ(rowsOf(QStringLiteral("000321")), before);
+  EXPECT_EQ(rowsOf(QStringLiteral("000123")), std::vector<qint64>(before.size(), 0));
+  EXPECT_EQ(rowsOf(QStringLiteral("000999")), other);
+  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+}
+
+TEST_F(KartaTest, RenumberingToAnExistingNumberChangesNothing) {
+  fill(true);
+  const auto before = rowsOf(QStringLiteral("000123"));
+  EXPECT_FALSE(data.ZmenaCisla(QStringLiteral("000999"), QStringLiteral("000123")));
+  EXPECT_EQ(ui::Messages::texts(), QStringList{QStringLiteral("Nelze - nové číslo již existuje")});
+  EXPECT_EQ(rowsOf(QStringLiteral("000123")), before);
+}
+
+TEST_F(KartaTest, RenumberingThatFailsPartWayChangesNothing) {
+  fill(true);
+  const auto before = rowsOf(QStringLiteral("000123"));
+  db::Table prp(data.database(), QStringLiteral("PRP"));
+  FailingWrite refuse(dir.path(), prp.tableName(), "UPDATE");  // the last table of the pass
+  EXPECT_FALSE(data.ZmenaCisla(QStringLiteral("000321"), QStringLiteral("000123")));
+  ASSERT_EQ(ui::Messages::texts().size(), 1);
+  EXPECT_TRUE(ui::Messages::texts()[0].startsWith(QStringLiteral("Kartu 000123 nelze přečíslovat")));
+  EXPECT_EQ(rowsOf(QStringLiteral("000123")), before);
+  EXPECT_EQ(rowsOf(QStringLiteral("000321")), std::vector<qint64>(before.size(), 0));
+}
+
+TEST_F(KartaTest, DeletionRemovesTheCardAndItsRowsBeforeSayingSo) {
+  fill(false);
+  const auto other = rowsOf(QStringLiteral("000999"));
+  qint64 cardsWhenTold = -1;
+  ui::Messages::startRecording([&](const ui::Messages::Record&) {
+    cardsWhenTold = count("SOR", "SOR_KAV", QStringLiteral("000123"));
+    return int(ui::Messages::Ok);
+  });
+  ASSERT_TRUE(data.OpenffSor(0, QStringLiteral("KAV")));
+  ASSERT_TRUE(data.ffSortiment.findKey({QStringLiteral("000123")}));
+  ASSERT_TRUE(data.KartaDelete(QStringLiteral("000123")));
+  EXPECT_EQ(ui::Messages::texts(), QStringList{QStringLiteral("Karta 000123 Bednění odstraněna ")});
+  EXPECT_EQ(cardsWhenTold, 0);
+  EXPECT_EQ(rowsOf(QStringLiteral("000123")), std::vector<qint64>(other.size(), 0));
+  EXPECT_EQ(rowsOf(QStringLiteral("000999")), other);
+  EXPECT_EQ(data.ffSortiment["SOR_KAV"].asString(), QStringLiteral("000999"));
+}
+
+struct MovementCase {
+  const char* key;
+  const char* field;
+  const char* docField;
+  const char* dok;
+};
+
+class KartaMovementTest : public KartaTest, public ::testing::WithParamInterface<MovementCase> {};
+
+TEST_P(KartaMovementTest, DeletionRefusedForACardWithAMovement) {
+  const MovementCase& m = GetParam();
+  fill(false);
+  put(m.key, {{m.field, "000123"}, {m.docField, m.dok}});
+  const auto before = rowsOf(QStringLiteral("000123"));
+  EXPECT_FALSE(data.KartaDelete(QStringLiteral("000123")));
+  EXPECT_EQ(ui::Messages::texts(),
+            QStringList{QStringLiteral("Kartu 000123 nelze odstranit, protože má pohyb na dokladu ") +
+                        QString::fromLatin1(m.dok)});
+  EXPECT_EQ(rowsOf(QStringLiteral("000123")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journals, KartaMovementTest,
+                         ::testing::Values(MovementCase{"DEN", "DEN_KAV", "DEN_DOK", "D0001"},
+                                           MovementCase{"DEP", "DEN_KAV", "DEN_DOK", "P0001"},
+                                           MovementCase{"ZAP", "ZAP_KAV", "ZAP_DOK", "Z0001"}),
+                         [](const auto& info) { return std::string(info.param.key); });
+
+TEST_F(KartaTest, DeletionThatFailsPartWayDeletesNothing) {
+  fill(false);
+  const auto before = rowsOf(QStringLiteral("000123"));
+  db::Table prp(data.database(), QStringLiteral("PRP"));
+  FailingWrite refuse(dir.path(), prp.tableName(), "DELETE");
+  EXPECT_FALSE(data.KartaDelete(QStringLiteral("000123")));
+  ASSERT_EQ(ui::Messages::texts().size(), 1);
+  EXPECT_TRUE(ui::Messages::texts()[0].startsWith(QStringLiteral("Kartu 000123 nelze odstranit:")))
+      << ui::Messages::texts()[0].toStdString();
+  EXPECT_EQ(rowsOf(QStringLiteral("000123")), before);
+}
+
+TEST_F(KartaTest, RepricingPostsTheValueChangeOfEachVariant) {
+  addCard("000123", {"01", "02"}, QStringLiteral("Bednění"), 100.0, 19.0);
+  {
+    db::Table skl(data.database(), QStringLiteral("SKL"));
+    ASSERT_TRUE(skl.open());
+    for (skl.first(); !skl.eof(); skl.next()) {
+      const double sta = skl["SKL_IND"].asString() == QLatin1String("01") ? 3 : 2;
+      skl.edit();
+      skl["SKL_POC"] = sta;
+      skl["SKL_STA"] = sta;
+      ASSERT_TRUE(skl.post());
+    }
+    db::Table sor(data.database(), QStringLiteral("SOR"));
+    ASSERT_TRUE(sor.open());
+    sor.edit();
+    sor["SOR_STA"] = 5.0;
+    ASSERT_TRUE(sor.post());
+  }
+  put("PRH", {{"PRH_DO1", "R1"}, {"PRH_ZPC", 1.0}});
+  data.ffPrecHlav.open();
+  ASSERT_FALSE(data.ffPrecHlav.isEmpty());
+
+  ASSERT_TRUE(data.PrecenKartu(QStringLiteral("R1"), QStringLiteral("000123"), 110, 105, 104, 103,
+                               102))
+      << ui::Messages::texts().join(" | ").toStdString();
+  db::Table den(data.database(), QStringLiteral("DEN"));
+  ASSERT_TRUE(den.open());
+  double value = 0;
+  int rows = 0;
+  for (den.first(); !den.eof(); den.next()) {
+    EXPECT_EQ(den["DEN_OPE"].asString(), QStringLiteral("010"));
+    EXPECT_EQ(den["DEN_DOK"].asString(), QStringLiteral("R1"));
+    value += den["DEN_HPC"].asFloat();
+    ++rows;
+  }
+  EXPECT_EQ(rows, 2);
+  EXPECT_NEAR(value, 50, 1e-9);  // (110 - 100) x 5 pieces
+  EXPECT_EQ(count("PRP", "PRP_DO1", QStringLiteral("R1")), 2);
+  data.ffPrecHlav.refresh();
+  EXPECT_NEAR(data.ffPrecHlav["PRH_ZPC"].asFloat(), 51, 1e-9);
+  db::Table sor(data.database(), QStringLiteral("SOR"));
+  ASSERT_TRUE(sor.open());
+  EXPECT_DOUBLE_EQ(sor["SOR_PC1"].asFloat(), 110);
+  EXPECT_DOUBLE_EQ(sor["SOR_PC5"].asFloat(), 102);
+}
+
+}  // namespace

@@ -1,0 +1,390 @@
+// Document content gathered from the journals (sums, unit prices, order,
+// the rows of one kind of document only) and the header totals with their
+// VAT groups and rounding.
+
+#include <gtest/gtest.h>
+
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+#include "tests/core/tdatafixture.h"
+
+namespace {
+
+using Fields = std::vector<std::pair<const char*, QVariant>>;
+
+// A journal row of the stock journal ("DEN") or the rental-store journal ("DEP").
+struct J {
+  const char* dok;
+  const char* kav;
+  const char* ind;
+  const char* ope;
+  double kus, hpc, hnc, dan;
+};
+
+// One row of DokladObsah as the tests read it.
+struct Line {
+  QString kav, ind, naz, sku, cis;
+  double kus, pcc, pcs, rab, slp, pom, dph, ncc, pc1, nc1, rap, dan;
+};
+
+class DokladTest : public TDataFixture {
+ protected:
+  void put(const char* key, const Fields& values) {
+    db::Table t(data.database(), QString::fromLatin1(key));
+    ASSERT_TRUE(t.open());
+    t.append();
+    for (const auto& [f, v] : values) t[f] = v;
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  }
+  void journal(const char* key, std::initializer_list<J> rows) {
+    for (const J& r : rows)
+      put(key, {{"DEN_DOK", r.dok},
+                {"DEN_KAV", r.kav},
+                {"DEN_IND", r.ind},
+                {"DEN_OPE", r.ope},
+                {"DEN_DAT", QDate(2026, 12, 15)},
+                {"DEN_KUS", r.kus},
+                {"DEN_HPC", r.hpc},
+                {"DEN_HNC", r.hnc},
+                {"DEN_DAN", r.dan}});
+  }
+  // The content in the table's order.
+  std::vector<Line> content() {
+    std::vector<Line> out;
+    mem::MemTable& t = data.DokladObsah;
+    for (t.first(); !t.eof(); t.next())
+      out.push_back({t["DOK_KAV"].asString(), t["DOK_IND"].asString(), t["DOK_NAZ"].asString(),
+                     t["DOK_SKU"].asString(), t["DOK_CIS"].asString(), t["DOK_KUS"].asFloat(),
+                     t["DOK_PCC"].asFloat(), t["DOK_PCS"].asFloat(), t["DOK_RAB"].asFloat(),
+                     t["DOK_SLP"].asFloat(), t["DOK_POM"].asFloat(), t["DOK_DPH"].asFloat(),
+                     t["DOK_NCC"].asFloat(), t["DOK_PC1"].asFloat(), t["DOK_NC1"].asFloat(),
+                     t["DOK_RAP"].asFloat(), t["DOK_DAN"].asFloat()});
+    return out;
+  }
+  void emptyContent() {
+    data.DokladObsah.open();
+    data.DokladObsah.emptyTable();
+  }
+};
+
+// ---- document content
+
+TEST_F(DokladTest, RowsOfOneCardAndVariantAreSummedInCardOrder) {
+  data.TypCenDph = 2;  // prices with VAT
+  addCard("000200", {"01"}, QStringLiteral("Rám lešení"));
+  addCard("000100", {"01", "02"}, QStringLiteral("Bednění"));
+  journal("DEP", {{"P1", "000200", "01", "003", 2, 200, 150, 19},
+                  {"P1", "000100", "02", "003", 1, 50, 40, 19},
+                  {"P1", "000100", "01", "003", 3, 300, 240, 19},
+                  {"P1", "000200", "01", "003", 1, 100, 75, 19},  // a later correction
+                  {"P2", "000100", "01", "003", 9, 900, 0, 19}}); // another document
+  emptyContent();
+  ASSERT_TRUE(data.GetDokladPujc(QStringLiteral("P1"), {}, {}, {}, 1));
+
+  const auto c = content();
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0].kav + c[0].ind, QStringLiteral("00010001"));
+  EXPECT_EQ(c[1].kav + c[1].ind, QStringLiteral("00010002"));
+  EXPECT_EQ(c[2].kav + c[2].ind, QStringLiteral("00020001"));
+
+  const Line& rám = c[2];
+  EXPECT_DOUBLE_EQ(rám.kus, 3);
+  EXPECT_NEAR(rám.pcc, 357, 1e-9);      // gross: 300 + 19 %
+  EXPECT_NEAR(rám.dph, 57, 1e-9);
+  EXPECT_NEAR(rám.pcc - rám.dph, 300, 1e-9);  // the net value
+  EXPECT_NEAR(rám.pc1, 119, 1e-9);
+  EXPECT_NEAR(rám.ncc, 225, 1e-9);
+  EXPECT_NEAR(rám.nc1, 75, 1e-9);
+  EXPECT_NEAR(rám.pcs, rám.pcc, 1e-9);  // every rental-store row is a price-list part
+  EXPECT_DOUBLE_EQ(rám.dan, 19);
+  EXPECT_EQ(rám.naz, QStringLiteral("Rám lešení"));
+  EXPECT_EQ(rám.cis, QStringLiteral("P1"));
+  EXPECT_NEAR(c[0].nc1, 80, 1e-9);
+  EXPECT_NEAR(c[1].pc1, 59.5, 1e-9);
+}
+
+// Receipts, issues, deliveries, returns and sale invoices number their
+// documents from separate counters: one number, five documents.
+struct KindCase {
+  int typ;
+  const char* card;  // the only card the document has
+  double kus;        // as shown
+};
+
+class DokladKindTest : public DokladTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(DokladKindTest, TakesOnlyTheRowsOfItsOwnKind) {
+  data.TypCenDph = 1;
+  journal("DEP", {{"0000000007", "00000A", "", "003", 2, 20, 10, 19},
+                  {"0000000007", "00000B", "", "004", -1, -500, -300, 19},
+                  {"0000000007", "00000C", "", "002", -3, -30, -15, 19},
+                  {"0000000007", "00000D", "", "001", 5, 50, 40, 19},
+                  {"0000000007", "00000E", "", "009", -1, -10, -8, 19}});
+  // A loan of the same number in the loan journal.
+  put("ZAP", {{"ZAP_DOK", "0000000007"}, {"ZAP_OPE", "001"}, {"ZAP_EXT", "0000001"},
+              {"ZAP_POS", "001"}, {"ZAP_KAV", "00000F"}, {"ZAP_KUS", 4.0}});
+  emptyContent();
+  ASSERT_TRUE(data.GetDokladPujc(QStringLiteral("0000000007"), {}, {}, {}, GetParam().typ));
+  const auto c = content();
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0].kav, QString::fromLatin1(GetParam().card));
+  EXPECT_DOUBLE_EQ(c[0].kus, GetParam().kus);
+  EXPECT_EQ(c[0].naz, QStringLiteral("Sortiment ") + GetParam().card);
+  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DokladKindTest,
+                         ::testing::Values(KindCase{1, "00000A", 2},   // receipt from a branch
+                                           KindCase{2, "00000C", 3},   // issue note, shown positive
+                                           KindCase{3, "00000D", 5},   // supplier delivery
+                                           KindCase{4, "00000E", 1},   // return to a supplier
+                                           KindCase{5, "00000B", 1}),  // sale-from-rental invoice
+                         [](const auto& info) { return "Type" + std::to_string(info.param.typ); });
+
+TEST_F(DokladTest, CorrectionBackToZeroKeepsTheLastUnitValues) {
+  data.TypCenDph = 1;
+  addCard("000100", {"01"});
+  journal("DEP", {{"P1", "000100", "01", "003", 2, 200, 160, 19},
+                  {"P1", "000100", "01", "003", -2, -200, -160, 19}});
+  emptyContent();
+  ASSERT_TRUE(data.GetDokladPujc(QStringLiteral("P1"), {}, {}, {}, 1));
+  const auto c = content();
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_DOUBLE_EQ(c[0].kus, 0);
+  EXPECT_NEAR(c[0].pcc, 0, 1e-9);
+  EXPECT_NEAR(c[0].pc1, 100, 1e-9);
+  EXPECT_NEAR(c[0].nc1, 80, 1e-9);
+}
+
+TEST_F(DokladTest, InvoiceLinesSplitByTheCodeLists) {
+  data.TypCenDph = 1;
+  addCard("000100", {"01"});
+  {
+    db::Table sor(data.database(), QStringLiteral("SOR"));
+    ASSERT_TRUE(sor.open());
+    sor.setIndex(QStringLiteral("KAV"));
+    ASSERT_TRUE(sor.findKey({QStringLiteral("000100")}));
+    sor.edit();
+    sor["SOR_SKU"] = QStringLiteral("LES");
+    ASSERT_TRUE(sor.post());
+  }
+  // A sale and its discounts are posted with the signs of a sale: the
+  // invoice shows them turned round.
+  journal("DEN", {{"F1", "000100", "01", "004", -2, -200, -120, 19},
+                  {"F1", "000100", "01", "300", 0, 20, 0, 19},   // commercial discount
+                  {"F1", "000100", "01", "204", 0, 10, 0, 19},   // quantity discount
+                  {"F1", "000100", "01", "305", 0, 5, 0, 19},    // special discount
+                  {"F1", "000100", "01", "010", 5, 500, 0, 19},  // a stocktaking row of that number
+                  {"F1", "000999", "", "004", -1, -50, -30, 19}}); // card no longer exists
+  emptyContent();
+  ASSERT_TRUE(data.GetDoklad(QStringLiteral("F1"), QStringLiteral("004"),
+                             QStringLiteral("104,305,306,307,308,309,310,311,312,313,314"),
+                             QStringLiteral("204"), QStringLiteral("300"), 5));
+  const auto c = content();
+  ASSERT_EQ(c.size(), 2u);
+  const Line& l = c[0];
+  EXPECT_DOUBLE_EQ(l.kus, 2);
+  EXPECT_NEAR(l.pcc, 165, 1e-9);
+  EXPECT_NEAR(l.pcs, 200, 1e-9);
+  EXPECT_NEAR(l.rab, -20, 1e-9);
+  EXPECT_NEAR(l.slp, -10, 1e-9);
+  EXPECT_NEAR(l.pom, -5, 1e-9);
+  EXPECT_NEAR(l.rap, 10, 1e-9);  // 10 % commercial discount
+  EXPECT_NEAR(l.pc1, 82.5, 1e-9);
+  EXPECT_NEAR(l.nc1, 60, 1e-9);
+  EXPECT_NEAR(l.dph, 165 * 0.19, 1e-9);
+  EXPECT_EQ(l.sku, QStringLiteral("LES"));
+  EXPECT_EQ(c[1].naz, QStringLiteral("Sortiment 000999"));
+  EXPECT_EQ(c[1].sku, QStringLiteral("000"));
+  EXPECT_DOUBLE_EQ(c[1].kus, 1);
+}
+
+TEST_F(DokladTest, CreditNoteShowsAValueOnlyLineByItsValue) {
+  data.TypCenDph = 1;
+  journal("DEN", {{"D1", "000100", "01", "008", 1, 100, 60, 19},
+                  {"D1", "000200", "01", "208", 0, -30, 0, 19},
+                  {"D2", "000100", "01", "008", 7, 700, 0, 19}});
+  emptyContent();
+  ASSERT_TRUE(data.GetDobropis(QStringLiteral("D1"), QStringLiteral("008"), QStringLiteral("108"),
+                               QStringLiteral("208"), QStringLiteral("300")));
+  const auto c = content();
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_DOUBLE_EQ(c[0].kus, 1);
+  EXPECT_NEAR(c[0].pc1, 100, 1e-9);
+  EXPECT_DOUBLE_EQ(c[1].kus, 0);
+  EXPECT_NEAR(c[1].pc1, -30, 1e-9);
+  EXPECT_NEAR(c[1].slp, -30, 1e-9);
+}
+
+TEST_F(DokladTest, UnknownTypeReportsEachRowAndGathersZeros) {
+  journal("DEP", {{"P1", "000100", "01", "003", 2, 200, 160, 19},
+                  {"P1", "000200", "01", "003", 1, 100, 80, 19}});
+  emptyContent();
+  ASSERT_TRUE(data.GetDokladPujc(QStringLiteral("P1"), {}, {}, {}, 7));
+  EXPECT_EQ(ui::Messages::texts(),
+            (QStringList{QStringLiteral("Není definován typ"), QStringLiteral("Není definován typ")}));
+  const auto c = content();
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_DOUBLE_EQ(c[0].kus, 0);
+  EXPECT_DOUBLE_EQ(c[0].pcc, 0);
+}
+
+TEST_F(DokladTest, DocumentWithoutRowsLeavesTheContentAsItWas) {
+  emptyContent();
+  data.DokladObsah.append();
+  data.DokladObsah["DOK_KAV"] = QStringLiteral("000555");
+  data.DokladObsah["DOK_KUS"] = 4.0;
+  ASSERT_TRUE(data.DokladObsah.post());
+  journal("DEP", {{"P1", "000100", "01", "003", 2, 200, 160, 19}});
+  ASSERT_TRUE(data.GetDokladPujc(QStringLiteral("P9"), {}, {}, {}, 1));
+  const auto c = content();
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0].kav, QStringLiteral("000555"));
+  EXPECT_DOUBLE_EQ(c[0].kus, 4);
+}
+
+// ---- header totals
+
+struct Fas {
+  double sle, dan;
+  bool dph, roz;
+};
+
+struct TotalsCase {
+  const char* name;
+  bool pujc;          // HlaHodPujc, else HlaHod
+  int druh;
+  int typCen;
+  const char* journal;  // "DEN" or "DEP"
+  std::vector<J> rows;
+  std::vector<Fas> discounts;
+  double nca, celkem, z22, z05, z00, d22, d05, fhv, sbd;
+  const char* warnedCard = nullptr;  // a line whose rate fits no group
+  int snizenaStara = 5;
+};
+
+class HeaderTotalsTest : public DokladTest, public ::testing::WithParamInterface<TotalsCase> {};
+
+TEST_P(HeaderTotalsTest, Totals) {
+  const TotalsCase& tc = GetParam();
+  data.TypCenDph = tc.typCen;
+  data.SazbaDphSnizenaStara = tc.snizenaStara;
+  for (const J& r : tc.rows) journal(tc.journal, {r});
+  for (const Fas& f : tc.discounts)
+    put("FAS", {{"FAS_FAK", "H1"}, {"FAS_NAZ", "Sleva"}, {"FAS_SLE", f.sle}, {"FAS_DAN", f.dan},
+                {"FAS_DPH", f.dph}, {"FAS_ROZ", f.roz}});
+  double nca = -1, celkem = -1, z22 = -1, z05 = -1, z00 = -1, d22 = -1, d05 = -1, fhv = -1,
+         sbd = -1;
+  const bool ok = tc.pujc ? data.HlaHodPujc(QStringLiteral("H1"), tc.druh, nca, celkem, z22, z05,
+                                            z00, d22, d05, fhv)
+                          : data.HlaHod(QStringLiteral("H1"), tc.druh, nca, celkem, z22, z05,
+                                        z00, d22, d05, fhv, sbd);
+  ASSERT_TRUE(ok);
+  EXPECT_NEAR(nca, tc.nca, 1e-9);
+  EXPECT_NEAR(celkem, tc.celkem, 1e-9);
+  EXPECT_NEAR(z22, tc.z22, 1e-9);
+  EXPECT_NEAR(z05, tc.z05, 1e-9);
+  EXPECT_NEAR(z00, tc.z00, 1e-9);
+  EXPECT_NEAR(d22, tc.d22, 1e-9);
+  EXPECT_NEAR(d05, tc.d05, 1e-9);
+  EXPECT_NEAR(fhv, tc.fhv, 1e-9);
+  if (!tc.pujc) EXPECT_NEAR(sbd, tc.sbd, 1e-9);
+  const QStringList msgs = ui::Messages::texts();
+  if (tc.warnedCard) {
+    ASSERT_EQ(msgs.size(), 1) << msgs.join(" | ").toStdString();
+    EXPECT_TRUE(msgs[0].contains(QString::fromLatin1(tc.warnedCard))) << msgs[0].toStdString();
+    EXPECT_TRUE(msgs[0].contains(QStringLiteral("neodpovídá žádné sazbě DPH")));
+  } else {
+    EXPECT_TRUE(msgs.isEmpty()) << msgs.join(" | ").toStdString();
+  }
+}
+
+const TotalsCase kTotals[] = {
+    {"GrossLineAtTheStandardRate", true, 1, 2, "DEP",
+     {{"H1", "000100", "01", "003", 1, 100, 80, 19},
+      {"H1", "000200", "01", "004", -5, -999, 0, 19}},  // a sale of the same number
+     {}, 80, 119, 100, 0, 0, 19, 0, 0, 0},
+    {"ZeroRateHalfRoundsDownToEven", false, 1, 1, "DEN",
+     {{"H1", "000100", "01", "003", 1, 100.5, 0, 0}}, {}, 0, 100.5, 0, 0, 100.5, 0, 0, -0.5, 0},
+    {"ZeroRateHalfRoundsUpToEven", false, 1, 1, "DEN",
+     {{"H1", "000100", "01", "003", 1, 101.5, 0, 0}}, {}, 0, 101.5, 0, 0, 101.5, 0, 0, 0.5, 0},
+    {"IssueWithStandardAndReducedRates", false, 2, 1, "DEN",
+     {{"H1", "000100", "01", "002", -2, -200, -100, 19},
+      {"H1", "000200", "01", "002", -1, -100, -50, 5}},
+     {}, 150, 343, 200, 100, 0, 38, 5, 0, 0},
+    {"PreviousStandardRateIsStandard", true, 2, 1, "DEP",
+     {{"H1", "000100", "01", "002", -1, -100, 0, 22}}, {}, 0, 122, 100, 0, 0, 22, 0, 0, 0},
+    {"ReceiptKnowsOnlyTheCurrentReducedRate", false, 1, 1, "DEN",
+     {{"H1", "000100", "01", "003", 1, 100, 0, 10}}, {}, 0, 110, 0, 0, 0, 0, 0, 0, 0,
+     "000100", 10},
+    {"CashReceiptCountsThePreviousReducedRate", false, 6, 1, "DEN",
+     {{"H1", "000100", "01", "004", -1, -100, 0, 10}}, {}, 0, 110, 0, 100, 0, 0, 10, 0, 0,
+     nullptr, 10},
+    {"RateOfNoGroupIsNotHiddenInTheRounding", true, 1, 1, "DEP",
+     {{"H1", "000100", "01", "003", 1, 100, 0, 19}, {"H1", "000300", "01", "003", 1, 50.3, 0, 15}},
+     {}, 0, 176.845, 100, 0, 0, 19, 0, 177 - 176.845, 0, "000300"},
+    {"InvoiceFinancialDiscountBeforeRoundingUp", false, 5, 1, "DEN",
+     {{"H1", "000100", "01", "004", -1, -100.4, -60, 19}}, {{10, 0, false, false}},
+     60, 110, 100.4, 0, 0, 19.076, 0, 110 - 109.476, 10},
+    {"InvoiceDiscountWithVat", false, 5, 2, "DEN",
+     {{"H1", "000100", "01", "004", -1, -100, 0, 19}},
+     {{11.9, 19, true, false}, {1000, 19, true, true}},  // the second is split into the lines
+     0, 108, 90, 0, 0, 17.1, 0, 0.9, 0},
+    {"CashReceiptRoundsToHalves", false, 6, 1, "DEN",
+     {{"H1", "000100", "01", "004", -1, -10.2, 0, 0}}, {}, 0, 10, 0, 0, 10.2, 0, 0, -0.2, 0},
+    {"SupplierDeliveryOnPurchaseValues", true, 3, 1, "DEP",
+     {{"H1", "000100", "01", "001", 2, 200, 150, 19}}, {}, 150, 238, 150, 0, 0, 28.5, 0, 0, 0},
+    {"SaleFromRentalRoundsTheTotal", true, 5, 1, "DEP",
+     {{"H1", "000100", "01", "004", -1, -100.4, 0, 19}}, {}, 0, 119, 100.4, 0, 0, 19.076, 0,
+     119 - 119.476, 0},
+    {"CreditNote", false, 7, 1, "DEN",
+     {{"H1", "000100", "01", "008", 1, 100, 60, 19}, {"H1", "000100", "01", "208", 0, -10, 0, 19}},
+     {}, 60, 108, 90, 0, 0, 17.1, 0, 0.9, 0},
+    {"EmptyInvoice", false, 5, 2, "DEN", {}, {}, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HeaderTotalsTest, ::testing::ValuesIn(kTotals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DokladTest, UnknownKindGivesZerosAndLeavesTheContent) {
+  journal("DEN", {{"H1", "000100", "01", "003", 1, 100, 80, 19}});
+  emptyContent();
+  data.DokladObsah.append();
+  data.DokladObsah["DOK_KAV"] = QStringLiteral("000555");
+  ASSERT_TRUE(data.DokladObsah.post());
+  double v[9];
+  for (double& x : v) x = 5;
+  EXPECT_FALSE(data.HlaHod(QStringLiteral("H1"), 4, v[0], v[1], v[2], v[3], v[4], v[5], v[6],
+                           v[7], v[8]));
+  for (double x : v) EXPECT_EQ(x, 0);
+  ASSERT_EQ(content().size(), 1u);
+  EXPECT_EQ(content()[0].kav, QStringLiteral("000555"));
+}
+
+TEST_F(DokladTest, InvoiceTotalsGoOnlyIntoTheInvoicesOwnHeader) {
+  data.TypCenDph = 1;
+  journal("DEN", {{"F1", "000100", "01", "004", -1, -100, -60, 19}});
+  put("FAK", {{"HLA_DO1", "F2"}, {"HLA_CUH", 5.0}});
+  put("FAK", {{"HLA_DO1", "F1"}, {"HLA_CUH", 5.0}});
+  ASSERT_TRUE(data.OpenffFak(0, QStringLiteral("DO1")));
+  double v[9];
+  for (const char* header : {"F2", "F1"}) {
+    ASSERT_TRUE(data.ffFaktury.findKey({QString::fromLatin1(header)}));
+    data.ffFaktury.edit();
+    ASSERT_TRUE(data.HlaHod(QStringLiteral("F1"), 5, v[0], v[1], v[2], v[3], v[4], v[5], v[6],
+                            v[7], v[8]));
+    const double cuh = data.ffFaktury["HLA_CUH"].asFloat();
+    if (QLatin1String(header) == QLatin1String("F2")) {
+      EXPECT_DOUBLE_EQ(cuh, 5) << "another invoice being edited is left alone";
+    } else {
+      EXPECT_NEAR(cuh, 119, 1e-9);
+      EXPECT_NEAR(data.ffFaktury["HLA_Z22"].asFloat(), 100, 1e-9);
+      EXPECT_NEAR(data.ffFaktury["HLA_NCA"].asFloat(), 60, 1e-9);
+    }
+    data.ffFaktury.cancel();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// What both engines must store and order alike.
+#include <algorithm>
+
+#include "platform/db/collation.h"
+#include "tests/platform/db/dbfixture.h"
+
+using db::Table;
+
+TEST_P(DbTest, CzechOrderIsTheOrderOfTheProgramsCollation) {
+  const QStringList names = {
+      "Dvořák", "Dvorak", "DVOŘÁK", "Řeka", "Rak", "rak", "Šimon", "Sova", "Žába", "Zeman",
+      "Chata", "CH", "Ch", "Hora", "Ivan", "Cihla", "Čáp", "cap", "Ďábel", "Dub", "Ťuk", "Tur",
+      "Úl", "Ůl", "uhel", "Ábel", "abeceda", "1 Máj", "10 M", "2 x", "a-b", "a b", "ab", "",
+      "Ó", "Ondra", "Ěta", "Eta", "Ňadro", "Nora"};
+  Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  int k = 0;
+  for (const auto& n : names) {
+    t.append();
+    t["ITM_KAV"] = QString::number(++k).rightJustified(6, QLatin1Char('0'));
+    t["ITM_NAC"] = n;
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  }
+  auto less = [](const QString& a, const QString& b) { return db::czechCompare(a, b) < 0; };
+  QStringList expected = names;
+  std::stable_sort(expected.begin(), expected.end(), less);  // equal names in posting order
+  t.setIndex("NAC");
+  EXPECT_EQ(column(t, "ITM_NAC"), expected);
+  QStringList back;
+  for (t.last(); !t.bof(); t.prior()) back.prepend(t["ITM_NAC"].asString());
+  EXPECT_EQ(back, expected);
+  // Letter case does not count, accents do.
+  ASSERT_TRUE(t.findKey({"DVOŘÁK"}));
+  EXPECT_EQ(t["ITM_NAC"].asString(), "Dvořák");
+  ASSERT_TRUE(t.findKey({"dvorak"}));
+  EXPECT_EQ(t["ITM_NAC"].asString(), "Dvorak");
+  EXPECT_FALSE(t.findKey({"Dvořak"}));
+  // A range of names is the one the collation gives.
+  QStringList inRange;
+  for (const auto& n : expected)
+    if (db::czechCompare(n, "CH") >= 0 && db::czechCompare(n, "CHZ") <= 0) inRange << n;
+  t.setRange({"CH"}, {"CHZ"});
+  EXPECT_EQ(column(t, "ITM_NAC"), inRange);
+  EXPECT_EQ(t.recordCount(), inRange.size());
+}
+
+TEST_P(DbTest, EveryFieldTypeKeepsItsValueAndEmptyValuesStayEmpty) {
+  db->declare(db::TableBuilder("ALL")
+                  .perFirm("All")
+                  .text("A_TXT", 20)
+                  .memo("A_MEM")
+                  .blob("A_BLB")
+                  .flt("A_FLT")
+                  .smallint("A_SMA")
+                  .integer("A_INT")
+                  .date("A_DAT")
+                  .time("A_TIM")
+                  .datetime("A_DTM")
+                  .boolean("A_BOO")
+                  .index("TXT", {"A_TXT"}, true)
+                  .index("DAT", {"A_DAT"}));
+  Table t(*db, "ALL");
+  ASSERT_TRUE(t.open()) << t.lastError().toStdString();
+  const QByteArray blob("\0\1\2\xff'\\", 6);
+  const QString memo = QStringLiteral("řádek 1\r\nřádek \"2\" 'x' \\ %1").arg(QString(300, 'z'));
+  const QDateTime stamp(QDate(2026, 2, 28), QTime(13, 14, 15, 16));
+  t.append();
+  t["A_TXT"] = "1 Žluťoučký kůň";
+  t["A_MEM"] = memo;
+  t["A_BLB"] = QVariant(blob);
+  t["A_FLT"] = -1234.5678901234567;
+  t["A_SMA"] = -300;
+  t["A_INT"] = 2000000000;
+  t["A_DAT"] = QDate(1899, 12, 30);
+  t["A_TIM"] = QTime(23, 59, 59, 999);
+  t["A_DTM"] = stamp;
+  t["A_BOO"] = true;
+  ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  t.append();
+  t["A_TXT"] = "2 prázdný";
+  ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  t.append();
+  t["A_TXT"] = "3 nuly";
+  t["A_FLT"] = 0.1;
+  t["A_SMA"] = 0;
+  t["A_INT"] = 0;
+  t["A_DAT"] = QDate(2000, 1, 1);
+  t["A_TIM"] = QTime(0, 0);
+  t["A_BOO"] = false;
+  t["A_MEM"] = "";
+  t["A_BLB"] = QVariant(QByteArray(""));
+  ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+
+  t.setIndex("TXT");
+  ASSERT_TRUE(t.findKey({"1 Žluťoučký kůň"}));
+  EXPECT_EQ(t["A_MEM"].asString(), memo);
+  EXPECT_EQ(t["A_BLB"].value().toByteArray(), blob);
+  EXPECT_EQ(t["A_FLT"].asFloat(), -1234.5678901234567);
+  EXPECT_EQ(t["A_SMA"].asInteger(), -300);
+  EXPECT_EQ(t["A_INT"].asInteger(), 2000000000);
+  EXPECT_EQ(t["A_DAT"].asDate(), QDate(1899, 12, 30));
+  EXPECT_EQ(t["A_TIM"].asTime(), QTime(23, 59, 59, 999));
+  EXPECT_EQ(t["A_DTM"].asDateTime(), stamp);
+  EXPECT_TRUE(t["A_BOO"].asBoolean());
+
+  ASSERT_TRUE(t.findKey({"2 prázdný"}));
+  EXPECT_FALSE(t["A_TXT"].isNull());
+  EXPECT_EQ(t["A_MEM"].asString(), "");
+  for (const char* f : {"A_BLB", "A_FLT", "A_SMA", "A_INT", "A_DAT", "A_TIM", "A_DTM", "A_BOO"})
+    EXPECT_TRUE(t[f].isNull()) << f;
+
+  ASSERT_TRUE(t.findKey({"3 nuly"}));
+  EXPECT_EQ(t["A_FLT"].asFloat(), 0.1);
+  for (const char* f : {"A_FLT", "A_SMA", "A_INT", "A_DAT", "A_TIM", "A_BOO"})
+    EXPECT_FALSE(t[f].isNull()) << f;  // zero and false are values, not empty
+  EXPECT_FALSE(t["A_BOO"].asBoolean());
+  EXPECT_EQ(t["A_TIM"].asTime(), QTime(0, 0));
+
+  // An empty date sorts first, in both directions of a move and in ranges.
+  t.setIndex("DAT");
+  EXPECT_EQ(column(t, "A_TXT"), (QStringList{"2 prázdný", "1 Žluťoučký kůň", "3 nuly"}));
+  QStringList back;
+  for (t.last(); !t.bof(); t.prior()) back << t["A_TXT"].asString();
+  EXPECT_EQ(back, (QStringList{"3 nuly", "1 Žluťoučký kůň", "2 prázdný"}));
+  t.setRange({}, {QDate(1999, 12, 31)});
+  EXPECT_EQ(column(t, "A_TXT"), (QStringList{"2 prázdný", "1 Žluťoučký kůň"}));
+  EXPECT_EQ(t.recordCount(), 2);
+  auto rows = t.readRows(1, 5);  // a grid's page past the first row
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].toString(), "1 Žluťoučký kůň");
+  ASSERT_TRUE(t.moveTo(1));
+  EXPECT_EQ(t["A_TXT"].asString(), "1 Žluťoučký kůň");
+  EXPECT_FALSE(t.moveTo(2));
+  t.setRange({QDate(1899, 12, 30)}, {QDate(2000, 1, 1)});
+  EXPECT_EQ(column(t, "A_TXT"), (QStringList{"1 Žluťoučký kůň", "3 nuly"}));
+  t.last();
+  t.prior();
+  EXPECT_EQ(t["A_TXT"].asString(), "1 Žluťoučký kůň");
+  t.prior();
+  EXPECT_TRUE(t.bof());
+  t.cancelRange();
+  EXPECT_TRUE(t.findNearest({QDate(1950, 1, 1)}));
+  EXPECT_EQ(t["A_TXT"].asString(), "3 nuly");
+}
+
+TEST_P(DbTest, FailedPostInsideATransactionLeavesTheTransactionUsable) {
+  Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  db::Transaction tx(*db);
+  ASSERT_TRUE(tx.ok());
+  addItems(t, {{"000001", "A", 1}});
+  t.append();
+  t["ITM_KAV"] = "000001";
+  EXPECT_FALSE(t.post());
+  EXPECT_TRUE(t.lastError().contains("již existuje")) << t.lastError().toStdString();
+  t.cancel();
+  // The routine goes on with another key in the same transaction.
+  addItems(t, {{"000002", "B", 2}});
+  ASSERT_TRUE(t.findKey({"000001"}));
+  t.edit();
+  t["ITM_MAJ"] = 5.0;
+  ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
+  EXPECT_EQ(column(t, "ITM_KAV"), (QStringList{"000001", "000002"}));
+  ASSERT_TRUE(t.findKey({"000001"}));
+  EXPECT_EQ(t["ITM_MAJ"].asFloat(), 5.0);
+}
+
+TEST_P(DbTest, LetterCaseOfTheBranchCodeNamesTheSameTables) {
+  ASSERT_TRUE(db->setBranchCode("ab1"));
+  {
+    Table t(*db, "ITM");
+    ASSERT_TRUE(t.open()) << t.lastError().toStdString();
+    addItems(t, {{"000001", "Rám", 1}});
+  }
+  db::Database other;
+  ASSERT_TRUE(other.setBranchCode("AB1"));
+  other.declare(*db->table("ITM"));
+  ASSERT_TRUE(other.open(spec())) << other.lastError().toStdString();
+  Table t(other, "ITM");
+  ASSERT_TRUE(t.open()) << t.lastError().toStdString();
+  EXPECT_EQ(t.recordCount(), 1);
+  EXPECT_EQ(t["ITM_NAC"].asString(), "Rám");
+}
+
+TEST_P(DbTest, EditingARowThatAnotherStationDeletedIsNotReportedAsSaved) {
+  if (!server()) GTEST_SKIP() << "the embedded engine does not check that the row still exists";
+  Table a(*db, "ITM");
+  ASSERT_TRUE(a.open());
+  a.setIndex("KAV");
+  addItems(a, {{"000001", "Rám", 1}, {"000002", "Panel", 1}});
+  ASSERT_TRUE(a.findKey({"000001"}));
+  db::Database other;
+  other.declare(*db->table("ITM"));
+  ASSERT_TRUE(other.open(spec())) << other.lastError().toStdString();
+  Table b(other, "ITM");
+  ASSERT_TRUE(b.open());
+  b.setIndex("KAV");
+  ASSERT_TRUE(b.findKey({"000001"}));
+  ASSERT_TRUE(b.remove());
+  a.edit();
+  a["ITM_NAC"] = "Rám 2";
+  EXPECT_FALSE(a.post());
+  EXPECT_FALSE(a.lastError().isEmpty());
+  EXPECT_EQ(a.state(), db::Dataset::State::Edit);  // the edit is not thrown away
+  a.cancel();
+  EXPECT_EQ(a.recordCount(), 1);
+}

@@ -1,0 +1,151 @@
+#include "platform/ui/form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "platform/db/dataset.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+struct KeyCase {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers mods;
+};
+const KeyCase kKeys[] = {
+    {"F2", Qt::Key_F2, Qt::NoModifier},          {"F4", Qt::Key_F4, Qt::NoModifier},
+    {"F5", Qt::Key_F5, Qt::NoModifier},          {"F8", Qt::Key_F8, Qt::NoModifier},
+    {"Shift+F8", Qt::Key_F8, Qt::ShiftModifier}, {"F9", Qt::Key_F9, Qt::NoModifier},
+    {"F10", Qt::Key_F10, Qt::NoModifier},        {"F11", Qt::Key_F11, Qt::NoModifier},
+    {"F12", Qt::Key_F12, Qt::NoModifier},        {"Ctrl+F12", Qt::Key_F12, Qt::ControlModifier},
+    {"Esc", Qt::Key_Escape, Qt::NoModifier},     {"Enter", Qt::Key_Return, Qt::NoModifier},
+};
+
+class KeyForm : public ui::Form {
+ public:
+  KeyForm() {
+    auto* lay = new QVBoxLayout(this);
+    edit = new QLineEdit(this);
+    memo = new QPlainTextEdit(this);
+    lay->addWidget(edit);
+    lay->addWidget(memo);
+    for (const auto& k : kKeys) {
+      QString name = QString::fromLatin1(k.name);
+      addKey(QKeySequence(QKeyCombination(k.mods, k.key)), [this, name] { hits << name; });
+    }
+  }
+  QLineEdit* edit;
+  QPlainTextEdit* memo;
+  QStringList hits;
+};
+
+TEST(FormKeys, ReachHandlersWhileLineEditHasFocus) {
+  KeyForm f;
+  f.show();
+  f.edit->setFocus();
+  for (const auto& k : kKeys) {
+    f.hits.clear();
+    QTest::keyClick(f.edit, k.key, k.mods);
+    EXPECT_EQ(f.hits, QStringList{QString::fromLatin1(k.name)}) << k.name;
+  }
+  // Keypad Enter is Enter; Alt+F4 is not F4.
+  f.hits.clear();
+  QTest::keyClick(f.edit, Qt::Key_Enter, Qt::KeypadModifier);
+  QTest::keyClick(f.edit, Qt::Key_F4, Qt::AltModifier);
+  EXPECT_EQ(f.hits, QStringList{"Enter"});
+  // The window kept open: Esc went to its handler, not to the dialog's close.
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(f.modalResult(), ui::mrNone);
+  // Typing still reaches the control.
+  QTest::keyClicks(f.edit, "abc");
+  EXPECT_EQ(f.edit->text(), "abc");
+}
+
+TEST(FormKeys, PreviewKeyBeatsShortcutAndFallbackWaitsForControl) {
+  KeyForm f;
+  int shortcut = 0, fallback = 0, left = 0;
+  auto* s = new QShortcut(QKeySequence(Qt::Key_F2), &f);
+  QObject::connect(s, &QShortcut::activated, [&] { ++shortcut; });
+  f.addKey(QKeySequence(Qt::Key_F7), [&] { ++fallback; }, ui::Form::KeyMode::Fallback);
+  f.addKey(QKeySequence(Qt::Key_Left), [&] { ++left; }, ui::Form::KeyMode::Fallback);
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.memo->setFocus();
+  QTest::keyClick(f.memo, Qt::Key_F2);
+  EXPECT_EQ(f.hits, QStringList{"F2"});
+  EXPECT_EQ(shortcut, 0);
+  QTest::keyClick(f.memo, Qt::Key_F7);  // the memo leaves F7 unused
+  EXPECT_EQ(fallback, 1);
+  f.memo->setPlainText("xy");
+  QTest::keyClick(f.memo, Qt::Key_End);
+  QTest::keyClick(f.memo, Qt::Key_Left);  // the memo moves its caret
+  EXPECT_EQ(left, 0);
+  f.removeKey(QKeySequence(Qt::Key_F2));
+  QTest::keyClick(f.memo, Qt::Key_F2);
+  EXPECT_EQ(f.hits, QStringList{"F2"});
+  EXPECT_EQ(shortcut, 1);
+}
+
+TEST(FormResult, EscClosesWithCancelWhenNotTakenAndResultCloses) {
+  ui::Form f;
+  auto* e = new QLineEdit(&f);
+  f.show();
+  e->setFocus();
+  QTest::keyClick(e, Qt::Key_Escape);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(f.modalResult(), ui::mrCancel);
+
+  f.show();
+  EXPECT_EQ(f.modalResult(), ui::mrNone);  // showing starts afresh
+  f.addKey(QKeySequence(Qt::Key_F2), [&] { f.setModalResult(ui::mrOk); });
+  QTest::keyClick(e, Qt::Key_F2);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(f.modalResult(), ui::mrOk);
+  EXPECT_EQ(f.result(), ui::mrOk);
+}
+
+TEST(FormPlacement, FixedOffsetsFromOpenerCorner) {
+  ui::Form opener;
+  opener.move(100, 50);
+  opener.show();
+  ui::Form child(&opener);
+  child.placeAt(&opener, 140, 50);
+  child.show();
+  EXPECT_EQ(child.pos(), opener.pos() + QPoint(140, 50));
+  // A control of the opener places by the opener's window.
+  auto* e = new QLineEdit(&opener);
+  ui::Form other;
+  other.placeAt(e, 10, 20);
+  EXPECT_EQ(other.pos(), opener.pos() + QPoint(10, 20));
+}
+
+TEST(Guarded, ShowsTheSystemsHandlerText) {
+  ui::Messages::startRecording();
+  struct Case {
+    std::function<void()> fn;
+    ui::ErrorText text;
+    bool ok;
+    QStringList messages;
+  } cases[] = {
+      {[] {}, ui::ErrorText::Document, true, {}},
+      {[] { throw db::Error("x"); }, ui::ErrorText::Document, false, {"Osetreni vyjimky"}},
+      {[] { throw std::runtime_error("y"); }, ui::ErrorText::List, false, {"Ošetření vyjímky"}},
+      {[] { throw 42; }, ui::ErrorText::List, false, {"Ošetření vyjímky"}},
+  };
+  for (auto& c : cases) {
+    ui::Messages::clearRecorded();
+    EXPECT_EQ(ui::guarded(c.fn, c.text), c.ok);
+    EXPECT_EQ(ui::Messages::texts(), c.messages);
+  }
+  ui::Messages::stopRecording();
+}
+
+}  // namespace

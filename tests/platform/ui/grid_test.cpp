@@ -1,0 +1,231 @@
+#include "platform/ui/grid.h"
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTest>
+
+#include "platform/db/database.h"
+#include "platform/db/table.h"
+#include "platform/mem/memtable.h"
+#include "platform/text/format.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/navigator.h"
+
+namespace {
+
+db::TableDef linesDef() {
+  return db::TableBuilder("DOK")
+      .fixed("DOK")
+      .text("DOK_KAV", 6, "Karta")
+      .text("DOK_NAZ", 40, "Název")
+      .flt("DOK_PC1", "Cena", "#,##0.00")
+      .text("DOK_POM", 5, "Pom")
+      .hidden()
+      .index("KAV", {"DOK_KAV"});
+}
+
+class GridOverMem : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    text::Format::setDecimalSeparator(QLatin1Char(','));
+    t.open();
+    for (int i = 5; i >= 1; --i) {
+      t.append();
+      t["DOK_KAV"] = QStringLiteral("K%1").arg(i);
+      t["DOK_NAZ"] = QStringLiteral("Položka %1").arg(i);
+      t["DOK_PC1"] = 1000.5 * i;
+      ASSERT_TRUE(t.post());
+    }
+    t.setIndex("KAV");
+    t.first();
+    grid.resize(600, 300);
+    grid.show();
+  }
+  void TearDown() override { text::Format::resetToLocale(); }
+  int selectedRow() {
+    auto rows = grid.selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows[0].row() : -1;
+  }
+  mem::MemTable t{linesDef()};
+  ui::Grid grid;
+};
+
+TEST_F(GridOverMem, ShowsRowsInIndexOrderWithFormatsAndTitles) {
+  grid.setDataset(t);
+  auto* m = grid.datasetModel();
+  ASSERT_EQ(m->rowCount(), 5);
+  ASSERT_EQ(m->columnCount(), 3);  // the hidden field is left out
+  EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Název");
+  EXPECT_EQ(m->text(0, 0), "K1");
+  EXPECT_EQ(m->text(4, 1), "Položka 5");
+  EXPECT_EQ(m->text(1, 2), "2 001,00");  // the field's display format
+  EXPECT_EQ(m->data(m->index(1, 2), Qt::TextAlignmentRole).toInt(),
+            int(Qt::AlignRight | Qt::AlignVCenter));
+
+  grid.setDataset(t, {{"DOK_NAZ", 239}, {"DOK_PC1", 68, "Nájem/den"}});
+  m = grid.datasetModel();
+  EXPECT_EQ(m->columnCount(), 2);
+  EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Nájem/den");
+  EXPECT_EQ(grid.columnWidth(0), 239);
+  EXPECT_EQ(grid.columnWidth(1), 68);
+  EXPECT_EQ(m->text(2, 0), "Položka 3");
+  EXPECT_EQ(m->flags(m->index(0, 0)) & Qt::ItemIsEditable, Qt::NoItemFlags);
+}
+
+TEST_F(GridOverMem, SelectionFollowsCursorAndMovesIt) {
+  grid.setDataset(t);
+  EXPECT_EQ(selectedRow(), 0);
+  t.next();
+  t.next();
+  EXPECT_EQ(selectedRow(), 2);
+  t.findKey({"K5"});
+  EXPECT_EQ(selectedRow(), 4);
+
+  // The user moves in the grid: the cursor follows.
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Up);
+  EXPECT_EQ(t["DOK_KAV"].asString(), "K4");
+  QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(t["DOK_KAV"].asString(), "K1");
+  QRect r = grid.visualRect(grid.model()->index(3, 1));
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, r.center());
+  EXPECT_EQ(t["DOK_KAV"].asString(), "K4");
+  EXPECT_EQ(selectedRow(), 3);
+
+  // Rows appended and a range set elsewhere show at once.
+  t.append();
+  t["DOK_KAV"] = "K0";
+  ASSERT_TRUE(t.post());
+  EXPECT_EQ(grid.model()->rowCount(), 6);
+  EXPECT_EQ(selectedRow(), 0);
+  t.setRange({"K2"}, {"K3"});
+  EXPECT_EQ(grid.model()->rowCount(), 2);
+  EXPECT_EQ(grid.datasetModel()->text(1, 0), "K3");
+}
+
+TEST_F(GridOverMem, CtrlDelAsksAndEnterChooses) {
+  grid.setDataset(t);
+  QSignalSpy chosen(&grid, &ui::Grid::chosen);
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Return);
+  EXPECT_EQ(chosen.count(), 1);
+
+  ui::Messages::startRecording([](const ui::Messages::Record&) { return int(ui::Messages::Cancel); });
+  QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(t.recordCount(), 5);  // read-only list: no question, nothing removed
+  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+  grid.setDeleteAllowed(true);
+  QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(ui::Messages::texts(), QStringList{"Delete record?"});
+  EXPECT_EQ(t.recordCount(), 5);
+  ui::Messages::startRecording([](const ui::Messages::Record&) { return int(ui::Messages::Ok); });
+  QTest::keyClick(&grid, Qt::Key_Down);
+  QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(t.recordCount(), 4);
+  EXPECT_FALSE(t.locate("DOK_KAV", "K2"));
+  EXPECT_EQ(grid.model()->rowCount(), 4);
+  int handled = 0;
+  grid.setDeleteHandler([&] { ++handled; });  // the window's own rule wins
+  QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(t.recordCount(), 4);
+  ui::Messages::stopRecording();
+}
+
+TEST_F(GridOverMem, NavigatorMovesAndFollowsState) {
+  ui::Navigator nav(nullptr, ui::Navigator::All);
+  nav.setDataset(&t);
+  grid.setDataset(t);
+  auto enabled = [&](ui::Navigator::Button b) { return nav.button(b)->isEnabled(); };
+  EXPECT_FALSE(enabled(ui::Navigator::First));
+  EXPECT_TRUE(enabled(ui::Navigator::Next));
+  EXPECT_FALSE(enabled(ui::Navigator::Post));
+  nav.click(ui::Navigator::Next);
+  EXPECT_EQ(t["DOK_KAV"].asString(), "K2");
+  EXPECT_EQ(selectedRow(), 1);
+  nav.click(ui::Navigator::Last);
+  EXPECT_EQ(t["DOK_KAV"].asString(), "K5");
+  EXPECT_FALSE(enabled(ui::Navigator::Next));
+  EXPECT_TRUE(enabled(ui::Navigator::Prior));
+  nav.click(ui::Navigator::Edit);
+  EXPECT_EQ(t.state(), db::Dataset::State::Edit);
+  EXPECT_TRUE(enabled(ui::Navigator::Post));
+  EXPECT_FALSE(enabled(ui::Navigator::Edit));
+  t["DOK_NAZ"] = "Změněno";
+  nav.click(ui::Navigator::Post);
+  EXPECT_EQ(t.state(), db::Dataset::State::Browse);
+  EXPECT_EQ(grid.datasetModel()->text(4, 1), "Změněno");
+  t.close();
+  EXPECT_FALSE(enabled(ui::Navigator::Next));
+  EXPECT_FALSE(enabled(ui::Navigator::Insert));
+  EXPECT_EQ(grid.model()->rowCount(), 0);
+}
+
+TEST(GridLifetime, WindowMemoryTableMayGoFirst) {
+  ui::Grid grid;
+  ui::Navigator nav;
+  {
+    mem::MemTable t(linesDef());
+    t.open();
+    grid.setDataset(t);
+    nav.setDataset(&t);
+  }
+  EXPECT_EQ(grid.model()->rowCount(), 0);
+  EXPECT_EQ(nav.dataset(), nullptr);
+}
+
+TEST(GridOverTable, ShowsFirstRowsWithoutReadingTheTable) {
+  QTemporaryDir dir;
+  db::Database store;
+  store.declare(db::TableBuilder("ITM")
+                    .perFirm("Itm")
+                    .text("ITM_KAV", 6, "Karta")
+                    .text("ITM_NAC", 30, "Název")
+                    .index("KAV", {"ITM_KAV"}, true));
+  db::ConnectionSpec spec;
+  spec.folder = dir.path();
+  ASSERT_TRUE(store.open(spec)) << store.lastError().toStdString();
+  db::Table t(store, "ITM");
+  ASSERT_TRUE(t.open());
+  ASSERT_TRUE(store.startTransaction());
+  for (int i = 0; i < 2000; ++i) {
+    t.append();
+    t["ITM_KAV"] = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+    t["ITM_NAC"] = QStringLiteral("Položka %1").arg(i);
+    ASSERT_TRUE(t.post());
+  }
+  ASSERT_TRUE(store.commit());
+  t.setIndex("KAV");
+  t.first();
+
+  ui::Grid grid;
+  grid.resize(400, 300);
+  grid.show();
+  grid.setDataset(t);
+  QCoreApplication::processEvents();
+  auto* m = grid.datasetModel();
+  EXPECT_EQ(m->rowCount(), 2000);
+  EXPECT_EQ(m->text(0, 0), "000000");
+  EXPECT_EQ(m->text(1, 1), "Položka 1");
+  EXPECT_LE(m->rowsFetched(), 200);  // one page, not the table
+  EXPECT_EQ(grid.selectionModel()->selectedRows().value(0).row(), 0);
+
+  // Scrolling to the end reads the last page, not everything between.
+  grid.scrollToBottom();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(m->text(1999, 0), "001999");
+  EXPECT_LE(m->rowsFetched(), 400);
+
+  // Selecting a row moves the cursor; moving the cursor selects the row.
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(t["ITM_KAV"].asString(), "001999");
+  t.prior();
+  EXPECT_EQ(grid.selectionModel()->selectedRows().value(0).row(), 1998);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "platform/ui/modal.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "platform/ui/form.h"
+
+namespace {
+
+class AskName : public ui::Form {
+  Q_OBJECT
+ public:
+  AskName() {
+    edit = new QLineEdit(this);
+    addKey(QKeySequence(Qt::Key_Return), [this] {
+      if (!edit->text().isEmpty()) setModalResult(ui::mrOk);
+    });
+  }
+  QLineEdit* edit;
+};
+
+class Outer : public ui::Form {
+  Q_OBJECT
+ public:
+  Outer() {
+    addKey(QKeySequence(Qt::Key_F2), [this] {
+      AskName inner;
+      innerResult = ui::Modal::run(inner);
+      innerText = inner.edit->text();
+    });
+  }
+  int innerResult = -100;
+  QString innerText;
+};
+
+class ModalTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::Modal::reset(); }
+  void TearDown() override { ui::Modal::reset(); }
+};
+
+TEST_F(ModalTest, ScriptActsOnWindowAndItsOwnResultCounts) {
+  ui::Modal::expect("AskName", [](QDialog& d) {
+    auto& f = static_cast<AskName&>(d);
+    EXPECT_TRUE(f.isVisible());
+    QTest::keyClick(f.edit, Qt::Key_Return);  // empty: refused, stays open
+    EXPECT_TRUE(f.isVisible());
+    QTest::keyClicks(f.edit, "Novak");
+    QTest::keyClick(f.edit, Qt::Key_Return);
+    return ui::Modal::OwnResult;
+  });
+  AskName f;
+  EXPECT_EQ(ui::Modal::run(f), ui::mrOk);
+  EXPECT_EQ(f.modalResult(), ui::mrOk);
+  EXPECT_EQ(f.edit->text(), "Novak");
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(ui::Modal::pending(), 0);
+  EXPECT_TRUE(ui::Modal::unanswered().isEmpty());
+}
+
+TEST_F(ModalTest, ExplicitResultAndNestedWindowsTakeScriptsInOrder) {
+  ui::Modal::expect("Outer", [](QDialog& d) {
+    QTest::keyClick(&d, Qt::Key_F2);  // opens AskName inside
+    return int(ui::mrYes);
+  });
+  ui::Modal::expect("AskName", [](QDialog& d) {
+    static_cast<AskName&>(d).edit->setText("vnitřní");
+    return int(ui::mrAbort);
+  });
+  Outer o;
+  EXPECT_EQ(ui::Modal::run(o), ui::mrYes);
+  EXPECT_EQ(o.modalResult(), ui::mrYes);
+  EXPECT_EQ(o.innerResult, ui::mrAbort);
+  EXPECT_EQ(o.innerText, "vnitřní");
+  EXPECT_EQ(ui::Modal::shown(), (QStringList{"Outer", "AskName"}));
+}
+
+TEST_F(ModalTest, MissingOrWrongScriptFailsLoudlyWithoutBlocking) {
+  AskName f;
+  EXPECT_EQ(ui::Modal::run(f), ui::mrCancel);
+  EXPECT_EQ(ui::Modal::unanswered(), QStringList{"AskName"});
+  EXPECT_FALSE(f.isVisible());
+
+  ui::Modal::reset();
+  bool ran = false;
+  ui::Modal::expect("Outer", [&](QDialog&) {
+    ran = true;
+    return int(ui::mrOk);
+  });
+  EXPECT_EQ(ui::Modal::run(f), ui::mrCancel);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(ui::Modal::unanswered().size(), 1);
+
+  // A standing script answers whatever comes.
+  ui::Modal::reset();
+  ui::Modal::setScript([](QDialog&) { return int(ui::mrNo); });
+  EXPECT_EQ(ui::Modal::run(f), ui::mrNo);
+  EXPECT_EQ(ui::Modal::run(f), ui::mrNo);
+  EXPECT_TRUE(ui::Modal::unanswered().isEmpty());
+}
+
+}  // namespace
+
+#include "modal_test.moc"
