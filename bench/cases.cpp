@@ -593,7 +593,7 @@ void registerCases(Env& e, std::vector<CaseInfo>& cases) {
   point("range_DEN_KAV", "range DEN KAV one card", rangeOurs, rangeRaw, 3);
 
   auto posting = [&](const char* id, const char* label, int perTx) {
-    cases.push_back({id, label, "", double(perTx), T::Ratio, 2, {}});
+    cases.push_back({id, label, "", double(perTx), T::Ratio, 2, {}, true});
     add(std::string(id) + "/ours", [=](benchmark::State& s) { postingOurs(s, *env, *k, perTx); },
         benchmark::kMicrosecond, false);
     add(std::string(id) + "/raw", [=](benchmark::State& s) { postingRaw<RawPosting>(s, *env, *k, perTx); },

@@ -21,9 +21,9 @@ struct Env {
   StoreSizes sizes;
   db::Database* d = nullptr;
   RawDb* raw = nullptr;
-  double minTime = 0.5;  // seconds per repetition of a point case
-  int repetitions = 3;   // the median is reported
-  int scanRepetitions = 2;
+  double minTime = 0.2;  // seconds per repetition of a point case
+  int repetitions = 5;   // the best one is reported
+  int scanRepetitions = 3;
 };
 
 struct CaseInfo {
@@ -35,6 +35,7 @@ struct CaseInfo {
   Target target = Target::Ratio;
   double limit = 3;    // ratio, or milliseconds
   std::string note;    // Target::Note: the text in the parentheses
+  bool waitsForDisk = false;  // commits: the CPU time is shown as well
 };
 
 // Registers every case with Google Benchmark and describes them in cases.

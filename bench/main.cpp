@@ -10,11 +10,13 @@
 //   build/bench/dravix-bench --benchmark_filter=findKey   Google Benchmark flags
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <algorithm>
 #include <cmath>
@@ -30,36 +32,40 @@ namespace {
 
 struct Result {
   std::vector<double> seconds;  // real time per iteration, one per repetition
+  std::vector<double> cpu;      // CPU time of this thread per iteration
   std::string error;
-  double median() const {
-    std::vector<double> v = seconds;
-    std::sort(v.begin(), v.end());
-    if (v.empty()) return 0;
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  // The best repetition: load from elsewhere on the machine only adds time.
+  double best() const { return bestOf(seconds); }
+  double cpuBest() const { return bestOf(cpu); }
+  static double bestOf(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
   }
 };
 
 // Keeps every repetition's figures for the summary; the console shows the
-// median of each case.
+// median of each case (the summary takes the best repetition).
 class Collector : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, Result> results;
+  Collector() : ConsoleReporter(isatty(1) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     std::vector<Run> shown;
-    bool aggregates = false;
     for (const auto& r : runs) {
       if (r.run_type == Run::RT_Aggregate) {
-        aggregates = true;
         if (r.aggregate_name == "median") shown.push_back(r);
         continue;
       }
       Result& x = results[r.run_name.function_name];
       if (r.error_occurred) x.error = r.error_message;
-      else x.seconds.push_back(r.real_accumulated_time /
-                               double(std::max<benchmark::IterationCount>(1, r.iterations)));
+      else {
+        double n = double(std::max<benchmark::IterationCount>(1, r.iterations));
+        x.seconds.push_back(r.real_accumulated_time / n);
+        x.cpu.push_back(r.cpu_accumulated_time / n);
+      }
     }
-    ConsoleReporter::ReportRuns(aggregates ? shown : runs);
+    for (const auto& r : runs)
+      if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) shown.push_back(r);
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
   }
 };
 
@@ -78,6 +84,12 @@ std::string thousands(long long n) {
     r += s[i];
   }
   return r;
+}
+
+std::string loadAverage() {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  if (!f.open(QIODevice::ReadOnly)) return "?";
+  return f.readLine().split(' ').mid(0, 3).join(' ').toStdString();
 }
 
 double mb(long kb) { return double(kb) / 1024.0; }
@@ -138,6 +150,12 @@ int main(int argc, char** argv) {
     sizes.zapRows = 10000;
     root = QDir(root).filePath(QStringLiteral("small"));
   }
+  // Repetitions of all cases in random order, so that a change of load on
+  // the machine falls on ours and raw alike.
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  bool userInterleave = false;
+  for (char* a : rest) userInterleave |= std::strncmp(a, "--benchmark_enable_random_interleaving", 38) == 0;
+  if (!userInterleave) rest.push_back(interleave);
   int bargc = int(rest.size());
   benchmark::Initialize(&bargc, rest.data());
   if (benchmark::ReportUnrecognizedArguments(bargc, rest.data())) return 1;
@@ -156,6 +174,7 @@ int main(int argc, char** argv) {
 
   // Peak resident size of the same work through the layer and raw, each in a
   // fresh process.
+  const std::string loadBefore = loadAverage();
   Memory memOurs, memRaw;
   if (memory) {
     std::printf("Memory: scan + grid + lookups in child processes ...\n");
@@ -194,10 +213,11 @@ int main(int argc, char** argv) {
   }
   benchmark::Shutdown();
 
-  std::printf("\nDravix table layer vs raw SQLite %s, %s; store: %s cards, %s sites, %s journal rows\n",
+  std::printf("\nDravix table layer vs raw SQLite %s, %s; store: %s cards, %s sites, %s journal rows\n"
+              "load average before %s, after %s (best of the repetitions)\n",
               sqlite3_libversion(), qPrintable(QDate::currentDate().toString(Qt::ISODate)),
               thousands(sizes.cards).c_str(), thousands(sizes.sites()).c_str(),
-              thousands(sizes.denRows).c_str());
+              thousands(sizes.denRows).c_str(), loadBefore.c_str(), loadAverage().c_str());
   auto& res = rep.results;
   for (const auto& c : cases) {
     auto o = res.find(c.id + "/ours"), r = res.find(c.id + "/raw");
@@ -206,7 +226,7 @@ int main(int argc, char** argv) {
       std::printf("%s: FAILED %s%s\n", c.label.c_str(), o->second.error.c_str(), r->second.error.c_str());
       continue;
     }
-    double ours = o->second.median() / c.opsPerIter, base = r->second.median() / c.opsPerIter;
+    double ours = o->second.best() / c.opsPerIter, base = r->second.best() / c.opsPerIter;
     double ratio = base > 0 ? ours / base : 0;
     std::string per = c.unit.empty() ? "" : "/" + c.unit;
     std::string label = c.label;
@@ -220,7 +240,7 @@ int main(int argc, char** argv) {
         std::snprintf(b, sizeof b, "target <= %gx", c.limit);
         if (auto l = res.find(c.id + "/layer-sql"); l != res.end() && l->second.error.empty())
           std::snprintf(b, sizeof b, "target <= %gx; raw with the layer's statements %s", c.limit,
-                        duration(l->second.median() / c.opsPerIter).c_str());
+                        duration(l->second.best() / c.opsPerIter).c_str());
         ok = ratio <= c.limit;
         break;
       case bench::CaseInfo::Target::Milliseconds:
@@ -230,7 +250,7 @@ int main(int argc, char** argv) {
       case bench::CaseInfo::Target::Note: {
         auto k = res.find(c.id + "/keyset");
         std::snprintf(b, sizeof b, "%s; raw by key from the end %s", c.note.c_str(),
-                      k == res.end() ? "-" : duration(k->second.median()).c_str());
+                      k == res.end() ? "-" : duration(k->second.best()).c_str());
         break;
       }
     }
@@ -238,6 +258,11 @@ int main(int argc, char** argv) {
     std::printf("%s: %s%s vs raw %s%s = %.1fx (%s)%s\n", label.c_str(), duration(ours).c_str(),
                 per.c_str(), duration(base).c_str(), per.c_str(), ratio, target.c_str(),
                 c.target == bench::CaseInfo::Target::Note ? "" : ok ? " ok" : " MISSED");
+    if (c.waitsForDisk) {
+      double oc = o->second.cpuBest() / c.opsPerIter, rc = r->second.cpuBest() / c.opsPerIter;
+      std::printf("  same, CPU time only (without waiting for the disk): %s vs raw %s = %.1fx\n",
+                  duration(oc).c_str(), duration(rc).c_str(), rc > 0 ? oc / rc : 0);
+    }
   }
   if (res.count("posting/ours")) {
     double w[3];

@@ -1,5 +1,7 @@
 #include "bench/rawdb.h"
 
+#include <cstdlib>
+
 #include "platform/db/collation.h"
 
 namespace bench {
@@ -32,6 +34,8 @@ void RawDb::open(const std::string& file) {
   sqlite3_create_collation_v2(db_, "CZ", SQLITE_UTF8, nullptr, czCollate, nullptr);
   exec("PRAGMA journal_mode=WAL");
   exec("PRAGMA synchronous=FULL");
+  // For trying settings on the baseline only: "PRAGMA mmap_size=268435456; ..."
+  if (const char* extra = std::getenv("DRAVIX_BENCH_RAW_PRAGMAS")) exec(extra);
 }
 
 void RawDb::close() {

@@ -6,6 +6,7 @@
 // ("104,305,306"); a code belongs to it when it occurs in that text.
 
 #include <QString>
+#include <QStringList>
 
 namespace pohyby {
 

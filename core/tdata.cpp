@@ -4,6 +4,7 @@
 
 #include "core/ffenginemanager.h"
 #include "core/tables.h"
+#include "platform/db/postgres_engine.h"
 #include "platform/os/system.h"
 #include "platform/ui/messages.h"
 
@@ -68,7 +69,8 @@ db::ConnectionSpec TData::connectionSpec(TFFEngineManager* engine) const {
   } else {
     spec.kind = db::ConnectionSpec::Kind::Server;
     // TCP/IP to Host:Port, else the server on this computer by its socket.
-    spec.host = tcpip ? Host : QString();
+    // (a Host that is a folder names the server's socket folder).
+    spec.host = tcpip || Host.startsWith(QLatin1Char('/')) ? Host : QString();
     spec.port = Port;
     spec.database = AliasName;
     spec.applicationName = ServerName + QLatin1Char('@') + StationName;
@@ -107,6 +109,14 @@ bool TData::DataCreate(TFFEngineManager* engine) {
   }
   QString err;
   if (!ConnectStore(engine, &err)) {
+    if (!SingleExe && !db::serverReachable(connectionSpec(engine))) {
+      ui::Messages::show(QStringLiteral("Nelze spustit Server"), ui::Messages::Kind::Error);
+      ui::Messages::show(QStringLiteral("Aplikační server ") + ServerName + QLatin1Char('@') +
+                             Host + QStringLiteral(" není dostupný "),
+                         ui::Messages::Kind::Error);
+      KonecProgramu = true;
+      return false;
+    }
     ui::Messages::show(QStringLiteral("Nelze spustit Server [session]"), ui::Messages::Kind::Error);
     KonecProgramu = true;
     return false;

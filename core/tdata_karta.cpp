@@ -83,32 +83,34 @@ bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo) {
     ui::Messages::error(QStringLiteral("Nelze - nové číslo karty musí mít 1 až 6 znaků"));
     return false;
   }
+  // Messages are shown only after the transaction has ended, so that no
+  // other station waits on a message box.
+  QString odmitnuti;
   try {
     db::Transaction tx(db_);
     if (!tx.ok()) throw Stop{db_.lastError()};
     db::Table sor(db_, QStringLiteral("SOR"));
     open(sor, QStringLiteral("KAV"));
     if (sor.findKey({nove})) {
-      ui::Messages::error(QStringLiteral("Nelze - nové číslo již existuje"));
-      return false;
-    }
-    if (nove == stare) return true;  // nothing to change
-    if (sor.findKey({stare})) {
-      sor.edit();
-      sor["SOR_KAV"] = nove;
-      post(sor);
-    }
-    for (const CardField& cf : kRenumbered) {
-      db::Table t(db_, QString::fromLatin1(cf.key));
-      open(t);
-      const QString field = QString::fromLatin1(cf.field);
-      while (t.locate(field, stare)) {
-        t.edit();
-        t[field] = nove;
-        post(t);
+      odmitnuti = QStringLiteral("Nelze - nové číslo již existuje");
+    } else if (nove != stare) {
+      if (sor.findKey({stare})) {
+        sor.edit();
+        sor["SOR_KAV"] = nove;
+        post(sor);
       }
+      for (const CardField& cf : kRenumbered) {
+        db::Table t(db_, QString::fromLatin1(cf.key));
+        open(t);
+        const QString field = QString::fromLatin1(cf.field);
+        while (t.locate(field, stare)) {
+          t.edit();
+          t[field] = nove;
+          post(t);
+        }
+      }
+      if (!tx.commit()) throw Stop{db_.lastError()};
     }
-    if (!tx.commit()) throw Stop{db_.lastError()};
   } catch (const Stop& s) {
     ui::Messages::error(
         QStringLiteral("Kartu %1 nelze přečíslovat: %2. Nic nebylo změněno.").arg(stare, s.reason));
@@ -118,6 +120,10 @@ bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo) {
                             .arg(stare, e.message()));
     return false;
   }
+  if (!odmitnuti.isEmpty()) {
+    ui::Messages::error(odmitnuti);
+    return false;
+  }
   refreshCursor(ffSortiment);
   refreshCursor(ffSklad);
   return true;
@@ -125,7 +131,8 @@ bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo) {
 
 bool TData::KartaDelete(const QString& kartaIn) {
   const QString karta = kartaIn.trimmed();
-  QString kav, nazev;
+  QString kav, nazev, odmitnuti;
+  bool nalezena = false;
   try {
     // The movement checks run in the transaction too, so that no movement
     // posted meanwhile is left without its card.
@@ -133,39 +140,42 @@ bool TData::KartaDelete(const QString& kartaIn) {
     if (!tx.ok()) throw Stop{db_.lastError()};
     db::Table sor(db_, QStringLiteral("SOR"));
     open(sor, QStringLiteral("KAV"));
-    if (!sor.findKey({karta})) return false;
-    kav = sor["SOR_KAV"].asString();
-    nazev = sor["SOR_NAC"].asString();
+    nalezena = sor.findKey({karta});
+    if (nalezena) {
+      kav = sor["SOR_KAV"].asString();
+      nazev = sor["SOR_NAC"].asString();
 
-    struct Journal {
-      const char* key;
-      const char* index;
-      const char* doc;
-    };
-    const Journal journals[] = {{"DEN", "KAV", "DEN_DOK"},
-                                {"DEP", "KAV", "DEN_DOK"},
-                                {"ZAP", "KAO", "ZAP_DOK"}};
-    for (const Journal& j : journals) {
-      db::Table t(db_, QString::fromLatin1(j.key));
-      open(t, QString::fromLatin1(j.index));
-      if (t.findKey({karta})) {
-        ui::Messages::warning(QStringLiteral("Kartu ") + karta +
-                              QStringLiteral(" nelze odstranit, protože má pohyb na dokladu ") +
-                              t[j.doc].asString());
-        return false;
+      struct Journal {
+        const char* key;
+        const char* index;
+        const char* doc;
+      };
+      const Journal journals[] = {{"DEN", "KAV", "DEN_DOK"},
+                                  {"DEP", "KAV", "DEN_DOK"},
+                                  {"ZAP", "KAO", "ZAP_DOK"}};
+      for (const Journal& j : journals) {
+        db::Table t(db_, QString::fromLatin1(j.key));
+        open(t, QString::fromLatin1(j.index));
+        if (t.findKey({karta})) {
+          odmitnuti = QStringLiteral("Kartu ") + karta +
+                      QStringLiteral(" nelze odstranit, protože má pohyb na dokladu ") +
+                      t[j.doc].asString();
+          break;
+        }
       }
     }
-
-    WaitCursor wait;
-    for (const CardField& cf : kDeleted) {
-      db::Table t(db_, QString::fromLatin1(cf.key));
-      open(t);
-      const QString field = QString::fromLatin1(cf.field);
-      while (t.locate(field, karta))
-        if (!t.remove()) throw Stop{t.lastError()};
+    if (nalezena && odmitnuti.isEmpty()) {
+      WaitCursor wait;
+      for (const CardField& cf : kDeleted) {
+        db::Table t(db_, QString::fromLatin1(cf.key));
+        open(t);
+        const QString field = QString::fromLatin1(cf.field);
+        while (t.locate(field, karta))
+          if (!t.remove()) throw Stop{t.lastError()};
+      }
+      if (!sor.findKey({karta}) || !sor.remove()) throw Stop{sor.lastError()};
+      if (!tx.commit()) throw Stop{db_.lastError()};
     }
-    if (!sor.findKey({karta}) || !sor.remove()) throw Stop{sor.lastError()};
-    if (!tx.commit()) throw Stop{db_.lastError()};
   } catch (const Stop& s) {
     ui::Messages::error(
         QStringLiteral("Kartu %1 nelze odstranit: %2. Nic nebylo smazáno.").arg(karta, s.reason));
@@ -173,6 +183,11 @@ bool TData::KartaDelete(const QString& kartaIn) {
   } catch (const db::Error& e) {
     ui::Messages::error(QStringLiteral("Kartu %1 nelze odstranit: %2. Nic nebylo smazáno.")
                             .arg(karta, e.message()));
+    return false;
+  }
+  if (!nalezena) return false;
+  if (!odmitnuti.isEmpty()) {
+    ui::Messages::warning(odmitnuti);
     return false;
   }
   ui::Messages::show(QStringLiteral("Karta ") + kav + QStringLiteral(" ") + nazev +

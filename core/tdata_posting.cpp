@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -104,42 +103,31 @@ class WaitCursor {
   bool on_;
 };
 
-// Pending window messages are let through only outside a transaction: work
-// started from the event loop would otherwise join it.
-void letMessagesThrough(db::Database& d) {
-  if (!d.inTransaction() && QCoreApplication::instance())
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-// Progress window of the rebuild of one variant.
+// Progress window of the rebuild of one variant. The rebuild reads inside
+// its transaction, so no window messages are let through (work started from
+// the event loop would join the transaction); the gauge is repainted.
 class RebuildProgress {
  public:
-  RebuildProgress(const QString& cardName, qint64 rows, db::Database& d) : rows_(rows), db_(d) {
+  RebuildProgress(const QString& cardName, qint64 rows) : rows_(rows) {
     if (!guiRunning()) return;
     win_ = std::make_unique<TProgresWin>(nullptr);
     win_->setWindowTitle(QString::fromUtf8("Rekonstrukce skladové karty"));
     win_->RxLabel1->setText(QString::fromUtf8("Název sortimentu "));
     win_->Label1->setText(cardName);
     win_->show();
-    letMessagesThrough(db_);
   }
   void row(qint64 done) {
     if (!win_ || rows_ <= 0) return;
     const int pct = int(text::roundHalfEven(double(done) * 100.0 / double(rows_), 0));
     if (pct == last_) return;  // the gauge shows whole percent
     last_ = pct;
-    if (db_.inTransaction()) {
-      win_->Gauge1->setValue(qBound(0, pct, 100));
-      win_->Gauge1->repaint();
-    } else {
-      win_->step(double(pct));
-    }
+    win_->Gauge1->setValue(qBound(0, pct, 100));
+    win_->Gauge1->repaint();
   }
 
  private:
   std::unique_ptr<TProgresWin> win_;
   qint64 rows_;
-  db::Database& db_;
   int last_ = -1;
 };
 
@@ -186,6 +174,7 @@ bool TData::rebuildCard(const QString& kav, bool rental) {
       const bool tracked = sor[QStringLiteral("SOR_SKL")].asBoolean();
       const QString name = sor[QStringLiteral("SOR_NAC")].asString();
       const std::vector<Variant> vars = variantsOf(sklVar, kav, rental);
+      const int kus = jr.fieldIndex(QStringLiteral("DEN_KUS"));
       WaitCursor wait;
       double total = 0;
       for (const Variant& v : vars) {
@@ -193,12 +182,12 @@ bool TData::rebuildCard(const QString& kav, bool rental) {
         if (!rental && !tracked) {
           u = 0;  // a card that is not stock-tracked keeps no stock
         } else {
-          jr.setRange({kav, v.ind}, {kav, v.ind});
-          RebuildProgress progress(name, guiRunning() ? jr.recordCount() : 0, db_);
+          jr.setRange({kav, v.ind}, {kav, v.ind});  // stands on the first row
+          RebuildProgress progress(name, guiRunning() ? jr.recordCount() : 0);
           u = v.poc;
           qint64 done = 0;
-          for (jr.first(); !jr.eof(); jr.next()) {
-            u += jr[QStringLiteral("DEN_KUS")].asFloat();
+          for (; !jr.eof(); jr.next()) {
+            u += jr.value(kus).toDouble();
             progress.row(++done);
           }
           jr.cancelRange();
@@ -207,7 +196,7 @@ bool TData::rebuildCard(const QString& kav, bool rental) {
           if (!skl.findKey({kav, v.ind})) return false;
           skl.edit();
           skl[figName] = u;
-          skl.post();
+          if (!skl.post()) return false;  // the guard rolls back every row written
           sklIds.push_back(skl.rowId());
         }
         total += rental ? text::roundHalfEven(u, 0) : u;
@@ -536,13 +525,9 @@ double TData::GetStavKartaVarKDatu(const QString& kav, const QString& ind, const
     double s = skl[QStringLiteral("SKL_POC")].asFloat();
     WaitCursor wait;
     // Index KAV orders a variant's rows by date: the range ends at the date.
-    den.setRange({kav, ind}, {kav, ind, datum});
+    den.setRange({kav, ind}, {kav, ind, datum});  // stands on the first row
     const int kus = den.fieldIndex(QStringLiteral("DEN_KUS"));
-    qint64 n = 0;
-    for (den.first(); !den.eof(); den.next()) {
-      s += den.value(kus).toDouble();
-      if ((++n & 255) == 0) letMessagesThrough(db_);
-    }
+    for (; !den.eof(); den.next()) s += den.value(kus).toDouble();
     den.cancelRange();
     return s;
   } catch (const std::exception&) {

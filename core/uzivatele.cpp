@@ -212,6 +212,7 @@ TUsrPolEdit::TUsrPolEdit(QWidget* parent) : ui::Form(parent) {
     auto* e = new TDBEditLumeta;
     e->setObjectName(QString::fromLatin1(name));
     e->setDataField(usr, QString::fromLatin1(field));
+    e->setEnterIsTab(true);
     return e;
   };
   EditKod = bound("USR_KOD", "EditKod");

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/ffenginemanager.h"
+#include "platform/db/postgres_engine.h"
 #include "core/password.h"
 #include "core/tdata.h"
 #include "platform/text/clock.h"
@@ -304,6 +305,22 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
   TFFEngineManager engine(QDir(o.folder).absolutePath() + QLatin1Char('/'));
   db::ConnectionSpec spec = d.connectionSpec(nullptr);
   if (!o.server) spec.folder = dir.absoluteFilePath(o.branch);
+  if (o.server) {
+    spec.host = o.host;  // a socket folder or a host name
+    bool exists = false;
+    if (!db::serverStoreExists(spec, exists, &err)) {
+      *error = QStringLiteral("Server není dostupný: ") + err;
+      return false;
+    }
+    if (exists) {
+      *error = QStringLiteral("Databáze %1 na serveru již existuje, nic nebylo přepsáno").arg(o.database);
+      return false;
+    }
+    if (!db::createServerStore(spec, &err)) {
+      *error = QStringLiteral("Databázi na serveru nelze vytvořit: ") + err;
+      return false;
+    }
+  }
   if (!d.database().open(spec)) {
     *error = QStringLiteral("Databázi nelze vytvořit: ") + d.database().lastError();
     return false;

@@ -116,8 +116,12 @@ class SqliteEngine final : public Engine {
       for (int fi : cols) {
         const FieldDef& f = def.fields[size_t(fi)];
         if (have.contains(f.name.toUpper())) continue;
-        if (!exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                      .arg(q, quoteIdent(f.name), columnType(f.type)),
+        // Texts are never null: rows that exist get an empty text.
+        QString dflt = f.type == FieldType::Text || f.type == FieldType::Memo
+                           ? QStringLiteral(" NOT NULL DEFAULT ''")
+                           : QString();
+        if (!exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3%4")
+                      .arg(q, quoteIdent(f.name), columnType(f.type), dflt),
                   err))
           return false;
       }
@@ -236,7 +240,13 @@ class SqliteEngine final : public Engine {
       if (cols[i] == ai) continue;
       bindValue(st, ++k, vals[qsizetype(i)], def.fields[size_t(cols[i])].type);
     }
-    return stepDone(st, err);
+    if (!stepDone(st, err)) return false;
+    if (sqlite3_changes(db_) == 0) {
+      // Another cursor or station removed the row meanwhile: nothing was saved.
+      if (err) *err = QStringLiteral("záznam mezitím někdo smazal");
+      return false;
+    }
+    return true;
   }
 
   bool remove(const TableDef& def, const QString& name, qint64 id, QString* err) override {

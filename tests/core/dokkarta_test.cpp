@@ -162,7 +162,9 @@ TEST_P(SklValidTest, Check) {
   ASSERT_TRUE(data.OpenffSkl(0, QStringLiteral("KAV")));
   EXPECT_EQ(data.SklValid(QString::fromLatin1(c.card), QString::fromLatin1(c.variant)), c.result);
   EXPECT_EQ(opened, c.pickerOpened);
-  if (opened) EXPECT_EQ(offered, 2);  // the card's variants only
+  if (opened) {
+    EXPECT_EQ(offered, 2);  // the card's variants only
+  }
   EXPECT_FALSE(data.ffSklad.rangeActive());
   if (c.result) {
     EXPECT_EQ(data.ffSklad["SKL_KAV"].asString(), QString::fromLatin1(c.card));

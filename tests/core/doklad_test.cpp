@@ -290,7 +290,9 @@ TEST_P(HeaderTotalsTest, Totals) {
   EXPECT_NEAR(d22, tc.d22, 1e-9);
   EXPECT_NEAR(d05, tc.d05, 1e-9);
   EXPECT_NEAR(fhv, tc.fhv, 1e-9);
-  if (!tc.pujc) EXPECT_NEAR(sbd, tc.sbd, 1e-9);
+  if (!tc.pujc) {
+    EXPECT_NEAR(sbd, tc.sbd, 1e-9);
+  }
   const QStringList msgs = ui::Messages::texts();
   if (tc.warnedCard) {
     ASSERT_EQ(msgs.size(), 1) << msgs.join(" | ").toStdString();

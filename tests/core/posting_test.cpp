@@ -313,6 +313,7 @@ struct FailCase {
   const char* table;  // catalogue key of the table whose write fails
   const char* event;
   Routine routine;    // Var, VarPuj, Sleva; Provize stands for the loan posting here
+  const char* site = "001";  // loan posting: "002" has no rental account yet
 };
 
 const FailCase kFailCases[] = {
@@ -325,7 +326,9 @@ const FailCase kFailCases[] = {
     {"value-only row", "DEN", "INSERT", Routine::Sleva},
     {"loan row", "ZAP", "INSERT", Routine::Provize},
     {"rental account", "SKP", "UPDATE", Routine::Provize},
-    {"new rental account", "SKP", "INSERT", Routine::Provize},
+    {"new rental account", "SKP", "INSERT", Routine::Provize, "002"},
+    {"loan row of a new rental account", "ZAP", "INSERT", Routine::Provize, "002"},
+    {"quantity on loan of a new rental account", "SOR", "UPDATE", Routine::Provize, "002"},
     {"quantity on loan, the last write", "SOR", "UPDATE", Routine::Provize},
 };
 
@@ -346,11 +349,9 @@ TEST_F(PostingTest, FailedPostingLeavesEveryTableAsBefore) {
         case Routine::Var: ok = data.ZapisPohybuVar("700001", "01", "D1", OpeDobropis, 10, 21, 3); break;
         case Routine::VarPuj: ok = data.ZapisPohybuVarPuj("700001", "01", "P1", OpeVydej, 10, 21, -3); break;
         case Routine::Sleva: ok = data.ZapisSleva("700001", "01", "D1", OpeDobropisSleva, 10, 21); break;
-        case Routine::Provize: {
-          const char* site = QString(c.event) == "INSERT" && QString(c.table) == "SKP" ? "002" : "001";
-          ok = data.ZapisPohybuZap("K000001", site, "F", "700001", "Z1", OpeZapujcka, 0, 0, 4, {});
+        case Routine::Provize:
+          ok = data.ZapisPohybuZap("K000001", c.site, "F", "700001", "Z1", OpeZapujcka, 0, 0, 4, {});
           break;
-        }
       }
       EXPECT_FALSE(ok);
       EXPECT_FALSE(data.database().inTransaction());

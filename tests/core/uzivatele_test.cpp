@@ -98,7 +98,7 @@ TEST_F(UsersTest, NewUserIsStoredWithHashedPasswordAndCanLogIn) {
     });
     QTest::keyClick(list.Grid, Qt::Key_F2);
     EXPECT_EQ(ui::Modal::pending(), 0);
-    EXPECT_TRUE(list.Grid->hasFocus());
+    EXPECT_EQ(list.focusWidget(), list.Grid) << "focus back on the grid";
   });
   EXPECT_EQ(users(), before + 1);
   EXPECT_EQ(userField(QStringLiteral("002"), QStringLiteral("USR_LNA")), QStringLiteral("DVOŘÁK"));
@@ -274,15 +274,19 @@ TEST_F(UsersTest, MissingGroupOpensThePickerAndCancelKeepsTheFocus) {
       });
       QTest::keyClick(e.EditSkupina, Qt::Key_Return);
       EXPECT_EQ(e.EditSkupina->text(), QStringLiteral("002"));
-      EXPECT_TRUE(e.EditInicialy->hasFocus());
+      EXPECT_EQ(e.focusWidget(), e.EditInicialy);
       EXPECT_EQ(data->ffUzivatele["USR_GRP"].asString(), QStringLiteral("002"));
 
       // The field's button chooses as well.
       ui::Modal::expect(QStringLiteral("TPrehledSkupUziv"), [&](QDialog& d) {
         auto& g = dynamic_cast<TPrehledSkupUziv&>(d);
-        QTest::keyClick(g.Grid, Qt::Key_Home, Qt::ControlModifier);
-        QTest::mouseDClick(g.Grid->viewport(), Qt::LeftButton, {},
-                           g.Grid->visualRect(g.Grid->model()->index(0, 0)).center());
+        EXPECT_TRUE(activate(&d));
+        QTest::keyClick(g.Grid, Qt::Key_End, Qt::ControlModifier);
+        const QRect cell = g.Grid->visualRect(g.Grid->model()->index(0, 0));
+        // A double click is a press and a release followed by a second press.
+        QTest::mouseClick(g.Grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(g.Grid->viewport(), Qt::LeftButton, {}, cell.center());
+
         return ui::Modal::OwnResult;
       });
       e.EditSkupina->button()->click();

@@ -185,7 +185,6 @@ TEST_P(DbTest, LetterCaseOfTheBranchCodeNamesTheSameTables) {
 }
 
 TEST_P(DbTest, EditingARowThatAnotherStationDeletedIsNotReportedAsSaved) {
-  if (!server()) GTEST_SKIP() << "the embedded engine does not check that the row still exists";
   Table a(*db, "ITM");
   ASSERT_TRUE(a.open());
   a.setIndex("KAV");

@@ -291,3 +291,23 @@ TEST(DbNaming, BranchCodeGoesIntoPerFirmNamesAndIsChecked) {
     EXPECT_EQ(d.branchCode(), "0002");
   }
 }
+
+TEST_P(DbTest, RowPositionWithinTheRange) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  for (int i = 0; i < 30; ++i) {
+    t.append();
+    t["JRN_EXT"] = QString::number(i % 3).rightJustified(7, '0');
+    t["JRN_KAV"] = "A00001";
+    ASSERT_TRUE(t.post());
+  }
+  t.setIndex("STA");  // descending row number within an account
+  int expected = 0;
+  for (t.first(); !t.eof(); t.next()) EXPECT_EQ(t.recNo(), expected++);
+  t.setRange({"0000001"}, {"0000001"});
+  t.last();
+  EXPECT_EQ(t.recNo(), 9);
+  t.setFilter([](db::Dataset& d) { return d["JRN_RAD"].asInteger() % 2 == 0; });
+  t.last();
+  EXPECT_EQ(t.recNo(), t.recordCount() - 1);
+}

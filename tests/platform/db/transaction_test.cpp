@@ -75,5 +75,6 @@ TEST_P(DbTest, StoreKeepsRowsAcrossReopenAndAddsDeclaredColumns) {
   t.first();
   EXPECT_EQ(t["ITM_NAC"].asString(), "Rám");
   EXPECT_EQ(t["ITM_NEW"].asString(), "");
+  EXPECT_TRUE(t.locate("ITM_NEW", ""));  // the added text is empty, not null
   EXPECT_EQ(t["ITM_MAJ"].asFloat(), 4.0);
 }
