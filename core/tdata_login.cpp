@@ -95,7 +95,11 @@ bool TData::PrihlaseniFormularem() {
     auto closeUsers = qScopeGuard([&] {
       if (!wasOpen) CloseTable(ffUzivatele);
     });
-    if (!ffUzivatele.locate(QStringLiteral("USR_LNA"), jmeno)) return false;
+    // A longer name would be cut to the field's capacity and match another.
+    const int capacity = ffUzivatele[QStringLiteral("USR_LNA")].def().size;
+    if ((capacity > 0 && jmeno.size() > capacity) ||
+        !ffUzivatele.locate(QStringLiteral("USR_LNA"), jmeno))
+      return false;
     if (!CheckPassword(ffUzivatele["USR_PSW"].asString(), heslo)) {
       ui::Messages::show(QStringLiteral("Neplatné heslo !!!"), ui::Messages::Kind::Error);
       return false;

@@ -162,32 +162,39 @@ void TPrehledUzivatelu::editor() {
     ed.placeAt(this, 70, 30);
     ui::Modal::run(ed);
   }
-  // Zapis has stored the row; anything else leaves it to be dropped.
+
+// Zapis has stored the row; anything else (Storno, Esc, a failure) drops it.
+void TPrehledUzivatelu::dropPending() {
+  db::Table& usr = Data->ffUzivatele;
   if (usr.state() == db::Dataset::State::Edit || usr.state() == db::Dataset::State::Insert)
-    usr.cancel();
+    ui::guarded([&] { usr.cancel(); }, ui::ErrorText::List);
 }
 
 void TPrehledUzivatelu::NovyUzivatel() {
   db::Table& usr = Data->ffUzivatele;
-  if (pravo_ && usr.active())
+  if (pravo_ && usr.active()) {
     ui::guarded(
         [&] {
           usr.append();
           editor();
         },
         ui::ErrorText::List);
+    dropPending();
+  }
   Grid->setFocus();
 }
 
 void TPrehledUzivatelu::OpravaUzivatele() {
   db::Table& usr = Data->ffUzivatele;
-  if (pravo_ && usr.active() && !usr.isEmpty())
+  if (pravo_ && usr.active() && !usr.isEmpty()) {
     ui::guarded(
         [&] {
           usr.edit();
           editor();
         },
         ui::ErrorText::List);
+    dropPending();
+  }
   Grid->setFocus();
 }
 

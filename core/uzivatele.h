@@ -53,6 +53,7 @@ class TPrehledUzivatelu : public ui::Form {
 
  private:
   void editor();
+  void dropPending();
   bool pravo_ = false;
   bool otevrel_ = false;
 };

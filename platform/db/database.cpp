@@ -112,8 +112,23 @@ bool Database::ensure(const TableDef& def) {
 
 bool Database::ensureAll() {
   if (!isOpen()) return false;
+  bool pending = false;
+  for (const auto& k : order_)
+    if (!ensured_.value(k)) pending = true;
+  if (!pending) return true;
+  // One transaction for all of them: a new store is made in one write.
+  QString err;
+  bool own = !inTx_ && engine_->begin(&err);
   bool ok = true;
   for (const auto& k : order_) ok = ensure(*defs_[k]) && ok;
+  if (own) {
+    if (ok) ok = engine_->commit(&err);
+    else engine_->rollback(&err);
+    if (!ok) {
+      ensured_.clear();
+      if (lastError_.isEmpty()) lastError_ = err;
+    }
+  }
   return ok;
 }
 

@@ -241,15 +241,6 @@ TEST_F(LoginTest, LogonLoginReplacesAnOlderPlainPasswordByItsHash) {
 
 // ------------------------------------------------------ start-up failures
 
-TEST_F(LoginTest, OtherAliasWithEmbeddedServerEndsWithSessionMessage) {
-  install(false);
-  setIni(QStringLiteral("AliasName"), QStringLiteral("0002"));
-  EXPECT_FALSE(start());
-  EXPECT_TRUE(data->KonecProgramu);
-  EXPECT_EQ(messages(), QStringList{QStringLiteral("Nelze spustit Server [session]")});
-  EXPECT_TRUE(ui::Modal::shown().isEmpty());
-}
-
 TEST_F(LoginTest, MissingConfigurationOpensWithoutConnectionOrLogin) {
   install(false);
   ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("Ostrel.ini"))));

@@ -237,11 +237,19 @@ TEST_F(UsersTest, DuplicateOrMissingCodeAndLoginNameAreRefused) {
   }
   EXPECT_EQ(users(), before);
   // The user's own code and name are no duplicates of themselves.
+  ui::Messages::clearRecorded();
+  bool closed = false;
   runList([&](TPrehledUzivatelu& list) {
-    expectEditor([&](TUsrPolEdit& e) { e.ButtonZapis->click(); });
+    expectEditor([&](TUsrPolEdit& e) {
+      type(e.EditJmeno, QStringLiteral("Novák J."));
+      e.ButtonZapis->click();
+      closed = !e.isVisible();
+    });
     QTest::keyClick(list.Grid, Qt::Key_F4);
   });
-  EXPECT_TRUE(messages().isEmpty() || messages().size() == 1);
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(userField(QStringLiteral("001"), QStringLiteral("USR_NAC")), QStringLiteral("Novák J."));
   EXPECT_EQ(data->ffUzivatele.state(), db::Dataset::State::Browse);
 }
 

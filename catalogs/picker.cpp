@@ -1,0 +1,223 @@
+#include "catalogs/picker.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "catalogs/cisprehledy.h"
+#include "catalogs/kodsortimentu.h"
+#include "core/tdata.h"
+#include "platform/db/table.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+
+TPicker::TPicker(db::Dataset& tabulka, const std::vector<ui::GridColumn>& sloupce,
+                 QWidget* parent)
+    : ui::Form(parent), tabulka_(&tabulka) {
+  // A fixed dialog with the system menu only.
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  Grid = new ui::Grid;
+  Grid->setObjectName(QStringLiteral("Grid"));
+  if (tabulka.active()) Grid->setDataset(tabulka, sloupce);
+  Grid->setDeleteHandler([this] { smaz(); });
+
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(4, 4, 4, 4);
+  lista_ = new QHBoxLayout;
+  lay->addLayout(lista_);
+  lay->addWidget(Grid);
+
+  connect(Grid, &ui::Grid::chosen, this, [this] { vybrano(); });
+  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+  // Enter outside the grid (the grid reports its own Enter as chosen).
+  addKey(Qt::Key_Return, [this] { vybrano(); }, KeyMode::Fallback);
+  setVelikost(360, 300);
+  Grid->setFocus();
+}
+
+TPicker::~TPicker() {
+  // The grid's model goes first, while the table still exists.
+  delete Grid;
+  Grid = nullptr;
+}
+
+QPushButton* TPicker::pridejTlacitko(const QString& text, const QKeySequence& key,
+                                     std::function<void()> fn) {
+  auto* b = new QPushButton(text);
+  b->setFocusPolicy(Qt::NoFocus);  // the focus stays in the list
+  b->setAutoDefault(false);
+  connect(b, &QPushButton::clicked, this, [this, fn] {
+    fn();
+    if (Grid) Grid->setFocus();
+  });
+  if (!key.isEmpty()) addKey(key, [b] {
+      if (b->isVisible() && b->isEnabled()) b->click();
+    });
+  lista_->addWidget(b);
+  return b;
+}
+
+void TPicker::setVelikost(int w, int h) { setFixedSize(w, h); }
+
+void TPicker::showEvent(QShowEvent* e) {
+  ui::Form::showEvent(e);
+  if (!e->spontaneous() && Grid) Grid->setFocus();
+}
+
+void TPicker::vybrano() {
+  if (!vybira() || !tabulka_->active() || tabulka_->isEmpty()) return;
+  setModalResult(ui::mrOk);
+}
+
+void TPicker::smaz() {
+  // A picker opened to choose a row never deletes.
+  if (vybira() || !kontrolaMazani_) return;
+  db::Dataset& t = *tabulka_;
+  if (!t.active() || t.isEmpty() || t.state() != db::Dataset::State::Browse) return;
+  if (ui::Messages::ask(QStringLiteral("Delete record?"), ui::Messages::Ok | ui::Messages::Cancel,
+                        ui::Messages::Kind::Question) != ui::Messages::Ok)
+    return;
+  ui::guarded(
+      [&] {
+        if (!kontrolaMazani_()) return;
+        if (!t.remove()) ui::Messages::warning(t.lastError());
+      },
+      ui::ErrorText::List);
+}
+
+// ------------------------------------------------------------ the members
+
+CiselnikPopis PopisCiselniku(Ciselnik c) {
+  TData& d = *Data;
+  switch (c) {
+    case Ciselnik::Ceniky: return {&d.ffCeniky, QStringLiteral("CEN_KOD"), 1, QStringLiteral("TCenikyPrehled")};
+    case Ciselnik::FormaUhrady:
+      return {&d.ffFormaUhrady, QStringLiteral("FUH_FUH"), 1, QStringLiteral("TPrehledFormaUhrady")};
+    case Ciselnik::FormaDopravy:
+      return {&d.ffFormaDopravy, QStringLiteral("FDO_FDO"), 1, QStringLiteral("TPrehledFormaDopravy")};
+    case Ciselnik::TypOdb:
+      return {&d.ffTypOdberatele, QStringLiteral("ESK_SKU"), 3, QStringLiteral("TPrehledTypOdb")};
+    case Ciselnik::TypSlevOdb:
+      return {&d.ffTypSlevOdb, QStringLiteral("ESL_TYP"), 3, QStringLiteral("TPrehledTypSlevOdb")};
+    case Ciselnik::TypVydeje:
+      return {&d.ffTypVydeje, QStringLiteral("TYP_TYP"), 3, QStringLiteral("TTypVydeje")};
+    case Ciselnik::Pobocky:
+      return {&d.ffProdejny, QStringLiteral("ORG_KOD"), 4, QStringLiteral("TPrehledPobocek")};
+    case Ciselnik::SkupSor:
+      return {&d.ffSortiSkup, QStringLiteral("SSK_SKU"), 3, QStringLiteral("TPrehledSkupSor")};
+    case Ciselnik::DruhSort:
+      return {&d.ffSortiDruh, QStringLiteral("SDR_SKU"), 3, QStringLiteral("TPrehledDruhSort")};
+    case Ciselnik::SkupSorti:
+      return {&d.ffSortiSkup, QStringLiteral("SSK_SKU"), 3, QStringLiteral("TPrehledSkupSorti")};
+    case Ciselnik::PodSkSort:
+      return {&d.ffSortiPodSkp, QStringLiteral("SPK_SKU"), 3, QStringLiteral("TPrehledPodSkSort")};
+    case Ciselnik::Vyrobci:
+      return {&d.ffSortiVyrobce, QStringLiteral("SVR_CIS"), 3, QStringLiteral("TPrehledVyrobci")};
+    case Ciselnik::Mje: return {&d.ffMjeJed, QStringLiteral("MJE_TYP"), 2, QStringLiteral("TPrehledMje")};
+  }
+  return {&d.ffCeniky, QStringLiteral("CEN_KOD"), 1, QStringLiteral("TCenikyPrehled")};
+}
+
+std::unique_ptr<TPicker> VytvorCiselnik(Ciselnik c, QWidget* parent) {
+  switch (c) {
+    case Ciselnik::Ceniky: return std::make_unique<TCenikyPrehled>(parent);
+    case Ciselnik::FormaUhrady: return std::make_unique<TPrehledFormaUhrady>(parent);
+    case Ciselnik::FormaDopravy: return std::make_unique<TPrehledFormaDopravy>(parent);
+    case Ciselnik::TypOdb: return std::make_unique<TPrehledTypOdb>(parent);
+    case Ciselnik::TypSlevOdb: return std::make_unique<TPrehledTypSlevOdb>(parent);
+    case Ciselnik::TypVydeje: return std::make_unique<TTypVydeje>(parent);
+    case Ciselnik::Pobocky: return std::make_unique<TPrehledPobocek>(parent);
+    case Ciselnik::SkupSor: return std::make_unique<TPrehledSkupSor>(parent);
+    case Ciselnik::DruhSort: return std::make_unique<TPrehledDruhSort>(parent);
+    case Ciselnik::SkupSorti: return std::make_unique<TPrehledSkupSorti>(parent);
+    case Ciselnik::PodSkSort: return std::make_unique<TPrehledPodSkSort>(parent);
+    case Ciselnik::Vyrobci: return std::make_unique<TPrehledVyrobci>(parent);
+    case Ciselnik::Mje: return std::make_unique<TPrehledMje>(parent);
+  }
+  return nullptr;
+}
+
+bool ZobrazCiselnik(Ciselnik c, QWidget* opener, int dx, int dy, bool vyber) {
+  std::unique_ptr<TPicker> okno = VytvorCiselnik(c, opener);
+  if (!okno) return false;
+  okno->Vyber = vyber;
+  okno->placeAt(opener, dx, dy);
+  const int r = ui::Modal::run(*okno);
+  okno.reset();
+  const CiselnikPopis p = PopisCiselniku(c);
+  return r == ui::mrOk && p.tabulka->active() && !p.tabulka->eof();
+}
+
+namespace {
+
+// Opens the list's table when it is closed and closes it again at the end.
+class Otevreni {
+ public:
+  explicit Otevreni(db::Table& t) : t_(t), otevrel_(!t.active()) {
+    if (otevrel_) TData::OpenTable(t_, QStringLiteral("KOD"));
+  }
+  ~Otevreni() {
+    if (otevrel_) TData::CloseTable(t_);
+  }
+  bool ok() const { return t_.active(); }
+
+ private:
+  db::Table& t_;
+  bool otevrel_;
+};
+
+// Exact, case-sensitive search on a cursor of its own.
+bool existujeKod(const CiselnikPopis& p, const QString& kod) {
+  db::Table t(p.tabulka->database(), p.tabulka->key());
+  if (!t.open()) return false;
+  t.setIndex(QStringLiteral("KOD"));
+  return t.findKey({kod}) && t[p.kodPole].asString() == kod;
+}
+
+}  // namespace
+
+void KontrolaKodu(Ciselnik c, QWidget* editor, int dx, int dy, const QWidget* storno,
+                  QString& text, bool& valid) {
+  if (storno && QApplication::focusWidget() == storno) return;
+  const bool ok = ui::guarded(
+      [&] {
+        const CiselnikPopis p = PopisCiselniku(c);
+        Otevreni o(*p.tabulka);
+        if (!o.ok()) {
+          valid = false;
+          return;
+        }
+        const QString kod = text.trimmed();
+        if (kod.size() == p.sirka && existujeKod(p, kod)) return;
+        p.tabulka->first();
+        if (ZobrazCiselnik(c, editor, dx, dy, true)) {
+          text = (*p.tabulka)[p.kodPole].asString();
+        } else {
+          text.clear();
+          valid = false;
+        }
+      },
+      ui::ErrorText::List);
+  if (!ok) valid = false;
+}
+
+bool TlacitkoKodu(Ciselnik c, QWidget* editor, int dx, int dy, QString* kod) {
+  bool vybrano = false;
+  ui::guarded(
+      [&] {
+        const CiselnikPopis p = PopisCiselniku(c);
+        Otevreni o(*p.tabulka);
+        if (!o.ok()) return;
+        p.tabulka->first();
+        if (ZobrazCiselnik(c, editor, dx, dy, true)) {
+          if (kod) *kod = (*p.tabulka)[p.kodPole].asString();
+          vybrano = true;
+        }
+      },
+      ui::ErrorText::List);
+  return vybrano;
+}
