@@ -7,7 +7,6 @@
 #include <QDate>
 #include <cstdio>
 #include <fstream>
-#include <memory>
 #include <random>
 
 #include "bench/rawdb.h"
@@ -197,6 +196,26 @@ void scanOurs(benchmark::State& st, Env& e, const char* index) {
     for (t.first(); !t.eof(); t.next()) {
       sink += t["DEN_KUS"].asFloat();
       sink += t["DEN_KAV"].asString().size();
+      ++rows;
+    }
+  }
+  if (rows != e.sizes.denRows) st.SkipWithError(("rows " + std::to_string(rows)).c_str());
+  finish(st, 0, sink);
+}
+
+// The same scan with the two fields looked up once instead of by name per row.
+void scanOursByIndex(benchmark::State& st, Env& e, const char* index) {
+  db::Table t(*e.d, "DEN");
+  t.setIndex(QString::fromLatin1(index));
+  t.open();
+  const int kus = t.fieldIndex(QStringLiteral("DEN_KUS")), kav = t.fieldIndex(QStringLiteral("DEN_KAV"));
+  double sink = 0;
+  long rows = 0;
+  for (auto _ : st) {
+    rows = 0;
+    for (t.first(); !t.eof(); t.next()) {
+      sink += t.value(kus).toDouble();
+      sink += t.value(kav).toString().size();
       ++rows;
     }
   }
@@ -555,10 +574,6 @@ long peakKb() {
   return u.ru_maxrss;
 }
 
-namespace {
-
-}  // namespace
-
 void registerCases(Env& e, std::vector<CaseInfo>& cases) {
   const Keys* k = &theKeys(e);
   Env* env = &e;
@@ -585,6 +600,8 @@ void registerCases(Env& e, std::vector<CaseInfo>& cases) {
     add(std::string(id) + "/ours", [=](benchmark::State& s) { scanOurs(s, *env, index); },
         benchmark::kMillisecond, true);
     add(std::string(id) + "/raw", [=](benchmark::State& s) { scanRaw(s, *env, order); },
+        benchmark::kMillisecond, true);
+    add(std::string(id) + "/ours-by-index", [=](benchmark::State& s) { scanOursByIndex(s, *env, index); },
         benchmark::kMillisecond, true);
   };
   scan("scan_DEN", "scan DEN next()", "", orderBy({"\"DEN_RAD\""}));

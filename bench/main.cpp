@@ -234,10 +234,13 @@ int main(int argc, char** argv) {
       label += " (" + std::to_string(int(std::lround(bench::rangeRowsSeen()))) + " rows)";
     std::string target;
     bool ok = true;
-    char b[96];
+    char b[200];
     switch (c.target) {
       case bench::CaseInfo::Target::Ratio:
         std::snprintf(b, sizeof b, "target <= %gx", c.limit);
+        if (auto l = res.find(c.id + "/ours-by-index"); l != res.end() && l->second.error.empty())
+          std::snprintf(b, sizeof b, "target <= %gx; fields by number instead of name %s%s", c.limit,
+                        duration(l->second.best() / c.opsPerIter).c_str(), per.c_str());
         if (auto l = res.find(c.id + "/layer-sql"); l != res.end() && l->second.error.empty())
           std::snprintf(b, sizeof b, "target <= %gx; raw with the layer's statements %s", c.limit,
                         duration(l->second.best() / c.opsPerIter).c_str());

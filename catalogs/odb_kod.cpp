@@ -1,123 +1,77 @@
 #include "catalogs/odb_kod.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 
-#include "core/tdata.h"
 #include "platform/db/dataset.h"
-#include "platform/db/table.h"
-#include "platform/ui/form.h"
 
-namespace {
-
-VyberKoduFn& vyberHook() {
-  static VyberKoduFn fn;
-  return fn;
-}
-
-bool vyberOknem(TKodSeznam s, QWidget* opener, int dx, int dy);
-
-}  // namespace
-
-TKodSeznamDef KodSeznamDef(TKodSeznam s) {
-  switch (s) {
-    case TKodSeznam::Ceniky: return {&Data->ffCeniky, QStringLiteral("CEN_KOD"), 1};
-    case TKodSeznam::FormaUhrady: return {&Data->ffFormaUhrady, QStringLiteral("FUH_FUH"), 1};
-    case TKodSeznam::FormaDopravy: return {&Data->ffFormaDopravy, QStringLiteral("FDO_FDO"), 1};
-    case TKodSeznam::TypOdb: return {&Data->ffTypOdberatele, QStringLiteral("ESK_SKU"), 3};
-    case TKodSeznam::TypSlevOdb: return {&Data->ffTypSlevOdb, QStringLiteral("ESL_TYP"), 3};
-    case TKodSeznam::SkupinySortimentu:
-      return {&Data->ffSortiSkup, QStringLiteral("SSK_SKU"), 3};
-  }
-  return {&Data->ffCeniky, QStringLiteral("CEN_KOD"), 1};
-}
-
-void SetVyberKodu(VyberKoduFn fn) { vyberHook() = std::move(fn); }
-
-bool VyberKodu(TKodSeznam s, QWidget* opener, int dx, int dy) {
-  if (vyberHook()) return vyberHook()(s, opener, dx, dy);
-  return vyberOknem(s, opener, dx, dy);
+QPushButton* KlavesoveTlacitko(const QString& text) {
+  auto* b = new QPushButton(text);
+  b->setFocusPolicy(Qt::NoFocus);  // the focus stays in the list
+  b->setAutoDefault(false);
+  return b;
 }
 
 bool MaFokus(const QPushButton* storno) {
   return storno && QApplication::focusWidget() == storno;
 }
 
+bool OpustPole(QPushButton* b) {
+  if (QApplication::focusWidget() == b) return true;
+  if (!b->window()->isActiveWindow()) return true;  // no focus change would be seen
+  b->setFocus(Qt::OtherFocusReason);
+  return QApplication::focusWidget() == b;
+}
+
 namespace {
 
-// Opens the list's table when it is closed; closes it again on leaving.
-class OtevrenySeznam {
+class PrechodStranky : public QObject {
  public:
-  explicit OtevrenySeznam(db::Table& t) : t_(t), otevrel_(!t.active()) {
-    if (otevrel_) TData::OpenTable(t_, QStringLiteral("KOD"));
+  PrechodStranky(QWidget* pole, QTabWidget* stranky, QWidget* stranka, QWidget* cil,
+                 QWidget* mezikrok)
+      : QObject(pole), stranky_(stranky), stranka_(stranka), cil_(cil), mezikrok_(mezikrok) {
+    pole->installEventFilter(this);
   }
-  ~OtevrenySeznam() {
-    if (otevrel_) TData::CloseTable(t_);
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool vpred = (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Return ||
+                        k->key() == Qt::Key_Enter) &&
+                       !(k->modifiers() & Qt::ShiftModifier);
+    if (!vpred || !stranky_ || !cil_ || !mezikrok_) return false;
+    auto* pole = static_cast<QWidget*>(o);
+    // Leave the field while it is shown, so that it writes its text.
+    mezikrok_->setFocus(Qt::TabFocusReason);
+    if (pole->hasFocus()) return true;  // the field refused to be left
+    stranky_->setCurrentWidget(stranka_);
+    cil_->setFocus(Qt::TabFocusReason);
+    return true;
   }
-  bool ok() const { return t_.active(); }
 
  private:
-  db::Table& t_;
-  bool otevrel_;
+  QPointer<QTabWidget> stranky_;
+  QPointer<QWidget> stranka_, cil_, mezikrok_;
 };
-
-// Exact search of the code on a cursor of its own, so that the list keeps
-// its position for the picker.
-bool existuje(const TKodSeznamDef& d, const QString& kod) {
-  db::Table t(d.tabulka->database(), d.tabulka->key());
-  if (!t.open()) return false;
-  t.setIndex(QStringLiteral("KOD"));
-  return t.findKey({kod}) && t[d.kodPole].asString() == kod;
-}
 
 }  // namespace
 
-void KodValid(TKodSeznam s, QWidget* opener, int dx, int dy, const QPushButton* storno,
-              QString& text, bool& valid) {
-  if (MaFokus(storno)) return;
-  bool ok = ui::guarded(
-      [&] {
-        const TKodSeznamDef d = KodSeznamDef(s);
-        OtevrenySeznam seznam(*d.tabulka);
-        if (!seznam.ok()) {
-          valid = false;
-          return;
-        }
-        const QString kod = text.trimmed();
-        if (kod.size() == d.sirka && existuje(d, kod)) return;
-        d.tabulka->first();
-        if (VyberKodu(s, opener, dx, dy) && !d.tabulka->eof()) {
-          text = (*d.tabulka)[d.kodPole].asString();
-        } else {
-          text.clear();
-          valid = false;
-        }
-      },
-      ui::ErrorText::List);
-  if (!ok) valid = false;
+void DalsiStranka(QWidget* pole, QTabWidget* stranky, QWidget* stranka, QWidget* cil,
+                  QWidget* mezikrok) {
+  new PrechodStranky(pole, stranky, stranka, cil, mezikrok);
 }
 
-bool KodTlacitko(TKodSeznam s, QWidget* opener, int dx, int dy, QString* kod) {
-  bool vybrano = false;
-  ui::guarded(
-      [&] {
-        const TKodSeznamDef d = KodSeznamDef(s);
-        OtevrenySeznam seznam(*d.tabulka);
-        if (!seznam.ok()) return;
-        d.tabulka->first();
-        if (VyberKodu(s, opener, dx, dy) && !d.tabulka->eof()) {
-          *kod = (*d.tabulka)[d.kodPole].asString();
-          vybrano = true;
-        }
-      },
-      ui::ErrorText::List);
-  return vybrano;
+void BezVychozihoTlacitka(QWidget* okno) {
+  for (QPushButton* b : okno->findChildren<QPushButton*>()) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
 }
 
-QPushButton* KlavesoveTlacitko(const QString& text) {
-  auto* b = new QPushButton(text);
-  b->setFocusPolicy(Qt::NoFocus);  // the focus stays in the list
-  return b;
+bool Upravuje(const db::Dataset& ds) {
+  return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
 }
 
 void TUlozenyRadek::zachovej(db::Dataset& ds) {
@@ -137,12 +91,3 @@ void TUlozenyRadek::obnov(db::Dataset& ds) {
 QString ChybaZapisu(const QString& text, const QString& duvod) {
   return duvod.trimmed().isEmpty() ? text : text + QStringLiteral(": ") + duvod;
 }
-
-namespace {
-
-bool vyberOknem(TKodSeznam s, QWidget* opener, int dx, int dy) {
-  // Filled in below once the code-list windows are linked.
-  return false;
-}
-
-}  // namespace

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "catalogs/odb_kod.h"
+#include "catalogs/picker.h"
 #include "catalogs/sleva.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
@@ -22,24 +23,12 @@
 
 namespace {
 
-bool upravuje(const db::Dataset& t) {
-  return t.state() == db::Dataset::State::Edit || t.state() == db::Dataset::State::Insert;
-}
-
 TDBEditLumeta* pole(db::Dataset& ds, const char* field, const char* name) {
   auto* e = new TDBEditLumeta;
   e->setObjectName(QString::fromLatin1(name));
   e->setDataField(&ds, QString::fromLatin1(field));
   e->setEnterIsTab(true);
   return e;
-}
-
-// Moves the focus to the button so that the field being left writes its
-// text (or refuses it); true when the focus got there.
-bool opustPole(QPushButton* b) {
-  if (QApplication::focusWidget() == b) return true;
-  b->setFocus(Qt::OtherFocusReason);
-  return QApplication::focusWidget() == b || !b->window()->isActiveWindow();
 }
 
 void radky(QGridLayout* g, const std::vector<std::pair<QString, QWidget*>>& rows) {
@@ -56,7 +45,7 @@ void radky(QGridLayout* g, const std::vector<std::pair<QString, QWidget*>>& rows
 // Stores the edited discount row; false with the message shown.
 bool ulozSlevu(db::Table& t, const char* kodPole, const QString& chybiKod, const char* slevaPole,
                QWidget* kodEdit, QWidget* slevaEdit) {
-  if (!upravuje(t)) return false;
+  if (!Upravuje(t)) return false;
   bool ulozeno = false;
   ui::guarded(
       [&] {
@@ -136,7 +125,7 @@ TPolozkaSlevaKarta::TPolozkaSlevaKarta(QWidget* parent) : ui::Form(parent) {
           db::Table& sor = Data->ffSortiment;
           text = sor["SOR_KAV"].asString();
           db::Table& t = Data->ffSlevaKarta;
-          if (upravuje(t)) {
+          if (Upravuje(t)) {
             t["SLK_KAV"] = text;
             t["SLK_NAC"] = sor["SOR_NAC"].asString();
           }
@@ -145,13 +134,13 @@ TPolozkaSlevaKarta::TPolozkaSlevaKarta(QWidget* parent) : ui::Form(parent) {
     if (!ok) valid = false;
   });
   EditCenik->setOnValid([this](TDBEditLumeta*, QString& text, bool& valid) {
-    KodValid(TKodSeznam::Ceniky, this, 120, 130, nullptr, text, valid);
+    KontrolaKodu(Ciselnik::Ceniky, this, 120, 130, nullptr, text, valid);
   });
   connect(EditCenik, &TDBEditLumeta::clickButton, this, [this] {
     QString kod;
-    if (!KodTlacitko(TKodSeznam::Ceniky, this, 120, 130, &kod)) return;
+    if (!TlacitkoKodu(Ciselnik::Ceniky, this, 120, 130, &kod)) return;
     db::Table& t = Data->ffSlevaKarta;
-    if (upravuje(t)) t["SLK_CEN"] = kod;
+    if (Upravuje(t)) t["SLK_CEN"] = kod;
   });
   connect(ButtonZapis, &QPushButton::clicked, this, [this] {
     if (Zapis()) setModalResult(ui::mrOk);
@@ -161,7 +150,7 @@ TPolozkaSlevaKarta::TPolozkaSlevaKarta(QWidget* parent) : ui::Form(parent) {
 }
 
 bool TPolozkaSlevaKarta::Zapis() {
-  if (!opustPole(ButtonZapis)) return false;
+  if (!OpustPole(ButtonZapis)) return false;
   return ulozSlevu(Data->ffSlevaKarta, "SLK_KAV", QStringLiteral("Karta sortimentu není vyplněna !"),
                    "SLK_SLE", EditKarta, EditSleva);
 }
@@ -184,13 +173,13 @@ void skupinaValid(QWidget* editor, QString& text, bool& valid) {
         const QString kod = text.trimmed();
         db::Table& t = Data->ffSlevaSkupina;
         if (!kod.isEmpty() && ssk.findKey({kod}) && ssk["SSK_SKU"].asString() == kod) {
-          if (upravuje(t)) t["SLS_NAC"] = ssk["SSK_NAC"].asString();
+          if (Upravuje(t)) t["SLS_NAC"] = ssk["SSK_NAC"].asString();
           return;
         }
         ssk.first();
-        if (VyberKodu(TKodSeznam::SkupinySortimentu, editor, 180, 90) && !ssk.eof()) {
+        if (ZobrazCiselnik(Ciselnik::SkupSor, editor, 180, 90)) {
           text = ssk["SSK_SKU"].asString();
-          if (upravuje(t)) {
+          if (Upravuje(t)) {
             t["SLS_SKU"] = text;
             t["SLS_NAC"] = ssk["SSK_NAC"].asString();
           }
@@ -258,8 +247,8 @@ void TPolozkaSlevaSkupina::VyberSkupiny() {
         db::Table& t = Data->ffSlevaSkupina;
         const QString kod = t["SLS_SKU"].asString().trimmed();
         if (kod.isEmpty() || !ssk.findKey({kod})) ssk.first();
-        if (!VyberKodu(TKodSeznam::SkupinySortimentu, this, 180, 90) || ssk.eof()) return;
-        if (!upravuje(t)) t.edit();
+        if (!ZobrazCiselnik(Ciselnik::SkupSor, this, 180, 90)) return;
+        if (!Upravuje(t)) t.edit();
         t["SLS_SKU"] = ssk["SSK_SKU"].asString();
         t["SLS_NAC"] = ssk["SSK_NAC"].asString();
       },
@@ -267,7 +256,7 @@ void TPolozkaSlevaSkupina::VyberSkupiny() {
 }
 
 bool TPolozkaSlevaSkupina::Zapis() {
-  if (!opustPole(ButtonZapis)) return false;
+  if (!OpustPole(ButtonZapis)) return false;
   return ulozSlevu(Data->ffSlevaSkupina, "SLS_SKU",
                    QStringLiteral("Skupina sortimentu není vyplněna !"), "SLS_SLE", EditSkupina,
                    EditSleva);
@@ -276,8 +265,8 @@ bool TPolozkaSlevaSkupina::Zapis() {
 // ------------------------------------------------------------ the two lists
 
 TSlevyOdberatele::TSlevyOdberatele(ui::Form* editor, const QString& ext, const QString& pos,
-                                   const QString& cenik)
-    : QObject(editor), editor_(editor), ext_(ext), pos_(pos), cenik_(cenik) {
+                                   std::function<QString()> cenik)
+    : editor_(editor), ext_(ext), pos_(pos), cenik_(std::move(cenik)) {
   db::Table& slk = Data->ffSlevaKarta;
   db::Table& sls = Data->ffSlevaSkupina;
   stavKarty_ = std::make_unique<db::TableState>(slk);
@@ -338,7 +327,7 @@ void spustEditor(ui::Form* opener, db::Table& t, int dx, int dy,
   ed.placeAt(opener, dx, dy);
   priprav(ed);
   ui::Modal::run(ed);
-  if (upravuje(t)) t.cancel();
+  if (Upravuje(t)) t.cancel();
 }
 
 }  // namespace
@@ -353,7 +342,7 @@ void TSlevyOdberatele::NovaKarta() {
         TData::OpenTable(sor, QString());
         slk.append();
         slk["SLK_ODB"] = ext_;
-        slk["SLK_CEN"] = cenik_;
+        slk["SLK_CEN"] = cenik_ ? cenik_() : QString();
         slk["SLK_ODD"] = text::Clock::today();
         slk["SLK_ODP"] = pos_;
         spustEditor<TPolozkaSlevaKarta>(editor_, slk, 160, 80, [](TPolozkaSlevaKarta& e) {
@@ -392,7 +381,7 @@ void TSlevyOdberatele::NovaSkupina() {
         TData::OpenTable(ssk, QStringLiteral("KOD"));
         sls.append();
         sls["SLS_ODB"] = ext_;
-        sls["SLS_CEN"] = cenik_;
+        sls["SLS_CEN"] = cenik_ ? cenik_() : QString();
         sls["SLS_ODD"] = text::Clock::today();
         sls["SLS_ODP"] = pos_;
         spustEditor<TPolozkaSlevaSkupina>(editor_, sls, 160, 90, [](TPolozkaSlevaSkupina& e) {

@@ -4,6 +4,7 @@
 // the customer and site editors show on their price pages.
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/ui/form.h"
@@ -63,10 +64,10 @@ class TSlevyOdberatele : public QObject {
   Q_OBJECT
  public:
   // editor: the customer or site editor (the discount editors are placed
-  // from its corner); cenik: the customer's rental price list, which new
-  // rows belong to.
+  // from its corner); cenik gives the customer's rental price list, which a
+  // new row belongs to.
   TSlevyOdberatele(ui::Form* editor, const QString& ext, const QString& pos,
-                   const QString& cenik);
+                   std::function<QString()> cenik);
   ~TSlevyOdberatele() override;
 
   // The pages with the lists and their buttons.
@@ -87,7 +88,8 @@ class TSlevyOdberatele : public QObject {
 
  private:
   ui::Form* editor_;
-  QString ext_, pos_, cenik_;
+  QString ext_, pos_;
+  std::function<QString()> cenik_;
   QWidget* stranaKarty_ = nullptr;
   QWidget* stranaSkupiny_ = nullptr;
   std::unique_ptr<db::TableState> stavKarty_, stavSkupiny_;

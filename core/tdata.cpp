@@ -66,6 +66,7 @@ db::ConnectionSpec TData::connectionSpec(TFFEngineManager* engine) const {
   if (SingleExe) {
     spec.kind = db::ConnectionSpec::Kind::Embedded;
     spec.folder = engine ? engine->aliasFolder(AliasName) : QString();
+    spec.mustExist = true;  // a mistyped alias must not start on an empty store
   } else {
     spec.kind = db::ConnectionSpec::Kind::Server;
     // TCP/IP to Host:Port, else the server on this computer by its socket.

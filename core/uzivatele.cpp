@@ -156,12 +156,10 @@ TPrehledUzivatelu::~TPrehledUzivatelu() {
 }
 
 void TPrehledUzivatelu::editor() {
-  db::Table& usr = Data->ffUzivatele;
-  {
-    TUsrPolEdit ed(this);
-    ed.placeAt(this, 70, 30);
-    ui::Modal::run(ed);
-  }
+  TUsrPolEdit ed(this);
+  ed.placeAt(this, 70, 30);
+  ui::Modal::run(ed);
+}
 
 // Zapis has stored the row; anything else (Storno, Esc, a failure) drops it.
 void TPrehledUzivatelu::dropPending() {

@@ -19,12 +19,14 @@ namespace ui {
 class Grid;
 }
 
-// The list of local stores: shows it over prodejny (ORG0000 on index KOD,
-// filtered to the local stores) placed 60, 40 from the opener; true on OK
-// with the table on the chosen store. The catalogue module installs its
-// list; without one the built-in TSeznamLokalnichSkladu serves.
-using SeznamSkladuFn = std::function<bool(QWidget* opener, db::Table& prodejny)>;
+// The list of local stores: ORG0000 opened and filtered to the local
+// stores (ORG_LOK), the list placed 60, 40 from the opener, ORG0000 closed
+// and unfiltered again; true on OK with the chosen store's code and name.
+// The catalogue module installs its list; without one the built-in
+// VyberLokalnihoSkladu serves.
+using SeznamSkladuFn = std::function<bool(QWidget* opener, QString* kod, QString* nazev)>;
 void SetSeznamSkladu(SeznamSkladuFn fn);
+bool VyberLokalnihoSkladu(TData& data, QWidget* opener, QString* kod, QString* nazev);
 
 // Adds a routine that closes the tables of a data module; the store choice
 // runs every one before it leaves the current store (the tables of TData it
@@ -43,10 +45,10 @@ bool PrepniSklad(TData& data, const QString& kod);
 // The whole command "Výběr skladu" from the main window okno: the list, the
 // switch, the caption (its first 10 characters, " - ", code, " ", name).
 // True when another store was opened.
-bool VyberSkladu(TData& data, QWidget* okno);
+bool ZmenaSkladu(TData& data, QWidget* okno);
 
-// The built-in list of local stores: ORG_KOD and ORG_NAC; Enter or a double
-// click chooses, Esc cancels.
+// The built-in list of local stores over prodejny: ORG_KOD and ORG_NAC;
+// Enter or a double click chooses, Esc cancels.
 class TSeznamLokalnichSkladu : public ui::Form {
   Q_OBJECT
  public:

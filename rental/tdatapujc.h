@@ -58,6 +58,42 @@ class TDataPujc : public QObject {
   void close() { TData::CloseTable(table); }
   TDATAPUJC_OPENCLOSE(TDATAPUJC_OPEN_DECL)
 #undef TDATAPUJC_OPEN_DECL
+
+  // ---- loan content and history
+  // The rows of a loan or return in the loan journal are those with its
+  // number and a movement code of its kind (KodyDokladuZap): loans, returns
+  // and sale invoices number their documents from separate counters, so one
+  // number can stand for a document of each kind.
+  //
+  // Kinds of GetDokladZap: 1 loan, 2 loan return.
+  static QString KodyDokladuZap(int typ);
+  // Adds the document's journal rows to DokladObsah, one row per card
+  // (quantities of a return shown positive). Prices by the header's price
+  // list ("C" SOR_PC3, "D" SOR_PC4, else none); the header is the current
+  // row of ffPujcky / ffZapVratky when it stands on the document, otherwise
+  // it is looked up. Callers empty DokladObsah first. False with a message
+  // for another kind or when a table cannot be read.
+  bool GetDokladZap(const QString& doklad, int typ);
+  // Rewrites the totals of the current header row of the type (3 ffDodavkyPujc,
+  // 5 ffFaktury, 6 ffUctenky, 7 ffDobropisy of TData) from the document's
+  // journal rows, in one transaction. The header must stand on the document
+  // in browse state. False for another type (silently) and on any failure,
+  // with a message; a failed write is rolled back and the header keeps its
+  // stored totals. Callers show "Hlavička dokladu rekonstruována" on true.
+  bool OpravaHlavicky(const QString& doklad, int typ);
+  // The loan history of one customer site (GetHist) or of one card over all
+  // sites (GetHistZap) built in TData::HistoriePujcky (index "DOK" stays
+  // selected) and saved in the documents folder as HistorieSouboru /
+  // RentabilitaSouboru. Shared tables are not moved. False when a table
+  // cannot be read (silently) or the file cannot be written (with a message).
+  bool GetHist(const QString& odberatel, const QString& pobocka);
+  bool GetHistZap(const QString& karta);
+  // File names of the histories: "Historie" + customer + "_" + site + ".txt"
+  // and "Rentabilita_" + card + ".txt", with the codes trimmed and every
+  // character that could lead out of the folder replaced by "_".
+  static QString HistorieSouboru(const QString& odberatel, const QString& pobocka);
+  static QString RentabilitaSouboru(const QString& karta);
+  // (end of loan content and history)
 };
 
 extern TDataPujc* DataPujc;

@@ -304,7 +304,10 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
   d.database().setBranchCode(o.branch);
   TFFEngineManager engine(QDir(o.folder).absolutePath() + QLatin1Char('/'));
   db::ConnectionSpec spec = d.connectionSpec(nullptr);
-  if (!o.server) spec.folder = dir.absoluteFilePath(o.branch);
+  if (!o.server) {
+    spec.folder = dir.absoluteFilePath(o.branch);
+    spec.mustExist = false;  // this is where a store is made
+  }
   if (o.server) {
     spec.host = o.host;  // a socket folder or a host name
     bool exists = false;

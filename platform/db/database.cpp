@@ -179,10 +179,13 @@ void Database::rollback() {
 
 bool Database::inTransaction() const { return inTx_; }
 
+// Every cursor spells a table's name the same way (from its declaration), so
+// the name as given is the key.
 quint64 Database::generation(const QString& physName) const {
-  return globalGen_ + gen_.value(physName.toUpper());
+  auto it = gen_.find(physName);
+  return globalGen_ + (it == gen_.end() ? 0 : it->second);
 }
-void Database::touch(const QString& physName) { ++gen_[physName.toUpper()]; }
+void Database::touch(const QString& physName) { ++gen_[physName]; }
 void Database::touchAll() { ++globalGen_; }
 
 Engine& Database::engine() {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QString>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct ConnectionSpec {
   enum class Kind { Embedded, Server };
   Kind kind = Kind::Embedded;
   QString folder;       // embedded: the store's folder (the file lies inside)
+  bool mustExist = false;  // embedded: refuse to make a new store
   // server:
   QString host;         // empty or a path: local socket
   int port = 0;
@@ -77,7 +79,7 @@ class Database {
   std::map<QString, std::unique_ptr<TableDef>> defs_;  // stable addresses
   QStringList order_;
   QHash<QString, bool> ensured_;
-  mutable QHash<QString, quint64> gen_;
+  std::unordered_map<QString, quint64> gen_;  // writes per physical name
   quint64 globalGen_ = 0;
   bool rollbackOnly_ = false;
   bool inTx_ = false;

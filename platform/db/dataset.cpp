@@ -114,8 +114,16 @@ Dataset::~Dataset() {
 
 int Dataset::fieldIndex(const QString& name) const {
   const auto& f = fieldDefs();
+  auto it = nameCache_.constFind(name);
+  if (it != nameCache_.constEnd() && it.value() < int(f.size()) &&
+      f[size_t(it.value())].name.compare(name, Qt::CaseInsensitive) == 0)
+    return it.value();
   for (size_t i = 0; i < f.size(); ++i)
-    if (f[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    if (f[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+      if (nameCache_.size() > 512) nameCache_.clear();
+      nameCache_.insert(name, int(i));
+      return int(i);
+    }
   return -1;
 }
 

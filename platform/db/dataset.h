@@ -3,6 +3,7 @@
 // (mem::MemTable): a current index, a current row and an edit buffer.
 
 #include <QDate>
+#include <QHash>
 #include <QDateTime>
 #include <QString>
 #include <QTime>
@@ -180,6 +181,7 @@ class Dataset {
   std::vector<DatasetObserver*> observers_;
   int controlsDisabled_ = 0;
   bool inCalc_ = false;  // calculated fields may be set while a row is computed
+  mutable QHash<QString, int> nameCache_;  // field names as callers spell them
 
   virtual void filterChanged() {}
 };

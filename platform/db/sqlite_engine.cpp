@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 #include "platform/db/collation.h"
@@ -22,8 +23,12 @@ class SqliteEngine final : public Engine {
 
   bool open(const ConnectionSpec& spec, QString* err) override {
     close();
-    QDir().mkpath(spec.folder);
     QString path = QDir(spec.folder).filePath(QStringLiteral("dravix.db"));
+    if (spec.mustExist && !QFileInfo::exists(path)) {
+      if (err) *err = QStringLiteral("Databáze %1 neexistuje").arg(path);
+      return false;
+    }
+    QDir().mkpath(spec.folder);
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -151,6 +156,7 @@ class SqliteEngine final : public Engine {
     sqlite3_bind_int64(st, k + 1, s.limit);
     sqlite3_bind_int64(st, k + 2, s.offset);
     const std::vector<int>& cols = storedFields(*s.def);
+    if (s.limit > 0 && s.limit <= 1024) out.reserve(out.size() + size_t(s.limit));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       RowData r;

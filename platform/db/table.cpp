@@ -53,7 +53,14 @@ Table::Table(Database& db, const QString& key) : db_(db), key_(key) {
 Table::~Table() = default;
 
 const TableDef& Table::def() const { return *def_; }
-QString Table::tableName() const { return def_->physicalName(db_.branchCode()); }
+QString Table::tableName() const {
+  // The name follows the branch code, which changes only with a store choice.
+  if (nameBranch_ != db_.branchCode() || name_.isEmpty()) {
+    nameBranch_ = db_.branchCode();
+    name_ = def_->physicalName(nameBranch_);
+  }
+  return name_;
+}
 const std::vector<FieldDef>& Table::fieldDefs() const { return def_->fields; }
 
 bool Table::fail(const QString& msg) {

@@ -131,6 +131,7 @@ class Table : public Dataset {
   const QVariantList* view_ = nullptr;  // row being computed or filtered
   QVariantList* viewMut_ = nullptr;
   QHash<QString, QVariant> lookupCache_;
+  mutable QString name_, nameBranch_;
 };
 
 }  // namespace db

@@ -115,6 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"older plain password", nullptr, "tajne1 ", "novak", "TAJNE1", true, false},
         DialogCase{"older plain password, wrong", nullptr, "abc", "novak", "abd", false, true},
         DialogCase{"stored name in lower case", "Novak", nullptr, "Novak", "tajne1", false,
+                   false},
+        DialogCase{"typed name longer than the stored one", "NOVAKOVAJA", nullptr,
+                   "novakovajana", "tajne1", false, false},
+        DialogCase{"ten-letter name", "NOVAKOVAJA", nullptr, "novakovaja", "tajne1", true,
                    false}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
@@ -157,7 +161,8 @@ TEST_P(VersionCheck, WarnsBelowTheNeededVersionAndGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Versions, VersionCheck,
                          ::testing::Values(VersionCase{"4.24", false}, VersionCase{"4.23", true},
                                            VersionCase{"4.3", false}, VersionCase{"5", false},
-                                           VersionCase{"", true}, VersionCase{"x", true}));
+                                           VersionCase{"", true}, VersionCase{"x", true}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // ------------------------------------------------------ logon-name mode
 
@@ -194,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LogonCase{"novak", "NOVAK", true}, LogonCase{"  novak ", "NOVAK", true},
                       LogonCase{"novakovajana", "NOVAKOVAJA", true},
                       LogonCase{"šťastný", "ŠŤASTNÝ", true}, LogonCase{"novakova", "NOVAK", false},
-                      LogonCase{"", "", false}));
+                      LogonCase{"", "", false}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(LoginTest, UnknownLogonNameAsksTheDialogWithoutVersionCheck) {
   install(false);

@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RightCase{"user row of 2", 2, std::nullopt, true},
                       RightCase{"group row of 2", std::nullopt, 2, true},
                       RightCase{"negative user row", -1, 1, false},
-                      RightCase{"negative group row", std::nullopt, -3, false}));
+                      RightCase{"negative group row", std::nullopt, -3, false}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(RightsTest, UserWithoutRowsInheritsTheGroupAndMissingGroupHasNothing) {
   loginAs(QStringLiteral("002"), QStringLiteral("001"));  // the group holding every right

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/ffenginemanager.h"
 #include "core/password.h"
+#include "platform/ui/messages.h"
 #include "core/tdata.h"
 #include "rental/tdatapujc.h"
 #include "tools/installation.h"
@@ -122,4 +124,30 @@ TEST(Password, OlderPlainValuesCompareAsTheLoginDoes) {
   for (const auto& c : cases)
     EXPECT_EQ(CheckPassword(QString::fromUtf8(c.stored), QString::fromUtf8(c.entered)), c.ok)
         << c.stored << " / " << c.entered;
+}
+
+TEST(Installation, UnknownAliasEndsStartUpInsteadOfMakingAnEmptyStore) {
+  QTemporaryDir dir;
+  InstallOptions o;
+  o.folder = dir.path();
+  o.userName = "JAN";
+  QString err;
+  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  QFile ini(dir.filePath("Ostrel.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  QByteArray text = ini.readAll().replace("AliasName=0001", "AliasName=0002");
+  ini.close();
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ini.write(text);
+  ini.close();
+  qputenv("DRAVIX_HOME", dir.path().toUtf8());
+  ui::Messages::startRecording();
+  TFFEngineManager engine(programFolder());
+  engine.ffBaseEngineManagerCreate();
+  TData data;
+  data.DataCreate(&engine);
+  qunsetenv("DRAVIX_HOME");
+  EXPECT_TRUE(data.KonecProgramu);
+  EXPECT_EQ(ui::Messages::texts(), QStringList{"Nelze spustit Server [session]"});
+  EXPECT_FALSE(QFile::exists(dir.filePath("0002/dravix.db")));
 }

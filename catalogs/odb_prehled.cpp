@@ -1,0 +1,278 @@
+#include "catalogs/odb_prehled.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "catalogs/odb_edit.h"
+#include "catalogs/odb_hle.h"
+#include "catalogs/odb_kod.h"
+#include "catalogs/pos_prehled.h"
+#include "core/tdata.h"
+#include "platform/db/database.h"
+#include "platform/db/table.h"
+#include "platform/text/clock.h"
+#include "platform/text/fill.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/statusbar.h"
+
+namespace {
+
+constexpr int kOdbHeight = 7;  // OdbHeight of the remembered window heights
+
+// The default row of new customers: the first row of MAS0000.
+void vychoziHodnoty(db::Table& odb) {
+  db::Table mas(odb.database(), QStringLiteral("MAS"));
+  if (!mas.open()) return;
+  mas.first();
+  if (mas.eof()) return;
+  for (const char* f : {"EXT_TY1", "EXT_TY2", "EXT_CEN", "EXT_FUH", "EXT_FDO", "EXT_CEP"})
+    odb[f] = mas[f].asString();
+  odb["EXT_SPL"] = double(mas["EXT_SPL"].asInteger());
+  odb["EXT_UVM"] = mas["EXT_UVM"].asFloat();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ common list
+
+TOdbSeznam::TOdbSeznam(QWidget* parent) : ui::Form(parent) {
+  db::Table& odb = Data->ffOdberatele;
+  Grid = new ui::Grid;
+  Grid->setObjectName(QStringLiteral("Grid"));
+  if (odb.active()) Grid->setDataset(odb);
+  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
+  if (odb.active()) Navigator->setDataset(&odb);
+  ButtonHledej = KlavesoveTlacitko(QStringLiteral("F5 Hledej"));
+  ButtonNovy = KlavesoveTlacitko(QStringLiteral("F2 Nový"));
+  ButtonOprava = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
+  pravoNovy_ = Data->MaPravo(QStringLiteral("006"));
+  pravoOprava_ = Data->MaPravo(QStringLiteral("007"));
+  ButtonNovy->setEnabled(pravoNovy_);
+  ButtonOprava->setEnabled(pravoOprava_);
+  connect(ButtonHledej, &QPushButton::clicked, this, [this] { HledejOdberatele(); });
+  connect(ButtonNovy, &QPushButton::clicked, this, [this] { NovyOdberatel(); });
+  connect(ButtonOprava, &QPushButton::clicked, this, [this] { OpravaOdberatele(); });
+  addKey(Qt::Key_F2, [this] { NovyOdberatel(); });
+  addKey(Qt::Key_F4, [this] { OpravaOdberatele(); });
+  addKey(Qt::Key_F5, [this] { HledejOdberatele(); });
+  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+}
+
+TOdbSeznam::~TOdbSeznam() {
+  delete Grid;
+  Grid = nullptr;
+  delete Navigator;
+  Navigator = nullptr;
+}
+
+void TOdbSeznam::sestav(const QList<QPushButton*>& dalsi, QWidget* spodek) {
+  auto* lay = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  top->addWidget(Navigator);
+  top->addStretch();
+  for (QPushButton* b : QList<QPushButton*>{ButtonHledej, ButtonNovy, ButtonOprava} + dalsi)
+    top->addWidget(b);
+  lay->addLayout(top);
+  lay->addWidget(Grid);
+  if (spodek) lay->addWidget(spodek);
+  resize(720, 361);
+  Grid->setFocus();
+}
+
+void TOdbSeznam::editor(TOdberateleForm& ed) {
+  int dx = 0, dy = 0;
+  if (umisteniEditoru(&dx, &dy)) ed.placeAt(this, dx, dy);
+  ui::Modal::run(ed);
+  // The editor stored the row on OK; anything else drops it.
+  db::Table& odb = Data->ffOdberatele;
+  if (odb.state() == db::Dataset::State::Edit || odb.state() == db::Dataset::State::Insert)
+    odb.cancel();
+}
+
+void TOdbSeznam::NovyOdberatel() {
+  db::Table& odb = Data->ffOdberatele;
+  if (pravoNovy_ && Data->MaPravo(QStringLiteral("006")) && odb.active())
+    ui::guarded(
+        [&] {
+          odb.append();
+          odb["EXT_POB"] = Data->KodVlastniPobocky;
+          TOdberateleForm ed(this);
+          vychoziHodnoty(odb);
+          ed.SkryjSlevy();  // a customer without a code has no discounts yet
+          ed.Ulozit = [this] { return ulozNoveho(); };
+          editor(ed);
+        },
+        ui::ErrorText::List);
+  Grid->setFocus();
+}
+
+void TOdbSeznam::OpravaOdberatele() {
+  db::Table& odb = Data->ffOdberatele;
+  if (pravoOprava_ && Data->MaPravo(QStringLiteral("007")) && odb.active() && !odb.isEmpty() &&
+      !odb.eof())
+    ui::guarded(
+        [&] {
+          odb.edit();
+          odb["EXT_POB"] = Data->KodVlastniPobocky;
+          TOdberateleForm ed(this);
+          ed.NactiVolby();
+          ed.ZobrazSlevy(odb["EXT_KOD"].asString());
+          editor(ed);
+        },
+        ui::ErrorText::List);
+  Grid->setFocus();
+}
+
+void TOdbSeznam::HledejOdberatele() {
+  if (Data->ffOdberatele.active()) {
+    TOdbHle hle(this);
+    ui::Modal::run(hle);
+  }
+  Grid->setFocus();
+}
+
+bool TOdbSeznam::ulozNoveho() {
+  db::Table& odb = Data->ffOdberatele;
+  db::Database& db = odb.database();
+  TUlozenyRadek kopie;
+  kopie.zachovej(odb);
+  QString chyba;
+  bool ulozeno = false;
+  try {
+    db::Transaction tx(db);
+    if (!tx.ok()) throw db::Error(db.lastError());
+    // The number: CIS_ODB, shared with the suppliers; a number some customer
+    // already holds (data brought in from elsewhere) is passed over.
+    db::Table cis(db, QStringLiteral("CIS"));
+    if (!cis.open()) throw db::Error(cis.lastError());
+    cis.first();
+    if (cis.eof()) cis.append();
+    else cis.edit();
+    qint64 cislo = qint64(cis["CIS_ODB"].asFloat()) + 1;
+    db::Table jiny(db, QStringLiteral("EXT"));
+    if (!jiny.open()) throw db::Error(jiny.lastError());
+    jiny.setIndex(QStringLiteral("KOD"));
+    while (jiny.findKey({text::fillLeft(cislo, 7)})) ++cislo;
+    cis["CIS_ODB"] = double(cislo);
+    if (!cis.post()) throw db::Error(cis.lastError());
+    const QString kod = text::fillLeft(cislo, 7);
+    odb["EXT_KOD"] = kod;
+    odb["EXT_CIS"] = 1;
+    // The first site, with the customer's name and address.
+    db::Table pob(db, QStringLiteral("EXP"));
+    if (!pob.open()) throw db::Error(pob.lastError());
+    pob.setIndex(QStringLiteral("KOD"));
+    pob.append();
+    pob["POS_HLA"] = kod;
+    pob["POS_KOD"] = text::fillLeft(1, 3);
+    pob["POS_FIR"] = odb["EXT_NAC"].asString();
+    pob["POS_ULI"] = odb["EXT_ULI"].asString();
+    pob["POS_MES"] = odb["EXT_MES"].asString();
+    pob["POS_PSC"] = odb["EXT_PSC"].asString();
+    pob["POS_POC"] = text::Clock::now();
+    pob["POS_POB"] = Data->KodVlastniPobocky;
+    if (!pob.post()) throw db::Error(pob.lastError());
+    if (!odb.post()) throw db::Error(odb.lastError());
+    if (!tx.commit()) throw db::Error(db.lastError());
+    ulozeno = true;
+  } catch (const db::Error& e) {
+    chyba = e.message();
+  } catch (const std::exception& e) {
+    chyba = QString::fromLocal8Bit(e.what());
+  }
+  if (ulozeno) return true;
+  // Nothing of it was stored: the typed customer comes back without a code.
+  try {
+    kopie.obnov(odb);
+    odb["EXT_KOD"] = QString();
+    odb["EXT_CIS"] = QVariant();
+  } catch (const db::Error&) {
+  }
+  ui::Messages::warning(ChybaZapisu(QStringLiteral("Odběratele nelze uložit"), chyba));
+  return false;
+}
+
+// ---------------------------------------------------------- main-menu list
+
+TPrehledOdb::TPrehledOdb(QWidget* parent) : TOdbSeznam(parent) {
+  setObjectName(QStringLiteral("PrehledOdb"));
+  setWindowTitle(QStringLiteral("Přehled odběratelů"));
+  ButtonPobocky = KlavesoveTlacitko(QStringLiteral("F10 Pobočky"));
+  connect(ButtonPobocky, &QPushButton::clicked, this, [this] { Pobocky(); });
+  addKey(Qt::Key_F10, [this] { Pobocky(); });
+  StatusBar = new ui::StatusBar(nullptr, ui::StatusBar::Caps | ui::StatusBar::Num |
+                                             ui::StatusBar::Clock);
+  sestav({ButtonPobocky}, StatusBar);
+  const int vyska = GetIniWinHigh(Data->CestaProgramu, kOdbHeight);
+  if (vyska > 0) resize(width(), vyska);
+}
+
+TPrehledOdb::~TPrehledOdb() { SeTIniWinHigh(Data->CestaProgramu, kOdbHeight, height()); }
+
+bool TPrehledOdb::umisteniEditoru(int* dx, int* dy) const {
+  *dx = 50;
+  *dy = -20;
+  return true;
+}
+
+void TPrehledOdb::Pobocky() {
+  db::Table& odb = Data->ffOdberatele;
+  if (odb.active() && !odb.isEmpty() && !odb.eof())
+    ui::guarded(
+        [&] {
+          const QString ext = odb["EXT_KOD"].asString();
+          const QString nazev = odb["EXT_NAC"].asString();
+          db::Table& pob = Data->ffOdbPob;
+          db::TableState keep(pob);
+          if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return;
+          pob.setRange({ext, QStringLiteral("000")}, {ext, QStringLiteral("999")});
+          pob.first();
+          TPrehledOdbPob list(this);
+          list.Vyber = false;
+          list.KodOdberatele = ext;
+          list.setWindowTitle(QStringLiteral("Přehled distr. míst ") + nazev);
+          list.placeAt(this, 50, 50);
+          ui::Modal::run(list);
+        },
+        ui::ErrorText::List);
+  Grid->setFocus();
+}
+
+// ------------------------------------------------------------------ picker
+
+TPrehledOdberatelu::TPrehledOdberatelu(QWidget* parent) : TOdbSeznam(parent) {
+  setObjectName(QStringLiteral("PrehledOdberatelu"));
+  setWindowTitle(QStringLiteral("Přehled odběratelů"));
+  sestav({}, nullptr);
+  connect(Grid, &ui::Grid::chosen, this, [this] {
+    if (Vyber && Data->ffOdberatele.active() && !Data->ffOdberatele.isEmpty())
+      setModalResult(ui::mrOk);
+  });
+}
+
+TPrehledOdberatelu::~TPrehledOdberatelu() = default;
+
+void TPrehledOdberatelu::showEvent(QShowEvent* e) {
+  TOdbSeznam::showEvent(e);
+  // Once: later activations (after the search, new or edit windows) keep
+  // the position they left.
+  if (umisten_ || e->spontaneous()) return;
+  umisten_ = true;
+  db::Table& odb = Data->ffOdberatele;
+  ui::guarded(
+      [&] {
+        if (odb.active() && !odb.isEmpty()) Data->GetLastOdb();
+      },
+      ui::ErrorText::List);
+}
+
+void TPrehledOdberatelu::done(int result) {
+  db::Table& odb = Data->ffOdberatele;
+  if (odb.active() && !odb.eof()) Data->SetLastOdb();
+  TOdbSeznam::done(result);
+}

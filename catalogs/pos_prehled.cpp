@@ -1,0 +1,249 @@
+#include "catalogs/pos_prehled.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "catalogs/odb_kod.h"
+#include "catalogs/odb_vazby.h"
+#include "catalogs/pos_edit.h"
+#include "core/tdata.h"
+#include "platform/db/database.h"
+#include "platform/db/table.h"
+#include "platform/text/clock.h"
+#include "platform/text/fill.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/navigator.h"
+
+std::function<void(QWidget*, int, int)> TPrehledOdbPob::ZobrazStavZapujcky;
+std::function<void(const QString&, const QString&)> TPrehledOdbPob::HistorieZapujcek;
+
+namespace {
+
+constexpr int kMaxPobocek = 999;  // POS_KOD has three digits
+
+// The number of the customer's next site: after EXT_CIS and after every
+// site the customer has (a site brought in with a code above the counter is
+// never overwritten). 0 when the customer is missing.
+int dalsiCislo(db::Database& db, const QString& ext) {
+  db::Table odb(db, QStringLiteral("EXT"));
+  if (!odb.open()) return 0;
+  odb.setIndex(QStringLiteral("KOD"));
+  if (!odb.findKey({ext})) return 0;
+  int n = odb["EXT_CIS"].asInteger();
+  db::Table pob(db, QStringLiteral("EXP"));
+  if (pob.open()) {
+    pob.setIndex(QStringLiteral("KOD"));
+    pob.setRange({ext, QStringLiteral("000")}, {ext, QStringLiteral("999")});
+    pob.last();
+    if (!pob.eof() || !pob.bof()) n = std::max(n, pob["POS_KOD"].asString().toInt());
+  }
+  return n + 1;
+}
+
+QString cenikNajmu(db::Database& db, const QString& ext) {
+  db::Table odb(db, QStringLiteral("EXT"));
+  if (!odb.open()) return {};
+  odb.setIndex(QStringLiteral("KOD"));
+  return odb.findKey({ext}) ? odb["EXT_CEP"].asString() : QString();
+}
+
+}  // namespace
+
+TPrehledOdbPob::TPrehledOdbPob(QWidget* parent) : ui::Form(parent) {
+  setObjectName(QStringLiteral("PrehledOdbPob"));
+  setWindowTitle(QStringLiteral("Přehled zápůjčních míst"));
+  db::Table& pob = Data->ffOdbPob;
+  Grid = new ui::Grid;
+  Grid->setObjectName(QStringLiteral("Grid"));
+  if (pob.active()) Grid->setDataset(pob);
+  Grid->setDeleteHandler([this] { SmazPobocku(); });
+  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
+  if (pob.active()) Navigator->setDataset(&pob);
+  ButtonNovy = KlavesoveTlacitko(QStringLiteral("F2 Nový"));
+  ButtonOprava = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
+  ButtonZapujcka = KlavesoveTlacitko(QStringLiteral("F10 Zápůjčka"));
+  connect(ButtonNovy, &QPushButton::clicked, this, [this] { NovaPobocka(); });
+  connect(ButtonOprava, &QPushButton::clicked, this, [this] { OpravaPobocky(); });
+  connect(ButtonZapujcka, &QPushButton::clicked, this, [this] { StavZapujcky(); });
+
+  auto* lay = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  top->addWidget(Navigator);
+  top->addStretch();
+  top->addWidget(ButtonNovy);
+  top->addWidget(ButtonOprava);
+  top->addWidget(ButtonZapujcka);
+  lay->addLayout(top);
+  lay->addWidget(Grid);
+  resize(700, 330);
+
+  connect(Grid, &ui::Grid::chosen, this, [this] {
+    if (Vyber && Data->ffOdbPob.active() && !Data->ffOdbPob.isEmpty()) setModalResult(ui::mrOk);
+  });
+  addKey(Qt::Key_F2, [this] { NovaPobocka(); });
+  addKey(Qt::Key_F4, [this] { OpravaPobocky(); });
+  addKey(Qt::Key_F10, [this] { StavZapujcky(); });
+  addKey(QKeySequence(Qt::CTRL | Qt::Key_F12), [this] { HistoriePobocky(); });
+  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+  Grid->setFocus();
+}
+
+TPrehledOdbPob::~TPrehledOdbPob() {
+  delete Grid;
+  Grid = nullptr;
+  delete Navigator;
+  Navigator = nullptr;
+}
+
+void TPrehledOdbPob::editor(TOdbPobForm& ed) {
+  ui::Modal::run(ed);
+  db::Table& pob = Data->ffOdbPob;
+  if (Upravuje(pob)) pob.cancel();
+}
+
+void TPrehledOdbPob::NovaPobocka() {
+  db::Table& pob = Data->ffOdbPob;
+  if (pob.active())
+    ui::guarded(
+        [&] {
+          db::Table odb(pob.database(), QStringLiteral("EXT"));
+          if (!odb.open()) return;
+          odb.setIndex(QStringLiteral("KOD"));
+          if (!odb.findKey({KodOdberatele})) return;  // no customer, no site
+          if (dalsiCislo(pob.database(), KodOdberatele) > kMaxPobocek) {
+            ui::Messages::warning(
+                QStringLiteral("Odběratel má již %1 poboček, další nelze založit !")
+                    .arg(kMaxPobocek));
+            return;
+          }
+          pob.append();
+          pob["POS_POB"] = Data->KodVlastniPobocky;
+          TOdbPobForm ed(this);
+          ed.SkryjSlevy();
+          // The customer's terms as they are now.
+          const std::pair<const char*, const char*> podminky[] = {
+              {"POS_TY1", "EXT_TY1"}, {"POS_TY2", "EXT_TY2"}, {"POS_SPL", "EXT_SPL"},
+              {"POS_CEN", "EXT_CEN"}, {"POS_CEP", "EXT_CEP"}, {"POS_SLE", "EXT_SLE"},
+              {"POS_FUH", "EXT_FUH"}, {"POS_FDO", "EXT_FDO"}};
+          for (const auto& [p, e] : podminky) pob[p] = odb[e].value();
+          ed.Ulozit = [this] { return ulozNovou(); };
+          editor(ed);
+        },
+        ui::ErrorText::List);
+  Grid->setFocus();
+}
+
+bool TPrehledOdbPob::ulozNovou() {
+  db::Table& pob = Data->ffOdbPob;
+  db::Database& db = pob.database();
+  TUlozenyRadek kopie;
+  kopie.zachovej(pob);
+  QString chyba;
+  bool ulozeno = false;
+  try {
+    db::Transaction tx(db);
+    if (!tx.ok()) throw db::Error(db.lastError());
+    const int cislo = dalsiCislo(db, KodOdberatele);
+    if (cislo <= 0) throw db::Error(QStringLiteral("odběratel %1 nenalezen").arg(KodOdberatele));
+    if (cislo > kMaxPobocek)
+      throw db::Error(QStringLiteral("odběratel má již %1 poboček").arg(kMaxPobocek));
+    db::Table odb(db, QStringLiteral("EXT"));
+    if (!odb.open()) throw db::Error(odb.lastError());
+    odb.setIndex(QStringLiteral("KOD"));
+    if (!odb.findKey({KodOdberatele})) throw db::Error(QString());
+    odb.edit();
+    odb["EXT_CIS"] = cislo;
+    if (!odb.post()) throw db::Error(odb.lastError());
+    pob["POS_HLA"] = KodOdberatele;
+    pob["POS_KOD"] = text::fillLeft(cislo, 3);
+    pob["POS_POC"] = text::Clock::now();
+    if (!pob.post()) throw db::Error(pob.lastError());
+    if (!tx.commit()) throw db::Error(db.lastError());
+    ulozeno = true;
+  } catch (const db::Error& e) {
+    chyba = e.message();
+  } catch (const std::exception& e) {
+    chyba = QString::fromLocal8Bit(e.what());
+  }
+  if (ulozeno) return true;
+  try {
+    kopie.obnov(pob);
+    pob["POS_KOD"] = QString();
+  } catch (const db::Error&) {
+  }
+  ui::Messages::warning(ChybaZapisu(QStringLiteral("Pobočku nelze uložit"), chyba));
+  return false;
+}
+
+void TPrehledOdbPob::OpravaPobocky() {
+  db::Table& pob = Data->ffOdbPob;
+  if (pob.active() && !pob.isEmpty() && !pob.eof())
+    ui::guarded(
+        [&] {
+          const QString ext = pob["POS_HLA"].asString();
+          const QString kod = pob["POS_KOD"].asString();
+          pob.edit();
+          pob["POS_POB"] = Data->KodVlastniPobocky;
+          TOdbPobForm ed(this);
+          ed.NactiVolby();
+          ed.ZobrazSlevy(ext, kod, cenikNajmu(pob.database(), ext));
+          ed.Ulozit = [&pob] {
+            pob["POS_ZME"] = text::Clock::now();
+            if (pob.post()) return true;
+            ui::Messages::warning(
+                ChybaZapisu(QStringLiteral("Pobočku nelze uložit"), pob.lastError()));
+            return false;
+          };
+          editor(ed);
+        },
+        ui::ErrorText::List);
+  Grid->setFocus();
+}
+
+void TPrehledOdbPob::StavZapujcky() {
+  db::Table& pob = Data->ffOdbPob;
+  if (pob.active() && !pob.isEmpty() && !pob.eof())
+    ui::guarded(
+        [&] {
+          const QString ext = pob["POS_HLA"].asString();
+          const QString kod = pob["POS_KOD"].asString();
+          db::Table& skp = Data->ffSkladPujc;
+          db::TableState keep(skp);  // closed again, or its index given back
+          if (!Data->OpenffSklPujc(0, QStringLiteral("KAV"))) return;
+          skp.setRange({ext, kod, QStringLiteral("      ")}, {ext, kod, QStringLiteral("999999")});
+          skp.first();
+          if (ZobrazStavZapujcky) ZobrazStavZapujcky(this, 40, 30);
+        },
+        ui::ErrorText::List);
+  Grid->setFocus();
+}
+
+void TPrehledOdbPob::HistoriePobocky() {
+  db::Table& pob = Data->ffOdbPob;
+  if (pob.active() && !pob.isEmpty() && !pob.eof() && HistorieZapujcek)
+    ui::guarded([&] { HistorieZapujcek(pob["POS_HLA"].asString(), pob["POS_KOD"].asString()); },
+                ui::ErrorText::List);
+  Grid->setFocus();
+}
+
+void TPrehledOdbPob::SmazPobocku() {
+  db::Table& pob = Data->ffOdbPob;
+  if (!pob.active() || pob.isEmpty() || pob.eof()) return;
+  ui::guarded(
+      [&] {
+        const QString ext = pob["POS_HLA"].asString();
+        const QString kod = pob["POS_KOD"].asString();
+        const QString odkazy = OdkazyNaPobocku(*Data, ext, kod);
+        if (!odkazy.isEmpty()) {
+          ui::Messages::warning(
+              QStringLiteral("Pobočku %1 nelze smazat, vedou se na ni %2.").arg(kod, odkazy));
+          return;
+        }
+        Grid->deleteCurrent();
+      },
+      ui::ErrorText::List);
+  Grid->setFocus();
+}

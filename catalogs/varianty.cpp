@@ -1,0 +1,352 @@
+#include "catalogs/varianty.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "controls/dbeditlumeta.h"
+#include "controls/editlumeta.h"
+#include "core/tdata.h"
+#include "platform/db/table.h"
+#include "platform/text/fill.h"
+#include "platform/text/format.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/navigator.h"
+
+using ui::GridColumn;
+
+std::function<void(QWidget*, int, int)> TPrehledVariant::OknoKartyPohybu;
+
+namespace {
+
+QPushButton* klavesa(const QString& text) {
+  auto* b = new QPushButton(text);
+  b->setFocusPolicy(Qt::NoFocus);  // the focus stays in the list
+  b->setAutoDefault(false);
+  return b;
+}
+
+bool upravuje(const db::Dataset& t) {
+  return t.state() == db::Dataset::State::Edit || t.state() == db::Dataset::State::Insert;
+}
+
+// The card whose variants the table shows: the first value of its range.
+QString kartaRozsahu(db::Table& t) {
+  if (!t.active() || !t.rangeActive() || t.rangeFrom().isEmpty()) return QString();
+  return t.rangeFrom().first().toString().trimmed();
+}
+
+}  // namespace
+
+void ZobrazVarianty(QWidget* opener, const QString& kartaIn, int dx, int dy) {
+  const QString karta = kartaIn.trimmed();
+  db::Table& skl = Data->ffSklad;
+  if (!Data->OpenffSkl(0, QStringLiteral("KAV"))) return;
+  ui::guarded(
+      [&] {
+        skl.setRange({karta, QStringLiteral("000")}, {karta, QStringLiteral("999")});
+        skl.first();
+        TPrehledVariant okno(opener);
+        okno.setWindowTitle(QStringLiteral("Přehled variant karty ") + karta);
+        okno.placeAt(opener, dx, dy);
+        ui::Modal::run(okno);
+      },
+      ui::ErrorText::List);
+  if (upravuje(skl)) skl.cancel();
+  skl.cancelRange();
+  Data->CloseffSkl();
+}
+
+bool DalsiKodVarianty(const QString& kartaIn, QString* kod, QString* chyba) {
+  const QString karta = kartaIn.trimmed();
+  db::Table t(Data->database(), QStringLiteral("SKL"));
+  if (!t.open()) {
+    *chyba = t.lastError();
+    return false;
+  }
+  t.setIndex(QStringLiteral("KAV"));
+  t.setRange({karta, QStringLiteral("000")}, {karta, QStringLiteral("999")});
+  // Codes are compared as numbers: in text order "100" lies between "10"
+  // and "11".
+  qint64 nejvyssi = 0;
+  for (t.first(); !t.eof(); t.next()) {
+    const QString k = t["SKL_IND"].asString().trimmed();
+    if (k.isEmpty()) continue;
+    bool ok = false;
+    const qint64 n = k.toLongLong(&ok);
+    if (!ok || n < 0) {
+      *chyba = QStringLiteral("kód varianty ") + k + QStringLiteral(" není číslo");
+      return false;
+    }
+    nejvyssi = std::max(nejvyssi, n);
+  }
+  const QString novy = text::fillLeft(nejvyssi + 1, std::max(1, Data->DelkaVarianty));
+  if (novy.size() > 3) {
+    *chyba = QStringLiteral("karta již má variantu ") + QString::number(nejvyssi);
+    return false;
+  }
+  *kod = novy;
+  return true;
+}
+
+bool NovaVariantaKarty(QWidget* okno) {
+  db::Table& skl = Data->ffSklad;
+  const QString karta = kartaRozsahu(skl);
+  if (karta.isEmpty() || upravuje(skl)) return false;
+  bool ulozeno = false;
+  ui::guarded(
+      [&] {
+        QString kod, chyba;
+        if (!DalsiKodVarianty(karta, &kod, &chyba)) {
+          ui::Messages::warning(QStringLiteral("Novou variantu nelze založit: ") + chyba);
+          return;
+        }
+        skl.append();
+        skl["SKL_KAV"] = karta;
+        skl["SKL_POC"] = 0.0;
+        skl["SKL_MEN"] = QStringLiteral("CZK");
+        skl["SKL_KUR"] = 1.0;
+        TEditaceVarianta ed(okno);
+        ed.EditVarianta->setText(kod);
+        ed.placeAt(okno, 80, -15);
+        ulozeno = ui::Modal::run(ed) == ui::mrOk;
+      },
+      ui::ErrorText::List);
+  // "Zapiš" has posted the row; anything else drops it.
+  if (upravuje(skl)) skl.cancel();
+  return ulozeno;
+}
+
+// ---------------------------------------------------------------- overview
+
+TPrehledVariant::TPrehledVariant(QWidget* parent) : ui::Form(parent) {
+  setObjectName(QStringLiteral("PrehledVariant"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  db::Table& skl = Data->ffSklad;
+  Grid = new ui::Grid;
+  Grid->setObjectName(QStringLiteral("Grid"));
+  if (skl.active())
+    Grid->setDataset(skl, {GridColumn(QStringLiteral("SKL_KAV"), 55),
+                           GridColumn(QStringLiteral("SKL_IND"), 40),
+                           GridColumn(QStringLiteral("SKL_SNC"), 75, QStringLiteral("NC")),
+                           GridColumn(QStringLiteral("SKL_POP"), 70),
+                           GridColumn(QStringLiteral("SKL_STP"), 70),
+                           GridColumn(QStringLiteral("SKL_MEN"), 40),
+                           GridColumn(QStringLiteral("SKL_POZ"), 170)});
+  ButtonNovy = klavesa(QStringLiteral("F2 Nový"));
+  ButtonOprava = klavesa(QStringLiteral("F4 Oprava"));
+  ButtonOprava->setEnabled(false);
+  ButtonKarta = klavesa(QStringLiteral("F10 Karta"));
+  connect(ButtonNovy, &QPushButton::clicked, this, [this] { NovaVarianta(); });
+  connect(ButtonKarta, &QPushButton::clicked, this, [this] { KartaVarianty(); });
+
+  auto* lay = new QVBoxLayout(this);
+  auto* horni = new QHBoxLayout;
+  horni->addWidget(ButtonNovy);
+  horni->addWidget(ButtonOprava);
+  horni->addWidget(ButtonKarta);
+  horni->addStretch();
+  lay->addLayout(horni);
+  lay->addWidget(Grid);
+  setFixedSize(560, 300);
+
+  addKey(Qt::Key_F2, [this] { NovaVarianta(); });
+  addKey(Qt::Key_F10, [this] { KartaVarianty(); });
+  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+  Grid->setFocus();
+}
+
+TPrehledVariant::~TPrehledVariant() {
+  delete Grid;
+  Grid = nullptr;
+}
+
+void TPrehledVariant::NovaVarianta() {
+  // Without the right the command does nothing.
+  if (Data->MaPravo(QStringLiteral("001"))) NovaVariantaKarty(this);
+  Grid->setFocus();
+}
+
+void TPrehledVariant::KartaVarianty() {
+  db::Table& skl = Data->ffSklad;
+  if (!skl.active() || skl.isEmpty()) return;
+  const QString karta = skl["SKL_KAV"].asString();
+  const QString varianta = skl["SKL_IND"].asString();
+  db::Table& dep = Data->ffDenikPujc;
+  {
+    db::TableState stav(dep);  // index, range and position as they were
+    if (!Data->OpenffDep(0, QStringLiteral("STA"))) return;
+    ui::guarded(
+        [&] {
+          dep.setIndex(QStringLiteral("KAV"));
+          dep.setRange({karta, varianta}, {karta, varianta});
+          dep.first();
+          if (OknoKartyPohybu) OknoKartyPohybu(this, 40, -50);
+        },
+        ui::ErrorText::List);
+    dep.cancelRange();
+  }
+  Grid->setFocus();
+}
+
+// ------------------------------------------------------------------ picker
+
+TPrehlNakCen::TPrehlNakCen(QWidget* parent, db::Table* tabulka)
+    : ui::Form(parent), tabulka_(tabulka ? tabulka : &Data->ffSklad) {
+  setObjectName(QStringLiteral("PrehlNakCen"));
+  setWindowTitle(QStringLiteral("Přehl. nák. cen"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  Grid = new ui::Grid;
+  Grid->setObjectName(QStringLiteral("Grid"));
+  if (tabulka_->active())
+    Grid->setDataset(*tabulka_, {GridColumn(QStringLiteral("SKL_KAV"), 55),
+                                 GridColumn(QStringLiteral("SKL_IND"), 40),
+                                 GridColumn(QStringLiteral("SKL_SNC"), 75, QStringLiteral("Sklad.cena")),
+                                 GridColumn(QStringLiteral("SKL_STP"), 70),
+                                 GridColumn(QStringLiteral("SKL_MEN"), 40),
+                                 GridColumn(QStringLiteral("SKL_KUR"), 50),
+                                 GridColumn(QStringLiteral("SKL_POZ"), 150),
+                                 GridColumn(QStringLiteral("SKL_POC"), 70)});
+  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
+  if (tabulka_->active()) Navigator->setDataset(tabulka_);
+  ButtonNovy = klavesa(QStringLiteral("F2 Nový"));
+  pravo_ = Data->MaPravo(QStringLiteral("001"));
+  ButtonNovy->setVisible(pravo_);
+  connect(ButtonNovy, &QPushButton::clicked, this, [this] { NovaVarianta(); });
+
+  auto* lay = new QVBoxLayout(this);
+  auto* horni = new QHBoxLayout;
+  horni->addWidget(Navigator);
+  horni->addWidget(ButtonNovy);
+  horni->addStretch();
+  lay->addLayout(horni);
+  lay->addWidget(Grid);
+  setFixedSize(600, 300);
+
+  connect(Grid, &ui::Grid::chosen, this, [this] {
+    if (Vyber && tabulka_->active() && !tabulka_->isEmpty()) setModalResult(ui::mrOk);
+  });
+  addKey(Qt::Key_F2, [this] { NovaVarianta(); });
+  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+  Grid->setFocus();
+}
+
+TPrehlNakCen::~TPrehlNakCen() {
+  delete Grid;
+  Grid = nullptr;
+  delete Navigator;
+  Navigator = nullptr;
+}
+
+void TPrehlNakCen::NovaVarianta() {
+  // The new variant goes into ffSklad, the table the variant windows edit.
+  if (pravo_ && tabulka_ == &Data->ffSklad) NovaVariantaKarty(this);
+  Grid->setFocus();
+}
+
+// ------------------------------------------------------------------ editor
+
+TEditaceVarianta::TEditaceVarianta(QWidget* parent) : ui::Form(parent) {
+  setObjectName(QStringLiteral("EditaceVarianta"));
+  setWindowTitle(QStringLiteral("EditaceVarianta"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  db::Table* skl = &Data->ffSklad;
+  EditVarianta = new TEditLumeta;
+  EditVarianta->setObjectName(QStringLiteral("EditVarianta"));
+  EditVarianta->setEnabled(false);
+  auto vazane = [skl](const char* pole, const char* jmeno, bool povoleno) {
+    auto* e = new TDBEditLumeta;
+    e->setObjectName(QString::fromLatin1(jmeno));
+    e->setEnterIsTab(true);
+    e->setDataField(skl, QString::fromLatin1(pole));
+    e->setEnabled(povoleno);
+    return e;
+  };
+  EditCena = vazane("SKL_SNC", "EditCena", true);
+  EditCena->setEditType(TZqEditType::zetFloat);
+  EditMena = vazane("SKL_MEN", "EditMena", false);
+  EditKurz = vazane("SKL_KUR", "EditKurz", false);
+  EditPoc = vazane("SKL_POC", "EditPoc", false);
+  EditPoz = vazane("SKL_POZ", "EditPoz", true);
+  // The purchase price: empty means 0, and it must be above 0.
+  EditCena->setOnValid([](TDBEditLumeta*, QString& text, bool& valid) {
+    if (text.trimmed().isEmpty()) text = QStringLiteral("0");
+    bool ok = false;
+    const double v = text::Format::strToFloat(text, &ok);
+    if (!ok || v <= 0) valid = false;
+  });
+
+  ButtonZapis = new QPushButton(QStringLiteral("Zapiš"));
+  ButtonZapis->setObjectName(QStringLiteral("ButtonZapis"));
+  ButtonStorno = new QPushButton(QStringLiteral("Storno"));
+  ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
+  connect(ButtonZapis, &QPushButton::clicked, this, [this] {
+    if (Zapis()) setModalResult(ui::mrOk);
+  });
+  connect(ButtonStorno, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
+
+  auto* g = new QGridLayout(this);
+  const std::pair<const char*, QWidget*> radky[] = {
+      {"Varianta skladové ceny ", EditVarianta}, {"Skladová cena varianty", EditCena},
+      {"Pořizovací měna karty", EditMena},       {"Kurz měny ", EditKurz},
+      {"Počáteční skladová zásoba", EditPoc},    {"Pozn.", EditPoz},
+  };
+  int r = 0;
+  for (const auto& [popis, pole] : radky) {
+    auto* l = new QLabel(QString::fromUtf8(popis));
+    l->setBuddy(pole);
+    g->addWidget(l, r, 0);
+    g->addWidget(pole, r, 1);
+    ++r;
+  }
+  auto* tlacitka = new QHBoxLayout;
+  tlacitka->addStretch();
+  tlacitka->addWidget(ButtonZapis);
+  tlacitka->addWidget(ButtonStorno);
+  g->addLayout(tlacitka, r, 0, 1, 2);
+  setFixedSize(380, 230);
+  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+}
+
+void TEditaceVarianta::showEvent(QShowEvent* e) {
+  ui::Form::showEvent(e);
+  if (!e->spontaneous()) EditCena->setFocus();
+}
+
+bool TEditaceVarianta::Zapis() {
+  db::Table& skl = Data->ffSklad;
+  // The field being typed in writes its text when the focus leaves it.
+  QWidget* f = QApplication::focusWidget();
+  if (f && f != ButtonZapis && isAncestorOf(f)) {
+    ButtonZapis->setFocus(Qt::OtherFocusReason);
+    QWidget* ted = QApplication::focusWidget();
+    if (ted != ButtonZapis && isAncestorOf(ted)) return false;
+  }
+  if (skl.state() != db::Dataset::State::Insert) return false;
+  bool ulozeno = false;
+  ui::guarded(
+      [&] {
+        if (skl["SKL_SNC"].asFloat() <= 0) {
+          ui::Messages::warning(QStringLiteral("Skladová cena varianty musí být větší než 0 !"));
+          EditCena->setFocus();
+          return;
+        }
+        skl["SKL_IND"] = EditVarianta->text();
+        if (!skl.post()) {
+          ui::Messages::error(QStringLiteral("Variantu nelze uložit: ") + skl.lastError());
+          return;
+        }
+        ulozeno = true;
+      },
+      ui::ErrorText::List);
+  return ulozeno;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The number-series editor: the counters of the document numbers in the
+// single row of CIS0001. A counter holds digits only, so that the numbers
+// drawn from it stay numbers.
+
+#include <QList>
+#include <QString>
+
+#include "platform/ui/form.h"
+
+class QPushButton;
+class TDBEditLumeta;
+class TData;
+
+// "Editace číselných řad" over the row of CIS0001, which the opener has put
+// into edit state. "Zapiš" stores it; "Strono" and Esc leave it to the
+// opener to cancel.
+class TCisRadyEdit : public ui::Form {
+  Q_OBJECT
+ public:
+  explicit TCisRadyEdit(TData& data, QWidget* parent = nullptr);
+
+  struct Rada {
+    const char* pole;   // field of CIS0001
+    const char* popis;  // label
+  };
+  // The counters in the order of the window.
+  static const QList<Rada>& Rady();
+
+  // Checks every counter and posts the row; false with the message shown
+  // (the focus in the refused counter).
+  bool Zapis();
+
+  QList<TDBEditLumeta*> Edity;  // in the order of Rady()
+  TDBEditLumeta* edit(const QString& pole) const;
+  QPushButton* ButtonZapis = nullptr;
+  QPushButton* ButtonStorno = nullptr;
+
+ private:
+  TData& data_;
+};
+
+// The command "Číselné řady dokladů" from the opener (placed 120, 30 from it).
+void EditaceCiselnychRad(TData& data, QWidget* opener);

@@ -1,0 +1,86 @@
+#pragma once
+// The main window: a small fixed window with the main menu, the toolbar at
+// the bottom and one status pane, no working area. Every command opens a
+// modal window, a dialog or runs a routine; closing the window ends the
+// program. Each activation puts the window back at MainX, MainY and starts
+// the daily reservation expiry.
+//
+// Commands have stable ids (commandIds()). The other modules install their
+// commands under those ids (or the captions of the menu items) with
+// setCommand(): the installed function does the whole command (tables,
+// window placed from the opener, dialogs) with the main window as the
+// opener. A command with nothing installed does nothing. The built-in
+// commands (store choice, users, groups, owner firm, device settings,
+// number series, Konec) give way to an installed function, Konec excepted.
+
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QToolBar;
+class QToolButton;
+class TData;
+class TDenniZpracovani;
+namespace ui {
+class StatusBar;
+}
+
+class TZakladniForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  using Prikaz = std::function<void(QWidget* opener)>;
+
+  explicit TZakladniForm(TData& data, QWidget* parent = nullptr);
+  ~TZakladniForm() override;
+
+  // Installs the function of a command id or menu caption for every main
+  // window of the run (an empty function removes it). False for an unknown
+  // id and for Konec.
+  static bool setCommand(const QString& id, Prikaz fn);
+  static bool hasCommand(const QString& id);
+  static void clearCommands();
+  // Every command id, in menu order, then those without a menu entry.
+  static QStringList commandIds();
+  // The ids whose command does something now (built in or installed).
+  static QStringList activeCommandIds();
+
+  // Runs a command as its menu item or button does; false for an unknown id.
+  bool runCommand(const QString& id);
+  QAction* action(const QString& id) const;
+  QToolButton* button(const QString& name) const;  // "BtnSklad", ...
+
+  // "Dravix 1.01 - " and VLA_NAC of the owner row.
+  static QString Titulek(TData& data);
+
+  ui::StatusBar* StatusPane = nullptr;
+  QToolBar* Toolbar = nullptr;
+  QAction* VzdyNahore = nullptr;  // "Always on top"
+  TDenniZpracovani* Worker = nullptr;
+
+  // Edge snapping to the screen's work area, within this many pixels.
+  static constexpr int MagnetDistance = 8;
+
+ protected:
+  bool event(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  QMenu* createPopupMenu() override;
+
+ private:
+  struct Def;
+  static const std::vector<Def>& defs();
+  static const Def* def(const QString& id);
+  void buildMenu();
+  void buildToolbar();
+  void run(const Def& d);
+  bool call(const QString& id);  // the installed function of id; false when none
+  void setTopmost(bool on);
+  void snapToEdges();
+
+  TData& data_;
+  QHash<QString, QAction*> actions_;
+  bool snapping_ = false;
+};
