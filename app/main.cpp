@@ -2,12 +2,15 @@
 #include <QApplication>
 #include <QCryptographicHash>
 
-#include "app/hlavni.h"
+#include "catalogs/catalogs_commands.h"
+#include "catalogs/odb_commands.h"
+#include "core/zakladniform.h"
 #include "core/config.h"
 #include "core/ffenginemanager.h"
 #include "core/tdata.h"
 #include "platform/os/singleinstance.h"
 #include "rental/tdatapujc.h"
+#include "reports/tdatasestavy.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -27,10 +30,16 @@ int main(int argc, char** argv) {
   TData data;
   data.DataCreate(&engine);
   TDataPujc pujc(data);
+  TDataSestavy sestavy(data, pujc);
   // Start-up asked to end: no window is shown; the event loop never starts.
   if (data.KonecProgramu) return 0;
 
-  THlavniOkno hlavni(data);
+  TZakladniForm hlavni(data);
+  auto reg = [](const QString& id, std::function<void(QWidget*)> fn) {
+    TZakladniForm::setCommand(id, std::move(fn));
+  };
+  RegisterCatalogCommandsI(reg);
+  RegisterCatalogCommandsII(reg);
   instance.setWindow(&hlavni);
   hlavni.show();
   return app.exec();

@@ -1,5 +1,6 @@
 #include "catalogs/cisprehledy.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 
 #include "core/tdata.h"

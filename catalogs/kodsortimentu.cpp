@@ -26,7 +26,7 @@ bool upravuje(const db::Dataset& t) {
 // The rows of the code on a cursor of its own, except the row being edited.
 int pocetKodu(db::Table& tabulka, const QString& kodPole, const QString& kod, qint64 mimo) {
   db::Table t(tabulka.database(), tabulka.key());
-  if (!t.open()) return 0;
+  if (!t.open()) throw db::Error(t.lastError());
   t.setIndex(QStringLiteral("KOD"));
   t.setRange({kod}, {kod});
   int n = 0;
@@ -35,11 +35,12 @@ int pocetKodu(db::Table& tabulka, const QString& kodPole, const QString& kod, qi
   return n;
 }
 
-// First row of a table whose field holds the code; empty when none.
+// The first row of a table whose field holds the code (its result field
+// in *kdo). A table that cannot be read stops the caller.
 bool pouziva(const char* klic, const char* pole, const QString& kod, const char* vysledek,
              QString* kdo) {
   db::Table t(Data->database(), QString::fromLatin1(klic));
-  if (!t.open()) return false;
+  if (!t.open()) throw db::Error(t.lastError());
   if (!t.locate(QString::fromLatin1(pole), kod)) return false;
   *kdo = t[vysledek].asString().trimmed();
   return true;
@@ -62,6 +63,9 @@ TKodEdit::TKodEdit(db::Table& tabulka, const QString& kodPole, const QString& na
 
   ButtonZapis = new QPushButton(QStringLiteral("Zapiš"));
   ButtonZapis->setObjectName(QStringLiteral("ButtonZapis"));
+  // A click does not take the focus: "Zapiš" runs the checks of the
+  // field being left itself, once.
+  ButtonZapis->setFocusPolicy(Qt::TabFocus);
   ButtonStorno = new QPushButton(QStringLiteral("Storno"));
   ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
   connect(ButtonZapis, &QPushButton::clicked, this, [this] {
@@ -91,6 +95,11 @@ TDBEditLumeta* TKodEdit::pridejPole(const QString& pole, const QString& popis) {
     setTabOrder(ButtonZapis, ButtonStorno);
   }
   return e;
+}
+
+void TKodEdit::done(int result) {
+  if (result != ui::mrOk && upravuje(tabulka_)) tabulka_.cancel();
+  ui::Form::done(result);
 }
 
 void TKodEdit::showEvent(QShowEvent* e) {

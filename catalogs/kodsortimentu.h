@@ -24,6 +24,9 @@ class TKodEdit : public ui::Form {
 
   // Checks the row and posts it; false with the reason shown.
   bool Zapis();
+  // Closing without "Zapiš" drops the row at once, so that nothing that
+  // moves the list's cursor afterwards can store it.
+  void done(int result) override;
 
   TDBEditLumeta* EditKod = nullptr;
   TDBEditLumeta* EditNazev = nullptr;

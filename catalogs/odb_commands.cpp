@@ -4,6 +4,7 @@
 #include "catalogs/odb_prehled.h"
 #include "catalogs/vnitr_jednotky.h"
 #include "core/tdata.h"
+#include "core/vyberskladu.h"
 #include "platform/db/table.h"
 #include "platform/ui/modal.h"
 
@@ -60,4 +61,6 @@ void RegisterCatalogCommandsII(
   reg(QStringLiteral("Přehled odběratelů"), &PrehledOdberateluShow);
   reg(QStringLiteral("Přehled dodavatelů"), &PrehledDodavateluShow);
   reg(QStringLiteral("Vnitřní jednotky vlastníka"), &VnitrniJednotkyShow);
+  // The store choice of the main window shows the list of local stores.
+  SetSeznamSkladu(&VyberSkladu);
 }

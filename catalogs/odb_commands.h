@@ -1,7 +1,8 @@
 #pragma once
 // The main-menu commands that open the customer, supplier and internal-unit
 // lists: each is registered under its menu caption with the routine that
-// runs it from the main window.
+// runs it from the main window. Registering also gives the main window's
+// store choice its list of local stores (TPrehledVyberSkladu).
 
 #include <QString>
 #include <functional>

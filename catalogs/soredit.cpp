@@ -171,6 +171,9 @@ TSorEdit::TSorEdit(QWidget* parent) : ui::Form(parent) {
 
   ButtonZapis = new QPushButton(QStringLiteral("Zapiš"));
   ButtonZapis->setObjectName(QStringLiteral("ButtonZapis"));
+  // A click does not take the focus: "Zapiš" runs the checks of the
+  // field being left itself, once.
+  ButtonZapis->setFocusPolicy(Qt::TabFocus);
   ButtonStorno = new QPushButton(QStringLiteral("Storno"));
   ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
   connect(ButtonZapis, &QPushButton::clicked, this, [this] {

@@ -241,13 +241,22 @@ bool nelze(const QString& karta, const QString& duvod) {
 
 bool nenulove(double x) { return std::fabs(x) > 1e-9; }
 
+// A table the check cannot read refuses the removal, saying so.
+bool otevri(db::Table& t, const QString& karta) {
+  if (t.open()) return true;
+  ui::Messages::error(QStringLiteral("Kartu ") + karta + QStringLiteral(" nelze odstranit: tabulku ") +
+                      t.tableName() + QStringLiteral(" nelze otevřít (") + t.lastError() +
+                      QStringLiteral(")"));
+  return false;
+}
+
 }  // namespace
 
 bool LzeSmazatKartu(const QString& kartaIn) {
   const QString karta = kartaIn.trimmed();
   db::Database& dbs = Data->database();
   db::Table sor(dbs, QStringLiteral("SOR"));
-  if (!sor.open()) return false;
+  if (!otevri(sor, karta)) return false;
   sor.setIndex(QStringLiteral("KAV"));
   if (karta.isEmpty() || !sor.findKey({karta})) return false;
 
@@ -259,7 +268,7 @@ bool LzeSmazatKartu(const QString& kartaIn) {
   for (const Denik& d : {Denik{"DEN", "KAV", "DEN_DOK"}, Denik{"DEP", "KAV", "DEN_DOK"},
                          Denik{"ZAP", "KAO", "ZAP_DOK"}}) {
     db::Table t(dbs, QString::fromLatin1(d.klic));
-    if (!t.open()) return false;
+    if (!otevri(t, karta)) return false;
     t.setIndex(QString::fromLatin1(d.index));
     if (t.findKey({karta}))
       return nelze(karta, QStringLiteral("protože má pohyb na dokladu ") +
@@ -270,7 +279,7 @@ bool LzeSmazatKartu(const QString& kartaIn) {
   for (const char* f : {"SOR_STA", "SOR_MAJ", "SOR_PUJ", "SOR_PBL"})
     zasoba = zasoba || nenulove(sor[f].asFloat());
   db::Table skl(dbs, QStringLiteral("SKL"));
-  if (!skl.open()) return false;
+  if (!otevri(skl, karta)) return false;
   skl.setIndex(QStringLiteral("KAV"));
   skl.setRange({karta}, {karta});
   for (skl.first(); !zasoba && !skl.eof(); skl.next())
@@ -279,7 +288,7 @@ bool LzeSmazatKartu(const QString& kartaIn) {
   if (zasoba) return nelze(karta, QStringLiteral("protože má zásobu na skladě"));
 
   db::Table skp(dbs, QStringLiteral("SKP"));
-  if (!skp.open()) return false;
+  if (!otevri(skp, karta)) return false;
   skp.setIndex(QStringLiteral("PUJ"));
   if (skp.findKey({karta}))
     return nelze(karta, QStringLiteral("protože má účet zápůjčky odběratele ") +
@@ -296,13 +305,13 @@ bool LzeSmazatKartu(const QString& kartaIn) {
                          Radky{"NAP", "NAP_KAV", "NAP_DOK"}, Radky{"IPL", "IPO_KAV", "IPO_DO1"},
                          Radky{"IPS", "IPS_KAV", "IPS_DO1"}, Radky{"PRP", "PRP_KAV", "PRP_DO1"}}) {
     db::Table t(dbs, QString::fromLatin1(r.klic));
-    if (!t.open()) return false;
+    if (!otevri(t, karta)) return false;
     if (t.locate(QString::fromLatin1(r.karta), karta))
       return nelze(karta, QStringLiteral("protože je na dokladu ") +
                               t[r.doklad].asString().trimmed());
   }
   db::Table slk(dbs, QStringLiteral("SLK"));
-  if (!slk.open()) return false;
+  if (!otevri(slk, karta)) return false;
   if (slk.locate(QStringLiteral("SLK_KAV"), karta))
     return nelze(karta, QStringLiteral("protože má slevu odběratele ") +
                             slk["SLK_ODB"].asString().trimmed());

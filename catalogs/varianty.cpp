@@ -287,6 +287,9 @@ TEditaceVarianta::TEditaceVarianta(QWidget* parent) : ui::Form(parent) {
 
   ButtonZapis = new QPushButton(QStringLiteral("Zapiš"));
   ButtonZapis->setObjectName(QStringLiteral("ButtonZapis"));
+  // A click does not take the focus: "Zapiš" runs the checks of the
+  // field being left itself, once.
+  ButtonZapis->setFocusPolicy(Qt::TabFocus);
   ButtonStorno = new QPushButton(QStringLiteral("Storno"));
   ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
   connect(ButtonZapis, &QPushButton::clicked, this, [this] {
@@ -315,6 +318,11 @@ TEditaceVarianta::TEditaceVarianta(QWidget* parent) : ui::Form(parent) {
   g->addLayout(tlacitka, r, 0, 1, 2);
   setFixedSize(380, 230);
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+}
+
+void TEditaceVarianta::done(int result) {
+  if (result != ui::mrOk && upravuje(Data->ffSklad)) Data->ffSklad.cancel();
+  ui::Form::done(result);
 }
 
 void TEditaceVarianta::showEvent(QShowEvent* e) {

@@ -88,6 +88,8 @@ class TEditaceVarianta : public ui::Form {
   explicit TEditaceVarianta(QWidget* parent = nullptr);
 
   bool Zapis();
+  // Closing without "Zapiš" drops the appended row at once.
+  void done(int result) override;
 
   TEditLumeta* EditVarianta = nullptr;  // the new code (disabled)
   TDBEditLumeta* EditCena = nullptr;    // SKL_SNC, greater than 0

@@ -49,6 +49,7 @@ TDenniZpracovani::Vysledek TDenniZpracovani::Provest() {
     zrusene.clear();
   }
   bezi_ = false;
+  if (v != Vysledek::Provedeno) zrusene.clear();  // rolled back: nothing is cancelled
   posledni_ = v;
   zrusene_ = zrusene;
   // One beep per cancelled reservation, once they are committed.

@@ -70,7 +70,6 @@ TVlastnikForm::TVlastnikForm(TData& data, QWidget* parent) : ui::Form(parent), d
       l->setBuddy(e);
       grid->addWidget(l, r, 0);
       grid->addWidget(e, r, 1);
-      if (!Edity.isEmpty()) setTabOrder(Edity.last(), e);
       Edity << e;
     }
     grid->setRowStretch(r, 1);
@@ -93,6 +92,9 @@ TVlastnikForm::TVlastnikForm(TData& data, QWidget* parent) : ui::Form(parent), d
   auto* lay = new QVBoxLayout(this);
   lay->addWidget(Stranky);
   lay->addLayout(tlacitka);
+  for (qsizetype i = 1; i < Edity.size(); ++i) setTabOrder(Edity[i - 1], Edity[i]);
+  setTabOrder(Edity.last(), ButtonZapis);
+  setTabOrder(ButtonZapis, ButtonStorno);
   resize(460, 400);
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
   if (!Edity.isEmpty()) Edity.first()->setFocus();

@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QScreen>
 #include <QStyle>
-#include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -35,10 +38,10 @@ QHash<QString, TZakladniForm::Prikaz>& prikazy() {
 
 }  // namespace
 
-// One command: its id, where the menu shows it (nullptr: no menu entry),
-// caption, key and the main window's part of it. A built-in command's own
-// part does the whole work; it gives way to a function installed under
-// its id.
+// One command: its id, where the menu shows it (nullptr: no menu entry;
+// "": the menu bar itself), caption, key and what it runs: the built-in
+// routine (which gives way to a function installed under its id) or the
+// installed function.
 struct TZakladniForm::Def {
   const char* id;
   const char* menu;
@@ -245,9 +248,9 @@ TZakladniForm::TZakladniForm(TData& data, QWidget* parent) : QMainWindow(parent)
 
   Worker = new TDenniZpracovani(data_, this);
 
-  const int height = menuBar()->sizeHint().height() + Toolbar->height() +
-                     StatusPane->sizeHint().height();
-  setFixedSize(320, height);
+  // Client area of 320 pixels width: menu, the toolbar of 70, the status pane.
+  ensurePolished();
+  fitHeight();
   move(data_.MainX, data_.MainY);
   ui::Messages::setParentWindow(this);
 }
@@ -286,17 +289,17 @@ void TZakladniForm::buildMenu() {
 }
 
 void TZakladniForm::buildToolbar() {
-  Toolbar = new QToolBar(QStringLiteral("RzToolbar1"), this);
+  // No working area: the toolbar panel fills the window above the status pane.
+  Toolbar = new QFrame;
   Toolbar->setObjectName(QStringLiteral("RzToolbar1"));
-  Toolbar->setMovable(false);
-  Toolbar->setFloatable(false);
   Toolbar->setFixedHeight(70);
   Toolbar->setAutoFillBackground(true);
   QPalette pal = Toolbar->palette();
   pal.setColor(QPalette::Window, Qt::white);
   Toolbar->setPalette(pal);
-  Toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  Toolbar->setIconSize(QSize(32, 32));
+  auto* row = new QHBoxLayout(Toolbar);
+  row->setContentsMargins(2, 2, 2, 2);
+  row->setSpacing(0);
   struct Btn {
     const char* name;
     const char* hint;
@@ -319,11 +322,13 @@ void TZakladniForm::buildToolbar() {
     t->setIcon(style()->standardIcon(b.icon));
     t->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     t->setAutoRaise(true);
+    t->setIconSize(QSize(32, 32));
+    t->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     const QString command = QString::fromLatin1(b.command);
     connect(t, &QToolButton::clicked, this, [this, command] { runCommand(command); });
-    Toolbar->addWidget(t);
+    row->addWidget(t);
   }
-  addToolBar(Qt::BottomToolBarArea, Toolbar);
+  setCentralWidget(Toolbar);
 }
 
 bool TZakladniForm::call(const QString& id) {
@@ -391,6 +396,21 @@ void TZakladniForm::closeEvent(QCloseEvent* e) {
 void TZakladniForm::moveEvent(QMoveEvent* e) {
   QMainWindow::moveEvent(e);
   snapToEdges();
+}
+
+void TZakladniForm::fitHeight() {
+  // The toolbar keeps its 70 pixels; menu and status pane take what they need.
+  auto need = [](QWidget* x) {
+    return std::max({x->sizeHint().height(), x->minimumSizeHint().height(), x->height()});
+  };
+  const int h = std::max(need(menuBar()) + 70 + need(StatusPane),
+                         layout()->totalMinimumSize().height());
+  setFixedSize(320, h);
+}
+
+void TZakladniForm::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  fitHeight();  // the panes know their final sizes only now
 }
 
 QMenu* TZakladniForm::createPopupMenu() {

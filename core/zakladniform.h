@@ -20,7 +20,7 @@
 #include <vector>
 
 class QAction;
-class QToolBar;
+class QFrame;
 class QToolButton;
 class TData;
 class TDenniZpracovani;
@@ -56,9 +56,12 @@ class TZakladniForm : public QMainWindow {
   static QString Titulek(TData& data);
 
   ui::StatusBar* StatusPane = nullptr;
-  QToolBar* Toolbar = nullptr;
+  QFrame* Toolbar = nullptr;  // the toolbar panel at the bottom, above the status pane
   QAction* VzdyNahore = nullptr;  // "Always on top"
   TDenniZpracovani* Worker = nullptr;
+
+  // The window's context menu: a separator and "Always on top".
+  QMenu* createPopupMenu() override;
 
   // Edge snapping to the screen's work area, within this many pixels.
   static constexpr int MagnetDistance = 8;
@@ -67,7 +70,7 @@ class TZakladniForm : public QMainWindow {
   bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
-  QMenu* createPopupMenu() override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   struct Def;
@@ -79,6 +82,7 @@ class TZakladniForm : public QMainWindow {
   bool call(const QString& id);  // the installed function of id; false when none
   void setTopmost(bool on);
   void snapToEdges();
+  void fitHeight();
 
   TData& data_;
   QHash<QString, QAction*> actions_;

@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QWindow>
 #include <QTest>
 #include <functional>
 
 #include "catalogs/catalogs_commands.h"
+#include "platform/text/format.h"
 #include "platform/ui/modal.h"
 #include "tests/core/tdatafixture.h"
 
@@ -43,21 +46,28 @@ class CatalogFixture : public TDataFixture {
     ASSERT_EQ(Data, &data);
     grant("001");
     grant("002");
-    fill("CEN", {{"CEN_KOD", "CEN_NAC"}},
+    fill("CEN", {"CEN_KOD", "CEN_NAC"},
          {{"A", "Ceník A"}, {"B", "Ceník B"}, {"C", "Ceník C"}, {"D", "Ceník D"}, {"E", "Ceník E"}});
-    fill("FUH", {{"FUH_FUH", "FUH_NAC"}}, {{"H", "Hotově"}, {"P", "Převodem"}, {"S", "Složenkou"}});
-    fill("FDO", {{"FDO_FDO", "FDO_NAC"}}, {{"O", "Osobně"}, {"P", "Poštou"}, {"V", "Vlastní"}});
-    fill("ESK", {{"ESK_SKU", "ESK_NAC"}}, {{"001", "Stavebník"}, {"002", "Obec"}, {"003", "Firma"}});
-    fill("ESL", {{"ESL_TYP", "ESL_NAC"}}, {{"100", "Malý"}, {"200", "Střední"}, {"300", "Velký"}});
-    fill("TYP", {{"TYP_TYP", "TYP_NAC"}}, {{"V01", "Převod"}, {"V02", "Oprava"}, {"V03", "Likvidace"}});
-    fill("ORG", {{"ORG_KOD", "ORG_NAC"}}, {{"0001", "Centrála"}, {"0002", "Brno"}, {"0003", "Ostrava"}});
-    fill("SSK", {{"SSK_SKU", "SSK_NAC"}}, {{"000", "Bez skupiny"}, {"010", "Bednění"}, {"020", "Lešení"}});
-    fill("SDR", {{"SDR_SKU", "SDR_NAC"}}, {{"000", "Bez druhu"}, {"100", "Majetek"}, {"200", "Spotřeba"}});
-    fill("SPK", {{"SPK_SKU", "SPK_NAC"}}, {{"000", "Bez podskupiny"}, {"001", "Panely"}, {"002", "Stojky"}});
-    fill("SVR", {{"SVR_CIS", "SVR_NAC"}}, {{"AL", "Alfa"}, {"BE", "Beta"}, {"GA", "Gama"}});
-    fill("MJE", {{"MJE_TYP", "MJE_NAC"}}, {{"ks", "kusy"}, {"m", "metry"}, {"t", "tuny"}});
+    fill("FUH", {"FUH_FUH", "FUH_NAC"}, {{"H", "Hotově"}, {"P", "Převodem"}, {"S", "Složenkou"}});
+    fill("FDO", {"FDO_FDO", "FDO_NAC"}, {{"O", "Osobně"}, {"P", "Poštou"}, {"V", "Vlastní"}});
+    fill("ESK", {"ESK_SKU", "ESK_NAC"}, {{"001", "Stavebník"}, {"002", "Obec"}, {"003", "Firma"}});
+    fill("ESL", {"ESL_TYP", "ESL_NAC"}, {{"100", "Malý"}, {"200", "Střední"}, {"300", "Velký"}});
+    fill("TYP", {"TYP_TYP", "TYP_NAC"}, {{"V01", "Převod"}, {"V02", "Oprava"}, {"V03", "Likvidace"}});
+    fill("ORG", {"ORG_KOD", "ORG_NAC"}, {{"0001", "Centrála"}, {"0002", "Brno"}, {"0003", "Ostrava"}});
+    fill("SSK", {"SSK_SKU", "SSK_NAC"}, {{"000", "Bez skupiny"}, {"010", "Bednění"}, {"020", "Lešení"}});
+    fill("SDR", {"SDR_SKU", "SDR_NAC"}, {{"000", "Bez druhu"}, {"100", "Majetek"}, {"200", "Spotřeba"}});
+    fill("SPK", {"SPK_SKU", "SPK_NAC"}, {{"000", "Bez podskupiny"}, {"001", "Panely"}, {"002", "Stojky"}});
+    fill("SVR", {"SVR_CIS", "SVR_NAC"}, {{"ALF", "Alfa"}, {"BET", "Beta"}, {"GAM", "Gama"}});
+    fill("MJE", {"MJE_TYP", "MJE_NAC"}, {{"ks", "kusy"}, {"m", "metry"}, {"t", "tuny"}});
     InstallCatalogPickersI();
+    // The run's decimal separator after a dialog login.
+    text::Format::setDecimalSeparator(QLatin1Char(','));
     ui::Messages::clearRecorded();
+  }
+
+  void TearDown() override {
+    text::Format::resetToLocale();
+    TDataFixture::TearDown();
   }
 
   void grant(const char* right, int value = 1) {
@@ -107,10 +117,18 @@ class CatalogFixture : public TDataFixture {
 
   // The next window of that class is answered by act; the window's own
   // result (what its keys and buttons set) is returned.
+  // The window gets the keyboard while the script acts; once it has closed,
+  // the window that had the keyboard before gets it back (the offscreen
+  // platform activates no window by itself).
   static void expectWindow(const QString& cls, std::function<void(QDialog&)> act) {
     ui::Modal::expect(cls, [cls, act](QDialog& d) {
+      QPointer<QWindow> before = QGuiApplication::focusWindow();
       EXPECT_TRUE(activate(&d)) << cls.toStdString();
       act(d);
+      if (!d.isVisible() && before && before != d.windowHandle() && before->isVisible()) {
+        before->requestActivate();
+        QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == before; });
+      }
       return ui::Modal::OwnResult;
     });
   }

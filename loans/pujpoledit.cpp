@@ -1,0 +1,221 @@
+#include "loans/pujpoledit.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "controls/dbeditlumeta.h"
+#include "core/tdata.h"
+#include "platform/db/table.h"
+#include "platform/text/format.h"
+#include "platform/ui/fieldlink.h"
+
+namespace {
+QString cislo(double x) { return text::Format::floatToStr(x); }
+// A whole, non-negative number of pieces as typed or as the field shows it.
+bool celeKusy(const QString& text, int* kusy) {
+  bool ok = false;
+  const double x = text::Format::strToFloat(text.trimmed(), &ok);
+  if (!ok || x < 0 || x != double(qint64(x))) return false;
+  *kusy = int(x);
+  return true;
+}
+}  // namespace
+
+TPolozkaPujcEdit::TPolozkaPujcEdit(bool nova, double stare, QWidget* parent)
+    : ui::Form(parent), nova_(nova), stare_(stare) {
+  setWindowTitle(QStringLiteral("Položka editace"));
+  mem::MemTable& o = Data->DokladObsah;
+  DBEditLumeta1 = new TDBEditLumeta;
+  DBEditLumeta1->setObjectName(QStringLiteral("DBEditLumeta1"));
+  DBEditLumeta1->setDataField(&o, QStringLiteral("DOK_KAV"));
+  DBEditLumeta1->setButtonVisible(true);
+  DBEditLumeta1->setOnValid(
+      [this](TDBEditLumeta*, QString& text, bool& valid) { kartaValid(text, valid); });
+  connect(DBEditLumeta1, &TDBEditLumeta::clickButton, this, [this] { kartaTlacitko(); });
+  LabelNazev = new QLabel;
+  ui::FieldLink::bind(LabelNazev, o, QStringLiteral("DOK_NAZ"));
+  LabelCena = new QLabel;
+  LabelCena->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  ui::FieldLink::bind(LabelCena, o, QStringLiteral("DOK_PC1"));
+  DBEditLumeta3 = new TDBEditLumeta;
+  DBEditLumeta3->setObjectName(QStringLiteral("DBEditLumeta3"));
+  DBEditLumeta3->setDataField(&o, QStringLiteral("DOK_KUS"));
+  DBEditLumeta3->setMaxLength(6);
+  DBEditLumeta3->setOnValid(
+      [this](TDBEditLumeta*, QString& text, bool& valid) { kusyValid(text, valid); });
+  Button2 = new QPushButton(QStringLiteral("Zapiš"));
+  Button1 = new QPushButton(QStringLiteral("Storno"));
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  addKey(Qt::Key_Escape, [this] { Button1Click(); });
+}
+
+TPolozkaPujcEdit::~TPolozkaPujcEdit() = default;
+
+void TPolozkaPujcEdit::sestav(const QList<QPair<QString, QLabel*>>& radky,
+                              const QString& popisKusu) {
+  auto* lay = new QVBoxLayout(this);
+  auto* g = new QGridLayout;
+  int r = 0;
+  g->addWidget(new QLabel(QStringLiteral("Karta skladu")), r, 0);
+  g->addWidget(DBEditLumeta1, r++, 1);
+  g->addWidget(LabelNazev, r++, 0, 1, 2);
+  g->addWidget(new QLabel(QStringLiteral("Cena pronájmu za den ")), r, 0);
+  g->addWidget(LabelCena, r++, 1);
+  for (const auto& [popis, label] : radky) {
+    g->addWidget(new QLabel(popis), r, 0);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g->addWidget(label, r++, 1);
+  }
+  g->addWidget(new QLabel(popisKusu), r, 0);
+  g->addWidget(DBEditLumeta3, r++, 1);
+  lay->addLayout(g);
+  auto* b = new QHBoxLayout;
+  b->addStretch();
+  b->addWidget(Button2);
+  b->addWidget(Button1);
+  lay->addLayout(b);
+  setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
+  if (!nova_) {
+    DBEditLumeta1->setEnabled(false);
+    DBEditLumeta3->setFocus();
+  } else {
+    DBEditLumeta1->setFocus();
+  }
+}
+
+void TPolozkaPujcEdit::prevezmiKartu() {
+  db::Table& sor = Data->ffSortiment;
+  mem::MemTable& o = Data->DokladObsah;
+  o["DOK_KAV"] = sor["SOR_KAV"].asString();
+  o["DOK_PC1"] = sor["SOR_PC3"].asFloat();
+  o["DOK_NAZ"] = sor["SOR_NAC"].asString();
+}
+
+void TPolozkaPujcEdit::kartaValid(QString& text, bool& valid) {
+  if (QApplication::focusWidget() == Button1) return;
+  if (!ui::guarded([&] {
+        if (!Data->SorValid(text)) {
+          valid = false;
+          return;
+        }
+        prevezmiKartu();
+        text = Data->ffSortiment["SOR_KAV"].asString();
+        ukazKartu(false);
+      }))
+    valid = false;
+}
+
+void TPolozkaPujcEdit::kartaTlacitko() {
+  ui::guarded([&] {
+    if (!Data->SorValid(DBEditLumeta1->text())) return;
+    prevezmiKartu();
+    DBEditLumeta1->setText(Data->ffSortiment["SOR_KAV"].asString());
+    ukazKartu(true);
+  });
+}
+
+void TPolozkaPujcEdit::kusyValid(QString& text, bool& valid) {
+  int kusy = 0;
+  if (!celeKusy(text, &kusy)) {
+    valid = false;
+    return;
+  }
+  mem::MemTable& o = Data->DokladObsah;
+  const bool vejde = volno() - (kusy - stare_) >= 0;
+  if (vejde || !nova_) o["DOK_PCC"] = kusy * o["DOK_PC1"].asFloat();
+  if (!vejde) valid = false;
+}
+
+void TPolozkaPujcEdit::Button2Click() {
+  mem::MemTable& o = Data->DokladObsah;
+  if (nova_ && o["DOK_KAV"].asString().trimmed().isEmpty()) {
+    DBEditLumeta1->setFocus();
+    return;
+  }
+  // The quantity as it stands in the edit: a refused text never reached the
+  // field, and the field's old value must not pass for it.
+  int kusy = 0;
+  if (celeKusy(DBEditLumeta3->text(), &kusy) && volno() - (kusy - stare_) >= 0) {
+    o["DOK_KUS"] = double(kusy);
+    o["DOK_PCC"] = kusy * o["DOK_PC1"].asFloat();
+    setModalResult(ui::mrOk);
+    return;
+  }
+  DBEditLumeta3->setFocus();
+}
+
+void TPolozkaPujcEdit::Button1Click() { setModalResult(ui::mrCancel); }
+
+// -------------------------------------------------------------------- loan
+
+TPujPolEdit::TPujPolEdit(bool nova, double stare, QWidget* parent)
+    : TPolozkaPujcEdit(nova, stare, parent) {
+  LabelMaj = new QLabel;
+  LabelPuj = new QLabel;
+  LabelPbl = new QLabel;
+  LabelVol = new QLabel;
+  sestav({{QStringLiteral("Účetně na skladě"), LabelMaj},
+          {QStringLiteral("Půjčeno"), LabelPuj},
+          {QStringLiteral("Blokace"), LabelPbl},
+          {QStringLiteral("Volně na skladě"), LabelVol}},
+         QStringLiteral("Počet vydaných kusů"));
+  if (!nova) {
+    // The document stands the item card table on the item's card.
+    db::Table& sor = Data->ffSortiment;
+    LabelMaj->setText(cislo(sor["SOR_MAJ"].asFloat()));
+    LabelPuj->setText(cislo(sor["SOR_PUJ"].asFloat() - stare));
+    LabelVol->setText(cislo(sor["SOR_VOL"].asFloat() + stare));
+  }
+}
+
+double TPujPolEdit::volno() {
+  db::Table& sor = Data->ffSortiment;
+  const QString kav = Data->DokladObsah["DOK_KAV"].asString().trimmed();
+  if (kav.isEmpty() || !sor.active() || sor.isEmpty() || sor["SOR_KAV"].asString().trimmed() != kav)
+    return 0;
+  return sor["SOR_VOL"].asFloat();
+}
+
+void TPujPolEdit::ukazKartu(bool tlacitko) {
+  db::Table& sor = Data->ffSortiment;
+  LabelPbl->setText(cislo(sor["SOR_PBL"].asFloat()));
+  if (tlacitko) return;
+  LabelMaj->setText(cislo(sor["SOR_MAJ"].asFloat()));
+  LabelPuj->setText(cislo(sor["SOR_PUJ"].asFloat()));
+  LabelVol->setText(cislo(sor["SOR_VOL"].asFloat()));
+}
+
+// ------------------------------------------------------------------ return
+
+TZapVraPolEdit::TZapVraPolEdit(bool nova, double stare, const QString& ext, const QString& pos,
+                               QWidget* parent)
+    : TPolozkaPujcEdit(nova, stare, parent), ext_(ext), pos_(pos) {
+  LabelStav = new QLabel;
+  sestav({{QStringLiteral("Stav zápůjčky"), LabelStav}}, QStringLiteral("Počet vrácených kusů"));
+  if (!nova)
+    LabelStav->setText(cislo(StavPobocky(ext_, pos_, Data->DokladObsah["DOK_KAV"].asString())));
+}
+
+double TZapVraPolEdit::StavPobocky(const QString& ext, const QString& pos, const QString& kav) {
+  // A cursor of its own: the shared account table is not moved.
+  db::Table skp(Data->database(), QStringLiteral("SKP"));
+  if (!skp.open()) return 0;
+  skp.setIndex(QStringLiteral("KAV"));
+  if (!skp.findKey({ext, pos, kav})) return 0;
+  return skp["SKL_STA"].asFloat();
+}
+
+double TZapVraPolEdit::volno() {
+  const QString kav = Data->DokladObsah["DOK_KAV"].asString();
+  if (kav.trimmed().isEmpty()) return 0;
+  return StavPobocky(ext_, pos_, kav);
+}
+
+void TZapVraPolEdit::ukazKartu(bool) {
+  LabelStav->setText(cislo(StavPobocky(ext_, pos_, Data->DokladObsah["DOK_KAV"].asString())));
+}

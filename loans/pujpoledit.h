@@ -1,0 +1,81 @@
+#pragma once
+// The item editors of the loan documents over the current row of
+// Data->DokladObsah: TPujPolEdit for a loan (limited by the card's free
+// pieces), TZapVraPolEdit for a return (limited by what the site holds).
+
+#include <QString>
+
+#include "platform/ui/form.h"
+
+class QLabel;
+class QPushButton;
+class TDBEditLumeta;
+
+class TPolozkaPujcEdit : public ui::Form {
+  Q_OBJECT
+ public:
+  ~TPolozkaPujcEdit() override;
+
+  TDBEditLumeta* DBEditLumeta1 = nullptr;  // DOK_KAV
+  QLabel* LabelNazev = nullptr;            // DOK_NAZ
+  QLabel* LabelCena = nullptr;             // DOK_PC1
+  TDBEditLumeta* DBEditLumeta3 = nullptr;  // DOK_KUS
+  QPushButton* Button2 = nullptr;          // "Zapiš"
+  QPushButton* Button1 = nullptr;          // "Storno"
+
+  bool Nova() const { return nova_; }
+  double StaraKusy() const { return stare_; }
+
+  void Button2Click();  // "Zapiš"
+  void Button1Click();  // "Storno"
+
+ protected:
+  TPolozkaPujcEdit(bool nova, double stare, QWidget* parent);
+  // Builds the window: the figure rows between the price and the quantity.
+  void sestav(const QList<QPair<QString, QLabel*>>& radky, const QString& popisKusu);
+  // Pieces that may still be taken by this item (before the quantity).
+  virtual double volno() = 0;
+  // Shows the figures of the card on which Data->ffSortiment stands.
+  virtual void ukazKartu(bool tlacitko) = 0;
+
+ private:
+  void kartaValid(QString& text, bool& valid);
+  void kartaTlacitko();
+  void kusyValid(QString& text, bool& valid);
+  void prevezmiKartu();
+
+  bool nova_;
+  double stare_;
+};
+
+class TPujPolEdit : public TPolozkaPujcEdit {
+  Q_OBJECT
+ public:
+  TPujPolEdit(bool nova, double stare, QWidget* parent = nullptr);
+  QLabel* LabelMaj = nullptr;  // "Účetně na skladě"
+  QLabel* LabelPuj = nullptr;  // "Půjčeno"
+  QLabel* LabelPbl = nullptr;  // "Blokace"
+  QLabel* LabelVol = nullptr;  // "Volně na skladě"
+
+ protected:
+  double volno() override;
+  void ukazKartu(bool tlacitko) override;
+};
+
+class TZapVraPolEdit : public TPolozkaPujcEdit {
+  Q_OBJECT
+ public:
+  // ext, pos: the site of the return.
+  TZapVraPolEdit(bool nova, double stare, const QString& ext, const QString& pos,
+                 QWidget* parent = nullptr);
+  QLabel* LabelStav = nullptr;  // "Stav zápůjčky"
+  // The site's rental balance of the card (0 without an account).
+  static double StavPobocky(const QString& ext, const QString& pos, const QString& kav);
+
+ protected:
+  double volno() override;
+  void ukazKartu(bool tlacitko) override;
+
+ private:
+  QString ext_, pos_;
+};

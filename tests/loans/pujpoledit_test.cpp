@@ -1,0 +1,61 @@
+// The loan item editor: a quantity above the card's free pieces keeps it
+// open; within them it closes with OK and the line total follows.
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "controls/dbeditlumeta.h"
+#include "loans/pujpoledit.h"
+#include "tests/catalogs/cis_fixture.h"
+
+namespace {
+
+class PujPolEditTest : public CatalogFixture {
+ protected:
+  void SetUp() override {
+    CatalogFixture::SetUp();
+    addCard(QStringLiteral("000123"));
+    setFields(QStringLiteral("SOR"), {QStringLiteral("000123")},
+              {{"SOR_MAJ", 10.0}, {"SOR_PC3", 7.5}});
+    ASSERT_TRUE(TData::OpenTable(data.ffSortiment, QStringLiteral("KAV")));
+    data.DokladObsah.open();
+    data.DokladObsah.emptyTable();
+    data.DokladObsah.append();
+  }
+  void TearDown() override {
+    if (data.DokladObsah.state() != db::Dataset::State::Browse) data.DokladObsah.cancel();
+    data.DokladObsah.close();
+    TData::CloseTable(data.ffSortiment);
+    CatalogFixture::TearDown();
+  }
+};
+
+TEST_F(PujPolEditTest, QuantityIsLimitedByTheFreePieces) {
+  struct Case {
+    const char* kusy;
+    bool closes;
+  } cases[] = {{"10", true}, {"11", false}, {"-1", false}, {"x", false}};
+  for (const Case& c : cases) {
+    data.DokladObsah["DOK_KUS"] = QVariant();
+    TPujPolEdit ed(true, 0);
+    int result = ui::mrNone;
+    ui::Modal::expect(QStringLiteral("TPujPolEdit"), [&](QDialog& d) {
+      EXPECT_TRUE(activate(&d));
+      typeInto(ed.DBEditLumeta1, QStringLiteral("000123"));
+      typeInto(ed.DBEditLumeta3, QString::fromLatin1(c.kusy), Qt::Key_unknown);
+      QTest::mouseClick(ed.Button2, Qt::LeftButton);
+      result = ed.modalResult();
+      if (result == ui::mrNone) QTest::keyClick(&d, Qt::Key_Escape);
+      return ui::Modal::OwnResult;
+    });
+    ui::Modal::run(ed);
+    EXPECT_EQ(result == ui::mrOk, c.closes) << c.kusy;
+    EXPECT_EQ(ed.LabelVol->text(), QStringLiteral("10")) << c.kusy;
+    if (c.closes) {
+      EXPECT_EQ(data.DokladObsah["DOK_KAV"].asString(), QStringLiteral("000123"));
+      EXPECT_DOUBLE_EQ(data.DokladObsah["DOK_PCC"].asFloat(), 75.0);
+    }
+  }
+}
+
+}  // namespace

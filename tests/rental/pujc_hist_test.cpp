@@ -1,0 +1,206 @@
+// The loan history of a customer site and of an item card: rows per card
+// and document of each kind, dates from the headers, the text file in the
+// documents folder, safe file names, shared tables left where they stood.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "tests/rental/pujc_fixture.h"
+
+namespace {
+
+struct His {
+  QString kav, dok, ope, odb, pob, cen, ssk;
+  QDate dat;
+  double kus, hmo, cmn;
+  bool man;
+};
+
+class PujcHistTest : public PujcFixture {
+ protected:
+  void SetUp() override {
+    PujcFixture::SetUp();
+    addCard("000100", {"01"}, QStringLiteral("Rám lešení"));
+    addCard("000200", {"01"}, QStringLiteral("Podlaha"));
+    setFields("SOR", {"000100"}, {{"SOR_SKU", "S01"}, {"SOR_HMO", 2.5}});
+    setFields("SOR", {"000200"}, {{"SOR_SKU", "S99"}, {"SOR_HMO", 1.0}});
+    put("SSK", {{"SSK_SKU", "S01"}, {"SSK_NAC", "Lešení"}, {"SSK_CMN", 12.5}});
+  }
+
+  // Site 0000001/001: a loan of 10 corrected by -2 (and 3 of a second
+  // card), a return of 2 corrected to 3 under the loan's own number, a
+  // return of 4 and a sale of 1 that also carries the loan's number; the
+  // site 002 borrows 5 of the card.
+  void scenario() {
+    header("PUJ", "0000000001", "0000001", "001", QDate(2026, 11, 1), "C", true);
+    zap("0000001", "001", "000100", "0000000001", "001", 10);
+    zap("0000001", "001", "000200", "0000000001", "001", 3);
+    zap("0000001", "001", "000100", "0000000001", "001", -2);
+    header("VRA", "0000000001", "0000001", "001", QDate(2026, 11, 10), "C", false);
+    zap("0000001", "001", "000100", "0000000001", "002", -2);
+    zap("0000001", "001", "000100", "0000000001", "004", -1);
+    header("VRA", "0000000002", "0000001", "001", QDate(2026, 11, 20), "C", true);
+    zap("0000001", "001", "000100", "0000000002", "002", -4);
+    header("FAO", "0000000001", "0000001", "001", QDate(2026, 11, 25), "B");
+    zap("0000001", "001", "000100", "0000000001", "003", -1);
+    header("PUJ", "0000000003", "0000001", "002", QDate(2026, 11, 5), "D", false);
+    zap("0000001", "002", "000100", "0000000003", "001", 5);
+  }
+
+  std::vector<His> history() {
+    std::vector<His> out;
+    mem::MemTable& t = data.HistoriePujcky;
+    for (t.first(); !t.eof(); t.next())
+      out.push_back({t["HIS_KAV"].asString(), t["HIS_DOK"].asString(), t["HIS_OPE"].asString(),
+                     t["HIS_ODB"].asString(), t["HIS_POB"].asString(), t["HIS_CEN"].asString(),
+                     t["HIS_SSK"].asString(), t["HIS_DAT"].asDate(), t["HIS_KUS"].asFloat(),
+                     t["HIS_HMO"].asFloat(), t["HIS_CMN"].asFloat(), t["HIS_MAN"].asBoolean()});
+    return out;
+  }
+
+  QByteArray file(const QString& name) {
+    QFile f(QDir(documents()).filePath(name));
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+    return f.readAll();
+  }
+
+  static QByteArray headerLine() {
+    // Labels in code page 1250: "Man.Nákl." has an a-acute (0xE1).
+    return "\"HIS_DAT\",\"HIS_KAV\",\"HIS_DOK\",\"HIS_OPE\",\"HIS_KUS\",\"HIS_ODB\",\"HIS_POB\","
+           "\"HIS_NAC\",\"HIS_CEN\",\"HIS_SSK\",\"HIS_HMO\",\"HIS_CMN\",\"Man.N\xe1kl.\",\r\n";
+  }
+};
+
+TEST_F(PujcHistTest, SiteHistoryFileAsExpected) {
+  scenario();
+  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001")));
+  const QByteArray expected =
+      headerLine() +
+      "\"01/11/2026\",\"000100\",\"0000000001\",\"001\",\"8\",\"0000001\",\"001\",,,\"S01\","
+      "\"2.5\",\"12.5\",\"True\",\r\n"
+      "\"10/11/2026\",\"000100\",\"0000000001\",\"002\",\"-3\",\"0000001\",\"001\",,,\"S01\","
+      "\"2.5\",\"12.5\",\"False\",\r\n"
+      "\"25/11/2026\",\"000100\",\"0000000001\",\"003\",\"-1\",\"0000001\",\"001\",,,\"S01\","
+      "\"2.5\",\"12.5\",\"False\",\r\n"
+      "\"20/11/2026\",\"000100\",\"0000000002\",\"002\",\"-4\",\"0000001\",\"001\",,,\"S01\","
+      "\"2.5\",\"12.5\",\"True\",\r\n"
+      "\"01/11/2026\",\"000200\",\"0000000001\",\"001\",\"3\",\"0000001\",\"001\",,,\"S99\","
+      "\"1\",\"0\",\"True\",\r\n";
+  EXPECT_EQ(file(QStringLiteral("Historie0000001_001.txt")), expected);
+  EXPECT_EQ(data.HistoriePujcky.indexName(), QStringLiteral("DOK"));
+  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+}
+
+TEST_F(PujcHistTest, CardHistoryOverAllSites) {
+  scenario();
+  ASSERT_TRUE(pujc.GetHistZap(QStringLiteral("000100")));
+  const auto h = history();
+  ASSERT_EQ(h.size(), 5u);
+  struct Want {
+    const char *dok, *ope, *pob, *cen;
+    QDate dat;
+    double kus;
+  };
+  const Want want[] = {
+      {"0000000001", "001", "001", "C", QDate(2026, 11, 1), 8},
+      {"0000000001", "002", "001", "C", QDate(2026, 11, 10), -3},
+      {"0000000001", "003", "001", "B", QDate(2026, 11, 25), -1},
+      {"0000000002", "002", "001", "C", QDate(2026, 11, 20), -4},
+      {"0000000003", "001", "002", "D", QDate(2026, 11, 5), 5},
+  };
+  for (size_t i = 0; i < h.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(h[i].kav, QStringLiteral("000100"));
+    EXPECT_EQ(h[i].dok, QString::fromLatin1(want[i].dok));
+    EXPECT_EQ(h[i].ope, QString::fromLatin1(want[i].ope));
+    EXPECT_EQ(h[i].odb, QStringLiteral("0000001"));
+    EXPECT_EQ(h[i].pob, QString::fromLatin1(want[i].pob));
+    EXPECT_EQ(h[i].cen, QString::fromLatin1(want[i].cen));
+    EXPECT_EQ(h[i].dat, want[i].dat);
+    EXPECT_DOUBLE_EQ(h[i].kus, want[i].kus);
+    EXPECT_FALSE(h[i].man);
+    EXPECT_EQ(h[i].ssk, QStringLiteral("S01"));
+    EXPECT_DOUBLE_EQ(h[i].cmn, 12.5);
+  }
+  const QByteArray f = file(QStringLiteral("Rentabilita_000100.txt"));
+  EXPECT_TRUE(f.startsWith(headerLine()));
+  EXPECT_EQ(f.count("\r\n"), 6);
+}
+
+TEST_F(PujcHistTest, RowWhoseHeaderIsMissingIsSkippedInTheCardHistory) {
+  zap("0000001", "001", "000100", "0000000009", "001", 4);  // no loan header
+  ASSERT_TRUE(pujc.GetHistZap(QStringLiteral("000100")));
+  EXPECT_TRUE(history().empty());
+}
+
+TEST_F(PujcHistTest, EmptyHistoriesAreStillSaved) {
+  scenario();
+  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000002"), QStringLiteral("001")));
+  EXPECT_TRUE(history().empty());
+  EXPECT_EQ(file(QStringLiteral("Historie0000002_001.txt")), headerLine());
+  ASSERT_TRUE(pujc.GetHistZap(QStringLiteral("009999")));  // no such card
+  EXPECT_EQ(file(QStringLiteral("Rentabilita_009999.txt")), headerLine());
+}
+
+TEST_F(PujcHistTest, RebuildReplacesTheLastHistory) {
+  scenario();
+  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001")));
+  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("002")));
+  const auto h = history();
+  ASSERT_EQ(h.size(), 1u);
+  EXPECT_EQ(h[0].dok, QStringLiteral("0000000003"));
+  EXPECT_DOUBLE_EQ(h[0].kus, 5);
+}
+
+TEST_F(PujcHistTest, SharedTablesStayWhereTheCallerLeftThem) {
+  scenario();
+  ASSERT_TRUE(pujc.OpenffPuj(0, QStringLiteral("DO1")));
+  ASSERT_TRUE(pujc.ffPujcky.findKey({QStringLiteral("0000000003")}));
+  ASSERT_TRUE(data.OpenffSor(0, QStringLiteral("NAC")));
+  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001")));
+  ASSERT_TRUE(pujc.GetHistZap(QStringLiteral("000100")));
+  EXPECT_TRUE(pujc.ffPujcky.active());
+  EXPECT_EQ(pujc.ffPujcky.indexName(), QStringLiteral("DO1"));
+  EXPECT_EQ(pujc.ffPujcky["HLA_DO1"].asString(), QStringLiteral("0000000003"));
+  EXPECT_FALSE(pujc.ffZapVratky.active());
+  EXPECT_FALSE(data.ffZapujDen.active());
+  EXPECT_EQ(data.ffSortiment.indexName(), QStringLiteral("NAC"));
+}
+
+struct NameCase {
+  const char *odb, *pob, *name;
+};
+
+TEST_F(PujcHistTest, FileNamesStayInTheDocumentsFolder) {
+  const NameCase cases[] = {
+      {"0000001", "001", "Historie0000001_001.txt"},
+      {"../../x", "0/1", "Historie.._.._x_0_1.txt"},
+      {" A\\B ", "C:", "HistorieA_B_C_.txt"},
+      {"a*b?\"c", "<|>", "Historiea_b__c____.txt"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.odb);
+    const QString odb = QString::fromLatin1(c.odb), pob = QString::fromLatin1(c.pob);
+    EXPECT_EQ(TDataPujc::HistorieSouboru(odb, pob), QString::fromLatin1(c.name));
+    ASSERT_TRUE(pujc.GetHist(odb, pob));
+    EXPECT_TRUE(QFile::exists(QDir(documents()).filePath(QString::fromLatin1(c.name))));
+  }
+  EXPECT_EQ(TDataPujc::RentabilitaSouboru(QStringLiteral("../01")),
+            QStringLiteral("Rentabilita_.._01.txt"));
+  // Nothing was written beside or above the documents folder.
+  EXPECT_EQ(QDir(dir.filePath(QStringLiteral("home"))).entryList(QDir::Files), QStringList());
+  EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.txt")}, QDir::Files), QStringList());
+}
+
+TEST_F(PujcHistTest, UnwritableFileIsReported) {
+  scenario();
+  QDir().mkpath(documents());
+  // A folder in the place of the file.
+  ASSERT_TRUE(QDir(documents()).mkdir(QStringLiteral("Historie0000001_001.txt")));
+  EXPECT_FALSE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001")));
+  EXPECT_EQ(ui::Messages::texts().size(), 1);
+  EXPECT_EQ(history().size(), 5u) << "the history itself is built";
+}
+
+}  // namespace

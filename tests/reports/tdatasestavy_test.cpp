@@ -1,0 +1,210 @@
+// The print-selection dialog driven by keys (copies, printer, preview box,
+// F8, F12, Esc, Enter) and the report runs it leads to, recorded by the
+// report module.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "controls/comboboxlumeta.h"
+#include "controls/editlumeta.h"
+#include "platform/ui/modal.h"
+#include "reports/tdatasestavy.h"
+#include "reports/tiskarny.h"
+#include "reports/vybertiskudokladu.h"
+#include "tests/rental/pujc_fixture.h"
+
+namespace {
+
+class SestavyTest : public PujcFixture {
+ protected:
+  TDataSestavy ses{data, pujc};
+
+  void SetUp() override {
+    PujcFixture::SetUp();
+    tiskarny::NastavZdroj([] { return QStringList{"Laser", "Jehličková", "Štítky"}; },
+                          [] { return QStringLiteral("Jehličková"); });
+    data.HlavniTiskarna = 2;
+  }
+  void TearDown() override {
+    tiskarny::NastavZdroj({}, {});
+    PujcFixture::TearDown();
+  }
+
+  using Script = std::function<void(TVyberTiskuDokladu&)>;
+  // Answers the next print dialog: the script acts by keys, the dialog's
+  // own keys and buttons decide the result.
+  void answer(Script s) {
+    ui::Modal::expect(QStringLiteral("TVyberTiskuDokladu"), [s](QDialog& d) {
+      (void)QTest::qWaitForWindowActive(&d);
+      s(static_cast<TVyberTiskuDokladu&>(d));
+      return ui::Modal::OwnResult;
+    });
+  }
+  static void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m);
+  }
+  static void typeCopies(const QString& text) {
+    key(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+  }
+  // A loan with its content, the loan table standing on it.
+  void loan() {
+    addCard("000100", {"01"}, QStringLiteral("Rám lešení"));
+    setFields("SOR", {"000100"}, {{"SOR_PC4", 9.0}});
+    header("PUJ", "0000000007", "0000001", "001", QDate(2026, 12, 15), "D");
+    zap("0000001", "001", "000100", "0000000007", "001", 4);
+    ASSERT_TRUE(pujc.OpenffPuj(0, QStringLiteral("DO1")));
+    ASSERT_TRUE(pujc.ffPujcky.findKey({QStringLiteral("0000000007")}));
+    data.DokladObsah.open();
+    data.DokladObsah.emptyTable();
+    ASSERT_TRUE(pujc.GetDokladZap(QStringLiteral("0000000007"), 1));
+  }
+};
+
+TEST_F(SestavyTest, DialogOpensWithOneCopyAndTheMainPrinter) {
+  answer([](TVyberTiskuDokladu& w) {
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Nastavení tisku dokladu"));
+    EXPECT_EQ(QApplication::focusWidget(), w.EditLumeta1);
+    EXPECT_EQ(w.EditLumeta1->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.CheckBox2->text(), QString::fromUtf8("Náhled před tiskem"));
+    EXPECT_FALSE(w.CheckBox2->isChecked());
+    EXPECT_EQ(w.ComboBoxLumeta1->count(), 3);
+    EXPECT_EQ(w.ComboBoxLumeta1->currentText(), QString::fromUtf8("Štítky"));
+    key(Qt::Key_Escape);
+  });
+  EXPECT_FALSE(ses.TiskDokladu(29, nullptr));
+  EXPECT_TRUE(ses.Behy.isEmpty());
+}
+
+TEST_F(SestavyTest, LoanPrintedOnThePrinterWithTheCopiesTyped) {
+  loan();
+  ses.Sestavy.DefaultDest = TReportSystem::rdPreview;
+  answer([](TVyberTiskuDokladu& w) {
+    typeCopies(QStringLiteral("3"));
+    key(Qt::Key_Tab);  // to the preview box
+    EXPECT_EQ(QApplication::focusWidget(), w.CheckBox2);
+    key(Qt::Key_Return);  // to the printer list
+    EXPECT_EQ(QApplication::focusWidget(), w.ComboBoxLumeta1);
+    key(Qt::Key_Up);
+    EXPECT_EQ(w.ComboBoxLumeta1->currentIndex(), 1);
+    key(Qt::Key_F8);
+  });
+  ASSERT_TRUE(ses.TiskDokladu(29, nullptr));
+  ASSERT_EQ(ses.Behy.size(), 1);
+  const TDataSestavy::Beh& b = ses.Behy[0];
+  EXPECT_EQ(b.parametry.CisloSestavy, 29);
+  EXPECT_EQ(b.kopie, 3);
+  EXPECT_EQ(b.cil, TReportSystem::rdPrinter);
+  EXPECT_FALSE(b.parametry.Nahled);
+  EXPECT_EQ(b.tiskarna, QString::fromUtf8("Jehličková"));
+  EXPECT_EQ(b.doklad, QStringLiteral("0000000007"));
+  EXPECT_EQ(b.obsah, QStringList{QStringLiteral("000100;4;9")});
+  EXPECT_EQ(data.HlavniTiskarna, 1) << "the chosen printer stays the main one";
+  EXPECT_FALSE(ses.Sestavy.SystemSetups);
+}
+
+TEST_F(SestavyTest, PreviewBoxToggledByF12DecidesTheDestination) {
+  loan();
+  answer([](TVyberTiskuDokladu& w) {
+    key(Qt::Key_F12);
+    EXPECT_TRUE(w.CheckBox2->isChecked());
+    key(Qt::Key_F8);
+  });
+  ASSERT_TRUE(ses.TiskDokladu(29, nullptr));
+  ASSERT_EQ(ses.Behy.size(), 1);
+  EXPECT_EQ(ses.Behy[0].cil, TReportSystem::rdPreview);
+  EXPECT_TRUE(ses.Behy[0].parametry.Nahled);
+  EXPECT_EQ(ses.Behy[0].kopie, 1);
+  EXPECT_EQ(ses.Behy[0].tiskarna, QString::fromUtf8("Štítky"));
+}
+
+TEST_F(SestavyTest, EscAfterF12PrintsNothingButLeavesTheDestinationOfTheBox) {
+  ses.Nahled = false;
+  ses.Sestavy.DefaultDest = TReportSystem::rdPrinter;
+  answer([](TVyberTiskuDokladu&) {
+    key(Qt::Key_F12);
+    key(Qt::Key_Escape);
+  });
+  EXPECT_FALSE(ses.TiskDokladu(29, nullptr));
+  EXPECT_TRUE(ses.Behy.isEmpty());
+  EXPECT_TRUE(ses.Nahled);
+  EXPECT_EQ(ses.Sestavy.DefaultDest, TReportSystem::rdPreview);
+  EXPECT_EQ(data.HlavniTiskarna, 2) << "Esc keeps the main printer";
+}
+
+TEST_F(SestavyTest, BlankCopiesBecomeZeroAndNothingRuns) {
+  answer([](TVyberTiskuDokladu& w) {
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Delete);
+    key(Qt::Key_F8);
+    EXPECT_EQ(w.EditLumeta1->text(), QStringLiteral("0"));
+  });
+  EXPECT_FALSE(ses.TiskDokladu(30, nullptr));
+  EXPECT_TRUE(ses.Behy.isEmpty());
+  EXPECT_EQ(ses.Sestavy.DefaultDest, TReportSystem::rdPrinter) << "the choice stays in force";
+}
+
+TEST_F(SestavyTest, CopiesThatAreNoNumberKeepTheDialogOpen) {
+  answer([](TVyberTiskuDokladu& w) {
+    // Text put in past the typing check, as a paste would.
+    static_cast<QLineEdit*>(w.EditLumeta1)->setText(QStringLiteral("2x"));
+    key(Qt::Key_F8);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.modalResult(), ui::mrNone);
+    EXPECT_EQ(QApplication::focusWidget(), w.EditLumeta1);
+    typeCopies(QStringLiteral("2"));
+    key(Qt::Key_F8);
+  });
+  ui::Messages::clearRecorded();
+  ASSERT_TRUE(ses.TiskDokladu(29, nullptr));
+  EXPECT_EQ(ses.Behy.at(0).kopie, 2);
+  EXPECT_EQ(ui::Messages::texts(), QStringList{controls::TypedLineEdit::errorText()});
+}
+
+TEST_F(SestavyTest, UnlistedMainPrinterOpensWithNoneAndPrintsOnTheDefault) {
+  data.HlavniTiskarna = 7;
+  answer([](TVyberTiskuDokladu& w) {
+    EXPECT_EQ(w.ComboBoxLumeta1->currentIndex(), -1);
+    key(Qt::Key_F8);
+  });
+  ASSERT_TRUE(ses.TiskDokladu(2, nullptr));
+  EXPECT_EQ(data.HlavniTiskarna, 1);
+  EXPECT_EQ(ses.Behy.at(0).tiskarna, QString::fromUtf8("Jehličková"));
+  EXPECT_EQ(ses.Behy.at(0).parametry.CisloSestavy, 2);
+}
+
+TEST_F(SestavyTest, RunWithoutDialogRecordsTheParametersAndSelectsThePrinter) {
+  struct Case {
+    int index;
+    const char* printer;
+  };
+  const Case cases[] = {{0, "Laser"}, {-1, "Jehličková"}, {-5, "Jehličková"}, {9, "Jehličková"}, {0, "Laser"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    data.HlavniTiskarna = c.index;
+    ses.Behy.clear();
+    ses.CisloSestavy = 38;
+    ses.KodOdb = QStringLiteral("0000001");
+    ses.KodPob = QStringLiteral("001");
+    ses.DatumDo = QDate(2026, 12, 15);
+    ses.Sestavy.DefaultDest = TReportSystem::rdPreview;
+    ses.Sestavy.ReportDest = TReportSystem::rdPrinter;
+    ses.Sestavy.Execute();
+    ASSERT_EQ(ses.Behy.size(), 1);
+    const auto& b = ses.Behy[0];
+    EXPECT_EQ(b.parametry.CisloSestavy, 38);
+    EXPECT_EQ(b.parametry.KodOdb, QStringLiteral("0000001"));
+    EXPECT_EQ(b.parametry.KodPob, QStringLiteral("001"));
+    EXPECT_EQ(b.parametry.DatumDo, QDate(2026, 12, 15));
+    EXPECT_EQ(b.cil, TReportSystem::rdPreview) << "only the default destination decides";
+    EXPECT_TRUE(b.doklad.isEmpty());
+    // Below -1 or outside the list the printer of the run before stays.
+    EXPECT_EQ(b.tiskarna, QString::fromUtf8(c.printer));
+  }
+}
+
+}  // namespace
