@@ -287,13 +287,18 @@ bool TSorEdit::kontrolaCisla() {
   bool ok = true;
   ui::guarded(
       [&] {
-        if (kav.size() == 6) {
-          if (existujeKarta(kav)) {
-            ui::Messages::show(QStringLiteral("Toto číslo již existuje !"));
+        try {
+          if (kav.size() == 6) {
+            if (existujeKarta(kav)) {
+              ui::Messages::show(QStringLiteral("Toto číslo již existuje !"));
+              ok = false;
+            }
+          } else {
+            ui::Messages::error(QStringLiteral("Číslo není šestimístné !"));
             ok = false;
           }
-        } else {
-          ui::Messages::error(QStringLiteral("Číslo není šestimístné !"));
+        } catch (const Odmitnuti& o) {
+          ui::Messages::error(o.text);
           ok = false;
         }
       },

@@ -127,7 +127,7 @@ class CatalogFixture : public TDataFixture {
       act(d);
       if (!d.isVisible() && before && before != d.windowHandle() && before->isVisible()) {
         before->requestActivate();
-        QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == before; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == before; }));
       }
       return ui::Modal::OwnResult;
     });

@@ -97,8 +97,9 @@ TEST_F(ItemCodeTest, NewRowsThroughTheEditors) {
     });
     EXPECT_EQ(fieldOf(p.tabulka->key(), "KOD", {"456"}, m.nameField).toString(),
               QStringLiteral("Šalování"));
-    if (m.c == Ciselnik::SkupSorti)
+    if (m.c == Ciselnik::SkupSorti) {
       EXPECT_EQ(fieldOf("SSK", "KOD", {"456"}, "SSK_CMN"), QVariant(0.0)) << "a new group starts at 0";
+    }
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
   }
 }
