@@ -169,8 +169,9 @@ void TPrehledPravUzi::ZmenaPrava() {
 void TPrehledPravUzi::OdvoditPravo() {
   if (rezimSkupiny_ || !pravoZmeny_ || Prava.isEmpty()) return;
   const QString pravo = Prava["KodUlohy"].asString();
-  if (ui::Messages::ask(QStringLiteral("Odvodit právo od uživ. skupiny ?"),
-                        ui::Messages::Yes | ui::Messages::No | ui::Messages::Cancel) !=
+  if (ui::Messages::askAt(frameGeometry().topLeft() + QPoint(10, 50),
+                          QStringLiteral("Odvodit právo od uživ. skupiny ?"),
+                          ui::Messages::Yes | ui::Messages::No | ui::Messages::Cancel) !=
       ui::Messages::Yes)
     return;
   ui::guarded(

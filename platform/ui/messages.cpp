@@ -56,10 +56,11 @@ QMessageBox::Icon icon(Messages::Kind k) {
   return QMessageBox::NoIcon;
 }
 
-int present(Messages::Kind kind, const QString& text, const QString& title, int buttons) {
+int present(Messages::Kind kind, const QString& text, const QString& title, int buttons,
+            const QPoint& pos = {}) {
   State& s = st();
   Messages::Record rec{kind, text, title.isEmpty() ? Messages::applicationTitle() : title,
-                       buttons, 0};
+                       buttons, 0, pos};
   if (s.recording) {
     int answer = s.script ? s.script(rec) : firstButton(buttons);
     if (!(answer & buttons)) answer = firstButton(buttons);
@@ -69,6 +70,7 @@ int present(Messages::Kind kind, const QString& text, const QString& title, int 
   }
   QWidget* parent = s.parent ? s.parent.data() : QApplication::activeWindow();
   QMessageBox box(icon(kind), rec.title, text, toQt(buttons), parent);
+  if (!pos.isNull()) box.move(pos);  // a moved dialog is not centred again when shown
   return fromQt(box.exec());
 }
 }  // namespace
@@ -78,6 +80,10 @@ void Messages::show(const QString& text, Kind kind, const QString& title) {
 }
 int Messages::ask(const QString& text, int buttons, Kind kind, const QString& title) {
   return present(kind, text, title, buttons);
+}
+int Messages::askAt(const QPoint& topLeft, const QString& text, int buttons, Kind kind,
+                    const QString& title) {
+  return present(kind, text, title, buttons, topLeft);
 }
 void Messages::startRecording(Script script) {
   st().recording = true;

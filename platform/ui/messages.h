@@ -2,6 +2,7 @@
 // Every message box of the system goes through this service, so that tests
 // can record the messages and answer the questions.
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -21,6 +22,7 @@ class Messages {
     QString title;
     int buttons;
     int answer;
+    QPoint pos;  // top-left corner on the screen; null when centred
   };
   // A test script: receives each message and returns the button pressed.
   using Script = std::function<int(const Record&)>;
@@ -34,6 +36,9 @@ class Messages {
   static int ask(const QString& text, int buttons = Yes | No, Kind kind = Kind::Question,
                  const QString& title = {});
   static bool confirm(const QString& text) { return ask(text, Yes | No) == Yes; }
+  // Asks with the box's top-left corner at the given point of the screen.
+  static int askAt(const QPoint& topLeft, const QString& text, int buttons = Yes | No,
+                   Kind kind = Kind::Question, const QString& title = {});
 
   // Test hooks. With a recorder installed no box is ever shown: show() is
   // recorded, ask() is answered by the script (or by its first button).

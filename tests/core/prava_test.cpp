@@ -184,15 +184,18 @@ TEST_F(RightsWindow, ShowsEveryRightWithItsSource) {
 
 TEST_F(RightsWindow, F4GrantsOwnRowAndDeleteGoesBackToTheGroup) {
   int asked = 0;
+  QWidget* win = nullptr;
   ui::Messages::startRecording([&](const ui::Messages::Record& r) {
     if (r.kind == ui::Messages::Kind::Question) {
       ++asked;
       EXPECT_EQ(r.text, QStringLiteral("Odvodit právo od uživ. skupiny ?"));
       EXPECT_EQ(r.buttons, ui::Messages::Yes | ui::Messages::No | ui::Messages::Cancel);
+      EXPECT_EQ(r.pos, win->frameGeometry().topLeft() + QPoint(10, 50));
     }
     return int(ui::Messages::Yes);
   });
   TPrehledPravUzi w(QStringLiteral("002"), QStringLiteral("G02"), false);
+  win = &w;
   runWith(w, [&](TPrehledPravUzi& w) {
     selectRight(w, QStringLiteral("001"));
     QTest::keyClick(w.Grid, Qt::Key_F4);
