@@ -5,6 +5,7 @@
 #include "catalogs/catalogs_commands.h"
 #include "catalogs/odb_commands.h"
 #include "core/zakladniform.h"
+#include "loans/loans_commands.h"
 #include "core/config.h"
 #include "core/ffenginemanager.h"
 #include "core/tdata.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   };
   RegisterCatalogCommandsI(reg);
   RegisterCatalogCommandsII(reg);
+  RegisterLoanCommands(reg);
   instance.setWindow(&hlavni);
   hlavni.show();
   return app.exec();

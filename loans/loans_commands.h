@@ -1,0 +1,13 @@
+#pragma once
+// The main-window commands of the loan documents: "Zapujcky" opens the
+// overview of loans, "ZapVratky" the overview of loan returns, each placed
+// 50, 20 from the main window; "PohybyZapujcek" the overview of the loan
+// journal. Also installs the site list's loan state and history commands.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+void RegisterLoanCommands(
+    std::function<void(const QString& id, std::function<void(QWidget*)>)> reg);

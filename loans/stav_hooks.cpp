@@ -1,0 +1,16 @@
+#include "loans/stav_hooks.h"
+
+#include "catalogs/pos_prehled.h"
+#include "loans/stavzap.h"
+#include "rental/tdatapujc.h"
+
+void InstallLoanStateHooks() {
+  TPrehledOdbPob::ZobrazStavZapujcky = [](QWidget* opener, int dx, int dy) {
+    ::ZobrazStavZapujcky(opener, dx, dy);
+  };
+  // The history file is written silently; a file that cannot be written
+  // reports itself.
+  TPrehledOdbPob::HistorieZapujcek = [](const QString& ext, const QString& pos) {
+    if (DataPujc) DataPujc->GetHist(ext, pos);
+  };
+}

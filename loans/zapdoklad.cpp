@@ -1,0 +1,587 @@
+#include "loans/zapdoklad.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "catalogs/odb_kod.h"
+#include "catalogs/odb_prehled.h"
+#include "catalogs/pos_prehled.h"
+#include "controls/dbeditlumeta.h"
+#include "controls/holbekdateedit.h"
+#include "core/pohyby.h"
+#include "core/tdata.h"
+#include "loans/pujpoledit.h"
+#include "loans/zapprehled.h"
+#include "platform/db/database.h"
+#include "platform/db/table.h"
+#include "platform/text/clock.h"
+#include "platform/text/fill.h"
+#include "platform/ui/fieldlink.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/navigator.h"
+#include "reports/tdatasestavy.h"
+
+namespace {
+
+bool upravuje(const db::Dataset& ds) {
+  return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
+}
+
+QString nepotvrzeno() { return QString::fromUtf8("Nepotvrzen zápis do karty"); }
+
+// The tables an item command works on, opened on the index "KAV" and put
+// back as they were when the command ends (closed when they were closed).
+struct TabulkyPolozky {
+  db::TableState sor{Data->ffSortiment}, skp{Data->ffSkladPujc}, zap{Data->ffZapujDen};
+  bool otevreno = false;
+  TabulkyPolozky() {
+    TData::OpenTable(Data->ffSortiment, QStringLiteral("KAV"));
+    otevreno = TData::OpenTable(Data->ffSkladPujc, QStringLiteral("KAV")) &&
+               TData::OpenTable(Data->ffZapujDen, QStringLiteral("KAV"));
+  }
+};
+
+}  // namespace
+
+TDokladZap::TDokladZap(const TDruhDokladuZap& druh, bool novy, QWidget* prehled)
+    : ui::Form(prehled), druh_(druh), prehled_(prehled) {
+  NovyDoklad = novy;
+  DokladUlozen = !novy;
+  setWindowTitle(QString::fromUtf8(druh.titulekDokladu));
+  db::Table& h = druh.hlavicka();
+  mem::MemTable& obs = Data->DokladObsah;
+
+  auto kod = [&h](const char* name, const char* field) {
+    auto* e = new TDBEditLumeta;
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDataField(&h, QString::fromLatin1(field));
+    return e;
+  };
+  DBEditLumeta1 = kod("DBEditLumeta1", "HLA_ODB");
+  DBEditLumeta1->setButtonVisible(true);
+  DBEditLumeta1->setOnValid(
+      [this](TDBEditLumeta*, QString& text, bool& valid) { odberatelValid(text, valid); });
+  connect(DBEditLumeta1, &TDBEditLumeta::clickButton, this, [this] { OdberateleShow(); });
+  DBEditLumeta4 = kod("DBEditLumeta4", "HLA_ODP");
+  DBEditLumeta4->setButtonVisible(true);
+  DBEditLumeta4->setOnValid(
+      [this](TDBEditLumeta*, QString& text, bool& valid) { pobockaValid(text, valid); });
+  connect(DBEditLumeta4, &TDBEditLumeta::clickButton, this, [this] { OdbPobShow(); });
+  LabelNazev = new QLabel;
+  LabelUlice = new QLabel;
+  LabelMesto = new QLabel;
+  LabelPsc = new QLabel;
+  DBEditLumeta5 = kod("DBEditLumeta5", "HLA_SPZ");
+  DBEditLumeta2 = kod("DBEditLumeta2", "HLA_DRV");
+  DBEditLumeta3 = kod("DBEditLumeta3", "HLA_DO2");
+  HolbekDBDateEdit1 = new THolbekDBDateEdit;
+  HolbekDBDateEdit1->setObjectName(QStringLiteral("HolbekDBDateEdit1"));
+  HolbekDBDateEdit1->setDataField(&h, QStringLiteral("HLA_DVS"));
+
+  DBGrid1 = new ui::Grid;
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->setDataset(obs, {"DOK_KAV", {QStringLiteral("DOK_NAZ"), 239}, "DOK_KUS",
+                            {QStringLiteral("DOK_PC1"), 68, QString::fromUtf8("Nájem/den")},
+                            "DOK_CIS"});
+  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
+  Navigator->setDataset(&obs);
+  LabelCislo = new QLabel;
+  LabelCislo->setObjectName(QStringLiteral("LabelCislo"));
+  ui::FieldLink::bind(LabelCislo, h, QStringLiteral("HLA_DO1"));
+
+  Button1 = KlavesoveTlacitko(QString::fromUtf8("F2 Nová"));
+  Button2 = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
+  Button3 = KlavesoveTlacitko(QStringLiteral("F8 Tisk"));
+  Button4 = new QPushButton(QString::fromUtf8("Ukončení"));
+  Button4->setAutoDefault(false);
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+
+  auto* hlava = new QGroupBox;
+  auto* g1 = new QGridLayout(hlava);
+  g1->addWidget(new QLabel(QString::fromUtf8("Číslo odběratele")), 0, 0);
+  g1->addWidget(DBEditLumeta1, 0, 1);
+  g1->addWidget(DBEditLumeta4, 0, 2);
+  g1->addWidget(LabelNazev, 1, 0, 1, 3);
+  g1->addWidget(LabelUlice, 2, 0, 1, 3);
+  g1->addWidget(LabelMesto, 3, 0, 1, 2);
+  g1->addWidget(LabelPsc, 3, 2);
+  auto* druhy = new QGroupBox;
+  auto* g2 = new QGridLayout(druhy);
+  g2->addWidget(new QLabel(QStringLiteral("SPZ vozidla")), 0, 0);
+  g2->addWidget(DBEditLumeta5, 0, 1);
+  g2->addWidget(new QLabel(QString::fromUtf8("Jméno řidiče")), 1, 0);
+  g2->addWidget(DBEditLumeta2, 1, 1);
+  g2->addWidget(new QLabel(QString::fromUtf8("Číslo objed.")), 2, 0);
+  g2->addWidget(DBEditLumeta3, 2, 1);
+  g2->addWidget(new QLabel(QString::fromUtf8(druh.popisDatumu)), 3, 0);
+  g2->addWidget(HolbekDBDateEdit1, 3, 1);
+  auto* horni = new QHBoxLayout;
+  horni->addWidget(hlava, 3);
+  horni->addWidget(druhy, 2);
+  auto* nav = new QHBoxLayout;
+  nav->addWidget(Navigator);
+  nav->addStretch();
+  auto* pata = new QHBoxLayout;
+  pata->addWidget(new QLabel(QString::fromUtf8(druh.popisCisla)));
+  pata->addWidget(LabelCislo);
+  pata->addStretch();
+  for (QPushButton* b : {Button1, Button2, Button3, Button4}) pata->addWidget(b);
+  auto* lay = new QVBoxLayout(this);
+  lay->addLayout(horni);
+  lay->addLayout(nav);
+  lay->addWidget(DBGrid1);
+  lay->addLayout(pata);
+  setTabOrder(DBEditLumeta1, DBEditLumeta4);
+  setTabOrder(DBEditLumeta4, DBEditLumeta5);
+  setTabOrder(DBEditLumeta5, DBEditLumeta2);
+  setTabOrder(DBEditLumeta2, DBEditLumeta3);
+  setTabOrder(DBEditLumeta3, HolbekDBDateEdit1);
+  setTabOrder(HolbekDBDateEdit1, DBGrid1);
+  setTabOrder(DBGrid1, Button4);
+
+  addKey(Qt::Key_F2, [this] { Button1Click(); });
+  addKey(Qt::Key_F4, [this] { Button2Click(); });
+  addKey(Qt::Key_F8, [this] { Button3Click(); });
+  addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button3Click(); });
+  addKey(Qt::Key_F9, [this] { Poznamky(); });
+  addKey(Qt::Key_Escape, [this] { Button4Click(); });
+  setFixedSize(sizeHint().expandedTo(QSize(760, 480)));
+  DBEditLumeta1->setFocus();
+}
+
+TDokladZap::~TDokladZap() {
+  delete DBGrid1;
+  DBGrid1 = nullptr;
+  delete Navigator;
+  Navigator = nullptr;
+}
+
+QWidget* TDokladZap::prehled() const {
+  QWidget* p = druh_.typ == 1 ? static_cast<QWidget*>(TZapujckyPrehled::Otevreny)
+                              : static_cast<QWidget*>(TZapVratkyPrehled::Otevreny);
+  if (p) return p;
+  return prehled_ ? prehled_ : const_cast<TDokladZap*>(this);
+}
+
+// ------------------------------------------------------ customer and site
+
+void TDokladZap::vymazPopisy() {
+  LabelNazev->clear();
+  LabelUlice->clear();
+}
+
+void TDokladZap::ukazOdberatele() {
+  db::Table& odb = Data->ffOdberatele;
+  LabelNazev->setText(odb["EXT_NAC"].asString());
+  LabelUlice->setText(odb["EXT_ULI"].asString());
+  LabelMesto->setText(odb["EXT_MES"].asString());
+  LabelPsc->setText(odb["EXT_PSC"].asString());
+}
+
+void TDokladZap::ukazPobocku() {
+  db::Table& pob = Data->ffOdbPob;
+  LabelNazev->setText(pob["POS_FIR"].asString());
+  LabelUlice->setText(pob["POS_ULI"].asString());
+  LabelMesto->setText(pob["POS_MES"].asString());
+  LabelPsc->setText(pob["POS_PSC"].asString());
+}
+
+QString TDokladZap::OdberateleValid(const QString& kod) {
+  db::Table& h = druh_.hlavicka();
+  db::Table& odb = Data->ffOdberatele;
+  db::TableState puvodni(odb);
+  if (!TData::OpenTable(odb, QStringLiteral("KOD"))) return QString();
+  const QString k = kod.trimmed();
+  bool nalezen = !k.isEmpty() && odb.findKey({k});
+  if (!nalezen) {
+    if (!odb.isEmpty()) Data->GetLastOdb();
+    TPrehledOdberatelu vyber(this);
+    vyber.Vyber = true;
+    vyber.placeAt(prehled(), 0, 50);
+    nalezen = ui::Modal::run(vyber) == ui::mrOk && !odb.isEmpty() && !odb.eof();
+  }
+  if (!nalezen) {
+    vymazPopisy();
+    return QString();
+  }
+  Data->SetLastOdb();
+  h["HLA_NAC"] = odb["EXT_NAC"].asString();
+  ukazOdberatele();
+  if (NovyDoklad) {
+    // A customer with one site gets it without asking.
+    const int pocet = odb["EXT_CIS"].asInteger();
+    h["HLA_ODP"] = pocet < 2 ? text::fillLeft(pocet, 3) : QString();
+    h["HLA_CEN"] = odb["EXT_CEP"].asString();
+    h["HLA_SLE"] = odb["EXT_SLE"].asFloat();
+  }
+  return odb["EXT_KOD"].asString();
+}
+
+void TDokladZap::odberatelValid(QString& text, bool& valid) {
+  if (QApplication::focusWidget() == Button4) return;  // leaving the window
+  if (!ui::guarded([&] {
+        text = OdberateleValid(text);
+        if (druh_.hlavicka()["HLA_CEN"].asString().trimmed().isEmpty()) {
+          ui::Messages::show(QString::fromUtf8("U odběratele není zadán ceník !"));
+          valid = false;
+        }
+        if (text.trimmed().isEmpty()) valid = false;
+      }))
+    valid = false;
+}
+
+void TDokladZap::OdberateleShow() {
+  DBEditLumeta1->setFocus();
+  ui::guarded([&] {
+    db::Table& h = druh_.hlavicka();
+    db::Table& odb = Data->ffOdberatele;
+    db::TableState puvodni(odb);
+    if (!TData::OpenTable(odb, QStringLiteral("KOD"))) return;
+    const QString k = DBEditLumeta1->text().trimmed();
+    if (!k.isEmpty()) odb.findKey({k});
+    TPrehledOdberatelu vyber(this);
+    vyber.Vyber = true;
+    vyber.placeAt(prehled(), 0, 90);
+    if (ui::Modal::run(vyber) != ui::mrOk || odb.isEmpty() || odb.eof()) return;
+    h["HLA_NAC"] = odb["EXT_NAC"].asString();
+    h["HLA_ODP"] = QString();
+    ukazOdberatele();
+    // Site, price list and discount follow when the field is left.
+    DBEditLumeta1->setText(odb["EXT_KOD"].asString());
+  });
+}
+
+bool TDokladZap::vyberPobocku() {
+  db::Table& h = druh_.hlavicka();
+  db::Table& pob = Data->ffOdbPob;
+  const QString ext = h["HLA_ODB"].asString();
+  pob.setRange({ext, QStringLiteral("000")}, {ext, QStringLiteral("999")});
+  pob.first();
+  TPrehledOdbPob vyber(this);
+  vyber.Vyber = true;
+  vyber.KodOdberatele = ext;
+  vyber.setWindowTitle(QString::fromUtf8("Přehled distr. míst ") + h["HLA_NAC"].asString());
+  vyber.placeAt(prehled(), 0, 50);
+  return ui::Modal::run(vyber) == ui::mrOk && !pob.isEmpty() && !pob.eof();
+}
+
+QString TDokladZap::OdbPobValid(const QString& kod) {
+  db::Table& h = druh_.hlavicka();
+  db::Table& pob = Data->ffOdbPob;
+  // Restores the range, index and row (closes it when it was closed).
+  db::TableState puvodni(pob);
+  if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return QString();
+  pob.cancelRange();
+  const QString ext = h["HLA_ODB"].asString();
+  const QString k = kod.trimmed();
+  bool nalezen = pob.findKey({ext, k}) && (ext + k).size() >= 10;
+  if (!nalezen) nalezen = vyberPobocku();
+  if (!nalezen) {
+    vymazPopisy();
+    return QString();
+  }
+  h["HLA_NAC"] = pob["POS_FIR"].asString();
+  ukazPobocku();
+  return pob["POS_KOD"].asString();
+}
+
+void TDokladZap::pobockaValid(QString& text, bool& valid) {
+  if (QApplication::focusWidget() == Button4) return;
+  if (!ui::guarded([&] {
+        text = OdbPobValid(text);
+        if (text.trimmed().isEmpty()) valid = false;
+      }))
+    valid = false;
+}
+
+void TDokladZap::OdbPobShow() {
+  DBEditLumeta4->setFocus();
+  ui::guarded([&] {
+    db::Table& h = druh_.hlavicka();
+    if (h["HLA_ODB"].asString().trimmed().size() != 7) return;
+    db::Table& pob = Data->ffOdbPob;
+    db::TableState puvodni(pob);
+    if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return;
+    if (!vyberPobocku()) return;
+    h["HLA_NAC"] = pob["POS_FIR"].asString();
+    ukazPobocku();
+    DBEditLumeta4->setText(pob["POS_KOD"].asString());
+  });
+}
+
+void TDokladZap::PripravOpravu() {
+  NovyDoklad = false;
+  DokladUlozen = true;
+  DBEditLumeta1->setEnabled(false);
+  DBEditLumeta4->setEnabled(false);
+  HolbekDBDateEdit1->setEnabled(false);
+  DBGrid1->setFocus();
+  db::Table& h = druh_.hlavicka();
+  const QString ext = h["HLA_ODB"].asString();
+  const QString pos = h["HLA_ODP"].asString();
+  h["HLA_ODB"] = OdberateleValid(ext);
+  h["HLA_ODP"] = OdbPobValid(pos);
+}
+
+// ------------------------------------------------------- close and print
+
+int TDokladZap::VysledekZavreni() const {
+  db::Table& h = druh_.hlavicka();
+  if (h["HLA_ODB"].asString().trimmed().isEmpty() || h["HLA_ODP"].asString().trimmed().isEmpty())
+    return ui::mrCancel;
+  return DokladUlozen ? ui::mrOk : ui::mrCancel;
+}
+
+void TDokladZap::Button4Click() { setModalResult(VysledekZavreni()); }
+
+void TDokladZap::Button3Click() {
+  int vysledek = ui::mrCancel;
+  ui::guarded([&] {
+    vysledek = VysledekZavreni();
+    db::Table& h = druh_.hlavicka();
+    if (h["HLA_ODB"].asString().trimmed().isEmpty() ||
+        h["HLA_ODP"].asString().trimmed().isEmpty())
+      return;
+    // The content as the window shows it; it is not rebuilt.
+    if (DataSestavy) DataSestavy->TiskDokladu(druh_.sestava, this);
+  });
+  setModalResult(vysledek);
+}
+
+void TDokladZap::Poznamky() {
+  if (NovyDoklad) return;
+  ui::guarded([&] { Data->GetPoznamky(druh_.hlavicka()["HLA_DO1"].asString()); });
+}
+
+// ---------------------------------------------------------------- items
+
+bool TDokladZap::hlavickaVyplnena() const {
+  db::Table& h = druh_.hlavicka();
+  for (const char* f : {"HLA_ODB", "HLA_ODP", "HLA_CEN"})
+    if (h[f].asString().trimmed().isEmpty()) return false;
+  return true;
+}
+
+void TDokladZap::prideleniCisla() {
+  db::Table& h = druh_.hlavicka();
+  db::Database& db = h.database();
+  const QString citac = QString::fromLatin1(druh_.citac);
+  TUlozenyRadek kopie;
+  kopie.zachovej(h);
+  const QVariant datum = h["HLA_DAT"].value();
+  QString chyba;
+  bool ulozeno = false;
+  try {
+    // The counter and the header commit together: a number is never given
+    // twice, and a header is never stored without its number.
+    db::Transaction tx(db);
+    if (!tx.ok()) throw db::Error(db.lastError());
+    db::Table cis(db, QStringLiteral("CIS"));
+    if (!cis.open()) throw db::Error(cis.lastError());
+    cis.first();
+    if (cis.eof()) cis.append();
+    else cis.edit();
+    qint64 cislo = cis[citac].asString().trimmed().toLongLong() + 1;
+    // A number some document already holds (data brought in) is passed over.
+    db::Table jiny(db, h.key());
+    if (!jiny.open()) throw db::Error(jiny.lastError());
+    jiny.setIndex(QStringLiteral("DO1"));
+    while (jiny.findKey({text::fillLeft(cislo, 10)})) ++cislo;
+    cis[citac] = QString::number(cislo);
+    if (!cis.post()) throw db::Error(cis.lastError());
+    h["HLA_DO1"] = text::fillLeft(cislo, 10);
+    h["HLA_DAT"] = text::Clock::today();
+    if (!h.post()) throw db::Error(h.lastError());
+    if (!tx.commit()) throw db::Error(db.lastError());
+    ulozeno = true;
+  } catch (const db::Error& e) {
+    chyba = e.message();
+  } catch (const std::exception& e) {
+    chyba = QString::fromLocal8Bit(e.what());
+  }
+  if (!ulozeno) {
+    // Nothing was stored: the header stays typed in, without a number.
+    kopie.obnov(h);
+    h["HLA_DO1"] = QString();
+    h["HLA_DAT"] = datum;
+    throw db::Error(ChybaZapisu(QString::fromUtf8("Číslo dokladu nelze přidělit"), chyba));
+  }
+  h.edit();
+  DokladUlozen = true;
+  NovyDoklad = false;
+  NastavTypCenZap(h["HLA_CEN"].asString());
+  DBEditLumeta1->setEnabled(false);
+  DBEditLumeta4->setEnabled(false);
+}
+
+double TDokladZap::cenaPohybu() const {
+  mem::MemTable& obs = Data->DokladObsah;
+  const double pc1 = obs["DOK_PC1"].asFloat();
+  if (Data->TypCenDph == 2) return pc1 / (1 + obs["DOK_DAN"].asFloat() / 100);
+  return pc1;
+}
+
+void TDokladZap::zaverPolozky() {
+  db::Table& h = druh_.hlavicka();
+  mem::MemTable& obs = Data->DokladObsah;
+  const double pcc = obs["DOK_KUS"].asFloat() * obs["DOK_PC1"].asFloat();
+  const double dan = obs["DOK_DAN"].asFloat();
+  obs["DOK_PCC"] = pcc;
+  obs["DOK_DPH"] = Data->TypCenDph == 2 ? pcc - pcc / (1 + dan / 100) : pcc / 100 * dan;
+  if (!obs.post()) throw db::Error(obs.lastError());
+  if (!h.post()) throw db::Error(h.lastError());
+  h.edit();
+}
+
+void TDokladZap::novaPolozka() {
+  db::Table& h = druh_.hlavicka();
+  mem::MemTable& obs = Data->DokladObsah;
+  TabulkyPolozky tabulky;
+  if (!tabulky.otevreno) return;
+  if (!hlavickaVyplnena()) {
+    DBEditLumeta1->setFocus();
+    return;
+  }
+  if (h["HLA_DVS"].isNull()) {
+    ui::Messages::show(QString::fromUtf8(druh_.chybiDatum));
+    HolbekDBDateEdit1->setFocus();
+    return;
+  }
+  if (NovyDoklad) prideleniCisla();
+
+  obs.append();
+  obs["DOK_CIS"] = h["HLA_DO1"].asString();
+  std::unique_ptr<TPolozkaPujcEdit> ed = editor(true, 0);
+  ed->placeAt(this, 250, 35);
+  if (ui::Modal::run(*ed) != ui::mrOk) {
+    obs.cancel();
+    return;
+  }
+  const int kusy = int(obs["DOK_KUS"].asFloat());
+  const QString kav = obs["DOK_KAV"].asString();
+  if (kusy < 1 || !kontrola(kav, kusy, 0)) {
+    obs.cancel();
+    return;
+  }
+  if (!Data->ZapisPohybuZap(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(),
+                            h["HLA_NAC"].asString(), kav, h["HLA_DO1"].asString(), kod(true),
+                            cenaPohybu(), obs["DOK_DAN"].asFloat(), pohyb(kusy),
+                            h["HLA_DVS"].asDate())) {
+    ui::Messages::show(nepotvrzeno());
+    obs.cancel();
+    return;
+  }
+  zaverPolozky();
+}
+
+void TDokladZap::opravaPolozky() {
+  db::Table& h = druh_.hlavicka();
+  mem::MemTable& obs = Data->DokladObsah;
+  TabulkyPolozky tabulky;
+  if (!tabulky.otevreno) return;
+  const bool radek = obs.active() && !obs.isEmpty() && !obs.eof();
+  if (h["HLA_ODB"].asString().trimmed().isEmpty() || h["HLA_ODP"].asString().trimmed().isEmpty() ||
+      !radek || obs["DOK_KAV"].asString().trimmed().isEmpty()) {
+    if (DBEditLumeta1->isEnabled()) DBEditLumeta1->setFocus();
+    return;
+  }
+  if (h["HLA_DVS"].isNull()) {
+    ui::Messages::show(QString::fromUtf8(druh_.chybiDatum));
+    return;
+  }
+  const int stare = int(obs["DOK_KUS"].asFloat());
+  const QString kav = obs["DOK_KAV"].asString();
+  obs.edit();
+  // The editor shows the figures of the card it stands on.
+  if (!Data->ffSortiment.findKey({kav})) {
+    obs.cancel();
+    return;
+  }
+  std::unique_ptr<TPolozkaPujcEdit> ed = editor(false, stare);
+  ed->placeAt(this, 50, 35);
+  if (ui::Modal::run(*ed) != ui::mrOk) {
+    obs.cancel();
+    return;
+  }
+  const int nove = int(obs["DOK_KUS"].asFloat());
+  if (!kontrola(kav, nove, stare)) {
+    obs.cancel();
+    return;
+  }
+  if (!Data->ZapisPohybuZap(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(),
+                            h["HLA_NAC"].asString(), kav, h["HLA_DO1"].asString(), kod(false),
+                            cenaPohybu(), obs["DOK_DAN"].asFloat(), pohyb(nove - stare),
+                            h["HLA_DVS"].asDate())) {
+    ui::Messages::show(nepotvrzeno());
+    obs.cancel();
+    return;
+  }
+  zaverPolozky();
+}
+
+void TDokladZap::Button1Click() {
+  ui::guarded([this] { novaPolozka(); });
+  // After an error the item being typed is dropped; what was posted stays.
+  mem::MemTable& obs = Data->DokladObsah;
+  if (upravuje(obs)) obs.cancel();
+  db::Table& h = druh_.hlavicka();
+  if (DokladUlozen && h.state() == db::Dataset::State::Browse) ui::guarded([&] { h.edit(); });
+}
+
+void TDokladZap::Button2Click() {
+  ui::guarded([this] { opravaPolozky(); });
+  mem::MemTable& obs = Data->DokladObsah;
+  if (upravuje(obs)) obs.cancel();
+  db::Table& h = druh_.hlavicka();
+  if (DokladUlozen && h.state() == db::Dataset::State::Browse) ui::guarded([&] { h.edit(); });
+}
+
+// ---------------------------------------------------------------- kinds
+
+TDokladZapujcka::TDokladZapujcka(bool novy, QWidget* prehled)
+    : TDokladZap(DruhZapujcky(), novy, prehled) {}
+
+std::unique_ptr<TPolozkaPujcEdit> TDokladZapujcka::editor(bool nova, double stare) {
+  return std::make_unique<TPujPolEdit>(nova, stare, this);
+}
+
+bool TDokladZapujcka::kontrola(const QString& kav, int nove, int stare) {
+  db::Table& sor = Data->ffSortiment;
+  if (!sor.findKey({kav})) return false;
+  const double pbl = sor["SOR_PBL"].asFloat();
+  return Data->KontrolaStavuKartaPujc(kav, nove, stare, pbl, pbl);
+}
+
+QString TDokladZapujcka::kod(bool) const { return pohyby::OpeZapujcka; }
+
+TDokladZapVratka::TDokladZapVratka(bool novy, QWidget* prehled)
+    : TDokladZap(DruhVratky(), novy, prehled) {}
+
+std::unique_ptr<TPolozkaPujcEdit> TDokladZapVratka::editor(bool nova, double stare) {
+  db::Table& h = druh().hlavicka();
+  return std::make_unique<TZapVraPolEdit>(nova, stare, h["HLA_ODB"].asString(),
+                                          h["HLA_ODP"].asString(), this);
+}
+
+bool TDokladZapVratka::kontrola(const QString& kav, int nove, int stare) {
+  // At most what the site holds plus what this item returned already.
+  db::Table& h = druh().hlavicka();
+  const double stav =
+      TZapVraPolEdit::StavPobocky(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(), kav);
+  return stav - (nove - stare) >= 0;
+}
+
+QString TDokladZapVratka::kod(bool nova) const {
+  return nova ? pohyby::OpeVratka : pohyby::OpeOpravaVratky;
+}

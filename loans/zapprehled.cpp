@@ -1,0 +1,422 @@
+#include "loans/zapprehled.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+#include <memory>
+
+#include "catalogs/odb_kod.h"
+#include "controls/editlumeta.h"
+#include "core/config.h"
+#include "core/tdata.h"
+#include "invoicing/prehleduhrad.h"
+#include "loans/zapdoklad.h"
+#include "loans/zapdopl.h"
+#include "platform/db/table.h"
+#include "platform/text/clock.h"
+#include "platform/text/fill.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/statusbar.h"
+#include "rental/tdatapujc.h"
+#include "reports/tdatasestavy.h"
+#include "reports/vybertiskudokladu.h"
+
+namespace {
+
+constexpr int kFakHeight = 1;  // the remembered height shared with the invoice overviews
+
+const TDruhDokladuZap kZapujcka{1,
+                                "Přehled dokladů o zápůjčce",
+                                "Doklad o zápůjčce",
+                                "Zápůjčka číslo",
+                                "Skut. vydáno",
+                                "CIS_PUJ",
+                                "020",
+                                "021",
+                                "Doplňkové údaje zápůjčky",
+                                "Není zadáno datum skutečného vydání !",
+                                29};
+const TDruhDokladuZap kVratka{2,
+                              "Přehled dokladů  o vrácení zápůjček",
+                              "Doklad o vrácení zápůjčky",
+                              "Vratka číslo",
+                              "Skut. vráceno",
+                              "CIS_VRA",
+                              "022",
+                              "023",
+                              "Doplňkové údaje vratky zápůjčky",
+                              "Není zadáno datum skutečného vrácení !",
+                              30};
+
+bool upravuje(const db::Dataset& ds) {
+  return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
+}
+
+// The document content is emptied and closed, and a header left in edit
+// state dropped, however the command ends.
+class UklidPrikazu {
+ public:
+  explicit UklidPrikazu(db::Table& h) : h_(h) {}
+  ~UklidPrikazu() {
+    try {
+      if (upravuje(h_)) h_.cancel();
+      Data->DokladObsah.close();
+      Data->DokladObsah.emptyTable();
+    } catch (const std::exception&) {
+    }
+  }
+
+ private:
+  db::Table& h_;
+};
+
+void otevriObsah() {
+  mem::MemTable& obs = Data->DokladObsah;
+  obs.open();
+  obs.emptyTable();
+}
+
+}  // namespace
+
+const TDruhDokladuZap& DruhZapujcky() { return kZapujcka; }
+const TDruhDokladuZap& DruhVratky() { return kVratka; }
+
+db::Table& TDruhDokladuZap::hlavicka() const {
+  return typ == 1 ? DataPujc->ffPujcky : DataPujc->ffZapVratky;
+}
+
+bool TDruhDokladuZap::otevri() const {
+  return typ == 1 ? DataPujc->OpenffPuj(0, QStringLiteral("DO1"))
+                  : DataPujc->OpenffZapVra(0, QStringLiteral("DO1"));
+}
+
+void TDruhDokladuZap::zavri() const {
+  if (typ == 1) DataPujc->CloseffPuj();
+  else DataPujc->CloseffZapVratky();
+}
+
+bool TDruhDokladuZap::smiOpravit(const QDate& datum, bool pravoNovy, bool pravoOprava) const {
+  return datum == text::Clock::today() ? pravoNovy : pravoOprava;
+}
+
+bool NastavTypCenZap(const QString& kod) {
+  const QString k = kod.trimmed();
+  if (k.size() != 1) return false;
+  db::Table cen(Data->database(), QStringLiteral("CEN"));
+  if (!cen.open()) return false;
+  cen.setIndex(QStringLiteral("KOD"));
+  if (!cen.findKey({k})) return false;
+  Data->TypCenDph = cen["CEN_DPH"].asBoolean() ? 2 : 1;
+  return true;
+}
+
+// ------------------------------------------------------------- overview
+
+TZapPrehled::TZapPrehled(const TDruhDokladuZap& druh, QWidget* parent)
+    : ui::Form(parent), druh_(druh) {
+  setWindowTitle(QString::fromUtf8(druh.titulekPrehledu));
+  db::Table& h = druh.hlavicka();
+  // TData::Index repairs nothing, so a table that does not open stays closed.
+  if (druh.otevri()) h.last();
+
+  pravoNovy_ = Data->MaPravo(QString::fromLatin1(druh.pravoNovy));
+  pravoOprava_ = Data->MaPravo(QString::fromLatin1(druh.pravoOprava));
+
+  DBGrid1 = new ui::Grid;
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  if (h.active())
+    DBGrid1->setDataset(h, {"HLA_DAT", {QStringLiteral("HLA_DO1"), 70}, "HLA_DO2",
+                            {QStringLiteral("HLA_NAC"), 229}, "HLA_MAN", "HLA_SPZ", "HLA_DRV",
+                            "HLA_ODB", "HLA_ODP", "HLA_DVS", "HLA_EDT", "HLA_PRN", "HLA_REF",
+                            "HLA_TSK", "HLA_CEN"});
+  DBGrid1->installEventFilter(this);
+  if (DBGrid1->datasetModel())
+    connect(DBGrid1->datasetModel(), &ui::DatasetModel::currentRowChanged, this,
+            [this] { NastavOpravu(); });
+  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
+  if (h.active()) Navigator->setDataset(&h);
+
+  Button1 = KlavesoveTlacitko(QString::fromUtf8("F2 Nový"));
+  Button2 = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
+  Button3 = KlavesoveTlacitko(QStringLiteral("F5 Hledej"));
+  Button4 = KlavesoveTlacitko(QStringLiteral("F8 Tisk"));
+  Button1->setEnabled(pravoNovy_);
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+
+  Menu = new QMenuBar(this);
+  QMenu* doklady = Menu->addMenu(QStringLiteral("Doklady"));
+  doklady->addAction(QString::fromUtf8("Nový doklad"), this, [this] { Button1Click(); });
+  doklady->addAction(QStringLiteral("Oprava Dokladu"), this, [this] { Button2Click(); });
+  Menu->addAction(QStringLiteral("Hledej"), this, [this] { Button3Click(); });
+  Menu->addAction(QStringLiteral("Sestavy"));  // no command
+  Menu->addAction(QStringLiteral("Konec"), this, [this] { Konec(); });
+
+  StatusBar = new ui::StatusBar(nullptr, ui::StatusBar::Text | ui::StatusBar::Caps |
+                                             ui::StatusBar::Num | ui::StatusBar::Clock);
+
+  auto* lay = new QVBoxLayout(this);
+  lay->setMenuBar(Menu);
+  auto* top = new QHBoxLayout;
+  top->addWidget(Navigator);
+  top->addStretch();
+  for (QPushButton* b : {Button1, Button2, Button3, Button4}) top->addWidget(b);
+  lay->addLayout(top);
+  lay->addWidget(DBGrid1);
+  lay->addWidget(StatusBar);
+
+  addKey(Qt::Key_F2, [this] { Button1Click(); });
+  addKey(Qt::Key_F4, [this] { Button2Click(); });
+  addKey(Qt::Key_F5, [this] { Button3Click(); });
+  addKey(Qt::Key_F8, [this] { Button4Click(false); });
+  addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button4Click(true); });
+  addKey(Qt::Key_F9, [this] { Platby(); });
+  addKey(Qt::Key_F11, [this] { Doplnky(); });
+  addKey(Qt::Key_Escape, [this] { Konec(); });
+
+  int vyska = GetIniWinHigh(Data->CestaProgramu, kFakHeight);
+  if (vyska <= 0) vyska = winHighDefault(kFakHeight);
+  resize(900, vyska);
+  NastavOpravu();
+  DBGrid1->setFocus();
+}
+
+TZapPrehled::~TZapPrehled() {
+  SeTIniWinHigh(Data->CestaProgramu, kFakHeight, height());
+  delete DBGrid1;
+  DBGrid1 = nullptr;
+  delete Navigator;
+  Navigator = nullptr;
+  try {
+    db::Table& h = druh_.hlavicka();
+    if (upravuje(h)) h.cancel();
+  } catch (const std::exception&) {
+  }
+  druh_.zavri();
+}
+
+bool TZapPrehled::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) {
+    Data->AktualniTop = y();
+    Data->AktualniLeft = x();
+  }
+  return ui::Form::event(e);
+}
+
+bool TZapPrehled::eventFilter(QObject* obj, QEvent* e) {
+  if (obj == DBGrid1 && (e->type() == QEvent::FocusIn || e->type() == QEvent::KeyRelease ||
+                         e->type() == QEvent::MouseButtonRelease))
+    NastavOpravu();
+  return ui::Form::eventFilter(obj, e);
+}
+
+bool TZapPrehled::maRadek() const {
+  db::Table& h = druh_.hlavicka();
+  return h.active() && !(h.eof() && h.bof()) && !upravuje(h);
+}
+
+bool TZapPrehled::smiOpravit() const {
+  return druh_.smiOpravit(druh_.hlavicka()["HLA_DAT"].asDate(), pravoNovy_, pravoOprava_);
+}
+
+void TZapPrehled::NastavOpravu() {
+  if (!Button2) return;
+  bool smi = false;
+  try {
+    smi = maRadek() && smiOpravit();
+  } catch (const std::exception&) {
+  }
+  Button2->setEnabled(smi);
+}
+
+void TZapPrehled::Button1Click() {
+  db::Table& h = druh_.hlavicka();
+  if (pravoNovy_ && h.active() && !upravuje(h))
+    ui::guarded(
+        [&] {
+          UklidPrikazu uklid(h);
+          const QDate dnes = text::Clock::today();
+          h.append();
+          h["HLA_DVS"] = dnes;
+          h["HLA_DAT"] = dnes;
+          h["HLA_MAN"] = true;
+          otevriObsah();
+          std::unique_ptr<TDokladZap> doklad(novyDoklad(true));
+          doklad->placeAt(this, 35, 35);
+          if (ui::Modal::run(*doklad) == ui::mrOk && !h.post())
+            ui::Messages::warning(
+                ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+        },
+        ui::ErrorText::List);
+  NastavOpravu();
+  DBGrid1->setFocus();
+}
+
+void TZapPrehled::Button2Click() {
+  db::Table& h = druh_.hlavicka();
+  if (maRadek() && smiOpravit()) {
+    // Errors while the document is being prepared end the command quietly.
+    try {
+      UklidPrikazu uklid(h);
+      const QString cenik = h["HLA_CEN"].asString();
+      const QString cislo = h["HLA_DO1"].asString();
+      h.edit();
+      otevriObsah();
+      std::unique_ptr<TDokladZap> doklad(novyDoklad(false));
+      doklad->placeAt(this, 35, 0);
+      if (NastavTypCenZap(cenik)) {
+        doklad->PripravOpravu();
+        if (DataPujc->GetDokladZap(cislo, druh_.typ)) {
+          Data->DokladObsah.first();
+          if (ui::Modal::run(*doklad) == ui::mrOk && !h.post())
+            ui::Messages::warning(ChybaZapisu(
+                QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+        }
+      }
+    } catch (const std::exception&) {
+    }
+  }
+  NastavOpravu();
+  DBGrid1->setFocus();
+}
+
+void TZapPrehled::Button3Click() {
+  db::Table& h = druh_.hlavicka();
+  if (h.active() && !upravuje(h)) {
+    TZapHledej hle(h, this);
+    ui::Modal::run(hle);
+  }
+  NastavOpravu();
+  DBGrid1->setFocus();
+}
+
+void TZapPrehled::Button4Click(bool nahled) {
+  if (!maRadek() || !DataSestavy) return;
+  TDataSestavy& ses = *DataSestavy;
+  ses.Nahled = nahled;
+  // Errors end the print quietly.
+  try {
+    db::Table& h = druh_.hlavicka();
+    ses.Sestavy.SystemSetups = false;
+    TVyberTiskuDokladu dlg(this, &ses);
+    if (ui::Modal::run(dlg) != ui::mrOk) return;
+    const int kopie = dlg.PocetKopii();
+    if (kopie <= 0) return;
+    UklidPrikazu uklid(h);
+    otevriObsah();
+    if (!NastavTypCenZap(h["HLA_CEN"].asString())) return;
+    if (!DataPujc->GetDokladZap(h["HLA_DO1"].asString(), druh_.typ)) return;
+    ses.Sestavy.Copies = kopie;
+    ses.CisloSestavy = druh_.sestava;
+    ses.Sestavy.Execute();
+  } catch (const std::exception&) {
+  }
+}
+
+void TZapPrehled::Platby() {
+  if (maRadek())
+    ui::guarded([&] { TPrehledUhrad::UkazUhrady(druh_.hlavicka()["HLA_DO1"].asString(), this); },
+                ui::ErrorText::List);
+  DBGrid1->setFocus();
+}
+
+void TZapPrehled::Doplnky() {
+  db::Table& h = druh_.hlavicka();
+  if (maRadek() && smiOpravit())
+    ui::guarded(
+        [&] {
+          UklidPrikazu uklid(h);
+          h.edit();
+          std::unique_ptr<ui::Form> dopl;
+          if (druh_.typ == 1) dopl = std::make_unique<TPujDoplForm>(this);
+          else dopl = std::make_unique<TVraDoplForm>(this);
+          dopl->placeAt(this, 50, 50);
+          if (ui::Modal::run(*dopl) == ui::mrOk && !h.post())
+            ui::Messages::warning(
+                ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+        },
+        ui::ErrorText::List);
+  DBGrid1->setFocus();
+}
+
+void TZapPrehled::Konec() { setModalResult(ui::mrCancel); }
+
+// ---------------------------------------------------------------- kinds
+
+TZapujckyPrehled* TZapujckyPrehled::Otevreny = nullptr;
+TZapVratkyPrehled* TZapVratkyPrehled::Otevreny = nullptr;
+
+TZapujckyPrehled::TZapujckyPrehled(QWidget* parent) : TZapPrehled(DruhZapujcky(), parent) {
+  setObjectName(QStringLiteral("ZapujckyPrehled"));
+  Otevreny = this;
+}
+
+TZapujckyPrehled::~TZapujckyPrehled() {
+  if (Otevreny == this) Otevreny = nullptr;
+}
+
+TDokladZap* TZapujckyPrehled::novyDoklad(bool novy) { return new TDokladZapujcka(novy, this); }
+
+TZapVratkyPrehled::TZapVratkyPrehled(QWidget* parent) : TZapPrehled(DruhVratky(), parent) {
+  setObjectName(QStringLiteral("ZapVratkyPrehled"));
+  Otevreny = this;
+}
+
+TZapVratkyPrehled::~TZapVratkyPrehled() {
+  if (Otevreny == this) Otevreny = nullptr;
+}
+
+TDokladZap* TZapVratkyPrehled::novyDoklad(bool novy) { return new TDokladZapVratka(novy, this); }
+
+// --------------------------------------------------------------- search
+
+TZapHledej::TZapHledej(db::Table& hlavicka, QWidget* parent)
+    : ui::Form(parent), hlavicka_(hlavicka) {
+  setWindowTitle(QString::fromUtf8("Hledej položku databáze"));
+  auto* label = new QLabel(QString::fromUtf8("Hledej dle čísla dokladu"));
+  Edit1 = new TEditLumeta;
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->setEnterIsTab(false);  // Enter starts the search
+  label->setBuddy(Edit1);
+  HledejButton = new QPushButton(QStringLiteral("&Hledej"));
+  StornoButton = new QPushButton(QStringLiteral("Storno"));
+  BezVychozihoTlacitka(this);
+  connect(HledejButton, &QPushButton::clicked, this, [this] { hledej(); });
+  connect(StornoButton, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
+  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+  addKey(Qt::Key_Return, [this] {
+    if (auto* b = qobject_cast<QPushButton*>(focusWidget())) b->click();
+    else hledej();
+  });
+  auto* lay = new QVBoxLayout(this);
+  lay->addWidget(label);
+  lay->addWidget(Edit1);
+  auto* b = new QHBoxLayout;
+  b->addStretch();
+  b->addWidget(HledejButton);
+  b->addWidget(StornoButton);
+  lay->addLayout(b);
+  setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
+  Edit1->setFocus();
+}
+
+bool TZapHledej::Hledej(db::Table& h, const QString& text) {
+  if (!h.active()) return false;
+  h.setIndex(QStringLiteral("DO1"));
+  h.findNearest({text::fillLeft(text.trimmed(), 10)});
+  return true;
+}
+
+void TZapHledej::hledej() {
+  ui::guarded([this] { Hledej(hlavicka_, Edit1->text()); }, ui::ErrorText::List);
+  setModalResult(ui::mrOk);
+}

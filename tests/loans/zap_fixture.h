@@ -1,0 +1,190 @@
+#pragma once
+// A store with the rental and report modules, the rights of the loan and
+// return windows, the counters of loans at 41 and of returns at 17, three
+// customers (one site; two sites; one without a rental price list) and the
+// card 000123 with 10 pieces owned at a rent of 7.50 a day. Helpers run the
+// overview and the windows it opens by scripts that act as the user.
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "controls/dbeditlumeta.h"
+#include "loans/pujpoledit.h"
+#include "loans/zapdoklad.h"
+#include "loans/zapprehled.h"
+#include "platform/ui/grid.h"
+#include "rental/tdatapujc.h"
+#include "reports/tdatasestavy.h"
+#include "tests/catalogs/cis_fixture.h"
+
+class ZapFixture : public CatalogFixture {
+ protected:
+  std::unique_ptr<TDataPujc> pujc;
+  std::unique_ptr<TDataSestavy> sestavy;
+
+  void SetUp() override {
+    CatalogFixture::SetUp();
+    pujc = std::make_unique<TDataPujc>(data);
+    sestavy = std::make_unique<TDataSestavy>(data, *pujc);
+    ASSERT_EQ(DataPujc, pujc.get());
+    ASSERT_EQ(DataSestavy, sestavy.get());
+    for (const char* r : {"020", "021", "022", "023"}) grant(r);
+    data.TypCenDph = 1;
+    {
+      db::Table cis(data.database(), QStringLiteral("CIS"));
+      ASSERT_TRUE(cis.open());
+      cis.append();
+      cis["CIS_PUJ"] = QStringLiteral("41");
+      cis["CIS_VRA"] = QStringLiteral("17");
+      ASSERT_TRUE(cis.post());
+    }
+    customer("0000001", "Stavby Novák", 1, "C", {"001"});
+    customer("0000002", "Mosty Dvořák", 2, "D", {"001", "002"});
+    customer("0000003", "Bez ceníku", 1, "", {"001"});
+    addCard(QStringLiteral("000123"), {QStringLiteral("01")}, QStringLiteral("Panel 120"));
+    setFields(QStringLiteral("SOR"), {QStringLiteral("000123")},
+              {{"SOR_MAJ", 10.0}, {"SOR_PC3", 7.5}});
+    setFields(QStringLiteral("SKL"), {QStringLiteral("000123"), QStringLiteral("01")},
+              {{"SKL_STP", 10.0}});
+  }
+
+  void TearDown() override {
+    sestavy.reset();
+    pujc.reset();
+    CatalogFixture::TearDown();
+  }
+
+  void customer(const char* ext, const char* name, int sites, const char* cep,
+                std::initializer_list<const char*> kody) {
+    db::Table odb(data.database(), QStringLiteral("EXT"));
+    ASSERT_TRUE(odb.open());
+    odb.append();
+    odb["EXT_KOD"] = QString::fromLatin1(ext);
+    odb["EXT_NAC"] = QString::fromUtf8(name);
+    odb["EXT_CIS"] = sites;
+    odb["EXT_CEP"] = QString::fromLatin1(cep);
+    odb["EXT_SLE"] = 5.0;
+    ASSERT_TRUE(odb.post()) << odb.lastError().toStdString();
+    db::Table pob(data.database(), QStringLiteral("EXP"));
+    ASSERT_TRUE(pob.open());
+    for (const char* k : kody) {
+      pob.append();
+      pob["POS_HLA"] = QString::fromLatin1(ext);
+      pob["POS_KOD"] = QString::fromLatin1(k);
+      pob["POS_FIR"] = QString::fromUtf8(name) + QStringLiteral(" stavba ") + QString::fromLatin1(k);
+      ASSERT_TRUE(pob.post()) << pob.lastError().toStdString();
+    }
+  }
+
+  // A key pressed where the keyboard is.
+  static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* w = QApplication::focusWidget();
+    if (!w) w = QApplication::activeWindow();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w, Qt::Key(key), mods);
+  }
+  static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+  // Runs the overview of the kind; act does what the user does in it, then
+  // Esc closes it.
+  template <class Prehled>
+  void overview(const std::function<void(Prehled&)>& act) {
+    Prehled okno;
+    expectWindow<Prehled>(QString::fromLatin1(Prehled::staticMetaObject.className()),
+                          [&](Prehled& w) {
+                            act(w);
+                            press(Qt::Key_Escape);
+                          });
+    ui::Modal::run(okno);
+  }
+
+  // The next document window of the class is answered by act.
+  template <class Doklad>
+  static void document(std::function<void(Doklad&)> act) {
+    expectWindow<Doklad>(QString::fromLatin1(Doklad::staticMetaObject.className()),
+                         std::move(act));
+  }
+
+  // The next item editor takes the card (when not empty) and the pieces and
+  // is confirmed with "Zapiš"; when it stays open (a refused quantity) it is
+  // left with Esc. *zustal tells whether it stayed open.
+  template <class Editor>
+  static void item(const QString& kav, const QString& kusy, bool* zustal = nullptr) {
+    expectWindow<Editor>(QString::fromLatin1(Editor::staticMetaObject.className()),
+                         [kav, kusy, zustal](Editor& e) {
+                           if (!kav.isEmpty()) typeInto(e.DBEditLumeta1, kav);
+                           typeInto(e.DBEditLumeta3, kusy, Qt::Key_unknown);
+                           click(e.Button2);
+                           const bool open = e.modalResult() == ui::mrNone;
+                           if (zustal) *zustal = open;
+                           if (open) press(Qt::Key_Escape);
+                         });
+  }
+  // A new item in the document (F2) through the kind's editor.
+  template <class Editor>
+  static void newItem(const QString& kav, const QString& kusy, bool* zustal = nullptr) {
+    item<Editor>(kav, kusy, zustal);
+    press(Qt::Key_F2);
+  }
+
+  // The header part of a new document: customer and site typed in.
+  static void header(TDokladZap& d, const QString& ext, const QString& pos = QString()) {
+    typeInto(d.DBEditLumeta1, ext);
+    typeInto(d.DBEditLumeta4, pos.isEmpty() ? d.DBEditLumeta4->text() : pos);
+  }
+
+  QString counter(const char* field) {
+    db::Table cis(data.database(), QStringLiteral("CIS"));
+    cis.open();
+    cis.first();
+    return cis[field].asString();
+  }
+
+  // The stored header of a document, by number.
+  Values stored(const char* key, const QString& cislo) {
+    db::Table t(data.database(), QString::fromLatin1(key));
+    if (!t.open()) return {};
+    t.setIndex(QStringLiteral("DO1"));
+    if (!t.findKey({cislo})) return {};
+    return rowValues(t);
+  }
+
+  // Journal rows of a document: "code card pieces" in posting order.
+  QStringList journal(const QString& cislo) {
+    db::Table t(data.database(), QStringLiteral("ZAP"));
+    QStringList r;
+    if (!t.open()) return r;
+    t.setIndex(QStringLiteral("DOK"));
+    t.setRange({cislo}, {cislo});
+    for (t.first(); !t.eof(); t.next())
+      r << QStringLiteral("%1 %2 %3")
+               .arg(t["ZAP_OPE"].asString(), t["ZAP_KAV"].asString(),
+                    QString::number(t["ZAP_KUS"].asFloat()));
+    return r;
+  }
+
+  double balance(const char* ext, const char* pos = "001") {
+    return account(QString::fromLatin1(ext), QString::fromLatin1(pos), QStringLiteral("000123"))
+        .value(QStringLiteral("SKL_STA"))
+        .toDouble();
+  }
+
+  // A stored loan or return header, for tests that start from one.
+  void storedHeader(const char* key, const char* cislo, const char* ext, QDate datum,
+                    const char* cen = "C") {
+    db::Table t(data.database(), QString::fromLatin1(key));
+    ASSERT_TRUE(t.open());
+    t.append();
+    t["HLA_DO1"] = QString::fromLatin1(cislo);
+    t["HLA_ODB"] = QString::fromLatin1(ext);
+    t["HLA_ODP"] = QStringLiteral("001");
+    t["HLA_CEN"] = QString::fromLatin1(cen);
+    t["HLA_DAT"] = datum;
+    t["HLA_DVS"] = datum;
+    t["HLA_MAN"] = true;
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  }
+};

@@ -1,0 +1,543 @@
+// Loans and loan returns driven through their overview and document windows
+// as a user works them: numbering, item postings, corrections, returns
+// limited by the site's account, closing, rights, printing.
+#include <sqlite3.h>
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include "loans/loans_commands.h"
+#include "loans/zapdopl.h"
+#include "reports/vybertiskudokladu.h"
+#include "tests/loans/zap_fixture.h"
+
+namespace {
+
+using Loans = ZapFixture;
+
+const QString kKarta = QStringLiteral("000123");
+
+TEST_F(Loans, CommandsOpenTheOverviewsBesideTheMainWindow) {
+  QMap<QString, std::function<void(QWidget*)>> prikazy;
+  RegisterLoanCommands(
+      [&](const QString& id, std::function<void(QWidget*)> fn) { prikazy.insert(id, fn); });
+  struct Case {
+    const char* id;
+    const char* okno;
+    const char* titulek;
+  } cases[] = {{"Zapujcky", "TZapujckyPrehled", "Přehled dokladů o zápůjčce"},
+               {"ZapVratky", "TZapVratkyPrehled", "Přehled dokladů  o vrácení zápůjček"}};
+  QWidget hlavni;
+  hlavni.move(120, 80);
+  hlavni.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_TRUE(prikazy.contains(QString::fromLatin1(c.id)));
+    QString titulek;
+    QPoint posun;
+    bool odkaz = false;
+    expectWindow(QString::fromLatin1(c.okno), [&](QDialog& d) {
+      titulek = d.windowTitle();
+      posun = d.frameGeometry().topLeft() - hlavni.frameGeometry().topLeft();
+      odkaz = TZapujckyPrehled::Otevreny == &d || TZapVratkyPrehled::Otevreny == &d;
+      press(Qt::Key_Escape);
+    });
+    prikazy[QString::fromLatin1(c.id)](&hlavni);
+    EXPECT_EQ(titulek, QString::fromUtf8(c.titulek));
+    EXPECT_EQ(posun, QPoint(50, 20));
+    EXPECT_TRUE(odkaz);
+  }
+  EXPECT_EQ(TZapujckyPrehled::Otevreny, nullptr);
+  EXPECT_EQ(TZapVratkyPrehled::Otevreny, nullptr);
+}
+
+TEST_F(Loans, NewLoanTakesTheSiteAndOneNumberAndPostsEveryItem) {
+  bool zustal = false;
+  QString cislo1, cislo2;
+  overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
+    document<TDokladZapujcka>([&](TDokladZapujcka& d) {
+      typeInto(d.DBEditLumeta1, QStringLiteral("0000001"));
+      EXPECT_EQ(d.DBEditLumeta4->text(), QStringLiteral("001"));  // the only site
+      typeInto(d.DBEditLumeta4, QStringLiteral("001"));
+      newItem<TPujPolEdit>(kKarta, QStringLiteral("4"));
+      cislo1 = d.LabelCislo->text();
+      EXPECT_EQ(counter("CIS_PUJ"), QStringLiteral("42"));
+      EXPECT_FALSE(d.DBEditLumeta1->isEnabled());
+      // Six are free now: seven keep the editor open, six pass.
+      newItem<TPujPolEdit>(kKarta, QStringLiteral("7"), &zustal);
+      EXPECT_TRUE(zustal);
+      newItem<TPujPolEdit>(kKarta, QStringLiteral("6"), &zustal);
+      EXPECT_FALSE(zustal);
+      EXPECT_EQ(counter("CIS_PUJ"), QStringLiteral("42"));  // one number for both items
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+    // The next loan draws the next number.
+    document<TDokladZapujcka>([&](TDokladZapujcka& d) {
+      header(d, QStringLiteral("0000001"));
+      newItem<TPujPolEdit>(QStringLiteral("000123"), QStringLiteral("0"));
+      cislo2 = d.LabelCislo->text();
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+  });
+  EXPECT_EQ(cislo1, QStringLiteral("0000000042"));
+  EXPECT_EQ(cislo2, QStringLiteral("0000000043"));
+  EXPECT_EQ(counter("CIS_PUJ"), QStringLiteral("43"));
+
+  const Values h = stored("PUJ", cislo1);
+  ASSERT_FALSE(h.isEmpty());
+  EXPECT_EQ(h["HLA_ODB"].toString(), QStringLiteral("0000001"));
+  EXPECT_EQ(h["HLA_ODP"].toString(), QStringLiteral("001"));
+  EXPECT_EQ(h["HLA_NAC"].toString(), QString::fromUtf8("Stavby Novák stavba 001"));
+  EXPECT_EQ(h["HLA_CEN"].toString(), QStringLiteral("C"));
+  EXPECT_DOUBLE_EQ(h["HLA_SLE"].toDouble(), 5.0);
+  EXPECT_EQ(h["HLA_DAT"].toDate(), QDate(2026, 12, 15));
+  EXPECT_TRUE(h["HLA_MAN"].toBool());
+
+  EXPECT_EQ(journal(cislo1), (QStringList{"001 000123 4", "001 000123 6"}));
+  EXPECT_TRUE(journal(cislo2).isEmpty());  // a quantity of 0 is dropped
+  EXPECT_DOUBLE_EQ(balance("0000001"), 10.0);
+  const Figures f = figures(kKarta);
+  EXPECT_DOUBLE_EQ(f.sorPuj, 10.0);
+  EXPECT_DOUBLE_EQ(f.sorVol, 0.0);
+  EXPECT_EQ(loanRow(QStringLiteral("0000001"), QStringLiteral("001"), kKarta)["ZAP_SKU"].toDate(),
+            QDate(2026, 12, 15));
+}
+
+TEST_F(Loans, CorrectionPostsTheDifferenceOfTheItem) {
+  struct Case {
+    const char* nove;
+    bool prijato;
+    QStringList zapisy;
+    double ucet;
+  } cases[] = {
+      {"9", true, {"001 000123 4", "001 000123 5"}, 9.0},
+      {"0", true, {"001 000123 4", "001 000123 -4"}, 0.0},
+      {"11", false, {"001 000123 4"}, 4.0},  // 6 free + 4 held < 11
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nove);
+    QString cislo;
+    double kusy = -1, radek = -1;
+    overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
+      document<TDokladZapujcka>([&](TDokladZapujcka& d) {
+        header(d, QStringLiteral("0000001"));
+        newItem<TPujPolEdit>(kKarta, QStringLiteral("4"));
+        cislo = d.LabelCislo->text();
+        bool zustal = false;
+        item<TPujPolEdit>(QString(), QString::fromLatin1(c.nove), &zustal);
+        press(Qt::Key_F4);
+        EXPECT_EQ(zustal, !c.prijato);
+        kusy = data.DokladObsah["DOK_KUS"].asFloat();
+        radek = data.DokladObsah["DOK_PCC"].asFloat();
+        press(Qt::Key_Escape);
+      });
+      press(Qt::Key_F2);
+    });
+    EXPECT_EQ(journal(cislo), c.zapisy);
+    EXPECT_DOUBLE_EQ(balance("0000001"), c.ucet);
+    EXPECT_DOUBLE_EQ(figures(kKarta).sorPuj, c.ucet);
+    const double ocekavane = c.prijato ? QString::fromLatin1(c.nove).toDouble() : 4.0;
+    EXPECT_DOUBLE_EQ(kusy, ocekavane);
+    EXPECT_DOUBLE_EQ(radek, ocekavane * 7.5);
+    // Back to a clean card for the next case.
+    if (c.ucet != 0) {
+      ASSERT_TRUE(data.ZapisPohybuZap(QStringLiteral("0000001"), QStringLiteral("001"),
+                                      QString(), kKarta, QStringLiteral("X"),
+                                      QStringLiteral("001"), 0, 0, -c.ucet, QDate(2026, 12, 15)));
+    }
+  }
+}
+
+TEST_F(Loans, ClosingKeepsAHeaderOnlyOnceTheLoanIsNumbered) {
+  struct Case {
+    const char* jak;
+    bool polozka;  // F2 pressed, the editor cancelled
+    qint64 hlavicek;
+    const char* citac;
+  } cases[] = {{"Esc before any item", false, 0, "41"},
+               {"first item cancelled", true, 1, "42"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jak);
+    overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
+      document<TDokladZapujcka>([&](TDokladZapujcka& d) {
+        header(d, QStringLiteral("0000001"));
+        typeInto(d.DBEditLumeta5, QStringLiteral("1AB 2345"));
+        if (c.polozka) {
+          expectWindow("TPujPolEdit", [](QDialog&) { press(Qt::Key_Escape); });
+          press(Qt::Key_F2);
+        }
+        press(Qt::Key_Escape);
+      });
+      press(Qt::Key_F2);
+    });
+    EXPECT_EQ(rowCount(QStringLiteral("PUJ")), c.hlavicek);
+    EXPECT_EQ(counter("CIS_PUJ"), QString::fromLatin1(c.citac));
+    if (c.hlavicek) {
+      const Values h = stored("PUJ", QStringLiteral("0000000042"));
+      EXPECT_EQ(h["HLA_SPZ"].toString(), QStringLiteral("1AB 2345"));
+      EXPECT_TRUE(journal(QStringLiteral("0000000042")).isEmpty());
+    }
+  }
+}
+
+TEST_F(Loans, CustomerWithoutRentalPriceListIsRefused) {
+  QStringList zpravy;
+  bool fokus = false;
+  overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
+    document<TDokladZapujcka>([&](TDokladZapujcka& d) {
+      typeInto(d.DBEditLumeta1, QStringLiteral("0000003"));
+      zpravy = messages();
+      fokus = d.DBEditLumeta1->hasFocus();
+      press(Qt::Key_F2);  // no price list: no number, no editor
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+  });
+  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("U odběratele není zadán ceník !")});
+  EXPECT_TRUE(fokus);
+  EXPECT_EQ(counter("CIS_PUJ"), QStringLiteral("41"));
+  EXPECT_EQ(rowCount(QStringLiteral("PUJ")), 0);
+}
+
+// A table of the store refusing every insert or update, as a table held
+// by another station or a full disk would.
+// An empty table name drops the lock again.
+void refuse(const QString& folder, const char* table, const char* op) {
+  sqlite3* db = nullptr;
+  const QByteArray path = (folder + QStringLiteral("/dravix.db")).toUtf8();
+  ASSERT_EQ(sqlite3_open(path.constData(), &db), SQLITE_OK);
+  const QByteArray sql =
+      *table ? QStringLiteral("CREATE TRIGGER zamek BEFORE %1 ON \"%2\" BEGIN "
+                              "SELECT RAISE(ABORT, 'uzamčeno'); END;")
+                   .arg(QString::fromLatin1(op), QString::fromLatin1(table))
+                   .toUtf8()
+             : QByteArray("DROP TRIGGER zamek;");
+  char* err = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err), SQLITE_OK)
+      << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(db);
+}
+
+TEST_F(Loans, FailedWritesLeaveNoHalfWrittenLoan) {
+  struct Case {
+    const char* tabulka;
+    const char* operace;
+    QStringList zpravy;
+    const char* citac;
+    qint64 hlavicek;
+    bool editor;
+  } cases[] = {
+      // The number and the header are stored together or not at all.
+      {"PUJ0001", "INSERT", {"Osetreni vyjimky"}, "41", 0, false},
+      {"Cis0001", "UPDATE", {"Osetreni vyjimky"}, "41", 0, false},
+      // A refused posting drops the new item with a message.
+      {"ZAP0001", "INSERT", {"Nepotvrzen zápis do karty"}, "42", 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tabulka);
+    ui::Modal::reset();
+    refuse(dir.path(), c.tabulka, c.operace);
+    bool editor = false;
+    QStringList zpravy;
+    double obsah = -1;
+    QString citac, cisloPoOdemceni;
+    qint64 hlavicek = -1, zapisu = -1;
+    bool ucet = true;
+    double pujceno = -1;
+    overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
+      document<TDokladZapujcka>([&](TDokladZapujcka& d) {
+        header(d, QStringLiteral("0000001"));
+        ui::Messages::clearRecorded();
+        if (c.editor) newItem<TPujPolEdit>(kKarta, QStringLiteral("3"));
+        else press(Qt::Key_F2);
+        editor = ui::Modal::shown().contains(QStringLiteral("TPujPolEdit"));
+        zpravy = messages();
+        obsah = data.DokladObsah.totalRows();
+        citac = counter("CIS_PUJ");
+        hlavicek = rowCount(QStringLiteral("PUJ"));
+        zapisu = rowCount(QStringLiteral("ZAP"));
+        ucet = !account(QStringLiteral("0000001"), QStringLiteral("001"), kKarta).isEmpty();
+        pujceno = figures(kKarta).sorPuj;
+        // Once the store takes writes again the typed loan goes on.
+        refuse(dir.path(), "", "");
+        newItem<TPujPolEdit>(kKarta, QStringLiteral("3"));
+        cisloPoOdemceni = d.LabelCislo->text();
+        press(Qt::Key_Escape);
+      });
+      press(Qt::Key_F2);
+    });
+    QStringList ocekavane;
+    for (const QString& z : c.zpravy) ocekavane << z;
+    EXPECT_EQ(zpravy, ocekavane);
+    EXPECT_EQ(editor, c.editor);
+    EXPECT_EQ(obsah, 0);
+    EXPECT_EQ(citac, QString::fromLatin1(c.citac));
+    EXPECT_EQ(hlavicek, c.hlavicek);
+    EXPECT_EQ(zapisu, 0);
+    EXPECT_FALSE(ucet);
+    EXPECT_DOUBLE_EQ(pujceno, 0);
+    EXPECT_EQ(cisloPoOdemceni, QStringLiteral("0000000042"));
+    EXPECT_EQ(journal(cisloPoOdemceni), QStringList{QStringLiteral("001 000123 3")});
+    EXPECT_DOUBLE_EQ(figures(kKarta).sorPuj, 3);
+    // The next case starts from the same store.
+    for (const char* key : {"PUJ", "ZAP", "SKP"}) {
+      db::Table t(data.database(), QString::fromLatin1(key));
+      ASSERT_TRUE(t.open());
+      for (t.first(); !t.eof();) ASSERT_TRUE(t.remove());
+    }
+    setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_PUJ", 0.0}});
+    db::Table cis(data.database(), QStringLiteral("CIS"));
+    ASSERT_TRUE(cis.open());
+    cis.first();
+    cis.edit();
+    cis["CIS_PUJ"] = QStringLiteral("41");
+    ASSERT_TRUE(cis.post());
+  }
+}
+
+// ---------------------------------------------------------------- returns
+
+class Returns : public ZapFixture {
+ protected:
+  void SetUp() override {
+    ZapFixture::SetUp();
+    // The site holds 5 pieces.
+    ASSERT_TRUE(data.ZapisPohybuZap(QStringLiteral("0000001"), QStringLiteral("001"),
+                                    QStringLiteral("Stavba"), kKarta, QStringLiteral("0000000041"),
+                                    QStringLiteral("001"), 0, 0, 5, QDate(2026, 12, 1)));
+  }
+};
+
+TEST_F(Returns, ReturnIsLimitedByTheSiteAccount) {
+  struct Case {
+    const char* kusy;
+    const char* oprava;  // nullptr: no correction
+    bool prijato, opravaPrijata;
+    QStringList zapisy;
+    double ucet;
+  } cases[] = {
+      {"6", nullptr, false, false, {}, 5.0},
+      {"5", nullptr, true, false, {"002 000123 -5"}, 0.0},
+      {"3", "5", true, true, {"002 000123 -3", "004 000123 -2"}, 0.0},
+      {"3", "6", true, false, {"002 000123 -3"}, 2.0},
+      {"3", "0", true, true, {"002 000123 -3", "004 000123 3"}, 5.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kusy) + "/" + (c.oprava ? c.oprava : "-"));
+    QString cislo;
+    bool zustal = false, opravaZustala = false;
+    overview<TZapVratkyPrehled>([&](TZapVratkyPrehled&) {
+      document<TDokladZapVratka>([&](TDokladZapVratka& d) {
+        header(d, QStringLiteral("0000001"));
+        newItem<TZapVraPolEdit>(kKarta, QString::fromLatin1(c.kusy), &zustal);
+        cislo = d.LabelCislo->text();
+        if (c.oprava) {
+          item<TZapVraPolEdit>(QString(), QString::fromLatin1(c.oprava), &opravaZustala);
+          press(Qt::Key_F4);
+        }
+        press(Qt::Key_Escape);
+      });
+      press(Qt::Key_F2);
+    });
+    EXPECT_EQ(zustal, !c.prijato);
+    if (c.oprava) {
+      EXPECT_EQ(opravaZustala, !c.opravaPrijata);
+    }
+    EXPECT_EQ(cislo, QStringLiteral("0000000018"));
+    EXPECT_EQ(journal(cislo), c.zapisy);
+    EXPECT_DOUBLE_EQ(balance("0000001"), c.ucet);
+    EXPECT_DOUBLE_EQ(figures(kKarta).sorPuj, c.ucet);
+    // Back to a site holding 5 and the counter at 17 for the next case.
+    if (c.ucet != 5) {
+      ASSERT_TRUE(data.ZapisPohybuZap(QStringLiteral("0000001"), QStringLiteral("001"),
+                                      QString(), kKarta, QStringLiteral("X"),
+                                      QStringLiteral("001"), 0, 0, 5 - c.ucet, QDate(2026, 12, 1)));
+    }
+    db::Table cis(data.database(), QStringLiteral("CIS"));
+    ASSERT_TRUE(cis.open());
+    cis.first();
+    cis.edit();
+    cis["CIS_VRA"] = QStringLiteral("17");
+    ASSERT_TRUE(cis.post());
+    db::Table vra(data.database(), QStringLiteral("VRA"));
+    ASSERT_TRUE(vra.open());
+    for (vra.first(); !vra.eof();) ASSERT_TRUE(vra.remove());
+    db::Table zap(data.database(), QStringLiteral("ZAP"));
+    ASSERT_TRUE(zap.open());
+    zap.setIndex(QStringLiteral("DOK"));
+    zap.setRange({cislo}, {cislo});
+    for (zap.first(); !zap.eof();) ASSERT_TRUE(zap.remove());
+  }
+}
+
+TEST_F(Returns, ReopenedReturnShowsReturnedPiecesPositive) {
+  QStringList obsah;
+  bool zamceno = false;
+  overview<TZapVratkyPrehled>([&](TZapVratkyPrehled&) {
+    document<TDokladZapVratka>([&](TDokladZapVratka& d) {
+      header(d, QStringLiteral("0000001"));
+      newItem<TZapVraPolEdit>(kKarta, QStringLiteral("4"));
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+    document<TDokladZapVratka>([&](TDokladZapVratka& d) {
+      zamceno = !d.DBEditLumeta1->isEnabled() && !d.DBEditLumeta4->isEnabled() &&
+                !d.NovyDoklad && d.DokladUlozen;
+      mem::MemTable& o = data.DokladObsah;
+      for (o.first(); !o.eof(); o.next())
+        obsah << o["DOK_KAV"].asString() + QLatin1Char(' ') +
+                     QString::number(o["DOK_KUS"].asFloat()) + QLatin1Char(' ') +
+                     QString::number(o["DOK_PC1"].asFloat());
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F4);
+  });
+  EXPECT_TRUE(zamceno);
+  EXPECT_EQ(obsah, QStringList{QStringLiteral("000123 4 7.5")});  // price list "C": SOR_PC3
+  EXPECT_DOUBLE_EQ(balance("0000001"), 1.0);
+}
+
+// ---------------------------------------------------------------- rights
+
+TEST_F(Loans, RightsDecideNewCorrectionAndSupplementaryDataByDate) {
+  struct Case {
+    int typ;
+    bool dnes;
+    bool pravoNovy, pravoOprava;
+    bool f4, f11;
+  } cases[] = {
+      {1, true, true, false, true, true},    {1, true, false, true, false, false},
+      {1, false, false, true, true, true},   {1, false, true, false, false, false},
+      {2, true, true, false, true, true},    {2, true, false, true, false, false},
+      {2, false, false, true, true, true},   {2, false, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.typ << (c.dnes ? " today " : " earlier ")
+                                      << c.pravoNovy << c.pravoOprava);
+    const bool zap = c.typ == 1;
+    grant(zap ? "020" : "022", c.pravoNovy);
+    grant(zap ? "021" : "023", c.pravoOprava);
+    const char* key = zap ? "PUJ" : "VRA";
+    {
+      db::Table t(data.database(), QString::fromLatin1(key));
+      ASSERT_TRUE(t.open());
+      for (t.first(); !t.eof();) ASSERT_TRUE(t.remove());
+    }
+    storedHeader(key, "0000000007", "0000001",
+                 c.dnes ? QDate(2026, 12, 15) : QDate(2026, 12, 10));
+    ui::Modal::reset();
+    bool f2Povolen = false, f4Povolen = false;
+    auto act = [&](TZapPrehled& o) {
+      f2Povolen = o.Button1->isEnabled();
+      f4Povolen = o.Button2->isEnabled();
+      // Every window opened from here is closed at once.
+      ui::Modal::setScript([](QDialog&) { return int(ui::mrCancel); });
+      press(Qt::Key_F2);
+      press(Qt::Key_F4);
+      press(Qt::Key_F11);
+    };
+    if (zap) overview<TZapujckyPrehled>(act);
+    else overview<TZapVratkyPrehled>(act);
+    const QStringList okna = ui::Modal::shown();
+    const QString doklad = zap ? "TDokladZapujcka" : "TDokladZapVratka";
+    EXPECT_EQ(f2Povolen, c.pravoNovy);
+    EXPECT_EQ(f4Povolen, c.f4);
+    // F2 opens the document only with the create right, F4 by the date.
+    EXPECT_EQ(okna.count(doklad), int(c.pravoNovy) + int(c.f4));
+    EXPECT_EQ(okna.contains(zap ? "TPujDoplForm" : "TVraDoplForm"), c.f11);
+    EXPECT_EQ(rowCount(QString::fromLatin1(key)), 1);  // a cancelled new one leaves nothing
+  }
+}
+
+TEST_F(Loans, SupplementaryDataAreStoredOnlyWithZapis) {
+  storedHeader("PUJ", "0000000007", "0000001", QDate(2026, 12, 15));
+  struct Case {
+    bool zapis;
+    const char* zakazka;
+    bool man;
+  } cases[] = {{false, "", true}, {true, "Z-17", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zapis);
+    overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
+      expectWindow<TPujDoplForm>("TPujDoplForm", [&](TPujDoplForm& f) {
+        EXPECT_EQ(f.windowTitle(), QString::fromUtf8("Doplňkové údaje zápůjčky"));
+        typeInto(f.DBEditLumeta1, QStringLiteral("Z-17"), Qt::Key_unknown);
+        QTest::mouseClick(f.CheckBox1, Qt::LeftButton);
+        if (c.zapis) click(f.Button1);
+        else press(Qt::Key_Escape);
+      });
+      press(Qt::Key_F11);
+    });
+    const Values h = stored("PUJ", QStringLiteral("0000000007"));
+    EXPECT_EQ(h["HLA_DO3"].toString(), QString::fromLatin1(c.zakazka));
+    EXPECT_EQ(h["HLA_MAN"].toBool(), c.man);
+  }
+}
+
+// ---------------------------------------------------------------- printing
+
+TEST_F(Returns, PrintFromTheDocumentClosesItAndRecordsTheReport) {
+  struct Case {
+    int typ;
+    bool potvrdit;
+    int sestava;
+    const char* cislo;
+  } cases[] = {{1, false, 0, "0000000042"},
+               {1, true, 29, "0000000043"},
+               {2, true, 30, "0000000018"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.typ << c.potvrdit);
+    sestavy->Behy.clear();
+    int vysledek = ui::mrNone;
+    auto tisk = [&](TDokladZap& d) {
+      header(d, QStringLiteral("0000001"));
+      if (c.typ == 1) newItem<TPujPolEdit>(kKarta, QStringLiteral("2"));
+      else newItem<TZapVraPolEdit>(kKarta, QStringLiteral("2"));
+      expectWindow<TVyberTiskuDokladu>("TVyberTiskuDokladu", [&](TVyberTiskuDokladu& t) {
+        if (c.potvrdit) click(t.Button2);
+        else press(Qt::Key_Escape);
+      });
+      press(Qt::Key_F8);
+      vysledek = d.modalResult();
+    };
+    if (c.typ == 1)
+      overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
+        document<TDokladZapujcka>([&](TDokladZapujcka& d) { tisk(d); });
+        press(Qt::Key_F2);
+      });
+    else
+      overview<TZapVratkyPrehled>([&](TZapVratkyPrehled&) {
+        document<TDokladZapVratka>([&](TDokladZapVratka& d) { tisk(d); });
+        press(Qt::Key_F2);
+      });
+    EXPECT_EQ(vysledek, int(ui::mrOk));  // closed, and the numbered header kept
+    EXPECT_FALSE(stored(c.typ == 1 ? "PUJ" : "VRA", QString::fromLatin1(c.cislo)).isEmpty());
+    if (!c.potvrdit) {
+      EXPECT_TRUE(sestavy->Behy.isEmpty());
+    } else {
+      ASSERT_EQ(sestavy->Behy.size(), 1);
+      EXPECT_EQ(sestavy->Behy[0].parametry.CisloSestavy, c.sestava);
+      EXPECT_EQ(sestavy->Behy[0].doklad, QString::fromLatin1(c.cislo));
+      EXPECT_EQ(sestavy->Behy[0].obsah, QStringList{QStringLiteral("000123;2;7,5")});
+    }
+  }
+}
+
+TEST_F(Returns, PrintFromTheOverviewRebuildsTheContentFromTheJournal) {
+  storedHeader("PUJ", "0000000041", "0000001", QDate(2026, 12, 1));
+  overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
+    expectWindow<TVyberTiskuDokladu>("TVyberTiskuDokladu",
+                                     [](TVyberTiskuDokladu& t) { click(t.Button2); });
+    press(Qt::Key_F8, Qt::ShiftModifier);
+  });
+  ASSERT_EQ(sestavy->Behy.size(), 1);
+  EXPECT_EQ(sestavy->Behy[0].parametry.CisloSestavy, 29);
+  EXPECT_EQ(sestavy->Behy[0].doklad, QStringLiteral("0000000041"));
+  EXPECT_EQ(sestavy->Behy[0].obsah, QStringList{QStringLiteral("000123;5;7,5")});
+  EXPECT_EQ(data.DokladObsah.totalRows(), 0);  // emptied again
+}
+
+}  // namespace
