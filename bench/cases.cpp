@@ -9,202 +9,95 @@
 #include <fstream>
 #include <random>
 
+#include "bench/kit.h"
 #include "bench/rawdb.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
+#include "platform/ui/messages.h"
 
 namespace bench {
 namespace {
 
-constexpr size_t kKeys = 4096;  // random keys cycled through by the point cases
-constexpr size_t kMask = kKeys - 1;
-
-struct Key {
-  QString q;      // for the table layer
-  std::string s;  // for the raw statement (UTF-8)
-};
-
-struct Account {
-  Key ext, pos, kav;
-};
-
-struct Keys {
-  std::vector<Key> cards;     // existing card numbers
-  std::vector<Key> prefixes;  // starts of item names, some in capitals
-  std::vector<Account> accounts;
-};
-
 Key key(const std::string& s) { return {QString::fromStdString(s), s}; }
 
-Keys makeKeys(RawDb& raw, const StoreSizes& z);
-// The keys of the run, made once.
-const Keys& theKeys(Env& e) {
-  static const Keys keys = makeKeys(*e.raw, e.sizes);
-  return keys;
-}
-
-Keys makeKeys(RawDb& raw, const StoreSizes& z) {
-  Keys k;
+std::shared_ptr<const Keys> makeKeys(Raw& raw, const StoreSizes& z) {
+  auto k = std::make_shared<Keys>();
   std::mt19937 rnd(7);
-  for (size_t i = 0; i < kKeys; ++i) k.cards.push_back(key(cardNumber(1 + int(rnd() % unsigned(z.cards)))));
+  for (size_t i = 0; i < kKeys; ++i) k->cards.push_back(key(cardNumber(1 + int(rnd() % unsigned(z.cards)))));
 
-  std::vector<std::string> names;
-  sqlite3_stmt* st = raw.prepare("SELECT \"SOR_NAC\" FROM \"Sor0001\"");
-  while (sqlite3_step(st) == SQLITE_ROW)
-    names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-  sqlite3_reset(st);
+  Stmt& names = raw.prepare("SELECT \"SOR_NAC\" FROM \"Sor0001\" ORDER BY \"_rid\"", true);
+  const long n = names.run();
   for (size_t i = 0; i < kKeys; ++i) {
-    QString n = QString::fromStdString(names[rnd() % names.size()]);
-    n.truncate(2 + int(rnd() % 7));
-    if (i % 3 == 0) n = n.toUpper();  // names are searched typed in capitals too
-    k.prefixes.push_back({n, n.toStdString()});
+    QString s = QString::fromStdString(names.get(int(rnd() % unsigned(n)), 0).s);
+    s.truncate(2 + int(rnd() % 7));
+    if (i % 3 == 0) s = s.toUpper();  // names are searched typed in capitals too
+    k->prefixes.push_back({s, s.toStdString()});
   }
 
-  std::vector<Account> all;
-  st = raw.prepare("SELECT \"SKL_EXT\", \"SKL_POS\", \"SKL_KAV\" FROM \"Skp0001\"");
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    auto col = [&](int i) { return key(reinterpret_cast<const char*>(sqlite3_column_text(st, i))); };
-    all.push_back({col(0), col(1), col(2)});
+  Stmt& acc = raw.prepare("SELECT \"SKL_EXT\", \"SKL_POS\", \"SKL_KAV\" FROM \"Skp0001\" ORDER BY \"_rid\"", true);
+  const long m = acc.run();
+  for (size_t i = 0; i < kKeys; ++i) {
+    const int r = int(rnd() % unsigned(m));
+    k->accounts.push_back({key(acc.get(r, 0).s), key(acc.get(r, 1).s), key(acc.get(r, 2).s)});
   }
-  sqlite3_reset(st);
-  for (size_t i = 0; i < kKeys; ++i) k.accounts.push_back(all[rnd() % all.size()]);
+  names.clear();
+  acc.clear();
   return k;
 }
 
-// ORDER BY of the table layer for an index: its fields, then the row identity.
-std::string orderBy(std::initializer_list<const char*> cols) {
-  std::string s = " ORDER BY ";
-  bool firstCol = true;
-  for (const char* c : cols) {
-    if (!firstCol) s += ", ";
-    s += c;
-    firstCol = false;
-  }
-  return s;
-}
+// ---- point lookups: findKey, findNearest
 
-void finish(benchmark::State& st, long misses, double sink) {
-  benchmark::DoNotOptimize(sink);
-  if (misses) st.SkipWithError(("keys not found: " + std::to_string(misses)).c_str());
-}
+struct Lookup {
+  const char* table;
+  const char* index;
+  std::vector<Key> Keys::*keys;
+  bool nearest;       // findNearest (a miss is no error)
+  const char* field;  // read after each lookup
+  bool number;
+};
 
-// ---- findKey
-
-void findKeySorOurs(benchmark::State& st, Env& e, const Keys& k) {
-  db::Table t(*e.d, "SOR");
-  t.setIndex("KAV");
+void lookupOurs(benchmark::State& st, Env& e, const Lookup& l) {
+  const std::vector<Key>& keys = keysOf(e).*l.keys;
+  db::Table t(*e.d, QString::fromLatin1(l.table));
+  t.setIndex(QString::fromLatin1(l.index));
   t.open();
   size_t i = 0;
   long misses = 0;
   double sink = 0;
   for (auto _ : st) {
-    if (!t.findKey({k.cards[i++ & kMask].q})) ++misses;
-    sink += t["SOR_NAC"].asString().size();
+    const QString& k = keys[i++ & kMask].q;
+    if (l.nearest) t.findNearest({k});
+    else if (!t.findKey({k})) ++misses;
+    sink += l.number ? t[l.field].asFloat() : double(t[l.field].asString().size());
   }
   finish(st, misses, sink);
 }
 
-void findKeySorRaw(benchmark::State& st, Env& e, const Keys& k) {
-  RawDb& r = *e.raw;
-  sqlite3_stmt* q = r.prepare("SELECT " + r.selectList("Sor0001") +
-                              " FROM \"Sor0001\" WHERE \"SOR_KAV\" = ?1" +
-                              orderBy({"\"SOR_KAV\"", "\"_rid\""}) + " LIMIT 1");
+// One statement with the key as its parameter, every row read: the raw side
+// of the lookups and of the range.
+void keyedRaw(benchmark::State& st, Env& e, std::vector<Key> Keys::*keysOfKind, const std::string& sql,
+              bool mustFind) {
+  const std::vector<Key>& keys = keysOf(e).*keysOfKind;
+  Stmt& q = e.raw->prepare(sql);
   size_t i = 0;
   long misses = 0;
   double sink = 0;
   for (auto _ : st) {
-    bindText(q, 1, k.cards[i++ & kMask].s);
-    if (sqlite3_step(q) == SQLITE_ROW) sink += readAllColumns(q);
-    else ++misses;
-    sqlite3_reset(q);
+    q.text(1, keys[i++ & kMask].s);
+    if (q.run(sink) <= 0 && mustFind) ++misses;
   }
   finish(st, misses, sink);
 }
 
-// Non-unique index, leading field only: the first journal row of a card.
-void findKeyDenOurs(benchmark::State& st, Env& e, const Keys& k) {
-  db::Table t(*e.d, "DEN");
-  t.setIndex("KAV");
-  t.open();
-  size_t i = 0;
-  long misses = 0;
-  double sink = 0;
-  for (auto _ : st) {
-    if (!t.findKey({k.cards[i++ & kMask].q})) ++misses;
-    sink += t["DEN_KUS"].asFloat();
-  }
-  finish(st, misses, sink);
+std::string selectAll(Raw& r, const std::string& table) {
+  return "SELECT " + r.selectList(table) + " FROM " + quote(table);
 }
 
-void findKeyDenRaw(benchmark::State& st, Env& e, const Keys& k) {
-  RawDb& r = *e.raw;
-  sqlite3_stmt* q = r.prepare(
-      "SELECT " + r.selectList("Den0001") + " FROM \"Den0001\" WHERE \"DEN_KAV\" = ?1" +
-      orderBy({"\"DEN_KAV\"", "\"DEN_IND\"", "\"DEN_DAT\"", "\"DEN_RAD\""}) + " LIMIT 1");
-  size_t i = 0;
-  long misses = 0;
-  double sink = 0;
-  for (auto _ : st) {
-    bindText(q, 1, k.cards[i++ & kMask].s);
-    if (sqlite3_step(q) == SQLITE_ROW) sink += readAllColumns(q);
-    else ++misses;
-    sqlite3_reset(q);
-  }
-  finish(st, misses, sink);
-}
-
-// ---- findNearest on the Czech name index
-
-void findNearestOurs(benchmark::State& st, Env& e, const Keys& k) {
-  db::Table t(*e.d, "SOR");
-  t.setIndex("NAC");
-  t.open();
-  size_t i = 0;
-  double sink = 0;
-  for (auto _ : st) {
-    t.findNearest({k.prefixes[i++ & kMask].q});
-    sink += t["SOR_KAV"].asString().size();
-  }
-  finish(st, 0, sink);
-}
-
-void findNearestRaw(benchmark::State& st, Env& e, const Keys& k) {
-  RawDb& r = *e.raw;
-  sqlite3_stmt* q = r.prepare("SELECT " + r.selectList("Sor0001") +
-                              " FROM \"Sor0001\" WHERE \"SOR_NAC\" COLLATE CZ >= ?1" +
-                              orderBy({"\"SOR_NAC\" COLLATE CZ", "\"_rid\""}) + " LIMIT 1");
-  size_t i = 0;
-  double sink = 0;
-  for (auto _ : st) {
-    bindText(q, 1, k.prefixes[i++ & kMask].s);
-    if (sqlite3_step(q) == SQLITE_ROW) sink += readAllColumns(q);
-    sqlite3_reset(q);
-  }
-  finish(st, 0, sink);
-}
+std::vector<Ord> denKav() { return {asc("DEN_KAV"), asc("DEN_IND"), asc("DEN_DAT"), asc("DEN_RAD")}; }
 
 // ---- full scans of the journal
 
-void scanOurs(benchmark::State& st, Env& e, const char* index) {
-  db::Table t(*e.d, "DEN");
-  t.setIndex(QString::fromLatin1(index));
-  t.open();
-  double sink = 0;
-  long rows = 0;
-  for (auto _ : st) {
-    rows = 0;
-    for (t.first(); !t.eof(); t.next()) {
-      sink += t["DEN_KUS"].asFloat();
-      sink += t["DEN_KAV"].asString().size();
-      ++rows;
-    }
-  }
-  if (rows != e.sizes.denRows) st.SkipWithError(("rows " + std::to_string(rows)).c_str());
-  finish(st, 0, sink);
-}
-
-// The same scan with the two fields looked up once instead of by name per row.
-void scanOursByIndex(benchmark::State& st, Env& e, const char* index) {
+void scanOurs(benchmark::State& st, Env& e, const char* index, bool byNumber) {
   db::Table t(*e.d, "DEN");
   t.setIndex(QString::fromLatin1(index));
   t.open();
@@ -214,8 +107,13 @@ void scanOursByIndex(benchmark::State& st, Env& e, const char* index) {
   for (auto _ : st) {
     rows = 0;
     for (t.first(); !t.eof(); t.next()) {
-      sink += t.value(kus).toDouble();
-      sink += t.value(kav).toString().size();
+      if (byNumber) {  // the fields looked up once instead of by name per row
+        sink += t.value(kus).toDouble();
+        sink += double(t.value(kav).toString().size());
+      } else {
+        sink += t["DEN_KUS"].asFloat();
+        sink += double(t["DEN_KAV"].asString().size());
+      }
       ++rows;
     }
   }
@@ -223,28 +121,19 @@ void scanOursByIndex(benchmark::State& st, Env& e, const char* index) {
   finish(st, 0, sink);
 }
 
-void scanRaw(benchmark::State& st, Env& e, const std::string& order) {
-  RawDb& r = *e.raw;
-  sqlite3_stmt* q = r.prepare("SELECT " + r.selectList("Den0001") + " FROM \"Den0001\"" + order);
+void scanRaw(benchmark::State& st, Env& e, const std::vector<Ord>& order) {
+  Stmt& q = e.raw->prepare(selectAll(*e.raw, "Den0001") + e.raw->orderBy(order));
   double sink = 0;
   long rows = 0;
-  for (auto _ : st) {
-    rows = 0;
-    while (sqlite3_step(q) == SQLITE_ROW) {
-      sink += readAllColumns(q);
-      ++rows;
-    }
-    sqlite3_reset(q);
-  }
+  for (auto _ : st) rows = q.stream(sink);
   if (rows != e.sizes.denRows) st.SkipWithError(("rows " + std::to_string(rows)).c_str());
   finish(st, 0, sink);
 }
 
 // ---- range over one card's journal rows
 
-double gRangeRows = 0;  // average rows of one range, for the label
-
-void rangeOurs(benchmark::State& st, Env& e, const Keys& k) {
+void rangeOurs(benchmark::State& st, Env& e) {
+  const Keys& k = keysOf(e);
   db::Table t(*e.d, "DEN");
   t.setIndex("KAV");
   t.open();
@@ -261,26 +150,19 @@ void rangeOurs(benchmark::State& st, Env& e, const Keys& k) {
     }
     ++ranges;
   }
-  gRangeRows = ranges ? double(rows) / double(ranges) : 0;
-  finish(st, 0, sink);
-}
-
-void rangeRaw(benchmark::State& st, Env& e, const Keys& k) {
-  RawDb& r = *e.raw;
-  sqlite3_stmt* q = r.prepare(
-      "SELECT " + r.selectList("Den0001") + " FROM \"Den0001\" WHERE \"DEN_KAV\" = ?1" +
-      orderBy({"\"DEN_KAV\"", "\"DEN_IND\"", "\"DEN_DAT\"", "\"DEN_RAD\""}));
-  size_t i = 0;
-  double sink = 0;
-  for (auto _ : st) {
-    bindText(q, 1, k.cards[i++ & kMask].s);
-    while (sqlite3_step(q) == SQLITE_ROW) sink += readAllColumns(q);
-    sqlite3_reset(q);
-  }
+  e.rangeRows = ranges ? double(rows) / double(ranges) : 0;
   finish(st, 0, sink);
 }
 
 // ---- a loan posting: journal row, rental account, card; one transaction
+
+const QDate kPostingDay(2025, 3, 1);
+
+std::string docNumber(int n) {
+  char dok[16];
+  std::snprintf(dok, sizeof dok, "B%09d", n);
+  return dok;
+}
 
 struct PostingTables {
   db::Table zap, skp, sor;
@@ -293,14 +175,13 @@ struct PostingTables {
   }
   // The statements of one posting; false when a key is missing or a post fails.
   bool post(const Account& a, int n) {
-    const QDate day(2025, 3, 1);
     if (!skp.findKey({a.ext.q, a.pos.q, a.kav.q}) || !sor.findKey({a.kav.q})) return false;
     double held = skp["SKL_STA"].asFloat() + 1;
     zap.append();
-    zap["ZAP_DAT"] = day;
+    zap["ZAP_DAT"] = kPostingDay;
     zap["ZAP_OPE"] = "ZAP";
-    zap["ZAP_DOK"] = QStringLiteral("B%1").arg(n, 9, 10, QLatin1Char('0'));
-    zap["ZAP_SKU"] = day;
+    zap["ZAP_DOK"] = QString::fromStdString(docNumber(n));
+    zap["ZAP_SKU"] = kPostingDay;
     zap["ZAP_EXT"] = a.ext.q;
     zap["ZAP_POS"] = a.pos.q;
     zap["ZAP_KAV"] = a.kav.q;
@@ -318,155 +199,116 @@ struct PostingTables {
 };
 
 struct RawPosting {
-  RawDb& r;
-  sqlite3_stmt *ins, *acc, *card;
-  explicit RawPosting(RawDb& raw) : r(raw) {
-    ins = r.prepare(
-        "INSERT INTO \"ZAP0001\" (\"ZAP_DAT\", \"ZAP_OPE\", \"ZAP_DOK\", \"ZAP_SKU\", \"ZAP_EXT\", "
-        "\"ZAP_POS\", \"ZAP_KAV\", \"ZAP_KUS\", \"ZAP_STA\", \"ZAP_IND\") "
-        "VALUES (?1, 'ZAP', ?2, ?1, ?3, ?4, ?5, 1.0, "
-        "(SELECT \"SKL_STA\" + 1 FROM \"Skp0001\" WHERE \"SKL_EXT\" = ?3 AND \"SKL_POS\" = ?4 "
-        "AND \"SKL_KAV\" = ?5), '0')");
-    acc = r.prepare(
-        "UPDATE \"Skp0001\" SET \"SKL_STA\" = \"SKL_STA\" + 1 WHERE \"SKL_EXT\" = ?1 AND "
-        "\"SKL_POS\" = ?2 AND \"SKL_KAV\" = ?3");
-    card = r.prepare("UPDATE \"Sor0001\" SET \"SOR_PUJ\" = \"SOR_PUJ\" + 1 WHERE \"SOR_KAV\" = ?1");
+  Stmt &ins, &acc, &card;
+  explicit RawPosting(Raw& r)
+      : ins(r.prepare(
+            "INSERT INTO \"ZAP0001\" (\"ZAP_DAT\", \"ZAP_OPE\", \"ZAP_DOK\", \"ZAP_SKU\", \"ZAP_EXT\", "
+            "\"ZAP_POS\", \"ZAP_KAV\", \"ZAP_KUS\", \"ZAP_STA\", \"ZAP_IND\") "
+            "VALUES (?1, 'ZAP', ?2, ?1, ?3, ?4, ?5, 1.0, "
+            "(SELECT \"SKL_STA\" + 1 FROM \"Skp0001\" WHERE \"SKL_EXT\" = ?3 AND \"SKL_POS\" = ?4 "
+            "AND \"SKL_KAV\" = ?5), '0')")),
+        acc(r.prepare(
+            "UPDATE \"Skp0001\" SET \"SKL_STA\" = \"SKL_STA\" + 1 WHERE \"SKL_EXT\" = ?1 AND "
+            "\"SKL_POS\" = ?2 AND \"SKL_KAV\" = ?3")),
+        card(r.prepare("UPDATE \"Sor0001\" SET \"SOR_PUJ\" = \"SOR_PUJ\" + 1 WHERE \"SOR_KAV\" = ?1")) {}
+  bool insert(const Account& a, int n) {
+    ins.date(1, kPostingDay);
+    ins.text(2, docNumber(n));
+    ins.text(3, a.ext.s);
+    ins.text(4, a.pos.s);
+    ins.text(5, a.kav.s);
+    return ins.run() >= 0;
   }
   bool post(const Account& a, int n) {
-    char dok[16];
-    std::snprintf(dok, sizeof dok, "B%09d", n);
-    sqlite3_bind_int64(ins, 1, QDate(2025, 3, 1).toJulianDay());
-    sqlite3_bind_text(ins, 2, dok, -1, SQLITE_TRANSIENT);
-    bindText(ins, 3, a.ext.s);
-    bindText(ins, 4, a.pos.s);
-    bindText(ins, 5, a.kav.s);
-    bool ok = sqlite3_step(ins) == SQLITE_DONE;
-    sqlite3_reset(ins);
-    bindText(acc, 1, a.ext.s);
-    bindText(acc, 2, a.pos.s);
-    bindText(acc, 3, a.kav.s);
-    ok = sqlite3_step(acc) == SQLITE_DONE && sqlite3_changes(r.handle()) == 1 && ok;
-    sqlite3_reset(acc);
-    bindText(card, 1, a.kav.s);
-    ok = sqlite3_step(card) == SQLITE_DONE && sqlite3_changes(r.handle()) == 1 && ok;
-    sqlite3_reset(card);
-    return ok;
+    bool ok = insert(a, n);
+    acc.text(1, a.ext.s);
+    acc.text(2, a.pos.s);
+    acc.text(3, a.kav.s);
+    ok = acc.run() >= 0 && acc.changes() == 1 && ok;
+    card.text(1, a.kav.s);
+    return card.run() >= 0 && card.changes() == 1 && ok;
   }
 };
 
 // The statements the table layer issues for the same posting: each findKey
 // reads the whole row, each post writes every column back by row identity.
 struct RawLayerPosting {
-  RawDb& r;
   RawPosting plain;
-  sqlite3_stmt *selAcc, *selCard, *updAcc, *updCard;
-  int accSta = -1, cardPuj = -1;
-  explicit RawLayerPosting(RawDb& raw) : r(raw), plain(raw) {
-    selAcc = r.prepare("SELECT " + r.selectList("Skp0001") +
-                       " FROM \"Skp0001\" WHERE \"SKL_EXT\" = ?1 AND \"SKL_POS\" = ?2 AND "
-                       "\"SKL_KAV\" = ?3" +
-                       orderBy({"\"SKL_EXT\"", "\"SKL_POS\"", "\"SKL_KAV\"", "\"_rid\""}) + " LIMIT 1");
-    selCard = r.prepare("SELECT " + r.selectList("Sor0001") + " FROM \"Sor0001\" WHERE \"SOR_KAV\" = ?1" +
-                        orderBy({"\"SOR_KAV\"", "\"_rid\""}) + " LIMIT 1");
-    updAcc = update("Skp0001", "SKL_STA", accSta);
-    updCard = update("Sor0001", "SOR_PUJ", cardPuj);
-  }
+  int accSta = -1, cardPuj = -1, accColumns = 0, cardColumns = 0;
+  Stmt &selAcc, &selCard, &updAcc, &updCard;
+  explicit RawLayerPosting(Raw& r)
+      : plain(r),
+        selAcc(r.prepare(selectAll(r, "Skp0001") +
+                             " WHERE \"SKL_EXT\" = ?1 AND \"SKL_POS\" = ?2 AND \"SKL_KAV\" = ?3" +
+                             r.orderBy({asc("SKL_EXT"), asc("SKL_POS"), asc("SKL_KAV"), ident("_rid")}) +
+                             " LIMIT 1",
+                         true)),
+        selCard(r.prepare(selectAll(r, "Sor0001") + " WHERE \"SOR_KAV\" = ?1" +
+                              r.orderBy({asc("SOR_KAV"), ident("_rid")}) + " LIMIT 1",
+                          true)),
+        updAcc(update(r, "Skp0001", "SKL_STA", accSta, accColumns)),
+        updCard(update(r, "Sor0001", "SOR_PUJ", cardPuj, cardColumns)) {}
   // UPDATE t SET <every column> WHERE _rid = ?1; changed: column of `field`.
-  sqlite3_stmt* update(const std::string& table, const std::string& field, int& changed) {
+  static Stmt& update(Raw& r, const std::string& table, const std::string& field, int& changed,
+                      int& count) {
     std::string sets;
     auto cols = r.columns(table);
+    count = int(cols.size());
     for (size_t i = 1; i < cols.size(); ++i) {
       if (i > 1) sets += ", ";
-      sets += quote(cols[i].name) + " = ?" + std::to_string(i + 1);
-      if (cols[i].name == field) changed = int(i);
+      sets += quote(cols[i]) + " = ?" + std::to_string(i + 1);
+      if (cols[i] == field || cols[i] == lowerCase(field)) changed = int(i);
     }
     return r.prepare("UPDATE " + quote(table) + " SET " + sets + " WHERE \"_rid\" = ?1");
   }
+  static std::string lowerCase(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  }
   // Reads the row by key and writes it back whole with one column raised by 1.
-  static bool rewrite(sqlite3_stmt* sel, sqlite3_stmt* upd, int changed) {
-    if (sqlite3_step(sel) != SQLITE_ROW) {
-      sqlite3_reset(sel);
-      return false;
-    }
-    readAllColumns(sel);
-    const int n = sqlite3_column_count(sel);
-    sqlite3_bind_int64(upd, 1, sqlite3_column_int64(sel, 0));
-    for (int i = 1; i < n; ++i) sqlite3_bind_value(upd, i + 1, sqlite3_column_value(sel, i));
-    sqlite3_bind_double(upd, changed + 1, sqlite3_column_double(sel, changed) + 1);
-    sqlite3_reset(sel);
-    bool ok = sqlite3_step(upd) == SQLITE_DONE;
-    sqlite3_reset(upd);
-    return ok;
+  static bool rewriteAll(Stmt& sel, Stmt& upd, int changed, int columns) {
+    if (sel.run() != 1) return false;
+    for (int i = 0; i < columns; ++i) upd.value(i + 1, sel.get(0, i));
+    upd.real(changed + 1, sel.number(0, changed) + 1);
+    return upd.run() >= 0 && upd.changes() == 1;
   }
   bool post(const Account& a, int n) {
-    bindText(selAcc, 1, a.ext.s);
-    bindText(selAcc, 2, a.pos.s);
-    bindText(selAcc, 3, a.kav.s);
-    bindText(selCard, 1, a.kav.s);
-    char dok[16];
-    std::snprintf(dok, sizeof dok, "B%09d", n);
-    sqlite3_stmt* ins = plain.ins;
-    sqlite3_bind_int64(ins, 1, QDate(2025, 3, 1).toJulianDay());
-    sqlite3_bind_text(ins, 2, dok, -1, SQLITE_TRANSIENT);
-    bindText(ins, 3, a.ext.s);
-    bindText(ins, 4, a.pos.s);
-    bindText(ins, 5, a.kav.s);
-    bool ok = sqlite3_step(ins) == SQLITE_DONE;
-    sqlite3_reset(ins);
-    ok = rewrite(selAcc, updAcc, accSta) && ok;
-    return rewrite(selCard, updCard, cardPuj) && ok;
+    selAcc.text(1, a.ext.s);
+    selAcc.text(2, a.pos.s);
+    selAcc.text(3, a.kav.s);
+    selCard.text(1, a.kav.s);
+    bool ok = plain.insert(a, n);
+    ok = rewriteAll(selAcc, updAcc, accSta, accColumns) && ok;
+    return rewriteAll(selCard, updCard, cardPuj, cardColumns) && ok;
   }
 };
 
-// Appended loan rows are removed afterwards, so that every run sees the same store.
-struct ZapKeeper {
-  RawDb& r;
-  long long top;
-  explicit ZapKeeper(RawDb& raw)
-      : r(raw), top(raw.scalar("SELECT IFNULL(MAX(\"ZAP_RAD\"), 0) FROM \"ZAP0001\"")) {}
-  ~ZapKeeper() {
-    try {
-      r.exec("DELETE FROM \"ZAP0001\" WHERE \"ZAP_RAD\" > " + std::to_string(top));
-    } catch (...) {
-    }
-  }
-};
-
-void postingOurs(benchmark::State& st, Env& e, const Keys& k, int perTx) {
-  ZapKeeper keep(*e.raw);
+void postingOurs(benchmark::State& st, Env& e, int perTx) {
+  const Keys& k = keysOf(e);
   PostingTables p(*e.d);
   size_t i = 0;
-  long failed = 0;
-  int n = 0;
-  for (auto _ : st) {
+  postings(st, e, keepLoans, [&](int n) {
     db::Transaction outer(*e.d);
+    bool ok = true;
     for (int j = 0; j < perTx; ++j) {
       db::Transaction tx(*e.d);  // joins the outer one
-      if (!p.post(k.accounts[i++ & kMask], ++n) || !tx.commit()) ++failed;
+      ok = p.post(k.accounts[i++ & kMask], n * perTx + j) && tx.commit() && ok;
     }
-    if (!outer.commit()) ++failed;
-  }
-  if (failed) st.SkipWithError(("postings failed: " + std::to_string(failed)).c_str());
+    return outer.commit() && ok;
+  });
 }
 
 template <class Poster>
-void postingRaw(benchmark::State& st, Env& e, const Keys& k, int perTx) {
-  ZapKeeper keep(*e.raw);
+void postingRaw(benchmark::State& st, Env& e, int perTx) {
+  const Keys& k = keysOf(e);
   Poster p(*e.raw);
-  sqlite3_stmt* begin = e.raw->prepare("BEGIN IMMEDIATE");
-  sqlite3_stmt* commit = e.raw->prepare("COMMIT");
   size_t i = 0;
-  long failed = 0;
-  int n = 0;
-  for (auto _ : st) {
-    sqlite3_step(begin);
-    sqlite3_reset(begin);
-    for (int j = 0; j < perTx; ++j)
-      if (!p.post(k.accounts[i++ & kMask], ++n)) ++failed;
-    if (sqlite3_step(commit) != SQLITE_DONE) ++failed;
-    sqlite3_reset(commit);
-  }
-  if (failed) st.SkipWithError(("postings failed: " + std::to_string(failed)).c_str());
+  postings(st, e, keepLoans, [&](int n) {
+    e.raw->begin();
+    bool ok = true;
+    for (int j = 0; j < perTx; ++j) ok = p.post(k.accounts[i++ & kMask], n * perTx + j) && ok;
+    return e.raw->commit() && ok;
+  });
 }
 
 // ---- a grid over the journal: count and the first screen; a screen at the end
@@ -486,28 +328,6 @@ void gridFirstOurs(benchmark::State& st, Env& e) {
   finish(st, 0, sink);
 }
 
-std::string denByDate(RawDb& r) {
-  return "SELECT " + r.selectList("Den0001") + " FROM \"Den0001\"" +
-         orderBy({"\"DEN_DAT\"", "\"DEN_RAD\""});
-}
-
-void gridFirstRaw(benchmark::State& st, Env& e) {
-  RawDb& r = *e.raw;
-  sqlite3_stmt* count = r.prepare("SELECT COUNT(*) FROM \"Den0001\"");
-  sqlite3_stmt* page = r.prepare(denByDate(r) + " LIMIT ?1 OFFSET ?2");
-  double sink = 0;
-  for (auto _ : st) {
-    sqlite3_step(count);
-    sink += double(sqlite3_column_int64(count, 0));
-    sqlite3_reset(count);
-    sqlite3_bind_int(page, 1, kScreen);
-    sqlite3_bind_int64(page, 2, 0);
-    while (sqlite3_step(page) == SQLITE_ROW) sink += readAllColumns(page);
-    sqlite3_reset(page);
-  }
-  finish(st, 0, sink);
-}
-
 void gridEndOurs(benchmark::State& st, Env& e) {
   db::Table t(*e.d, "DEN");
   t.setIndex("DAT");
@@ -522,30 +342,36 @@ void gridEndOurs(benchmark::State& st, Env& e) {
   finish(st, 0, sink);
 }
 
-void gridEndRaw(benchmark::State& st, Env& e) {
-  RawDb& r = *e.raw;
-  sqlite3_stmt* page = r.prepare(denByDate(r) + " LIMIT ?1 OFFSET ?2");
-  long long n = r.scalar("SELECT COUNT(*) FROM \"Den0001\"");
+std::string denByDate(Raw& r) {
+  return selectAll(r, "Den0001") + r.orderBy({asc("DEN_DAT"), asc("DEN_RAD")});
+}
+
+// first: COUNT(*) and the first screen; else the screen at the end.
+void gridRaw(benchmark::State& st, Env& e, bool first) {
+  Raw& r = *e.raw;
+  Stmt& count = r.prepare("SELECT COUNT(*) FROM \"Den0001\"", true);
+  Stmt& page = r.prepare(denByDate(r) + " LIMIT ?1 OFFSET ?2");
+  count.run();
+  const long long n = (long long)count.number(0, 0);
   double sink = 0;
   for (auto _ : st) {
-    sqlite3_bind_int(page, 1, kScreen);
-    sqlite3_bind_int64(page, 2, n - kScreen);
-    while (sqlite3_step(page) == SQLITE_ROW) sink += readAllColumns(page);
-    sqlite3_reset(page);
+    if (first) {
+      count.run();
+      sink += count.number(0, 0);
+    }
+    page.integer(1, kScreen);
+    page.integer(2, first ? 0 : n - kScreen);
+    page.run(sink);
   }
   finish(st, 0, sink);
 }
 
 // What the end costs when reached by key from the other side of the index.
 void gridEndKeyset(benchmark::State& st, Env& e) {
-  RawDb& r = *e.raw;
-  sqlite3_stmt* page = r.prepare("SELECT " + r.selectList("Den0001") + " FROM \"Den0001\"" +
-                                 orderBy({"\"DEN_DAT\" DESC", "\"DEN_RAD\" DESC"}) + " LIMIT 40");
+  Raw& r = *e.raw;
+  Stmt& page = r.prepare(selectAll(r, "Den0001") + r.orderBy({dsc("DEN_DAT"), dsc("DEN_RAD")}) + " LIMIT 40");
   double sink = 0;
-  for (auto _ : st) {
-    while (sqlite3_step(page) == SQLITE_ROW) sink += readAllColumns(page);
-    sqlite3_reset(page);
-  }
+  for (auto _ : st) page.run(sink);
   finish(st, 0, sink);
 }
 
@@ -557,6 +383,78 @@ long rssKb() {
 }
 
 }  // namespace
+
+void keepLoans(Keeper& k) {
+  k.journal("ZAP0001", "ZAP_RAD");
+  k.figures("Skp0001", {"SKL_STA"});
+  k.figures("Sor0001", {"SOR_PUJ"});
+}
+
+void checkMessages(benchmark::State& st) {
+  if (ui::Messages::recorded().isEmpty()) return;
+  std::string m = "message shown: " + ui::Messages::texts().first().toStdString();
+  ui::Messages::clearRecorded();
+  st.SkipWithError(m.c_str());
+}
+
+const Keys& keysOf(Env& e) {
+  if (!e.keys) e.keys = makeKeys(*e.raw, e.sizes);
+  return *e.keys;
+}
+
+// ---- Keeper
+
+Keeper::~Keeper() {
+  try {
+    Raw& r = *e_.raw;
+    for (const auto& j : journals_)
+      r.exec("DELETE FROM " + quote(j.table) + " WHERE " + quote(j.id) + " > " + std::to_string(j.top));
+    for (const auto& f : figures_) {
+      auto now = read(f);
+      std::string sets;
+      for (size_t i = 0; i < f.cols.size(); ++i)
+        sets += (i ? ", " : "") + quote(f.cols[i]) + " = ?" + std::to_string(i + 2);
+      Stmt& upd = r.prepare("UPDATE " + quote(f.table) + " SET " + sets + " WHERE \"_rid\" = ?1");
+      r.begin();
+      for (size_t k = 0; k < f.rows.size() && k < now.size(); ++k) {
+        if (f.rows[k] == now[k]) continue;
+        for (size_t i = 0; i < f.rows[k].size(); ++i) upd.value(int(i) + 1, f.rows[k][i]);
+        upd.run();
+      }
+      r.commit();
+    }
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "The store could not be put back: %s\n", ex.what());
+  }
+  // The layer's cursors must not trust what they read before.
+  e_.d->touchAll();
+}
+
+void Keeper::journal(const std::string& table, const std::string& idCol) {
+  journals_.push_back({table, idCol,
+                       e_.raw->scalar("SELECT COALESCE(MAX(" + quote(idCol) + "), 0) FROM " + quote(table))});
+}
+
+std::vector<std::vector<Val>> Keeper::read(const Figures& f) {
+  std::string cols = "\"_rid\"";
+  for (const auto& c : f.cols) cols += ", " + quote(c);
+  Stmt& q = e_.raw->prepare("SELECT " + cols + " FROM " + quote(f.table) + " ORDER BY \"_rid\"", true);
+  const long n = q.run();
+  std::vector<std::vector<Val>> rows;
+  for (long r = 0; r < n; ++r) {
+    std::vector<Val> row;
+    for (size_t c = 0; c <= f.cols.size(); ++c) row.push_back(q.get(int(r), int(c)));
+    rows.push_back(std::move(row));
+  }
+  q.clear();
+  return rows;
+}
+
+void Keeper::figures(const std::string& table, const std::vector<std::string>& cols) {
+  Figures f{table, cols, {}};
+  f.rows = read(f);
+  figures_.push_back(std::move(f));
+}
 
 // VmHWM rather than getrusage's ru_maxrss: Linux carries ru_maxrss over
 // exec, so a child would report its parent's peak.
@@ -574,89 +472,93 @@ long peakKb() {
   return u.ru_maxrss;
 }
 
-void registerCases(Env& e, std::vector<CaseInfo>& cases) {
-  const Keys* k = &theKeys(e);
-  Env* env = &e;
-  using T = CaseInfo::Target;
-  auto add = [&](const std::string& name, auto fn, benchmark::TimeUnit unit, bool scan) {
-    auto* b = benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(unit);
+void defineCase(Env& e, std::vector<CaseInfo>& cases, CaseInfo c, const std::vector<Variant>& variants,
+                benchmark::TimeUnit unit, bool scan) {
+  for (const auto& [name, fn] : variants) {
+    auto* b = benchmark::RegisterBenchmark((e.prefix + c.id + "/" + name).c_str(), fn)->Unit(unit);
     if (scan) b->Iterations(1)->Repetitions(e.scanRepetitions);
     else b->MinTime(e.minTime)->Repetitions(e.repetitions);
-  };
+  }
+  c.id = e.prefix + c.id;
+  c.engine = e.engine;
+  cases.push_back(std::move(c));
+}
 
-  auto point = [&](const char* id, const char* label, auto ours, auto raw, double limit) {
-    cases.push_back({id, label, "", 1, T::Ratio, limit, {}});
-    add(std::string(id) + "/ours", [=](benchmark::State& s) { ours(s, *env, *k); },
-        benchmark::kMicrosecond, false);
-    add(std::string(id) + "/raw", [=](benchmark::State& s) { raw(s, *env, *k); },
-        benchmark::kMicrosecond, false);
+void registerCases(Env& e, std::vector<CaseInfo>& cases) {
+  Env* env = &e;
+  Raw& r = *e.raw;
+  using T = CaseInfo::Target;
+  auto define = [&](CaseInfo c, std::vector<Variant> variants, benchmark::TimeUnit unit,
+                    bool scan = false) { defineCase(e, cases, std::move(c), variants, unit, scan); };
+  auto point = [&](const char* id, const char* label, Lookup l, std::string sql) {
+    define({id, label}, {{"ours", [=](benchmark::State& s) { lookupOurs(s, *env, l); }},
+                         {"raw", [=](benchmark::State& s) { keyedRaw(s, *env, l.keys, sql, !l.nearest); }}},
+           benchmark::kMicrosecond);
   };
-  point("findKey_SOR_KAV", "findKey SOR KAV", findKeySorOurs, findKeySorRaw, 3);
-  point("findKey_DEN_KAV", "findKey DEN KAV (card, first row)", findKeyDenOurs, findKeyDenRaw, 3);
-  point("findNearest_SOR_NAC", "findNearest SOR NAC (Czech)", findNearestOurs, findNearestRaw, 3);
+  point("findKey_SOR_KAV", "findKey SOR KAV", {"SOR", "KAV", &Keys::cards, false, "SOR_NAC", false},
+        selectAll(r, "Sor0001") + " WHERE \"SOR_KAV\" = ?1" + r.orderBy({asc("SOR_KAV"), ident("_rid")}) +
+            " LIMIT 1");
+  point("findKey_DEN_KAV", "findKey DEN KAV (card, first row)",
+        {"DEN", "KAV", &Keys::cards, false, "DEN_KUS", true},
+        selectAll(r, "Den0001") + " WHERE \"DEN_KAV\" = ?1" + r.orderBy(denKav()) + " LIMIT 1");
+  point("findNearest_SOR_NAC", "findNearest SOR NAC (Czech)",
+        {"SOR", "NAC", &Keys::prefixes, true, "SOR_KAV", false},
+        selectAll(r, "Sor0001") + " WHERE \"SOR_NAC\" COLLATE CZ >= ?1" +
+            r.orderBy({cz("SOR_NAC"), ident("_rid")}) + " LIMIT 1");
 
-  auto scan = [&](const char* id, const char* label, const char* index, std::string order) {
-    cases.push_back({id, label, "row", double(e.sizes.denRows), T::Ratio, 3, {}});
-    add(std::string(id) + "/ours", [=](benchmark::State& s) { scanOurs(s, *env, index); },
-        benchmark::kMillisecond, true);
-    add(std::string(id) + "/raw", [=](benchmark::State& s) { scanRaw(s, *env, order); },
-        benchmark::kMillisecond, true);
-    add(std::string(id) + "/ours-by-index", [=](benchmark::State& s) { scanOursByIndex(s, *env, index); },
-        benchmark::kMillisecond, true);
+  auto scan = [&](const char* id, const char* label, const char* index, std::vector<Ord> order) {
+    define({id, label, "row", double(e.sizes.denRows)},
+           {{"ours", [=](benchmark::State& s) { scanOurs(s, *env, index, false); }},
+            {"raw", [=](benchmark::State& s) { scanRaw(s, *env, order); }},
+            {"ours-by-index", [=](benchmark::State& s) { scanOurs(s, *env, index, true); }}},
+           benchmark::kMillisecond, true);
   };
-  scan("scan_DEN", "scan DEN next()", "", orderBy({"\"DEN_RAD\""}));
-  scan("scan_DEN_DAT", "scan DEN next() by DAT", "DAT", orderBy({"\"DEN_DAT\"", "\"DEN_RAD\""}));
+  scan("scan_DEN", "scan DEN next()", "", {ident("DEN_RAD")});
+  scan("scan_DEN_DAT", "scan DEN next() by DAT", "DAT", {asc("DEN_DAT"), asc("DEN_RAD")});
 
-  point("range_DEN_KAV", "range DEN KAV one card", rangeOurs, rangeRaw, 3);
+  {
+    CaseInfo c{"range_DEN_KAV", "range DEN KAV one card"};
+    c.labelSuffix = [env] { return " (" + std::to_string(int(std::lround(env->rangeRows))) + " rows)"; };
+    std::string sql = selectAll(r, "Den0001") + " WHERE \"DEN_KAV\" = ?1" + r.orderBy(denKav());
+    define(c, {{"ours", [=](benchmark::State& s) { rangeOurs(s, *env); }},
+               {"raw", [=](benchmark::State& s) { keyedRaw(s, *env, &Keys::cards, sql, false); }}},
+           benchmark::kMicrosecond);
+  }
 
   auto posting = [&](const char* id, const char* label, int perTx) {
-    cases.push_back({id, label, "", double(perTx), T::Ratio, 2, {}, true});
-    add(std::string(id) + "/ours", [=](benchmark::State& s) { postingOurs(s, *env, *k, perTx); },
-        benchmark::kMicrosecond, false);
-    add(std::string(id) + "/raw", [=](benchmark::State& s) { postingRaw<RawPosting>(s, *env, *k, perTx); },
-        benchmark::kMicrosecond, false);
-    add(std::string(id) + "/layer-sql",
-        [=](benchmark::State& s) { postingRaw<RawLayerPosting>(s, *env, *k, perTx); },
-        benchmark::kMicrosecond, false);
+    CaseInfo c{id, label, "", double(perTx), T::Ratio, 2};
+    c.waitsForDisk = true;
+    define(c, {{"ours", [=](benchmark::State& s) { postingOurs(s, *env, perTx); }},
+               {"raw", [=](benchmark::State& s) { postingRaw<RawPosting>(s, *env, perTx); }},
+               {"layer-sql", [=](benchmark::State& s) { postingRaw<RawLayerPosting>(s, *env, perTx); }}},
+           benchmark::kMicrosecond);
   };
   posting("posting", "loan posting (3 statements, commit)", 1);
   posting("posting_batch", "loan posting, 100 in one transaction", 100);
 
-  auto grid = [&](const char* id, const char* label, auto ours, auto raw, CaseInfo c) {
-    c.id = id;
-    c.label = label;
-    cases.push_back(c);
-    add(std::string(id) + "/ours", [=](benchmark::State& s) { ours(s, *env); },
-        benchmark::kMillisecond, false);
-    add(std::string(id) + "/raw", [=](benchmark::State& s) { raw(s, *env); },
-        benchmark::kMillisecond, false);
-  };
-  grid("grid_first", "grid DEN: open + recordCount + first 40 rows", gridFirstOurs, gridFirstRaw,
-       {{}, {}, "", 1, T::Milliseconds, 50, {}});
-  grid("grid_end", "grid DEN: readRows of the last 40 rows", gridEndOurs, gridEndRaw,
-       {{}, {}, "", 1, T::Note, 0, "no full load"});
-  add("grid_end/keyset", [=](benchmark::State& s) { gridEndKeyset(s, *env); },
-      benchmark::kMillisecond, false);
+  define({"grid_first", "grid DEN: open + recordCount + first 40 rows", "", 1, T::Milliseconds, 50},
+         {{"ours", [=](benchmark::State& s) { gridFirstOurs(s, *env); }},
+          {"raw", [=](benchmark::State& s) { gridRaw(s, *env, true); }}},
+         benchmark::kMillisecond);
+  define({"grid_end", "grid DEN: readRows of the last 40 rows", "", 1, T::Note, 0, "no full load"},
+         {{"ours", [=](benchmark::State& s) { gridEndOurs(s, *env); }},
+          {"raw", [=](benchmark::State& s) { gridRaw(s, *env, false); }},
+          {"keyset", [=](benchmark::State& s) { gridEndKeyset(s, *env); }}},
+         benchmark::kMillisecond);
+
+  registerDataCases(e, cases);
 }
 
-double rangeRowsSeen() { return gRangeRows; }
-
 double walPagesPerPosting(Env& e, int variant) {
-  const Keys& keys = theKeys(e);
-  RawDb& r = *e.raw;
-  ZapKeeper keep(r);
+  if (e.raw->server()) return -1;
+  const Keys& keys = keysOf(e);
+  Raw& r = *e.raw;
+  Keeper keep(e);
+  keepLoans(keep);
   auto frames = [&](const char* mode) {
-    sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(r.handle(), (std::string("PRAGMA wal_checkpoint(") + mode + ")").c_str(),
-                             -1, &st, nullptr),
-          SQLITE_OK, r.handle(), "checkpoint");
-    long long busy = -1, log = -1;
-    if (sqlite3_step(st) == SQLITE_ROW) {
-      busy = sqlite3_column_int64(st, 0);
-      log = sqlite3_column_int64(st, 1);
-    }
-    sqlite3_finalize(st);
-    return busy == 0 ? log : -1;
+    Stmt& st = r.prepare(std::string("PRAGMA wal_checkpoint(") + mode + ")", true);
+    if (st.run() != 1) return -1LL;
+    return st.number(0, 0) == 0 ? (long long)st.number(0, 1) : -1LL;
   };
   if (frames("TRUNCATE") != 0) return -1;
   const int n = 20;  // well below the automatic checkpoint (1000 pages)
@@ -671,10 +573,10 @@ double walPagesPerPosting(Env& e, int variant) {
     RawPosting plain(r);
     RawLayerPosting layer(r);
     for (int i = 0; i < n; ++i) {
-      r.exec("BEGIN IMMEDIATE");
+      r.begin();
       ok = (variant == 1 ? plain.post(keys.accounts[size_t(i)], i)
                          : layer.post(keys.accounts[size_t(i)], i)) && ok;
-      r.exec("COMMIT");
+      ok = r.commit() && ok;
     }
   }
   long long f = frames("PASSIVE");
@@ -711,31 +613,26 @@ int memoryChild(const QString& folder, bool ours) {
     s.open();
     for (int i = 1; i <= 20000; ++i) sink += s.findKey({QString::fromStdString(cardNumber(i))});
   } else {
-    RawDb r;
-    r.open(storeFile(folder));
+    RawDb db;
+    db.open(storeFile(folder));
+    auto raw = sqliteBaseline(db);
+    Raw& r = *raw;
     long before = rssKb();
-    sqlite3_stmt* count = r.prepare("SELECT COUNT(*) FROM \"Den0001\"");
-    sqlite3_step(count);
-    long long n = sqlite3_column_int64(count, 0);
-    sqlite3_reset(count);
-    sqlite3_stmt* page = r.prepare(denByDate(r) + " LIMIT ?1 OFFSET ?2");
+    Stmt& count = r.prepare("SELECT COUNT(*) FROM \"Den0001\"", true);
+    count.run();
+    const long long n = (long long)count.number(0, 0);
+    Stmt& page = r.prepare(denByDate(r) + " LIMIT ?1 OFFSET ?2");
     for (long long off : {0LL, n / 2, n - kScreen}) {
-      sqlite3_bind_int(page, 1, kScreen);
-      sqlite3_bind_int64(page, 2, off);
-      while (sqlite3_step(page) == SQLITE_ROW) sink += readAllColumns(page);
-      sqlite3_reset(page);
+      page.integer(1, kScreen);
+      page.integer(2, off);
+      page.run(sink);
     }
     grid = rssKb() - before;
-    sqlite3_stmt* all = r.prepare("SELECT " + r.selectList("Den0001") + " FROM \"Den0001\" ORDER BY \"DEN_RAD\"");
-    while (sqlite3_step(all) == SQLITE_ROW) sink += readAllColumns(all);
-    sqlite3_reset(all);
-    sqlite3_stmt* q = r.prepare("SELECT " + r.selectList("Sor0001") +
-                                " FROM \"Sor0001\" WHERE \"SOR_KAV\" = ?1 LIMIT 1");
+    r.prepare(selectAll(r, "Den0001") + r.orderBy({ident("DEN_RAD")})).stream(sink);
+    Stmt& q = r.prepare(selectAll(r, "Sor0001") + " WHERE \"SOR_KAV\" = ?1 LIMIT 1");
     for (int i = 1; i <= 20000; ++i) {
-      std::string c = cardNumber(i);
-      bindText(q, 1, c);
-      if (sqlite3_step(q) == SQLITE_ROW) sink += readAllColumns(q);
-      sqlite3_reset(q);
+      q.text(1, cardNumber(i));
+      q.run(sink);
     }
   }
   benchmark::DoNotOptimize(sink);

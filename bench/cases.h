@@ -1,12 +1,18 @@
 #pragma once
-// The benchmark cases: each one runs through the table layer ("ours") and
-// as plain SQLite statements on the same file ("raw").
+// The benchmark cases: each one runs through the table layer or the central
+// data module ("ours") and as plain statements on the same store ("raw"), on
+// the embedded store and, when one is given, on a server store.
 
 #include <QString>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/store.h"
+
+class TData;
 
 namespace db {
 class Database;
@@ -14,20 +20,33 @@ class Database;
 
 namespace bench {
 
-class RawDb;
+class Raw;
+struct Keys;
 
 struct Env {
-  QString folder;
+  std::string engine;   // heading of its lines in the summary: "SQLite", "server"
+  std::string prefix;   // of its benchmark names: "" or "server/"
+  QString folder;       // the embedded store (memory children)
   StoreSizes sizes;
-  db::Database* d = nullptr;
-  RawDb* raw = nullptr;
+  TData* data = nullptr;      // the central data module on the store
+  db::Database* d = nullptr;  // its store
+  Raw* raw = nullptr;         // the baseline connection
   double minTime = 0.2;  // seconds per repetition of a point case
   int repetitions = 5;   // the best one is reported
   int scanRepetitions = 3;
+  std::shared_ptr<const Keys> keys;  // random keys of the run, the same on both engines
+  bool cardsRebuilt = false;         // the stock-posting cards are in step with the journal
+  double rangeRows = 0;              // average rows of one range seen
+  double stockRows = 0;              // journal rows summed by the stock-at-a-date case
+  double stockOurs = 0, stockRaw = 0;  // its figures, compared on the line
 };
 
 struct CaseInfo {
   enum class Target { Ratio, Milliseconds, Note };
+  CaseInfo(std::string id_, std::string label_, std::string unit_ = {}, double ops = 1,
+           Target target_ = Target::Ratio, double limit_ = 3, std::string note_ = {})
+      : id(std::move(id_)), label(std::move(label_)), unit(std::move(unit_)), opsPerIter(ops),
+        target(target_), limit(limit_), note(std::move(note_)) {}
   std::string id;      // benchmark names are id + "/ours", id + "/raw"
   std::string label;   // "findKey SOR KAV"
   std::string unit;    // what one op is, for the line: "" or "row"
@@ -36,25 +55,26 @@ struct CaseInfo {
   double limit = 3;    // ratio, or milliseconds
   std::string note;    // Target::Note: the text in the parentheses
   bool waitsForDisk = false;  // commits: the CPU time is shown as well
+  std::string engine;         // Env::engine
+  std::function<std::string()> labelSuffix;  // figures known after the run
 };
 
-// Registers every case with Google Benchmark and describes them in cases.
+// Registers every case of env with Google Benchmark and describes them in cases.
 void registerCases(Env& env, std::vector<CaseInfo>& cases);
+// The cases of the central data module's postings and stock at a date.
+void registerDataCases(Env& env, std::vector<CaseInfo>& cases);
 
 // Work of "the program on the store" for the memory figure, run in a child
 // process so that its peak resident size is its own. Prints "peak <kB>" and
 // "grid <kB>" (resident growth while a grid over the journal is open).
 int memoryChild(const QString& folder, bool ours);
 
-// Pages written to the WAL per loan posting (each its own transaction):
-// variant 0 the table layer, 1 the three raw statements, 2 raw statements
-// shaped as the layer's. -1 when it cannot be measured.
+// Pages written to the WAL per loan posting on the embedded store (each its
+// own transaction): variant 0 the table layer, 1 the three raw statements,
+// 2 raw statements shaped as the layer's. -1 when it cannot be measured.
 double walPagesPerPosting(Env& e, int variant);
 
 // Peak resident size of this process in kB.
 long peakKb();
-
-// Average journal rows of one card seen by the range case (after it ran).
-double rangeRowsSeen();
 
 }  // namespace bench

@@ -1,8 +1,10 @@
-// dravix-bench: the table layer against plain SQLite statements on the same
-// store file. Runs every case with Google Benchmark, then prints one line per
+// dravix-bench: the table layer and the central data module against plain
+// statements on the same store (SQLite; with --server also a PostgreSQL
+// store). Runs every case with Google Benchmark, then prints one line per
 // case with both figures, their ratio and the target.
 //
 //   build/bench/dravix-bench                 the whole run (store made once)
+//   scripts/pgtest build/bench/dravix-bench --server   the server cases too
 //   build/bench/dravix-bench --small         a small store (for profiling)
 //   build/bench/dravix-bench --store=DIR     where the stores are kept
 //   build/bench/dravix-bench --no-memory     without the memory figure
@@ -24,9 +26,13 @@
 #include <cstring>
 #include <map>
 
+#include "bench/baseline.h"
 #include "bench/cases.h"
+#include "bench/pgstore.h"
 #include "bench/rawdb.h"
+#include "core/tdata.h"
 #include "platform/db/database.h"
+#include "platform/ui/messages.h"
 
 namespace {
 
@@ -127,6 +133,7 @@ int main(int argc, char** argv) {
   bool small = false;
   bool quick = false;   // one short repetition per case
   bool memory = true;  // the memory figure (two child processes)
+  bool server = false;  // the server cases too
   std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
@@ -140,6 +147,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(a, "--small") == 0) small = true;
     else if (std::strcmp(a, "--no-memory") == 0) memory = false;
     else if (std::strcmp(a, "--quick") == 0) quick = true;
+    else if (std::strcmp(a, "--server") == 0) server = true;
     else rest.push_back(argv[i]);
   }
   if (small) {
@@ -148,6 +156,7 @@ int main(int argc, char** argv) {
     sizes.accounts = 2000;
     sizes.denRows = 50000;
     sizes.zapRows = 10000;
+    sizes.bigCardRows = 1000;
     root = QDir(root).filePath(QStringLiteral("small"));
   }
   // Repetitions of all cases in random order, so that a change of load on
@@ -162,14 +171,31 @@ int main(int argc, char** argv) {
 
   QString folder;
   bool generated = false;
+  auto log = [](const QString& s) {
+    std::printf("%s\n", qPrintable(s));
+    std::fflush(stdout);
+  };
   try {
-    folder = bench::prepareStore(root, sizes, [](const QString& s) {
-      std::printf("%s\n", qPrintable(s));
-      std::fflush(stdout);
-    }, &generated);
+    folder = bench::prepareStore(root, sizes, log, &generated);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "The store cannot be made: %s\n", e.what());
     return 1;
+  }
+  db::ConnectionSpec serverSpec;
+  std::string serverNote;
+  if (server) {
+    if (!bench::serverFromEnvironment(serverSpec)) {
+      server = false;
+      serverNote = "server cases skipped: DRAVIX_PG_HOST is not set (run under scripts/pgtest)";
+    } else {
+      try {
+        serverSpec = bench::prepareServerStore(serverSpec, folder, log);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "The server store cannot be made: %s\n", e.what());
+        return 1;
+      }
+    }
+    if (!serverNote.empty()) std::printf("%s\n", serverNote.c_str());
   }
 
   // Peak resident size of the same work through the layer and raw, each in a
@@ -183,29 +209,57 @@ int main(int argc, char** argv) {
     memRaw = runChild(folder, "raw");
   }
 
-  db::Database d;
-  QString err;
-  if (!bench::openStore(d, folder, &err)) {
-    std::fprintf(stderr, "The store cannot be opened: %s\n", qPrintable(err));
-    return 1;
+  // No message box ever shows: a posting that has something to say is
+  // reported as an error of its case.
+  ui::Messages::startRecording();
+  auto openData = [](TData& data, const db::ConnectionSpec& spec) {
+    data.UzivatelInicialy = QStringLiteral("BE");
+    data.UzivatelKod = QStringLiteral("BE");
+    if (data.database().open(spec)) return true;
+    std::fprintf(stderr, "The store cannot be opened: %s\n", qPrintable(data.database().lastError()));
+    return false;
+  };
+  db::ConnectionSpec embedded;
+  embedded.kind = db::ConnectionSpec::Kind::Embedded;
+  embedded.folder = folder;
+  TData data;
+  if (!openData(data, embedded)) return 1;
+  std::unique_ptr<TData> serverData;
+  if (server) {
+    serverData = std::make_unique<TData>();
+    if (!openData(*serverData, serverSpec)) return 1;
   }
+
   bench::RawDb raw;
+  std::unique_ptr<bench::Raw> sqliteRaw;
+  std::unique_ptr<bench::PgRaw> pgRaw;
   std::vector<bench::CaseInfo> cases;
-  bench::Env env;
+  bench::Env env, serverEnv;
   Collector rep;
   try {
     raw.open(bench::storeFile(folder));
-    env.folder = folder;
-    env.sizes = sizes;
-    env.d = &d;
-    env.raw = &raw;
-    if (small) env.minTime = 0.1;
-    if (quick) {
-      env.minTime = 0.1;
-      env.repetitions = 1;
-      env.scanRepetitions = 1;
+    sqliteRaw = bench::sqliteBaseline(raw);
+    auto setUp = [&](bench::Env& e, const char* engine, const char* prefix, TData& td, bench::Raw& r) {
+      e.engine = engine;
+      e.prefix = prefix;
+      e.folder = folder;
+      e.sizes = sizes;
+      e.data = &td;
+      e.d = &td.database();
+      e.raw = &r;
+      if (small) e.minTime = 0.1;
+      if (quick) {
+        e.minTime = 0.1;
+        e.repetitions = 1;
+        e.scanRepetitions = 1;
+      }
+      bench::registerCases(e, cases);
+    };
+    setUp(env, "SQLite", "", data, *sqliteRaw);
+    if (server) {
+      pgRaw = std::make_unique<bench::PgRaw>(serverSpec);
+      setUp(serverEnv, "server", "server/", *serverData, *pgRaw);
     }
-    bench::registerCases(env, cases);
     benchmark::RunSpecifiedBenchmarks(&rep);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Benchmark failed: %s\n", e.what());
@@ -213,25 +267,29 @@ int main(int argc, char** argv) {
   }
   benchmark::Shutdown();
 
-  std::printf("\nDravix table layer vs raw SQLite %s, %s; store: %s cards, %s sites, %s journal rows\n"
+  std::printf("\nDravix vs raw statements, %s; store: %s cards, %s sites, %s journal rows\n"
               "load average before %s, after %s (best of the repetitions)\n",
-              sqlite3_libversion(), qPrintable(QDate::currentDate().toString(Qt::ISODate)),
-              thousands(sizes.cards).c_str(), thousands(sizes.sites()).c_str(),
-              thousands(sizes.denRows).c_str(), loadBefore.c_str(), loadAverage().c_str());
+              qPrintable(QDate::currentDate().toString(Qt::ISODate)), thousands(sizes.cards).c_str(),
+              thousands(sizes.sites()).c_str(), thousands(sizes.denRows).c_str(), loadBefore.c_str(),
+              loadAverage().c_str());
   auto& res = rep.results;
+  std::string engine;
   for (const auto& c : cases) {
     auto o = res.find(c.id + "/ours"), r = res.find(c.id + "/raw");
     if (o == res.end() || r == res.end()) continue;  // filtered out
+    if (c.engine != engine) {
+      engine = c.engine;
+      std::printf("-- %s\n", engine == "server" ? (pgRaw ? pgRaw->name() + " server store" : engine).c_str()
+                                                 : sqliteRaw->name().c_str());
+    }
+    std::string label = c.label + (c.labelSuffix ? c.labelSuffix() : std::string());
     if (!o->second.error.empty() || !r->second.error.empty()) {
-      std::printf("%s: FAILED %s%s\n", c.label.c_str(), o->second.error.c_str(), r->second.error.c_str());
+      std::printf("%s: FAILED %s%s\n", label.c_str(), o->second.error.c_str(), r->second.error.c_str());
       continue;
     }
     double ours = o->second.best() / c.opsPerIter, base = r->second.best() / c.opsPerIter;
     double ratio = base > 0 ? ours / base : 0;
     std::string per = c.unit.empty() ? "" : "/" + c.unit;
-    std::string label = c.label;
-    if (c.id == "range_DEN_KAV")
-      label += " (" + std::to_string(int(std::lround(bench::rangeRowsSeen()))) + " rows)";
     std::string target;
     bool ok = true;
     char b[200];
@@ -252,8 +310,10 @@ int main(int argc, char** argv) {
         break;
       case bench::CaseInfo::Target::Note: {
         auto k = res.find(c.id + "/keyset");
-        std::snprintf(b, sizeof b, "%s; raw by key from the end %s", c.note.c_str(),
-                      k == res.end() ? "-" : duration(k->second.best()).c_str());
+        if (k == res.end()) std::snprintf(b, sizeof b, "%s", c.note.c_str());
+        else
+          std::snprintf(b, sizeof b, "%s; raw by key from the end %s", c.note.c_str(),
+                        duration(k->second.best()).c_str());
         break;
       }
     }
@@ -263,10 +323,14 @@ int main(int argc, char** argv) {
                 c.target == bench::CaseInfo::Target::Note ? "" : ok ? " ok" : " MISSED");
     if (c.waitsForDisk) {
       double oc = o->second.cpuBest() / c.opsPerIter, rc = r->second.cpuBest() / c.opsPerIter;
-      std::printf("  same, CPU time only (without waiting for the disk): %s vs raw %s = %.1fx\n",
+      std::printf("  same, CPU time only (%s): %s vs raw %s = %.1fx\n",
+                  engine == "server" ? "of this process; the server's work is not in it"
+                                     : "without waiting for the disk",
                   duration(oc).c_str(), duration(rc).c_str(), rc > 0 ? oc / rc : 0);
     }
   }
+  if (!serverNote.empty()) std::printf("%s\n", serverNote.c_str());
+  if (res.count("posting/ours") || memOurs.peak >= 0) std::printf("-- %s, writes and memory\n", sqliteRaw->name().c_str());
   if (res.count("posting/ours")) {
     double w[3];
     for (int v = 0; v < 3; ++v) w[v] = bench::walPagesPerPosting(env, v);

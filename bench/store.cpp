@@ -31,10 +31,14 @@ std::string storeFile(const QString& folder) {
 }
 
 bool openStore(db::Database& d, const QString& folder, QString* err) {
-  for (const auto& t : CoreTables()) d.declare(t);
   db::ConnectionSpec spec;
   spec.kind = db::ConnectionSpec::Kind::Embedded;
   spec.folder = folder;
+  return openStore(d, spec, err);
+}
+
+bool openStore(db::Database& d, const db::ConnectionSpec& spec, QString* err) {
+  for (const auto& t : CoreTables()) d.declare(t);
   if (!d.open(spec)) {
     if (err) *err = d.lastError();
     return false;
@@ -42,18 +46,22 @@ bool openStore(db::Database& d, const QString& folder, QString* err) {
   return true;
 }
 
-namespace {
+const std::vector<const char*>& filledTables() {
+  static const std::vector<const char*> keys{"SOR", "SKL", "EXT", "EXP", "SKP", "ZAP", "DEN"};
+  return keys;
+}
 
-const char* const kFilled[] = {"SOR", "SKL", "EXT", "EXP", "SKP", "ZAP", "DEN"};
+namespace {
 
 QString storeKey(const StoreSizes& s) {
   QCryptographicHash h(QCryptographicHash::Sha1);
   h.addData(QByteArray::number(StoreVersion));
-  for (int n : {s.cards, s.customers, s.sitesPerCustomer, s.accounts, s.denRows, s.zapRows})
+  for (int n : {s.cards, s.customers, s.sitesPerCustomer, s.accounts, s.denRows, s.zapRows,
+                s.bigCardRows})
     h.addData(QByteArray::number(n) + ",");
   // A changed declaration of a filled table makes a new store.
   for (const auto& t : CoreTables())
-    for (const char* k : kFilled)
+    for (const char* k : filledTables())
       if (t.key == QLatin1String(k)) h.addData(QByteArray::number(t.shapeHash()) + ";");
   return QStringLiteral("v%1-%2").arg(StoreVersion).arg(QString::fromLatin1(h.result().toHex().left(10)));
 }
@@ -411,10 +419,13 @@ void generate(const QString& folder, const StoreSizes& z,
         zas = f.slot("DEN_ZAS"), ref = f.slot("DEN_REF"), poz = f.slot("DEN_POZ"),
         kdy = f.slot("DEN_KDY");
     std::vector<double> stock(cards.size() * 2, 0.0);
+    // Every step-th row is card 1's, so that its rows span the five years.
+    const int step = z.bigCardRows > 0 ? std::max(1, z.denRows / z.bigCardRows) : 0;
     for (int r = 0; r < z.denRows; ++r) {
-      size_t ci = rnd() % cards.size();
+      const bool big = step && r % step == 0 && r / step < z.bigCardRows;
+      size_t ci = big ? 0 : 1 + rnd() % (cards.size() - 1);
       const Card& c = cards[ci];
-      int v = c.twoVariants ? int(rnd() % 2) : 0;
+      int v = big || !c.twoVariants ? 0 : int(rnd() % 2);
       bool in = (r / 10) % 2 == 0;  // ten lines per document, receipts and issues
       double q = std::round(uni(1, 40));
       double& s = stock[ci * 2 + size_t(v)];

@@ -9,6 +9,7 @@
 
 namespace db {
 class Database;
+struct ConnectionSpec;
 }
 
 namespace bench {
@@ -20,11 +21,12 @@ struct StoreSizes {
   int accounts = 20000;     // SKP0001 rental accounts
   int denRows = 1000000;    // DEN0001 stock journal
   int zapRows = 200000;     // ZAP0001 loan journal
+  int bigCardRows = 10000;  // DEN0001 rows of card 1 (part of denRows), for stock at a date
   int sites() const { return customers * sitesPerCustomer; }
 };
 
 // Bumped whenever the generated content changes.
-constexpr int StoreVersion = 1;
+constexpr int StoreVersion = 2;
 
 // Returns the folder of a complete store under root, generating it when it
 // is missing (other versions under root are removed). log receives progress;
@@ -32,13 +34,19 @@ constexpr int StoreVersion = 1;
 QString prepareStore(const QString& root, const StoreSizes& sizes,
                      const std::function<void(const QString&)>& log, bool* generated = nullptr);
 
-// Declares every table of the system on d and opens the store in folder.
+// Declares every table of the system on d and opens the store in folder
+// (or the server store of spec).
 bool openStore(db::Database& d, const QString& folder, QString* err);
+bool openStore(db::Database& d, const db::ConnectionSpec& spec, QString* err);
+
+// Catalogue keys of the tables the generator fills.
+const std::vector<const char*>& filledTables();
 
 // The store file inside a store folder.
 std::string storeFile(const QString& folder);
 
-// Card number of card i (1-based): "000123".
+// Card number of card i (1-based): "000123". Card 1, variant "0", carries
+// bigCardRows journal rows.
 std::string cardNumber(int i);
 
 }  // namespace bench
