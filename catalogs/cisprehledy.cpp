@@ -42,28 +42,27 @@ TPrehledFormaDopravy::TPrehledFormaDopravy(QWidget* parent)
   setVelikost(310, 240);
 }
 
-TPrehledTypOdb::TPrehledTypOdb(QWidget* parent)
-    : TPicker(Data->ffTypOdberatele,
-              {GridColumn(QStringLiteral("ESK_SKU"), 45), GridColumn(QStringLiteral("ESK_NAC"), 220)},
-              parent) {
-  setObjectName(QStringLiteral("PrehledTypOdb"));
-  setWindowTitle(QStringLiteral("Přehled typů odběretelů"));
+TPrehledTypu::TPrehledTypu(db::Dataset& tabulka, const QString& kod, const QString& nazev,
+                           QWidget* parent)
+    : TPicker(tabulka, {GridColumn(kod, 45), GridColumn(nazev, 220)}, parent) {
   ButtonNovy = pridejTlacitko(QStringLiteral("F2 Nový"), Qt::Key_F2, [] {});
   ButtonOprava = pridejTlacitko(QStringLiteral("F4 Oprava"), Qt::Key_F4, [] {});
   lista()->addStretch();
   setVelikost(320, 280);
 }
 
+TPrehledTypOdb::TPrehledTypOdb(QWidget* parent)
+    : TPrehledTypu(Data->ffTypOdberatele, QStringLiteral("ESK_SKU"), QStringLiteral("ESK_NAC"),
+                   parent) {
+  setObjectName(QStringLiteral("PrehledTypOdb"));
+  setWindowTitle(QStringLiteral("Přehled typů odběretelů"));
+}
+
 TPrehledTypSlevOdb::TPrehledTypSlevOdb(QWidget* parent)
-    : TPicker(Data->ffTypSlevOdb,
-              {GridColumn(QStringLiteral("ESL_TYP"), 45), GridColumn(QStringLiteral("ESL_NAC"), 220)},
-              parent) {
+    : TPrehledTypu(Data->ffTypSlevOdb, QStringLiteral("ESL_TYP"), QStringLiteral("ESL_NAC"),
+                   parent) {
   setObjectName(QStringLiteral("PrehledTypSlevOdb"));
   setWindowTitle(QStringLiteral("Přehled množstevních slev"));
-  ButtonNovy = pridejTlacitko(QStringLiteral("F2 Nový"), Qt::Key_F2, [] {});
-  ButtonOprava = pridejTlacitko(QStringLiteral("F4 Oprava"), Qt::Key_F4, [] {});
-  lista()->addStretch();
-  setVelikost(320, 280);
 }
 
 TTypVydeje::TTypVydeje(QWidget* parent)

@@ -30,23 +30,31 @@ class TPrehledFormaDopravy : public TPicker {
   explicit TPrehledFormaDopravy(QWidget* parent = nullptr);
 };
 
-// ESK0000: picks while Vyber is set; the main menu opens it for browsing.
-// Customer types are not edited here: "F2 Nový" and "F4 Oprava" do nothing.
-class TPrehledTypOdb : public TPicker {
+// The customer type lists: pick while Vyber is set; the main menu opens
+// them for browsing. The types are not edited here: "F2 Nový" and
+// "F4 Oprava" do nothing.
+class TPrehledTypu : public TPicker {
+  Q_OBJECT
+ public:
+  QPushButton* ButtonNovy = nullptr;
+  QPushButton* ButtonOprava = nullptr;
+
+ protected:
+  TPrehledTypu(db::Dataset& tabulka, const QString& kod, const QString& nazev, QWidget* parent);
+};
+
+// ESK0000.
+class TPrehledTypOdb : public TPrehledTypu {
   Q_OBJECT
  public:
   explicit TPrehledTypOdb(QWidget* parent = nullptr);
-  QPushButton* ButtonNovy = nullptr;
-  QPushButton* ButtonOprava = nullptr;
 };
 
 // ESL0000, as the customer types.
-class TPrehledTypSlevOdb : public TPicker {
+class TPrehledTypSlevOdb : public TPrehledTypu {
   Q_OBJECT
  public:
   explicit TPrehledTypSlevOdb(QWidget* parent = nullptr);
-  QPushButton* ButtonNovy = nullptr;
-  QPushButton* ButtonOprava = nullptr;
 };
 
 // TYP0000 (the openers filter it by TYP_SEL). Picks while Vyber is set.

@@ -1,13 +1,11 @@
 #include "catalogs/dod_prehled.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "catalogs/editor_casti.h"
 #include "catalogs/odb_hle.h"
 #include "catalogs/odb_kod.h"
 #include "catalogs/odb_vazby.h"
@@ -19,7 +17,6 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/navigator.h"
 #include "platform/ui/statusbar.h"
 
 namespace {
@@ -29,26 +26,7 @@ constexpr int kVstHeight = 8;  // VstHeight of the remembered window heights
 QString uzamceno() { return QStringLiteral("Zákazník uzamčen jinou stanicí"); }
 
 TDBEditLumeta* pole(const char* field, const char* name) {
-  auto* e = new TDBEditLumeta;
-  e->setObjectName(QString::fromLatin1(name));
-  e->setDataField(&Data->ffDodavatele, QString::fromLatin1(field));
-  e->setEnterIsTab(true);
-  return e;
-}
-
-QWidget* stranka(const std::vector<std::pair<QString, QWidget*>>& rows) {
-  auto* w = new QWidget;
-  auto* g = new QGridLayout(w);
-  int r = 0;
-  for (const auto& [text, f] : rows) {
-    auto* l = new QLabel(text);
-    l->setBuddy(f);
-    g->addWidget(l, r, 0);
-    g->addWidget(f, r, 1);
-    ++r;
-  }
-  g->setRowStretch(r, 1);
-  return w;
+  return PoleDat(Data->ffDodavatele, field, name);
 }
 
 }  // namespace
@@ -61,19 +39,7 @@ bool DodavatelNovyKod(TData& d, QString* chyba) {
       throw db::Error(QStringLiteral("dodavatel není v úpravě"));
     db::Transaction tx(db);
     if (!tx.ok()) throw db::Error(db.lastError());
-    db::Table cis(db, QStringLiteral("CIS"));
-    if (!cis.open()) throw db::Error(cis.lastError());
-    cis.first();
-    if (cis.eof()) cis.append();
-    else cis.edit();
-    qint64 cislo = qint64(cis["CIS_ODB"].asFloat()) + 1;
-    // A code some supplier already holds is passed over.
-    db::Table jiny(db, QStringLiteral("DOD"));
-    if (!jiny.open()) throw db::Error(jiny.lastError());
-    jiny.setIndex(QStringLiteral("KOD"));
-    while (jiny.findKey({text::fillLeft(cislo, 6)})) ++cislo;
-    cis["CIS_ODB"] = double(cislo);
-    if (!cis.post()) throw db::Error(cis.lastError());
+    const qint64 cislo = DalsiCisloPartnera(db, QStringLiteral("DOD"), 6);
     if (!tx.commit()) throw db::Error(db.lastError());
     dod["DOD_KOD"] = text::fillLeft(cislo, 6);
     dod["DOD_JED"] = d.KodVlastniPobocky;
@@ -101,8 +67,7 @@ TZakazniciEdit::TZakazniciEdit(QWidget* parent) : ui::Form(parent) {
   EditPsc = pole("DOD_PSC", "EditPsc");
   EditStat = pole("DOD_STA", "EditStat");
   EditTyp = pole("DOD_SKU", "EditTyp");
-  EditTyp->setButtonVisible(true);  // no list of supplier types exists
-  EditTyp->setButtonWidth(21);
+  ZobrazTlacitko({EditTyp});  // no list of supplier types exists
   EditTelefon = pole("DOD_TEL", "EditTelefon");
   EditFax = pole("DOD_FAX", "EditFax");
   EditEmail = pole("DOD_EML", "EditEmail");
@@ -111,19 +76,14 @@ TZakazniciEdit::TZakazniciEdit(QWidget* parent) : ui::Form(parent) {
   ButtonStorno = new QPushButton(QStringLiteral("Storno"));
   ButtonZapis = new QPushButton(QStringLiteral("Zapiš"));
 
-  auto* psc = new QWidget;
-  auto* pscLay = new QHBoxLayout(psc);
-  pscLay->setContentsMargins(0, 0, 0, 0);
-  pscLay->addWidget(EditPsc);
-  pscLay->addWidget(EditStat, 1);
-  StrankaZakladni = stranka({{QStringLiteral("IČO dodavatele"), EditIco},
+  StrankaZakladni = StrankaPoli({{QStringLiteral("IČO dodavatele"), EditIco},
                              {QStringLiteral("DIČ dodavatele"), EditDic},
                              {QStringLiteral("Název 1ř."), EditNazev1},
                              {QStringLiteral("Název 2ř."), EditNazev2},
                              {QStringLiteral("Ulice"), EditUlice},
                              {QStringLiteral("Město"), EditMesto},
-                             {QStringLiteral("PSČ - Stát"), psc}});
-  StrankaKontakt = stranka({{QStringLiteral("Typ dodavatele"), EditTyp},
+                             {QStringLiteral("PSČ - Stát"), Dvojice(EditPsc, EditStat)}});
+  StrankaKontakt = StrankaPoli({{QStringLiteral("Typ dodavatele"), EditTyp},
                             {QStringLiteral("Telefon"), EditTelefon},
                             {QStringLiteral("Fax"), EditFax},
                             {QStringLiteral("E Mail"), EditEmail},
@@ -136,24 +96,13 @@ TZakazniciEdit::TZakazniciEdit(QWidget* parent) : ui::Form(parent) {
 
   auto* lay = new QVBoxLayout(this);
   lay->addWidget(Stranky);
-  auto* b = new QHBoxLayout;
-  b->addStretch();
-  b->addWidget(ButtonStorno);
-  b->addWidget(ButtonZapis);
-  lay->addLayout(b);
+  lay->addLayout(RadaTlacitek({ButtonStorno, ButtonZapis}));
   BezVychozihoTlacitka(this);
-  QWidget* order[] = {EditIco,  EditDic,     EditNazev1, EditNazev2, EditUlice,
-                      EditMesto, EditPsc,    EditStat,   EditTyp,    EditTelefon,
-                      EditFax,  EditEmail,   EditKontakt, EditMobil, ButtonStorno,
-                      ButtonZapis};
-  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  PoradiFokusu({EditIco, EditDic, EditNazev1, EditNazev2, EditUlice, EditMesto, EditPsc, EditStat,
+                EditTyp, EditTelefon, EditFax, EditEmail, EditKontakt, EditMobil, ButtonStorno,
+                ButtonZapis});
   DalsiStranka(EditStat, Stranky, StrankaKontakt, EditTyp, ButtonZapis);
-
-  connect(ButtonZapis, &QPushButton::clicked, this, [this] {
-    if (Zapis()) setModalResult(ui::mrOk);
-  });
-  connect(ButtonStorno, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
-  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+  ZapisStorno(this, ButtonZapis, ButtonStorno, [this] { return Zapis(); });
 }
 
 void TZakazniciEdit::showEvent(QShowEvent* e) {
@@ -188,81 +137,43 @@ bool TZakazniciEdit::Zapis() {
 
 // ------------------------------------------------------------ common list
 
-TDodSeznam::TDodSeznam(QWidget* parent) : ui::Form(parent) {
-  db::Table& dod = Data->ffDodavatele;
-  Grid = new ui::Grid;
-  Grid->setObjectName(QStringLiteral("Grid"));
-  if (dod.active()) Grid->setDataset(dod);
-  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
-  if (dod.active()) Navigator->setDataset(&dod);
-  ButtonHledej = KlavesoveTlacitko(QStringLiteral("F5 Hledej"));
-  ButtonNovy = KlavesoveTlacitko(QStringLiteral("F2 Nový"));
-  ButtonOprava = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
-  connect(ButtonHledej, &QPushButton::clicked, this, [this] { HledejDodavatele(); });
-  connect(ButtonNovy, &QPushButton::clicked, this, [this] { NovyDodavatel(); });
-  connect(ButtonOprava, &QPushButton::clicked, this, [this] { OpravaDodavatele(); });
-  addKey(Qt::Key_F2, [this] { NovyDodavatel(); });
-  addKey(Qt::Key_F4, [this] { OpravaDodavatele(); });
-  addKey(Qt::Key_F5, [this] { HledejDodavatele(); });
-  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
-}
-
-TDodSeznam::~TDodSeznam() {
-  delete Grid;
-  Grid = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
+TDodSeznam::TDodSeznam(QWidget* parent) : TSeznamPartneru(Data->ffDodavatele, parent) {
+  ButtonHledej = tlacitko(QStringLiteral("F5 Hledej"), Qt::Key_F5, [this] { HledejDodavatele(); });
+  ButtonNovy = tlacitko(QStringLiteral("F2 Nový"), Qt::Key_F2, [this] { NovyDodavatel(); });
+  ButtonOprava = tlacitko(QStringLiteral("F4 Oprava"), Qt::Key_F4, [this] { OpravaDodavatele(); });
 }
 
 void TDodSeznam::sestav(const QList<QPushButton*>& dalsi, QWidget* spodek) {
-  auto* lay = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout;
-  top->addWidget(Navigator);
-  top->addStretch();
-  for (QPushButton* b : QList<QPushButton*>{ButtonHledej, ButtonNovy, ButtonOprava} + dalsi)
-    top->addWidget(b);
-  lay->addLayout(top);
-  lay->addWidget(Grid);
-  if (spodek) lay->addWidget(spodek);
-  resize(720, 361);
-  Grid->setFocus();
+  TSeznamPartneru::sestav(QList<QPushButton*>{ButtonHledej, ButtonNovy, ButtonOprava} + dalsi,
+                          spodek, 720, 361);
 }
 
-void TDodSeznam::editor() {
-  TZakazniciEdit ed(this);
-  int dx = 0, dy = 0;
-  if (umisteniEditoru(&dx, &dy)) ed.placeAt(this, dx, dy);
-  ui::Modal::run(ed);
+void TDodSeznam::editor(const std::function<void(db::Table&)>& priprav) {
   db::Table& dod = Data->ffDodavatele;
-  if (Upravuje(dod)) dod.cancel();
+  try {
+    priprav(dod);
+    TZakazniciEdit ed(this);
+    int dx = 0, dy = 0;
+    if (umisteniEditoru(&dx, &dy)) ed.placeAt(this, dx, dy);
+    spustEditor(ed);
+  } catch (const std::exception&) {
+    if (Upravuje(dod)) dod.cancel();
+    ui::Messages::warning(uzamceno());
+  }
 }
 
 void TDodSeznam::NovyDodavatel() {
   db::Table& dod = Data->ffDodavatele;
-  if (dod.active()) {
-    try {
-      dod.insert();
+  if (dod.active())
+    editor([](db::Table& t) {
+      t.insert();
       DodavatelNovyKod(*Data);  // a failure leaves the row without a code
-      editor();
-    } catch (const std::exception&) {
-      if (Upravuje(dod)) dod.cancel();
-      ui::Messages::warning(uzamceno());
-    }
-  }
+    });
   Grid->setFocus();
 }
 
 void TDodSeznam::OpravaDodavatele() {
-  db::Table& dod = Data->ffDodavatele;
-  if (dod.active() && !dod.isEmpty() && !dod.eof()) {
-    try {
-      dod.edit();
-      editor();
-    } catch (const std::exception&) {
-      if (Upravuje(dod)) dod.cancel();
-      ui::Messages::warning(uzamceno());
-    }
-  }
+  if (naRadku()) editor([](db::Table& t) { t.edit(); });
   Grid->setFocus();
 }
 
@@ -293,7 +204,7 @@ bool TPrehledDodav::umisteniEditoru(int* dx, int* dy) const {
 
 void TPrehledDodav::SmazDodavatele() {
   db::Table& dod = Data->ffDodavatele;
-  if (!dod.active() || dod.isEmpty() || dod.eof()) return;
+  if (!naRadku()) return;
   ui::guarded(
       [&] {
         const QString kod = dod["DOD_KOD"].asString();
@@ -319,10 +230,7 @@ TPrehledZakazniku::TPrehledZakazniku(QWidget* parent) : TDodSeznam(parent) {
   sestav({ButtonTisk, ButtonExport}, nullptr);
   const int vyska = GetIniWinHigh(Data->CestaProgramu, kVstHeight);
   if (vyska > 0) resize(width(), vyska);
-  connect(Grid, &ui::Grid::chosen, this, [this] {
-    if (Vyber && Data->ffDodavatele.active() && !Data->ffDodavatele.isEmpty())
-      setModalResult(ui::mrOk);
-  });
+  vybiraPri(&Vyber);
 }
 
 TPrehledZakazniku::~TPrehledZakazniku() {

@@ -6,17 +6,19 @@
 #include <QString>
 #include <functional>
 
+#include "catalogs/odb_seznam.h"
 #include "platform/ui/form.h"
 
 class QPushButton;
 class QTabWidget;
 class TDBEditLumeta;
 class TData;
+namespace db {
+class Table;
+}
 namespace ui {
-class Grid;
-class Navigator;
 class StatusBar;
-}  // namespace ui
+}
 
 // The code of a new supplier: in one transaction CIS_ODB (shared with the
 // customer codes) goes up by 1 and the row being inserted gets it, filled
@@ -49,17 +51,13 @@ class TZakazniciEdit : public ui::Form {
   void showEvent(QShowEvent* e) override;
 };
 
-class TDodSeznam : public ui::Form {
+class TDodSeznam : public TSeznamPartneru {
   Q_OBJECT
  public:
-  ~TDodSeznam() override;
-
   void NovyDodavatel();     // F2
   void OpravaDodavatele();  // F4
   void HledejDodavatele();  // F5
 
-  ui::Grid* Grid = nullptr;
-  ui::Navigator* Navigator = nullptr;
   QPushButton* ButtonHledej = nullptr;
   QPushButton* ButtonNovy = nullptr;
   QPushButton* ButtonOprava = nullptr;
@@ -70,7 +68,9 @@ class TDodSeznam : public ui::Form {
   void sestav(const QList<QPushButton*>& dalsi, QWidget* spodek);
 
  private:
-  void editor();
+  // Puts the row into insert or edit state by priprav and runs the editor;
+  // a row locked by another station is dropped with the message.
+  void editor(const std::function<void(db::Table&)>& priprav);
 };
 
 // "Přehled dodavatelů" of the main menu; Ctrl+Del removes a supplier that

@@ -2,11 +2,12 @@
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "catalogs/editor_casti.h"
+#include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
@@ -18,10 +19,6 @@
 namespace {
 
 using ui::GridColumn;
-
-bool upravuje(const db::Dataset& t) {
-  return t.state() == db::Dataset::State::Edit || t.state() == db::Dataset::State::Insert;
-}
 
 // The rows of the code on a cursor of its own, except the row being edited.
 int pocetKodu(db::Table& tabulka, const QString& kodPole, const QString& kod, qint64 mimo) {
@@ -61,23 +58,9 @@ TKodEdit::TKodEdit(db::Table& tabulka, const QString& kodPole, const QString& na
   EditNazev = pridejPole(nazevPole, popisNazvu);
   EditNazev->setObjectName(QStringLiteral("EditNazev"));
 
-  ButtonZapis = new QPushButton(QStringLiteral("Zapiš"));
-  ButtonZapis->setObjectName(QStringLiteral("ButtonZapis"));
-  // A click does not take the focus: "Zapiš" runs the checks of the
-  // field being left itself, once.
-  ButtonZapis->setFocusPolicy(Qt::TabFocus);
-  ButtonStorno = new QPushButton(QStringLiteral("Storno"));
-  ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
-  connect(ButtonZapis, &QPushButton::clicked, this, [this] {
-    if (Zapis()) setModalResult(ui::mrOk);
-  });
-  connect(ButtonStorno, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
-  auto* tlacitka = new QHBoxLayout;
-  tlacitka->addStretch();
-  tlacitka->addWidget(ButtonZapis);
-  tlacitka->addWidget(ButtonStorno);
-  mrizka_->addLayout(tlacitka, 100, 0, 1, 2);
-  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+  TlacitkaPolozky(&ButtonZapis, &ButtonStorno);
+  ZapisStorno(this, ButtonZapis, ButtonStorno, [this] { return Zapis(); });
+  mrizka_->addLayout(RadaTlacitek({ButtonZapis, ButtonStorno}), 100, 0, 1, 2);
 }
 
 TDBEditLumeta* TKodEdit::pridejPole(const QString& pole, const QString& popis) {
@@ -98,7 +81,7 @@ TDBEditLumeta* TKodEdit::pridejPole(const QString& pole, const QString& popis) {
 }
 
 void TKodEdit::done(int result) {
-  if (result != ui::mrOk && upravuje(tabulka_)) tabulka_.cancel();
+  if (result != ui::mrOk && Upravuje(tabulka_)) tabulka_.cancel();
   ui::Form::done(result);
 }
 
@@ -107,17 +90,8 @@ void TKodEdit::showEvent(QShowEvent* e) {
   if (!e->spontaneous()) EditKod->setFocus();
 }
 
-// The field being typed in writes its text when the focus leaves it; a
-// field that refuses its text keeps the focus, and nothing is stored.
-bool TKodEdit::potvrdVstup() {
-  QWidget* f = QApplication::focusWidget();
-  if (!f || f == ButtonZapis || !isAncestorOf(f)) return true;
-  ButtonZapis->setFocus(Qt::OtherFocusReason);
-  return QApplication::focusWidget() == ButtonZapis || !isAncestorOf(QApplication::focusWidget());
-}
-
 bool TKodEdit::Zapis() {
-  if (!potvrdVstup() || !upravuje(tabulka_)) return false;
+  if (!PotvrdVstup(this, ButtonZapis) || !Upravuje(tabulka_)) return false;
   bool ulozeno = false;
   ui::guarded(
       [&] {
@@ -220,7 +194,7 @@ void TPrehledKodu::Oprava() { uprav(false); }
 
 void TPrehledKodu::uprav(bool novy) {
   db::Dataset& t = tabulka();
-  if (!t.active() || upravuje(t) || (!novy && t.isEmpty())) return;
+  if (!t.active() || Upravuje(t) || (!novy && t.isEmpty())) return;
   ui::guarded(
       [&] {
         if (novy) {
@@ -235,10 +209,10 @@ void TPrehledKodu::uprav(bool novy) {
           ui::Modal::run(*ed);
         }
         // Zapiš has stored the row; anything else drops it.
-        if (upravuje(t)) t.cancel();
+        if (Upravuje(t)) t.cancel();
       },
       ui::ErrorText::List);
-  if (upravuje(t)) t.cancel();
+  if (Upravuje(t)) t.cancel();
   if (Grid) Grid->setFocus();
 }
 

@@ -45,7 +45,6 @@ class TKodEdit : public ui::Form {
   int presnaSirka_ = 0;  // a code of exactly this width (0: any)
 
  private:
-  bool potvrdVstup();
   QGridLayout* mrizka_ = nullptr;
   int radku_ = 0;
 };

@@ -6,7 +6,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "platform/db/database.h"
 #include "platform/db/dataset.h"
+#include "platform/db/table.h"
+#include "platform/text/fill.h"
+#include "platform/ui/messages.h"
 
 QPushButton* KlavesoveTlacitko(const QString& text) {
   auto* b = new QPushButton(text);
@@ -90,4 +94,47 @@ void TUlozenyRadek::obnov(db::Dataset& ds) {
 
 QString ChybaZapisu(const QString& text, const QString& duvod) {
   return duvod.trimmed().isEmpty() ? text : text + QStringLiteral(": ") + duvod;
+}
+
+bool UlozVTransakci(db::Table& t, const QString& text,
+                    const std::function<void(db::Database&)>& zapis,
+                    const std::function<void()>& poChybe) {
+  db::Database& db = t.database();
+  TUlozenyRadek kopie;
+  kopie.zachovej(t);
+  QString chyba;
+  try {
+    db::Transaction tx(db);
+    if (!tx.ok()) throw db::Error(db.lastError());
+    zapis(db);
+    if (!tx.commit()) throw db::Error(db.lastError());
+    return true;
+  } catch (const db::Error& e) {
+    chyba = e.message();
+  } catch (const std::exception& e) {
+    chyba = QString::fromLocal8Bit(e.what());
+  }
+  try {
+    kopie.obnov(t);
+    poChybe();
+  } catch (const db::Error&) {
+  }
+  ui::Messages::warning(ChybaZapisu(text, chyba));
+  return false;
+}
+
+qint64 DalsiCisloPartnera(db::Database& db, const QString& tabulka, int sirka) {
+  db::Table cis(db, QStringLiteral("CIS"));
+  if (!cis.open()) throw db::Error(cis.lastError());
+  cis.first();
+  if (cis.eof()) cis.append();
+  else cis.edit();
+  qint64 cislo = qint64(cis["CIS_ODB"].asFloat()) + 1;
+  db::Table jiny(db, tabulka);
+  if (!jiny.open()) throw db::Error(jiny.lastError());
+  jiny.setIndex(QStringLiteral("KOD"));
+  while (jiny.findKey({text::fillLeft(cislo, sirka)})) ++cislo;
+  cis["CIS_ODB"] = double(cislo);
+  if (!cis.post()) throw db::Error(cis.lastError());
+  return cislo;
 }

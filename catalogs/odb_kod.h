@@ -6,13 +6,16 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 class QPushButton;
 class QTabWidget;
 class QWidget;
 namespace db {
+class Database;
 class Dataset;
-}
+class Table;
+}  // namespace db
 
 // A button of a list that shows its key and leaves the focus where it is.
 QPushButton* KlavesoveTlacitko(const QString& text);
@@ -47,3 +50,18 @@ class TUlozenyRadek {
 
 // The message of a store that failed: text, then the reason when there is one.
 QString ChybaZapisu(const QString& text, const QString& duvod);
+
+// Stores the row of t being inserted in one transaction with what zapis
+// writes there (a db::Error refuses). On failure nothing is stored: the
+// typed row comes back in insert state, poChybe clears what zapis drew, and
+// text is shown with the reason.
+bool UlozVTransakci(db::Table& t, const QString& text,
+                    const std::function<void(db::Database&)>& zapis,
+                    const std::function<void()>& poChybe);
+
+// The next partner number inside the caller's transaction: CIS_ODB (shared
+// by customers and suppliers) goes up by 1, past every number that a row of
+// the table (physical key "EXT" or "DOD") already holds as its code filled
+// with "0" to sirka characters (data brought in from elsewhere). A
+// db::Error when the counter cannot be stored.
+qint64 DalsiCisloPartnera(db::Database& db, const QString& tabulka, int sirka);

@@ -1,9 +1,7 @@
 #include "catalogs/odb_prehled.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 #include "catalogs/odb_edit.h"
 #include "catalogs/odb_hle.h"
@@ -17,7 +15,6 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/navigator.h"
 #include "platform/ui/statusbar.h"
 
 namespace {
@@ -40,58 +37,26 @@ void vychoziHodnoty(db::Table& odb) {
 
 // ------------------------------------------------------------ common list
 
-TOdbSeznam::TOdbSeznam(QWidget* parent) : ui::Form(parent) {
-  db::Table& odb = Data->ffOdberatele;
-  Grid = new ui::Grid;
-  Grid->setObjectName(QStringLiteral("Grid"));
-  if (odb.active()) Grid->setDataset(odb);
-  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
-  if (odb.active()) Navigator->setDataset(&odb);
-  ButtonHledej = KlavesoveTlacitko(QStringLiteral("F5 Hledej"));
-  ButtonNovy = KlavesoveTlacitko(QStringLiteral("F2 Nový"));
-  ButtonOprava = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
+TOdbSeznam::TOdbSeznam(QWidget* parent) : TSeznamPartneru(Data->ffOdberatele, parent) {
+  ButtonHledej = tlacitko(QStringLiteral("F5 Hledej"), Qt::Key_F5, [this] { HledejOdberatele(); });
+  ButtonNovy = tlacitko(QStringLiteral("F2 Nový"), Qt::Key_F2, [this] { NovyOdberatel(); });
+  ButtonOprava = tlacitko(QStringLiteral("F4 Oprava"), Qt::Key_F4, [this] { OpravaOdberatele(); });
   pravoNovy_ = Data->MaPravo(QStringLiteral("006"));
   pravoOprava_ = Data->MaPravo(QStringLiteral("007"));
   ButtonNovy->setEnabled(pravoNovy_);
   ButtonOprava->setEnabled(pravoOprava_);
-  connect(ButtonHledej, &QPushButton::clicked, this, [this] { HledejOdberatele(); });
-  connect(ButtonNovy, &QPushButton::clicked, this, [this] { NovyOdberatel(); });
-  connect(ButtonOprava, &QPushButton::clicked, this, [this] { OpravaOdberatele(); });
-  addKey(Qt::Key_F2, [this] { NovyOdberatel(); });
-  addKey(Qt::Key_F4, [this] { OpravaOdberatele(); });
-  addKey(Qt::Key_F5, [this] { HledejOdberatele(); });
-  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
-}
-
-TOdbSeznam::~TOdbSeznam() {
-  delete Grid;
-  Grid = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
 }
 
 void TOdbSeznam::sestav(const QList<QPushButton*>& dalsi, QWidget* spodek) {
-  auto* lay = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout;
-  top->addWidget(Navigator);
-  top->addStretch();
-  for (QPushButton* b : QList<QPushButton*>{ButtonHledej, ButtonNovy, ButtonOprava} + dalsi)
-    top->addWidget(b);
-  lay->addLayout(top);
-  lay->addWidget(Grid);
-  if (spodek) lay->addWidget(spodek);
-  resize(720, 361);
-  Grid->setFocus();
+  TSeznamPartneru::sestav(QList<QPushButton*>{ButtonHledej, ButtonNovy, ButtonOprava} + dalsi,
+                          spodek, 720, 361);
 }
 
 void TOdbSeznam::editor(TOdberateleForm& ed) {
   int dx = 0, dy = 0;
   if (umisteniEditoru(&dx, &dy)) ed.placeAt(this, dx, dy);
-  ui::Modal::run(ed);
   // The editor stored the row on OK; anything else drops it.
-  db::Table& odb = Data->ffOdberatele;
-  if (odb.state() == db::Dataset::State::Edit || odb.state() == db::Dataset::State::Insert)
-    odb.cancel();
+  spustEditor(ed);
 }
 
 void TOdbSeznam::NovyOdberatel() {
@@ -113,8 +78,7 @@ void TOdbSeznam::NovyOdberatel() {
 
 void TOdbSeznam::OpravaOdberatele() {
   db::Table& odb = Data->ffOdberatele;
-  if (pravoOprava_ && Data->MaPravo(QStringLiteral("007")) && odb.active() && !odb.isEmpty() &&
-      !odb.eof())
+  if (pravoOprava_ && Data->MaPravo(QStringLiteral("007")) && naRadku())
     ui::guarded(
         [&] {
           odb.edit();
@@ -138,29 +102,9 @@ void TOdbSeznam::HledejOdberatele() {
 
 bool TOdbSeznam::ulozNoveho() {
   db::Table& odb = Data->ffOdberatele;
-  db::Database& db = odb.database();
-  TUlozenyRadek kopie;
-  kopie.zachovej(odb);
-  QString chyba;
-  bool ulozeno = false;
-  try {
-    db::Transaction tx(db);
-    if (!tx.ok()) throw db::Error(db.lastError());
-    // The number: CIS_ODB, shared with the suppliers; a number some customer
-    // already holds (data brought in from elsewhere) is passed over.
-    db::Table cis(db, QStringLiteral("CIS"));
-    if (!cis.open()) throw db::Error(cis.lastError());
-    cis.first();
-    if (cis.eof()) cis.append();
-    else cis.edit();
-    qint64 cislo = qint64(cis["CIS_ODB"].asFloat()) + 1;
-    db::Table jiny(db, QStringLiteral("EXT"));
-    if (!jiny.open()) throw db::Error(jiny.lastError());
-    jiny.setIndex(QStringLiteral("KOD"));
-    while (jiny.findKey({text::fillLeft(cislo, 7)})) ++cislo;
-    cis["CIS_ODB"] = double(cislo);
-    if (!cis.post()) throw db::Error(cis.lastError());
-    const QString kod = text::fillLeft(cislo, 7);
+  const auto zapis = [&odb](db::Database& db) {
+    // The number: CIS_ODB, shared with the suppliers.
+    const QString kod = text::fillLeft(DalsiCisloPartnera(db, QStringLiteral("EXT"), 7), 7);
     odb["EXT_KOD"] = kod;
     odb["EXT_CIS"] = 1;
     // The first site, with the customer's name and address.
@@ -178,23 +122,12 @@ bool TOdbSeznam::ulozNoveho() {
     pob["POS_POB"] = Data->KodVlastniPobocky;
     if (!pob.post()) throw db::Error(pob.lastError());
     if (!odb.post()) throw db::Error(odb.lastError());
-    if (!tx.commit()) throw db::Error(db.lastError());
-    ulozeno = true;
-  } catch (const db::Error& e) {
-    chyba = e.message();
-  } catch (const std::exception& e) {
-    chyba = QString::fromLocal8Bit(e.what());
-  }
-  if (ulozeno) return true;
+  };
   // Nothing of it was stored: the typed customer comes back without a code.
-  try {
-    kopie.obnov(odb);
+  return UlozVTransakci(odb, QStringLiteral("Odběratele nelze uložit"), zapis, [&odb] {
     odb["EXT_KOD"] = QString();
     odb["EXT_CIS"] = QVariant();
-  } catch (const db::Error&) {
-  }
-  ui::Messages::warning(ChybaZapisu(QStringLiteral("Odběratele nelze uložit"), chyba));
-  return false;
+  });
 }
 
 // ---------------------------------------------------------- main-menu list
@@ -222,7 +155,7 @@ bool TPrehledOdb::umisteniEditoru(int* dx, int* dy) const {
 
 void TPrehledOdb::Pobocky() {
   db::Table& odb = Data->ffOdberatele;
-  if (odb.active() && !odb.isEmpty() && !odb.eof())
+  if (naRadku())
     ui::guarded(
         [&] {
           const QString ext = odb["EXT_KOD"].asString();
@@ -249,10 +182,7 @@ TPrehledOdberatelu::TPrehledOdberatelu(QWidget* parent) : TOdbSeznam(parent) {
   setObjectName(QStringLiteral("PrehledOdberatelu"));
   setWindowTitle(QStringLiteral("Přehled odběratelů"));
   sestav({}, nullptr);
-  connect(Grid, &ui::Grid::chosen, this, [this] {
-    if (Vyber && Data->ffOdberatele.active() && !Data->ffOdberatele.isEmpty())
-      setModalResult(ui::mrOk);
-  });
+  vybiraPri(&Vyber);
 }
 
 TPrehledOdberatelu::~TPrehledOdberatelu() = default;

@@ -6,27 +6,21 @@
 
 #include <QString>
 
-#include "platform/ui/form.h"
+#include "catalogs/odb_seznam.h"
 
 class QPushButton;
 class TOdberateleForm;
 namespace ui {
-class Grid;
-class Navigator;
 class StatusBar;
-}  // namespace ui
+}
 
-class TOdbSeznam : public ui::Form {
+class TOdbSeznam : public TSeznamPartneru {
   Q_OBJECT
  public:
-  ~TOdbSeznam() override;
-
   void NovyOdberatel();     // F2
   void OpravaOdberatele();  // F4
   void HledejOdberatele();  // F5
 
-  ui::Grid* Grid = nullptr;
-  ui::Navigator* Navigator = nullptr;
   QPushButton* ButtonHledej = nullptr;
   QPushButton* ButtonNovy = nullptr;
   QPushButton* ButtonOprava = nullptr;

@@ -1,8 +1,6 @@
 #include "catalogs/pos_prehled.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "catalogs/odb_kod.h"
 #include "catalogs/odb_vazby.h"
@@ -15,7 +13,6 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/navigator.h"
 
 std::function<void(QWidget*, int, int)> TPrehledOdbPob::ZobrazStavZapujcky;
 std::function<void(const QString&, const QString&)> TPrehledOdbPob::HistorieZapujcek;
@@ -52,57 +49,20 @@ QString cenikNajmu(db::Database& db, const QString& ext) {
 
 }  // namespace
 
-TPrehledOdbPob::TPrehledOdbPob(QWidget* parent) : ui::Form(parent) {
+TPrehledOdbPob::TPrehledOdbPob(QWidget* parent) : TSeznamPartneru(Data->ffOdbPob, parent) {
   setObjectName(QStringLiteral("PrehledOdbPob"));
   setWindowTitle(QStringLiteral("Přehled zápůjčních míst"));
-  db::Table& pob = Data->ffOdbPob;
-  Grid = new ui::Grid;
-  Grid->setObjectName(QStringLiteral("Grid"));
-  if (pob.active()) Grid->setDataset(pob);
   Grid->setDeleteHandler([this] { SmazPobocku(); });
-  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
-  if (pob.active()) Navigator->setDataset(&pob);
-  ButtonNovy = KlavesoveTlacitko(QStringLiteral("F2 Nový"));
-  ButtonOprava = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
-  ButtonZapujcka = KlavesoveTlacitko(QStringLiteral("F10 Zápůjčka"));
-  connect(ButtonNovy, &QPushButton::clicked, this, [this] { NovaPobocka(); });
-  connect(ButtonOprava, &QPushButton::clicked, this, [this] { OpravaPobocky(); });
-  connect(ButtonZapujcka, &QPushButton::clicked, this, [this] { StavZapujcky(); });
-
-  auto* lay = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout;
-  top->addWidget(Navigator);
-  top->addStretch();
-  top->addWidget(ButtonNovy);
-  top->addWidget(ButtonOprava);
-  top->addWidget(ButtonZapujcka);
-  lay->addLayout(top);
-  lay->addWidget(Grid);
-  resize(700, 330);
-
-  connect(Grid, &ui::Grid::chosen, this, [this] {
-    if (Vyber && Data->ffOdbPob.active() && !Data->ffOdbPob.isEmpty()) setModalResult(ui::mrOk);
-  });
-  addKey(Qt::Key_F2, [this] { NovaPobocka(); });
-  addKey(Qt::Key_F4, [this] { OpravaPobocky(); });
-  addKey(Qt::Key_F10, [this] { StavZapujcky(); });
+  ButtonNovy = tlacitko(QStringLiteral("F2 Nový"), Qt::Key_F2, [this] { NovaPobocka(); });
+  ButtonOprava = tlacitko(QStringLiteral("F4 Oprava"), Qt::Key_F4, [this] { OpravaPobocky(); });
+  ButtonZapujcka =
+      tlacitko(QStringLiteral("F10 Zápůjčka"), Qt::Key_F10, [this] { StavZapujcky(); });
+  sestav({ButtonNovy, ButtonOprava, ButtonZapujcka}, nullptr, 700, 330);
+  vybiraPri(&Vyber);
   addKey(QKeySequence(Qt::CTRL | Qt::Key_F12), [this] { HistoriePobocky(); });
-  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
-  Grid->setFocus();
 }
 
-TPrehledOdbPob::~TPrehledOdbPob() {
-  delete Grid;
-  Grid = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
-}
-
-void TPrehledOdbPob::editor(TOdbPobForm& ed) {
-  ui::Modal::run(ed);
-  db::Table& pob = Data->ffOdbPob;
-  if (Upravuje(pob)) pob.cancel();
-}
+void TPrehledOdbPob::editor(TOdbPobForm& ed) { spustEditor(ed); }
 
 void TPrehledOdbPob::NovaPobocka() {
   db::Table& pob = Data->ffOdbPob;
@@ -138,14 +98,7 @@ void TPrehledOdbPob::NovaPobocka() {
 
 bool TPrehledOdbPob::ulozNovou() {
   db::Table& pob = Data->ffOdbPob;
-  db::Database& db = pob.database();
-  TUlozenyRadek kopie;
-  kopie.zachovej(pob);
-  QString chyba;
-  bool ulozeno = false;
-  try {
-    db::Transaction tx(db);
-    if (!tx.ok()) throw db::Error(db.lastError());
+  const auto zapis = [this, &pob](db::Database& db) {
     const int cislo = dalsiCislo(db, KodOdberatele);
     if (cislo <= 0) throw db::Error(QStringLiteral("odběratel %1 nenalezen").arg(KodOdberatele));
     if (cislo > kMaxPobocek)
@@ -161,26 +114,14 @@ bool TPrehledOdbPob::ulozNovou() {
     pob["POS_KOD"] = text::fillLeft(cislo, 3);
     pob["POS_POC"] = text::Clock::now();
     if (!pob.post()) throw db::Error(pob.lastError());
-    if (!tx.commit()) throw db::Error(db.lastError());
-    ulozeno = true;
-  } catch (const db::Error& e) {
-    chyba = e.message();
-  } catch (const std::exception& e) {
-    chyba = QString::fromLocal8Bit(e.what());
-  }
-  if (ulozeno) return true;
-  try {
-    kopie.obnov(pob);
-    pob["POS_KOD"] = QString();
-  } catch (const db::Error&) {
-  }
-  ui::Messages::warning(ChybaZapisu(QStringLiteral("Pobočku nelze uložit"), chyba));
-  return false;
+  };
+  return UlozVTransakci(pob, QStringLiteral("Pobočku nelze uložit"), zapis,
+                        [&pob] { pob["POS_KOD"] = QString(); });
 }
 
 void TPrehledOdbPob::OpravaPobocky() {
   db::Table& pob = Data->ffOdbPob;
-  if (pob.active() && !pob.isEmpty() && !pob.eof())
+  if (naRadku())
     ui::guarded(
         [&] {
           const QString ext = pob["POS_HLA"].asString();
@@ -205,7 +146,7 @@ void TPrehledOdbPob::OpravaPobocky() {
 
 void TPrehledOdbPob::StavZapujcky() {
   db::Table& pob = Data->ffOdbPob;
-  if (pob.active() && !pob.isEmpty() && !pob.eof())
+  if (naRadku())
     ui::guarded(
         [&] {
           const QString ext = pob["POS_HLA"].asString();
@@ -223,7 +164,7 @@ void TPrehledOdbPob::StavZapujcky() {
 
 void TPrehledOdbPob::HistoriePobocky() {
   db::Table& pob = Data->ffOdbPob;
-  if (pob.active() && !pob.isEmpty() && !pob.eof() && HistorieZapujcek)
+  if (naRadku() && HistorieZapujcek)
     ui::guarded([&] { HistorieZapujcek(pob["POS_HLA"].asString(), pob["POS_KOD"].asString()); },
                 ui::ErrorText::List);
   Grid->setFocus();
@@ -231,7 +172,7 @@ void TPrehledOdbPob::HistoriePobocky() {
 
 void TPrehledOdbPob::SmazPobocku() {
   db::Table& pob = Data->ffOdbPob;
-  if (!pob.active() || pob.isEmpty() || pob.eof()) return;
+  if (!naRadku()) return;
   ui::guarded(
       [&] {
         const QString ext = pob["POS_HLA"].asString();

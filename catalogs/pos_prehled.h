@@ -8,20 +8,15 @@
 #include <QString>
 #include <functional>
 
-#include "platform/ui/form.h"
+#include "catalogs/odb_seznam.h"
 
 class QPushButton;
 class TOdbPobForm;
-namespace ui {
-class Grid;
-class Navigator;
-}  // namespace ui
 
-class TPrehledOdbPob : public ui::Form {
+class TPrehledOdbPob : public TSeznamPartneru {
   Q_OBJECT
  public:
   explicit TPrehledOdbPob(QWidget* parent = nullptr);
-  ~TPrehledOdbPob() override;
 
   bool Vyber = false;
   QString KodOdberatele;
@@ -32,8 +27,6 @@ class TPrehledOdbPob : public ui::Form {
   void HistoriePobocky();   // Ctrl+F12: the loan history file of the site
   void SmazPobocku();       // Ctrl+Del in the list
 
-  ui::Grid* Grid = nullptr;
-  ui::Navigator* Navigator = nullptr;
   QPushButton* ButtonNovy = nullptr;
   QPushButton* ButtonOprava = nullptr;
   QPushButton* ButtonZapujcka = nullptr;

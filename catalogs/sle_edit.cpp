@@ -8,6 +8,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
 #include "catalogs/picker.h"
 #include "catalogs/sleva.h"
@@ -22,25 +23,6 @@
 #include "platform/ui/modal.h"
 
 namespace {
-
-TDBEditLumeta* pole(db::Dataset& ds, const char* field, const char* name) {
-  auto* e = new TDBEditLumeta;
-  e->setObjectName(QString::fromLatin1(name));
-  e->setDataField(&ds, QString::fromLatin1(field));
-  e->setEnterIsTab(true);
-  return e;
-}
-
-void radky(QGridLayout* g, const std::vector<std::pair<QString, QWidget*>>& rows) {
-  int r = 0;
-  for (const auto& [text, w] : rows) {
-    auto* l = new QLabel(text);
-    l->setBuddy(w);
-    g->addWidget(l, r, 0);
-    g->addWidget(w, r, 1);
-    ++r;
-  }
-}
 
 // Stores the edited discount row; false with the message shown.
 bool ulozSlevu(db::Table& t, const char* kodPole, const QString& chybiKod, const char* slevaPole,
@@ -77,15 +59,14 @@ TPolozkaSlevaKarta::TPolozkaSlevaKarta(QWidget* parent) : ui::Form(parent) {
   setObjectName(QStringLiteral("PolozkaSlevaKarta"));
   setWindowTitle(QStringLiteral("Editace slevy na kartu"));
   db::Table& slk = Data->ffSlevaKarta;
-  EditKarta = pole(slk, "SLK_KAV", "EditKarta");
+  EditKarta = PoleDat(slk, "SLK_KAV", "EditKarta");
   LabelNazev = new QLabel;
   LabelNazev->setObjectName(QStringLiteral("LabelNazev"));
   LabelNazev->setMinimumWidth(200);
   ui::FieldLink::bind(LabelNazev, slk, QStringLiteral("SLK_NAC"));
-  EditCenik = pole(slk, "SLK_CEN", "EditCenik");
-  EditCenik->setButtonVisible(true);
-  EditCenik->setButtonWidth(21);
-  EditSleva = pole(slk, "SLK_SLE", "EditSleva");
+  EditCenik = PoleDat(slk, "SLK_CEN", "EditCenik");
+  ZobrazTlacitko({EditCenik});
+  EditSleva = PoleDat(slk, "SLK_SLE", "EditSleva");
   EditPlatnost = new THolbekDBDateEdit;
   EditPlatnost->setObjectName(QStringLiteral("EditPlatnost"));
   EditPlatnost->setDataField(&slk, QStringLiteral("SLK_ODD"));
@@ -93,23 +74,12 @@ TPolozkaSlevaKarta::TPolozkaSlevaKarta(QWidget* parent) : ui::Form(parent) {
   ButtonZapis = new QPushButton(QStringLiteral("Zapiš"));
 
   auto* g = new QGridLayout(this);
-  auto* karta = new QHBoxLayout;
-  karta->addWidget(EditKarta);
-  karta->addWidget(LabelNazev, 1);
-  auto* kartaW = new QWidget;
-  kartaW->setLayout(karta);
-  karta->setContentsMargins(0, 0, 0, 0);
-  radky(g, {{QStringLiteral("Karta  sortimentu"), kartaW},
+  PridejRadky(g, {{QStringLiteral("Karta  sortimentu"), Dvojice(EditKarta, LabelNazev)},
             {QStringLiteral("Ceník na který se sleva váže"), EditCenik},
             {QStringLiteral("Sleva v % na prodejní cenu"), EditSleva},
             {QStringLiteral("Platnost od data"), EditPlatnost}});
-  auto* b = new QHBoxLayout;
-  b->addStretch();
-  b->addWidget(ButtonStorno);
-  b->addWidget(ButtonZapis);
-  g->addLayout(b, 4, 0, 1, 2);
-  QWidget* order[] = {EditKarta, EditCenik, EditSleva, EditPlatnost, ButtonStorno, ButtonZapis};
-  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  g->addLayout(RadaTlacitek({ButtonStorno, ButtonZapis}), 4, 0, 1, 2);
+  PoradiFokusu({EditKarta, EditCenik, EditSleva, EditPlatnost, ButtonStorno, ButtonZapis});
 
   // The card must exist; otherwise the item picker lets the user choose one.
   EditKarta->setOnValid([this](TDBEditLumeta*, QString& text, bool& valid) {
@@ -142,11 +112,7 @@ TPolozkaSlevaKarta::TPolozkaSlevaKarta(QWidget* parent) : ui::Form(parent) {
     db::Table& t = Data->ffSlevaKarta;
     if (Upravuje(t)) t["SLK_CEN"] = kod;
   });
-  connect(ButtonZapis, &QPushButton::clicked, this, [this] {
-    if (Zapis()) setModalResult(ui::mrOk);
-  });
-  connect(ButtonStorno, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
-  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+  ZapisStorno(this, ButtonZapis, ButtonStorno, [this] { return Zapis(); });
 }
 
 bool TPolozkaSlevaKarta::Zapis() {
@@ -198,44 +164,28 @@ TPolozkaSlevaSkupina::TPolozkaSlevaSkupina(QWidget* parent) : ui::Form(parent) {
   setObjectName(QStringLiteral("PolozkaSlevaSkupina"));
   setWindowTitle(QStringLiteral("Sleva na skupinu sortimentu"));
   db::Table& sls = Data->ffSlevaSkupina;
-  EditSkupina = pole(sls, "SLS_SKU", "EditSkupina");
-  EditSkupina->setButtonVisible(true);
-  EditSkupina->setButtonWidth(21);
+  EditSkupina = PoleDat(sls, "SLS_SKU", "EditSkupina");
+  ZobrazTlacitko({EditSkupina});
   LabelNazev = new QLabel;
   LabelNazev->setObjectName(QStringLiteral("LabelNazev"));
   LabelNazev->setMinimumWidth(200);
   ui::FieldLink::bind(LabelNazev, sls, QStringLiteral("SLS_NAC"));
-  EditSleva = pole(sls, "SLS_SLE", "EditSleva");
+  EditSleva = PoleDat(sls, "SLS_SLE", "EditSleva");
   ButtonStorno = new QPushButton(QStringLiteral("Storno"));
   ButtonZapis = new QPushButton(QStringLiteral("Zapiš"));
 
   auto* g = new QGridLayout(this);
-  auto* skup = new QHBoxLayout;
-  skup->setContentsMargins(0, 0, 0, 0);
-  skup->addWidget(EditSkupina);
-  skup->addWidget(LabelNazev, 1);
-  auto* skupW = new QWidget;
-  skupW->setLayout(skup);
-  radky(g, {{QStringLiteral("Skupina sortimentu"), skupW},
+  PridejRadky(g, {{QStringLiteral("Skupina sortimentu"), Dvojice(EditSkupina, LabelNazev)},
             {QStringLiteral("Sleva v % na  položky ve skupině"), EditSleva}});
-  auto* b = new QHBoxLayout;
-  b->addStretch();
-  b->addWidget(ButtonStorno);
-  b->addWidget(ButtonZapis);
-  g->addLayout(b, 2, 0, 1, 2);
-  QWidget* order[] = {EditSkupina, EditSleva, ButtonStorno, ButtonZapis};
-  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  g->addLayout(RadaTlacitek({ButtonStorno, ButtonZapis}), 2, 0, 1, 2);
+  PoradiFokusu({EditSkupina, EditSleva, ButtonStorno, ButtonZapis});
 
   EditSkupina->setOnValid([this](TDBEditLumeta*, QString& text, bool& valid) {
     if (MaFokus(ButtonStorno)) return;
     skupinaValid(this, text, valid);
   });
   connect(EditSkupina, &TDBEditLumeta::clickButton, this, [this] { VyberSkupiny(); });
-  connect(ButtonZapis, &QPushButton::clicked, this, [this] {
-    if (Zapis()) setModalResult(ui::mrOk);
-  });
-  connect(ButtonStorno, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
-  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+  ZapisStorno(this, ButtonZapis, ButtonStorno, [this] { return Zapis(); });
 }
 
 void TPolozkaSlevaSkupina::VyberSkupiny() {

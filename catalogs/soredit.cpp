@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -11,6 +10,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "catalogs/editor_casti.h"
 #include "catalogs/picker.h"
 #include "catalogs/varianty.h"
 #include "controls/editlumeta.h"
@@ -169,34 +169,20 @@ TSorEdit::TSorEdit(QWidget* parent) : ui::Form(parent) {
   // The variants button stands where the purchase price of a new card is.
   ceny->addWidget(Button1, 0, 1);
 
-  ButtonZapis = new QPushButton(QStringLiteral("Zapiš"));
-  ButtonZapis->setObjectName(QStringLiteral("ButtonZapis"));
-  // A click does not take the focus: "Zapiš" runs the checks of the
-  // field being left itself, once.
-  ButtonZapis->setFocusPolicy(Qt::TabFocus);
-  ButtonStorno = new QPushButton(QStringLiteral("Storno"));
-  ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
-  connect(ButtonZapis, &QPushButton::clicked, this, [this] {
-    if (Zapis()) setModalResult(ui::mrOk);
-  });
-  connect(ButtonStorno, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
+  TlacitkaPolozky(&ButtonZapis, &ButtonStorno);
+  ZapisStorno(this, ButtonZapis, ButtonStorno, [this] { return Zapis(); });
 
   auto* lay = new QVBoxLayout(this);
   lay->addWidget(PageControl1);
-  auto* tlacitka = new QHBoxLayout;
-  tlacitka->addStretch();
-  tlacitka->addWidget(ButtonZapis);
-  tlacitka->addWidget(ButtonStorno);
-  lay->addLayout(tlacitka);
+  lay->addLayout(RadaTlacitek({ButtonZapis, ButtonStorno}));
   setFixedSize(460, 400);
 
-  QWidget* poradi[] = {EditLumeta1,  EditLumeta3,  EditLumeta2,  EditLumeta5,  EditLumeta6,
-                       EditLumeta7,  EditLumeta20, EditLumeta8,  EditLumeta4,  EditLumeta9,
-                       EditLumeta10, EditLumeta11, EditLumeta19, RzCheckBox2,  RzCheckBox3,
-                       EditLumeta21, EditLumeta12, EditLumeta13, Button1,      EditLumeta14,
-                       EditLumeta15, EditLumeta16, EditLumeta17, EditLumeta18, ButtonZapis,
-                       ButtonStorno};
-  for (size_t i = 1; i < std::size(poradi); ++i) setTabOrder(poradi[i - 1], poradi[i]);
+  PoradiFokusu({EditLumeta1,  EditLumeta3,  EditLumeta2,  EditLumeta5,  EditLumeta6,
+                EditLumeta7,  EditLumeta20, EditLumeta8,  EditLumeta4,  EditLumeta9,
+                EditLumeta10, EditLumeta11, EditLumeta19, RzCheckBox2,  RzCheckBox3,
+                EditLumeta21, EditLumeta12, EditLumeta13, Button1,      EditLumeta14,
+                EditLumeta15, EditLumeta16, EditLumeta17, EditLumeta18, ButtonZapis,
+                ButtonStorno});
 
   for (int i = 0; i < int(std::size(kKodovaPole)); ++i) {
     TEditLumeta* e = this->*kKodovaPole[i].pole;
@@ -217,7 +203,6 @@ TSorEdit::TSorEdit(QWidget* parent) : ui::Form(parent) {
     Button1->setEnabled(false);
     EditLumeta13->setFocus();
   });
-  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
   PripravNovou();
 }
 
@@ -341,18 +326,10 @@ void TSorEdit::VariantyKarty() {
   ZobrazVarianty(this, EditLumeta1->text().trimmed(), 20, 80);
 }
 
-// The field being typed in runs its check when the focus leaves it; a
-// refusal keeps the focus there and nothing is stored.
-bool TSorEdit::potvrdVstup() {
-  QWidget* f = QApplication::focusWidget();
-  if (!f || f == ButtonZapis || !isAncestorOf(f)) return true;
-  ButtonZapis->setFocus(Qt::OtherFocusReason);
-  QWidget* ted = QApplication::focusWidget();
-  return ted == ButtonZapis || !isAncestorOf(ted);
-}
-
 bool TSorEdit::Zapis() {
-  if (!potvrdVstup()) return false;
+  // The field being typed in runs its check when the focus leaves it; a
+  // refusal keeps the focus there and nothing is stored.
+  if (!PotvrdVstup(this, ButtonZapis)) return false;
   try {
     return NovaKarta ? ulozNovou() : ulozZmenu();
   } catch (const Odmitnuti& o) {
@@ -423,24 +400,9 @@ bool TSorEdit::ulozNovou() {
     if (!sor.open()) throw Odmitnuti{sor.lastError()};
     sor.append();
     sor["SOR_KAV"] = kav;
-    sor["SOR_NAC"] = EditLumeta3->text();
     sor["SOR_DAN"] = dan;
-    sor["SOR_VYR"] = EditLumeta2->text();
-    sor["SOR_MJE"] = EditLumeta6->text();
-    sor["SOR_OBJ"] = obj;
-    sor["SOR_HMO"] = hmo;
-    sor["SOR_BAL"] = int(bal);
-    sor["SOR_DRU"] = EditLumeta9->text();
-    sor["SOR_SKU"] = EditLumeta10->text();
-    sor["SOR_PSK"] = EditLumeta11->text();
-    sor["SOR_EAN"] = EditLumeta19->text();
-    sor["SOR_POZ"] = EditLumeta12->text();
-    sor["SOR_SKL"] = RzCheckBox1->isChecked();
-    sor["SOR_OLD"] = RzCheckBox2->isChecked();
-    sor["SOR_KOM"] = RzCheckBox3->isChecked();
+    zapisKartu(sor, obj, hmo, bal, plo, otv);
     for (int i = 0; i < 5; ++i) sor[QStringLiteral("SOR_PC%1").arg(i + 1)] = pc[i];
-    sor["SOR_PLO"] = plo;
-    sor["SOR_OTV"] = otv;
     if (!sor.post()) throw Odmitnuti{sor.lastError()};
 
     db::Table skl(dbs, QStringLiteral("SKL"));
@@ -478,6 +440,26 @@ bool TSorEdit::ulozNovou() {
   return true;
 }
 
+void TSorEdit::zapisKartu(db::Table& sor, double obj, double hmo, double bal, double plo,
+                          double otv) const {
+  sor["SOR_NAC"] = EditLumeta3->text();
+  sor["SOR_VYR"] = EditLumeta2->text();
+  sor["SOR_MJE"] = EditLumeta6->text();
+  sor["SOR_OBJ"] = obj;
+  sor["SOR_HMO"] = hmo;
+  sor["SOR_BAL"] = int(bal);
+  sor["SOR_DRU"] = EditLumeta9->text();
+  sor["SOR_SKU"] = EditLumeta10->text();
+  sor["SOR_PSK"] = EditLumeta11->text();
+  sor["SOR_EAN"] = EditLumeta19->text();
+  sor["SOR_POZ"] = EditLumeta12->text();
+  sor["SOR_SKL"] = RzCheckBox1->isChecked();
+  sor["SOR_OLD"] = RzCheckBox2->isChecked();
+  sor["SOR_KOM"] = RzCheckBox3->isChecked();
+  sor["SOR_PLO"] = plo;
+  sor["SOR_OTV"] = otv;
+}
+
 bool TSorEdit::ulozZmenu() {
   db::Table& sor = Data->ffSortiment;
   if (!sor.active() || sor.isEmpty()) throw Odmitnuti{QStringLiteral("karta není vybrána")};
@@ -496,22 +478,7 @@ bool TSorEdit::ulozZmenu() {
   for (const auto& [c, h] : cisla)
     if (!precti(PageControl1, c, h)) return false;
   sor.edit();
-  sor["SOR_NAC"] = EditLumeta3->text();
-  sor["SOR_VYR"] = EditLumeta2->text();
-  sor["SOR_MJE"] = EditLumeta6->text();
-  sor["SOR_OBJ"] = obj;
-  sor["SOR_HMO"] = hmo;
-  sor["SOR_BAL"] = int(bal);
-  sor["SOR_DRU"] = EditLumeta9->text();
-  sor["SOR_SKU"] = EditLumeta10->text();
-  sor["SOR_PSK"] = EditLumeta11->text();
-  sor["SOR_EAN"] = EditLumeta19->text();
-  sor["SOR_POZ"] = EditLumeta12->text();
-  sor["SOR_SKL"] = RzCheckBox1->isChecked();
-  sor["SOR_OLD"] = RzCheckBox2->isChecked();
-  sor["SOR_KOM"] = RzCheckBox3->isChecked();
-  sor["SOR_PLO"] = plo;
-  sor["SOR_OTV"] = otv;
+  zapisKartu(sor, obj, hmo, bal, plo, otv);
   if (!sor.post()) {
     const QString duvod = sor.lastError();
     sor.cancel();

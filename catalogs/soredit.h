@@ -9,6 +9,9 @@ class QCheckBox;
 class QPushButton;
 class QTabWidget;
 class TEditLumeta;
+namespace db {
+class Table;
+}
 
 class TSorEdit : public ui::Form {
   Q_OBJECT
@@ -68,10 +71,12 @@ class TSorEdit : public ui::Form {
 
  private:
   bool kontrolaCisla();
-  bool potvrdVstup();
   void vyberKodu(int kod, bool poOpusteni);
   bool ulozNovou();
   bool ulozZmenu();
+  // The fields of the card that the new and the changed card share.
+  void zapisKartu(db::Table& sor, double obj, double hmo, double bal, double plo,
+                  double otv) const;
 };
 
 // The new-card run (stock overview F2): the editor dx, dy from the opener

@@ -1,13 +1,13 @@
 #include "catalogs/varianty.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "catalogs/editor_casti.h"
+#include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/editlumeta.h"
 #include "core/tdata.h"
@@ -24,17 +24,6 @@ using ui::GridColumn;
 std::function<void(QWidget*, int, int)> TPrehledVariant::OknoKartyPohybu;
 
 namespace {
-
-QPushButton* klavesa(const QString& text) {
-  auto* b = new QPushButton(text);
-  b->setFocusPolicy(Qt::NoFocus);  // the focus stays in the list
-  b->setAutoDefault(false);
-  return b;
-}
-
-bool upravuje(const db::Dataset& t) {
-  return t.state() == db::Dataset::State::Edit || t.state() == db::Dataset::State::Insert;
-}
 
 // The card whose variants the table shows: the first value of its range.
 QString kartaRozsahu(db::Table& t) {
@@ -58,7 +47,7 @@ void ZobrazVarianty(QWidget* opener, const QString& kartaIn, int dx, int dy) {
         ui::Modal::run(okno);
       },
       ui::ErrorText::List);
-  if (upravuje(skl)) skl.cancel();
+  if (Upravuje(skl)) skl.cancel();
   skl.cancelRange();
   Data->CloseffSkl();
 }
@@ -98,7 +87,7 @@ bool DalsiKodVarianty(const QString& kartaIn, QString* kod, QString* chyba) {
 bool NovaVariantaKarty(QWidget* okno) {
   db::Table& skl = Data->ffSklad;
   const QString karta = kartaRozsahu(skl);
-  if (karta.isEmpty() || upravuje(skl)) return false;
+  if (karta.isEmpty() || Upravuje(skl)) return false;
   bool ulozeno = false;
   ui::guarded(
       [&] {
@@ -119,7 +108,7 @@ bool NovaVariantaKarty(QWidget* okno) {
       },
       ui::ErrorText::List);
   // "Zapiš" has posted the row; anything else drops it.
-  if (upravuje(skl)) skl.cancel();
+  if (Upravuje(skl)) skl.cancel();
   return ulozeno;
 }
 
@@ -140,10 +129,10 @@ TPrehledVariant::TPrehledVariant(QWidget* parent) : ui::Form(parent) {
                            GridColumn(QStringLiteral("SKL_STP"), 70),
                            GridColumn(QStringLiteral("SKL_MEN"), 40),
                            GridColumn(QStringLiteral("SKL_POZ"), 170)});
-  ButtonNovy = klavesa(QStringLiteral("F2 Nový"));
-  ButtonOprava = klavesa(QStringLiteral("F4 Oprava"));
+  ButtonNovy = KlavesoveTlacitko(QStringLiteral("F2 Nový"));
+  ButtonOprava = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
   ButtonOprava->setEnabled(false);
-  ButtonKarta = klavesa(QStringLiteral("F10 Karta"));
+  ButtonKarta = KlavesoveTlacitko(QStringLiteral("F10 Karta"));
   connect(ButtonNovy, &QPushButton::clicked, this, [this] { NovaVarianta(); });
   connect(ButtonKarta, &QPushButton::clicked, this, [this] { KartaVarianty(); });
 
@@ -217,7 +206,7 @@ TPrehlNakCen::TPrehlNakCen(QWidget* parent, db::Table* tabulka)
                                  GridColumn(QStringLiteral("SKL_POC"), 70)});
   Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
   if (tabulka_->active()) Navigator->setDataset(tabulka_);
-  ButtonNovy = klavesa(QStringLiteral("F2 Nový"));
+  ButtonNovy = KlavesoveTlacitko(QStringLiteral("F2 Nový"));
   pravo_ = Data->MaPravo(QStringLiteral("001"));
   ButtonNovy->setVisible(pravo_);
   connect(ButtonNovy, &QPushButton::clicked, this, [this] { NovaVarianta(); });
@@ -264,10 +253,7 @@ TEditaceVarianta::TEditaceVarianta(QWidget* parent) : ui::Form(parent) {
   EditVarianta->setObjectName(QStringLiteral("EditVarianta"));
   EditVarianta->setEnabled(false);
   auto vazane = [skl](const char* pole, const char* jmeno, bool povoleno) {
-    auto* e = new TDBEditLumeta;
-    e->setObjectName(QString::fromLatin1(jmeno));
-    e->setEnterIsTab(true);
-    e->setDataField(skl, QString::fromLatin1(pole));
+    TDBEditLumeta* e = PoleDat(*skl, pole, jmeno);
     e->setEnabled(povoleno);
     return e;
   };
@@ -285,43 +271,22 @@ TEditaceVarianta::TEditaceVarianta(QWidget* parent) : ui::Form(parent) {
     if (!ok || v <= 0) valid = false;
   });
 
-  ButtonZapis = new QPushButton(QStringLiteral("Zapiš"));
-  ButtonZapis->setObjectName(QStringLiteral("ButtonZapis"));
-  // A click does not take the focus: "Zapiš" runs the checks of the
-  // field being left itself, once.
-  ButtonZapis->setFocusPolicy(Qt::TabFocus);
-  ButtonStorno = new QPushButton(QStringLiteral("Storno"));
-  ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
-  connect(ButtonZapis, &QPushButton::clicked, this, [this] {
-    if (Zapis()) setModalResult(ui::mrOk);
-  });
-  connect(ButtonStorno, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
+  TlacitkaPolozky(&ButtonZapis, &ButtonStorno);
+  ZapisStorno(this, ButtonZapis, ButtonStorno, [this] { return Zapis(); });
 
   auto* g = new QGridLayout(this);
-  const std::pair<const char*, QWidget*> radky[] = {
-      {"Varianta skladové ceny ", EditVarianta}, {"Skladová cena varianty", EditCena},
-      {"Pořizovací měna karty", EditMena},       {"Kurz měny ", EditKurz},
-      {"Počáteční skladová zásoba", EditPoc},    {"Pozn.", EditPoz},
-  };
-  int r = 0;
-  for (const auto& [popis, pole] : radky) {
-    auto* l = new QLabel(QString::fromUtf8(popis));
-    l->setBuddy(pole);
-    g->addWidget(l, r, 0);
-    g->addWidget(pole, r, 1);
-    ++r;
-  }
-  auto* tlacitka = new QHBoxLayout;
-  tlacitka->addStretch();
-  tlacitka->addWidget(ButtonZapis);
-  tlacitka->addWidget(ButtonStorno);
-  g->addLayout(tlacitka, r, 0, 1, 2);
+  const int r = PridejRadky(g, {{QStringLiteral("Varianta skladové ceny "), EditVarianta},
+                                {QStringLiteral("Skladová cena varianty"), EditCena},
+                                {QStringLiteral("Pořizovací měna karty"), EditMena},
+                                {QStringLiteral("Kurz měny "), EditKurz},
+                                {QStringLiteral("Počáteční skladová zásoba"), EditPoc},
+                                {QStringLiteral("Pozn."), EditPoz}});
+  g->addLayout(RadaTlacitek({ButtonZapis, ButtonStorno}), r, 0, 1, 2);
   setFixedSize(380, 230);
-  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
 }
 
 void TEditaceVarianta::done(int result) {
-  if (result != ui::mrOk && upravuje(Data->ffSklad)) Data->ffSklad.cancel();
+  if (result != ui::mrOk && Upravuje(Data->ffSklad)) Data->ffSklad.cancel();
   ui::Form::done(result);
 }
 
@@ -333,12 +298,7 @@ void TEditaceVarianta::showEvent(QShowEvent* e) {
 bool TEditaceVarianta::Zapis() {
   db::Table& skl = Data->ffSklad;
   // The field being typed in writes its text when the focus leaves it.
-  QWidget* f = QApplication::focusWidget();
-  if (f && f != ButtonZapis && isAncestorOf(f)) {
-    ButtonZapis->setFocus(Qt::OtherFocusReason);
-    QWidget* ted = QApplication::focusWidget();
-    if (ted != ButtonZapis && isAncestorOf(ted)) return false;
-  }
+  if (!PotvrdVstup(this, ButtonZapis)) return false;
   if (skl.state() != db::Dataset::State::Insert) return false;
   bool ulozeno = false;
   ui::guarded(

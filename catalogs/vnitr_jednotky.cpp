@@ -2,12 +2,11 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
 #include "catalogs/sleva.h"
 #include "controls/editlumeta.h"
@@ -80,53 +79,31 @@ TPobockaFormEdit::TPobockaFormEdit(QWidget* parent) : ui::Form(parent) {
   ButtonZapis = new QPushButton(QStringLiteral("Zapiš"));
 
   auto* g = new QGridLayout(this);
-  const std::pair<const char*, QWidget*> rows[] = {
-      {"Interní kód jednotky ( 4 místný )", EditKod},
-      {"Název jednotky", EditNazev},
-      {"Ulice", EditUlice},
-      {"Město", EditMesto},
-      {"PSČ", EditPsc},
-      {"Ceník pro výdej na konsigneční sklad", EditCenik},
-      {"Sleva v % od ceníku ", EditSleva},
-      {"IP adresa", EditIp},
-      {"Email Adresa", EditEmail},
-      {nullptr, CheckLokalni},
-      {"Alias jména skladu", EditAlias},
-  };
-  int r = 0;
-  for (const auto& [label, w] : rows) {
-    if (label) {
-      auto* l = new QLabel(QString::fromUtf8(label));
-      l->setBuddy(w);
-      g->addWidget(l, r, 0);
-      g->addWidget(w, r, 1);
-    } else {
-      g->addWidget(w, r, 0, 1, 2);
-    }
-    ++r;
-  }
-  auto* b = new QHBoxLayout;
-  b->addStretch();
-  b->addWidget(ButtonStorno);
-  b->addWidget(ButtonZapis);
-  g->addLayout(b, r, 0, 1, 2);
+  const int r = PridejRadky(g, {{QStringLiteral("Interní kód jednotky ( 4 místný )"), EditKod},
+                                {QStringLiteral("Název jednotky"), EditNazev},
+                                {QStringLiteral("Ulice"), EditUlice},
+                                {QStringLiteral("Město"), EditMesto},
+                                {QStringLiteral("PSČ"), EditPsc},
+                                {QStringLiteral("Ceník pro výdej na konsigneční sklad"), EditCenik},
+                                {QStringLiteral("Sleva v % od ceníku "), EditSleva},
+                                {QStringLiteral("IP adresa"), EditIp},
+                                {QStringLiteral("Email Adresa"), EditEmail},
+                                {QString(), CheckLokalni},
+                                {QStringLiteral("Alias jména skladu"), EditAlias}});
+  g->addLayout(RadaTlacitek({ButtonStorno, ButtonZapis}), r, 0, 1, 2);
   BezVychozihoTlacitka(this);
-  QWidget* order[] = {EditKod,  EditNazev, EditUlice,    EditMesto, EditPsc,      EditCenik,
-                      EditSleva, EditIp,   EditEmail,    CheckLokalni, EditAlias, ButtonStorno,
-                      ButtonZapis};
-  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  PoradiFokusu({EditKod, EditNazev, EditUlice, EditMesto, EditPsc, EditCenik, EditSleva, EditIp,
+                EditEmail, CheckLokalni, EditAlias, ButtonStorno, ButtonZapis});
 
   // Left with Tab or Enter; a click elsewhere is checked when storing.
   connect(EditKod, &TEditLumeta::tabExit, this, [this](Qt::KeyboardModifiers) {
     if (MaFokus(ButtonStorno)) return;
     KontrolaKodu();
   });
-  connect(ButtonZapis, &QPushButton::clicked, this, [this] {
-    if (!OpustPole(ButtonZapis)) return;
-    if (Ulozit ? Ulozit() : true) setModalResult(ui::mrOk);
+  ZapisStorno(this, ButtonZapis, ButtonStorno, [this] {
+    if (!OpustPole(ButtonZapis)) return false;
+    return Ulozit ? Ulozit() : true;
   });
-  connect(ButtonStorno, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
-  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
 }
 
 void TPobockaFormEdit::showEvent(QShowEvent* e) {
@@ -152,39 +129,13 @@ bool TPobockaFormEdit::KontrolaKodu() {
 
 // ------------------------------------------------------------------- list
 
-TPrehledJednotek::TPrehledJednotek(QWidget* parent) : ui::Form(parent) {
+TPrehledJednotek::TPrehledJednotek(QWidget* parent)
+    : TSeznamPartneru(Data->ffProdejny, parent) {
   setObjectName(QStringLiteral("PrehledJednotek"));
   setWindowTitle(QStringLiteral("Přehled vnitřních jednotek"));
-  db::Table& org = Data->ffProdejny;
-  Grid = new ui::Grid;
-  Grid->setObjectName(QStringLiteral("Grid"));
-  if (org.active()) Grid->setDataset(org);
-  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
-  if (org.active()) Navigator->setDataset(&org);
-  ButtonNovy = KlavesoveTlacitko(QStringLiteral("F2 Nový"));
-  ButtonOprava = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
-  connect(ButtonNovy, &QPushButton::clicked, this, [this] { NovaJednotka(); });
-  connect(ButtonOprava, &QPushButton::clicked, this, [this] { OpravaJednotky(); });
-  auto* lay = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout;
-  top->addWidget(Navigator);
-  top->addStretch();
-  top->addWidget(ButtonNovy);
-  top->addWidget(ButtonOprava);
-  lay->addLayout(top);
-  lay->addWidget(Grid);
-  resize(640, 320);
-  addKey(Qt::Key_F2, [this] { NovaJednotka(); });
-  addKey(Qt::Key_F4, [this] { OpravaJednotky(); });
-  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
-  Grid->setFocus();
-}
-
-TPrehledJednotek::~TPrehledJednotek() {
-  delete Grid;
-  Grid = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
+  ButtonNovy = tlacitko(QStringLiteral("F2 Nový"), Qt::Key_F2, [this] { NovaJednotka(); });
+  ButtonOprava = tlacitko(QStringLiteral("F4 Oprava"), Qt::Key_F4, [this] { OpravaJednotky(); });
+  sestav({ButtonNovy, ButtonOprava}, nullptr, 640, 320);
 }
 
 bool TPrehledJednotek::uloz(TPobockaFormEdit& ed, bool nova) {
@@ -248,7 +199,7 @@ void TPrehledJednotek::NovaJednotka() {
 
 void TPrehledJednotek::OpravaJednotky() {
   db::Table& org = Data->ffProdejny;
-  if (org.active() && !org.isEmpty() && !org.eof())
+  if (naRadku())
     ui::guarded(
         [&] {
           TPobockaFormEdit ed(this);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 
+#include "catalogs/odb_seznam.h"
 #include "platform/ui/form.h"
 
 class QCheckBox;
@@ -46,17 +47,14 @@ class TPobockaFormEdit : public ui::Form {
 
 // "Přehled vnitřních jednotek" over Data->ffProdejny (opened by the opener
 // on the index "KOD").
-class TPrehledJednotek : public ui::Form {
+class TPrehledJednotek : public TSeznamPartneru {
   Q_OBJECT
  public:
   explicit TPrehledJednotek(QWidget* parent = nullptr);
-  ~TPrehledJednotek() override;
 
   void NovaJednotka();     // F2
   void OpravaJednotky();   // F4
 
-  ui::Grid* Grid = nullptr;
-  ui::Navigator* Navigator = nullptr;
   QPushButton* ButtonNovy = nullptr;
   QPushButton* ButtonOprava = nullptr;
 

@@ -3,43 +3,14 @@
 // rights "001" and "002", the code lists filled, and the catalogue pickers
 // installed; helpers to drive windows by keys.
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QLineEdit>
-#include <QPointer>
-#include <QWindow>
-#include <QTest>
-#include <functional>
+#include <QStringList>
+#include <QVariant>
 
 #include "catalogs/catalogs_commands.h"
 #include "platform/text/format.h"
-#include "platform/ui/modal.h"
-#include "tests/core/tdatafixture.h"
+#include "tests/catalogs/catalog_support.h"
 
-// Makes the window the one that has the keyboard.
-inline bool activate(QWidget* w) {
-  w->activateWindow();
-  return QTest::qWaitFor([w] { return QGuiApplication::focusWindow() == w->windowHandle(); });
-}
-
-// Types text as key presses into the focused control of w.
-inline void typeKeys(QWidget* w, const QString& text) {
-  for (QChar c : text) {
-    const int key = c.toUpper().unicode();
-    QTest::sendKeyEvent(QTest::Click, w, Qt::Key(key), QString(c), Qt::NoModifier);
-  }
-}
-
-// Puts the focus into the edit, replaces its text by typing, leaves by Tab.
-inline void typeInto(QLineEdit* e, const QString& text, Qt::Key leave = Qt::Key_Tab) {
-  e->setFocus();
-  e->selectAll();
-  if (text.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
-  else typeKeys(e, text);
-  if (leave != Qt::Key_unknown) QTest::keyClick(e, leave);
-}
-
-class CatalogFixture : public TDataFixture {
+class CatalogFixture : public CatalogTestBase {
  protected:
   void SetUp() override {
     TDataFixture::SetUp();
@@ -70,30 +41,6 @@ class CatalogFixture : public TDataFixture {
     TDataFixture::TearDown();
   }
 
-  void grant(const char* right, int value = 1) {
-    db::Table t(data.database(), QStringLiteral("URS"));
-    ASSERT_TRUE(t.open());
-    t.setIndex(QStringLiteral("URT"));
-    if (t.findKey({QString::fromLatin1(right), data.UzivatelKod})) t.edit();
-    else t.append();
-    t["URS_URT"] = QString::fromLatin1(right);
-    t["URS_KOD"] = data.UzivatelKod;
-    t["URS_URS"] = value;
-    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
-  }
-
-  void fill(const char* key, std::pair<const char*, const char*> fields,
-            std::initializer_list<std::pair<const char*, const char*>> rows) {
-    db::Table t(data.database(), QString::fromLatin1(key));
-    ASSERT_TRUE(t.open());
-    for (const auto& [code, name] : rows) {
-      t.append();
-      t[fields.first] = QString::fromUtf8(code);
-      t[fields.second] = QString::fromUtf8(name);
-      ASSERT_TRUE(t.post()) << t.lastError().toStdString();
-    }
-  }
-
   // Values of a field over the rows of a table (catalogue key) in the order
   // of an index.
   QStringList column(const QString& key, const QString& field, const QString& index = {}) {
@@ -116,30 +63,13 @@ class CatalogFixture : public TDataFixture {
   }
 
   // The next window of that class is answered by act; the window's own
-  // result (what its keys and buttons set) is returned.
-  // The window gets the keyboard while the script acts; once it has closed,
-  // the window that had the keyboard before gets it back (the offscreen
-  // platform activates no window by itself).
+  // result (what its keys and buttons set) is returned. The window that had
+  // the keyboard before gets it back once the window has closed.
   static void expectWindow(const QString& cls, std::function<void(QDialog&)> act) {
-    ui::Modal::expect(cls, [cls, act](QDialog& d) {
-      QPointer<QWindow> before = QGuiApplication::focusWindow();
-      EXPECT_TRUE(activate(&d)) << cls.toStdString();
-      act(d);
-      if (!d.isVisible() && before && before != d.windowHandle() && before->isVisible()) {
-        before->requestActivate();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == before; }));
-      }
-      return ui::Modal::OwnResult;
-    });
+    answerWindow(cls, std::move(act), true);
   }
   template <class W>
   static void expectWindow(const QString& cls, std::function<void(W&)> act) {
-    expectWindow(cls, std::function<void(QDialog&)>([act](QDialog& d) {
-                   auto* w = dynamic_cast<W*>(&d);
-                   ASSERT_NE(w, nullptr);
-                   act(*w);
-                 }));
+    expectWindow(cls, as<W>(std::move(act)));
   }
-
-  static QStringList messages() { return ui::Messages::texts(); }
 };

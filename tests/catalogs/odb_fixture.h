@@ -5,52 +5,13 @@
 
 #include <sqlite3.h>
 
-#include <QDialog>
-#include <QGuiApplication>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
-#include <functional>
-#include <initializer_list>
 #include <memory>
 
-#include "platform/ui/modal.h"
 #include "rental/tdatapujc.h"
-#include "tests/core/tdatafixture.h"
+#include "tests/catalogs/catalog_support.h"
 
-namespace odbtest {
-
-// Makes the window the one that has the keyboard.
-inline bool activate(QWidget* w) {
-  w->activateWindow();
-  return QTest::qWaitFor([w] { return QGuiApplication::focusWindow() == w->windowHandle(); });
-}
-
-// Types text as key presses into w.
-inline void typeKeys(QWidget* w, const QString& text) {
-  for (QChar c : text) {
-    const int key = c.toUpper().unicode();
-    QTest::sendKeyEvent(QTest::Click, w, Qt::Key(key), QString(c), Qt::NoModifier);
-  }
-}
-
-// Focuses the edit, replaces its text by typing and leaves it with the key
-// (Qt::Key_unknown: stays).
-inline void typeInto(QLineEdit* e, const QString& text, Qt::Key leave = Qt::Key_Tab) {
-  e->setFocus();
-  e->selectAll();
-  if (text.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
-  else typeKeys(e, text);
-  if (leave != Qt::Key_unknown) QTest::keyClick(e, leave);
-}
-
-}  // namespace odbtest
-
-using odbtest::activate;
-using odbtest::typeInto;
-using odbtest::typeKeys;
-
-class OdbFixture : public TDataFixture {
+class OdbFixture : public CatalogTestBase {
  protected:
   std::unique_ptr<TDataPujc> pujc;
 
@@ -82,50 +43,15 @@ class OdbFixture : public TDataFixture {
     TDataFixture::TearDown();
   }
 
-  void grant(const char* right, int value = 1) {
-    db::Table t(data.database(), QStringLiteral("URS"));
-    ASSERT_TRUE(t.open());
-    t.setIndex(QStringLiteral("URT"));
-    if (t.findKey({QString::fromLatin1(right), data.UzivatelKod})) t.edit();
-    else t.append();
-    t["URS_URT"] = QString::fromLatin1(right);
-    t["URS_KOD"] = data.UzivatelKod;
-    t["URS_URS"] = value;
-    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
-  }
-
-  // Rows of a code list: code and name.
-  void fill(const char* key, std::pair<const char*, const char*> fields,
-            std::initializer_list<std::pair<const char*, const char*>> rows) {
-    db::Table t(data.database(), QString::fromLatin1(key));
-    ASSERT_TRUE(t.open());
-    for (const auto& [code, name] : rows) {
-      t.append();
-      t[fields.first] = QString::fromUtf8(code);
-      t[fields.second] = QString::fromUtf8(name);
-      ASSERT_TRUE(t.post()) << t.lastError().toStdString();
-    }
-  }
-
   // The next window of that class is answered by act (with the window's own
   // result).
   static void expectWindow(const QString& cls, std::function<void(QDialog&)> act) {
-    ui::Modal::expect(cls, [cls, act](QDialog& d) {
-      EXPECT_TRUE(activate(&d)) << cls.toStdString();
-      act(d);
-      return ui::Modal::OwnResult;
-    });
+    answerWindow(cls, std::move(act), false);
   }
   template <class W>
   static void expectWindow(const QString& cls, std::function<void(W&)> act) {
-    expectWindow(cls, std::function<void(QDialog&)>([act](QDialog& d) {
-                   auto* w = dynamic_cast<W*>(&d);
-                   ASSERT_NE(w, nullptr);
-                   act(*w);
-                 }));
+    expectWindow(cls, as<W>(std::move(act)));
   }
-
-  static QStringList messages() { return ui::Messages::texts(); }
 
   double counter() {
     db::Table cis(data.database(), QStringLiteral("CIS"));
@@ -174,14 +100,17 @@ class OdbFixture : public TDataFixture {
   }
 
   // Makes every change of the table refuse (a station holding it).
-  void refuseUpdates(const QString& physName) {
+  void refuseUpdates(const QString& physName) { refuse(physName, "UPDATE"); }
+  // Makes every statement of that kind ("UPDATE", "INSERT") on the table refuse.
+  void refuse(const QString& physName, const char* statement) {
     sqlite3* db = nullptr;
     const QByteArray path = dir.filePath(QStringLiteral("dravix.db")).toUtf8();
     ASSERT_EQ(sqlite3_open(path.constData(), &db), SQLITE_OK);
+    const QString kind = QString::fromLatin1(statement);
     const QByteArray sql = QStringLiteral(
-                               "CREATE TRIGGER zamek_%1 BEFORE UPDATE ON \"%1\" BEGIN "
+                               "CREATE TRIGGER zamek_%1_%2 BEFORE %2 ON \"%1\" BEGIN "
                                "SELECT RAISE(ABORT, 'uzamčeno'); END;")
-                               .arg(physName)
+                               .arg(physName, kind)
                                .toUtf8();
     char* err = nullptr;
     const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err);

@@ -116,6 +116,39 @@ TEST_F(PobockyTest, NextSiteNumberFollowsTheCounterAndTheSitesThere) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
+// The site and the customer's counter are one write: when either cannot be
+// stored (the parameter: the counter), nothing is stored, the editor stays
+// open with what was typed (and no number drawn) and says why.
+class NovaPobockaSelhaniTest : public PobockyTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NovaPobockaSelhaniTest, FailedStoreOfNewSiteKeepsTheTypedSiteAndStoresNothing) {
+  addCustomer(QStringLiteral("0000042"), QStringLiteral("Horák"), 1);
+  if (GetParam()) refuseUpdates(data.ffOdberatele.tableName());
+  else refuse(data.ffOdbPob.tableName(), "INSERT");
+  runSites(QStringLiteral("0000042"), [&](TPrehledOdbPob& s) {
+    expectWindow<TOdbPobForm>(QStringLiteral("TOdbPobForm"), [&](TOdbPobForm& e) {
+      typeInto(e.EditNazev, QStringLiteral("Most Svitava"));
+      click(e.ButtonZapis);
+      EXPECT_TRUE(e.isVisible()) << "the editor stays open";
+      ASSERT_EQ(messages().size(), 1);
+      EXPECT_TRUE(messages().front().startsWith(QStringLiteral("Pobočku nelze uložit")))
+          << messages().front().toStdString();
+      EXPECT_EQ(data.ffOdbPob.state(), db::Dataset::State::Insert);
+      EXPECT_EQ(e.EditNazev->text(), QStringLiteral("Most Svitava"));
+      EXPECT_TRUE(data.ffOdbPob["POS_KOD"].asString().isEmpty());
+      EXPECT_EQ(data.ffOdbPob["POS_CEN"].asString(), QStringLiteral("B"))
+          << "the customer's terms stay with the typed site";
+      click(e.ButtonStorno);
+    });
+    QTest::keyClick(s.Grid, Qt::Key_F2);
+    EXPECT_EQ(ui::Modal::pending(), 0);
+  });
+  EXPECT_EQ(sites(QStringLiteral("0000042")), QStringList{QStringLiteral("001")});
+  EXPECT_EQ(row(QStringLiteral("EXT"), {QStringLiteral("0000042")})["EXT_CIS"].toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(CounterOrSite, NovaPobockaSelhaniTest, ::testing::Bool());
+
 TEST_F(PobockyTest, ThousandthSiteIsRefused) {
   addCustomer(QStringLiteral("0000042"), QStringLiteral("Horák"), 999);
   runSites(QStringLiteral("0000042"),

@@ -1,0 +1,95 @@
+#include "catalogs/editor_casti.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "controls/dbeditlumeta.h"
+#include "platform/ui/form.h"
+
+TDBEditLumeta* PoleDat(db::Dataset& ds, const char* field, const char* name) {
+  auto* e = new TDBEditLumeta;
+  e->setObjectName(QString::fromLatin1(name));
+  e->setDataField(&ds, QString::fromLatin1(field));
+  e->setEnterIsTab(true);
+  return e;
+}
+
+void ZobrazTlacitko(std::initializer_list<TDBEditLumeta*> pole) {
+  for (TDBEditLumeta* e : pole) {
+    e->setButtonVisible(true);
+    e->setButtonWidth(21);
+  }
+}
+
+int PridejRadky(QGridLayout* g, const RadkyPoli& radky, int prvni) {
+  int r = prvni;
+  for (const auto& [text, f] : radky) {
+    if (!text.isEmpty()) {
+      auto* l = new QLabel(text);
+      l->setBuddy(f);
+      g->addWidget(l, r, 0);
+      g->addWidget(f, r, 1);
+    } else {
+      g->addWidget(f, r, 0, 1, 2);
+    }
+    ++r;
+  }
+  return r;
+}
+
+QWidget* StrankaPoli(const RadkyPoli& radky) {
+  auto* w = new QWidget;
+  auto* g = new QGridLayout(w);
+  g->setRowStretch(PridejRadky(g, radky), 1);
+  return w;
+}
+
+QWidget* Dvojice(QWidget* a, QWidget* b) {
+  auto* w = new QWidget;
+  auto* l = new QHBoxLayout(w);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(a);
+  l->addWidget(b, 1);
+  return w;
+}
+
+QHBoxLayout* RadaTlacitek(std::initializer_list<QPushButton*> tlacitka) {
+  auto* b = new QHBoxLayout;
+  b->addStretch();
+  for (QPushButton* t : tlacitka) b->addWidget(t);
+  return b;
+}
+
+void PoradiFokusu(std::initializer_list<QWidget*> poradi) {
+  QWidget* const* w = poradi.begin();
+  for (size_t i = 1; i < poradi.size(); ++i) QWidget::setTabOrder(w[i - 1], w[i]);
+}
+
+void ZapisStorno(ui::Form* okno, QPushButton* zapis, QPushButton* storno,
+                 std::function<bool()> ulozit) {
+  QObject::connect(zapis, &QPushButton::clicked, okno, [okno, ulozit = std::move(ulozit)] {
+    if (ulozit()) okno->setModalResult(ui::mrOk);
+  });
+  QObject::connect(storno, &QPushButton::clicked, okno,
+                   [okno] { okno->setModalResult(ui::mrCancel); });
+  okno->addKey(Qt::Key_Escape, [okno] { okno->setModalResult(ui::mrCancel); });
+}
+
+void TlacitkaPolozky(QPushButton** zapis, QPushButton** storno) {
+  *zapis = new QPushButton(QStringLiteral("Zapiš"));
+  (*zapis)->setObjectName(QStringLiteral("ButtonZapis"));
+  (*zapis)->setFocusPolicy(Qt::TabFocus);
+  *storno = new QPushButton(QStringLiteral("Storno"));
+  (*storno)->setObjectName(QStringLiteral("ButtonStorno"));
+}
+
+bool PotvrdVstup(QWidget* okno, QPushButton* zapis) {
+  QWidget* f = QApplication::focusWidget();
+  if (!f || f == zapis || !okno->isAncestorOf(f)) return true;
+  zapis->setFocus(Qt::OtherFocusReason);
+  QWidget* ted = QApplication::focusWidget();
+  return ted == zapis || !okno->isAncestorOf(ted);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Building blocks shared by the catalog editors: a data edit of a field,
+// rows of labelled fields, the button bar, the focus order, the wiring of
+// "Zapiš", "Storno" and Esc, and leaving the typed field before storing.
+
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+class QGridLayout;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+class TDBEditLumeta;
+namespace db {
+class Dataset;
+}
+namespace ui {
+class Form;
+}
+
+// A data edit of the field, named, Enter moving on like Tab.
+TDBEditLumeta* PoleDat(db::Dataset& ds, const char* field, const char* name);
+
+// The list buttons of code fields (21 pixels wide).
+void ZobrazTlacitko(std::initializer_list<TDBEditLumeta*> pole);
+
+// Rows of label and field; a row with an empty label puts its field across
+// both columns.
+using RadkyPoli = std::vector<std::pair<QString, QWidget*>>;
+// Adds the rows from row prvni on; returns the row after the last.
+int PridejRadky(QGridLayout* g, const RadkyPoli& radky, int prvni = 0);
+// A page of the rows; the space below them stays empty.
+QWidget* StrankaPoli(const RadkyPoli& radky);
+// Two fields side by side, the second taking the rest of the width.
+QWidget* Dvojice(QWidget* a, QWidget* b);
+
+// The buttons at the right end of a row.
+QHBoxLayout* RadaTlacitek(std::initializer_list<QPushButton*> tlacitka);
+// Tab goes through the widgets in this order.
+void PoradiFokusu(std::initializer_list<QWidget*> poradi);
+
+// "Zapiš" closes the window with OK when zapis returns true; "Storno" and
+// Esc close it with Cancel.
+void ZapisStorno(ui::Form* okno, QPushButton* zapis, QPushButton* storno,
+                 std::function<bool()> ulozit);
+// The named "Zapiš" and "Storno" of the item editors. A click does not give
+// "Zapiš" the focus: storing runs the check of the field being left itself,
+// once (PotvrdVstup).
+void TlacitkaPolozky(QPushButton** zapis, QPushButton** storno);
+// The field of the window being typed in writes its text when the focus
+// moves to zapis; false when it refused the text and kept the focus.
+bool PotvrdVstup(QWidget* okno, QPushButton* zapis);
