@@ -17,30 +17,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "tests/core/tdatafixture.h"
-
-// Makes the window the one that has the keyboard.
-inline bool activate(QWidget* w) {
-  w->activateWindow();
-  return QTest::qWaitFor([w] { return QGuiApplication::focusWindow() == w->windowHandle(); });
-}
-
-// Types text as key presses into w.
-inline void typeKeys(QWidget* w, const QString& text) {
-  for (QChar c : text) {
-    const int key = c.toUpper().unicode();
-    QTest::sendKeyEvent(QTest::Click, w, Qt::Key(key), QString(c), Qt::NoModifier);
-  }
-}
-
-// Focuses the edit, replaces its text by typing and leaves it with the key
-// (Qt::Key_unknown: stays).
-inline void typeInto(QLineEdit* e, const QString& text, Qt::Key leave = Qt::Key_Tab) {
-  e->setFocus();
-  e->selectAll();
-  if (text.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
-  else typeKeys(e, text);
-  if (leave != Qt::Key_unknown) QTest::keyClick(e, leave);
-}
+#include "tests/support/keys.h"
 
 class CatalogTestBase : public TDataFixture {
  protected:

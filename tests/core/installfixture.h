@@ -22,21 +22,8 @@
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "tests/support/keys.h"
 #include "tools/installation.h"
-
-// Makes the window the one that has the keyboard (a window shown over
-// another one is not always activated by the offscreen platform).
-inline bool activate(QWidget* w) {
-  w->activateWindow();
-  return QTest::qWaitFor([w] { return QGuiApplication::focusWindow() == w->windowHandle(); });
-}
-// Types text as key presses (letters outside ASCII included).
-inline void typeKeys(QWidget* w, const QString& text) {
-  for (QChar c : text) {
-    const int key = c.toUpper().unicode();
-    QTest::sendKeyEvent(QTest::Click, w, Qt::Key(key), QString(c), Qt::NoModifier);
-  }
-}
 
 class InstallFixture : public ::testing::Test {
  protected:

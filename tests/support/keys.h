@@ -1,0 +1,32 @@
+#pragma once
+// Driving windows by the keyboard as a user does.
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
+
+// Makes the window the one that has the keyboard (a window shown over
+// another one is not always activated by the offscreen platform).
+inline bool activate(QWidget* w) {
+  w->activateWindow();
+  return QTest::qWaitFor([w] { return QGuiApplication::focusWindow() == w->windowHandle(); });
+}
+
+// Types text as key presses into w (letters outside ASCII included).
+inline void typeKeys(QWidget* w, const QString& text) {
+  for (QChar c : text) {
+    const int key = c.toUpper().unicode();
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key(key), QString(c), Qt::NoModifier);
+  }
+}
+
+// Focuses the edit, replaces its text by typing and leaves it with the key
+// (Qt::Key_unknown: stays).
+inline void typeInto(QLineEdit* e, const QString& text, Qt::Key leave = Qt::Key_Tab) {
+  e->setFocus();
+  e->selectAll();
+  if (text.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
+  else typeKeys(e, text);
+  if (leave != Qt::Key_unknown) QTest::keyClick(e, leave);
+}
