@@ -469,26 +469,7 @@ class PostgresEngine final : public Engine {
     Res r = run(shapeKey(s, false), [&] { return buildSelect(s, false, SqlDialect::Postgres); }, p,
                 err);
     if (!r) return false;
-    PGresult* res = r.get();
-    const std::vector<int>& cols = storedFields(*s.def);
-    int rows = PQntuples(res), nf = PQnfields(res);
-    if (nf != int(cols.size()) + 1) {
-      if (err) *err = QStringLiteral("Tabulka %1 má jiné sloupce, než se čekalo").arg(s.table);
-      return false;
-    }
-    std::vector<Oid> types(static_cast<size_t>(nf));
-    std::vector<FieldType> ftypes(size_t(nf), FieldType::Integer);
-    for (int i = 0; i < nf; ++i) types[size_t(i)] = PQftype(res, i);
-    for (size_t i = 0; i < cols.size(); ++i) ftypes[i + 1] = s.def->fields[size_t(cols[i])].type;
-    out.reserve(out.size() + size_t(rows));
-    for (int row = 0; row < rows; ++row) {
-      RowData d;
-      d.id = decodeInt(res, row, 0);
-      d.vals.reserve(qsizetype(cols.size()));
-      for (int i = 1; i < nf; ++i) d.vals.push_back(decode(res, row, i, types[size_t(i)], ftypes[size_t(i)]));
-      out.push_back(std::move(d));
-    }
-    return true;
+    return decodeRows(r.get(), *s.def, s.table, out, err);
   }
 
   bool count(const Select& s, qint64& n, QString* err) override {
@@ -541,36 +522,50 @@ class PostgresEngine final : public Engine {
   }
 
   bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
-              QString* err) override {
+              const std::vector<int>& columns, RowData& row, QString* err) override {
     const std::vector<int>& cols = storedFields(def);
-    int ai = def.autoIncField();
+    if (columns.empty()) {
+      // Nothing to write: the row is read, so that one deleted meanwhile
+      // still fails as a write would.
+      Select s;
+      s.def = &def;
+      s.table = name;
+      s.conds.push_back({-1, Op::Eq, id, Collation::Binary});
+      s.limit = 1;
+      std::vector<RowData> out;
+      if (!select(s, out, err)) return false;
+      if (out.empty()) return gone(err);
+      row = std::move(out.front());
+      return true;
+    }
     Params p;
     p.id(id, idOid(def));
-    for (size_t i = 0; i < cols.size(); ++i) {
-      if (cols[i] == ai) continue;
-      p.value(vals[qsizetype(i)], def.fields[size_t(cols[i])].type);
-    }
-    Res r = run("U" + name.toUtf8(),
+    for (int c : columns) p.value(vals[qsizetype(c)], def.fields[size_t(cols[size_t(c)])].type);
+    // One statement per set of written columns: an unchanged indexed column
+    // is not written, so the server can update the row in place.
+    QByteArray key = "U" + name.toUtf8() + '|';
+    for (int c : columns) key += QByteArray::number(c) + ',';
+    Res r = run(key,
                 [&] {
-                  QString idc = pgName(idColumnName(def));
                   QStringList sets;
                   int k = 1;
-                  for (int fi : cols) {
-                    if (fi == ai) continue;
-                    sets << QStringLiteral("%1 = $%2").arg(pgName(def.fields[size_t(fi)].name)).arg(++k);
-                  }
-                  if (sets.isEmpty()) sets << idc + QStringLiteral(" = ") + idc;
-                  return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = $1")
-                      .arg(pgName(name), sets.join(QStringLiteral(", ")), idc);
+                  for (int c : columns)
+                    sets << QStringLiteral("%1 = $%2")
+                                .arg(pgName(def.fields[size_t(cols[size_t(c)])].name))
+                                .arg(++k);
+                  return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = $1 RETURNING %4")
+                      .arg(pgName(name), sets.join(QStringLiteral(", ")),
+                           pgName(idColumnName(def)),
+                           rowColumns(def, SqlDialect::Postgres).join(QStringLiteral(", ")));
                 },
                 p, err, true);
     if (!r) return false;
+    std::vector<RowData> out;
+    if (!decodeRows(r.get(), def, name, out, err)) return false;
     // Another station may have deleted the row meanwhile: saying "saved"
     // would lose the edit without a word.
-    if (qstrcmp(PQcmdTuples(r.get()), "0") == 0) {
-      if (err) *err = QStringLiteral("záznam mezitím někdo smazal");
-      return false;
-    }
+    if (out.empty()) return gone(err);
+    row = std::move(out.front());
     return true;
   }
 
@@ -630,6 +625,35 @@ class PostgresEngine final : public Engine {
   }
 
  private:
+  static bool gone(QString* err) {
+    if (err) *err = QStringLiteral("záznam mezitím někdo smazal");
+    return false;
+  }
+
+  // Rows of a result whose columns are the identity and the stored columns.
+  static bool decodeRows(const PGresult* res, const TableDef& def, const QString& table,
+                         std::vector<RowData>& out, QString* err) {
+    const std::vector<int>& cols = storedFields(def);
+    int rows = PQntuples(res), nf = PQnfields(res);
+    if (nf != int(cols.size()) + 1) {
+      if (err) *err = QStringLiteral("Tabulka %1 má jiné sloupce, než se čekalo").arg(table);
+      return false;
+    }
+    std::vector<Oid> types(static_cast<size_t>(nf));
+    std::vector<FieldType> ftypes(size_t(nf), FieldType::Integer);
+    for (int i = 0; i < nf; ++i) types[size_t(i)] = PQftype(res, i);
+    for (size_t i = 0; i < cols.size(); ++i) ftypes[i + 1] = def.fields[size_t(cols[i])].type;
+    out.reserve(out.size() + size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+      RowData d;
+      d.id = decodeInt(res, row, 0);
+      d.vals.reserve(qsizetype(cols.size()));
+      for (int i = 1; i < nf; ++i) d.vals.push_back(decode(res, row, i, types[size_t(i)], ftypes[size_t(i)]));
+      out.push_back(std::move(d));
+    }
+    return true;
+  }
+
   bool setupSession(QString* err) {
     // Waits for another station's write as long as the embedded store does.
     return execSimple("SET lock_timeout = '10s'", err);

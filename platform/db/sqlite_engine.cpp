@@ -158,14 +158,7 @@ class SqliteEngine final : public Engine {
     const std::vector<int>& cols = storedFields(*s.def);
     if (s.limit > 0 && s.limit <= 1024) out.reserve(out.size() + size_t(s.limit));
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      RowData r;
-      r.id = sqlite3_column_int64(st, 0);
-      r.vals.reserve(qsizetype(cols.size()));
-      for (size_t i = 0; i < cols.size(); ++i)
-        r.vals.push_back(readColumn(st, int(i) + 1, s.def->fields[size_t(cols[i])].type));
-      out.push_back(std::move(r));
-    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) out.push_back(readRow(st, *s.def, cols));
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) {
       if (err) *err = msg();
@@ -223,35 +216,56 @@ class SqliteEngine final : public Engine {
   }
 
   bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
-              QString* err) override {
+              const std::vector<int>& columns, RowData& row, QString* err) override {
     const std::vector<int>& cols = storedFields(def);
-    int ai = def.autoIncField();
-    QByteArray key = "U" + name.toUtf8();
+    if (columns.empty()) {
+      // Nothing to write: the row is read, so that one deleted meanwhile
+      // still fails as a write would.
+      Select s;
+      s.def = &def;
+      s.table = name;
+      s.conds.push_back({-1, Op::Eq, id, Collation::Binary});
+      s.limit = 1;
+      std::vector<RowData> out;
+      if (!select(s, out, err)) return false;
+      if (out.empty()) return gone(err);
+      row = std::move(out.front());
+      return true;
+    }
+    // One statement per set of written columns.
+    QByteArray key = "U" + name.toUtf8() + '|';
+    for (int c : columns) key += QByteArray::number(c) + ',';
     sqlite3_stmt* st = cache_.value(key);
     if (!st) {
       QStringList sets;
       int k = 1;
-      for (int fi : cols) {
-        if (fi == ai) continue;
-        sets << QStringLiteral("%1 = ?%2").arg(quoteIdent(def.fields[size_t(fi)].name)).arg(++k);
-      }
-      QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?1")
-                        .arg(quoteIdent(name), sets.join(QStringLiteral(", ")), idColumn(def));
+      for (int c : columns)
+        sets << QStringLiteral("%1 = ?%2")
+                    .arg(quoteIdent(def.fields[size_t(cols[size_t(c)])].name))
+                    .arg(++k);
+      QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?1 RETURNING %4")
+                        .arg(quoteIdent(name), sets.join(QStringLiteral(", ")), idColumn(def),
+                             rowColumns(def, SqlDialect::Sqlite).join(QStringLiteral(", ")));
       st = prepareCached(key, sql, err);
       if (!st) return false;
     }
     sqlite3_bind_int64(st, 1, id);
     int k = 1;
-    for (size_t i = 0; i < cols.size(); ++i) {
-      if (cols[i] == ai) continue;
-      bindValue(st, ++k, vals[qsizetype(i)], def.fields[size_t(cols[i])].type);
+    for (int c : columns)
+      bindValue(st, ++k, vals[qsizetype(c)], def.fields[size_t(cols[size_t(c)])].type);
+    int rc = sqlite3_step(st);
+    bool found = rc == SQLITE_ROW;
+    if (found) {
+      row = readRow(st, def);
+      rc = sqlite3_step(st);
     }
-    if (!stepDone(st, err)) return false;
-    if (sqlite3_changes(db_) == 0) {
-      // Another cursor or station removed the row meanwhile: nothing was saved.
-      if (err) *err = QStringLiteral("záznam mezitím někdo smazal");
-      return false;
-    }
+    bool ok = rc == SQLITE_DONE;
+    if (!ok && err) *err = msg();
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (!ok) return false;
+    // Another cursor or station removed the row meanwhile: nothing was saved.
+    if (!found) return gone(err);
     return true;
   }
 
@@ -358,6 +372,25 @@ class SqliteEngine final : public Engine {
         break;
       default: sqlite3_bind_int64(st, i, v.toLongLong()); break;
     }
+  }
+
+  static bool gone(QString* err) {
+    if (err) *err = QStringLiteral("záznam mezitím někdo smazal");
+    return false;
+  }
+
+  // The identity and the stored columns of the row a statement stands on.
+  static RowData readRow(sqlite3_stmt* st, const TableDef& def,
+                         const std::vector<int>& cols) {
+    RowData r;
+    r.id = sqlite3_column_int64(st, 0);
+    r.vals.reserve(qsizetype(cols.size()));
+    for (size_t i = 0; i < cols.size(); ++i)
+      r.vals.push_back(readColumn(st, int(i) + 1, def.fields[size_t(cols[i])].type));
+    return r;
+  }
+  static RowData readRow(sqlite3_stmt* st, const TableDef& def) {
+    return readRow(st, def, storedFields(def));
   }
 
   static QVariant readColumn(sqlite3_stmt* st, int i, FieldType t) {

@@ -41,11 +41,16 @@ static bool isText(const Select& s, int column) {
   return t == FieldType::Text || t == FieldType::Memo;
 }
 
+QStringList rowColumns(const TableDef& def, SqlDialect d) {
+  QStringList cols;
+  cols << ident(idColumnName(def), d);
+  for (int fi : storedFields(def)) cols << ident(def.fields[size_t(fi)].name, d);
+  return cols;
+}
+
 QString buildSelect(const Select& s, bool countOnly, SqlDialect d) {
   const bool pg = d == SqlDialect::Postgres;
-  QStringList cols;
-  cols << ident(idColumnName(*s.def), d);
-  for (int fi : storedFields(*s.def)) cols << ident(s.def->fields[size_t(fi)].name, d);
+  const QStringList cols = rowColumns(*s.def, d);
   QString from = ident(s.table, d);
   int param = 0;
   auto mark = [&]() {

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "platform/db/engine.h"
 
@@ -14,6 +15,9 @@ enum class SqlDialect { Sqlite, Postgres };
 QString quoteIdent(const QString& name);
 // The identity column of a table: its auto-increment field, or "_rid".
 QString idColumnName(const TableDef& def);
+// The columns of a whole row as the engines read it: the identity, then the
+// stored columns in declaration order.
+QStringList rowColumns(const TableDef& def, SqlDialect d);
 // SELECT <id>, <stored columns> FROM t WHERE <conds> ORDER BY <order> LIMIT ? OFFSET ?
 // (or SELECT COUNT(*) ... for countOnly). Null condition values are written
 // into the text; the others are parameters in condition order, then limit

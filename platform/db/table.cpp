@@ -1,6 +1,7 @@
 #include "platform/db/table.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/db/collation.h"
 #include "platform/db/database.h"
@@ -39,6 +40,31 @@ int compareValues(const QVariant& a, const QVariant& b, FieldType t, Collation c
       qint64 x = a.toLongLong(), y = b.toLongLong();
       return x < y ? -1 : x > y ? 1 : 0;
     }
+  }
+}
+
+// Whether an edited value is the one read from the store, as the store keeps
+// it (an empty text is ""; a number compares by its bits; a date and time
+// by its wall-clock value, which is what is stored). When in doubt: changed.
+static bool sameValue(const QVariant& a, const QVariant& b, FieldType t) {
+  bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
+  if (t == FieldType::Text || t == FieldType::Memo)
+    return (an ? QString() : a.toString()) == (bn ? QString() : b.toString());
+  if (an || bn) return an && bn;
+  switch (t) {
+    case FieldType::Float: {
+      double x = a.toDouble(), y = b.toDouble();
+      return memcmp(&x, &y, sizeof x) == 0;
+    }
+    case FieldType::Blob: return a.toByteArray() == b.toByteArray();
+    case FieldType::Boolean: return a.toBool() == b.toBool();
+    case FieldType::Date: return a.toDate() == b.toDate();
+    case FieldType::Time: return a.toTime() == b.toTime();
+    case FieldType::DateTime: {
+      QDateTime x = a.toDateTime(), y = b.toDateTime();
+      return x.isValid() == y.isValid() && x.date() == y.date() && x.time() == y.time();
+    }
+    default: return a.toLongLong() == b.toLongLong();
   }
 }
 
@@ -861,6 +887,7 @@ void Table::edit() {
   }
   buffer_ = cur_.vals;
   if (buffer_.size() < qsizetype(def_->fields.size())) buffer_.resize(qsizetype(def_->fields.size()));
+  editFrom_ = buffer_;
   setState(State::Edit);
 }
 
@@ -896,24 +923,49 @@ bool Table::post() {
   for (int fi : cols) vals << buffer_.value(fi);
   QString err;
   qint64 id = cur_.id;
-  bool ok = state_ == State::Insert
-                ? db_.engine().insert(*def_, tableName(), vals, id, &err)
-                : db_.engine().update(*def_, tableName(), cur_.id, vals, &err);
+  const bool inserting = state_ == State::Insert;
+  RowData stored;
+  bool wrote = true;
+  bool ok;
+  if (inserting) {
+    ok = db_.engine().insert(*def_, tableName(), vals, id, &err);
+  } else {
+    // Only the columns changed since edit(): a column another cursor or
+    // station changed meanwhile keeps its value, and indexes of unchanged
+    // columns are left alone.
+    std::vector<int> changed;
+    const int ai = def_->autoIncField();
+    for (size_t i = 0; i < cols.size(); ++i) {
+      const int fi = cols[i];
+      if (fi != ai && !sameValue(editFrom_.value(fi), vals[qsizetype(i)], def_->fields[size_t(fi)].type))
+        changed.push_back(int(i));
+    }
+    wrote = !changed.empty();
+    ok = db_.engine().update(*def_, tableName(), cur_.id, vals, changed, stored, &err);
+  }
   if (!ok) {
     if (err.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ||
         err.contains(QLatin1String("duplicate key"), Qt::CaseInsensitive))
       return fail(QStringLiteral("Záznam s tímto klíčem v tabulce %1 již existuje").arg(tableName()));
     return fail(QStringLiteral("Záznam tabulky %1 nelze uložit: %2").arg(tableName(), err));
   }
-  for (size_t i = 0; i < cols.size(); ++i) buffer_[cols[i]] = vals[qsizetype(i)];
-  db_.touch(tableName());
-  gen_ = db_.generation(tableName());
+  if (wrote) {
+    db_.touch(tableName());
+    gen_ = db_.generation(tableName());
+  }
   Row r;
-  r.id = id;
-  r.vals = buffer_;
-  computeDerived(r.vals);
+  if (inserting) {
+    for (size_t i = 0; i < cols.size(); ++i) buffer_[cols[i]] = vals[qsizetype(i)];
+    r.id = id;
+    r.vals = buffer_;
+    computeDerived(r.vals);
+  } else {
+    // The row as stored now, with what others wrote to the other columns.
+    r = toRow(std::move(stored));
+  }
   buffer_.clear();
-  clearAhead();
+  editFrom_.clear();
+  if (wrote) clearAhead();
   setCurrent(std::move(r));
   setState(State::Browse);
   notifyChanged();
@@ -923,6 +975,7 @@ bool Table::post() {
 void Table::cancel() {
   if (state_ != State::Edit && state_ != State::Insert) return;
   buffer_.clear();
+  editFrom_.clear();
   setState(State::Browse);
   notifyChanged();
 }

@@ -121,6 +121,7 @@ class Table : public Dataset {
   bool rangeResidual_ = false; // the range needs a check beyond its conditions
   Row cur_;
   QVariantList buffer_;        // edit buffer
+  QVariantList editFrom_;      // the row as edit() found it: only changes are written
   std::deque<Row> ahead_;      // read-ahead in the direction of the last move
   bool aheadForward_ = true;
   bool aheadExhausted_ = false;

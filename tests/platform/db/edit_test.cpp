@@ -1,0 +1,261 @@
+// Posting an edited row writes only the columns changed since edit().
+#include <functional>
+#include <optional>
+
+#include "tests/platform/db/dbfixture.h"
+
+using db::Table;
+
+namespace {
+
+// Where the second cursor stands: beside the first on one connection, or on
+// another station's connection to the same store.
+enum class Where { SameStation, OtherStation };
+
+const char* whereName(Where w) { return w == Where::SameStation ? "same station" : "other station"; }
+
+}  // namespace
+
+class EditTest : public DbTest {
+ protected:
+  // The database of the second cursor.
+  db::Database& station(Where w) {
+    if (w == Where::SameStation) return *db;
+    if (!other) {
+      other = std::make_unique<db::Database>();
+      other->declare(*db->table("ITM"));
+      EXPECT_TRUE(other->open(spec())) << other->lastError().toStdString();
+    }
+    return *other;
+  }
+  // The row of a card as a fresh cursor reads it.
+  struct Item {
+    QString nac;
+    double maj = 0;
+    bool found = false;
+  };
+  Item read(const char* kav) {
+    Table t(*db, "ITM");
+    t.open();
+    t.setIndex("KAV");
+    Item r;
+    if (!t.findKey({kav})) return r;
+    r = {t["ITM_NAC"].asString(), t["ITM_MAJ"].asFloat(), true};
+    return r;
+  }
+  void TearDown() override { other.reset(); }
+
+  std::unique_ptr<db::Database> other;  // closed before the store is dropped
+};
+
+// Two cursors read one row, each edits it, both post: what the first wrote
+// stays unless the second changed the same column.
+TEST_P(EditTest, TwoCursorsEditingOneRowKeepEachOthersChanges) {
+  struct Case {
+    const char* name;
+    const char* fieldA;
+    QVariant valueA;
+    const char* fieldB;
+    QVariant valueB;
+    const char* kav;  // the row's card after both posts
+    const char* nac;
+    double maj;
+  };
+  const Case cases[] = {
+      {"different columns", "ITM_NAC", "Rám 2", "ITM_MAJ", 7.0, "000001", "Rám 2", 7.0},
+      {"same column: the later post wins", "ITM_NAC", "Rám 2", "ITM_NAC", "Rám 3", "000001",
+       "Rám 3", 1.0},
+      {"second sets the value it read", "ITM_NAC", "Rám 2", "ITM_NAC", "Rám", "000001", "Rám 2",
+       1.0},
+      {"second changes the key", "ITM_MAJ", 5.0, "ITM_KAV", "000009", "000009", "Rám", 5.0},
+  };
+  for (Where w : {Where::SameStation, Where::OtherStation}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(whereName(w)) + ": " + c.name);
+      Table a(*db, "ITM"), b(station(w), "ITM");
+      ASSERT_TRUE(a.open());
+      ASSERT_TRUE(b.open());
+      a.setIndex("KAV");
+      b.setIndex("KAV");
+      addItems(a, {{"000001", "Rám", 1}, {"000002", "Panel", 2}});
+      ASSERT_TRUE(a.findKey({"000001"}));
+      ASSERT_TRUE(b.findKey({"000001"}));
+      a.edit();
+      b.edit();
+      a[c.fieldA] = c.valueA;
+      b[c.fieldB] = c.valueB;
+      ASSERT_TRUE(a.post()) << a.lastError().toStdString();
+      ASSERT_TRUE(b.post()) << b.lastError().toStdString();
+      Item r = read(c.kav);
+      ASSERT_TRUE(r.found);
+      EXPECT_EQ(r.nac, QString::fromUtf8(c.nac));
+      EXPECT_EQ(r.maj, c.maj);
+      // The second cursor shows the row as it is stored now, calculated
+      // fields included.
+      EXPECT_EQ(b["ITM_KAV"].asString(), c.kav);
+      EXPECT_EQ(b["ITM_NAC"].asString(), QString::fromUtf8(c.nac));
+      EXPECT_EQ(b["ITM_MAJ"].asFloat(), c.maj);
+      EXPECT_EQ(b["ITM_VOL"].asFloat(), c.maj);
+      EXPECT_TRUE(read("000002").found);  // the other row untouched
+      EXPECT_EQ(read("000002").nac, "Panel");
+      // Empty the table for the next case.
+      for (a.first(); !a.isEmpty();) ASSERT_TRUE(a.remove());
+    }
+  }
+}
+
+// An edit that leaves every stored value as it was writes nothing and
+// succeeds: the table does not count as written, and a row another station
+// holds in its open transaction is not waited for.
+TEST_P(EditTest, EditThatChangesNothingWritesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(Table&)> change;
+  };
+  const Case cases[] = {
+      {"no field set", [](Table&) {}},
+      {"text set to its value", [](Table& t) { t["ITM_NAC"] = "Rám"; }},
+      {"number set to its value as an integer", [](Table& t) { t["ITM_MAJ"] = 1; }},
+      {"empty date set empty", [](Table& t) { t["ITM_PPO"].clear(); }},
+      {"changed and changed back", [](Table& t) {
+         t["ITM_PUJ"] = 4.0;
+         t["ITM_PUJ"] = 0.5;
+       }},
+  };
+  Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  addItems(t, {{"000001", "Rám", 1}});
+  ASSERT_TRUE(t.findKey({"000001"}));
+  t.edit();
+  t["ITM_PUJ"] = 0.5;
+  ASSERT_TRUE(t.post());
+
+  // Another station changes the row in a transaction it keeps open.
+  db::Database& st = station(Where::OtherStation);
+  Table o(st, "ITM");
+  ASSERT_TRUE(o.open());
+  o.setIndex("KAV");
+  ASSERT_TRUE(o.findKey({"000001"}));
+  db::Transaction tx(st);
+  ASSERT_TRUE(tx.ok()) << st.lastError().toStdString();
+  o.edit();
+  o["ITM_NAC"] = "Rozepsáno";
+  ASSERT_TRUE(o.post()) << o.lastError().toStdString();
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(t.findKey({"000001"}));
+    const quint64 gen = db->generation(t.tableName());
+    t.edit();
+    c.change(t);
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+    EXPECT_EQ(t.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(db->generation(t.tableName()), gen);
+    EXPECT_EQ(t["ITM_NAC"].asString(), "Rám");  // the other station has not committed
+    EXPECT_EQ(t["ITM_MAJ"].asFloat(), 1.0);
+    EXPECT_EQ(t["ITM_PUJ"].asFloat(), 0.5);
+    EXPECT_EQ(t["ITM_VOL"].asFloat(), 0.5);
+    EXPECT_TRUE(t["ITM_PPO"].isNull());
+  }
+  ASSERT_TRUE(tx.commit()) << st.lastError().toStdString();
+  EXPECT_EQ(read("000001").nac, "Rozepsáno");
+
+  // A real change counts as a write.
+  ASSERT_TRUE(t.findKey({"000001"}));
+  const quint64 gen = db->generation(t.tableName());
+  t.edit();
+  t["ITM_MAJ"] = 2.0;
+  ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  EXPECT_NE(db->generation(t.tableName()), gen);
+  Item r = read("000001");
+  EXPECT_EQ(r.maj, 2.0);
+  EXPECT_EQ(r.nac, "Rozepsáno");
+}
+
+// A row removed meanwhile is never reported as saved, whether the edit
+// changed anything or not; the edit is kept for the user.
+TEST_P(EditTest, EditOfARowDeletedMeanwhileFails) {
+  struct Case {
+    const char* name;
+    std::optional<QVariant> nac;  // none: no field set
+  };
+  const Case cases[] = {
+      {"a column changed", QVariant("Rám 2")},
+      {"a column set to its value", QVariant("Rám")},
+      {"nothing set", std::nullopt},
+  };
+  for (Where w : {Where::SameStation, Where::OtherStation}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(whereName(w)) + ": " + c.name);
+      Table a(*db, "ITM"), b(station(w), "ITM");
+      ASSERT_TRUE(a.open());
+      ASSERT_TRUE(b.open());
+      a.setIndex("KAV");
+      b.setIndex("KAV");
+      addItems(a, {{"000001", "Rám", 1}, {"000002", "Panel", 1}});
+      ASSERT_TRUE(a.findKey({"000001"}));
+      ASSERT_TRUE(b.findKey({"000001"}));
+      ASSERT_TRUE(b.remove());
+      a.edit();
+      if (c.nac) a["ITM_NAC"] = *c.nac;
+      EXPECT_FALSE(a.post());
+      EXPECT_TRUE(a.lastError().contains("záznam mezitím někdo smazal")) << a.lastError().toStdString();
+      EXPECT_EQ(a.state(), db::Dataset::State::Edit);
+      if (c.nac) {
+        EXPECT_EQ(a["ITM_NAC"].value(), *c.nac);
+      }
+      a.cancel();
+      EXPECT_EQ(a.recordCount(), 1);
+      EXPECT_FALSE(read("000001").found);
+      for (a.first(); !a.isEmpty();) ASSERT_TRUE(a.remove());
+    }
+  }
+}
+
+// Changing a unique key to one another row has is refused as a whole (the
+// other changed column is not written either), and inside a transaction the
+// routine can go on.
+TEST_P(EditTest, UniqueKeyViolationOfAnEditFailsCleanly) {
+  for (bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "in a transaction" : "alone");
+    Table t(*db, "ITM");
+    ASSERT_TRUE(t.open());
+    t.setIndex("KAV");
+    addItems(t, {{"000001", "Rám", 1}, {"000002", "Panel", 2}});
+    std::optional<db::Transaction> tx;
+    if (inTransaction) {
+      tx.emplace(*db);
+      ASSERT_TRUE(tx->ok());
+    }
+    ASSERT_TRUE(t.findKey({"000002"}));
+    t.edit();
+    t["ITM_KAV"] = "000001";
+    t["ITM_NAC"] = "Panel 2";
+    EXPECT_FALSE(t.post());
+    EXPECT_TRUE(t.lastError().contains("již existuje")) << t.lastError().toStdString();
+    EXPECT_EQ(t.state(), db::Dataset::State::Edit);
+    EXPECT_EQ(t["ITM_KAV"].asString(), "000001");  // the edit is kept
+    t.cancel();
+    EXPECT_EQ(t["ITM_KAV"].asString(), "000002");
+    // The same row edited again, now with a free key.
+    t.edit();
+    t["ITM_MAJ"] = 3.0;
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+    if (tx) {
+      ASSERT_TRUE(tx->commit()) << db->lastError().toStdString();
+    }
+    EXPECT_EQ(column(t, "ITM_KAV"), (QStringList{"000001", "000002"}));
+    EXPECT_EQ(column(t, "ITM_NAC"), (QStringList{"Rám", "Panel"}));
+    Item r = read("000002");
+    EXPECT_EQ(r.maj, 3.0);
+    EXPECT_EQ(read("000001").maj, 1.0);
+    for (t.first(); !t.isEmpty();) ASSERT_TRUE(t.remove());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, EditTest,
+                         ::testing::Values(dbtest::Store::Embedded, dbtest::Store::Server),
+                         [](const ::testing::TestParamInfo<dbtest::Store>& i) {
+                           return i.param == dbtest::Store::Embedded ? "Embedded" : "Server";
+                         });
