@@ -66,14 +66,16 @@ class Engine {
   // by the database and written back into vals. id receives the row identity.
   virtual bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
                       QString* err) = 0;
-  // Writes only the stored columns listed in `columns` (positions in vals,
-  // which holds one value per stored column) of row id, and reads the row
-  // back as it stands after the write into `row`. With no columns nothing is
-  // written, but the row is still read. A row that is gone fails with
-  // "záznam mezitím někdo smazal".
+  // Writes the stored columns listed in `columns` (not empty; positions in
+  // vals, which holds one value per stored column) of row id, and reads the
+  // row back as it stands after the write into `row`. A row that is gone
+  // fails with rowGone().
   virtual bool update(const TableDef& def, const QString& name, qint64 id,
                       const QVariantList& vals, const std::vector<int>& columns, RowData& row,
                       QString* err) = 0;
+  // Reads row id as it stands; a row that is gone fails as update() does.
+  bool fetchRow(const TableDef& def, const QString& name, qint64 id, RowData& row, QString* err);
+  static bool rowGone(QString* err);
   virtual bool remove(const TableDef& def, const QString& name, qint64 id, QString* err) = 0;
 
   virtual bool begin(QString* err) = 0;

@@ -524,20 +524,6 @@ class PostgresEngine final : public Engine {
   bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
               const std::vector<int>& columns, RowData& row, QString* err) override {
     const std::vector<int>& cols = storedFields(def);
-    if (columns.empty()) {
-      // Nothing to write: the row is read, so that one deleted meanwhile
-      // still fails as a write would.
-      Select s;
-      s.def = &def;
-      s.table = name;
-      s.conds.push_back({-1, Op::Eq, id, Collation::Binary});
-      s.limit = 1;
-      std::vector<RowData> out;
-      if (!select(s, out, err)) return false;
-      if (out.empty()) return gone(err);
-      row = std::move(out.front());
-      return true;
-    }
     Params p;
     p.id(id, idOid(def));
     for (int c : columns) p.value(vals[qsizetype(c)], def.fields[size_t(cols[size_t(c)])].type);
@@ -564,7 +550,7 @@ class PostgresEngine final : public Engine {
     if (!decodeRows(r.get(), def, name, out, err)) return false;
     // Another station may have deleted the row meanwhile: saying "saved"
     // would lose the edit without a word.
-    if (out.empty()) return gone(err);
+    if (out.empty()) return rowGone(err);
     row = std::move(out.front());
     return true;
   }
@@ -625,11 +611,6 @@ class PostgresEngine final : public Engine {
   }
 
  private:
-  static bool gone(QString* err) {
-    if (err) *err = QStringLiteral("záznam mezitím někdo smazal");
-    return false;
-  }
-
   // Rows of a result whose columns are the identity and the stored columns.
   static bool decodeRows(const PGresult* res, const TableDef& def, const QString& table,
                          std::vector<RowData>& out, QString* err) {

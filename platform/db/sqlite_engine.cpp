@@ -218,20 +218,6 @@ class SqliteEngine final : public Engine {
   bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
               const std::vector<int>& columns, RowData& row, QString* err) override {
     const std::vector<int>& cols = storedFields(def);
-    if (columns.empty()) {
-      // Nothing to write: the row is read, so that one deleted meanwhile
-      // still fails as a write would.
-      Select s;
-      s.def = &def;
-      s.table = name;
-      s.conds.push_back({-1, Op::Eq, id, Collation::Binary});
-      s.limit = 1;
-      std::vector<RowData> out;
-      if (!select(s, out, err)) return false;
-      if (out.empty()) return gone(err);
-      row = std::move(out.front());
-      return true;
-    }
     // One statement per set of written columns.
     QByteArray key = "U" + name.toUtf8() + '|';
     for (int c : columns) key += QByteArray::number(c) + ',';
@@ -265,7 +251,7 @@ class SqliteEngine final : public Engine {
     sqlite3_clear_bindings(st);
     if (!ok) return false;
     // Another cursor or station removed the row meanwhile: nothing was saved.
-    if (!found) return gone(err);
+    if (!found) return rowGone(err);
     return true;
   }
 
@@ -372,11 +358,6 @@ class SqliteEngine final : public Engine {
         break;
       default: sqlite3_bind_int64(st, i, v.toLongLong()); break;
     }
-  }
-
-  static bool gone(QString* err) {
-    if (err) *err = QStringLiteral("záznam mezitím někdo smazal");
-    return false;
   }
 
   // The identity and the stored columns of the row a statement stands on.

@@ -177,6 +177,25 @@ QByteArray shapeKey(const Select& s, bool countOnly) {
   return k;
 }
 
+bool Engine::rowGone(QString* err) {
+  if (err) *err = QStringLiteral("záznam mezitím někdo smazal");
+  return false;
+}
+
+bool Engine::fetchRow(const TableDef& def, const QString& name, qint64 id, RowData& row,
+                      QString* err) {
+  Select s;
+  s.def = &def;
+  s.table = name;
+  s.conds.push_back({-1, Op::Eq, id, Collation::Binary});
+  s.limit = 1;
+  std::vector<RowData> out;
+  if (!select(s, out, err)) return false;
+  if (out.empty()) return rowGone(err);
+  row = std::move(out.front());
+  return true;
+}
+
 const std::vector<int>& storedFields(const TableDef& def) {
   if (def.storedCache.empty()) {
     for (size_t i = 0; i < def.fields.size(); ++i)

@@ -941,7 +941,10 @@ bool Table::post() {
         changed.push_back(int(i));
     }
     wrote = !changed.empty();
-    ok = db_.engine().update(*def_, tableName(), cur_.id, vals, changed, stored, &err);
+    // Nothing to write: the row is still read, so that one deleted meanwhile
+    // fails as a write would.
+    ok = wrote ? db_.engine().update(*def_, tableName(), cur_.id, vals, changed, stored, &err)
+               : db_.engine().fetchRow(*def_, tableName(), cur_.id, stored, &err);
   }
   if (!ok) {
     if (err.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ||
