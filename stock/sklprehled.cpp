@@ -44,6 +44,22 @@ class UklidPrikazu {
   db::Table& h_;
 };
 
+// The list of the overview leaves the header alone while a document is
+// open: a grid that took the focus would move the table and store the
+// header being edited.
+class ZamekSeznamu {
+ public:
+  explicit ZamekSeznamu(std::initializer_list<QWidget*> w) : w_(w) {
+    for (QWidget* x : w_) x->setEnabled(false);
+  }
+  ~ZamekSeznamu() {
+    for (QWidget* x : w_) x->setEnabled(true);
+  }
+
+ private:
+  std::vector<QWidget*> w_;
+};
+
 void otevriObsah() {
   mem::MemTable& obs = Data->DokladObsah;
   obs.open();
@@ -185,6 +201,7 @@ void TSklPrehled::NastavOpravu() {
 
 void TSklPrehled::otevriDoklad(bool novy) {
   db::Table& h = druh_.hlavicka();
+  ZamekSeznamu zamek{DBGrid1, Navigator};
   UklidPrikazu uklid(h);
   NastavTypCenSkladu();
   QString cislo;

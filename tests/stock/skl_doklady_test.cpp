@@ -147,4 +147,123 @@ TEST_F(Doklady, CorrectionPostsTheDifferenceAndZeroPostsTheLineBack) {
   }
 }
 
+TEST_F(Doklady, ReturnAboveTheStockIsRefusedAndANegativeOneRaisesIt) {
+  QString cislo;
+  QStringList zpravy;
+  bool zustal = false;
+  overview<TVratkyPrehled>([&](TVratkyPrehled&) {
+    next<TDokladVratka>([&](TDokladVratka& d) {
+      typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+      newLine<TVratkaPolEdit>(karta, QStringLiteral("01"), QStringLiteral("11"), &zustal);
+      zpravy = messages();
+      cislo = d.LabelCislo->text();
+      newLine<TVratkaPolEdit>(karta, QStringLiteral("01"), QStringLiteral("-2"));
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+  });
+  EXPECT_TRUE(zustal);
+  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("Na skladě půjčovny je pouze 10 kusů !")});
+  EXPECT_EQ(cislo, QStringLiteral("0000000018"));  // the refused line drew the number already
+  EXPECT_EQ(journal(cislo), QStringList{"009 000123/01 2 200"});
+  EXPECT_DOUBLE_EQ(stp("01"), 12.0);
+  EXPECT_DOUBLE_EQ(figures(karta).sorMaj, 12.0);
+  const Values h = stored("VRP", cislo);
+  EXPECT_DOUBLE_EQ(h["HLA_NCA"].toDouble(), -20.0);
+  EXPECT_DOUBLE_EQ(h["HLA_PCA"].toDouble(), -238.0);
+}
+
+TEST_F(Doklady, ClosingKeepsTheHeaderOnlyOnceItIsNumbered) {
+  struct Case {
+    const char* jak;
+    bool radek;     // F2 pressed, the editor cancelled
+    bool dodavatel;
+    qint64 hlavicek;
+    const char* citac;
+  } cases[] = {{"closed at once", false, true, 0, "41"},
+               {"first line cancelled", true, true, 1, "42"},
+               {"no supplier: no line, no number", true, false, 1, "42"},
+               {"second document gets the next number", true, true, 2, "43"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jak);
+    bool editor = false;
+    overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+      next<TDokladDodavka>([&](TDokladDodavka& d) {
+        if (c.dodavatel) {
+          typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+          typeInto(d.DBEditLumeta2, QStringLiteral("DL-5"));
+        }
+        if (c.radek) {
+          if (c.dodavatel)
+            next<TDodavPolEdit>([&](TDodavPolEdit&) {
+              editor = true;
+              press(Qt::Key_Escape);
+            });
+          press(Qt::Key_F2);
+          EXPECT_EQ(d.DBEditLumeta1->hasFocus(), !c.dodavatel);
+        }
+        click(d.Button4);
+      });
+      press(Qt::Key_F2);
+    });
+    EXPECT_EQ(editor, c.radek && c.dodavatel);
+    EXPECT_EQ(rowCount(QStringLiteral("PPD")), c.hlavicek);
+    EXPECT_EQ(counter("CIS_PPD"), QString::fromLatin1(c.citac));
+    EXPECT_EQ(ui::Modal::pending(), 0);
+  }
+  const Values h = stored("PPD", QStringLiteral("0000000043"));
+  EXPECT_EQ(h["HLA_DO2"].toString(), QStringLiteral("DL-5"));
+  EXPECT_TRUE(journal(QStringLiteral("0000000043")).isEmpty());
+}
+
+TEST_F(Doklady, RightsOfNewAndCorrectionByTheDocumentsDate) {
+  storedHeader("PPD", "0000000007", "000001", QDate(2026, 12, 15));  // today
+  storedHeader("PPD", "0000000008", "000001", QDate(2026, 12, 14));
+  struct Case {
+    int p008, p030, p031;
+    bool novy;           // F2 and "F2 Nový"
+    bool dnes, vcera;    // F4 on today's / yesterday's receipt
+  } cases[] = {{1, 1, 1, true, true, true},
+               {1, 0, 1, false, false, true},
+               {0, 1, 0, false, true, false},
+               {1, 1, 0, true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("008=%1 030=%2 031=%3").arg(c.p008).arg(c.p030).arg(c.p031).toStdString());
+    grant("008", c.p008);
+    grant("030", c.p030);
+    grant("031", c.p031);
+    bool tlacitko = false, noveOkno = false;
+    QMap<QString, bool> smi, otevrel;
+    // The document, when it opens, is closed at once; a script that no
+    // window took is dropped.
+    auto zkus = [](int key) {
+      bool otevren = false;
+      next<TDokladDodavka>([&](TDokladDodavka&) {
+        otevren = true;
+        press(Qt::Key_Escape);
+      });
+      press(key);
+      if (ui::Modal::pending()) ui::Modal::reset();
+      return otevren;
+    };
+    overview<TDodavkyPrehled>([&](TDodavkyPrehled& p) {
+      tlacitko = p.Button1->isEnabled();
+      noveOkno = zkus(Qt::Key_F2);
+      db::Table& h = pujc->ffDodavkyPujc;
+      for (const QString& cislo : {QStringLiteral("0000000007"), QStringLiteral("0000000008")}) {
+        ASSERT_TRUE(h.findKey({cislo}));
+        p.NastavOpravu();
+        smi[cislo] = p.Button2->isEnabled();
+        otevrel[cislo] = zkus(Qt::Key_F4);
+      }
+    });
+    EXPECT_EQ(rowCount(QStringLiteral("PPD")), 2);  // nothing was stored by the cancelled windows
+    EXPECT_EQ(smi.value(QStringLiteral("0000000007")), c.dnes);
+    EXPECT_EQ(smi.value(QStringLiteral("0000000008")), c.vcera);
+    EXPECT_EQ(otevrel, smi);
+    EXPECT_EQ(tlacitko, c.novy);
+    EXPECT_EQ(noveOkno, c.novy);
+  }
+}
+
 }  // namespace
