@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "catalogs/dod_prehled.h"
+#include "controls/editlumeta.h"
 #include "core/zakladniform.h"
 #include "reports/vybertiskudokladu.h"
 #include "stock/doklady_commands.h"
@@ -263,6 +264,205 @@ TEST_F(Doklady, RightsOfNewAndCorrectionByTheDocumentsDate) {
     EXPECT_EQ(otevrel, smi);
     EXPECT_EQ(tlacitko, c.novy);
     EXPECT_EQ(noveOkno, c.novy);
+  }
+}
+
+TEST_F(Doklady, FailedStoreOfALineLeavesJournalStockAndTotalsAsTheyWere) {
+  QString cislo;
+  QStringList zpravy;
+  double nca = -1;
+  overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+    next<TDokladDodavka>([&](TDokladDodavka& d) {
+      typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+      newLine<TDodavPolEdit>(karta, QStringLiteral("01"), QStringLiteral("2"));
+      cislo = d.LabelCislo->text();
+      // The header cannot be stored: the posting of the line goes too.
+      pujc->ffDodavkyPujc.setBeforePost(
+          [](db::Dataset&) { throw db::Error(QStringLiteral("disk plný")); });
+      newLine<TDodavPolEdit>(karta, QStringLiteral("01"), QStringLiteral("3"));
+      zpravy = messages();
+      nca = pujc->ffDodavkyPujc["HLA_NCA"].asFloat();
+      pujc->ffDodavkyPujc.setBeforePost({});
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+  });
+  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("Nepotvrzen zápis do karty: disk plný")});
+  EXPECT_DOUBLE_EQ(nca, 20.0);
+  EXPECT_EQ(journal(cislo), QStringList{"001 000123/01 2 200"});
+  EXPECT_DOUBLE_EQ(stp("01"), 12.0);
+  EXPECT_DOUBLE_EQ(figures(karta).sorMaj, 12.0);
+  EXPECT_DOUBLE_EQ(stored("PPD", cislo)["HLA_NCA"].toDouble(), 20.0);
+}
+
+TEST_F(Doklady, ExistingDocumentKeepsItsSupplierWhenThePickerIsCancelled) {
+  storedHeader("PPD", "0000000009", "000777", QDate(2026, 12, 15));  // supplier gone
+  storedHeader("PPD", "0000000010", "000002", QDate(2026, 12, 15));
+  struct Case {
+    const char* cislo;
+    bool vyber;  // the picker opens
+    const char* nazev;
+  } cases[] = {{"0000000009", true, "Uložený název"}, {"0000000010", false, "Beta Lešení a.s."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cislo);
+    bool picker = false;
+    QString kod;
+    overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+      ASSERT_TRUE(pujc->ffDodavkyPujc.findKey({QString::fromLatin1(c.cislo)}));
+      if (c.vyber)
+        next<TPrehledZakazniku>([&](TPrehledZakazniku&) {
+          picker = true;
+          press(Qt::Key_Escape);
+        });
+      next<TDokladDodavka>([&](TDokladDodavka& d) {
+        kod = d.DBEditLumeta1->text();
+        press(Qt::Key_Escape);
+      });
+      press(Qt::Key_F4);
+    });
+    EXPECT_EQ(picker, c.vyber);
+    const Values h = stored("PPD", QString::fromLatin1(c.cislo));
+    EXPECT_EQ(h["HLA_ODB"].toString(), c.vyber ? QStringLiteral("000777") : QStringLiteral("000002"));
+    EXPECT_EQ(kod, h["HLA_ODB"].toString());
+    EXPECT_EQ(h["HLA_NAC"].toString(), QString::fromUtf8(c.nazev));
+  }
+}
+
+TEST_F(Doklady, PrintRunsTheKindsReportOnTheDocumentAndItsLines) {
+  storedHeader("PPD", "0000000021", "000001", QDate(2026, 12, 15));
+  storedHeader("VRP", "0000000031", "000001", QDate(2026, 12, 15));
+  ASSERT_TRUE(data.ZapisPohybuVarPuj(karta, QStringLiteral("01"), QStringLiteral("0000000021"),
+                                     QStringLiteral("001"), 100, 19, 4));
+  ASSERT_TRUE(data.ZapisPohybuVarPuj(karta, QStringLiteral("01"), QStringLiteral("0000000031"),
+                                     QStringLiteral("009"), 100, 19, -3));
+  // What the report reads when it runs: the header and the lines.
+  QStringList beh;
+  sestavy->Sestavy.OnPrint = [&] {
+    const int c = sestavy->CisloSestavy;
+    db::Table& h = c == 2 ? pujc->ffDodavkyPujc : pujc->ffVratkyPujc;
+    mem::MemTable& obs = data.DokladObsah;
+    QStringList radky;
+    for (obs.first(); !obs.eof(); obs.next())
+      radky << QStringLiteral("%1/%2 %3").arg(obs["DOK_KAV"].asString(), obs["DOK_IND"].asString(),
+                                              QString::number(obs["DOK_KUS"].asFloat()));
+    beh << QStringLiteral("%1 %2 %3 kopie %4 cil %5")
+               .arg(c)
+               .arg(h["HLA_DO1"].asString(), radky.join(QLatin1Char(',')))
+               .arg(sestavy->Sestavy.Copies)
+               .arg(sestavy->Sestavy.ReportDest);
+  };
+  auto dialog = [](const char* kopie, bool nahled) {
+    next<TVyberTiskuDokladu>([kopie, nahled](TVyberTiskuDokladu& v) {
+      typeInto(v.EditLumeta1, QString::fromLatin1(kopie), Qt::Key_unknown);
+      v.CheckBox2->setChecked(nahled);
+      click(v.Button2);
+    });
+  };
+  overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+    ASSERT_TRUE(pujc->ffDodavkyPujc.findKey({QStringLiteral("0000000021")}));
+    dialog("2", false);
+    press(Qt::Key_F8);
+    dialog("0", true);  // no copies: nothing printed
+    press(Qt::Key_F8, Qt::ShiftModifier);
+    // From the document: printed, then the window closes.
+    bool zavreno = false;
+    next<TDokladDodavka>([&](TDokladDodavka& d) {
+      dialog("1", true);
+      press(Qt::Key_F8);
+      zavreno = d.modalResult() == ui::mrOk;
+    });
+    press(Qt::Key_F4);
+    EXPECT_TRUE(zavreno);
+  });
+  EXPECT_TRUE(sestavy->Sestavy.SystemSetups);  // the delivery leaves the engine's setup on
+  overview<TVratkyPrehled>([&](TVratkyPrehled&) {
+    ASSERT_TRUE(pujc->ffVratkyPujc.findKey({QStringLiteral("0000000031")}));
+    dialog("1", true);
+    press(Qt::Key_F8);
+  });
+  EXPECT_FALSE(sestavy->Sestavy.SystemSetups);
+  EXPECT_EQ(beh, (QStringList{"2 0000000021 000123/01 4 kopie 2 cil 1",
+                              "2 0000000021 000123/01 4 kopie 1 cil 0",
+                              "13 0000000031 000123/01 3 kopie 1 cil 0"}));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(Doklady, HeaderRebuildRecomputesTheTotalsOfTheReceipt) {
+  storedHeader("PPD", "0000000021", "000001", QDate(2026, 12, 15));
+  ASSERT_TRUE(data.ZapisPohybuVarPuj(karta, QStringLiteral("02"), QStringLiteral("0000000021"),
+                                     QStringLiteral("001"), 100, 19, 5));
+  overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+    ASSERT_TRUE(pujc->ffDodavkyPujc.findKey({QStringLiteral("0000000021")}));
+    press(Qt::Key_F12, Qt::ControlModifier);
+  });
+  EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Hlavička dokladu rekonstruována")});
+  EXPECT_DOUBLE_EQ(stored("PPD", QStringLiteral("0000000021"))["HLA_NCA"].toDouble(), 100.0);
+}
+
+TEST_F(Doklady, FourSearchesPositionTheHeaderTableByTheirOptions) {
+  auto hlavicka = [&](const char* key, const char* cislo, const char* do2, const char* nac,
+                      const char* org) {
+    db::Table t(data.database(), QString::fromLatin1(key));
+    ASSERT_TRUE(t.open());
+    t.append();
+    t["HLA_DO1"] = QString::fromLatin1(cislo);
+    t["HLA_DO2"] = QString::fromLatin1(do2);
+    t["HLA_NAC"] = QString::fromUtf8(nac);
+    if (org) t["HLA_ORG"] = QString::fromLatin1(org);
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  };
+  for (const char* key : {"PPD", "VRP", "VPU", "PPU"}) {
+    const bool pobocka = QByteArray(key) == "VPU" || QByteArray(key) == "PPU";
+    hlavicka(key, "0000000005", "DL-100", "ALFA", pobocka ? "0002" : nullptr);
+    hlavicka(key, "0000000007", "DL-300", "GAMA", pobocka ? "0003" : nullptr);
+  }
+  struct Case {
+    SklDruh druh;
+    int moznost;
+    const char* text;
+    const char* najde;  // number of the row the table stands on afterwards
+  } cases[] = {
+      {SklDruh::Dodavka, 0, "0000000006", "0000000007"},  // nearest
+      {SklDruh::Dodavka, 1, "GAM", nullptr},              // exact: no such name, stays
+      {SklDruh::Dodavka, 1, "GAMA", "0000000007"},
+      {SklDruh::Dodavka, 2, "DL-300", "0000000007"},
+      {SklDruh::Vratka, 1, "B", "0000000007"},             // nearest
+      {SklDruh::Vratka, 2, "DL-2", "0000000007"},
+      {SklDruh::Vydejka, 1, "gam", "0000000007"},          // upper-cased, nearest
+      {SklDruh::Vydejka, 2, "0003", "0000000007"},
+      {SklDruh::Prijemka, 1, "DL-1", "0000000005"},
+      {SklDruh::Prijemka, 2, "alfa", "0000000005"},
+      {SklDruh::Prijemka, 0, "9' OR '1'='1", "0000000007"},  // a value: past every number
+  };
+  for (const Case& c : cases) {
+    const TDruhSklDokladu& d = DruhSklDokladu(c.druh);
+    SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(d.klicHlavicky).arg(c.moznost).arg(c.text).toStdString());
+    db::Table& h = d.hlavicka();
+    ASSERT_TRUE(TData::OpenTable(h, QStringLiteral("DO1")));
+    h.first();  // stands on 0000000005
+    std::unique_ptr<TSklHle> hle(NoveHledani(d, h, nullptr));
+    bool zavreno = false, tlacitko = true;
+    expectWindow(QString::fromLatin1(hle->metaObject()->className()), [&](QDialog&) {
+      tlacitko = hle->HledejButton->isEnabled();
+      EXPECT_TRUE(hle->Moznost[0]->isChecked());
+      EXPECT_EQ(hle->windowTitle(), QString::fromUtf8("Hledej položku databáze"));
+      hle->Moznost[c.moznost]->setChecked(true);
+      hle->Moznost[c.moznost]->setFocus();
+      press(Qt::Key_Return);  // to the text
+      EXPECT_TRUE(hle->Edit1->hasFocus());
+      typeKeys(hle->Edit1, QString::fromUtf8(c.text));
+      press(Qt::Key_Return);
+      // Only the receipt searches on Enter and stays open.
+      zavreno = hle->modalResult() != ui::mrNone;
+      if (!zavreno && c.druh != SklDruh::Dodavka) click(hle->HledejButton);
+      else if (!zavreno) press(Qt::Key_Escape);
+    });
+    ui::Modal::run(*hle);
+    EXPECT_FALSE(tlacitko);
+    EXPECT_FALSE(zavreno);
+    EXPECT_EQ(h.indexName(), QString::fromLatin1(d.hledani[c.moznost].index));
+    EXPECT_EQ(h["HLA_DO1"].asString(), QString::fromLatin1(c.najde ? c.najde : "0000000005"));
+    TData::CloseTable(h);
   }
 }
 
