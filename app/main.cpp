@@ -12,6 +12,8 @@
 #include "platform/os/singleinstance.h"
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
+#include "stock/doklady_commands.h"
+#include "transfer/tdataimport.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
   data.DataCreate(&engine);
   TDataPujc pujc(data);
   TDataSestavy sestavy(data, pujc);
+  TDataImport import(data, pujc);
   // Start-up asked to end: no window is shown; the event loop never starts.
   if (data.KonecProgramu) return 0;
 
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
   RegisterCatalogCommandsI(reg);
   RegisterCatalogCommandsII(reg);
   RegisterLoanCommands(reg);
+  RegisterStockDocumentCommands(reg);
   instance.setWindow(&hlavni);
   hlavni.show();
   return app.exec();

@@ -111,6 +111,7 @@ bool IniPrepare(Config& cfg, const QString& folder) {
   cfg.UctKodExt = trimmed("UctKodExt", QStringLiteral("2302"));
   cfg.TypCenDph =
       str("ZakladniCenySDPH", QStringLiteral("Ano")).toUpper() == QLatin1String("ANO") ? 2 : 1;
+  cfg.TypCenDphNastaveny = cfg.TypCenDph;
   cfg.CestaData = str("CestaData", folder + QStringLiteral("data/"));
   cfg.CestaPrivate = str("CestaPrivate", folder + QStringLiteral("Private/"));
   cfg.CestaExport = str("CestaExport", folder + QStringLiteral("Export/"));

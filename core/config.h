@@ -44,6 +44,9 @@ struct Config {
   QString UctKodInt = QStringLiteral("2301");
   QString UctKodExt = QStringLiteral("2302");
   int TypCenDph = 2;  // ZakladniCenySDPH: 2 prices include VAT, 1 without
+  // The mode as configured: windows set TypCenDph for their documents, and
+  // a document without a price list of its own goes back to this one.
+  int TypCenDphNastaveny = 2;
   QString CestaData;     // default program folder + "data/"
   QString CestaPrivate;  // default program folder + "Private/"
   QString CestaExport;   // default program folder + "Export/"

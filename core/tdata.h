@@ -42,6 +42,9 @@ class TData : public QObject, public Config {
   QImage Logo;
   bool LogoNacteno = false;
   bool KonecProgramu = false;  // start-up asked to end the program
+  // Set while the supplier-delivery lines are being imported: the delivery
+  // document then neither prints nor closes.
+  bool UlohaImportuBezi = false;
 
  private:
   db::Database db_;

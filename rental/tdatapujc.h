@@ -94,6 +94,27 @@ class TDataPujc : public QObject {
   static QString HistorieSouboru(const QString& odberatel, const QString& pobocka);
   static QString RentabilitaSouboru(const QString& karta);
   // (end of loan content and history)
+
+  // ---- stock documents
+  // Draws the next number of the counter citac (a field of CIS0001) for the
+  // header row h being inserted or edited: in one transaction the counter
+  // goes up by 1 (past numbers that a header of h's table already holds,
+  // such as headers brought in from elsewhere), h gets the number filled
+  // with "0" to 10 characters in HLA_DO1 and today in HLA_DAT, and h is
+  // stored; h is in edit state again afterwards. On failure nothing is
+  // stored, h keeps what was typed (without a number) and *chyba the reason.
+  bool PridelCisloDokladu(db::Table& h, const QString& citac, QString* chyba = nullptr);
+  // One line of a stock document: the movement of the rental-store journal
+  // (TData::ZapisPohybuVarPuj, which joins the transaction) and the header
+  // totals HLA_PCA += pca, HLA_NCA += nca with the header h stored, in one
+  // transaction. h (in edit state) is in edit state afterwards whatever
+  // happens; after a failure it holds its totals from before and what was
+  // typed into it. Odmitnuto: the posting was refused; Chyba: the store
+  // failed (*chyba the reason).
+  enum class ZapisRadku { Ok, Odmitnuto, Chyba };
+  ZapisRadku ZapisRadkuDokladu(db::Table& h, const QString& kav, const QString& ind,
+                               const QString& ope, double cena, double dan, double kusy,
+                               double pca, double nca, QString* chyba = nullptr);
 };
 
 extern TDataPujc* DataPujc;

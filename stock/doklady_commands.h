@@ -1,0 +1,12 @@
+#pragma once
+// The main-window commands of the stock documents: "Dodavky" opens the
+// overview of receipts from suppliers, "Vratky" the overview of returns to
+// suppliers, each placed 50, 20 from the main window.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+void RegisterStockDocumentCommands(
+    std::function<void(const QString& id, std::function<void(QWidget*)>)> reg);

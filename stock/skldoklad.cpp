@@ -1,0 +1,410 @@
+#include "stock/skldoklad.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "catalogs/dod_prehled.h"
+#include "catalogs/odb_kod.h"
+#include "controls/dbeditlumeta.h"
+#include "controls/holbekdateedit.h"
+#include "core/tdata.h"
+#include "platform/db/table.h"
+#include "platform/ui/fieldlink.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/navigator.h"
+#include "rental/tdatapujc.h"
+#include "reports/tdatasestavy.h"
+#include "stock/skldruh.h"
+#include "stock/sklpoledit.h"
+#include "transfer/tdataimport.h"
+
+namespace {
+
+// The tables a line works on, opened on the index "KAV" and put back as
+// they were (closed when they were closed) on every path.
+struct TabulkyRadku {
+  db::TableState sor{Data->ffSortiment}, skl{Data->ffSklad}, dep{Data->ffDenikPujc};
+  TabulkyRadku() {
+    if (!Data->OpenffSor(0, QStringLiteral("KAV")) || !Data->OpenffSkl(0, QStringLiteral("KAV")) ||
+        !Data->OpenffDep())
+      throw db::Error(QString::fromUtf8("Tabulky skladu nelze otevřít"));
+  }
+};
+
+// The supplier remembered by the catalogue, kept for a window that must
+// not change it.
+struct PosledniDodavatel {
+  QString kod = Data->PosledniDodavatel, index = Data->PosledniIndexDod, last = Data->LastDod;
+  bool je = Data->JePosledniDodavatel;
+  void obnov() const {
+    Data->PosledniDodavatel = kod;
+    Data->PosledniIndexDod = index;
+    Data->LastDod = last;
+    Data->JePosledniDodavatel = je;
+  }
+};
+
+}  // namespace
+
+TSklDoklad::TSklDoklad(const TDruhSklDokladu& druh, QWidget* prehled)
+    : ui::Form(prehled), druh_(druh), prehled_(prehled) {
+  setWindowTitle(QString::fromUtf8(druh.titulekDokladu));
+  db::Table& h = druh.hlavicka();
+  mem::MemTable& obs = Data->DokladObsah;
+  DBGrid1 = new ui::Grid;
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->setDataset(obs, {"DOK_KAV", "DOK_IND", {QStringLiteral("DOK_NAZ"), 200}, "DOK_NC1",
+                            "DOK_KUS", "DOK_NCC", "DOK_PC1", "DOK_PCC", "DOK_PCS", "DOK_SLP",
+                            "DOK_DAN", "DOK_DPH", "DOK_SKU", "DOK_POM", "DOK_VAP", "DOK_PRV",
+                            "DOK_CIS"});
+  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
+  Navigator->setDataset(&obs);
+  LabelCislo = new QLabel;
+  LabelCislo->setObjectName(QStringLiteral("LabelCislo"));
+  ui::FieldLink::bind(LabelCislo, h, QStringLiteral("HLA_DO1"));
+  LabelNca = new QLabel;
+  LabelNca->setObjectName(QStringLiteral("LabelNca"));
+  ui::FieldLink::bind(LabelNca, h, QStringLiteral("HLA_NCA"));
+  Button1 = KlavesoveTlacitko(QString::fromUtf8("F2 Nová"));
+  Button2 = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
+  Button3 = KlavesoveTlacitko(QStringLiteral("F8 Tisk"));
+  Button4 = new QPushButton(QString::fromUtf8("Ukončení"));
+  Button4->setAutoDefault(false);
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+  addKey(Qt::Key_F2, [this] { Button1Click(); });
+  addKey(Qt::Key_F4, [this] { Button2Click(); });
+  addKey(Qt::Key_F8, [this] { Button3Click(); });
+  addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button3Click(); });
+  addKey(Qt::Key_Escape, [this] { Button4Click(); });
+}
+
+TSklDoklad::~TSklDoklad() {
+  delete DBGrid1;
+  DBGrid1 = nullptr;
+  delete Navigator;
+  Navigator = nullptr;
+}
+
+void TSklDoklad::sestav(QWidget* hlava) {
+  auto* nav = new QHBoxLayout;
+  nav->addWidget(Navigator);
+  nav->addStretch();
+  auto* pata = new QHBoxLayout;
+  pata->addWidget(new QLabel(QString::fromUtf8(druh_.popisCisla)));
+  pata->addWidget(LabelCislo);
+  pata->addWidget(new QLabel(QStringLiteral("Celkem v NC")));
+  pata->addWidget(LabelNca);
+  pata->addStretch();
+  for (QPushButton* b : {Button1, Button2, Button3, Button4}) pata->addWidget(b);
+  auto* lay = new QVBoxLayout(this);
+  lay->addWidget(hlava);
+  lay->addLayout(nav);
+  lay->addWidget(DBGrid1);
+  lay->addLayout(pata);
+  setFixedSize(sizeHint().expandedTo(QSize(780, 480)));
+}
+
+void TSklDoklad::reject() { Button4Click(); }
+
+void TSklDoklad::Button4Click() {
+  if (!MuzeZavrit()) return;
+  setModalResult(VysledekZavreni());
+}
+
+void TSklDoklad::Button3Click() {
+  if (!MuzeZavrit()) return;
+  const int vysledek = VysledekZavreni();
+  // The content as the window shows it; it is not rebuilt.
+  SklChranene([this] {
+    if (DataSestavy) DataSestavy->TiskDokladu(druh_.sestava, this);
+  });
+  poTisku();
+  setModalResult(vysledek);
+}
+
+void TSklDoklad::PripravOpravu() {
+  Necislovany = false;
+  Zmeneno = true;
+  DBGrid1->setFocus();
+  db::Table& h = druh_.hlavicka();
+  const QString partner = QString::fromLatin1(druh_.partner);
+  const QString kod = PartnerValid(h[partner].asString(), true);
+  // A partner no longer found stays as stored when no other one is picked.
+  if (!kod.trimmed().isEmpty()) h[partner] = kod;
+}
+
+bool TSklDoklad::partnerVyplnen() const {
+  return !druh_.hlavicka()[QString::fromLatin1(druh_.partner)].asString().trimmed().isEmpty();
+}
+
+void TSklDoklad::pridelCislo() {
+  QString chyba;
+  if (!DataPujc->PridelCisloDokladu(druh_.hlavicka(), QString::fromLatin1(druh_.citac), &chyba))
+    throw db::Error(chyba);
+  Necislovany = false;
+  Zmeneno = true;
+}
+
+void TSklDoklad::zapisRadku(double stare, double nove) {
+  db::Table& h = druh_.hlavicka();
+  mem::MemTable& obs = Data->DokladObsah;
+  const QString kav = obs["DOK_KAV"].asString(), ind = obs["DOK_IND"].asString();
+  const double pc1 = obs["DOK_PC1"].asFloat(), nc1 = obs["DOK_NC1"].asFloat(),
+               dan = obs["DOK_DAN"].asFloat();
+  const double cena = Data->TypCenDph == 2 ? pc1 / (dan / 100 + 1) : pc1;
+  QString chyba;
+  const auto z =
+      DataPujc->ZapisRadkuDokladu(h, kav, ind, QString::fromLatin1(druh_.kod), cena, dan,
+                                  druh_.pohyb(stare, nove), (nove - stare) * pc1,
+                                  (nove - stare) * nc1, &chyba);
+  if (z != TDataPujc::ZapisRadku::Ok) {
+    obs.cancel();
+    ui::Messages::show(ChybaZapisu(QString::fromUtf8("Nepotvrzen zápis do karty"), chyba));
+    return;
+  }
+  if (!obs.post()) throw db::Error(obs.lastError());
+  Zmeneno = true;
+}
+
+void TSklDoklad::novaPolozka() {
+  db::Table& h = druh_.hlavicka();
+  mem::MemTable& obs = Data->DokladObsah;
+  TabulkyRadku tabulky;
+  if (!partnerVyplnen()) {
+    partnerPole()->setFocus();
+    return;
+  }
+  if (Necislovany) pridelCislo();
+  obs.append();
+  obs["DOK_CIS"] = h["HLA_DO1"].asString();
+  std::unique_ptr<TSklPolEdit> ed(NovyEditorRadku(druh_, true, 0, this));
+  ed->move(Data->AktualniLeft + 250, Data->AktualniTop + 45);
+  if (ui::Modal::run(*ed) != ui::mrOk) {
+    obs.cancel();
+    return;
+  }
+  const double q = obs["DOK_KUS"].asFloat();
+  if (druh_.kontrolaNove() &&
+      !Data->KontrolaStavuPujc(obs["DOK_KAV"].asString(), obs["DOK_IND"].asString(),
+                               druh_.pohyb(0, q), 0)) {
+    obs.cancel();
+    return;
+  }
+  zapisRadku(0, q);
+}
+
+void TSklDoklad::opravaPolozky() {
+  mem::MemTable& obs = Data->DokladObsah;
+  TabulkyRadku tabulky;
+  const bool radek = obs.active() && !obs.isEmpty() && !obs.eof();
+  if (!partnerVyplnen() || !radek || obs["DOK_KAV"].asString().trimmed().isEmpty()) {
+    partnerPole()->setFocus();
+    return;
+  }
+  const double stare = obs["DOK_KUS"].asFloat();
+  const QString kav = obs["DOK_KAV"].asString(), ind = obs["DOK_IND"].asString();
+  obs.edit();
+  // The editor shows the figures of the card and variant it stands on.
+  if (!Data->ffSortiment.findKey({kav}) ||
+      (druh_.stavSkladu && !Data->ffSklad.findKey({kav, ind}))) {
+    obs.cancel();
+    return;
+  }
+  std::unique_ptr<TSklPolEdit> ed(NovyEditorRadku(druh_, false, stare, this));
+  ed->move(Data->AktualniLeft + 250, Data->AktualniTop + 45);
+  if (ui::Modal::run(*ed) != ui::mrOk) {
+    obs.cancel();
+    return;
+  }
+  const double nove = obs["DOK_KUS"].asFloat();
+  if (!Data->KontrolaStavuPujc(kav, ind, druh_.pohyb(stare, nove),
+                               druh_.drzeno(false, stare))) {
+    obs.cancel();
+    return;
+  }
+  zapisRadku(stare, nove);
+}
+
+void TSklDoklad::Button1Click() {
+  SklChranene([this] { novaPolozka(); });
+  // After an error the line being typed is dropped; what was posted stays.
+  mem::MemTable& obs = Data->DokladObsah;
+  if (Upravuje(obs)) obs.cancel();
+  db::Table& h = druh_.hlavicka();
+  if (!Necislovany && h.state() == db::Dataset::State::Browse) SklChranene([&] { h.edit(); });
+}
+
+void TSklDoklad::Button2Click() {
+  SklChranene([this] { opravaPolozky(); });
+  mem::MemTable& obs = Data->DokladObsah;
+  if (Upravuje(obs)) obs.cancel();
+  db::Table& h = druh_.hlavicka();
+  if (!Necislovany && h.state() == db::Dataset::State::Browse) SklChranene([&] { h.edit(); });
+}
+
+// ------------------------------------------------------------ supplier
+
+TDokladDodavatel::TDokladDodavatel(const TDruhSklDokladu& druh, bool pamatovat,
+                                   const char* popisDatumu, const char* popisDokladu,
+                                   QWidget* prehled)
+    : TSklDoklad(druh, prehled), pamatovat_(pamatovat) {
+  db::Table& h = druh.hlavicka();
+  DBEditLumeta1 = new TDBEditLumeta;
+  DBEditLumeta1->setObjectName(QStringLiteral("DBEditLumeta1"));
+  DBEditLumeta1->setDataField(&h, QStringLiteral("HLA_ODB"));
+  DBEditLumeta1->setButtonVisible(true);
+  DBEditLumeta1->setOnValid(
+      [this](TDBEditLumeta*, QString& text, bool& valid) { dodavatelValid(text, valid); });
+  connect(DBEditLumeta1, &TDBEditLumeta::clickButton, this, [this] { DodavateleShow(); });
+  LabelNazev = new QLabel;
+  LabelNazev->setObjectName(QStringLiteral("LabelNazev"));
+  LabelUlice = new QLabel;
+  LabelPsc = new QLabel;
+  LabelMesto = new QLabel;
+  HolbekDBDateEdit1 = new THolbekDBDateEdit;
+  HolbekDBDateEdit1->setObjectName(QStringLiteral("HolbekDBDateEdit1"));
+  HolbekDBDateEdit1->setDataField(&h, QStringLiteral("HLA_DDO"));
+  DBEditLumeta2 = new TDBEditLumeta;
+  DBEditLumeta2->setObjectName(QStringLiteral("DBEditLumeta2"));
+  DBEditLumeta2->setDataField(&h, QStringLiteral("HLA_DO2"));
+
+  Hlava = new QGroupBox;
+  HlavaMrizka = new QGridLayout(Hlava);
+  HlavaMrizka->addWidget(new QLabel(QString::fromUtf8("Kód dodavatele")), 0, 0);
+  HlavaMrizka->addWidget(DBEditLumeta1, 0, 1);
+  HlavaMrizka->addWidget(LabelNazev, 1, 0, 1, 2);
+  HlavaMrizka->addWidget(LabelUlice, 2, 0, 1, 2);
+  HlavaMrizka->addWidget(LabelPsc, 3, 0);
+  HlavaMrizka->addWidget(LabelMesto, 3, 1);
+  HlavaMrizka->addWidget(new QLabel(QString::fromUtf8(popisDatumu)), 0, 2);
+  HlavaMrizka->addWidget(HolbekDBDateEdit1, 0, 3);
+  HlavaMrizka->addWidget(new QLabel(QString::fromUtf8(popisDokladu)), 1, 2);
+  HlavaMrizka->addWidget(DBEditLumeta2, 1, 3);
+  DBEditLumeta1->setFocus();
+}
+
+QWidget* TDokladDodavatel::partnerPole() const { return DBEditLumeta1; }
+
+void TDokladDodavatel::ukazDodavatele() {
+  db::Table& dod = Data->ffDodavatele;
+  druh().hlavicka()["HLA_NAC"] = dod["DOD_FIR"].asString();
+  LabelNazev->setText(dod["DOD_FIR"].asString());
+  LabelUlice->setText(dod["DOD_ULI"].asString());
+  LabelPsc->setText(dod["DOD_PSC"].asString());
+  LabelMesto->setText(dod["DOD_MES"].asString());
+}
+
+bool TDokladDodavatel::vyberDodavatele() {
+  db::Table& dod = Data->ffDodavatele;
+  TPrehledZakazniku vyber(this);
+  vyber.Vyber = true;
+  vyber.placeAt(prehled() ? prehled() : this, 0, 90);
+  return ui::Modal::run(vyber) == ui::mrOk && !dod.isEmpty() && !dod.eof();
+}
+
+QString TDokladDodavatel::PartnerValid(const QString& kod, bool) {
+  db::Table& dod = Data->ffDodavatele;
+  db::TableState puvodni(dod);  // closed again when it was closed
+  if (!TData::OpenTable(dod, QStringLiteral("KOD"))) return QString();
+  const PosledniDodavatel posledni;
+  const QString k = kod.trimmed();
+  bool nalezen = !k.isEmpty() && dod.findKey({k});
+  if (nalezen) {
+    if (pamatovat_) Data->SetLastDod();
+  } else {
+    dod.setIndex(QStringLiteral("NAC"));
+    if (pamatovat_) Data->GetLastDod();
+    else dod.first();
+    nalezen = vyberDodavatele();
+    if (!pamatovat_) posledni.obnov();
+  }
+  if (!nalezen) {
+    LabelNazev->clear();
+    LabelUlice->clear();
+    return QString();
+  }
+  ukazDodavatele();
+  return dod["DOD_KOD"].asString();
+}
+
+void TDokladDodavatel::dodavatelValid(QString& text, bool& valid) {
+  if (QApplication::focusWidget() == Button4) return;  // leaving the window
+  if (!SklChranene([&] {
+        text = PartnerValid(text, false);
+        if (text.trimmed().isEmpty()) valid = false;
+      }))
+    valid = false;
+}
+
+void TDokladDodavatel::DodavateleShow() {
+  DBEditLumeta1->setFocus();
+  SklChranene([&] {
+    db::Table& dod = Data->ffDodavatele;
+    db::TableState puvodni(dod);
+    if (!TData::OpenTable(dod, QStringLiteral("KOD"))) return;
+    const PosledniDodavatel posledni;
+    const QString k = DBEditLumeta1->text().trimmed();
+    if (!k.isEmpty()) dod.findKey({k});
+    const bool vybran = vyberDodavatele();
+    posledni.obnov();  // the button does not change the remembered supplier
+    if (!vybran) return;
+    ukazDodavatele();
+    // The code is written into the header when the field is left.
+    DBEditLumeta1->setText(dod["DOD_KOD"].asString());
+  });
+}
+
+// ------------------------------------------------------------- kinds
+
+TDokladDodavka::TDokladDodavka(QWidget* prehled)
+    : TDokladDodavatel(DruhSklDokladu(SklDruh::Dodavka), true, "Datum příjmu", "Číslo dokladu",
+                       prehled) {
+  setObjectName(QStringLiteral("DokladDodavka"));
+  DBEditLumeta3 = new TDBEditLumeta;
+  DBEditLumeta3->setObjectName(QStringLiteral("DBEditLumeta3"));
+  DBEditLumeta3->setDataField(&druh().hlavicka(), QStringLiteral("HLA_FAC"));
+  HlavaMrizka->addWidget(new QLabel(QString::fromUtf8("Celk.částka")), 2, 2);
+  HlavaMrizka->addWidget(DBEditLumeta3, 2, 3);
+  addKey(Qt::Key_F9, [this] { Podklady(); });
+  sestav(Hlava);
+  setTabOrder(DBEditLumeta1, HolbekDBDateEdit1);
+  setTabOrder(HolbekDBDateEdit1, DBEditLumeta2);
+  setTabOrder(DBEditLumeta2, DBEditLumeta3);
+  setTabOrder(DBEditLumeta3, DBGrid1);
+  DBEditLumeta1->setFocus();
+}
+
+bool TDokladDodavka::MuzeZavrit() const { return !Data->UlohaImportuBezi; }
+
+void TDokladDodavka::Podklady() {
+  if (DataImport) SklChranene([this] { DataImport->PodkladyImport(Necislovany, this); });
+  mem::MemTable& obs = Data->DokladObsah;
+  if (!Necislovany || (obs.active() && !obs.isEmpty())) Zmeneno = true;
+}
+
+void TDokladDodavka::poTisku() {
+  // The engine's own setup dialog is allowed again for the next report.
+  if (DataSestavy) DataSestavy->Sestavy.SystemSetups = true;
+}
+
+TDokladVratka::TDokladVratka(QWidget* prehled)
+    : TDokladDodavatel(DruhSklDokladu(SklDruh::Vratka), false, "Datum výdeje", "Číslo dod.listu",
+                       prehled) {
+  setObjectName(QStringLiteral("DokladVratka"));
+  sestav(Hlava);
+  setTabOrder(DBEditLumeta1, HolbekDBDateEdit1);
+  setTabOrder(HolbekDBDateEdit1, DBEditLumeta2);
+  setTabOrder(DBEditLumeta2, DBGrid1);
+  DBEditLumeta1->setFocus();
+}

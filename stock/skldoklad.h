@@ -1,0 +1,141 @@
+#pragma once
+// The document window of a stock document over the current row of the
+// kind's header table, which stays in edit (or insert) state while the
+// window is open, and over Data->DokladObsah, its lines. A document has no
+// save step: every line is posted the moment its editor is confirmed (a
+// correction posts the difference), the number is drawn and the header
+// stored when the first line is started, and closing keeps the header once
+// it is numbered.
+//
+// TSklDoklad is the common part; the kinds add their partner field:
+// TDokladDodavatel the supplier (TDokladDodavka, TDokladVratka).
+
+#include <QString>
+
+#include "platform/ui/form.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class TDBEditLumeta;
+class THolbekDBDateEdit;
+class TSklPolEdit;
+struct TDruhSklDokladu;
+namespace ui {
+class Grid;
+class Navigator;
+}  // namespace ui
+
+class TSklDoklad : public ui::Form {
+  Q_OBJECT
+ public:
+  ~TSklDoklad() override;
+
+  const TDruhSklDokladu& druh() const { return druh_; }
+
+  // True for a new document until its number is drawn.
+  bool Necislovany = true;
+  // True once the header must be kept when the window closes (a number has
+  // been drawn, or an existing document was opened).
+  bool Zmeneno = false;
+
+  ui::Grid* DBGrid1 = nullptr;
+  ui::Navigator* Navigator = nullptr;
+  QLabel* LabelCislo = nullptr;    // HLA_DO1
+  QLabel* LabelNca = nullptr;      // HLA_NCA "Celkem v NC"
+  QPushButton* Button1 = nullptr;  // "F2 Nová"
+  QPushButton* Button2 = nullptr;  // "F4 Oprava"
+  QPushButton* Button3 = nullptr;  // "F8 Tisk"
+  QPushButton* Button4 = nullptr;  // "Ukončení"
+
+  void Button1Click();  // F2: new line
+  void Button2Click();  // F4: correction of the current line
+  void Button3Click();  // F8: print, then close
+  void Button4Click();  // Esc, "Ukončení": close
+
+  // An existing document opened from the overview: the stored partner is
+  // checked (a cancelled pick keeps it), the flags say that the document is
+  // numbered and kept, and the line grid takes the focus.
+  void PripravOpravu();
+  // The result of closing: OK (keep the header) when Zmeneno.
+  int VysledekZavreni() const { return Zmeneno ? ui::mrOk : ui::mrCancel; }
+  // False while the window may not close or print (an import runs).
+  virtual bool MuzeZavrit() const { return true; }
+
+  void reject() override;
+
+ protected:
+  TSklDoklad(const TDruhSklDokladu& druh, QWidget* prehled);
+  // Lays out the window: the kind's header part above the lines.
+  void sestav(QWidget* hlava);
+
+  // The partner step: the accepted code (a code that is not found opens
+  // the picker), empty when none was chosen. oprava: the check of a stored
+  // code when an existing document is opened.
+  virtual QString PartnerValid(const QString& kod, bool oprava) = 0;
+  virtual QWidget* partnerPole() const = 0;
+  // After the print of the document window.
+  virtual void poTisku() {}
+  QWidget* prehled() const { return prehled_; }
+
+ private:
+  bool partnerVyplnen() const;
+  void novaPolozka();
+  void opravaPolozky();
+  void zapisRadku(double stare, double nove);
+  void pridelCislo();
+
+  const TDruhSklDokladu& druh_;
+  QWidget* prehled_;
+};
+
+// The supplier part of the receipt from a supplier and of the return.
+class TDokladDodavatel : public TSklDoklad {
+  Q_OBJECT
+ public:
+  TDBEditLumeta* DBEditLumeta1 = nullptr;  // HLA_ODB "Kód dodavatele"
+  QLabel* LabelNazev = nullptr;
+  QLabel* LabelUlice = nullptr;
+  QLabel* LabelPsc = nullptr;
+  QLabel* LabelMesto = nullptr;
+  THolbekDBDateEdit* HolbekDBDateEdit1 = nullptr;  // HLA_DDO
+  TDBEditLumeta* DBEditLumeta2 = nullptr;  // HLA_DO2
+
+  // The supplier check (on leaving the field) and the picker button.
+  QString PartnerValid(const QString& kod, bool oprava) override;
+  void DodavateleShow();
+
+ protected:
+  // pamatovat: the chosen supplier is remembered and the picker opens on
+  // the last one (the receipt; the return does neither).
+  TDokladDodavatel(const TDruhSklDokladu& druh, bool pamatovat, const char* popisDatumu,
+                   const char* popisDokladu, QWidget* prehled);
+  QWidget* partnerPole() const override;
+  QGroupBox* Hlava = nullptr;
+  class QGridLayout* HlavaMrizka = nullptr;
+
+ private:
+  void dodavatelValid(QString& text, bool& valid);
+  void ukazDodavatele();
+  bool vyberDodavatele();
+  bool pamatovat_;
+};
+
+class TDokladDodavka : public TDokladDodavatel {
+  Q_OBJECT
+ public:
+  explicit TDokladDodavka(QWidget* prehled = nullptr);
+  TDBEditLumeta* DBEditLumeta3 = nullptr;  // HLA_FAC "Celk.částka"
+  // F9: the lines of a prepared delivery from the delivery file.
+  void Podklady();
+  bool MuzeZavrit() const override;
+
+ protected:
+  void poTisku() override;
+};
+
+class TDokladVratka : public TDokladDodavatel {
+  Q_OBJECT
+ public:
+  explicit TDokladVratka(QWidget* prehled = nullptr);
+};

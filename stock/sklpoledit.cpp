@@ -1,0 +1,284 @@
+#include "stock/sklpoledit.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "catalogs/odb_kod.h"
+#include "controls/dbeditlumeta.h"
+#include "core/tdata.h"
+#include "platform/db/table.h"
+#include "platform/text/format.h"
+#include "platform/ui/fieldlink.h"
+#include "platform/ui/messages.h"
+#include "stock/skldruh.h"
+
+namespace {
+QString cislo(double x) { return text::Format::floatToStr(x); }
+}  // namespace
+
+TSklPolEdit::TSklPolEdit(const TDruhSklDokladu& druh, bool nova, double stare, QWidget* parent)
+    : ui::Form(parent), druh_(druh), nova_(nova), stare_(stare) {
+  setWindowTitle(QString::fromUtf8(druh.titulekEditoru));
+  mem::MemTable& o = Data->DokladObsah;
+  auto pole = [&o](const char* jmeno, const char* field) {
+    auto* e = new TDBEditLumeta;
+    e->setObjectName(QString::fromLatin1(jmeno));
+    e->setDataField(&o, QString::fromLatin1(field));
+    return e;
+  };
+  DBEditLumeta1 = pole("DBEditLumeta1", "DOK_KAV");
+  DBEditLumeta1->setButtonVisible(true);
+  DBEditLumeta1->setOnValid(
+      [this](TDBEditLumeta*, QString& text, bool& valid) { kartaValid(text, valid); });
+  connect(DBEditLumeta1, &TDBEditLumeta::clickButton, this, [this] { kartaTlacitko(); });
+  DBEditLumeta2 = pole("DBEditLumeta2", "DOK_IND");
+  DBEditLumeta2->setButtonVisible(true);
+  DBEditLumeta2->setOnValid(
+      [this](TDBEditLumeta*, QString& text, bool& valid) { variantaValid(text, valid); });
+  connect(DBEditLumeta2, &TDBEditLumeta::clickButton, this, [this] { VyberVarianty(); });
+  DBEditLumeta2->installEventFilter(this);
+  DBEditLumeta3 = pole("DBEditLumeta3", "DOK_KUS");
+  if (druh.maxZnaku > 0) DBEditLumeta3->setMaxLength(druh.maxZnaku);
+  DBEditLumeta3->setOnValid(
+      [this](TDBEditLumeta*, QString& text, bool& valid) { kusyValid(text, valid); });
+
+  auto stitek = [&o](const char* field) {
+    auto* l = new QLabel;
+    if (field) ui::FieldLink::bind(l, o, QString::fromLatin1(field));
+    return l;
+  };
+  LabelNazev = stitek("DOK_NAZ");
+  LabelCena = stitek("DOK_PC1");
+  LabelNakup = stitek("DOK_NC1");
+  LabelDan = stitek("DOK_DAN");
+  for (QLabel* l : {LabelCena, LabelNakup, LabelDan}) l->setAlignment(Qt::AlignRight);
+  if (druh.stavSkladu) {
+    LabelStav = stitek(nullptr);
+    LabelStav->setObjectName(QStringLiteral("LabelStav"));
+    LabelStav->setAlignment(Qt::AlignRight);
+  }
+  Button1 = new QPushButton(QString::fromUtf8("Zapiš"));
+  Button2 = new QPushButton(QStringLiteral("Storno"));
+  BezVychozihoTlacitka(this);
+  connect(Button1, &QPushButton::clicked, this, [this] { Zapis(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Storno(); });
+  addKey(Qt::Key_Escape, [this] { Storno(); });
+
+  auto* lay = new QVBoxLayout(this);
+  auto* g = new QGridLayout;
+  int r = 0;
+  g->addWidget(new QLabel(QStringLiteral("Karta skladu")), r, 0);
+  g->addWidget(DBEditLumeta1, r++, 1);
+  g->addWidget(new QLabel(QStringLiteral("Varianta")), r, 0);
+  g->addWidget(DBEditLumeta2, r++, 1);
+  g->addWidget(LabelNazev, r++, 0, 1, 2);
+  g->addWidget(new QLabel(QString::fromUtf8("Prodejní cena ")), r, 0);
+  g->addWidget(LabelCena, r++, 1);
+  g->addWidget(new QLabel(QString::fromUtf8("Nákupní cena")), r, 0);
+  g->addWidget(LabelNakup, r++, 1);
+  g->addWidget(new QLabel(QStringLiteral("Sazba DPH")), r, 0);
+  g->addWidget(LabelDan, r++, 1);
+  if (LabelStav) {
+    g->addWidget(new QLabel(QString::fromUtf8("Zásoba na skladě")), r, 0);
+    g->addWidget(LabelStav, r++, 1);
+  }
+  g->addWidget(new QLabel(QString::fromUtf8(druh.popisKusu)), r, 0);
+  g->addWidget(DBEditLumeta3, r++, 1);
+  lay->addLayout(g);
+  auto* b = new QHBoxLayout;
+  b->addStretch();
+  b->addWidget(Button1);
+  b->addWidget(Button2);
+  lay->addLayout(b);
+  setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
+
+  if (nova) {
+    DBEditLumeta1->setFocus();
+  } else {
+    DBEditLumeta1->setEnabled(false);
+    DBEditLumeta2->setEnabled(false);
+    // The document stands the variant table on the line's variant.
+    if (LabelStav && Data->ffSklad.active() && !Data->ffSklad.eof())
+      ukazStav(Data->ffSklad["SKL_STP"].asFloat());
+    DBEditLumeta3->setFocus();
+  }
+}
+
+TSklPolEdit::~TSklPolEdit() = default;
+
+bool TSklPolEdit::eventFilter(QObject* obj, QEvent* e) {
+  if (obj == DBEditLumeta2 && e->type() == QEvent::MouseButtonDblClick &&
+      DBEditLumeta2->isEnabled()) {
+    VyberVarianty();
+    return true;
+  }
+  return ui::Form::eventFilter(obj, e);
+}
+
+void TSklPolEdit::ukazStav(double stp) {
+  if (LabelStav) LabelStav->setText(cislo(druh_.stavNaSklade(stp, nova_, stare_)));
+}
+
+void TSklPolEdit::prevezmiKartu() {
+  db::Table& sor = Data->ffSortiment;
+  mem::MemTable& o = Data->DokladObsah;
+  const QString kav = sor["SOR_KAV"].asString();
+  if (o["DOK_KAV"].asString() != kav) {
+    // Another card: the variant of the old one no longer belongs to the line.
+    o["DOK_IND"] = QString();
+    o["DOK_NC1"] = 0.0;
+    if (LabelStav) LabelStav->clear();
+  }
+  o["DOK_KAV"] = kav;
+  o["DOK_PC1"] = sor["SOR_PC1"].asFloat();
+  o["DOK_NAZ"] = sor["SOR_NAC"].asString();
+  o["DOK_DAN"] = sor["SOR_DAN"].asFloat();
+}
+
+void TSklPolEdit::prevezmiVariantu() {
+  db::Table& skl = Data->ffSklad;
+  mem::MemTable& o = Data->DokladObsah;
+  o["DOK_IND"] = skl["SKL_IND"].asString();
+  o["DOK_NC1"] = skl["SKL_SNC"].asFloat();
+  ukazStav(skl["SKL_STP"].asFloat());
+}
+
+void TSklPolEdit::kartaValid(QString& text, bool& valid) {
+  if (QApplication::focusWidget() == Button2) return;  // leaving the editor
+  if (!SklChranene([&] {
+        if (!Data->SorValid(text)) {
+          valid = false;
+          return;
+        }
+        prevezmiKartu();
+        text = Data->ffSortiment["SOR_KAV"].asString();
+      }))
+    valid = false;
+}
+
+void TSklPolEdit::kartaTlacitko() {
+  SklChranene([&] {
+    if (!Data->SorValid(DBEditLumeta1->text())) return;
+    prevezmiKartu();
+    DBEditLumeta1->setText(Data->ffSortiment["SOR_KAV"].asString());
+  });
+}
+
+void TSklPolEdit::variantaValid(QString& text, bool& valid) {
+  if (QApplication::focusWidget() == Button2) return;
+  mem::MemTable& o = Data->DokladObsah;
+  const QString kav = o["DOK_KAV"].asString();
+  if (kav.trimmed().isEmpty()) {
+    QTimer::singleShot(0, DBEditLumeta1, [e = DBEditLumeta1] { e->setFocus(); });
+    return;
+  }
+  if (!SklChranene([&] {
+        if (!Data->SklValid(kav, text.trimmed())) {
+          valid = false;
+          return;
+        }
+        prevezmiVariantu();
+        text = Data->ffSklad["SKL_IND"].asString();
+      }))
+    valid = false;
+}
+
+void TSklPolEdit::VyberVarianty() {
+  mem::MemTable& o = Data->DokladObsah;
+  const QString kav = o["DOK_KAV"].asString();
+  if (kav.trimmed().isEmpty()) {
+    ui::Messages::show(QString::fromUtf8("Nejprve je třeba vybrat sortiment !"));
+    DBEditLumeta1->setFocus();
+    return;
+  }
+  SklChranene([&] {
+    if (!Data->SklValid(kav, DBEditLumeta2->text().trimmed())) return;
+    prevezmiVariantu();
+    DBEditLumeta2->setText(Data->ffSklad["SKL_IND"].asString());
+  });
+}
+
+bool TSklPolEdit::kontrolaKusu(const QString& text, bool) {
+  zkouseno_ = text;
+  zkousenoOk_ = false;
+  int n = 0;
+  if (!druh_.prijmiKusy(text, &n)) return false;
+  mem::MemTable& o = Data->DokladObsah;
+  if (nova_ ? druh_.kontrolaNove() : true) {
+    if (!Data->KontrolaStavuPujc(o["DOK_KAV"].asString(), o["DOK_IND"].asString(),
+                                 druh_.pohyb(stare_, n), druh_.drzeno(nova_, stare_)))
+      return false;
+  }
+  const double pc1 = o["DOK_PC1"].asFloat(), nc1 = o["DOK_NC1"].asFloat();
+  o["DOK_PCC"] = n * pc1;
+  o["DOK_NCC"] = n * nc1;
+  o["DOK_PCS"] = n * pc1;
+  if (druh_.druh == SklDruh::Dodavka) o["DOK_DPH"] = n * nc1 / 100 * o["DOK_DAN"].asFloat();
+  zkousenoOk_ = true;
+  return true;
+}
+
+void TSklPolEdit::kusyValid(QString& text, bool& valid) {
+  if (!SklChranene([&] {
+        if (!kontrolaKusu(text, true)) valid = false;
+      }))
+    valid = false;
+}
+
+void TSklPolEdit::Zapis() {
+  mem::MemTable& o = Data->DokladObsah;
+  if (nova_ && o["DOK_KAV"].asString().trimmed().isEmpty()) {
+    DBEditLumeta1->setFocus();
+    return;
+  }
+  if (nova_ && o["DOK_IND"].asString().trimmed().isEmpty()) {
+    DBEditLumeta2->setFocus();
+    return;
+  }
+  bool ok = false;
+  SklChranene([&] {
+    // The quantity as it stands in the edit: a refused text never reached
+    // the field, and the field's old value must not pass for it.
+    const QString text = DBEditLumeta3->text();
+    if (text != zkouseno_) kontrolaKusu(text, true);
+    if (!zkousenoOk_) return;
+    int n = 0;
+    druh_.prijmiKusy(text, &n);
+    o["DOK_KUS"] = double(n);
+    if (druh_.kontrolaNaZapis &&
+        !Data->KontrolaStavuPujc(o["DOK_KAV"].asString(), o["DOK_IND"].asString(),
+                                 druh_.pohyb(stare_, n), druh_.drzeno(nova_, stare_)))
+      return;
+    ok = true;
+  });
+  if (ok) setModalResult(ui::mrOk);
+  else DBEditLumeta3->setFocus();
+}
+
+void TSklPolEdit::Storno() { setModalResult(ui::mrCancel); }
+
+TDodavPolEdit::TDodavPolEdit(bool nova, double stare, QWidget* parent)
+    : TSklPolEdit(DruhSklDokladu(SklDruh::Dodavka), nova, stare, parent) {}
+TVratkaPolEdit::TVratkaPolEdit(bool nova, double stare, QWidget* parent)
+    : TSklPolEdit(DruhSklDokladu(SklDruh::Vratka), nova, stare, parent) {}
+TVydPolEdit::TVydPolEdit(bool nova, double stare, QWidget* parent)
+    : TSklPolEdit(DruhSklDokladu(SklDruh::Vydejka), nova, stare, parent) {}
+TPrijemPolEdit::TPrijemPolEdit(bool nova, double stare, QWidget* parent)
+    : TSklPolEdit(DruhSklDokladu(SklDruh::Prijemka), nova, stare, parent) {}
+
+TSklPolEdit* NovyEditorRadku(const TDruhSklDokladu& druh, bool nova, double stare,
+                             QWidget* parent) {
+  switch (druh.druh) {
+    case SklDruh::Dodavka: return new TDodavPolEdit(nova, stare, parent);
+    case SklDruh::Vratka: return new TVratkaPolEdit(nova, stare, parent);
+    case SklDruh::Vydejka: return new TVydPolEdit(nova, stare, parent);
+    case SklDruh::Prijemka: break;
+  }
+  return new TPrijemPolEdit(nova, stare, parent);
+}

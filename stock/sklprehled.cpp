@@ -1,0 +1,308 @@
+#include "stock/sklprehled.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "catalogs/odb_kod.h"
+#include "core/config.h"
+#include "core/tdata.h"
+#include "platform/db/table.h"
+#include "platform/text/clock.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/statusbar.h"
+#include "rental/tdatapujc.h"
+#include "reports/tdatasestavy.h"
+#include "stock/skldoklad.h"
+#include "stock/skldruh.h"
+#include "stock/sklhle.h"
+#include "transfer/prenos_import.h"
+
+namespace {
+
+// The document content is emptied and closed, and a header left in edit
+// state dropped, however the command ends.
+class UklidPrikazu {
+ public:
+  explicit UklidPrikazu(db::Table& h) : h_(h) {}
+  ~UklidPrikazu() {
+    try {
+      if (Upravuje(h_)) h_.cancel();
+      Data->DokladObsah.close();
+      Data->DokladObsah.emptyTable();
+    } catch (const std::exception&) {
+    }
+  }
+
+ private:
+  db::Table& h_;
+};
+
+// The list of the overview leaves the header alone while a document is
+// open: a grid that took the focus would move the table and store the
+// header being edited.
+class ZamekSeznamu {
+ public:
+  explicit ZamekSeznamu(std::initializer_list<QWidget*> w) : w_(w) {
+    for (QWidget* x : w_) x->setEnabled(false);
+  }
+  ~ZamekSeznamu() {
+    for (QWidget* x : w_) x->setEnabled(true);
+  }
+
+ private:
+  std::vector<QWidget*> w_;
+};
+
+void otevriObsah() {
+  mem::MemTable& obs = Data->DokladObsah;
+  obs.open();
+  obs.emptyTable();
+}
+
+const std::vector<ui::GridColumn> kSloupceDodavatelu = {
+    "HLA_DAT", {QStringLiteral("HLA_DO1"), 75}, "HLA_DO2", {QStringLiteral("HLA_NAC"), 220},
+    "HLA_PCA", "HLA_NCA", "HLA_DDO", "HLA_ODB", "HLA_EDT", "HLA_DO3"};
+
+}  // namespace
+
+TSklPrehled* TSklPrehled::Otevreny = nullptr;
+
+TSklPrehled::TSklPrehled(const TDruhSklDokladu& druh, const std::vector<ui::GridColumn>& sloupce,
+                         QWidget* parent)
+    : ui::Form(parent), druh_(druh) {
+  setWindowTitle(QString::fromUtf8(druh.titulekPrehledu));
+  Otevreny = this;
+  db::Table& h = druh.hlavicka();
+  // Without the table the list stays empty and every command does nothing.
+  if (TData::OpenTable(h, QStringLiteral("DO1"))) h.last();
+
+  pravoNovy_ = Data->MaPravo(QString::fromLatin1(druh.pravoNovy));
+  pravoOprava_ = Data->MaPravo(QString::fromLatin1(druh.pravoOprava));
+  if (druh.pravoZalozeni) pravoZalozeni_ = Data->MaPravo(QString::fromLatin1(druh.pravoZalozeni));
+
+  DBGrid1 = new ui::Grid;
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  if (h.active()) DBGrid1->setDataset(h, sloupce);
+  DBGrid1->installEventFilter(this);
+  if (DBGrid1->datasetModel())
+    connect(DBGrid1->datasetModel(), &ui::DatasetModel::currentRowChanged, this,
+            [this] { NastavOpravu(); });
+  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
+  if (h.active()) Navigator->setDataset(&h);
+
+  Button1 = KlavesoveTlacitko(QString::fromUtf8("F2 Nový"));
+  Button2 = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
+  Button3 = KlavesoveTlacitko(QStringLiteral("F5 Hledej"));
+  Button4 = KlavesoveTlacitko(QStringLiteral("F8 Tisk"));
+  Button1->setEnabled(SmiZalozit());
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+
+  Menu = new QMenuBar(this);
+  QMenu* doklady = Menu->addMenu(QStringLiteral("Doklady"));
+  doklady->addAction(QString::fromUtf8("Nový doklad"), this, [this] { Button1Click(); });
+  doklady->addAction(QStringLiteral("Oprava Dokladu"), this, [this] { Button2Click(); });
+  Menu->addAction(QStringLiteral("Hledej"), this, [this] { Button3Click(); });
+  MenuSestavy = Menu->addMenu(QStringLiteral("Sestavy"));
+  Menu->addAction(QStringLiteral("Konec"), this, [this] { Konec(); });
+
+  StatusBar = new ui::StatusBar(nullptr, ui::StatusBar::Text | ui::StatusBar::Caps |
+                                             ui::StatusBar::Num | ui::StatusBar::Clock);
+  auto* lay = new QVBoxLayout(this);
+  lay->setMenuBar(Menu);
+  tlacitka_ = new QHBoxLayout;
+  tlacitka_->addWidget(Navigator);
+  tlacitka_->addStretch();
+  for (QPushButton* b : {Button1, Button2, Button3, Button4}) tlacitka_->addWidget(b);
+  lay->addLayout(tlacitka_);
+  lay->addWidget(DBGrid1);
+  lay->addWidget(StatusBar);
+
+  addKey(Qt::Key_F2, [this] { Button1Click(); });
+  addKey(Qt::Key_F4, [this] { Button2Click(); });
+  addKey(Qt::Key_F5, [this] { Button3Click(); });
+  addKey(Qt::Key_F8, [this] { Button4Click(); });
+  addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button4Click(); });
+  addKey(Qt::Key_Escape, [this] { Konec(); });
+
+  int vyska = druh.vyskaPrehledu ? GetIniWinHigh(Data->CestaProgramu, druh.vyskaPrehledu) : 0;
+  if (vyska <= 0) vyska = 361;
+  resize(900, vyska);
+  NastavOpravu();
+  DBGrid1->setFocus();
+}
+
+TSklPrehled::~TSklPrehled() {
+  if (Otevreny == this) Otevreny = nullptr;
+  if (druh_.vyskaPrehledu) SeTIniWinHigh(Data->CestaProgramu, druh_.vyskaPrehledu, height());
+  delete DBGrid1;
+  DBGrid1 = nullptr;
+  delete Navigator;
+  Navigator = nullptr;
+  try {
+    db::Table& h = druh_.hlavicka();
+    if (Upravuje(h)) h.cancel();
+  } catch (const std::exception&) {
+  }
+  TData::CloseTable(druh_.hlavicka());
+}
+
+QPushButton* TSklPrehled::pridejTlacitko(const QString& text) {
+  QPushButton* b = KlavesoveTlacitko(text);
+  tlacitka_->addWidget(b);
+  return b;
+}
+
+bool TSklPrehled::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) {
+    Data->AktualniTop = y();
+    Data->AktualniLeft = x();
+  }
+  return ui::Form::event(e);
+}
+
+bool TSklPrehled::eventFilter(QObject* obj, QEvent* e) {
+  if (obj == DBGrid1 && (e->type() == QEvent::FocusIn || e->type() == QEvent::KeyRelease ||
+                         e->type() == QEvent::MouseButtonRelease))
+    NastavOpravu();
+  return ui::Form::eventFilter(obj, e);
+}
+
+bool TSklPrehled::SmiZalozit() const { return pravoNovy_ && pravoZalozeni_; }
+
+bool TSklPrehled::maRadek() const {
+  db::Table& h = druh_.hlavicka();
+  return h.active() && !(h.eof() && h.bof()) && !Upravuje(h);
+}
+
+bool TSklPrehled::smiOpravit() const {
+  return TDruhSklDokladu::smiOpravit(druh_.hlavicka()["HLA_DAT"].asDate(), pravoNovy_,
+                                     pravoOprava_);
+}
+
+void TSklPrehled::NastavOpravu() {
+  if (!Button2) return;
+  bool smi = false;
+  try {
+    smi = maRadek() && smiOpravit();
+  } catch (const std::exception&) {
+  }
+  Button2->setEnabled(smi);
+}
+
+void TSklPrehled::otevriDoklad(bool novy) {
+  db::Table& h = druh_.hlavicka();
+  ZamekSeznamu zamek{DBGrid1, Navigator};
+  UklidPrikazu uklid(h);
+  NastavTypCenSkladu();
+  QString cislo;
+  if (novy) {
+    h.append();
+    h[QString::fromLatin1(druh_.datumVzniku)] = text::Clock::today();
+  } else {
+    cislo = h["HLA_DO1"].asString();
+    h.edit();
+  }
+  otevriObsah();
+  std::unique_ptr<TSklDoklad> doklad(novyDoklad());
+  doklad->placeAt(this, druh_.posunX, druh_.posunY);
+  if (!novy) {
+    doklad->PripravOpravu();
+    if (!Data->GetDokladPujc(cislo, {}, {}, {}, druh_.typ)) return;
+    Data->DokladObsah.first();
+  }
+  if (ui::Modal::run(*doklad) == ui::mrOk && Upravuje(h) && !h.post())
+    ui::Messages::warning(
+        ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+}
+
+void TSklPrehled::Button1Click() {
+  db::Table& h = druh_.hlavicka();
+  if (SmiZalozit() && h.active() && !Upravuje(h)) SklChranene([this] { otevriDoklad(true); });
+  NastavOpravu();
+  DBGrid1->setFocus();
+}
+
+void TSklPrehled::Button2Click() {
+  if (maRadek() && smiOpravit()) SklChranene([this] { otevriDoklad(false); });
+  NastavOpravu();
+  DBGrid1->setFocus();
+}
+
+void TSklPrehled::Button3Click() {
+  db::Table& h = druh_.hlavicka();
+  if (h.active() && !Upravuje(h)) {
+    std::unique_ptr<TSklHle> hle(NoveHledani(druh_, h, this));
+    ui::Modal::run(*hle);
+  }
+  NastavOpravu();
+  DBGrid1->setFocus();
+}
+
+void TSklPrehled::Button4Click() {
+  if (maRadek() && DataSestavy)
+    SklChranene([this] {
+      db::Table& h = druh_.hlavicka();
+      UklidPrikazu uklid(h);
+      NastavTypCenSkladu();
+      otevriObsah();
+      if (!Data->GetDokladPujc(h["HLA_DO1"].asString(), {}, {}, {}, druh_.typ)) return;
+      Data->DokladObsah.first();
+      DataSestavy->TiskDokladu(druh_.sestava, this);
+    });
+  DBGrid1->setFocus();
+}
+
+void TSklPrehled::Konec() { setModalResult(ui::mrCancel); }
+
+// ---------------------------------------------------------------- kinds
+
+std::function<void(QWidget*)> TDodavkyPrehled::ZobrazSestavuDodavek;
+
+TDodavkyPrehled::TDodavkyPrehled(QWidget* parent)
+    : TSklPrehled(DruhSklDokladu(SklDruh::Dodavka), kSloupceDodavatelu, parent) {
+  setObjectName(QStringLiteral("DodavkyPrehled"));
+  Button5 = pridejTlacitko(QStringLiteral("F9 Import"));
+  connect(Button5, &QPushButton::clicked, this, [this] { Import(); });
+  MenuSestavy->addAction(QString::fromUtf8("Sestava dodávek"), this, [this] { SestavaDodavek(); });
+  addKey(Qt::Key_F9, [this] { Import(); });
+  addKey(QKeySequence(Qt::CTRL | Qt::Key_F12), [this] { OpravaHlavicky(); });
+}
+
+TSklDoklad* TDodavkyPrehled::novyDoklad() { return new TDokladDodavka(this); }
+
+void TDodavkyPrehled::Import() {
+  SklChranene([this] { ImportPrenosovehoSouboru(this); });
+  DBGrid1->setFocus();
+}
+
+void TDodavkyPrehled::OpravaHlavicky() {
+  if (!maRadek()) return;
+  SklChranene([this] {
+    db::Table& h = druh().hlavicka();
+    if (DataPujc->OpravaHlavicky(h["HLA_DO1"].asString(), druh().typ))
+      ui::Messages::show(QString::fromUtf8("Hlavička dokladu rekonstruována"));
+  });
+}
+
+void TDodavkyPrehled::SestavaDodavek() {
+  if (ZobrazSestavuDodavek)
+    ui::guarded([this] { ZobrazSestavuDodavek(this); }, ui::ErrorText::List);
+  DBGrid1->setFocus();
+}
+
+TVratkyPrehled::TVratkyPrehled(QWidget* parent)
+    : TSklPrehled(DruhSklDokladu(SklDruh::Vratka), kSloupceDodavatelu, parent) {
+  setObjectName(QStringLiteral("VratkyPrehled"));
+}
+
+TSklDoklad* TVratkyPrehled::novyDoklad() { return new TDokladVratka(this); }

@@ -1,0 +1,108 @@
+#pragma once
+// The overviews of the stock documents: one window over the kind's header
+// table that starts a new document, opens one for correction, searches and
+// prints. TSklPrehled is the common part; TDodavkyPrehled (receipts from
+// suppliers) and TVratkyPrehled (returns to suppliers) add their keys.
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "platform/ui/datasetmodel.h"
+#include "platform/ui/form.h"
+
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class TSklDoklad;
+struct TDruhSklDokladu;
+namespace db {
+class Table;
+}
+namespace ui {
+class Grid;
+class Navigator;
+class StatusBar;
+}  // namespace ui
+
+class TSklPrehled : public ui::Form {
+  Q_OBJECT
+ public:
+  ~TSklPrehled() override;
+
+  const TDruhSklDokladu& druh() const { return druh_; }
+  bool PravoNovy() const { return pravoNovy_; }
+  bool PravoOprava() const { return pravoOprava_; }
+
+  void Button1Click();  // F2: new document
+  void Button2Click();  // F4: the current document for correction
+  void Button3Click();  // F5: search
+  void Button4Click();  // F8, Shift+F8: print the current document
+  void Konec();         // Esc
+
+  ui::Grid* DBGrid1 = nullptr;
+  ui::Navigator* Navigator = nullptr;
+  ui::StatusBar* StatusBar = nullptr;
+  QMenuBar* Menu = nullptr;
+  QMenu* MenuSestavy = nullptr;
+  QPushButton* Button1 = nullptr;  // "F2 Nový"
+  QPushButton* Button2 = nullptr;  // "F4 Oprava"
+  QPushButton* Button3 = nullptr;  // "F5 Hledej"
+  QPushButton* Button4 = nullptr;  // "F8 Tisk"
+
+  // The F4 button as the current row allows.
+  void NastavOpravu();
+  // A new document may be started (the kind's create rights).
+  bool SmiZalozit() const;
+
+  // The overview open now, if any (its document places its pickers by it).
+  static TSklPrehled* Otevreny;
+
+ protected:
+  TSklPrehled(const TDruhSklDokladu& druh, const std::vector<ui::GridColumn>& sloupce,
+              QWidget* parent);
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* obj, QEvent* e) override;
+  // The kind's document window.
+  virtual TSklDoklad* novyDoklad() = 0;
+  // A key button placed with the others.
+  QPushButton* pridejTlacitko(const QString& text);
+  bool maRadek() const;
+
+ private:
+  bool smiOpravit() const;
+  void otevriDoklad(bool novy);
+
+  const TDruhSklDokladu& druh_;
+  bool pravoNovy_ = false;
+  bool pravoOprava_ = false;
+  bool pravoZalozeni_ = true;
+  class QHBoxLayout* tlacitka_ = nullptr;
+};
+
+class TDodavkyPrehled : public TSklPrehled {
+  Q_OBJECT
+ public:
+  explicit TDodavkyPrehled(QWidget* parent = nullptr);
+
+  QPushButton* Button5 = nullptr;  // "F9 Import"
+  void Import();                   // F9: a transfer file
+  void OpravaHlavicky();           // Ctrl+F12
+  void SestavaDodavek();           // "Sestavy" / "Sestava dodávek"
+
+  // The delivery list of the report module (its dialog and list), when it
+  // is installed; the menu item does nothing without it.
+  static std::function<void(QWidget* prehled)> ZobrazSestavuDodavek;
+
+ protected:
+  TSklDoklad* novyDoklad() override;
+};
+
+class TVratkyPrehled : public TSklPrehled {
+  Q_OBJECT
+ public:
+  explicit TVratkyPrehled(QWidget* parent = nullptr);
+
+ protected:
+  TSklDoklad* novyDoklad() override;
+};

@@ -1,0 +1,469 @@
+// Receipts from suppliers and returns to suppliers driven through their
+// overviews and documents as a user works them: numbering, line postings,
+// corrections, stock checks, closing, rights, searches, printing.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+
+#include "catalogs/dod_prehled.h"
+#include "controls/editlumeta.h"
+#include "core/zakladniform.h"
+#include "reports/vybertiskudokladu.h"
+#include "stock/doklady_commands.h"
+#include "stock/sklhle.h"
+#include "tests/stock/skl_fixture.h"
+
+namespace {
+
+using Doklady = SklFixture;
+
+TEST_F(Doklady, CommandsOpenTheOverviewsBesideTheMainWindow) {
+  QMap<QString, std::function<void(QWidget*)>> prikazy;
+  RegisterStockDocumentCommands(
+      [&](const QString& id, std::function<void(QWidget*)> fn) { prikazy.insert(id, fn); });
+  for (const QString& id : prikazy.keys()) EXPECT_TRUE(TZakladniForm::commandIds().contains(id));
+  struct Case {
+    const char* id;
+    const char* okno;
+    const char* titulek;
+  } cases[] = {{"Dodavky", "TDodavkyPrehled", "Přehled příjmů od dodavatelů "},
+               {"Vratky", "TVratkyPrehled", "Přehled vratek dodavatelům"}};
+  QWidget hlavni;
+  hlavni.move(120, 80);
+  hlavni.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_TRUE(prikazy.contains(QString::fromLatin1(c.id)));
+    QString titulek;
+    QPoint posun;
+    expectWindow(QString::fromLatin1(c.okno), [&](QDialog& d) {
+      titulek = d.windowTitle();
+      posun = d.frameGeometry().topLeft() - hlavni.frameGeometry().topLeft();
+      press(Qt::Key_Escape);
+    });
+    prikazy[QString::fromLatin1(c.id)](&hlavni);
+    EXPECT_EQ(titulek, QString::fromUtf8(c.titulek));
+    EXPECT_EQ(posun, QPoint(50, 20));
+  }
+  EXPECT_EQ(TSklPrehled::Otevreny, nullptr);
+}
+
+TEST_F(Doklady, NewDeliveryOfTwoLinesRaisesTheStockAndTheTotals) {
+  QString cislo, nazev;
+  double dph = -1;
+  QPoint posun;
+  overview<TDodavkyPrehled>([&](TDodavkyPrehled& p) {
+    next<TDokladDodavka>([&](TDokladDodavka& d) {
+      posun = d.pos() - p.pos();
+      typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+      nazev = d.LabelNazev->text();
+      typeInto(d.DBEditLumeta2, QStringLiteral("FA-2026/77"));
+      newLine<TDodavPolEdit>(karta, QStringLiteral("01"), QStringLiteral("4"));
+      dph = data.DokladObsah["DOK_DPH"].asFloat();
+      cislo = d.LabelCislo->text();
+      newLine<TDodavPolEdit>(karta, QStringLiteral("02"), QStringLiteral("6"));
+      typeInto(d.DBEditLumeta3, QStringLiteral("1500"));
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+  });
+  EXPECT_EQ(posun, QPoint(30, 40));
+  EXPECT_EQ(nazev, QString::fromUtf8("Alfa Bednění s.r.o."));
+  EXPECT_EQ(cislo, QStringLiteral("0000000042"));
+  EXPECT_EQ(counter("CIS_PPD"), QStringLiteral("42"));
+  EXPECT_DOUBLE_EQ(dph, 7.6);  // 4 x 10 / 100 x 19
+  // Prices include VAT by the first price list: posted at 119 / 1.19.
+  EXPECT_EQ(journal(cislo), (QStringList{"001 000123/01 4 400", "001 000123/02 6 600"}));
+  EXPECT_DOUBLE_EQ(stp("01"), 14.0);
+  EXPECT_DOUBLE_EQ(stp("02"), 6.0);
+  EXPECT_DOUBLE_EQ(figures(karta).sorMaj, 20.0);
+  const Values h = stored("PPD", cislo);
+  ASSERT_FALSE(h.isEmpty());
+  EXPECT_EQ(h["HLA_ODB"].toString(), QStringLiteral("000001"));
+  EXPECT_EQ(h["HLA_NAC"].toString(), QString::fromUtf8("Alfa Bednění s.r.o."));
+  EXPECT_EQ(h["HLA_DO2"].toString(), QStringLiteral("FA-2026/77"));
+  EXPECT_DOUBLE_EQ(h["HLA_FAC"].toDouble(), 1500.0);  // typed after the lines: kept
+  EXPECT_EQ(h["HLA_DAT"].toDate(), QDate(2026, 12, 15));
+  EXPECT_EQ(h["HLA_DDO"].toDate(), QDate(2026, 12, 15));
+  EXPECT_DOUBLE_EQ(h["HLA_PCA"].toDouble(), 10 * 119.0);
+  EXPECT_DOUBLE_EQ(h["HLA_NCA"].toDouble(), 4 * 10.0 + 6 * 20.0);
+  EXPECT_EQ(data.TypCenDph, 2);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(Doklady, CorrectionPostsTheDifferenceAndZeroPostsTheLineBack) {
+  struct Case {
+    const char* jak;
+    bool vratka;
+    const char* nove;
+    QStringList zapisy;
+    double stav;   // SKL_STP of variant 01 afterwards
+    double celkem;  // HLA_NCA afterwards
+  } cases[] = {
+      {"receipt 5 to 2", false, "2", {"001 000123/01 5 500", "001 000123/01 -3 -300"}, 12, 20},
+      {"receipt 5 to 0", false, "0", {"001 000123/01 5 500", "001 000123/01 -5 -500"}, 10, 0},
+      {"return 5 to 2", true, "2", {"009 000123/01 -5 -500", "009 000123/01 3 300"}, 8, 20},
+      {"return 5 to 0", true, "0", {"009 000123/01 -5 -500", "009 000123/01 5 500"}, 10, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jak);
+    QString cislo;
+    double radek = -1;
+    auto doklad = [&](TDokladDodavatel& d) {
+      typeInto(d.DBEditLumeta1, QStringLiteral("000002"));
+      if (c.vratka) newLine<TVratkaPolEdit>(karta, QStringLiteral("01"), QStringLiteral("5"));
+      else newLine<TDodavPolEdit>(karta, QStringLiteral("01"), QStringLiteral("5"));
+      cislo = d.LabelCislo->text();
+      if (c.vratka) correct<TVratkaPolEdit>(QString::fromLatin1(c.nove));
+      else correct<TDodavPolEdit>(QString::fromLatin1(c.nove));
+      radek = data.DokladObsah["DOK_NCC"].asFloat();
+      press(Qt::Key_Escape);
+    };
+    if (c.vratka)
+      overview<TVratkyPrehled>([&](TVratkyPrehled&) {
+        next<TDokladVratka>([&](TDokladVratka& d) { doklad(d); });
+        press(Qt::Key_F2);
+      });
+    else
+      overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+        next<TDokladDodavka>([&](TDokladDodavka& d) { doklad(d); });
+        press(Qt::Key_F2);
+      });
+    EXPECT_EQ(journal(cislo), c.zapisy);
+    EXPECT_DOUBLE_EQ(stp("01"), c.stav);
+    EXPECT_DOUBLE_EQ(figures(karta).sorMaj, c.stav);
+    EXPECT_DOUBLE_EQ(radek, c.celkem);
+    const Values h = stored(c.vratka ? "VRP" : "PPD", cislo);
+    EXPECT_DOUBLE_EQ(h["HLA_NCA"].toDouble(), c.celkem);
+    EXPECT_DOUBLE_EQ(h["HLA_PCA"].toDouble(), c.celkem / 10 * 119);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    // Back to 10 pieces for the next case.
+    if (c.stav != 10) {
+      ASSERT_TRUE(data.ZapisPohybuVarPuj(karta, QStringLiteral("01"), QStringLiteral("X"),
+                                         QStringLiteral("001"), 0, 0, 10 - c.stav));
+    }
+  }
+}
+
+TEST_F(Doklady, ReturnAboveTheStockIsRefusedAndANegativeOneRaisesIt) {
+  QString cislo;
+  QStringList zpravy;
+  bool zustal = false;
+  overview<TVratkyPrehled>([&](TVratkyPrehled&) {
+    next<TDokladVratka>([&](TDokladVratka& d) {
+      typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+      newLine<TVratkaPolEdit>(karta, QStringLiteral("01"), QStringLiteral("11"), &zustal);
+      zpravy = messages();
+      cislo = d.LabelCislo->text();
+      newLine<TVratkaPolEdit>(karta, QStringLiteral("01"), QStringLiteral("-2"));
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+  });
+  EXPECT_TRUE(zustal);
+  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("Na skladě půjčovny je pouze 10 kusů !")});
+  EXPECT_EQ(cislo, QStringLiteral("0000000018"));  // the refused line drew the number already
+  EXPECT_EQ(journal(cislo), QStringList{"009 000123/01 2 200"});
+  EXPECT_DOUBLE_EQ(stp("01"), 12.0);
+  EXPECT_DOUBLE_EQ(figures(karta).sorMaj, 12.0);
+  const Values h = stored("VRP", cislo);
+  EXPECT_DOUBLE_EQ(h["HLA_NCA"].toDouble(), -20.0);
+  EXPECT_DOUBLE_EQ(h["HLA_PCA"].toDouble(), -238.0);
+}
+
+TEST_F(Doklady, ClosingKeepsTheHeaderOnlyOnceItIsNumbered) {
+  struct Case {
+    const char* jak;
+    bool radek;     // F2 pressed, the editor cancelled
+    bool dodavatel;
+    qint64 hlavicek;
+    const char* citac;
+  } cases[] = {{"closed at once", false, true, 0, "41"},
+               {"first line cancelled", true, true, 1, "42"},
+               {"no supplier: no line, no number", true, false, 1, "42"},
+               {"second document gets the next number", true, true, 2, "43"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jak);
+    bool editor = false;
+    overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+      next<TDokladDodavka>([&](TDokladDodavka& d) {
+        if (c.dodavatel) {
+          typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+          typeInto(d.DBEditLumeta2, QStringLiteral("DL-5"));
+        }
+        if (c.radek) {
+          if (c.dodavatel)
+            next<TDodavPolEdit>([&](TDodavPolEdit&) {
+              editor = true;
+              press(Qt::Key_Escape);
+            });
+          press(Qt::Key_F2);
+          EXPECT_EQ(d.DBEditLumeta1->hasFocus(), !c.dodavatel);
+        }
+        click(d.Button4);
+      });
+      press(Qt::Key_F2);
+    });
+    EXPECT_EQ(editor, c.radek && c.dodavatel);
+    EXPECT_EQ(rowCount(QStringLiteral("PPD")), c.hlavicek);
+    EXPECT_EQ(counter("CIS_PPD"), QString::fromLatin1(c.citac));
+    EXPECT_EQ(ui::Modal::pending(), 0);
+  }
+  const Values h = stored("PPD", QStringLiteral("0000000043"));
+  EXPECT_EQ(h["HLA_DO2"].toString(), QStringLiteral("DL-5"));
+  EXPECT_TRUE(journal(QStringLiteral("0000000043")).isEmpty());
+}
+
+TEST_F(Doklady, RightsOfNewAndCorrectionByTheDocumentsDate) {
+  storedHeader("PPD", "0000000007", "000001", QDate(2026, 12, 15));  // today
+  storedHeader("PPD", "0000000008", "000001", QDate(2026, 12, 14));
+  struct Case {
+    int p008, p030, p031;
+    bool novy;           // F2 and "F2 Nový"
+    bool dnes, vcera;    // F4 on today's / yesterday's receipt
+  } cases[] = {{1, 1, 1, true, true, true},
+               {1, 0, 1, false, false, true},
+               {0, 1, 0, false, true, false},
+               {1, 1, 0, true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("008=%1 030=%2 031=%3").arg(c.p008).arg(c.p030).arg(c.p031).toStdString());
+    grant("008", c.p008);
+    grant("030", c.p030);
+    grant("031", c.p031);
+    bool tlacitko = false, noveOkno = false;
+    QMap<QString, bool> smi, otevrel;
+    // The document, when it opens, is closed at once; a script that no
+    // window took is dropped.
+    auto zkus = [](int key) {
+      bool otevren = false;
+      next<TDokladDodavka>([&](TDokladDodavka&) {
+        otevren = true;
+        press(Qt::Key_Escape);
+      });
+      press(key);
+      if (ui::Modal::pending()) ui::Modal::reset();
+      return otevren;
+    };
+    overview<TDodavkyPrehled>([&](TDodavkyPrehled& p) {
+      tlacitko = p.Button1->isEnabled();
+      noveOkno = zkus(Qt::Key_F2);
+      db::Table& h = pujc->ffDodavkyPujc;
+      for (const QString& cislo : {QStringLiteral("0000000007"), QStringLiteral("0000000008")}) {
+        ASSERT_TRUE(h.findKey({cislo}));
+        p.NastavOpravu();
+        smi[cislo] = p.Button2->isEnabled();
+        otevrel[cislo] = zkus(Qt::Key_F4);
+      }
+    });
+    EXPECT_EQ(rowCount(QStringLiteral("PPD")), 2);  // nothing was stored by the cancelled windows
+    EXPECT_EQ(smi.value(QStringLiteral("0000000007")), c.dnes);
+    EXPECT_EQ(smi.value(QStringLiteral("0000000008")), c.vcera);
+    EXPECT_EQ(otevrel, smi);
+    EXPECT_EQ(tlacitko, c.novy);
+    EXPECT_EQ(noveOkno, c.novy);
+  }
+}
+
+TEST_F(Doklady, FailedStoreOfALineLeavesJournalStockAndTotalsAsTheyWere) {
+  QString cislo;
+  QStringList zpravy;
+  double nca = -1;
+  overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+    next<TDokladDodavka>([&](TDokladDodavka& d) {
+      typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+      newLine<TDodavPolEdit>(karta, QStringLiteral("01"), QStringLiteral("2"));
+      cislo = d.LabelCislo->text();
+      // The header cannot be stored: the posting of the line goes too.
+      pujc->ffDodavkyPujc.setBeforePost(
+          [](db::Dataset&) { throw db::Error(QStringLiteral("disk plný")); });
+      newLine<TDodavPolEdit>(karta, QStringLiteral("01"), QStringLiteral("3"));
+      zpravy = messages();
+      nca = pujc->ffDodavkyPujc["HLA_NCA"].asFloat();
+      pujc->ffDodavkyPujc.setBeforePost({});
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+  });
+  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("Nepotvrzen zápis do karty: disk plný")});
+  EXPECT_DOUBLE_EQ(nca, 20.0);
+  EXPECT_EQ(journal(cislo), QStringList{"001 000123/01 2 200"});
+  EXPECT_DOUBLE_EQ(stp("01"), 12.0);
+  EXPECT_DOUBLE_EQ(figures(karta).sorMaj, 12.0);
+  EXPECT_DOUBLE_EQ(stored("PPD", cislo)["HLA_NCA"].toDouble(), 20.0);
+}
+
+TEST_F(Doklady, ExistingDocumentKeepsItsSupplierWhenThePickerIsCancelled) {
+  storedHeader("PPD", "0000000009", "000777", QDate(2026, 12, 15));  // supplier gone
+  storedHeader("PPD", "0000000010", "000002", QDate(2026, 12, 15));
+  struct Case {
+    const char* cislo;
+    bool vyber;  // the picker opens
+    const char* nazev;
+  } cases[] = {{"0000000009", true, "Uložený název"}, {"0000000010", false, "Beta Lešení a.s."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cislo);
+    bool picker = false;
+    QString kod;
+    overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+      ASSERT_TRUE(pujc->ffDodavkyPujc.findKey({QString::fromLatin1(c.cislo)}));
+      if (c.vyber)
+        next<TPrehledZakazniku>([&](TPrehledZakazniku&) {
+          picker = true;
+          press(Qt::Key_Escape);
+        });
+      next<TDokladDodavka>([&](TDokladDodavka& d) {
+        kod = d.DBEditLumeta1->text();
+        press(Qt::Key_Escape);
+      });
+      press(Qt::Key_F4);
+    });
+    EXPECT_EQ(picker, c.vyber);
+    const Values h = stored("PPD", QString::fromLatin1(c.cislo));
+    EXPECT_EQ(h["HLA_ODB"].toString(), c.vyber ? QStringLiteral("000777") : QStringLiteral("000002"));
+    EXPECT_EQ(kod, h["HLA_ODB"].toString());
+    EXPECT_EQ(h["HLA_NAC"].toString(), QString::fromUtf8(c.nazev));
+  }
+}
+
+TEST_F(Doklady, PrintRunsTheKindsReportOnTheDocumentAndItsLines) {
+  storedHeader("PPD", "0000000021", "000001", QDate(2026, 12, 15));
+  storedHeader("VRP", "0000000031", "000001", QDate(2026, 12, 15));
+  ASSERT_TRUE(data.ZapisPohybuVarPuj(karta, QStringLiteral("01"), QStringLiteral("0000000021"),
+                                     QStringLiteral("001"), 100, 19, 4));
+  ASSERT_TRUE(data.ZapisPohybuVarPuj(karta, QStringLiteral("01"), QStringLiteral("0000000031"),
+                                     QStringLiteral("009"), 100, 19, -3));
+  // What the report reads when it runs: the header and the lines.
+  QStringList beh;
+  sestavy->Sestavy.OnPrint = [&] {
+    const int c = sestavy->CisloSestavy;
+    db::Table& h = c == 2 ? pujc->ffDodavkyPujc : pujc->ffVratkyPujc;
+    mem::MemTable& obs = data.DokladObsah;
+    QStringList radky;
+    for (obs.first(); !obs.eof(); obs.next())
+      radky << QStringLiteral("%1/%2 %3").arg(obs["DOK_KAV"].asString(), obs["DOK_IND"].asString(),
+                                              QString::number(obs["DOK_KUS"].asFloat()));
+    beh << QStringLiteral("%1 %2 %3 kopie %4 cil %5")
+               .arg(c)
+               .arg(h["HLA_DO1"].asString(), radky.join(QLatin1Char(',')))
+               .arg(sestavy->Sestavy.Copies)
+               .arg(sestavy->Sestavy.ReportDest);
+  };
+  auto dialog = [](const char* kopie, bool nahled) {
+    next<TVyberTiskuDokladu>([kopie, nahled](TVyberTiskuDokladu& v) {
+      typeInto(v.EditLumeta1, QString::fromLatin1(kopie), Qt::Key_unknown);
+      v.CheckBox2->setChecked(nahled);
+      click(v.Button2);
+    });
+  };
+  overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+    ASSERT_TRUE(pujc->ffDodavkyPujc.findKey({QStringLiteral("0000000021")}));
+    dialog("2", false);
+    press(Qt::Key_F8);
+    dialog("0", true);  // no copies: nothing printed
+    press(Qt::Key_F8, Qt::ShiftModifier);
+    // From the document: printed, then the window closes.
+    bool zavreno = false;
+    next<TDokladDodavka>([&](TDokladDodavka& d) {
+      dialog("1", true);
+      press(Qt::Key_F8);
+      zavreno = d.modalResult() == ui::mrOk;
+    });
+    press(Qt::Key_F4);
+    EXPECT_TRUE(zavreno);
+  });
+  EXPECT_TRUE(sestavy->Sestavy.SystemSetups);  // the delivery leaves the engine's setup on
+  overview<TVratkyPrehled>([&](TVratkyPrehled&) {
+    ASSERT_TRUE(pujc->ffVratkyPujc.findKey({QStringLiteral("0000000031")}));
+    dialog("1", true);
+    press(Qt::Key_F8);
+  });
+  EXPECT_FALSE(sestavy->Sestavy.SystemSetups);
+  EXPECT_EQ(beh, (QStringList{"2 0000000021 000123/01 4 kopie 2 cil 1",
+                              "2 0000000021 000123/01 4 kopie 1 cil 0",
+                              "13 0000000031 000123/01 3 kopie 1 cil 0"}));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(Doklady, HeaderRebuildRecomputesTheTotalsOfTheReceipt) {
+  storedHeader("PPD", "0000000021", "000001", QDate(2026, 12, 15));
+  ASSERT_TRUE(data.ZapisPohybuVarPuj(karta, QStringLiteral("02"), QStringLiteral("0000000021"),
+                                     QStringLiteral("001"), 100, 19, 5));
+  overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+    ASSERT_TRUE(pujc->ffDodavkyPujc.findKey({QStringLiteral("0000000021")}));
+    press(Qt::Key_F12, Qt::ControlModifier);
+  });
+  EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Hlavička dokladu rekonstruována")});
+  EXPECT_DOUBLE_EQ(stored("PPD", QStringLiteral("0000000021"))["HLA_NCA"].toDouble(), 100.0);
+}
+
+TEST_F(Doklady, FourSearchesPositionTheHeaderTableByTheirOptions) {
+  auto hlavicka = [&](const char* key, const char* cislo, const char* do2, const char* nac,
+                      const char* org) {
+    db::Table t(data.database(), QString::fromLatin1(key));
+    ASSERT_TRUE(t.open());
+    t.append();
+    t["HLA_DO1"] = QString::fromLatin1(cislo);
+    t["HLA_DO2"] = QString::fromLatin1(do2);
+    t["HLA_NAC"] = QString::fromUtf8(nac);
+    if (org) t["HLA_ORG"] = QString::fromLatin1(org);
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  };
+  for (const char* key : {"PPD", "VRP", "VPU", "PPU"}) {
+    const bool pobocka = QByteArray(key) == "VPU" || QByteArray(key) == "PPU";
+    hlavicka(key, "0000000005", "DL-100", "ALFA", pobocka ? "0002" : nullptr);
+    hlavicka(key, "0000000007", "DL-300", "GAMA", pobocka ? "0003" : nullptr);
+  }
+  struct Case {
+    SklDruh druh;
+    int moznost;
+    const char* text;
+    const char* najde;  // number of the row the table stands on afterwards
+  } cases[] = {
+      {SklDruh::Dodavka, 0, "0000000006", "0000000007"},  // nearest
+      {SklDruh::Dodavka, 1, "GAM", nullptr},              // exact: no such name, stays
+      {SklDruh::Dodavka, 1, "GAMA", "0000000007"},
+      {SklDruh::Dodavka, 2, "DL-300", "0000000007"},
+      {SklDruh::Vratka, 1, "B", "0000000007"},             // nearest
+      {SklDruh::Vratka, 2, "DL-2", "0000000007"},
+      {SklDruh::Vydejka, 1, "gam", "0000000007"},          // upper-cased, nearest
+      {SklDruh::Vydejka, 2, "0003", "0000000007"},
+      {SklDruh::Prijemka, 1, "DL-1", "0000000005"},
+      {SklDruh::Prijemka, 2, "alfa", "0000000005"},
+      {SklDruh::Prijemka, 0, "9' OR '1'='1", "0000000007"},  // a value: past every number
+  };
+  for (const Case& c : cases) {
+    const TDruhSklDokladu& d = DruhSklDokladu(c.druh);
+    SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(d.klicHlavicky).arg(c.moznost).arg(c.text).toStdString());
+    db::Table& h = d.hlavicka();
+    ASSERT_TRUE(TData::OpenTable(h, QStringLiteral("DO1")));
+    h.first();  // stands on 0000000005
+    std::unique_ptr<TSklHle> hle(NoveHledani(d, h, nullptr));
+    bool zavreno = false, tlacitko = true;
+    expectWindow(QString::fromLatin1(hle->metaObject()->className()), [&](QDialog&) {
+      tlacitko = hle->HledejButton->isEnabled();
+      EXPECT_TRUE(hle->Moznost[0]->isChecked());
+      EXPECT_EQ(hle->windowTitle(), QString::fromUtf8("Hledej položku databáze"));
+      hle->Moznost[c.moznost]->setChecked(true);
+      hle->Moznost[c.moznost]->setFocus();
+      press(Qt::Key_Return);  // to the text
+      EXPECT_TRUE(hle->Edit1->hasFocus());
+      typeKeys(hle->Edit1, QString::fromUtf8(c.text));
+      press(Qt::Key_Return);
+      // Only the receipt searches on Enter and stays open.
+      zavreno = hle->modalResult() != ui::mrNone;
+      if (!zavreno && c.druh != SklDruh::Dodavka) click(hle->HledejButton);
+      else if (!zavreno) press(Qt::Key_Escape);
+    });
+    ui::Modal::run(*hle);
+    EXPECT_FALSE(tlacitko);
+    EXPECT_FALSE(zavreno);
+    EXPECT_EQ(h.indexName(), QString::fromLatin1(d.hledani[c.moznost].index));
+    EXPECT_EQ(h["HLA_DO1"].asString(), QString::fromLatin1(c.najde ? c.najde : "0000000005"));
+    TData::CloseTable(h);
+  }
+}
+
+}  // namespace

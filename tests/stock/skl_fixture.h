@@ -1,0 +1,200 @@
+#pragma once
+// A store with the rental, report and transfer modules, the rights of the
+// supplier documents, the counters of receipts at 41 and of returns at 17,
+// two suppliers and the card 000123 with the variants 01 (10 pieces of
+// property stock, purchase price 10) and 02 (none, purchase price 20), sold
+// at 119 with VAT 19. Helpers run the overviews and the windows they open
+// by scripts that act as the user.
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "controls/dbeditlumeta.h"
+#include "platform/ui/grid.h"
+#include "rental/tdatapujc.h"
+#include "reports/tdatasestavy.h"
+#include "stock/skldoklad.h"
+#include "stock/skldruh.h"
+#include "stock/sklpoledit.h"
+#include "stock/sklprehled.h"
+#include "tests/catalogs/cis_fixture.h"
+#include "transfer/tdataimport.h"
+
+class SklFixture : public CatalogFixture {
+ protected:
+  std::unique_ptr<TDataPujc> pujc;
+  std::unique_ptr<TDataSestavy> sestavy;
+  std::unique_ptr<TDataImport> import;
+  const QString karta = QStringLiteral("000123");
+
+  void SetUp() override {
+    CatalogFixture::SetUp();
+    pujc = std::make_unique<TDataPujc>(data);
+    sestavy = std::make_unique<TDataSestavy>(data, *pujc);
+    import = std::make_unique<TDataImport>(data, *pujc);
+    ASSERT_EQ(DataPujc, pujc.get());
+    ASSERT_EQ(DataImport, import.get());
+    for (const char* r : {"008", "030", "031", "032", "033"}) grant(r);
+    data.CestaImport = dir.path() + QStringLiteral("/Import/");
+    {
+      db::Table cis(data.database(), QStringLiteral("CIS"));
+      ASSERT_TRUE(cis.open());
+      cis.append();
+      cis["CIS_PPD"] = QStringLiteral("41");
+      cis["CIS_VRP"] = QStringLiteral("17");
+      ASSERT_TRUE(cis.post());
+    }
+    supplier("000001", "Alfa Bednění s.r.o.", "Dlouhá 5", "60200", "Brno");
+    supplier("000002", "Beta Lešení a.s.", "Krátká 1", "70030", "Ostrava");
+    addCard(karta, {QStringLiteral("01"), QStringLiteral("02")}, QStringLiteral("Panel 120"), 119.0,
+            19.0);
+    setFields(QStringLiteral("SOR"), {karta}, {{"SOR_MAJ", 10.0}});
+    // The opening property stock explains the figure (no journal row yet).
+    setFields(QStringLiteral("SKL"), {karta, QStringLiteral("01")},
+              {{"SKL_STP", 10.0}, {"SKL_POP", 10.0}, {"SKL_SNC", 10.0}});
+    setFields(QStringLiteral("SKL"), {karta, QStringLiteral("02")}, {{"SKL_SNC", 20.0}});
+    // The first price list includes VAT: lines are posted at their net price.
+    {
+      db::Table cen(data.database(), QStringLiteral("CEN"));
+      ASSERT_TRUE(cen.open());
+      cen.first();
+      ASSERT_EQ(cen["CEN_KOD"].asString(), QStringLiteral("A"));
+      cen.edit();
+      cen["CEN_DPH"] = true;
+      ASSERT_TRUE(cen.post());
+    }
+    data.TypCenDph = 1;  // as a window before might have left it
+    ui::Messages::clearRecorded();
+  }
+
+  void TearDown() override {
+    import.reset();
+    sestavy.reset();
+    pujc.reset();
+    CatalogFixture::TearDown();
+  }
+
+  void supplier(const char* kod, const char* firma, const char* ulice, const char* psc,
+                const char* mesto) {
+    db::Table t(data.database(), QStringLiteral("DOD"));
+    ASSERT_TRUE(t.open());
+    t.append();
+    t["DOD_KOD"] = QString::fromLatin1(kod);
+    t["DOD_FIR"] = QString::fromUtf8(firma);
+    t["DOD_ULI"] = QString::fromUtf8(ulice);
+    t["DOD_PSC"] = QString::fromLatin1(psc);
+    t["DOD_MES"] = QString::fromUtf8(mesto);
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  }
+
+  // A key pressed where the keyboard is.
+  static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* w = QApplication::focusWidget();
+    if (!w) w = QApplication::activeWindow();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w, Qt::Key(key), mods);
+  }
+  static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+  // Runs the overview; act does what the user does in it, then Esc closes it.
+  template <class Prehled>
+  void overview(const std::function<void(Prehled&)>& act) {
+    Prehled okno;
+    expectWindow<Prehled>(QString::fromLatin1(Prehled::staticMetaObject.className()),
+                          [&](Prehled& w) {
+                            act(w);
+                            press(Qt::Key_Escape);
+                          });
+    ui::Modal::run(okno);
+  }
+
+  // The next window of the class is answered by act.
+  template <class W>
+  static void next(std::function<void(W&)> act) {
+    expectWindow<W>(QString::fromLatin1(W::staticMetaObject.className()), std::move(act));
+  }
+
+  // The next line editor takes card and variant (when not empty) and the
+  // pieces and is confirmed with "Zapiš"; when it stays open (a refused
+  // quantity) it is left with Esc. *zustal tells whether it stayed open.
+  template <class Editor>
+  static void line(const QString& kav, const QString& ind, const QString& kusy,
+                   bool* zustal = nullptr) {
+    next<Editor>([kav, ind, kusy, zustal](Editor& e) {
+      if (!kav.isEmpty()) typeInto(e.DBEditLumeta1, kav);
+      if (!ind.isEmpty()) typeInto(e.DBEditLumeta2, ind);
+      typeInto(e.DBEditLumeta3, kusy, Qt::Key_unknown);
+      click(e.Button1);
+      const bool open = e.modalResult() == ui::mrNone;
+      if (zustal) *zustal = open;
+      if (open) press(Qt::Key_Escape);
+    });
+  }
+  // A new line (F2) / a correction of the current line (F4).
+  template <class Editor>
+  static void newLine(const QString& kav, const QString& ind, const QString& kusy,
+                      bool* zustal = nullptr) {
+    line<Editor>(kav, ind, kusy, zustal);
+    press(Qt::Key_F2);
+  }
+  template <class Editor>
+  static void correct(const QString& kusy, bool* zustal = nullptr) {
+    line<Editor>(QString(), QString(), kusy, zustal);
+    press(Qt::Key_F4);
+  }
+  // Moves the document's lines to the row of the variant.
+  void toLine(const QString& ind) {
+    mem::MemTable& obs = data.DokladObsah;
+    ASSERT_TRUE(obs.findKey({karta, ind}));
+  }
+
+  QString counter(const char* field) {
+    db::Table cis(data.database(), QStringLiteral("CIS"));
+    cis.open();
+    cis.first();
+    return cis[field].asString();
+  }
+
+  // The stored header of a document, by number.
+  Values stored(const char* key, const QString& cislo) {
+    db::Table t(data.database(), QString::fromLatin1(key));
+    if (!t.open()) return {};
+    t.setIndex(QStringLiteral("DO1"));
+    if (!t.findKey({cislo})) return {};
+    return rowValues(t);
+  }
+
+  // Rental-store journal rows of a document: "code card/variant pieces
+  // value" in posting order.
+  QStringList journal(const QString& cislo) {
+    db::Table t(data.database(), QStringLiteral("DEP"));
+    QStringList r;
+    if (!t.open()) return r;
+    t.setIndex(QStringLiteral("DOK"));
+    t.setRange({cislo}, {cislo});
+    for (t.first(); !t.eof(); t.next())
+      r << QStringLiteral("%1 %2/%3 %4 %5")
+               .arg(t["DEN_OPE"].asString(), t["DEN_KAV"].asString(), t["DEN_IND"].asString(),
+                    QString::number(t["DEN_KUS"].asFloat()),
+                    QString::number(t["DEN_HPC"].asFloat()));
+    return r;
+  }
+
+  double stp(const char* ind) { return figures(karta).stp.value(QString::fromLatin1(ind)); }
+
+  // A stored header of a supplier document, for tests that start from one.
+  void storedHeader(const char* key, const char* cislo, const char* dod, QDate datum) {
+    db::Table t(data.database(), QString::fromLatin1(key));
+    ASSERT_TRUE(t.open());
+    t.append();
+    t["HLA_DO1"] = QString::fromLatin1(cislo);
+    t["HLA_ODB"] = QString::fromLatin1(dod);
+    t["HLA_NAC"] = QStringLiteral("Uložený název");
+    t["HLA_DAT"] = datum;
+    t["HLA_DDO"] = datum;
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  }
+};

@@ -1,0 +1,143 @@
+// The lines of a prepared supplier delivery taken from the delivery file
+// into a receipt from a supplier with F9 in its document window.
+#include <QDir>
+#include <QLabel>
+
+#include "controls/editlumeta.h"
+#include "tests/stock/skl_fixture.h"
+#include "tests/support/dbfsoubor.h"
+#include "transfer/podkladyimport.h"
+
+namespace {
+
+class Podklady : public SklFixture {
+ protected:
+  void SetUp() override {
+    SklFixture::SetUp();
+    ASSERT_TRUE(QDir().mkpath(data.CestaImport));
+  }
+  QString soubor() const { return data.CestaImport + QStringLiteral("Pod0000.dbf"); }
+  // The number typed into the import dialog, confirmed with "Import".
+  static void podklady(const QString& text) {
+    next<TFormPodkladyImport>([text](TFormPodkladyImport& f) {
+      EXPECT_EQ(f.windowTitle(), QString::fromUtf8("Import dat z modulu \"Kalkulace cen\""));
+      EXPECT_EQ(f.Edit1->maxLength(), 10);
+      typeInto(f.Edit1, text, Qt::Key_unknown);
+      click(f.Button1);
+    });
+  }
+};
+
+TEST_F(Podklady, LinesOfOneNumberBecomeLinesOfTheDelivery) {
+  ASSERT_TRUE(zapisDbf(soubor(), polePodkladu(),
+                       {{{"000123", "01", "4", "D1"}},
+                        {{"000123", "02", "6", "D2"}},     // another delivery
+                        {{"000123", "09", "3", "D1"}},     // no such variant
+                        {{"000123", "02", "8", "D1"}, true}}));  // deleted
+  QString cislo;
+  QStringList zpravy1, zpravy2;
+  int radku1 = -1;
+  overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+    next<TDokladDodavka>([&](TDokladDodavka& d) {
+      typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+      podklady(QStringLiteral("  d1 "));  // blanks and letter case do not matter
+      press(Qt::Key_F9);
+      zpravy1 = messages();
+      cislo = d.LabelCislo->text();
+      radku1 = int(data.DokladObsah.recordCount());
+      ui::Messages::clearRecorded();
+      ASSERT_TRUE(activate(&d));
+      podklady(QStringLiteral("D2"));  // a second import keeps the number
+      press(Qt::Key_F9);
+      zpravy2 = messages();
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+  });
+  EXPECT_EQ(zpravy1, QStringList{QString::fromUtf8("Karta 000123/09 není ve skladu ")});
+  EXPECT_TRUE(zpravy2.isEmpty()) << zpravy2.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(radku1, 1);
+  EXPECT_EQ(cislo, QStringLiteral("0000000042"));
+  EXPECT_EQ(counter("CIS_PPD"), QStringLiteral("42"));
+  EXPECT_EQ(journal(cislo), (QStringList{"001 000123/01 4 400", "001 000123/02 6 600"}));
+  EXPECT_DOUBLE_EQ(stp("01"), 14.0);
+  EXPECT_DOUBLE_EQ(stp("02"), 6.0);
+  const Values h = stored("PPD", cislo);
+  EXPECT_DOUBLE_EQ(h["HLA_PCA"].toDouble(), 10 * 119.0);
+  EXPECT_DOUBLE_EQ(h["HLA_NCA"].toDouble(), 4 * 10.0 + 6 * 20.0);
+  EXPECT_FALSE(data.UlohaImportuBezi);
+}
+
+TEST_F(Podklady, WhatCannotBeImportedIsReportedAndChangesNothing) {
+  const QString slozka = data.CestaImport;
+  struct Case {
+    const char* jak;
+    bool soubor;
+    bool dodavatel;
+    const char* cislo;
+    QStringList zpravy;
+  } cases[] = {
+      {"no file", false, true, "D1",
+       {QStringLiteral("Soubor ") + slozka + QStringLiteral("\\Pod0000.dbf nebyl nalezen ")}},
+      {"no row of the number", true, true, "D7",
+       {TDataImport::ZpravaBezRadku(QStringLiteral("D7"))}},
+      {"no supplier", true, false, "D1", {QString::fromUtf8("Není zadán odběratel")}},
+      {"card not in the catalogue", true, true, "X1",
+       {QString::fromUtf8("Karta 000999/01 není v sortimentu ")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jak);
+    QFile::remove(soubor());
+    if (c.soubor) {
+      ASSERT_TRUE(zapisDbf(soubor(), polePodkladu(),
+                           {{{"000123", "01", "4", "D1"}}, {{"000999", "01", "1", "X1"}}}));
+    }
+    const Snapshot pred = snapshot();
+    QStringList zpravy;
+    overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+      next<TDokladDodavka>([&](TDokladDodavka& d) {
+        if (c.dodavatel) typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+        podklady(QString::fromLatin1(c.cislo));
+        press(Qt::Key_F9);
+        zpravy = messages();
+        ui::Messages::clearRecorded();
+        ASSERT_TRUE(activate(&d));
+        click(d.Button4);
+      });
+      press(Qt::Key_F2);
+    });
+    EXPECT_EQ(zpravy, c.zpravy);
+    EXPECT_EQ(snapshot(), pred);
+    // A card that is not there still drew the number: the receipt stays, empty.
+    const bool cislovano = QByteArray(c.cislo) == "X1";
+    EXPECT_EQ(counter("CIS_PPD"), cislovano ? QStringLiteral("42") : QStringLiteral("41"));
+    EXPECT_EQ(rowCount(QStringLiteral("PPD")), cislovano ? 1 : 0);
+  }
+}
+
+TEST_F(Podklady, WhileAnImportRunsTheDeliveryNeitherImportsNorPrintsNorCloses) {
+  ASSERT_TRUE(zapisDbf(soubor(), polePodkladu(), {{{"000123", "01", "4", "D1"}}}));
+  QStringList zpravy;
+  bool zustalo = false;
+  overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+    next<TDokladDodavka>([&](TDokladDodavka& d) {
+      typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+      data.UlohaImportuBezi = true;  // an import is under way
+      press(Qt::Key_F9);
+      press(Qt::Key_F8);
+      press(Qt::Key_Escape);
+      d.close();
+      zpravy = messages();
+      zustalo = d.modalResult() == ui::mrNone;
+      data.UlohaImportuBezi = false;
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+  });
+  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("Úloha importu spuštěna")});
+  EXPECT_TRUE(zustalo);
+  EXPECT_TRUE(sestavy->Behy.isEmpty());
+  EXPECT_EQ(ui::Modal::unanswered(), QStringList());
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include "transfer/tdataimport.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <exception>
+
+#include "catalogs/odb_kod.h"
+#include "core/pohyby.h"
+#include "core/tdata.h"
+#include "platform/db/table.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "rental/tdatapujc.h"
+#include "transfer/podkladyimport.h"
+
+TDataImport* DataImport = nullptr;
+
+namespace {
+
+QString osetreni() { return QStringLiteral("Osetreni vyjimky"); }
+QString nepotvrzeno() { return QString::fromUtf8("Nepotvrzen zápis do karty"); }
+
+QString duvod(const std::exception& e) {
+  if (auto* d = dynamic_cast<const db::Error*>(&e)) return d->message();
+  return QString::fromLocal8Bit(e.what());
+}
+
+// The running flag, cleared however the import ends.
+class Bezi {
+ public:
+  explicit Bezi(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Bezi() { flag_ = false; }
+
+ private:
+  bool& flag_;
+};
+
+// The tables of one line, opened on "KAV" and put back as they were
+// (closed when they were closed) on every path.
+struct TabulkyRadku {
+  db::TableState sor, skl, dep;
+  explicit TabulkyRadku(TData& d) : sor(d.ffSortiment), skl(d.ffSklad), dep(d.ffDenikPujc) {
+    if (!d.OpenffSor(0, QStringLiteral("KAV")) || !d.OpenffSkl(0, QStringLiteral("KAV")) ||
+        !d.OpenffDep())
+      throw db::Error(QString::fromUtf8("Tabulky skladu nelze otevřít"));
+  }
+};
+
+}  // namespace
+
+TDataImport::TDataImport(TData& data, TDataPujc& pujc, QObject* parent)
+    : QObject(parent), data_(data), pujc_(pujc) {
+  if (!DataImport) DataImport = this;
+  DataModuleCreate();
+}
+
+TDataImport::~TDataImport() {
+  if (DataImport == this) DataImport = nullptr;
+}
+
+void TDataImport::DataModuleCreate() { Podklady.close(); }
+
+QString TDataImport::SlozkaPodkladu() const { return data_.CestaImport.trimmed(); }
+
+QString TDataImport::SouborPodkladu() const {
+  return SlozkaPodkladu() + QStringLiteral("Pod0000.dbf");
+}
+
+QString TDataImport::ZpravaBezi() { return QString::fromUtf8("Úloha importu spuštěna"); }
+
+QString TDataImport::ZpravaNenalezeno(const QString& slozka) {
+  return QStringLiteral("Soubor ") + slozka + QStringLiteral("\\Pod0000.dbf") +
+         QStringLiteral(" nebyl nalezen ");
+}
+
+QString TDataImport::ZpravaBezRadku(const QString& cislo) {
+  return QString::fromUtf8("V souboru Pod0000.dbf nejsou žádné řádky podkladů dodávky ") + cislo;
+}
+
+void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
+  if (data_.UlohaImportuBezi) {
+    ui::Messages::show(ZpravaBezi());
+    return;
+  }
+  Bezi bezi(data_.UlohaImportuBezi);
+
+  QString cislo;
+  {
+    TFormPodkladyImport dlg(opener);
+    if (opener) {
+      QWidget* w = opener->window();
+      dlg.move(w->geometry().center() - QPoint(dlg.width() / 2, dlg.height() / 2));
+    }
+    if (ui::Modal::run(dlg) != ui::mrOk) return;
+    cislo = dlg.Cislo();
+  }
+
+  const QString soubor = SouborPodkladu();
+  if (!QFileInfo(soubor).isFile()) {
+    ui::Messages::show(ZpravaNenalezeno(SlozkaPodkladu()));
+    return;
+  }
+  struct Zavri {
+    dbf::DbfTable& t;
+    ~Zavri() { t.close(); }
+  } zavri{Podklady};
+  if (!Podklady.open(soubor)) {
+    ui::Messages::show(ChybaZapisu(osetreni(), Podklady.error()));
+    return;
+  }
+  const int fKav = Podklady.fieldIndex(QStringLiteral("POD_KAV"));
+  const int fInd = Podklady.fieldIndex(QStringLiteral("POD_IND"));
+  const int fKsd = Podklady.fieldIndex(QStringLiteral("POD_KSD"));
+  const int fPcd = Podklady.fieldIndex(QStringLiteral("POD_PCD"));
+  if (fKav < 0 || fInd < 0 || fKsd < 0 || fPcd < 0) {
+    ui::Messages::show(ChybaZapisu(
+        osetreni(), QString::fromUtf8("Soubor %1 nemá pole POD_KAV, POD_IND, POD_KSD a POD_PCD")
+                        .arg(soubor)));
+    return;
+  }
+
+  db::Table& h = pujc_.ffDodavkyPujc;
+  mem::MemTable& obs = data_.DokladObsah;
+  int nalezeno = 0;
+  bool konec = false;
+  for (int r = 0; r < Podklady.recordCount() && !konec; ++r) {
+    QCoreApplication::processEvents();
+    if (Podklady.isDeleted(r)) continue;
+    if (Podklady.asString(r, fPcd) != cislo) continue;
+    ++nalezeno;
+    const QString kav = Podklady.asString(r, fKav);
+    const QString ind = Podklady.asString(r, fInd);
+    const double kusy = Podklady.asFloat(r, fKsd);
+    try {
+      TabulkyRadku tabulky(data_);
+      if (h["HLA_ODB"].asString().trimmed().isEmpty()) {
+        ui::Messages::show(QString::fromUtf8("Není zadán odběratel"));
+        konec = true;
+        continue;
+      }
+      if (necislovany) {
+        QString chyba;
+        if (!pujc_.PridelCisloDokladu(h, QStringLiteral("CIS_PPD"), &chyba)) {
+          ui::Messages::show(
+              ChybaZapisu(QString::fromUtf8("Číslo dokladu nelze přidělit"), chyba));
+          konec = true;
+          continue;
+        }
+        necislovany = false;
+      }
+      db::Table& sor = data_.ffSortiment;
+      db::Table& skl = data_.ffSklad;
+      const QString karta = QStringLiteral("Karta ") + kav + QLatin1Char('/') + ind;
+      if (!sor.findKey({kav})) {
+        ui::Messages::show(karta + QString::fromUtf8(" není v sortimentu "));
+        continue;
+      }
+      if (!skl.findKey({kav, ind})) {
+        ui::Messages::show(karta + QString::fromUtf8(" není ve skladu "));
+        continue;
+      }
+      const double pc1 = sor["SOR_PC1"].asFloat();
+      const double dan = sor["SOR_DAN"].asFloat();
+      const double nc1 = skl["SKL_SNC"].asFloat();
+      obs.open();
+      obs.append();
+      obs["DOK_KAV"] = kav;
+      obs["DOK_IND"] = skl["SKL_IND"].asString();
+      obs["DOK_CIS"] = h["HLA_DO1"].asString();
+      obs["DOK_PC1"] = pc1;
+      obs["DOK_NAZ"] = sor["SOR_NAC"].asString();
+      obs["DOK_DAN"] = dan;
+      obs["DOK_KUS"] = kusy;
+      obs["DOK_NC1"] = nc1;
+      obs["DOK_PCC"] = pc1 * kusy;
+      obs["DOK_NCC"] = nc1 * kusy;
+      obs["DOK_PCS"] = pc1 * kusy;
+      const double cena = data_.TypCenDph == 2 ? pc1 / (1 + dan / 100) : pc1;
+      QString chyba;
+      const auto z = pujc_.ZapisRadkuDokladu(h, kav, ind, pohyby::OpeDodavka, cena, dan, kusy,
+                                             kusy * pc1, nc1 * kusy, &chyba);
+      if (z == TDataPujc::ZapisRadku::Ok) {
+        if (!obs.post()) throw db::Error(obs.lastError());
+      } else {
+        obs.cancel();
+        ui::Messages::show(ChybaZapisu(nepotvrzeno(), chyba));
+      }
+    } catch (const std::exception& e) {
+      try {
+        if (obs.active() && Upravuje(obs)) obs.cancel();
+      } catch (const std::exception&) {
+      }
+      ui::Messages::show(ChybaZapisu(osetreni(), duvod(e)));
+    }
+  }
+  if (nalezeno == 0) ui::Messages::show(ZpravaBezRadku(cislo));
+}
