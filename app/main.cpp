@@ -12,6 +12,7 @@
 #include "platform/os/singleinstance.h"
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
+#include "stock/inventura_commands.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   RegisterCatalogCommandsI(reg);
   RegisterCatalogCommandsII(reg);
   RegisterLoanCommands(reg);
+  RegisterInventuraCommands(reg);
   instance.setWindow(&hlavni);
   hlavni.show();
   return app.exec();
