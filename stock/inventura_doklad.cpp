@@ -168,7 +168,16 @@ bool TDokladInventura::eventFilter(QObject* obj, QEvent* e) {
   return ui::Form::eventFilter(obj, e);
 }
 
+bool TDokladInventura::ZapisPole() {
+  QWidget* f = QApplication::focusWidget();
+  if (f != DBEditLumeta1 && f != DBEditLumeta2) return true;
+  DBGrid1->setFocus(Qt::OtherFocusReason);
+  return QApplication::focusWidget() != f;
+}
+
 void TDokladInventura::done(int result) {
+  // What was typed into the header field being left is written first.
+  if (!zavira_) ZapisPole();
   zavira_ = true;
   // A stored document keeps what was typed into its header, however the
   // window is closed.
@@ -302,19 +311,19 @@ void TDokladInventura::zmenaPoctu(bool oprava) {
 }
 
 void TDokladInventura::Button1Click() {
-  if (!Button1->isEnabled()) return;
+  if (!Button1->isEnabled() || !ZapisPole()) return;
   ui::guarded([this] { zmenaPoctu(false); });
   DBGrid1->setFocus();
 }
 
 void TDokladInventura::Button2Click() {
-  if (!Button2->isEnabled()) return;
+  if (!Button2->isEnabled() || !ZapisPole()) return;
   ui::guarded([this] { zmenaPoctu(true); });
   DBGrid1->setFocus();
 }
 
 void TDokladInventura::Button3Click() {
-  if (!Button3->isEnabled()) return;
+  if (!Button3->isEnabled() || !ZapisPole()) return;
   PovolTlacitka(false);
   ui::guarded([this] {
     TInveVyberImport volba(this);
@@ -328,7 +337,7 @@ void TDokladInventura::Button3Click() {
 }
 
 void TDokladInventura::Button4Click() {
-  if (!Button4->isEnabled()) return;
+  if (!Button4->isEnabled() || !ZapisPole()) return;
   PovolTlacitka(false);
   ui::guarded([this] { inventura::TiskInventury(this); });
   PovolTlacitka(true);
@@ -336,7 +345,7 @@ void TDokladInventura::Button4Click() {
 }
 
 void TDokladInventura::Button5Click() {
-  if (!Button5->isEnabled()) return;
+  if (!Button5->isEnabled() || !ZapisPole()) return;
   PovolTlacitka(false);
   bool zavrit = false;
   ui::guarded([&] {

@@ -66,6 +66,9 @@ class TDokladInventura : public ui::Form {
   // The five command buttons, enabled while no command runs and, for all
   // but printing, only while the document is open.
   void PovolTlacitka(bool zapnout);
+  // The header field being typed in writes its text (the focus goes to the
+  // grid); false when it refused the text and kept the focus.
+  bool ZapisPole();
   // Reads the line grid again after changes through other cursors.
   void ObnovMrizku();
   QString Cislo() const;

@@ -65,6 +65,8 @@ TInveVyberImport::TInveVyberImport(QWidget* parent) : ui::Form(parent) {
 
   ButtonProved = new QPushButton(QString::fromUtf8("Proveď"));
   ButtonStorno = new QPushButton(QStringLiteral("Storno"));
+  ButtonProved->setObjectName(QStringLiteral("ButtonProved"));
+  ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
   BezVychozihoTlacitka(this);
   connect(ButtonProved, &QPushButton::clicked, this, [this] { Proved(); });
   connect(ButtonStorno, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
@@ -236,10 +238,12 @@ bool ImportPolozek(TDokladInventura& doklad, int volba, const QString& kod) {
       }
     });
   } catch (const db::Error& e) {
+    doklad.activateWindow();
     ui::Messages::warning(
         ChybaZapisu(QString::fromUtf8("Import položek inventury nelze provést"), e.message()));
     return false;
   }
+  doklad.activateWindow();  // the keyboard back to the document
   return true;
 }
 

@@ -274,6 +274,7 @@ bool UkonceniInventury(TDokladInventura& doklad, int rezim) {
       okno.show();
       plan = sestavPlan(k, cislo, rezim, [&](qint64 hotovo, qint64 vsech) { okno.step(hotovo, vsech); });
     }
+    doklad.activateWindow();  // the keyboard back to the document
     if (rezim != 1 && !plan.zbytky.isEmpty() &&
         ui::Messages::ask(zbytkyText(plan.zbytky) +
                               QString::fromUtf8("\nPokračovat v uzavření inventury ?"),

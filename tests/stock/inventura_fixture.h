@@ -9,6 +9,7 @@
 // the user does.
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -76,10 +77,11 @@ class InventuraFixture : public CatalogFixture {
     for (const Var& v : vars) {
       setFields(QStringLiteral("SKL"), {QString::fromLatin1(kav), QString::fromLatin1(v.ind)},
                 {{"SKL_SNC", v.snc}});
-      if (v.kusy != 0)
+      if (v.kusy != 0) {
         ASSERT_TRUE(data.ZapisPohybuVar(QString::fromLatin1(kav), QString::fromLatin1(v.ind),
                                         QStringLiteral("P1"), pohyby::OpeDodavka, pc1, dan,
                                         v.kusy));
+      }
     }
   }
 
@@ -171,7 +173,7 @@ class InventuraFixture : public CatalogFixture {
       if (volba == 2) typeInto(v.EditDruh, kod, Qt::Key_unknown);
       click(v.ButtonProved);
     });
-    press(Qt::Key_F3);
+    pressAndComeBack(Qt::Key_F3);
   }
 
   // F10 with a mode (1, 2, 3) confirmed with "Prověď".
@@ -181,7 +183,17 @@ class InventuraFixture : public CatalogFixture {
       click(r[rezim - 1]);
       click(v.ButtonProved);
     });
-    press(Qt::Key_F10);
+    pressAndComeBack(Qt::Key_F10);
+  }
+
+  // A command key of a window that shows a progress window: the window
+  // gets the keyboard back once the command ends (when it stays open).
+  static void pressAndComeBack(int key) {
+    QPointer<QWidget> okno = QApplication::activeWindow();
+    press(key);
+    if (okno && okno->isVisible()) {
+      EXPECT_TRUE(activate(okno));
+    }
   }
 
   QString counter() {
