@@ -345,7 +345,8 @@ void TDokladInventura::Button4Click() {
 }
 
 void TDokladInventura::Button5Click() {
-  if (!Button5->isEnabled() || !ZapisPole()) return;
+  // A document without a number has nothing to close.
+  if (!Button5->isEnabled() || NovyDoklad || !ZapisPole()) return;
   PovolTlacitka(false);
   bool zavrit = false;
   ui::guarded([&] {

@@ -156,6 +156,31 @@ TEST_F(Uzaverka, ARefusedPostingLeavesEveryTableAsBeforeAndCanBeRunAgain) {
   EXPECT_DOUBLE_EQ(header(cislo)["HLA_NCA"].toDouble(), -90 - 40 - 20 + 3 - 10);
 }
 
+TEST_F(Uzaverka, AVariantMissingFromTheStockTakesNoPart) {
+  const QString cislo = newStocktaking([&](TDokladInventura&) {
+    count(QStringLiteral("100001"), QStringLiteral("4"));   // short by 6
+    count(QStringLiteral("100002"), QStringLiteral("11"));  // over by 2
+    for (const char* v : {"100001/01", "100002/03"}) {
+      const QStringList k = QString::fromLatin1(v).split(QLatin1Char('/'));
+      db::Table skl(data.database(), QStringLiteral("SKL"));
+      ASSERT_TRUE(skl.open());
+      skl.setIndex(QStringLiteral("KAV"));
+      ASSERT_TRUE(skl.findKey({k[0], k[1]}));
+      ASSERT_TRUE(skl.remove());
+    }
+    closeStocktaking(3);
+  });
+  EXPECT_EQ(journal(cislo), (QStringList{"010 100001/02 -6", "010 100002/02 2"}));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(header(cislo)["HLA_EDT"].toBool());
+}
+
+TEST_F(Uzaverka, ADocumentWithoutANumberOffersNoClosing) {
+  newStocktaking([&](TDokladInventura&) { press(Qt::Key_F10); });
+  EXPECT_FALSE(ui::Modal::shown().contains(QStringLiteral("TInveVyberUkon")));
+  EXPECT_EQ(rowCount(QStringLiteral("IHL")), 0);
+}
+
 TEST_F(Uzaverka, AClosingCommittedElsewhereIsNeverPostedAgain) {
   const QString cislo =
       newStocktaking([&](TDokladInventura&) { count(QStringLiteral("100001"), QStringLiteral("7")); });
