@@ -255,6 +255,16 @@ void provedPlan(Kurzory& k, db::Table& h, const QString& cislo, const Plan& p, i
   if (rezim != 1) h["HLA_EDT"] = true;
 }
 
+// The postings re-read the item card the shared table stands on; after a
+// rollback it is read again as stored.
+void obnovKartu() {
+  try {
+    db::Table& sor = Data->ffSortiment;
+    if (sor.active() && sor.state() == db::Dataset::State::Browse && !sor.isEmpty()) sor.refresh();
+  } catch (const std::exception&) {
+  }
+}
+
 }  // namespace
 
 bool UkonceniInventury(TDokladInventura& doklad, int rezim) {
@@ -296,9 +306,11 @@ bool UkonceniInventury(TDokladInventura& doklad, int rezim) {
       provedPlan(k, h, cislo, p, rezim);
     });
   } catch (const Odmitnuti& o) {
+    obnovKartu();
     ui::Messages::warning(o.text);
     return false;
   } catch (const db::Error& e) {
+    obnovKartu();
     ui::Messages::warning(ChybaZapisu(nelze, e.message()));
     return false;
   }
