@@ -14,6 +14,7 @@
 #include "reports/tdatasestavy.h"
 #include "stock/doklady_commands.h"
 #include "transfer/tdataimport.h"
+#include "stock/inventura_commands.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   RegisterCatalogCommandsII(reg);
   RegisterLoanCommands(reg);
   RegisterStockDocumentCommands(reg);
+  RegisterInventuraCommands(reg);
   instance.setWindow(&hlavni);
   hlavni.show();
   return app.exec();

@@ -71,6 +71,7 @@ const std::vector<TZakladniForm::Def>& TZakladniForm::defs() {
       {"Vratky", "Doklady", "Vratky dodavateli", nullptr, false, plain},
       {"Vydejky", "Doklady", "Výdejky meziskladové", nullptr, false, plain},
       {"Prijemky", "Doklady", "Příjemky meziskladové", nullptr, false, plain},
+      {"Inventury", "Doklady", "Inventury", nullptr, false, plain},
       // Informace
       {"SesAktualniZasoby", "Informace/Sortiment a sklad", "Sestava aktuální zásoby na skladě",
        nullptr, false, plain},
@@ -156,7 +157,6 @@ const std::vector<TZakladniForm::Def>& TZakladniForm::defs() {
        [](W& w, const char* id) {
          if (!w.call(QString::fromLatin1(id))) w.call(QStringLiteral("Sklad"));
        }},
-      {"Inventury", nullptr, "Inventury", nullptr, false, plain},
       {"SesMarzi", nullptr, "Sestava kontroly marží", nullptr, false, plain},
       {"PrehledFaktur", nullptr, "Přehled faktur", nullptr, false, plain},
       {"SesStavuZapujcky", nullptr, "Sestava stavu zápůjčky", nullptr, false, plain},

@@ -124,7 +124,7 @@ TEST_F(MainWindowTest, MenuHoldsEveryCommandWithItsKey) {
         "Skladové pohyby - změna majetku", "Skladové pohyby - zápůjčky"}},
       {"Doklady",
        {"Doklady o zápůjčce", "Doklady o vracení zápůjčky", "Příjem od dodavatele",
-        "Vratky dodavateli", "Výdejky meziskladové", "Příjemky meziskladové"}},
+        "Vratky dodavateli", "Výdejky meziskladové", "Příjemky meziskladové", "Inventury"}},
       {"Informace", {"Sortiment a sklad", "Vnitřní převod mezi sklady"}},
       {"Informace/Sortiment a sklad",
        {"Sestava aktuální zásoby na skladě", "Sestava zásoby na skladě k datu",
@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, MenuHoldsEveryCommandWithItsKey) {
   // Every command has its action; those without a menu entry are in no menu.
   for (const QString& id : TZakladniForm::commandIds()) EXPECT_TRUE(w->action(id)) << id.toStdString();
   for (const char* id : {"FakturyOdprodej", "Dobropisy", "FakturyNajem", "FakturyNajemInterni",
-                         "Nabidky", "Blokace", "Sortiment", "Inventury", "SesMarzi",
+                         "Nabidky", "Blokace", "Sortiment", "SesMarzi",
                          "PrehledFaktur", "SesStavuZapujcky", "SesProdejeOdberatele",
                          "SesHistorieZapujcky", "SesAnalyzyZapujcky", "SesRentabilityPolozky",
                          "ExportUcto"})

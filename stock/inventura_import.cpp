@@ -1,0 +1,250 @@
+#include "stock/inventura_import.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "catalogs/odb_kod.h"
+#include "catalogs/picker.h"
+#include "controls/editlumeta.h"
+#include "core/progreswin.h"
+#include "core/tdata.h"
+#include "platform/db/database.h"
+#include "platform/db/table.h"
+#include "platform/text/rounding.h"
+#include "platform/ui/messages.h"
+#include "stock/inventura_doklad.h"
+#include "stock/inventura_radky.h"
+
+namespace {
+
+const char* const kVyrobce = "Do inventury importovat všechny položky od výrobce ";
+
+Ciselnik ciselnikPole(bool vyrobce) { return vyrobce ? Ciselnik::Vyrobci : Ciselnik::DruhSort; }
+
+}  // namespace
+
+TInveVyberImport::TInveVyberImport(QWidget* parent) : ui::Form(parent) {
+  setObjectName(QStringLiteral("InveVyberImport"));
+  setWindowTitle(QString::fromUtf8("Výběr importu položek inventury"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  RadioButton1 = new QRadioButton(QString::fromUtf8("Do inventury importovat všechny položky skladu"));
+  RadioButton2 = new QRadioButton(QString::fromUtf8(kVyrobce));
+  RadioButton3 =
+      new QRadioButton(QString::fromUtf8("Do inventury importovat všechny položky za druh sortimentu"));
+  RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+  RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+  RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+  RadioButton1->setChecked(true);
+  auto pole = [](const char* jmeno) {
+    auto* e = new TEditLumeta;
+    e->setObjectName(QString::fromLatin1(jmeno));
+    e->setMaxLength(3);
+    e->setButtonVisible(true);
+    e->setButtonWidth(21);
+    return e;
+  };
+  EditVyrobce = pole("EditVyrobce");
+  EditDruh = pole("EditDruh");
+  for (TEditLumeta* e : {EditVyrobce, EditDruh}) {
+    connect(e, &TEditLumeta::clickButton, this, [this, e] { kontrolaKodu(e, false); });
+    connect(e, &TEditLumeta::tabExit, this, [this, e](Qt::KeyboardModifiers shift) {
+      if (!(shift & Qt::ShiftModifier)) kontrolaKodu(e, true);
+    });
+  }
+  for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3})
+    connect(r, &QRadioButton::toggled, this, [this] { nastavPole(); });
+
+  ButtonProved = new QPushButton(QString::fromUtf8("Proveď"));
+  ButtonStorno = new QPushButton(QStringLiteral("Storno"));
+  ButtonProved->setObjectName(QStringLiteral("ButtonProved"));
+  ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
+  BezVychozihoTlacitka(this);
+  connect(ButtonProved, &QPushButton::clicked, this, [this] { Proved(); });
+  connect(ButtonStorno, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
+  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+  addKey(Qt::Key_Return, [this] { enter(); });
+
+  auto* g = new QGridLayout;
+  g->addWidget(RadioButton1, 0, 0, 1, 2);
+  g->addWidget(RadioButton2, 1, 0);
+  g->addWidget(EditVyrobce, 1, 1);
+  g->addWidget(RadioButton3, 2, 0);
+  g->addWidget(EditDruh, 2, 1);
+  auto* b = new QHBoxLayout;
+  b->addStretch();
+  b->addWidget(ButtonProved);
+  b->addWidget(ButtonStorno);
+  auto* lay = new QVBoxLayout(this);
+  lay->addLayout(g);
+  lay->addLayout(b);
+  setTabOrder(RadioButton1, EditVyrobce);
+  setTabOrder(EditVyrobce, EditDruh);
+  setTabOrder(EditDruh, ButtonProved);
+  setTabOrder(ButtonProved, ButtonStorno);
+  nastavPole();
+  setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
+  RadioButton1->setFocus();
+}
+
+int TInveVyberImport::Volba() const {
+  if (RadioButton2->isChecked()) return Vyrobce;
+  if (RadioButton3->isChecked()) return Druh;
+  return VsechnyPolozky;
+}
+
+QString TInveVyberImport::Kod() const {
+  switch (Volba()) {
+    case Vyrobce: return EditVyrobce->text().trimmed();
+    case Druh: return EditDruh->text().trimmed();
+    default: return QString();
+  }
+}
+
+void TInveVyberImport::nastavPole() {
+  EditVyrobce->setEnabled(RadioButton2->isChecked());
+  EditDruh->setEnabled(RadioButton3->isChecked());
+}
+
+void TInveVyberImport::enter() {
+  QWidget* f = focusWidget();
+  if (f == RadioButton1) {
+    ButtonStorno->setFocus(Qt::TabFocusReason);
+  } else if (f == RadioButton2 || f == RadioButton3) {
+    auto* r = static_cast<QRadioButton*>(f);
+    r->setChecked(true);
+    (r == RadioButton2 ? EditVyrobce : EditDruh)->setFocus(Qt::TabFocusReason);
+  } else if (auto* b = qobject_cast<QPushButton*>(f)) {
+    b->click();
+  }
+}
+
+void TInveVyberImport::kontrolaKodu(TEditLumeta* pole, bool poOpusteni) {
+  const Ciselnik c = ciselnikPole(pole == EditVyrobce);
+  const CiselnikPopis p = PopisCiselniku(c);
+  db::Table& t = *p.tabulka;
+  ui::guarded(
+      [&] {
+        const bool otevrel = !t.active();
+        if (otevrel && !TData::OpenTable(t, QStringLiteral("KOD"))) return;
+        struct Zavri {
+          db::Table& t;
+          bool on;
+          ~Zavri() {
+            if (on) TData::CloseTable(t);
+          }
+        } zavri{t, otevrel};
+        const QString kod = pole->text().trimmed();
+        const bool nalezen = !kod.isEmpty() && t.locate(p.kodPole, kod);
+        if (poOpusteni && nalezen) return;
+        if (!nalezen) t.first();
+        if (ZobrazCiselnik(c, this, 160, pole == EditVyrobce ? 60 : 80, true)) {
+          pole->setText(t[p.kodPole].asString());
+          ButtonProved->setFocus(Qt::TabFocusReason);
+        } else if (poOpusteni) {
+          pole->setFocus();
+        }
+      },
+      ui::ErrorText::List);
+}
+
+void TInveVyberImport::Proved() {
+  const int volba = Volba();
+  if (volba != VsechnyPolozky && Kod().isEmpty()) {
+    ui::Messages::show(volba == Vyrobce ? QString::fromUtf8("Není zadán kód výrobce !")
+                                        : QString::fromUtf8("Není zadán kód druhu sortimentu !"));
+    (volba == Vyrobce ? EditVyrobce : EditDruh)->setFocus();
+    return;
+  }
+  setModalResult(ui::mrOk);
+}
+
+void TInveVyberImport::showEvent(QShowEvent* e) {
+  ui::Form::showEvent(e);
+  if (e->spontaneous()) return;
+  if (QWidget* w = parentWidget() ? parentWidget()->window() : nullptr)
+    move(w->frameGeometry().center() - rect().center());
+}
+
+namespace inventura {
+
+bool ImportPolozek(TDokladInventura& doklad, int volba, const QString& kod) {
+  db::Table& h = Data->ffInveHlav;
+  db::Database& db = h.database();
+  const QString cislo = doklad.Cislo();
+  const QString k = kod.trimmed();
+  try {
+    db::Table sor(db, QStringLiteral("SOR"));
+    db::Table sklad(db, QStringLiteral("SKL"));
+    db::Table radky(db, QStringLiteral("IPL"));
+    db::Table stavy(db, QStringLiteral("IPS"));
+    for (db::Table* t : {&sor, &sklad, &radky, &stavy})
+      if (!t->open()) throw db::Error(t->lastError());
+    sor.setIndex(QStringLiteral("KAV"));
+    sklad.setIndex(QStringLiteral("KAV"));
+    radky.setIndex(QStringLiteral("KAV"));
+
+    QString popis;
+    switch (volba) {
+      case TInveVyberImport::Vyrobce:
+        popis = QString::fromUtf8("Import skladových položek dodavatele ") + k;
+        break;
+      case TInveVyberImport::Druh:
+        popis = QString::fromUtf8("Import skladových položek druhu sorimentu ") + k;
+        break;
+      default:
+        popis = QString::fromUtf8("Import všech položek skladu");
+        break;
+    }
+    TProSesWin okno(&doklad);
+    okno.setWindowTitle(QStringLiteral("Inventura skladu"));
+    okno.Label1->setText(popis);
+    okno.show();
+    const qint64 vsech = sor.recordCount();
+
+    inventura::ZpusobRadku zpusob;
+    zpusob.celyStav = true;
+    zpusob.celeVarianty = volba == TInveVyberImport::Vyrobce;
+    zpusob.nulovyPocet = false;
+    const QString pole = volba == TInveVyberImport::Vyrobce ? QStringLiteral("SOR_VYR")
+                                                            : QStringLiteral("SOR_DRU");
+    inventura::ZapisSHlavickou(h, [&] {
+      h["HLA_TYP"] = volba == TInveVyberImport::VsechnyPolozky ? QStringLiteral("002")
+                                                               : QStringLiteral("001");
+      qint64 hotovo = 0;
+      int ukazano = -1;
+      for (sor.first(); !sor.eof(); sor.next()) {
+        // Inside the transaction the gauge is only repainted: work started
+        // from the event loop would join it.
+        const int pct = int(text::roundHalfAway(vsech > 0 ? double(++hotovo) * 100.0 / double(vsech) : 0, 0));
+        if (pct != ukazano) {
+          ukazano = pct;
+          okno.Gauge1->setValue(qBound(0, pct, 100));
+          okno.Gauge1->repaint();
+        }
+        if (volba != TInveVyberImport::VsechnyPolozky && sor[pole].asString().trimmed() != k)
+          continue;
+        const QString karta = sor["SOR_KAV"].asString();
+        if (radky.findKey({cislo, karta})) continue;  // a counted line stays as it is
+        inventura::PridejRadek(h, radky, stavy, sklad, sor, zpusob);
+      }
+    });
+  } catch (const db::Error& e) {
+    doklad.activateWindow();
+    ui::Messages::warning(
+        ChybaZapisu(QString::fromUtf8("Import položek inventury nelze provést"), e.message()));
+    return false;
+  }
+  doklad.activateWindow();  // the keyboard back to the document
+  return true;
+}
+
+}  // namespace inventura
