@@ -2,6 +2,7 @@
 // that fill them.
 
 #include <QHash>
+#include <algorithm>
 #include <vector>
 
 #include "core/tdata.h"
@@ -29,7 +30,7 @@ void nelzeOtevrit(const QString& text, const db::Table& t) {
 }
 
 // Reports the progress now and then: whenever the share done reaches
-// another per cent, and every 1024 rows, so that a long run stays
+// another per cent, and every 1024 steps, so that a long run stays
 // responsive without paying for a repaint per row.
 class Krok {
  public:
@@ -40,7 +41,7 @@ class Krok {
   void operator()(qint64 hotovo) {
     if (!p_.krok) return;
     const int procent = celkem_ > 0 ? int(hotovo * 100 / celkem_) : 0;
-    if (procent != posledni_ || (hotovo & 1023) == 0) {
+    if (procent != posledni_ || (++kroku_ & 1023) == 0) {
       posledni_ = procent;
       p_.krok(hotovo, celkem_);
     }
@@ -50,13 +51,33 @@ class Krok {
   const PrubehSberu& p_;
   qint64 celkem_;
   int posledni_ = -1;
+  qint64 kroku_ = 0;
 };
 
-// The journal's period as a key range of its date index; a period without
-// a start takes the journal from its first row.
-void obdobi(db::Table& denik, const QDate& od, const QDate& do_) {
+// The journal's rows of a period on its date index: the cursor on the
+// first of them (a period without a start takes the journal from its first
+// row); the walk stops at the first row after the period (vObdobi).
+// Stepping on from a found key keeps every read on the index, where a key
+// range on the date would make each read-ahead start again at the range's
+// first day. The progress of such a walk is told by the days done, which
+// costs no count of the rows.
+struct Obdobi {
+  QDate od, do_;
+  int fDat = -1;
+  qint64 dnu() const { return od.isValid() ? std::max<qint64>(1, od.daysTo(do_) + 1) : 1; }
+  qint64 hotovo(db::Table& t) const {
+    return od.isValid() ? std::clamp<qint64>(od.daysTo(t.value(fDat).toDate()), 0, dnu()) : 0;
+  }
+};
+Obdobi doObdobi(db::Table& denik, const QDate& od, const QDate& do_) {
   denik.setIndex(QStringLiteral("DAT"));
-  denik.setRange({od.isValid() ? od : QDate(1, 1, 1)}, {do_});
+  denik.findNearest({od.isValid() ? od : QDate(1, 1, 1)});
+  return {od, do_, denik.fieldIndex(QStringLiteral("DEN_DAT"))};
+}
+bool vObdobi(db::Table& denik, const Obdobi& o) {
+  if (denik.eof()) return false;
+  const QDate d = denik.value(o.fDat).toDate();
+  return d <= o.do_ && (!o.od.isValid() || d >= o.od);
 }
 
 // The card fields that the rows of report 16 copy.
@@ -177,8 +198,6 @@ bool SberZasobSkladu(TData& data, mem::MemTable& t, int typ, const QDate& od, co
     nelzeOtevrit(nelzeDenik(), dep);
     return false;
   }
-  obdobi(dep, od, do_);
-
   t.open();
   t.emptyTable();
   t.setIndex(QStringLiteral("KAR"));
@@ -192,12 +211,12 @@ bool SberZasobSkladu(TData& data, mem::MemTable& t, int typ, const QDate& od, co
   std::vector<Pohyb> pohyby;
   QHash<QString, size_t> poradi;
   if (typ == 0) {
-    Krok krok(prubeh, QString::fromUtf8("Zjištování pohybu na skladě."), dep.recordCount());
+    const Obdobi obdobi = doObdobi(dep, od, do_);
+    Krok krok(prubeh, QString::fromUtf8("Zjištování pohybu na skladě."), obdobi.dnu());
     const int fKav = dep.fieldIndex(QStringLiteral("DEN_KAV")),
               fInd = dep.fieldIndex(QStringLiteral("DEN_IND")),
               fKus = dep.fieldIndex(QStringLiteral("DEN_KUS"));
-    qint64 n = 0;
-    for (dep.first(); !dep.eof(); dep.next()) {
+    for (; vObdobi(dep, obdobi); dep.next()) {
       const QString kav = dep.value(fKav).toString(), ind = dep.value(fInd).toString();
       const double kus = dep.value(fKus).toDouble();
       const QString k = klic(kav, ind);
@@ -208,7 +227,7 @@ bool SberZasobSkladu(TData& data, mem::MemTable& t, int typ, const QDate& od, co
         poradi.insert(k, pohyby.size());
         pohyby.push_back({kav, ind, kus});
       }
-      krok(++n);
+      krok(obdobi.hotovo(dep));
     }
     for (const Pohyb& p : pohyby) {
       t.append();
@@ -271,7 +290,7 @@ bool SberObratuSkladu(TData& data, mem::MemTable& t, const QDate& od, const QDat
     nelzeOtevrit(nelzeDenik(), den);
     return false;
   }
-  obdobi(den, od, do_);
+  const Obdobi obdobi = doObdobi(den, od, do_);
   t.open();
   t.emptyTable();
   t.setIndex(QStringLiteral("SES_DOK"));
@@ -282,9 +301,8 @@ bool SberObratuSkladu(TData& data, mem::MemTable& t, const QDate& od, const QDat
   };
   std::vector<Doklad> doklady;
   QHash<QString, size_t> poradi;
-  Krok krok(prubeh, QString::fromUtf8("Příprava údajů pro sestavu"), den.recordCount());
-  qint64 n = 0;
-  for (den.first(); !den.eof(); den.next()) {
+  Krok krok(prubeh, QString::fromUtf8("Příprava údajů pro sestavu"), obdobi.dnu());
+  for (; vObdobi(den, obdobi); den.next()) {
     const QString dok = den["DEN_DOK"].asString();
     auto it = poradi.find(dok);
     if (it == poradi.end()) {
@@ -307,7 +325,7 @@ bool SberObratuSkladu(TData& data, mem::MemTable& t, const QDate& od, const QDat
       d.d05 += hpc / 100.0 * r;
     }
     if (data.JeNulovaSazba(r)) d.z00 += hpc;
-    krok(++n);
+    krok(obdobi.hotovo(den));
   }
   for (const Doklad& d : doklady) {
     t.append();
