@@ -46,7 +46,7 @@ class LoginTest : public InstallFixture {
   void expectLoggedIn() {
     EXPECT_FALSE(data->KonecProgramu);
     EXPECT_EQ(data->UzivatelKod, QStringLiteral("001"));
-    EXPECT_EQ(data->UzivatelSkupina, QStringLiteral("001"));
+    EXPECT_EQ(data->UzivatelSkupina, QString::fromLatin1(kPrvniSkupina));
     EXPECT_EQ(data->UzivatelJmeno, QStringLiteral("Novák Jan"));
     EXPECT_EQ(data->UzivatelInicialy, QStringLiteral("NO"));
     EXPECT_EQ(data->UzivatelLogin, userField(QStringLiteral("001"), QStringLiteral("USR_LNA")));

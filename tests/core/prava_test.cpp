@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(RightsTest, UserWithoutRowsInheritsTheGroupAndMissingGroupHasNothing) {
-  loginAs(QStringLiteral("002"), QStringLiteral("001"));  // the group holding every right
+  loginAs(QStringLiteral("002"), QString::fromLatin1(kPrvniSkupina));  // holds every right
   for (int i = 0; i < kRightCount; ++i)
     EXPECT_TRUE(data->MaPravo(QString::fromLatin1(kRights[i].code))) << kRights[i].code;
   loginAs(QStringLiteral("002"), QStringLiteral("099"));  // no such group
@@ -102,7 +102,7 @@ TEST_F(RightsTest, MaPravoLeavesTheRightsTableAsItWas) {
   EXPECT_TRUE(data->MaPravo(QStringLiteral("003")));
   EXPECT_FALSE(urs.active());
 
-  ASSERT_TRUE(TPrehledPravUzi::UsrRights(QStringLiteral("003"), QStringLiteral("001")));
+  ASSERT_TRUE(TPrehledPravUzi::UsrRights(QStringLiteral("003"), QString::fromLatin1(kPrvniSkupina)));
   EXPECT_TRUE(urs.active()) << "UsrRights leaves the table open";
   urs.setIndex(QString());
   urs.last();
@@ -206,7 +206,7 @@ TEST_F(RightsWindow, F4GrantsOwnRowAndDeleteGoesBackToTheGroup) {
     loginAs(QStringLiteral("002"), QStringLiteral("G02"));
     EXPECT_TRUE(data->MaPravo(QStringLiteral("001")));
     EXPECT_TRUE(data->ffUziPrava.active()) << "a check keeps the window's table open";
-    loginAs(QStringLiteral("001"), QStringLiteral("001"));
+    loginAs(QStringLiteral("001"), QString::fromLatin1(kPrvniSkupina));
 
     QTest::keyClick(w.Grid, Qt::Key_Delete);
     EXPECT_EQ(asked, 1);

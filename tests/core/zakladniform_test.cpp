@@ -311,8 +311,14 @@ TEST_F(MainWindowTest, RightsDisableWhatTheyGuard) {
       db::Table& r = s.ffUziPrava;
       ASSERT_TRUE(r.open());
       r.setIndex(QStringLiteral("URT"));
-      ASSERT_TRUE(r.findKey({QStringLiteral("004"), QStringLiteral("001")}));
-      r.edit();
+      // NOVAK's own row decides before the group's.
+      if (r.findKey({QStringLiteral("004"), QStringLiteral("001")})) {
+        r.edit();
+      } else {
+        r.append();
+        r["URS_URT"] = QStringLiteral("004");
+        r["URS_KOD"] = QStringLiteral("001");
+      }
       r["URS_URS"] = c.right;
       ASSERT_TRUE(r.post());
     });

@@ -61,9 +61,16 @@ TEST(Installation, DemoStoreOpensWithItsFirstRows) {
   EXPECT_EQ(d.ffOdbPob.recordCount(), 2);
   ASSERT_TRUE(d.ffUzivatele.open());
   ASSERT_TRUE(d.ffUzivatele.locate("USR_LNA", "NOVAKOVAJA"));
-  EXPECT_EQ(d.ffUzivatele["USR_GRP"].asString(), "001");
+  EXPECT_EQ(d.ffUzivatele["USR_KOD"].asString(), "001");
+  EXPECT_EQ(d.ffUzivatele["USR_GRP"].asString(), "SPR");
+  ASSERT_TRUE(d.ffUzivSkup.open());
+  EXPECT_TRUE(d.ffUzivSkup.locate("UGR_KOD", "SPR"));
+  // Every right is the group's row; the user has none of its own, so the
+  // rights window tells them apart and a user's own row decides.
   ASSERT_TRUE(d.ffUziPrava.open());
   EXPECT_EQ(d.ffUziPrava.recordCount(), kRightCount);
+  for (d.ffUziPrava.first(); !d.ffUziPrava.eof(); d.ffUziPrava.next())
+    EXPECT_EQ(d.ffUziPrava["URS_KOD"].asString(), "SPR");
   // The rental module's tables are there too.
   EXPECT_TRUE(s.pujc.OpenffPuj(0, "DO1"));
 }
