@@ -122,6 +122,32 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// Installations made before the first group had a code of its own hold
+// the group, the user's group and every right under the user's code "001":
+// they still log in with every right.
+TEST_F(LoginTest, OlderInstallationWithOneCodeForUserAndGroupStillLogsIn) {
+  install(false);
+  withStore([](TData& d) {
+    for (db::Table* t : {&d.ffUzivSkup, &d.ffUziPrava, &d.ffUzivatele}) {
+      ASSERT_TRUE(t->open());
+      const QString pole = t == &d.ffUzivSkup    ? QStringLiteral("UGR_KOD")
+                           : t == &d.ffUziPrava  ? QStringLiteral("URS_KOD")
+                                                 : QStringLiteral("USR_GRP");
+      for (t->first(); !t->eof(); t->next()) {
+        t->edit();
+        (*t)[pole] = QStringLiteral("001");
+        ASSERT_TRUE(t->post()) << t->lastError().toStdString();
+      }
+    }
+  });
+  ASSERT_TRUE(start());
+  EXPECT_EQ(data->UzivatelKod, QStringLiteral("001"));
+  EXPECT_EQ(data->UzivatelSkupina, QStringLiteral("001"));
+  for (int i = 0; i < kRightCount; ++i)
+    EXPECT_TRUE(data->MaPravo(QString::fromLatin1(kRights[i].code))) << kRights[i].code;
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(LoginTest, StornoEndsWithoutAMessage) {
   install(true);
   ui::Modal::expect(QStringLiteral("TLoginForm"), pressStorno());

@@ -234,6 +234,35 @@ TEST_F(RightsWindow, F4GrantsOwnRowAndDeleteGoesBackToTheGroup) {
   });
 }
 
+// The installation's first user and group have codes of their own, so a
+// right changed for the user is the user's row, and deriving it again
+// leaves the whole group its row.
+TEST_F(RightsWindow, FirstUsersOwnRowsNeverTouchTheGroupsRows) {
+  const QString uzivatel = QString::fromLatin1(kPrvniUzivatel);
+  const QString skupina = QString::fromLatin1(kPrvniSkupina);
+  ASSERT_EQ(data->UzivatelSkupina, skupina);
+  ui::Messages::startRecording([](const ui::Messages::Record&) { return int(ui::Messages::Yes); });
+  TPrehledPravUzi w(uzivatel, skupina, false);
+  runWith(w, [&](TPrehledPravUzi& w) {
+    EXPECT_EQ(source(w, QStringLiteral("020")), QStringLiteral("Skupina"));
+    selectRight(w, QStringLiteral("020"));
+    QTest::keyClick(w.Grid, Qt::Key_F4);  // refused for the user alone
+    EXPECT_EQ(row(QStringLiteral("020"), uzivatel), 0);
+    EXPECT_EQ(row(QStringLiteral("020"), skupina), 1);
+    EXPECT_EQ(w.Prava["Zdroj"].asString(), QStringLiteral("Uživatel"));
+    EXPECT_FALSE(data->MaPravo(QStringLiteral("020"))) << "the user's refusing row decides";
+    loginAs(QStringLiteral("002"), skupina);
+    EXPECT_TRUE(data->MaPravo(QStringLiteral("020"))) << "the rest of the group keeps it";
+    loginAs(uzivatel, skupina);
+    QTest::keyClick(w.Grid, Qt::Key_Delete);
+    EXPECT_EQ(row(QStringLiteral("020"), uzivatel), std::nullopt);
+    EXPECT_EQ(row(QStringLiteral("020"), skupina), 1);
+    EXPECT_EQ(w.Prava["Zdroj"].asString(), QStringLiteral("Skupina"));
+    EXPECT_EQ(w.Prava["Stav"].asString(), QStringLiteral("Ano"));
+    EXPECT_TRUE(data->MaPravo(QStringLiteral("020")));
+  });
+}
+
 TEST_F(RightsWindow, DeleteAnsweredNoOrCancelKeepsTheOwnRow) {
   for (int answer : {int(ui::Messages::No), int(ui::Messages::Cancel)}) {
     ui::Messages::startRecording([=](const ui::Messages::Record&) { return answer; });
