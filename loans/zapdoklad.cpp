@@ -27,6 +27,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/navigator.h"
+#include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
 
 namespace {
@@ -439,7 +440,10 @@ bool TDokladZap::vraceniCisla() {
     db::Table zap(db, QStringLiteral("ZAP"));
     if (!zap.open()) return false;
     zap.setIndex(QStringLiteral("DOK"));
-    if (zap.findKey({cislo})) return false;
+    const QString kody = TDataPujc::KodyDokladuZap(druh_.typ);
+    if (zap.findKey({cislo}))
+      for (; !zap.eof() && zap["ZAP_DOK"].asString() == cislo; zap.next())
+        if (pohyby::KodVSeznamu(zap["ZAP_OPE"].asString(), kody)) return false;
     db::Table jiny(db, h.key());
     if (!jiny.open()) return false;
     jiny.setIndex(QStringLiteral("DO1"));

@@ -133,6 +133,29 @@ TEST_P(PostingFault, FailedStockPostingRebuildsTheCard) {
   }
 }
 
+TEST_P(PostingFault, RepricingThatCannotWriteItsValueRowSaysWhy) {
+  setFields("SKL", {"800001", "01"}, {{"SKL_POC", 4.0}, {"SKL_STA", 4.0}});
+  setFields("SOR", {"800001"}, {{"SOR_STA", 4.0}});
+  {
+    db::Table prh(data.database(), QStringLiteral("PRH"));
+    ASSERT_TRUE(prh.open());
+    prh.append();
+    prh["PRH_DO1"] = QStringLiteral("R1");
+    ASSERT_TRUE(prh.post());
+  }
+  ASSERT_TRUE(data.ffPrecHlav.open());
+  const Snapshot before = snapshot({"SOR", "SKL", "DEN", "PRP"});
+  {
+    auto f = fault(QStringLiteral("DEN"), "INSERT", QString::fromUtf8("tabulka poškozena"));
+    EXPECT_FALSE(data.PrecenKartu("R1", "800001", 120, 0, 0, 0, 0));
+  }
+  const QStringList texts = ui::Messages::texts();
+  ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+  EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Kartu 800001 nelze přecenit: ")));
+  EXPECT_TRUE(texts[0].contains(QString::fromUtf8("tabulka poškozena"))) << texts[0].toStdString();
+  EXPECT_EQ(snapshot({"SOR", "SKL", "DEN", "PRP"}), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, PostingFault, dbtest::StoreKinds(), dbtest::StoreKindName);
 
 // A store that another station holds for writing beyond the wait: the
