@@ -27,6 +27,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/navigator.h"
+#include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
 
 namespace {
@@ -34,8 +35,6 @@ namespace {
 bool upravuje(const db::Dataset& ds) {
   return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
 }
-
-QString nepotvrzeno() { return QString::fromUtf8("Nepotvrzen zápis do karty"); }
 
 // The tables an item command works on, opened on the index "KAV" and put
 // back as they were when the command ends (closed when they were closed).
@@ -392,7 +391,8 @@ void TDokladZap::prideleniCisla() {
     cis.first();
     if (cis.eof()) cis.append();
     else cis.edit();
-    qint64 cislo = cis[citac].asString().trimmed().toLongLong() + 1;
+    const QString citacPred = cis[citac].asString();
+    qint64 cislo = citacPred.trimmed().toLongLong() + 1;
     // A number some document already holds (data brought in) is passed over.
     db::Table jiny(db, h.key());
     if (!jiny.open()) throw db::Error(jiny.lastError());
@@ -405,6 +405,8 @@ void TDokladZap::prideleniCisla() {
     if (!h.post()) throw db::Error(h.lastError());
     if (!tx.commit()) throw db::Error(db.lastError());
     ulozeno = true;
+    cislo_ = cislo;
+    citacPred_ = citacPred;
   } catch (const db::Error& e) {
     chyba = e.message();
   } catch (const std::exception& e) {
@@ -425,6 +427,44 @@ void TDokladZap::prideleniCisla() {
   DBEditLumeta4->setEnabled(false);
 }
 
+bool TDokladZap::vraceniCisla() {
+  db::Table& h = druh_.hlavicka();
+  db::Database& db = h.database();
+  if (cislo_ <= 0 || db.inTransaction()) return false;
+  const QString cislo = text::fillLeft(cislo_, 10);
+  const QString citac = QString::fromLatin1(druh_.citac);
+  try {
+    db::Transaction tx(db);
+    if (!tx.ok()) return false;
+    // Only a document that nothing was posted to gives its number back.
+    db::Table zap(db, QStringLiteral("ZAP"));
+    if (!zap.open()) return false;
+    zap.setIndex(QStringLiteral("DOK"));
+    const QString kody = TDataPujc::KodyDokladuZap(druh_.typ);
+    if (zap.findKey({cislo}))
+      for (; !zap.eof() && zap["ZAP_DOK"].asString() == cislo; zap.next())
+        if (pohyby::KodVSeznamu(zap["ZAP_OPE"].asString(), kody)) return false;
+    db::Table jiny(db, h.key());
+    if (!jiny.open()) return false;
+    jiny.setIndex(QStringLiteral("DO1"));
+    if (!jiny.findKey({cislo}) || !jiny.remove()) return false;
+    // The counter goes back only while no other document drew after it.
+    db::Table cis(db, QStringLiteral("CIS"));
+    if (!cis.open()) return false;
+    cis.first();
+    if (!cis.eof() && cis[citac].asString().trimmed().toLongLong() == cislo_) {
+      cis.edit();
+      cis[citac] = citacPred_;
+      if (!cis.post()) return false;
+    }
+    if (!tx.commit()) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  cislo_ = 0;
+  return true;
+}
+
 double TDokladZap::cenaPohybu() const {
   mem::MemTable& obs = Data->DokladObsah;
   const double pc1 = obs["DOK_PC1"].asFloat();
@@ -432,16 +472,63 @@ double TDokladZap::cenaPohybu() const {
   return pc1;
 }
 
-void TDokladZap::zaverPolozky() {
-  db::Table& h = druh_.hlavicka();
+void TDokladZap::soucetPolozky() {
   mem::MemTable& obs = Data->DokladObsah;
   const double pcc = obs["DOK_KUS"].asFloat() * obs["DOK_PC1"].asFloat();
   const double dan = obs["DOK_DAN"].asFloat();
   obs["DOK_PCC"] = pcc;
   obs["DOK_DPH"] = Data->TypCenDph == 2 ? pcc - pcc / (1 + dan / 100) : pcc / 100 * dan;
-  if (!obs.post()) throw db::Error(obs.lastError());
-  if (!h.post()) throw db::Error(h.lastError());
-  h.edit();
+}
+
+bool TDokladZap::zapisPolozky(const QString& kav, const QString& kod, double kusy,
+                              bool* zeSkladu) {
+  db::Table& h = druh_.hlavicka();
+  db::Database& db = h.database();
+  mem::MemTable& obs = Data->DokladObsah;
+  // What the header holds now (vehicle, driver, date typed since the last
+  // item), put back when the store takes none of it.
+  QVariantList napsano;
+  for (int i = 0; i < int(h.fieldDefs().size()); ++i) napsano << h.value(i);
+  QString chyba;
+  bool zapsano = false;
+  try {
+    db::Transaction tx(db);
+    if (!tx.ok()) {
+      chyba = db.lastError();
+    } else if (!Data->ZapisPohybuZap(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(),
+                                     h["HLA_NAC"].asString(), kav, h["HLA_DO1"].asString(), kod,
+                                     cenaPohybu(), obs["DOK_DAN"].asFloat(), kusy,
+                                     h["HLA_DVS"].asDate())) {
+      chyba = Data->ChybaPohybu();
+    } else if (!h.post()) {
+      chyba = h.lastError();
+    } else if (!tx.commit()) {
+      chyba = db.lastError();
+    } else {
+      zapsano = true;
+    }
+  } catch (const db::Error& e) {
+    chyba = e.message();
+  } catch (const std::exception& e) {
+    chyba = QString::fromLocal8Bit(e.what());
+  }
+  if (zapsano) {
+    h.edit();
+    return true;
+  }
+  // The transaction is rolled back: the header goes back to edit state
+  // with the values that were in it.
+  if (h.state() == db::Dataset::State::Browse) {
+    h.refresh();
+    h.edit();
+    const auto& defs = h.fieldDefs();
+    for (int i = 0; i < int(defs.size()) && i < napsano.size(); ++i)
+      if (defs[size_t(i)].isStored() && h.value(i) != napsano[i]) h.setValue(i, napsano[i]);
+  }
+  if (zeSkladu) *zeSkladu = !chyba.trimmed().isEmpty();
+  const QString text = QString::fromUtf8("Nepotvrzen zápis do karty");
+  ui::Messages::show(chyba.trimmed().isEmpty() ? text : text + QLatin1Char('\n') + chyba);
+  return false;
 }
 
 void TDokladZap::novaPolozka() {
@@ -458,6 +545,10 @@ void TDokladZap::novaPolozka() {
     HolbekDBDateEdit1->setFocus();
     return;
   }
+  // The header as typed before it gets its number, for a number given back.
+  const bool cisloTed = NovyDoklad;
+  TUlozenyRadek napsano;
+  if (cisloTed) napsano.zachovej(h);
   if (NovyDoklad) prideleniCisla();
 
   obs.append();
@@ -465,7 +556,7 @@ void TDokladZap::novaPolozka() {
   std::unique_ptr<TPolozkaPujcEdit> ed = editor(true, 0);
   ed->placeAt(this, 250, 35);
   if (ui::Modal::run(*ed) != ui::mrOk) {
-    obs.cancel();
+    obs.cancel();  // the number stays spent
     return;
   }
   const int kusy = int(obs["DOK_KUS"].asFloat());
@@ -474,15 +565,22 @@ void TDokladZap::novaPolozka() {
     obs.cancel();
     return;
   }
-  if (!Data->ZapisPohybuZap(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(),
-                            h["HLA_NAC"].asString(), kav, h["HLA_DO1"].asString(), kod(true),
-                            cenaPohybu(), obs["DOK_DAN"].asFloat(), pohyb(kusy),
-                            h["HLA_DVS"].asDate())) {
-    ui::Messages::show(nepotvrzeno());
+  soucetPolozky();
+  bool zeSkladu = false;
+  if (!zapisPolozky(kav, kod(true), pohyb(kusy), &zeSkladu)) {
     obs.cancel();
+    // A store that takes no item must not leave a numbered empty document
+    // behind at every try: the number drawn for this item goes back.
+    if (cisloTed && zeSkladu && vraceniCisla()) {
+      napsano.obnov(h);
+      NovyDoklad = true;
+      DokladUlozen = false;
+      DBEditLumeta1->setEnabled(true);
+      DBEditLumeta4->setEnabled(true);
+    }
     return;
   }
-  zaverPolozky();
+  if (!obs.post()) throw db::Error(obs.lastError());
 }
 
 void TDokladZap::opravaPolozky() {
@@ -519,15 +617,12 @@ void TDokladZap::opravaPolozky() {
     obs.cancel();
     return;
   }
-  if (!Data->ZapisPohybuZap(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(),
-                            h["HLA_NAC"].asString(), kav, h["HLA_DO1"].asString(), kod(false),
-                            cenaPohybu(), obs["DOK_DAN"].asFloat(), pohyb(nove - stare),
-                            h["HLA_DVS"].asDate())) {
-    ui::Messages::show(nepotvrzeno());
+  soucetPolozky();
+  if (!zapisPolozky(kav, kod(false), pohyb(nove - stare), nullptr)) {
     obs.cancel();
     return;
   }
-  zaverPolozky();
+  if (!obs.post()) throw db::Error(obs.lastError());
 }
 
 void TDokladZap::Button1Click() {

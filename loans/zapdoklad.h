@@ -94,14 +94,25 @@ class TDokladZap : public ui::Form {
   bool hlavickaVyplnena() const;
   // Draws the number and stores the header in one transaction.
   void prideleniCisla();
+  // Takes the number drawn by this window back (header and counter, in one
+  // transaction) while the document has no rows; false when it cannot.
+  bool vraceniCisla();
   void novaPolozka();
   void opravaPolozky();
   double cenaPohybu() const;
-  void zaverPolozky();
+  // Fills the line total and VAT of the item being edited.
+  void soucetPolozky();
+  // Posts the movement of the item and stores the header with it in one
+  // transaction. On failure nothing of it stays, the header keeps what was
+  // typed, the message with the store's reason has been shown, and *zeSkladu
+  // tells whether the store failed (rather than the posting refused).
+  bool zapisPolozky(const QString& kav, const QString& kod, double kusy, bool* zeSkladu);
   QWidget* prehled() const;
 
   const TDruhDokladuZap& druh_;
   QWidget* prehled_;
+  qint64 cislo_ = 0;   // the number this window drew, 0 when none
+  QString citacPred_;  // the counter as it was before
 };
 
 class TDokladZapujcka : public TDokladZap {

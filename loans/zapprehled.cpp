@@ -181,6 +181,7 @@ TZapPrehled::TZapPrehled(const TDruhDokladuZap& druh, QWidget* parent)
   addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button4Click(true); });
   addKey(Qt::Key_F9, [this] { Platby(); });
   addKey(Qt::Key_F11, [this] { Doplnky(); });
+  addKey(QKeySequence(Qt::CTRL | Qt::Key_F12), [this] { RekonstrukceHlavicky(); });
   addKey(Qt::Key_Escape, [this] { Konec(); });
 
   int vyska = GetIniWinHigh(Data->CestaProgramu, kFakHeight);
@@ -345,6 +346,20 @@ void TZapPrehled::Doplnky() {
                 ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
         },
         ui::ErrorText::List);
+  DBGrid1->setFocus();
+}
+
+void TZapPrehled::RekonstrukceHlavicky() {
+  // The document's own header and kind: no other header table is touched.
+  // It changes a stored header, so it takes the right to correct it.
+  if (maRadek() && smiOpravit())
+    ui::guarded(
+        [&] {
+          if (DataPujc->OpravaHlavicky(druh_.hlavicka()["HLA_DO1"].asString(), druh_.typ))
+            ui::Messages::show(QString::fromUtf8("Hlavička dokladu rekonstruována"));
+        },
+        ui::ErrorText::List);
+  NastavOpravu();
   DBGrid1->setFocus();
 }
 

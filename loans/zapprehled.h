@@ -67,6 +67,9 @@ class TZapPrehled : public ui::Form {
   void Button4Click(bool nahled = false);  // F8 / Shift+F8: print
   void Platby();        // F9: payments of the current document
   void Doplnky();       // F11: supplementary data
+  // Ctrl+F12: the current document's header put in step with its own rows
+  // of the loan journal.
+  void RekonstrukceHlavicky();
   void Konec();         // Esc
 
   ui::Grid* DBGrid1 = nullptr;

@@ -168,6 +168,10 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
         if (!zap.findKey({p.dok})) continue;
         for (; !zap.eof() && zap["ZAP_DOK"].asString() == p.dok; zap.next()) {
           if (!pohyby::KodVSeznamu(zap["ZAP_OPE"].asString(), d.kody)) continue;
+          // A row of another site that carries the same number (data of
+          // another branch or year) is not this site's movement.
+          if (zap["ZAP_EXT"].asString() != odberatel || zap["ZAP_POS"].asString() != pobocka)
+            continue;
           p.kav = zap["ZAP_KAV"].asString();
           p.kus = zap["ZAP_KUS"].asFloat();
           addMovement(his, p, readCard(sor, ssk, p.kav));

@@ -76,7 +76,11 @@ class TDataPujc : public QObject {
   bool GetDokladZap(const QString& doklad, int typ);
   // Rewrites the totals of the current header row of the type (3 ffDodavkyPujc,
   // 5 ffFaktury, 6 ffUctenky, 7 ffDobropisy of TData) from the document's
-  // journal rows, in one transaction. The header must stand on the document
+  // journal rows, in one transaction. Types 1 (ffPujcky) and 2 (ffZapVratky),
+  // the kinds of GetDokladZap, repair a loan or return header, which keeps
+  // no totals: its customer, site and actual date HLA_DVS become those of
+  // its own rows of the loan journal (the newest row's date); a document
+  // without rows is left as it is. The header must stand on the document
   // in browse state. False for another type (silently) and on any failure,
   // with a message; a failed write is rolled back and the header keeps its
   // stored totals. Callers show "Hlavička dokladu rekonstruována" on true.
