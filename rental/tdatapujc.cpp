@@ -1,5 +1,6 @@
 #include "rental/tdatapujc.h"
 
+#include "core/dennizpracovani.h"
 #include "rental/pujctables.h"
 
 TDataPujc* DataPujc = nullptr;
@@ -15,6 +16,8 @@ TDataPujc::TDataPujc(TData& data, QObject* parent)
     : QObject(parent), data_(data), declared_(declareAll(data.database())) {
   if (!DataPujc) DataPujc = this;
   DataModuleCreate();
+  // The daily expiry's cancellation, unless another one is installed.
+  if (DataPujc == this && !TDenniZpracovani::maStornoBlokace()) InstallStornoBlokace();
 }
 
 TDataPujc::~TDataPujc() {
