@@ -12,7 +12,6 @@
 #include "core/tdata.h"
 #include "loans/pujpoledit.h"
 #include "loans/zapprehled.h"
-#include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/text/rounding.h"
 #include "platform/ui/messages.h"
@@ -90,33 +89,9 @@ bool TDokladPujcBlokace::kontrola(const QString& kav, int nove, int stare) {
   return Data->KontrolaStavuKartaPujc(kav, nove - stare, stare, nove + pbl - stare, pbl);
 }
 
-bool TDokladPujcBlokace::zapisRadku(const QString& kav, int zmena) {
-  db::Table& blo = radky();
-  db::Database& db = blo.database();
+bool TDokladPujcBlokace::zapisRadku() {
   QString chyba;
-  try {
-    db::Transaction tx(db);
-    if (!tx.ok()) throw db::Error(db.lastError());
-    // The free pieces are counted again at this moment: another station
-    // may have taken them since the editor showed them.
-    if (!DataPujc->ZapisPohybuBlokPujc(kav, zmena, &chyba)) throw db::Error(chyba);
-    if (!blo.post()) throw db::Error(blo.lastError());
-    if (!tx.commit()) throw db::Error(db.lastError());
-    return true;
-  } catch (const db::Error& e) {
-    chyba = e.message();
-  } catch (const std::exception& e) {
-    chyba = QString::fromLocal8Bit(e.what());
-  }
-  // Rolled back: the line and the card as they are stored.
-  try {
-    if (upravuje(blo)) blo.cancel();
-    else if (blo.active() && !(blo.eof() && blo.bof())) blo.refresh();
-    db::Table& sor = Data->ffSortiment;
-    if (sor.active() && sor.state() == db::Dataset::State::Browse && !(sor.eof() && sor.bof()))
-      sor.refresh();
-  } catch (const std::exception&) {
-  }
+  if (DataPujc->ZapisRadkuBlokace(radky(), &chyba)) return true;
   ui::Messages::show(ChybaZapisu(QString::fromUtf8("Nepotvrzen zápis do karty"), chyba));
   return false;
 }
@@ -152,7 +127,7 @@ void TDokladPujcBlokace::novaPolozka() {
     blo.cancel();
     return;
   }
-  if (!zapisRadku(kav, q)) return;
+  if (!zapisRadku()) return;
   if (!h.post()) throw db::Error(h.lastError());
   h.edit();
 }
@@ -185,7 +160,7 @@ void TDokladPujcBlokace::opravaPolozky() {
     blo.cancel();
     return;
   }
-  if (!zapisRadku(kav, nove - stare)) return;
+  if (!zapisRadku()) return;
   if (!h.post()) throw db::Error(h.lastError());
   h.edit();
 }

@@ -35,9 +35,9 @@ class TDokladPujcBlokace : public TDokladPujcZaklad {
   // Whether the line may change from stare to nove pieces of the card
   // (the rental-store check; a refusal has told the user).
   bool kontrola(const QString& kav, int nove, int stare);
-  // Stores the line being inserted or edited together with zmena pieces
-  // more reserved on the card, in one transaction. A refusal or failure
-  // shows "Nepotvrzen zápis do karty" (with the store's reason) and leaves
-  // the line and the card as stored.
-  bool zapisRadku(const QString& kav, int zmena);
+  // Stores the line being inserted or edited together with the card's
+  // reserved pieces, in one transaction. A refusal or failure shows
+  // "Nepotvrzen zápis do karty" (with the reason) and leaves the line and
+  // the card as stored.
+  bool zapisRadku();
 };

@@ -88,6 +88,55 @@ bool TDataPujc::ZapisPohybuBlokPujc(const QString& kav, double kusy, QString* ch
   return zapsano;
 }
 
+bool TDataPujc::ZapisRadkuBlokace(db::Table& radky, QString* chyba) {
+  db::Database& db = radky.database();
+  QString duvod;
+  try {
+    if (radky.state() == db::Dataset::State::Browse)
+      throw db::Error(QString::fromUtf8("Položka rezervace není rozepsána"));
+    const bool nova = radky.state() == db::Dataset::State::Insert;
+    const QString dok = radky[QStringLiteral("BLO_DOK")].asString();
+    const QString kav = radky[QStringLiteral("BLO_KAV")].asString();
+    const double kusy = text::roundHalfAway(radky[QStringLiteral("BLO_KUS")].asFloat(), 0);
+    radky[QStringLiteral("BLO_KUS")] = kusy;
+    db::Table hla(db, QStringLiteral("PBL"));
+    db::Table ulozene(db, QStringLiteral("PBP"));
+    otevrena(hla, QStringLiteral("DO1"));
+    otevrena(ulozene, QStringLiteral("DO1"));
+    db::Transaction tx(db);
+    if (!tx.ok()) throw db::Error(db.lastError());
+    if (hla.findKey({dok}) && !hla[QStringLiteral("HLA_PRN")].asBoolean())
+      throw db::Error(QString::fromUtf8("Rezervace ") + dok + QString::fromUtf8(" je stornována"));
+    double drive = 0;
+    if (!nova) {
+      if (!ulozene.findKey({dok, radky[QStringLiteral("BLO_RAD")].value()}))
+        throw db::Error(QString::fromUtf8("Položka rezervace ") + dok +
+                        QString::fromUtf8(" nenalezena"));
+      drive = ulozene[QStringLiteral("BLO_KUS")].asFloat();
+    }
+    // The free pieces are counted at this moment: another station may have
+    // taken them since a window showed them.
+    if (!ZapisPohybuBlokPujc(kav, kusy - drive, &duvod)) throw db::Error(duvod);
+    if (!radky.post()) throw db::Error(radky.lastError());
+    if (!tx.commit()) throw db::Error(db.lastError());
+    if (chyba) chyba->clear();
+    return true;
+  } catch (const db::Error& e) {
+    duvod = e.message();
+  } catch (const std::exception& e) {
+    duvod = QString::fromLocal8Bit(e.what());
+  }
+  // Rolled back: the line and the card as they are stored.
+  try {
+    if (radky.state() != db::Dataset::State::Browse) radky.cancel();
+    else znovuNacti(radky);
+  } catch (const std::exception&) {
+  }
+  znovuNacti(data_.ffSortiment);
+  if (chyba) *chyba = duvod;
+  return false;
+}
+
 bool TDataPujc::StornoBlokace(db::Table& hlavicky, const QString& cislo,
                               QStringList& neuvolnene, QString& chyba) {
   neuvolnene.clear();

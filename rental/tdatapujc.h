@@ -115,6 +115,16 @@ class TDataPujc : public QObject {
   // missing or the store failed (the reason in chyba); no message. The
   // shared item card table is not moved; standing on the card it is re-read.
   bool ZapisPohybuBlokPujc(const QString& kav, double kusy, QString* chyba = nullptr);
+  // Stores the reservation line being inserted or edited on radky (a cursor
+  // over the lines) together with its change of the card's reserved pieces,
+  // in one transaction: both or neither. The change is the line's new pieces
+  // (BLO_KUS, whole) less those stored for it at that moment, so a line
+  // another station corrected meanwhile keeps SOR_PBL equal to the lines.
+  // A line of a reservation that is no longer active is refused with a
+  // reason. False when refused for want of free pieces (chyba empty) or
+  // otherwise (the reason in chyba); the line's edit is then abandoned, and
+  // radky and the shared card table show what is stored.
+  bool ZapisRadkuBlokace(db::Table& radky, QString* chyba = nullptr);
   // Cancels the reservation cislo: every line's pieces are released (the
   // line stays with 0 pieces) and the header becomes inactive (HLA_PRN
   // false), in one transaction. A line whose card is missing keeps its
