@@ -91,9 +91,15 @@ bool TDokladPujcBlokace::kontrola(const QString& kav, int nove, int stare) {
 
 bool TDokladPujcBlokace::zapisRadku() {
   QString chyba;
-  if (DataPujc->ZapisRadkuBlokace(radky(), &chyba)) return true;
-  ui::Messages::show(ChybaZapisu(QString::fromUtf8("Nepotvrzen zápis do karty"), chyba));
-  return false;
+  if (!DataPujc->ZapisRadkuBlokace(radky(), &chyba)) {
+    ui::Messages::show(ChybaZapisu(QString::fromUtf8("Nepotvrzen zápis do karty"), chyba));
+    return false;
+  }
+  // Who reserved and the expiry typed meanwhile are stored with the line.
+  db::Table& h = druh().hlavicka();
+  if (!h.post()) throw db::Error(h.lastError());
+  h.edit();
+  return true;
 }
 
 void TDokladPujcBlokace::novaPolozka() {
@@ -127,9 +133,7 @@ void TDokladPujcBlokace::novaPolozka() {
     blo.cancel();
     return;
   }
-  if (!zapisRadku()) return;
-  if (!h.post()) throw db::Error(h.lastError());
-  h.edit();
+  zapisRadku();
 }
 
 void TDokladPujcBlokace::opravaPolozky() {
@@ -160,9 +164,7 @@ void TDokladPujcBlokace::opravaPolozky() {
     blo.cancel();
     return;
   }
-  if (!zapisRadku()) return;
-  if (!h.post()) throw db::Error(h.lastError());
-  h.edit();
+  zapisRadku();
 }
 
 void TDokladPujcBlokace::Button1Click() {

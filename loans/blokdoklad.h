@@ -36,8 +36,8 @@ class TDokladPujcBlokace : public TDokladPujcZaklad {
   // (the rental-store check; a refusal has told the user).
   bool kontrola(const QString& kav, int nove, int stare);
   // Stores the line being inserted or edited together with the card's
-  // reserved pieces, in one transaction. A refusal or failure shows
-  // "Nepotvrzen zápis do karty" (with the reason) and leaves the line and
-  // the card as stored.
+  // reserved pieces, in one transaction, then the header. A refusal or
+  // failure shows "Nepotvrzen zápis do karty" (with the reason) and leaves
+  // the line and the card as stored.
   bool zapisRadku();
 };
