@@ -13,4 +13,11 @@ void InstallLoanStateHooks() {
   TPrehledOdbPob::HistorieZapujcek = [](const QString& ext, const QString& pos) {
     if (DataPujc) DataPujc->GetHist(ext, pos);
   };
+  // The stock overview's breakdowns of its current card.
+  TDataPujc::RozpisBlokace = [](QWidget* opener, const QString& kav) {
+    ::RozpisStavuBlo(opener, kav);
+  };
+  TDataPujc::RozpisZapujceni = [](QWidget* opener, const QString& kav) {
+    ::RozpisStavuZap(opener, kav);
+  };
 }

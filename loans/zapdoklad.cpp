@@ -50,26 +50,23 @@ struct TabulkyPolozky {
 
 }  // namespace
 
-TDokladZap::TDokladZap(const TDruhDokladuZap& druh, bool novy, QWidget* prehled)
+TDokladPujcZaklad::TDokladPujcZaklad(const TDruhDokladuZap& druh, bool novy, QWidget* prehled)
     : ui::Form(prehled), druh_(druh), prehled_(prehled) {
   NovyDoklad = novy;
   DokladUlozen = !novy;
   setWindowTitle(QString::fromUtf8(druh.titulekDokladu));
   db::Table& h = druh.hlavicka();
-  mem::MemTable& obs = Data->DokladObsah;
 
-  auto kod = [&h](const char* name, const char* field) {
-    auto* e = new TDBEditLumeta;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDataField(&h, QString::fromLatin1(field));
-    return e;
-  };
-  DBEditLumeta1 = kod("DBEditLumeta1", "HLA_ODB");
+  DBEditLumeta1 = new TDBEditLumeta;
+  DBEditLumeta1->setObjectName(QStringLiteral("DBEditLumeta1"));
+  DBEditLumeta1->setDataField(&h, QStringLiteral("HLA_ODB"));
   DBEditLumeta1->setButtonVisible(true);
   DBEditLumeta1->setOnValid(
       [this](TDBEditLumeta*, QString& text, bool& valid) { odberatelValid(text, valid); });
   connect(DBEditLumeta1, &TDBEditLumeta::clickButton, this, [this] { OdberateleShow(); });
-  DBEditLumeta4 = kod("DBEditLumeta4", "HLA_ODP");
+  DBEditLumeta4 = new TDBEditLumeta;
+  DBEditLumeta4->setObjectName(QStringLiteral("DBEditLumeta4"));
+  DBEditLumeta4->setDataField(&h, QStringLiteral("HLA_ODP"));
   DBEditLumeta4->setButtonVisible(true);
   DBEditLumeta4->setOnValid(
       [this](TDBEditLumeta*, QString& text, bool& valid) { pobockaValid(text, valid); });
@@ -78,20 +75,6 @@ TDokladZap::TDokladZap(const TDruhDokladuZap& druh, bool novy, QWidget* prehled)
   LabelUlice = new QLabel;
   LabelMesto = new QLabel;
   LabelPsc = new QLabel;
-  DBEditLumeta5 = kod("DBEditLumeta5", "HLA_SPZ");
-  DBEditLumeta2 = kod("DBEditLumeta2", "HLA_DRV");
-  DBEditLumeta3 = kod("DBEditLumeta3", "HLA_DO2");
-  HolbekDBDateEdit1 = new THolbekDBDateEdit;
-  HolbekDBDateEdit1->setObjectName(QStringLiteral("HolbekDBDateEdit1"));
-  HolbekDBDateEdit1->setDataField(&h, QStringLiteral("HLA_DVS"));
-
-  DBGrid1 = new ui::Grid;
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->setDataset(obs, {"DOK_KAV", {QStringLiteral("DOK_NAZ"), 239}, "DOK_KUS",
-                            {QStringLiteral("DOK_PC1"), 68, QString::fromUtf8("Nájem/den")},
-                            "DOK_CIS"});
-  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
-  Navigator->setDataset(&obs);
   LabelCislo = new QLabel;
   LabelCislo->setObjectName(QStringLiteral("LabelCislo"));
   ui::FieldLink::bind(LabelCislo, h, QStringLiteral("HLA_DO1"));
@@ -106,6 +89,23 @@ TDokladZap::TDokladZap(const TDruhDokladuZap& druh, bool novy, QWidget* prehled)
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
 
+  addKey(Qt::Key_F2, [this] { Button1Click(); });
+  addKey(Qt::Key_F4, [this] { Button2Click(); });
+  addKey(Qt::Key_F8, [this] { Button3Click(); });
+  addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button3Click(); });
+  addKey(Qt::Key_F9, [this] { Poznamky(); });
+  addKey(Qt::Key_Escape, [this] { Button4Click(); });
+}
+
+void TDokladPujcZaklad::sestav(QWidget* panel, db::Dataset& radky,
+                               const std::vector<ui::GridColumn>& sloupce,
+                               const QList<QWidget*>& poradi) {
+  DBGrid1 = new ui::Grid;
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  if (radky.active()) DBGrid1->setDataset(radky, sloupce);
+  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
+  if (radky.active()) Navigator->setDataset(&radky);
+
   auto* hlava = new QGroupBox;
   auto* g1 = new QGridLayout(hlava);
   g1->addWidget(new QLabel(QString::fromUtf8("Číslo odběratele")), 0, 0);
@@ -115,6 +115,61 @@ TDokladZap::TDokladZap(const TDruhDokladuZap& druh, bool novy, QWidget* prehled)
   g1->addWidget(LabelUlice, 2, 0, 1, 3);
   g1->addWidget(LabelMesto, 3, 0, 1, 2);
   g1->addWidget(LabelPsc, 3, 2);
+  auto* horni = new QHBoxLayout;
+  horni->addWidget(hlava, 3);
+  horni->addWidget(panel, 2);
+  auto* nav = new QHBoxLayout;
+  nav->addWidget(Navigator);
+  nav->addStretch();
+  auto* pata = new QHBoxLayout;
+  pata->addWidget(new QLabel(QString::fromUtf8(druh_.popisCisla)));
+  pata->addWidget(LabelCislo);
+  pata->addStretch();
+  for (QPushButton* b : {Button1, Button2, Button3, Button4}) pata->addWidget(b);
+  auto* lay = new QVBoxLayout(this);
+  lay->addLayout(horni);
+  lay->addLayout(nav);
+  lay->addWidget(DBGrid1);
+  lay->addLayout(pata);
+  QWidget* predchozi = DBEditLumeta1;
+  QList<QWidget*> tab = QList<QWidget*>{DBEditLumeta4} + poradi;
+  tab << DBGrid1 << Button4;
+  for (QWidget* w : tab) {
+    setTabOrder(predchozi, w);
+    predchozi = w;
+  }
+  setFixedSize(sizeHint().expandedTo(QSize(760, 480)));
+  DBEditLumeta1->setFocus();
+}
+
+TDokladPujcZaklad::~TDokladPujcZaklad() {
+  delete DBGrid1;
+  DBGrid1 = nullptr;
+  delete Navigator;
+  Navigator = nullptr;
+}
+
+QWidget* TDokladPujcZaklad::prehled() const {
+  if (QWidget* p = TZapPrehled::OtevrenyPrehled(druh_.typ)) return p;
+  return prehled_ ? prehled_ : const_cast<TDokladPujcZaklad*>(this);
+}
+
+TDokladZap::TDokladZap(const TDruhDokladuZap& druh, bool novy, QWidget* prehled)
+    : TDokladPujcZaklad(druh, novy, prehled) {
+  db::Table& h = druh.hlavicka();
+  auto edit = [&h](const char* name, const char* field) {
+    auto* e = new TDBEditLumeta;
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDataField(&h, QString::fromLatin1(field));
+    return e;
+  };
+  DBEditLumeta5 = edit("DBEditLumeta5", "HLA_SPZ");
+  DBEditLumeta2 = edit("DBEditLumeta2", "HLA_DRV");
+  DBEditLumeta3 = edit("DBEditLumeta3", "HLA_DO2");
+  HolbekDBDateEdit1 = new THolbekDBDateEdit;
+  HolbekDBDateEdit1->setObjectName(QStringLiteral("HolbekDBDateEdit1"));
+  HolbekDBDateEdit1->setDataField(&h, QStringLiteral("HLA_DVS"));
+
   auto* druhy = new QGroupBox;
   auto* g2 = new QGridLayout(druhy);
   g2->addWidget(new QLabel(QStringLiteral("SPZ vozidla")), 0, 0);
@@ -125,62 +180,20 @@ TDokladZap::TDokladZap(const TDruhDokladuZap& druh, bool novy, QWidget* prehled)
   g2->addWidget(DBEditLumeta3, 2, 1);
   g2->addWidget(new QLabel(QString::fromUtf8(druh.popisDatumu)), 3, 0);
   g2->addWidget(HolbekDBDateEdit1, 3, 1);
-  auto* horni = new QHBoxLayout;
-  horni->addWidget(hlava, 3);
-  horni->addWidget(druhy, 2);
-  auto* nav = new QHBoxLayout;
-  nav->addWidget(Navigator);
-  nav->addStretch();
-  auto* pata = new QHBoxLayout;
-  pata->addWidget(new QLabel(QString::fromUtf8(druh.popisCisla)));
-  pata->addWidget(LabelCislo);
-  pata->addStretch();
-  for (QPushButton* b : {Button1, Button2, Button3, Button4}) pata->addWidget(b);
-  auto* lay = new QVBoxLayout(this);
-  lay->addLayout(horni);
-  lay->addLayout(nav);
-  lay->addWidget(DBGrid1);
-  lay->addLayout(pata);
-  setTabOrder(DBEditLumeta1, DBEditLumeta4);
-  setTabOrder(DBEditLumeta4, DBEditLumeta5);
-  setTabOrder(DBEditLumeta5, DBEditLumeta2);
-  setTabOrder(DBEditLumeta2, DBEditLumeta3);
-  setTabOrder(DBEditLumeta3, HolbekDBDateEdit1);
-  setTabOrder(HolbekDBDateEdit1, DBGrid1);
-  setTabOrder(DBGrid1, Button4);
-
-  addKey(Qt::Key_F2, [this] { Button1Click(); });
-  addKey(Qt::Key_F4, [this] { Button2Click(); });
-  addKey(Qt::Key_F8, [this] { Button3Click(); });
-  addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button3Click(); });
-  addKey(Qt::Key_F9, [this] { Poznamky(); });
-  addKey(Qt::Key_Escape, [this] { Button4Click(); });
-  setFixedSize(sizeHint().expandedTo(QSize(760, 480)));
-  DBEditLumeta1->setFocus();
-}
-
-TDokladZap::~TDokladZap() {
-  delete DBGrid1;
-  DBGrid1 = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
-}
-
-QWidget* TDokladZap::prehled() const {
-  QWidget* p = druh_.typ == 1 ? static_cast<QWidget*>(TZapujckyPrehled::Otevreny)
-                              : static_cast<QWidget*>(TZapVratkyPrehled::Otevreny);
-  if (p) return p;
-  return prehled_ ? prehled_ : const_cast<TDokladZap*>(this);
+  sestav(druhy, Data->DokladObsah,
+         {"DOK_KAV", {QStringLiteral("DOK_NAZ"), 239}, "DOK_KUS",
+          {QStringLiteral("DOK_PC1"), 68, QString::fromUtf8("Nájem/den")}, "DOK_CIS"},
+         {DBEditLumeta5, DBEditLumeta2, DBEditLumeta3, HolbekDBDateEdit1});
 }
 
 // ------------------------------------------------------ customer and site
 
-void TDokladZap::vymazPopisy() {
+void TDokladPujcZaklad::vymazPopisy() {
   LabelNazev->clear();
   LabelUlice->clear();
 }
 
-void TDokladZap::ukazOdberatele() {
+void TDokladPujcZaklad::ukazOdberatele() {
   db::Table& odb = Data->ffOdberatele;
   LabelNazev->setText(odb["EXT_NAC"].asString());
   LabelUlice->setText(odb["EXT_ULI"].asString());
@@ -188,7 +201,7 @@ void TDokladZap::ukazOdberatele() {
   LabelPsc->setText(odb["EXT_PSC"].asString());
 }
 
-void TDokladZap::ukazPobocku() {
+void TDokladPujcZaklad::ukazPobocku() {
   db::Table& pob = Data->ffOdbPob;
   LabelNazev->setText(pob["POS_FIR"].asString());
   LabelUlice->setText(pob["POS_ULI"].asString());
@@ -196,7 +209,7 @@ void TDokladZap::ukazPobocku() {
   LabelPsc->setText(pob["POS_PSC"].asString());
 }
 
-QString TDokladZap::OdberateleValid(const QString& kod) {
+QString TDokladPujcZaklad::OdberateleValid(const QString& kod) {
   db::Table& h = druh_.hlavicka();
   db::Table& odb = Data->ffOdberatele;
   db::TableState puvodni(odb);
@@ -227,7 +240,7 @@ QString TDokladZap::OdberateleValid(const QString& kod) {
   return odb["EXT_KOD"].asString();
 }
 
-void TDokladZap::odberatelValid(QString& text, bool& valid) {
+void TDokladPujcZaklad::odberatelValid(QString& text, bool& valid) {
   if (QApplication::focusWidget() == Button4) return;  // leaving the window
   if (!ui::guarded([&] {
         text = OdberateleValid(text);
@@ -240,7 +253,7 @@ void TDokladZap::odberatelValid(QString& text, bool& valid) {
     valid = false;
 }
 
-void TDokladZap::OdberateleShow() {
+void TDokladPujcZaklad::OdberateleShow() {
   DBEditLumeta1->setFocus();
   ui::guarded([&] {
     db::Table& h = druh_.hlavicka();
@@ -261,7 +274,7 @@ void TDokladZap::OdberateleShow() {
   });
 }
 
-bool TDokladZap::vyberPobocku() {
+bool TDokladPujcZaklad::vyberPobocku() {
   db::Table& h = druh_.hlavicka();
   db::Table& pob = Data->ffOdbPob;
   const QString ext = h["HLA_ODB"].asString();
@@ -275,7 +288,7 @@ bool TDokladZap::vyberPobocku() {
   return ui::Modal::run(vyber) == ui::mrOk && !pob.isEmpty() && !pob.eof();
 }
 
-QString TDokladZap::OdbPobValid(const QString& kod) {
+QString TDokladPujcZaklad::OdbPobValid(const QString& kod) {
   db::Table& h = druh_.hlavicka();
   db::Table& pob = Data->ffOdbPob;
   // Restores the range, index and row (closes it when it was closed).
@@ -295,7 +308,7 @@ QString TDokladZap::OdbPobValid(const QString& kod) {
   return pob["POS_KOD"].asString();
 }
 
-void TDokladZap::pobockaValid(QString& text, bool& valid) {
+void TDokladPujcZaklad::pobockaValid(QString& text, bool& valid) {
   if (QApplication::focusWidget() == Button4) return;
   if (!ui::guarded([&] {
         text = OdbPobValid(text);
@@ -304,7 +317,7 @@ void TDokladZap::pobockaValid(QString& text, bool& valid) {
     valid = false;
 }
 
-void TDokladZap::OdbPobShow() {
+void TDokladPujcZaklad::OdbPobShow() {
   DBEditLumeta4->setFocus();
   ui::guarded([&] {
     db::Table& h = druh_.hlavicka();
@@ -319,12 +332,12 @@ void TDokladZap::OdbPobShow() {
   });
 }
 
-void TDokladZap::PripravOpravu() {
+void TDokladPujcZaklad::PripravOpravu() {
   NovyDoklad = false;
   DokladUlozen = true;
   DBEditLumeta1->setEnabled(false);
   DBEditLumeta4->setEnabled(false);
-  HolbekDBDateEdit1->setEnabled(false);
+  zamkniPriOprave();
   DBGrid1->setFocus();
   db::Table& h = druh_.hlavicka();
   const QString ext = h["HLA_ODB"].asString();
@@ -335,16 +348,16 @@ void TDokladZap::PripravOpravu() {
 
 // ------------------------------------------------------- close and print
 
-int TDokladZap::VysledekZavreni() const {
+int TDokladPujcZaklad::VysledekZavreni() const {
   db::Table& h = druh_.hlavicka();
   if (h["HLA_ODB"].asString().trimmed().isEmpty() || h["HLA_ODP"].asString().trimmed().isEmpty())
     return ui::mrCancel;
   return DokladUlozen ? ui::mrOk : ui::mrCancel;
 }
 
-void TDokladZap::Button4Click() { setModalResult(VysledekZavreni()); }
+void TDokladPujcZaklad::Button4Click() { setModalResult(VysledekZavreni()); }
 
-void TDokladZap::Button3Click() {
+void TDokladPujcZaklad::Button3Click() {
   int vysledek = ui::mrCancel;
   ui::guarded([&] {
     vysledek = VysledekZavreni();
@@ -354,25 +367,26 @@ void TDokladZap::Button3Click() {
       return;
     // The content as the window shows it; it is not rebuilt.
     if (DataSestavy) DataSestavy->TiskDokladu(druh_.sestava, this);
+    poTisku();
   });
   setModalResult(vysledek);
 }
 
-void TDokladZap::Poznamky() {
+void TDokladPujcZaklad::Poznamky() {
   if (NovyDoklad) return;
   ui::guarded([&] { Data->GetPoznamky(druh_.hlavicka()["HLA_DO1"].asString()); });
 }
 
 // ---------------------------------------------------------------- items
 
-bool TDokladZap::hlavickaVyplnena() const {
+bool TDokladPujcZaklad::hlavickaVyplnena() const {
   db::Table& h = druh_.hlavicka();
   for (const char* f : {"HLA_ODB", "HLA_ODP", "HLA_CEN"})
     if (h[f].asString().trimmed().isEmpty()) return false;
   return true;
 }
 
-void TDokladZap::prideleniCisla() {
+void TDokladPujcZaklad::prideleniCisla() {
   db::Table& h = druh_.hlavicka();
   db::Database& db = h.database();
   const QString citac = QString::fromLatin1(druh_.citac);
@@ -428,11 +442,11 @@ void TDokladZap::prideleniCisla() {
 }
 
 bool TDokladZap::vraceniCisla() {
-  db::Table& h = druh_.hlavicka();
+  db::Table& h = druh().hlavicka();
   db::Database& db = h.database();
   if (cislo_ <= 0 || db.inTransaction()) return false;
   const QString cislo = text::fillLeft(cislo_, 10);
-  const QString citac = QString::fromLatin1(druh_.citac);
+  const QString citac = QString::fromLatin1(druh().citac);
   try {
     db::Transaction tx(db);
     if (!tx.ok()) return false;
@@ -440,7 +454,7 @@ bool TDokladZap::vraceniCisla() {
     db::Table zap(db, QStringLiteral("ZAP"));
     if (!zap.open()) return false;
     zap.setIndex(QStringLiteral("DOK"));
-    const QString kody = TDataPujc::KodyDokladuZap(druh_.typ);
+    const QString kody = TDataPujc::KodyDokladuZap(druh().typ);
     if (zap.findKey({cislo}))
       for (; !zap.eof() && zap["ZAP_DOK"].asString() == cislo; zap.next())
         if (pohyby::KodVSeznamu(zap["ZAP_OPE"].asString(), kody)) return false;
@@ -482,7 +496,7 @@ void TDokladZap::soucetPolozky() {
 
 bool TDokladZap::zapisPolozky(const QString& kav, const QString& kod, double kusy,
                               bool* zeSkladu) {
-  db::Table& h = druh_.hlavicka();
+  db::Table& h = druh().hlavicka();
   db::Database& db = h.database();
   mem::MemTable& obs = Data->DokladObsah;
   // What the header holds now (vehicle, driver, date typed since the last
@@ -532,7 +546,7 @@ bool TDokladZap::zapisPolozky(const QString& kav, const QString& kod, double kus
 }
 
 void TDokladZap::novaPolozka() {
-  db::Table& h = druh_.hlavicka();
+  db::Table& h = druh().hlavicka();
   mem::MemTable& obs = Data->DokladObsah;
   TabulkyPolozky tabulky;
   if (!tabulky.otevreno) return;
@@ -541,7 +555,7 @@ void TDokladZap::novaPolozka() {
     return;
   }
   if (h["HLA_DVS"].isNull()) {
-    ui::Messages::show(QString::fromUtf8(druh_.chybiDatum));
+    ui::Messages::show(QString::fromUtf8(druh().chybiDatum));
     HolbekDBDateEdit1->setFocus();
     return;
   }
@@ -584,7 +598,7 @@ void TDokladZap::novaPolozka() {
 }
 
 void TDokladZap::opravaPolozky() {
-  db::Table& h = druh_.hlavicka();
+  db::Table& h = druh().hlavicka();
   mem::MemTable& obs = Data->DokladObsah;
   TabulkyPolozky tabulky;
   if (!tabulky.otevreno) return;
@@ -595,7 +609,7 @@ void TDokladZap::opravaPolozky() {
     return;
   }
   if (h["HLA_DVS"].isNull()) {
-    ui::Messages::show(QString::fromUtf8(druh_.chybiDatum));
+    ui::Messages::show(QString::fromUtf8(druh().chybiDatum));
     return;
   }
   const int stare = int(obs["DOK_KUS"].asFloat());
@@ -625,21 +639,26 @@ void TDokladZap::opravaPolozky() {
   if (!obs.post()) throw db::Error(obs.lastError());
 }
 
+void TDokladPujcZaklad::poPolozce() {
+  db::Table& h = druh().hlavicka();
+  if (DokladUlozen && h.state() == db::Dataset::State::Browse) ui::guarded([&] { h.edit(); });
+}
+
+void TDokladZap::zamkniPriOprave() { HolbekDBDateEdit1->setEnabled(false); }
+
 void TDokladZap::Button1Click() {
   ui::guarded([this] { novaPolozka(); });
   // After an error the item being typed is dropped; what was posted stays.
   mem::MemTable& obs = Data->DokladObsah;
   if (upravuje(obs)) obs.cancel();
-  db::Table& h = druh_.hlavicka();
-  if (DokladUlozen && h.state() == db::Dataset::State::Browse) ui::guarded([&] { h.edit(); });
+  poPolozce();
 }
 
 void TDokladZap::Button2Click() {
   ui::guarded([this] { opravaPolozky(); });
   mem::MemTable& obs = Data->DokladObsah;
   if (upravuje(obs)) obs.cancel();
-  db::Table& h = druh_.hlavicka();
-  if (DokladUlozen && h.state() == db::Dataset::State::Browse) ui::guarded([&] { h.edit(); });
+  poPolozce();
 }
 
 // ---------------------------------------------------------------- kinds

@@ -1,6 +1,7 @@
 #include "rental/tdatapujc.h"
 
 #include "core/vyberskladu.h"
+#include "core/dennizpracovani.h"
 #include "rental/pujctables.h"
 
 TDataPujc* DataPujc = nullptr;
@@ -23,6 +24,8 @@ TDataPujc::TDataPujc(TData& data, QObject* parent)
     TDATAPUJC_TABLES(TDATAPUJC_CLOSE)
 #undef TDATAPUJC_CLOSE
   });
+  // The daily expiry's cancellation, unless another one is installed.
+  if (DataPujc == this && !TDenniZpracovani::maStornoBlokace()) InstallStornoBlokace();
 }
 
 TDataPujc::~TDataPujc() {

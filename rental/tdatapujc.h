@@ -4,9 +4,13 @@
 // lives for the whole run and is reached through DataPujc.
 
 #include <QObject>
+#include <QStringList>
+#include <functional>
 
 #include "core/tdata.h"
 #include "platform/db/table.h"
+
+class QWidget;
 
 #define TDATAPUJC_TABLES(X)       \
   X(ffPrijemkyPujc, "PPU")        \
@@ -119,6 +123,63 @@ class TDataPujc : public QObject {
   ZapisRadku ZapisRadkuDokladu(db::Table& h, const QString& kav, const QString& ind,
                                const QString& ope, double cena, double dan, double kusy,
                                double pca, double nca, QString* chyba = nullptr);
+
+  // ---- reservations
+  // A reservation holds pieces of cards for a customer site: its lines
+  // (ffPujcBlokPol, BLO_KUS whole pieces) and the cards' reserved quantity
+  // SOR_PBL, which always equals the sum of the lines of the card. No
+  // journal row is written.
+  //
+  // Adds kusy (signed, rounded to whole pieces) to SOR_PBL of the card in
+  // one transaction, joining the caller's, so that the reservation line the
+  // caller stores with it commits or rolls back together with the card. A
+  // reservation (kusy > 0) is refused when the free quantity SOR_MAJ -
+  // SOR_PUJ - SOR_PBL, read inside the transaction, would fall below zero:
+  // two stations can never take the same free pieces. A release (kusy <= 0)
+  // is never refused. False when refused (chyba empty), when the card is
+  // missing or the store failed (the reason in chyba); no message. The
+  // shared item card table is not moved; standing on the card it is re-read.
+  bool ZapisPohybuBlokPujc(const QString& kav, double kusy, QString* chyba = nullptr);
+  // Stores the reservation line being inserted or edited on radky (a cursor
+  // over the lines) together with its change of the card's reserved pieces,
+  // in one transaction: both or neither. The change is the line's new pieces
+  // (BLO_KUS, whole) less those stored for it at that moment, so a line
+  // another station corrected meanwhile keeps SOR_PBL equal to the lines.
+  // A line of a reservation that is no longer active is refused with a
+  // reason. False when refused for want of free pieces (chyba empty) or
+  // otherwise (the reason in chyba); the line's edit is then abandoned, and
+  // radky and the shared card table show what is stored.
+  bool ZapisRadkuBlokace(db::Table& radky, QString* chyba = nullptr);
+  // Cancels the reservation cislo: every line's pieces are released (the
+  // line stays with 0 pieces) and the header becomes inactive (HLA_PRN
+  // false), in one transaction. A line whose card is missing keeps its
+  // pieces; the reservation then stays active and the message names the
+  // cards. A store failure changes nothing and is reported with its reason.
+  // Cancelling again changes nothing. True when the reservation is inactive
+  // afterwards. The shared header, line and card tables are not moved; the
+  // rows they stand on are re-read.
+  bool DoStornoBlokace(const QString& cislo);
+  // The cancellation itself on a cursor over the headers standing on the
+  // reservation, without messages (the daily expiry runs it inside its own
+  // transaction): false on a store failure with the reason in chyba; the
+  // cards of lines that could not be released in neuvolnene.
+  bool StornoBlokace(db::Table& hlavicky, const QString& cislo, QStringList& neuvolnene,
+                     QString& chyba);
+  // The message about lines of the reservation that kept their pieces.
+  static QString HlaseniNeuvolneno(const QString& cislo, const QStringList& karty);
+  // Gives the daily reservation expiry of the main window its cancellation
+  // (StornoBlokace of the run's instance); done when the instance is created
+  // and the expiry has none yet.
+  static void InstallStornoBlokace();
+
+  // Windows of the loan module that the stock overview opens for its
+  // current card: the reservation lines holding pieces of the card (F9) and
+  // the sites holding pieces of it (F12). The loan module installs them;
+  // until then they are empty.
+  using OknoKarty = std::function<void(QWidget* opener, const QString& kav)>;
+  static OknoKarty RozpisBlokace;
+  static OknoKarty RozpisZapujceni;
+  // (end of reservations)
 };
 
 extern TDataPujc* DataPujc;

@@ -355,7 +355,7 @@ TEST_F(MainWindowTest, ActivationPutsTheWindowBackAndRunsTheDailyWork) {
     ASSERT_TRUE(t.post());
   });
   QStringList cancelled;
-  TDenniZpracovani::setStornoBlokace([&](db::Table& h, const QString& cislo) {
+  TDenniZpracovani::setStornoBlokace([&](db::Table& h, const QString& cislo, QStringList&) {
     cancelled << cislo;
     h.edit();
     h["HLA_PRN"] = false;

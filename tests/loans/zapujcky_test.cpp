@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include "loans/blokprehled.h"
 #include "loans/loans_commands.h"
 #include "loans/zapdopl.h"
 #include "reports/vybertiskudokladu.h"
@@ -26,7 +27,8 @@ TEST_F(Loans, CommandsOpenTheOverviewsBesideTheMainWindow) {
     const char* okno;
     const char* titulek;
   } cases[] = {{"Zapujcky", "TZapujckyPrehled", "Přehled dokladů o zápůjčce"},
-               {"ZapVratky", "TZapVratkyPrehled", "Přehled dokladů  o vrácení zápůjček"}};
+               {"ZapVratky", "TZapVratkyPrehled", "Přehled dokladů  o vrácení zápůjček"},
+               {"Blokace", "TPujcBlokPrehled", "Přehled rezervací v půjčovně"}};
   QWidget hlavni;
   hlavni.move(120, 80);
   hlavni.show();
@@ -39,7 +41,8 @@ TEST_F(Loans, CommandsOpenTheOverviewsBesideTheMainWindow) {
     expectWindow(QString::fromLatin1(c.okno), [&](QDialog& d) {
       titulek = d.windowTitle();
       posun = d.frameGeometry().topLeft() - hlavni.frameGeometry().topLeft();
-      odkaz = TZapujckyPrehled::Otevreny == &d || TZapVratkyPrehled::Otevreny == &d;
+      odkaz = TZapujckyPrehled::Otevreny == &d || TZapVratkyPrehled::Otevreny == &d ||
+              TPujcBlokPrehled::Otevreny == &d;
       press(Qt::Key_Escape);
     });
     prikazy[QString::fromLatin1(c.id)](&hlavni);
@@ -49,6 +52,7 @@ TEST_F(Loans, CommandsOpenTheOverviewsBesideTheMainWindow) {
   }
   EXPECT_EQ(TZapujckyPrehled::Otevreny, nullptr);
   EXPECT_EQ(TZapVratkyPrehled::Otevreny, nullptr);
+  EXPECT_EQ(TPujcBlokPrehled::Otevreny, nullptr);
 }
 
 TEST_F(Loans, NewLoanTakesTheSiteAndOneNumberAndPostsEveryItem) {
