@@ -42,32 +42,58 @@ TKarta THledaniCen::Karta(const QString& kav) {
   return k;
 }
 
-bool THledaniCen::hledej(std::unique_ptr<db::Table>& t, const char* key, int field,
-                         const QString& a, const QString& b, const QString& c, const QString& d,
-                         double* procento) {
+namespace {
+QString klic(const QString& pos, const QString& kod, const QString& cenik) {
+  return pos + QChar(0x1f) + kod + QChar(0x1f) + cenik;
+}
+}  // namespace
+
+void THledaniCen::nacti(std::unique_ptr<db::Table>& t, const char* key, const char* prefix,
+                        const QString& ext, QHash<QString, double>& out) {
   db::Table& s = cursor(t, key, "KOD");
-  if (!s.findKey({a, b, c, d})) return false;
-  *procento = s.value(field).toDouble();
-  return true;
+  const QString p = QString::fromLatin1(prefix);
+  const int odp = s.fieldIndex(p + QStringLiteral("_ODP")),
+            kod = s.fieldIndex(p + (p == QLatin1String("SLK") ? QStringLiteral("_KAV")
+                                                              : QStringLiteral("_SKU"))),
+            cen = s.fieldIndex(p + QStringLiteral("_CEN")),
+            sle = s.fieldIndex(p + QStringLiteral("_SLE"));
+  s.setRange({ext}, {ext});
+  for (; !s.eof(); s.next()) {
+    const QString k = klic(s.value(odp).toString(), s.value(kod).toString(), s.value(cen).toString());
+    if (!out.contains(k)) out.insert(k, s.value(sle).toDouble());  // the first in index order
+  }
+  s.cancelRange();
+}
+
+const THledaniCen::TSlevy& THledaniCen::slevy(const QString& ext) {
+  auto it = slevy_.find(ext);
+  if (it != slevy_.end()) return *it;
+  TSlevy s;
+  nacti(slk_, "SLK", "SLK", ext, s.karty);
+  nacti(sls_, "SLS", "SLS", ext, s.skupiny);
+  return *slevy_.insert(ext, std::move(s));
 }
 
 TNalez THledaniCen::Sleva(const QString& ext, const QString& pos, const QString& kav,
                           const QString& skupina, const QString& cenik) {
-  if (sleK_ < 0) sleK_ = cursor(slk_, "SLK", "KOD").fieldIndex(QStringLiteral("SLK_SLE"));
-  if (sleS_ < 0) sleS_ = cursor(sls_, "SLS", "KOD").fieldIndex(QStringLiteral("SLS_SLE"));
+  const TSlevy& s = slevy(ext);
   const QString cele = CeleOdberatel();
-  TNalez n;
-  if (hledej(slk_, "SLK", sleK_, ext, pos, kav, cenik, &n.procento))
-    n.uroven = TUroven::KartaPobocky;
-  else if (hledej(sls_, "SLS", sleS_, ext, pos, skupina, cenik, &n.procento))
-    n.uroven = TUroven::SkupinaPobocky;
-  else if (hledej(slk_, "SLK", sleK_, ext, cele, kav, cenik, &n.procento))
-    n.uroven = TUroven::KartaOdberatele;
-  else if (hledej(sls_, "SLS", sleS_, ext, cele, skupina, cenik, &n.procento))
-    n.uroven = TUroven::SkupinaOdberatele;
-  else
-    n.procento = 0;
-  return n;
+  struct Krok {
+    const QHash<QString, double>& radky;
+    QString klic;
+    TUroven uroven;
+  };
+  const Krok kroky[] = {
+      {s.karty, klic(pos, kav, cenik), TUroven::KartaPobocky},
+      {s.skupiny, klic(pos, skupina, cenik), TUroven::SkupinaPobocky},
+      {s.karty, klic(cele, kav, cenik), TUroven::KartaOdberatele},
+      {s.skupiny, klic(cele, skupina, cenik), TUroven::SkupinaOdberatele},
+  };
+  for (const Krok& k : kroky) {
+    const auto it = k.radky.constFind(k.klic);
+    if (it != k.radky.constEnd()) return {k.uroven, *it};
+  }
+  return {};
 }
 
 TCena THledaniCen::Cena(const TKarta& karta, const QString& ext, const QString& pos,

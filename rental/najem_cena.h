@@ -5,6 +5,7 @@
 // model (catalogs/sleva.h) builds on it. The routines read on cursors of
 // their own, so the shared tables stay where their windows left them.
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -57,8 +58,12 @@ struct TCena {
   double cena = 0;        // price per piece and day
 };
 
-// Cursors of the price lookups, kept for one computation so that a walk
-// over many cards and sites does not open the tables again for each. Reads
+// The price lookups of one computation: the cards are read on a cursor kept
+// open, and the discount rows of a customer (all its sites and the
+// customer-wide rows, usually a handful) are read once, at its first
+// lookup, so that a walk over many cards and sites does not search the
+// discount tables again for each. The rows found are those an exact search
+// on the index "KOD" finds: on equal keys the first in index order. Reads
 // throw db::Error when the store fails.
 class THledaniCen {
  public:
@@ -80,13 +85,18 @@ class THledaniCen {
              std::optional<double> slevaOdberatele = std::nullopt);
 
  private:
+  // The discount rows of one customer by site, card or group, and letter.
+  struct TSlevy {
+    QHash<QString, double> karty, skupiny;
+  };
   db::Table& cursor(std::unique_ptr<db::Table>& t, const char* key, const char* index);
-  bool hledej(std::unique_ptr<db::Table>& t, const char* key, int field, const QString& a,
-              const QString& b, const QString& c, const QString& d, double* procento);
+  const TSlevy& slevy(const QString& ext);
+  void nacti(std::unique_ptr<db::Table>& t, const char* key, const char* prefix,
+             const QString& ext, QHash<QString, double>& out);
 
   TData& d_;
   std::unique_ptr<db::Table> sor_, slk_, sls_;
-  int sleK_ = -1, sleS_ = -1;
+  QHash<QString, TSlevy> slevy_;  // by customer
 };
 
 // The routines below open their cursors for one lookup and never throw (a

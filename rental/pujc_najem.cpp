@@ -129,28 +129,54 @@ double TDataPujc::FakturaKarta(const QString& karta, const QString& cenik, const
   }
 }
 
+namespace {
+najem::TNajemPobocky zadani(const QString& odberatel, const QString& pobocka, const QDate& od,
+                            const QDate& do_, const QString& cenik, bool manipNaklady) {
+  najem::TNajemPobocky v;
+  v.odberatel = odberatel;
+  v.pobocka = pobocka;
+  v.cenik = cenik;
+  v.od = od;
+  v.do_ = do_;
+  v.manipulace = manipNaklady;
+  return v;
+}
+}  // namespace
+
 bool TDataPujc::NajemPobocky(const QString& odberatel, const QString& pobocka, const QDate& od,
                              const QDate& do_, const QString& cenik, bool manipNaklady,
                              najem::TNajemPobocky& vysledek,
                              std::vector<najem::TNesoulad>* nesoulady) {
-  vysledek = najem::TNajemPobocky{};
-  vysledek.odberatel = odberatel;
-  vysledek.pobocka = pobocka;
-  vysledek.cenik = cenik;
-  vysledek.od = od;
-  vysledek.do_ = do_;
-  vysledek.manipulace = manipNaklady;
+  vysledek = zadani(odberatel, pobocka, od, do_, cenik, manipNaklady);
   if (!od.isValid() || !do_.isValid()) return false;
   if (!GetHist(odberatel, pobocka)) return false;
-
   mem::MemTable& his = data_.HistoriePujcky;
-  std::vector<najem::TNesoulad> vlastni;
-  std::vector<najem::TNesoulad>& nes = nesoulady ? *nesoulady : vlastni;
   try {
     his.setIndex(QStringLiteral("HIS"));
     his.first();
-    ulozHistorii(his);  // once for the whole computation
+  } catch (const std::exception& e) {
+    his.close();
+    ui::Messages::error(duvod(e));
+    return false;
+  }
+  ulozHistorii(his);  // once for the whole computation
+  const bool ok = NajemUctu(odberatel, pobocka, od, do_, cenik, manipNaklady, vysledek, nesoulady);
+  his.close();
+  return ok;
+}
+
+bool TDataPujc::NajemUctu(const QString& odberatel, const QString& pobocka, const QDate& od,
+                          const QDate& do_, const QString& cenik, bool manipNaklady,
+                          najem::TNajemPobocky& vysledek,
+                          std::vector<najem::TNesoulad>* nesoulady) {
+  vysledek = zadani(odberatel, pobocka, od, do_, cenik, manipNaklady);
+  mem::MemTable& his = data_.HistoriePujcky;
+  if (!od.isValid() || !do_.isValid() || !his.active()) return false;
+  std::vector<najem::TNesoulad> vlastni;
+  std::vector<najem::TNesoulad>& nes = nesoulady ? *nesoulady : vlastni;
+  try {
     // The rows of each card, in the order of the index.
+    his.setIndex(QStringLiteral("HIS"));
     const Sloupce s(his);
     QHash<QString, std::vector<najem::TPohyb>> poKartach;
     for (his.first(); !his.eof(); his.next())
@@ -183,13 +209,11 @@ bool TDataPujc::NajemPobocky(const QString& odberatel, const QString& pobocka, c
       }
     }
   } catch (const std::exception& e) {
-    his.close();
     vysledek.karty.clear();
     vysledek.celkem = 0;
     ui::Messages::error(duvod(e));
     return false;
   }
-  his.close();
   if (!nesoulady) najem::HlasNesoulady(vlastni);
   return true;
 }
@@ -293,8 +317,15 @@ bool TDataPujc::NajemKarty(const QString& karta, const QDate& od, const QDate& d
     const int cep = ext.fieldIndex(QStringLiteral("EXT_CEP")),
               sle = ext.fieldIndex(QStringLiteral("EXT_SLE")),
               fir = exp.fieldIndex(QStringLiteral("POS_FIR"));
+    QString naOdberateli;  // the customer ext stands on: the sites of one customer follow each other
+    bool odberatelNalezen = false;
     for (Skupina& g : skupiny) {
-      if (!k.nalezena || !ext.findKey({g.odberatel}) || !exp.findKey({g.odberatel, g.pobocka}))
+      if (!k.nalezena) break;
+      if (g.odberatel != naOdberateli || !ext.active()) {
+        odberatelNalezen = ext.findKey({g.odberatel});
+        naOdberateli = odberatelNalezen ? g.odberatel : QString();
+      }
+      if (!odberatelNalezen || !exp.findKey({g.odberatel, g.pobocka}))
         continue;  // the site contributes nothing
       najem::TVypis v;
       v.odberatel = g.odberatel;

@@ -140,6 +140,13 @@ class TDataPujc : public QObject {
                     const QDate& do_, const QString& cenik, bool manipNaklady,
                     najem::TNajemPobocky& vysledek,
                     std::vector<najem::TNesoulad>* nesoulady = nullptr);
+  // The same from the history HistoriePujcky already holds (GetHist of the
+  // site), without rebuilding or saving it; the history stays open on the
+  // index "HIS". False when the history is not open or a table cannot be read.
+  bool NajemUctu(const QString& odberatel, const QString& pobocka, const QDate& od,
+                 const QDate& do_, const QString& cenik, bool manipNaklady,
+                 najem::TNajemPobocky& vysledek,
+                 std::vector<najem::TNesoulad>* nesoulady = nullptr);
   // The rental invoice in the current row of ffFakNajem / ffFakNajemInt,
   // which must be in insert or edit state: reads HLA_MAN (handling costs),
   // HLA_DAT (the VAT rate: the previous standard rate up to 30.04.2004, the

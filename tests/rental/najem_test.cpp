@@ -240,6 +240,12 @@ TEST_F(NajemTest, DailyPriceTakesTheFirstDiscountRowFound) {
                                   rent, handling, true),
                 c.price, 1e-9);
   }
+  // Two rows of one key: the first one stored applies.
+  clearDiscounts();
+  discountRow("SLK", "001", "000100", "C", 10);
+  discountRow("SLK", "001", "000100", "C", 30);
+  double r = 0, m = 0;
+  EXPECT_NEAR(pujc.FakturaKarta(karta, "C", d(1, 3), d(1, 3), ext, pos, r, m, true), 27, 1e-9);
   // With the price 0 only the handling costs remain.
   history({{d(5, 3), "001", "P1", 3}});
   double rent = -1, handling = -1;
