@@ -65,7 +65,8 @@ class Site {
   // One document of up to n cards among first..last on the day; rows posted.
   int document(const QDate& day, int n, int first, int last, bool loan) {
     static int number = 0;
-    const QString dok = QStringLiteral("%1%2").arg(loan ? 'L' : 'V').arg(++number, 9, 10, QLatin1Char('0'));
+    const QString dok =
+        QStringLiteral("%1%2").arg(loan ? 'L' : 'V').arg(++number, 9, 10, QLatin1Char('0'));
     append(loan ? puj_ : vra_, {{"HLA_DO1", dok}, {"HLA_ODB", ext_}, {"HLA_ODP", pos_},
                                 {"HLA_DAT", day}, {"HLA_DVS", day}, {"HLA_CEN", "A"},
                                 {"HLA_MAN", true}});
@@ -131,8 +132,8 @@ RentStore::RentStore() : home(qgetenv("HOME")), config(qgetenv("XDG_CONFIG_HOME"
         append(exp, {{"POS_HLA", customer(c)}, {"POS_KOD", site(p)},
                      {"POS_FIR", QStringLiteral("Stavba %1/%2").arg(c).arg(p)}});
       // Discounts of a few cards and groups, for the site and the customer.
-      append(slk, {{"SLK_ODB", customer(c)}, {"SLK_ODP", site(1)}, {"SLK_KAV", card(1 + c % kCards)},
-                   {"SLK_CEN", "A"}, {"SLK_SLE", 10.0}});
+      append(slk, {{"SLK_ODB", customer(c)}, {"SLK_ODP", site(1)},
+                   {"SLK_KAV", card(1 + c % kCards)}, {"SLK_CEN", "A"}, {"SLK_SLE", 10.0}});
       append(sls, {{"SLS_ODB", customer(c)}, {"SLS_ODP", QStringLiteral("000")},
                    {"SLS_SKU", QStringLiteral("S0%1").arg(1 + c % 5)}, {"SLS_CEN", "A"},
                    {"SLS_SLE", 5.0}});
@@ -295,8 +296,9 @@ void registerRentCases(Env& e, std::vector<CaseInfo>& cases) {
     return std::string(b);
   };
   defineCase(e, cases, charge, {{"ours", siteCharge}, {"raw", siteRaw}}, benchmark::kMillisecond);
-  CaseInfo site{"rent_site", "rental invoice of the site (FakturaNajem: history, its two files, charge)",
-                "", 1, CaseInfo::Target::Note};
+  CaseInfo site{"rent_site",
+                "rental invoice of the site (FakturaNajem: history, its two files, charge)", "", 1,
+                CaseInfo::Target::Note};
   site.note = "no set target";
   site.diagnostics = {{"history", "the loan history (GetHist, with its file) alone"},
                       {"file", "one history text file alone"}};

@@ -21,11 +21,11 @@ namespace najem {
 
 // One row of the loan history (TData::HistoriePujcky) of the card.
 struct TPohyb {
-  QDate datum;        // HIS_DAT
-  QString doklad;     // HIS_DOK
-  QString ope;        // HIS_OPE: "001" loan, "002" return, "003" sale
-  double kusy = 0;    // HIS_KUS, signed
-  double hmotnost = 0;  // HIS_HMO, weight per unit
+  QDate datum;                // HIS_DAT
+  QString doklad;             // HIS_DOK
+  QString ope;                // HIS_OPE: "001" loan, "002" return, "003" sale
+  double kusy = 0;            // HIS_KUS, signed
+  double hmotnost = 0;        // HIS_HMO, weight per unit
   double cenaManipulace = 0;  // HIS_CMN, handling price of the card's group
   bool manipulace = false;    // HIS_MAN, the document charges handling costs
 };
@@ -34,22 +34,22 @@ struct TPohyb {
 // including do_.
 struct TInterval {
   QDate od, do_;
-  double dni = 0;      // do_ - od
-  double cena = 0;     // price per piece and day
-  double kusy = 0;     // pieces on the site
-  double castka = 0;   // dni * kusy * cena
+  double dni = 0;     // do_ - od
+  double cena = 0;    // price per piece and day
+  double kusy = 0;    // pieces on the site
+  double castka = 0;  // dni * kusy * cena
 };
 
 // A line of the statement: an event (the balance before the period on the
 // first line, a movement on the others) and the interval that follows it,
 // up to the next movement or the end of the period.
 struct TRadek {
-  bool pocatek = false;  // the opening line
-  QDate datum;           // the period start on the opening line
-  QString doklad, ope;   // the movement's document and kind (empty on the opening line)
-  double pohyb = 0;      // the movement's pieces
-  double stav = 0;       // the balance after the event
-  double manipulace = 0; // handling cost of the movement (0 when none is charged)
+  bool pocatek = false;   // the opening line
+  QDate datum;            // the period start on the opening line
+  QString doklad, ope;    // the movement's document and kind (empty on the opening line)
+  double pohyb = 0;       // the movement's pieces
+  double stav = 0;        // the balance after the event
+  double manipulace = 0;  // handling cost of the movement (0 when none is charged)
   TInterval interval;
 };
 
@@ -59,16 +59,16 @@ QString TextDruhu(const QString& ope);
 // The rent of one card at one site.
 struct TVypis {
   QString odberatel, pobocka;
-  QString firma;          // the site's POS_FIR, when read
-  QString cenik;          // the price-list letter
-  sleva::TKarta karta;    // number, name, weight, group
+  QString firma;        // the site's POS_FIR, when read
+  QString cenik;        // the price-list letter
+  sleva::TKarta karta;  // number, name, weight, group
   sleva::TCena cena;
-  QDate od, do_;          // the period
-  double pocatecniStav = 0;  // balance before the period
-  double konecnyStav = 0;    // balance at its end
-  std::vector<TRadek> radky; // empty when the card has no history or is missing
-  double najem = 0;       // sum of the interval amounts
-  double manipulace = 0;  // sum of the handling costs
+  QDate od, do_;              // the period
+  double pocatecniStav = 0;   // balance before the period
+  double konecnyStav = 0;     // balance at its end
+  std::vector<TRadek> radky;  // empty when the card has no history or is missing
+  double najem = 0;           // sum of the interval amounts
+  double manipulace = 0;      // sum of the handling costs
   // The balance went below 0 within the period (more pieces returned than
   // the site held): the first such day and the lowest balance.
   bool zapornyStav = false;

@@ -53,13 +53,14 @@ void THledaniCen::nacti(std::unique_ptr<db::Table>& t, const char* key, const ch
   db::Table& s = cursor(t, key, "KOD");
   const QString p = QString::fromLatin1(prefix);
   const int odp = s.fieldIndex(p + QStringLiteral("_ODP")),
-            kod = s.fieldIndex(p + (p == QLatin1String("SLK") ? QStringLiteral("_KAV")
-                                                              : QStringLiteral("_SKU"))),
+            kod = s.fieldIndex(
+                p + (p == QLatin1String("SLK") ? QStringLiteral("_KAV") : QStringLiteral("_SKU"))),
             cen = s.fieldIndex(p + QStringLiteral("_CEN")),
             sle = s.fieldIndex(p + QStringLiteral("_SLE"));
   s.setRange({ext}, {ext});
   for (; !s.eof(); s.next()) {
-    const QString k = klic(s.value(odp).toString(), s.value(kod).toString(), s.value(cen).toString());
+    const QString k =
+        klic(s.value(odp).toString(), s.value(kod).toString(), s.value(cen).toString());
     if (!out.contains(k)) out.insert(k, s.value(sle).toDouble());  // the first in index order
   }
   s.cancelRange();
@@ -130,14 +131,12 @@ auto bezVyjimky(Fn fn, decltype(fn()) vychozi) -> decltype(fn()) {
 
 TNalez NajdiSlevuSkupiny(TData& d, const QString& ext, const QString& pos, const QString& kav,
                          const QString& skupina, const QString& cenik) {
-  return bezVyjimky([&] { return THledaniCen(d).Sleva(ext, pos, kav, skupina, cenik); },
-                    TNalez{});
+  return bezVyjimky([&] { return THledaniCen(d).Sleva(ext, pos, kav, skupina, cenik); }, TNalez{});
 }
 
 TNalez NajdiSlevu(TData& d, const QString& ext, const QString& pos, const QString& kav,
                   const QString& cenik) {
-  const QString skupina =
-      bezVyjimky([&] { return THledaniCen(d).Karta(kav).skupina; }, QString());
+  const QString skupina = bezVyjimky([&] { return THledaniCen(d).Karta(kav).skupina; }, QString());
   return NajdiSlevuSkupiny(d, ext, pos, kav, skupina, cenik);
 }
 

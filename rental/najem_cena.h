@@ -51,11 +51,11 @@ struct TKarta {
 
 // The daily price of a card at a site and how it came about.
 struct TCena {
-  double zaklad = 0;      // list price of the letter
-  double procento = 0;    // the discount applied: the row's, or the customer's
-  TNalez nalez;           // the discount row found, if any
+  double zaklad = 0;             // list price of the letter
+  double procento = 0;           // the discount applied: the row's, or the customer's
+  TNalez nalez;                  // the discount row found, if any
   bool slevaOdberatele = false;  // the customer's own discount applied
-  double cena = 0;        // price per piece and day
+  double cena = 0;               // price per piece and day
 };
 
 // The price lookups of one computation: the cards are read on a cursor kept
@@ -91,8 +91,8 @@ class THledaniCen {
   };
   db::Table& cursor(std::unique_ptr<db::Table>& t, const char* key, const char* index);
   const TSlevy& slevy(const QString& ext);
-  void nacti(std::unique_ptr<db::Table>& t, const char* key, const char* prefix,
-             const QString& ext, QHash<QString, double>& out);
+  void nacti(std::unique_ptr<db::Table>& t, const char* key, const char* prefix, const QString& ext,
+             QHash<QString, double>& out);
 
   TData& d_;
   std::unique_ptr<db::Table> sor_, slk_, sls_;

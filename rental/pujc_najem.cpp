@@ -72,9 +72,8 @@ db::Table& otevri(db::Table& t, const char* index) {
 
 // The statement of one card at one site from its history rows.
 void vypisKarty(sleva::THledaniCen& ceny, const QString& karta, const QString& cenik,
-                const QDate& od, const QDate& do_, const QString& odberatel,
-                const QString& pobocka, bool manipulace, const std::vector<najem::TPohyb>& radky,
-                najem::TVypis& v) {
+                const QDate& od, const QDate& do_, const QString& odberatel, const QString& pobocka,
+                bool manipulace, const std::vector<najem::TPohyb>& radky, najem::TVypis& v) {
   v.odberatel = odberatel;
   v.pobocka = pobocka;
   v.cenik = cenik;
@@ -94,10 +93,10 @@ struct Soucty {
 }  // namespace
 
 double TDataPujc::FakturaKarta(const QString& karta, const QString& cenik, const QDate& od,
-                               const QDate& do_, const QString& odberatel,
-                               const QString& pobocka, double& najem, double& manipulace,
-                               bool manipNaklady, std::vector<najem::TNesoulad>* nesoulady) {
-  najem = manipulace = 0;
+                               const QDate& do_, const QString& odberatel, const QString& pobocka,
+                               double& najemCast, double& manipulaceCast, bool manipNaklady,
+                               std::vector<najem::TNesoulad>* nesoulady) {
+  najemCast = manipulaceCast = 0;
   mem::MemTable& his = data_.HistoriePujcky;
   if (!his.active() || !od.isValid() || !do_.isValid()) return 0;
   try {
@@ -112,8 +111,8 @@ double TDataPujc::FakturaKarta(const QString& karta, const QString& cenik, const
     sleva::THledaniCen ceny(data_);
     najem::TVypis v;
     vypisKarty(ceny, karta, cenik, od, do_, odberatel, pobocka, manipNaklady, radky, v);
-    najem = v.najem;
-    manipulace = v.manipulace;
+    najemCast = v.najem;
+    manipulaceCast = v.manipulace;
     if (nesoulady) {
       najem::Zaznamenej(v, *nesoulady);
     } else {
@@ -123,7 +122,7 @@ double TDataPujc::FakturaKarta(const QString& karta, const QString& cenik, const
     }
     return v.poplatek();
   } catch (const std::exception& e) {
-    najem = manipulace = 0;
+    najemCast = manipulaceCast = 0;
     ui::Messages::error(duvod(e));
     return 0;
   }
@@ -223,9 +222,8 @@ bool TDataPujc::FakturaNajem(const QString& odberatel, const QString& pobocka, c
   return fakturaNajmu(ffFakNajem, false, odberatel, pobocka, od, do_, sleva, cenik);
 }
 
-bool TDataPujc::FakturaNajemInt(const QString& odberatel, const QString& pobocka,
-                                const QDate& od, const QDate& do_, double sleva,
-                                const QString& cenik) {
+bool TDataPujc::FakturaNajemInt(const QString& odberatel, const QString& pobocka, const QDate& od,
+                                const QDate& do_, double sleva, const QString& cenik) {
   return fakturaNajmu(ffFakNajemInt, true, odberatel, pobocka, od, do_, sleva, cenik);
 }
 
@@ -249,8 +247,8 @@ bool TDataPujc::fakturaNajmu(db::Table& hlavicka, bool interni, const QString& o
     Soucty s;
     s.pca = v.celkem;
     s.z22 = s.pca - s.pca / 100.0 * sleva;
-    const int sazba = vystaveno <= QDate(2004, 4, 30) ? data_.SazbaDphZakladniStara
-                                                      : data_.SazbaDphZakladni;
+    const int sazba =
+        vystaveno <= QDate(2004, 4, 30) ? data_.SazbaDphZakladniStara : data_.SazbaDphZakladni;
     s.d22 = text::roundHalfEven(s.z22 / 100.0 * sazba, 1);
     if (interni) {
       // The internal total is the base in whole units; its rounding
@@ -279,8 +277,7 @@ bool TDataPujc::fakturaNajmu(db::Table& hlavicka, bool interni, const QString& o
 }
 
 bool TDataPujc::NajemKarty(const QString& karta, const QDate& od, const QDate& do_,
-                           najem::TNajemKarty& vysledek,
-                           std::vector<najem::TNesoulad>* nesoulady) {
+                           najem::TNajemKarty& vysledek, std::vector<najem::TNesoulad>* nesoulady) {
   vysledek = najem::TNajemKarty{};
   vysledek.karta = karta;
   vysledek.od = od;
@@ -317,7 +314,8 @@ bool TDataPujc::NajemKarty(const QString& karta, const QDate& od, const QDate& d
     const int cep = ext.fieldIndex(QStringLiteral("EXT_CEP")),
               sle = ext.fieldIndex(QStringLiteral("EXT_SLE")),
               fir = exp.fieldIndex(QStringLiteral("POS_FIR"));
-    QString naOdberateli;  // the customer ext stands on: the sites of one customer follow each other
+    QString
+        naOdberateli;  // the customer ext stands on: the sites of one customer follow each other
     bool odberatelNalezen = false;
     for (Skupina& g : skupiny) {
       if (!k.nalezena) break;

@@ -123,12 +123,12 @@ class TDataPujc : public QObject {
   // holds: rent per piece and day at the letter's price less the first
   // discount row found, plus handling costs when manipNaklady is set. Saves
   // the history as "HistoriePujcky.txt" in the documents folder first and
-  // leaves it on the index "HIS". najem and manipulace receive the rent and
-  // handling parts (0 at entry, not clamped); the charge is never below 0. A
+  // leaves it on the index "HIS". najemCast and manipulaceCast receive the
+  // rent and handling parts (0 at entry, not clamped); the charge is never below 0. A
   // missing card or a card without history gives 0.
   double FakturaKarta(const QString& karta, const QString& cenik, const QDate& od,
                       const QDate& do_, const QString& odberatel, const QString& pobocka,
-                      double& najem, double& manipulace, bool manipNaklady,
+                      double& najemCast, double& manipulaceCast, bool manipNaklady,
                       std::vector<najem::TNesoulad>* nesoulady = nullptr);
   // The rent of every rental account of a site: rebuilds its history,
   // saves "HistoriePujcky.txt" once and walks each account (whatever its

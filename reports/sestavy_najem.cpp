@@ -25,9 +25,8 @@ double TDataSestavy::FakturaKarta(const QString& karta, const QString& cenik, co
                             ManipNaklady);
 }
 
-bool TDataSestavy::FakturaNajem(const QString& odberatel, const QString& pobocka,
-                                const QDate& od, const QDate& do_, double sleva,
-                                const QString& cenik) {
+bool TDataSestavy::FakturaNajem(const QString& odberatel, const QString& pobocka, const QDate& od,
+                                const QDate& do_, double sleva, const QString& cenik) {
   ManipNaklady = manipulaceHlavicky(pujc_.ffFakNajem);
   return pujc_.FakturaNajem(odberatel, pobocka, od, do_, sleva, cenik);
 }

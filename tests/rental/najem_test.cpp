@@ -138,7 +138,7 @@ TEST_F(NajemTest, WalkOverTheHistory) {
     ui::Messages::clearRecorded();
     double rent = -1, handling = -1;
     const double charge =
-        pujc.FakturaKarta(karta, QStringLiteral("A"), c.od, c.do_, ext, pos, rent, handling, c.manip);
+        pujc.FakturaKarta(karta, "A", c.od, c.do_, ext, pos, rent, handling, c.manip);
     EXPECT_NEAR(rent, c.rent, 1e-9);
     EXPECT_NEAR(handling, c.handling, 1e-9);
     EXPECT_NEAR(charge, c.charge, 1e-9);
