@@ -124,8 +124,9 @@ class TDataPujc : public QObject {
   // discount row found, plus handling costs when manipNaklady is set. Saves
   // the history as "HistoriePujcky.txt" in the documents folder first and
   // leaves it on the index "HIS". najemCast and manipulaceCast receive the
-  // rent and handling parts (0 at entry, not clamped); the charge is never below 0. A
-  // missing card or a card without history gives 0.
+  // rent and handling parts (0 at entry, not clamped); the charge is never
+  // below 0. A missing card or a card without history gives 0. Only the
+  // history's rows of this customer site are taken.
   double FakturaKarta(const QString& karta, const QString& cenik, const QDate& od,
                       const QDate& do_, const QString& odberatel, const QString& pobocka,
                       double& najemCast, double& manipulaceCast, bool manipNaklady,
@@ -157,7 +158,8 @@ class TDataPujc : public QObject {
   // base rounded to whole units, and its rounding difference is that of its
   // own total. Nothing is posted. True when the base is above 0; false also
   // when the computation failed, and then the header keeps its values. The
-  // cards' statements stay in PosledniNajem.
+  // cards' statements (every line a printed statement shows) stay in
+  // PosledniNajem until the next invoice computation.
   bool FakturaNajem(const QString& odberatel, const QString& pobocka, const QDate& od,
                     const QDate& do_, double sleva, const QString& cenik);
   bool FakturaNajemInt(const QString& odberatel, const QString& pobocka, const QDate& od,
