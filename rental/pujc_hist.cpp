@@ -4,6 +4,7 @@
 // text file in the documents folder.
 
 #include <QDir>
+#include <QHash>
 #include <exception>
 
 #include "core/pohyby.h"
@@ -140,6 +141,13 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
     return false;
 
   mem::MemTable& his = data_.HistoriePujcky;
+  // What the history takes of a card is read once per card.
+  QHash<QString, Karta> karty;
+  auto karta = [&](const QString& kav) -> const Karta& {
+    auto it = karty.find(kav);
+    if (it == karty.end()) it = karty.insert(kav, readCard(sor, ssk, kav));
+    return *it;
+  };
   try {
     startHistory(his);
     struct Druh {
@@ -174,7 +182,7 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
             continue;
           p.kav = zap["ZAP_KAV"].asString();
           p.kus = zap["ZAP_KUS"].asFloat();
-          addMovement(his, p, readCard(sor, ssk, p.kav));
+          addMovement(his, p, karta(p.kav));
         }
       }
     }

@@ -9,6 +9,7 @@
 
 #include "core/tdata.h"
 #include "platform/db/table.h"
+#include "rental/najem.h"
 
 class QWidget;
 
@@ -180,6 +181,97 @@ class TDataPujc : public QObject {
   static OknoKarty RozpisBlokace;
   static OknoKarty RozpisZapujceni;
   // (end of reservations)
+
+  // ---- rental stock at a date
+  // The property stock of a variant at the end of a date: its opening stock
+  // SKL_POP and the rental-store journal rows up to that date; 0 for a
+  // missing variant.
+  double GetStavKartaPujcVarKDatu(const QString& karta, const QString& varianta,
+                                  const QDate& datum);
+  // The same summed over the card's variants (0 for a missing card). For
+  // today's date a card whose SOR_MAJ differs from the sum gets the sum, in
+  // a transaction of its own; a failed write is reported and changes nothing.
+  double GetStavKartaPujcKDatu(const QString& karta, const QDate& datum);
+  // The card's quantity on loan at the end of a date over all customers: its
+  // loan-journal rows entered (ZAP_DAT) up to that date.
+  double GetPujcenoKartaKDatu(const QString& karta, const QDate& datum);
+  // (end of rental stock at a date)
+
+  // ---- rental charge
+  // The rent of a customer site is computed from its loan history (GetHist)
+  // by one walk (rental/najem.h). Every routine reads on cursors of its own
+  // and never moves the shared tables. A site or card whose balance goes
+  // below 0 in the period is computed as it stands and listed in one
+  // message after the run; a caller that passes nesoulady collects them
+  // instead and shows them itself (najem::HlasNesoulady).
+  //
+  // The charge of one card at the customer site whose history HistoriePujcky
+  // holds: rent per piece and day at the letter's price less the first
+  // discount row found, plus handling costs when manipNaklady is set. Saves
+  // the history as "HistoriePujcky.txt" in the documents folder first and
+  // leaves it on the index "HIS". najemCast and manipulaceCast receive the
+  // rent and handling parts (0 at entry, not clamped); the charge is never
+  // below 0. A missing card or a card without history gives 0. Only the
+  // history's rows of this customer site are taken.
+  double FakturaKarta(const QString& karta, const QString& cenik, const QDate& od,
+                      const QDate& do_, const QString& odberatel, const QString& pobocka,
+                      double& najemCast, double& manipulaceCast, bool manipNaklady,
+                      std::vector<najem::TNesoulad>* nesoulady = nullptr);
+  // The rent of every rental account of a site: rebuilds its history,
+  // saves "HistoriePujcky.txt" once and walks each account (whatever its
+  // card number). A missing customer or site gives no cards. The history
+  // table is closed at the end. False when the history cannot be built or a
+  // table cannot be read (the store's reason shown), or the period has no
+  // valid dates.
+  bool NajemPobocky(const QString& odberatel, const QString& pobocka, const QDate& od,
+                    const QDate& do_, const QString& cenik, bool manipNaklady,
+                    najem::TNajemPobocky& vysledek,
+                    std::vector<najem::TNesoulad>* nesoulady = nullptr);
+  // The same from the history HistoriePujcky already holds (GetHist of the
+  // site), without rebuilding or saving it; the history stays open on the
+  // index "HIS". False when the history is not open or a table cannot be read.
+  bool NajemUctu(const QString& odberatel, const QString& pobocka, const QDate& od,
+                 const QDate& do_, const QString& cenik, bool manipNaklady,
+                 najem::TNajemPobocky& vysledek,
+                 std::vector<najem::TNesoulad>* nesoulady = nullptr);
+  // The rental invoice in the current row of ffFakNajem / ffFakNajemInt,
+  // which must be in insert or edit state: reads HLA_MAN (handling costs),
+  // HLA_DAT (the VAT rate: the previous standard rate up to 30.04.2004, the
+  // current one after) and HLA_FUH (payment form "1" rounds the total to
+  // whole units); writes HLA_PCA (sum of the card charges), HLA_Z22 (less
+  // the discount percent), HLA_D22 (VAT, to tenths), HLA_FHV (rounding
+  // difference) and HLA_CUH (total). The internal invoice's total is the
+  // base rounded to whole units, and its rounding difference is that of its
+  // own total. Nothing is posted. True when the base is above 0; false also
+  // when the computation failed, and then the header keeps its values. The
+  // cards' statements (every line a printed statement shows) stay in
+  // PosledniNajem until the next invoice computation.
+  bool FakturaNajem(const QString& odberatel, const QString& pobocka, const QDate& od,
+                    const QDate& do_, double sleva, const QString& cenik);
+  bool FakturaNajemInt(const QString& odberatel, const QString& pobocka, const QDate& od,
+                       const QDate& do_, double sleva, const QString& cenik);
+  najem::TNajemPobocky PosledniNajem;
+  // The rent one card earned over every customer site: its history over all
+  // sites (GetHistZap), each site at its customer's rental letter EXT_CEP,
+  // the customer's discount EXT_SLE replaced by the first discount row
+  // found; no handling costs, nothing clamped. The history table is closed
+  // at the end. False when the history cannot be built or a table cannot be
+  // read; NajemZaKartu then gives 0.
+  bool NajemKarty(const QString& karta, const QDate& od, const QDate& do_,
+                  najem::TNajemKarty& vysledek,
+                  std::vector<najem::TNesoulad>* nesoulady = nullptr);
+  double NajemZaKartu(const QString& karta, const QDate& od, const QDate& do_,
+                      std::vector<najem::TNesoulad>* nesoulady = nullptr);
+  // Name of the history file of the rental charge.
+  static QString HistorieNajmuSouboru() { return QStringLiteral("HistoriePujcky.txt"); }
+
+ private:
+  bool fakturaNajmu(db::Table& hlavicka, bool interni, const QString& odberatel,
+                    const QString& pobocka, const QDate& od, const QDate& do_, double sleva,
+                    const QString& cenik);
+
+ public:
+  // (end of rental charge)
 };
 
 extern TDataPujc* DataPujc;
