@@ -547,6 +547,7 @@ void registerCases(Env& e, std::vector<CaseInfo>& cases) {
          benchmark::kMillisecond);
 
   registerDataCases(e, cases);
+  registerRentCases(e, cases);
 }
 
 double walPagesPerPosting(Env& e, int variant) {

@@ -57,12 +57,17 @@ struct CaseInfo {
   bool waitsForDisk = false;  // commits: the CPU time is shown as well
   std::string engine;         // Env::engine
   std::function<std::string()> labelSuffix;  // figures known after the run
+  double underMs = 0;  // Target::Ratio: also under this many milliseconds (0: no such target)
+  // Further variants shown in the parentheses of the line: name, text before the figure.
+  std::vector<std::pair<std::string, std::string>> diagnostics;
 };
 
 // Registers every case of env with Google Benchmark and describes them in cases.
 void registerCases(Env& env, std::vector<CaseInfo>& cases);
 // The cases of the central data module's postings and stock at a date.
 void registerDataCases(Env& env, std::vector<CaseInfo>& cases);
+// The rental charge of a site and the rent of one card, on a store of their own.
+void registerRentCases(Env& env, std::vector<CaseInfo>& cases);
 
 // Work of "the program on the store" for the memory figure, run in a child
 // process so that its peak resident size is its own. Prints "peak <kB>" and

@@ -303,6 +303,12 @@ int main(int argc, char** argv) {
           std::snprintf(b, sizeof b, "target <= %gx; raw with the layer's statements %s", c.limit,
                         duration(l->second.best() / c.opsPerIter).c_str());
         ok = ratio <= c.limit;
+        if (c.underMs > 0) {
+          std::string t = b;
+          std::snprintf(b, sizeof b, "%s and < %g ms%s", t.substr(0, t.find(';')).c_str(), c.underMs,
+                        t.find(';') == std::string::npos ? "" : t.substr(t.find(';')).c_str());
+          ok = ok && ours * 1e3 < c.underMs;
+        }
         break;
       case bench::CaseInfo::Target::Milliseconds:
         std::snprintf(b, sizeof b, "target < %g ms", c.limit);
@@ -318,6 +324,9 @@ int main(int argc, char** argv) {
       }
     }
     target = b;
+    for (const auto& [variant, text] : c.diagnostics)
+      if (auto v = res.find(c.id + "/" + variant); v != res.end() && v->second.error.empty())
+        target += "; " + text + " " + duration(v->second.best() / c.opsPerIter);
     std::printf("%s: %s%s vs raw %s%s = %.1fx (%s)%s\n", label.c_str(), duration(ours).c_str(),
                 per.c_str(), duration(base).c_str(), per.c_str(), ratio, target.c_str(),
                 c.target == bench::CaseInfo::Target::Note ? "" : ok ? " ok" : " MISSED");

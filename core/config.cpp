@@ -43,6 +43,25 @@ QString iniMissingMessage(const QString& folder) {
   return QStringLiteral("Konfigurační soubor ") + folder + QStringLiteral("\\Ostrel.ini nenalezen !");
 }
 
+bool JeNazevSlozky(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  for (QChar c : name) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7f || u == u'/' || u == u'\\' || u == u':') return false;
+  }
+  return true;
+}
+
+QString chybnyAliasMessage(const QString& alias) {
+  // A line break is shown, not broken into the message.
+  QString shown = alias;
+  shown.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+  shown.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+  return QStringLiteral("AliasName \"%1\" není název složky v instalaci (oddělovač cesty ani "
+                        "\"..\" nejsou povoleny)")
+      .arg(shown);
+}
+
 bool IniPrepare(Config& cfg, const QString& folder) {
   // The date form "dd.mm.yyyy" is the only one of the run (text::Format).
   cfg.CestaProgramu = folder;

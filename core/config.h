@@ -65,6 +65,12 @@ QString programFolder();
 QString iniFilePath(const QString& programFolder);
 // "Konfigurační soubor " + folder + "\Ostrel.ini nenalezen !"
 QString iniMissingMessage(const QString& programFolder);
+// True when name is one plain folder inside the installation, as AliasName of
+// the embedded store must be: not empty, no path separator, neither "." nor
+// "..", no drive colon and no control character (a line break included).
+bool JeNazevSlozky(const QString& name);
+// The message for an AliasName that is no such folder name.
+QString chybnyAliasMessage(const QString& alias);
 // The section of every key.
 inline QString iniSection() { return QStringLiteral("Ostrel"); }
 

@@ -8,6 +8,7 @@
 #include "platform/db/table.h"
 #include "platform/os/system.h"
 #include "platform/text/clock.h"
+#include "platform/ui/messages.h"
 
 namespace {
 TDenniZpracovani::StornoFn& stornoHook() {
@@ -40,26 +41,30 @@ void TDenniZpracovani::Spustit() {
 TDenniZpracovani::Vysledek TDenniZpracovani::Provest() {
   if (bezi_) return Vysledek::Odlozeno;  // a cancellation's message box pumps events
   bezi_ = true;
-  QStringList zrusene;
+  QStringList zrusene, hlaseni;
   Vysledek v = Vysledek::Selhalo;
   try {
-    v = run(zrusene);
+    v = run(zrusene, hlaseni);
   } catch (...) {
     v = Vysledek::Selhalo;  // the transaction guard has rolled back
-    zrusene.clear();
   }
-  bezi_ = false;
-  if (v != Vysledek::Provedeno) zrusene.clear();  // rolled back: nothing is cancelled
+  if (v != Vysledek::Provedeno) {  // rolled back: nothing is cancelled
+    zrusene.clear();
+    hlaseni.clear();
+  }
   posledni_ = v;
   zrusene_ = zrusene;
   // One beep per cancelled reservation, once they are committed.
-  if (v == Vysledek::Provedeno)
-    for (int i = 0; i < zrusene.size(); ++i) os::beep();
+  for (int i = 0; i < zrusene.size(); ++i) os::beep();
+  // Still running while the messages are shown: a box lets the main window
+  // be activated again.
+  for (const QString& text : hlaseni) ui::Messages::warning(text);
+  bezi_ = false;
   emit dokonceno(v);
   return v;
 }
 
-TDenniZpracovani::Vysledek TDenniZpracovani::run(QStringList& zrusene) {
+TDenniZpracovani::Vysledek TDenniZpracovani::run(QStringList& zrusene, QStringList& hlaseni) {
   db::Database& db = data_.database();
   if (!db.isOpen()) return Vysledek::Odlozeno;
   // Work of the user that is in progress comes first.
@@ -75,6 +80,14 @@ TDenniZpracovani::Vysledek TDenniZpracovani::run(QStringList& zrusene) {
 
   db::Transaction tx(db);
   if (!tx.ok()) return Vysledek::Selhalo;
+  // Another station may have done the day's run since the date was read.
+  cis.refresh();
+  if (cis.eof() && cis.bof()) return Vysledek::Selhalo;
+  const QDate znovu = cis["CIS_EXP"].asDate();
+  if (znovu.isValid() && dnes <= znovu) {
+    tx.commit();  // nothing was written
+    return Vysledek::Dnes;
+  }
   cis.edit();
   cis["CIS_EXP"] = dnes;
   if (!cis.post()) return Vysledek::Selhalo;
@@ -94,8 +107,9 @@ TDenniZpracovani::Vysledek TDenniZpracovani::run(QStringList& zrusene) {
   const StornoFn storno = stornoHook();
   for (const QString& cislo : prosle) {
     if (!hlavicky.findKey({cislo})) return Vysledek::Selhalo;
-    if (!storno(hlavicky, cislo)) return Vysledek::Selhalo;
-    zrusene << cislo;
+    if (!storno(hlavicky, cislo, hlaseni)) return Vysledek::Selhalo;
+    if (!hlavicky.findKey({cislo})) return Vysledek::Selhalo;
+    if (!hlavicky["HLA_PRN"].asBoolean()) zrusene << cislo;
   }
   if (!tx.commit()) {
     zrusene.clear();

@@ -7,9 +7,13 @@
 // All database work stays on the main thread: a start only schedules the
 // run on the event loop, and a run never starts while another one runs, a
 // modal window is open, a transaction is running or the number-series row
-// is being edited (then the next activation tries again). The day's date
-// and the cancellations are written in one transaction, so a run that fails
-// leaves nothing behind and is tried again at the next activation.
+// is being edited (then the next activation tries again), so it never meets
+// a document drawing its number. The day's date and the cancellations are
+// written in one transaction, so a run that fails leaves nothing behind and
+// is tried again at the next activation; the date is read again inside it,
+// so of two stations starting at once only one does the day's work. Each
+// cancelled reservation gives one beep once the run has committed; what a
+// cancellation could not release is shown then, on the main thread.
 
 #include <QDate>
 #include <QObject>
@@ -33,10 +37,12 @@ class TDenniZpracovani : public QObject {
 
   // Cancels one reservation: the run's own cursor over the reservation
   // headers stands on its row (cislo is HLA_DO1). It works inside the run's
-  // transaction; false (or an exception) fails the whole run. The rental
-  // module installs it; without it a run that finds an expired reservation
-  // fails.
-  using StornoFn = std::function<bool(db::Table& hlavicky, const QString& cislo)>;
+  // transaction; false (or an exception) fails the whole run. A reservation
+  // it leaves active (HLA_PRN) counts as not cancelled; hlaseni takes the
+  // messages to show once the run has committed. The rental module installs
+  // it; without it a run that finds an expired reservation fails.
+  using StornoFn =
+      std::function<bool(db::Table& hlavicky, const QString& cislo, QStringList& hlaseni)>;
   static void setStornoBlokace(StornoFn fn);
   static bool maStornoBlokace();
 
@@ -57,7 +63,7 @@ class TDenniZpracovani : public QObject {
   void dokonceno(TDenniZpracovani::Vysledek vysledek);
 
  private:
-  Vysledek run(QStringList& zrusene);
+  Vysledek run(QStringList& zrusene, QStringList& hlaseni);
   TData& data_;
   bool naplanovano_ = false;
   bool bezi_ = false;

@@ -48,7 +48,14 @@ void TFFEngineManager::ffBaseEngineManagerCreate() {
   // The data module opens the alias named by AliasName, so that is the one
   // registered (an alias always named "0001" would leave any other
   // AliasName without data).
-  registerAlias(AliasName, CestaProgramu + AliasName);
+  // The alias folder lies inside the installation: a name that would lead
+  // elsewhere is refused, and then no alias is registered.
+  if (JeNazevSlozky(AliasName)) {
+    registerAlias(AliasName, CestaProgramu + AliasName);
+  } else {
+    ui::Messages::error(chybnyAliasMessage(AliasName));
+    log(QStringLiteral("Error: alias %1 refused: not a folder of the installation").arg(AliasName));
+  }
   StartEngines();
   QCoreApplication::processEvents();
 }

@@ -61,6 +61,13 @@ void TData::CloseTable(db::Table& t) {
   if (t.active()) t.close();
 }
 
+void TData::ZavriTabulky() {
+#define TDATA_CLOSE(name, key) CloseTable(name);
+  TDATA_TABLES(TDATA_CLOSE)
+#undef TDATA_CLOSE
+  postCursors_.reset();  // made again at the next posting
+}
+
 db::ConnectionSpec TData::connectionSpec(TFFEngineManager* engine) const {
   db::ConnectionSpec spec;
   if (SingleExe) {

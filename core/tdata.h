@@ -96,6 +96,14 @@ class TData : public QObject, public Config {
   bool ZapisPohybuZap(const QString& ext, const QString& pos, const QString& firma,
                       const QString& kav, const QString& dok, const QString& ope, double cena,
                       double dan, double kusy, const QDate& datum);
+  // Why the last posting failed, in the store's words (a write refused, the
+  // transaction that cannot start or commit because the store is busy or
+  // damaged, a table that cannot be read); empty after a success and after
+  // a refusal of the routine itself (a card or variant that is not there).
+  QString ChybaPohybu() const { return chybaPohybu_; }
+  // What a window shows for a posting that failed: "Nepotvrzen zápis do
+  // karty", and ChybaPohybu on the next line when there is a reason.
+  QString NepotvrzenZapis() const;
 
   // Stock checks before a posting: zmena is the signed change about to be
   // posted, drzeno what the document line already holds (added back in the
@@ -134,7 +142,8 @@ class TData : public QObject, public Config {
   struct PostCursors;
   std::shared_ptr<PostCursors> postCursors_;
   PostCursors& postCursors();
-  bool rebuildCard(const QString& kav, bool rental);
+  bool rebuildCard(const QString& kav, bool rental, QString* why = nullptr);
+  QString chybaPohybu_;
   enum class StockPosting { Var, VarPuj, Sleva, Provize };
   bool postStock(StockPosting kind, const QString& kav, const QString& ind, const QString& dok,
                  const QString& ope, const QString& opeRozdil, double cena, double cena2,
@@ -285,6 +294,10 @@ class TData : public QObject, public Config {
   // Where the OS logon name comes from; nullptr: the account database.
   QString (*LogonNameSource)() = nullptr;
   // (end of login)
+
+  // Closes every table of the module, the posting routines' own cursors
+  // included (the store choice, before it leaves the current store).
+  void ZavriTabulky();
 
   // Opens a closed table and selects the index when the name is not blank.
   // False without a message when the table cannot be opened.

@@ -402,6 +402,9 @@ bool TData::HlaHod(const QString& doklad, int druh, double& nakupCelkem, double&
 bool TData::HlaHodPujc(const QString& doklad, int druh, double& nakupCelkem, double& celkem,
                        double& zaklad22, double& zaklad05, double& zaklad00, double& dan22,
                        double& dan05, double& zaokrouhleni) {
+  // Cleared as by HlaHod, so that a kind without totals or rows that cannot
+  // be read never hands back the caller's old rounding difference.
+  zaokrouhleni = 0;
   double financni = 0;
   return headerTotals(true, doklad, druh, nakupCelkem, celkem, zaklad22, zaklad05, zaklad00,
                       dan22, dan05, zaokrouhleni, financni);

@@ -246,7 +246,8 @@ bool TData::PrecenKartu(const QString& doklad, const QString& karta, double pc1,
     for (const Varianta& v : varianty) {
       const double zmena = (nove[0] - stare[0]) * v.stav;
       if (!ZapisSleva(karta, v.ind, doklad, pohyby::OpeInventura, zmena, dan))
-        throw Stop{QStringLiteral("zápis do deníku se nezdařil")};
+        throw Stop{ChybaPohybu().trimmed().isEmpty() ? QStringLiteral("zápis do deníku se nezdařil")
+                                                     : ChybaPohybu()};
       prp.append();
       prp["PRP_KAV"] = karta;
       prp["PRP_IND"] = v.ind;

@@ -152,7 +152,19 @@ void TData::refreshShared(db::Table& shared, qint64 rowId) {
 bool TData::RekonstrukceKarty(const QString& kav) { return rebuildCard(kav, false); }
 bool TData::RekonstrukceKartyPuj(const QString& kav) { return rebuildCard(kav, true); }
 
-bool TData::rebuildCard(const QString& kav, bool rental) {
+namespace {
+// The reason of an exception raised by the table layer.
+QString reasonOf(const std::exception& e) {
+  const auto* dbe = dynamic_cast<const db::Error*>(&e);
+  return dbe ? dbe->message() : QString::fromLocal8Bit(e.what());
+}
+}  // namespace
+
+bool TData::rebuildCard(const QString& kav, bool rental, QString* why) {
+  auto failed = [why](const QString& reason) {
+    if (why) *why = reason;
+    return false;
+  };
   try {
     PostCursors& c = postCursors();
     db::Table& sor = ready(c.sor, kKav);
@@ -165,7 +177,7 @@ bool TData::rebuildCard(const QString& kav, bool rental) {
     std::vector<qint64> sklIds;
     {
       db::Transaction tx(db_);
-      if (!tx.ok()) return false;
+      if (!tx.ok()) return failed(db_.lastError());
       if (!sor.findKey({kav})) {
         tx.commit();  // nothing was written
         return false;
@@ -196,7 +208,8 @@ bool TData::rebuildCard(const QString& kav, bool rental) {
           if (!skl.findKey({kav, v.ind})) return false;
           skl.edit();
           skl[figName] = u;
-          if (!skl.post()) return false;  // the guard rolls back every row written
+          // The guard rolls back every row written.
+          if (!skl.post()) return failed(skl.lastError());
           sklIds.push_back(skl.rowId());
         }
         total += rental ? text::roundHalfEven(u, 0) : u;
@@ -205,16 +218,21 @@ bool TData::rebuildCard(const QString& kav, bool rental) {
       if (sor[cardFig].asFloat() != total) {
         sor.edit();
         sor[cardFig] = total;
-        if (!sor.post()) return false;
+        if (!sor.post()) return failed(sor.lastError());
       }
-      if (!tx.commit()) return false;
+      if (!tx.commit()) return failed(db_.lastError());
     }
     refreshShared(ffSortiment, sorId);
     for (qint64 id : sklIds) refreshShared(ffSklad, id);
     return true;
-  } catch (const std::exception&) {
-    return false;
+  } catch (const std::exception& e) {
+    return failed(reasonOf(e));
   }
+}
+
+QString TData::NepotvrzenZapis() const {
+  const QString text = QString::fromUtf8("Nepotvrzen zápis do karty");
+  return chybaPohybu_.trimmed().isEmpty() ? text : text + QLatin1Char('\n') + chybaPohybu_;
 }
 
 // ---- stock postings
@@ -243,6 +261,7 @@ bool TData::ZapisPohybuVarProvize(const QString& kav, const QString& ind, const 
 bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
                       const QString& dok, const QString& ope, const QString& opeRozdil,
                       double cena, double cena2, double dan, double kusy) {
+  chybaPohybu_.clear();
   const bool rental = kind == StockPosting::VarPuj;
   const bool valueOnly = kind == StockPosting::Sleva;
   const QString figName = rental ? QStringLiteral("SKL_STP") : QStringLiteral("SKL_STA");
@@ -251,14 +270,21 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
   bool showRebuilt = false;
   double rebuiltStock = 0;
   qint64 sorId = -1, sklId = -1;
-  try {
+  QString why;  // the store's reason of a failure; empty for a refusal
+  auto failed = [&why](const QString& reason) {
+    why = reason;
+    return false;
+  };
+  // Every way out of the attempt comes back here, so that a failed write is
+  // always followed by the rebuild below.
+  auto attempt = [&]() -> bool {
     PostCursors& c = postCursors();
     db::Table& sor = ready(c.sor, kKav);
     db::Table& skl = ready(c.skl, kKav);
     db::Table& jr = rental ? ready(c.depSta, kSta) : ready(c.denSta, kSta);
     db::Transaction tx(db_);
     owner = tx.owner();
-    if (!tx.ok()) return false;
+    if (!tx.ok()) return failed(db_.lastError());  // the store is busy or gone
     // Refusals before anything is written leave a caller's transaction intact.
     if (!sor.findKey({kav})) {
       tx.commit();
@@ -277,7 +303,8 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
       const double b = jr.findKey({kav, ind}) ? jr[QStringLiteral("DEN_ZAS")].asFloat() : 0.0;
       if (b != s) {
         wrote = true;
-        if (!rebuildCard(kav, rental)) return false;
+        QString rebuildWhy;
+        if (!rebuildCard(kav, rental, &rebuildWhy)) return failed(rebuildWhy);
         if (!skl.findKey({kav, ind})) return false;
         s = skl[figName].asFloat();
         n = skl[QStringLiteral("SKL_SNC")].asFloat();
@@ -305,7 +332,7 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
       jr[QStringLiteral("DEN_ZAS")] = zas;
       jr[QStringLiteral("DEN_REF")] = UzivatelInicialy;
       if (kind == StockPosting::Provize) jr[QStringLiteral("DEN_POZ")] = 0.0;
-      return jr.post();
+      return jr.post() || failed(jr.lastError());
     };
     wrote = true;
     if (kind == StockPosting::Var) {
@@ -325,7 +352,7 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
     if (tracked && !valueOnly) {
       skl.edit();
       skl[figName] = skl[figName].asFloat() + kusy;
-      if (!skl.post()) return false;
+      if (!skl.post()) return failed(skl.lastError());
       sklId = skl.rowId();
     }
     const bool touchCard = !valueOnly && (tracked || !rental);
@@ -334,14 +361,20 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
       sor.edit();
       if (tracked) sor[cardFig] = sor[cardFig].asFloat() + kusy;
       if (!rental) sor[QStringLiteral("SOR_PPO")] = today;
-      if (!sor.post()) return false;
+      if (!sor.post()) return failed(sor.lastError());
       sorId = sor.rowId();
     }
-    committed = tx.commit();
-  } catch (const std::exception&) {
+    if (!tx.commit()) return failed(db_.lastError());
+    return true;
+  };
+  try {
+    committed = attempt();
+  } catch (const std::exception& e) {
     committed = false;  // the guard has rolled back
+    why = reasonOf(e);
   }
   if (!committed) {
+    chybaPohybu_ = why;
     // Put the figures in step with the journal again, unless a caller's
     // transaction is still running (its rollback restores them).
     if (owner && wrote && !db_.inTransaction()) {
@@ -366,7 +399,12 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
 bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString& firma,
                            const QString& kav, const QString& dok, const QString& ope, double,
                            double, double kusy, const QDate& datum) {
+  chybaPohybu_.clear();
   qint64 sorId = -1, skpId = -1;
+  auto failed = [this](const QString& reason) {
+    chybaPohybu_ = reason;
+    return false;
+  };
   try {
     PostCursors& c = postCursors();
     db::Table& sor = ready(c.sor, kKav);
@@ -374,7 +412,7 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     db::Table& zap = ready(c.zap, kKav);
     OpenTable(ffCiselnik, QString());
     db::Transaction tx(db_);
-    if (!tx.ok()) return false;
+    if (!tx.ok()) return failed(db_.lastError());
     if (!sor.findKey({kav})) {
       tx.commit();  // nothing was written
       return false;
@@ -391,7 +429,7 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
       skp[QStringLiteral("SKL_NAC")] = name;
       skp[QStringLiteral("SKL_POC")] = 0.0;
       skp[QStringLiteral("SKL_STA")] = 0.0;
-      if (!skp.post()) return false;
+      if (!skp.post()) return failed(skp.lastError());
     }
     const double a = skp[QStringLiteral("SKL_STA")].asFloat();
     zap.append();
@@ -404,18 +442,18 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     zap[QStringLiteral("ZAP_KUS")] = kusy;
     zap[QStringLiteral("ZAP_DOK")] = dok;
     zap[QStringLiteral("ZAP_STA")] = a + kusy;
-    if (!zap.post()) return false;
+    if (!zap.post()) return failed(zap.lastError());
     skp.edit();
     skp[QStringLiteral("SKL_STA")] = a + kusy;
-    if (!skp.post()) return false;
+    if (!skp.post()) return failed(skp.lastError());
     skpId = skp.rowId();
     sor.edit();
     sor[QStringLiteral("SOR_PUJ")] = sor[QStringLiteral("SOR_PUJ")].asFloat() + kusy;
-    if (!sor.post()) return false;
+    if (!sor.post()) return failed(sor.lastError());
     sorId = sor.rowId();
-    if (!tx.commit()) return false;
-  } catch (const std::exception&) {
-    return false;
+    if (!tx.commit()) return failed(db_.lastError());
+  } catch (const std::exception& e) {
+    return failed(reasonOf(e));
   }
   refreshShared(ffSortiment, sorId);
   refreshShared(ffSkladPujc, skpId);

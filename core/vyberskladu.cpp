@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "core/tdata.h"
@@ -21,8 +22,12 @@ SeznamSkladuFn& seznamHook() {
   return fn;
 }
 
-std::vector<std::function<void()>>& zavreni() {
-  static std::vector<std::function<void()>> list;
+struct Zavreni {
+  const void* vlastnik;
+  std::function<void()> zavri;
+};
+std::vector<Zavreni>& zavreni() {
+  static std::vector<Zavreni> list;
   return list;
 }
 
@@ -34,11 +39,11 @@ QString nelzePripojit(const QString& kod) {
 }
 
 void zavriTabulky(TData& data) {
-#define TDATA_CLOSE(name, key) TData::CloseTable(data.name);
-  TDATA_TABLES(TDATA_CLOSE)
-#undef TDATA_CLOSE
-  for (const auto& fn : zavreni())
-    if (fn) fn();
+  data.ZavriTabulky();
+  // A copy: a routine may add or drop others.
+  const std::vector<Zavreni> list = zavreni();
+  for (const auto& z : list)
+    if (z.zavri) z.zavri();
 }
 
 struct Presypaci {
@@ -50,11 +55,26 @@ struct Presypaci {
 
 void SetSeznamSkladu(SeznamSkladuFn fn) { seznamHook() = std::move(fn); }
 
-void PridejZavreniTabulek(std::function<void()> zavri) { zavreni().push_back(std::move(zavri)); }
+void PridejZavreniTabulek(std::function<void()> zavri) {
+  zavreni().push_back({nullptr, std::move(zavri)});
+}
+
+void PridejZavreniTabulek(const void* vlastnik, std::function<void()> zavri) {
+  zavreni().push_back({vlastnik, std::move(zavri)});
+}
+
+void OdeberZavreniTabulek(const void* vlastnik) {
+  auto& list = zavreni();
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [vlastnik](const Zavreni& z) { return vlastnik && z.vlastnik == vlastnik; }),
+             list.end());
+}
 
 bool UmisteniSkladu(TData& data, const QString& kod, db::ConnectionSpec& spec, QString* chyba) {
-  // The code becomes a folder or database name: nothing but letters and digits.
-  static const QRegularExpression nazev(QStringLiteral("^[A-Za-z0-9]+$"));
+  // The code becomes a folder or database name: nothing but letters and
+  // digits, over the whole text (a line break at the end included).
+  static const QRegularExpression nazev(
+      QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]+")));
   if (!nazev.match(kod).hasMatch()) {
     if (chyba)
       *chyba = QStringLiteral("Kód skladu \"%1\" není platný: povolena jsou jen písmena a číslice")

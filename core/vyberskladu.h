@@ -32,6 +32,10 @@ bool VyberLokalnihoSkladu(TData& data, QWidget* opener, QString* kod, QString* n
 // runs every one before it leaves the current store (the tables of TData it
 // closes itself), so that no cursor keeps a row of the store left.
 void PridejZavreniTabulek(std::function<void()> zavri);
+// The same for a module that lives shorter than the run: its routine is
+// dropped again by OdeberZavreniTabulek with the same owner.
+void PridejZavreniTabulek(const void* vlastnik, std::function<void()> zavri);
+void OdeberZavreniTabulek(const void* vlastnik);
 
 // Where the data of store kod lie: the connection of the current store with
 // the folder or database of that name. False with the message when kod is

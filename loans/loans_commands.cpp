@@ -1,5 +1,6 @@
 #include "loans/loans_commands.h"
 
+#include "loans/blokprehled.h"
 #include "loans/pohzap.h"
 #include "loans/stav_hooks.h"
 #include "loans/zapprehled.h"
@@ -18,6 +19,7 @@ void RegisterLoanCommands(
     std::function<void(const QString& id, std::function<void(QWidget*)>)> reg) {
   reg(QStringLiteral("Zapujcky"), [](QWidget* hlavni) { ukaz<TZapujckyPrehled>(hlavni); });
   reg(QStringLiteral("ZapVratky"), [](QWidget* hlavni) { ukaz<TZapVratkyPrehled>(hlavni); });
+  reg(QStringLiteral("Blokace"), [](QWidget* hlavni) { ukaz<TPujcBlokPrehled>(hlavni); });
   reg(QStringLiteral("PohybyZapujcek"), [](QWidget* hlavni) { OtevriPrehledPohZap(hlavni); });
   InstallLoanStateHooks();
 }

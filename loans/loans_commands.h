@@ -1,8 +1,10 @@
 #pragma once
 // The main-window commands of the loan documents: "Zapujcky" opens the
-// overview of loans, "ZapVratky" the overview of loan returns, each placed
-// 50, 20 from the main window; "PohybyZapujcek" the overview of the loan
-// journal. Also installs the site list's loan state and history commands.
+// overview of loans, "ZapVratky" the overview of loan returns, "Blokace" the
+// overview of reservations, each placed 50, 20 from the main window;
+// "PohybyZapujcek" the overview of the loan journal. Also installs the site
+// list's loan state and history commands and the card breakdowns of the
+// stock overview.
 
 #include <QString>
 #include <functional>

@@ -12,6 +12,7 @@
 #include "platform/db/table.h"
 #include "platform/text/format.h"
 #include "platform/ui/fieldlink.h"
+#include "rental/tdatapujc.h"
 
 namespace {
 QString cislo(double x) { return text::Format::floatToStr(x); }
@@ -25,25 +26,31 @@ bool celeKusy(const QString& text, int* kusy) {
 }
 }  // namespace
 
-TPolozkaPujcEdit::TPolozkaPujcEdit(bool nova, double stare, QWidget* parent)
-    : ui::Form(parent), nova_(nova), stare_(stare) {
+TRadekPolozky TRadekPolozky::Obsah() {
+  return {&Data->DokladObsah, QStringLiteral("DOK_KAV"), QStringLiteral("DOK_NAZ"),
+          QStringLiteral("DOK_PC1"), QStringLiteral("DOK_KUS"), QStringLiteral("DOK_PCC")};
+}
+
+TPolozkaPujcEdit::TPolozkaPujcEdit(bool nova, double stare, const TRadekPolozky& radek,
+                                   QWidget* parent)
+    : ui::Form(parent), nova_(nova), stare_(stare), radek_(radek) {
   setWindowTitle(QStringLiteral("Položka editace"));
-  mem::MemTable& o = Data->DokladObsah;
+  db::Dataset& o = *radek_.ds;
   DBEditLumeta1 = new TDBEditLumeta;
   DBEditLumeta1->setObjectName(QStringLiteral("DBEditLumeta1"));
-  DBEditLumeta1->setDataField(&o, QStringLiteral("DOK_KAV"));
+  DBEditLumeta1->setDataField(&o, radek_.kav);
   DBEditLumeta1->setButtonVisible(true);
   DBEditLumeta1->setOnValid(
       [this](TDBEditLumeta*, QString& text, bool& valid) { kartaValid(text, valid); });
   connect(DBEditLumeta1, &TDBEditLumeta::clickButton, this, [this] { kartaTlacitko(); });
   LabelNazev = new QLabel;
-  ui::FieldLink::bind(LabelNazev, o, QStringLiteral("DOK_NAZ"));
+  ui::FieldLink::bind(LabelNazev, o, radek_.naz);
   LabelCena = new QLabel;
   LabelCena->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  ui::FieldLink::bind(LabelCena, o, QStringLiteral("DOK_PC1"));
+  ui::FieldLink::bind(LabelCena, o, radek_.pc1);
   DBEditLumeta3 = new TDBEditLumeta;
   DBEditLumeta3->setObjectName(QStringLiteral("DBEditLumeta3"));
-  DBEditLumeta3->setDataField(&o, QStringLiteral("DOK_KUS"));
+  DBEditLumeta3->setDataField(&o, radek_.kus);
   DBEditLumeta3->setMaxLength(6);
   DBEditLumeta3->setOnValid(
       [this](TDBEditLumeta*, QString& text, bool& valid) { kusyValid(text, valid); });
@@ -88,12 +95,14 @@ void TPolozkaPujcEdit::sestav(const QList<QPair<QString, QLabel*>>& radky,
   }
 }
 
+QString TPolozkaPujcEdit::karta() const { return (*radek_.ds)[radek_.kav].asString(); }
+
 void TPolozkaPujcEdit::prevezmiKartu() {
   db::Table& sor = Data->ffSortiment;
-  mem::MemTable& o = Data->DokladObsah;
-  o["DOK_KAV"] = sor["SOR_KAV"].asString();
-  o["DOK_PC1"] = sor["SOR_PC3"].asFloat();
-  o["DOK_NAZ"] = sor["SOR_NAC"].asString();
+  db::Dataset& o = *radek_.ds;
+  o[radek_.kav] = sor["SOR_KAV"].asString();
+  o[radek_.pc1] = sor["SOR_PC3"].asFloat();
+  o[radek_.naz] = sor["SOR_NAC"].asString();
 }
 
 void TPolozkaPujcEdit::kartaValid(QString& text, bool& valid) {
@@ -125,15 +134,16 @@ void TPolozkaPujcEdit::kusyValid(QString& text, bool& valid) {
     valid = false;
     return;
   }
-  mem::MemTable& o = Data->DokladObsah;
+  db::Dataset& o = *radek_.ds;
   const bool vejde = volno() - (kusy - stare_) >= 0;
-  if (vejde || !nova_) o["DOK_PCC"] = kusy * o["DOK_PC1"].asFloat();
+  if (!radek_.pcc.isEmpty() && (vejde || !nova_))
+    o[radek_.pcc] = kusy * o[radek_.pc1].asFloat();
   if (!vejde) valid = false;
 }
 
 void TPolozkaPujcEdit::Button2Click() {
-  mem::MemTable& o = Data->DokladObsah;
-  if (nova_ && o["DOK_KAV"].asString().trimmed().isEmpty()) {
+  db::Dataset& o = *radek_.ds;
+  if (nova_ && karta().trimmed().isEmpty()) {
     DBEditLumeta1->setFocus();
     return;
   }
@@ -141,8 +151,8 @@ void TPolozkaPujcEdit::Button2Click() {
   // field, and the field's old value must not pass for it.
   int kusy = 0;
   if (celeKusy(DBEditLumeta3->text(), &kusy) && volno() - (kusy - stare_) >= 0) {
-    o["DOK_KUS"] = double(kusy);
-    o["DOK_PCC"] = kusy * o["DOK_PC1"].asFloat();
+    o[radek_.kus] = double(kusy);
+    if (!radek_.pcc.isEmpty()) o[radek_.pcc] = kusy * o[radek_.pc1].asFloat();
     setModalResult(ui::mrOk);
     return;
   }
@@ -154,16 +164,7 @@ void TPolozkaPujcEdit::Button1Click() { setModalResult(ui::mrCancel); }
 // -------------------------------------------------------------------- loan
 
 TPujPolEdit::TPujPolEdit(bool nova, double stare, QWidget* parent)
-    : TPolozkaPujcEdit(nova, stare, parent) {
-  LabelMaj = new QLabel;
-  LabelPuj = new QLabel;
-  LabelPbl = new QLabel;
-  LabelVol = new QLabel;
-  sestav({{QStringLiteral("Účetně na skladě"), LabelMaj},
-          {QStringLiteral("Půjčeno"), LabelPuj},
-          {QStringLiteral("Blokace"), LabelPbl},
-          {QStringLiteral("Volně na skladě"), LabelVol}},
-         QStringLiteral("Počet vydaných kusů"));
+    : TPujPolEdit(nova, stare, TRadekPolozky::Obsah(), parent) {
   if (!nova) {
     // The document stands the item card table on the item's card.
     db::Table& sor = Data->ffSortiment;
@@ -173,9 +174,22 @@ TPujPolEdit::TPujPolEdit(bool nova, double stare, QWidget* parent)
   }
 }
 
+TPujPolEdit::TPujPolEdit(bool nova, double stare, const TRadekPolozky& radek, QWidget* parent)
+    : TPolozkaPujcEdit(nova, stare, radek, parent) {
+  LabelMaj = new QLabel;
+  LabelPuj = new QLabel;
+  LabelPbl = new QLabel;
+  LabelVol = new QLabel;
+  sestav({{QStringLiteral("Účetně na skladě"), LabelMaj},
+          {QStringLiteral("Půjčeno"), LabelPuj},
+          {QStringLiteral("Blokace"), LabelPbl},
+          {QStringLiteral("Volně na skladě"), LabelVol}},
+         QStringLiteral("Počet vydaných kusů"));
+}
+
 double TPujPolEdit::volno() {
   db::Table& sor = Data->ffSortiment;
-  const QString kav = Data->DokladObsah["DOK_KAV"].asString().trimmed();
+  const QString kav = karta().trimmed();
   if (kav.isEmpty() || !sor.active() || sor.isEmpty() || sor["SOR_KAV"].asString().trimmed() != kav)
     return 0;
   return sor["SOR_VOL"].asFloat();
@@ -190,11 +204,43 @@ void TPujPolEdit::ukazKartu(bool tlacitko) {
   LabelVol->setText(cislo(sor["SOR_VOL"].asFloat()));
 }
 
+// ------------------------------------------------------------- reservation
+
+namespace {
+TRadekPolozky radekBlokace() {
+  return {&DataPujc->ffPujcBlokPol, QStringLiteral("BLO_KAV"), QStringLiteral("BLO_NAC"),
+          QStringLiteral("BLO_PC1"), QStringLiteral("BLO_KUS"), QString()};
+}
+}  // namespace
+
+TBloPolEdit::TBloPolEdit(bool nova, double stare, QWidget* parent)
+    : TPujPolEdit(nova, stare, radekBlokace(), parent) {
+  setObjectName(QStringLiteral("BloPolEdit"));
+  if (!nova) {
+    // The document stands the item card table on the line's card.
+    db::Table& sor = Data->ffSortiment;
+    LabelMaj->setText(cislo(sor["SOR_MAJ"].asFloat()));
+    LabelPuj->setText(cislo(sor["SOR_PUJ"].asFloat()));
+    LabelPbl->setText(cislo(sor["SOR_PBL"].asFloat() - stare));
+    LabelVol->setText(cislo(sor["SOR_VOL"].asFloat()));
+  }
+}
+
+void TBloPolEdit::ukazKartu(bool tlacitko) {
+  // The picker button takes the card; its figures follow the field's check.
+  if (tlacitko) return;
+  db::Table& sor = Data->ffSortiment;
+  LabelMaj->setText(cislo(sor["SOR_MAJ"].asFloat()));
+  LabelPuj->setText(cislo(sor["SOR_PUJ"].asFloat()));
+  LabelPbl->setText(cislo(sor["SOR_PBL"].asFloat()));
+  LabelVol->setText(cislo(sor["SOR_VOL"].asFloat()));
+}
+
 // ------------------------------------------------------------------ return
 
 TZapVraPolEdit::TZapVraPolEdit(bool nova, double stare, const QString& ext, const QString& pos,
                                QWidget* parent)
-    : TPolozkaPujcEdit(nova, stare, parent), ext_(ext), pos_(pos) {
+    : TPolozkaPujcEdit(nova, stare, TRadekPolozky::Obsah(), parent), ext_(ext), pos_(pos) {
   LabelStav = new QLabel;
   sestav({{QStringLiteral("Stav zápůjčky"), LabelStav}}, QStringLiteral("Počet vrácených kusů"));
   if (!nova)

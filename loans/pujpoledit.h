@@ -1,7 +1,9 @@
 #pragma once
-// The item editors of the loan documents over the current row of
-// Data->DokladObsah: TPujPolEdit for a loan (limited by the card's free
-// pieces), TZapVraPolEdit for a return (limited by what the site holds).
+// The item editors of the rental documents over the row being edited:
+// TPujPolEdit for a loan (limited by the card's free pieces) and
+// TZapVraPolEdit for a return (limited by what the site holds), both over
+// Data->DokladObsah; TBloPolEdit for a reservation line of
+// DataPujc->ffPujcBlokPol (limited by the card's free pieces).
 
 #include <QString>
 
@@ -10,6 +12,18 @@
 class QLabel;
 class QPushButton;
 class TDBEditLumeta;
+namespace db {
+class Dataset;
+}
+
+// The row an editor fills: its dataset and the names of the card, name,
+// rent per day and pieces fields, and of the line total (empty: none).
+struct TRadekPolozky {
+  db::Dataset* ds;
+  QString kav, naz, pc1, kus, pcc;
+  // The loan content: Data->DokladObsah.
+  static TRadekPolozky Obsah();
+};
 
 class TPolozkaPujcEdit : public ui::Form {
   Q_OBJECT
@@ -25,18 +39,21 @@ class TPolozkaPujcEdit : public ui::Form {
 
   bool Nova() const { return nova_; }
   double StaraKusy() const { return stare_; }
+  const TRadekPolozky& Radek() const { return radek_; }
 
   void Button2Click();  // "Zapiš"
   void Button1Click();  // "Storno"
 
  protected:
-  TPolozkaPujcEdit(bool nova, double stare, QWidget* parent);
+  TPolozkaPujcEdit(bool nova, double stare, const TRadekPolozky& radek, QWidget* parent);
   // Builds the window: the figure rows between the price and the quantity.
   void sestav(const QList<QPair<QString, QLabel*>>& radky, const QString& popisKusu);
   // Pieces that may still be taken by this item (before the quantity).
   virtual double volno() = 0;
   // Shows the figures of the card on which Data->ffSortiment stands.
   virtual void ukazKartu(bool tlacitko) = 0;
+  // The card number in the row.
+  QString karta() const;
 
  private:
   void kartaValid(QString& text, bool& valid);
@@ -46,6 +63,7 @@ class TPolozkaPujcEdit : public ui::Form {
 
   bool nova_;
   double stare_;
+  TRadekPolozky radek_;
 };
 
 class TPujPolEdit : public TPolozkaPujcEdit {
@@ -58,7 +76,19 @@ class TPujPolEdit : public TPolozkaPujcEdit {
   QLabel* LabelVol = nullptr;  // "Volně na skladě"
 
  protected:
+  TPujPolEdit(bool nova, double stare, const TRadekPolozky& radek, QWidget* parent);
   double volno() override;
+  void ukazKartu(bool tlacitko) override;
+};
+
+// A reservation line: the figures of the card with the line's own pieces
+// left out of "Blokace" when it is corrected.
+class TBloPolEdit : public TPujPolEdit {
+  Q_OBJECT
+ public:
+  TBloPolEdit(bool nova, double stare, QWidget* parent = nullptr);
+
+ protected:
   void ukazKartu(bool tlacitko) override;
 };
 

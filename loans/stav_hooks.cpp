@@ -3,7 +3,6 @@
 #include "catalogs/pos_prehled.h"
 #include "loans/stavzap.h"
 #include "rental/tdatapujc.h"
-#include "stock/prehled_skladu.h"
 
 void InstallLoanStateHooks() {
   TPrehledOdbPob::ZobrazStavZapujcky = [](QWidget* opener, int dx, int dy) {
@@ -14,11 +13,11 @@ void InstallLoanStateHooks() {
   TPrehledOdbPob::HistorieZapujcek = [](const QString& ext, const QString& pos) {
     if (DataPujc) DataPujc->GetHist(ext, pos);
   };
-  // The stock overview's F12 and F9.
-  TPrehledSkladu::RozpisZapujceni = [](QWidget* opener, const QString& kav) {
-    RozpisStavuZap(opener, kav);
+  // The stock overview's breakdowns of its current card.
+  TDataPujc::RozpisBlokace = [](QWidget* opener, const QString& kav) {
+    ::RozpisStavuBlo(opener, kav);
   };
-  TPrehledSkladu::RozpisBlokaci = [](QWidget* opener, const QString& kav) {
-    RozpisStavuBlo(opener, kav);
+  TDataPujc::RozpisZapujceni = [](QWidget* opener, const QString& kav) {
+    ::RozpisStavuZap(opener, kav);
   };
 }

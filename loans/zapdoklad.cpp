@@ -27,6 +27,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/navigator.h"
+#include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
 
 namespace {
@@ -34,8 +35,6 @@ namespace {
 bool upravuje(const db::Dataset& ds) {
   return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
 }
-
-QString nepotvrzeno() { return QString::fromUtf8("Nepotvrzen zápis do karty"); }
 
 // The tables an item command works on, opened on the index "KAV" and put
 // back as they were when the command ends (closed when they were closed).
@@ -51,26 +50,23 @@ struct TabulkyPolozky {
 
 }  // namespace
 
-TDokladZap::TDokladZap(const TDruhDokladuZap& druh, bool novy, QWidget* prehled)
+TDokladPujcZaklad::TDokladPujcZaklad(const TDruhDokladuZap& druh, bool novy, QWidget* prehled)
     : ui::Form(prehled), druh_(druh), prehled_(prehled) {
   NovyDoklad = novy;
   DokladUlozen = !novy;
   setWindowTitle(QString::fromUtf8(druh.titulekDokladu));
   db::Table& h = druh.hlavicka();
-  mem::MemTable& obs = Data->DokladObsah;
 
-  auto kod = [&h](const char* name, const char* field) {
-    auto* e = new TDBEditLumeta;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDataField(&h, QString::fromLatin1(field));
-    return e;
-  };
-  DBEditLumeta1 = kod("DBEditLumeta1", "HLA_ODB");
+  DBEditLumeta1 = new TDBEditLumeta;
+  DBEditLumeta1->setObjectName(QStringLiteral("DBEditLumeta1"));
+  DBEditLumeta1->setDataField(&h, QStringLiteral("HLA_ODB"));
   DBEditLumeta1->setButtonVisible(true);
   DBEditLumeta1->setOnValid(
       [this](TDBEditLumeta*, QString& text, bool& valid) { odberatelValid(text, valid); });
   connect(DBEditLumeta1, &TDBEditLumeta::clickButton, this, [this] { OdberateleShow(); });
-  DBEditLumeta4 = kod("DBEditLumeta4", "HLA_ODP");
+  DBEditLumeta4 = new TDBEditLumeta;
+  DBEditLumeta4->setObjectName(QStringLiteral("DBEditLumeta4"));
+  DBEditLumeta4->setDataField(&h, QStringLiteral("HLA_ODP"));
   DBEditLumeta4->setButtonVisible(true);
   DBEditLumeta4->setOnValid(
       [this](TDBEditLumeta*, QString& text, bool& valid) { pobockaValid(text, valid); });
@@ -79,20 +75,6 @@ TDokladZap::TDokladZap(const TDruhDokladuZap& druh, bool novy, QWidget* prehled)
   LabelUlice = new QLabel;
   LabelMesto = new QLabel;
   LabelPsc = new QLabel;
-  DBEditLumeta5 = kod("DBEditLumeta5", "HLA_SPZ");
-  DBEditLumeta2 = kod("DBEditLumeta2", "HLA_DRV");
-  DBEditLumeta3 = kod("DBEditLumeta3", "HLA_DO2");
-  HolbekDBDateEdit1 = new THolbekDBDateEdit;
-  HolbekDBDateEdit1->setObjectName(QStringLiteral("HolbekDBDateEdit1"));
-  HolbekDBDateEdit1->setDataField(&h, QStringLiteral("HLA_DVS"));
-
-  DBGrid1 = new ui::Grid;
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->setDataset(obs, {"DOK_KAV", {QStringLiteral("DOK_NAZ"), 239}, "DOK_KUS",
-                            {QStringLiteral("DOK_PC1"), 68, QString::fromUtf8("Nájem/den")},
-                            "DOK_CIS"});
-  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
-  Navigator->setDataset(&obs);
   LabelCislo = new QLabel;
   LabelCislo->setObjectName(QStringLiteral("LabelCislo"));
   ui::FieldLink::bind(LabelCislo, h, QStringLiteral("HLA_DO1"));
@@ -107,6 +89,23 @@ TDokladZap::TDokladZap(const TDruhDokladuZap& druh, bool novy, QWidget* prehled)
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
 
+  addKey(Qt::Key_F2, [this] { Button1Click(); });
+  addKey(Qt::Key_F4, [this] { Button2Click(); });
+  addKey(Qt::Key_F8, [this] { Button3Click(); });
+  addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button3Click(); });
+  addKey(Qt::Key_F9, [this] { Poznamky(); });
+  addKey(Qt::Key_Escape, [this] { Button4Click(); });
+}
+
+void TDokladPujcZaklad::sestav(QWidget* panel, db::Dataset& radky,
+                               const std::vector<ui::GridColumn>& sloupce,
+                               const QList<QWidget*>& poradi) {
+  DBGrid1 = new ui::Grid;
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  if (radky.active()) DBGrid1->setDataset(radky, sloupce);
+  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
+  if (radky.active()) Navigator->setDataset(&radky);
+
   auto* hlava = new QGroupBox;
   auto* g1 = new QGridLayout(hlava);
   g1->addWidget(new QLabel(QString::fromUtf8("Číslo odběratele")), 0, 0);
@@ -116,6 +115,61 @@ TDokladZap::TDokladZap(const TDruhDokladuZap& druh, bool novy, QWidget* prehled)
   g1->addWidget(LabelUlice, 2, 0, 1, 3);
   g1->addWidget(LabelMesto, 3, 0, 1, 2);
   g1->addWidget(LabelPsc, 3, 2);
+  auto* horni = new QHBoxLayout;
+  horni->addWidget(hlava, 3);
+  horni->addWidget(panel, 2);
+  auto* nav = new QHBoxLayout;
+  nav->addWidget(Navigator);
+  nav->addStretch();
+  auto* pata = new QHBoxLayout;
+  pata->addWidget(new QLabel(QString::fromUtf8(druh_.popisCisla)));
+  pata->addWidget(LabelCislo);
+  pata->addStretch();
+  for (QPushButton* b : {Button1, Button2, Button3, Button4}) pata->addWidget(b);
+  auto* lay = new QVBoxLayout(this);
+  lay->addLayout(horni);
+  lay->addLayout(nav);
+  lay->addWidget(DBGrid1);
+  lay->addLayout(pata);
+  QWidget* predchozi = DBEditLumeta1;
+  QList<QWidget*> tab = QList<QWidget*>{DBEditLumeta4} + poradi;
+  tab << DBGrid1 << Button4;
+  for (QWidget* w : tab) {
+    setTabOrder(predchozi, w);
+    predchozi = w;
+  }
+  setFixedSize(sizeHint().expandedTo(QSize(760, 480)));
+  DBEditLumeta1->setFocus();
+}
+
+TDokladPujcZaklad::~TDokladPujcZaklad() {
+  delete DBGrid1;
+  DBGrid1 = nullptr;
+  delete Navigator;
+  Navigator = nullptr;
+}
+
+QWidget* TDokladPujcZaklad::prehled() const {
+  if (QWidget* p = TZapPrehled::OtevrenyPrehled(druh_.typ)) return p;
+  return prehled_ ? prehled_ : const_cast<TDokladPujcZaklad*>(this);
+}
+
+TDokladZap::TDokladZap(const TDruhDokladuZap& druh, bool novy, QWidget* prehled)
+    : TDokladPujcZaklad(druh, novy, prehled) {
+  db::Table& h = druh.hlavicka();
+  auto edit = [&h](const char* name, const char* field) {
+    auto* e = new TDBEditLumeta;
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDataField(&h, QString::fromLatin1(field));
+    return e;
+  };
+  DBEditLumeta5 = edit("DBEditLumeta5", "HLA_SPZ");
+  DBEditLumeta2 = edit("DBEditLumeta2", "HLA_DRV");
+  DBEditLumeta3 = edit("DBEditLumeta3", "HLA_DO2");
+  HolbekDBDateEdit1 = new THolbekDBDateEdit;
+  HolbekDBDateEdit1->setObjectName(QStringLiteral("HolbekDBDateEdit1"));
+  HolbekDBDateEdit1->setDataField(&h, QStringLiteral("HLA_DVS"));
+
   auto* druhy = new QGroupBox;
   auto* g2 = new QGridLayout(druhy);
   g2->addWidget(new QLabel(QStringLiteral("SPZ vozidla")), 0, 0);
@@ -126,62 +180,20 @@ TDokladZap::TDokladZap(const TDruhDokladuZap& druh, bool novy, QWidget* prehled)
   g2->addWidget(DBEditLumeta3, 2, 1);
   g2->addWidget(new QLabel(QString::fromUtf8(druh.popisDatumu)), 3, 0);
   g2->addWidget(HolbekDBDateEdit1, 3, 1);
-  auto* horni = new QHBoxLayout;
-  horni->addWidget(hlava, 3);
-  horni->addWidget(druhy, 2);
-  auto* nav = new QHBoxLayout;
-  nav->addWidget(Navigator);
-  nav->addStretch();
-  auto* pata = new QHBoxLayout;
-  pata->addWidget(new QLabel(QString::fromUtf8(druh.popisCisla)));
-  pata->addWidget(LabelCislo);
-  pata->addStretch();
-  for (QPushButton* b : {Button1, Button2, Button3, Button4}) pata->addWidget(b);
-  auto* lay = new QVBoxLayout(this);
-  lay->addLayout(horni);
-  lay->addLayout(nav);
-  lay->addWidget(DBGrid1);
-  lay->addLayout(pata);
-  setTabOrder(DBEditLumeta1, DBEditLumeta4);
-  setTabOrder(DBEditLumeta4, DBEditLumeta5);
-  setTabOrder(DBEditLumeta5, DBEditLumeta2);
-  setTabOrder(DBEditLumeta2, DBEditLumeta3);
-  setTabOrder(DBEditLumeta3, HolbekDBDateEdit1);
-  setTabOrder(HolbekDBDateEdit1, DBGrid1);
-  setTabOrder(DBGrid1, Button4);
-
-  addKey(Qt::Key_F2, [this] { Button1Click(); });
-  addKey(Qt::Key_F4, [this] { Button2Click(); });
-  addKey(Qt::Key_F8, [this] { Button3Click(); });
-  addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button3Click(); });
-  addKey(Qt::Key_F9, [this] { Poznamky(); });
-  addKey(Qt::Key_Escape, [this] { Button4Click(); });
-  setFixedSize(sizeHint().expandedTo(QSize(760, 480)));
-  DBEditLumeta1->setFocus();
-}
-
-TDokladZap::~TDokladZap() {
-  delete DBGrid1;
-  DBGrid1 = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
-}
-
-QWidget* TDokladZap::prehled() const {
-  QWidget* p = druh_.typ == 1 ? static_cast<QWidget*>(TZapujckyPrehled::Otevreny)
-                              : static_cast<QWidget*>(TZapVratkyPrehled::Otevreny);
-  if (p) return p;
-  return prehled_ ? prehled_ : const_cast<TDokladZap*>(this);
+  sestav(druhy, Data->DokladObsah,
+         {"DOK_KAV", {QStringLiteral("DOK_NAZ"), 239}, "DOK_KUS",
+          {QStringLiteral("DOK_PC1"), 68, QString::fromUtf8("Nájem/den")}, "DOK_CIS"},
+         {DBEditLumeta5, DBEditLumeta2, DBEditLumeta3, HolbekDBDateEdit1});
 }
 
 // ------------------------------------------------------ customer and site
 
-void TDokladZap::vymazPopisy() {
+void TDokladPujcZaklad::vymazPopisy() {
   LabelNazev->clear();
   LabelUlice->clear();
 }
 
-void TDokladZap::ukazOdberatele() {
+void TDokladPujcZaklad::ukazOdberatele() {
   db::Table& odb = Data->ffOdberatele;
   LabelNazev->setText(odb["EXT_NAC"].asString());
   LabelUlice->setText(odb["EXT_ULI"].asString());
@@ -189,7 +201,7 @@ void TDokladZap::ukazOdberatele() {
   LabelPsc->setText(odb["EXT_PSC"].asString());
 }
 
-void TDokladZap::ukazPobocku() {
+void TDokladPujcZaklad::ukazPobocku() {
   db::Table& pob = Data->ffOdbPob;
   LabelNazev->setText(pob["POS_FIR"].asString());
   LabelUlice->setText(pob["POS_ULI"].asString());
@@ -197,7 +209,7 @@ void TDokladZap::ukazPobocku() {
   LabelPsc->setText(pob["POS_PSC"].asString());
 }
 
-QString TDokladZap::OdberateleValid(const QString& kod) {
+QString TDokladPujcZaklad::OdberateleValid(const QString& kod) {
   db::Table& h = druh_.hlavicka();
   db::Table& odb = Data->ffOdberatele;
   db::TableState puvodni(odb);
@@ -228,7 +240,7 @@ QString TDokladZap::OdberateleValid(const QString& kod) {
   return odb["EXT_KOD"].asString();
 }
 
-void TDokladZap::odberatelValid(QString& text, bool& valid) {
+void TDokladPujcZaklad::odberatelValid(QString& text, bool& valid) {
   if (QApplication::focusWidget() == Button4) return;  // leaving the window
   if (!ui::guarded([&] {
         text = OdberateleValid(text);
@@ -241,7 +253,7 @@ void TDokladZap::odberatelValid(QString& text, bool& valid) {
     valid = false;
 }
 
-void TDokladZap::OdberateleShow() {
+void TDokladPujcZaklad::OdberateleShow() {
   DBEditLumeta1->setFocus();
   ui::guarded([&] {
     db::Table& h = druh_.hlavicka();
@@ -262,7 +274,7 @@ void TDokladZap::OdberateleShow() {
   });
 }
 
-bool TDokladZap::vyberPobocku() {
+bool TDokladPujcZaklad::vyberPobocku() {
   db::Table& h = druh_.hlavicka();
   db::Table& pob = Data->ffOdbPob;
   const QString ext = h["HLA_ODB"].asString();
@@ -276,7 +288,7 @@ bool TDokladZap::vyberPobocku() {
   return ui::Modal::run(vyber) == ui::mrOk && !pob.isEmpty() && !pob.eof();
 }
 
-QString TDokladZap::OdbPobValid(const QString& kod) {
+QString TDokladPujcZaklad::OdbPobValid(const QString& kod) {
   db::Table& h = druh_.hlavicka();
   db::Table& pob = Data->ffOdbPob;
   // Restores the range, index and row (closes it when it was closed).
@@ -296,7 +308,7 @@ QString TDokladZap::OdbPobValid(const QString& kod) {
   return pob["POS_KOD"].asString();
 }
 
-void TDokladZap::pobockaValid(QString& text, bool& valid) {
+void TDokladPujcZaklad::pobockaValid(QString& text, bool& valid) {
   if (QApplication::focusWidget() == Button4) return;
   if (!ui::guarded([&] {
         text = OdbPobValid(text);
@@ -305,7 +317,7 @@ void TDokladZap::pobockaValid(QString& text, bool& valid) {
     valid = false;
 }
 
-void TDokladZap::OdbPobShow() {
+void TDokladPujcZaklad::OdbPobShow() {
   DBEditLumeta4->setFocus();
   ui::guarded([&] {
     db::Table& h = druh_.hlavicka();
@@ -320,12 +332,12 @@ void TDokladZap::OdbPobShow() {
   });
 }
 
-void TDokladZap::PripravOpravu() {
+void TDokladPujcZaklad::PripravOpravu() {
   NovyDoklad = false;
   DokladUlozen = true;
   DBEditLumeta1->setEnabled(false);
   DBEditLumeta4->setEnabled(false);
-  HolbekDBDateEdit1->setEnabled(false);
+  zamkniPriOprave();
   DBGrid1->setFocus();
   db::Table& h = druh_.hlavicka();
   const QString ext = h["HLA_ODB"].asString();
@@ -336,16 +348,16 @@ void TDokladZap::PripravOpravu() {
 
 // ------------------------------------------------------- close and print
 
-int TDokladZap::VysledekZavreni() const {
+int TDokladPujcZaklad::VysledekZavreni() const {
   db::Table& h = druh_.hlavicka();
   if (h["HLA_ODB"].asString().trimmed().isEmpty() || h["HLA_ODP"].asString().trimmed().isEmpty())
     return ui::mrCancel;
   return DokladUlozen ? ui::mrOk : ui::mrCancel;
 }
 
-void TDokladZap::Button4Click() { setModalResult(VysledekZavreni()); }
+void TDokladPujcZaklad::Button4Click() { setModalResult(VysledekZavreni()); }
 
-void TDokladZap::Button3Click() {
+void TDokladPujcZaklad::Button3Click() {
   int vysledek = ui::mrCancel;
   ui::guarded([&] {
     vysledek = VysledekZavreni();
@@ -355,25 +367,26 @@ void TDokladZap::Button3Click() {
       return;
     // The content as the window shows it; it is not rebuilt.
     if (DataSestavy) DataSestavy->TiskDokladu(druh_.sestava, this);
+    poTisku();
   });
   setModalResult(vysledek);
 }
 
-void TDokladZap::Poznamky() {
+void TDokladPujcZaklad::Poznamky() {
   if (NovyDoklad) return;
   ui::guarded([&] { Data->GetPoznamky(druh_.hlavicka()["HLA_DO1"].asString()); });
 }
 
 // ---------------------------------------------------------------- items
 
-bool TDokladZap::hlavickaVyplnena() const {
+bool TDokladPujcZaklad::hlavickaVyplnena() const {
   db::Table& h = druh_.hlavicka();
   for (const char* f : {"HLA_ODB", "HLA_ODP", "HLA_CEN"})
     if (h[f].asString().trimmed().isEmpty()) return false;
   return true;
 }
 
-void TDokladZap::prideleniCisla() {
+void TDokladPujcZaklad::prideleniCisla() {
   db::Table& h = druh_.hlavicka();
   db::Database& db = h.database();
   const QString citac = QString::fromLatin1(druh_.citac);
@@ -392,7 +405,8 @@ void TDokladZap::prideleniCisla() {
     cis.first();
     if (cis.eof()) cis.append();
     else cis.edit();
-    qint64 cislo = cis[citac].asString().trimmed().toLongLong() + 1;
+    const QString citacPred = cis[citac].asString();
+    qint64 cislo = citacPred.trimmed().toLongLong() + 1;
     // A number some document already holds (data brought in) is passed over.
     db::Table jiny(db, h.key());
     if (!jiny.open()) throw db::Error(jiny.lastError());
@@ -405,6 +419,8 @@ void TDokladZap::prideleniCisla() {
     if (!h.post()) throw db::Error(h.lastError());
     if (!tx.commit()) throw db::Error(db.lastError());
     ulozeno = true;
+    cislo_ = cislo;
+    citacPred_ = citacPred;
   } catch (const db::Error& e) {
     chyba = e.message();
   } catch (const std::exception& e) {
@@ -425,6 +441,44 @@ void TDokladZap::prideleniCisla() {
   DBEditLumeta4->setEnabled(false);
 }
 
+bool TDokladZap::vraceniCisla() {
+  db::Table& h = druh().hlavicka();
+  db::Database& db = h.database();
+  if (cislo_ <= 0 || db.inTransaction()) return false;
+  const QString cislo = text::fillLeft(cislo_, 10);
+  const QString citac = QString::fromLatin1(druh().citac);
+  try {
+    db::Transaction tx(db);
+    if (!tx.ok()) return false;
+    // Only a document that nothing was posted to gives its number back.
+    db::Table zap(db, QStringLiteral("ZAP"));
+    if (!zap.open()) return false;
+    zap.setIndex(QStringLiteral("DOK"));
+    const QString kody = TDataPujc::KodyDokladuZap(druh().typ);
+    if (zap.findKey({cislo}))
+      for (; !zap.eof() && zap["ZAP_DOK"].asString() == cislo; zap.next())
+        if (pohyby::KodVSeznamu(zap["ZAP_OPE"].asString(), kody)) return false;
+    db::Table jiny(db, h.key());
+    if (!jiny.open()) return false;
+    jiny.setIndex(QStringLiteral("DO1"));
+    if (!jiny.findKey({cislo}) || !jiny.remove()) return false;
+    // The counter goes back only while no other document drew after it.
+    db::Table cis(db, QStringLiteral("CIS"));
+    if (!cis.open()) return false;
+    cis.first();
+    if (!cis.eof() && cis[citac].asString().trimmed().toLongLong() == cislo_) {
+      cis.edit();
+      cis[citac] = citacPred_;
+      if (!cis.post()) return false;
+    }
+    if (!tx.commit()) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  cislo_ = 0;
+  return true;
+}
+
 double TDokladZap::cenaPohybu() const {
   mem::MemTable& obs = Data->DokladObsah;
   const double pc1 = obs["DOK_PC1"].asFloat();
@@ -432,20 +486,67 @@ double TDokladZap::cenaPohybu() const {
   return pc1;
 }
 
-void TDokladZap::zaverPolozky() {
-  db::Table& h = druh_.hlavicka();
+void TDokladZap::soucetPolozky() {
   mem::MemTable& obs = Data->DokladObsah;
   const double pcc = obs["DOK_KUS"].asFloat() * obs["DOK_PC1"].asFloat();
   const double dan = obs["DOK_DAN"].asFloat();
   obs["DOK_PCC"] = pcc;
   obs["DOK_DPH"] = Data->TypCenDph == 2 ? pcc - pcc / (1 + dan / 100) : pcc / 100 * dan;
-  if (!obs.post()) throw db::Error(obs.lastError());
-  if (!h.post()) throw db::Error(h.lastError());
-  h.edit();
+}
+
+bool TDokladZap::zapisPolozky(const QString& kav, const QString& kod, double kusy,
+                              bool* zeSkladu) {
+  db::Table& h = druh().hlavicka();
+  db::Database& db = h.database();
+  mem::MemTable& obs = Data->DokladObsah;
+  // What the header holds now (vehicle, driver, date typed since the last
+  // item), put back when the store takes none of it.
+  QVariantList napsano;
+  for (int i = 0; i < int(h.fieldDefs().size()); ++i) napsano << h.value(i);
+  QString chyba;
+  bool zapsano = false;
+  try {
+    db::Transaction tx(db);
+    if (!tx.ok()) {
+      chyba = db.lastError();
+    } else if (!Data->ZapisPohybuZap(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(),
+                                     h["HLA_NAC"].asString(), kav, h["HLA_DO1"].asString(), kod,
+                                     cenaPohybu(), obs["DOK_DAN"].asFloat(), kusy,
+                                     h["HLA_DVS"].asDate())) {
+      chyba = Data->ChybaPohybu();
+    } else if (!h.post()) {
+      chyba = h.lastError();
+    } else if (!tx.commit()) {
+      chyba = db.lastError();
+    } else {
+      zapsano = true;
+    }
+  } catch (const db::Error& e) {
+    chyba = e.message();
+  } catch (const std::exception& e) {
+    chyba = QString::fromLocal8Bit(e.what());
+  }
+  if (zapsano) {
+    h.edit();
+    return true;
+  }
+  // The transaction is rolled back: the header goes back to edit state
+  // with the values that were in it.
+  if (h.state() == db::Dataset::State::Browse) {
+    h.refresh();
+    h.edit();
+    const auto& defs = h.fieldDefs();
+    for (int i = 0; i < int(defs.size()) && i < napsano.size(); ++i)
+      if (defs[size_t(i)].isStored() && h.value(i) != napsano[i]) h.setValue(i, napsano[i]);
+  }
+  if (zeSkladu) *zeSkladu = !chyba.trimmed().isEmpty();
+  const QString text = QString::fromUtf8("Nepotvrzen zápis do karty");
+  ui::Messages::show(chyba.trimmed().isEmpty() ? text : text + QLatin1Char('\n') + chyba);
+  return false;
 }
 
 void TDokladZap::novaPolozka() {
-  db::Table& h = druh_.hlavicka();
+  db::Table& h = druh().hlavicka();
   mem::MemTable& obs = Data->DokladObsah;
   TabulkyPolozky tabulky;
   if (!tabulky.otevreno) return;
@@ -454,10 +555,14 @@ void TDokladZap::novaPolozka() {
     return;
   }
   if (h["HLA_DVS"].isNull()) {
-    ui::Messages::show(QString::fromUtf8(druh_.chybiDatum));
+    ui::Messages::show(QString::fromUtf8(druh().chybiDatum));
     HolbekDBDateEdit1->setFocus();
     return;
   }
+  // The header as typed before it gets its number, for a number given back.
+  const bool cisloTed = NovyDoklad;
+  TUlozenyRadek napsano;
+  if (cisloTed) napsano.zachovej(h);
   if (NovyDoklad) prideleniCisla();
 
   obs.append();
@@ -465,7 +570,7 @@ void TDokladZap::novaPolozka() {
   std::unique_ptr<TPolozkaPujcEdit> ed = editor(true, 0);
   ed->placeAt(this, 250, 35);
   if (ui::Modal::run(*ed) != ui::mrOk) {
-    obs.cancel();
+    obs.cancel();  // the number stays spent
     return;
   }
   const int kusy = int(obs["DOK_KUS"].asFloat());
@@ -474,19 +579,26 @@ void TDokladZap::novaPolozka() {
     obs.cancel();
     return;
   }
-  if (!Data->ZapisPohybuZap(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(),
-                            h["HLA_NAC"].asString(), kav, h["HLA_DO1"].asString(), kod(true),
-                            cenaPohybu(), obs["DOK_DAN"].asFloat(), pohyb(kusy),
-                            h["HLA_DVS"].asDate())) {
-    ui::Messages::show(nepotvrzeno());
+  soucetPolozky();
+  bool zeSkladu = false;
+  if (!zapisPolozky(kav, kod(true), pohyb(kusy), &zeSkladu)) {
     obs.cancel();
+    // A store that takes no item must not leave a numbered empty document
+    // behind at every try: the number drawn for this item goes back.
+    if (cisloTed && zeSkladu && vraceniCisla()) {
+      napsano.obnov(h);
+      NovyDoklad = true;
+      DokladUlozen = false;
+      DBEditLumeta1->setEnabled(true);
+      DBEditLumeta4->setEnabled(true);
+    }
     return;
   }
-  zaverPolozky();
+  if (!obs.post()) throw db::Error(obs.lastError());
 }
 
 void TDokladZap::opravaPolozky() {
-  db::Table& h = druh_.hlavicka();
+  db::Table& h = druh().hlavicka();
   mem::MemTable& obs = Data->DokladObsah;
   TabulkyPolozky tabulky;
   if (!tabulky.otevreno) return;
@@ -497,7 +609,7 @@ void TDokladZap::opravaPolozky() {
     return;
   }
   if (h["HLA_DVS"].isNull()) {
-    ui::Messages::show(QString::fromUtf8(druh_.chybiDatum));
+    ui::Messages::show(QString::fromUtf8(druh().chybiDatum));
     return;
   }
   const int stare = int(obs["DOK_KUS"].asFloat());
@@ -519,32 +631,34 @@ void TDokladZap::opravaPolozky() {
     obs.cancel();
     return;
   }
-  if (!Data->ZapisPohybuZap(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(),
-                            h["HLA_NAC"].asString(), kav, h["HLA_DO1"].asString(), kod(false),
-                            cenaPohybu(), obs["DOK_DAN"].asFloat(), pohyb(nove - stare),
-                            h["HLA_DVS"].asDate())) {
-    ui::Messages::show(nepotvrzeno());
+  soucetPolozky();
+  if (!zapisPolozky(kav, kod(false), pohyb(nove - stare), nullptr)) {
     obs.cancel();
     return;
   }
-  zaverPolozky();
+  if (!obs.post()) throw db::Error(obs.lastError());
 }
+
+void TDokladPujcZaklad::poPolozce() {
+  db::Table& h = druh().hlavicka();
+  if (DokladUlozen && h.state() == db::Dataset::State::Browse) ui::guarded([&] { h.edit(); });
+}
+
+void TDokladZap::zamkniPriOprave() { HolbekDBDateEdit1->setEnabled(false); }
 
 void TDokladZap::Button1Click() {
   ui::guarded([this] { novaPolozka(); });
   // After an error the item being typed is dropped; what was posted stays.
   mem::MemTable& obs = Data->DokladObsah;
   if (upravuje(obs)) obs.cancel();
-  db::Table& h = druh_.hlavicka();
-  if (DokladUlozen && h.state() == db::Dataset::State::Browse) ui::guarded([&] { h.edit(); });
+  poPolozce();
 }
 
 void TDokladZap::Button2Click() {
   ui::guarded([this] { opravaPolozky(); });
   mem::MemTable& obs = Data->DokladObsah;
   if (upravuje(obs)) obs.cancel();
-  db::Table& h = druh_.hlavicka();
-  if (DokladUlozen && h.state() == db::Dataset::State::Browse) ui::guarded([&] { h.edit(); });
+  poPolozce();
 }
 
 // ---------------------------------------------------------------- kinds

@@ -4,11 +4,15 @@
 // stays in edit (or insert) state while the window is open, and over
 // Data->DokladObsah, its items. Items are posted one at a time the moment
 // they are confirmed; the number of a new document is drawn, and its header
-// stored, when its first item is started.
+// stored, when its first item is started. The reservation document
+// (loans/blokdoklad.h) shares their base.
 
+#include <QList>
 #include <QString>
 #include <memory>
+#include <vector>
 
+#include "platform/ui/datasetmodel.h"
 #include "platform/ui/form.h"
 
 class QLabel;
@@ -17,15 +21,22 @@ class TDBEditLumeta;
 class THolbekDBDateEdit;
 class TPolozkaPujcEdit;
 struct TDruhDokladuZap;
+namespace db {
+class Dataset;
+}
 namespace ui {
 class Grid;
 class Navigator;
 }  // namespace ui
 
-class TDokladZap : public ui::Form {
+// What the documents of a customer site share: the header panel with the
+// customer and site codes and their steps, the footer with the number and
+// the buttons, the numbering of a new document, closing, printing and the
+// notes. The kind adds its second header panel, its lines and their items.
+class TDokladPujcZaklad : public ui::Form {
   Q_OBJECT
  public:
-  ~TDokladZap() override;
+  ~TDokladPujcZaklad() override;
 
   const TDruhDokladuZap& druh() const { return druh_; }
 
@@ -40,10 +51,6 @@ class TDokladZap : public ui::Form {
   QLabel* LabelUlice = nullptr;
   QLabel* LabelMesto = nullptr;
   QLabel* LabelPsc = nullptr;
-  TDBEditLumeta* DBEditLumeta5 = nullptr;  // HLA_SPZ
-  TDBEditLumeta* DBEditLumeta2 = nullptr;  // HLA_DRV
-  TDBEditLumeta* DBEditLumeta3 = nullptr;  // HLA_DO2
-  THolbekDBDateEdit* HolbekDBDateEdit1 = nullptr;  // HLA_DVS
   ui::Grid* DBGrid1 = nullptr;
   ui::Navigator* Navigator = nullptr;
   QLabel* LabelCislo = nullptr;            // HLA_DO1
@@ -52,8 +59,8 @@ class TDokladZap : public ui::Form {
   QPushButton* Button3 = nullptr;          // "F8 Tisk"
   QPushButton* Button4 = nullptr;          // "Ukončení"
 
-  void Button1Click();  // F2: new item
-  void Button2Click();  // F4: correction of the current item
+  virtual void Button1Click() = 0;  // F2: new item
+  virtual void Button2Click() = 0;  // F4: correction of the current item
   void Button3Click();  // F8: print and close
   void Button4Click();  // Esc: close
   void Poznamky();      // F9: notes of the document
@@ -65,14 +72,64 @@ class TDokladZap : public ui::Form {
   void OdberateleShow();  // the customer picker button
   void OdbPobShow();      // the site picker button
 
-  // Prepares the window for a document opened for correction: customer,
-  // site and actual date locked, the labels filled from the kept codes.
+  // Prepares the window for a document opened for correction: customer and
+  // site locked (and what the kind locks), the labels filled from the kept
+  // codes.
   void PripravOpravu();
   // The closing result of Esc and "Ukončení".
   int VysledekZavreni() const;
 
  protected:
+  TDokladPujcZaklad(const TDruhDokladuZap& druh, bool novy, QWidget* prehled);
+
+  // Lays the window out: the header panel beside the kind's panel, the
+  // grid over the lines with its columns, the footer; the kind's controls
+  // follow the site code in the tab order.
+  void sestav(QWidget* panel, db::Dataset& radky, const std::vector<ui::GridColumn>& sloupce,
+              const QList<QWidget*>& poradi);
+  // What else a document opened for correction locks.
+  virtual void zamkniPriOprave() {}
+  // After the print of the document, before it closes.
+  virtual void poTisku() {}
+
+  bool hlavickaVyplnena() const;
+  // Draws the number and stores the header in one transaction; a failure
+  // raises db::Error with the reason and leaves the header as typed.
+  void prideleniCisla();
+  // After an item command: the stored header back in edit state.
+  void poPolozce();
+  QWidget* prehled() const;
+
+  qint64 cislo_ = 0;   // the number this window drew, 0 when none
+  QString citacPred_;  // the counter as it was before it
+
+ private:
+  void odberatelValid(QString& text, bool& valid);
+  void pobockaValid(QString& text, bool& valid);
+  void ukazOdberatele();
+  void ukazPobocku();
+  void vymazPopisy();
+  bool vyberPobocku();
+
+  const TDruhDokladuZap& druh_;
+  QWidget* prehled_;
+};
+
+// The loan and the loan return over Data->DokladObsah, their items.
+class TDokladZap : public TDokladPujcZaklad {
+  Q_OBJECT
+ public:
+  TDBEditLumeta* DBEditLumeta5 = nullptr;  // HLA_SPZ
+  TDBEditLumeta* DBEditLumeta2 = nullptr;  // HLA_DRV
+  TDBEditLumeta* DBEditLumeta3 = nullptr;  // HLA_DO2
+  THolbekDBDateEdit* HolbekDBDateEdit1 = nullptr;  // HLA_DVS
+
+  void Button1Click() override;
+  void Button2Click() override;
+
+ protected:
   TDokladZap(const TDruhDokladuZap& druh, bool novy, QWidget* prehled);
+  void zamkniPriOprave() override;
 
   // The kind's item editor over the current row of DokladObsah.
   virtual std::unique_ptr<TPolozkaPujcEdit> editor(bool nova, double stare) = 0;
@@ -85,23 +142,19 @@ class TDokladZap : public ui::Form {
   virtual double pohyb(int rozdil) const = 0;
 
  private:
-  void odberatelValid(QString& text, bool& valid);
-  void pobockaValid(QString& text, bool& valid);
-  void ukazOdberatele();
-  void ukazPobocku();
-  void vymazPopisy();
-  bool vyberPobocku();
-  bool hlavickaVyplnena() const;
-  // Draws the number and stores the header in one transaction.
-  void prideleniCisla();
+  // Takes the number drawn by this window back (header and counter, in one
+  // transaction) while the document has no rows; false when it cannot.
+  bool vraceniCisla();
   void novaPolozka();
   void opravaPolozky();
   double cenaPohybu() const;
-  void zaverPolozky();
-  QWidget* prehled() const;
-
-  const TDruhDokladuZap& druh_;
-  QWidget* prehled_;
+  // Fills the line total and VAT of the item being edited.
+  void soucetPolozky();
+  // Posts the movement of the item and stores the header with it in one
+  // transaction. On failure nothing of it stays, the header keeps what was
+  // typed, the message with the store's reason has been shown, and *zeSkladu
+  // tells whether the store failed (rather than the posting refused).
+  bool zapisPolozky(const QString& kav, const QString& kod, double kusy, bool* zeSkladu);
 };
 
 class TDokladZapujcka : public TDokladZap {

@@ -42,7 +42,9 @@ const TDruhDokladuZap kZapujcka{1,
                                 "021",
                                 "Doplňkové údaje zápůjčky",
                                 "Není zadáno datum skutečného vydání !",
-                                29};
+                                29,
+                                true,
+                                false};
 const TDruhDokladuZap kVratka{2,
                               "Přehled dokladů  o vrácení zápůjček",
                               "Doklad o vrácení zápůjčky",
@@ -53,53 +55,73 @@ const TDruhDokladuZap kVratka{2,
                               "023",
                               "Doplňkové údaje vratky zápůjčky",
                               "Není zadáno datum skutečného vrácení !",
-                              30};
+                              30,
+                              true,
+                              false};
+const TDruhDokladuZap kBlokace{3,
+                               "Přehled rezervací v půjčovně",
+                               "Doklad o rezervaci v půjčovně",
+                               "Blokace číslo",
+                               nullptr,
+                               "CIS_PBL",
+                               "044",
+                               "045",
+                               nullptr,
+                               nullptr,
+                               49,
+                               false,
+                               true};
 
 bool upravuje(const db::Dataset& ds) {
   return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
 }
 
-// The document content is emptied and closed, and a header left in edit
-// state dropped, however the command ends.
-class UklidPrikazu {
+// What runs when a command ends, however it ends: the document content
+// closed and a header left in edit state dropped.
+class NaKonci {
  public:
-  explicit UklidPrikazu(db::Table& h) : h_(h) {}
-  ~UklidPrikazu() {
+  explicit NaKonci(std::function<void()> fn) : fn_(std::move(fn)) {}
+  ~NaKonci() {
     try {
-      if (upravuje(h_)) h_.cancel();
-      Data->DokladObsah.close();
-      Data->DokladObsah.emptyTable();
+      fn_();
     } catch (const std::exception&) {
     }
   }
 
  private:
-  db::Table& h_;
+  std::function<void()> fn_;
 };
 
-void otevriObsah() {
-  mem::MemTable& obs = Data->DokladObsah;
-  obs.open();
-  obs.emptyTable();
-}
+TZapPrehled* otevrene[4] = {nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 
 const TDruhDokladuZap& DruhZapujcky() { return kZapujcka; }
 const TDruhDokladuZap& DruhVratky() { return kVratka; }
+const TDruhDokladuZap& DruhBlokace() { return kBlokace; }
 
 db::Table& TDruhDokladuZap::hlavicka() const {
-  return typ == 1 ? DataPujc->ffPujcky : DataPujc->ffZapVratky;
+  switch (typ) {
+    case 1: return DataPujc->ffPujcky;
+    case 2: return DataPujc->ffZapVratky;
+    default: return DataPujc->ffPujcBloHlav;
+  }
 }
 
 bool TDruhDokladuZap::otevri() const {
-  return typ == 1 ? DataPujc->OpenffPuj(0, QStringLiteral("DO1"))
-                  : DataPujc->OpenffZapVra(0, QStringLiteral("DO1"));
+  switch (typ) {
+    case 1: return DataPujc->OpenffPuj(0, QStringLiteral("DO1"));
+    case 2: return DataPujc->OpenffZapVra(0, QStringLiteral("DO1"));
+    default: return DataPujc->OpenffPujBloHlav(0, QStringLiteral("DO1"));
+  }
 }
 
 void TDruhDokladuZap::zavri() const {
-  if (typ == 1) DataPujc->CloseffPuj();
-  else DataPujc->CloseffZapVratky();
+  switch (typ) {
+    case 1: DataPujc->CloseffPuj(); break;
+    case 2: DataPujc->CloseffZapVratky(); break;
+    default: DataPujc->CloseffPujBloHlav(); break;
+  }
 }
 
 bool TDruhDokladuZap::smiOpravit(const QDate& datum, bool pravoNovy, bool pravoOprava) const {
@@ -119,9 +141,15 @@ bool NastavTypCenZap(const QString& kod) {
 
 // ------------------------------------------------------------- overview
 
-TZapPrehled::TZapPrehled(const TDruhDokladuZap& druh, QWidget* parent)
+TZapPrehled* TZapPrehled::OtevrenyPrehled(int typ) {
+  return typ >= 1 && typ <= 3 ? otevrene[typ] : nullptr;
+}
+
+TZapPrehled::TZapPrehled(const TDruhDokladuZap& druh, const std::vector<ui::GridColumn>& sloupce,
+                         QWidget* parent)
     : ui::Form(parent), druh_(druh) {
   setWindowTitle(QString::fromUtf8(druh.titulekPrehledu));
+  if (druh.typ >= 1 && druh.typ <= 3) otevrene[druh.typ] = this;
   db::Table& h = druh.hlavicka();
   // TData::Index repairs nothing, so a table that does not open stays closed.
   if (druh.otevri()) h.last();
@@ -131,11 +159,7 @@ TZapPrehled::TZapPrehled(const TDruhDokladuZap& druh, QWidget* parent)
 
   DBGrid1 = new ui::Grid;
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  if (h.active())
-    DBGrid1->setDataset(h, {"HLA_DAT", {QStringLiteral("HLA_DO1"), 70}, "HLA_DO2",
-                            {QStringLiteral("HLA_NAC"), 229}, "HLA_MAN", "HLA_SPZ", "HLA_DRV",
-                            "HLA_ODB", "HLA_ODP", "HLA_DVS", "HLA_EDT", "HLA_PRN", "HLA_REF",
-                            "HLA_TSK", "HLA_CEN"});
+  if (h.active()) DBGrid1->setDataset(h, sloupce);
   DBGrid1->installEventFilter(this);
   if (DBGrid1->datasetModel())
     connect(DBGrid1->datasetModel(), &ui::DatasetModel::currentRowChanged, this,
@@ -154,11 +178,11 @@ TZapPrehled::TZapPrehled(const TDruhDokladuZap& druh, QWidget* parent)
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
 
   Menu = new QMenuBar(this);
-  QMenu* doklady = Menu->addMenu(QStringLiteral("Doklady"));
-  doklady->addAction(QString::fromUtf8("Nový doklad"), this, [this] { Button1Click(); });
-  doklady->addAction(QStringLiteral("Oprava Dokladu"), this, [this] { Button2Click(); });
+  MenuDoklady = Menu->addMenu(QStringLiteral("Doklady"));
+  MenuDoklady->addAction(QString::fromUtf8("Nový doklad"), this, [this] { Button1Click(); });
+  MenuDoklady->addAction(QStringLiteral("Oprava Dokladu"), this, [this] { Button2Click(); });
   Menu->addAction(QStringLiteral("Hledej"), this, [this] { Button3Click(); });
-  Menu->addAction(QStringLiteral("Sestavy"));  // no command
+  if (druh.doplnky) Menu->addAction(QStringLiteral("Sestavy"));  // no command
   Menu->addAction(QStringLiteral("Konec"), this, [this] { Konec(); });
 
   StatusBar = new ui::StatusBar(nullptr, ui::StatusBar::Text | ui::StatusBar::Caps |
@@ -166,11 +190,11 @@ TZapPrehled::TZapPrehled(const TDruhDokladuZap& druh, QWidget* parent)
 
   auto* lay = new QVBoxLayout(this);
   lay->setMenuBar(Menu);
-  auto* top = new QHBoxLayout;
-  top->addWidget(Navigator);
-  top->addStretch();
-  for (QPushButton* b : {Button1, Button2, Button3, Button4}) top->addWidget(b);
-  lay->addLayout(top);
+  Nastroje = new QHBoxLayout;
+  Nastroje->addWidget(Navigator);
+  Nastroje->addStretch();
+  for (QPushButton* b : {Button1, Button2, Button3, Button4}) Nastroje->addWidget(b);
+  lay->addLayout(Nastroje);
   lay->addWidget(DBGrid1);
   lay->addWidget(StatusBar);
 
@@ -179,8 +203,13 @@ TZapPrehled::TZapPrehled(const TDruhDokladuZap& druh, QWidget* parent)
   addKey(Qt::Key_F5, [this] { Button3Click(); });
   addKey(Qt::Key_F8, [this] { Button4Click(false); });
   addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button4Click(true); });
-  addKey(Qt::Key_F9, [this] { Platby(); });
-  addKey(Qt::Key_F11, [this] { Doplnky(); });
+  if (druh.doplnky) {
+    addKey(Qt::Key_F9, [this] { Platby(); });
+    addKey(Qt::Key_F11, [this] { Doplnky(); });
+  }
+  // Loans and returns only: a reservation has no journal rows to rebuild from.
+  if (druh.typ == 1 || druh.typ == 2)
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_F12), [this] { RekonstrukceHlavicky(); });
   addKey(Qt::Key_Escape, [this] { Konec(); });
 
   int vyska = GetIniWinHigh(Data->CestaProgramu, kFakHeight);
@@ -191,6 +220,7 @@ TZapPrehled::TZapPrehled(const TDruhDokladuZap& druh, QWidget* parent)
 }
 
 TZapPrehled::~TZapPrehled() {
+  if (OtevrenyPrehled(druh_.typ) == this) otevrene[druh_.typ] = nullptr;
   SeTIniWinHigh(Data->CestaProgramu, kFakHeight, height());
   delete DBGrid1;
   DBGrid1 = nullptr;
@@ -238,19 +268,62 @@ void TZapPrehled::NastavOpravu() {
   Button2->setEnabled(smi);
 }
 
+void TZapPrehled::novaHlavicka(db::Table& h) {
+  const QDate dnes = text::Clock::today();
+  h["HLA_DVS"] = dnes;
+  h["HLA_DAT"] = dnes;
+  h["HLA_MAN"] = true;
+}
+
+void TZapPrehled::otevriObsah() {
+  mem::MemTable& obs = Data->DokladObsah;
+  obs.open();
+  obs.emptyTable();
+}
+
+bool TZapPrehled::nactiObsah(const QString& cislo) {
+  if (!DataPujc->GetDokladZap(cislo, druh_.typ)) return false;
+  Data->DokladObsah.first();
+  return true;
+}
+
+void TZapPrehled::zavriObsah() {
+  Data->DokladObsah.close();
+  Data->DokladObsah.emptyTable();
+}
+
+void TZapPrehled::prikaz(const std::function<void()>& fn) {
+  if (druh_.hlasitChyby) {
+    ui::guarded(fn, ui::ErrorText::List);
+    return;
+  }
+  try {
+    fn();
+  } catch (const std::exception&) {
+  }
+}
+
+bool TZapPrehled::nastavCenik(const QString& kod) {
+  if (NastavTypCenZap(kod)) return true;
+  if (druh_.hlasitChyby)
+    ui::Messages::show(QString::fromUtf8("Ceník \"") + kod.trimmed() +
+                       QString::fromUtf8("\" není v seznamu ceníků !"));
+  return false;
+}
+
 void TZapPrehled::Button1Click() {
   db::Table& h = druh_.hlavicka();
   if (pravoNovy_ && h.active() && !upravuje(h))
     ui::guarded(
         [&] {
-          UklidPrikazu uklid(h);
-          const QDate dnes = text::Clock::today();
+          NaKonci uklid([&] {
+            if (upravuje(h)) h.cancel();
+            zavriObsah();
+          });
           h.append();
-          h["HLA_DVS"] = dnes;
-          h["HLA_DAT"] = dnes;
-          h["HLA_MAN"] = true;
+          novaHlavicka(h);
           otevriObsah();
-          std::unique_ptr<TDokladZap> doklad(novyDoklad(true));
+          std::unique_ptr<TDokladPujcZaklad> doklad(novyDoklad(true));
           doklad->placeAt(this, 35, 35);
           if (ui::Modal::run(*doklad) == ui::mrOk && !h.post())
             ui::Messages::warning(
@@ -264,26 +337,24 @@ void TZapPrehled::Button1Click() {
 void TZapPrehled::Button2Click() {
   db::Table& h = druh_.hlavicka();
   if (maRadek() && smiOpravit()) {
-    // Errors while the document is being prepared end the command quietly.
-    try {
-      UklidPrikazu uklid(h);
+    prikaz([&] {
+      NaKonci uklid([&] {
+        if (upravuje(h)) h.cancel();
+        zavriObsah();
+      });
       const QString cenik = h["HLA_CEN"].asString();
       const QString cislo = h["HLA_DO1"].asString();
       h.edit();
       otevriObsah();
-      std::unique_ptr<TDokladZap> doklad(novyDoklad(false));
+      std::unique_ptr<TDokladPujcZaklad> doklad(novyDoklad(false));
       doklad->placeAt(this, 35, 0);
-      if (NastavTypCenZap(cenik)) {
-        doklad->PripravOpravu();
-        if (DataPujc->GetDokladZap(cislo, druh_.typ)) {
-          Data->DokladObsah.first();
-          if (ui::Modal::run(*doklad) == ui::mrOk && !h.post())
-            ui::Messages::warning(ChybaZapisu(
-                QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
-        }
-      }
-    } catch (const std::exception&) {
-    }
+      if (!nastavCenik(cenik)) return;
+      doklad->PripravOpravu();
+      if (!nactiObsah(cislo)) return;
+      if (ui::Modal::run(*doklad) == ui::mrOk && !h.post())
+        ui::Messages::warning(
+            ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+    });
   }
   NastavOpravu();
   DBGrid1->setFocus();
@@ -300,26 +371,26 @@ void TZapPrehled::Button3Click() {
 }
 
 void TZapPrehled::Button4Click(bool nahled) {
-  if (!maRadek() || !DataSestavy) return;
-  TDataSestavy& ses = *DataSestavy;
-  ses.Nahled = nahled;
-  // Errors end the print quietly.
-  try {
-    db::Table& h = druh_.hlavicka();
-    ses.Sestavy.SystemSetups = false;
-    TVyberTiskuDokladu dlg(this, &ses);
-    if (ui::Modal::run(dlg) != ui::mrOk) return;
-    const int kopie = dlg.PocetKopii();
-    if (kopie <= 0) return;
-    UklidPrikazu uklid(h);
-    otevriObsah();
-    if (!NastavTypCenZap(h["HLA_CEN"].asString())) return;
-    if (!DataPujc->GetDokladZap(h["HLA_DO1"].asString(), druh_.typ)) return;
-    ses.Sestavy.Copies = kopie;
-    ses.CisloSestavy = druh_.sestava;
-    ses.Sestavy.Execute();
-  } catch (const std::exception&) {
+  if (maRadek() && DataSestavy) {
+    TDataSestavy& ses = *DataSestavy;
+    ses.Nahled = nahled;
+    prikaz([&] {
+      db::Table& h = druh_.hlavicka();
+      ses.Sestavy.SystemSetups = false;
+      TVyberTiskuDokladu dlg(this, &ses);
+      if (ui::Modal::run(dlg) != ui::mrOk) return;
+      const int kopie = dlg.PocetKopii();
+      if (kopie <= 0) return;
+      NaKonci uklid([&] { zavriObsah(); });
+      otevriObsah();
+      if (!nastavCenik(h["HLA_CEN"].asString())) return;
+      if (!nactiObsah(h["HLA_DO1"].asString())) return;
+      ses.Sestavy.Copies = kopie;
+      ses.CisloSestavy = druh_.sestava;
+      ses.Sestavy.Execute();
+    });
   }
+  DBGrid1->setFocus();
 }
 
 void TZapPrehled::Platby() {
@@ -334,7 +405,9 @@ void TZapPrehled::Doplnky() {
   if (maRadek() && smiOpravit())
     ui::guarded(
         [&] {
-          UklidPrikazu uklid(h);
+          NaKonci uklid([&] {
+            if (upravuje(h)) h.cancel();
+          });
           h.edit();
           std::unique_ptr<ui::Form> dopl;
           if (druh_.typ == 1) dopl = std::make_unique<TPujDoplForm>(this);
@@ -348,6 +421,20 @@ void TZapPrehled::Doplnky() {
   DBGrid1->setFocus();
 }
 
+void TZapPrehled::RekonstrukceHlavicky() {
+  // The document's own header and kind: no other header table is touched.
+  // It changes a stored header, so it takes the right to correct it.
+  if (maRadek() && smiOpravit())
+    ui::guarded(
+        [&] {
+          if (DataPujc->OpravaHlavicky(druh_.hlavicka()["HLA_DO1"].asString(), druh_.typ))
+            ui::Messages::show(QString::fromUtf8("Hlavička dokladu rekonstruována"));
+        },
+        ui::ErrorText::List);
+  NastavOpravu();
+  DBGrid1->setFocus();
+}
+
 void TZapPrehled::Konec() { setModalResult(ui::mrCancel); }
 
 // ---------------------------------------------------------------- kinds
@@ -355,7 +442,17 @@ void TZapPrehled::Konec() { setModalResult(ui::mrCancel); }
 TZapujckyPrehled* TZapujckyPrehled::Otevreny = nullptr;
 TZapVratkyPrehled* TZapVratkyPrehled::Otevreny = nullptr;
 
-TZapujckyPrehled::TZapujckyPrehled(QWidget* parent) : TZapPrehled(DruhZapujcky(), parent) {
+namespace {
+// The columns of the loan and return overviews.
+std::vector<ui::GridColumn> sloupceZapujcek() {
+  return {"HLA_DAT", {QStringLiteral("HLA_DO1"), 70}, "HLA_DO2", {QStringLiteral("HLA_NAC"), 229},
+          "HLA_MAN", "HLA_SPZ", "HLA_DRV", "HLA_ODB", "HLA_ODP", "HLA_DVS", "HLA_EDT",
+          "HLA_PRN", "HLA_REF", "HLA_TSK", "HLA_CEN"};
+}
+}  // namespace
+
+TZapujckyPrehled::TZapujckyPrehled(QWidget* parent)
+    : TZapPrehled(DruhZapujcky(), sloupceZapujcek(), parent) {
   setObjectName(QStringLiteral("ZapujckyPrehled"));
   Otevreny = this;
 }
@@ -364,9 +461,12 @@ TZapujckyPrehled::~TZapujckyPrehled() {
   if (Otevreny == this) Otevreny = nullptr;
 }
 
-TDokladZap* TZapujckyPrehled::novyDoklad(bool novy) { return new TDokladZapujcka(novy, this); }
+TDokladPujcZaklad* TZapujckyPrehled::novyDoklad(bool novy) {
+  return new TDokladZapujcka(novy, this);
+}
 
-TZapVratkyPrehled::TZapVratkyPrehled(QWidget* parent) : TZapPrehled(DruhVratky(), parent) {
+TZapVratkyPrehled::TZapVratkyPrehled(QWidget* parent)
+    : TZapPrehled(DruhVratky(), sloupceZapujcek(), parent) {
   setObjectName(QStringLiteral("ZapVratkyPrehled"));
   Otevreny = this;
 }
@@ -375,7 +475,9 @@ TZapVratkyPrehled::~TZapVratkyPrehled() {
   if (Otevreny == this) Otevreny = nullptr;
 }
 
-TDokladZap* TZapVratkyPrehled::novyDoklad(bool novy) { return new TDokladZapVratka(novy, this); }
+TDokladPujcZaklad* TZapVratkyPrehled::novyDoklad(bool novy) {
+  return new TDokladZapVratka(novy, this);
+}
 
 // --------------------------------------------------------------- search
 

@@ -1,19 +1,27 @@
 #pragma once
-// The overviews of loan documents (TZapujckyPrehled) and of loan-return
-// documents (TZapVratkyPrehled): one window over the kind's header table
-// that starts a new document, opens one for correction, prints it, shows
-// its payments and edits its supplementary data. The two kinds differ only
-// by the texts, table, rights, counter and report of TDruhDokladuZap.
+// The overviews of the documents of a customer site in the rental store:
+// loans (TZapujckyPrehled), loan returns (TZapVratkyPrehled) and
+// reservations (TPujcBlokPrehled, loans/blokprehled.h). One window over the
+// kind's header table that starts a new document, opens one for correction,
+// prints it and searches it by number; loans and returns also show their
+// payments and edit their supplementary data. The kinds differ by the
+// texts, table, rights, counter and report of TDruhDokladuZap and by the
+// document content the window prepares.
 
 #include <QDate>
 #include <QString>
+#include <functional>
+#include <vector>
 
+#include "platform/ui/datasetmodel.h"
 #include "platform/ui/form.h"
 
 class QEvent;
+class QHBoxLayout;
+class QMenu;
 class QMenuBar;
 class QPushButton;
-class TDokladZap;
+class TDokladPujcZaklad;
 class TEditLumeta;
 namespace db {
 class Table;
@@ -24,9 +32,9 @@ class Navigator;
 class StatusBar;
 }  // namespace ui
 
-// What tells a loan from a loan return in their windows.
+// What tells the kinds apart in their windows.
 struct TDruhDokladuZap {
-  int typ;                      // 1 loan, 2 return (the kind of GetDokladZap)
+  int typ;                      // 1 loan, 2 return (the kinds of GetDokladZap), 3 reservation
   const char* titulekPrehledu;  // overview caption
   const char* titulekDokladu;   // document caption
   const char* popisCisla;       // footer label before the number
@@ -37,6 +45,10 @@ struct TDruhDokladuZap {
   const char* titulekDoplnku;   // supplementary data caption
   const char* chybiDatum;       // message when the actual date is empty
   int sestava;                  // report of the document
+  bool doplnky;                 // F9 payments, F11 supplementary data, menu "Sestavy"
+  // A price list that is not found and errors while a document is opened
+  // or printed from the overview are reported (else the command just ends).
+  bool hlasitChyby;
 
   db::Table& hlavicka() const;  // the header table of TDataPujc
   bool otevri() const;          // opens it on the index "DO1"
@@ -48,6 +60,7 @@ struct TDruhDokladuZap {
 };
 const TDruhDokladuZap& DruhZapujcky();
 const TDruhDokladuZap& DruhVratky();
+const TDruhDokladuZap& DruhBlokace();
 
 // Sets TypCenDph of the central data module from the price list kod
 // (CEN_DPH true: 2, else 1). False, leaving it as it was, when kod is not
@@ -67,6 +80,9 @@ class TZapPrehled : public ui::Form {
   void Button4Click(bool nahled = false);  // F8 / Shift+F8: print
   void Platby();        // F9: payments of the current document
   void Doplnky();       // F11: supplementary data
+  // Ctrl+F12: the current document's header put in step with its own rows
+  // of the loan journal.
+  void RekonstrukceHlavicky();
   void Konec();         // Esc
 
   ui::Grid* DBGrid1 = nullptr;
@@ -77,19 +93,44 @@ class TZapPrehled : public ui::Form {
   QPushButton* Button2 = nullptr;  // "F4 Oprava"
   QPushButton* Button3 = nullptr;  // "F5 Hledej"
   QPushButton* Button4 = nullptr;  // "F8 Tisk"
+  QMenu* MenuDoklady = nullptr;    // "Doklady"
 
   // The F4 button as the current row allows.
   void NastavOpravu();
 
+  // The open overview of a kind (its documents place their pickers by it).
+  static TZapPrehled* OtevrenyPrehled(int typ);
+
  protected:
-  TZapPrehled(const TDruhDokladuZap& druh, QWidget* parent);
+  TZapPrehled(const TDruhDokladuZap& druh, const std::vector<ui::GridColumn>& sloupce,
+              QWidget* parent);
   bool event(QEvent* e) override;
   bool eventFilter(QObject* obj, QEvent* e) override;
   // Creates the kind's document window.
-  virtual TDokladZap* novyDoklad(bool novy) = 0;
+  virtual TDokladPujcZaklad* novyDoklad(bool novy) = 0;
+  // A new header in the table's edit buffer: what F2 presets.
+  virtual void novaHlavicka(db::Table& h);
+  // The content of the document: made ready before a document window is
+  // created, filled from the store for the document cislo (false: nothing
+  // is shown or printed), and closed when the command ends, however it ends.
+  // By default the loan content Data->DokladObsah.
+  virtual void otevriObsah();
+  virtual bool nactiObsah(const QString& cislo);
+  virtual void zavriObsah();
+
+  bool maRadek() const;
+  bool pravoNovy() const { return pravoNovy_; }
+  bool pravoOprava() const { return pravoOprava_; }
+  // Runs a command of the overview; its errors are reported when the kind
+  // says so, else they end it quietly.
+  void prikaz(const std::function<void()>& fn);
+  // TypCenDph from the price list of the document; false when it is not
+  // one letter listed in CEN0000 (reported when the kind says so).
+  bool nastavCenik(const QString& kod);
+
+  QHBoxLayout* Nastroje = nullptr;  // the navigator and the buttons
 
  private:
-  bool maRadek() const;
   bool smiOpravit() const;
 
   const TDruhDokladuZap& druh_;
@@ -106,7 +147,7 @@ class TZapujckyPrehled : public TZapPrehled {
   static TZapujckyPrehled* Otevreny;
 
  protected:
-  TDokladZap* novyDoklad(bool novy) override;
+  TDokladPujcZaklad* novyDoklad(bool novy) override;
 };
 
 class TZapVratkyPrehled : public TZapPrehled {
@@ -117,7 +158,7 @@ class TZapVratkyPrehled : public TZapPrehled {
   static TZapVratkyPrehled* Otevreny;
 
  protected:
-  TDokladZap* novyDoklad(bool novy) override;
+  TDokladPujcZaklad* novyDoklad(bool novy) override;
 };
 
 // The search of the overviews: a document number, completed on the left

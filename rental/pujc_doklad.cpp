@@ -123,9 +123,51 @@ bool TDataPujc::GetDokladZap(const QString& doklad, int typ) {
   return false;
 }
 
+namespace {
+
+// What a loan or return header takes from its own journal rows: the site
+// the rows were posted for and the actual date of the newest row.
+struct ZRadku {
+  bool radky = false;
+  QString ext, pos;
+  QDate datum;
+  qint64 rad = -1;
+};
+
+// Reads the rows of the document of the kind; false with the reason when
+// they cannot be read or belong to more than one site.
+bool nactiZRadku(db::Database& db, const QString& doklad, const QString& kody, ZRadku& z,
+                 QString& why) {
+  db::Table zap(db, QStringLiteral("ZAP"));
+  if (!openOwn(zap, QStringLiteral("DOK"), why)) return false;
+  if (!zap.findKey({doklad})) return true;
+  for (; !zap.eof() && zap["ZAP_DOK"].asString() == doklad; zap.next()) {
+    if (!pohyby::KodVSeznamu(zap["ZAP_OPE"].asString(), kody)) continue;
+    const QString ext = zap["ZAP_EXT"].asString();
+    const QString pos = zap["ZAP_POS"].asString();
+    if (z.radky && (ext != z.ext || pos != z.pos)) {
+      why = QStringLiteral("řádky dokladu patří více odběratelům nebo pobočkám");
+      return false;
+    }
+    z.radky = true;
+    z.ext = ext;
+    z.pos = pos;
+    const qint64 rad = zap["ZAP_RAD"].asLargeInt();
+    if (rad > z.rad) {
+      z.rad = rad;
+      z.datum = zap["ZAP_SKU"].asDate();
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool TDataPujc::OpravaHlavicky(const QString& doklad, int typ) {
   db::Table* header = nullptr;
   switch (typ) {
+    case 1: header = &ffPujcky; break;
+    case 2: header = &ffZapVratky; break;
     case 3: header = &ffDodavkyPujc; break;
     case 5: header = &data_.ffFaktury; break;
     case 6: header = &data_.ffUctenky; break;
@@ -148,12 +190,24 @@ bool TDataPujc::OpravaHlavicky(const QString& doklad, int typ) {
   try {
     double nakup = 0, celkem = 0, z22 = 0, z05 = 0, z00 = 0, d22 = 0, d05 = 0, zaokr = 0,
            financni = 0;
-    const bool spocteno =
-        typ == 3 ? data_.HlaHodPujc(doklad, 3, nakup, celkem, z22, z05, z00, d22, d05, zaokr)
-                 : data_.HlaHod(doklad, typ, nakup, celkem, z22, z05, z00, d22, d05, zaokr,
-                                financni);
+    ZRadku z;
+    QString why;
+    bool spocteno = false;
+    if (typ == 1 || typ == 2) {
+      // A loan or return header keeps no totals: its site and actual date
+      // are what its journal rows say.
+      spocteno = nactiZRadku(data_.database(), doklad, KodyDokladuZap(typ), z, why);
+    } else {
+      spocteno = typ == 3
+                     ? data_.HlaHodPujc(doklad, 3, nakup, celkem, z22, z05, z00, d22, d05, zaokr)
+                     : data_.HlaHod(doklad, typ, nakup, celkem, z22, z05, z00, d22, d05, zaokr,
+                                    financni);
+      if (!spocteno) why = QStringLiteral("řádky dokladu nelze načíst");
+    }
     if (!spocteno) {
-      refused(QStringLiteral("řádky dokladu nelze načíst"));
+      refused(why);
+    } else if ((typ == 1 || typ == 2) && !z.radky) {
+      ok = true;  // a document without rows has nothing to put right
     } else {
       db::Database& db = data_.database();
       db::Transaction tx(db);
@@ -161,7 +215,11 @@ bool TDataPujc::OpravaHlavicky(const QString& doklad, int typ) {
         refused(db.lastError());
       } else {
         h.edit();
-        if (typ == 3) {
+        if (typ == 1 || typ == 2) {
+          h["HLA_ODB"] = z.ext;
+          h["HLA_ODP"] = z.pos;
+          h["HLA_DVS"] = z.datum;
+        } else if (typ == 3) {
           h["HLA_NCA"] = nakup;
           h["HLA_PCA"] = celkem;
         } else {

@@ -4,6 +4,7 @@
 // text file in the documents folder.
 
 #include <QDir>
+#include <QHash>
 #include <exception>
 
 #include "core/pohyby.h"
@@ -140,6 +141,13 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
     return false;
 
   mem::MemTable& his = data_.HistoriePujcky;
+  // What the history takes of a card is read once per card.
+  QHash<QString, Karta> karty;
+  auto karta = [&](const QString& kav) -> const Karta& {
+    auto it = karty.find(kav);
+    if (it == karty.end()) it = karty.insert(kav, readCard(sor, ssk, kav));
+    return *it;
+  };
   try {
     startHistory(his);
     struct Druh {
@@ -168,9 +176,13 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
         if (!zap.findKey({p.dok})) continue;
         for (; !zap.eof() && zap["ZAP_DOK"].asString() == p.dok; zap.next()) {
           if (!pohyby::KodVSeznamu(zap["ZAP_OPE"].asString(), d.kody)) continue;
+          // A row of another site that carries the same number (data of
+          // another branch or year) is not this site's movement.
+          if (zap["ZAP_EXT"].asString() != odberatel || zap["ZAP_POS"].asString() != pobocka)
+            continue;
           p.kav = zap["ZAP_KAV"].asString();
           p.kus = zap["ZAP_KUS"].asFloat();
-          addMovement(his, p, readCard(sor, ssk, p.kav));
+          addMovement(his, p, karta(p.kav));
         }
       }
     }

@@ -1,5 +1,7 @@
 #include "rental/tdatapujc.h"
 
+#include "core/vyberskladu.h"
+#include "core/dennizpracovani.h"
 #include "rental/pujctables.h"
 
 TDataPujc* DataPujc = nullptr;
@@ -15,8 +17,18 @@ TDataPujc::TDataPujc(TData& data, QObject* parent)
     : QObject(parent), data_(data), declared_(declareAll(data.database())) {
   if (!DataPujc) DataPujc = this;
   DataModuleCreate();
+  // A store choice closes these tables with those of the central module,
+  // so that no cursor stays on a row of the store it left.
+  PridejZavreniTabulek(this, [this] {
+#define TDATAPUJC_CLOSE(name, key) TData::CloseTable(name);
+    TDATAPUJC_TABLES(TDATAPUJC_CLOSE)
+#undef TDATAPUJC_CLOSE
+  });
+  // The daily expiry's cancellation, unless another one is installed.
+  if (DataPujc == this && !TDenniZpracovani::maStornoBlokace()) InstallStornoBlokace();
 }
 
 TDataPujc::~TDataPujc() {
+  OdeberZavreniTabulek(this);
   if (DataPujc == this) DataPujc = nullptr;
 }

@@ -4,9 +4,14 @@
 // lives for the whole run and is reached through DataPujc.
 
 #include <QObject>
+#include <QStringList>
+#include <functional>
 
 #include "core/tdata.h"
 #include "platform/db/table.h"
+#include "rental/najem.h"
+
+class QWidget;
 
 #define TDATAPUJC_TABLES(X)       \
   X(ffPrijemkyPujc, "PPU")        \
@@ -76,7 +81,11 @@ class TDataPujc : public QObject {
   bool GetDokladZap(const QString& doklad, int typ);
   // Rewrites the totals of the current header row of the type (3 ffDodavkyPujc,
   // 5 ffFaktury, 6 ffUctenky, 7 ffDobropisy of TData) from the document's
-  // journal rows, in one transaction. The header must stand on the document
+  // journal rows, in one transaction. Types 1 (ffPujcky) and 2 (ffZapVratky),
+  // the kinds of GetDokladZap, repair a loan or return header, which keeps
+  // no totals: its customer, site and actual date HLA_DVS become those of
+  // its own rows of the loan journal (the newest row's date); a document
+  // without rows is left as it is. The header must stand on the document
   // in browse state. False for another type (silently) and on any failure,
   // with a message; a failed write is rolled back and the header keeps its
   // stored totals. Callers show "Hlavička dokladu rekonstruována" on true.
@@ -115,6 +124,154 @@ class TDataPujc : public QObject {
   ZapisRadku ZapisRadkuDokladu(db::Table& h, const QString& kav, const QString& ind,
                                const QString& ope, double cena, double dan, double kusy,
                                double pca, double nca, QString* chyba = nullptr);
+
+  // ---- reservations
+  // A reservation holds pieces of cards for a customer site: its lines
+  // (ffPujcBlokPol, BLO_KUS whole pieces) and the cards' reserved quantity
+  // SOR_PBL, which always equals the sum of the lines of the card. No
+  // journal row is written.
+  //
+  // Adds kusy (signed, rounded to whole pieces) to SOR_PBL of the card in
+  // one transaction, joining the caller's, so that the reservation line the
+  // caller stores with it commits or rolls back together with the card. A
+  // reservation (kusy > 0) is refused when the free quantity SOR_MAJ -
+  // SOR_PUJ - SOR_PBL, read inside the transaction, would fall below zero:
+  // two stations can never take the same free pieces. A release (kusy <= 0)
+  // is never refused. False when refused (chyba empty), when the card is
+  // missing or the store failed (the reason in chyba); no message. The
+  // shared item card table is not moved; standing on the card it is re-read.
+  bool ZapisPohybuBlokPujc(const QString& kav, double kusy, QString* chyba = nullptr);
+  // Stores the reservation line being inserted or edited on radky (a cursor
+  // over the lines) together with its change of the card's reserved pieces,
+  // in one transaction: both or neither. The change is the line's new pieces
+  // (BLO_KUS, whole) less those stored for it at that moment, so a line
+  // another station corrected meanwhile keeps SOR_PBL equal to the lines.
+  // A line of a reservation that is no longer active is refused with a
+  // reason. False when refused for want of free pieces (chyba empty) or
+  // otherwise (the reason in chyba); the line's edit is then abandoned, and
+  // radky and the shared card table show what is stored.
+  bool ZapisRadkuBlokace(db::Table& radky, QString* chyba = nullptr);
+  // Cancels the reservation cislo: every line's pieces are released (the
+  // line stays with 0 pieces) and the header becomes inactive (HLA_PRN
+  // false), in one transaction. A line whose card is missing keeps its
+  // pieces; the reservation then stays active and the message names the
+  // cards. A store failure changes nothing and is reported with its reason.
+  // Cancelling again changes nothing. True when the reservation is inactive
+  // afterwards. The shared header, line and card tables are not moved; the
+  // rows they stand on are re-read.
+  bool DoStornoBlokace(const QString& cislo);
+  // The cancellation itself on a cursor over the headers standing on the
+  // reservation, without messages (the daily expiry runs it inside its own
+  // transaction): false on a store failure with the reason in chyba; the
+  // cards of lines that could not be released in neuvolnene.
+  bool StornoBlokace(db::Table& hlavicky, const QString& cislo, QStringList& neuvolnene,
+                     QString& chyba);
+  // The message about lines of the reservation that kept their pieces.
+  static QString HlaseniNeuvolneno(const QString& cislo, const QStringList& karty);
+  // Gives the daily reservation expiry of the main window its cancellation
+  // (StornoBlokace of the run's instance); done when the instance is created
+  // and the expiry has none yet.
+  static void InstallStornoBlokace();
+
+  // Windows of the loan module that the stock overview opens for its
+  // current card: the reservation lines holding pieces of the card (F9) and
+  // the sites holding pieces of it (F12). The loan module installs them;
+  // until then they are empty.
+  using OknoKarty = std::function<void(QWidget* opener, const QString& kav)>;
+  static OknoKarty RozpisBlokace;
+  static OknoKarty RozpisZapujceni;
+  // (end of reservations)
+
+  // ---- rental stock at a date
+  // The property stock of a variant at the end of a date: its opening stock
+  // SKL_POP and the rental-store journal rows up to that date; 0 for a
+  // missing variant.
+  double GetStavKartaPujcVarKDatu(const QString& karta, const QString& varianta,
+                                  const QDate& datum);
+  // The same summed over the card's variants (0 for a missing card). For
+  // today's date a card whose SOR_MAJ differs from the sum gets the sum, in
+  // a transaction of its own; a failed write is reported and changes nothing.
+  double GetStavKartaPujcKDatu(const QString& karta, const QDate& datum);
+  // The card's quantity on loan at the end of a date over all customers: its
+  // loan-journal rows entered (ZAP_DAT) up to that date.
+  double GetPujcenoKartaKDatu(const QString& karta, const QDate& datum);
+  // (end of rental stock at a date)
+
+  // ---- rental charge
+  // The rent of a customer site is computed from its loan history (GetHist)
+  // by one walk (rental/najem.h). Every routine reads on cursors of its own
+  // and never moves the shared tables. A site or card whose balance goes
+  // below 0 in the period is computed as it stands and listed in one
+  // message after the run; a caller that passes nesoulady collects them
+  // instead and shows them itself (najem::HlasNesoulady).
+  //
+  // The charge of one card at the customer site whose history HistoriePujcky
+  // holds: rent per piece and day at the letter's price less the first
+  // discount row found, plus handling costs when manipNaklady is set. Saves
+  // the history as "HistoriePujcky.txt" in the documents folder first and
+  // leaves it on the index "HIS". najemCast and manipulaceCast receive the
+  // rent and handling parts (0 at entry, not clamped); the charge is never
+  // below 0. A missing card or a card without history gives 0. Only the
+  // history's rows of this customer site are taken.
+  double FakturaKarta(const QString& karta, const QString& cenik, const QDate& od,
+                      const QDate& do_, const QString& odberatel, const QString& pobocka,
+                      double& najemCast, double& manipulaceCast, bool manipNaklady,
+                      std::vector<najem::TNesoulad>* nesoulady = nullptr);
+  // The rent of every rental account of a site: rebuilds its history,
+  // saves "HistoriePujcky.txt" once and walks each account (whatever its
+  // card number). A missing customer or site gives no cards. The history
+  // table is closed at the end. False when the history cannot be built or a
+  // table cannot be read (the store's reason shown), or the period has no
+  // valid dates.
+  bool NajemPobocky(const QString& odberatel, const QString& pobocka, const QDate& od,
+                    const QDate& do_, const QString& cenik, bool manipNaklady,
+                    najem::TNajemPobocky& vysledek,
+                    std::vector<najem::TNesoulad>* nesoulady = nullptr);
+  // The same from the history HistoriePujcky already holds (GetHist of the
+  // site), without rebuilding or saving it; the history stays open on the
+  // index "HIS". False when the history is not open or a table cannot be read.
+  bool NajemUctu(const QString& odberatel, const QString& pobocka, const QDate& od,
+                 const QDate& do_, const QString& cenik, bool manipNaklady,
+                 najem::TNajemPobocky& vysledek,
+                 std::vector<najem::TNesoulad>* nesoulady = nullptr);
+  // The rental invoice in the current row of ffFakNajem / ffFakNajemInt,
+  // which must be in insert or edit state: reads HLA_MAN (handling costs),
+  // HLA_DAT (the VAT rate: the previous standard rate up to 30.04.2004, the
+  // current one after) and HLA_FUH (payment form "1" rounds the total to
+  // whole units); writes HLA_PCA (sum of the card charges), HLA_Z22 (less
+  // the discount percent), HLA_D22 (VAT, to tenths), HLA_FHV (rounding
+  // difference) and HLA_CUH (total). The internal invoice's total is the
+  // base rounded to whole units, and its rounding difference is that of its
+  // own total. Nothing is posted. True when the base is above 0; false also
+  // when the computation failed, and then the header keeps its values. The
+  // cards' statements (every line a printed statement shows) stay in
+  // PosledniNajem until the next invoice computation.
+  bool FakturaNajem(const QString& odberatel, const QString& pobocka, const QDate& od,
+                    const QDate& do_, double sleva, const QString& cenik);
+  bool FakturaNajemInt(const QString& odberatel, const QString& pobocka, const QDate& od,
+                       const QDate& do_, double sleva, const QString& cenik);
+  najem::TNajemPobocky PosledniNajem;
+  // The rent one card earned over every customer site: its history over all
+  // sites (GetHistZap), each site at its customer's rental letter EXT_CEP,
+  // the customer's discount EXT_SLE replaced by the first discount row
+  // found; no handling costs, nothing clamped. The history table is closed
+  // at the end. False when the history cannot be built or a table cannot be
+  // read; NajemZaKartu then gives 0.
+  bool NajemKarty(const QString& karta, const QDate& od, const QDate& do_,
+                  najem::TNajemKarty& vysledek,
+                  std::vector<najem::TNesoulad>* nesoulady = nullptr);
+  double NajemZaKartu(const QString& karta, const QDate& od, const QDate& do_,
+                      std::vector<najem::TNesoulad>* nesoulady = nullptr);
+  // Name of the history file of the rental charge.
+  static QString HistorieNajmuSouboru() { return QStringLiteral("HistoriePujcky.txt"); }
+
+ private:
+  bool fakturaNajmu(db::Table& hlavicka, bool interni, const QString& odberatel,
+                    const QString& pobocka, const QDate& od, const QDate& do_, double sleva,
+                    const QString& cenik);
+
+ public:
+  // (end of rental charge)
 };
 
 extern TDataPujc* DataPujc;

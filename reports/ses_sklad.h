@@ -69,10 +69,6 @@ VysledekKarty SberSkladoveKarty(TData& data, mem::MemTable& t, const QString& ka
 bool SberZmenyStavu(TData& data, TDataPujc& pujc, mem::MemTable& t, const QDate& od,
                     const QDate& do_, const PrubehSberu& prubeh = {});
 
-// The rental-store stock of a card at the end of a date: the opening
-// property stock of its variants plus their journal rows up to that date.
-double StavKartyPujcKDatu(TData& data, const QString& karta, const QDate& datum);
-
 // The report module's item table (open) on the card: found on "KAV", or
 // chosen in the item picker sorted by name; false when the table holds no
 // card or the picker is cancelled.

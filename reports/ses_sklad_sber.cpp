@@ -432,22 +432,6 @@ VysledekKarty SberSkladoveKarty(TData& data, mem::MemTable& t, const QString& ka
   return VysledekKarty::Ok;
 }
 
-double StavKartyPujcKDatu(TData& data, const QString& karta, const QDate& datum) {
-  db::Database& dbs = data.database();
-  db::Table skl(dbs, QStringLiteral("SKL"));
-  db::Table dep(dbs, QStringLiteral("DEP"));
-  if (!skl.open() || !dep.open()) return 0;
-  skl.setIndex(QStringLiteral("KAV"));
-  skl.setRange({karta}, {karta});
-  double stav = 0;
-  for (skl.first(); !skl.eof(); skl.next()) stav += skl["SKL_POP"].asFloat();
-  dep.setIndex(QStringLiteral("KAV"));
-  dep.setRange({karta}, {karta});
-  for (dep.first(); !dep.eof(); dep.next())
-    if (dep["DEN_DAT"].asDate() <= datum) stav += dep["DEN_KUS"].asFloat();
-  return stav;
-}
-
 // ------------------------------------------------------------ report 41
 
 bool SberZmenyStavu(TData& data, TDataPujc& pujc, mem::MemTable& t, const QDate& od,

@@ -1,6 +1,7 @@
 #include "reports/tdatasestavy.h"
 
 #include "core/tdata.h"
+#include "core/vyberskladu.h"
 #include "platform/os/system.h"
 #include "platform/text/format.h"
 #include "platform/ui/modal.h"
@@ -27,9 +28,14 @@ TDataSestavy::TDataSestavy(TData& data, TDataPujc& pujc, QObject* parent)
   Sestavy.OnBeforePrint = [this] { SestavyBeforePrint(); };
   Sestavy.OnPrint = [this] { SestavyPrint(); };
   DataModuleCreate();
+  // Closed by a store choice with the tables of the other modules.
+  PridejZavreniTabulek(this, [this] {
+    for (db::Table* t : {&ffSortiment, &ffDenik, &ffSesPok}) TData::CloseTable(*t);
+  });
 }
 
 TDataSestavy::~TDataSestavy() {
+  OdeberZavreniTabulek(this);
   if (DataSestavy == this) DataSestavy = nullptr;
 }
 

@@ -102,6 +102,20 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   // cislo with those copies. True when the report ran.
   bool TiskDokladu(int cislo, QWidget* opener);
 
+  // The rental charge, computed by the rental module (TDataPujc): the
+  // charge of one card of the site whose loan history is built, with
+  // handling costs when ManipNaklady is set; the external and internal
+  // rental invoice in the current header row (ManipNaklady takes the
+  // header's HLA_MAN first); the rent of one card over all sites.
+  double FakturaKarta(const QString& karta, const QString& cenik, const QDate& od,
+                      const QDate& do_, const QString& odberatel, const QString& pobocka,
+                      double& najem, double& manipulace);
+  bool FakturaNajem(const QString& odberatel, const QString& pobocka, const QDate& od,
+                    const QDate& do_, double sleva, const QString& cenik);
+  bool FakturaNajemInt(const QString& odberatel, const QString& pobocka, const QDate& od,
+                       const QDate& do_, double sleva, const QString& cenik);
+  double NajemZaKartu(const QString& karta, const QDate& od, const QDate& do_);
+
  private:
   TData& data_;
   TDataPujc& pujc_;

@@ -18,6 +18,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/statusbar.h"
+#include "rental/tdatapujc.h"
 #include "reports/ses_sklad.h"
 
 using ui::GridColumn;
@@ -33,9 +34,6 @@ QPushButton* tlacitko(const QString& text, bool tabStop) {
 }
 
 }  // namespace
-
-TPrehledSkladu::OknoKarty TPrehledSkladu::RozpisZapujceni;
-TPrehledSkladu::OknoKarty TPrehledSkladu::RozpisBlokaci;
 
 TPrehledSkladu::TPrehledSkladu(QWidget* parent) : ui::Form(parent) {
   setObjectName(QStringLiteral("PrehledSkladu"));
@@ -186,7 +184,7 @@ void TPrehledSkladu::Button5Click() {
 
 void TPrehledSkladu::Button4Click() {
   const QString karta = aktualniKarta();
-  if (!karta.isEmpty() && RozpisZapujceni) RozpisZapujceni(this, karta);
+  if (!karta.isEmpty() && TDataPujc::RozpisZapujceni) TDataPujc::RozpisZapujceni(this, karta);
   poPrikazu();
 }
 
@@ -230,7 +228,8 @@ bool TPrehledSkladu::PrepocetBlokace(const QString& kartaIn) {
 
 void TPrehledSkladu::Button6Click() {
   const QString karta = aktualniKarta();
-  if (!karta.isEmpty() && PrepocetBlokace(karta) && RozpisBlokaci) RozpisBlokaci(this, karta);
+  if (!karta.isEmpty() && PrepocetBlokace(karta) && TDataPujc::RozpisBlokace)
+    TDataPujc::RozpisBlokace(this, karta);
   poPrikazu();
 }
 

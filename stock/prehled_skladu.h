@@ -5,10 +5,12 @@
 // it: F2 a new card, F4 a change of the card (right "002"), F5 the search,
 // F11 the card's variants, F12 the sites that hold the card, F9 the recount
 // of the card's reserved quantity from its reservation lines with the lines
-// shown, and the three stock reports of the menu "Sestavy".
+// shown, and the three stock reports of the menu "Sestavy". The windows of
+// F12 and F9 are the loan module's (TDataPujc::RozpisZapujceni and
+// RozpisBlokace); while none is installed the key does nothing (F9 still
+// recounts).
 
 #include <QString>
-#include <functional>
 
 #include "platform/ui/form.h"
 
@@ -38,13 +40,6 @@ class TPrehledSkladu : public ui::Form {
   void Sestavazsobynasklad1Click();  // stock at a date
   void Pehleddoklad1Click();         // turnover by document
   void Sestavaskladovkarty1Click();  // stock card of the current card
-
-  // The windows of the loan module, installed by it; none installed: the
-  // key does nothing (F9 still recounts). Each shows its window over the
-  // card's rows dx, dy from the opener and gives back the tables it used.
-  using OknoKarty = std::function<void(QWidget* opener, const QString& karta)>;
-  static OknoKarty RozpisZapujceni;  // F12: rental accounts holding the card
-  static OknoKarty RozpisBlokaci;    // F9: reservation lines holding the card
 
   // The recount of F9 alone: SOR_PBL of the card becomes the sum of the
   // pieces of its reservation lines. False (the reason shown) when the

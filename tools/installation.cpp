@@ -3,6 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 #include "core/ffenginemanager.h"
 #include "platform/db/postgres_engine.h"
@@ -130,7 +135,9 @@ bool firstRows(TData& d, const InstallOptions& o, QString* e) {
                  {"URT_NAC", QString::fromUtf8(kRights[i].name)}},
                 e))
       return false;
-  const QString group = QStringLiteral("001");
+  // The group's code is not the first user's: rights rows of users and of
+  // groups share one code column, and only distinct codes tell them apart.
+  const QString group = QString::fromLatin1(kPrvniSkupina);
   if (!addRow(d.ffUzivSkup, {{"UGR_KOD", group}, {"UGR_NAC", QStringLiteral("Správci")}}, e))
     return false;
   for (int i = 0; i < kRightCount; ++i)
@@ -149,7 +156,7 @@ bool firstRows(TData& d, const InstallOptions& o, QString* e) {
     }
   }
   return addRow(d.ffUzivatele,
-                {{"USR_KOD", QStringLiteral("001")},
+                {{"USR_KOD", QString::fromLatin1(kPrvniUzivatel)},
                  {"USR_LNA", login},
                  {"USR_PSW", psw},
                  {"USR_INI", login.left(2)},
@@ -262,6 +269,36 @@ bool demoRows(TData& d, QString* e) {
   return true;
 }
 
+// Everything the installation creates is the owner's alone: a file or
+// folder made while this guard lives gets no rights for the group or others
+// (the store's side files too, which the engine makes beside it).
+class OwnerOnly {
+ public:
+#ifdef Q_OS_UNIX
+  OwnerOnly() : old_(::umask(077)) {}
+  ~OwnerOnly() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+#endif
+};
+
+const QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
+
+// Puts the rights of what was made right, whatever the guard could do.
+bool ownerOnly(const QString& path, bool folder) {
+  return QFile::setPermissions(path, folder ? kOwnerFolder : kOwnerFile);
+}
+
+// A store on the server is named in Ostrel.ini and on the server: letters,
+// digits, "_" and "-", checked over the whole text.
+bool validServerName(const QString& name) {
+  static const QRegularExpression re(
+      QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,63}")));
+  return re.match(name).hasMatch();
+}
+
 }  // namespace
 
 bool CreateInstallation(const InstallOptions& o, QString* error) {
@@ -273,7 +310,14 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
     return false;
   }
   if (!db::Database::validBranchCode(o.branch)) {
-    *error = QStringLiteral("Neplatný kód pobočky %1").arg(o.branch);
+    *error = QStringLiteral("Neplatný kód pobočky \"%1\": povolena jsou 1 až 4 písmena nebo číslice")
+                 .arg(o.branch);
+    return false;
+  }
+  if (o.server && !validServerName(o.database)) {
+    *error = QStringLiteral("Neplatný název databáze \"%1\": povolena jsou písmena, číslice, "
+                            "\"_\" a \"-\"")
+                 .arg(o.database);
     return false;
   }
   if (!o.server && QFileInfo::exists(dir.filePath(o.branch + QStringLiteral("/dravix.db")))) {
@@ -288,11 +332,17 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
     *error = QStringLiteral("Chybí heslo prvního uživatele");
     return false;
   }
+  OwnerOnly owner;
+  // A folder that was there already keeps its rights; what is made here is
+  // the owner's.
+  const bool newFolder = !QFileInfo(o.folder).exists();
   if (!dir.mkpath(QStringLiteral(".")) || !dir.mkpath(QStringLiteral("Import")) ||
       !dir.mkpath(QStringLiteral("Export")) || !dir.mkpath(QStringLiteral("data"))) {
     *error = QStringLiteral("Složku %1 nelze vytvořit").arg(o.folder);
     return false;
   }
+  for (const char* sub : {"Import", "Export", "data"}) ownerOnly(dir.filePath(QLatin1String(sub)), true);
+  if (newFolder) ownerOnly(dir.absolutePath(), true);
   TData d;
   TDataPujc pujc(d);
   d.SingleExe = !o.server;
@@ -324,6 +374,13 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
       return false;
     }
   }
+  if (!o.server) {
+    // The store's folder exists before the engine makes the file in it.
+    if (!QDir().mkpath(spec.folder) || !ownerOnly(spec.folder, true)) {
+      *error = QStringLiteral("Složku %1 nelze vytvořit").arg(spec.folder);
+      return false;
+    }
+  }
   if (!d.database().open(spec)) {
     *error = QStringLiteral("Databázi nelze vytvořit: ") + d.database().lastError();
     return false;
@@ -338,8 +395,16 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
     return false;
   }
   d.database().close();
+  if (!o.server) {
+    const QDir store(spec.folder);
+    for (const char* name : {"dravix.db", "dravix.db-wal", "dravix.db-shm"}) {
+      const QString path = store.filePath(QLatin1String(name));
+      if (QFileInfo::exists(path)) ownerOnly(path, false);
+    }
+  }
   QFile f(ini);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(iniText(o).toUtf8()) < 0) {
+  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerFile) ||
+      f.write(iniText(o).toUtf8()) < 0) {
     *error = QStringLiteral("Soubor %1 nelze zapsat").arg(ini);
     return false;
   }

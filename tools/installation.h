@@ -19,8 +19,15 @@ struct InstallOptions {
   QString database;          // the store's name on the server (AliasName)
 };
 
+// Codes of the first user and of the group that holds every right.
+inline constexpr const char* kPrvniUzivatel = "001";
+inline constexpr const char* kPrvniSkupina = "SPR";
+
 // Creates the installation; false with a message in *error. Refuses a
-// folder that already holds an installation.
+// folder that already holds an installation, and codes that cannot name a
+// folder or table (branch) or a store on the server (database). The folder,
+// its configuration and the store are readable and writable by their owner
+// only: the store holds the password hashes.
 bool CreateInstallation(const InstallOptions& o, QString* error);
 
 // Right codes checked by the system with their names.

@@ -1,7 +1,5 @@
 #include "platform/db/database.h"
 
-#include <QRegularExpression>
-
 #include "platform/db/engine.h"
 
 namespace db {
@@ -10,8 +8,15 @@ Database::Database() = default;
 Database::~Database() { close(); }
 
 bool Database::validBranchCode(const QString& code) {
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9]{1,4}$"));
-  return re.match(code).hasMatch();
+  // Every character is checked: a pattern anchored by "$" would also take a
+  // code that ends in a line break.
+  if (code.isEmpty() || code.size() > 4) return false;
+  for (QChar c : code) {
+    const char16_t u = c.unicode();
+    if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')))
+      return false;
+  }
+  return true;
 }
 
 bool Database::setBranchCode(const QString& code) {

@@ -102,6 +102,12 @@ const std::vector<QVariantList>& DatasetModel::page(int no) const {
   return pages_[no] = std::move(rows);
 }
 
+void DatasetModel::setRowForeground(RowColor fn) {
+  rowColor_ = std::move(fn);
+  if (rowCount() > 0)
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
+}
+
 QVariantList DatasetModel::rowValues(int row) const {
   if (row < 0 || row >= rowCount()) return {};
   const auto& p = page(row / pageSize_);
@@ -122,6 +128,18 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) {
     try {
       return text(index.row(), index.column());
+    } catch (const std::exception& e) {
+      qWarning("DatasetModel: %s", e.what());
+      return {};
+    }
+  }
+  if (role == Qt::ForegroundRole) {
+    if (!rowColor_) return {};
+    try {
+      const QVariantList vals = rowValues(index.row());
+      if (vals.isEmpty()) return {};
+      const QColor c = rowColor_(vals);
+      return c.isValid() ? QVariant(c) : QVariant();
     } catch (const std::exception& e) {
       qWarning("DatasetModel: %s", e.what());
       return {};

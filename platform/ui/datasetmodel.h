@@ -5,6 +5,8 @@
 // in step with the dataset's cursor both ways.
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -64,6 +66,12 @@ class DatasetModel : public QAbstractTableModel,
   // Reads the dataset again (after changes that sent no notice).
   void reload();
 
+  // The text colour of a row from its values (every field of the dataset);
+  // an invalid colour keeps the grid's own. A selected row is drawn in the
+  // selection's colours whatever this says.
+  using RowColor = std::function<QColor(const QVariantList& values)>;
+  void setRowForeground(RowColor fn);
+
   void datasetChanged(db::Dataset& ds) override;
   void cursorMoved(db::Dataset& ds) override;
   void stateChanged(db::Dataset& ds) override {}
@@ -89,6 +97,7 @@ class DatasetModel : public QAbstractTableModel,
   mutable qint64 fetched_ = 0;
   int current_ = -1;
   int moving_ = -1;  // row being moved to by moveToRow
+  RowColor rowColor_;
 };
 
 }  // namespace ui

@@ -15,6 +15,7 @@
 
 #include "core/poznamky.h"
 #include "platform/ui/modal.h"
+#include "tests/core/failingwrite.h"
 #include "tests/core/tdatafixture.h"
 
 namespace {
@@ -55,28 +56,6 @@ class SluzbyTest : public TDataFixture {
     sor["SOR_SKU"] = sku;
     ASSERT_TRUE(sor.post());
   }
-};
-
-// A write to one table that the database refuses.
-class FailingWrite {
- public:
-  FailingWrite(const QString& folder, const QString& table, const char* event) {
-    const QByteArray path = QDir(folder).filePath(QStringLiteral("dravix.db")).toUtf8();
-    EXPECT_EQ(sqlite3_open(path.constData(), &db_), SQLITE_OK);
-    const QByteArray sql = QStringLiteral("CREATE TRIGGER refuse_write BEFORE %1 ON \"%2\" "
-                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                               .arg(QString::fromLatin1(event), table)
-                               .toUtf8();
-    EXPECT_EQ(sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db_);
-  }
-  ~FailingWrite() {
-    sqlite3_exec(db_, "DROP TRIGGER IF EXISTS refuse_write", nullptr, nullptr, nullptr);
-    sqlite3_close(db_);
-  }
-
- private:
-  sqlite3* db_ = nullptr;
 };
 
 // ---- card and variant checks

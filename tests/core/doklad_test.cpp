@@ -361,6 +361,11 @@ TEST_F(DokladTest, UnknownKindGivesZerosAndLeavesTheContent) {
   EXPECT_FALSE(data.HlaHod(QStringLiteral("H1"), 4, v[0], v[1], v[2], v[3], v[4], v[5], v[6],
                            v[7], v[8]));
   for (double x : v) EXPECT_EQ(x, 0);
+  // The rental-store totals likewise, the rounding difference included.
+  for (double& x : v) x = 5;
+  EXPECT_FALSE(data.HlaHodPujc(QStringLiteral("H1"), 4, v[0], v[1], v[2], v[3], v[4], v[5],
+                               v[6], v[7]));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(v[i], 0) << "output " << i;
   ASSERT_EQ(content().size(), 1u);
   EXPECT_EQ(content()[0].kav, QStringLiteral("000555"));
 }

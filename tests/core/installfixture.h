@@ -1,7 +1,8 @@
 #pragma once
 // A real installation in a temporary folder (configuration, embedded store
-// with its first rows, the first user "NOVAK" of group "001" holding every
-// right), named by DRAVIX_HOME, and start-up run on it as the program does.
+// with its first rows, the first user "NOVAK", code "001", of group "SPR"
+// holding every right), named by DRAVIX_HOME, and start-up run on it as the
+// program does.
 // The OS logon name seen by the login is the fixture's logonName.
 
 #include <gtest/gtest.h>

@@ -46,7 +46,7 @@ class LoginTest : public InstallFixture {
   void expectLoggedIn() {
     EXPECT_FALSE(data->KonecProgramu);
     EXPECT_EQ(data->UzivatelKod, QStringLiteral("001"));
-    EXPECT_EQ(data->UzivatelSkupina, QStringLiteral("001"));
+    EXPECT_EQ(data->UzivatelSkupina, QString::fromLatin1(kPrvniSkupina));
     EXPECT_EQ(data->UzivatelJmeno, QStringLiteral("Novák Jan"));
     EXPECT_EQ(data->UzivatelInicialy, QStringLiteral("NO"));
     EXPECT_EQ(data->UzivatelLogin, userField(QStringLiteral("001"), QStringLiteral("USR_LNA")));
@@ -121,6 +121,32 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"ten-letter name", "NOVAKOVAJA", nullptr, "novakovaja", "tajne1", true,
                    false}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// Installations made before the first group had a code of its own hold
+// the group, the user's group and every right under the user's code "001":
+// they still log in with every right.
+TEST_F(LoginTest, OlderInstallationWithOneCodeForUserAndGroupStillLogsIn) {
+  install(false);
+  withStore([](TData& d) {
+    for (db::Table* t : {&d.ffUzivSkup, &d.ffUziPrava, &d.ffUzivatele}) {
+      ASSERT_TRUE(t->open());
+      const QString pole = t == &d.ffUzivSkup    ? QStringLiteral("UGR_KOD")
+                           : t == &d.ffUziPrava  ? QStringLiteral("URS_KOD")
+                                                 : QStringLiteral("USR_GRP");
+      for (t->first(); !t->eof(); t->next()) {
+        t->edit();
+        (*t)[pole] = QStringLiteral("001");
+        ASSERT_TRUE(t->post()) << t->lastError().toStdString();
+      }
+    }
+  });
+  ASSERT_TRUE(start());
+  EXPECT_EQ(data->UzivatelKod, QStringLiteral("001"));
+  EXPECT_EQ(data->UzivatelSkupina, QStringLiteral("001"));
+  for (int i = 0; i < kRightCount; ++i)
+    EXPECT_TRUE(data->MaPravo(QString::fromLatin1(kRights[i].code))) << kRights[i].code;
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
 
 TEST_F(LoginTest, StornoEndsWithoutAMessage) {
   install(true);

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(RightsTest, UserWithoutRowsInheritsTheGroupAndMissingGroupHasNothing) {
-  loginAs(QStringLiteral("002"), QStringLiteral("001"));  // the group holding every right
+  loginAs(QStringLiteral("002"), QString::fromLatin1(kPrvniSkupina));  // holds every right
   for (int i = 0; i < kRightCount; ++i)
     EXPECT_TRUE(data->MaPravo(QString::fromLatin1(kRights[i].code))) << kRights[i].code;
   loginAs(QStringLiteral("002"), QStringLiteral("099"));  // no such group
@@ -102,7 +102,7 @@ TEST_F(RightsTest, MaPravoLeavesTheRightsTableAsItWas) {
   EXPECT_TRUE(data->MaPravo(QStringLiteral("003")));
   EXPECT_FALSE(urs.active());
 
-  ASSERT_TRUE(TPrehledPravUzi::UsrRights(QStringLiteral("003"), QStringLiteral("001")));
+  ASSERT_TRUE(TPrehledPravUzi::UsrRights(QStringLiteral("003"), QString::fromLatin1(kPrvniSkupina)));
   EXPECT_TRUE(urs.active()) << "UsrRights leaves the table open";
   urs.setIndex(QString());
   urs.last();
@@ -206,7 +206,7 @@ TEST_F(RightsWindow, F4GrantsOwnRowAndDeleteGoesBackToTheGroup) {
     loginAs(QStringLiteral("002"), QStringLiteral("G02"));
     EXPECT_TRUE(data->MaPravo(QStringLiteral("001")));
     EXPECT_TRUE(data->ffUziPrava.active()) << "a check keeps the window's table open";
-    loginAs(QStringLiteral("001"), QStringLiteral("001"));
+    loginAs(QStringLiteral("001"), QString::fromLatin1(kPrvniSkupina));
 
     QTest::keyClick(w.Grid, Qt::Key_Delete);
     EXPECT_EQ(asked, 1);
@@ -231,6 +231,35 @@ TEST_F(RightsWindow, F4GrantsOwnRowAndDeleteGoesBackToTheGroup) {
     EXPECT_EQ(w.Prava["Stav"].asString(), QStringLiteral("Ano"));
     EXPECT_EQ(w.Prava["Zdroj"].asString(), QStringLiteral("Skupina"));
     EXPECT_EQ(row(QStringLiteral("020"), QStringLiteral("G02")), 1) << "the group row stays";
+  });
+}
+
+// The installation's first user and group have codes of their own, so a
+// right changed for the user is the user's row, and deriving it again
+// leaves the whole group its row.
+TEST_F(RightsWindow, FirstUsersOwnRowsNeverTouchTheGroupsRows) {
+  const QString uzivatel = QString::fromLatin1(kPrvniUzivatel);
+  const QString skupina = QString::fromLatin1(kPrvniSkupina);
+  ASSERT_EQ(data->UzivatelSkupina, skupina);
+  ui::Messages::startRecording([](const ui::Messages::Record&) { return int(ui::Messages::Yes); });
+  TPrehledPravUzi w(uzivatel, skupina, false);
+  runWith(w, [&](TPrehledPravUzi& w) {
+    EXPECT_EQ(source(w, QStringLiteral("020")), QStringLiteral("Skupina"));
+    selectRight(w, QStringLiteral("020"));
+    QTest::keyClick(w.Grid, Qt::Key_F4);  // refused for the user alone
+    EXPECT_EQ(row(QStringLiteral("020"), uzivatel), 0);
+    EXPECT_EQ(row(QStringLiteral("020"), skupina), 1);
+    EXPECT_EQ(w.Prava["Zdroj"].asString(), QStringLiteral("Uživatel"));
+    EXPECT_FALSE(data->MaPravo(QStringLiteral("020"))) << "the user's refusing row decides";
+    loginAs(QStringLiteral("002"), skupina);
+    EXPECT_TRUE(data->MaPravo(QStringLiteral("020"))) << "the rest of the group keeps it";
+    loginAs(uzivatel, skupina);
+    QTest::keyClick(w.Grid, Qt::Key_Delete);
+    EXPECT_EQ(row(QStringLiteral("020"), uzivatel), std::nullopt);
+    EXPECT_EQ(row(QStringLiteral("020"), skupina), 1);
+    EXPECT_EQ(w.Prava["Zdroj"].asString(), QStringLiteral("Skupina"));
+    EXPECT_EQ(w.Prava["Stav"].asString(), QStringLiteral("Ano"));
+    EXPECT_TRUE(data->MaPravo(QStringLiteral("020")));
   });
 }
 

@@ -27,9 +27,8 @@ class TDataFixture : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     text::Clock::setFixed(QDate(2026, 12, 15));
-    db::ConnectionSpec spec;
-    spec.kind = db::ConnectionSpec::Kind::Embedded;
-    spec.folder = dir.path();
+    const db::ConnectionSpec spec = storeSpec();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(data.database().open(spec)) << data.database().lastError().toStdString();
     data.UzivatelInicialy = QStringLiteral("TS");
     data.UzivatelKod = QStringLiteral("TS");
@@ -39,6 +38,15 @@ class TDataFixture : public ::testing::Test {
   void TearDown() override {
     ui::Messages::stopRecording();
     text::Clock::reset();
+  }
+
+  // The store of the test: embedded in dir, unless a suite that runs on
+  // both engines says otherwise.
+  virtual db::ConnectionSpec storeSpec() {
+    db::ConnectionSpec spec;
+    spec.kind = db::ConnectionSpec::Kind::Embedded;
+    spec.folder = dir.path();
+    return spec;
   }
 
   // A new item card with a stock row for each variant. Figures of the card

@@ -226,7 +226,7 @@ TEST_F(UsersTest, DuplicateOrMissingCodeAndLoginNameAreRefused) {
       expectEditor([&](TUsrPolEdit& e) {
         type(e.EditKod, QString::fromUtf8(c.kod));
         type(e.EditLogin, QString::fromUtf8(c.login));
-        type(e.EditSkupina, QStringLiteral("001"));
+        type(e.EditSkupina, QString::fromLatin1(kPrvniSkupina));
         e.ButtonZapis->click();
         EXPECT_TRUE(e.isVisible()) << "the editor stays open: " << c.message;
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
@@ -281,9 +281,10 @@ TEST_F(UsersTest, MissingGroupOpensThePickerAndCancelKeepsTheFocus) {
         return ui::Modal::OwnResult;
       });
       QTest::keyClick(e.EditSkupina, Qt::Key_Return);
-      EXPECT_EQ(e.EditSkupina->text(), QStringLiteral("002"));
+      const QString druha = QString::fromLatin1(kPrvniSkupina);  // "002" sorts first
+      EXPECT_EQ(e.EditSkupina->text(), druha);
       EXPECT_EQ(e.focusWidget(), e.EditInicialy);
-      EXPECT_EQ(data->ffUzivatele["USR_GRP"].asString(), QStringLiteral("002"));
+      EXPECT_EQ(data->ffUzivatele["USR_GRP"].asString(), druha);
 
       // The field's button chooses as well.
       ui::Modal::expect(QStringLiteral("TPrehledSkupUziv"), [&](QDialog& d) {
@@ -298,14 +299,14 @@ TEST_F(UsersTest, MissingGroupOpensThePickerAndCancelKeepsTheFocus) {
         return ui::Modal::OwnResult;
       });
       e.EditSkupina->button()->click();
-      EXPECT_EQ(data->ffUzivatele["USR_GRP"].asString(), QStringLiteral("001"));
-      EXPECT_EQ(e.EditSkupina->text(), QStringLiteral("001"));
+      EXPECT_EQ(data->ffUzivatele["USR_GRP"].asString(), QStringLiteral("002"));
+      EXPECT_EQ(e.EditSkupina->text(), QStringLiteral("002"));
       e.ButtonZapis->click();
     });
     QTest::keyClick(list.Grid, Qt::Key_F2);
   });
   EXPECT_EQ(ui::Modal::pending(), 0);
-  EXPECT_EQ(userField(QStringLiteral("003"), QStringLiteral("USR_GRP")), QStringLiteral("001"));
+  EXPECT_EQ(userField(QStringLiteral("003"), QStringLiteral("USR_GRP")), QStringLiteral("002"));
   EXPECT_FALSE(data->ffUzivSkup.active()) << "UGR0000 is closed after the check";
 }
 
@@ -324,7 +325,7 @@ TEST_F(UsersTest, WithoutRight004TheListOnlyShowsAndOpensRights) {
       EXPECT_EQ(p.windowTitle(), QStringLiteral("Přehled práv uživatele"));
       EXPECT_FALSE(p.RezimSkupiny());
       EXPECT_EQ(p.Kod(), QStringLiteral("001"));
-      EXPECT_EQ(p.Skupina(), QStringLiteral("001"));
+      EXPECT_EQ(p.Skupina(), QString::fromLatin1(kPrvniSkupina));
       EXPECT_EQ(p.pos() - list.pos(), QPoint(-40, 50));
       return int(ui::mrCancel);
     });
@@ -342,6 +343,7 @@ TEST_F(UsersTest, GroupListOpensTheGroupRights) {
     EXPECT_TRUE(activate(&d));
     QTest::keyClick(list.Grid, Qt::Key_Home, Qt::ControlModifier);
     list.Navigator->click(ui::Navigator::Next);
+    list.Navigator->click(ui::Navigator::Prior);  // "002" sorts before the installation's group
     EXPECT_EQ(data->ffUzivSkup["UGR_KOD"].asString(), QStringLiteral("002"));
     QTest::keyClick(list.Grid, Qt::Key_Return);  // no picker: Enter chooses nothing
     EXPECT_TRUE(d.isVisible());

@@ -18,6 +18,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/statusbar.h"
 #include "rental/tdatapujc.h"
+#include "reports/tdatasestavy.h"
 
 namespace {
 
@@ -311,8 +312,14 @@ TEST_F(MainWindowTest, RightsDisableWhatTheyGuard) {
       db::Table& r = s.ffUziPrava;
       ASSERT_TRUE(r.open());
       r.setIndex(QStringLiteral("URT"));
-      ASSERT_TRUE(r.findKey({QStringLiteral("004"), QStringLiteral("001")}));
-      r.edit();
+      // NOVAK's own row decides before the group's.
+      if (r.findKey({QStringLiteral("004"), QStringLiteral("001")})) {
+        r.edit();
+      } else {
+        r.append();
+        r["URS_URT"] = QStringLiteral("004");
+        r["URS_KOD"] = QStringLiteral("001");
+      }
       r["URS_URS"] = c.right;
       ASSERT_TRUE(r.post());
     });
@@ -348,7 +355,7 @@ TEST_F(MainWindowTest, ActivationPutsTheWindowBackAndRunsTheDailyWork) {
     ASSERT_TRUE(t.post());
   });
   QStringList cancelled;
-  TDenniZpracovani::setStornoBlokace([&](db::Table& h, const QString& cislo) {
+  TDenniZpracovani::setStornoBlokace([&](db::Table& h, const QString& cislo, QStringList&) {
     cancelled << cislo;
     h.edit();
     h["HLA_PRN"] = false;
@@ -524,6 +531,45 @@ TEST_F(StoreChoiceTest, ChosenStoreIsOpenedAndNamedInTheCaption) {
   EXPECT_TRUE(data->ffSortiment.findKey({QStringLiteral("900002")}));
   EXPECT_EQ(data->ffSortiment.tableName().toUpper(), QStringLiteral("SOR0001"))
       << "names keep the branch";
+}
+
+TEST_F(StoreChoiceTest, NoTableOfAnyModuleStaysOnTheStoreLeft) {
+  open();
+  TDataSestavy sestavy(*data, *pujc);
+  // A loan of the first store, its header current as an overview leaves it.
+  db::Table& puj = pujc->ffPujcky;
+  ASSERT_TRUE(pujc->OpenffPuj(0, QStringLiteral("DO1")));
+  puj.append();
+  puj["HLA_DO1"] = QStringLiteral("0000000005");
+  puj["HLA_ODB"] = QStringLiteral("0000001");
+  ASSERT_TRUE(puj.post()) << puj.lastError().toStdString();
+  ASSERT_TRUE(puj.findKey({QStringLiteral("0000000005")}));
+  ASSERT_TRUE(sestavy.ffSortiment.open());
+  choose("0002");
+  ASSERT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(puj.active()) << "the rental module's header table is closed";
+  EXPECT_FALSE(sestavy.ffSortiment.active()) << "and the report module's";
+  // Opened again, it reads the store chosen: no such loan there.
+  ASSERT_TRUE(pujc->OpenffPuj(0, QStringLiteral("DO1")));
+  EXPECT_FALSE(puj.findKey({QStringLiteral("0000000005")}));
+  EXPECT_TRUE(puj.isEmpty());
+  ASSERT_TRUE(sestavy.ffSortiment.open());
+  EXPECT_TRUE(sestavy.ffSortiment.locate(QStringLiteral("SOR_KAV"), QStringLiteral("900002")));
+}
+
+TEST_F(StoreChoiceTest, CodeEndingInALineBreakNamesNoStore) {
+  open();
+  // A store in a folder whose name ends in the line break.
+  const QString slozka = dir.filePath(QStringLiteral("0002\n"));
+  ASSERT_TRUE(QDir().mkpath(slozka));
+  ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("0002/dravix.db")),
+                          QDir(slozka).filePath(QStringLiteral("dravix.db"))));
+  ui::Messages::clearRecorded();
+  EXPECT_FALSE(PrepniSklad(*data, QStringLiteral("0002\n")));
+  EXPECT_EQ(messages(), QStringList{QStringLiteral(
+                            "Kód skladu \"0002\n\" není platný: povolena jsou jen písmena a číslice")});
+  EXPECT_TRUE(data->connected());
+  EXPECT_FALSE(hasCard(QStringLiteral("900002"))) << "still the first store";
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ class StavZapTest : public PujcFixture {
   void TearDown() override {
     TPrehledOdbPob::ZobrazStavZapujcky = {};
     TPrehledOdbPob::HistorieZapujcek = {};
+    TDataPujc::RozpisBlokace = {};
+    TDataPujc::RozpisZapujceni = {};
     PujcFixture::TearDown();
   }
 
@@ -329,7 +331,9 @@ TEST_F(StavZapTest, CardBreakdownListsTheSitesHoldingPiecesAndOpensTheirCards) {
     });
     QTest::keyClick(w.Grid, Qt::Key_F10);
   });
-  RozpisStavuZap(&opener, QStringLiteral("000100"));
+  // As the stock overview opens it for its current card.
+  ASSERT_TRUE(TDataPujc::RozpisZapujceni);
+  TDataPujc::RozpisZapujceni(&opener, QStringLiteral("000100"));
   EXPECT_EQ(cards, 1);
   EXPECT_FALSE(data.ffSkladPujc.active());
   EXPECT_FALSE(data.ffZapujDen.active());
@@ -351,7 +355,10 @@ TEST_F(StavZapTest, ReservationBreakdownListsTheCardsLinesStillReserving) {
     EXPECT_EQ(w.ButtonKarta, nullptr);
     EXPECT_EQ(w.ButtonTisk, nullptr);
   });
-  RozpisStavuBlo(&opener, QStringLiteral("000100"));
+  // As the stock overview opens it for its current card.
+  ASSERT_TRUE(TDataPujc::RozpisBlokace);
+  TDataPujc::RozpisBlokace(&opener, QStringLiteral("000100"));
+  EXPECT_EQ(ui::Modal::pending(), 0);
   EXPECT_FALSE(pujc.ffPujcBlokPol.active());
 }
 

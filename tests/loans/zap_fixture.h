@@ -131,7 +131,7 @@ class ZapFixture : public CatalogFixture {
   }
 
   // The header part of a new document: customer and site typed in.
-  static void header(TDokladZap& d, const QString& ext, const QString& pos = QString()) {
+  static void header(TDokladPujcZaklad& d, const QString& ext, const QString& pos = QString()) {
     typeInto(d.DBEditLumeta1, ext);
     typeInto(d.DBEditLumeta4, pos.isEmpty() ? d.DBEditLumeta4->text() : pos);
   }

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include "loans/blokprehled.h"
 #include "loans/loans_commands.h"
 #include "loans/zapdopl.h"
 #include "reports/vybertiskudokladu.h"
@@ -26,7 +27,8 @@ TEST_F(Loans, CommandsOpenTheOverviewsBesideTheMainWindow) {
     const char* okno;
     const char* titulek;
   } cases[] = {{"Zapujcky", "TZapujckyPrehled", "Přehled dokladů o zápůjčce"},
-               {"ZapVratky", "TZapVratkyPrehled", "Přehled dokladů  o vrácení zápůjček"}};
+               {"ZapVratky", "TZapVratkyPrehled", "Přehled dokladů  o vrácení zápůjček"},
+               {"Blokace", "TPujcBlokPrehled", "Přehled rezervací v půjčovně"}};
   QWidget hlavni;
   hlavni.move(120, 80);
   hlavni.show();
@@ -39,7 +41,8 @@ TEST_F(Loans, CommandsOpenTheOverviewsBesideTheMainWindow) {
     expectWindow(QString::fromLatin1(c.okno), [&](QDialog& d) {
       titulek = d.windowTitle();
       posun = d.frameGeometry().topLeft() - hlavni.frameGeometry().topLeft();
-      odkaz = TZapujckyPrehled::Otevreny == &d || TZapVratkyPrehled::Otevreny == &d;
+      odkaz = TZapujckyPrehled::Otevreny == &d || TZapVratkyPrehled::Otevreny == &d ||
+              TPujcBlokPrehled::Otevreny == &d;
       press(Qt::Key_Escape);
     });
     prikazy[QString::fromLatin1(c.id)](&hlavni);
@@ -49,6 +52,7 @@ TEST_F(Loans, CommandsOpenTheOverviewsBesideTheMainWindow) {
   }
   EXPECT_EQ(TZapujckyPrehled::Otevreny, nullptr);
   EXPECT_EQ(TZapVratkyPrehled::Otevreny, nullptr);
+  EXPECT_EQ(TPujcBlokPrehled::Otevreny, nullptr);
 }
 
 TEST_F(Loans, NewLoanTakesTheSiteAndOneNumberAndPostsEveryItem) {
@@ -233,8 +237,9 @@ TEST_F(Loans, FailedWritesLeaveNoHalfWrittenLoan) {
       // The number and the header are stored together or not at all.
       {"PUJ0001", "INSERT", {"Osetreni vyjimky"}, "41", 0, false},
       {"Cis0001", "UPDATE", {"Osetreni vyjimky"}, "41", 0, false},
-      // A refused posting drops the new item with a message.
-      {"ZAP0001", "INSERT", {"Nepotvrzen zápis do karty"}, "42", 1, true},
+      // A posting the store refuses drops the new item with the store's
+      // reason, and the number drawn for it goes back.
+      {"ZAP0001", "INSERT", {"Nepotvrzen zápis do karty\n"}, "41", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tabulka);
@@ -269,9 +274,16 @@ TEST_F(Loans, FailedWritesLeaveNoHalfWrittenLoan) {
       });
       press(Qt::Key_F2);
     });
-    QStringList ocekavane;
-    for (const QString& z : c.zpravy) ocekavane << z;
-    EXPECT_EQ(zpravy, ocekavane);
+    // A reason follows the text on its own line: the store's words.
+    ASSERT_EQ(zpravy.size(), c.zpravy.size()) << zpravy.join(QLatin1Char('|')).toStdString();
+    for (int i = 0; i < zpravy.size(); ++i) {
+      if (c.zpravy[i].endsWith(QLatin1Char('\n'))) {
+        EXPECT_TRUE(zpravy[i].startsWith(c.zpravy[i])) << zpravy[i].toStdString();
+        EXPECT_TRUE(zpravy[i].contains(QString::fromUtf8("uzamčeno"))) << zpravy[i].toStdString();
+      } else {
+        EXPECT_EQ(zpravy[i], c.zpravy[i]);
+      }
+    }
     EXPECT_EQ(editor, c.editor);
     EXPECT_EQ(obsah, 0);
     EXPECT_EQ(citac, QString::fromLatin1(c.citac));

@@ -92,6 +92,25 @@ TEST_F(PujcHistTest, SiteHistoryFileAsExpected) {
   EXPECT_TRUE(ui::Messages::texts().isEmpty());
 }
 
+TEST_F(PujcHistTest, RowsOfAnotherSiteWithTheSameNumberStayOutOfTheSiteHistory) {
+  scenario();
+  // Rows of other sites that carry this site's loan and return numbers (a
+  // number drawn again, data brought in from another branch).
+  zap("0000001", "002", "000100", "0000000001", "001", 7);
+  zap("0000002", "001", "000100", "0000000002", "002", -6);
+  zap("0000002", "001", "000200", "0000000001", "001", 9);
+  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001")));
+  QStringList rows;
+  for (const His& h : history())
+    rows << QStringLiteral("%1 %2 %3 %4 %5%6")
+                .arg(h.kav, h.dok, h.ope, QString::number(h.kus), h.odb, h.pob);
+  EXPECT_EQ(rows, (QStringList{"000100 0000000001 001 8 0000001001",
+                               "000100 0000000001 002 -3 0000001001",
+                               "000100 0000000001 003 -1 0000001001",
+                               "000100 0000000002 002 -4 0000001001",
+                               "000200 0000000001 001 3 0000001001"}));
+}
+
 TEST_F(PujcHistTest, CardHistoryOverAllSites) {
   scenario();
   ASSERT_TRUE(pujc.GetHistZap(QStringLiteral("000100")));

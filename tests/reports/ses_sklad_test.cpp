@@ -213,10 +213,6 @@ TEST_F(KartaTest, RowsOfTheCardWithTheKindAndPartnerOfTheirDocument) {
                 "7.12.|01|009|0000000008|||-1",
             }));
   EXPECT_TRUE(ui::Messages::texts().isEmpty());
-  // The opening stock at the end of the day before: 10 + 2 + 20.
-  EXPECT_DOUBLE_EQ(StavKartyPujcKDatu(data, "000100", QDate(2026, 11, 30)), 32);
-  EXPECT_DOUBLE_EQ(StavKartyPujcKDatu(data, "000100", QDate(2026, 12, 1)), 36);
-  EXPECT_DOUBLE_EQ(StavKartyPujcKDatu(data, "000200", QDate(2026, 12, 1)), 0);
 }
 
 TEST_F(KartaTest, UnknownCardAndCardWithoutMovements) {

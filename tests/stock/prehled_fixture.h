@@ -41,8 +41,8 @@ class PrehledFixture : public CatalogFixture {
   }
 
   void TearDown() override {
-    TPrehledSkladu::RozpisZapujceni = {};
-    TPrehledSkladu::RozpisBlokaci = {};
+    TDataPujc::RozpisZapujceni = {};
+    TDataPujc::RozpisBlokace = {};
     qputenv("HOME", savedHome_);
     if (savedConfig_.isNull()) qunsetenv("XDG_CONFIG_HOME");
     else qputenv("XDG_CONFIG_HOME", savedConfig_);

@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/ffenginemanager.h"
 #include "core/password.h"
+#include "platform/os/system.h"
 #include "platform/ui/messages.h"
 #include "core/tdata.h"
 #include "rental/tdatapujc.h"
@@ -61,9 +63,16 @@ TEST(Installation, DemoStoreOpensWithItsFirstRows) {
   EXPECT_EQ(d.ffOdbPob.recordCount(), 2);
   ASSERT_TRUE(d.ffUzivatele.open());
   ASSERT_TRUE(d.ffUzivatele.locate("USR_LNA", "NOVAKOVAJA"));
-  EXPECT_EQ(d.ffUzivatele["USR_GRP"].asString(), "001");
+  EXPECT_EQ(d.ffUzivatele["USR_KOD"].asString(), "001");
+  EXPECT_EQ(d.ffUzivatele["USR_GRP"].asString(), "SPR");
+  ASSERT_TRUE(d.ffUzivSkup.open());
+  EXPECT_TRUE(d.ffUzivSkup.locate("UGR_KOD", "SPR"));
+  // Every right is the group's row; the user has none of its own, so the
+  // rights window tells them apart and a user's own row decides.
   ASSERT_TRUE(d.ffUziPrava.open());
   EXPECT_EQ(d.ffUziPrava.recordCount(), kRightCount);
+  for (d.ffUziPrava.first(); !d.ffUziPrava.eof(); d.ffUziPrava.next())
+    EXPECT_EQ(d.ffUziPrava["URS_KOD"].asString(), "SPR");
   // The rental module's tables are there too.
   EXPECT_TRUE(s.pujc.OpenffPuj(0, "DO1"));
 }
@@ -150,4 +159,124 @@ TEST(Installation, UnknownAliasEndsStartUpInsteadOfMakingAnEmptyStore) {
   EXPECT_TRUE(data.KonecProgramu);
   EXPECT_EQ(ui::Messages::texts(), QStringList{"Nelze spustit Server [session]"});
   EXPECT_FALSE(QFile::exists(dir.filePath("0002/dravix.db")));
+}
+
+namespace {
+// Rights of a file or folder beyond its owner's.
+bool othersMay(const QString& path) {
+  const QFileDevice::Permissions p = QFileInfo(path).permissions();
+  return p & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}
+
+// Start-up on the installation in folder, as the program runs it.
+struct Started {
+  TFFEngineManager engine;
+  TData data;
+  explicit Started(const QString& folder) : engine(folder + QLatin1Char('/')) {
+    qputenv("DRAVIX_HOME", folder.toUtf8());
+    engine.ffBaseEngineManagerCreate();
+    data.DataCreate(&engine);
+    qunsetenv("DRAVIX_HOME");
+  }
+};
+}  // namespace
+
+// The store holds the password hashes: what the installation makes is its
+// owner's alone, the files the running program adds beside the store too.
+TEST(Installation, FolderConfigurationAndStoreAreTheOwnersOnly) {
+#ifndef Q_OS_UNIX
+  GTEST_SKIP() << "file rights of the owner only are a matter of the Unix systems";
+#endif
+  QTemporaryDir dir;
+  InstallOptions o;
+  o.folder = dir.filePath("inst");
+  o.userName = os::logonName();
+  o.demo = true;
+  QString err;
+  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  const QDir inst(o.folder);
+  for (const char* path : {".", "Ostrel.ini", "0001", "0001/dravix.db", "Import", "Export", "data"}) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(QFileInfo::exists(inst.filePath(QLatin1String(path))));
+    EXPECT_FALSE(othersMay(inst.filePath(QLatin1String(path))));
+  }
+  ui::Messages::startRecording();
+  {
+    Started s(inst.absolutePath());
+    ASSERT_FALSE(s.data.KonecProgramu) << ui::Messages::texts().join("; ").toStdString();
+    ASSERT_TRUE(s.data.ZapisPohybuVarPuj("100001", "01", "P1", "001", 10, 21, 5))
+        << s.data.ChybaPohybu().toStdString();
+    int sideFiles = 0;
+    for (const char* side : {"0001/dravix.db-wal", "0001/dravix.db-shm"}) {
+      if (!QFileInfo::exists(inst.filePath(QLatin1String(side)))) continue;
+      ++sideFiles;
+      EXPECT_FALSE(othersMay(inst.filePath(QLatin1String(side)))) << side;
+    }
+    EXPECT_GT(sideFiles, 0) << "the store writes through its side files";
+  }
+  ui::Messages::stopRecording();
+}
+
+TEST(Installation, CodesAreCheckedOverTheWholeText) {
+  struct Case {
+    const char* branch;
+    const char* database;  // nullptr: the embedded store
+  } cases[] = {{"0002\n", nullptr}, {"\n002", nullptr}, {"00 2", nullptr},
+               {"0001", "dravix\n"}, {"0001", "dra;vix"}, {"0001", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.branch << "/" << (c.database ? c.database : "-"));
+    QTemporaryDir dir;
+    InstallOptions o;
+    o.folder = dir.filePath("inst");
+    o.userName = "JAN";
+    o.branch = QString::fromLatin1(c.branch);
+    if (c.database) {
+      o.server = true;
+      o.database = QString::fromLatin1(c.database);
+    }
+    QString err;
+    EXPECT_FALSE(CreateInstallation(o, &err));
+    EXPECT_TRUE(err.startsWith(c.database ? "Neplatný název databáze" : "Neplatný kód pobočky"))
+        << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(o.folder)) << "nothing is made";
+  }
+}
+
+// AliasName names a folder of the installation: one that leads out of it
+// ends start-up, even when a store lies where it points.
+TEST(Installation, AliasNameLeadingOutOfTheInstallationIsRefused) {
+  QTemporaryDir dir;
+  InstallOptions o;
+  o.userName = os::logonName();
+  QString err;
+  for (const char* folder : {"inst", "other"}) {
+    o.folder = dir.filePath(QLatin1String(folder));
+    ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  }
+  const QString ini = dir.filePath("inst/Ostrel.ini");
+  QByteArray text;
+  {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    text = f.readAll();
+  }
+  for (const char* alias : {"../other/0001", "..", "0001/../../other/0001", "0001\\x", "."}) {
+    SCOPED_TRACE(alias);
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(text).replace("AliasName=0001", QByteArray("AliasName=") + alias));
+    f.close();
+    ui::Messages::startRecording();
+    Started s(dir.filePath("inst"));
+    const QStringList texts = ui::Messages::texts();
+    ui::Messages::stopRecording();
+    EXPECT_TRUE(s.data.KonecProgramu);
+    EXPECT_FALSE(s.data.connected());
+    EXPECT_EQ(s.engine.aliasCount(), 0);
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.first(), chybnyAliasMessage(QString::fromLatin1(alias)));
+    EXPECT_FALSE(texts.filter(QStringLiteral("Nelze spustit Server [session]")).isEmpty())
+        << texts.join("; ").toStdString();
+  }
 }

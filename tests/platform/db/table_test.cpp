@@ -286,7 +286,9 @@ TEST(DbNaming, BranchCodeGoesIntoPerFirmNamesAndIsChecked) {
   EXPECT_EQ(d.physicalName("SKL"), "Skl0002");
   EXPECT_EQ(d.physicalName("USR"), "Usr0000");
   EXPECT_EQ(d.physicalName("SYS"), "SYS0001");
-  for (const char* bad : {"", "00001", "0'1", "a b", "0;--", "ř1"}) {
+  // The whole text counts: a line break at the end makes no code.
+  for (const char* bad : {"", "00001", "0'1", "a b", "0;--", "ř1", "0002\n", "002\n", "\n002",
+                          "002\r", "0\t02"}) {
     EXPECT_FALSE(d.setBranchCode(QString::fromUtf8(bad))) << bad;
     EXPECT_EQ(d.branchCode(), "0002");
   }

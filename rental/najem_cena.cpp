@@ -1,0 +1,157 @@
+#include "rental/najem_cena.h"
+
+#include <exception>
+
+#include "core/tdata.h"
+#include "platform/db/table.h"
+
+namespace sleva {
+
+double CenaSeSlevou(double zaklad, double procento) { return zaklad - zaklad / 100.0 * procento; }
+
+double TKarta::cena(const QString& cenik) const {
+  static const QString pismena = QStringLiteral("ABCDE");
+  const int i = cenik.size() == 1 ? int(pismena.indexOf(cenik.at(0))) : -1;
+  return i < 0 ? 0.0 : ceny[i];
+}
+
+THledaniCen::THledaniCen(TData& d) : d_(d) {}
+THledaniCen::~THledaniCen() = default;
+
+db::Table& THledaniCen::cursor(std::unique_ptr<db::Table>& t, const char* key, const char* index) {
+  if (!t) {
+    auto c = std::make_unique<db::Table>(d_.database(), QString::fromLatin1(key));
+    if (!c->open()) throw db::Error(c->lastError());
+    c->setIndex(QString::fromLatin1(index));
+    t = std::move(c);
+  }
+  return *t;
+}
+
+TKarta THledaniCen::Karta(const QString& kav) {
+  db::Table& sor = cursor(sor_, "SOR", "KAV");
+  TKarta k;
+  k.kav = kav;
+  if (!sor.findKey({kav})) return k;
+  k.nalezena = true;
+  k.nazev = sor["SOR_NAC"].asString();
+  k.skupina = sor["SOR_SKU"].asString();
+  k.hmotnost = sor["SOR_HMO"].asFloat();
+  static const char* const pc[5] = {"SOR_PC1", "SOR_PC2", "SOR_PC3", "SOR_PC4", "SOR_PC5"};
+  for (int i = 0; i < 5; ++i) k.ceny[i] = sor[pc[i]].asFloat();
+  return k;
+}
+
+namespace {
+QString klic(const QString& pos, const QString& kod, const QString& cenik) {
+  return pos + QChar(0x1f) + kod + QChar(0x1f) + cenik;
+}
+}  // namespace
+
+void THledaniCen::nacti(std::unique_ptr<db::Table>& t, const char* key, const char* prefix,
+                        const QString& ext, QHash<QString, double>& out) {
+  db::Table& s = cursor(t, key, "KOD");
+  const QString p = QString::fromLatin1(prefix);
+  const int odp = s.fieldIndex(p + QStringLiteral("_ODP")),
+            kod = s.fieldIndex(
+                p + (p == QLatin1String("SLK") ? QStringLiteral("_KAV") : QStringLiteral("_SKU"))),
+            cen = s.fieldIndex(p + QStringLiteral("_CEN")),
+            sle = s.fieldIndex(p + QStringLiteral("_SLE"));
+  s.setRange({ext}, {ext});
+  for (; !s.eof(); s.next()) {
+    const QString k =
+        klic(s.value(odp).toString(), s.value(kod).toString(), s.value(cen).toString());
+    if (!out.contains(k)) out.insert(k, s.value(sle).toDouble());  // the first in index order
+  }
+  s.cancelRange();
+}
+
+const THledaniCen::TSlevy& THledaniCen::slevy(const QString& ext) {
+  auto it = slevy_.find(ext);
+  if (it != slevy_.end()) return *it;
+  TSlevy s;
+  nacti(slk_, "SLK", "SLK", ext, s.karty);
+  nacti(sls_, "SLS", "SLS", ext, s.skupiny);
+  return *slevy_.insert(ext, std::move(s));
+}
+
+TNalez THledaniCen::Sleva(const QString& ext, const QString& pos, const QString& kav,
+                          const QString& skupina, const QString& cenik) {
+  const TSlevy& s = slevy(ext);
+  const QString cele = CeleOdberatel();
+  struct Krok {
+    const QHash<QString, double>& radky;
+    QString klic;
+    TUroven uroven;
+  };
+  const Krok kroky[] = {
+      {s.karty, klic(pos, kav, cenik), TUroven::KartaPobocky},
+      {s.skupiny, klic(pos, skupina, cenik), TUroven::SkupinaPobocky},
+      {s.karty, klic(cele, kav, cenik), TUroven::KartaOdberatele},
+      {s.skupiny, klic(cele, skupina, cenik), TUroven::SkupinaOdberatele},
+  };
+  for (const Krok& k : kroky) {
+    const auto it = k.radky.constFind(k.klic);
+    if (it != k.radky.constEnd()) return {k.uroven, *it};
+  }
+  return {};
+}
+
+TCena THledaniCen::Cena(const TKarta& karta, const QString& ext, const QString& pos,
+                        const QString& cenik, std::optional<double> slevaOdberatele) {
+  TCena c;
+  c.zaklad = karta.cena(cenik);
+  c.cena = c.zaklad;
+  if (slevaOdberatele) {
+    c.slevaOdberatele = true;
+    c.procento = *slevaOdberatele;
+    c.cena = CenaSeSlevou(c.zaklad, c.procento);
+  }
+  c.nalez = Sleva(ext, pos, karta.kav, karta.skupina, cenik);
+  if (c.nalez.nalezena()) {
+    c.slevaOdberatele = false;
+    c.procento = c.nalez.procento;
+    c.cena = CenaSeSlevou(c.zaklad, c.procento);
+  }
+  return c;
+}
+
+namespace {
+
+template <typename Fn>
+auto bezVyjimky(Fn fn, decltype(fn()) vychozi) -> decltype(fn()) {
+  try {
+    return fn();
+  } catch (const std::exception&) {
+    return vychozi;
+  }
+}
+
+}  // namespace
+
+TNalez NajdiSlevuSkupiny(TData& d, const QString& ext, const QString& pos, const QString& kav,
+                         const QString& skupina, const QString& cenik) {
+  return bezVyjimky([&] { return THledaniCen(d).Sleva(ext, pos, kav, skupina, cenik); }, TNalez{});
+}
+
+TNalez NajdiSlevu(TData& d, const QString& ext, const QString& pos, const QString& kav,
+                  const QString& cenik) {
+  const QString skupina = bezVyjimky([&] { return THledaniCen(d).Karta(kav).skupina; }, QString());
+  return NajdiSlevuSkupiny(d, ext, pos, kav, skupina, cenik);
+}
+
+double ZakladniCena(TData& d, const QString& kav, const QString& cenik, bool* kartaNalezena) {
+  const TKarta k = bezVyjimky([&] { return THledaniCen(d).Karta(kav); }, TKarta{});
+  if (kartaNalezena) *kartaNalezena = k.nalezena;
+  return k.cena(cenik);
+}
+
+double DenniNajem(TData& d, const QString& ext, const QString& pos, const QString& kav,
+                  const QString& cenik, TNalez* nalez) {
+  const double zaklad = ZakladniCena(d, kav, cenik);
+  const TNalez n = NajdiSlevu(d, ext, pos, kav, cenik);
+  if (nalez) *nalez = n;
+  return n.nalezena() ? CenaSeSlevou(zaklad, n.procento) : zaklad;
+}
+
+}  // namespace sleva

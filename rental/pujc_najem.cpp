@@ -1,0 +1,357 @@
+// The rental charge: the rent of a card at a customer site, of every rental
+// account of a site (the rental invoices) and of one card over all sites
+// (the rent reports), from the loan history by the walk of rental/najem.h.
+
+#include <QDir>
+#include <QHash>
+#include <exception>
+
+#include "platform/os/system.h"
+#include "platform/text/rounding.h"
+#include "platform/ui/messages.h"
+#include "rental/tdatapujc.h"
+
+namespace {
+
+// Columns of the history table, looked up once per computation.
+struct Sloupce {
+  int dat, kav, dok, ope, kus, odb, pob, hmo, cmn, man;
+  explicit Sloupce(mem::MemTable& h)
+      : dat(h.fieldIndex(QStringLiteral("HIS_DAT"))),
+        kav(h.fieldIndex(QStringLiteral("HIS_KAV"))),
+        dok(h.fieldIndex(QStringLiteral("HIS_DOK"))),
+        ope(h.fieldIndex(QStringLiteral("HIS_OPE"))),
+        kus(h.fieldIndex(QStringLiteral("HIS_KUS"))),
+        odb(h.fieldIndex(QStringLiteral("HIS_ODB"))),
+        pob(h.fieldIndex(QStringLiteral("HIS_POB"))),
+        hmo(h.fieldIndex(QStringLiteral("HIS_HMO"))),
+        cmn(h.fieldIndex(QStringLiteral("HIS_CMN"))),
+        man(h.fieldIndex(QStringLiteral("HIS_MAN"))) {}
+};
+
+najem::TPohyb pohyb(const mem::MemTable& h, const Sloupce& s) {
+  najem::TPohyb p;
+  p.datum = h.value(s.dat).toDate();
+  p.doklad = h.value(s.dok).toString();
+  p.ope = h.value(s.ope).toString();
+  p.kusy = h.value(s.kus).toDouble();
+  p.hmotnost = h.value(s.hmo).toDouble();
+  p.cenaManipulace = h.value(s.cmn).toDouble();
+  p.manipulace = h.value(s.man).toBool();
+  return p;
+}
+
+// A row of the customer site asked for: a history built for one site holds
+// only its rows, but the walk never takes another site's.
+bool naMiste(const mem::MemTable& h, const Sloupce& s, const QString& odberatel,
+             const QString& pobocka) {
+  return h.value(s.odb).toString().trimmed() == odberatel.trimmed() &&
+         h.value(s.pob).toString().trimmed() == pobocka.trimmed();
+}
+
+// The history in the order of the index "HIS" as "HistoriePujcky.txt". A
+// file that cannot be written is reported; the charge does not depend on it.
+void ulozHistorii(mem::MemTable& his) {
+  try {
+    his.saveToTextFile(QDir(os::documentsFolder()).filePath(TDataPujc::HistorieNajmuSouboru()));
+  } catch (const db::Error& e) {
+    ui::Messages::error(e.message());
+  }
+}
+
+QString duvod(const std::exception& e) {
+  const auto* dbe = dynamic_cast<const db::Error*>(&e);
+  return dbe ? dbe->message() : QString::fromLocal8Bit(e.what());
+}
+
+db::Table& otevri(db::Table& t, const char* index) {
+  if (!t.open()) throw db::Error(t.lastError());
+  t.setIndex(QString::fromLatin1(index));
+  return t;
+}
+
+// The statement of one card at one site from its history rows.
+void vypisKarty(sleva::THledaniCen& ceny, const QString& karta, const QString& cenik,
+                const QDate& od, const QDate& do_, const QString& odberatel, const QString& pobocka,
+                bool manipulace, const std::vector<najem::TPohyb>& radky, najem::TVypis& v) {
+  v.odberatel = odberatel;
+  v.pobocka = pobocka;
+  v.cenik = cenik;
+  v.od = od;
+  v.do_ = do_;
+  v.karta = ceny.Karta(karta);
+  if (!v.karta.nalezena || radky.empty()) return;  // nothing to charge or print
+  v.cena = ceny.Cena(v.karta, odberatel, pobocka, cenik);
+  najem::Projdi(radky, od, do_, manipulace, v);
+}
+
+// How the VAT and the total of a rental invoice come out of its base.
+struct Soucty {
+  double pca = 0, z22 = 0, d22 = 0, fhv = 0, cuh = 0;
+};
+
+}  // namespace
+
+double TDataPujc::FakturaKarta(const QString& karta, const QString& cenik, const QDate& od,
+                               const QDate& do_, const QString& odberatel, const QString& pobocka,
+                               double& najemCast, double& manipulaceCast, bool manipNaklady,
+                               std::vector<najem::TNesoulad>* nesoulady) {
+  najemCast = manipulaceCast = 0;
+  mem::MemTable& his = data_.HistoriePujcky;
+  if (!his.active() || !od.isValid() || !do_.isValid()) return 0;
+  try {
+    his.setIndex(QStringLiteral("HIS"));
+    his.first();
+    ulozHistorii(his);
+    const Sloupce s(his);
+    std::vector<najem::TPohyb> radky;
+    if (his.findKey({karta}))
+      for (; !his.eof() && his.value(s.kav).toString() == karta; his.next())
+        if (naMiste(his, s, odberatel, pobocka)) radky.push_back(pohyb(his, s));
+    sleva::THledaniCen ceny(data_);
+    najem::TVypis v;
+    vypisKarty(ceny, karta, cenik, od, do_, odberatel, pobocka, manipNaklady, radky, v);
+    najemCast = v.najem;
+    manipulaceCast = v.manipulace;
+    if (nesoulady) {
+      najem::Zaznamenej(v, *nesoulady);
+    } else {
+      std::vector<najem::TNesoulad> n;
+      najem::Zaznamenej(v, n);
+      najem::HlasNesoulady(n);
+    }
+    return v.poplatek();
+  } catch (const std::exception& e) {
+    najemCast = manipulaceCast = 0;
+    ui::Messages::error(duvod(e));
+    return 0;
+  }
+}
+
+namespace {
+najem::TNajemPobocky zadani(const QString& odberatel, const QString& pobocka, const QDate& od,
+                            const QDate& do_, const QString& cenik, bool manipNaklady) {
+  najem::TNajemPobocky v;
+  v.odberatel = odberatel;
+  v.pobocka = pobocka;
+  v.cenik = cenik;
+  v.od = od;
+  v.do_ = do_;
+  v.manipulace = manipNaklady;
+  return v;
+}
+}  // namespace
+
+bool TDataPujc::NajemPobocky(const QString& odberatel, const QString& pobocka, const QDate& od,
+                             const QDate& do_, const QString& cenik, bool manipNaklady,
+                             najem::TNajemPobocky& vysledek,
+                             std::vector<najem::TNesoulad>* nesoulady) {
+  vysledek = zadani(odberatel, pobocka, od, do_, cenik, manipNaklady);
+  if (!od.isValid() || !do_.isValid()) return false;
+  if (!GetHist(odberatel, pobocka)) return false;
+  mem::MemTable& his = data_.HistoriePujcky;
+  try {
+    his.setIndex(QStringLiteral("HIS"));
+    his.first();
+  } catch (const std::exception& e) {
+    his.close();
+    ui::Messages::error(duvod(e));
+    return false;
+  }
+  ulozHistorii(his);  // once for the whole computation
+  const bool ok = NajemUctu(odberatel, pobocka, od, do_, cenik, manipNaklady, vysledek, nesoulady);
+  his.close();
+  return ok;
+}
+
+bool TDataPujc::NajemUctu(const QString& odberatel, const QString& pobocka, const QDate& od,
+                          const QDate& do_, const QString& cenik, bool manipNaklady,
+                          najem::TNajemPobocky& vysledek,
+                          std::vector<najem::TNesoulad>* nesoulady) {
+  vysledek = zadani(odberatel, pobocka, od, do_, cenik, manipNaklady);
+  mem::MemTable& his = data_.HistoriePujcky;
+  if (!od.isValid() || !do_.isValid() || !his.active()) return false;
+  std::vector<najem::TNesoulad> vlastni;
+  std::vector<najem::TNesoulad>& nes = nesoulady ? *nesoulady : vlastni;
+  try {
+    // The rows of each card, in the order of the index.
+    his.setIndex(QStringLiteral("HIS"));
+    const Sloupce s(his);
+    QHash<QString, std::vector<najem::TPohyb>> poKartach;
+    for (his.first(); !his.eof(); his.next())
+      if (naMiste(his, s, odberatel, pobocka))
+        poKartach[his.value(s.kav).toString()].push_back(pohyb(his, s));
+
+    db::Database& db = data_.database();
+    db::Table ext(db, QStringLiteral("EXT")), exp(db, QStringLiteral("EXP")),
+        skp(db, QStringLiteral("SKP"));
+    otevri(ext, "KOD");
+    otevri(exp, "KOD");
+    otevri(skp, "KAV");
+    if (ext.findKey({odberatel}) && exp.findKey({odberatel, pobocka})) {
+      const QString firma = exp["POS_FIR"].asString();
+      sleva::THledaniCen ceny(data_);
+      const std::vector<najem::TPohyb> zadne;
+      // Every account of the site, whatever its card number.
+      skp.setRange({odberatel, pobocka}, {odberatel, pobocka});
+      const int kav = skp.fieldIndex(QStringLiteral("SKL_KAV"));
+      for (skp.first(); !skp.eof(); skp.next()) {
+        const QString karta = skp.value(kav).toString();
+        const auto it = poKartach.constFind(karta);
+        najem::TVypis v;
+        v.firma = firma;
+        vypisKarty(ceny, karta, cenik, od, do_, odberatel, pobocka, manipNaklady,
+                   it == poKartach.constEnd() ? zadne : *it, v);
+        vysledek.celkem += v.poplatek();
+        najem::Zaznamenej(v, nes);
+        vysledek.karty.push_back(std::move(v));
+      }
+    }
+  } catch (const std::exception& e) {
+    vysledek.karty.clear();
+    vysledek.celkem = 0;
+    ui::Messages::error(duvod(e));
+    return false;
+  }
+  if (!nesoulady) najem::HlasNesoulady(vlastni);
+  return true;
+}
+
+bool TDataPujc::FakturaNajem(const QString& odberatel, const QString& pobocka, const QDate& od,
+                             const QDate& do_, double sleva, const QString& cenik) {
+  return fakturaNajmu(ffFakNajem, false, odberatel, pobocka, od, do_, sleva, cenik);
+}
+
+bool TDataPujc::FakturaNajemInt(const QString& odberatel, const QString& pobocka, const QDate& od,
+                                const QDate& do_, double sleva, const QString& cenik) {
+  return fakturaNajmu(ffFakNajemInt, true, odberatel, pobocka, od, do_, sleva, cenik);
+}
+
+bool TDataPujc::fakturaNajmu(db::Table& hlavicka, bool interni, const QString& odberatel,
+                             const QString& pobocka, const QDate& od, const QDate& do_,
+                             double sleva, const QString& cenik) {
+  using State = db::Dataset::State;
+  if (hlavicka.state() != State::Edit && hlavicka.state() != State::Insert) return false;
+  try {
+    const bool manipulace = hlavicka["HLA_MAN"].asBoolean();
+    const QDate vystaveno = hlavicka["HLA_DAT"].asDate();
+    const bool hotove = hlavicka["HLA_FUH"].asString().trimmed() == QLatin1String("1");
+
+    std::vector<najem::TNesoulad> nes;
+    najem::TNajemPobocky v;
+    if (!NajemPobocky(odberatel, pobocka, od, do_, cenik, manipulace, v, &nes)) {
+      PosledniNajem = std::move(v);  // no statements of an earlier invoice stay behind
+      return false;
+    }
+
+    Soucty s;
+    s.pca = v.celkem;
+    s.z22 = s.pca - s.pca / 100.0 * sleva;
+    const int sazba =
+        vystaveno <= QDate(2004, 4, 30) ? data_.SazbaDphZakladniStara : data_.SazbaDphZakladni;
+    s.d22 = text::roundHalfEven(s.z22 / 100.0 * sazba, 1);
+    if (interni) {
+      // The internal total is the base in whole units; its rounding
+      // difference describes that total.
+      s.cuh = text::roundHalfEven(s.z22, 0);
+      s.fhv = s.cuh - s.z22;
+    } else if (hotove) {
+      s.cuh = text::roundHalfEven(s.z22 + s.d22, 0);
+      s.fhv = s.cuh - s.d22 - s.z22;
+    } else {
+      s.fhv = 0;
+      s.cuh = s.z22 + s.d22;
+    }
+    hlavicka["HLA_PCA"] = s.pca;
+    hlavicka["HLA_Z22"] = s.z22;
+    hlavicka["HLA_D22"] = s.d22;
+    hlavicka["HLA_FHV"] = s.fhv;
+    hlavicka["HLA_CUH"] = s.cuh;
+    PosledniNajem = std::move(v);
+    najem::HlasNesoulady(nes);
+    return s.z22 > 0;
+  } catch (const std::exception& e) {
+    ui::Messages::error(duvod(e));
+    return false;
+  }
+}
+
+bool TDataPujc::NajemKarty(const QString& karta, const QDate& od, const QDate& do_,
+                           najem::TNajemKarty& vysledek, std::vector<najem::TNesoulad>* nesoulady) {
+  vysledek = najem::TNajemKarty{};
+  vysledek.karta = karta;
+  vysledek.od = od;
+  vysledek.do_ = do_;
+  if (!od.isValid() || !do_.isValid()) return false;
+  if (!GetHistZap(karta)) return false;
+
+  mem::MemTable& his = data_.HistoriePujcky;
+  std::vector<najem::TNesoulad> vlastni;
+  std::vector<najem::TNesoulad>& nes = nesoulady ? *nesoulady : vlastni;
+  try {
+    // The rows of one customer site are consecutive and in date order.
+    struct Skupina {
+      QString odberatel, pobocka;
+      std::vector<najem::TPohyb> radky;
+    };
+    std::vector<Skupina> skupiny;
+    his.setIndex(QStringLiteral("ODB"));
+    const Sloupce s(his);
+    for (his.first(); !his.eof(); his.next()) {
+      if (his.value(s.kav).toString() != karta) continue;
+      const QString odb = his.value(s.odb).toString(), pob = his.value(s.pob).toString();
+      if (skupiny.empty() || skupiny.back().odberatel != odb || skupiny.back().pobocka != pob)
+        skupiny.push_back({odb, pob, {}});
+      skupiny.back().radky.push_back(pohyb(his, s));
+    }
+
+    db::Database& db = data_.database();
+    db::Table ext(db, QStringLiteral("EXT")), exp(db, QStringLiteral("EXP"));
+    otevri(ext, "KOD");
+    otevri(exp, "KOD");
+    sleva::THledaniCen ceny(data_);
+    const sleva::TKarta k = ceny.Karta(karta);
+    const int cep = ext.fieldIndex(QStringLiteral("EXT_CEP")),
+              sle = ext.fieldIndex(QStringLiteral("EXT_SLE")),
+              fir = exp.fieldIndex(QStringLiteral("POS_FIR"));
+    QString
+        naOdberateli;  // the customer ext stands on: the sites of one customer follow each other
+    bool odberatelNalezen = false;
+    for (Skupina& g : skupiny) {
+      if (!k.nalezena) break;
+      if (g.odberatel != naOdberateli || !ext.active()) {
+        odberatelNalezen = ext.findKey({g.odberatel});
+        naOdberateli = odberatelNalezen ? g.odberatel : QString();
+      }
+      if (!odberatelNalezen || !exp.findKey({g.odberatel, g.pobocka}))
+        continue;  // the site contributes nothing
+      najem::TVypis v;
+      v.odberatel = g.odberatel;
+      v.pobocka = g.pobocka;
+      v.firma = exp.value(fir).toString();
+      v.cenik = ext.value(cep).toString();
+      v.karta = k;
+      // The customer's discount applies only when no discount row is found.
+      v.cena = ceny.Cena(k, g.odberatel, g.pobocka, v.cenik, ext.value(sle).toDouble());
+      najem::Projdi(g.radky, od, do_, false, v);
+      vysledek.celkem += v.najem;
+      najem::Zaznamenej(v, nes);
+      vysledek.pobocky.push_back(std::move(v));
+    }
+  } catch (const std::exception& e) {
+    his.close();
+    vysledek.pobocky.clear();
+    vysledek.celkem = 0;
+    ui::Messages::error(duvod(e));
+    return false;
+  }
+  his.close();
+  if (!nesoulady) najem::HlasNesoulady(vlastni);
+  return true;
+}
+
+double TDataPujc::NajemZaKartu(const QString& karta, const QDate& od, const QDate& do_,
+                               std::vector<najem::TNesoulad>* nesoulady) {
+  najem::TNajemKarty v;
+  return NajemKarty(karta, od, do_, v, nesoulady) ? v.celkem : 0.0;
+}

@@ -1,0 +1,149 @@
+// The rental store's stock at a date: what the store owned (opening property
+// stock and the rental-store journal) and what was out on loan (the loan
+// journal) at the end of a day. Today's owned quantity corrects the card.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <exception>
+
+#include "platform/text/clock.h"
+#include "platform/ui/messages.h"
+#include "rental/tdatapujc.h"
+
+namespace {
+
+// The hourglass while a journal is read, and the windows repainted now and
+// then so that a long walk does not freeze them. User input waits until the
+// walk ends: it could start work on the same tables halfway through.
+class Cekani {
+ public:
+  explicit Cekani(db::Database& db)
+      : db_(db), gui_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+    if (!gui_) return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    timer_.start();
+  }
+  ~Cekani() {
+    if (gui_) QGuiApplication::restoreOverrideCursor();
+  }
+  void radek() {
+    if (!gui_ || timer_.elapsed() < 50 || db_.inTransaction()) return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    timer_.restart();
+  }
+
+ private:
+  db::Database& db_;
+  bool gui_;
+  QElapsedTimer timer_;
+};
+
+db::Table& otevri(db::Table& t, const char* index) {
+  if (!t.active() && !t.open()) throw db::Error(t.lastError());
+  if (t.indexName() != QLatin1String(index)) t.setIndex(QString::fromLatin1(index));
+  return t;
+}
+
+// Sum of a quantity over the rows of the cursor's range (it stands on the first).
+double soucet(db::Table& t, const char* pole, Cekani& cekani) {
+  const int kus = t.fieldIndex(QString::fromLatin1(pole));
+  double s = 0;
+  for (; !t.eof(); t.next()) {
+    s += t.value(kus).toDouble();
+    cekani.radek();
+  }
+  t.cancelRange();
+  return s;
+}
+
+}  // namespace
+
+double TDataPujc::GetStavKartaPujcVarKDatu(const QString& karta, const QString& varianta,
+                                           const QDate& datum) {
+  try {
+    db::Database& db = data_.database();
+    db::Table skl(db, QStringLiteral("SKL")), dep(db, QStringLiteral("DEP"));
+    otevri(skl, "KAV");
+    otevri(dep, "KAV");
+    if (!skl.findKey({karta, varianta})) return 0;
+    double s = skl["SKL_POP"].asFloat();
+    Cekani cekani(db);
+    // The index orders a variant's rows by date: the range ends at the date.
+    dep.setRange({karta, varianta}, {karta, varianta, datum});
+    return s + soucet(dep, "DEN_KUS", cekani);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+double TDataPujc::GetStavKartaPujcKDatu(const QString& karta, const QDate& datum) {
+  db::Database& db = data_.database();
+  db::Table sor(db, QStringLiteral("SOR"));
+  double sum = 0, ulozeno = 0;
+  try {
+    db::Table skl(db, QStringLiteral("SKL"));
+    otevri(sor, "KAV");
+    otevri(skl, "KAV");
+    if (!sor.findKey({karta})) return 0;
+    ulozeno = sor["SOR_MAJ"].asFloat();
+    QStringList varianty;
+    skl.setRange({karta}, {karta});
+    for (; !skl.eof(); skl.next()) varianty << skl["SKL_IND"].asString();
+    for (const QString& v : varianty) sum += GetStavKartaPujcVarKDatu(karta, v, datum);
+  } catch (const std::exception&) {
+    return 0;
+  }
+  if (datum != text::Clock::today() || sum == ulozeno) return sum;
+
+  // Today's figure corrects the card, in a transaction of its own.
+  QString chyba;
+  qint64 radek = -1;
+  try {
+    db::Transaction tx(db);
+    if (!tx.ok() || !sor.findKey({karta})) {
+      chyba = db.lastError();
+    } else {
+      sor.edit();
+      sor["SOR_MAJ"] = sum;
+      if (!sor.post()) {
+        chyba = sor.lastError();
+        sor.cancel();
+      } else if (!tx.commit()) {
+        chyba = db.lastError();
+      } else {
+        radek = sor.rowId();
+      }
+    }
+  } catch (const std::exception& e) {
+    const auto* dbe = dynamic_cast<const db::Error*>(&e);
+    chyba = dbe ? dbe->message() : QString::fromLocal8Bit(e.what());
+  }
+  if (radek < 0) {
+    ui::Messages::error(
+        QStringLiteral("Stav majetku karty %1 nelze opravit: %2").arg(karta.trimmed(), chyba));
+    return sum;
+  }
+  // A window standing on the card shows the corrected figure.
+  db::Table& sdilena = data_.ffSortiment;
+  try {
+    if (sdilena.active() && sdilena.state() == db::Dataset::State::Browse &&
+        sdilena.rowId() == radek)
+      sdilena.refresh();
+  } catch (const std::exception&) {
+  }
+  return sum;
+}
+
+double TDataPujc::GetPujcenoKartaKDatu(const QString& karta, const QDate& datum) {
+  try {
+    db::Database& db = data_.database();
+    db::Table zap(db, QStringLiteral("ZAP"));
+    otevri(zap, "KAH");
+    Cekani cekani(db);
+    // Rows by the day they were entered (ZAP_DAT), not their actual date.
+    zap.setRange({karta}, {karta, datum});
+    return soucet(zap, "ZAP_KUS", cekani);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}

@@ -1,0 +1,43 @@
+// The rental charge as the report module offers it: the computation is the
+// rental module's; the report module's ManipNaklady decides the handling
+// costs of a card computed on its own.
+
+#include "rental/tdatapujc.h"
+#include "reports/tdatasestavy.h"
+
+namespace {
+// The handling-cost flag of the header being computed.
+bool manipulaceHlavicky(db::Table& h) {
+  try {
+    if (!h.active() || (h.state() == db::Dataset::State::Browse && h.eof() && h.bof()))
+      return false;
+    return h["HLA_MAN"].asBoolean();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+}  // namespace
+
+double TDataSestavy::FakturaKarta(const QString& karta, const QString& cenik, const QDate& od,
+                                  const QDate& do_, const QString& odberatel,
+                                  const QString& pobocka, double& najem, double& manipulace) {
+  return pujc_.FakturaKarta(karta, cenik, od, do_, odberatel, pobocka, najem, manipulace,
+                            ManipNaklady);
+}
+
+bool TDataSestavy::FakturaNajem(const QString& odberatel, const QString& pobocka, const QDate& od,
+                                const QDate& do_, double sleva, const QString& cenik) {
+  ManipNaklady = manipulaceHlavicky(pujc_.ffFakNajem);
+  return pujc_.FakturaNajem(odberatel, pobocka, od, do_, sleva, cenik);
+}
+
+bool TDataSestavy::FakturaNajemInt(const QString& odberatel, const QString& pobocka,
+                                   const QDate& od, const QDate& do_, double sleva,
+                                   const QString& cenik) {
+  ManipNaklady = manipulaceHlavicky(pujc_.ffFakNajemInt);
+  return pujc_.FakturaNajemInt(odberatel, pobocka, od, do_, sleva, cenik);
+}
+
+double TDataSestavy::NajemZaKartu(const QString& karta, const QDate& od, const QDate& do_) {
+  return pujc_.NajemZaKartu(karta, od, do_);
+}

@@ -1,0 +1,185 @@
+// Postings that fail in the store, on both engines: the reason they keep
+// for the windows, a refusal that keeps none, and the card put back in step
+// with its journal after a failed stock posting.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <functional>
+
+#include "core/pohyby.h"
+#include "tests/core/tdatafixture.h"
+#include "tests/support/storefault.h"
+
+using namespace pohyby;
+
+namespace {
+
+const QString kNepotvrzen = QString::fromUtf8("Nepotvrzen zápis do karty");
+
+class PostingFault : public dbtest::OnBothStores<TDataFixture> {
+ protected:
+  void SetUp() override {
+    dbtest::OnBothStores<TDataFixture>::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    addCard("800001", {"01"});
+    addSite("K000001", "001");
+  }
+};
+
+struct Posting {
+  const char* name;
+  const char* table;  // catalogue key of the table whose writes fail
+  const char* event;
+  std::function<bool(TData&, const QString& kav)> post;
+};
+
+const Posting kPostings[] = {
+    {"stock journal row", "DEN", "INSERT",
+     [](TData& d, const QString& kav) {
+       return d.ZapisPohybuVar(kav, "01", "D1", OpeDobropis, 10, 21, 3);
+     }},
+    {"variant stock", "SKL", "UPDATE",
+     [](TData& d, const QString& kav) {
+       return d.ZapisPohybuVar(kav, "01", "D1", OpeDobropis, 10, 21, 3);
+     }},
+    {"rental-store row", "DEP", "INSERT",
+     [](TData& d, const QString& kav) {
+       return d.ZapisPohybuVarPuj(kav, "01", "P1", OpeDodavka, 10, 21, 3);
+     }},
+    {"value-only row", "DEN", "INSERT",
+     [](TData& d, const QString& kav) {
+       return d.ZapisSleva(kav, "01", "D1", OpeDobropisSleva, -5, 21);
+     }},
+    {"price difference row", "DEN", "INSERT",
+     [](TData& d, const QString& kav) {
+       return d.ZapisPohybuVarProvize(kav, "01", "D1", OpeDobropis, OpeDobropisSleva, 12, 21, 2, 10);
+     }},
+    {"loan row", "ZAP", "INSERT",
+     [](TData& d, const QString& kav) {
+       return d.ZapisPohybuZap("K000001", "001", "F", kav, "Z1", OpeZapujcka, 0, 0, 2, {});
+     }},
+    {"quantity on loan", "SOR", "UPDATE",
+     [](TData& d, const QString& kav) {
+       return d.ZapisPohybuZap("K000001", "001", "F", kav, "Z1", OpeZapujcka, 0, 0, 2, {});
+     }},
+};
+
+TEST_P(PostingFault, StoreFailureKeepsItsReasonAndARefusalKeepsNone) {
+  for (const Posting& p : kPostings) {
+    SCOPED_TRACE(p.name);
+    {
+      auto f = fault(QString::fromLatin1(p.table), p.event, QString::fromUtf8("tabulka poškozena"));
+      EXPECT_FALSE(p.post(data, "800001"));
+      EXPECT_FALSE(data.database().inTransaction());
+      // The store's words, after the text the windows show.
+      EXPECT_TRUE(data.ChybaPohybu().contains(QString::fromUtf8("tabulka poškozena")))
+          << data.ChybaPohybu().toStdString();
+      EXPECT_EQ(data.NepotvrzenZapis(), kNepotvrzen + QLatin1Char('\n') + data.ChybaPohybu());
+      // A card that is not there is a refusal: no reason, and the one of
+      // the failure before is gone.
+      EXPECT_FALSE(p.post(data, "899999"));
+      EXPECT_EQ(data.ChybaPohybu(), QString());
+      EXPECT_EQ(data.NepotvrzenZapis(), kNepotvrzen);
+      EXPECT_FALSE(p.post(data, "800001"));
+      EXPECT_FALSE(data.ChybaPohybu().isEmpty());
+    }
+    // Once the table takes writes again the same posting goes through and
+    // leaves no reason behind.
+    EXPECT_TRUE(p.post(data, "800001")) << data.ChybaPohybu().toStdString();
+    EXPECT_EQ(data.ChybaPohybu(), QString());
+  }
+  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
+}
+
+// A card whose figures are not in step with its journal is rebuilt before
+// the posting; when the posting then fails, the rollback takes that rebuild
+// away too, and the card is rebuilt again after it.
+TEST_P(PostingFault, FailedStockPostingRebuildsTheCard) {
+  struct Case {
+    const char* name;
+    const char* table;
+    bool rental;
+    std::function<bool(TData&)> post;
+  } cases[] = {
+      {"stock posting", "DEN", false,
+       [](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 21, 3); }},
+      {"value-only row", "DEN", false,
+       [](TData& d) { return d.ZapisSleva("800001", "01", "D1", OpeDobropisSleva, -5, 21); }},
+      {"rental-store posting", "DEP", true,
+       [](TData& d) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeDodavka, 10, 21, 3); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Stock 5 with an opening stock of 2 and no journal row yet.
+    if (c.rental) {
+      setFields("SKL", {"800001", "01"}, {{"SKL_STP", 5.0}, {"SKL_POP", 2.0}});
+      setFields("SOR", {"800001"}, {{"SOR_MAJ", 5.0}});
+    } else {
+      setFields("SKL", {"800001", "01"}, {{"SKL_STA", 5.0}, {"SKL_POC", 2.0}});
+      setFields("SOR", {"800001"}, {{"SOR_STA", 5.0}});
+    }
+    {
+      auto f = fault(QString::fromLatin1(c.table), "INSERT");
+      EXPECT_FALSE(c.post(data));
+      EXPECT_FALSE(data.ChybaPohybu().isEmpty());
+    }
+    const Figures after = figures("800001");
+    EXPECT_DOUBLE_EQ(c.rental ? after.stp["01"] : after.sta["01"], 2);
+    EXPECT_DOUBLE_EQ(c.rental ? after.sorMaj : after.sorSta, 2);
+    EXPECT_EQ(rowCount(QString::fromLatin1(c.table)), 0);
+    EXPECT_TRUE(ui::Messages::texts().isEmpty()) << "no rebuilt stock shown for a failed posting";
+  }
+}
+
+TEST_P(PostingFault, RepricingThatCannotWriteItsValueRowSaysWhy) {
+  setFields("SKL", {"800001", "01"}, {{"SKL_POC", 4.0}, {"SKL_STA", 4.0}});
+  setFields("SOR", {"800001"}, {{"SOR_STA", 4.0}});
+  {
+    db::Table prh(data.database(), QStringLiteral("PRH"));
+    ASSERT_TRUE(prh.open());
+    prh.append();
+    prh["PRH_DO1"] = QStringLiteral("R1");
+    ASSERT_TRUE(prh.post());
+  }
+  ASSERT_TRUE(data.ffPrecHlav.open());
+  const Snapshot before = snapshot({"SOR", "SKL", "DEN", "PRP"});
+  {
+    auto f = fault(QStringLiteral("DEN"), "INSERT", QString::fromUtf8("tabulka poškozena"));
+    EXPECT_FALSE(data.PrecenKartu("R1", "800001", 120, 0, 0, 0, 0));
+  }
+  const QStringList texts = ui::Messages::texts();
+  ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+  EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Kartu 800001 nelze přecenit: ")));
+  EXPECT_TRUE(texts[0].contains(QString::fromUtf8("tabulka poškozena"))) << texts[0].toStdString();
+  EXPECT_EQ(snapshot({"SOR", "SKL", "DEN", "PRP"}), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PostingFault, dbtest::StoreKinds(), dbtest::StoreKindName);
+
+// A store that another station holds for writing beyond the wait: the
+// posting gives up with the store's reason instead of failing silently.
+class PostingBusy : public TDataFixture {};
+
+TEST_F(PostingBusy, StockPostingOnABusyStoreSaysWhy) {
+  addCard("810001", {"01"});
+  sqlite3* other = nullptr;
+  const QByteArray path = QDir(dir.path()).filePath("dravix.db").toUtf8();
+  ASSERT_EQ(sqlite3_open(path.constData(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const bool ok = data.ZapisPohybuVar("810001", "01", "D1", OpeDobropis, 10, 21, 3);
+  const QString why = data.ChybaPohybu();
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(why.trimmed().isEmpty());
+  EXPECT_EQ(data.NepotvrzenZapis(), kNepotvrzen + QLatin1Char('\n') + why);
+  EXPECT_EQ(rowCount("DEN"), 0);
+  EXPECT_DOUBLE_EQ(figures("810001").sta["01"], 0);
+  // Free again: the same posting goes through.
+  EXPECT_TRUE(data.ZapisPohybuVar("810001", "01", "D1", OpeDobropis, 10, 21, 3));
+  EXPECT_DOUBLE_EQ(figures("810001").sta["01"], 3);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#pragma once
+// Stores for tests that run on both engines, and writes that fail in them.
+//
+// TestStore is the store of a test: embedded in a folder, or a database of
+// its own on the test server (scripts/pgtest). StoreFault makes every write
+// of one kind to one table fail with a given text, as a damaged table, a full
+// disk or another station's lock would, until it is destroyed; it works from
+// a connection of its own, as a second program would.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <memory>
+#include <ostream>
+
+#include "platform/db/database.h"
+#include "tests/platform/db/pgstore.h"
+
+namespace dbtest {
+
+inline const char* storeName(Store s) { return s == Store::Embedded ? "embedded" : "server"; }
+inline std::ostream& operator<<(std::ostream& os, Store s) { return os << storeName(s); }
+
+class TestStore {
+ public:
+  // folder: where the embedded store lies. False with the reason when the
+  // server store cannot be made.
+  bool make(Store kind, const QString& folder, QString* err);
+  const db::ConnectionSpec& spec() const { return spec_; }
+  bool server() const { return kind_ == Store::Server; }
+
+ private:
+  Store kind_ = Store::Embedded;
+  db::ConnectionSpec spec_;
+  ServerStore server_;
+};
+
+class StoreFault {
+ public:
+  // event: "INSERT", "UPDATE" or "DELETE"; physName as the store names the
+  // table (Database::physicalName).
+  StoreFault(const db::ConnectionSpec& store, const QString& physName, const char* event,
+             const QString& text = QStringLiteral("zápis selhal"));
+  ~StoreFault();
+  StoreFault(const StoreFault&) = delete;
+  StoreFault& operator=(const StoreFault&) = delete;
+  bool ok() const { return ok_; }
+  QString error() const { return error_; }
+  // Takes the fault away before the object goes.
+  void lift();
+
+ private:
+  struct Conn;
+  std::unique_ptr<Conn> conn_;
+  db::ConnectionSpec store_;
+  QString table_;
+  bool ok_ = false;
+  QString error_;
+};
+
+// A fixture with a store (one that has dir, data and a virtual storeSpec,
+// as TDataFixture) run on each engine: instantiate with StoreKinds().
+template <class Base>
+class OnBothStores : public Base, public ::testing::WithParamInterface<Store> {
+ protected:
+  TestStore store;
+
+  void SetUp() override {
+    if (this->GetParam() == Store::Server) {
+      DRAVIX_REQUIRE_SERVER();
+    }
+    Base::SetUp();
+  }
+  void TearDown() override {
+    Base::TearDown();
+    this->data.database().close();  // before the server store is dropped
+  }
+  db::ConnectionSpec storeSpec() override {
+    QString err;
+    EXPECT_TRUE(store.make(this->GetParam(), this->dir.path(), &err)) << err.toStdString();
+    return store.spec();
+  }
+  bool server() const { return this->GetParam() == Store::Server; }
+  // Writes of the event to the table (catalogue key) fail until it goes.
+  std::unique_ptr<StoreFault> fault(const QString& key, const char* event,
+                                    const QString& text = QStringLiteral("zápis selhal")) {
+    auto f = std::make_unique<StoreFault>(store.spec(), this->data.database().physicalName(key),
+                                          event, text);
+    EXPECT_TRUE(f->ok()) << f->error().toStdString();
+    return f;
+  }
+};
+
+inline auto StoreKinds() { return ::testing::Values(Store::Embedded, Store::Server); }
+inline std::string StoreKindName(const ::testing::TestParamInfo<Store>& info) {
+  return storeName(info.param);
+}
+
+}  // namespace dbtest
