@@ -90,14 +90,16 @@ void Canvas::home() {
   line_ = 0;
   tabIndex_ = 0;
   lastText_ = -1;
+  lineMax_ = 0;
 }
 
 void Canvas::newLine() {
-  y_ += lineHeight();
+  y_ += std::max(lineHeight(), lineMax_);
   x_ = left_;
   ++line_;
   tabIndex_ = 0;
   lastText_ = -1;
+  lineMax_ = 0;
 }
 
 void Canvas::newLines(int count) {
@@ -197,6 +199,7 @@ Item& Canvas::add(Item::Kind kind) {
   it.line = line_;
   it.y = y_;
   it.h = lineHeight();
+  if (kind == Item::Kind::Text || kind == Item::Kind::Cell) lineMax_ = std::max(lineMax_, it.h);
   return it;
 }
 
@@ -284,7 +287,9 @@ void Canvas::printCenter(const QString& text, double x) {
 }
 
 void Canvas::printFooter(const QString& text, Align align) {
+  const double lineMax = lineMax_;  // the footer is not on the cursor's line
   Item& it = add(Item::Kind::Text);
+  lineMax_ = lineMax;
   it.line = -1;
   it.y = pageHeight() - bottom_ - lineHeight();
   it.align = align;

@@ -7,10 +7,11 @@
 // of the paper; font sizes in points; the inner margin of a tab stop in
 // hundredths of an inch, as the layouts give it.
 //
-// Lines: the height of a line comes from the point size of the current
-// font alone (size x 1.2 / 72 inch), never from installed font metrics, so
-// linesLeft() and the page breaks that depend on it are the same on every
-// machine and in tests. Text width (needed only for text that continues
+// Lines: the height of a line comes from point sizes alone (size x 1.2 /
+// 72 inch), never from installed font metrics, so linesLeft() and the page
+// breaks that depend on it are the same on every machine and in tests. A
+// new line moves down by the tallest font printed on the line (at least
+// the current font's height); linesLeft() counts lines of the current font. Text width (needed only for text that continues
 // after other text) goes through TextMeasure, which tests may replace.
 //
 // Tab stops: setTab() adds a stop at a position, or directly after the
@@ -128,6 +129,15 @@ class Canvas {
   void setTab(double position, Align align, double width, double margin100 = 0,
               unsigned borders = BorderNone, int shade = 0);
   int tabCount() const { return int(tabs_.size()); }
+  // The stops as they are, to set them again after a block that cleared them.
+  struct TabStop {
+    double x, w, margin;
+    Align align;
+    unsigned borders;
+    int shade;
+  };
+  const std::vector<TabStop>& tabStops() const { return tabs_; }
+  void setTabStops(const std::vector<TabStop>& stops) { tabs_ = stops; }
 
   // ---- text
   void print(const QString& text);    // by the tab rules, the line goes on
@@ -157,12 +167,7 @@ class Canvas {
   Document take();
 
  private:
-  struct Tab {
-    double x, w, margin;
-    Align align;
-    unsigned borders;
-    int shade;
-  };
+  using Tab = TabStop;
   Page& page() { return doc_.pages.back(); }
   int fontIndex();
   int penIndex();
@@ -178,6 +183,7 @@ class Canvas {
   int line_ = 0;
   int tabIndex_ = 0;            // tabs met on the current line
   int lastText_ = -1;           // item of the text printed last on the line
+  double lineMax_ = 0;          // tallest line height printed on the line
   std::vector<Tab> tabs_;
   FontSpec font_;
   int fontIndex_ = -1;          // of font_ in doc_.fonts, -1 when not there yet
