@@ -520,8 +520,12 @@ TEST_F(Returns, PrintFromTheDocumentClosesItAndRecordsTheReport) {
     } else {
       ASSERT_EQ(sestavy->Behy.size(), 1);
       EXPECT_EQ(sestavy->Behy[0].parametry.CisloSestavy, c.sestava);
-      EXPECT_EQ(sestavy->Behy[0].doklad, QString::fromLatin1(c.cislo));
-      EXPECT_EQ(sestavy->Behy[0].obsah, QStringList{QStringLiteral("000123;2;7,5")});
+      // The printed document: its number and its one item line.
+      const QString text = sestavy->Behy[0].text();
+      EXPECT_TRUE(text.contains(QLatin1String(c.cislo) + QStringLiteral("]\n"))) << text.toStdString();
+      EXPECT_TRUE(text.contains(c.typ == 1 ? QStringLiteral("\n[000123][Panel 120][   0,000][2]\n")
+                                           : QStringLiteral("\n[000123][Panel 120][2]\n")))
+          << text.toStdString();
     }
   }
 }
@@ -535,8 +539,10 @@ TEST_F(Returns, PrintFromTheOverviewRebuildsTheContentFromTheJournal) {
   });
   ASSERT_EQ(sestavy->Behy.size(), 1);
   EXPECT_EQ(sestavy->Behy[0].parametry.CisloSestavy, 29);
-  EXPECT_EQ(sestavy->Behy[0].doklad, QStringLiteral("0000000041"));
-  EXPECT_EQ(sestavy->Behy[0].obsah, QStringList{QStringLiteral("000123;5;7,5")});
+  const QString text = sestavy->Behy[0].text();
+  EXPECT_TRUE(text.contains(QStringLiteral("[RT:0000000041]\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\n[000123][Panel 120][   0,000][5]\n")))
+      << text.toStdString();
   EXPECT_EQ(data.DokladObsah.totalRows(), 0);  // emptied again
 }
 

@@ -15,24 +15,12 @@
 #include "reports/tdatasestavy.h"
 #include "reports/tiskarny.h"
 #include "reports/vybertiskudokladu.h"
-#include "tests/rental/pujc_fixture.h"
+#include "tests/reports/sestavy_fixture.h"
 
 namespace {
 
-class SestavyTest : public PujcFixture {
+class SestavyTest : public SestavyFixture {
  protected:
-  TDataSestavy ses{data, pujc};
-
-  void SetUp() override {
-    PujcFixture::SetUp();
-    tiskarny::NastavZdroj([] { return QStringList{"Laser", "Jehličková", "Štítky"}; },
-                          [] { return QStringLiteral("Jehličková"); });
-    data.HlavniTiskarna = 2;
-  }
-  void TearDown() override {
-    tiskarny::NastavZdroj({}, {});
-    PujcFixture::TearDown();
-  }
 
   using Script = std::function<void(TVyberTiskuDokladu&)>;
   // Answers the next print dialog: the script acts by keys, the dialog's
@@ -101,8 +89,9 @@ TEST_F(SestavyTest, LoanPrintedOnThePrinterWithTheCopiesTyped) {
   EXPECT_EQ(b.cil, TReportSystem::rdPrinter);
   EXPECT_FALSE(b.parametry.Nahled);
   EXPECT_EQ(b.tiskarna, QString::fromUtf8("Jehličková"));
-  EXPECT_EQ(b.doklad, QStringLiteral("0000000007"));
-  EXPECT_EQ(b.obsah, QStringList{QStringLiteral("000100;4;9")});
+  // The loan's number in the owner box and its one item line.
+  EXPECT_TRUE(b.text().contains(QStringLiteral("[T:Doklad číslo][RT:0000000007]\n"))) << b.text().toStdString();
+  EXPECT_TRUE(b.text().contains(QString::fromUtf8("\n[000100][Rám lešení][   0,000][4]\n")));
   EXPECT_EQ(data.HlavniTiskarna, 1) << "the chosen printer stays the main one";
   EXPECT_FALSE(ses.Sestavy.SystemSetups);
 }
@@ -149,6 +138,7 @@ TEST_F(SestavyTest, BlankCopiesBecomeZeroAndNothingRuns) {
 }
 
 TEST_F(SestavyTest, CopiesThatAreNoNumberKeepTheDialogOpen) {
+  loan();
   answer([](TVyberTiskuDokladu& w) {
     // Text put in past the typing check, as a paste would.
     static_cast<QLineEdit*>(w.EditLumeta1)->setText(QStringLiteral("2x"));
@@ -201,7 +191,7 @@ TEST_F(SestavyTest, RunWithoutDialogRecordsTheParametersAndSelectsThePrinter) {
     EXPECT_EQ(b.parametry.KodPob, QStringLiteral("001"));
     EXPECT_EQ(b.parametry.DatumDo, QDate(2026, 12, 15));
     EXPECT_EQ(b.cil, TReportSystem::rdPreview) << "only the default destination decides";
-    EXPECT_TRUE(b.doklad.isEmpty());
+    EXPECT_EQ(b.text(), QStringLiteral("=== page 1 ===\n")) << "no layout for 38 yet";
     // Below -1 or outside the list the printer of the run before stays.
     EXPECT_EQ(b.tiskarna, QString::fromUtf8(c.printer));
   }
