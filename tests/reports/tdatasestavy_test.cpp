@@ -15,6 +15,7 @@
 #include "reports/tdatasestavy.h"
 #include "reports/tiskarny.h"
 #include "reports/vybertiskudokladu.h"
+#include "tests/support/keys.h"
 #include "tests/reports/sestavy_fixture.h"
 
 namespace {
@@ -195,6 +196,115 @@ TEST_F(SestavyTest, RunWithoutDialogRecordsTheParametersAndSelectsThePrinter) {
     // Below -1 or outside the list the printer of the run before stays.
     EXPECT_EQ(b.tiskarna, QString::fromUtf8(c.printer));
   }
+}
+
+}  // namespace
+
+namespace {
+
+class DvojiTiskTest : public SestavyFixture {
+ protected:
+  QList<int> printed() const {
+    QList<int> r;
+    for (const auto& b : ses.Behy) r << b.parametry.CisloSestavy * 100 + b.kopie;
+    return r;
+  }
+};
+
+TEST_F(DvojiTiskTest, InvoiceAndDeliveryNoteByTheirCounts) {
+  struct Case {
+    const char* faktura;
+    const char* dodak;
+    QList<int> runs;  // report * 100 + copies, in order
+  } cases[] = {
+      {"3", "1", {3103, 3201}},
+      {"0", "1", {3201}},   // only the delivery note
+      {"", "2", {3202}},    // a blank count is 0
+      {"2", "0", {3102}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.faktura << "/" << c.dodak);
+    ses.Behy.clear();
+    ui::Modal::expect(QStringLiteral("TVyberTiskuForm"), [&](QDialog& d) {
+      auto& w = static_cast<TVyberTiskuForm&>(d);
+      EXPECT_TRUE(activate(&d));
+      EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Výběr typu dokladu pro tisk"));
+      EXPECT_EQ(w.EditLumeta1->text(), QStringLiteral("3"));
+      EXPECT_EQ(w.EditLumeta2->text(), QStringLiteral("1"));
+      EXPECT_EQ(QApplication::focusWidget(), w.EditLumeta1);
+      typeInto(w.EditLumeta1, QString::fromLatin1(c.faktura));
+      typeInto(w.EditLumeta2, QString::fromLatin1(c.dodak));
+      QTest::keyClick(&d, Qt::Key_F8);
+      return ui::Modal::OwnResult;
+    });
+    EXPECT_TRUE(ses.TiskFakturyADodaku(nullptr));
+    EXPECT_EQ(printed(), c.runs);
+  }
+}
+
+TEST_F(DvojiTiskTest, CountsTakeWholeNumbersOnly) {
+  ui::Modal::expect(QStringLiteral("TVyberTiskuForm"), [&](QDialog& d) {
+    auto& w = static_cast<TVyberTiskuForm&>(d);
+    EXPECT_TRUE(activate(&d));
+    // Text put in past the typing check, as a paste would.
+    static_cast<QLineEdit*>(w.EditLumeta2)->setText(QStringLiteral("1,5"));
+    QTest::keyClick(&d, Qt::Key_F8);
+    EXPECT_EQ(w.modalResult(), ui::mrNone);
+    EXPECT_EQ(QApplication::focusWidget(), w.EditLumeta2);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    return ui::Modal::OwnResult;
+  });
+  EXPECT_FALSE(ses.TiskFakturyADodaku(nullptr));
+  EXPECT_TRUE(ses.Behy.isEmpty());
+  EXPECT_EQ(ui::Messages::texts(), QStringList{controls::TypedLineEdit::errorText()});
+}
+
+TEST_F(DvojiTiskTest, CreditNoteAndConfirmationTheMiddleCountDoesNothing) {
+  ui::Modal::expect(QStringLiteral("TVyberTiskuDobForm"), [&](QDialog& d) {
+    auto& w = static_cast<TVyberTiskuDobForm&>(d);
+    EXPECT_EQ(w.EditLumeta1->text(), QStringLiteral("3"));
+    EXPECT_EQ(w.EditLumeta2->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.EditLumeta3->text(), QStringLiteral("1"));
+    typeInto(w.EditLumeta2, QStringLiteral("5"));
+    QTest::keyClick(&d, Qt::Key_F12);  // preview
+    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    return ui::Modal::OwnResult;
+  });
+  EXPECT_TRUE(ses.TiskDobropisuAPotvrzeni(nullptr));
+  EXPECT_EQ(printed(), (QList<int>{1003, 901}));
+  EXPECT_EQ(ses.Behy.last().cil, TReportSystem::rdPreview);
+  EXPECT_TRUE(ses.Nahled);
+}
+
+TEST_F(DvojiTiskTest, DestinationAndPrinterIndexCarryFromRunToRun) {
+  ui::Modal::expect(QStringLiteral("TVyberTiskuDokladu"), [&](QDialog& d) {
+    auto& w = static_cast<TVyberTiskuDokladu&>(d);
+    w.ComboBoxLumeta1->setCurrentIndex(0);
+    QTest::keyClick(&d, Qt::Key_F8);
+    return ui::Modal::OwnResult;
+  });
+  ASSERT_TRUE(ses.TiskDokladu(2, nullptr));
+  EXPECT_EQ(data.HlavniTiskarna, 0);
+  // A later run without a dialog: the destination and printer stay.
+  ses.CisloSestavy = 13;
+  ses.Sestavy.Execute();
+  EXPECT_EQ(ses.Behy.last().cil, TReportSystem::rdPrinter);
+  EXPECT_EQ(ses.Behy.last().tiskarna, QStringLiteral("Laser"));
+  // The index of TData is applied before every run.
+  data.HlavniTiskarna = 2;
+  ses.Sestavy.Execute();
+  EXPECT_EQ(ses.Behy.last().tiskarna, QString::fromUtf8("Štítky"));
+  // Cancel changes nothing and runs nothing.
+  ui::Modal::expect(QStringLiteral("TVyberTiskuDokladu"), [&](QDialog& d) {
+    auto& w = static_cast<TVyberTiskuDokladu&>(d);
+    w.ComboBoxLumeta1->setCurrentIndex(1);
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    return ui::Modal::OwnResult;
+  });
+  const qsizetype runs = ses.Behy.size();
+  EXPECT_FALSE(ses.TiskDokladu(2, nullptr));
+  EXPECT_EQ(ses.Behy.size(), runs);
+  EXPECT_EQ(data.HlavniTiskarna, 2);
 }
 
 }  // namespace
