@@ -63,7 +63,8 @@ QString TDataSestavy::Beh::strana(int i) const {
 
 void TDataSestavy::SestavyBeforePrint() {
   const int index = data_.HlavniTiskarna;
-  if (index >= -1) {
+  // A run into a file needs no printer (and asks the system for none).
+  if (index >= -1 && Sestavy.ReportDest != TReportSystem::rdFile) {
     const QString name = tiskarny::Jmeno(index);
     if (!name.isEmpty() || index == -1) Sestavy.Printer = name;
   }
@@ -82,7 +83,11 @@ void TDataSestavy::SestavyPrint() {
   report::Canvas* c = Sestavy.canvas();
   if (!c) return;
   const RozvrzeniSestavy fn = NajdiRozvrzeni(CisloSestavy);
-  if (!fn) return;
+  if (!fn) {
+    // A number without a layout draws nothing: no empty page goes out.
+    c->abort();
+    return;
+  }
   TiskSestavy t{*this, data_, pujc_, *c, CisloSestavy};
   try {
     fn(t);

@@ -82,7 +82,7 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   void SestavyBeforePrint();
   // The print handler: draws the layout of the report in CisloSestavy on
   // the canvas of the running report (a number without a layout draws
-  // nothing). An exception of a layout stops the run with "Ošetření
+  // nothing, and no empty page goes out). An exception of a layout stops the run with "Ošetření
   // vyjímky" and its reason; nothing goes out.
   void SestavyPrint();
 

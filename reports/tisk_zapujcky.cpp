@@ -85,13 +85,36 @@ Texty textyDokladu(Druh d) {
           QString::fromUtf8("Rezervaci schválil, razítko a podpis :")};
 }
 
+// The item cards of the lines: a card that follows the one found before
+// in the catalogue is the next row of the cursor (read already), any other
+// is looked up by its key.
+struct Karty {
+  db::Table& sor;
+  db::FieldRef kav, hmo;
+  explicit Karty(db::Table& t)
+      : sor(t),
+        kav(&t, t.fieldIndex(QStringLiteral("SOR_KAV"))),
+        hmo(&t, t.fieldIndex(QStringLiteral("SOR_HMO"))) {}
+  bool najdi(const QString& karta) {
+    if (stoji_) {
+      sor.next();
+      if (!sor.eof() && kav.asString() == karta) return true;
+    }
+    stoji_ = sor.findKey({karta});
+    return stoji_;
+  }
+
+ private:
+  bool stoji_ = false;  // the cursor stands on a card found for a line
+};
+
 // One item line of the loan or reservation; the weight grows by the
 // card's weight of the pieces.
-QString radekSVahou(db::Table& sor, const QString& kav, const QString& nazev, double kusy,
+QString radekSVahou(Karty& karty, const QString& kav, const QString& nazev, double kusy,
                     double cena, double& hmotnost) {
   const QString start = QLatin1Char('\t') + kav + QLatin1Char('\t') + nazev + QLatin1Char('\t');
-  if (sor.findKey({kav})) {
-    const double hmo = sor["SOR_HMO"].asFloat();
+  if (karty.najdi(kav)) {
+    const double hmo = karty.hmo.asFloat();
     hmotnost += kusy * hmo;
     return start + text::printfNumber("%8.3f", hmo) + QLatin1Char('\t') + text::general(kusy) +
            QLatin1Char('\t');
@@ -118,6 +141,7 @@ void tiskni(TiskSestavy& t, Druh druh) {
   // The weights come from the item cards: without them no document goes out.
   db::Table sor(t.data.database(), QStringLiteral("SOR"));
   if (druh != Druh::Vratka && !bloky::Otevri(t, sor, QStringLiteral("KAV"))) return;
+  Karty karty(sor);
 
   // 1. title
   const int urt = t.data.UserRequestType;
@@ -181,24 +205,28 @@ void tiskni(TiskSestavy& t, Druh druh) {
       own.setRange({cislo}, {cislo});
       pol = &own;
     }
+    const db::FieldRef kav = (*pol)["BLO_KAV"], nac = (*pol)["BLO_NAC"], kus = (*pol)["BLO_KUS"],
+                       pc1 = (*pol)["BLO_PC1"];
     for (pol->first(); !pol->eof(); pol->next()) {
-      c.println(radekSVahou(sor, (*pol)["BLO_KAV"].asString(), (*pol)["BLO_NAC"].asString(),
-                            (*pol)["BLO_KUS"].asFloat(), (*pol)["BLO_PC1"].asFloat(), hmotnost));
+      c.println(radekSVahou(karty, kav.asString(), nac.asString(), kus.asFloat(), pc1.asFloat(),
+                            hmotnost));
       zlom();
     }
   } else {
     mem::MemTable& obs = t.data.DokladObsah;
     if (obs.active()) {
       db::TableState keep(obs);
+      const db::FieldRef dokKav = obs["DOK_KAV"], dokNaz = obs["DOK_NAZ"], dokKus = obs["DOK_KUS"],
+                         dokPc1 = obs["DOK_PC1"];
       for (obs.first(); !obs.eof(); obs.next()) {
-        const QString kav = obs["DOK_KAV"].asString();
-        const QString nazev = obs["DOK_NAZ"].asString();
-        const double kusy = obs["DOK_KUS"].asFloat();
+        const QString kav = dokKav.asString();
+        const QString nazev = dokNaz.asString();
+        const double kusy = dokKus.asFloat();
         if (vratka)
           c.println(QLatin1Char('\t') + kav + QLatin1Char('\t') + nazev + QLatin1Char('\t') +
                     text::general(kusy) + QLatin1Char('\t'));
         else
-          c.println(radekSVahou(sor, kav, nazev, kusy, obs["DOK_PC1"].asFloat(), hmotnost));
+          c.println(radekSVahou(karty, kav, nazev, kusy, dokPc1.asFloat(), hmotnost));
         zlom();
       }
     }

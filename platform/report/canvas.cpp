@@ -236,13 +236,19 @@ void Canvas::putText(const QString& text, double x, Align align, bool positioned
 }
 
 void Canvas::print(const QString& text) {
-  const QStringList parts = text.split(QLatin1Char('\t'));
-  if (!parts.at(0).isEmpty()) {
-    putText(parts.at(0), x_, Align::Left, false);
+  // The pieces between the tabs, without a list of them.
+  qsizetype from = 0;
+  qsizetype tab = text.indexOf(QLatin1Char('\t'));
+  auto piece = [&](qsizetype a, qsizetype b) { return a < b ? text.mid(a, b - a) : QString(); };
+  const QString head = piece(0, tab < 0 ? text.size() : tab);
+  if (!head.isEmpty()) {
+    putText(head, x_, Align::Left, false);
     x_ = lastEnd();
   }
-  for (qsizetype i = 1; i < parts.size(); ++i) {
-    const QString& part = parts.at(i);
+  while (tab >= 0) {
+    from = tab + 1;
+    tab = text.indexOf(QLatin1Char('\t'), from);
+    const QString part = piece(from, tab < 0 ? text.size() : tab);
     if (tabIndex_ < int(tabs_.size())) {
       const Tab& t = tabs_[size_t(tabIndex_)];
       Item& it = add(Item::Kind::Cell);

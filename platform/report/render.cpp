@@ -16,6 +16,13 @@ namespace report {
 
 // ---------------------------------------------------------------- painter
 
+namespace {
+// Text that is longer than its cell is not cut.
+constexpr int kRight = Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine;
+constexpr int kCenter = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine;
+constexpr double kFar = 1e6;  // room of aligned free text, in pixels
+}  // namespace
+
 struct PagePainter::Fonts {
   struct One {
     QFont font;
@@ -71,10 +78,15 @@ void PagePainter::paint(QPainter& p, int page, QPointF origin) {
       case Item::Kind::Text: {
         if (it.text.isEmpty()) break;
         useFont(it.font);
-        double x = origin.x() + px(it.x);
-        if (it.align == Align::Right) x -= metrics.horizontalAdvance(it.text);
-        else if (it.align == Align::Center) x -= metrics.horizontalAdvance(it.text) / 2;
-        p.drawText(QPointF(x, baseline(it.y, it.h)), it.text);
+        const double x = origin.x() + px(it.x);
+        const double top = origin.y() + px(it.y);
+        // Aligned text is placed by the painter, which measures it once.
+        if (it.align == Align::Right)
+          p.drawText(QRectF(x - kFar, top, kFar, px(it.h)), kRight, it.text);
+        else if (it.align == Align::Center)
+          p.drawText(QRectF(x - kFar, top, 2 * kFar, px(it.h)), kCenter, it.text);
+        else
+          p.drawText(QPointF(x, baseline(it.y, it.h)), it.text);
         break;
       }
       case Item::Kind::Cell: {
@@ -85,12 +97,13 @@ void PagePainter::paint(QPainter& p, int page, QPointF origin) {
         }
         if (!it.text.isEmpty()) {
           useFont(it.font);
-          double x = r.left() + px(it.margin);
+          const double m = px(it.margin);
           if (it.align == Align::Right)
-            x = r.right() - px(it.margin) - metrics.horizontalAdvance(it.text);
+            p.drawText(r.adjusted(0, 0, -m, 0), kRight, it.text);
           else if (it.align == Align::Center)
-            x = r.left() + (r.width() - metrics.horizontalAdvance(it.text)) / 2;
-          p.drawText(QPointF(x, baseline(it.y, it.h)), it.text);
+            p.drawText(r, kCenter, it.text);
+          else
+            p.drawText(QPointF(r.left() + m, baseline(it.y, it.h)), it.text);
         }
         if (it.borders) {
           const QPen saved = p.pen();

@@ -141,8 +141,11 @@ bool ReportSystem::toPrinter(const Document& doc, QString* error) {
   }
   printer.setCopyCount(std::max(1, Copies));
   printer.setDocName(Title);
-  StatusWindow status(Owner, QStringLiteral("Tisknu stranu %p"));
-  return printOn(doc, printer, error, [&](int p) { status.page(p); });
+  std::unique_ptr<StatusWindow> status;
+  return printOn(doc, printer, error, [&](int p) {
+    if (!status) status = std::make_unique<StatusWindow>(Owner, QStringLiteral("Tisknu stranu %p"));
+    status->page(p);
+  });
 }
 
 bool ReportSystem::toFile(const Document& doc, QString* written, QString* error) {
@@ -150,9 +153,11 @@ bool ReportSystem::toFile(const Document& doc, QString* written, QString* error)
   if (name.isEmpty()) name = QStringLiteral("Sestava");
   if (QFileInfo(name).isRelative())
     name = QDir(FileFolder.isEmpty() ? os::documentsFolder() : FileFolder).filePath(name);
-  StatusWindow status(Owner, QStringLiteral("Generuji stranu %p"));
+  std::unique_ptr<StatusWindow> status;
   return writeFile(doc, name, written, error, [&](int p) {
-    if (!ui::Modal::testMode()) status.page(p);
+    if (ui::Modal::testMode()) return;
+    if (!status) status = std::make_unique<StatusWindow>(Owner, QStringLiteral("Generuji stranu %p"));
+    status->page(p);
   });
 }
 

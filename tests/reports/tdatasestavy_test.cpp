@@ -193,6 +193,7 @@ TEST_F(SestavyTest, RunWithoutDialogRecordsTheParametersAndSelectsThePrinter) {
     EXPECT_EQ(b.parametry.DatumDo, QDate(2026, 12, 15));
     EXPECT_EQ(b.cil, TReportSystem::rdPreview) << "only the default destination decides";
     EXPECT_EQ(b.text(), QStringLiteral("=== page 1 ===\n")) << "no layout for 38 yet";
+    EXPECT_TRUE(b.zrusen) << "no empty page goes out";
     // Below -1 or outside the list the printer of the run before stays.
     EXPECT_EQ(b.tiskarna, QString::fromUtf8(c.printer));
   }

@@ -292,6 +292,26 @@ TEST_F(TiskZapujckyTest, ReservationFromItsLines) {
   EXPECT_EQ(pujc.ffPujcBlokPol["BLO_KAV"].asString(), QStringLiteral("000200")) << "left where it stood";
 }
 
+TEST_F(TiskZapujckyTest, ReservationLinesInTheirOwnOrder) {
+  // Lines in the order they were made, not by card; a card missing from
+  // the catalogue among them.
+  card("000150", "Stojka", 3);
+  reservation("0000000007", QDate(2026, 12, 31),
+              {{"000200", "Panel 120", 1, 9},
+               {"000100", "Rám lešení", 10, 7.5},
+               {"000999", "Zrušená karta", 2, 3},
+               {"000150", "Stojka", 4, 1},
+               {"000200", "Panel 120", 2, 9}});
+  const QString page = vytiskni(49);
+  EXPECT_EQ(between(page, QStringLiteral("[~10:Karta]"), QString::fromUtf8("Celková")).mid(1),
+            (QStringList{QString::fromUtf8("[000200][Panel 120][  20,000][1]"),
+                         QString::fromUtf8("[000100][Rám lešení][  12,500][10]"),
+                         QString::fromUtf8("[000999][Zrušená karta][?][2][    3,00]"),
+                         QString::fromUtf8("[000150][Stojka][   3,000][4]"),
+                         QString::fromUtf8("[000200][Panel 120][  20,000][2]")}));
+  EXPECT_TRUE(page.contains(QString::fromUtf8("[Celková hmotnost rezervace zápůjčky][][     197,000]\n")));
+}
+
 TEST_F(TiskZapujckyTest, ReservationWithoutExpiryAndWithItsLineTableClosed) {
   reservation("0000000007", QVariant(), {{"000100", "Rám lešení", 2, 7.5}});
   const QString page = vytiskni(49);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/qtprint.h"
+
 #include "platform/text/format.h"
+#include "platform/text/rounding.h"
 
 namespace {
 
@@ -56,6 +59,28 @@ TEST_F(PrintfTest, FixedWidthAndGeneral) {
   EXPECT_EQ(text::general(2.0), QStringLiteral("2"));
   EXPECT_EQ(text::general(0.1 + 0.2), QStringLiteral("0,3"));
   EXPECT_EQ(text::general(-1.25), QStringLiteral("-1,25"));
+}
+
+}  // namespace
+
+namespace {
+
+// The quick forms agree with the formatting service and the rounding
+// helpers on values that test their edges.
+TEST_F(PrintfTest, AgreesWithTheFormattingService) {
+  text::Format::setDecimalSeparator(QLatin1Char(','));
+  const double values[] = {0,        0.5,     1,          2.675,       1.005,   0.045,  0.0049999,
+                           9.995,    99.995,  999999.995, 1e-6,        1.5e-6,  0.00001, 123456789012345.0,
+                           1e15,     1e20,    -1e20,      0.1 + 0.2,   -0.5,    -2.5,   1234567.125,
+                           1.0 / 3,  2.0 / 3, 1e-300,     4503599627370497.0, 7.5, 12.5, 0.000123456};
+  for (double v : values) {
+    for (double x : {v, -v}) {
+      EXPECT_EQ(text::general(x), text::Format::floatToStr(x)) << x;
+      for (int d : {0, 1, 2, 3, 4})
+        EXPECT_EQ(text::fixedWidth(x, 0, d), text::Format::fixed(text::roundHalfAway(x, d), d))
+            << x << " " << d;
+    }
+  }
 }
 
 }  // namespace
