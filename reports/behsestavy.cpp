@@ -82,6 +82,13 @@ bool BehSestavy::uloz(mem::MemTable& tabulka, const QString& soubor, const QStri
   return true;
 }
 
+bool BehSestavy::prazdna(mem::MemTable& tabulka) {
+  if (tabulka.totalRows() > 0) return false;
+  zavriPrubeh();
+  ui::Messages::show(TDataSestavy::ZpravaPrazdna());
+  return true;
+}
+
 bool BehSestavy::spust(int cislo, report::Orientation orientace) {
   if (!ok_) return false;
   zavriPrubeh();

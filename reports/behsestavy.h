@@ -72,6 +72,10 @@ class BehSestavy {
   // A failed workbook shows its message and the report goes on.
   bool uloz(mem::MemTable& tabulka, const QString& soubor, const QString& nazevSesitu = QString());
 
+  // True, after "Zadání nesplňuje žádný záznam", when the table has no rows
+  // (for the reports that run nothing on empty data).
+  bool prazdna(mem::MemTable& tabulka);
+
   // Runs report cislo without a print dialog: one copy, no setup dialog,
   // the preview, the orientation given; portrait again afterwards. True
   // when its pages reached the preview.

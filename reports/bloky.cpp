@@ -5,6 +5,7 @@
 #include "platform/report/canvas.h"
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
+#include "reports/tdatasestavy.h"
 
 using report::Align;
 using report::Canvas;
@@ -364,6 +365,34 @@ void Paticka(TiskSestavy& t, const QString& produkt, double sirka) {
   c.println(produkt + text::Format::formatDate(now.date()) + QStringLiteral(" v ") +
             text::Format::formatTime(now.time()) + QStringLiteral(", vypracoval(a) ") +
             t.data.UzivatelJmeno);
+}
+
+// ---------------------------------------------------------------- lists
+
+void ZahlaviSestavy(TiskSestavy& t, const QString& nazev) {
+  Canvas& c = t.c;
+  Vlastnik v;
+  if (!NactiVlastnika(t, v)) return;
+  c.setFont(QStringLiteral("ArialCE"), 13);
+  c.setCharset(238);
+  c.setMargins(1.0, 2.0, 1.0, 2.0);
+  c.setTopOfPage();
+  c.home();
+  c.clearTabs();
+  c.printLeft(nazev + QStringLiteral(" od ") + text::Format::formatDate(t.ses.DatumOd) +
+                  QStringLiteral(" do ") + text::Format::formatDate(t.ses.DatumDo) +
+                  QStringLiteral(" na skladu ") + v.NAC,
+              1.0);
+  c.newLines(2);
+}
+
+bool ZlomSestavy(TiskSestavy& t, const std::function<void()>& hlavicka) {
+  Canvas& c = t.c;
+  if (c.linesLeft() >= 3) return false;
+  c.newPage();
+  c.newLines(2);
+  if (hlavicka) hlavicka();
+  return true;
 }
 
 }  // namespace bloky

@@ -124,4 +124,16 @@ inline constexpr int kRadkuPodpisu = 7;
 // time, ", vypracoval(a) " and the logged-in user's full name.
 void Paticka(TiskSestavy& t, const QString& produkt, double sirka);
 
+// ---- document lists and period reports
+
+// Page setup and title of a list: "ArialCE" 13 pt, charset 238, margins
+// 1.0 / 2.0 / 1.0 / 2.0 cm, the current line the top of the page section,
+// tab stops cleared; at 1.0 cm the title followed by " od ", the report's
+// DatumOd, " do ", DatumDo, " na skladu " and the owner's VLA_NAC; two new
+// lines.
+void ZahlaviSestavy(TiskSestavy& t, const QString& nazev);
+// Before each row of a list: with fewer than 3 lines left a new page and
+// two new lines, then hlavicka() when given. True when it broke.
+bool ZlomSestavy(TiskSestavy& t, const std::function<void()>& hlavicka = {});
+
 }  // namespace bloky

@@ -28,7 +28,10 @@
 //
 // The shared heading and footer blocks of the documents (title, owner-firm
 // and partner boxes, column heading, page break of the items, notes,
-// standard texts, signature boxes, footer) are in reports/bloky.h; number
+// standard texts, signature boxes, footer) and the title and page break of
+// the lists are in reports/bloky.h; a report that collects rows first does
+// so inside a BehSestavy (reports/behsestavy.h: memory table, progress,
+// text file and workbook, the run to the preview); number
 // forms ("%8.2f", the general form) in platform/text/printf.h. A layout
 // reads the report module's parameters (t.ses.DatumOd, t.ses.KodOdb ...),
 // the tables its caller positioned and tables of its own (a private

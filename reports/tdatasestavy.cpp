@@ -28,9 +28,12 @@ TDataSestavy::TDataSestavy(TData& data, TDataPujc& pujc, QObject* parent)
       ffSortiment(data.database(), QStringLiteral("SOR")),
       ffDenik(data.database(), QStringLiteral("DEN")),
       ffSesPok(data.database(), QStringLiteral("PLA")),
+      RAWPrinter(this),
       data_(data),
       pujc_(pujc) {
   if (!DataSestavy) DataSestavy = this;
+  RAWPrinter.setPrinterName(QStringLiteral("Star SP342"));
+  RAWPrinter.setDocumentTitle(QString::fromUtf8("Účtenka"));
   Sestavy.OnBeforePrint = [this] { SestavyBeforePrint(); };
   Sestavy.OnPrint = [this] { SestavyPrint(); };
   Sestavy.PrinterList = [] { return tiskarny::Seznam(); };
@@ -183,6 +186,8 @@ bool TDataSestavy::UlozSesit(const QString& nazev,
   return true;
 }
 
+QString TDataSestavy::ZpravaPrazdna() { return QString::fromUtf8("Zadání nesplňuje žádný záznam"); }
+
 QString TDataSestavy::ZpravaPripravuje() {
   return QString::fromUtf8("Připravuje se jiná sestava. Další lze spustit, až bude hotová.");
 }
@@ -208,6 +213,8 @@ bool TDataSestavy::tiskDokladu(TVyberTiskuZaklad& dialog) {
     Sestavy.Execute();
     ran = true;
   }
+  // The copies belong to this dialog's prints only.
+  Sestavy.Copies = 1;
   return ran;
 }
 

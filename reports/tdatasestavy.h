@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 
+#include "core/rawprinter.h"
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
 #include "platform/report/reportsystem.h"
@@ -76,6 +77,9 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   db::Table* ffSesPri = nullptr;
   db::Table* ffSesVyd = nullptr;
   db::Table* ffSesFak = nullptr;
+  // The receipt printer "Star SP342" (document "Účtenka"); no report of the
+  // module prints on it.
+  TRAWPrinter RAWPrinter;
 
   // Before each run: the printer at the main printer index of TData
   // (-1 the default printer; below -1 or outside the list: unchanged).
@@ -117,6 +121,9 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   bool Pripravuje() const { return pripravuje_ > 0; }
   // The message of the refusal.
   static QString ZpravaPripravuje();
+  // "Zadání nesplňuje žádný záznam": the reports that check for empty data
+  // show it instead of running.
+  static QString ZpravaPrazdna();
 
   // What one run drew: the parameters, the engine's settings of the run
   // and its pages (the last 16 runs).
@@ -144,7 +151,8 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   bool TiskDobropisuAPotvrzeni(QWidget* opener);
   // The calling sequence of a document print over a dialog made by the
   // caller: after OK each document of the dialog with copies above 0 runs
-  // in the dialog's order. True when one ran.
+  // in the dialog's order. True when one ran. Afterwards the engine's copies
+  // are 1 again, so a later run without a dialog prints one copy.
   bool TiskDokladu(TVyberTiskuZaklad& dialog);
 
  private:

@@ -16,7 +16,11 @@
 #include "platform/db/schema.h"
 #include "platform/mem/memtable.h"
 #include "platform/ui/modal.h"
+#include "platform/report/canvas.h"
+#include "platform/text/printf.h"
 #include "reports/behsestavy.h"
+#include "reports/bloky.h"
+#include "reports/sestava.h"
 #include "reports/vybertiskudokladu.h"
 #include "tests/reports/sestavy_fixture.h"
 
@@ -189,7 +193,10 @@ TEST_F(BehTest, RunsWithoutADialogPrintOneCopyToThePreview) {
   ASSERT_TRUE(ses.TiskDokladu(29, nullptr));
   EXPECT_EQ(posledni().kopie, 3);
   EXPECT_EQ(posledni().cil, TReportSystem::rdPrinter);
-  // ... and a list after it: in the preview, one copy.
+  // ... then a run straight through the engine, and a list: one copy each.
+  ses.CisloSestavy = 38;
+  ses.Sestavy.Execute();
+  EXPECT_EQ(posledni().kopie, 1);
   routine(1);
   EXPECT_EQ(posledni().kopie, 1);
   EXPECT_EQ(posledni().cil, TReportSystem::rdPreview);
@@ -237,6 +244,56 @@ TEST_F(SlozkaTest, TheDocumentsFolderWhenItIsThere) {
   ASSERT_TRUE(ses.UlozText(t, QStringLiteral("../SestavaTest.txt")));
   EXPECT_TRUE(QFile::exists(QDir(documents()).filePath(QStringLiteral("SestavaTest.txt"))))
       << "a file name never leads out of the folder";
+}
+
+}  // namespace
+
+namespace {
+
+// A list layout of the test's own on the blocks of the lists.
+void seznam(TiskSestavy& t) {
+  bloky::ZahlaviSestavy(t, QStringLiteral("Přehled výdejek"));
+  t.c.setFont(QStringLiteral("ArialCE"), 9);
+  t.c.setCharset(238);
+  const auto hlavicka = [&] {
+    t.c.clearTabs();
+    t.c.setTab(1.0, report::Align::Left, 2.0);
+    t.c.setTab(report::kNext, report::Align::Right, 2.0);
+    t.c.println(QStringLiteral("\tDoklad\tČástka"));
+  };
+  hlavicka();
+  for (int i = 1; i <= 120; ++i) {
+    bloky::ZlomSestavy(t, hlavicka);
+    t.c.println(QStringLiteral("\t%1\t%2").arg(i).arg(text::printfNumber("%8.2f", i * 1.5)));
+  }
+}
+
+TEST_F(BehTest, ListsBeginWithTheirTitleAndBreakWithTheirHeading) {
+  ses.DatumOd = QDate(2026, 12, 1);
+  ses.DatumDo = QDate(2026, 12, 15);
+  report::Canvas c;
+  TiskSestavy t{ses, data, pujc, c, 8};
+  seznam(t);
+  const report::Document d = c.take();
+  ASSERT_GE(d.pageCount(), 2);
+  EXPECT_TRUE(report::textDump(d, 0).startsWith(QString::fromUtf8(
+      "{1.0}Přehled výdejek od 01.12.2026 do 15.12.2026 na skladu Divize 6\n\n[Doklad][Částka]\n"
+      "[1][    1,50]\n")));
+  EXPECT_TRUE(report::textDump(d, 1).startsWith(QString::fromUtf8("\n\n[Doklad][Částka]\n")));
+  EXPECT_DOUBLE_EQ(d.pages[0].items.front().y, 2.0) << "the title stands at the top margin";
+  EXPECT_EQ(d.fonts[size_t(d.pages[0].items.front().font)].charset, 238);
+}
+
+TEST_F(BehTest, AnEmptyReportShowsItsMessageInsteadOfRunning) {
+  BehSestavy beh(ses);
+  ASSERT_TRUE(beh.ok());
+  mem::MemTable& t = beh.pamet(QStringLiteral("PohybyTest"), pohybyDef);
+  EXPECT_TRUE(beh.prazdna(t));
+  EXPECT_EQ(ui::Messages::texts(), QStringList{QString::fromUtf8("Zadání nesplňuje žádný záznam")});
+  t.append();
+  t["POH_KAV"] = QStringLiteral("000100");
+  ASSERT_TRUE(t.post());
+  EXPECT_FALSE(beh.prazdna(t));
 }
 
 }  // namespace
