@@ -34,6 +34,8 @@ TDataSestavy::TDataSestavy(TData& data, TDataPujc& pujc, QObject* parent)
   if (!DataSestavy) DataSestavy = this;
   RAWPrinter.setPrinterName(QStringLiteral("Star SP342"));
   RAWPrinter.setDocumentTitle(QString::fromUtf8("Účtenka"));
+  // The print-job title of every report of the system.
+  Sestavy.Title = QStringLiteral("Dodavky od dodavatele");
   Sestavy.OnBeforePrint = [this] { SestavyBeforePrint(); };
   Sestavy.OnPrint = [this] { SestavyPrint(); };
   Sestavy.PrinterList = [] { return tiskarny::Seznam(); };

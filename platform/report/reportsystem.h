@@ -53,7 +53,7 @@ class ReportSystem {
   int Copies = 1;
   Orientation orientation = Orientation::Portrait;
   QString Printer;              // printer of the runs; "" the system's default
-  QString Title = QStringLiteral("Dodavky od dodavatele");  // print-job title
+  QString Title = QStringLiteral("Sestava");              // print-job title
   QString OutputFileName = QStringLiteral("Sestava");      // rdFile
   QString FileFolder;           // folder of relative file names; "" the documents folder
 

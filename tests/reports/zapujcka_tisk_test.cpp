@@ -504,6 +504,7 @@ TEST_F(TiskZapujckyTest, ThePdfOfALoanReadsBack) {
   ASSERT_TRUE(ses.Sestavy.Execute());
   const QString file = QDir(documents()).filePath(QStringLiteral("Zapujcka.pdf"));
   ASSERT_EQ(ses.Sestavy.runs().back().file, file);
+  EXPECT_EQ(ses.Sestavy.runs().back().title, QStringLiteral("Dodavky od dodavatele"));
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
   ASSERT_TRUE(p.waitForFinished(20000));

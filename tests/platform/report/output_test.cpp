@@ -203,6 +203,7 @@ TEST_F(RunTest, DestinationCopiesAndPrinterStayFromRunToRun) {
   rs.DefaultDest = report::ReportSystem::rdPrinter;
   rs.Copies = 3;
   rs.Printer = QStringLiteral("Laser");
+  rs.Title = QStringLiteral("Dodavky od dodavatele");
   EXPECT_TRUE(rs.Execute());
   EXPECT_TRUE(rs.Execute());  // nothing set again: the same destination, copies, printer
   rs.DefaultDest = report::ReportSystem::rdPreview;
