@@ -3,6 +3,7 @@
 //
 //   build/bench/dravix-bench-report            every case
 //   build/bench/dravix-bench-report --quick    one short repetition per case
+//   build/bench/dravix-bench-report --pdf=FILE writes the loan to FILE and ends
 //
 // Cases:
 //   loan to PDF   a printed loan of 1,000 item lines (about 25 pages): the
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
@@ -286,9 +288,11 @@ int main(int argc, char** argv) {
   ui::Messages::startRecording();
   text::Format::setDecimalSeparator(QLatin1Char(','));
   bool quick = false;
+  QString sample;
   std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+    else if (std::strncmp(argv[i], "--pdf=", 6) == 0) sample = QString::fromLocal8Bit(argv[i] + 6);
     else rest.push_back(argv[i]);
   }
   // Repetitions of all cases in random order, so that a change of load on
@@ -302,6 +306,7 @@ int main(int argc, char** argv) {
   pdfFolder = out.path();
   Store s;
   store = &s;
+  if (!sample.isEmpty()) return s.loanToPdf(QFileInfo(sample).absoluteFilePath()) ? 0 : 1;
   loanDoc = s.loanRecorded();
   {
     // A 100-page report: the loan's pages repeated.
