@@ -4,10 +4,6 @@
 
 #include "reports/ses_sklad.h"
 
-#include <QDir>
-#include <map>
-#include <memory>
-
 #include "controls/editlumeta.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
@@ -15,42 +11,16 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "rental/tdatapujc.h"
+#include "reports/behsestavy.h"
 #include "reports/ses_sklad_dialogy.h"
 #include "reports/tdatasestavy.h"
 
 namespace {
 
-// The memory table of the report, emptied for the run.
-mem::MemTable& pamet(TDataSestavy& ses, const QString& jmeno, db::TableDef (*def)()) {
-  static std::map<std::pair<TDataSestavy*, QString>, std::unique_ptr<mem::MemTable>> tabulky;
-  auto& t = tabulky[{&ses, jmeno}];
-  if (!t) t = std::make_unique<mem::MemTable>(def());
-  t->emptyTable();
-  t->open();
-  return *t;
-}
-
-// The report's text file in the documents folder; false after a message.
-bool ulozText(TDataSestavy& ses, mem::MemTable& t, const QString& soubor) {
-  const QString cesta = QDir(ses.GetPersonalFolderSestavy()).filePath(soubor);
-  try {
-    t.saveToTextFile(cesta);
-    return true;
-  } catch (const db::Error& e) {
-    ui::Messages::error(QString::fromUtf8("Soubor ") + cesta + QString::fromUtf8(" nelze zapsat: ") +
-                        e.message());
-    return false;
-  }
-}
-
-// A run without a print dialog: straight to the preview, one copy.
-void doNahledu(TDataSestavy& ses, int cislo) {
-  ses.CisloSestavy = cislo;
-  ses.Sestavy.SystemSetups = false;
-  ses.Sestavy.DefaultDest = TReportSystem::rdPreview;
-  ses.Sestavy.Copies = 1;
-  ses.Sestavy.Execute();
-  ses.Sestavy.orientation = TReportSystem::Orientation::Portrait;
+// The progress of a collection in the run's progress window.
+PrubehSberu prubehBehu(BehSestavy& beh) {
+  return {[&beh](const QString& popis) { beh.prubeh(popis); },
+          [&beh](qint64 hotovo, qint64 celkem) { beh.krok(hotovo, celkem); }};
 }
 
 // The opening date of the stock period (VLA_POC of the owner row).
@@ -70,51 +40,55 @@ void umisti(Dialog& d, QWidget* opener, int dx, int dy) {
 
 // ------------------------------------------------------------ routines
 
-void SestavaS(TDataSestavy& ses, int typ, int trideni, const QDate& od, const QDate& do_) {
-  mem::MemTable& t = pamet(ses, QStringLiteral("KartaPohyb"), &KartaPohybDef);
-  struct Zavri {
-    mem::MemTable& t;
-    ~Zavri() { t.close(); }
-  } zavri{t};
-  if (!SberZasobSkladu(ses.data(), t, typ, od, do_)) return;
-  if (!ulozText(ses, t, QStringLiteral("SestavaSkladu.txt"))) return;
+void SestavaS(TDataSestavy& ses, int typ, int trideni, const QDate& od, const QDate& do_,
+              QWidget* opener) {
+  BehSestavy beh(ses, opener);
+  if (!beh.ok()) return;
+  mem::MemTable& t = beh.pamet(QStringLiteral("KartaPohyb"), &KartaPohybDef);
+  if (!SberZasobSkladu(ses.data(), t, typ, od, do_, prubehBehu(beh))) return;
+  if (!beh.uloz(t, QStringLiteral("SestavaSkladu.txt"), QStringLiteral("Sestava skladu k ")))
+    return;
   t.setIndex(trideni == 1 ? QStringLiteral("NAC") : QStringLiteral("KAR"));
   t.first();
-  ses.TiskDokladu(16, nullptr);
+  beh.tisk(16, opener);
 }
 
-void SestavaAktualnihoStavu(TDataSestavy& ses) { doNahledu(ses, 50); }
+void SestavaAktualnihoStavu(TDataSestavy& ses, QWidget* opener) {
+  BehSestavy beh(ses, opener);
+  if (beh.ok()) beh.spust(50);
+}
 
-void SestavaH(TDataSestavy& ses, const QDate& od, const QDate& do_) {
-  mem::MemTable& t = pamet(ses, QStringLiteral("SesObrDokl"), &SesObrDoklDef);
-  if (!SberObratuSkladu(ses.data(), t, od, do_)) return;
-  if (!ulozText(ses, t, QStringLiteral("SestavaObratu.txt"))) return;
+void SestavaH(TDataSestavy& ses, const QDate& od, const QDate& do_, QWidget* opener) {
+  BehSestavy beh(ses, opener);
+  if (!beh.ok()) return;
+  mem::MemTable& t = beh.pamet(QStringLiteral("SesObrDokl"), &SesObrDoklDef);
+  if (!SberObratuSkladu(ses.data(), t, od, do_, prubehBehu(beh))) return;
+  if (!beh.uloz(t, QStringLiteral("SestavaObratu.txt"))) return;
   t.setIndex(QStringLiteral("SES_TYP"));
   t.first();
-  ses.TiskDokladu(17, nullptr);
+  beh.tisk(17, opener);
 }
 
-void SestavaK(TDataSestavy& ses, const QString& karta, const QDate& od, const QDate& do_) {
+void SestavaK(TDataSestavy& ses, const QString& karta, const QDate& od, const QDate& do_,
+              QWidget* opener) {
+  BehSestavy beh(ses, opener);
+  if (!beh.ok()) return;
   ses.VybranyKod = karta;
-  mem::MemTable& t = pamet(ses, QStringLiteral("KartaSklad"), &KartaSkladDef);
-  struct Zavri {
-    mem::MemTable& t;
-    ~Zavri() { t.close(); }
-  } zavri{t};
+  mem::MemTable& t = beh.pamet(QStringLiteral("KartaSklad"), &KartaSkladDef);
   if (SberSkladoveKarty(ses.data(), t, karta, od, do_) != VysledekKarty::Ok) return;
-  ses.TiskDokladu(18, nullptr);
+  beh.tisk(18, opener);
 }
 
-void SesPohybuSkl(TDataSestavy& ses, const QDate& od, const QDate& do_) {
-  mem::MemTable& t = pamet(ses, QStringLiteral("SesPohSkl"), &SesPohSklDef);
-  struct Zavri {
-    mem::MemTable& t;
-    ~Zavri() { t.close(); }
-  } zavri{t};
-  if (!SberZmenyStavu(ses.data(), ses.pujc(), t, od, do_)) return;
-  if (!ulozText(ses, t, QStringLiteral("VypisPohybuSkladu.txt"))) return;
+void SesPohybuSkl(TDataSestavy& ses, const QDate& od, const QDate& do_, QWidget* opener) {
+  BehSestavy beh(ses, opener);
+  if (!beh.ok()) return;
+  mem::MemTable& t = beh.pamet(QStringLiteral("SesPohSkl"), &SesPohSklDef);
+  if (!SberZmenyStavu(ses.data(), ses.pujc(), t, od, do_, prubehBehu(beh))) return;
+  if (!beh.uloz(t, QStringLiteral("VypisPohybuSkladu.txt"))) return;
+  // The workbook keeps one name and is replaced by every run.
+  if (ses.ExportXls) ses.UlozSesitPevny(QStringLiteral("VypisPohybuSkladu"), {{QStringLiteral("VypisPohybuSkladu"), &t}});
   t.first();
-  doNahledu(ses, 41);
+  beh.spust(41);
 }
 
 // ------------------------------------------------------------ commands
@@ -130,7 +104,7 @@ void SestavaZasobyKDatu(QWidget* opener, int dx, int dy) {
         if (ui::Modal::run(dlg) != ui::mrOk) return;
         ses->DatumOd = pocatek;
         ses->DatumDo = dlg.Datum();
-        SestavaS(*ses, dlg.Typ(), dlg.Trideni(), pocatek, dlg.Datum());
+        SestavaS(*ses, dlg.Typ(), dlg.Trideni(), pocatek, dlg.Datum(), opener);
       },
       ui::ErrorText::List);
 }
@@ -147,7 +121,7 @@ void SestavaAktualniZasoby(QWidget* opener, int dx, int dy) {
         if (!sor.open()) return;  // nothing runs without the item cards
         ses->TypSestavy = dlg.TypSestavy();
         if (ses->TypSestavy >= 3) ses->FiltrKod = dlg.FiltrKod();
-        SestavaAktualnihoStavu(*ses);
+        SestavaAktualnihoStavu(*ses, opener);
       },
       ui::ErrorText::List);
 }
@@ -162,7 +136,7 @@ void SestavaObratuSkladu(QWidget* opener, int dx, int dy) {
         if (ui::Modal::run(dlg) != ui::mrOk) return;
         ses->DatumOd = dlg.Od();
         ses->DatumDo = dlg.Do();
-        SestavaH(*ses, dlg.Od(), dlg.Do());
+        SestavaH(*ses, dlg.Od(), dlg.Do(), opener);
       },
       ui::ErrorText::List);
 }
@@ -178,7 +152,7 @@ void SestavaSkladoveKarty(QWidget* opener, int dx, int dy, const QString& karta)
         if (ui::Modal::run(dlg) != ui::mrOk) return;
         ses->DatumOd = dlg.Od();
         ses->DatumDo = dlg.Do();
-        SestavaK(*ses, dlg.Karta(), dlg.Od(), dlg.Do());
+        SestavaK(*ses, dlg.Karta(), dlg.Od(), dlg.Do(), opener);
       },
       ui::ErrorText::List);
 }
@@ -193,7 +167,7 @@ void SestavaZmenyStavu(QWidget* opener, int dx, int dy) {
         if (ui::Modal::run(dlg) != ui::mrOk) return;
         ses->DatumOd = dlg.Od();
         ses->DatumDo = dlg.Do();
-        SesPohybuSkl(*ses, dlg.Od(), dlg.Do());
+        SesPohybuSkl(*ses, dlg.Od(), dlg.Do(), opener);
       },
       ui::ErrorText::List);
 }

@@ -78,17 +78,20 @@ bool SorValid(TDataSestavy& ses, const QString& karta);
 // Report 16 (typ 0 property stock, 1 available quantity; trideni 0 by card,
 // 1 by name) over the period: the text file "SestavaSkladu.txt", with the
 // workbook switch the workbook, then the document print dialog.
-void SestavaS(TDataSestavy& ses, int typ, int trideni, const QDate& od, const QDate& do_);
+// The print dialogs and progress windows stand by opener.
+void SestavaS(TDataSestavy& ses, int typ, int trideni, const QDate& od, const QDate& do_,
+              QWidget* opener = nullptr);
 // Report 50 straight to the preview: the item cards in name order, filtered
 // by TypSestavy and FiltrKod of the module.
-void SestavaAktualnihoStavu(TDataSestavy& ses);
+void SestavaAktualnihoStavu(TDataSestavy& ses, QWidget* opener = nullptr);
 // Report 17: "SestavaObratu.txt", then the document print dialog.
-void SestavaH(TDataSestavy& ses, const QDate& od, const QDate& do_);
+void SestavaH(TDataSestavy& ses, const QDate& od, const QDate& do_, QWidget* opener = nullptr);
 // Report 18 of the card (VybranyKod), then the document print dialog.
-void SestavaK(TDataSestavy& ses, const QString& karta, const QDate& od, const QDate& do_);
-// Report 41: "VypisPohybuSkladu.txt", with the switch the workbook, then
-// straight to the preview.
-void SesPohybuSkl(TDataSestavy& ses, const QDate& od, const QDate& do_);
+void SestavaK(TDataSestavy& ses, const QString& karta, const QDate& od, const QDate& do_,
+              QWidget* opener = nullptr);
+// Report 41: "VypisPohybuSkladu.txt", with the switch the workbook
+// "VypisPohybuSkladu.xlsx", then straight to the preview.
+void SesPohybuSkl(TDataSestavy& ses, const QDate& od, const QDate& do_, QWidget* opener = nullptr);
 
 // ---- the commands: dialog, collection, print
 // "Sestava zásoby na skladě k datu" (TSesSkl dx, dy from the opener).

@@ -1,20 +1,27 @@
 #include "reports/tdatasestavy.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
 #include "core/tdata.h"
 #include "core/vyberskladu.h"
 #include "platform/os/system.h"
+#include "platform/report/canvas.h"
+#include "platform/text/clock.h"
 #include "platform/text/format.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "platform/xlsx/workbook.h"
 #include "rental/tdatapujc.h"
+#include "reports/sestava.h"
 #include "reports/tiskarny.h"
 #include "reports/vybertiskudokladu.h"
 
 TDataSestavy* DataSestavy = nullptr;
 
-void TReportSystem::Execute() {
-  ReportDest = DefaultDest;  // only the default destination decides
-  if (OnBeforePrint) OnBeforePrint();
-  if (OnPrint) OnPrint();
+namespace {
+constexpr int kKeptRuns = 16;
 }
 
 TDataSestavy::TDataSestavy(TData& data, TDataPujc& pujc, QObject* parent)
@@ -22,11 +29,29 @@ TDataSestavy::TDataSestavy(TData& data, TDataPujc& pujc, QObject* parent)
       ffSortiment(data.database(), QStringLiteral("SOR")),
       ffDenik(data.database(), QStringLiteral("DEN")),
       ffSesPok(data.database(), QStringLiteral("PLA")),
+      RAWPrinter(this),
       data_(data),
       pujc_(pujc) {
   if (!DataSestavy) DataSestavy = this;
+  RAWPrinter.setPrinterName(QStringLiteral("Star SP342"));
+  RAWPrinter.setDocumentTitle(QString::fromUtf8("Účtenka"));
+  // The print-job title of every report of the system.
+  Sestavy.Title = QStringLiteral("Dodavky od dodavatele");
   Sestavy.OnBeforePrint = [this] { SestavyBeforePrint(); };
   Sestavy.OnPrint = [this] { SestavyPrint(); };
+  Sestavy.PrinterList = [] { return tiskarny::Seznam(); };
+  Sestavy.OnAfterRun = [this](const TReportSystem::Run& r) {
+    Beh b;
+    b.parametry = *this;
+    b.cil = r.destination;
+    b.kopie = r.copies;
+    b.tiskarna = r.printer;
+    b.orientace = r.orientation;
+    b.zrusen = r.aborted;
+    b.stranky = r.document;
+    Behy << b;
+    while (Behy.size() > kKeptRuns) Behy.removeFirst();
+  };
   DataModuleCreate();
   // Closed by a store choice with the tables of the other modules.
   PridejZavreniTabulek(this, [this] {
@@ -39,65 +64,190 @@ TDataSestavy::~TDataSestavy() {
   if (DataSestavy == this) DataSestavy = nullptr;
 }
 
+QString TDataSestavy::Beh::text() const {
+  return stranky ? report::textDump(*stranky) : QString();
+}
+
+QString TDataSestavy::Beh::strana(int i) const {
+  return stranky ? report::textDump(*stranky, i) : QString();
+}
+
 void TDataSestavy::SestavyBeforePrint() {
   const int index = data_.HlavniTiskarna;
-  if (index < -1) return;
-  const QString name = tiskarny::Jmeno(index);
-  if (!name.isEmpty() || index == -1) Sestavy.Printer = name;
+  // A run into a file needs no printer (and asks the system for none).
+  if (index >= -1 && Sestavy.ReportDest != TReportSystem::rdFile) {
+    const QString name = tiskarny::Jmeno(index);
+    if (!name.isEmpty() || index == -1) Sestavy.Printer = name;
+  }
+  // Files of a run (the preview's save, the file destination) go to the
+  // report folder; the engine's windows stand over the window in front.
+  Sestavy.FileFolder = slozka(false);
+  Sestavy.Owner = QApplication::activeWindow();
 }
+
+void TiskSestavy::zrus(const QString& zprava) {
+  if (!zprava.isEmpty()) ui::Messages::error(zprava);
+  c.abort();
+}
+
+void TDataSestavy::SestavyPrint() {
+  report::Canvas* c = Sestavy.canvas();
+  if (!c) return;
+  const RozvrzeniSestavy fn = NajdiRozvrzeni(CisloSestavy);
+  if (!fn) {
+    // A number without a layout draws nothing: no empty page goes out.
+    c->abort();
+    return;
+  }
+  TiskSestavy t{*this, data_, pujc_, *c, CisloSestavy};
+  try {
+    fn(t);
+  } catch (const std::exception& e) {
+    // Half a document never goes out.
+    c->abort();
+    const QString why = dynamic_cast<const db::Error*>(&e)
+                            ? static_cast<const db::Error&>(e).message()
+                            : QString::fromLocal8Bit(e.what());
+    ui::Messages::error(ui::errorText(ui::ErrorText::List) + QLatin1Char('\n') + why);
+  }
+}
+
+// ---------------------------------------------------------------- folder
 
 QString TDataSestavy::GetPersonalFolderSestavy() const { return os::documentsFolder(); }
 
-namespace {
-// The content lines of a document as the record keeps them.
-QStringList contentLines(mem::MemTable& obs) {
-  QStringList lines;
-  if (!obs.active()) return lines;
-  db::TableState saved(obs);
-  for (obs.first(); !obs.eof(); obs.next())
-    lines << QStringLiteral("%1;%2;%3")
-                 .arg(obs["DOK_KAV"].asString().trimmed(),
-                      text::Format::floatToStr(obs["DOK_KUS"].asFloat()),
-                      text::Format::floatToStr(obs["DOK_PC1"].asFloat()));
-  return lines;
+QString TDataSestavy::SlozkaSestav() { return slozka(true); }
+
+QString TDataSestavy::slozka(bool zprava) {
+  auto usable = [](const QString& f) {
+    if (f.trimmed().isEmpty()) return false;
+    const QDir d(f);
+    if (!d.isAbsolute() || d.isRoot()) return false;
+    return d.exists() || QDir().mkpath(f);
+  };
+  const QString docs = GetPersonalFolderSestavy();
+  if (usable(docs)) return QDir::cleanPath(docs);
+  const QString home = QDir::homePath();
+  if (usable(home)) return QDir::cleanPath(home);
+  if (zprava)
+    ui::Messages::error(QString::fromUtf8("Není složka, do které by se uložila data sestavy: "
+                                        "složka dokumentů ani domovská složka uživatele "
+                                        "nejsou k dispozici."));
+  return QString();
 }
 
-QString currentNumber(db::Table& h) {
-  if (!h.active() || (h.eof() && h.bof())) return QString();
-  return h["HLA_DO1"].asString();
-}
-}  // namespace
+// ---------------------------------------------------------------- memory tables
 
-void TDataSestavy::SestavyPrint() {
-  Beh b;
-  b.parametry = *this;
-  b.cil = Sestavy.ReportDest;
-  b.kopie = Sestavy.Copies;
-  b.tiskarna = Sestavy.Printer;
-  b.orientace = Sestavy.orientation;
-  switch (CisloSestavy) {
-    case 29:  // loan
-      b.doklad = currentNumber(pujc_.ffPujcky);
-      b.obsah = contentLines(data_.DokladObsah);
-      break;
-    case 30:  // loan return
-      b.doklad = currentNumber(pujc_.ffZapVratky);
-      b.obsah = contentLines(data_.DokladObsah);
-      break;
-    default:
-      break;
+mem::MemTable& TDataSestavy::Pamet(const QString& jmeno,
+                                   const std::function<db::TableDef()>& def) {
+  auto it = pamet_.find(jmeno);
+  if (it == pamet_.end()) {
+    db::TableDef d = def ? def() : db::TableDef();
+    if (d.key.isEmpty() && d.fixedName.isEmpty()) d.fixedName = jmeno;
+    it = pamet_.emplace(jmeno, std::make_unique<mem::MemTable>(d)).first;
   }
-  Behy << b;
+  return *it->second;
+}
+
+bool TDataSestavy::MaPamet(const QString& jmeno) const { return pamet_.count(jmeno) > 0; }
+
+// ---------------------------------------------------------------- saving
+
+bool TDataSestavy::UlozText(mem::MemTable& tabulka, const QString& soubor) {
+  const QString folder = SlozkaSestav();
+  if (folder.isEmpty()) return false;
+  const QString path = QDir(folder).filePath(QFileInfo(soubor).fileName());
+  try {
+    tabulka.saveToTextFile(path);
+    return true;
+  } catch (const db::Error& e) {
+    ui::Messages::error(ui::errorText(ui::ErrorText::List) + QLatin1Char('\n') + e.message());
+  }
+  return false;
+}
+
+bool TDataSestavy::UlozSesit(const QString& nazev,
+                             const QList<std::pair<QString, mem::MemTable*>>& listy) {
+  return ulozSesit(nazev + text::Format::formatDate(text::Clock::today()) + QStringLiteral(".xlsx"),
+                   listy);
+}
+
+bool TDataSestavy::UlozSesitPevny(const QString& nazev,
+                                  const QList<std::pair<QString, mem::MemTable*>>& listy) {
+  return ulozSesit(nazev + QStringLiteral(".xlsx"), listy);
+}
+
+bool TDataSestavy::ulozSesit(const QString& soubor,
+                             const QList<std::pair<QString, mem::MemTable*>>& listy) {
+  bool rows = false;
+  for (const auto& [name, t] : listy)
+    if (t && t->totalRows() > 0) rows = true;
+  if (!rows) return true;
+  const QString folder = SlozkaSestav();
+  if (folder.isEmpty()) return false;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QString name = soubor;
+  name.replace(QLatin1Char('/'), QLatin1Char('_'));
+  name.replace(QLatin1Char('\\'), QLatin1Char('_'));
+  const QString path = QDir(folder).filePath(name);
+  xlsx::Workbook wb(path);
+  for (const auto& [sheet, t] : listy)
+    if (t && t->totalRows() > 0) xlsx::addDataset(wb, sheet, *t);
+  QString error;
+  const bool ok = wb.save(&error);
+  QApplication::restoreOverrideCursor();
+  if (!ok) {
+    ui::Messages::error(QStringLiteral("Nejze komunikovat s MS Excel") + QLatin1Char('\n') + error);
+    return false;
+  }
+  PosledniSesit = path;
+  return true;
+}
+
+QString TDataSestavy::ZpravaPrazdna() { return QString::fromUtf8("Zadání nesplňuje žádný záznam"); }
+
+QString TDataSestavy::ZpravaPripravuje() {
+  return QString::fromUtf8("Připravuje se jiná sestava. Další lze spustit, až bude hotová.");
+}
+
+// ---------------------------------------------------------------- printing
+
+bool TDataSestavy::TiskDokladu(TVyberTiskuZaklad& dialog) {
+  if (Pripravuje() || Sestavy.running()) {
+    ui::Messages::warning(ZpravaPripravuje());
+    return false;
+  }
+  return tiskDokladu(dialog);
+}
+
+bool TDataSestavy::tiskDokladu(TVyberTiskuZaklad& dialog) {
+  Sestavy.SystemSetups = false;  // no setup dialog of the engine
+  if (ui::Modal::run(dialog) != ui::mrOk) return false;
+  bool ran = false;
+  for (const auto& [cislo, kopie] : dialog.Dokumenty()) {
+    if (kopie <= 0) continue;
+    Sestavy.Copies = kopie;
+    CisloSestavy = cislo;
+    Sestavy.Execute();
+    ran = true;
+  }
+  // The copies belong to this dialog's prints only.
+  Sestavy.Copies = 1;
+  return ran;
 }
 
 bool TDataSestavy::TiskDokladu(int cislo, QWidget* opener) {
-  Sestavy.SystemSetups = false;  // no setup dialog of the engine
-  TVyberTiskuDokladu dlg(opener, this);
-  if (ui::Modal::run(dlg) != ui::mrOk) return false;
-  const int kopie = dlg.PocetKopii();
-  if (kopie <= 0) return false;
-  Sestavy.Copies = kopie;
-  CisloSestavy = cislo;
-  Sestavy.Execute();
-  return true;
+  TVyberTiskuDokladu dlg(opener, this, cislo);
+  return TiskDokladu(dlg);
+}
+
+bool TDataSestavy::TiskFakturyADodaku(QWidget* opener) {
+  TVyberTiskuForm dlg(opener, this);
+  return TiskDokladu(dlg);
+}
+
+bool TDataSestavy::TiskDobropisuAPotvrzeni(QWidget* opener) {
+  TVyberTiskuDobForm dlg(opener, this);
+  return TiskDokladu(dlg);
 }

@@ -1,12 +1,19 @@
 #pragma once
 // The report module: the report number and parameters that a caller sets
-// before a run, the report engine that runs it, and the print of a document
-// through the print-selection dialog. One instance lives for the whole run
-// (created after TDataPujc) and is reached through DataSestavy.
+// before a run, the report system (report::ReportSystem) that runs it, the
+// print handler that draws the layout of that number, the memory tables of
+// the reports and the save of their data as text files and workbooks. One
+// instance lives for the whole run (created after TDataPujc) and is reached
+// through DataSestavy.
 //
-// The pages of the documents and reports are not drawn yet: a run selects
-// the printer, records which report was asked with which parameters
-// (Behy) and returns.
+// Printing a document (a window's F8):
+//     DataSestavy->TiskDokladu(29, this);     // print dialog, then the run
+// A report without a print dialog (a list, a period report) collects its
+// rows inside one BehSestavy (reports/behsestavy.h), which also saves them
+// and runs the report to the preview with one copy.
+//
+// Layouts: reports/sestava.h says how a layout is written and joined to the
+// dispatch of report numbers (reports/seznam.cpp).
 
 #include <QDate>
 #include <QList>
@@ -14,33 +21,22 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
+#include <memory>
 
+#include "core/rawprinter.h"
 #include "platform/db/table.h"
+#include "platform/mem/memtable.h"
+#include "platform/report/reportsystem.h"
 
 class QWidget;
 class TData;
 class TDataPujc;
+class TVyberTiskuZaklad;
 
-// The report engine: destination, setup options, copies, orientation; a run
-// copies the default destination into the current one, lets the module
-// select the printer and then draw.
-class TReportSystem {
- public:
-  enum Destination { rdPreview = 0, rdPrinter = 1 };
-  enum class Orientation { Portrait, Landscape };
-
-  int DefaultDest = rdPreview;
-  int ReportDest = rdPreview;  // of the last run
-  bool SystemSetups = true;    // the engine's own setup dialog allowed
-  int Copies = 1;
-  Orientation orientation = Orientation::Portrait;
-  QString Printer;             // chosen before the last run
-
-  std::function<void()> OnBeforePrint;
-  std::function<void()> OnPrint;
-
-  void Execute();
-};
+// The report engine of the system (destination, setup options, copies,
+// orientation, printer; see platform/report/reportsystem.h).
+using TReportSystem = report::ReportSystem;
 
 // The public parameter fields: each caller writes the ones its report
 // reads; nothing resets them between runs.
@@ -75,32 +71,93 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   TReportSystem Sestavy;
   // Second cursors on the item cards, the stock journal and the cash book.
   db::Table ffSortiment, ffDenik, ffSesPok;
+  // Header tables read by the document lists; a list points its reader at
+  // the header table of TDataPujc it covers before it runs.
+  db::Table* ffSesDod = nullptr;
+  db::Table* ffSesPri = nullptr;
+  db::Table* ffSesVyd = nullptr;
+  db::Table* ffSesFak = nullptr;
+  // The receipt printer "Star SP342" (document "Účtenka"); no report of the
+  // module prints on it.
+  TRAWPrinter RAWPrinter;
 
   // Before each run: the printer at the main printer index of TData
   // (-1 the default printer; below -1 or outside the list: unchanged).
   void SestavyBeforePrint();
-  // The engine's print step for the report in CisloSestavy.
+  // The print handler: draws the layout of the report in CisloSestavy on
+  // the canvas of the running report (a number without a layout draws
+  // nothing, and no empty page goes out). An exception of a layout stops the run with "Ošetření
+  // vyjímky" and its reason; nothing goes out.
   void SestavyPrint();
-  QString GetPersonalFolderSestavy() const;
 
-  // What one run was asked to draw.
+  // The user's documents folder of the system, as it is.
+  QString GetPersonalFolderSestavy() const;
+  // The folder report files are written to: the documents folder; when it
+  // is empty, missing or the root of a file system, the home folder; ""
+  // (after a message) when neither will do. Never the root.
+  QString SlozkaSestav();
+
+  // ---- memory tables of the reports
+  // The memory table of that name, made from def at its first use and kept
+  // for the run (the report tables SesFakMem, KartaPohyb, SesObrDokl ...).
+  mem::MemTable& Pamet(const QString& jmeno, const std::function<db::TableDef()>& def);
+  bool MaPamet(const QString& jmeno) const;
+
+  // ---- saving report data (the documents folder)
+  // The whole table as the text file (the system's comma-separated form,
+  // code page 1250, replaced when it exists). False after a message naming
+  // the file when it cannot be written.
+  bool UlozText(mem::MemTable& tabulka, const QString& soubor);
+  // A workbook: nazev + today's date "dd.mm.yyyy" + ".xlsx", one sheet per
+  // table (sheet name, table); tables without rows are left out and with no
+  // rows at all nothing is written. A failure shows "Nejze komunikovat s MS
+  // Excel" and the file's reason; true when nothing failed.
+  bool UlozSesit(const QString& nazev, const QList<std::pair<QString, mem::MemTable*>>& listy);
+  // The same under a fixed name: nazev + ".xlsx", without the date, so that
+  // every run replaces the workbook of the last one.
+  bool UlozSesitPevny(const QString& nazev,
+                      const QList<std::pair<QString, mem::MemTable*>>& listy);
+  // The last workbook written ("" when none).
+  QString PosledniSesit;
+
+  // ---- runs
+  // A report collecting its rows (BehSestavy): a second one is refused.
+  bool Pripravuje() const { return pripravuje_ > 0; }
+  // The message of the refusal.
+  static QString ZpravaPripravuje();
+  // "Zadání nesplňuje žádný záznam": the reports that check for empty data
+  // show it instead of running.
+  static QString ZpravaPrazdna();
+
+  // What one run drew: the parameters, the engine's settings of the run
+  // and its pages (the last 16 runs).
   struct Beh {
     ParametrySestavy parametry;  // CisloSestavy among them
     int cil = TReportSystem::rdPreview;
     int kopie = 1;
     QString tiskarna;
     TReportSystem::Orientation orientace = TReportSystem::Orientation::Portrait;
-    // Documents 29 and 30: the number of the current loan / return header
-    // and the content lines "card;pieces;unit price" of DokladObsah.
-    QString doklad;
-    QStringList obsah;
+    bool zrusen = false;  // the layout stopped the run: nothing went out
+    std::shared_ptr<const report::Document> stranky;
+    int pocetStran() const { return stranky ? stranky->pageCount() : 0; }
+    QString text() const;        // the text dump of every page
+    QString strana(int i) const;  // the dump of page i (0-based)
   };
   QList<Beh> Behy;
 
-  // The print of one document: the print-selection dialog over opener,
-  // then, when it is confirmed with copies above 0, the run of report
-  // cislo with those copies. True when the report ran.
+  // The print of one document through the print-selection dialog over
+  // opener: when it is confirmed, report cislo runs with the copies typed
+  // (nothing when they are not above 0). True when the report ran.
   bool TiskDokladu(int cislo, QWidget* opener);
+  // The sale invoice (31) and its delivery note (32), and the credit note
+  // (10) and its confirmation of receipt (9), through their dialogs.
+  bool TiskFakturyADodaku(QWidget* opener);
+  bool TiskDobropisuAPotvrzeni(QWidget* opener);
+  // The calling sequence of a document print over a dialog made by the
+  // caller: after OK each document of the dialog with copies above 0 runs
+  // in the dialog's order. True when one ran. Afterwards the engine's copies
+  // are 1 again, so a later run without a dialog prints one copy.
+  bool TiskDokladu(TVyberTiskuZaklad& dialog);
 
   // The rental charge, computed by the rental module (TDataPujc): the
   // charge of one card of the site whose loan history is built, with
@@ -117,8 +174,14 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   double NajemZaKartu(const QString& karta, const QDate& od, const QDate& do_);
 
  private:
+  friend class BehSestavy;
+  bool tiskDokladu(TVyberTiskuZaklad& dialog);
+  bool ulozSesit(const QString& soubor, const QList<std::pair<QString, mem::MemTable*>>& listy);
+  QString slozka(bool zprava);
   TData& data_;
   TDataPujc& pujc_;
+  int pripravuje_ = 0;
+  std::map<QString, std::unique_ptr<mem::MemTable>> pamet_;
 };
 
 extern TDataSestavy* DataSestavy;

@@ -12,21 +12,23 @@
 #include "controls/comboboxlumeta.h"
 #include "controls/editlumeta.h"
 #include "core/tdata.h"
+#include "platform/text/format.h"
 #include "platform/ui/messages.h"
 #include "reports/tdatasestavy.h"
 #include "reports/tiskarny.h"
 
-TVyberTiskuDokladu::TVyberTiskuDokladu(QWidget* parent, TDataSestavy* sestavy)
-    : ui::Form(parent), ses_(sestavy ? sestavy : DataSestavy) {
-  setWindowTitle(QString::fromUtf8("Nastavení tisku dokladu"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+// ------------------------------------------------------------ common part
 
-  Label1 = new QLabel(QString::fromUtf8("Počet kopii tisku dokladu"), this);
-  EditLumeta1 = new TEditLumeta(this);
-  EditLumeta1->setEditType(TEditType::ttInteger);
-  EditLumeta1->setText(QStringLiteral("1"));
-  Label1->setBuddy(EditLumeta1);
+TVyberTiskuZaklad::TVyberTiskuZaklad(QWidget* parent, TDataSestavy* sestavy,
+                                     const QString& caption)
+    : ui::Form(parent), ses_(sestavy ? sestavy : DataSestavy) {
+  setWindowTitle(caption);
+  // No border icons: the dialog closes by its buttons and keys.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  QFont f(QStringLiteral("Liberation Sans"));
+  f.setPointSize(8);
+  setFont(f);
+
   CheckBox2 = new QCheckBox(QString::fromUtf8("Náhled před tiskem"), this);
   Label2 = new QLabel(QString::fromUtf8("Vybraná tiskárna"), this);
   ComboBoxLumeta1 = new TComboBoxLumeta(this);
@@ -44,12 +46,40 @@ TVyberTiskuDokladu::TVyberTiskuDokladu(QWidget* parent, TDataSestavy* sestavy)
   connect(Button1, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
   connect(Button2, &QPushButton::clicked, this, [this] { Tisk(); });
 
+  addKey(QKeySequence(Qt::Key_F8), [this] { Tisk(); });
+  addKey(QKeySequence(Qt::Key_F12), [this] { CheckBox2->toggle(); });
+  addKey(QKeySequence(Qt::Key_Escape), [this] { setModalResult(ui::mrCancel); });
+  addKey(QKeySequence(Qt::Key_Return), [this] { enter(); });
+}
+
+TEditLumeta* TVyberTiskuZaklad::pridejPocet(const QString& popis, const QString& vychozi,
+                                            int cislo, QLabel** label) {
+  auto* l = new QLabel(popis, this);
+  auto* e = new TEditLumeta(this);
+  e->setEditType(TEditType::ttInteger);
+  e->setText(vychozi);
+  l->setBuddy(e);
+  pocty_.append({e, l, cislo});
+  if (label) *label = l;
+  return e;
+}
+
+void TVyberTiskuZaklad::setSestava(TEditLumeta* pocet, int cislo) {
+  for (Pocet& p : pocty_)
+    if (p.edit == pocet) p.cislo = cislo;
+}
+
+void TVyberTiskuZaklad::dokonci() {
   auto* grid = new QGridLayout;
-  grid->addWidget(Label1, 0, 0);
-  grid->addWidget(EditLumeta1, 0, 1);
-  grid->addWidget(CheckBox2, 1, 1);
-  grid->addWidget(Label2, 2, 0);
-  grid->addWidget(ComboBoxLumeta1, 2, 1);
+  int row = 0;
+  for (const Pocet& p : pocty_) {
+    grid->addWidget(p.label, row, 0);
+    grid->addWidget(p.edit, row, 1);
+    ++row;
+  }
+  grid->addWidget(CheckBox2, row++, 1);
+  grid->addWidget(Label2, row, 0);
+  grid->addWidget(ComboBoxLumeta1, row, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(Button1);
@@ -57,60 +87,94 @@ TVyberTiskuDokladu::TVyberTiskuDokladu(QWidget* parent, TDataSestavy* sestavy)
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(grid);
   lay->addLayout(buttons);
-  setTabOrder(EditLumeta1, CheckBox2);
+  QWidget* prev = nullptr;
+  for (const Pocet& p : pocty_) {
+    if (prev) setTabOrder(prev, p.edit);
+    prev = p.edit;
+  }
+  if (prev) setTabOrder(prev, CheckBox2);
   setTabOrder(CheckBox2, ComboBoxLumeta1);
   setTabOrder(ComboBoxLumeta1, Button1);
   setTabOrder(Button1, Button2);
-
-  addKey(QKeySequence(Qt::Key_F8), [this] { Tisk(); });
-  addKey(QKeySequence(Qt::Key_F12), [this] { CheckBox2->toggle(); });
-  addKey(QKeySequence(Qt::Key_Escape), [this] { setModalResult(ui::mrCancel); });
-  addKey(QKeySequence(Qt::Key_Return), [this] { enter(); });
-  // Sees every key of the dialog before its controls and its key table
-  // (the filter installed last runs first).
-  qApp->installEventFilter(this);
   setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
 }
 
-int TVyberTiskuDokladu::PocetKopii() const {
+int TVyberTiskuZaklad::pocet(const TEditLumeta* e) {
   bool ok = false;
-  const int n = EditLumeta1->text().trimmed().toInt(&ok);
+  const int n = text::Format::strToInt(e->text(), &ok);
   return ok ? n : 0;
 }
 
-bool TVyberTiskuDokladu::NahledPredTiskem() const { return CheckBox2->isChecked(); }
-
-void TVyberTiskuDokladu::nastavCil() {
-  if (!ses_) return;
-  ses_->Nahled = CheckBox2->isChecked();
-  ses_->Sestavy.DefaultDest =
-      ses_->Nahled ? TReportSystem::rdPreview : TReportSystem::rdPrinter;
+QList<std::pair<int, int>> TVyberTiskuZaklad::Dokumenty() const {
+  QList<std::pair<int, int>> r;
+  for (const Pocet& p : pocty_)
+    if (p.cislo > 0) r.append({p.cislo, pocet(p.edit)});
+  return r;
 }
 
-void TVyberTiskuDokladu::Tisk() {
-  const QString kopie = EditLumeta1->text().trimmed();
-  bool ok = true;
-  if (!kopie.isEmpty()) kopie.toInt(&ok);
-  if (!ok) {
-    ui::Messages::show(controls::TypedLineEdit::errorText());
-    EditLumeta1->setFocus(Qt::OtherFocusReason);
-    EditLumeta1->selectAll();
-    return;
+bool TVyberTiskuZaklad::NahledPredTiskem() const { return CheckBox2->isChecked(); }
+
+void TVyberTiskuZaklad::nastavCil() {
+  if (!ses_) return;
+  ses_->Nahled = CheckBox2->isChecked();
+  ses_->Sestavy.DefaultDest = ses_->Nahled ? TReportSystem::rdPreview : TReportSystem::rdPrinter;
+}
+
+void TVyberTiskuZaklad::Tisk() {
+  // Only whole numbers reach the caller.
+  for (const Pocet& p : pocty_) {
+    const QString t = p.edit->text().trimmed();
+    bool ok = true;
+    if (!t.isEmpty()) text::Format::strToInt(t, &ok);
+    if (!ok) {
+      ui::Messages::show(controls::TypedLineEdit::errorText());
+      p.edit->setFocus(Qt::OtherFocusReason);
+      p.edit->selectAll();
+      return;
+    }
   }
   // No printer chosen: the default one, kept by its place in the list.
   const int index = ComboBoxLumeta1->currentIndex() >= 0 ? ComboBoxLumeta1->currentIndex()
                                                          : tiskarny::IndexVychozi();
   if (TData* data = ses_ ? &ses_->data() : Data) data->HlavniTiskarna = index;
-  if (kopie.isEmpty()) EditLumeta1->setText(QStringLiteral("0"));
+  for (const Pocet& p : pocty_)
+    if (p.edit->text().trimmed().isEmpty()) p.edit->setText(QStringLiteral("0"));
   nastavCil();
   setModalResult(ui::mrOk);
 }
 
-void TVyberTiskuDokladu::enter() {
+void TVyberTiskuZaklad::enter() {
   QWidget* f = focusWidget();
   if (f == CheckBox2) ComboBoxLumeta1->setFocus(Qt::TabFocusReason);
   else if (auto* b = qobject_cast<QPushButton*>(f)) b->click();
 }
+
+void TVyberTiskuZaklad::showEvent(QShowEvent* e) {
+  ui::Form::showEvent(e);
+  if (e->spontaneous()) return;
+  if (QWidget* w = parentWidget() ? parentWidget()->window() : nullptr) {
+    const QRect g = w->frameGeometry();
+    move(g.center() - rect().center());
+  }
+  if (!pocty_.isEmpty()) pocty_.first().edit->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// ------------------------------------------------------------ one document
+
+TVyberTiskuDokladu::TVyberTiskuDokladu(QWidget* parent, TDataSestavy* sestavy, int cislo)
+    : TVyberTiskuZaklad(parent, sestavy, QString::fromUtf8("Nastavení tisku dokladu")) {
+  // The border of this dialog has its system menu and close box.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  EditLumeta1 = pridejPocet(QString::fromUtf8("Počet kopii tisku dokladu"), QStringLiteral("1"),
+                            cislo, &Label1);
+  dokonci();
+  // Sees every key of the dialog before its controls and its key table
+  // (the filter installed last runs first).
+  qApp->installEventFilter(this);
+}
+
+int TVyberTiskuDokladu::PocetKopii() const { return pocet(EditLumeta1); }
 
 bool TVyberTiskuDokladu::eventFilter(QObject* obj, QEvent* e) {
   if (e->type() == QEvent::KeyPress && obj->isWidgetType() &&
@@ -119,12 +183,22 @@ bool TVyberTiskuDokladu::eventFilter(QObject* obj, QEvent* e) {
   return ui::Form::eventFilter(obj, e);
 }
 
-void TVyberTiskuDokladu::showEvent(QShowEvent* e) {
-  ui::Form::showEvent(e);
-  if (e->spontaneous()) return;
-  if (QWidget* w = parentWidget() ? parentWidget()->window() : nullptr) {
-    const QRect g = w->frameGeometry();
-    move(g.center() - rect().center());
-  }
-  EditLumeta1->setFocus(Qt::ActiveWindowFocusReason);
+// ------------------------------------------------------------ invoice
+
+TVyberTiskuForm::TVyberTiskuForm(QWidget* parent, TDataSestavy* sestavy)
+    : TVyberTiskuZaklad(parent, sestavy, QString::fromUtf8("Výběr typu dokladu pro tisk")) {
+  EditLumeta1 = pridejPocet(QString::fromUtf8("Počet tisků faktury"), QStringLiteral("3"), 31);
+  EditLumeta2 = pridejPocet(QString::fromUtf8("Počet tisků dodacího listu"), QStringLiteral("1"), 32);
+  dokonci();
+}
+
+// ------------------------------------------------------------ credit note
+
+TVyberTiskuDobForm::TVyberTiskuDobForm(QWidget* parent, TDataSestavy* sestavy)
+    : TVyberTiskuZaklad(parent, sestavy, QString::fromUtf8("Výběr typu dokladu pro tisk")) {
+  EditLumeta1 = pridejPocet(QString::fromUtf8("Počet tisků dobropisu"), QStringLiteral("3"), 10);
+  EditLumeta2 =
+      pridejPocet(QString::fromUtf8("Počet tisků příjemky na sklad"), QStringLiteral("0"), 0);
+  EditLumeta3 = pridejPocet(QString::fromUtf8("Počet tisků potvrzení příjmu"), QStringLiteral("1"), 9);
+  dokonci();
 }

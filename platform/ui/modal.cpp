@@ -59,6 +59,11 @@ void Modal::expect(const QString& windowClass, Script script) {
 }
 void Modal::setScript(Script script) { st().standing = std::move(script); }
 int Modal::pending() { return int(st().queue.size()); }
+bool Modal::expects(const QDialog& dialog) {
+  const State& s = st();
+  return !s.queue.empty() && !s.queue.front().window.isEmpty() &&
+         matches(dialog, s.queue.front().window);
+}
 void Modal::reset() {
   State& s = st();
   s.queue.clear();

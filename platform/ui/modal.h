@@ -29,6 +29,10 @@ class Modal {
   static void expect(Script script) { expect(QString(), std::move(script)); }
   static void setScript(Script script);
   static int pending();  // queued scripts not used yet
+  // True when the next queued script names this window (windows that a
+  // tool opens on its own, as the report preview, are shown in test mode
+  // only then).
+  static bool expects(const QDialog& dialog);
   // Drops scripts and records.
   static void reset();
 

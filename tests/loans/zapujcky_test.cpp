@@ -4,11 +4,14 @@
 #include <sqlite3.h>
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QProcess>
 
 #include "loans/blokprehled.h"
 #include "loans/loans_commands.h"
 #include "loans/zapdopl.h"
+#include "platform/report/preview.h"
 #include "reports/vybertiskudokladu.h"
 #include "tests/loans/zap_fixture.h"
 
@@ -532,8 +535,12 @@ TEST_F(Returns, PrintFromTheDocumentClosesItAndRecordsTheReport) {
     } else {
       ASSERT_EQ(sestavy->Behy.size(), 1);
       EXPECT_EQ(sestavy->Behy[0].parametry.CisloSestavy, c.sestava);
-      EXPECT_EQ(sestavy->Behy[0].doklad, QString::fromLatin1(c.cislo));
-      EXPECT_EQ(sestavy->Behy[0].obsah, QStringList{QStringLiteral("000123;2;7,5")});
+      // The printed document: its number and its one item line.
+      const QString text = sestavy->Behy[0].text();
+      EXPECT_TRUE(text.contains(QLatin1String(c.cislo) + QStringLiteral("]\n"))) << text.toStdString();
+      EXPECT_TRUE(text.contains(c.typ == 1 ? QStringLiteral("\n[000123][Panel 120][   0,000][2]\n")
+                                           : QStringLiteral("\n[000123][Panel 120][2]\n")))
+          << text.toStdString();
     }
   }
 }
@@ -547,9 +554,54 @@ TEST_F(Returns, PrintFromTheOverviewRebuildsTheContentFromTheJournal) {
   });
   ASSERT_EQ(sestavy->Behy.size(), 1);
   EXPECT_EQ(sestavy->Behy[0].parametry.CisloSestavy, 29);
-  EXPECT_EQ(sestavy->Behy[0].doklad, QStringLiteral("0000000041"));
-  EXPECT_EQ(sestavy->Behy[0].obsah, QStringList{QStringLiteral("000123;5;7,5")});
+  const QString text = sestavy->Behy[0].text();
+  EXPECT_TRUE(text.contains(QStringLiteral("[RT:0000000041]\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\n[000123][Panel 120][   0,000][5]\n")))
+      << text.toStdString();
   EXPECT_EQ(data.DokladObsah.totalRows(), 0);  // emptied again
+}
+
+}  // namespace
+
+namespace {
+
+// F8 in a new loan with the preview box ticked: the printed loan in the
+// preview, saved from there as a PDF.
+TEST_F(Loans, PrintToThePreviewAndSaveItAsPdf) {
+  const QString pdf = dir.filePath(QStringLiteral("zapujcka.pdf"));
+  int strany = 0;
+  overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
+    document<TDokladZapujcka>([&](TDokladZapujcka& d) {
+      header(d, QStringLiteral("0000001"));
+      newItem<TPujPolEdit>(kKarta, QStringLiteral("3"));
+      expectWindow<TVyberTiskuDokladu>("TVyberTiskuDokladu", [&](TVyberTiskuDokladu&) {
+        press(Qt::Key_F12);
+        press(Qt::Key_F8);
+      });
+      ui::Modal::expect(QStringLiteral("PreviewWindow"), [&](QDialog& w) {
+        auto& nahled = static_cast<report::PreviewWindow&>(w);
+        strany = nahled.document().pageCount();
+        EXPECT_EQ(nahled.LabelStrana->text(), QStringLiteral("Strana 1 z 1"));
+        ui::Modal::expect(QStringLiteral("UlozeniSestavy"), [&](QDialog& f) {
+          static_cast<QFileDialog&>(f).selectFile(pdf);
+          return int(QDialog::Accepted);
+        });
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        return ui::Modal::OwnResult;
+      });
+      press(Qt::Key_F8);
+    });
+    press(Qt::Key_F2);
+  });
+  EXPECT_EQ(strany, 1);
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  for (const char* s : {"Doklad o zápůjčce z půjčovny", "0000000042", "Vypůjčitel", "Stavby Novák",
+                        "000123", "Panel 120", "Zápůjčku vydal, razítko a podpis :"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
 }
 
 }  // namespace

@@ -15,24 +15,13 @@
 #include "reports/tdatasestavy.h"
 #include "reports/tiskarny.h"
 #include "reports/vybertiskudokladu.h"
-#include "tests/rental/pujc_fixture.h"
+#include "tests/support/keys.h"
+#include "tests/reports/sestavy_fixture.h"
 
 namespace {
 
-class SestavyTest : public PujcFixture {
+class SestavyTest : public SestavyFixture {
  protected:
-  TDataSestavy ses{data, pujc};
-
-  void SetUp() override {
-    PujcFixture::SetUp();
-    tiskarny::NastavZdroj([] { return QStringList{"Laser", "Jehličková", "Štítky"}; },
-                          [] { return QStringLiteral("Jehličková"); });
-    data.HlavniTiskarna = 2;
-  }
-  void TearDown() override {
-    tiskarny::NastavZdroj({}, {});
-    PujcFixture::TearDown();
-  }
 
   using Script = std::function<void(TVyberTiskuDokladu&)>;
   // Answers the next print dialog: the script acts by keys, the dialog's
@@ -101,8 +90,9 @@ TEST_F(SestavyTest, LoanPrintedOnThePrinterWithTheCopiesTyped) {
   EXPECT_EQ(b.cil, TReportSystem::rdPrinter);
   EXPECT_FALSE(b.parametry.Nahled);
   EXPECT_EQ(b.tiskarna, QString::fromUtf8("Jehličková"));
-  EXPECT_EQ(b.doklad, QStringLiteral("0000000007"));
-  EXPECT_EQ(b.obsah, QStringList{QStringLiteral("000100;4;9")});
+  // The loan's number in the owner box and its one item line.
+  EXPECT_TRUE(b.text().contains(QStringLiteral("[T:Doklad číslo][RT:0000000007]\n"))) << b.text().toStdString();
+  EXPECT_TRUE(b.text().contains(QString::fromUtf8("\n[000100][Rám lešení][   0,000][4]\n")));
   EXPECT_EQ(data.HlavniTiskarna, 1) << "the chosen printer stays the main one";
   EXPECT_FALSE(ses.Sestavy.SystemSetups);
 }
@@ -149,6 +139,7 @@ TEST_F(SestavyTest, BlankCopiesBecomeZeroAndNothingRuns) {
 }
 
 TEST_F(SestavyTest, CopiesThatAreNoNumberKeepTheDialogOpen) {
+  loan();
   answer([](TVyberTiskuDokladu& w) {
     // Text put in past the typing check, as a paste would.
     static_cast<QLineEdit*>(w.EditLumeta1)->setText(QStringLiteral("2x"));
@@ -201,10 +192,120 @@ TEST_F(SestavyTest, RunWithoutDialogRecordsTheParametersAndSelectsThePrinter) {
     EXPECT_EQ(b.parametry.KodPob, QStringLiteral("001"));
     EXPECT_EQ(b.parametry.DatumDo, QDate(2026, 12, 15));
     EXPECT_EQ(b.cil, TReportSystem::rdPreview) << "only the default destination decides";
-    EXPECT_TRUE(b.doklad.isEmpty());
+    EXPECT_EQ(b.text(), QStringLiteral("=== page 1 ===\n")) << "no layout for 38 yet";
+    EXPECT_TRUE(b.zrusen) << "no empty page goes out";
     // Below -1 or outside the list the printer of the run before stays.
     EXPECT_EQ(b.tiskarna, QString::fromUtf8(c.printer));
   }
+}
+
+}  // namespace
+
+namespace {
+
+class DvojiTiskTest : public SestavyFixture {
+ protected:
+  QList<int> printed() const {
+    QList<int> r;
+    for (const auto& b : ses.Behy) r << b.parametry.CisloSestavy * 100 + b.kopie;
+    return r;
+  }
+};
+
+TEST_F(DvojiTiskTest, InvoiceAndDeliveryNoteByTheirCounts) {
+  struct Case {
+    const char* faktura;
+    const char* dodak;
+    QList<int> runs;  // report * 100 + copies, in order
+  } cases[] = {
+      {"3", "1", {3103, 3201}},
+      {"0", "1", {3201}},   // only the delivery note
+      {"", "2", {3202}},    // a blank count is 0
+      {"2", "0", {3102}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.faktura << "/" << c.dodak);
+    ses.Behy.clear();
+    ui::Modal::expect(QStringLiteral("TVyberTiskuForm"), [&](QDialog& d) {
+      auto& w = static_cast<TVyberTiskuForm&>(d);
+      EXPECT_TRUE(activate(&d));
+      EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Výběr typu dokladu pro tisk"));
+      EXPECT_EQ(w.EditLumeta1->text(), QStringLiteral("3"));
+      EXPECT_EQ(w.EditLumeta2->text(), QStringLiteral("1"));
+      EXPECT_EQ(QApplication::focusWidget(), w.EditLumeta1);
+      typeInto(w.EditLumeta1, QString::fromLatin1(c.faktura));
+      typeInto(w.EditLumeta2, QString::fromLatin1(c.dodak));
+      QTest::keyClick(&d, Qt::Key_F8);
+      return ui::Modal::OwnResult;
+    });
+    EXPECT_TRUE(ses.TiskFakturyADodaku(nullptr));
+    EXPECT_EQ(printed(), c.runs);
+  }
+}
+
+TEST_F(DvojiTiskTest, CountsTakeWholeNumbersOnly) {
+  ui::Modal::expect(QStringLiteral("TVyberTiskuForm"), [&](QDialog& d) {
+    auto& w = static_cast<TVyberTiskuForm&>(d);
+    EXPECT_TRUE(activate(&d));
+    // Text put in past the typing check, as a paste would.
+    static_cast<QLineEdit*>(w.EditLumeta2)->setText(QStringLiteral("1,5"));
+    QTest::keyClick(&d, Qt::Key_F8);
+    EXPECT_EQ(w.modalResult(), ui::mrNone);
+    EXPECT_EQ(QApplication::focusWidget(), w.EditLumeta2);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    return ui::Modal::OwnResult;
+  });
+  EXPECT_FALSE(ses.TiskFakturyADodaku(nullptr));
+  EXPECT_TRUE(ses.Behy.isEmpty());
+  EXPECT_EQ(ui::Messages::texts(), QStringList{controls::TypedLineEdit::errorText()});
+}
+
+TEST_F(DvojiTiskTest, CreditNoteAndConfirmationTheMiddleCountDoesNothing) {
+  ui::Modal::expect(QStringLiteral("TVyberTiskuDobForm"), [&](QDialog& d) {
+    auto& w = static_cast<TVyberTiskuDobForm&>(d);
+    EXPECT_EQ(w.EditLumeta1->text(), QStringLiteral("3"));
+    EXPECT_EQ(w.EditLumeta2->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.EditLumeta3->text(), QStringLiteral("1"));
+    typeInto(w.EditLumeta2, QStringLiteral("5"));
+    QTest::keyClick(&d, Qt::Key_F12);  // preview
+    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    return ui::Modal::OwnResult;
+  });
+  EXPECT_TRUE(ses.TiskDobropisuAPotvrzeni(nullptr));
+  EXPECT_EQ(printed(), (QList<int>{1003, 901}));
+  EXPECT_EQ(ses.Behy.last().cil, TReportSystem::rdPreview);
+  EXPECT_TRUE(ses.Nahled);
+}
+
+TEST_F(DvojiTiskTest, DestinationAndPrinterIndexCarryFromRunToRun) {
+  ui::Modal::expect(QStringLiteral("TVyberTiskuDokladu"), [&](QDialog& d) {
+    auto& w = static_cast<TVyberTiskuDokladu&>(d);
+    w.ComboBoxLumeta1->setCurrentIndex(0);
+    QTest::keyClick(&d, Qt::Key_F8);
+    return ui::Modal::OwnResult;
+  });
+  ASSERT_TRUE(ses.TiskDokladu(2, nullptr));
+  EXPECT_EQ(data.HlavniTiskarna, 0);
+  // A later run without a dialog: the destination and printer stay.
+  ses.CisloSestavy = 13;
+  ses.Sestavy.Execute();
+  EXPECT_EQ(ses.Behy.last().cil, TReportSystem::rdPrinter);
+  EXPECT_EQ(ses.Behy.last().tiskarna, QStringLiteral("Laser"));
+  // The index of TData is applied before every run.
+  data.HlavniTiskarna = 2;
+  ses.Sestavy.Execute();
+  EXPECT_EQ(ses.Behy.last().tiskarna, QString::fromUtf8("Štítky"));
+  // Cancel changes nothing and runs nothing.
+  ui::Modal::expect(QStringLiteral("TVyberTiskuDokladu"), [&](QDialog& d) {
+    auto& w = static_cast<TVyberTiskuDokladu&>(d);
+    w.ComboBoxLumeta1->setCurrentIndex(1);
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    return ui::Modal::OwnResult;
+  });
+  const qsizetype runs = ses.Behy.size();
+  EXPECT_FALSE(ses.TiskDokladu(2, nullptr));
+  EXPECT_EQ(ses.Behy.size(), runs);
+  EXPECT_EQ(data.HlavniTiskarna, 2);
 }
 
 }  // namespace

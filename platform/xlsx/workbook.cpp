@@ -1,0 +1,176 @@
+#include "platform/xlsx/workbook.h"
+
+#include <xlsxwriter.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
+#include <map>
+#include <vector>
+
+#include "platform/db/dataset.h"
+#include "platform/db/schema.h"
+
+namespace xlsx {
+
+struct Workbook::Impl {
+  struct Sheet {
+    QString name;
+    std::map<std::pair<int, int>, QVariant> cells;
+    std::map<int, double> widths;
+  };
+  std::vector<Sheet> sheets;
+};
+
+Workbook::Workbook(const QString& path) : path_(path), d_(std::make_unique<Impl>()) {}
+Workbook::~Workbook() = default;
+
+int Workbook::addSheet(const QString& name) {
+  QString n = name;
+  for (QChar c : QStringLiteral("[]:*?/\\")) n.replace(c, QLatin1Char('_'));
+  n = n.trimmed();
+  if (n.isEmpty()) n = QStringLiteral("List");
+  n = n.left(31);
+  QSet<QString> used;
+  for (const auto& s : d_->sheets) used.insert(s.name.toLower());
+  QString unique = n;
+  for (int i = 2; used.contains(unique.toLower()); ++i) {
+    const QString suffix = QStringLiteral(" (%1)").arg(i);
+    unique = n.left(31 - suffix.size()) + suffix;
+  }
+  d_->sheets.push_back({unique, {}, {}});
+  return int(d_->sheets.size() - 1);
+}
+
+int Workbook::sheetCount() const { return int(d_->sheets.size()); }
+
+QString Workbook::sheetName(int sheet) const {
+  return sheet >= 0 && sheet < sheetCount() ? d_->sheets[size_t(sheet)].name : QString();
+}
+
+void Workbook::write(int sheet, int row, int column, const QVariant& value) {
+  if (sheet < 0 || sheet >= sheetCount() || row < 0 || column < 0) return;
+  if (!value.isValid() || value.isNull()) return;
+  d_->sheets[size_t(sheet)].cells[{row, column}] = value;
+}
+
+void Workbook::setColumnWidth(int sheet, int column, double characters) {
+  if (sheet < 0 || sheet >= sheetCount() || column < 0) return;
+  d_->sheets[size_t(sheet)].widths[column] = characters;
+}
+
+bool Workbook::save(QString* error) {
+  auto fail = [&](const QString& why) {
+    if (error) *error = QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path_, why);
+    return false;
+  };
+  const QFileInfo target(path_);
+  if (!target.dir().exists()) return fail(QStringLiteral("složka neexistuje"));
+  if (target.exists() && !target.isFile()) return fail(QStringLiteral("není to soubor"));
+  // Written beside the target and renamed at the end.
+  QString temp;
+  {
+    QTemporaryFile t(target.dir().filePath(QStringLiteral(".sestava-XXXXXX.xlsx")));
+    t.setAutoRemove(false);
+    if (!t.open()) return fail(t.errorString());
+    temp = t.fileName();
+  }
+  const QByteArray tempName = QFile::encodeName(temp);
+  lxw_workbook* wb = workbook_new(tempName.constData());
+  if (!wb) {
+    QFile::remove(temp);
+    return fail(QStringLiteral("sešit nelze vytvořit"));
+  }
+  lxw_format* dateFormat = workbook_add_format(wb);
+  format_set_num_format(dateFormat, "dd.mm.yyyy");
+  lxw_format* timeFormat = workbook_add_format(wb);
+  format_set_num_format(timeFormat, "dd.mm.yyyy hh:mm:ss");
+  if (d_->sheets.empty()) addSheet(QStringLiteral("List"));
+  for (const auto& s : d_->sheets) {
+    const QByteArray name = s.name.toUtf8();
+    lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
+    if (!ws) {
+      workbook_close(wb);
+      QFile::remove(temp);
+      return fail(QStringLiteral("list %1 nelze přidat").arg(s.name));
+    }
+    for (const auto& [col, w] : s.widths) worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), w, nullptr);
+    for (const auto& [pos, v] : s.cells) {
+      const auto row = lxw_row_t(pos.first);
+      const auto col = lxw_col_t(pos.second);
+      switch (v.typeId()) {
+        case QMetaType::Bool:
+          worksheet_write_boolean(ws, row, col, v.toBool(), nullptr);
+          break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+          worksheet_write_number(ws, row, col, v.toDouble(), nullptr);
+          break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime: {
+          const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0))
+                                                              : v.toDateTime();
+          if (!dt.isValid()) break;
+          lxw_datetime t = {dt.date().year(), dt.date().month(), dt.date().day(),
+                            dt.time().hour(), dt.time().minute(),
+                            double(dt.time().second()) + dt.time().msec() / 1000.0};
+          worksheet_write_datetime(ws, row, col, &t,
+                                   dt.time() == QTime(0, 0) ? dateFormat : timeFormat);
+          break;
+        }
+        default: {
+          const QByteArray text = v.toString().toUtf8();
+          if (!text.isEmpty()) worksheet_write_string(ws, row, col, text.constData(), nullptr);
+          break;
+        }
+      }
+    }
+  }
+  const lxw_error rc = workbook_close(wb);
+  if (rc != LXW_NO_ERROR) {
+    QFile::remove(temp);
+    return fail(QString::fromUtf8(lxw_strerror(rc)));
+  }
+  if (target.exists() && !QFile::remove(path_)) {
+    QFile::remove(temp);
+    return fail(QStringLiteral("soubor je otevřen nebo chráněn proti zápisu"));
+  }
+  if (!QFile::rename(temp, path_)) {
+    QFile::remove(temp);
+    return fail(QStringLiteral("soubor nelze přejmenovat"));
+  }
+  return true;
+}
+
+int addDataset(Workbook& wb, const QString& sheetName, db::Dataset& ds) {
+  const int sheet = wb.addSheet(sheetName);
+  std::vector<int> fields;
+  const auto& defs = ds.fieldDefs();
+  for (size_t i = 0; i < defs.size(); ++i)
+    if (defs[i].visible && !defs[i].isLookup() && defs[i].type != db::FieldType::Blob)
+      fields.push_back(int(i));
+  for (size_t c = 0; c < fields.size(); ++c) {
+    const auto& f = defs[size_t(fields[c])];
+    wb.write(sheet, 0, int(c), f.label.isEmpty() ? f.name : f.label);
+  }
+  if (!ds.active()) return 0;
+  db::TableState keep(ds);
+  int row = 1;
+  for (ds.first(); !ds.eof(); ds.next(), ++row)
+    for (size_t c = 0; c < fields.size(); ++c) {
+      const auto& f = defs[size_t(fields[c])];
+      QVariant v = ds.value(fields[c]);
+      if (f.type == db::FieldType::Date && v.isValid() && !v.isNull())
+        v = v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().date()) : v;
+      wb.write(sheet, row, int(c), v);
+    }
+  return row - 1;
+}
+
+}  // namespace xlsx

@@ -1,0 +1,111 @@
+#include "reports/behsestavy.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <algorithm>
+
+#include "core/progreswin.h"
+#include "platform/mem/memtable.h"
+#include "platform/ui/messages.h"
+#include "reports/tdatasestavy.h"
+#include "reports/vybertiskudokladu.h"
+
+BehSestavy::BehSestavy(TDataSestavy& ses, QWidget* owner) : ses_(ses), owner_(owner) {
+  if (ses_.Pripravuje() || ses_.Sestavy.running()) {
+    ui::Messages::warning(TDataSestavy::ZpravaPripravuje());
+    return;
+  }
+  ok_ = true;
+  ++ses_.pripravuje_;
+}
+
+BehSestavy::~BehSestavy() {
+  if (!ok_) return;
+  zavriPrubeh();
+  // Given back in the reverse order of borrowing; a failure to restore one
+  // does not keep the others from being restored.
+  for (auto it = pujcene_.rbegin(); it != pujcene_.rend(); ++it) {
+    try {
+      (*it)->restore();
+    } catch (...) {
+    }
+  }
+  pujcene_.clear();
+  for (mem::MemTable* t : pamet_) {
+    try {
+      if (t->state() != db::Dataset::State::Browse && t->active()) t->cancel();
+      t->close();
+    } catch (...) {
+    }
+  }
+  --ses_.pripravuje_;
+}
+
+void BehSestavy::pujc(db::Dataset& tabulka) {
+  pujcene_.push_back(std::make_unique<db::TableState>(tabulka));
+}
+
+mem::MemTable& BehSestavy::pamet(const QString& jmeno, const std::function<db::TableDef()>& def) {
+  mem::MemTable& t = ses_.Pamet(jmeno, def);
+  if (std::find(pamet_.begin(), pamet_.end(), &t) == pamet_.end()) pamet_.push_back(&t);
+  t.emptyTable();
+  t.open();
+  return t;
+}
+
+TProSesWin& BehSestavy::prubeh(const QString& popis) {
+  if (!prubeh_) {
+    prubeh_ = std::make_unique<TProSesWin>(owner_);
+    prubeh_->setWindowTitle(QString::fromUtf8("Příprava dat pro sestavu"));
+  }
+  prubeh_->Label1->setText(popis);
+  prubeh_->step(0.0);
+  prubeh_->show();
+  return *prubeh_;
+}
+
+void BehSestavy::krok(qint64 hotovo, qint64 celkem) {
+  if (prubeh_) prubeh_->step(hotovo, celkem);
+  else QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void BehSestavy::zavriPrubeh() {
+  if (!prubeh_) return;
+  prubeh_->close();
+  prubeh_.reset();
+}
+
+bool BehSestavy::uloz(mem::MemTable& tabulka, const QString& soubor, const QString& nazevSesitu) {
+  if (!soubor.isEmpty() && !ses_.UlozText(tabulka, soubor)) return false;
+  if (ses_.ExportXls && !nazevSesitu.isEmpty())
+    ses_.UlozSesit(nazevSesitu, {{nazevSesitu.trimmed(), &tabulka}});
+  return true;
+}
+
+bool BehSestavy::prazdna(mem::MemTable& tabulka) {
+  if (tabulka.totalRows() > 0) return false;
+  zavriPrubeh();
+  ui::Messages::show(TDataSestavy::ZpravaPrazdna());
+  return true;
+}
+
+bool BehSestavy::spust(int cislo, report::Orientation orientace) {
+  if (!ok_) return false;
+  zavriPrubeh();
+  TReportSystem& rs = ses_.Sestavy;
+  ses_.CisloSestavy = cislo;
+  rs.orientation = orientace;
+  rs.SystemSetups = false;
+  rs.DefaultDest = TReportSystem::rdPreview;
+  rs.Copies = 1;  // a run without a print dialog prints one copy
+  const bool ok = rs.Execute();
+  rs.orientation = report::Orientation::Portrait;
+  return ok;
+}
+
+bool BehSestavy::tisk(int cislo, QWidget* opener) {
+  if (!ok_) return false;
+  zavriPrubeh();
+  TVyberTiskuDokladu dlg(opener, &ses_, cislo);
+  return ses_.tiskDokladu(dlg);
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The heading and footer blocks shared by the printed documents (loan,
+// return, reservation, invoices, delivery note, credit note): each block is
+// one function that draws on the run's canvas. A document calls them in its
+// order with its own texts; every block clears the tab stops it needs first
+// and leaves its own behind.
+//
+//   bloky::Vlastnik v;  bloky::Partner p;
+//   if (!bloky::NactiVlastnika(t, v) || !bloky::NajdiPartnera(t, odb, odp, p)) return;
+//   bloky::Titulek(t, bloky::DruhTitulku::Text, title + v.KRA, 1);
+//   bloky::VlastnikBox(t, v, "Vlastník:", "Doklad číslo", cislo);
+//   bloky::PartnerBox(t, p, "Vypůjčitel");
+//   bloky::DatoveRadky(t, {...});
+//   bloky::HlavickaSloupcu(t, sloupce, heading, 12);
+//   for each item: c.println(line); bloky::ZlomPolozek(t, continuation, [&]{ heading in 11 pt });
+//   bloky::Poznamky(t, cislo, noteContinuation);
+//   bloky::StandardniText(t, "003", continuation);
+//   bloky::Podpisy(t, left, right, continuation);
+//   bloky::Paticka(t, "\tKestrin v 1.05 Vytištěno dne ", 19.0);
+//
+// Tables are read through cursors of the blocks' own; a table that cannot
+// be opened stops the run with a message naming it (nothing is printed).
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "platform/report/page.h"
+#include "reports/sestava.h"
+
+namespace db {
+class Table;
+}
+
+namespace bloky {
+
+// A column of an item table.
+struct Sloupec {
+  double sirka;
+  report::Align zarovnani;
+};
+using Sloupce = std::vector<Sloupec>;
+
+// The owner-firm record (VLA0000, its one row).
+struct Vlastnik {
+  QString KRA, FIR, NAC, ICO, DIC, ULI, PSC, MES, BAN, UCE, ZAP, KOS, FAX, EML;
+};
+// The customer and the site of a document.
+struct Partner {
+  QString KOD, ICO, DIC, NAC, ULI, PSC, MES;   // EXT_
+  QString FIR, POS_ULI, POS_PSC, POS_MES;      // POS_ of the site
+};
+
+// Opens a table of the print on a cursor of its own with the index; a
+// failure stops the run with "Tabulku ... nelze otevřít: reason".
+bool Otevri(TiskSestavy& t, db::Table& tabulka, const QString& index);
+
+// Reads the owner record (an empty record when the table has no row).
+bool NactiVlastnika(TiskSestavy& t, Vlastnik& v);
+// Opening step of a document with a partner: the customer of the header
+// (EXT, "KOD") and its site (EXP, "KOD"); when either is missing the run
+// stops after "Nelzeleny údaje o plátci" / "Nelzeleny údaje o odběrateli".
+bool NajdiPartnera(TiskSestavy& t, const QString& odberatel, const QString& pobocka, Partner& p);
+
+// 1. Title line: "Arial CE" 16 pt, cursor to the top left. Text: radkyPred
+// new lines, then the text in bold from 1.0 cm. Logo: the logo picture
+// (when loaded) stretched into (1.0, 1.0)-(12.0, 2.0), "Arial CE" 12 pt
+// (charset 238 when asked), one new line, the text (when not empty) in bold
+// ending at 20.0 cm. Zadny: nothing. Then tab stops cleared, "Arial CE"
+// 12 pt and one new line.
+enum class DruhTitulku { Zadny, Text, Logo };
+void Titulek(TiskSestavy& t, DruhTitulku druh, const QString& text, int radkyPred = 0,
+             bool charset238 = false);
+
+// 2. Owner-firm box: four rows of five cells (owner on the left, the
+// document number and bank data on the right), the constant symbol VLA_KOS
+// in the last row; with registrace a fifth row holds VLA_ZAP in 10 pt.
+void VlastnikBox(TiskSestavy& t, const Vlastnik& v, const QString& role, const QString& popisCisla,
+                 const QString& cislo, bool registrace = false);
+
+// 3. Partner box, rows 1 to 4 (partner on the left half, the site on the
+// right); the document-data rows follow with DatoveRadky.
+void PartnerBox(TiskSestavy& t, const Partner& p, const QString& slovo);
+// The document-data rows: four cells 2.5 right, 7.0, 5.0, 4.5 left; the
+// last row closes the box.
+void DatoveRadky(TiskSestavy& t, const QStringList& radky);
+
+// Sets the columns at 1.0 cm without lines and margin.
+void NastavSloupce(TiskSestavy& t, const Sloupce& sloupce, int stin = 0);
+// 4. Column heading row: "Ariel CE" in the size, charset 238, the heading
+// text in the columns shaded 10 %, then the same columns unshaded for the
+// item lines.
+void HlavickaSloupcu(TiskSestavy& t, const Sloupce& sloupce, const QString& text, double velikost);
+
+// 5. Item page break, after each item line: when fewer than prah lines are
+// left, the ruled closing row and "Pokračování na další staně", a new page
+// with the continuation title at 1.0 cm, two new lines, then hlavicka()
+// (the column heading of the continuation pages). True when it broke.
+bool ZlomPolozek(TiskSestavy& t, const QString& titulek, const std::function<void()>& hlavicka,
+                 int prah = 3);
+
+// 6. Notes of the document (POZ, "DO1"), in the second item column; when
+// fewer than 5 lines are left a new page with the continuation title, the
+// further notes from the left margin.
+void Poznamky(TiskSestavy& t, const QString& doklad, const QString& titulek);
+
+// 7. Standard text block: padding while more than 15 lines are left; the
+// rows of text number cislo (MSG, "CIS") in their font size, moved to a
+// new page (with the continuation title) when they do not fit; the
+// closing line in "Arial CE" 12 pt. An empty number prints the padding and
+// the closing line only.
+void StandardniText(TiskSestavy& t, const QString& cislo, const QString& titulek);
+
+// 8. Signature boxes at the foot of the page: two boxes of 9.5 cm with the
+// captions, "Dne :" and four rows; with the footer they need 7 lines, and
+// on a page with fewer left they move to a new page (with the
+// continuation title).
+void Podpisy(TiskSestavy& t, const QString& vlevo, const QString& vpravo, const QString& titulek);
+inline constexpr int kRadkuPodpisu = 7;
+
+// 9. Print footer: "Times New Roman CE" 8 pt, one cell at 1.0 cm of the
+// width: the product text (beginning with a tab), today's date, " v ", the
+// time, ", vypracoval(a) " and the logged-in user's full name.
+void Paticka(TiskSestavy& t, const QString& produkt, double sirka);
+
+// ---- document lists and period reports
+
+// Page setup and title of a list: "ArialCE" 13 pt, charset 238, margins
+// 1.0 / 2.0 / 1.0 / 2.0 cm, the current line the top of the page section,
+// tab stops cleared; at 1.0 cm the title followed by " od ", the report's
+// DatumOd, " do ", DatumDo, " na skladu " and the owner's VLA_NAC; two new
+// lines.
+void ZahlaviSestavy(TiskSestavy& t, const QString& nazev);
+// Before each row of a list: with fewer than 3 lines left a new page and
+// two new lines, then hlavicka() when given. True when it broke.
+bool ZlomSestavy(TiskSestavy& t, const std::function<void()>& hlavicka = {});
+
+}  // namespace bloky

@@ -1,0 +1,80 @@
+// Workbooks written and read back (the parts of the .xlsx file by unzip).
+
+#include "platform/xlsx/workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "platform/mem/memtable.h"
+
+namespace {
+
+QString part(const QString& file, const QString& name) {
+  QProcess p;
+  p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, name});
+  if (!p.waitForFinished(20000) || p.exitCode() != 0) return QStringLiteral("<no %1>").arg(name);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(Workbook, DatasetsAsSheetsWithTheirLabelsAndValues) {
+  QTemporaryDir dir;
+  mem::MemTable t;
+  t.addField(QStringLiteral("KAV"), db::FieldType::Text, 10, QStringLiteral("Karta"));
+  t.addField(QStringLiteral("KUS"), db::FieldType::Float, 0, QStringLiteral("Kusy"));
+  t.addField(QStringLiteral("DAT"), db::FieldType::Date, 0, QStringLiteral("Datum"));
+  t.addField(QStringLiteral("OK"), db::FieldType::Boolean);
+  t.open();
+  t.append();
+  t["KAV"] = QStringLiteral("000100");
+  t["KUS"] = 2.5;
+  t["DAT"] = QDate(2026, 12, 15);
+  t["OK"] = true;
+  ASSERT_TRUE(t.post());
+  t.append();
+  t["KAV"] = QString::fromUtf8("Řez <&>");
+  ASSERT_TRUE(t.post());
+  t.first();
+  t.next();
+
+  const QString path = dir.filePath(QStringLiteral("Sestava k 15.12.2026.xlsx"));
+  {
+    QFile old(path);  // replaced
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("stary");
+  }
+  xlsx::Workbook wb(path);
+  EXPECT_EQ(xlsx::addDataset(wb, QStringLiteral("Položky"), t), 2);
+  EXPECT_EQ(xlsx::addDataset(wb, QStringLiteral("Položky"), t), 2);
+  EXPECT_EQ(wb.sheetName(1), QString::fromUtf8("Položky (2)"));
+  QString error;
+  ASSERT_TRUE(wb.save(&error)) << error.toStdString();
+  EXPECT_EQ(t["KAV"].asString(), QString::fromUtf8("Řez <&>")) << "the table keeps its row";
+
+  const QString book = part(path, QStringLiteral("xl/workbook.xml"));
+  EXPECT_TRUE(book.contains(QString::fromUtf8("name=\"Položky\""))) << book.toStdString();
+  EXPECT_TRUE(book.contains(QString::fromUtf8("name=\"Položky (2)\"")));
+  const QString strings = part(path, QStringLiteral("xl/sharedStrings.xml"));
+  for (const char* s : {"Karta", "Kusy", "Datum", "OK", "000100", "Řez &lt;&amp;&gt;"})
+    EXPECT_TRUE(strings.contains(QString::fromUtf8(s))) << s << strings.toStdString();
+  const QString sheet = part(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+  EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"B2\"><v>2.5</v></c>"))) << sheet.toStdString();
+  EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"C2\" s=\"1\"><v>46371</v></c>")));  // 15.12.2026
+  EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"D2\" t=\"b\"><v>1</v></c>")));
+  EXPECT_FALSE(sheet.contains(QStringLiteral("r=\"B3\""))) << "an empty value leaves the cell empty";
+}
+
+TEST(Workbook, AFolderThatIsMissingGivesTheReason) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("chybi/sesit.xlsx"));
+  xlsx::Workbook wb(path);
+  wb.write(wb.addSheet(QStringLiteral("A")), 0, 0, 1.0);
+  QString error;
+  EXPECT_FALSE(wb.save(&error));
+  EXPECT_EQ(error, QStringLiteral("Soubor ") + path + QString::fromUtf8(" nelze zapsat: složka neexistuje"));
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+}  // namespace

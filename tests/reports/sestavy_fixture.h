@@ -1,0 +1,126 @@
+#pragma once
+// A store with the rental and report modules for tests of printed layouts:
+// today fixed at 15.12.2026 10:11:12, "," as the decimal separator, three
+// printers ("Laser", "Jehličková" the default, "Štítky"), the owner firm,
+// a customer 0000001 with its site 001, and helpers that run a report to
+// its text dump.
+//
+//   header("PUJ", "0000000041", ...); content(...);
+//   EXPECT_EQ(vytiskni(29), expected);            // the dump of every page
+
+#include <QDir>
+#include <QStringList>
+
+#include "platform/report/canvas.h"
+#include "platform/text/clock.h"
+#include "platform/text/format.h"
+#include "reports/tdatasestavy.h"
+#include "reports/tiskarny.h"
+#include "tests/rental/pujc_fixture.h"
+#include "tests/support/qtprint.h"
+
+class SestavyFixture : public PujcFixture {
+ protected:
+  TDataSestavy ses{data, pujc};
+
+  void SetUp() override {
+    PujcFixture::SetUp();
+    text::Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(10, 11, 12)));
+    text::Format::setDecimalSeparator(QLatin1Char(','));
+    tiskarny::NastavZdroj([] { return QStringList{"Laser", "Jehličková", "Štítky"}; },
+                          [] { return QStringLiteral("Jehličková"); });
+    data.HlavniTiskarna = 2;
+    data.UzivatelJmeno = QString::fromUtf8("Jan Novák");
+    put("VLA", {{"VLA_KRA", "KALVORY"},
+                {"VLA_FIR", "Kalvory a.s."},
+                {"VLA_NAC", "Divize 6"},
+                {"VLA_ICO", "12345678"},
+                {"VLA_DIC", "CZ12345678"},
+                {"VLA_ULI", "Nádražní 5"},
+                {"VLA_PSC", "602 00"},
+                {"VLA_MES", "Brno"},
+                {"VLA_BAN", "Banka"},
+                {"VLA_UCE", "123-456/0100"},
+                {"VLA_ZAP", "OR KS Brno B 1"},
+                {"VLA_KOS", "0308"}});
+    put("EXT", {{"EXT_KOD", "0000001"},
+                {"EXT_NAC", "Stavby Novák s.r.o."},
+                {"EXT_ICO", "87654321"},
+                {"EXT_DIC", "CZ87654321"},
+                {"EXT_ULI", "Dlouhá 1"},
+                {"EXT_PSC", "110 00"},
+                {"EXT_MES", "Praha"}});
+    put("EXP", {{"POS_HLA", "0000001"},
+                {"POS_KOD", "001"},
+                {"POS_FIR", "Most přes Vltavu"},
+                {"POS_ULI", "Nábřeží 3"},
+                {"POS_PSC", "120 00"},
+                {"POS_MES", "Praha 2"}});
+    ui::Messages::clearRecorded();
+  }
+
+  void TearDown() override {
+    tiskarny::NastavZdroj({}, {});
+    report::setTextMeasure(nullptr);
+    text::Format::resetToLocale();
+    PujcFixture::TearDown();
+  }
+
+  // Runs report cislo to the preview without a dialog (the preview is not
+  // shown) and returns the dump of its pages; "" when the run drew nothing
+  // that went out.
+  QString vytiskni(int cislo) {
+    ses.CisloSestavy = cislo;
+    ses.Sestavy.SystemSetups = false;
+    ses.Sestavy.DefaultDest = TReportSystem::rdPreview;
+    const qsizetype before = ses.Behy.size();
+    ses.Sestavy.Execute();
+    if (ses.Behy.size() == before || ses.Behy.last().zrusen) return QString();
+    return ses.Behy.last().text();
+  }
+  const TDataSestavy::Beh& posledni() const { return ses.Behy.last(); }
+
+  // A card with its weight per piece.
+  void card(const char* kav, const char* name, double weight, double price3 = 0) {
+    addCard(QString::fromLatin1(kav), {QStringLiteral("01")}, QString::fromUtf8(name));
+    setFields(QStringLiteral("SOR"), {QString::fromLatin1(kav)},
+              {{"SOR_HMO", weight}, {"SOR_PC3", price3}});
+  }
+  // The header table of the key standing on the document.
+  db::Table& standOn(const char* key, const char* cislo) {
+    db::Table& h = QLatin1String(key) == QLatin1String("PUJ")   ? pujc.ffPujcky
+                   : QLatin1String(key) == QLatin1String("VRA") ? pujc.ffZapVratky
+                                                                : pujc.ffPujcBloHlav;
+    EXPECT_TRUE(TData::OpenTable(h, QStringLiteral("DO1")));
+    EXPECT_TRUE(h.findKey({QString::fromLatin1(cislo)})) << cislo;
+    return h;
+  }
+  // DokladObsah filled from the journal as the document windows keep it.
+  void content(const char* cislo, int typ) {
+    data.DokladObsah.open();
+    data.DokladObsah.emptyTable();
+    ASSERT_TRUE(pujc.GetDokladZap(QString::fromLatin1(cislo), typ));
+  }
+  // Rows of a standard text or of notes.
+  void standardText(const char* cis, int size, const QStringList& rows) {
+    for (const QString& r : rows)
+      put("MSG", {{"MSG_CIS", cis}, {"MSG_FNT", size}, {"MSG_TXT", r}});
+  }
+  void notes(const char* dok, const QStringList& rows) {
+    for (const QString& r : rows) put("POZ", {{"POZ_DOK", dok}, {"POZ_TEX", r}});
+  }
+  // Lines of a dump page between two markers (first line containing from,
+  // up to the line before the one containing to; to empty: to the end).
+  static QStringList between(const QString& page, const QString& from, const QString& to = {}) {
+    const QStringList lines = page.split(QLatin1Char('\n'));
+    QStringList r;
+    bool in = false;
+    for (const QString& l : lines) {
+      if (!in && l.contains(from)) in = true;
+      else if (in && !to.isEmpty() && l.contains(to)) break;
+      if (in) r << l;
+    }
+    while (!r.isEmpty() && r.last().isEmpty()) r.removeLast();
+    return r;
+  }
+};
