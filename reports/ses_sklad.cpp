@@ -44,6 +44,8 @@ void SestavaS(TDataSestavy& ses, int typ, int trideni, const QDate& od, const QD
               QWidget* opener) {
   BehSestavy beh(ses, opener);
   if (!beh.ok()) return;
+  ses.DatumOd = od;
+  ses.DatumDo = do_;
   mem::MemTable& t = beh.pamet(QStringLiteral("KartaPohyb"), &KartaPohybDef);
   if (!SberZasobSkladu(ses.data(), t, typ, od, do_, prubehBehu(beh))) return;
   if (!beh.uloz(t, QStringLiteral("SestavaSkladu.txt"), QStringLiteral("Sestava skladu k ")))
@@ -61,6 +63,8 @@ void SestavaAktualnihoStavu(TDataSestavy& ses, QWidget* opener) {
 void SestavaH(TDataSestavy& ses, const QDate& od, const QDate& do_, QWidget* opener) {
   BehSestavy beh(ses, opener);
   if (!beh.ok()) return;
+  ses.DatumOd = od;
+  ses.DatumDo = do_;
   mem::MemTable& t = beh.pamet(QStringLiteral("SesObrDokl"), &SesObrDoklDef);
   if (!SberObratuSkladu(ses.data(), t, od, do_, prubehBehu(beh))) return;
   if (!beh.uloz(t, QStringLiteral("SestavaObratu.txt"))) return;
@@ -74,6 +78,8 @@ void SestavaK(TDataSestavy& ses, const QString& karta, const QDate& od, const QD
   BehSestavy beh(ses, opener);
   if (!beh.ok()) return;
   ses.VybranyKod = karta;
+  ses.DatumOd = od;
+  ses.DatumDo = do_;
   mem::MemTable& t = beh.pamet(QStringLiteral("KartaSklad"), &KartaSkladDef);
   if (SberSkladoveKarty(ses.data(), t, karta, od, do_) != VysledekKarty::Ok) return;
   beh.tisk(18, opener);
@@ -82,11 +88,15 @@ void SestavaK(TDataSestavy& ses, const QString& karta, const QDate& od, const QD
 void SesPohybuSkl(TDataSestavy& ses, const QDate& od, const QDate& do_, QWidget* opener) {
   BehSestavy beh(ses, opener);
   if (!beh.ok()) return;
+  ses.DatumOd = od;
+  ses.DatumDo = do_;
   mem::MemTable& t = beh.pamet(QStringLiteral("SesPohSkl"), &SesPohSklDef);
   if (!SberZmenyStavu(ses.data(), ses.pujc(), t, od, do_, prubehBehu(beh))) return;
   if (!beh.uloz(t, QStringLiteral("VypisPohybuSkladu.txt"))) return;
   // The workbook keeps one name and is replaced by every run.
-  if (ses.ExportXls) ses.UlozSesitPevny(QStringLiteral("VypisPohybuSkladu"), {{QStringLiteral("VypisPohybuSkladu"), &t}});
+  if (ses.ExportXls)
+    ses.UlozSesitPevny(QStringLiteral("VypisPohybuSkladu"),
+                       {{QStringLiteral("VypisPohybuSkladu"), &t}});
   t.first();
   beh.spust(41);
 }

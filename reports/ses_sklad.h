@@ -75,6 +75,7 @@ bool SberZmenyStavu(TData& data, TDataPujc& pujc, mem::MemTable& t, const QDate&
 bool SorValid(TDataSestavy& ses, const QString& karta);
 
 // ---- the report routines of the report module: collect, save, print
+// Each sets the module's DatumOd and DatumDo to its period.
 // Report 16 (typ 0 property stock, 1 available quantity; trideni 0 by card,
 // 1 by name) over the period: the text file "SestavaSkladu.txt", with the
 // workbook switch the workbook, then the document print dialog.

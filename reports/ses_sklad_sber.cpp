@@ -23,10 +23,30 @@ namespace {
 QString nelzeSortiment() { return QString::fromUtf8("Nelze Otevřít tabulku sortimentu "); }
 QString nelzeDenik() { return QString::fromUtf8("Nelze Otevřít tabulku deniku skladu "); }
 
-// The message of a table that cannot be opened, with the store's reason.
-void nelzeOtevrit(const QString& text, const db::Table& t) {
-  const QString duvod = t.lastError().trimmed();
-  ui::Messages::error(duvod.isEmpty() ? text : text + QStringLiteral(": ") + duvod);
+// Opens a table of a report on the index and reads its first row, so that
+// a table that is not there is known before anything is collected. A
+// failure shows the text with the store's reason (nothing when the text is
+// empty).
+bool otevri(db::Table& t, const QString& index, const QString& text) {
+  QString duvod;
+  try {
+    if (t.open()) {
+      t.setIndex(index);
+      t.first();
+      return true;
+    }
+    duvod = t.lastError().trimmed();
+  } catch (const db::Error& e) {
+    duvod = e.message().trimmed();
+  }
+  if (t.active()) t.close();
+  if (!text.isEmpty())
+    ui::Messages::error(duvod.isEmpty() ? text : text + QStringLiteral(": ") + duvod);
+  return false;
+}
+
+QString nelzeDoklady(const db::Table& t) {
+  return QString::fromUtf8("Nelze Otevřít tabulku dokladů ") + t.tableName();
 }
 
 // Reports the progress now and then: whenever the share done reaches
@@ -185,19 +205,11 @@ bool SberZasobSkladu(TData& data, mem::MemTable& t, int typ, const QDate& od, co
   db::Database& dbs = data.database();
   // Without the variants nothing can be said: the report ends silently.
   db::Table skl(dbs, QStringLiteral("SKL"));
-  if (!skl.open()) return false;
-  skl.setIndex(QStringLiteral("KAV"));
+  if (!otevri(skl, QStringLiteral("KAV"), QString())) return false;
   db::Table sor(dbs, QStringLiteral("SOR"));
-  if (!sor.open()) {
-    nelzeOtevrit(nelzeSortiment(), sor);
-    return false;
-  }
-  sor.setIndex(QStringLiteral("KAV"));
+  if (!otevri(sor, QStringLiteral("KAV"), nelzeSortiment())) return false;
   db::Table dep(dbs, QStringLiteral("DEP"));
-  if (!dep.open()) {
-    nelzeOtevrit(nelzeDenik(), dep);
-    return false;
-  }
+  if (!otevri(dep, QStringLiteral("DAT"), nelzeDenik())) return false;
   t.open();
   t.emptyTable();
   t.setIndex(QStringLiteral("KAR"));
@@ -286,10 +298,7 @@ bool SberZasobSkladu(TData& data, mem::MemTable& t, int typ, const QDate& od, co
 bool SberObratuSkladu(TData& data, mem::MemTable& t, const QDate& od, const QDate& do_,
                       const PrubehSberu& prubeh) {
   db::Table den(data.database(), QStringLiteral("DEN"));
-  if (!den.open()) {
-    nelzeOtevrit(nelzeDenik(), den);
-    return false;
-  }
+  if (!otevri(den, QStringLiteral("DAT"), nelzeDenik())) return false;
   const Obdobi obdobi = doObdobi(den, od, do_);
   t.open();
   t.emptyTable();
@@ -362,29 +371,16 @@ VysledekKarty SberSkladoveKarty(TData& data, mem::MemTable& t, const QString& ka
   db::Database& dbs = data.database();
   db::Table fao(dbs, QStringLiteral("FAO")), ppd(dbs, QStringLiteral("PPD")),
       dob(dbs, QStringLiteral("DOB")), prh(dbs, QStringLiteral("PRH"));
-  for (db::Table* h : {&fao, &ppd, &dob, &prh}) {
-    if (!h->open()) {
-      nelzeOtevrit(QString::fromUtf8("Nelze Otevřít tabulku dokladů ") + h->tableName(), *h);
-      return VysledekKarty::Chyba;
-    }
-    h->setIndex(QStringLiteral("DO1"));
-  }
+  for (db::Table* h : {&fao, &ppd, &dob, &prh})
+    if (!otevri(*h, QStringLiteral("DO1"), nelzeDoklady(*h))) return VysledekKarty::Chyba;
   t.open();
   t.emptyTable();
   t.setIndex(QStringLiteral("KAV"));
 
   db::Table sor(dbs, QStringLiteral("SOR"));
-  if (!sor.open()) {
-    nelzeOtevrit(nelzeSortiment(), sor);
-    return VysledekKarty::Chyba;
-  }
-  sor.setIndex(QStringLiteral("KAV"));
+  if (!otevri(sor, QStringLiteral("KAV"), nelzeSortiment())) return VysledekKarty::Chyba;
   db::Table dep(dbs, QStringLiteral("DEP"));
-  if (!dep.open()) {
-    nelzeOtevrit(nelzeDenik(), dep);
-    return VysledekKarty::Chyba;
-  }
-  dep.setIndex(QStringLiteral("KAV"));
+  if (!otevri(dep, QStringLiteral("KAV"), nelzeDenik())) return VysledekKarty::Chyba;
 
   if (!sor.findKey({karta})) return VysledekKarty::NeniKarta;
   dep.setRange({karta}, {karta});
@@ -438,11 +434,8 @@ bool SberZmenyStavu(TData& data, TDataPujc& pujc, mem::MemTable& t, const QDate&
                     const QDate& do_, const PrubehSberu& prubeh) {
   db::Database& dbs = data.database();
   db::Table cen(dbs, QStringLiteral("CEN"));
-  if (!cen.open()) {
-    nelzeOtevrit(QString::fromUtf8("Nelze Otevřít tabulku ceníků "), cen);
+  if (!otevri(cen, QStringLiteral("KOD"), QString::fromUtf8("Nelze Otevřít tabulku ceníků ")))
     return false;
-  }
-  cen.setIndex(QStringLiteral("KOD"));
   t.open();
   t.emptyTable();
   QHash<QString, qint64> radky;  // customer and site: row position (the table has no index)
@@ -458,11 +451,7 @@ bool SberZmenyStavu(TData& data, TDataPujc& pujc, mem::MemTable& t, const QDate&
                         {"VRA", 2, "Výpočet příjmů na vratkách.", "SES_PRI"}};
   for (const Druh& druh : druhy) {
     db::Table h(dbs, QString::fromLatin1(druh.klic));
-    if (!h.open()) {
-      nelzeOtevrit(QString::fromUtf8("Nelze Otevřít tabulku dokladů ") + h.tableName(), h);
-      return false;
-    }
-    h.setIndex(QStringLiteral("DO1"));
+    if (!otevri(h, QStringLiteral("DO1"), nelzeDoklady(h))) return false;
     Krok krok(prubeh, QString::fromUtf8(druh.popis), h.recordCount());
     qint64 n = 0;
     for (h.first(); !h.eof(); h.next(), krok(++n)) {
