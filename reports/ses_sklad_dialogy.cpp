@@ -48,16 +48,13 @@ QHBoxLayout* radaTlacitek(QPushButton* start, QPushButton* storno) {
   return b;
 }
 
-// The date fields are checked as when they are left: a text that is no
-// date keeps the dialog open with the focus in it.
-bool datumyPlatne(ui::Form* okno, QPushButton* start, std::initializer_list<THolbekDateEdit*> pole) {
-  QWidget* f = QApplication::focusWidget();
-  if (f && f != start && okno->isAncestorOf(f)) start->setFocus(Qt::OtherFocusReason);
-  if (QWidget* ted = QApplication::focusWidget(); ted && ted != start && okno->isAncestorOf(ted))
-    return false;  // a field refused to be left
+// The date fields of a dialog before "Start": a text that is no date keeps
+// the dialog open with the focus in it (it said so when the focus tried to
+// leave it); an empty field says so now.
+bool datumyPlatne(std::initializer_list<THolbekDateEdit*> pole) {
   for (THolbekDateEdit* e : pole)
     if (!e->date().isValid()) {
-      ui::Messages::error(controls::TypedLineEdit::errorText());
+      if (e->text().trimmed().isEmpty()) ui::Messages::error(controls::TypedLineEdit::errorText());
       e->setFocus(Qt::OtherFocusReason);
       return false;
     }
@@ -143,7 +140,7 @@ void TSesSkl::enter() {
 }
 
 void TSesSkl::Start() {
-  if (!datumyPlatne(this, ButtonStart, {DateEdit1})) return;
+  if (!datumyPlatne({DateEdit1})) return;
   if (ses_) ses_->ExportXls = CheckBox1->isChecked();
   setModalResult(ui::mrOk);
 }
@@ -336,7 +333,7 @@ void TSesH::showEvent(QShowEvent* e) {
 }
 
 void TSesH::Start() {
-  if (datumyPlatne(this, ButtonStart, {DateEdit1, DateEdit2})) setModalResult(ui::mrOk);
+  if (datumyPlatne({DateEdit1, DateEdit2})) setModalResult(ui::mrOk);
 }
 
 // ------------------------------------------------------------ TSesKartaForm
@@ -419,7 +416,7 @@ bool TSesKartaForm::KontrolaKarty() {
 }
 
 void TSesKartaForm::Start() {
-  if (!datumyPlatne(this, ButtonStart, {DateEdit1, DateEdit2})) return;
+  if (!datumyPlatne({DateEdit1, DateEdit2})) return;
   // A card typed and never checked (the focus went to "Start" by the mouse)
   // is checked now.
   if (!KontrolaKarty()) return;
@@ -474,7 +471,7 @@ void TSesPohSklOdDo::enter() {
 }
 
 void TSesPohSklOdDo::Start() {
-  if (!datumyPlatne(this, ButtonStart, {DateEdit1, DateEdit2})) return;
+  if (!datumyPlatne({DateEdit1, DateEdit2})) return;
   if (ses_) ses_->ExportXls = CheckBox1->isChecked();
   setModalResult(ui::mrOk);
 }

@@ -6,8 +6,10 @@
 
 #include <sqlite3.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QRadioButton>
 
 #include "catalogs/soredit.h"
@@ -16,7 +18,10 @@
 #include "controls/editlumeta.h"
 #include "core/config.h"
 #include "loans/stavzap.h"
+#include "controls/holbekdateedit.h"
 #include "platform/ui/navigator.h"
+#include "reports/ses_sklad_dialogy.h"
+#include "reports/vybertiskudokladu.h"
 #include "tests/stock/prehled_fixture.h"
 
 namespace {
@@ -364,6 +369,62 @@ TEST_F(PrehledSkladuTest, HeightIsReadAndWrittenBack) {
     w.resize(w.width(), 330);
   });
   EXPECT_EQ(GetIniWinHigh(data.CestaProgramu, 10), 330);
+}
+
+// The menu "Sestavy": each report's dialog placed by the overview, the
+// stock card preset with the current card. Cancel runs nothing and the
+// list stays where it was.
+TEST_F(PrehledSkladuTest, ReportsOfTheMenu) {
+  overview([&](TPrehledSkladu& w) {
+    goTo(w, "000100");
+    const QList<QAction*> akce = w.MenuSestavy->actions();
+    ASSERT_EQ(akce.size(), 3);
+    EXPECT_EQ(akce[0]->text(), QStringLiteral("Sestava zásoby  na skladě"));
+    EXPECT_EQ(akce[1]->text(), QStringLiteral("Přehled obratů skladu - dokladově"));
+    EXPECT_EQ(akce[2]->text(), QStringLiteral("Sestava skladové karty "));
+    expectWindow<TSesSkl>(QStringLiteral("TSesSkl"), [&](TSesSkl& d) {
+      EXPECT_EQ(d.pos(), w.pos() + QPoint(140, 50));
+      QTest::mouseClick(d.ButtonStorno, Qt::LeftButton);
+    });
+    akce[0]->trigger();
+    expectWindow<TSesH>(QStringLiteral("TSesH"), [&](TSesH& d) {
+      EXPECT_EQ(d.pos(), w.pos() + QPoint(130, 70));
+      QTest::mouseClick(d.ButtonStorno, Qt::LeftButton);
+    });
+    akce[1]->trigger();
+    expectWindow<TSesKartaForm>(QStringLiteral("TSesKartaForm"), [&](TSesKartaForm& d) {
+      EXPECT_EQ(d.pos(), w.pos() + QPoint(130, 30));
+      EXPECT_EQ(d.EditKarta->text(), QStringLiteral("000100"));
+      EXPECT_EQ(d.DateEdit1->date(), QDate(2026, 11, 15));
+      QTest::mouseClick(d.ButtonStorno, Qt::LeftButton);
+    });
+    akce[2]->trigger();
+    EXPECT_EQ(ui::Modal::pending(), 0);
+    EXPECT_EQ(current(), QStringLiteral("000100"));
+    EXPECT_EQ(data.ffSortiment.indexName(), QStringLiteral("NAC"));
+    EXPECT_TRUE(w.DBGrid1->hasFocus());
+  });
+  EXPECT_TRUE(sestavy.Behy.isEmpty());
+}
+
+// A stock card printed from the overview.
+TEST_F(PrehledSkladuTest, StockCardOfTheCurrentCard) {
+  put("DEP", {{"DEN_DAT", QDate(2026, 12, 1)}, {"DEN_DOK", "0000000001"}, {"DEN_KAV", "000200"},
+              {"DEN_IND", "01"}, {"DEN_OPE", "001"}, {"DEN_KUS", 3.0}});
+  overview([&](TPrehledSkladu& w) {
+    goTo(w, "000200");
+    expectWindow<TSesKartaForm>(QStringLiteral("TSesKartaForm"), [&](TSesKartaForm& d) {
+      expectWindow<TVyberTiskuDokladu>(QStringLiteral("TVyberTiskuDokladu"),
+                                       [](TVyberTiskuDokladu&) { press(Qt::Key_F8); });
+      QTest::mouseClick(d.ButtonStart, Qt::LeftButton);
+    });
+    w.MenuSestavy->actions()[2]->trigger();
+  });
+  ASSERT_EQ(sestavy.Behy.size(), 1);
+  EXPECT_EQ(sestavy.Behy.last().parametry.CisloSestavy, 18);
+  EXPECT_TRUE(sestavy.Behy.last().text().contains(
+      QStringLiteral("[01.12.2026][01][001][0000000001][][][3][3]")))
+      << sestavy.Behy.last().text().toStdString();
 }
 
 }  // namespace
