@@ -102,6 +102,8 @@ TEST_F(PohybyTest, SearchesByDocumentDateAndCard) {
       {TPohybyHledej::PodleDokladu, "0000000010", "0000000010", "000200", "DOK", 0},
       {TPohybyHledej::PodleDokladu, "0000000025", "0000000030", "000300", "DOK", 3},
       {TPohybyHledej::PodleDokladu, "0000000099", "0000000040", "000100", "DOK", 4},
+      // A text with quotes is a key like any other.
+      {TPohybyHledej::PodleDokladu, "0000000015' OR '1'='1", "0000000020", "000100", "DOK", 2},
       // A date between two movement dates: the first row after it.
       {TPohybyHledej::PodleData, "5.12.2026", "0000000020", "000100", "DAT", 3},
       {TPohybyHledej::PodleData, "3.12.2026", "0000000010", "000200", "DAT", 1},
