@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -39,7 +40,10 @@
 #include "platform/mem/memtable.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "rental/tdatapujc.h"
 #include "reports/ses_sklad.h"
+#include "reports/tdatasestavy.h"
 #include "stock/prehled_skladu.h"
 
 namespace {
@@ -234,6 +238,24 @@ double nejlepsi(int opakovani, Fn fn) {
   return best;
 }
 
+// The whole report: collection, text file, and every page laid out (to the
+// preview, which a run without a window system does not show).
+double zasobaCela(TDataSestavy& ses, int* stran) {
+  ui::Modal::setScript([](QDialog& d) {
+    // The print dialog: one copy to the preview.
+    QMetaObject::invokeMethod(&d, "accept");
+    return int(ui::mrOk);
+  });
+  QElapsedTimer tm;
+  tm.start();
+  const qsizetype pred = ses.Behy.size();
+  SestavaS(ses, 0, 0, kFrom, kTo);
+  const double s = sekundy(tm);
+  *stran = ses.Behy.size() > pred ? ses.Behy.last().pocetStran() : 0;
+  ui::Modal::setScript({});
+  return s;
+}
+
 // ---- the stock overview up to its first screen
 
 double prehledNas(TData& data) {
@@ -368,6 +390,11 @@ double zasobaRaw(bench::RawDb& raw, const std::vector<db::TableDef>& defs, doubl
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The report's text file goes to a documents folder of the run's own.
+  QTemporaryDir domov;
+  qputenv("HOME", domov.path().toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", (domov.path() + QStringLiteral("/config")).toLocal8Bit());
+  QDir().mkpath(domov.path() + QStringLiteral("/Documents"));
   QApplication app(argc, argv);
   QString root = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bench-store-sklad"));
   bool quick = false;
@@ -408,6 +435,14 @@ int main(int argc, char** argv) {
                 "%.1fx (target <= 3x) %s%s\n",
                 (long long)t.recordCount(), cas(zNas).c_str(), cas(zRaw).c_str(), zNas / zRaw,
                 zNas <= 3 * zRaw ? "ok" : "MISSED", shoda ? "" : " (FIGURES DIFFER)");
+    TDataPujc pujc(data);
+    TDataSestavy ses(data, pujc);
+    ses.Sestavy.DefaultDest = TReportSystem::rdPreview;
+    int stran = 0;
+    const double cela = nejlepsi(m, [&] { return zasobaCela(ses, &stran); });
+    std::printf("  the whole report: collection, text file and %d pages laid out: %s = %.1fx the raw "
+                "pass\n",
+                stran, cas(cela).c_str(), cela / zRaw);
     if (!ui::Messages::texts().isEmpty())
       std::printf("messages: %s\n", qPrintable(ui::Messages::texts().join(QLatin1Char('|'))));
     return shoda ? 0 : 1;
