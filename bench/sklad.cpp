@@ -68,7 +68,8 @@ class Radky {
       pole_.push_back(f.name);
       text_.push_back(f.type == db::FieldType::Text || f.type == db::FieldType::Memo);
     }
-    st_ = raw.prepare("INSERT INTO " + bench::quote(table) + " (" + names + ") VALUES (" + marks + ")");
+    st_ = raw.prepare("INSERT INTO " + bench::quote(table) + " (" + names + ") VALUES (" + marks +
+                      ")");
     hodnoty_.resize(pole_.size());
   }
   int slot(const char* f) const {
@@ -83,10 +84,14 @@ class Radky {
     for (size_t i = 0; i < hodnoty_.size(); ++i) {
       const H& h = hodnoty_[i];
       const int k = int(i) + 1;
-      if (h.druh == 1 || (h.druh == 0 && text_[i])) bench::bindText(st_, k, h.s);
-      else if (h.druh == 2) sqlite3_bind_double(st_, k, h.d);
-      else if (h.druh == 3) sqlite3_bind_int64(st_, k, h.i);
-      else sqlite3_bind_null(st_, k);
+      if (h.druh == 1 || (h.druh == 0 && text_[i]))
+        bench::bindText(st_, k, h.s);
+      else if (h.druh == 2)
+        sqlite3_bind_double(st_, k, h.d);
+      else if (h.druh == 3)
+        sqlite3_bind_int64(st_, k, h.i);
+      else
+        sqlite3_bind_null(st_, k);
     }
     bench::check(sqlite3_step(st_), SQLITE_DONE, raw_.handle(), "insert");
     sqlite3_reset(st_);
@@ -129,11 +134,13 @@ void generuj(const QString& folder) {
   raw.exec("PRAGMA synchronous=OFF");
   raw.exec("BEGIN IMMEDIATE");
   std::mt19937 rnd(20261215);
-  const char* const podstatna[] = {"Panel", "Rám", "Čep", "Šroub", "Stojka", "Trubka", "Spojka",
-                                   "Žebřík", "Chránič", "Kotva", "Úhelník", "Řetěz", "Deska",
-                                   "Nosník", "Lešení", "Zábradlí", "Svorka", "Táhlo", "Vzpěra"};
-  const char* const pridavna[] = {"rámový", "stropní", "rohový", "zinkový", "ocelový", "dřevěný",
-                                  "univerzální", "čtvercový", "šikmý", "úzký", "široký"};
+  const char* const podstatna[] = {"Panel",    "Rám",    "Čep",    "Šroub",   "Stojka",
+                                   "Trubka",   "Spojka", "Žebřík", "Chránič", "Kotva",
+                                   "Úhelník",  "Řetěz",  "Deska",  "Nosník",  "Lešení",
+                                   "Zábradlí", "Svorka", "Táhlo",  "Vzpěra"};
+  const char* const pridavna[] = {"rámový",  "stropní", "rohový",      "zinkový",
+                                  "ocelový", "dřevěný", "univerzální", "čtvercový",
+                                  "šikmý",   "úzký",    "široký"};
   std::vector<std::string> karty;
   {
     Radky s(raw, definice(defs, "SOR"), fyzicke(defs, "SOR"));
@@ -145,7 +152,8 @@ void generuj(const QString& folder) {
       karty.push_back(bench::cardNumber(i));
       s.text(kav, karty.back());
       s.text(nac, std::string(podstatna[rnd() % std::size(podstatna)]) + " " +
-                      pridavna[rnd() % std::size(pridavna)] + " " + std::to_string(1 + rnd() % 300));
+                      pridavna[rnd() % std::size(pridavna)] + " " +
+                      std::to_string(1 + rnd() % 300));
       s.real(maj, double(rnd() % 500));
       s.real(puj, double(rnd() % 200));
       s.real(pbl, double(rnd() % 20));
@@ -225,9 +233,12 @@ double sekundy(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; 
 
 std::string cas(double s) {
   char b[32];
-  if (s < 1e-3) std::snprintf(b, sizeof b, "%.1f us", s * 1e6);
-  else if (s < 1) std::snprintf(b, sizeof b, "%.2f ms", s * 1e3);
-  else std::snprintf(b, sizeof b, "%.3f s", s);
+  if (s < 1e-3)
+    std::snprintf(b, sizeof b, "%.1f us", s * 1e6);
+  else if (s < 1)
+    std::snprintf(b, sizeof b, "%.2f ms", s * 1e3);
+  else
+    std::snprintf(b, sizeof b, "%.3f s", s);
   return b;
 }
 
@@ -320,8 +331,9 @@ double zasobaRaw(bench::RawDb& raw, const std::vector<db::TableDef>& defs, doubl
   };
   std::unordered_map<std::string, size_t> poradi;
   std::vector<R> radky;
-  sqlite3_stmt* st = raw.prepare("SELECT " + raw.selectList(dep) + " FROM " + bench::quote(dep) +
-                                 " WHERE DEN_DAT >= ?1 AND DEN_DAT <= ?2 ORDER BY DEN_DAT, DEN_RAD");
+  sqlite3_stmt* st =
+      raw.prepare("SELECT " + raw.selectList(dep) + " FROM " + bench::quote(dep) +
+                  " WHERE DEN_DAT >= ?1 AND DEN_DAT <= ?2 ORDER BY DEN_DAT, DEN_RAD");
   sqlite3_bind_int64(st, 1, kFrom.toJulianDay());
   sqlite3_bind_int64(st, 2, kTo.toJulianDay());
   const int ikav = sloupec(st, "DEN_KAV"), iind = sloupec(st, "DEN_IND"),
@@ -334,7 +346,8 @@ double zasobaRaw(bench::RawDb& raw, const std::vector<db::TableDef>& defs, doubl
     const double kus = sqlite3_column_double(st, ikus);
     std::string k = kav + '\x1f' + ind;
     auto it = poradi.find(k);
-    if (it != poradi.end()) radky[it->second].kus += kus;
+    if (it != poradi.end())
+      radky[it->second].kus += kus;
     else {
       poradi.emplace(std::move(k), radky.size());
       radky.push_back({kav, ind, kus});
@@ -396,7 +409,8 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", (domov.path() + QStringLiteral("/config")).toLocal8Bit());
   QDir().mkpath(domov.path() + QStringLiteral("/Documents"));
   QApplication app(argc, argv);
-  QString root = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bench-store-sklad"));
+  QString root =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bench-store-sklad"));
   bool quick = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strncmp(argv[i], "--store=", 8)) root = QString::fromLocal8Bit(argv[i] + 8);
@@ -409,7 +423,8 @@ int main(int argc, char** argv) {
     db::ConnectionSpec spec;
     spec.kind = db::ConnectionSpec::Kind::Embedded;
     spec.folder = folder;
-    if (!data.database().open(spec)) throw std::runtime_error(data.database().lastError().toStdString());
+    if (!data.database().open(spec))
+      throw std::runtime_error(data.database().lastError().toStdString());
     const auto defs = CoreTables();
     bench::RawDb raw;
     raw.open(bench::storeFile(folder));
@@ -421,9 +436,10 @@ int main(int argc, char** argv) {
     prehledRaw(raw, fyzicke(defs, "SOR"));
     const double pNas = nejlepsi(n, [&] { return prehledNas(data); });
     const double pRaw = nejlepsi(n, [&] { return prehledRaw(raw, fyzicke(defs, "SOR")); });
-    std::printf("stock overview, 20,000 cards by name: open to first screen %s vs raw %s = %.1fx "
-                "(target < 50 ms) %s\n",
-                cas(pNas).c_str(), cas(pRaw).c_str(), pNas / pRaw, pNas < 0.05 ? "ok" : "MISSED");
+    std::printf(
+        "stock overview, 20,000 cards by name: open to first screen %s vs raw %s = %.1fx "
+        "(target < 50 ms) %s\n",
+        cas(pNas).c_str(), cas(pRaw).c_str(), pNas / pRaw, pNas < 0.05 ? "ok" : "MISSED");
 
     mem::MemTable t(KartaPohybDef());
     double kNas = 0, kRaw = 0;
@@ -431,18 +447,20 @@ int main(int argc, char** argv) {
     const double zNas = nejlepsi(m, [&] { return zasobaNas(data, t, &kNas); });
     const double zRaw = nejlepsi(m, [&] { return zasobaRaw(raw, defs, &kRaw); });
     const bool shoda = std::abs(kNas - kRaw) < 1e-6 * std::max(1.0, std::abs(kRaw));
-    std::printf("stock at a date, property stock over a year (%lld variant rows): %s vs raw %s = "
-                "%.1fx (target <= 3x) %s%s\n",
-                (long long)t.recordCount(), cas(zNas).c_str(), cas(zRaw).c_str(), zNas / zRaw,
-                zNas <= 3 * zRaw ? "ok" : "MISSED", shoda ? "" : " (FIGURES DIFFER)");
+    std::printf(
+        "stock at a date, property stock over a year (%lld variant rows): %s vs raw %s = "
+        "%.1fx (target <= 3x) %s%s\n",
+        (long long)t.recordCount(), cas(zNas).c_str(), cas(zRaw).c_str(), zNas / zRaw,
+        zNas <= 3 * zRaw ? "ok" : "MISSED", shoda ? "" : " (FIGURES DIFFER)");
     TDataPujc pujc(data);
     TDataSestavy ses(data, pujc);
     ses.Sestavy.DefaultDest = TReportSystem::rdPreview;
     int stran = 0;
     const double cela = nejlepsi(m, [&] { return zasobaCela(ses, &stran); });
-    std::printf("  the whole report: collection, text file and %d pages laid out: %s = %.1fx the raw "
-                "pass\n",
-                stran, cas(cela).c_str(), cela / zRaw);
+    std::printf(
+        "  the whole report: collection, text file and %d pages laid out: %s = %.1fx the raw "
+        "pass\n",
+        stran, cas(cela).c_str(), cela / zRaw);
     if (!ui::Messages::texts().isEmpty())
       std::printf("messages: %s\n", qPrintable(ui::Messages::texts().join(QLatin1Char('|'))));
     return shoda ? 0 : 1;

@@ -186,9 +186,11 @@ void RegisterStockReportCommands(
     std::function<void(const QString& id, std::function<void(QWidget*)>)> reg) {
   reg(QStringLiteral("SesAktualniZasoby"),
       [](QWidget* hlavni) { SestavaAktualniZasoby(hlavni, 140, 50); });
-  reg(QStringLiteral("SesZasobyKDatu"), [](QWidget* hlavni) { SestavaZasobyKDatu(hlavni, 140, 50); });
+  reg(QStringLiteral("SesZasobyKDatu"),
+      [](QWidget* hlavni) { SestavaZasobyKDatu(hlavni, 140, 50); });
   reg(QStringLiteral("SesKartaMajetek"),
       [](QWidget* hlavni) { SestavaSkladoveKarty(hlavni, 130, 30); });
-  reg(QStringLiteral("SesDokladova"), [](QWidget* hlavni) { SestavaObratuSkladu(hlavni, 130, 70); });
+  reg(QStringLiteral("SesDokladova"),
+      [](QWidget* hlavni) { SestavaObratuSkladu(hlavni, 130, 70); });
   reg(QStringLiteral("SesZmenyStavu"), [](QWidget* hlavni) { SestavaZmenyStavu(hlavni, 140, 50); });
 }

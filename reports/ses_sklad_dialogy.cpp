@@ -135,8 +135,10 @@ void TSesSkl::showEvent(QShowEvent* e) {
 
 void TSesSkl::enter() {
   // Enter in the export box moves to "Storno".
-  if (QApplication::focusWidget() == CheckBox1) ButtonStorno->setFocus(Qt::TabFocusReason);
-  else enterJakoTab(this);
+  if (QApplication::focusWidget() == CheckBox1)
+    ButtonStorno->setFocus(Qt::TabFocusReason);
+  else
+    enterJakoTab(this);
 }
 
 void TSesSkl::Start() {
@@ -215,9 +217,12 @@ int TSesAktStavSkl::TypSestavy() const {
 
 QString TSesAktStavSkl::FiltrKod() const {
   switch (TypSestavy()) {
-    case 3: return EditDruh->text();
-    case 4: return EditSkupina->text();
-    default: return QString();
+    case 3:
+      return EditDruh->text();
+    case 4:
+      return EditSkupina->text();
+    default:
+      return QString();
   }
 }
 
@@ -230,16 +235,20 @@ void TSesAktStavSkl::enter() {
   QWidget* f = QApplication::focusWidget();
   auto* r = qobject_cast<QRadioButton*>(f);
   if (!r) {
-    if (auto* b = qobject_cast<QPushButton*>(f); b && b->isEnabled()) b->click();
-    else if (f == EditDruh || f == EditSkupina) f->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+    if (auto* b = qobject_cast<QPushButton*>(f); b && b->isEnabled())
+      b->click();
+    else if (f == EditDruh || f == EditSkupina)
+      f->nextInFocusChain()->setFocus(Qt::TabFocusReason);
     return;
   }
   // The first two options go to "Storno" when chosen, else to the next
   // option; the last two open their edit when chosen, else close it and
   // move on (the fourth to the first).
   if (r == RadioButton1 || r == RadioButton2) {
-    if (r->isChecked()) ButtonStorno->setFocus(Qt::TabFocusReason);
-    else (r == RadioButton1 ? RadioButton2 : RadioButton3)->setFocus(Qt::TabFocusReason);
+    if (r->isChecked())
+      ButtonStorno->setFocus(Qt::TabFocusReason);
+    else
+      (r == RadioButton1 ? RadioButton2 : RadioButton3)->setFocus(Qt::TabFocusReason);
     return;
   }
   TEditLumeta* e = r == RadioButton3 ? EditDruh : EditSkupina;
@@ -445,7 +454,8 @@ TSesPohSklOdDo::TSesPohSklOdDo(QWidget* parent, TDataSestavy* sestavy)
   g->addWidget(DateEdit2, 1, 1);
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(g);
-  lay->addWidget(new QLabel(QString::fromUtf8("Doklady zařazeny na základě data vystavení dokladu")));
+  lay->addWidget(
+      new QLabel(QString::fromUtf8("Doklady zařazeny na základě data vystavení dokladu")));
   lay->addWidget(CheckBox1);
   lay->addLayout(radaTlacitek(ButtonStart, ButtonStorno));
   setTabOrder(DateEdit1, DateEdit2);
@@ -466,8 +476,10 @@ void TSesPohSklOdDo::showEvent(QShowEvent* e) {
 }
 
 void TSesPohSklOdDo::enter() {
-  if (QApplication::focusWidget() == CheckBox1) ButtonStorno->setFocus(Qt::TabFocusReason);
-  else enterJakoTab(this);
+  if (QApplication::focusWidget() == CheckBox1)
+    ButtonStorno->setFocus(Qt::TabFocusReason);
+  else
+    enterJakoTab(this);
 }
 
 void TSesPohSklOdDo::Start() {

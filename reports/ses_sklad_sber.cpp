@@ -135,7 +135,8 @@ db::TableDef KartaPohybDef() {
       .index(QStringLiteral("KAR"), {"POH_KAV", "POH_IND"})
       .index(QStringLiteral("NAC"), {db::cz(QStringLiteral("SOR_NAC"))});
   const db::TableDef d = b.build();
-  const int poc = d.fieldIndex(QStringLiteral("POH_POC")), kus = d.fieldIndex(QStringLiteral("POH_KUS")),
+  const int poc = d.fieldIndex(QStringLiteral("POH_POC")),
+            kus = d.fieldIndex(QStringLiteral("POH_KUS")),
             sta = d.fieldIndex(QStringLiteral("SKL_STA"));
   b.calc([=](db::Dataset& ds) {
     ds.setValue(sta, ds.value(poc).toDouble() + ds.value(kus).toDouble());
@@ -271,7 +272,8 @@ bool SberZasobSkladu(TData& data, mem::MemTable& t, int typ, const QDate& od, co
   }
 
   // Variants with an opening stock that did not move in the period.
-  Krok krok(prubeh, QString::fromUtf8("Zjištování zásoby skladu."), typ == 0 ? skl.recordCount() : 0);
+  Krok krok(prubeh, QString::fromUtf8("Zjištování zásoby skladu."),
+            typ == 0 ? skl.recordCount() : 0);
   if (typ == 0) {
     qint64 n = 0;
     for (skl.first(); !skl.eof(); skl.next()) {
@@ -510,6 +512,5 @@ bool SorValid(TDataSestavy& ses, const QString& karta) {
   sor.setIndex(QStringLiteral("NAC"));
   sor.first();
   return data.VyberSortimentu &&
-         data.VyberSortimentu(sor, data.AktualniTop + 102, data.AktualniLeft + 50) &&
-         !sor.eof();
+         data.VyberSortimentu(sor, data.AktualniTop + 102, data.AktualniLeft + 50) && !sor.eof();
 }

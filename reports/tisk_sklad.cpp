@@ -85,9 +85,9 @@ void TiskStavuSkladu(TiskSestavy& t) {
   QString vlastnik;
   if (!nazevVlastnika(t, &vlastnik)) return;
   strankaSestavy(c);
-  c.printLeft(QStringLiteral("Sestava skladu ") + vlastnik + QStringLiteral(" k ") +
-                  datum(t.ses.DatumDo),
-              1.0);
+  c.printLeft(
+      QStringLiteral("Sestava skladu ") + vlastnik + QStringLiteral(" k ") + datum(t.ses.DatumDo),
+      1.0);
   c.newLines(2);
   sloupceZasoby(c);
   const QString hlavicka = QString::fromUtf8(
@@ -181,13 +181,14 @@ void TiskObratuSkladu(TiskSestavy& t) {
               {2.0, Align::Right},
               {2.0, Align::Right},
               {2.0, Align::Right}});
-  c.println(QString::fromUtf8("\tDoklad\tCel. Nc\tCel. PC\tZák 19%\tZák 5%\tZák 0%\tDaň 19%\tDaň 5%"));
+  c.println(
+      QString::fromUtf8("\tDoklad\tCel. Nc\tCel. PC\tZák 19%\tZák 5%\tZák 0%\tDaň 19%\tDaň 5%"));
 
   // The seven values of a row, in the order printed.
   static const char* const kPole[] = {"SES_HNC", "SES_CEL", "SES_Z22", "SES_Z05",
                                       "SES_Z00", "SES_D22", "SES_D05"};
   double typSum[7] = {}, sestavaSum[7] = {};
-  auto soucty = [](const double (&s)[7]) {
+  auto soucty = [](const double(&s)[7]) {
     QString r;
     for (double v : s) r += QLatin1Char('\t') + f82(v);
     return r;
@@ -229,7 +230,8 @@ void TiskKartySkladu(TiskSestavy& t) {
   // its variants (a read only: a print changes nothing).
   db::Table skl(t.data.database(), QStringLiteral("SKL"));
   db::Table sor(t.data.database(), QStringLiteral("SOR"));
-  if (!bloky::Otevri(t, skl, QStringLiteral("KAV")) || !bloky::Otevri(t, sor, QStringLiteral("KAV")))
+  if (!bloky::Otevri(t, skl, QStringLiteral("KAV")) ||
+      !bloky::Otevri(t, sor, QStringLiteral("KAV")))
     return;
   double s = 0;
   skl.setRange({karta}, {karta});
@@ -270,9 +272,9 @@ void TiskKartySkladu(TiskSestavy& t) {
       s += kusy;
       c.println(QStringLiteral("\t") + datum(k["Datum"].asDate()) + QLatin1Char('\t') +
                 k["Var"].asString() + QLatin1Char('\t') + k["Oper"].asString() + QLatin1Char('\t') +
-                k["Doklad"].asString() + QLatin1Char('\t') + k["typ"].asString() + QLatin1Char('\t') +
-                k[QString::fromUtf8("Název")].asString() + QLatin1Char('\t') + text::general(kusy) +
-                QLatin1Char('\t') + text::general(s));
+                k["Doklad"].asString() + QLatin1Char('\t') + k["typ"].asString() +
+                QLatin1Char('\t') + k[QString::fromUtf8("Název")].asString() + QLatin1Char('\t') +
+                text::general(kusy) + QLatin1Char('\t') + text::general(s));
     }
 }
 

@@ -212,8 +212,10 @@ void TPohybyHledej::Hledej() {
       [&] {
         if (!dep.active()) return;
         dep.setIndex(QString::fromLatin1(kIndexy[v]));
-        if (hodnota.isNull()) dep.first();
-        else dep.findNearest({hodnota});
+        if (hodnota.isNull())
+          dep.first();
+        else
+          dep.findNearest({hodnota});
       },
       ui::ErrorText::List);
   if (ok) setModalResult(ui::mrOk);

@@ -45,8 +45,8 @@ class TPohybyHledej : public ui::Form {
   QRadioButton* RadioButton3 = nullptr;  // "Hledej číslo karty"
   QLabel* Label1 = nullptr;              // "Hledej tento text"
   TEditLumeta* EditLumeta1 = nullptr;
-  QPushButton* Button1 = nullptr;        // "&Hledej"
-  QPushButton* Button2 = nullptr;        // "Storno"
+  QPushButton* Button1 = nullptr;  // "&Hledej"
+  QPushButton* Button2 = nullptr;  // "Storno"
 
   int volba() const;
   // "&Hledej": searches and closes with OK; a date that cannot be read

@@ -44,19 +44,20 @@ TPrehledSkladu::TPrehledSkladu(QWidget* parent) : ui::Form(parent) {
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
   DBGrid1->setDeleteAllowed(false);  // cards are never removed from here
   if (sor.active())
-    DBGrid1->setDataset(sor, {GridColumn(QStringLiteral("SOR_KAV"), 41, QStringLiteral("Karta")),
-                              GridColumn(QStringLiteral("SOR_NAC"), 181, QStringLiteral("Název")),
-                              GridColumn(QStringLiteral("SOR_SKU"), 33, QStringLiteral("Skup.")),
-                              GridColumn(QStringLiteral("SOR_MAJ"), 54, QStringLiteral("V majetku")),
-                              GridColumn(QStringLiteral("SOR_PUJ"), 54, QStringLiteral("Půjčeno")),
-                              GridColumn(QStringLiteral("SOR_PBL"), 54, QStringLiteral("Rez.Půj.")),
-                              GridColumn(QStringLiteral("SOR_VOL"), 54, QStringLiteral("K zápůjč.")),
-                              GridColumn(QStringLiteral("SOR_STA"), 54, QStringLiteral("K prodeji")),
-                              GridColumn(QStringLiteral("SOR_PC3"), 63, QStringLiteral("PC Int./den")),
-                              GridColumn(QStringLiteral("SOR_PC4"), 0, QStringLiteral("PC Ext./den")),
-                              GridColumn(QStringLiteral("SOR_DAN"), 31, QStringLiteral("DPH")),
-                              GridColumn(QStringLiteral("SOR_SKL"), 40, QStringLiteral("Skl.pol.")),
-                              GridColumn(QStringLiteral("SOR_OLD"), 0, QStringLiteral("Vyřazeno"))});
+    DBGrid1->setDataset(sor,
+                        {GridColumn(QStringLiteral("SOR_KAV"), 41, QStringLiteral("Karta")),
+                         GridColumn(QStringLiteral("SOR_NAC"), 181, QStringLiteral("Název")),
+                         GridColumn(QStringLiteral("SOR_SKU"), 33, QStringLiteral("Skup.")),
+                         GridColumn(QStringLiteral("SOR_MAJ"), 54, QStringLiteral("V majetku")),
+                         GridColumn(QStringLiteral("SOR_PUJ"), 54, QStringLiteral("Půjčeno")),
+                         GridColumn(QStringLiteral("SOR_PBL"), 54, QStringLiteral("Rez.Půj.")),
+                         GridColumn(QStringLiteral("SOR_VOL"), 54, QStringLiteral("K zápůjč.")),
+                         GridColumn(QStringLiteral("SOR_STA"), 54, QStringLiteral("K prodeji")),
+                         GridColumn(QStringLiteral("SOR_PC3"), 63, QStringLiteral("PC Int./den")),
+                         GridColumn(QStringLiteral("SOR_PC4"), 0, QStringLiteral("PC Ext./den")),
+                         GridColumn(QStringLiteral("SOR_DAN"), 31, QStringLiteral("DPH")),
+                         GridColumn(QStringLiteral("SOR_SKL"), 40, QStringLiteral("Skl.pol.")),
+                         GridColumn(QStringLiteral("SOR_OLD"), 0, QStringLiteral("Vyřazeno"))});
   Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
   if (sor.active()) Navigator->setDataset(&sor);
 
@@ -215,8 +216,8 @@ bool TPrehledSkladu::PrepocetBlokace(const QString& kartaIn) {
         if (!sor.post()) {
           const QString duvod = sor.lastError();
           sor.cancel();
-          ui::Messages::warning(ChybaZapisu(
-              QString::fromUtf8("Rezervované množství karty nelze uložit"), duvod));
+          ui::Messages::warning(
+              ChybaZapisu(QString::fromUtf8("Rezervované množství karty nelze uložit"), duvod));
           return;
         }
         ok = true;

@@ -3,17 +3,19 @@
 // of its codes, what "Start" hands to the report and that Cancel runs
 // nothing.
 
+#include "reports/ses_sklad_dialogy.h"
+
 #include <QApplication>
-#include <QGuiApplication>
-#include <QPointer>
-#include <QWindow>
 #include <QCheckBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <map>
 
 #include "catalogs/catalogs_commands.h"
@@ -25,7 +27,6 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "reports/ses_sklad.h"
-#include "reports/ses_sklad_dialogy.h"
 #include "reports/vybertiskudokladu.h"
 #include "tests/reports/sestavy_fixture.h"
 #include "tests/support/keys.h"
@@ -260,8 +261,13 @@ TEST_F(SesSkladDialogyTest, CurrentStockOfOneGroupByItsButton) {
 }
 
 TEST_F(SesSkladDialogyTest, TurnoverByDocument) {
-  put("DEN", {{"DEN_DAT", QDate(2026, 12, 2)}, {"DEN_DOK", "0000000001"}, {"DEN_KAV", "000100"},
-              {"DEN_IND", "01"}, {"DEN_OPE", "004"}, {"DEN_HPC", 100.0}, {"DEN_DAN", 19.0}});
+  put("DEN", {{"DEN_DAT", QDate(2026, 12, 2)},
+              {"DEN_DOK", "0000000001"},
+              {"DEN_KAV", "000100"},
+              {"DEN_IND", "01"},
+              {"DEN_OPE", "004"},
+              {"DEN_HPC", 100.0},
+              {"DEN_DAN", 19.0}});
   expect<TSesH>([&](TSesH& d) {
     EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Sestava H - obrat skladu"));
     EXPECT_EQ(d.pos(), hlavni.pos() + QPoint(130, 70));
@@ -292,8 +298,12 @@ TEST_F(SesSkladDialogyTest, TurnoverByDocument) {
 // The card typed is checked when it is left: an unknown one opens the item
 // picker over the report module's card table in name order.
 TEST_F(SesSkladDialogyTest, StockCardOfACardChosenInThePicker) {
-  put("DEP", {{"DEN_DAT", QDate(2026, 12, 2)}, {"DEN_DOK", "0000000001"}, {"DEN_KAV", "000100"},
-              {"DEN_IND", "01"}, {"DEN_OPE", "001"}, {"DEN_KUS", 2.0}});
+  put("DEP", {{"DEN_DAT", QDate(2026, 12, 2)},
+              {"DEN_DOK", "0000000001"},
+              {"DEN_KAV", "000100"},
+              {"DEN_IND", "01"},
+              {"DEN_OPE", "001"},
+              {"DEN_KUS", 2.0}});
   expect<TSesKartaForm>([&](TSesKartaForm& d) {
     EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Sestava skladové karty"));
     EXPECT_EQ(d.pos(), hlavni.pos() + QPoint(130, 30));
@@ -323,7 +333,8 @@ TEST_F(SesSkladDialogyTest, StockCardOfACardChosenInThePicker) {
   EXPECT_EQ(posledni().parametry.VybranyKod, QStringLiteral("000100"));
   EXPECT_TRUE(posledni().text().contains(QString::fromUtf8("[Zásoba na skladě k 14.11.2026 je 6]")))
       << posledni().text().toStdString();
-  EXPECT_TRUE(posledni().text().contains(QStringLiteral("[02.12.2026][01][001][0000000001][][][2][8]")));
+  EXPECT_TRUE(
+      posledni().text().contains(QStringLiteral("[02.12.2026][01][001][0000000001][][][2][8]")));
 }
 
 TEST_F(SesSkladDialogyTest, KnownCardNeedsNoPickerAndACancelledPickerKeepsTheFocus) {

@@ -5,6 +5,8 @@
 // partners of its documents, the pieces lent and returned per site, and the
 // current stock; their text files byte for byte and their prints as dumps.
 
+#include "reports/ses_sklad.h"
+
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -14,10 +16,9 @@
 
 #include "controls/editlumeta.h"
 #include "platform/mem/memtable.h"
+#include "platform/text/format.h"
 #include "platform/ui/modal.h"
 #include "reports/vybertiskudokladu.h"
-#include "platform/text/format.h"
-#include "reports/ses_sklad.h"
 #include "tests/reports/sestavy_fixture.h"
 
 namespace {
@@ -58,7 +59,9 @@ class SesSkladSberTest : public SestavyFixture {
     return QDir(documents()).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
   }
   // The dump of the last run, "" when none ran since n runs.
-  QString dumpAfter(qsizetype n) { return ses.Behy.size() > n ? ses.Behy.last().text() : QString(); }
+  QString dumpAfter(qsizetype n) {
+    return ses.Behy.size() > n ? ses.Behy.last().text() : QString();
+  }
 
   // The rows of a memory table in its current order, the named fields of
   // each joined by "|" (numbers in their shortest form, empty when null).
@@ -68,10 +71,14 @@ class SesSkladSberTest : public SestavyFixture {
       QStringList v;
       for (const QString& f : fields) {
         const QVariant x = t[f].value();
-        if (x.isNull()) v << QString();
-        else if (x.typeId() == QMetaType::Double) v << QString::number(x.toDouble(), 'g', 12);
-        else if (x.typeId() == QMetaType::QDateTime) v << x.toDateTime().date().toString("d.M.");
-        else v << x.toString();
+        if (x.isNull())
+          v << QString();
+        else if (x.typeId() == QMetaType::Double)
+          v << QString::number(x.toDouble(), 'g', 12);
+        else if (x.typeId() == QMetaType::QDateTime)
+          v << x.toDateTime().date().toString("d.M.");
+        else
+          v << x.toString();
       }
       out << v.join(QLatin1Char('|'));
     }
@@ -89,7 +96,10 @@ class ZasobaTest : public SesSkladSberTest {
     addCard("000200", {"01"}, QStringLiteral("Bednění panel"), 80);
     addCard("000300", {"01"}, QStringLiteral("Stojka"), 40);
     setFields("SOR", {"000100"},
-              {{"SOR_DRU", "100"}, {"SOR_SKU", "010"}, {"SOR_PSK", "001"}, {"SOR_PUJ", 6.0},
+              {{"SOR_DRU", "100"},
+               {"SOR_SKU", "010"},
+               {"SOR_PSK", "001"},
+               {"SOR_PUJ", 6.0},
                {"SOR_MAJ", 16.0}});
     setFields("SOR", {"000200"}, {{"SOR_MAJ", 5.0}, {"SOR_PUJ", 5.0}});
     setFields("SOR", {"000300"}, {{"SOR_MAJ", 2.0}});
@@ -107,30 +117,27 @@ class ZasobaTest : public SesSkladSberTest {
     row("DEP", QDate(2026, 7, 15), "0000000008", "000100", "01", "001", 100);
   }
   mem::MemTable t{KartaPohybDef()};
-  const QStringList fields{"POH_KAV", "POH_IND", "POH_KUS", "POH_POC", "POH_SNC",
-                           "SOR_NAC", "SOR_PC1", "SOR_DRU", "SOR_SKU", "SOR_PSK",
-                           "SOR_PUJ", "SKL_STA"};
+  const QStringList fields{"POH_KAV", "POH_IND", "POH_KUS", "POH_POC", "POH_SNC", "SOR_NAC",
+                           "SOR_PC1", "SOR_DRU", "SOR_SKU", "SOR_PSK", "SOR_PUJ", "SKL_STA"};
 };
 
 TEST_F(ZasobaTest, PropertyStockCountsTheRowsOfThePeriodOnTheOpeningStock) {
   ASSERT_TRUE(SberZasobSkladu(data, t, 0, QDate(2026, 1, 1), QDate(2026, 6, 30)));
   EXPECT_EQ(t.indexName(), QStringLiteral("KAR"));
-  EXPECT_EQ(rows(t, fields),
-            (QStringList{
-                // 10 + 5 - 2; the rows of 20.12.2025 and 15.7.2026 are outside
-                "000100|01|3|10|100|Rám lešení|150|100|010|001|6|13",
-                // moved on the first day, with a return to a supplier too
-                "000100|02|3|0|120|Rám lešení|150|100|010|001|6|3",
-                // no movement in the period: its opening stock alone
-                "000200|01||5|50|Bednění panel|80||||5|5",
-                // moved in and out: 0 left
-                "000300|01|0|0|0|Stojka|40||||0|0",
-                // a variant nobody knows: its movements alone
-                "000999|01|7|||||||||7",
-            }));
+  EXPECT_EQ(rows(t, fields), (QStringList{
+                                 // 10 + 5 - 2; the rows of 20.12.2025 and 15.7.2026 are outside
+                                 "000100|01|3|10|100|Rám lešení|150|100|010|001|6|13",
+                                 // moved on the first day, with a return to a supplier too
+                                 "000100|02|3|0|120|Rám lešení|150|100|010|001|6|3",
+                                 // no movement in the period: its opening stock alone
+                                 "000200|01||5|50|Bednění panel|80||||5|5",
+                                 // moved in and out: 0 left
+                                 "000300|01|0|0|0|Stojka|40||||0|0",
+                                 // a variant nobody knows: its movements alone
+                                 "000999|01|7|||||||||7",
+                             }));
   ASSERT_TRUE(t.setIndex(QStringLiteral("NAC")));
-  EXPECT_EQ(rows(t, {"POH_KAV"}),
-            (QStringList{"000999", "000200", "000100", "000100", "000300"}));
+  EXPECT_EQ(rows(t, {"POH_KAV"}), (QStringList{"000999", "000200", "000100", "000100", "000300"}));
 }
 
 TEST_F(ZasobaTest, AvailableQuantityIsOwnedLessLentPerCard) {
@@ -207,14 +214,14 @@ class KartaTest : public SesSkladSberTest {
     } r[] = {
         {QDate(2026, 11, 20), "0000000001", "01", "001", 20},  // before the period
         {QDate(2026, 12, 1), "0000000001", "01", "001", 5},
-        {QDate(2026, 12, 1), "0000000002", "02", "004", -1},   // invoice not found
+        {QDate(2026, 12, 1), "0000000002", "02", "004", -1},  // invoice not found
         {QDate(2026, 12, 2), "0000000003", "01", "104", -2},
         {QDate(2026, 12, 3), "0000000004", "02", "008", 1},
         {QDate(2026, 12, 4), "0000000005", "01", "005", -1},
         {QDate(2026, 12, 5), "0000000006", "01", "010", 0},
-        {QDate(2026, 12, 6), "0000000007", "01", "002", -3},   // issue note
-        {QDate(2026, 12, 7), "0000000008", "01", "009", -1},   // return to a supplier
-        {QDate(2026, 12, 20), "0000000009", "01", "001", 9},   // after it
+        {QDate(2026, 12, 6), "0000000007", "01", "002", -3},  // issue note
+        {QDate(2026, 12, 7), "0000000008", "01", "009", -1},  // return to a supplier
+        {QDate(2026, 12, 20), "0000000009", "01", "001", 9},  // after it
     };
     for (const auto& x : r) row("DEP", x.dat, x.dok, "000100", x.ind, x.ope, x.kus);
   }
@@ -353,8 +360,7 @@ TEST_F(ZasobaTest, SortByNameAndTheAvailableQuantity) {
             (QStringList{"[000999/01][][][][][    0,00][   7,000][    0,00]",
                          "[000200/01][Bednění panel][][][][   50,00][   5,000][  250,00]",
                          "[000100/02][Rám lešení][100][010][001][  120,00][   3,000][  360,00]",
-                         "[000100/01][Rám lešení][100][010][001][  100,00][  13,000][ 1300,00]",
-                         "",
+                         "[000100/01][Rám lešení][100][010][001][  100,00][  13,000][ 1300,00]", "",
                          "{1.0}Celková skladová zásoba na skladě je      1910,00"}));
   // One line per card with what it has free, no price and no total.
   printDialog();
@@ -405,9 +411,11 @@ TEST_F(ZasobaTest, ANewPageRepeatsTheHeading) {
   ASSERT_EQ(posledni().pocetStran(), 2);
   const QStringList druha = posledni().strana(1).split(QLatin1Char('\n'));
   ASSERT_GE(druha.size(), 4);
-  EXPECT_EQ(druha.mid(0, 3),
-            (QStringList{"", "[Karta][Název skladové položky][Druh][Skup.][PSkp.][Skl.cena][Zásoba][Zatížení]",
-                         ""}));
+  EXPECT_EQ(
+      druha.mid(0, 3),
+      (QStringList{
+          "", "[Karta][Název skladové položky][Druh][Skup.][PSkp.][Skl.cena][Zásoba][Zatížení]",
+          ""}));
   EXPECT_TRUE(druha[3].startsWith(QStringLiteral("[5"))) << druha[3].toStdString();
 }
 
@@ -420,38 +428,46 @@ TEST_F(SesSkladSberTest, PrintedTurnoverWithItsTypeTotals) {
   row("DEN", QDate(2026, 12, 10), "0000000004", "000300", "01", "004", -1, 60, 45, 19.4);
   printDialog();
   SestavaH(ses, QDate(2026, 12, 1), QDate(2026, 12, 10));
-  EXPECT_EQ(dumpAfter(0),
-            QString::fromUtf8(
-                "=== page 1 ===\n"
-                "{1.0}Sestava obratu od 01.12.2026 do 10.12.2026\n"
-                "\n"
-                "[Doklad][Cel. Nc][Cel. PC][Zák 19%][Zák 5%][Zák 0%][Daň 19%][Daň 5%]\n"
-                "[0000000001][  220,00][  363,00][  300,00][    0,00][    0,00][   63,00][    0,00]\n"
-                "[0000000004][   45,00][   71,40][   60,00][    0,00][    0,00][   11,40][    0,00]\n"
-                "[Celkem typ dok.][  265,00][  434,40][  360,00][    0,00][    0,00][   74,40][    0,00]\n"
-                "\n"
-                "[0000000002][   38,00][   52,00][    0,00][   40,00][   10,00][    0,00][    2,00]\n"
-                "[Celkem typ dok.][   38,00][   52,00][    0,00][   40,00][   10,00][    0,00][    2,00]\n"
-                "\n"
-                "[0000000003][    0,00][    0,00][    0,00][    0,00][    0,00][    0,00][    0,00]\n"
-                "[Celkem typ dok.][    0,00][    0,00][    0,00][    0,00][    0,00][    0,00][    0,00]\n"
-                "[Celkem sestava ][  303,00][  486,40][  360,00][   40,00][   10,00][   74,40][    2,00]\n"));
-  EXPECT_EQ(file(QStringLiteral("SestavaObratu.txt")),
-            QByteArray("\"SES_DOK\",\"SES_TYP\",\"SES_HNC\",\"SES_Z22\",\"SES_Z05\",\"SES_Z00\","
-                       "\"SES_D22\",\"SES_D05\",\"SES_CEL\",\r\n"
-                       "\"0000000001\",\"004\",\"220\",\"300\",\"0\",\"0\",\"63\",\"0\",\"363\",\r\n"
-                       "\"0000000002\",\"005\",\"38\",\"0\",\"40\",\"10\",\"0\",\"2\",\"52\",\r\n"
-                       "\"0000000003\",\"010\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\r\n"
-                       "\"0000000004\",\"004\",\"45\",\"60\",\"0\",\"0\",\"11.4\",\"0\",\"71.4\",\r\n"));
+  EXPECT_EQ(
+      dumpAfter(0),
+      QString::fromUtf8(
+          "=== page 1 ===\n"
+          "{1.0}Sestava obratu od 01.12.2026 do 10.12.2026\n"
+          "\n"
+          "[Doklad][Cel. Nc][Cel. PC][Zák 19%][Zák 5%][Zák 0%][Daň 19%][Daň 5%]\n"
+          "[0000000001][  220,00][  363,00][  300,00][    0,00][    0,00][   63,00][    0,00]\n"
+          "[0000000004][   45,00][   71,40][   60,00][    0,00][    0,00][   11,40][    0,00]\n"
+          "[Celkem typ dok.][  265,00][  434,40][  360,00][    0,00][    0,00][   74,40][    "
+          "0,00]\n"
+          "\n"
+          "[0000000002][   38,00][   52,00][    0,00][   40,00][   10,00][    0,00][    2,00]\n"
+          "[Celkem typ dok.][   38,00][   52,00][    0,00][   40,00][   10,00][    0,00][    "
+          "2,00]\n"
+          "\n"
+          "[0000000003][    0,00][    0,00][    0,00][    0,00][    0,00][    0,00][    0,00]\n"
+          "[Celkem typ dok.][    0,00][    0,00][    0,00][    0,00][    0,00][    0,00][    "
+          "0,00]\n"
+          "[Celkem sestava ][  303,00][  486,40][  360,00][   40,00][   10,00][   74,40][    "
+          "2,00]\n"));
+  EXPECT_EQ(
+      file(QStringLiteral("SestavaObratu.txt")),
+      QByteArray("\"SES_DOK\",\"SES_TYP\",\"SES_HNC\",\"SES_Z22\",\"SES_Z05\",\"SES_Z00\","
+                 "\"SES_D22\",\"SES_D05\",\"SES_CEL\",\r\n"
+                 "\"0000000001\",\"004\",\"220\",\"300\",\"0\",\"0\",\"63\",\"0\",\"363\",\r\n"
+                 "\"0000000002\",\"005\",\"38\",\"0\",\"40\",\"10\",\"0\",\"2\",\"52\",\r\n"
+                 "\"0000000003\",\"010\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\r\n"
+                 "\"0000000004\",\"004\",\"45\",\"60\",\"0\",\"0\",\"11.4\",\"0\",\"71.4\",\r\n"));
   // A period without rows: the heading and two total lines of zeros; the
   // rows of the run before are neither printed nor saved.
   printDialog();
   SestavaH(ses, QDate(2026, 12, 11), QDate(2026, 12, 31));
-  EXPECT_EQ(between(dumpAfter(1), QStringLiteral("[Doklad]")),
-            (QStringList{
-                "[Doklad][Cel. Nc][Cel. PC][Zák 19%][Zák 5%][Zák 0%][Daň 19%][Daň 5%]",
-                "[Celkem typ dok.][    0,00][    0,00][    0,00][    0,00][    0,00][    0,00][    0,00]",
-                "[Celkem sestava ][    0,00][    0,00][    0,00][    0,00][    0,00][    0,00][    0,00]"}));
+  EXPECT_EQ(
+      between(dumpAfter(1), QStringLiteral("[Doklad]")),
+      (QStringList{
+          "[Doklad][Cel. Nc][Cel. PC][Zák 19%][Zák 5%][Zák 0%][Daň 19%][Daň 5%]",
+          "[Celkem typ dok.][    0,00][    0,00][    0,00][    0,00][    0,00][    0,00][    0,00]",
+          "[Celkem sestava ][    0,00][    0,00][    0,00][    0,00][    0,00][    0,00][    "
+          "0,00]"}));
   EXPECT_EQ(file(QStringLiteral("SestavaObratu.txt")),
             QByteArray("\"SES_DOK\",\"SES_TYP\",\"SES_HNC\",\"SES_Z22\",\"SES_Z05\",\"SES_Z00\","
                        "\"SES_D22\",\"SES_D05\",\"SES_CEL\",\r\n"));
@@ -462,25 +478,25 @@ TEST_F(KartaTest, PrintedStockCardWithTheOpeningStockOfTheDayBefore) {
   SestavaK(ses, QStringLiteral("000100"), QDate(2026, 12, 1), QDate(2026, 12, 7));
   EXPECT_EQ(posledni().parametry.VybranyKod, QStringLiteral("000100"));
   // The rows of the first day are not in the opening stock 10 + 2 + 20.
-  EXPECT_EQ(dumpAfter(0),
-            QString::fromUtf8(
-                "=== page 1 ===\n"
-                "{1.0}Sestava skladové karty od 01.12.2026 do 07.12.2026\n"
-                "\n"
-                "[Karta][000100]\n"
-                "[Název][Rám lešení]\n"
-                "\n"
-                "\n"
-                "[Zásoba na skladě k 30.11.2026 je 32]\n"
-                "[Datum][Var][Ope][Doklad][Typ][Obchodní partner][Kusy][Stav]\n"
-                "[01.12.2026][01][001][0000000001][Dodavka][Ocel Dodavatel s.r.o.][5][37]\n"
-                "[01.12.2026][02][004][0000000002][][][-1][36]\n"
-                "[02.12.2026][01][104][0000000003][Faktura][Stavby Novák][-2][34]\n"
-                "[03.12.2026][02][008][0000000004][Dobropis][Mosty Dvořák][1][35]\n"
-                "[04.12.2026][01][005][0000000005][Účtenka][][-1][34]\n"
-                "[05.12.2026][01][010][0000000006][Přecenění][Zdražení lešení][0][34]\n"
-                "[06.12.2026][01][002][0000000007][][][-3][31]\n"
-                "[07.12.2026][01][009][0000000008][][][-1][30]\n"));
+  EXPECT_EQ(
+      dumpAfter(0),
+      QString::fromUtf8("=== page 1 ===\n"
+                        "{1.0}Sestava skladové karty od 01.12.2026 do 07.12.2026\n"
+                        "\n"
+                        "[Karta][000100]\n"
+                        "[Název][Rám lešení]\n"
+                        "\n"
+                        "\n"
+                        "[Zásoba na skladě k 30.11.2026 je 32]\n"
+                        "[Datum][Var][Ope][Doklad][Typ][Obchodní partner][Kusy][Stav]\n"
+                        "[01.12.2026][01][001][0000000001][Dodavka][Ocel Dodavatel s.r.o.][5][37]\n"
+                        "[01.12.2026][02][004][0000000002][][][-1][36]\n"
+                        "[02.12.2026][01][104][0000000003][Faktura][Stavby Novák][-2][34]\n"
+                        "[03.12.2026][02][008][0000000004][Dobropis][Mosty Dvořák][1][35]\n"
+                        "[04.12.2026][01][005][0000000005][Účtenka][][-1][34]\n"
+                        "[05.12.2026][01][010][0000000006][Přecenění][Zdražení lešení][0][34]\n"
+                        "[06.12.2026][01][002][0000000007][][][-3][31]\n"
+                        "[07.12.2026][01][009][0000000008][][][-1][30]\n"));
   // A card without a row prints nothing.
   SestavaK(ses, QStringLiteral("000200"), QDate(2026, 12, 1), QDate(2026, 12, 7));
   EXPECT_EQ(ses.Behy.size(), 1);
@@ -490,24 +506,25 @@ TEST_F(KartaTest, PrintedStockCardWithTheOpeningStockOfTheDayBefore) {
 TEST_F(ZmenaTest, PrintedStockChangeWithItsTextFileAndWorkbook) {
   ses.ExportXls = true;
   SesPohybuSkl(ses, QDate(2026, 12, 1), QDate(2026, 12, 31));
-  EXPECT_EQ(dumpAfter(0),
-            QString::fromUtf8(
-                "=== page 1 ===\n"
-                "\n"
-                "\n"
-                "{1.0}*Výpis pohybů na skladě za období 01.12.2026 do data 31.12.2026*\n"
-                "\n"
-                "\n"
-                "\n"
-                "[~10:Kód.][~10:Název odběratele][~10:Vráceno mj.][~10:Půjčeno mj.]\n"
-                "[0000001/001][Stavby Novák][1][9]\n"
-                "[0000004/002][Jen vrací][6][0]\n"));
+  EXPECT_EQ(
+      dumpAfter(0),
+      QString::fromUtf8("=== page 1 ===\n"
+                        "\n"
+                        "\n"
+                        "{1.0}*Výpis pohybů na skladě za období 01.12.2026 do data 31.12.2026*\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "[~10:Kód.][~10:Název odběratele][~10:Vráceno mj.][~10:Půjčeno mj.]\n"
+                        "[0000001/001][Stavby Novák][1][9]\n"
+                        "[0000004/002][Jen vrací][6][0]\n"));
   EXPECT_EQ(posledni().cil, TReportSystem::rdPreview);
   EXPECT_EQ(posledni().kopie, 1);
-  EXPECT_EQ(file(QStringLiteral("VypisPohybuSkladu.txt")),
-            QByteArray("\"SES_ODB\",\"SES_POS\",\"SES_NAC\",\"SES_VYD\",\"SES_PRI\",\"SES_CEN\",\r\n"
-                       "\"0000001\",\"001\",\"Stavby Nov\xE1k\",\"9\",\"1\",,\r\n"
-                       "\"0000004\",\"002\",\"Jen vrac\xED\",\"0\",\"6\",,\r\n"));
+  EXPECT_EQ(
+      file(QStringLiteral("VypisPohybuSkladu.txt")),
+      QByteArray("\"SES_ODB\",\"SES_POS\",\"SES_NAC\",\"SES_VYD\",\"SES_PRI\",\"SES_CEN\",\r\n"
+                 "\"0000001\",\"001\",\"Stavby Nov\xE1k\",\"9\",\"1\",,\r\n"
+                 "\"0000004\",\"002\",\"Jen vrac\xED\",\"0\",\"6\",,\r\n"));
   // One workbook of that name, replaced by the next run.
   SesPohybuSkl(ses, QDate(2026, 12, 1), QDate(2026, 12, 31));
   EXPECT_EQ(workbooks(), QStringList{QStringLiteral("VypisPohybuSkladu.xlsx")});
@@ -517,14 +534,15 @@ TEST_F(ZmenaTest, PrintedStockChangeWithItsTextFileAndWorkbook) {
 TEST_F(ZasobaTest, PrintedCurrentStock) {
   ses.TypSestavy = 2;
   SestavaAktualnihoStavu(ses);
-  EXPECT_EQ(dumpAfter(0),
-            QString::fromUtf8("=== page 1 ===\n"
-                              "{1.0}Sestava skladu Divize 6\n"
-                              "\n"
-                              "[Karta][Název skladové položky][Druh][Skup.][PSkp.][Zásoba][Půjčeno]\n"
-                              "\n"
-                              "[000100][Rám lešení][100][010][001][  16,000][    6,00]\n"
-                              "[000300][Stojka][][][][   2,000][    0,00]\n"));
+  EXPECT_EQ(
+      dumpAfter(0),
+      QString::fromUtf8("=== page 1 ===\n"
+                        "{1.0}Sestava skladu Divize 6\n"
+                        "\n"
+                        "[Karta][Název skladové položky][Druh][Skup.][PSkp.][Zásoba][Půjčeno]\n"
+                        "\n"
+                        "[000100][Rám lešení][100][010][001][  16,000][    6,00]\n"
+                        "[000300][Stojka][][][][   2,000][    0,00]\n"));
   // Which cards each choice prints, in name order; a kind or group code
   // must match in every character.
   const struct {
@@ -554,5 +572,3 @@ TEST_F(ZasobaTest, PrintedCurrentStock) {
 }
 
 }  // namespace
-
-

@@ -77,13 +77,14 @@ TEST_F(PohybyTest, OverviewListsTheWholeJournalByDate) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Přehled účetních pohybů skladu"));
     EXPECT_EQ(w.pos(), hlavni.pos() + QPoint(30, 40));
     EXPECT_EQ(data.ffDenikPujc.indexName(), QStringLiteral("DAT"));
-    EXPECT_EQ(column(w.Grid, "DEN_DOK"), (QStringList{"0000000030", "0000000010", "0000000010",
-                                                       "0000000020", "0000000040"}));
+    EXPECT_EQ(column(w.Grid, "DEN_DOK"),
+              (QStringList{"0000000030", "0000000010", "0000000010", "0000000020", "0000000040"}));
     const char* fields[] = {"DEN_DAT", "DEN_KDY", "DEN_KAV", "DEN_IND", "DEN_DOK", "DEN_OPE",
                             "DEN_KUS", "DEN_HNC", "DEN_HPC", "DEN_DAN", "DEN_REF", "DEN_ZAS"};
     const auto& cols = w.Grid->datasetModel()->columns();
     ASSERT_EQ(cols.size(), std::size(fields));
-    for (size_t i = 0; i < cols.size(); ++i) EXPECT_EQ(cols[i].field, QString::fromLatin1(fields[i]));
+    for (size_t i = 0; i < cols.size(); ++i)
+      EXPECT_EQ(cols[i].field, QString::fromLatin1(fields[i]));
     EXPECT_EQ(currentDok(), QStringLiteral("0000000030"));
     EXPECT_TRUE(w.Grid->hasFocus());
   });
@@ -93,7 +94,7 @@ TEST_F(PohybyTest, SearchesByDocumentDateAndCard) {
   const struct {
     TPohybyHledej::Volba volba;
     const char* text;
-    const char* dok;    // the row found
+    const char* dok;  // the row found
     const char* kav;
     const char* index;  // the order of the list afterwards
     int row;            // its row in the grid
@@ -131,8 +132,8 @@ TEST_F(PohybyTest, SearchesByDocumentDateAndCard) {
 TEST_F(PohybyTest, OrderOfTheSearchStaysAndACancelledSearchMovesNothing) {
   journal([&](TPrehledPohybu& w) {
     search(w, TPohybyHledej::PodleDokladu, QStringLiteral("0000000020"));
-    EXPECT_EQ(column(w.Grid, "DEN_DOK"), (QStringList{"0000000010", "0000000010", "0000000020",
-                                                       "0000000030", "0000000040"}));
+    EXPECT_EQ(column(w.Grid, "DEN_DOK"),
+              (QStringList{"0000000010", "0000000010", "0000000020", "0000000030", "0000000040"}));
     search(w, TPohybyHledej::PodleKarty, QStringLiteral("000300"), true);
     EXPECT_EQ(data.ffDenikPujc.indexName(), QStringLiteral("DOK"));
     EXPECT_EQ(currentDok(), QStringLiteral("0000000020"));

@@ -44,8 +44,10 @@ class PrehledFixture : public CatalogFixture {
     TDataPujc::RozpisZapujceni = {};
     TDataPujc::RozpisBlokace = {};
     qputenv("HOME", savedHome_);
-    if (savedConfig_.isNull()) qunsetenv("XDG_CONFIG_HOME");
-    else qputenv("XDG_CONFIG_HOME", savedConfig_);
+    if (savedConfig_.isNull())
+      qunsetenv("XDG_CONFIG_HOME");
+    else
+      qputenv("XDG_CONFIG_HOME", savedConfig_);
     CatalogFixture::TearDown();
   }
 

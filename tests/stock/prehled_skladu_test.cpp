@@ -16,9 +16,9 @@
 #include "catalogs/sortiment.h"
 #include "catalogs/varianty.h"
 #include "controls/editlumeta.h"
+#include "controls/holbekdateedit.h"
 #include "core/config.h"
 #include "loans/stavzap.h"
-#include "controls/holbekdateedit.h"
 #include "platform/ui/navigator.h"
 #include "reports/ses_sklad_dialogy.h"
 #include "reports/vybertiskudokladu.h"
@@ -35,8 +35,13 @@ class PrehledSkladuTest : public PrehledFixture {
     addCard("000300", {"01", "1", "100"}, QStringLiteral("Stojka"));
     addCard("000400", {"01"}, QStringLiteral("Zábradlí"));
     setFields("SOR", {"000100"},
-              {{"SOR_MAJ", 20.0}, {"SOR_PUJ", 7.0}, {"SOR_PBL", 3.0}, {"SOR_STA", 4.0},
-               {"SOR_PC3", 2.5}, {"SOR_PC4", 3.75}, {"SOR_SKU", "010"}});
+              {{"SOR_MAJ", 20.0},
+               {"SOR_PUJ", 7.0},
+               {"SOR_PBL", 3.0},
+               {"SOR_STA", 4.0},
+               {"SOR_PC3", 2.5},
+               {"SOR_PC4", 3.75},
+               {"SOR_SKU", "010"}});
     setFields("SOR", {"000200"}, {{"SOR_MAJ", 5.0}, {"SOR_SKU", "020"}});
     setFields("SOR", {"000300"}, {{"SOR_MAJ", 8.0}, {"SOR_PUJ", 8.0}, {"SOR_OLD", true}});
   }
@@ -54,8 +59,9 @@ class PrehledSkladuTest : public PrehledFixture {
     }
   };
   QString refuse(const char* when) {
-    return QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON \"%2\" "
-                          "BEGIN SELECT RAISE(ABORT, 'karta zamčena'); END")
+    return QStringLiteral(
+               "CREATE TRIGGER refuse BEFORE %1 ON \"%2\" "
+               "BEGIN SELECT RAISE(ABORT, 'karta zamčena'); END")
         .arg(QString::fromLatin1(when), data.database().physicalName("SOR"));
   }
 
@@ -76,9 +82,9 @@ TEST_F(PrehledSkladuTest, ColumnsShowWhatIsOwnedLentReservedAndFree) {
     const struct {
       const char* title;
       int width;  // 0: not set
-    } cols[] = {{"Karta", 41},     {"Název", 181},      {"Skup.", 33},       {"V majetku", 54},
-                {"Půjčeno", 54},   {"Rez.Půj.", 54},    {"K zápůjč.", 54},   {"K prodeji", 54},
-                {"PC Int./den", 63}, {"PC Ext./den", 0}, {"DPH", 31},         {"Skl.pol.", 40},
+    } cols[] = {{"Karta", 41},       {"Název", 181},     {"Skup.", 33},     {"V majetku", 54},
+                {"Půjčeno", 54},     {"Rez.Půj.", 54},   {"K zápůjč.", 54}, {"K prodeji", 54},
+                {"PC Int./den", 63}, {"PC Ext./den", 0}, {"DPH", 31},       {"Skl.pol.", 40},
                 {"Vyřazeno", 0}};
     ASSERT_EQ(w.DBGrid1->model()->columnCount(), 13);
     for (int c = 0; c < 13; ++c) {
@@ -129,7 +135,8 @@ TEST_F(PrehledSkladuTest, NewCardGetsItsFirstVariantAndTheListStandsOnIt) {
     });
     press(Qt::Key_F2);
     EXPECT_EQ(current(), QStringLiteral("000500"));
-    EXPECT_EQ(column(w.DBGrid1, 0), (QStringList{"000200", "000500", "000100", "000300", "000400"}));
+    EXPECT_EQ(column(w.DBGrid1, 0),
+              (QStringList{"000200", "000500", "000100", "000300", "000400"}));
     EXPECT_TRUE(w.DBGrid1->hasFocus());
   });
   EXPECT_EQ(fieldOf("SOR", "KAV", {"000500"}, "SOR_NAC").toString(), QStringLiteral("Kotva"));
@@ -289,12 +296,16 @@ TEST_F(PrehledSkladuTest, SitesHoldingTheCurrentCard) {
 // F9 makes the reserved quantity the sum of the card's reservation lines
 // (cancelled lines hold 0) and shows the lines that still hold pieces.
 TEST_F(PrehledSkladuTest, ReservedQuantityIsRecountedFromTheLines) {
-  put("PBP", {{"BLO_DOK", "0000000001"}, {"BLO_KAV", "000100"}, {"BLO_KUS", 3.0},
+  put("PBP", {{"BLO_DOK", "0000000001"},
+              {"BLO_KAV", "000100"},
+              {"BLO_KUS", 3.0},
               {"BLO_ODB", "Horák Most"}});
-  put("PBP", {{"BLO_DOK", "0000000002"}, {"BLO_KAV", "000100"}, {"BLO_KUS", 2.0},
+  put("PBP", {{"BLO_DOK", "0000000002"},
+              {"BLO_KAV", "000100"},
+              {"BLO_KUS", 2.0},
               {"BLO_ODB", "Novák Dům"}});
-  put("PBP", {{"BLO_DOK", "0000000003"}, {"BLO_KAV", "000100"}, {"BLO_KUS", 0.0},
-              {"BLO_ODB", "Zrušená"}});
+  put("PBP",
+      {{"BLO_DOK", "0000000003"}, {"BLO_KAV", "000100"}, {"BLO_KUS", 0.0}, {"BLO_ODB", "Zrušená"}});
   put("PBP", {{"BLO_DOK", "0000000002"}, {"BLO_KAV", "000200"}, {"BLO_KUS", 4.0}});
   setFields("SOR", {"000400"}, {{"SOR_PBL", 6.0}});
   // The shared lines stand elsewhere: they are given back so.
@@ -349,8 +360,8 @@ TEST_F(PrehledSkladuTest, FailedRecountShowsTheReason) {
     Trigger t(dir.path(), refuse("UPDATE"));
     press(Qt::Key_F9);
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].startsWith(
-        QStringLiteral("Rezervované množství karty nelze uložit: ")))
+    EXPECT_TRUE(
+        messages()[0].startsWith(QStringLiteral("Rezervované množství karty nelze uložit: ")))
         << messages()[0].toStdString();
     EXPECT_EQ(data.ffSortiment.state(), db::Dataset::State::Browse);
   });
@@ -409,8 +420,12 @@ TEST_F(PrehledSkladuTest, ReportsOfTheMenu) {
 
 // A stock card printed from the overview.
 TEST_F(PrehledSkladuTest, StockCardOfTheCurrentCard) {
-  put("DEP", {{"DEN_DAT", QDate(2026, 12, 1)}, {"DEN_DOK", "0000000001"}, {"DEN_KAV", "000200"},
-              {"DEN_IND", "01"}, {"DEN_OPE", "001"}, {"DEN_KUS", 3.0}});
+  put("DEP", {{"DEN_DAT", QDate(2026, 12, 1)},
+              {"DEN_DOK", "0000000001"},
+              {"DEN_KAV", "000200"},
+              {"DEN_IND", "01"},
+              {"DEN_OPE", "001"},
+              {"DEN_KUS", 3.0}});
   overview([&](TPrehledSkladu& w) {
     goTo(w, "000200");
     expectWindow<TSesKartaForm>(QStringLiteral("TSesKartaForm"), [&](TSesKartaForm& d) {
