@@ -60,7 +60,7 @@ struct Config {
 QString programFolder();
 // programFolder + "Ostrel.ini"
 QString iniFilePath(const QString& programFolder);
-// "Konfigurační soubor " + folder + "\Ostrel.ini nenalezen !"
+// "Konfigurační soubor " + the file's path + " nenalezen !"
 QString iniMissingMessage(const QString& programFolder);
 // The section of every key.
 inline QString iniSection() { return QStringLiteral("Ostrel"); }

@@ -63,6 +63,7 @@ TDokladZap::TDokladZap(const TDruhDokladuZap& druh, bool novy, QWidget* prehled)
     auto* e = new TDBEditLumeta;
     e->setObjectName(QString::fromLatin1(name));
     e->setDataField(&h, QString::fromLatin1(field));
+    e->setEnterIsTab(true);  // Enter moves on, as in every field
     return e;
   };
   DBEditLumeta1 = kod("DBEditLumeta1", "HLA_ODB");

@@ -77,6 +77,14 @@ class UklidPrikazu {
   db::Table& h_;
 };
 
+// A document whose price list is not one letter listed in CEN0000 can be
+// neither opened nor printed: the user is told which price list is missing.
+void ohlasCenik(const QString& kod) {
+  const QString k = kod.trimmed();
+  ui::Messages::warning(k.isEmpty() ? QString::fromUtf8("Doklad nemá zadaný ceník !")
+                                    : QString::fromUtf8("Ceník „%1“ nebyl nalezen !").arg(k));
+}
+
 void otevriObsah() {
   mem::MemTable& obs = Data->DokladObsah;
   obs.open();
@@ -273,7 +281,9 @@ void TZapPrehled::Button2Click() {
       otevriObsah();
       std::unique_ptr<TDokladZap> doklad(novyDoklad(false));
       doklad->placeAt(this, 35, 0);
-      if (NastavTypCenZap(cenik)) {
+      if (!NastavTypCenZap(cenik)) {
+        ohlasCenik(cenik);
+      } else {
         doklad->PripravOpravu();
         if (DataPujc->GetDokladZap(cislo, druh_.typ)) {
           Data->DokladObsah.first();
@@ -313,7 +323,10 @@ void TZapPrehled::Button4Click(bool nahled) {
     if (kopie <= 0) return;
     UklidPrikazu uklid(h);
     otevriObsah();
-    if (!NastavTypCenZap(h["HLA_CEN"].asString())) return;
+    if (!NastavTypCenZap(h["HLA_CEN"].asString())) {
+      ohlasCenik(h["HLA_CEN"].asString());
+      return;
+    }
     if (!DataPujc->GetDokladZap(h["HLA_DO1"].asString(), druh_.typ)) return;
     ses.Sestavy.Copies = kopie;
     ses.CisloSestavy = druh_.sestava;
