@@ -260,6 +260,7 @@ struct Customer {
   std::initializer_list<Site> sites;
 };
 
+// Rent is charged by the rental price lists "C" and "D".
 const std::initializer_list<Customer>& customerList() {
   static const std::initializer_list<Customer> l = {
       {"0000001", "Stavby Novák a syn s.r.o.", "25874136", "Cejl 42", "Brno", "60200",
@@ -277,7 +278,7 @@ const std::initializer_list<Customer>& customerList() {
        "Martin Horák", "603 458 112", "FYZ", "ZAK", "C", 0,
        {{"Rodinný dům Kolín", "Polní 15", "Kolín", "28002"}}},
       {"0000005", "Obec Zdiby", "00240931", "Průběžná 80", "Zdiby", "25066",
-       "Marie Šťastná", "284 890 451", "OBC", "ZAK", "E", 0,
+       "Marie Šťastná", "284 890 451", "OBC", "ZAK", "D", 0,
        {{"Mateřská škola Zdiby", "Školská 2", "Zdiby", "25066"},
         {"Hasičská zbrojnice", "Pražská 14", "Zdiby", "25066"},
         {"Chodník Veltěž", "Hlavní", "Zdiby", "25066"}}},
