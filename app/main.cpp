@@ -19,7 +19,6 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Dravix 1.0"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Dravix 1.0"));
 
   // One running program per installation: a second start brings the first
   // one to the front and ends before it asks for a login.
