@@ -13,6 +13,7 @@
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
 #include "stock/doklady_commands.h"
+#include "transfer/prenos_commands.h"
 #include "transfer/tdataimport.h"
 
 int main(int argc, char** argv) {
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   RegisterCatalogCommandsII(reg);
   RegisterLoanCommands(reg);
   RegisterStockDocumentCommands(reg);
+  RegisterTransferCommands(reg);
   instance.setWindow(&hlavni);
   hlavni.show();
   return app.exec();
