@@ -30,50 +30,11 @@ class Zapis : public PrenosFixture {
            QLatin1String(typ) + QStringLiteral("\"  VERZE=\"1.00\" >");
   }
 
-  // The cards of the catalog cases besides 000123 of the fixture.
-  void katalog() {
-    addCard(QStringLiteral("000124"), {QStringLiteral("05")}, QString::fromUtf8("Vyřazený panel"),
-            50.0, 21.0);
-    setFields(QStringLiteral("SOR"), {QStringLiteral("000124")}, {{"SOR_OLD", true}});
-    addCard(QStringLiteral("000200"), {QStringLiteral("01")},
-            QString::fromUtf8("Stojka č. 2,5 m & \"S\""), 12.5, 21.0, false);
-    setFields(QStringLiteral("SOR"), {QStringLiteral("000200")},
-              {{"SOR_PC2", 10.25},
-               {"SOR_PC3", 1234567.5},
-               {"SOR_OLD", false},
-               {"SOR_SKU", QStringLiteral("010")},
-               {"SOR_VYR", QStringLiteral("ALF")},
-               {"SOR_HMO", 2.5},
-               {"SOR_BAL", 10},
-               {"SOR_DRU", QStringLiteral("100")},
-               {"SOR_PSK", QStringLiteral("001")},
-               {"SOR_EAN", QStringLiteral("8590000000001")},
-               {"SOR_POZ", QString::fromUtf8("Pozn. ř")},
-               {"SOR_KOM", true},
-               {"SOR_PLO", 0.000001},
-               {"SOR_PPO", QDate(2026, 4, 3)},
-               {"SOR_MIN", 2.5},
-               {"SOR_SLE", 15.0},
-               {"SOR_KDO", QString::fromUtf8("A<B'Č")},
-               {"SOR_OTV", -3.0}});
-    setFields(QStringLiteral("SKL"), {QStringLiteral("000200"), QStringLiteral("01")},
-              {{"SKL_MEN", QStringLiteral("CZK")}, {"SKL_KUR", 1.0}, {"SKL_SNC", 8.75}});
-    addCard(QStringLiteral("000201"), {}, QStringLiteral("Kotva"), 3.0, 21.0);
-  }
-
   void odberatel(std::initializer_list<std::pair<const char*, QVariant>> pole) {
-    db::Table t(data.database(), QStringLiteral("EXT"));
-    ASSERT_TRUE(t.open());
-    t.append();
-    for (const auto& [p, v] : pole) t[QString::fromLatin1(p)] = v;
-    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+    radek("EXT", pole);
   }
   void pobocka(std::initializer_list<std::pair<const char*, QVariant>> pole) {
-    db::Table t(data.database(), QStringLiteral("EXP"));
-    ASSERT_TRUE(t.open());
-    t.append();
-    for (const auto& [p, v] : pole) t[QString::fromLatin1(p)] = v;
-    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+    radek("EXP", pole);
   }
 
   // Runs the export command with the file chosen in its dialog.
