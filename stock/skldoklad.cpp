@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <vector>
 
 #include "catalogs/dod_prehled.h"
 #include "catalogs/odb_kod.h"
@@ -38,6 +39,22 @@ struct TabulkyRadku {
         !Data->OpenffDep())
       throw db::Error(QString::fromUtf8("Tabulky skladu nelze otevřít"));
   }
+};
+
+// The line grid leaves the document content alone while a line is being
+// written: a grid that took the focus back from the line editor would move
+// the content table off the line being added and post the wrong row.
+class ZamekRadku {
+ public:
+  explicit ZamekRadku(std::initializer_list<QWidget*> w) : w_(w) {
+    for (QWidget* x : w_) x->setEnabled(false);
+  }
+  ~ZamekRadku() {
+    for (QWidget* x : w_) x->setEnabled(true);
+  }
+
+ private:
+  std::vector<QWidget*> w_;
 };
 
 // The supplier remembered by the catalogue, kept for a window that must
@@ -182,6 +199,7 @@ void TSklDoklad::novaPolozka() {
   db::Table& h = druh_.hlavicka();
   mem::MemTable& obs = Data->DokladObsah;
   TabulkyRadku tabulky;
+  ZamekRadku zamek{DBGrid1, Navigator};
   if (!partnerVyplnen()) {
     partnerPole()->setFocus();
     return;
@@ -208,6 +226,7 @@ void TSklDoklad::novaPolozka() {
 void TSklDoklad::opravaPolozky() {
   mem::MemTable& obs = Data->DokladObsah;
   TabulkyRadku tabulky;
+  ZamekRadku zamek{DBGrid1, Navigator};
   const bool radek = obs.active() && !obs.isEmpty() && !obs.eof();
   if (!partnerVyplnen() || !radek || obs["DOK_KAV"].asString().trimmed().isEmpty()) {
     partnerPole()->setFocus();

@@ -372,8 +372,18 @@ bool TDataImport::ExportVydejky(const QString& cislo, const QString& soubor) {
       throw db::Error(QString::fromUtf8("výdejka %1 není uložena").arg(cislo));
     obs.open();
     obs.emptyTable();
-    if (!data_.GetDokladPujc(cislo, {}, {}, {}, 2))
-      throw db::Error(QString::fromUtf8("řádky výdejky nelze přečíst"));
+    // The unit prices of the lines on the price basis they were posted on:
+    // that of the first price list, as the issue-note windows take it.
+    const int rezim = data_.TypCenDph;
+    {
+      auto cen = kurzor(db, "CEN", "KOD");
+      cen->setIndex(QString());
+      cen->first();
+      if (!cen->eof()) data_.TypCenDph = (*cen)["CEN_DPH"].asBoolean() ? 2 : 1;
+    }
+    const bool naplneno = data_.GetDokladPujc(cislo, {}, {}, {}, 2);
+    data_.TypCenDph = rezim;
+    if (!naplneno) throw db::Error(QString::fromUtf8("řádky výdejky nelze přečíst"));
     obs.setIndex(QStringLiteral("SORT"));
     Zapis& z = e.z;
     otevriDoklad(z, prenos::TypVydejka);

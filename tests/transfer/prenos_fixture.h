@@ -164,6 +164,7 @@ class PrenosFixture : public SklFixture {
   static void vyberSoubor(const QString& soubor, Dialog* videno = nullptr) {
     ui::Modal::expect(QStringLiteral("QFileDialog"), [soubor, videno](QDialog& d) {
       auto& f = static_cast<QFileDialog&>(d);
+      vratFokus(d);
       if (videno) {
         videno->titulek = f.windowTitle();
         videno->slozka = QDir(f.directory()).absolutePath();
@@ -177,7 +178,21 @@ class PrenosFixture : public SklFixture {
     });
   }
   static void zrusDialog() {
-    ui::Modal::expect(QStringLiteral("QFileDialog"), [](QDialog&) { return int(ui::mrCancel); });
+    ui::Modal::expect(QStringLiteral("QFileDialog"), [](QDialog& d) {
+      vratFokus(d);
+      return int(ui::mrCancel);
+    });
+  }
+  // Once the dialog has closed, the window that had the keyboard gets it
+  // back (the offscreen platform activates no window by itself).
+  static void vratFokus(QDialog& d) {
+    QPointer<QWindow> pred = QGuiApplication::focusWindow();
+    if (!pred || pred == d.windowHandle()) return;
+    QObject::connect(&d, &QDialog::finished, [pred] {
+      if (!pred || !pred->isVisible()) return;
+      pred->requestActivate();
+      QTest::qWaitFor([pred] { return QGuiApplication::focusWindow() == pred; }, 1000);
+    });
   }
 
   // Runs a command of the main window as its menu item does.
