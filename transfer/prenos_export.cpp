@@ -7,6 +7,7 @@
 // order of their key indexes, so every table is read once.
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <exception>
 #include <memory>
@@ -37,7 +38,11 @@ class PrenosExport {
   void krok(qint64 radek, qint64 pocet) {
     const int pct = pocet > 0 ? int((radek * 100 + 100 + pocet / 2) / pocet) : 100;
     if (pct == posledni_) return;
+    // A repaint costs more than many rows: the gauge moves at most every
+    // 40 ms, and always to its end.
+    if (pct < 100 && posledni_ >= 0 && hodiny_.elapsed() < 40) return;
     posledni_ = pct;
+    hodiny_.restart();
     okno_->step(double(pct));
   }
 
@@ -46,6 +51,7 @@ class PrenosExport {
  private:
   std::unique_ptr<TProSesWin> okno_;
   int posledni_ = -1;
+  QElapsedTimer hodiny_;
 };
 
 namespace {

@@ -43,7 +43,13 @@ QByteArray OtevreniDokladu(const QString& typ) {
          Verze.toLatin1() + QByteArray("\" ");
 }
 
-QString Cislo(double v) { return carka(text::Format::floatToStr(bezNaN(v))); }
+QString Cislo(double v) {
+  v = bezNaN(v);
+  // Whole numbers (most prices, quantities and every empty value) need no
+  // decimal form.
+  if (v == std::trunc(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
+  return carka(text::Format::floatToStr(v));
+}
 QString Cislo2(double v) { return carka(text::Format::fixed(bezNaN(v), 2)); }
 QString Cislo3(double v) { return carka(text::Format::fixed(bezNaN(v), 3)); }
 QString Cele(qint64 v) { return QString::number(v); }

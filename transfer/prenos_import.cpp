@@ -21,6 +21,7 @@
 #include <QSet>
 #include <exception>
 #include <map>
+#include <string>
 #include <memory>
 
 #include "catalogs/odb_kod.h"
@@ -286,13 +287,16 @@ class PrenosImport {
   // 1; a price list that is not there gives the configured basis. Sets
   // *nalezen when it is there.
   int rezimCen(const QString& cenik, bool* nalezen = nullptr);
-  std::unique_ptr<db::Table> kurzor(const char* klic, const char* index);
+  // A cursor of the import on the table (catalogue key), on the index;
+  // one per table and index for the whole file.
+  db::Table* kurzor(const char* klic, const char* index);
   void stop(const QString& zprava);
 
   TData& data_;
   TDataPujc& pujc_;
   db::Database& db_;
   QStringList ulozeno_;  // what the documents before a fault stored
+  std::map<std::string, std::unique_ptr<db::Table>> kurzory_;
 };
 
 namespace {
@@ -338,13 +342,19 @@ void uloz(db::Table& t) {
 
 }  // namespace
 
-std::unique_ptr<db::Table> PrenosImport::kurzor(const char* klic, const char* index) {
-  auto t = std::make_unique<db::Table>(db_, QString::fromLatin1(klic));
+db::Table* PrenosImport::kurzor(const char* klic, const char* index) {
+  std::unique_ptr<db::Table>& t = kurzory_[std::string(klic) + '/' + index];
+  if (t && t->active()) {
+    if (t->state() != db::Dataset::State::Browse) t->cancel();
+    t->cancelRange();
+    return t.get();
+  }
+  t = std::make_unique<db::Table>(db_, QString::fromLatin1(klic));
   if (!t->open())
     throw db::Error(QString::fromUtf8("tabulku %1 nelze otevřít: %2")
                         .arg(t->tableName(), t->lastError()));
   t->setIndex(QString::fromLatin1(index));
-  return t;
+  return t.get();
 }
 
 int PrenosImport::rezimCen(const QString& cenik, bool* nalezen) {
@@ -443,6 +453,10 @@ void PrenosImport::sortiment(const DokladImportu& d) {
     }
   }
   int nKaret = 0, nVariant = 0;
+  const std::vector<int> ixKarty = prenos::Indexy(prenos::PoleKarty(), *sor);
+  const std::vector<int> ixVarianty = prenos::Indexy(prenos::PoleVarianty(), *skl);
+  const int ixPoc = skl->fieldIndex(QStringLiteral("SKL_POC")),
+            ixSta = skl->fieldIndex(QStringLiteral("SKL_STA"));
   {
     db::Transaction tx(db_);
     if (!tx.ok()) throw db::Error(db_.lastError());
@@ -451,7 +465,7 @@ void PrenosImport::sortiment(const DokladImportu& d) {
         const QString kav = prenos::Hodnota(h, "SOR_KAV").toString();
         if (karty.contains(klic1(kav))) continue;
         sor->append();
-        prenos::Uloz(h, *sor);
+        prenos::Uloz(h, *sor, ixKarty);
         uloz(*sor);
         karty.insert(klic1(kav));
         ++nKaret;
@@ -460,9 +474,9 @@ void PrenosImport::sortiment(const DokladImportu& d) {
         const QString ind = prenos::Hodnota(h, "SKL_IND").toString();
         if (!karty.contains(klic1(kav)) || varianty.contains(klic2(kav, ind))) continue;
         skl->append();
-        prenos::Uloz(h, *skl);
-        (*skl)["SKL_POC"] = 0.0;
-        (*skl)["SKL_STA"] = 0.0;
+        prenos::Uloz(h, *skl, ixVarianty);
+        skl->setValue(ixPoc, 0.0);
+        skl->setValue(ixSta, 0.0);
         uloz(*skl);
         varianty.insert(klic2(kav, ind));
         ++nVariant;
@@ -493,6 +507,8 @@ void PrenosImport::odberatele(const DokladImportu& d) {
     }
   }
   int nOdb = 0, nPob = 0;
+  const std::vector<int> ixOdb = prenos::Indexy(prenos::PoleOdberatele(), *ext);
+  const std::vector<int> ixPob = prenos::Indexy(prenos::PolePobocky(), *exp);
   {
     db::Transaction tx(db_);
     if (!tx.ok()) throw db::Error(db_.lastError());
@@ -501,7 +517,7 @@ void PrenosImport::odberatele(const DokladImportu& d) {
         const QString kod = prenos::Hodnota(h, "EXT_KOD").toString();
         if (odberatele.contains(klic1(kod))) continue;
         ext->append();
-        prenos::Uloz(h, *ext);
+        prenos::Uloz(h, *ext, ixOdb);
         uloz(*ext);
         odberatele.insert(klic1(kod));
         ++nOdb;
@@ -510,7 +526,7 @@ void PrenosImport::odberatele(const DokladImportu& d) {
         const QString kod = prenos::Hodnota(h, "POS_KOD").toString();
         if (!odberatele.contains(klic1(hla)) || pobocky.contains(klic2(hla, kod))) continue;
         exp->append();
-        prenos::Uloz(h, *exp);
+        prenos::Uloz(h, *exp, ixPob);
         uloz(*exp);
         pobocky.insert(klic2(hla, kod));
         ++nPob;

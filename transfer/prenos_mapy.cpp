@@ -197,6 +197,24 @@ void Uloz(const Hodnoty& h, db::Dataset& t) {
   }
 }
 
+std::vector<int> Indexy(const std::vector<Pole>& pole, const db::Dataset& t) {
+  std::vector<int> ix;
+  for (const Pole& p : pole) {
+    if (p.cteni == C::Nic) continue;
+    const int i = t.fieldIndex(QString::fromLatin1(p.pole));
+    if (i < 0) throw db::Error(QStringLiteral("Pole %1 chybí").arg(QString::fromLatin1(p.pole)));
+    ix.push_back(i);
+  }
+  return ix;
+}
+
+void Uloz(const Hodnoty& h, db::Dataset& t, const std::vector<int>& indexy) {
+  for (size_t k = 0; k < h.pole.size() && k < indexy.size(); ++k) {
+    const QVariant& v = h.hodnoty[int(k)];
+    if (!v.isNull()) t.setValue(indexy[k], v);
+  }
+}
+
 QVariant Hodnota(const Hodnoty& h, const char* pole) {
   for (size_t k = 0; k < h.pole.size(); ++k)
     if (qstrcmp(h.pole[k]->pole, pole) == 0) return h.hodnoty[int(k)];

@@ -68,6 +68,10 @@ struct Hodnoty {
 Hodnoty CtiPrvek(const Prvek& p, const std::vector<Pole>& pole);
 // Writes the values into the table row in edit or insert state.
 void Uloz(const Hodnoty& h, db::Dataset& tabulka);
+// The same with the field indexes of the read entries of the list looked
+// up once (Indexy), for many rows of one table.
+std::vector<int> Indexy(const std::vector<Pole>& pole, const db::Dataset& tabulka);
+void Uloz(const Hodnoty& h, db::Dataset& tabulka, const std::vector<int>& indexy);
 // A value read, by field name (invalid when the list has no such field).
 QVariant Hodnota(const Hodnoty& h, const char* pole);
 
