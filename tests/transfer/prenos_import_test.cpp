@@ -254,8 +254,12 @@ TEST_F(Import, SupplierDeliveryBecomesAReceiptFromTheSupplierMatchedByItsWholeIc
                           QString::fromUtf8(" nenalezeno ")});
     EXPECT_EQ(snapshot({"SOR", "SKL", "DEP", "PPD", "CIS"}), pred);
   }
+  // The delivery list's F9 takes the file as the main-window command does.
   ui::Messages::clearRecorded();
-  importuj(dodavka("12345678"));
+  overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+    vyberSoubor(dodavka("12345678"));
+    press(Qt::Key_F9);
+  });
   EXPECT_EQ(messages(), (QStringList{QString::fromUtf8("Karta 000777/01 není v sortimentu "),
                                      QString::fromUtf8("Karta 000123/09 není ve skladu ")}));
   const Values h = stored("PPD", QStringLiteral("0000000042"));
