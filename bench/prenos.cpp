@@ -94,6 +94,11 @@ void fill(Store& s, bool customers, bool loans) {
   cen.append();
   cen["CEN_KOD"] = QStringLiteral("A");
   post(cen);
+  db::Table cis(d, QStringLiteral("CIS"));
+  cis.open();
+  cis.append();
+  cis["CIS_PUJ"] = QStringLiteral("0");
+  post(cis);
   org.open();
   org.append();
   org["ORG_KOD"] = QStringLiteral("0001");
@@ -356,6 +361,96 @@ void rawExportZap(const QString& store, const QString& out) {
   rawWrite(out, b);
 }
 
+// Each site's document parsed and stored as the import stores it, one
+// transaction per site: the counter, the loan header, and per card the
+// card read, the account read, the journal row, the account and the card.
+void rawImportZap(const QString& store, const QByteArray& bytes) {
+  Sql s(store);
+  sqlite3_stmt* cis = s.prepare("SELECT CIS_PUJ FROM Cis0001 LIMIT 1");
+  sqlite3_stmt* updCis = s.prepare("UPDATE Cis0001 SET CIS_PUJ = ?1");
+  sqlite3_stmt* hla = s.prepare(
+      "INSERT INTO PUJ0001 (HLA_DO1, HLA_DAT, HLA_DVS, HLA_ODB, HLA_ODP, HLA_NAC, HLA_CEN) VALUES "
+      "(?1, 2461390, 2461390, ?2, ?3, '', 'A')");
+  sqlite3_stmt* sor = s.prepare("SELECT SOR_NAC, SOR_PUJ FROM Sor0001 WHERE SOR_KAV = ?1");
+  sqlite3_stmt* acc = s.prepare(
+      "SELECT SKL_STA FROM Skp0001 WHERE SKL_EXT = ?1 AND SKL_POS = ?2 AND SKL_KAV = ?3");
+  sqlite3_stmt* open = s.prepare(
+      "INSERT INTO Skp0001 (SKL_EXT, SKL_POS, SKL_KAV, SKL_STA) VALUES (?1, ?2, ?3, ?4)");
+  sqlite3_stmt* upd = s.prepare(
+      "UPDATE Skp0001 SET SKL_STA = ?4 WHERE SKL_EXT = ?1 AND SKL_POS = ?2 AND SKL_KAV = ?3");
+  sqlite3_stmt* zap = s.prepare(
+      "INSERT INTO ZAP0001 (ZAP_DAT, ZAP_SKU, ZAP_EXT, ZAP_POS, ZAP_KAV, ZAP_OPE, ZAP_KUS, "
+      "ZAP_DOK, ZAP_STA) VALUES (2461390, 2461390, ?1, ?2, ?3, '001', ?4, ?5, ?6)");
+  sqlite3_stmt* card = s.prepare("UPDATE Sor0001 SET SOR_PUJ = SOR_PUJ + ?2 WHERE SOR_KAV = ?1");
+  auto run = [&](sqlite3_stmt* st) {
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(s.db));
+    return rc == SQLITE_ROW;
+  };
+  auto bind = [](sqlite3_stmt* st, int i, const QByteArray& v) {
+    sqlite3_bind_text(st, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+  };
+  QXmlStreamReader r(text::fromCp1250(bytes));
+  QByteArray ext, pos, dok;
+  while (!r.atEnd()) {
+    const auto t = r.readNext();
+    if (t == QXmlStreamReader::EndElement && r.name() == QLatin1String("DOKLAD")) {
+      s.exec("COMMIT");
+      continue;
+    }
+    if (t != QXmlStreamReader::StartElement) continue;
+    const QXmlStreamAttributes a = r.attributes();
+    if (r.name() == QLatin1String("HLAVICKA")) {
+      ext = a.value(QLatin1String("ODBERATEL")).toUtf8();
+      pos = a.value(QLatin1String("PROVOZOVNA")).toUtf8();
+      s.exec("BEGIN IMMEDIATE");
+      run(cis);
+      const long long n = sqlite3_column_int64(cis, 0) + 1;
+      sqlite3_reset(cis);
+      sqlite3_bind_int64(updCis, 1, n);
+      run(updCis);
+      sqlite3_reset(updCis);
+      dok = QByteArray::number(n).rightJustified(10, '0');
+      bind(hla, 1, dok);
+      bind(hla, 2, ext);
+      bind(hla, 3, pos);
+      run(hla);
+      sqlite3_reset(hla);
+    } else if (r.name() == QLatin1String("POLOZKA")) {
+      const QByteArray kav = a.value(QLatin1String("KARTA")).toUtf8();
+      const double kusy = a.value(QLatin1String("KUSY")).toString().replace(',', '.').toDouble();
+      bind(sor, 1, kav);
+      run(sor);
+      sqlite3_reset(sor);
+      for (sqlite3_stmt* st : {acc, open, upd}) {
+        bind(st, 1, ext);
+        bind(st, 2, pos);
+        bind(st, 3, kav);
+      }
+      const bool je = run(acc);
+      const double sta = (je ? sqlite3_column_double(acc, 0) : 0) + kusy;
+      sqlite3_reset(acc);
+      sqlite3_stmt* w = je ? upd : open;
+      sqlite3_bind_double(w, 4, sta);
+      run(w);
+      sqlite3_reset(w);
+      bind(zap, 1, ext);
+      bind(zap, 2, pos);
+      bind(zap, 3, kav);
+      sqlite3_bind_double(zap, 4, kusy);
+      bind(zap, 5, dok);
+      sqlite3_bind_double(zap, 6, sta);
+      run(zap);
+      sqlite3_reset(zap);
+      bind(card, 1, kav);
+      sqlite3_bind_double(card, 2, kusy);
+      run(card);
+      sqlite3_reset(card);
+    }
+  }
+  for (sqlite3_stmt* st : {cis, updCis, hla, sor, acc, open, upd, zap, card}) sqlite3_finalize(st);
+}
+
 // ---- the cases
 
 struct Files {
@@ -454,6 +549,21 @@ void importZap(benchmark::State& st) {
   }
 }
 
+void importZapSql(benchmark::State& st) {
+  try {
+    for (auto _ : st) {
+      st.PauseTiming();
+      QTemporaryDir d;
+      const QString f = QDir(d.path()).filePath(QStringLiteral("dravix.db"));
+      QFile::copy(files->template_, f);
+      st.ResumeTiming();
+      rawImportZap(f, files->zap);
+    }
+  } catch (const std::exception& e) {
+    fail(st, e);
+  }
+}
+
 struct Result {
   std::vector<double> s;
   std::string error;
@@ -529,6 +639,7 @@ int main(int argc, char** argv) {
   reg("export_Zap/sql", exportZapSql);
   reg("import_Zap/ours", importZap);
   reg("import_Zap/raw", [](benchmark::State& s) { importRaw(s, &files->zap); });
+  reg("import_Zap/sql", importZapSql);
   Collector rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
   benchmark::Shutdown();
@@ -548,7 +659,8 @@ int main(int argc, char** argv) {
        "parse and raw SQLite inserts"},
       {"export_Zap", "export Zap (2,000 sites, 20,000 accounts)", "QFile write of the bytes",
        "raw SQLite read and format"},
-      {"import_Zap", "import Zap (2,000 loans posted)", "QXmlStreamReader alone", nullptr},
+      {"import_Zap", "import Zap (2,000 loans posted)", "QXmlStreamReader alone",
+       "parse and raw SQLite statements, one transaction per site"},
   };
   auto& res = rep.results;
   for (const Line& l : lines) {
