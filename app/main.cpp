@@ -13,6 +13,7 @@
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
 #include "stock/doklady_commands.h"
+#include "transfer/prenos_commands.h"
 #include "transfer/tdataimport.h"
 #include "stock/inventura_commands.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   RegisterLoanCommands(reg);
   RegisterStockDocumentCommands(reg);
   RegisterInventuraCommands(reg);
+  RegisterTransferCommands(reg);
   instance.setWindow(&hlavni);
   hlavni.show();
   return app.exec();
