@@ -15,13 +15,13 @@
 #include "stock/doklady_commands.h"
 #include "stock/prehled_commands.h"
 #include "reports/ses_sklad.h"
+#include "transfer/prenos_commands.h"
 #include "transfer/tdataimport.h"
 #include "stock/inventura_commands.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Dravix 1.0"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Dravix 1.0"));
 
   // One running program per installation: a second start brings the first
   // one to the front and ends before it asks for a login.
@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   RegisterInventuraCommands(reg);
   RegisterStockViewCommands(reg);
   RegisterStockReportCommands(reg);
+  RegisterTransferCommands(reg);
   instance.setWindow(&hlavni);
   hlavni.show();
   return app.exec();

@@ -25,6 +25,13 @@ constexpr int kVstHeight = 8;  // VstHeight of the remembered window heights
 
 QString uzamceno() { return QStringLiteral("Zákazník uzamčen jinou stanicí"); }
 
+// A lock held by another station keeps the system's text; any other
+// failure says what the store answered.
+QString chybaUlozeni(const QString& duvod) {
+  if (db::isLockError(duvod)) return uzamceno();
+  return ChybaZapisu(QStringLiteral("Dodavatele nelze uložit"), duvod);
+}
+
 TDBEditLumeta* pole(const char* field, const char* name) {
   return PoleDat(Data->ffDodavatele, field, name);
 }
@@ -126,7 +133,7 @@ bool TZakazniciEdit::Zapis() {
           return;
         }
         if (!dod.post()) {
-          ui::Messages::warning(uzamceno());
+          ui::Messages::warning(chybaUlozeni(dod.lastError()));
           return;
         }
         ulozeno = true;
@@ -156,9 +163,12 @@ void TDodSeznam::editor(const std::function<void(db::Table&)>& priprav) {
     int dx = 0, dy = 0;
     if (umisteniEditoru(&dx, &dy)) ed.placeAt(this, dx, dy);
     spustEditor(ed);
-  } catch (const std::exception&) {
+  } catch (const db::Error& e) {
     if (Upravuje(dod)) dod.cancel();
-    ui::Messages::warning(uzamceno());
+    ui::Messages::warning(chybaUlozeni(e.message()));
+  } catch (const std::exception& e) {
+    if (Upravuje(dod)) dod.cancel();
+    ui::Messages::warning(chybaUlozeni(QString::fromLocal8Bit(e.what())));
   }
 }
 

@@ -56,6 +56,7 @@ TOdberateleForm::TOdberateleForm(QWidget* parent)
   ZobrazTlacitko(
       {EditFormaUhrady, EditFormaDopravy, EditTyp1, EditTyp2, EditCenik, EditCenikNajem});
 
+  setPoleMesta(EditMesto);
   sestav({{QStringLiteral("IČO"), EditIco},
           {QStringLiteral("DIČ"), EditDic},
           {QStringLiteral("Oficiální název firmy"), EditNazev},
@@ -100,10 +101,11 @@ TOdberateleForm::TOdberateleForm(QWidget* parent)
       valid = false;
     }
   });
-  kodovePole(EditFormaUhrady, "EXT_FUH", Ciselnik::FormaUhrady, 180, 180, true);
-  kodovePole(EditFormaDopravy, "EXT_FDO", Ciselnik::FormaDopravy, 180, 205, true);
-  kodovePole(EditTyp1, "EXT_TY1", Ciselnik::TypOdb, 180, 235, true);
-  kodovePole(EditTyp2, "EXT_TY2", Ciselnik::TypSlevOdb, 180, 255, true);
+  // The customer's usual forms and types may stay empty; its price lists may not.
+  kodovePole(EditFormaUhrady, "EXT_FUH", Ciselnik::FormaUhrady, 180, 180, true, true);
+  kodovePole(EditFormaDopravy, "EXT_FDO", Ciselnik::FormaDopravy, 180, 205, true, true);
+  kodovePole(EditTyp1, "EXT_TY1", Ciselnik::TypOdb, 180, 235, true, true);
+  kodovePole(EditTyp2, "EXT_TY2", Ciselnik::TypSlevOdb, 180, 255, true, true);
   kodovePole(EditCenik, "EXT_CEN", Ciselnik::Ceniky, 120, 130, false);
   kodovePole(EditCenikNajem, "EXT_CEP", Ciselnik::Ceniky, 120, 130, false);
 }

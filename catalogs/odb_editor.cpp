@@ -62,11 +62,12 @@ void TEditorOdberatele::sestav(const RadkyPoli& zakladni, const RadkyPoli& obcho
 }
 
 void TEditorOdberatele::kodovePole(TDBEditLumeta* edit, const char* field, Ciselnik seznam,
-                                   int dx, int dy, bool bezStorna) {
+                                   int dx, int dy, bool bezStorna, bool muzePrazdne) {
   const QPushButton* storno = bezStorna ? ButtonStorno : nullptr;
-  edit->setOnValid([this, seznam, dx, dy, storno](TDBEditLumeta*, QString& text, bool& valid) {
-    KontrolaKodu(seznam, this, dx, dy, storno, text, valid);
-  });
+  edit->setOnValid(
+      [this, seznam, dx, dy, storno, muzePrazdne](TDBEditLumeta*, QString& text, bool& valid) {
+        KontrolaKodu(seznam, this, dx, dy, storno, text, valid, muzePrazdne);
+      });
   const QString f = QString::fromLatin1(field);
   connect(edit, &TDBEditLumeta::clickButton, this, [this, seznam, dx, dy, f] {
     QString kod;
@@ -117,7 +118,7 @@ bool TEditorOdberatele::Zapis() {
         if (t_[popis_.nazevPole].asString().trimmed().isEmpty()) {
           Stranky->setCurrentWidget(StrankaZakladni);
           ui::Messages::show(popis_.prazdnyNazev);
-          if (nazev_) nazev_->setFocus();
+          if (QWidget* f = mesto_ ? mesto_ : nazev_) f->setFocus();
           return;
         }
         if (!sleva::PlatneProcento(t_[popis_.slevaPole].asFloat())) {

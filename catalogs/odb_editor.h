@@ -65,14 +65,17 @@ class TEditorOdberatele : public ui::Form {
               const QString& titulCen, TDBEditLumeta* nazev, TDBEditLumeta* sleva,
               QWidget* prvni);
   // The code check and the list button of a code field; bezStorna: the
-  // check is skipped while "Storno" has the focus.
+  // check is skipped while "Storno" has the focus; muzePrazdne: the field
+  // may stay empty (an empty field passes without the picker).
   void kodovePole(TDBEditLumeta* edit, const char* field, Ciselnik seznam, int dx, int dy,
-                  bool bezStorna);
+                  bool bezStorna, bool muzePrazdne = false);
   // The discount lists of the customer (pos "000") or the site on the
   // discount pages; cenik gives the rental price list of a new row.
   void zobrazSlevy(const QString& ext, const QString& pos, std::function<QString()> cenik);
   // Writes the flags of the window's controls into the row before it is stored.
   virtual void zapisVolby() {}
+  // The town field, which gets the focus when "Zapiš" finds the name empty.
+  void setPoleMesta(QWidget* mesto) { mesto_ = mesto; }
 
   void showEvent(QShowEvent* e) override;
 
@@ -86,5 +89,6 @@ class TEditorOdberatele : public ui::Form {
   TDBEditLumeta* nazev_ = nullptr;
   TDBEditLumeta* sleva_ = nullptr;
   QWidget* prvni_ = nullptr;
+  QWidget* mesto_ = nullptr;
   std::unique_ptr<TSlevyOdberatele> slevy_;
 };

@@ -181,8 +181,12 @@ bool existujeKod(const CiselnikPopis& p, const QString& kod) {
 }  // namespace
 
 void KontrolaKodu(Ciselnik c, QWidget* editor, int dx, int dy, const QWidget* storno,
-                  QString& text, bool& valid) {
+                  QString& text, bool& valid, bool prazdnyPlati) {
   if (storno && QApplication::focusWidget() == storno) return;
+  if (prazdnyPlati && text.trimmed().isEmpty()) {
+    text.clear();
+    return;
+  }
   const bool ok = ui::guarded(
       [&] {
         const CiselnikPopis p = PopisCiselniku(c);

@@ -106,9 +106,10 @@ bool ZobrazCiselnik(Ciselnik c, QWidget* opener, int dx, int dy, bool vyber = tr
 // skipped while storno has the focus (nullptr: always checked); a trimmed
 // text of the code's width that exists exactly passes unchanged; otherwise
 // the picker opens on the first row: a pick replaces the text, a cancel
-// empties it and refuses it. The table is opened for the check when closed
-// and closed again.
+// empties it and refuses it. prazdnyPlati: the field may stay empty, so an
+// empty text passes without the picker. The table is opened for the check
+// when closed and closed again.
 void KontrolaKodu(Ciselnik c, QWidget* editor, int dx, int dy, const QWidget* storno,
-                  QString& text, bool& valid);
+                  QString& text, bool& valid, bool prazdnyPlati = false);
 // The field's button: the picker on the first row; true with the code in *kod.
 bool TlacitkoKodu(Ciselnik c, QWidget* editor, int dx, int dy, QString* kod);

@@ -44,6 +44,7 @@ TOdbPobForm::TOdbPobForm(QWidget* parent)
   ZobrazTlacitko(
       {EditFormaUhrady, EditFormaDopravy, EditTyp1, EditTyp2, EditCenik, EditCenikNajem});
 
+  setPoleMesta(EditMesto);
   sestav({{QStringLiteral("Dodací místo zboží"), EditNazev},
           {QStringLiteral("Ulice"), EditUlice},
           {QStringLiteral("PSČ - město"), Dvojice(EditPsc, EditMesto)},

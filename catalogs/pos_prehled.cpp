@@ -57,6 +57,11 @@ TPrehledOdbPob::TPrehledOdbPob(QWidget* parent) : TSeznamPartneru(Data->ffOdbPob
   ButtonOprava = tlacitko(QStringLiteral("F4 Oprava"), Qt::Key_F4, [this] { OpravaPobocky(); });
   ButtonZapujcka =
       tlacitko(QStringLiteral("F10 Zápůjčka"), Qt::Key_F10, [this] { StavZapujcky(); });
+  // Sites are part of their customer: the customer rights decide.
+  pravoNovy_ = Data->MaPravo(QStringLiteral("006"));
+  pravoOprava_ = Data->MaPravo(QStringLiteral("007"));
+  ButtonNovy->setEnabled(pravoNovy_);
+  ButtonOprava->setEnabled(pravoOprava_);
   sestav({ButtonNovy, ButtonOprava, ButtonZapujcka}, nullptr, 700, 330);
   vybiraPri(&Vyber);
   addKey(QKeySequence(Qt::CTRL | Qt::Key_F12), [this] { HistoriePobocky(); });
@@ -66,13 +71,19 @@ void TPrehledOdbPob::editor(TOdbPobForm& ed) { spustEditor(ed); }
 
 void TPrehledOdbPob::NovaPobocka() {
   db::Table& pob = Data->ffOdbPob;
-  if (pob.active())
+  if (pravoNovy_ && Data->MaPravo(QStringLiteral("006")) && pob.active())
     ui::guarded(
         [&] {
           db::Table odb(pob.database(), QStringLiteral("EXT"));
           if (!odb.open()) return;
           odb.setIndex(QStringLiteral("KOD"));
-          if (!odb.findKey({KodOdberatele})) return;  // no customer, no site
+          if (!odb.findKey({KodOdberatele})) {
+            // No customer, no site; the user learns why nothing happens.
+            ui::Messages::warning(
+                QStringLiteral("Odběratel %1 neexistuje, pobočku nelze založit !")
+                    .arg(KodOdberatele.trimmed()));
+            return;
+          }
           if (dalsiCislo(pob.database(), KodOdberatele) > kMaxPobocek) {
             ui::Messages::warning(
                 QStringLiteral("Odběratel má již %1 poboček, další nelze založit !")
@@ -121,7 +132,7 @@ bool TPrehledOdbPob::ulozNovou() {
 
 void TPrehledOdbPob::OpravaPobocky() {
   db::Table& pob = Data->ffOdbPob;
-  if (naRadku())
+  if (pravoOprava_ && Data->MaPravo(QStringLiteral("007")) && naRadku())
     ui::guarded(
         [&] {
           const QString ext = pob["POS_HLA"].asString();

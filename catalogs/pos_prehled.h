@@ -3,7 +3,8 @@
 // which the opener has restricted to (KodOdberatele, "000") ..
 // (KodOdberatele, "999") on the index "KOD". A browser from the customer
 // list and the site picker of the documents: after OK the opener reads the
-// site on which the table stands.
+// site on which the table stands. New and changed sites need the customer
+// rights "006" and "007".
 
 #include <QString>
 #include <functional>
@@ -41,4 +42,6 @@ class TPrehledOdbPob : public TSeznamPartneru {
  private:
   void editor(TOdbPobForm& ed);
   bool ulozNovou();
+  bool pravoNovy_ = false;    // "006"
+  bool pravoOprava_ = false;  // "007"
 };

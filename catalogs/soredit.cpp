@@ -34,6 +34,8 @@ class TCisloKartyEdit : public TEditLumeta {
  protected:
   bool exitCheck() override {
     if (!TEditLumeta::exitCheck()) return false;
+    // Left because the editor closes: nothing is checked.
+    if (ui::Form::isClosing(this)) return true;
     return !kontrola || kontrola();
   }
 };

@@ -9,6 +9,7 @@
 #include "platform/db/dataset.h"
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
+#include "platform/ui/form.h"
 #include "platform/ui/messages.h"
 
 TDBEditLumeta::TDBEditLumeta(QWidget* parent)
@@ -93,7 +94,8 @@ bool TDBEditLumeta::checkValid() {
 
 bool TDBEditLumeta::exitCheck() {
   refusal_ = Refusal::None;
-  if (shouldCheck() && !checkValid()) {
+  // A window that closes takes the text as it stands, without its checks.
+  if (shouldCheck() && !ui::Form::isClosing(this) && !checkValid()) {
     refusal_ = Refusal::Check;
     return false;
   }

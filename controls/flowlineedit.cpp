@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "platform/ui/form.h"
+
 namespace controls {
 namespace {
 std::function<void()>& beepHook() {
@@ -209,6 +211,9 @@ void FlowLineEdit::focusOutEvent(QFocusEvent* e) {
   if (!isVisible() || !window()->isVisible()) return;
 
   QPointer<FlowLineEdit> self(this);
+  // Left because its window closes: what passes is written, a refusal
+  // neither keeps the focus nor says anything.
+  const bool closing = ui::Form::isClosing(this);
   inExit_ = true;
   const bool ok = exitCheck();
   if (!self) return;
@@ -219,7 +224,7 @@ void FlowLineEdit::focusOutEvent(QFocusEvent* e) {
     leftByTab_ = false;
     if (self) emit exited();
     if (self && byTab && tabExitFlag_) emit tabExit(shift_);
-  } else {
+  } else if (!closing) {
     if (canTakeFocus(this)) {
       setFocusBouncing(true);
       setFocus(Qt::OtherFocusReason);

@@ -12,6 +12,7 @@
 #include "platform/db/dataset.h"
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
+#include "platform/ui/form.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -83,8 +84,8 @@ bool THolbekDateEdit::exitCheck() {
   QDate d;
   if (ok) d = text::Format::parseDate(t, &ok);
   if (!ok) {
-    // The typed text stays for correcting.
-    ui::Messages::error(controls::TypedLineEdit::errorText());
+    // The typed text stays for correcting (a closing window just drops it).
+    if (!ui::Form::isClosing(this)) ui::Messages::error(controls::TypedLineEdit::errorText());
     return false;
   }
   setDate(d);

@@ -6,6 +6,7 @@
 #include "controls/dopln.h"
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
+#include "platform/ui/form.h"
 #include "platform/ui/messages.h"
 
 namespace controls {
@@ -97,6 +98,9 @@ void TypedLineEdit::setBlankTime(const QString& blank) {
 }
 
 bool TypedLineEdit::exitCheck() {
+  // A plain edit keeps its text for the window's owner; a closing window
+  // neither checks nor reports it.
+  if (ui::Form::isClosing(this)) return true;
   setText(text());
   return valid_;
 }

@@ -40,7 +40,9 @@ QString programFolder() {
 QString iniFilePath(const QString& folder) { return folder + QStringLiteral("Ostrel.ini"); }
 
 QString iniMissingMessage(const QString& folder) {
-  return QStringLiteral("Konfigurační soubor ") + folder + QStringLiteral("\\Ostrel.ini nenalezen !");
+  // The whole path in the separators of the system ("/" here).
+  return QStringLiteral("Konfigurační soubor ") + QDir::toNativeSeparators(iniFilePath(folder)) +
+         QStringLiteral(" nenalezen !");
 }
 
 bool JeNazevSlozky(const QString& name) {

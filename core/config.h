@@ -63,7 +63,7 @@ struct Config {
 QString programFolder();
 // programFolder + "Ostrel.ini"
 QString iniFilePath(const QString& programFolder);
-// "Konfigurační soubor " + folder + "\Ostrel.ini nenalezen !"
+// "Konfigurační soubor " + the file's path + " nenalezen !"
 QString iniMissingMessage(const QString& programFolder);
 // True when name is one plain folder inside the installation, as AliasName of
 // the embedded store must be: not empty, no path separator, neither "." nor

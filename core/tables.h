@@ -22,7 +22,8 @@ std::vector<db::TableDef> CoreDocumentTables();  // documents, payments, users, 
 // Display formats of float fields.
 namespace TableFormat {
 inline const char* const Money = "#,##0.00";     // prices, values, amounts
-inline const char* const Quantity = "#,##0.000";  // pieces, stock figures
+// Pieces and stock figures: whole numbers unless they hold a fraction.
+inline const char* const Quantity = "#,##0.###";
 }  // namespace TableFormat
 
 // Document header record: fields "HLA_" + three characters.

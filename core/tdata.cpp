@@ -4,6 +4,7 @@
 
 #include "core/ffenginemanager.h"
 #include "core/tables.h"
+#include "core/titulky.h"
 #include "platform/db/postgres_engine.h"
 #include "platform/os/system.h"
 #include "platform/ui/messages.h"
@@ -19,6 +20,7 @@ bool declareAll(db::Database& db) {
 
 TData::TData(QObject* parent) : QObject(parent), declared_(declareAll(db_)) {
   if (!Data) Data = this;
+  NastavTitulkyPoli();  // the grids over these tables name every column in Czech
 }
 
 TData::~TData() {

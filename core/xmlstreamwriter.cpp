@@ -1,8 +1,35 @@
 #include "core/xmlstreamwriter.h"
 
 #include <QIODevice>
+#include <algorithm>
+#include <typeinfo>
 
 #include "platform/text/cp1250.h"
+
+namespace {
+
+// Room for n more bytes, doubling the buffer: a document is built from
+// hundreds of thousands of small pieces.
+void room(QByteArray& b, qsizetype n) {
+  if (b.capacity() - b.size() >= n) return;
+  b.reserve(std::max<qsizetype>(2 * b.capacity(), b.size() + n + 4096));
+}
+
+void escapeInto(QByteArray& out, const QByteArray& text) {
+  room(out, 6 * text.size());
+  for (char c : text) {
+    switch (c) {
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '\'': out += "&apos;"; break;
+      case '"': out += "&quot;"; break;
+      case '&': out += "&amp;"; break;
+      default: out += c;
+    }
+  }
+}
+
+}  // namespace
 
 TXMLWriter::~TXMLWriter() = default;
 
@@ -16,25 +43,26 @@ void TXMLWriter::Clear() {
 }
 
 void TXMLWriter::WriteRaw(const QByteArray& text) {
-  if (buffered_) buffer_ += text;
-  else if (!text.isEmpty()) Write(text.constData(), text.size());
+  if (buffered_) {
+    room(buffer_, text.size());
+    buffer_ += text;
+  } else if (!text.isEmpty()) {
+    Write(text.constData(), text.size());
+  }
 }
 
 void TXMLWriter::WriteRaw(const QString& text) { WriteRaw(text::toCp1250(text)); }
 
 void TXMLWriter::WriteText(const QByteArray& text) {
+  // A buffered writer escapes straight into its buffer (transfer files
+  // write hundreds of thousands of values).
+  if (buffered_ && typeid(*this) == typeid(TXMLStreamWriter)) {
+    escapeInto(buffer_, text);
+    return;
+  }
   QByteArray out;
   out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\'': out += "&apos;"; break;
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      default: out += c;
-    }
-  }
+  escapeInto(out, text);
   WriteRaw(out);
 }
 
@@ -84,6 +112,15 @@ void TXMLWriter::WriteTag(const QString& name, int kind, bool leaveOpen) {
 void TXMLWriter::CloseTag(int kind) { WriteRaw(QByteArray(kind == tkEmpty ? "/>" : ">")); }
 
 void TXMLWriter::WriteAttribute(const QByteArray& name, const QByteArray& value) {
+  if (buffered_ && typeid(*this) == typeid(TXMLStreamWriter)) {
+    room(buffer_, name.size() + 4);
+    buffer_ += ' ';
+    buffer_ += name;
+    buffer_ += "=\"";
+    escapeInto(buffer_, value);
+    buffer_ += '"';
+    return;
+  }
   WriteRaw(' ' + name + "=\"");
   WriteText(value);
   WriteRaw(QByteArray("\""));

@@ -53,8 +53,11 @@ struct TZakladniForm::Def {
 
 const std::vector<TZakladniForm::Def>& TZakladniForm::defs() {
   using W = TZakladniForm;
-  // The installed function alone.
-  static const auto plain = +[](W& w, const char* id) { w.call(QString::fromLatin1(id)); };
+  // The installed function alone; without one the user is told that the
+  // window is not there yet.
+  static const auto plain = +[](W& w, const char* id) {
+    if (!w.call(QString::fromLatin1(id))) w.nehotovo(QString::fromLatin1(id));
+  };
   static const std::vector<Def> d = {
       // Přehledy
       {"VyberSkladu", "Přehledy", "Výběr skladu", "F12", true,
@@ -72,6 +75,12 @@ const std::vector<TZakladniForm::Def>& TZakladniForm::defs() {
       {"Vydejky", "Doklady", "Výdejky meziskladové", nullptr, false, plain},
       {"Prijemky", "Doklady", "Příjemky meziskladové", nullptr, false, plain},
       {"Inventury", "Doklady", "Inventury", nullptr, false, plain},
+      {"Blokace", "Doklady", "Rezervace půjčovna", nullptr, false, plain},
+      {"FakturyOdprodej", "Doklady", "Faktury odprodej", nullptr, false, plain},
+      {"Dobropisy", "Doklady", "Dobropisy odběrateli", nullptr, false, plain},
+      {"FakturyNajem", "Doklady", "Faktury pronájem", nullptr, false, plain},
+      {"FakturyNajemInterni", "Doklady", "Faktury pronájem interní", nullptr, false, plain},
+      {"Nabidky", "Doklady", "Nabídky", nullptr, false, plain},
       // Informace
       {"SesAktualniZasoby", "Informace/Sortiment a sklad", "Sestava aktuální zásoby na skladě",
        nullptr, false, plain},
@@ -90,10 +99,21 @@ const std::vector<TZakladniForm::Def>& TZakladniForm::defs() {
       {"SesCeniku", "Informace/Sortiment a sklad", "Sestava ceníku", nullptr, false, plain},
       {"SesRentability", "Informace/Sortiment a sklad", "Sestava rentability skladu", nullptr,
        false, plain},
+      {"SesRentabilityPolozky", "Informace/Sortiment a sklad", "Rentabilita položky skladu",
+       nullptr, false, plain},
       {"SesPrijemek", "Informace/Vnitřní převod mezi sklady", "Sestava vystavených příjemek",
        nullptr, false, plain},
       {"SesVydejek", "Informace/Vnitřní převod mezi sklady", "Sestava vystavených výdejek",
        nullptr, false, plain},
+      {"SesStavuZapujcky", "Informace/Zápůjčky", "Sestava stavu zápůjčky", nullptr, false, plain},
+      {"SesHistorieZapujcky", "Informace/Zápůjčky", "Sestava historie zápůjčky", nullptr, false,
+       plain},
+      {"SesAnalyzyZapujcky", "Informace/Zápůjčky", "Sestava analýzy zápůjčky", nullptr, false,
+       plain},
+      {"PrehledFaktur", "Informace/Prodej", "Přehled faktur", nullptr, false, plain},
+      {"SesProdejeOdberatele", "Informace/Prodej", "Položková sestava prodeje odběratele", nullptr,
+       false, plain},
+      {"SesMarzi", "Informace/Prodej", "Sestava kontroly marží", nullptr, false, plain},
       // Nastavení
       {"DruhySortimentu", "Nastavení/Číselníky", "Druhy sortimentu", nullptr, false, plain},
       {"SkupinySortimentu", "Nastavení/Číselníky", "Skupiny sortimentu", nullptr, false, plain},
@@ -144,28 +164,14 @@ const std::vector<TZakladniForm::Def>& TZakladniForm::defs() {
       {"ExportSortimentu", "Nastavení/Servis", "Export sortimentu ( převod roku )", nullptr, false,
        plain},
       {"Export1000ks", "Nastavení/Servis", "Export výdejka 10000 ks", nullptr, false, plain},
+      {"ExportUcto", "Nastavení/Servis", "Export do účetnictví", nullptr, false, plain},
       {"Konec", "", "Konec", nullptr, true, [](W& w, const char*) { w.close(); }},
-      // Commands without a menu entry.
-      {"FakturyOdprodej", nullptr, "Faktury odprodej", nullptr, false, plain},
-      {"Dobropisy", nullptr, "Dobropisy odběrateli", nullptr, false, plain},
-      {"FakturyNajem", nullptr, "Faktury pronájem", nullptr, false, plain},
-      {"FakturyNajemInterni", nullptr, "Faktury pronájem interní", nullptr, false, plain},
-      {"Nabidky", nullptr, "Nabídky", nullptr, false, plain},
-      {"Blokace", nullptr, "Rezervace půjčovna", nullptr, false, plain},
-            // Without its own function the stock overview serves.
+      // Without its own function the stock overview serves.
       {"Sortiment", nullptr, "Sortiment", nullptr, false,
        [](W& w, const char* id) {
-         if (!w.call(QString::fromLatin1(id))) w.call(QStringLiteral("Sklad"));
+         if (!w.call(QString::fromLatin1(id)) && !w.call(QStringLiteral("Sklad")))
+           w.nehotovo(QStringLiteral("Sortiment"));
        }},
-      {"SesMarzi", nullptr, "Sestava kontroly marží", nullptr, false, plain},
-      {"PrehledFaktur", nullptr, "Přehled faktur", nullptr, false, plain},
-      {"SesStavuZapujcky", nullptr, "Sestava stavu zápůjčky", nullptr, false, plain},
-      {"SesProdejeOdberatele", nullptr, "Položková sestava prodeje odběratele", nullptr, false,
-       plain},
-      {"SesHistorieZapujcky", nullptr, "Sestava historie zápůjčky", nullptr, false, plain},
-      {"SesAnalyzyZapujcky", nullptr, "Sestava analýzy zápůjčky", nullptr, false, plain},
-      {"SesRentabilityPolozky", nullptr, "Rentabilita položky skladu", nullptr, false, plain},
-      {"ExportUcto", nullptr, "Export do účetnictví", nullptr, false, plain},
   };
   return d;
 }
@@ -248,7 +254,10 @@ TZakladniForm::TZakladniForm(TData& data, QWidget* parent) : QMainWindow(parent)
 
   Worker = new TDenniZpracovani(data_, this);
 
-  // Client area of 320 pixels width: menu, the toolbar of 70, the status pane.
+  // The caption stands alone: the toolkit appends no application name.
+  QGuiApplication::setApplicationDisplayName(QString());
+  // Client area: menu, the toolbar of 70, the status pane; as wide as the
+  // menu and the toolbar labels need.
   ensurePolished();
   fitHeight();
   move(data_.MainX, data_.MainY);
@@ -331,6 +340,17 @@ void TZakladniForm::buildToolbar() {
   setCentralWidget(Toolbar);
 }
 
+QString TZakladniForm::TextNehotovo(const QString& caption) {
+  return QString::fromUtf8("Okno „%1“ zatím není hotové.").arg(caption.trimmed());
+}
+
+QString TZakladniForm::caption(const QString& id) {
+  const Def* d = def(id);
+  return d ? QString::fromUtf8(d->caption) : QString();
+}
+
+void TZakladniForm::nehotovo(const QString& id) { ui::Messages::show(TextNehotovo(caption(id))); }
+
 bool TZakladniForm::call(const QString& id) {
   const Prikaz fn = prikazy().value(id);  // a copy: the command may install others
   if (!fn) return false;
@@ -398,14 +418,43 @@ void TZakladniForm::moveEvent(QMoveEvent* e) {
   snapToEdges();
 }
 
+int TZakladniForm::neededWidth() {
+  // The menu bar laid out without limit: the right edge of its last item.
+  QMenuBar* mb = menuBar();
+  const QSize was = mb->size();
+  mb->resize(4000, std::max(mb->height(), mb->sizeHint().height()));
+  int menu = 0;
+  for (QAction* a : mb->actions())
+    if (a->isVisible()) menu = std::max(menu, mb->actionGeometry(a).right() + 1);
+  mb->resize(was);
+  const int hm = mb->style()->pixelMetric(QStyle::PM_MenuBarHMargin, nullptr, mb);
+  const int pw = mb->style()->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, mb);
+  menu += hm + pw + 2;
+  // Every toolbar label whole.
+  int tools = 0;
+  if (Toolbar) {
+    const QMargins m = Toolbar->layout()->contentsMargins();
+    tools = m.left() + m.right();
+    for (QToolButton* b : Toolbar->findChildren<QToolButton*>()) tools += b->sizeHint().width();
+  }
+  return std::max({320, menu, tools});
+}
+
 void TZakladniForm::fitHeight() {
   // The toolbar keeps its 70 pixels; menu and status pane take what they need.
+  const int w = neededWidth();
+  if (width() != w) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(w, height());
+    if (layout()) layout()->activate();
+  }
   auto need = [](QWidget* x) {
     return std::max({x->sizeHint().height(), x->minimumSizeHint().height(), x->height()});
   };
   const int h = std::max(need(menuBar()) + 70 + need(StatusPane),
                          layout()->totalMinimumSize().height());
-  setFixedSize(320, h);
+  setFixedSize(w, h);
 }
 
 void TZakladniForm::showEvent(QShowEvent* e) {

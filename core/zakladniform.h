@@ -9,9 +9,13 @@
 // commands under those ids (or the captions of the menu items) with
 // setCommand(): the installed function does the whole command (tables,
 // window placed from the opener, dialogs) with the main window as the
-// opener. A command with nothing installed does nothing. The built-in
-// commands (store choice, users, groups, owner firm, device settings,
-// number series, Konec) give way to an installed function, Konec excepted.
+// opener. A command with nothing installed tells the user that its window
+// is not there yet (TextNehotovo). The built-in commands (store choice,
+// users, groups, owner firm, device settings, number series, Konec) give way
+// to an installed function, Konec excepted.
+//
+// The window is fixed and not resizable, as wide as its whole menu bar and
+// its toolbar labels need in the platform's font (at least 320 pixels).
 
 #include <QHash>
 #include <QMainWindow>
@@ -54,6 +58,10 @@ class TZakladniForm : public QMainWindow {
 
   // "Dravix 1.01 - " and VLA_NAC of the owner row.
   static QString Titulek(TData& data);
+  // The message of a command whose window is not built yet.
+  static QString TextNehotovo(const QString& caption);
+  // The caption of a command id (empty for an unknown id).
+  static QString caption(const QString& id);
 
   ui::StatusBar* StatusPane = nullptr;
   QFrame* Toolbar = nullptr;  // the toolbar panel at the bottom, above the status pane
@@ -83,6 +91,8 @@ class TZakladniForm : public QMainWindow {
   void setTopmost(bool on);
   void snapToEdges();
   void fitHeight();
+  int neededWidth();
+  void nehotovo(const QString& id);
 
   TData& data_;
   QHash<QString, QAction*> actions_;

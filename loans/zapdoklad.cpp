@@ -57,16 +57,19 @@ TDokladPujcZaklad::TDokladPujcZaklad(const TDruhDokladuZap& druh, bool novy, QWi
   setWindowTitle(QString::fromUtf8(druh.titulekDokladu));
   db::Table& h = druh.hlavicka();
 
-  DBEditLumeta1 = new TDBEditLumeta;
-  DBEditLumeta1->setObjectName(QStringLiteral("DBEditLumeta1"));
-  DBEditLumeta1->setDataField(&h, QStringLiteral("HLA_ODB"));
+  auto kod = [&h](const char* name, const char* field) {
+    auto* e = new TDBEditLumeta;
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDataField(&h, QString::fromLatin1(field));
+    e->setEnterIsTab(true);  // Enter moves on, as in every field
+    return e;
+  };
+  DBEditLumeta1 = kod("DBEditLumeta1", "HLA_ODB");
   DBEditLumeta1->setButtonVisible(true);
   DBEditLumeta1->setOnValid(
       [this](TDBEditLumeta*, QString& text, bool& valid) { odberatelValid(text, valid); });
   connect(DBEditLumeta1, &TDBEditLumeta::clickButton, this, [this] { OdberateleShow(); });
-  DBEditLumeta4 = new TDBEditLumeta;
-  DBEditLumeta4->setObjectName(QStringLiteral("DBEditLumeta4"));
-  DBEditLumeta4->setDataField(&h, QStringLiteral("HLA_ODP"));
+  DBEditLumeta4 = kod("DBEditLumeta4", "HLA_ODP");
   DBEditLumeta4->setButtonVisible(true);
   DBEditLumeta4->setOnValid(
       [this](TDBEditLumeta*, QString& text, bool& valid) { pobockaValid(text, valid); });

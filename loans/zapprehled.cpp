@@ -94,6 +94,14 @@ class NaKonci {
 
 TZapPrehled* otevrene[4] = {nullptr, nullptr, nullptr, nullptr};
 
+// A document whose price list is not one letter listed in CEN0000 can be
+// neither opened nor printed: the user is told which price list is missing.
+void ohlasCenik(const QString& kod) {
+  const QString k = kod.trimmed();
+  ui::Messages::warning(k.isEmpty() ? QString::fromUtf8("Doklad nemá zadaný ceník !")
+                                    : QString::fromUtf8("Ceník „%1“ nebyl nalezen !").arg(k));
+}
+
 }  // namespace
 
 const TDruhDokladuZap& DruhZapujcky() { return kZapujcka; }
@@ -305,9 +313,7 @@ void TZapPrehled::prikaz(const std::function<void()>& fn) {
 
 bool TZapPrehled::nastavCenik(const QString& kod) {
   if (NastavTypCenZap(kod)) return true;
-  if (druh_.hlasitChyby)
-    ui::Messages::show(QString::fromUtf8("Ceník \"") + kod.trimmed() +
-                       QString::fromUtf8("\" není v seznamu ceníků !"));
+  ohlasCenik(kod);
   return false;
 }
 

@@ -16,4 +16,6 @@ void RegisterStockDocumentCommands(
     std::function<void(const QString& id, std::function<void(QWidget*)>)> reg) {
   reg(QStringLiteral("Dodavky"), [](QWidget* hlavni) { ukaz<TDodavkyPrehled>(hlavni); });
   reg(QStringLiteral("Vratky"), [](QWidget* hlavni) { ukaz<TVratkyPrehled>(hlavni); });
+  reg(QStringLiteral("Vydejky"), [](QWidget* hlavni) { ukaz<TVydejkyPrehled>(hlavni); });
+  reg(QStringLiteral("Prijemky"), [](QWidget* hlavni) { ukaz<TPrijemkyPrehled>(hlavni); });
 }

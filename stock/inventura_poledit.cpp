@@ -28,6 +28,8 @@ class TKartaInventury : public TEditLumeta {
  protected:
   bool exitCheck() override {
     if (!TEditLumeta::exitCheck()) return false;
+    // Left because the editor closes: no card is looked up or picked.
+    if (ui::Form::isClosing(this)) return true;
     return !kontrola || kontrola();
   }
 };

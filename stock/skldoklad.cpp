@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <vector>
 
 #include "catalogs/dod_prehled.h"
 #include "catalogs/odb_kod.h"
+#include "catalogs/picker.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
 #include "core/tdata.h"
@@ -37,6 +39,22 @@ struct TabulkyRadku {
         !Data->OpenffDep())
       throw db::Error(QString::fromUtf8("Tabulky skladu nelze otevřít"));
   }
+};
+
+// The line grid leaves the document content alone while a line is being
+// written: a grid that took the focus back from the line editor would move
+// the content table off the line being added and post the wrong row.
+class ZamekRadku {
+ public:
+  explicit ZamekRadku(std::initializer_list<QWidget*> w) : w_(w) {
+    for (QWidget* x : w_) x->setEnabled(false);
+  }
+  ~ZamekRadku() {
+    for (QWidget* x : w_) x->setEnabled(true);
+  }
+
+ private:
+  std::vector<QWidget*> w_;
 };
 
 // The supplier remembered by the catalogue, kept for a window that must
@@ -181,6 +199,7 @@ void TSklDoklad::novaPolozka() {
   db::Table& h = druh_.hlavicka();
   mem::MemTable& obs = Data->DokladObsah;
   TabulkyRadku tabulky;
+  ZamekRadku zamek{DBGrid1, Navigator};
   if (!partnerVyplnen()) {
     partnerPole()->setFocus();
     return;
@@ -207,6 +226,7 @@ void TSklDoklad::novaPolozka() {
 void TSklDoklad::opravaPolozky() {
   mem::MemTable& obs = Data->DokladObsah;
   TabulkyRadku tabulky;
+  ZamekRadku zamek{DBGrid1, Navigator};
   const bool radek = obs.active() && !obs.isEmpty() && !obs.eof();
   if (!partnerVyplnen() || !radek || obs["DOK_KAV"].asString().trimmed().isEmpty()) {
     partnerPole()->setFocus();
@@ -407,4 +427,213 @@ TDokladVratka::TDokladVratka(QWidget* prehled)
   setTabOrder(HolbekDBDateEdit1, DBEditLumeta2);
   setTabOrder(DBEditLumeta2, DBGrid1);
   DBEditLumeta1->setFocus();
+}
+
+// -------------------------------------------------------------- branch
+
+namespace {
+
+// A code-list table of Data opened on "KOD" for a check and put back as it
+// was (closed when it was closed), without a filter.
+class TabulkaKodu {
+ public:
+  explicit TabulkaKodu(db::Table& t) : t_(t), stav_(t) {
+    if (!TData::OpenTable(t_, QStringLiteral("KOD")))
+      throw db::Error(QString::fromUtf8("Tabulku %1 nelze otevřít").arg(t_.tableName()));
+  }
+  ~TabulkaKodu() {
+    try {
+      t_.clearFilter();
+    } catch (const std::exception&) {
+    }
+  }
+  db::Table& t() { return t_; }
+
+ private:
+  db::Table& t_;
+  db::TableState stav_;
+};
+
+}  // namespace
+
+TDokladPobocka::TDokladPobocka(const TDruhSklDokladu& druh, const char* typSel,
+                               const char* popisDatumu, const char* popisDokladu,
+                               QWidget* prehled)
+    : TSklDoklad(druh, prehled), typSel_(QString::fromLatin1(typSel)) {
+  db::Table& h = druh.hlavicka();
+  DBEditLumeta1 = new TDBEditLumeta;
+  DBEditLumeta1->setObjectName(QStringLiteral("DBEditLumeta1"));
+  DBEditLumeta1->setDataField(&h, QStringLiteral("HLA_ORG"));
+  DBEditLumeta1->setButtonVisible(true);
+  DBEditLumeta1->setOnValid(
+      [this](TDBEditLumeta*, QString& text, bool& valid) { pobockaValid(text, valid); });
+  connect(DBEditLumeta1, &TDBEditLumeta::clickButton, this, [this] { PobockyShow(); });
+  LabelNazev = new QLabel;
+  LabelNazev->setObjectName(QStringLiteral("LabelNazev"));
+  LabelUlice = new QLabel;
+  LabelUlice->setObjectName(QStringLiteral("LabelUlice"));
+  LabelPsc = new QLabel;
+  LabelPsc->setObjectName(QStringLiteral("LabelPsc"));
+  LabelMesto = new QLabel;
+  LabelMesto->setObjectName(QStringLiteral("LabelMesto"));
+  HolbekDBDateEdit1 = new THolbekDBDateEdit;
+  HolbekDBDateEdit1->setObjectName(QStringLiteral("HolbekDBDateEdit1"));
+  HolbekDBDateEdit1->setDataField(&h, QStringLiteral("HLA_DVY"));
+  DBEditLumeta2 = new TDBEditLumeta;
+  DBEditLumeta2->setObjectName(QStringLiteral("DBEditLumeta2"));
+  DBEditLumeta2->setDataField(&h, QStringLiteral("HLA_DO2"));
+  DBEditLumeta3 = new TDBEditLumeta;
+  DBEditLumeta3->setObjectName(QStringLiteral("DBEditLumeta3"));
+  DBEditLumeta3->setDataField(&h, QStringLiteral("HLA_TYP"));
+  DBEditLumeta3->setButtonVisible(true);
+  DBEditLumeta3->setOnValid(
+      [this](TDBEditLumeta*, QString& text, bool& valid) { typValid(text, valid); });
+  connect(DBEditLumeta3, &TDBEditLumeta::clickButton, this, [this] { TypyShow(); });
+
+  Hlava = new QGroupBox;
+  auto* g = new QGridLayout(Hlava);
+  g->addWidget(new QLabel(QString::fromUtf8("Číslo pobočky")), 0, 0);
+  g->addWidget(DBEditLumeta1, 0, 1);
+  g->addWidget(LabelNazev, 1, 0, 1, 2);
+  g->addWidget(LabelUlice, 2, 0, 1, 2);
+  g->addWidget(LabelPsc, 3, 0);
+  g->addWidget(LabelMesto, 3, 1);
+  g->addWidget(new QLabel(QString::fromUtf8(popisDatumu)), 0, 2);
+  g->addWidget(HolbekDBDateEdit1, 0, 3);
+  g->addWidget(new QLabel(QString::fromUtf8(popisDokladu)), 1, 2);
+  g->addWidget(DBEditLumeta2, 1, 3);
+  g->addWidget(new QLabel(QString::fromUtf8("Typ výdeje")), 2, 2);
+  g->addWidget(DBEditLumeta3, 2, 3);
+  addKey(Qt::Key_F9, [this] { Poznamky(); });
+  sestav(Hlava);
+  setTabOrder(DBEditLumeta1, HolbekDBDateEdit1);
+  setTabOrder(HolbekDBDateEdit1, DBEditLumeta2);
+  setTabOrder(DBEditLumeta2, DBEditLumeta3);
+  setTabOrder(DBEditLumeta3, DBGrid1);
+  DBEditLumeta1->setFocus();
+}
+
+QWidget* TDokladPobocka::partnerPole() const { return DBEditLumeta1; }
+
+void TDokladPobocka::ukazPobocku() {
+  db::Table& org = Data->ffProdejny;
+  druh().hlavicka()["HLA_NAC"] = org["ORG_NAC"].asString();
+  LabelNazev->setText(org["ORG_NAC"].asString());
+  LabelUlice->setText(org["ORG_ULI"].asString());
+  LabelPsc->setText(org["ORG_PSC"].asString());
+  LabelMesto->setText(org["ORG_MES"].asString());
+}
+
+bool TDokladPobocka::vyberPobocky() {
+  db::Table& org = Data->ffProdejny;
+  return ZobrazCiselnik(Ciselnik::Pobocky, prehled() ? prehled() : this, 0, 90, true) &&
+         !org.isEmpty() && !org.eof();
+}
+
+QString TDokladPobocka::PartnerValid(const QString& kod, bool) {
+  TabulkaKodu tab(Data->ffProdejny);
+  db::Table& org = tab.t();
+  const QString k = kod.trimmed();
+  bool nalezen = !k.isEmpty() && org.findKey({k}) && org["ORG_KOD"].asString().trimmed() == k;
+  if (!nalezen) {
+    org.first();
+    nalezen = vyberPobocky();
+  }
+  if (!nalezen) {
+    LabelNazev->clear();
+    LabelUlice->clear();
+    return QString();
+  }
+  ukazPobocku();
+  return org["ORG_KOD"].asString();
+}
+
+void TDokladPobocka::pobockaValid(QString& text, bool& valid) {
+  if (QApplication::focusWidget() == Button4) return;  // leaving the window
+  if (!SklChranene([&] {
+        text = PartnerValid(text, false);
+        if (text.trimmed().isEmpty()) valid = false;
+      }))
+    valid = false;
+}
+
+void TDokladPobocka::PobockyShow() {
+  DBEditLumeta1->setFocus();
+  SklChranene([&] {
+    TabulkaKodu tab(Data->ffProdejny);
+    db::Table& org = tab.t();
+    const QString k = DBEditLumeta1->text().trimmed();
+    if (k.isEmpty() || !org.findKey({k})) org.first();
+    if (!vyberPobocky()) return;
+    ukazPobocku();
+    // The code is written into the header when the field is left.
+    DBEditLumeta1->setText(org["ORG_KOD"].asString());
+  });
+}
+
+bool TDokladPobocka::vyberTypu() {
+  db::Table& typ = Data->ffTypVydeje;
+  return ZobrazCiselnik(Ciselnik::TypVydeje, prehled() ? prehled() : this, 340, 140, true) &&
+         !typ.isEmpty() && !typ.eof();
+}
+
+QString TDokladPobocka::TypValid(const QString& kod) {
+  TabulkaKodu tab(Data->ffTypVydeje);
+  db::Table& typ = tab.t();
+  const QString sel = typSel_;
+  typ.setFilter([sel](db::Dataset& d) { return d["TYP_SEL"].asString() == sel; });
+  const QString k = kod.trimmed();
+  bool nalezen = !k.isEmpty() && typ.locate(QStringLiteral("TYP_TYP"), k);
+  if (!nalezen) {
+    typ.first();
+    nalezen = vyberTypu();
+  }
+  if (!nalezen) return QString();
+  const QString vybrany = typ["TYP_TYP"].asString();
+  druh().hlavicka()["HLA_TYP"] = vybrany;
+  return vybrany;
+}
+
+void TDokladPobocka::typValid(QString& text, bool& valid) {
+  if (QApplication::focusWidget() == Button4) return;
+  if (!SklChranene([&] {
+        text = TypValid(text);
+        if (text.trimmed().isEmpty()) valid = false;
+      }))
+    valid = false;
+}
+
+void TDokladPobocka::TypyShow() {
+  DBEditLumeta3->setFocus();
+  SklChranene([&] {
+    TabulkaKodu tab(Data->ffTypVydeje);
+    db::Table& typ = tab.t();
+    const QString sel = typSel_;
+    typ.setFilter([sel](db::Dataset& d) { return d["TYP_SEL"].asString() == sel; });
+    const QString k = DBEditLumeta3->text().trimmed();
+    if (k.isEmpty() || !typ.locate(QStringLiteral("TYP_TYP"), k)) typ.first();
+    if (!vyberTypu()) return;
+    const QString vybrany = typ["TYP_TYP"].asString();
+    druh().hlavicka()["HLA_TYP"] = vybrany;
+    DBEditLumeta3->setText(vybrany);
+  });
+}
+
+void TDokladPobocka::Poznamky() {
+  if (Necislovany) return;
+  const QString cislo = druh().hlavicka()["HLA_DO1"].asString();
+  if (cislo.trimmed().isEmpty()) return;
+  SklChranene([&] { Data->GetPoznamky(cislo); });
+}
+
+TDokladVydejka::TDokladVydejka(QWidget* prehled)
+    : TDokladPobocka(DruhSklDokladu(SklDruh::Vydejka), "0", "Datum výdeje", "Objednávka",
+                     prehled) {
+  setObjectName(QStringLiteral("DokladVydejka"));
+}
+
+TDokladPrijemka::TDokladPrijemka(QWidget* prehled)
+    : TDokladPobocka(DruhSklDokladu(SklDruh::Prijemka), "1", "Datum příjmu", "Číslo dod.listu",
+                     prehled) {
+  setObjectName(QStringLiteral("DokladPrijemka"));
 }

@@ -8,7 +8,9 @@
 // it is numbered.
 //
 // TSklDoklad is the common part; the kinds add their partner field:
-// TDokladDodavatel the supplier (TDokladDodavka, TDokladVratka).
+// TDokladDodavatel the supplier (TDokladDodavka, TDokladVratka),
+// TDokladPobocka the other branch and the issue or receipt type
+// (TDokladVydejka, TDokladPrijemka).
 
 #include <QString>
 
@@ -138,4 +140,60 @@ class TDokladVratka : public TDokladDodavatel {
   Q_OBJECT
  public:
   explicit TDokladVratka(QWidget* prehled = nullptr);
+};
+
+// The branch part of the issue note to another branch and of the receipt
+// from another branch: the branch (ORG0000) with its address, the date of
+// issue or receipt, the other side's document number and the type of the
+// issue or receipt (TYP0000 rows whose TYP_SEL is the kind's: "0" issues,
+// "1" receipts). F9 edits the notes of a numbered document.
+class TDokladPobocka : public TSklDoklad {
+  Q_OBJECT
+ public:
+  TDBEditLumeta* DBEditLumeta1 = nullptr;  // HLA_ORG "Číslo pobočky"
+  QLabel* LabelNazev = nullptr;
+  QLabel* LabelUlice = nullptr;
+  QLabel* LabelPsc = nullptr;
+  QLabel* LabelMesto = nullptr;
+  THolbekDBDateEdit* HolbekDBDateEdit1 = nullptr;  // HLA_DVY
+  TDBEditLumeta* DBEditLumeta2 = nullptr;  // HLA_DO2
+  TDBEditLumeta* DBEditLumeta3 = nullptr;  // HLA_TYP "Typ výdeje"
+
+  // The branch check (on leaving the field, and for a stored document):
+  // the code when the branch exists, else the branch picker.
+  QString PartnerValid(const QString& kod, bool oprava) override;
+  // The type check: the code when it is a type of the kind, else the
+  // type picker; HLA_TYP takes the accepted code.
+  QString TypValid(const QString& kod);
+  // The picker buttons: always the picker, on the typed code if it exists.
+  void PobockyShow();
+  void TypyShow();
+  // F9: the notes of the document once it has its number.
+  void Poznamky();
+
+ protected:
+  TDokladPobocka(const TDruhSklDokladu& druh, const char* typSel, const char* popisDatumu,
+                 const char* popisDokladu, QWidget* prehled);
+  QWidget* partnerPole() const override;
+  QGroupBox* Hlava = nullptr;
+
+ private:
+  void ukazPobocku();
+  bool vyberPobocky();
+  bool vyberTypu();
+  void pobockaValid(QString& text, bool& valid);
+  void typValid(QString& text, bool& valid);
+  QString typSel_;
+};
+
+class TDokladVydejka : public TDokladPobocka {
+  Q_OBJECT
+ public:
+  explicit TDokladVydejka(QWidget* prehled = nullptr);
+};
+
+class TDokladPrijemka : public TDokladPobocka {
+  Q_OBJECT
+ public:
+  explicit TDokladPrijemka(QWidget* prehled = nullptr);
 };

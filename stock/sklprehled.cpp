@@ -1,5 +1,6 @@
 #include "stock/sklprehled.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMenuBar>
@@ -22,7 +23,10 @@
 #include "stock/skldoklad.h"
 #include "stock/skldruh.h"
 #include "stock/sklhle.h"
+#include "platform/ui/filedialog.h"
+#include "transfer/prenos_format.h"
 #include "transfer/prenos_import.h"
+#include "transfer/tdataimport.h"
 
 namespace {
 
@@ -69,6 +73,33 @@ void otevriObsah() {
 const std::vector<ui::GridColumn> kSloupceDodavatelu = {
     "HLA_DAT", {QStringLiteral("HLA_DO1"), 75}, "HLA_DO2", {QStringLiteral("HLA_NAC"), 220},
     "HLA_PCA", "HLA_NCA", "HLA_DDO", "HLA_ODB", "HLA_EDT", "HLA_DO3"};
+
+const std::vector<ui::GridColumn> kSloupceVydejek = {
+    "HLA_DAT",
+    "HLA_TYP",
+    {QStringLiteral("HLA_DO1"), 75, QString::fromUtf8("Výdejka")},
+    {QStringLiteral("HLA_DO2"), 75, QString::fromUtf8("Objednávka")},
+    {QStringLiteral("HLA_NAC"), 220},
+    "HLA_PCA",
+    "HLA_NCA",
+    "HLA_DVY",
+    "HLA_ORG",
+    "HLA_EDT",
+    "HLA_DO3",
+    "HLA_DVY"};
+
+const std::vector<ui::GridColumn> kSloupcePrijemek = {
+    {QStringLiteral("HLA_DAT"), 0, QStringLiteral("Vystaveno")},
+    {QStringLiteral("HLA_DO1"), 75},
+    "HLA_TYP",
+    {QStringLiteral("HLA_DO2"), 75},
+    {QStringLiteral("HLA_NAC"), 220},
+    "HLA_NCA",
+    "HLA_PCA",
+    "HLA_DVY",
+    "HLA_ORG",
+    "HLA_EDT",
+    "HLA_DO3"};
 
 }  // namespace
 
@@ -282,6 +313,9 @@ TSklDoklad* TDodavkyPrehled::novyDoklad() { return new TDokladDodavka(this); }
 
 void TDodavkyPrehled::Import() {
   SklChranene([this] { ImportPrenosovehoSouboru(this); });
+  db::Table& h = druh().hlavicka();
+  if (h.active() && !Upravuje(h)) SklChranene([&h] { h.last(); });
+  NastavOpravu();
   DBGrid1->setFocus();
 }
 
@@ -306,3 +340,83 @@ TVratkyPrehled::TVratkyPrehled(QWidget* parent)
 }
 
 TSklDoklad* TVratkyPrehled::novyDoklad() { return new TDokladVratka(this); }
+
+// ------------------------------------------------------ branch kinds
+
+std::function<void(QWidget*)> TVydejkyPrehled::ZobrazPrehledVydejek;
+std::function<void(QWidget*)> TPrijemkyPrehled::ZobrazPrehledPrijemek;
+
+TVydejkyPrehled::TVydejkyPrehled(QWidget* parent)
+    : TSklPrehled(DruhSklDokladu(SklDruh::Vydejka), kSloupceVydejek, parent) {
+  setObjectName(QStringLiteral("VydejkyPrehled"));
+  Button5 = pridejTlacitko(QStringLiteral("F9 Export"));
+  MenuExport = new QMenu(this);
+  MenuExport->setObjectName(QStringLiteral("MenuExport"));
+  MenuExport->addAction(QStringLiteral("Export do souboru"), this, [this] { ExportDoSouboru(); });
+  // Sending by e-mail is not offered by this edition: the item does nothing.
+  MenuExport->addAction(QString::fromUtf8("Odeslat elektronickou poštou"));
+  connect(Button5, &QPushButton::clicked, this, [this] { Export(); });
+  MenuSestavy->addAction(QString::fromUtf8("Přehled výdejek"), this, [this] { PrehledVydejek(); });
+  addKey(Qt::Key_F9, [this] { Export(); });
+  NastavTypCenSkladu();
+}
+
+TSklDoklad* TVydejkyPrehled::novyDoklad() { return new TDokladVydejka(this); }
+
+void TVydejkyPrehled::Export() {
+  MenuExport->popup(Button5->mapToGlobal(QPoint(0, Button5->height())));
+}
+
+void TVydejkyPrehled::ExportDoSouboru() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (maRadek() && DataImport)
+    SklChranene([this] {
+      const QString cislo = druh().hlavicka()["HLA_DO1"].asString();
+      if (cislo.trimmed().isEmpty()) return;
+      ui::FileDialogSpec spec;
+      spec.title = QStringLiteral("Uložení XML File");
+      spec.folder = Data->CestaImport.trimmed();
+      spec.filter = prenos::FiltrVydejky;
+      spec.defaultSuffix = QStringLiteral("*.xml");
+      spec.fileName = cislo.trimmed();
+      spec.objectName = QStringLiteral("SaveDialog1");
+      const QString soubor = ui::FileDialog::save(this, spec);
+      if (soubor.isEmpty() || !ui::FileDialog::confirmReplace(soubor)) return;
+      DataImport->ExportVydejky(cislo, soubor);
+    });
+  DBGrid1->setFocus();
+}
+
+void TVydejkyPrehled::PrehledVydejek() {
+  if (ZobrazPrehledVydejek)
+    ui::guarded([this] { ZobrazPrehledVydejek(this); }, ui::ErrorText::List);
+  DBGrid1->setFocus();
+}
+
+TPrijemkyPrehled::TPrijemkyPrehled(QWidget* parent)
+    : TSklPrehled(DruhSklDokladu(SklDruh::Prijemka), kSloupcePrijemek, parent) {
+  setObjectName(QStringLiteral("PrijemkyPrehled"));
+  Button5 = pridejTlacitko(QStringLiteral("F9 Import"));
+  connect(Button5, &QPushButton::clicked, this, [this] { Import(); });
+  MenuSestavy->addAction(QString::fromUtf8("Přehled příjemek "), this,
+                         [this] { PrehledPrijemek(); });
+  addKey(Qt::Key_F9, [this] { Import(); });
+  NastavTypCenSkladu();
+}
+
+TSklDoklad* TPrijemkyPrehled::novyDoklad() { return new TDokladPrijemka(this); }
+
+void TPrijemkyPrehled::Import() {
+  SklChranene([this] { ImportPrenosovehoSouboru(this); });
+  // The list shows the newest receipt, the one the import stored.
+  db::Table& h = druh().hlavicka();
+  if (h.active() && !Upravuje(h)) SklChranene([&h] { h.last(); });
+  NastavOpravu();
+  DBGrid1->setFocus();
+}
+
+void TPrijemkyPrehled::PrehledPrijemek() {
+  if (ZobrazPrehledPrijemek)
+    ui::guarded([this] { ZobrazPrehledPrijemek(this); }, ui::ErrorText::List);
+  DBGrid1->setFocus();
+}

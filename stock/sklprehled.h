@@ -2,7 +2,9 @@
 // The overviews of the stock documents: one window over the kind's header
 // table that starts a new document, opens one for correction, searches and
 // prints. TSklPrehled is the common part; TDodavkyPrehled (receipts from
-// suppliers) and TVratkyPrehled (returns to suppliers) add their keys.
+// suppliers), TVratkyPrehled (returns to suppliers), TVydejkyPrehled
+// (issue notes to another branch) and TPrijemkyPrehled (receipts from
+// another branch) add their keys.
 
 #include <QString>
 #include <functional>
@@ -102,6 +104,45 @@ class TVratkyPrehled : public TSklPrehled {
   Q_OBJECT
  public:
   explicit TVratkyPrehled(QWidget* parent = nullptr);
+
+ protected:
+  TSklDoklad* novyDoklad() override;
+};
+
+// Issue notes to another branch. F9 opens the export menu: "Export do
+// souboru" writes the current note as a transfer file for the receiving
+// branch; "Odeslat elektronickou poštou" does nothing.
+class TVydejkyPrehled : public TSklPrehled {
+  Q_OBJECT
+ public:
+  explicit TVydejkyPrehled(QWidget* parent = nullptr);
+
+  QPushButton* Button5 = nullptr;  // "F9 Export"
+  QMenu* MenuExport = nullptr;
+  void Export();            // F9: the export menu below the button
+  void ExportDoSouboru();   // "Export do souboru"
+  void PrehledVydejek();    // "Sestavy" / "Přehled výdejek"
+
+  // The issue-note list of the report module, when it is installed.
+  static std::function<void(QWidget* prehled)> ZobrazPrehledVydejek;
+
+ protected:
+  TSklDoklad* novyDoklad() override;
+};
+
+// Receipts from another branch. F9 imports a transfer file (an issue note
+// of another branch becomes a receipt here).
+class TPrijemkyPrehled : public TSklPrehled {
+  Q_OBJECT
+ public:
+  explicit TPrijemkyPrehled(QWidget* parent = nullptr);
+
+  QPushButton* Button5 = nullptr;  // "F9 Import"
+  void Import();                   // F9
+  void PrehledPrijemek();          // "Sestavy" / "Přehled příjemek "
+
+  // The receipt list of the report module, when it is installed.
+  static std::function<void(QWidget* prehled)> ZobrazPrehledPrijemek;
 
  protected:
   TSklDoklad* novyDoklad() override;

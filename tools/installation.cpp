@@ -13,8 +13,8 @@
 #include "platform/db/postgres_engine.h"
 #include "core/password.h"
 #include "core/tdata.h"
-#include "platform/text/clock.h"
 #include "rental/tdatapujc.h"
+#include "tools/demo.h"
 
 const RightName kRights[] = {
     {"001", "Zakládání variant karet"},
@@ -165,110 +165,6 @@ bool firstRows(TData& d, const InstallOptions& o, QString* e) {
                 e);
 }
 
-bool demoRows(TData& d, QString* e) {
-  struct Card {
-    const char* kav;
-    const char* name;
-    const char* unit;
-    double rent, price, weight, owned;
-    const char* variants[3];
-  };
-  const Card cards[] = {
-      {"100001", "Panel rámový 270x120", "ks", 4.50, 5200, 62.0, 240, {"01", "02", nullptr}},
-      {"100002", "Panel rámový 270x90", "ks", 3.80, 4300, 48.5, 160, {"01", nullptr, nullptr}},
-      {"200001", "Stojka stropní 300", "ks", 1.20, 950, 14.2, 800, {"01", "02", nullptr}},
-      {"200002", "Stojka stropní 400", "ks", 1.50, 1190, 18.9, 400, {"01", nullptr, nullptr}},
-      {"300001", "Rám lešení 200x73", "ks", 0.90, 1650, 19.0, 1200, {"01", nullptr, nullptr}},
-      {"300002", "Podlaha lešení 300", "ks", 0.80, 1400, 17.5, 900, {"01", nullptr, nullptr}},
-      {"400001", "Spojka pevná", "ks", 0.10, 85, 1.1, 5000, {"01", nullptr, nullptr}},
-      {"400002", "Spojka otočná", "ks", 0.12, 95, 1.3, 3000, {"01", nullptr, nullptr}},
-  };
-  const QDate today = text::Clock::today();
-  for (const Card& c : cards) {
-    int nvar = 0;
-    while (nvar < 3 && c.variants[nvar]) ++nvar;
-    if (!addRow(d.ffSortiment,
-                {{"SOR_KAV", QString::fromLatin1(c.kav)},
-                 {"SOR_NAC", QString::fromUtf8(c.name)},
-                 {"SOR_MJE", QString::fromLatin1(c.unit)},
-                 {"SOR_PC1", c.price},
-                 {"SOR_PC2", c.price * 0.95},
-                 {"SOR_PC3", c.rent},
-                 {"SOR_PC4", c.rent * 0.9},
-                 {"SOR_PC5", c.rent * 1.1},
-                 {"SOR_DAN", 21.0},
-                 {"SOR_SKL", true},
-                 {"SOR_OLD", false},
-                 {"SOR_HMO", c.weight},
-                 {"SOR_MAJ", c.owned},
-                 {"SOR_PUJ", 0.0},
-                 {"SOR_PBL", 0.0},
-                 {"SOR_STA", 0.0},
-                 {"SOR_PPO", today}},
-                e))
-      return false;
-    for (int v = 0; v < nvar; ++v)
-      if (!addRow(d.ffSklad,
-                  {{"SKL_KAV", QString::fromLatin1(c.kav)},
-                   {"SKL_IND", QString::fromLatin1(c.variants[v])},
-                   {"SKL_SNC", c.price * 0.6},
-                   {"SKL_POC", 0.0},
-                   {"SKL_STA", 0.0},
-                   {"SKL_POP", c.owned / nvar},
-                   {"SKL_STP", c.owned / nvar}},
-                  e))
-        return false;
-  }
-  struct Customer {
-    const char* kod;
-    const char* name;
-    const char* city;
-    const char* sites[2];
-  };
-  const Customer customers[] = {
-      {"0000001", "Stavby Novák a syn s.r.o.", "Brno", {"Bytový dům Lesná", "Most přes Svitavu"}},
-      {"0000002", "Čermák stavební a.s.", "Olomouc", {"Hala Holice", nullptr}},
-      {"0000003", "Mostní konstrukce Dvořák", "Ostrava", {"Estakáda D1", nullptr}},
-  };
-  for (const Customer& c : customers) {
-    if (!addRow(d.ffOdberatele,
-                {{"EXT_KOD", QString::fromLatin1(c.kod)},
-                 {"EXT_NAC", QString::fromUtf8(c.name)},
-                 {"EXT_MES", QString::fromUtf8(c.city)},
-                 {"EXT_CEN", QStringLiteral("A")},
-                 {"EXT_CEP", QStringLiteral("C")},
-                 {"EXT_POR", today},
-                 {"EXT_POB", QStringLiteral("0001")}},
-                e))
-      return false;
-    for (int s = 0; s < 2 && c.sites[s]; ++s)
-      if (!addRow(d.ffOdbPob,
-                  {{"POS_HLA", QString::fromLatin1(c.kod)},
-                   {"POS_KOD", QStringLiteral("%1").arg(s + 1, 3, 10, QLatin1Char('0'))},
-                   {"POS_FIR", QString::fromUtf8(c.sites[s])},
-                   {"POS_MES", QString::fromUtf8(c.city)}},
-                  e))
-        return false;
-  }
-  if (!addRow(d.ffDodavatele,
-              {{"DOD_KOD", QStringLiteral("000001")},
-               {"DOD_FIR", QStringLiteral("Výroba bednění Morava s.r.o.")},
-               {"DOD_NAC", QStringLiteral("Výroba bednění Morava")},
-               {"DOD_MES", QStringLiteral("Zlín")},
-               {"DOD_JED", QStringLiteral("0001")}},
-              e))
-    return false;
-  // Customers and suppliers draw their numbers from CIS_ODB.
-  d.ffCiselnik.first();
-  d.ffCiselnik.edit();
-  d.ffCiselnik["CIS_ODB"] = 3.0;
-  if (!d.ffCiselnik.post()) {
-    *e = d.ffCiselnik.lastError();
-    return false;
-  }
-  return true;
-}
-
 // Everything the installation creates is the owner's alone: a file or
 // folder made while this guard lives gets no rights for the group or others
 // (the store's side files too, which the engine makes beside it).
@@ -386,7 +282,7 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
     return false;
   }
   db::Transaction tx(d.database());
-  if (!firstRows(d, o, &err) || (o.demo && !demoRows(d, &err))) {
+  if (!firstRows(d, o, &err) || (o.demo && !DemoRows(d, pujc, &err))) {
     *error = QStringLiteral("První záznamy nelze zapsat: ") + err;
     return false;
   }

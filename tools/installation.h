@@ -6,7 +6,7 @@
 
 struct InstallOptions {
   QString folder;            // program folder of the installation
-  bool demo = false;         // add a small sample of cards, customers, a supplier
+  bool demo = false;         // add the sample firm of tools/demo.h
   bool loginDialog = false;  // LoginForm=1: users log in with name and password
   QString userName;          // login name of the first user (upper-cased, 10 chars)
   QString password;          // dialog mode only

@@ -1,8 +1,834 @@
+// The import of a transfer file of any kind.
+//
+// The whole file is read into plain records first (prenos_cteni.h) and
+// every value is converted and checked; a file with anything wrong in it is
+// refused before anything is stored. Then each document is checked against
+// the store (branches, suppliers, customers, cards, variants, stock),
+// which reports what it leaves out, and stored in one transaction of its
+// own: a document is stored whole or not at all, and a fault names what
+// the documents before it stored.
+//
+// Nothing of an element, a document or an earlier import is kept for the
+// next one, and the price basis of a document comes from its own data.
+
 #include "transfer/prenos_import.h"
 
-#include "platform/ui/messages.h"
+#include <QCoreApplication>
+#include <QFile>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHash>
+#include <QSet>
+#include <exception>
+#include <map>
+#include <string>
+#include <memory>
 
-void ImportPrenosovehoSouboru(QWidget*) {
-  ui::Messages::show(
-      QString::fromUtf8("Import z přenosového souboru XML zatím není k dispozici"));
+#include "catalogs/odb_kod.h"
+#include "core/pohyby.h"
+#include "core/tdata.h"
+#include "platform/db/table.h"
+#include "platform/text/clock.h"
+#include "platform/text/fill.h"
+#include "platform/text/rounding.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/messages.h"
+#include "rental/tdatapujc.h"
+#include "transfer/prenos_cteni.h"
+#include "transfer/prenos_format.h"
+#include "transfer/prenos_mapy.h"
+#include "transfer/tdataimport.h"
+
+using prenos::ChybaSouboru;
+using prenos::Prvek;
+
+void ImportPrenosovehoSouboru(QWidget* opener) {
+  if (!DataImport || !Data) return;
+  if (DataImport->PrenosBezi() || Data->UlohaImportuBezi) {
+    ui::Messages::show(TDataImport::ZpravaBezi());
+    return;
+  }
+  ui::FileDialogSpec spec;
+  spec.folder = Data->CestaImport.trimmed();
+  spec.filter = prenos::FiltrPrenosu;
+  spec.objectName = QStringLiteral("OpenDialog1");
+  const QString soubor = ui::FileDialog::open(opener, spec);
+  if (soubor.isEmpty()) return;
+  DataImport->ImportSouboru(soubor);
+}
+
+// ---------------------------------------------------------------- messages
+
+QString TDataImport::ZpravaPoskozen() {
+  return QString::fromUtf8("Soubor poškozen, nebo špatný formát.");
+}
+QString TDataImport::ZpravaVerze() {
+  return QString::fromUtf8("Neplatný formát dat nebo jiná verze exportu ;");
+}
+QString TDataImport::ZpravaNeznamyTyp(const QString& typ) {
+  return QString::fromUtf8("Soubor obsahuje doklad neznámého typu \"%1\"; nic nebylo uloženo.")
+      .arg(typ);
+}
+QString TDataImport::ZpravaCiziPobocka(const QString& doklad, const QString& cil,
+                                       const QString& vlastni) {
+  return QString::fromUtf8("Výdejka %1 je určena pobočce %2, ne této pobočce %3; příjemka nebyla vytvořena.")
+      .arg(doklad, cil, vlastni);
+}
+QString TDataImport::ZpravaPobockaNenalezena(const QString& kod) {
+  return QString::fromUtf8("Pobočka %1 nenalezena ; příjemka nebyla vytvořena.").arg(kod);
+}
+QString TDataImport::ZpravaIcoNenalezeno(const QString& ico) {
+  return QString::fromUtf8("IČO ") + ico + QString::fromUtf8(" nenalezeno ");
+}
+QString TDataImport::ZpravaOdberatelNenalezen(const QString& odberatel, const QString& pobocka) {
+  return QString::fromUtf8("Odběratel ") + odberatel + pobocka + QString::fromUtf8(" nenalezen ");
+}
+QString TDataImport::ZpravaBezCeniku(const QString& odberatel, const QString& pobocka) {
+  return QStringLiteral("U Odb ") + odberatel + QLatin1Char('/') + pobocka +
+         QString::fromUtf8(" není zadán ceník.");
+}
+QString TDataImport::ZpravaKonecDokladu(const QString& odberatel, const QString& pobocka) {
+  return QStringLiteral("Konec dokladu ") + odberatel + QLatin1Char('/') + pobocka;
+}
+QString TDataImport::ZpravaNeniVSortimentu(const QString& karta) {
+  return QStringLiteral("Karta ") + karta + QString::fromUtf8(" není v sortimentu ");
+}
+QString TDataImport::ZpravaNeniVeSkladu(const QString& karta, const QString& varianta) {
+  return QStringLiteral("Karta ") + karta + QLatin1Char('/') + varianta +
+         QString::fromUtf8(" není ve skladu ");
+}
+QString TDataImport::ZpravaUlozeno(const QStringList& ulozeno) {
+  if (ulozeno.isEmpty()) return QString::fromUtf8("Nic nebylo uloženo.");
+  return QString::fromUtf8("Před chybou bylo uloženo: ") + ulozeno.join(QStringLiteral(", ")) +
+         QLatin1Char('.');
+}
+
+// ---------------------------------------------------------------- records
+
+namespace {
+
+QString nepotvrzeno() { return QString::fromUtf8("Nepotvrzen zápis do karty"); }
+
+// A posting the store refused: the document is not stored.
+class Odmitnuto : public std::exception {
+ public:
+  explicit Odmitnuto(QString text) : text_(std::move(text)), b_(text_.toUtf8()) {}
+  const QString& text() const { return text_; }
+  const char* what() const noexcept override { return b_.constData(); }
+
+ private:
+  QString text_;
+  QByteArray b_;
+};
+
+struct Radek {  // a line of "Vyd", "Dod" and "Zap"
+  qint64 radek = 0;
+  QString karta, varianta, nazev;
+  double kusy = 0, nc1 = 0, pc1 = 0;
+};
+
+struct PolozkaCeniku {  // a card of "Prc"
+  qint64 radek = 0;
+  prenos::Hodnoty karta;  // SOR_ fields of the card
+  bool skl = false, old = false;
+  bool maVariantu = false;
+  QString var;
+  double cne = 0, po2 = 0;
+};
+
+// One document of the file, its values converted.
+struct DokladImportu {
+  QString typ;
+  // "Sor": KARTA (true) and VARIANTA rows; "Odb": ODBERATEL (true) and POBOCKA rows.
+  std::vector<std::pair<bool, prenos::Hodnoty>> katalog;
+  std::vector<PolozkaCeniku> cenik;
+  // "Vyd", "Dod", "Zap": the header values and the lines.
+  QString doklad, ucel, zdroj, cil, dodavatel, faktura, odberatel, provozovna;
+  double faktcena = 0;
+  std::vector<Radek> radky;
+};
+
+const std::vector<prenos::Pole>& poleCeniku() {
+  using F = prenos::Forma;
+  using C = prenos::Cteni;
+  static const std::vector<prenos::Pole> p = {
+      {"KARTA", "SOR_KAV", F::Nic, C::Text},     {"NAZEV", "SOR_NAC", F::Nic, C::Dekod},
+      {"EAN", "SOR_EAN", F::Nic, C::Text},       {"DPH", "SOR_DAN", F::Nic, C::Cislo},
+      {"SKUPINA", "SOR_SKU", F::Nic, C::Text},   {"VYROBCE", "SOR_VYR", F::Nic, C::Text},
+      {"MJEDNOTKA", "SOR_MJE", F::Nic, C::Text}, {"DRUH", "SOR_DRU", F::Nic, C::Text},
+      {"PODSKUPINA", "SOR_PSK", F::Nic, C::Text}, {"OBJEM", "SOR_OBJ", F::Nic, C::Cislo},
+      {"HMOTNOST", "SOR_HMO", F::Nic, C::Cislo}, {"BALENI", "SOR_BAL", F::Nic, C::Cele},
+      {"PC1", "SOR_PC1", F::Nic, C::Cislo},      {"PC2", "SOR_PC2", F::Nic, C::Cislo},
+      {"PC3", "SOR_PC3", F::Nic, C::Cislo},      {"PC4", "SOR_PC4", F::Nic, C::Cislo},
+      {"PC5", "SOR_PC5", F::Nic, C::Cislo},
+  };
+  return p;
+}
+
+bool jeCena(const char* pole) { return qstrncmp(pole, "SOR_PC", 6) == 0; }
+
+[[noreturn]] void chybi(const Prvek& p, const char* atribut) {
+  throw ChybaSouboru(QString::fromUtf8("řádek %1: prvek %2 nemá atribut %3")
+                         .arg(p.radek)
+                         .arg(p.jmeno, QString::fromLatin1(atribut)));
+}
+
+QString klic(const Prvek& p, const char* atribut) {
+  const QString v = p.hodnota(atribut);
+  if (v.trimmed().isEmpty()) chybi(p, atribut);
+  return v;
+}
+
+Radek radek(const Prvek& p, bool ceny) {
+  Radek r;
+  r.radek = p.radek;
+  r.karta = prenos::CtiText(p, "KARTA");
+  r.varianta = prenos::CtiText(p, "VARIANTA");
+  r.kusy = prenos::CtiCislo(p, "KUSY");
+  if (ceny) {
+    r.nc1 = prenos::CtiCislo(p, "NC1");
+    r.pc1 = prenos::CtiCislo(p, "PC1");
+  }
+  r.nazev = prenos::CtiDekod(p, "NAZEV");
+  return r;
+}
+
+// Converts one DOKLAD; ChybaSouboru for a value that does not convert.
+DokladImportu preved(const prenos::Doklad& d) {
+  DokladImportu x;
+  x.typ = d.typ;
+  const bool sor = d.typ == prenos::TypSortiment, odb = d.typ == prenos::TypOdberatele,
+             prc = d.typ == prenos::TypCenik, vyd = d.typ == prenos::TypVydejka,
+             dod = d.typ == prenos::TypDodavka, zap = d.typ == prenos::TypZapujcky;
+  std::map<int, size_t> polozkyCeniku;  // element index of a POLOZKA -> index in cenik
+  for (size_t i = 0; i < d.prvky.size(); ++i) {
+    const Prvek& p = d.prvky[i];
+    const QString& j = p.jmeno;
+    if (sor && j == QLatin1String("KARTA")) {
+      klic(p, "KAV");
+      x.katalog.emplace_back(true, prenos::CtiPrvek(p, prenos::PoleKarty()));
+    } else if (sor && j == QLatin1String("VARIANTA")) {
+      klic(p, "KAV");
+      klic(p, "IND");
+      x.katalog.emplace_back(false, prenos::CtiPrvek(p, prenos::PoleVarianty()));
+    } else if (odb && j == QLatin1String("ODBERATEL")) {
+      klic(p, "KOD");
+      x.katalog.emplace_back(true, prenos::CtiPrvek(p, prenos::PoleOdberatele()));
+    } else if (odb && j == QLatin1String("POBOCKA")) {
+      klic(p, "HLA");
+      klic(p, "KOD");
+      x.katalog.emplace_back(false, prenos::CtiPrvek(p, prenos::PolePobocky()));
+    } else if (prc && j == QLatin1String("HLAVICKA")) {
+      prenos::CtiDatum(p, "VYSTAVENO");
+    } else if (prc && j == QLatin1String("POLOZKA")) {
+      klic(p, "KARTA");
+      PolozkaCeniku c;
+      c.radek = p.radek;
+      c.karta = prenos::CtiPrvek(p, poleCeniku());
+      // The flags of an outside price list: "A" is yes.
+      c.skl = p.hodnota("SKL") == QLatin1String("A");
+      c.old = p.hodnota("OLD") == QLatin1String("A");
+      x.cenik.push_back(std::move(c));
+      polozkyCeniku[int(i)] = x.cenik.size() - 1;
+    } else if (prc && j == QLatin1String("VARIANTA")) {
+      // It belongs to the POLOZKA it stands in; outside one it means nothing.
+      int r = p.rodic;
+      while (r >= 0 && d.prvky[size_t(r)].jmeno != QLatin1String("POLOZKA"))
+        r = d.prvky[size_t(r)].rodic;
+      auto it = polozkyCeniku.find(r);
+      if (it == polozkyCeniku.end()) continue;
+      PolozkaCeniku& c = x.cenik[it->second];
+      c.maVariantu = true;
+      c.var = prenos::CtiText(p, "VAR");
+      c.cne = prenos::CtiCislo(p, "CNE");
+      c.po2 = prenos::CtiCislo(p, "PO2");
+    } else if ((vyd || dod || zap) && j == QLatin1String("HLAVICKA")) {
+      x.doklad = prenos::CtiText(p, "DOKLAD");
+      prenos::CtiDatum(p, "VYSTAVENO");
+      if (vyd) {
+        x.ucel = prenos::CtiText(p, "UCEL");
+        x.zdroj = prenos::CtiText(p, "STOCK_SOURCE");
+        x.cil = prenos::CtiText(p, "STOCK_DESTINATION");
+      } else if (dod) {
+        x.dodavatel = prenos::CtiText(p, "DODAVATEL");
+        x.faktura = prenos::CtiText(p, "FAKTURA");
+        x.faktcena = prenos::CtiCislo(p, "FAKTCENA");
+        prenos::CtiDekod(p, "POZNAMKA");
+      } else {
+        x.odberatel = prenos::CtiText(p, "ODBERATEL");
+        x.provozovna = prenos::CtiText(p, "PROVOZOVNA");
+      }
+    } else if ((vyd || dod || zap) && j == QLatin1String("POLOZKA")) {
+      x.radky.push_back(radek(p, !zap));
+    }
+  }
+  return x;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- import
+
+class PrenosImport {
+ public:
+  explicit PrenosImport(TDataImport& m)
+      : data_(m.data_), pujc_(m.pujc_), db_(m.data_.database()) {}
+
+  bool importuj(const QString& soubor);
+
+ private:
+  void sortiment(const DokladImportu& d);
+  void odberatele(const DokladImportu& d);
+  void cenik(const DokladImportu& d);
+  void prijemka(const DokladImportu& d, bool dodavka);
+  void zapujcka(const DokladImportu& d);
+
+  // The price basis of a price list: 2 when its prices include VAT, else
+  // 1; a price list that is not there gives the configured basis. Sets
+  // *nalezen when it is there.
+  int rezimCen(const QString& cenik, bool* nalezen = nullptr);
+  // A cursor of the import on the table (catalogue key), on the index;
+  // one per table and index for the whole file.
+  db::Table* kurzor(const char* klic, const char* index);
+  void stop(const QString& zprava);
+
+  TData& data_;
+  TDataPujc& pujc_;
+  db::Database& db_;
+  QStringList ulozeno_;  // what the documents before a fault stored
+  std::map<std::string, std::unique_ptr<db::Table>> kurzory_;
+};
+
+namespace {
+
+void zpracujUdalosti() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The hourglass while a file is stored.
+class Cekej {
+ public:
+  Cekej() : on_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+    if (on_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~Cekej() {
+    if (on_) QGuiApplication::restoreOverrideCursor();
+  }
+
+ private:
+  bool on_;
+};
+
+// Every key of a table on its index, read once: checking thousands of
+// records against the store by single lookups costs more than one pass.
+QSet<QString> klice(db::Table& t, std::initializer_list<const char*> pole) {
+  std::vector<int> ix;
+  for (const char* p : pole) ix.push_back(t.fieldIndex(QString::fromLatin1(p)));
+  QSet<QString> s;
+  for (t.first(); !t.eof(); t.next()) {
+    QString k;
+    for (int i : ix) k += t.value(i).toString() + QChar(0x1F);
+    s.insert(k);
+  }
+  return s;
+}
+
+QString klic1(const QString& a) { return a + QChar(0x1F); }
+QString klic2(const QString& a, const QString& b) { return a + QChar(0x1F) + b + QChar(0x1F); }
+
+void uloz(db::Table& t) {
+  if (!t.post()) throw db::Error(t.lastError());
+}
+
+}  // namespace
+
+db::Table* PrenosImport::kurzor(const char* klic, const char* index) {
+  std::unique_ptr<db::Table>& t = kurzory_[std::string(klic) + '/' + index];
+  if (t && t->active()) {
+    if (t->state() != db::Dataset::State::Browse) t->cancel();
+    t->cancelRange();
+    return t.get();
+  }
+  t = std::make_unique<db::Table>(db_, QString::fromLatin1(klic));
+  if (!t->open())
+    throw db::Error(QString::fromUtf8("tabulku %1 nelze otevřít: %2")
+                        .arg(t->tableName(), t->lastError()));
+  t->setIndex(QString::fromLatin1(index));
+  return t.get();
+}
+
+int PrenosImport::rezimCen(const QString& cenik, bool* nalezen) {
+  if (nalezen) *nalezen = false;
+  auto cen = kurzor("CEN", "KOD");
+  if (cenik.trimmed().isEmpty() || !cen->findKey({cenik.trimmed()}))
+    return data_.TypCenDphNastaveny;
+  if (nalezen) *nalezen = true;
+  return (*cen)["CEN_DPH"].asBoolean() ? 2 : 1;
+}
+
+bool PrenosImport::importuj(const QString& soubor) {
+  QFile f(soubor);
+  if (!f.open(QIODevice::ReadOnly)) {
+    ui::Messages::show(ChybaZapisu(TDataImport::ZpravaPoskozen(), prenos::DuvodSouboru(f)) +
+                           QLatin1Char('\n') + TDataImport::ZpravaUlozeno({}),
+                       ui::Messages::Kind::Warning);
+    return false;
+  }
+  const QByteArray bajty = f.readAll();
+  f.close();
+
+  prenos::Soubor obsah;
+  QString chyba;
+  switch (prenos::CtiSoubor(bajty, obsah, &chyba)) {
+    case prenos::Vysledek::Ok: break;
+    case prenos::Vysledek::Verze:
+      ui::Messages::show(TDataImport::ZpravaVerze(), ui::Messages::Kind::Warning);
+      return false;
+    case prenos::Vysledek::NeznamyTyp:
+      ui::Messages::show(TDataImport::ZpravaNeznamyTyp(chyba), ui::Messages::Kind::Warning);
+      return false;
+    case prenos::Vysledek::Poskozen:
+      ui::Messages::show(ChybaZapisu(TDataImport::ZpravaPoskozen(), chyba) + QLatin1Char('\n') +
+                             TDataImport::ZpravaUlozeno({}),
+                         ui::Messages::Kind::Warning);
+      return false;
+  }
+
+  std::vector<DokladImportu> doklady;
+  try {
+    doklady.reserve(obsah.doklady.size());
+    for (const prenos::Doklad& d : obsah.doklady) doklady.push_back(preved(d));
+  } catch (const ChybaSouboru& e) {
+    ui::Messages::show(ChybaZapisu(TDataImport::ZpravaPoskozen(), e.text()) + QLatin1Char('\n') +
+                           TDataImport::ZpravaUlozeno({}),
+                       ui::Messages::Kind::Warning);
+    return false;
+  }
+  obsah = prenos::Soubor();
+
+  for (const DokladImportu& d : doklady) {
+    zpracujUdalosti();
+    try {
+      Cekej cekej;
+      if (d.typ == prenos::TypSortiment) sortiment(d);
+      else if (d.typ == prenos::TypOdberatele) odberatele(d);
+      else if (d.typ == prenos::TypCenik) cenik(d);
+      else if (d.typ == prenos::TypVydejka) prijemka(d, false);
+      else if (d.typ == prenos::TypDodavka) prijemka(d, true);
+      else if (d.typ == prenos::TypZapujcky) zapujcka(d);
+    } catch (const Odmitnuto& e) {
+      stop(e.text());
+      return false;
+    } catch (const db::Error& e) {
+      stop(ChybaZapisu(TDataImport::ZpravaPoskozen(), e.message()));
+      return false;
+    } catch (const std::exception& e) {
+      stop(ChybaZapisu(TDataImport::ZpravaPoskozen(), QString::fromLocal8Bit(e.what())));
+      return false;
+    }
+  }
+  return true;
+}
+
+void PrenosImport::stop(const QString& zprava) {
+  ui::Messages::show(zprava + QLatin1Char('\n') + TDataImport::ZpravaUlozeno(ulozeno_),
+                     ui::Messages::Kind::Warning);
+}
+
+// "Sor": cards and variants that the store lacks are added; those it has
+// stay as they are.
+void PrenosImport::sortiment(const DokladImportu& d) {
+  auto sor = kurzor("SOR", "KAV");
+  auto skl = kurzor("SKL", "KAV");
+  QSet<QString> karty = klice(*sor, {"SOR_KAV"});
+  QSet<QString> varianty = klice(*skl, {"SKL_KAV", "SKL_IND"});
+  // A variant needs its card, in the store or earlier in the file.
+  {
+    QSet<QString> budou = karty;
+    for (const auto& [jeKarta, h] : d.katalog) {
+      const QString kav = prenos::Hodnota(h, jeKarta ? "SOR_KAV" : "SKL_KAV").toString();
+      if (jeKarta) budou.insert(klic1(kav));
+      else if (!budou.contains(klic1(kav)))
+        ui::Messages::show(TDataImport::ZpravaNeniVSortimentu(kav));
+    }
+  }
+  int nKaret = 0, nVariant = 0;
+  const std::vector<int> ixKarty = prenos::Indexy(prenos::PoleKarty(), *sor);
+  const std::vector<int> ixVarianty = prenos::Indexy(prenos::PoleVarianty(), *skl);
+  const int ixPoc = skl->fieldIndex(QStringLiteral("SKL_POC")),
+            ixSta = skl->fieldIndex(QStringLiteral("SKL_STA"));
+  {
+    db::Transaction tx(db_);
+    if (!tx.ok()) throw db::Error(db_.lastError());
+    for (const auto& [jeKarta, h] : d.katalog) {
+      if (jeKarta) {
+        const QString kav = prenos::Hodnota(h, "SOR_KAV").toString();
+        if (karty.contains(klic1(kav))) continue;
+        sor->append();
+        prenos::Uloz(h, *sor, ixKarty);
+        uloz(*sor);
+        karty.insert(klic1(kav));
+        ++nKaret;
+      } else {
+        const QString kav = prenos::Hodnota(h, "SKL_KAV").toString();
+        const QString ind = prenos::Hodnota(h, "SKL_IND").toString();
+        if (!karty.contains(klic1(kav)) || varianty.contains(klic2(kav, ind))) continue;
+        skl->append();
+        prenos::Uloz(h, *skl, ixVarianty);
+        skl->setValue(ixPoc, 0.0);
+        skl->setValue(ixSta, 0.0);
+        uloz(*skl);
+        varianty.insert(klic2(kav, ind));
+        ++nVariant;
+      }
+    }
+    if (!tx.commit()) throw db::Error(db_.lastError());
+  }
+  ulozeno_ << QString::fromUtf8("sortiment (nových karet %1, variant %2)").arg(nKaret).arg(nVariant);
+}
+
+// "Odb": customers and sites that the store lacks are added.
+void PrenosImport::odberatele(const DokladImportu& d) {
+  auto ext = kurzor("EXT", "KOD");
+  auto exp = kurzor("EXP", "KOD");
+  QSet<QString> odberatele = klice(*ext, {"EXT_KOD"});
+  QSet<QString> pobocky = klice(*exp, {"POS_HLA", "POS_KOD"});
+  {
+    QSet<QString> budou = odberatele;
+    for (const auto& [jeOdberatel, h] : d.katalog) {
+      if (jeOdberatel) {
+        budou.insert(klic1(prenos::Hodnota(h, "EXT_KOD").toString()));
+      } else {
+        const QString hla = prenos::Hodnota(h, "POS_HLA").toString();
+        if (!budou.contains(klic1(hla)))
+          ui::Messages::show(TDataImport::ZpravaOdberatelNenalezen(
+              hla, prenos::Hodnota(h, "POS_KOD").toString()));
+      }
+    }
+  }
+  int nOdb = 0, nPob = 0;
+  const std::vector<int> ixOdb = prenos::Indexy(prenos::PoleOdberatele(), *ext);
+  const std::vector<int> ixPob = prenos::Indexy(prenos::PolePobocky(), *exp);
+  {
+    db::Transaction tx(db_);
+    if (!tx.ok()) throw db::Error(db_.lastError());
+    for (const auto& [jeOdberatel, h] : d.katalog) {
+      if (jeOdberatel) {
+        const QString kod = prenos::Hodnota(h, "EXT_KOD").toString();
+        if (odberatele.contains(klic1(kod))) continue;
+        ext->append();
+        prenos::Uloz(h, *ext, ixOdb);
+        uloz(*ext);
+        odberatele.insert(klic1(kod));
+        ++nOdb;
+      } else {
+        const QString hla = prenos::Hodnota(h, "POS_HLA").toString();
+        const QString kod = prenos::Hodnota(h, "POS_KOD").toString();
+        if (!odberatele.contains(klic1(hla)) || pobocky.contains(klic2(hla, kod))) continue;
+        exp->append();
+        prenos::Uloz(h, *exp, ixPob);
+        uloz(*exp);
+        pobocky.insert(klic2(hla, kod));
+        ++nPob;
+      }
+    }
+    if (!tx.commit()) throw db::Error(db_.lastError());
+  }
+  ulozeno_ << QString::fromUtf8("odběratelé (nových odběratelů %1, poboček %2)").arg(nOdb).arg(nPob);
+}
+
+// "Prc": an outside price list. A card of the store takes the descriptive
+// values (not the prices); a new card is added with its prices and the
+// variant of the list.
+void PrenosImport::cenik(const DokladImportu& d) {
+  auto sor = kurzor("SOR", "KAV");
+  auto skl = kurzor("SKL", "KAV");
+  const QString typ = data_.TypImportu;
+  int nNovych = 0, nZmen = 0;
+  {
+    db::Transaction tx(db_);
+    if (!tx.ok()) throw db::Error(db_.lastError());
+    for (const PolozkaCeniku& c : d.cenik) {
+      const QString kav = prenos::Hodnota(c.karta, "SOR_KAV").toString();
+      const bool nova = !sor->findKey({kav});
+      if (nova) sor->append();
+      else sor->edit();
+      for (size_t k = 0; k < c.karta.pole.size(); ++k) {
+        const prenos::Pole* p = c.karta.pole[k];
+        if (!nova && (jeCena(p->pole) || qstrcmp(p->pole, "SOR_KAV") == 0)) continue;
+        const QVariant& v = c.karta.hodnoty[int(k)];
+        if (!v.isNull()) (*sor)[QString::fromLatin1(p->pole)] = v;
+      }
+      (*sor)["SOR_SKL"] = c.skl;
+      (*sor)["SOR_OLD"] = c.old;
+      uloz(*sor);
+      if (!nova) {
+        ++nZmen;
+        continue;
+      }
+      ++nNovych;
+      if (!c.maVariantu || skl->findKey({kav, c.var})) continue;
+      skl->append();
+      (*skl)["SKL_KAV"] = kav;
+      (*skl)["SKL_IND"] = c.var;
+      (*skl)["SKL_POC"] = 0.0;
+      (*skl)["SKL_MEN"] = QStringLiteral("CZK");
+      (*skl)["SKL_STA"] = 0.0;
+      (*skl)["SKL_KUR"] = 1.0;
+      if (typ == QLatin1String("XRV")) (*skl)["SKL_SNC"] = c.cne;
+      else if (typ == QLatin1String("KORB")) (*skl)["SKL_SNC"] = c.po2;
+      uloz(*skl);
+    }
+    if (!tx.commit()) throw db::Error(db_.lastError());
+  }
+  ulozeno_ << QString::fromUtf8("ceník (nových karet %1, změněných %2)").arg(nNovych).arg(nZmen);
+}
+
+// "Vyd" (dodavka false): a receipt from the branch that issued the note;
+// "Dod": a receipt from the supplier of the delivery.
+void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
+  QString partner, nazev;
+  if (dodavka) {
+    // The supplier's registration number, matched whole.
+    const QString ico = d.dodavatel.trimmed();
+    auto dod = kurzor("DOD", "ICO");
+    if (ico.isEmpty() || !dod->findKey({ico})) {
+      ui::Messages::show(TDataImport::ZpravaIcoNenalezeno(d.dodavatel));
+      return;
+    }
+    partner = (*dod)["DOD_KOD"].asString();
+    nazev = (*dod)["DOD_FIR"].asString();
+  } else {
+    const QString vlastni = data_.KodVlastniPobocky.trimmed();
+    if (d.cil.trimmed() != vlastni) {
+      ui::Messages::show(TDataImport::ZpravaCiziPobocka(d.doklad, d.cil, vlastni));
+      return;
+    }
+    auto org = kurzor("ORG", "KOD");
+    if (d.zdroj.trimmed().isEmpty() || !org->findKey({d.zdroj.trimmed()})) {
+      ui::Messages::show(TDataImport::ZpravaPobockaNenalezena(d.zdroj));
+      return;
+    }
+    partner = (*org)["ORG_KOD"].asString();
+    nazev = (*org)["ORG_NAC"].asString();
+  }
+  // Lines to post: the card and variant must be there; "000" or "00" asks
+  // for a new variant, numbered after the card's highest numbered one.
+  struct Pohyb {
+    QString kav, ind;
+    bool novaVarianta;
+    double kusy, pc1, dan, snc;
+  };
+  std::vector<Pohyb> pohyby;
+  {
+    auto sor = kurzor("SOR", "KAV");
+    auto skl = kurzor("SKL", "KAV");
+    QHash<QString, int> dalsiKod;  // card -> next new variant number
+    qint64 n = 0;
+    for (const Radek& r : d.radky) {
+      if (++n % 200 == 0) zpracujUdalosti();
+      const QString popis = dodavka ? r.karta + QLatin1Char('/') + r.varianta : r.karta;
+      if (!sor->findKey({r.karta})) {
+        ui::Messages::show(TDataImport::ZpravaNeniVSortimentu(popis));
+        continue;
+      }
+      Pohyb p;
+      p.kav = r.karta;
+      p.kusy = text::roundHalfEven(r.kusy, 0);
+      p.pc1 = (*sor)["SOR_PC1"].asFloat();
+      p.dan = (*sor)["SOR_DAN"].asFloat();
+      const QString ind = r.varianta.trimmed();
+      p.novaVarianta = ind == QLatin1String("000") || ind == QLatin1String("00");
+      if (p.novaVarianta) {
+        auto it = dalsiKod.find(r.karta);
+        if (it == dalsiKod.end()) {
+          int nejvyssi = 0;
+          skl->setRange({r.karta}, {r.karta});
+          for (skl->first(); !skl->eof(); skl->next()) {
+            bool ok = false;
+            const int c = (*skl)["SKL_IND"].asString().trimmed().toInt(&ok);
+            if (ok && c > nejvyssi) nejvyssi = c;
+          }
+          skl->cancelRange();
+          it = dalsiKod.insert(r.karta, nejvyssi + 1);
+        }
+        QString kod;
+        do {
+          kod = text::fillLeft(qint64(it.value()++), data_.DelkaVarianty);
+        } while (skl->findKey({r.karta, kod}));
+        if (kod.size() > 3) {
+          ui::Messages::show(TDataImport::ZpravaNeniVeSkladu(r.karta, r.varianta));
+          continue;
+        }
+        p.ind = kod;
+        p.snc = r.nc1;
+      } else {
+        if (!skl->findKey({r.karta, r.varianta})) {
+          ui::Messages::show(TDataImport::ZpravaNeniVeSkladu(r.karta, r.varianta));
+          continue;
+        }
+        p.ind = (*skl)["SKL_IND"].asString();
+        p.snc = (*skl)["SKL_SNC"].asFloat();
+      }
+      pohyby.push_back(p);
+    }
+  }
+  // The prices of the lines are those of price list "A".
+  const int rezim = rezimCen(QStringLiteral("A"));
+  const QString ope = dodavka ? pohyby::OpeDodavka : pohyby::OpePrijem;
+  QString cislo;
+  {
+    db::Transaction tx(db_);
+    if (!tx.ok()) throw db::Error(db_.lastError());
+    auto h = kurzor(dodavka ? "PPD" : "PPU", "DO1");
+    h->append();
+    const QDate dnes = text::Clock::today();
+    (*h)["HLA_NAC"] = nazev;
+    if (dodavka) {
+      (*h)["HLA_DDO"] = dnes;
+      (*h)["HLA_DO2"] = d.faktura;
+      (*h)["HLA_FAC"] = d.faktcena;
+      (*h)["HLA_ODB"] = partner;
+    } else {
+      (*h)["HLA_DVY"] = dnes;
+      (*h)["HLA_DO2"] = d.doklad;
+      (*h)["HLA_ORG"] = partner;
+      (*h)["HLA_TYP"] = d.ucel;
+    }
+    QString proc;
+    if (!pujc_.PridelCisloDokladu(*h, dodavka ? QStringLiteral("CIS_PPD") : QStringLiteral("CIS_PPU"),
+                                  &proc))
+      throw db::Error(proc);
+    cislo = (*h)["HLA_DO1"].asString();
+    auto skl = kurzor("SKL", "KAV");
+    double pca = 0, nca = 0;
+    for (const Pohyb& p : pohyby) {
+      if (p.novaVarianta) {
+        skl->append();
+        (*skl)["SKL_KAV"] = p.kav;
+        (*skl)["SKL_IND"] = p.ind;
+        (*skl)["SKL_POC"] = 0.0;
+        (*skl)["SKL_MEN"] = QStringLiteral("CZK");
+        (*skl)["SKL_KUR"] = 1.0;
+        (*skl)["SKL_SNC"] = p.snc;
+        (*skl)["SKL_STA"] = 0.0;
+        (*skl)["SKL_POP"] = 0.0;
+        (*skl)["SKL_STP"] = 0.0;
+        uloz(*skl);
+      }
+      const double cena = rezim == 2 ? p.pc1 / (1 + p.dan / 100) : p.pc1;
+      if (!data_.ZapisPohybuVarPuj(p.kav, p.ind, cislo, ope, cena, p.dan, p.kusy))
+        throw Odmitnuto(ChybaZapisu(nepotvrzeno(),
+                                    QStringLiteral("karta %1/%2").arg(p.kav, p.ind) +
+                                        (db_.lastError().isEmpty()
+                                             ? QString()
+                                             : QStringLiteral(": ") + db_.lastError())));
+      pca += p.kusy * p.pc1;
+      nca += p.kusy * p.snc;
+    }
+    (*h)["HLA_PCA"] = pca;
+    (*h)["HLA_NCA"] = nca;
+    uloz(*h);
+    if (!tx.commit()) throw db::Error(db_.lastError());
+  }
+  ulozeno_ << (dodavka ? QString::fromUtf8("příjemka od dodavatele %1")
+                       : QString::fromUtf8("příjemka %1"))
+                  .arg(cislo);
+}
+
+// "Zap": one loan of the customer site with its cards on loan.
+void PrenosImport::zapujcka(const DokladImportu& d) {
+  const QString ext = d.odberatel, pos = d.provozovna;
+  QString firma, cenik;
+  {
+    auto odb = kurzor("EXT", "KOD");
+    auto pob = kurzor("EXP", "KOD");
+    const bool nalezen = (ext + pos).trimmed().size() >= 10 && odb->findKey({ext}) &&
+                         pob->findKey({ext, pos});
+    if (!nalezen) {
+      // The export carries hidden sites too: a site the store lacks gets no loan.
+      ui::Messages::show(TDataImport::ZpravaOdberatelNenalezen(ext, pos));
+      return;
+    }
+    firma = (*pob)["POS_FIR"].asString();
+    cenik = (*odb)["EXT_CEP"].asString();
+  }
+  bool maCenik = false;
+  int rezim = rezimCen(cenik, &maCenik);
+  if (!maCenik) {
+    ui::Messages::show(TDataImport::ZpravaBezCeniku(ext, pos));
+    rezim = rezimCen(QStringLiteral("A"));
+  }
+  const QString polePc = cenik == QLatin1String("A")   ? QStringLiteral("SOR_PC1")
+                         : cenik == QLatin1String("B") ? QStringLiteral("SOR_PC2")
+                         : cenik == QLatin1String("C") ? QStringLiteral("SOR_PC3")
+                         : cenik == QLatin1String("D") ? QStringLiteral("SOR_PC4")
+                         : cenik == QLatin1String("E") ? QStringLiteral("SOR_PC5")
+                                                       : QString();
+  struct Pohyb {
+    QString kav;
+    double kusy, cena, dan;
+  };
+  std::vector<Pohyb> pohyby;
+  {
+    auto sor = kurzor("SOR", "KAV");
+    for (const Radek& r : d.radky) {
+      if (!sor->findKey({r.karta})) {
+        ui::Messages::show(TDataImport::ZpravaNeniVSortimentu(r.karta));
+        continue;
+      }
+      const double hodnota = (polePc.isEmpty() ? 0.0 : (*sor)[polePc].asFloat()) * r.kusy;
+      const double dan = (*sor)["SOR_DAN"].asFloat();
+      const double pbl = (*sor)["SOR_PBL"].asFloat();
+      if (!data_.KontrolaStavuKartaPujc(r.karta, r.kusy, 0, pbl, pbl)) continue;
+      const double cena = rezim == 1 ? hodnota : rezim == 2 ? hodnota / (1 + dan / 100) : 0.0;
+      pohyby.push_back({r.karta, r.kusy, cena, dan});
+    }
+  }
+  QString cislo;
+  {
+    db::Transaction tx(db_);
+    if (!tx.ok()) throw db::Error(db_.lastError());
+    auto h = kurzor("PUJ", "DO1");
+    h->append();
+    const QDate dnes = text::Clock::today();
+    (*h)["HLA_DVS"] = dnes;
+    (*h)["HLA_ODB"] = ext;
+    (*h)["HLA_ODP"] = pos;
+    (*h)["HLA_NAC"] = firma;
+    (*h)["HLA_CEN"] = cenik;
+    QString proc;
+    if (!pujc_.PridelCisloDokladu(*h, QStringLiteral("CIS_PUJ"), &proc)) throw db::Error(proc);
+    cislo = (*h)["HLA_DO1"].asString();
+    for (const Pohyb& p : pohyby)
+      if (!data_.ZapisPohybuZap(ext, pos, firma, p.kav, cislo, pohyby::OpeZapujcka, p.cena, p.dan,
+                                p.kusy, dnes))
+        throw Odmitnuto(ChybaZapisu(nepotvrzeno(),
+                                    QStringLiteral("karta %1").arg(p.kav) +
+                                        (db_.lastError().isEmpty()
+                                             ? QString()
+                                             : QStringLiteral(": ") + db_.lastError())));
+    h->cancel();  // stored by the numbering; nothing changed since
+    if (!tx.commit()) throw db::Error(db_.lastError());
+  }
+  ulozeno_ << QString::fromUtf8("zápůjčka %1 (%2/%3)").arg(cislo, ext, pos);
+  ui::Messages::show(TDataImport::ZpravaKonecDokladu(ext, pos));
+}
+
+bool TDataImport::ImportSouboru(const QString& soubor) {
+  if (prenosBezi_ || data_.UlohaImportuBezi) {
+    ui::Messages::show(ZpravaBezi());
+    return false;
+  }
+  prenosBezi_ = true;
+  bool ok = false;
+  try {
+    PrenosImport imp(*this);
+    ok = imp.importuj(soubor);
+  } catch (const std::exception& e) {
+    ui::Messages::show(ChybaZapisu(ZpravaPoskozen(), QString::fromLocal8Bit(e.what())),
+                       ui::Messages::Kind::Warning);
+  }
+  prenosBezi_ = false;
+  return ok;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The import of an XML transfer file, started by the "F9 Import" key of
-// the receipt overviews. Reading the transfer files comes with the data
-// transfer between branches; until then the command tells the user that
-// the import is not available and changes nothing.
+// The import of an XML transfer file of any kind, as the main-window
+// command "Import zápůjček ( převod roku )" and the "F9 Import" keys of the
+// receipt overviews start it: the open dialog in the import folder, then
+// TDataImport::ImportSouboru. Cancel does nothing; an import or export that
+// runs already refuses it.
 
 class QWidget;
 

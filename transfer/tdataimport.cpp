@@ -78,7 +78,7 @@ QString TDataImport::ZpravaBezRadku(const QString& cislo) {
 }
 
 void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
-  if (data_.UlohaImportuBezi) {
+  if (data_.UlohaImportuBezi || prenosBezi_) {
     ui::Messages::show(ZpravaBezi());
     return;
   }

@@ -1,7 +1,15 @@
 #pragma once
-// The data-transfer module: imports into the documents of the system. One
-// instance lives for the whole run (created after TDataSestavy) and is
-// reached through DataImport.
+// The data-transfer module: exports and imports of the XML transfer files
+// and imports into the documents of the system. One instance lives for the
+// whole run (created after TDataSestavy) and is reached through DataImport.
+//
+// Transfer files (format: prenos_format.h): the item catalog, the
+// customers with their sites, the stock as an issue note and the open loans
+// go to the next year's store or another branch; an issue note of another
+// branch becomes a receipt here, a supplier's delivery file a receipt from
+// the supplier, an outside price list updates the cards. An import reads
+// the whole file into plain records and checks them before anything is
+// stored; each document of a file is then stored in one transaction.
 //
 // The supplier-delivery lines: a price-calculation program leaves the lines
 // of prepared deliveries in the dBase file "Pod0000.dbf" in the import
@@ -11,9 +19,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 #include "platform/dbf/dbftable.h"
 
+class PrenosExport;
 class QWidget;
 class TData;
 class TDataPujc;
@@ -50,9 +61,55 @@ class TDataImport : public QObject {
   static QString ZpravaNenalezeno(const QString& slozka);
   static QString ZpravaBezRadku(const QString& cislo);
 
+  // ---- transfer files
+  // The exports of the main window: each writes one transfer file under the
+  // name, showing the progress window. The text goes to a temporary file
+  // that replaces the target only when it is complete. False when nothing
+  // was written; the reason has been shown.
+  bool ExportSortimentu(const QString& soubor);         // "Sor": cards with variants
+  bool ExportOdberatelu(const QString& soubor);         // "Odb": customers with sites
+  bool ExportStavuSkladu(const QString& soubor);        // "Vyd": SKL_STP of every variant
+  bool ExportStavuSkladuProdej(const QString& soubor);  // "Vyd": SKL_STA of every variant
+  bool Export1000ks(const QString& soubor);             // "Vyd": 10000 of each card's first variant
+  bool ExportVsechZapujcek(const QString& soubor);      // "Zap": open loans, one per site
+  // The issue note of that number (VPU0001) as a "Vyd" file for the
+  // receiving branch.
+  bool ExportVydejky(const QString& cislo, const QString& soubor);
+
+  // Imports a transfer file of any kind. False when the file was refused or
+  // the import stopped; every message has been shown.
+  bool ImportSouboru(const QString& soubor);
+
+  // True while a transfer file is written or read: a second one is refused.
+  bool PrenosBezi() const { return prenosBezi_; }
+  static QString ZpravaExportBezi();  // "Úloha exportu spuštěna"
+
+  // Messages of the transfer-file import.
+  static QString ZpravaPoskozen();     // "Soubor poškozen, nebo špatný formát."
+  static QString ZpravaVerze();        // "Neplatný formát dat nebo jiná verze exportu ;"
+  static QString ZpravaNeznamyTyp(const QString& typ);
+  static QString ZpravaCiziPobocka(const QString& doklad, const QString& cil,
+                                   const QString& vlastni);
+  static QString ZpravaPobockaNenalezena(const QString& kod);
+  static QString ZpravaIcoNenalezeno(const QString& ico);
+  static QString ZpravaOdberatelNenalezen(const QString& odberatel, const QString& pobocka);
+  static QString ZpravaBezCeniku(const QString& odberatel, const QString& pobocka);
+  static QString ZpravaKonecDokladu(const QString& odberatel, const QString& pobocka);
+  static QString ZpravaNeniVSortimentu(const QString& karta);
+  static QString ZpravaNeniVeSkladu(const QString& karta, const QString& varianta);
+  static QString ZpravaExportSelhal(const QString& soubor, const QString& duvod);
+  // The end of a fault message: what the import stored before it.
+  static QString ZpravaUlozeno(const QStringList& ulozeno);
+
  private:
+  friend class PrenosImport;
+  bool exportuj(const QString& soubor, const QString& popisek,
+                const std::function<void(PrenosExport&)>& obsah);
+  bool exportStavu(const QString& soubor, bool pujcovna);
+
   TData& data_;
   TDataPujc& pujc_;
+  bool prenosBezi_ = false;
 };
 
 extern TDataImport* DataImport;

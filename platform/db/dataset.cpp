@@ -79,6 +79,20 @@ QDateTime FieldRef::asDateTime() const {
   return v.toDateTime();
 }
 
+bool isLockError(const QString& message) {
+  static const char* const signs[] = {
+      "database is locked",       // the embedded store, busy past its timeout
+      "database table is locked",
+      "zaneprázdněna",            // the server store: a row lock not granted
+      "deadlock detected",
+      "could not serialize access",
+      "could not obtain lock",
+  };
+  for (const char* s : signs)
+    if (message.contains(QString::fromUtf8(s), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
 QString FieldRef::displayText() const { return format(def(), value()); }
 
 QString FieldRef::format(const FieldDef& d, const QVariant& v) {

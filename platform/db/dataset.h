@@ -29,6 +29,10 @@ class Error : public std::runtime_error {
   QString msg_;
 };
 
+// True when a store's error says that another station holds the rows or
+// the store (a lock, a busy store, a deadlock), not that the data were bad.
+bool isLockError(const QString& message);
+
 class Dataset;
 
 // A field of the current row (or of the edit buffer in edit and insert state).

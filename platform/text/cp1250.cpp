@@ -21,16 +21,36 @@ Conv open1250() {
   ucnv_setSubstChars(c.get(), "?", 1, &err);
   return c;
 }
+
+// One converter per thread: opening one per call costs more than most
+// conversions (transfer files convert every value).
+UConverter* converter() {
+  thread_local Conv c = open1250();
+  return c.get();
+}
+
+// ASCII is the same in both: most codes and numbers need no converter.
+bool ascii(const QString& s) {
+  for (QChar ch : s)
+    if (ch.unicode() >= 0x80) return false;
+  return true;
+}
+bool ascii(const QByteArray& b) {
+  for (char ch : b)
+    if (static_cast<unsigned char>(ch) >= 0x80) return false;
+  return true;
+}
 }  // namespace
 
 QByteArray toCp1250(const QString& s) {
   if (s.isEmpty()) return {};
-  Conv c = open1250();
+  if (ascii(s)) return s.toLatin1();
+  UConverter* c = converter();
   if (!c) return s.toLatin1();
   // Single-byte code page: one byte per UTF-16 unit is enough.
   QByteArray out(s.size() * 2 + 8, Qt::Uninitialized);
   UErrorCode err = U_ZERO_ERROR;
-  const int32_t n = ucnv_fromUChars(c.get(), out.data(), out.size(),
+  const int32_t n = ucnv_fromUChars(c, out.data(), out.size(),
                                     reinterpret_cast<const UChar*>(s.utf16()), s.size(), &err);
   if (U_FAILURE(err)) return s.toLatin1();
   out.truncate(n);
@@ -39,11 +59,12 @@ QByteArray toCp1250(const QString& s) {
 
 QString fromCp1250(const QByteArray& bytes) {
   if (bytes.isEmpty()) return {};
-  Conv c = open1250();
+  if (ascii(bytes)) return QString::fromLatin1(bytes);
+  UConverter* c = converter();
   if (!c) return QString::fromLatin1(bytes);
   QString out(bytes.size() + 8, Qt::Uninitialized);
   UErrorCode err = U_ZERO_ERROR;
-  const int32_t n = ucnv_toUChars(c.get(), reinterpret_cast<UChar*>(out.data()), out.size(),
+  const int32_t n = ucnv_toUChars(c, reinterpret_cast<UChar*>(out.data()), out.size(),
                                   bytes.constData(), bytes.size(), &err);
   if (U_FAILURE(err)) return QString::fromLatin1(bytes);
   out.truncate(n);

@@ -1,6 +1,5 @@
 #include "platform/text/format.h"
 
-#include <QLocale>
 #include <QStringList>
 #include <atomic>
 #include <charconv>
@@ -15,13 +14,11 @@
 namespace text {
 namespace {
 
-std::atomic<char16_t> decimalSep{0};    // 0: not set yet
-std::atomic<char16_t> thousandSep{0};   // 0: derived from the decimal one
-
-char16_t localeDecimal() {
-  const QString d = QLocale::system().decimalPoint();
-  return d.isEmpty() ? u'.' : d.at(0).unicode();
-}
+// The station's regional forms are the Czech ones, not the system locale's
+// (a program started under the C locale still shows "1 234,50").
+constexpr char16_t kDefaultDecimal = u',';
+std::atomic<char16_t> decimalSep{kDefaultDecimal};
+std::atomic<char16_t> thousandSep{0};  // 0: derived from the decimal one
 
 // Pattern of one section of formatFloat.
 struct Pattern {
@@ -110,26 +107,18 @@ QString formatMagnitude(double mag, const Pattern& p) {
 
 }  // namespace
 
-QChar Format::decimalSeparator() {
-  char16_t c = decimalSep.load();
-  if (c == 0) {
-    c = localeDecimal();
-    decimalSep.store(c);
-  }
-  return QChar(c);
-}
+QChar Format::decimalSeparator() { return QChar(decimalSep.load()); }
 void Format::setDecimalSeparator(QChar separator) { decimalSep.store(separator.unicode()); }
 QChar Format::thousandSeparator() {
   if (char16_t t = thousandSep.load()) return QChar(t);
   const QChar d = decimalSeparator();
   if (d == u',') return QLatin1Char(' ');
   if (d == u'.') return QLatin1Char(',');
-  const QString g = QLocale::system().groupSeparator();
-  return g.isEmpty() ? QLatin1Char(' ') : g.at(0);
+  return QLatin1Char(' ');
 }
 void Format::setThousandSeparator(QChar separator) { thousandSep.store(separator.unicode()); }
-void Format::resetToLocale() {
-  decimalSep.store(0);
+void Format::resetToDefault() {
+  decimalSep.store(kDefaultDecimal);
   thousandSep.store(0);
 }
 

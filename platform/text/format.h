@@ -2,11 +2,12 @@
 // The run's formatting service: the date form "dd.mm.yyyy", the decimal
 // separator and every number <-> text conversion of the system.
 //
-// Decimal separator: the system locale's until setDecimalSeparator() (the
-// dialog login sets ","). Thousands separator: a plain space when the
-// decimal separator is ",", a "," when it is "."; otherwise the locale's.
-// A plain space (not U+00A0) keeps report texts and code page 1250 files
-// plain.
+// The forms are the Czech ones whatever the system's locale: dates
+// "dd.mm.yyyy", the decimal separator "," until setDecimalSeparator()
+// changes it (the dialog login switches to "." for its version check and
+// back to ","). Thousands separator: a plain space when the decimal
+// separator is ",", a "," when it is "."; otherwise a space. A plain space
+// (not U+00A0) keeps report texts and code page 1250 files plain.
 
 #include <QDate>
 #include <QDateTime>
@@ -19,12 +20,16 @@ class Format {
  public:
   static constexpr const char* kMoney = "#,##0.00";
   static constexpr const char* kQuantity3 = "#,##0.000";
+  // Pieces: whole numbers unless they hold a fraction ("20", "2,5").
+  static constexpr const char* kPieces = "#,##0.###";
 
   static QChar decimalSeparator();
   static void setDecimalSeparator(QChar separator);
   static QChar thousandSeparator();
   static void setThousandSeparator(QChar separator);  // overrides the rule above
-  static void resetToLocale();
+  // Back to the forms a run starts with ("," and a space).
+  static void resetToDefault();
+  static void resetToLocale() { resetToDefault(); }  // the older name
 
   // Dates: "dd.mm.yyyy". An invalid date is formatted as "".
   static QString dateFormat() { return QStringLiteral("dd.mm.yyyy"); }
@@ -44,6 +49,7 @@ class Format {
   static QString quantity3(double value) {
     return formatFloat(value, QString::fromLatin1(kQuantity3));
   }
+  static QString pieces(double value) { return formatFloat(value, QString::fromLatin1(kPieces)); }
   // Fixed decimals without grouping: fixed(2.5, 2) -> "2,50".
   static QString fixed(double value, int decimals);
   // Shortest text, up to 15 significant digits: 1.5 -> "1,5", 2 -> "2",

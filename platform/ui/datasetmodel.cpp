@@ -6,6 +6,14 @@
 #include "platform/db/table.h"
 
 namespace ui {
+namespace {
+DatasetModel::TitleLookup& titleLookup() {
+  static DatasetModel::TitleLookup l;
+  return l;
+}
+}  // namespace
+
+void DatasetModel::setTitleLookup(TitleLookup lookup) { titleLookup() = std::move(lookup); }
 
 // A one-row dataset over given values, so that cells are formatted by the
 // same FieldRef::displayText as every other display of a field.
@@ -63,7 +71,18 @@ QString DatasetModel::titleOf(int column) const {
   int fi = fieldOf(column);
   if (fi < 0 || !ds_) return c.field;
   const db::FieldDef& f = ds_->fieldDefs()[size_t(fi)];
-  return f.label.isEmpty() ? f.name : f.label;
+  if (!f.label.isEmpty()) return f.label;
+  if (titleLookup()) {
+    const QString t = titleLookup()(f.name);
+    if (!t.isEmpty()) return t;
+  }
+  return f.name;
+}
+
+const db::FieldDef* DatasetModel::fieldDefOf(int column) const {
+  const int fi = fieldOf(column);
+  if (fi < 0 || !ds_) return nullptr;
+  return &ds_->fieldDefs()[size_t(fi)];
 }
 
 int DatasetModel::rowCount(const QModelIndex& parent) const {

@@ -20,13 +20,24 @@ class Table;
 
 namespace ui {
 
+// A column of a grid. Its width is never less than what its values and its
+// title need in the grid's font: the field's size in characters (a code, a
+// document number), a date, a number in the field's display format. A width
+// the window gives in pixels or characters widens it further.
 struct GridColumn {
   QString field;
   int width = 0;   // pixels; 0: from the field's size
-  QString title;   // empty: the field's display label (else its name)
+  QString title;   // empty: the field's display label (else a title from
+                   // DatasetModel::setTitleLookup, else its name)
+  int chars = 0;   // width in characters of the grid's font; 0: none
   GridColumn(const char* f) : field(QString::fromLatin1(f)) {}
   GridColumn(const QString& f, int w = 0, const QString& t = QString())
       : field(f), width(w), title(t) {}
+  static GridColumn characters(const QString& f, int n, const QString& t = QString()) {
+    GridColumn c(f, 0, t);
+    c.chars = n;
+    return c;
+  }
 };
 
 class DatasetModel : public QAbstractTableModel,
@@ -43,6 +54,14 @@ class DatasetModel : public QAbstractTableModel,
   const std::vector<GridColumn>& columns() const { return columns_; }
   int fieldOf(int column) const;  // field index of a column, -1 when unknown
   QString titleOf(int column) const;
+  // The field definition of a column; nullptr when unknown.
+  const db::FieldDef* fieldDefOf(int column) const;
+
+  // Titles of fields that have no display label, by field name, for every
+  // grid of the run (the application installs its own); an empty answer
+  // leaves the field's name.
+  using TitleLookup = std::function<QString(const QString& field)>;
+  static void setTitleLookup(TitleLookup lookup);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;

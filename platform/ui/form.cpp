@@ -1,6 +1,7 @@
 #include "platform/ui/form.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -109,7 +110,41 @@ void Form::setModalResult(int result) {
 
 void Form::done(int result) {
   modalResult_ = result;
+  if (!closing_) takeFocusedInput();
   QDialog::done(result);
+}
+
+bool Form::isClosing(const QWidget* w) {
+  const auto* f = w ? qobject_cast<const Form*>(w->window()) : nullptr;
+  return f && f->closing_;
+}
+
+void Form::takeFocusedInput() {
+  QWidget* f = QApplication::focusWidget();
+  if (!f || f->window() != this || !isVisible()) return;
+  const bool was = closing_;
+  closing_ = true;
+  // Leaving the control writes its text (line edits finish their editing).
+  f->clearFocus();
+  closing_ = was;
+}
+
+void Form::closeEvent(QCloseEvent* e) {
+  if (!inCloseBox_ && isVisible()) {
+    const int esc = combination(Qt::Key_Escape, Qt::NoModifier);
+    auto it = keys_.constFind(esc);
+    if (it != keys_.constEnd() && it->fn) {
+      inCloseBox_ = true;
+      auto fn = it->fn;
+      fn();
+      inCloseBox_ = false;
+      // The window's own closing ran, or the window chose to stay open.
+      if (isVisible()) e->ignore();
+      else e->accept();
+      return;
+    }
+  }
+  QDialog::closeEvent(e);
 }
 
 void Form::placeAt(QWidget* opener, int dx, int dy) {

@@ -51,7 +51,17 @@ class Form : public QDialog {
 
   void accept() override { setModalResult(mrOk); }
   void reject() override { setModalResult(mrCancel); }
+  // Before the window closes, whatever way, the control that has the focus
+  // is left, so that it writes what was typed into its record.
   void done(int result) override;
+
+  // True while the window (of w) closes: a control left then writes its
+  // text without the window's checks, opens nothing and shows nothing.
+  bool closing() const { return closing_; }
+  static bool isClosing(const QWidget* w);
+  // Leaves the focused control of the window as closing does; the window
+  // stays open.
+  void takeFocusedInput();
 
   // Handles a key press for a control of this window; true when a handler ran.
   bool handleKey(QKeyEvent* e, KeyMode mode);
@@ -60,6 +70,9 @@ class Form : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  // The close box does what Esc does in the window (its "Ukončení" or
+  // "Storno"); a window without Esc closes with Cancel.
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   friend class Modal;
@@ -70,6 +83,8 @@ class Form : public QDialog {
   };
   QHash<int, Handler> keys_;
   int modalResult_ = mrNone;
+  bool closing_ = false;
+  bool inCloseBox_ = false;
 };
 
 enum class ErrorText {

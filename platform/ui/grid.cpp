@@ -2,6 +2,10 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
+#include <algorithm>
+
+#include "platform/text/format.h"
 
 #include "platform/ui/form.h"
 #include "platform/ui/messages.h"
@@ -31,34 +35,64 @@ void Grid::setDataset(db::Dataset& ds, const std::vector<GridColumn>& columns) {
   model_->setColumns(columns);
   setModel(model_);
   delete old;
-  for (int c = 0; c < model_->columnCount(); ++c) {
-    int w = model_->columns()[size_t(c)].width;
-    setColumnWidth(c, w > 0 ? w : defaultWidth(c));
-  }
+  fitColumns();
   connect(model_, &DatasetModel::currentRowChanged, this, &Grid::followCursor);
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Grid::selectionMoved);
   followCursor(model_->currentRow());
 }
 
-// Width from the field's size, as a list sizes its columns by default.
-int Grid::defaultWidth(int column) const {
-  int chars = 10;
-  int fi = model_->fieldOf(column);
-  if (fi >= 0 && model_->dataset()) {
-    const db::FieldDef& f = model_->dataset()->fieldDefs()[size_t(fi)];
-    switch (f.type) {
-      case db::FieldType::Text: chars = std::clamp(f.size, 1, 40); break;
-      case db::FieldType::Memo: chars = 30; break;
-      case db::FieldType::Boolean: chars = 5; break;
-      case db::FieldType::SmallInt: chars = 6; break;
-      case db::FieldType::Integer:
-      case db::FieldType::AutoInc: chars = 8; break;
-      case db::FieldType::DateTime: chars = 18; break;
-      default: chars = 10;
+void Grid::fitColumns() {
+  if (!model_) return;
+  for (int c = 0; c < model_->columnCount(); ++c) setColumnWidth(c, columnWidthFor(c));
+}
+
+int Grid::cellPadding() const {
+  // The view's text margins on both sides, and a little air.
+  return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
+}
+
+int Grid::valueWidth(const db::FieldDef& f) const {
+  const QFontMetrics fm = fontMetrics();
+  auto w = [&fm](const QString& t) { return fm.horizontalAdvance(t); };
+  switch (f.type) {
+    case db::FieldType::Text: {
+      const int n = std::clamp(f.size, 1, 40);
+      // Codes and document numbers are digits and capitals: each as wide as
+      // a digit at least. Longer texts are names, of average letters.
+      if (n <= 12) return std::max(w(QString(n, QLatin1Char('0'))), fm.averageCharWidth() * n);
+      return fm.averageCharWidth() * n;
     }
+    case db::FieldType::Memo: return fm.averageCharWidth() * 30;
+    case db::FieldType::Boolean: return std::max(w(QStringLiteral("Ano")), w(QStringLiteral("Ne")));
+    case db::FieldType::SmallInt: return w(QStringLiteral("-00000"));
+    case db::FieldType::Integer:
+    case db::FieldType::AutoInc: return w(QStringLiteral("00000000"));
+    case db::FieldType::Date: return w(text::Format::formatDate(QDate(2000, 12, 28)));
+    case db::FieldType::Time: return w(QStringLiteral("00:00:00"));
+    case db::FieldType::DateTime:
+      return w(text::Format::formatDateTime(QDateTime(QDate(2000, 12, 28), QTime(20, 0, 0))));
+    case db::FieldType::Float: {
+      // Amounts up to millions, pieces up to hundreds of thousands, signed.
+      const QString fmt = f.displayFormat.isEmpty() ? QStringLiteral("0.##") : f.displayFormat;
+      const bool amount = fmt.contains(QLatin1String(".00"));
+      return w(text::Format::formatFloat(amount ? -9999999.99 : -999999.5, fmt));
+    }
+    case db::FieldType::Blob: return fm.averageCharWidth() * 10;
   }
-  chars = std::max<int>(chars, int(model_->titleOf(column).size()));
-  return fontMetrics().averageCharWidth() * chars + 12;
+  return fm.averageCharWidth() * 10;
+}
+
+int Grid::columnWidthFor(int column) const {
+  if (!model_ || column < 0 || column >= model_->columnCount()) return 0;
+  const GridColumn& c = model_->columns()[size_t(column)];
+  int width = c.width;
+  if (c.chars > 0) width = std::max(width, fontMetrics().averageCharWidth() * c.chars + cellPadding());
+  if (const db::FieldDef* f = model_->fieldDefOf(column))
+    width = std::max(width, valueWidth(*f) + cellPadding());
+  const QString title = model_->titleOf(column);
+  const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+  width = std::max(width, horizontalHeader()->fontMetrics().horizontalAdvance(title) + 2 * margin + 6);
+  return width;
 }
 
 void Grid::followCursor(int row) {

@@ -29,6 +29,14 @@ class Grid : public QTableView {
   bool deleteAllowed() const { return deleteAllowed_; }
   bool deleteCurrent();  // the grid's own removal; true when a row was removed
 
+  // The width a column gets: its values and its title whole in the grid's
+  // font, and at least the width the window gave.
+  int columnWidthFor(int column) const;
+  // The width in pixels of the widest text of the field's display form.
+  int valueWidth(const db::FieldDef& f) const;
+  // Space of a cell beside its text.
+  int cellPadding() const;
+
  signals:
   // Enter or a double click on a row (pickers close with OK on it).
   void chosen();
@@ -39,7 +47,7 @@ class Grid : public QTableView {
  private:
   void followCursor(int row);
   void selectionMoved(const QModelIndex& current, const QModelIndex& previous);
-  int defaultWidth(int column) const;
+  void fitColumns();
 
   DatasetModel* model_ = nullptr;
   std::function<void()> deleteHandler_;

@@ -60,7 +60,7 @@ int present(Messages::Kind kind, const QString& text, const QString& title, int 
             const QPoint& pos = {}) {
   State& s = st();
   Messages::Record rec{kind, text, title.isEmpty() ? Messages::applicationTitle() : title,
-                       buttons, 0, pos};
+                       buttons, 0, pos, Messages::ownerWindow()};
   if (s.recording) {
     int answer = s.script ? s.script(rec) : firstButton(buttons);
     if (!(answer & buttons)) answer = firstButton(buttons);
@@ -68,8 +68,8 @@ int present(Messages::Kind kind, const QString& text, const QString& title, int 
     s.records.append(rec);
     return answer;
   }
-  QWidget* parent = s.parent ? s.parent.data() : QApplication::activeWindow();
-  QMessageBox box(icon(kind), rec.title, text, toQt(buttons), parent);
+  // Owned by its window, the box is centred over it when shown.
+  QMessageBox box(icon(kind), rec.title, text, toQt(buttons), rec.owner.data());
   if (!pos.isNull()) box.move(pos);  // a moved dialog is not centred again when shown
   return fromQt(box.exec());
 }
@@ -103,6 +103,13 @@ QStringList Messages::texts() {
 }
 void Messages::clearRecorded() { st().records.clear(); }
 void Messages::setParentWindow(QWidget* w) { st().parent = w; }
+QWidget* Messages::ownerWindow() {
+  QWidget* w = QApplication::activeModalWidget();
+  if (!w || !w->isVisible()) w = QApplication::activeWindow();
+  if (w && qobject_cast<QMessageBox*>(w) && w->parentWidget()) w = w->parentWidget()->window();
+  if (!w || !w->isVisible()) w = st().parent.data();
+  return w ? w->window() : nullptr;
+}
 QString Messages::applicationTitle() { return QStringLiteral("Dravix 1.0"); }
 
 }  // namespace ui

@@ -3,11 +3,12 @@
 // can record the messages and answer the questions.
 
 #include <QPoint>
+#include <QPointer>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-class QWidget;
 
 namespace ui {
 
@@ -23,6 +24,10 @@ class Messages {
     int buttons;
     int answer;
     QPoint pos;  // top-left corner on the screen; null when centred
+    // The window the box stands over (centred unless pos is given): the
+    // modal window being worked in, else the active window, else the
+    // window set by setParentWindow.
+    QPointer<QWidget> owner;
   };
   // A test script: receives each message and returns the button pressed.
   using Script = std::function<int(const Record&)>;
@@ -49,7 +54,10 @@ class Messages {
   static QStringList texts();  // texts of the recorded messages, in order
   static void clearRecorded();
 
-  static void setParentWindow(QWidget* w);  // owner of shown boxes
+  // Owner of the boxes shown while no window of the program is active.
+  static void setParentWindow(QWidget* w);
+  // The window a message shown now belongs to.
+  static QWidget* ownerWindow();
   static QString applicationTitle();         // "Dravix 1.0"
 };
 

@@ -161,6 +161,28 @@ TEST_F(ItemCodeTest, GroupHandlingPriceIsNotNegative) {
   EXPECT_DOUBLE_EQ(fieldOf("SSK", "KOD", {"030"}, "SSK_CMN").toDouble(), 2.75);
 }
 
+// The focus going to "Storno" does not let a negative handling price out
+// of its field; Esc still leaves the editor without a row.
+TEST_F(ItemCodeTest, NegativeHandlingPriceIsRefusedAlsoOnTheWayToStorno) {
+  browse(Ciselnik::SkupSorti, [&](TPicker& list) {
+    expectEditor("TSortiSkupEdit", [](TKodEdit& e) {
+      auto& g = dynamic_cast<TSortiSkupEdit&>(e);
+      typeInto(g.EditKod, QStringLiteral("030"));
+      typeInto(g.EditNazev, QStringLiteral("Podpěry"));
+      typeInto(g.EditCena, QStringLiteral("-1"), Qt::Key_unknown);
+      g.ButtonStorno->setFocus(Qt::TabFocusReason);
+      EXPECT_TRUE(g.EditCena->hasFocus());
+      QTest::keyClick(g.EditCena, Qt::Key_Tab);
+      EXPECT_TRUE(g.EditCena->hasFocus());
+      QTest::keyClick(g.EditCena, Qt::Key_Escape);
+      EXPECT_FALSE(g.isVisible());
+      EXPECT_EQ(g.modalResult(), ui::mrCancel);
+    });
+    QTest::keyClick(list.Grid, Qt::Key_F2);
+  });
+  EXPECT_EQ(column("SSK", "SSK_SKU", "KOD"), (QStringList{"000", "010", "020"}));
+}
+
 // A refused or failed store says why and keeps the editor with what was
 // typed: an empty code, a code that exists, a write the store refuses.
 TEST_F(ItemCodeTest, RefusedAndFailedStoresKeepTheTypedText) {

@@ -136,6 +136,57 @@ TEST_F(DodavateleTest, SupplierWithoutCodeIsNotStored) {
   EXPECT_EQ(counter(), 41.0);
 }
 
+// A store held by another station keeps the system's lock text; any other
+// refusal tells the store's reason.
+TEST_F(DodavateleTest, FailedStoreSaysWhyUnlessAnotherStationHoldsTheRow) {
+  struct Case {
+    const char* name;
+    const char* storeSays;
+    QString shown;
+  } cases[] = {
+      {"lock", "database is locked", QStringLiteral("Zákazník uzamčen jinou stanicí")},
+      {"other", "disk I/O error", QStringLiteral("Dodavatele nelze uložit: ")},
+  };
+  addSupplier(QStringLiteral("000007"), QStringLiteral("Alfa"));
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Messages::clearRecorded();
+    sqlite3* db = nullptr;
+    const QByteArray path = dir.filePath(QStringLiteral("dravix.db")).toUtf8();
+    ASSERT_EQ(sqlite3_open(path.constData(), &db), SQLITE_OK);
+    const QByteArray sql = QStringLiteral("CREATE TRIGGER odmitnuti%1 BEFORE UPDATE ON \"%2\" BEGIN "
+                                          "SELECT RAISE(ABORT, '%3'); END;")
+                               .arg(++n)
+                               .arg(data.ffDodavatele.tableName(), QString::fromLatin1(c.storeSays))
+                               .toUtf8();
+    ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    data.ffDodavatele.first();
+    TPrehledDodav list;
+    runList<TPrehledDodav>(list, [&](TPrehledDodav& l) {
+      expectWindow<TZakazniciEdit>(QStringLiteral("TZakazniciEdit"), [&](TZakazniciEdit& e) {
+        typeInto(e.EditNazev1, QStringLiteral("Beta"));
+        click(e.ButtonZapis);
+        EXPECT_TRUE(e.isVisible());
+        click(e.ButtonStorno);
+      });
+      QTest::keyClick(l.Grid, Qt::Key_F4);
+    });
+    ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();
+    EXPECT_TRUE(messages().front().startsWith(c.shown)) << messages().front().toStdString();
+    if (QLatin1String(c.name) == QLatin1String("other"))
+      EXPECT_TRUE(messages().front().contains(QStringLiteral("disk I/O error")));
+    // Drop the trigger for the next case.
+    ASSERT_EQ(sqlite3_open(path.constData(), &db), SQLITE_OK);
+    const QByteArray drop = QStringLiteral("DROP TRIGGER odmitnuti%1;").arg(n).toUtf8();
+    ASSERT_EQ(sqlite3_exec(db, drop.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  EXPECT_EQ(row(QStringLiteral("DOD"), {QStringLiteral("000007")})["DOD_FIR"].toString(),
+            QStringLiteral("Alfa"));
+}
+
 TEST_F(DodavateleTest, OnlySupplierWithoutDeliveriesIsRemoved) {
   addSupplier(QStringLiteral("000007"), QStringLiteral("Alfa"));
   addSupplier(QStringLiteral("000008"), QStringLiteral("Beta"));

@@ -8,6 +8,7 @@
 #include "catalogs/odb_edit.h"
 #include "catalogs/odb_hle.h"
 #include "catalogs/odb_prehled.h"
+#include "catalogs/picker.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/editlumeta.h"
 #include "platform/ui/grid.h"
@@ -247,6 +248,77 @@ TEST_F(OdberateleTest, CodeFieldsOpenTheirPickers) {
   const Values c = row(QStringLiteral("EXT"), {QStringLiteral("0000007")});
   EXPECT_EQ(c["EXT_CEP"].toString(), QStringLiteral("B"));
   EXPECT_EQ(c["EXT_CEN"].toString(), QStringLiteral("D"));
+}
+
+// A code field never traps the user: an empty usual form or type passes;
+// an empty price list, which may not stay empty, opens its list, and when
+// that list has nothing to pick Esc still closes the editor.
+TEST_F(OdberateleTest, EmptyCodeFieldOrEmptyPickerDoesNotTrap) {
+  addCustomer(QStringLiteral("0000007"), QStringLiteral("Horák"), 1);
+  {
+    db::Table cen(data.database(), QStringLiteral("CEN"));  // no price list at all
+    ASSERT_TRUE(cen.open());
+    while (!cen.isEmpty()) {
+      cen.first();
+      ASSERT_TRUE(cen.remove());
+    }
+  }
+  data.ffOdberatele.first();
+  bool closed = false;
+  TPrehledOdb list;
+  runList<TPrehledOdb>(list, [&](TPrehledOdb& l) {
+    expectWindow<TOdberateleForm>(QStringLiteral("TOdberateleForm"), [&](TOdberateleForm& e) {
+      e.Stranky->setCurrentWidget(e.StrankaObchodni);
+      for (TDBEditLumeta* f : {e.EditFormaUhrady, e.EditFormaDopravy, e.EditTyp1, e.EditTyp2}) {
+        SCOPED_TRACE(f->objectName().toStdString());
+        typeInto(f, QString());
+        EXPECT_FALSE(f->hasFocus()) << "an empty field passes";
+      }
+      EXPECT_TRUE(ui::Modal::shown().filter(QStringLiteral("Forma")).isEmpty());
+      e.Stranky->setCurrentWidget(e.StrankaCeny);
+      int rows = -1;
+      expectWindow(QStringLiteral("TCenikyPrehled"), [&](QDialog& d) {
+        rows = dynamic_cast<TPicker&>(d).Grid->datasetModel()->rowCount();
+        QTest::keyClick(d.focusWidget(), Qt::Key_Return);  // nothing to choose
+        EXPECT_TRUE(d.isVisible());
+        QTest::keyClick(d.focusWidget(), Qt::Key_Escape);
+      });
+      typeInto(e.EditCenik, QString());
+      ASSERT_TRUE(activate(&e));
+      EXPECT_EQ(rows, 0);
+      EXPECT_TRUE(e.EditCenik->hasFocus());
+      QTest::keyClick(e.EditCenik, Qt::Key_Escape);
+      closed = !e.isVisible() && e.modalResult() == ui::mrCancel;
+    });
+    QTest::keyClick(l.Grid, Qt::Key_F4);
+  });
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(ui::Modal::pending(), 0);
+  const Values c = row(QStringLiteral("EXT"), {QStringLiteral("0000007")});
+  EXPECT_EQ(c["EXT_FUH"].toString(), QStringLiteral("P")) << "cancelled: nothing stored";
+}
+
+// "Zapiš" with a blank name shows the first page with the focus in the town.
+TEST_F(OdberateleTest, BlankNameOnZapisPutsTheFocusInTheTown) {
+  addCustomer(QStringLiteral("0000007"), QStringLiteral("   "), 1);
+  data.ffOdberatele.first();
+  QString focus;
+  bool open = false;
+  TPrehledOdb list;
+  runList<TPrehledOdb>(list, [&](TPrehledOdb& l) {
+    expectWindow<TOdberateleForm>(QStringLiteral("TOdberateleForm"), [&](TOdberateleForm& e) {
+      e.Stranky->setCurrentWidget(e.StrankaObchodni);
+      typeInto(e.EditWww, QStringLiteral("www.horak.cz"), Qt::Key_unknown);
+      click(e.ButtonZapis);
+      focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+      open = e.isVisible() && e.Stranky->currentWidget() == e.StrankaZakladni;
+      click(e.ButtonStorno);
+    });
+    QTest::keyClick(l.Grid, Qt::Key_F4);
+  });
+  EXPECT_EQ(focus, QStringLiteral("EditMesto"));
+  EXPECT_TRUE(open);
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Název firmy je prázdný !!!")});
 }
 
 TEST_F(OdberateleTest, SearchByNameLeavesTheNameIndex) {

@@ -312,4 +312,47 @@ TEST_F(PobockyTest, PickerGivesTheChosenSiteAndRentalCommandsReachTheirRoutines)
   EXPECT_FALSE(data.ffSkladPujc.active()) << "the account table is closed again";
 }
 
+// Sites are part of their customer: creating and changing them needs the
+// customer rights; a customer that is gone gets no site, and says so.
+TEST_F(PobockyTest, SitesNeedTheCustomerRightsAndAnExistingCustomer) {
+  struct Case {
+    const char* name;
+    int novy, oprava;  // URS_URS of "006" and "007"
+    bool editorOnF2, editorOnF4;
+  } cases[] = {{"both rights", 1, 1, true, true},
+               {"only 006", 1, 0, true, false},
+               {"only 007", 0, 1, false, true},
+               {"none", 0, 0, false, false}};
+  addCustomer(QStringLiteral("0000042"), QStringLiteral("Horák"), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grant("006", c.novy);
+    grant("007", c.oprava);
+    ui::Modal::reset();
+    runSites(QStringLiteral("0000042"), [&](TPrehledOdbPob& s) {
+      EXPECT_EQ(s.ButtonNovy->isEnabled(), c.editorOnF2);
+      EXPECT_EQ(s.ButtonOprava->isEnabled(), c.editorOnF4);
+      for (bool f2 : {true, false}) {
+        const bool opens = f2 ? c.editorOnF2 : c.editorOnF4;
+        if (opens)
+          expectWindow<TOdbPobForm>(QStringLiteral("TOdbPobForm"),
+                                    [](TOdbPobForm& e) { click(e.ButtonStorno); });
+        QTest::keyClick(s.Grid, f2 ? Qt::Key_F2 : Qt::Key_F4);
+        EXPECT_EQ(ui::Modal::pending(), 0);
+      }
+    });
+    EXPECT_EQ(sites(QStringLiteral("0000042")), QStringList{QStringLiteral("001")});
+  }
+  // The customer removed meanwhile (by another station): a message, no site.
+  grant("006", 1);
+  ui::Messages::clearRecorded();
+  runSites(QStringLiteral("0000042"), [&](TPrehledOdbPob& s) {
+    s.KodOdberatele = QStringLiteral("0000099");
+    QTest::keyClick(s.Grid, Qt::Key_F2);
+  });
+  EXPECT_EQ(messages(), QStringList{QStringLiteral(
+                            "Odběratel 0000099 neexistuje, pobočku nelze založit !")});
+  EXPECT_EQ(rowCount(QStringLiteral("EXP")), 1);
+}
+
 }  // namespace

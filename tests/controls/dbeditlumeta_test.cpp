@@ -8,6 +8,7 @@
 #include "controls/holbekdateedit.h"
 #include "controlstest.h"
 #include "fakedataset.h"
+#include "platform/ui/form.h"
 
 namespace {
 
@@ -421,6 +422,70 @@ TEST_F(DateEditTest, DataAwareDateEditWritesTheField) {
   ds.next();
   EXPECT_EQ(dbDate->text(), QString());
   EXPECT_TRUE(messages().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A closing window takes the typed text of its focused field into the
+// record, as leaving the field would, but runs no check of the window (a
+// check could open a picker while the window goes away) and shows nothing.
+TEST_F(ControlsTest, ClosingWindowTakesTheFocusedFieldsTextWithoutItsCheck) {
+  struct Case {
+    const char* name;
+    const char* field;
+    const char* typed;
+    QVariant stored;
+    bool closeBox;
+  } cases[] = {
+      {"text, Esc", "KOD", "1AB23", QStringLiteral("1AB23"), false},
+      {"text, close box", "KOD", "1AB23", QStringLiteral("1AB23"), true},
+      {"date, Esc", "DATUM", "5.3.2026", QDate(2026, 3, 5), false},
+      {"bad date is dropped silently", "DATUM", "45.45.", QVariant(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Messages::clearRecorded();
+    FakeDataset ds{{fieldDef(QStringLiteral("KOD"), FieldType::Text, 6),
+                    fieldDef(QStringLiteral("DATUM"), FieldType::Date)}};
+    ds.addRow({QString(), QVariant()});
+    ds.open();
+    ds.edit();
+    ui::Form f;
+    auto* lay = new QVBoxLayout(&f);
+    auto* other = new TEditLumeta(&f);
+    int checks = 0;
+    QLineEdit* e = nullptr;
+    if (QLatin1String(c.field) == QLatin1String("DATUM")) {
+      auto* d = new THolbekDBDateEdit(&f);
+      d->setDataField(&ds, QStringLiteral("DATUM"));
+      e = d;
+    } else {
+      auto* d = new TDBEditLumeta(&f);
+      d->setDataField(&ds, QStringLiteral("KOD"));
+      d->setOnValid([&](TDBEditLumeta*, QString&, bool& valid) {
+        ++checks;  // a code check that would open the picker
+        valid = false;
+      });
+      e = d;
+    }
+    lay->addWidget(e);
+    lay->addWidget(other);
+    f.addKey(QKeySequence(Qt::Key_Escape), [&] { f.setModalResult(ui::mrOk); });
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    e->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(e, QString::fromLatin1(c.typed));
+    if (c.closeBox) f.close();
+    else QTest::keyClick(e, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.modalResult(), ui::mrOk);
+    EXPECT_EQ(ds.value(ds.fieldIndex(QString::fromLatin1(c.field))), c.stored);
+    EXPECT_EQ(checks, 0);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  }
 }
 
 }  // namespace

@@ -33,8 +33,9 @@ class ConfigTest : public ::testing::Test {
     return cfg;
   }
   QString missingText() const {
+    // The path with "/" only, no backslash before the file name.
     return QStringLiteral("Konfigurační soubor ") + folder +
-           QStringLiteral("\\Ostrel.ini nenalezen !");
+           QStringLiteral("Ostrel.ini nenalezen !");
   }
   QTemporaryDir dir;
   QString folder;

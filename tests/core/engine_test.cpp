@@ -141,7 +141,7 @@ TEST_F(EngineTest, MissingFileShowsTheMessageTwiceAtStart) {
   Config cfg;
   EXPECT_FALSE(IniPrepare(cfg, folder));
   const QString text =
-      QStringLiteral("Konfigurační soubor ") + folder + QStringLiteral("\\Ostrel.ini nenalezen !");
+      QStringLiteral("Konfigurační soubor ") + folder + QStringLiteral("Ostrel.ini nenalezen !");
   EXPECT_EQ(ui::Messages::texts(), QStringList({text, text}));
   EXPECT_EQ(m.state(), State::Inactive);
   EXPECT_EQ(m.aliasCount(), 0);

@@ -128,5 +128,6 @@ class InstallFixture : public ::testing::Test {
   }
 
   static QStringList messages() { return ui::Messages::texts(); }
+  static void clearMessages() { ui::Messages::clearRecorded(); }
 
 };

@@ -1,5 +1,6 @@
 // The main window on a real installation: caption, status pane, menu,
 // toolbar, the commands and their windows, activation, store choice.
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -99,8 +100,10 @@ TEST_F(MainWindowTest, FreshInstallationShowsCaptionOwnerAndUser) {
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Dravix 1.01 - Pobočka Praha"));
   EXPECT_EQ(w->StatusPane->text(), QStringLiteral("Novák Jan na ") + data->LokalniAdresa);
   EXPECT_FALSE(data->LokalniAdresa.isEmpty());
-  EXPECT_EQ(w->width(), 320);
+  EXPECT_GE(w->width(), 320);
   EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "not resizable";
+  // The toolkit appends no application name to the caption.
+  EXPECT_TRUE(QGuiApplication::applicationDisplayName().isEmpty());
   EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_EQ(texts(w->menuBar()->actions()),
@@ -125,15 +128,22 @@ TEST_F(MainWindowTest, MenuHoldsEveryCommandWithItsKey) {
         "Skladové pohyby - změna majetku", "Skladové pohyby - zápůjčky"}},
       {"Doklady",
        {"Doklady o zápůjčce", "Doklady o vracení zápůjčky", "Příjem od dodavatele",
-        "Vratky dodavateli", "Výdejky meziskladové", "Příjemky meziskladové", "Inventury"}},
-      {"Informace", {"Sortiment a sklad", "Vnitřní převod mezi sklady"}},
+        "Vratky dodavateli", "Výdejky meziskladové", "Příjemky meziskladové", "Inventury",
+        "Rezervace půjčovna", "Faktury odprodej", "Dobropisy odběrateli", "Faktury pronájem",
+        "Faktury pronájem interní", "Nabídky"}},
+      {"Informace", {"Sortiment a sklad", "Vnitřní převod mezi sklady", "Zápůjčky", "Prodej"}},
       {"Informace/Sortiment a sklad",
        {"Sestava aktuální zásoby na skladě", "Sestava zásoby na skladě k datu",
         "Sestava skladové karty - změny majetku", "Sestava skladové karty - zápůjčky",
         "Dokladová sestava skladových pohybů", "Výpis otevřených účtů",
-        "Výpis změny stavu skladu", "Sestava ceníku", "Sestava rentability skladu"}},
+        "Výpis změny stavu skladu", "Sestava ceníku", "Sestava rentability skladu",
+        "Rentabilita položky skladu"}},
       {"Informace/Vnitřní převod mezi sklady",
        {"Sestava vystavených příjemek", "Sestava vystavených výdejek"}},
+      {"Informace/Zápůjčky",
+       {"Sestava stavu zápůjčky", "Sestava historie zápůjčky", "Sestava analýzy zápůjčky"}},
+      {"Informace/Prodej",
+       {"Přehled faktur", "Položková sestava prodeje odběratele", "Sestava kontroly marží"}},
       {"Nastavení", {"Číselníky", "Uživatelé", "Údaje o firmě", "Servis"}},
       {"Nastavení/Číselníky",
        {"Druhy sortimentu", "Skupiny sortimentu", "Podskupiny sortimentu", "Výrobci ",
@@ -144,7 +154,7 @@ TEST_F(MainWindowTest, MenuHoldsEveryCommandWithItsKey) {
         "Export stavu skladu jako výdejka ( prodej )", "Import zápůjček ( převod roku )",
         "Export zápůjček ( převod roku )", "Export stavu skladu jako výdejka ( pujčovna )",
         "Export odběratelů ( převod roku )", "Export sortimentu ( převod roku )",
-        "Export výdejka 10000 ks"}},
+        "Export výdejka 10000 ks", "Export do účetnictví"}},
   };
   for (const Sub& s : subs) {
     QMenu* m = menu(QString::fromUtf8(s.path));
@@ -162,14 +172,46 @@ TEST_F(MainWindowTest, MenuHoldsEveryCommandWithItsKey) {
               {"ZapVratky", QKeySequence(Qt::SHIFT | Qt::Key_F5)},
               {"Dodavky", QKeySequence(Qt::SHIFT | Qt::Key_F7)}};
   for (const Key& k : keys) EXPECT_EQ(w->action(QString::fromLatin1(k.id))->shortcut(), k.key) << k.id;
-  // Every command has its action; those without a menu entry are in no menu.
+  // Every command has its action; only the second way to the stock
+  // overview stays without a menu entry.
   for (const QString& id : TZakladniForm::commandIds()) EXPECT_TRUE(w->action(id)) << id.toStdString();
-  for (const char* id : {"FakturyOdprodej", "Dobropisy", "FakturyNajem", "FakturyNajemInterni",
-                         "Nabidky", "Blokace", "Sortiment", "SesMarzi",
-                         "PrehledFaktur", "SesStavuZapujcky", "SesProdejeOdberatele",
-                         "SesHistorieZapujcky", "SesAnalyzyZapujcky", "SesRentabilityPolozky",
-                         "ExportUcto"})
-    EXPECT_TRUE(w->action(QString::fromLatin1(id))->associatedObjects().contains(w.get())) << id;
+  QStringList bezMenu;
+  for (const QString& id : TZakladniForm::commandIds()) {
+    bool inMenu = false;
+    for (QObject* o : w->action(id)->associatedObjects())
+      if (qobject_cast<QMenu*>(o) || qobject_cast<QMenuBar*>(o)) inMenu = true;
+    if (!inMenu) bezMenu << id;
+  }
+  EXPECT_EQ(bezMenu, QStringList{QStringLiteral("Sortiment")});
+}
+
+TEST_F(MainWindowTest, WidthFitsTheWholeMenuBarAndEveryToolbarLabel) {
+  // A larger platform font needs a wider window; it stays fixed in size.
+  for (int points : {9, 14}) {
+    SCOPED_TRACE(points);
+    QFont f = QApplication::font();
+    const QFont before = f;
+    f.setPointSize(points);
+    QApplication::setFont(f);
+    open();
+    QMenuBar* mb = w->menuBar();
+    const QRect bar = mb->rect();
+    for (QAction* a : mb->actions()) {
+      const QRect g = mb->actionGeometry(a);
+      EXPECT_FALSE(g.isEmpty()) << a->text().toStdString();
+      EXPECT_TRUE(bar.contains(g)) << a->text().toStdString();
+    }
+    for (QToolButton* ext : mb->findChildren<QToolButton*>())
+      EXPECT_FALSE(ext->isVisible()) << "no overflow arrow";
+    for (QToolButton* b : w->Toolbar->findChildren<QToolButton*>()) {
+      EXPECT_GE(b->width(), b->sizeHint().width()) << b->toolTip().toStdString();
+      EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()))
+          << b->toolTip().toStdString();
+    }
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    w.reset();
+    QApplication::setFont(before);
+  }
 }
 
 TEST_F(MainWindowTest, BuiltInCommandsOpenTheirWindowsPlacedFromTheMainWindow) {
@@ -225,7 +267,7 @@ TEST_F(MainWindowTest, KeysOfTheMenuRunTheirCommands) {
   EXPECT_EQ(ui::Modal::pending(), 0);
 }
 
-TEST_F(MainWindowTest, CommandsOfOtherModulesDoNothingUntilInstalled) {
+TEST_F(MainWindowTest, CommandsWithoutTheirWindowSaySoUntilInstalled) {
   open();
   const QStringList builtin = {"VyberSkladu", "Uzivatele", "SkupinyUzivatelu", "Firma",
                                "NastaveniZarizeni", "CiselneRady", "Konec"};
@@ -233,20 +275,30 @@ TEST_F(MainWindowTest, CommandsOfOtherModulesDoNothingUntilInstalled) {
     if (builtin.contains(id)) continue;
     SCOPED_TRACE(id.toStdString());
     ui::Modal::reset();
+    clearMessages();
     EXPECT_TRUE(w->runCommand(id));
     EXPECT_TRUE(ui::Modal::shown().isEmpty());
-    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(messages(), QStringList{TZakladniForm::TextNehotovo(TZakladniForm::caption(id))});
     EXPECT_FALSE(TZakladniForm::activeCommandIds().contains(id));
     int calls = 0;
     ASSERT_TRUE(TZakladniForm::setCommand(id, [&](QWidget* o) {
       EXPECT_EQ(o, w.get());
       ++calls;
     }));
+    clearMessages();
     w->action(id)->trigger();
     EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(messages().isEmpty()) << "the installed command replaces the message";
     EXPECT_TRUE(TZakladniForm::activeCommandIds().contains(id));
     TZakladniForm::setCommand(id, {});
   }
+  // The text names the command; a toolbar button without its window says it too.
+  EXPECT_EQ(TZakladniForm::TextNehotovo(QStringLiteral("Výrobci ")),
+            QString::fromUtf8("Okno „Výrobci“ zatím není hotové."));
+  clearMessages();
+  QTest::mouseClick(w->button(QStringLiteral("BtnPrijemky")), Qt::LeftButton);
+  EXPECT_EQ(messages(),
+            QStringList{QString::fromUtf8("Okno „Příjemky meziskladové“ zatím není hotové.")});
   EXPECT_FALSE(TZakladniForm::setCommand(QStringLiteral("Neznamy"), [](QWidget*) {}));
   EXPECT_FALSE(TZakladniForm::setCommand(QStringLiteral("Konec"), [](QWidget*) {}));
 }

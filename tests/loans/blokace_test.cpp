@@ -466,7 +466,7 @@ TEST_F(Reservations, PrintFromTheOverviewRunsTheReservationOverItsLines) {
       {"no copies", "0000000005", true, "0", false, 0, {}},
       {"dialog cancelled", "0000000005", false, "1", false, 0, {}},
       {"price list not found", "0000000007", true, "1", false, 0,
-       {u("Ceník \"X\" není v seznamu ceníků !")}},
+       {u("Ceník „X“ nebyl nalezen !")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -515,7 +515,7 @@ TEST_F(Reservations, AReservationWhosePriceListIsGoneIsReportedAndNotOpened) {
     EXPECT_EQ(pujc->ffPujcBloHlav.state(), db::Dataset::State::Browse);
     zpravy = messages();
   });
-  EXPECT_EQ(zpravy, QStringList{u("Ceník \"X\" není v seznamu ceníků !")});
+  EXPECT_EQ(zpravy, QStringList{u("Ceník „X“ nebyl nalezen !")});
 }
 
 TEST_F(Reservations, AnErrorWhilePrintingIsReportedAndLeavesNothingOpen) {

@@ -172,7 +172,9 @@ TEST_F(StavZapTest, SiteLoanStateListsTheAccountsOfThatSiteOnly) {
         EXPECT_EQ(column(w.Grid, "SKL_STA"), c.kusy);
         EXPECT_EQ(titles(w.Grid),
                   (QStringList{"Karta", QStringLiteral("Název"), "Stav.", QStringLiteral("Poč.")}));
-        EXPECT_EQ(w.Grid->columnWidth(1), 64);
+        // At least the window's 64 pixels, and the whole name of 30 characters.
+        EXPECT_GE(w.Grid->columnWidth(1), 64);
+        EXPECT_GE(w.Grid->columnWidth(1), w.Grid->fontMetrics().averageCharWidth() * 30);
         // The customer and site tables stand on the site's customer and site.
         EXPECT_EQ(data.ffOdberatele["EXT_KOD"].asString(), QString::fromLatin1(c.ext));
         EXPECT_EQ(data.ffOdbPob["POS_KOD"].asString(), QString::fromLatin1(c.pos));

@@ -12,6 +12,8 @@
 #include "loans/loans_commands.h"
 #include "loans/zapdopl.h"
 #include "platform/report/preview.h"
+#include "platform/text/clock.h"
+#include "platform/text/fill.h"
 #include "reports/vybertiskudokladu.h"
 #include "tests/loans/zap_fixture.h"
 
@@ -559,6 +561,92 @@ TEST_F(Returns, PrintFromTheOverviewRebuildsTheContentFromTheJournal) {
   EXPECT_TRUE(text.contains(QStringLiteral("\n[000123][Panel 120][   0,000][5]\n")))
       << text.toStdString();
   EXPECT_EQ(data.DokladObsah.totalRows(), 0);  // emptied again
+}
+
+// What was typed last stays when the document closes, whichever way.
+TEST_F(Loans, TypedFieldSurvivesEscAndTheCloseBox) {
+  struct Case {
+    const char* jak;
+    bool closeBox;
+  } cases[] = {{"Esc", false}, {"close box", true}};
+  int n = 42;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jak);
+    const QString cislo = text::fillLeft(n++, 10);
+    QString pieces;
+    overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
+      document<TDokladZapujcka>([&](TDokladZapujcka& d) {
+        header(d, QStringLiteral("0000001"));
+        newItem<TPujPolEdit>(kKarta, QStringLiteral("2"));  // numbered and stored
+        pieces = d.DBGrid1->datasetModel()->text(0, 2);
+        typeInto(d.DBEditLumeta2, QString::fromUtf8("Josef Malý"));
+        // The plate is typed last and its field never left.
+        typeInto(d.DBEditLumeta5, QStringLiteral("1AB 2345"), Qt::Key_unknown);
+        if (c.closeBox) d.close();
+        else press(Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+      });
+      press(Qt::Key_F2);
+    });
+    const Values h = stored("PUJ", cislo);
+    EXPECT_EQ(h["HLA_SPZ"].toString(), QStringLiteral("1AB 2345"));
+    EXPECT_EQ(h["HLA_DRV"].toString(), QString::fromUtf8("Josef Malý"));
+    EXPECT_EQ(journal(cislo), QStringList{QStringLiteral("001 000123 2")});
+    EXPECT_EQ(pieces, QStringLiteral("2"));  // pieces as a whole number
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  }
+}
+
+// Enter moves on from the customer and the site as from every other field.
+TEST_F(Loans, EnterMovesOnFromTheCustomerAndTheSite) {
+  struct Case {
+    const char* kind;
+    std::function<void(std::function<void(TDokladZap&)>)> run;
+  } cases[] = {
+      {"loan",
+       [this](std::function<void(TDokladZap&)> act) {
+         overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
+           document<TDokladZapujcka>([&](TDokladZapujcka& d) { act(d); });
+           press(Qt::Key_F2);
+         });
+       }},
+      {"return",
+       [this](std::function<void(TDokladZap&)> act) {
+         overview<TZapVratkyPrehled>([&](TZapVratkyPrehled&) {
+           document<TDokladZapVratka>([&](TDokladZapVratka& d) { act(d); });
+           press(Qt::Key_F2);
+         });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    QStringList focus;
+    c.run([&](TDokladZap& d) {
+      typeInto(d.DBEditLumeta1, QStringLiteral("0000002"), Qt::Key_Return);
+      focus << QApplication::focusWidget()->objectName();
+      typeInto(d.DBEditLumeta4, QStringLiteral("002"), Qt::Key_Return);
+      focus << QApplication::focusWidget()->objectName();
+      EXPECT_EQ(d.LabelNazev->text(), QString::fromUtf8("Mosty Dvořák stavba 002"));
+      press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(focus, (QStringList{"DBEditLumeta4", "DBEditLumeta5"}));
+    EXPECT_TRUE(ui::Modal::unanswered().isEmpty()) << "no picker opened";
+  }
+}
+
+// A document whose price list is missing tells which one instead of doing nothing.
+TEST_F(Loans, MissingPriceListIsNamedOnCorrectionAndPrint) {
+  storedHeader("PUJ", "0000000041", "0000001", text::Clock::today(), "X");
+  overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
+    press(Qt::Key_F4);
+    expectWindow<TVyberTiskuDokladu>("TVyberTiskuDokladu",
+                                     [](TVyberTiskuDokladu& t) { click(t.Button2); });
+    press(Qt::Key_F8);
+  });
+  const QString text = QString::fromUtf8("Ceník „X“ nebyl nalezen !");
+  EXPECT_EQ(messages(), (QStringList{text, text}));
+  EXPECT_TRUE(sestavy->Behy.empty());
+  EXPECT_EQ(ui::Modal::pending(), 0);
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ TEST_F(Doklady, CommandsOpenTheOverviewsBesideTheMainWindow) {
     const char* okno;
     const char* titulek;
   } cases[] = {{"Dodavky", "TDodavkyPrehled", "Přehled příjmů od dodavatelů "},
-               {"Vratky", "TVratkyPrehled", "Přehled vratek dodavatelům"}};
+               {"Vratky", "TVratkyPrehled", "Přehled vratek dodavatelům"},
+               {"Vydejky", "TVydejkyPrehled", "Přehled výdejek na jiný sklad - odtížení skladu"},
+               {"Prijemky", "TPrijemkyPrehled", "Přehled příjemek z jiného skladu"}};
   QWidget hlavni;
   hlavni.move(120, 80);
   hlavni.show();

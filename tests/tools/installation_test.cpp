@@ -42,7 +42,7 @@ TEST(Installation, DemoStoreOpensWithItsFirstRows) {
   TData& d = s.data;
   ASSERT_TRUE(d.ffCiselnik.open());
   EXPECT_EQ(d.ffCiselnik.recordCount(), 1);
-  EXPECT_EQ(d.ffCiselnik["CIS_PUJ"].asString(), "0");
+  EXPECT_EQ(d.ffCiselnik["CIS_PUJ"].asString(), "6");  // the demo's loans
   ASSERT_TRUE(d.ffVlastnik.open());
   EXPECT_EQ(d.ffVlastnik["VLA_VER"].asString(), "4.24");
   ASSERT_TRUE(d.ffCeniky.open());
@@ -54,7 +54,8 @@ TEST(Installation, DemoStoreOpensWithItsFirstRows) {
   ASSERT_TRUE(d.OpenffSor(0, "KAV"));
   ASSERT_TRUE(d.ffSortiment.findKey({"200001"}));
   EXPECT_EQ(d.ffSortiment["SOR_NAC"].asString(), "Stojka stropní 300");
-  EXPECT_DOUBLE_EQ(d.ffSortiment["SOR_VOL"].asFloat(), 800.0);
+  // 800 owned, 210 lent to three sites, 50 of them back.
+  EXPECT_DOUBLE_EQ(d.ffSortiment["SOR_VOL"].asFloat(), 640.0);
   ASSERT_TRUE(d.OpenffSkl(0, "KAV"));
   d.ffSklad.setRange({"200001", "000"}, {"200001", "999"});
   EXPECT_EQ(d.ffSklad.recordCount(), 2);

@@ -259,3 +259,25 @@ INSTANTIATE_TEST_SUITE_P(Store, EditTest,
                          [](const ::testing::TestParamInfo<dbtest::Store>& i) {
                            return i.param == dbtest::Store::Embedded ? "Embedded" : "Server";
                          });
+
+// The messages by which the stores say that another station holds the data,
+// told apart from data the store refuses.
+TEST(LockErrors, AreToldApartFromOtherRefusals) {
+  struct Case {
+    const char* message;
+    bool lock;
+  } cases[] = {
+      {"database is locked", true},
+      {"Table \"Dod0001\": database table is locked", true},
+      {"databáze je zaneprázdněna (zapisuje jiná stanice): canceling statement due to lock timeout",
+       true},
+      {"deadlock detected (Process 12 waits for ShareLock)", true},
+      {"could not serialize access due to concurrent update", true},
+      {"duplicate key: duplicate key value violates unique constraint", false},
+      {"disk I/O error", false},
+      {"NOT NULL constraint failed: Dod0001.DOD_KOD", false},
+      {"", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(db::isLockError(QString::fromUtf8(c.message)), c.lock) << c.message;
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include "platform/text/clock.h"
 
 using text::Format;
@@ -47,6 +49,41 @@ TEST_F(FormatTest, DisplayFormats) {
   EXPECT_EQ(Format::money(1500), QStringLiteral("1 500,00"));
   EXPECT_EQ(Format::quantity3(2.5), QStringLiteral("2,500"));
   EXPECT_EQ(Format::fixed(2.5, 2), QStringLiteral("2,50"));
+}
+
+TEST(FormatDefaults, CzechFormsWhateverTheSystemLocale) {
+  // The suite runs under the C locale; an English default changes nothing.
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  Format::resetToDefault();
+  EXPECT_EQ(Format::decimalSeparator(), QLatin1Char(','));
+  EXPECT_EQ(Format::thousandSeparator(), QLatin1Char(' '));
+  struct {
+    double value;
+    const char* pattern;
+    const char* expected;
+  } cases[] = {
+      {1234.5, Format::kMoney, "1 234,50"},
+      {20, Format::kPieces, "20"},
+      {2.5, Format::kPieces, "2,5"},
+      {1234567, Format::kPieces, "1 234 567"},
+      {-0.125, Format::kPieces, "-0,125"},
+      {12.3456, Format::kQuantity3, "12,346"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Format::formatFloat(c.value, QString::fromLatin1(c.pattern)),
+              QString::fromUtf8(c.expected))
+        << c.value << " " << c.pattern;
+  EXPECT_EQ(Format::floatToStr(0.5), QStringLiteral("0,5"));
+  EXPECT_EQ(Format::strToFloatDef(QStringLiteral("2,5"), -1), 2.5);
+  EXPECT_EQ(Format::formatDate(QDate(2026, 3, 5)), QStringLiteral("05.03.2026"));
+  EXPECT_EQ(Format::pieces(20), QStringLiteral("20"));
+  // The run's separator is still the one the login sets.
+  Format::setDecimalSeparator(QLatin1Char('.'));
+  EXPECT_EQ(Format::formatFloat(1234.5, QString::fromLatin1(Format::kMoney)),
+            QStringLiteral("1,234.50"));
+  Format::resetToDefault();
+  QLocale::setDefault(before);
 }
 
 TEST_F(FormatTest, PointSeparatorGroupsWithComma) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QShortcut>
@@ -112,6 +115,43 @@ TEST(FormResult, EscClosesWithCancelWhenNotTakenAndResultCloses) {
   EXPECT_EQ(f.result(), ui::mrOk);
 }
 
+TEST(FormClosing, CloseBoxDoesWhatEscDoesAndTheFocusedFieldIsLeftFirst) {
+  struct Case {
+    const char* name;
+    bool escHandler;
+    int result;
+  } cases[] = {{"window with its own Esc", true, ui::mrOk},
+               {"window without Esc", false, ui::mrCancel}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Form f;
+    auto* a = new QLineEdit(&f);
+    auto* lay = new QVBoxLayout(&f);
+    lay->addWidget(a);
+    int escRuns = 0;
+    // Esc of this window keeps what was typed, as "Ukončení" does.
+    if (c.escHandler) f.addKey(QKeySequence(Qt::Key_Escape), [&] {
+        ++escRuns;
+        f.setModalResult(ui::mrOk);
+      });
+    QStringList left;  // what the field held when it was left, and whether closing
+    QObject::connect(a, &QLineEdit::editingFinished, &f, [&] {
+      left << a->text() + (ui::Form::isClosing(a) ? QStringLiteral(" closing") : QString());
+    });
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    a->setFocus();
+    QTest::keyClicks(a, QStringLiteral("1AB 2345"));
+    EXPECT_TRUE(f.close() || !f.isVisible());  // the close box
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.modalResult(), c.result);
+    EXPECT_EQ(escRuns, c.escHandler ? 1 : 0);
+    EXPECT_EQ(left, QStringList{QStringLiteral("1AB 2345 closing")});
+    EXPECT_FALSE(f.closing());
+  }
+}
+
 TEST(FormPlacement, FixedOffsetsFromOpenerCorner) {
   ui::Form opener;
   opener.move(100, 50);
@@ -125,6 +165,41 @@ TEST(FormPlacement, FixedOffsetsFromOpenerCorner) {
   ui::Form other;
   other.placeAt(e, 10, 20);
   EXPECT_EQ(other.pos(), opener.pos() + QPoint(10, 20));
+}
+
+TEST(MessageBoxes, StandCentredOverTheWindowTheyBelongTo) {
+  ui::Form main;  // the main window, small, in a corner
+  main.setGeometry(10, 10, 320, 100);
+  main.show();
+  ui::Messages::setParentWindow(&main);
+  ui::Form doc;
+  doc.setGeometry(300, 200, 700, 500);
+  doc.show();
+  doc.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&doc));
+  // Recorded: the message belongs to the window worked in.
+  ui::Messages::startRecording();
+  ui::Messages::show(QStringLiteral("Zpráva"));
+  ASSERT_EQ(ui::Messages::recorded().size(), 1);
+  EXPECT_EQ(ui::Messages::recorded().front().owner.data(), &doc);
+  ui::Messages::stopRecording();
+  // Shown: the box itself stands over the middle of that window.
+  QPoint boxCentre, docCentre = doc.frameGeometry().center();
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; });
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      QTest::qWaitFor([box] { return box->isVisible(); });
+      seen = true;
+      boxCentre = box->frameGeometry().center();
+      box->done(QMessageBox::Ok);
+    }
+  });
+  ui::Messages::show(QStringLiteral("Zpráva"));
+  ui::Messages::setParentWindow(nullptr);
+  ASSERT_TRUE(seen);
+  EXPECT_LE((boxCentre - docCentre).manhattanLength(), 40)
+      << boxCentre.x() << "," << boxCentre.y() << " / " << docCentre.x() << "," << docCentre.y();
 }
 
 TEST(Guarded, ShowsTheSystemsHandlerText) {

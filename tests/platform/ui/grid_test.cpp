@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -70,10 +71,81 @@ TEST_F(GridOverMem, ShowsRowsInIndexOrderWithFormatsAndTitles) {
   m = grid.datasetModel();
   EXPECT_EQ(m->columnCount(), 2);
   EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Nájem/den");
-  EXPECT_EQ(grid.columnWidth(0), 239);
-  EXPECT_EQ(grid.columnWidth(1), 68);
+  EXPECT_GE(grid.columnWidth(0), 239);  // the window's width, or the whole name
+  // The window's 68 pixels, widened to the widest amount of the format.
+  EXPECT_GE(grid.columnWidth(1), 68);
+  EXPECT_GE(grid.columnWidth(1),
+            grid.fontMetrics().horizontalAdvance(QStringLiteral("-9 999 999,99")));
   EXPECT_EQ(m->text(2, 0), "Položka 3");
   EXPECT_EQ(m->flags(m->index(0, 0)) & Qt::ItemIsEditable, Qt::NoItemFlags);
+}
+
+// A list of journal rows: a long document number, a date, pieces and a
+// field without a label.
+db::TableDef journalDef() {
+  return db::TableBuilder("JRN")
+      .fixed("JRN")
+      .text("JRN_DOK", 10, "Doklad")
+      .date("JRN_DAT", "Datum")
+      .flt("JRN_KUS", "Ks", "#,##0.###")
+      .text("JRN_KAV", 6, "Karta")
+      .integer("JRN_RAD")
+      .index("DOK", {"JRN_DOK"});
+}
+
+TEST(GridColumns, ColumnsFitLongCodesDatesAndQuantitiesInTheGridsFont) {
+  text::Format::resetToDefault();
+  mem::MemTable t{journalDef()};
+  t.open();
+  t.append();
+  t["JRN_DOK"] = QStringLiteral("0000000042");
+  t["JRN_DAT"] = QDate(2026, 12, 15);
+  t["JRN_KUS"] = -123456.0;
+  t["JRN_KAV"] = QStringLiteral("100001");
+  t["JRN_RAD"] = 12345678;
+  ASSERT_TRUE(t.post());
+  for (int points : {8, 14}) {
+    SCOPED_TRACE(points);
+    ui::Grid grid;
+    QFont f = grid.font();
+    f.setPointSize(points);
+    grid.setFont(f);
+    grid.horizontalHeader()->setFont(f);
+    // The window asks for widths too small for its values, as a list
+    // designed for a smaller font does.
+    grid.setDataset(t, {{"JRN_DOK", 20}, {"JRN_DAT", 20}, {"JRN_KUS", 20},
+                        ui::GridColumn::characters(QStringLiteral("JRN_KAV"), 2), "JRN_RAD"});
+    grid.resize(900, 200);
+    grid.show();
+    auto* m = grid.datasetModel();
+    const QFontMetrics fm = grid.fontMetrics();
+    const QFontMetrics hm = grid.horizontalHeader()->fontMetrics();
+    for (int c = 0; c < m->columnCount(); ++c) {
+      const QString value = m->text(0, c);
+      SCOPED_TRACE(value.toStdString());
+      EXPECT_GE(grid.columnWidth(c), fm.horizontalAdvance(value) + grid.cellPadding());
+      EXPECT_GE(grid.columnWidth(c), hm.horizontalAdvance(m->titleOf(c)));
+    }
+    EXPECT_EQ(m->text(0, 1), QStringLiteral("15.12.2026"));
+    EXPECT_EQ(m->text(0, 2), QStringLiteral("-123 456"));
+  }
+}
+
+TEST(GridColumns, FieldsWithoutALabelTakeTheInstalledTitle) {
+  mem::MemTable t{journalDef()};
+  t.open();
+  ui::Grid grid;
+  grid.setDataset(t, {"JRN_KAV", "JRN_RAD"});
+  EXPECT_EQ(grid.datasetModel()->titleOf(1), QStringLiteral("JRN_RAD"));  // nothing installed
+  ui::DatasetModel::setTitleLookup(
+      [](const QString& f) { return f == QLatin1String("JRN_RAD") ? QStringLiteral("Řádek") : QString(); });
+  grid.setDataset(t, {"JRN_KAV", "JRN_RAD", {QStringLiteral("JRN_DAT"), 0, QStringLiteral("Dne")}});
+  const QStringList titles = {grid.datasetModel()->headerData(0, Qt::Horizontal).toString(),
+                              grid.datasetModel()->headerData(1, Qt::Horizontal).toString(),
+                              grid.datasetModel()->headerData(2, Qt::Horizontal).toString()};
+  ui::DatasetModel::setTitleLookup({});
+  // The label first, then the installed title; the window's own title wins.
+  EXPECT_EQ(titles, (QStringList{"Karta", QStringLiteral("Řádek"), "Dne"}));
 }
 
 TEST_F(GridOverMem, SelectionFollowsCursorAndMovesIt) {

@@ -1,0 +1,686 @@
+// dravix-bench-prenos: the transfer files at the size of a branch's year
+// (20,000 item cards with 24,000 variants, 2,000 customer sites with ten
+// cards on loan each), each beside a raw pass of the same size in the same
+// run: exports beside writing the same bytes with QFile, imports beside
+// reading the same file with QXmlStreamReader alone (every token and
+// attribute). A second line gives the same work done with raw SQLite
+// statements (read and format, or parse and insert), to show what the
+// store itself costs. Prints one line per case with both figures, their
+// ratio and the target.
+//
+//   build/bench/dravix-bench-prenos                 the whole run (about a minute)
+//   build/bench/dravix-bench-prenos --quick         one repetition per case
+//   build/bench/dravix-bench-prenos --benchmark_filter=Sor
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "core/tables.h"
+#include "platform/db/collation.h"
+#include "core/xmlstreamwriter.h"
+#include "core/tdata.h"
+#include "platform/db/database.h"
+#include "platform/db/table.h"
+#include "platform/text/clock.h"
+#include "platform/text/cp1250.h"
+#include "platform/ui/messages.h"
+#include "rental/tdatapujc.h"
+#include "transfer/tdataimport.h"
+
+namespace {
+
+constexpr int kCards = 20000;
+constexpr int kSites = 2000;
+constexpr int kLoansPerSite = 10;
+
+QString card(int i) { return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')); }
+QString customer(int i) { return QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0')); }
+
+const char* const kNames[] = {"Panel rámový", "Stojka Č. 2,5 m", "Nosník H20 Řada", "Spona Šroub",
+                              "Žebřík hliníkový", "Deska překližka 21 mm"};
+
+// One store of the run with its modules.
+struct Store {
+  QTemporaryDir dir;
+  TData data;
+  std::unique_ptr<TDataPujc> pujc;
+  std::unique_ptr<TDataImport> import;
+  explicit Store(const QString& folder = {}) {
+    db::ConnectionSpec spec;
+    spec.kind = db::ConnectionSpec::Kind::Embedded;
+    spec.folder = folder.isEmpty() ? dir.path() : folder;
+    if (!data.database().open(spec))
+      throw std::runtime_error(data.database().lastError().toStdString());
+    data.UzivatelInicialy = QStringLiteral("BE");
+    pujc = std::make_unique<TDataPujc>(data);
+    import = std::make_unique<TDataImport>(data, *pujc);
+    Data = &data;
+    DataPujc = pujc.get();
+    DataImport = import.get();
+  }
+  ~Store() {
+    if (DataImport == import.get()) DataImport = nullptr;
+    if (DataPujc == pujc.get()) DataPujc = nullptr;
+    if (Data == &data) Data = nullptr;
+    import.reset();
+    pujc.reset();
+    data.database().close();
+  }
+  QString file() { return QDir(data.database().spec().folder).filePath(QStringLiteral("dravix.db")); }
+};
+
+void post(db::Table& t) {
+  if (!t.post()) throw std::runtime_error(t.lastError().toStdString());
+}
+
+// The catalog (cards, variants, stock), price list "A" and the branch;
+// with customers, also the customers with one site each.
+void fill(Store& s, bool customers, bool loans) {
+  db::Database& d = s.data.database();
+  db::Transaction tx(d);
+  db::Table cen(d, QStringLiteral("CEN")), org(d, QStringLiteral("ORG"));
+  cen.open();
+  cen.append();
+  cen["CEN_KOD"] = QStringLiteral("A");
+  post(cen);
+  db::Table cis(d, QStringLiteral("CIS"));
+  cis.open();
+  cis.append();
+  cis["CIS_PUJ"] = QStringLiteral("0");
+  post(cis);
+  org.open();
+  org.append();
+  org["ORG_KOD"] = QStringLiteral("0001");
+  org["ORG_NAC"] = QStringLiteral("Centrála");
+  post(org);
+  db::Table sor(d, QStringLiteral("SOR")), skl(d, QStringLiteral("SKL"));
+  sor.open();
+  skl.open();
+  for (int i = 1; i <= kCards; ++i) {
+    sor.append();
+    sor["SOR_KAV"] = card(i);
+    sor["SOR_NAC"] = QString::fromUtf8(kNames[i % 6]) + QStringLiteral(" %1").arg(i);
+    sor["SOR_PC1"] = 10.0 + i % 100;
+    sor["SOR_PC2"] = 9.5;
+    sor["SOR_DAN"] = 21.0;
+    sor["SOR_SKL"] = true;
+    sor["SOR_OLD"] = false;
+    sor["SOR_MJE"] = QStringLiteral("ks");
+    sor["SOR_SKU"] = QStringLiteral("010");
+    sor["SOR_HMO"] = 12.5;
+    sor["SOR_PPO"] = QDate(2026, 3, 1 + i % 28);
+    post(sor);
+    for (int v = 1; v <= (i % 5 == 0 ? 2 : 1); ++v) {
+      skl.append();
+      skl["SKL_KAV"] = card(i);
+      skl["SKL_IND"] = QStringLiteral("0%1").arg(v);
+      skl["SKL_SNC"] = 7.25;
+      skl["SKL_MEN"] = QStringLiteral("CZK");
+      skl["SKL_KUR"] = 1.0;
+      skl["SKL_STP"] = 50.0;
+      skl["SKL_POP"] = 50.0;
+      post(skl);
+    }
+  }
+  if (customers) {
+    db::Table ext(d, QStringLiteral("EXT")), exp(d, QStringLiteral("EXP"));
+    ext.open();
+    exp.open();
+    for (int c = 1; c <= kSites; ++c) {
+      ext.append();
+      ext["EXT_KOD"] = customer(c);
+      ext["EXT_NAC"] = QString::fromUtf8("Stavby Říha %1").arg(c);
+      ext["EXT_OLD"] = QStringLiteral("N");
+      ext["EXT_CEP"] = QStringLiteral("A");
+      post(ext);
+      exp.append();
+      exp["POS_HLA"] = customer(c);
+      exp["POS_KOD"] = QStringLiteral("001");
+      exp["POS_FIR"] = QString::fromUtf8("Most přes řeku %1").arg(c);
+      exp["POS_OLD"] = QStringLiteral("N");
+      post(exp);
+    }
+  }
+  if (loans) {
+    db::Table skp(d, QStringLiteral("SKP"));
+    skp.open();
+    for (int c = 1; c <= kSites; ++c)
+      for (int k = 0; k < kLoansPerSite; ++k) {
+        skp.append();
+        skp["SKL_EXT"] = customer(c);
+        skp["SKL_POS"] = QStringLiteral("001");
+        skp["SKL_KAV"] = card(1 + (c * 7 + k * 991) % kCards);
+        skp["SKL_NAC"] = QString::fromUtf8(kNames[k % 6]);
+        skp["SKL_STA"] = 1.0 + k;
+        post(skp);
+      }
+  }
+  if (!tx.commit()) throw std::runtime_error("commit");
+}
+
+QByteArray readFile(const QString& f) {
+  QFile x(f);
+  x.open(QIODevice::ReadOnly);
+  return x.readAll();
+}
+
+// The raw read: every token, every attribute of the file.
+double rawRead(const QByteArray& bytes) {
+  QXmlStreamReader r(bytes);
+  double sum = 0;
+  while (!r.atEnd())
+    if (r.readNext() == QXmlStreamReader::StartElement)
+      for (const QXmlStreamAttribute& a : r.attributes()) sum += a.value().size();
+  if (r.hasError()) throw std::runtime_error(r.errorString().toStdString());
+  return sum;
+}
+
+void rawWrite(const QString& f, const QByteArray& bytes) {
+  QFile x(f);
+  if (!x.open(QIODevice::WriteOnly) || x.write(bytes) != bytes.size())
+    throw std::runtime_error("write");
+}
+
+// ---- raw SQLite passes of the same work
+
+int czCollate(void*, int alen, const void* a, int blen, const void* b) {
+  return db::czechCompareUtf8(static_cast<const char*>(a), alen, static_cast<const char*>(b), blen);
+}
+
+struct Sql {
+  sqlite3* db = nullptr;
+  explicit Sql(const QString& file) {
+    if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK) throw std::runtime_error("open");
+    sqlite3_create_collation_v2(db, "CZ", SQLITE_UTF8, nullptr, czCollate, nullptr);
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+  }
+  ~Sql() { sqlite3_close(db); }
+  void exec(const char* s) {
+    char* e = nullptr;
+    if (sqlite3_exec(db, s, nullptr, nullptr, &e) != SQLITE_OK) {
+      std::string m = e ? e : "?";
+      sqlite3_free(e);
+      throw std::runtime_error(m);
+    }
+  }
+  sqlite3_stmt* prepare(const char* s) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, s, -1, &st, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(db));
+    return st;
+  }
+};
+
+QByteArray text(sqlite3_stmt* st, int i) {
+  return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                    sqlite3_column_bytes(st, i));
+}
+
+// Cards and variants read in key order and formatted as the export does.
+void rawExportSor(const QString& store, const QString& out) {
+  Sql s(store);
+  sqlite3_stmt* c = s.prepare(
+      "SELECT SOR_KAV, SOR_NAC, SOR_PC1, SOR_PC2, SOR_PC3, SOR_PC4, SOR_PC5, SOR_DAN, SOR_SKL, "
+      "SOR_OLD, SOR_SKU, SOR_VYR, SOR_MJE, SOR_HMO, SOR_BAL, SOR_DRU, SOR_PSK, SOR_EAN, SOR_POZ, "
+      "SOR_KOM, SOR_PLO, SOR_PPO, SOR_MIN, SOR_SLE, SOR_KDO, SOR_OTV FROM Sor0001 ORDER BY SOR_KAV");
+  sqlite3_stmt* v = s.prepare(
+      "SELECT SKL_KAV, SKL_IND, SKL_MEN, SKL_KUR, SKL_POZ, SKL_SNC FROM Skl0001 ORDER BY SKL_KAV, "
+      "SKL_IND");
+  QByteArray b;
+  b.reserve(16 << 20);
+  b += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<DOKLAD TYP=\"Sor\"  VERZE=\"1.00\" >";
+  char num[64];
+  bool haveV = sqlite3_step(v) == SQLITE_ROW;
+  while (sqlite3_step(c) == SQLITE_ROW) {
+    static const char* const jmena[26] = {"KAV", "NAC", "PC1", "PC2", "PC3", "PC4", "PC5",
+                                          "DAN", "SKL", "OLD", "SKU", "VYR", "MJE", "HMO",
+                                          "BAL", "DRU", "PSK", "EAN", "POZ", "KOM", "PLO",
+                                          "PPO", "MIN", "SLE", "KDO", "OTV"};
+    const QByteArray kav = text(c, 0);
+    b += "\r\n    <POLOZKA>\r\n      <KARTA";
+    for (int i = 0; i < 26; ++i) {
+      b += ' ';
+      b += jmena[i];
+      b += "=\"";
+      if (sqlite3_column_type(c, i) == SQLITE_FLOAT) {
+        std::snprintf(num, sizeof num, "%.15g", sqlite3_column_double(c, i));
+        b += num;
+      } else {
+        b += XmlHexEscape(text(c, i), true);
+      }
+      b += '"';
+    }
+    b += ">\r\n      </KARTA>\r\n      <VARIANTY>";
+    while (haveV && text(v, 0) < kav) haveV = sqlite3_step(v) == SQLITE_ROW;
+    while (haveV && text(v, 0) == kav) {
+      b += "\r\n        <VARIANTA";
+      static const char* const jmena[6] = {"KAV", "IND", "MEN", "KUR", "POZ", "SNC"};
+      for (int i = 0; i < 6; ++i) {
+        b += ' ';
+        b += jmena[i];
+        b += "=\"";
+        if (sqlite3_column_type(v, i) == SQLITE_FLOAT) {
+          std::snprintf(num, sizeof num, "%.15g", sqlite3_column_double(v, i));
+          b += num;
+        } else {
+          b += text(v, i);
+        }
+        b += '"';
+      }
+      b += ">\r\n        </VARIANTA>";
+      haveV = sqlite3_step(v) == SQLITE_ROW;
+    }
+    b += "\r\n      </VARIANTY>\r\n    </POLOZKA>";
+  }
+  b += "\r\n</DOKLAD>";
+  sqlite3_finalize(c);
+  sqlite3_finalize(v);
+  rawWrite(out, b);
+}
+
+// The file parsed and every card and variant inserted in one transaction.
+void rawImportSor(const QString& store, const QByteArray& bytes) {
+  Sql s(store);
+  s.exec("BEGIN IMMEDIATE");
+  sqlite3_stmt* c = s.prepare(
+      "INSERT INTO Sor0001 (SOR_KAV, SOR_NAC, SOR_PC1, SOR_DAN, SOR_MJE) VALUES (?1, ?2, ?3, ?4, ?5)");
+  sqlite3_stmt* v = s.prepare(
+      "INSERT INTO Skl0001 (SKL_KAV, SKL_IND, SKL_SNC, SKL_POC, SKL_STA) VALUES (?1, ?2, ?3, 0, 0)");
+  QXmlStreamReader r(text::fromCp1250(bytes));
+  while (!r.atEnd()) {
+    if (r.readNext() != QXmlStreamReader::StartElement) continue;
+    const QXmlStreamAttributes a = r.attributes();
+    sqlite3_stmt* st = r.name() == QLatin1String("KARTA")      ? c
+                       : r.name() == QLatin1String("VARIANTA") ? v
+                                                               : nullptr;
+    if (!st) continue;
+    const bool k = st == c;
+    const QByteArray f1 = a.value(QLatin1String("KAV")).toUtf8();
+    const QByteArray f2 =
+        k ? XmlHexUnescape(a.value(QLatin1String("NAC")).toString()).toUtf8()
+          : a.value(QLatin1String("IND")).toUtf8();
+    sqlite3_bind_text(st, 1, f1.constData(), int(f1.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, f2.constData(), int(f2.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_double(st, 3, a.value(QLatin1String(k ? "PC1" : "SNC")).toString().replace(',', '.').toDouble());
+    if (k) {
+      sqlite3_bind_double(st, 4, a.value(QLatin1String("DAN")).toString().replace(',', '.').toDouble());
+      const QByteArray m = a.value(QLatin1String("MJE")).toUtf8();
+      sqlite3_bind_text(st, 5, m.constData(), int(m.size()), SQLITE_TRANSIENT);
+    }
+    if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(s.db));
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(c);
+  sqlite3_finalize(v);
+  s.exec("COMMIT");
+}
+
+// Sites and their accounts read in key order and formatted as the export does.
+void rawExportZap(const QString& store, const QString& out) {
+  Sql s(store);
+  sqlite3_stmt* p = s.prepare(
+      "SELECT e.EXT_KOD, e.EXT_CEP, p.POS_KOD FROM Ext0001 e JOIN Exp0001 p ON p.POS_HLA = e.EXT_KOD "
+      "ORDER BY e.EXT_KOD, p.POS_KOD");
+  sqlite3_stmt* a = s.prepare(
+      "SELECT SKL_KAV, SKL_NAC, SKL_STA FROM Skp0001 WHERE SKL_EXT = ?1 AND SKL_POS = ?2 ORDER BY "
+      "SKL_KAV");
+  QByteArray b = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<ZAPUJCKY>";
+  char num[64];
+  while (sqlite3_step(p) == SQLITE_ROW) {
+    sqlite3_bind_text(a, 1, reinterpret_cast<const char*>(sqlite3_column_text(p, 0)), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(a, 2, reinterpret_cast<const char*>(sqlite3_column_text(p, 2)), -1, SQLITE_TRANSIENT);
+    QByteArray polozky;
+    int n = 0;
+    while (sqlite3_step(a) == SQLITE_ROW) {
+      ++n;
+      std::snprintf(num, sizeof num, "%.15g", sqlite3_column_double(a, 2));
+      polozky += "\r\n      <POLOZKA KARTA=\"" + text(a, 0) + "\" NAZEV=\"" +
+                 XmlHexEscape(text(a, 1), true) + "\" KUSY=\"" + num + "\">\r\n      </POLOZKA>";
+    }
+    sqlite3_reset(a);
+    b += "\r\n  <DOKLAD TYP=\"Zap\"  VERZE=\"1.00\" >\r\n    <HLAVICKA DOKLAD=\"0000000000\" ODBERATEL=\"" +
+         text(p, 0) + "\" PROVOZOVNA=\"" + text(p, 2) + "\" CENIK=\"" + text(p, 1) +
+         "\" POCET_POLOZEK=\"" + QByteArray::number(n) + "\">\r\n    </HLAVICKA>\r\n    <POLOZKY>" +
+         polozky + "\r\n    </POLOZKY>\r\n  </DOKLAD>";
+  }
+  b += "\r\n</ZAPUJCKY>";
+  sqlite3_finalize(p);
+  sqlite3_finalize(a);
+  rawWrite(out, b);
+}
+
+// Each site's document parsed and stored as the import stores it, one
+// transaction per site: the counter, the loan header, and per card the
+// card read, the account read, the journal row, the account and the card.
+void rawImportZap(const QString& store, const QByteArray& bytes) {
+  Sql s(store);
+  sqlite3_stmt* cis = s.prepare("SELECT CIS_PUJ FROM Cis0001 LIMIT 1");
+  sqlite3_stmt* updCis = s.prepare("UPDATE Cis0001 SET CIS_PUJ = ?1");
+  sqlite3_stmt* hla = s.prepare(
+      "INSERT INTO PUJ0001 (HLA_DO1, HLA_DAT, HLA_DVS, HLA_ODB, HLA_ODP, HLA_NAC, HLA_CEN) VALUES "
+      "(?1, 2461390, 2461390, ?2, ?3, '', 'A')");
+  sqlite3_stmt* sor = s.prepare("SELECT SOR_NAC, SOR_PUJ FROM Sor0001 WHERE SOR_KAV = ?1");
+  sqlite3_stmt* acc = s.prepare(
+      "SELECT SKL_STA FROM Skp0001 WHERE SKL_EXT = ?1 AND SKL_POS = ?2 AND SKL_KAV = ?3");
+  sqlite3_stmt* open = s.prepare(
+      "INSERT INTO Skp0001 (SKL_EXT, SKL_POS, SKL_KAV, SKL_STA) VALUES (?1, ?2, ?3, ?4)");
+  sqlite3_stmt* upd = s.prepare(
+      "UPDATE Skp0001 SET SKL_STA = ?4 WHERE SKL_EXT = ?1 AND SKL_POS = ?2 AND SKL_KAV = ?3");
+  sqlite3_stmt* zap = s.prepare(
+      "INSERT INTO ZAP0001 (ZAP_DAT, ZAP_SKU, ZAP_EXT, ZAP_POS, ZAP_KAV, ZAP_OPE, ZAP_KUS, "
+      "ZAP_DOK, ZAP_STA) VALUES (2461390, 2461390, ?1, ?2, ?3, '001', ?4, ?5, ?6)");
+  sqlite3_stmt* card = s.prepare("UPDATE Sor0001 SET SOR_PUJ = SOR_PUJ + ?2 WHERE SOR_KAV = ?1");
+  auto run = [&](sqlite3_stmt* st) {
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(s.db));
+    return rc == SQLITE_ROW;
+  };
+  auto bind = [](sqlite3_stmt* st, int i, const QByteArray& v) {
+    sqlite3_bind_text(st, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+  };
+  QXmlStreamReader r(text::fromCp1250(bytes));
+  QByteArray ext, pos, dok;
+  while (!r.atEnd()) {
+    const auto t = r.readNext();
+    if (t == QXmlStreamReader::EndElement && r.name() == QLatin1String("DOKLAD")) {
+      s.exec("COMMIT");
+      continue;
+    }
+    if (t != QXmlStreamReader::StartElement) continue;
+    const QXmlStreamAttributes a = r.attributes();
+    if (r.name() == QLatin1String("HLAVICKA")) {
+      ext = a.value(QLatin1String("ODBERATEL")).toUtf8();
+      pos = a.value(QLatin1String("PROVOZOVNA")).toUtf8();
+      s.exec("BEGIN IMMEDIATE");
+      run(cis);
+      const long long n = sqlite3_column_int64(cis, 0) + 1;
+      sqlite3_reset(cis);
+      sqlite3_bind_int64(updCis, 1, n);
+      run(updCis);
+      sqlite3_reset(updCis);
+      dok = QByteArray::number(n).rightJustified(10, '0');
+      bind(hla, 1, dok);
+      bind(hla, 2, ext);
+      bind(hla, 3, pos);
+      run(hla);
+      sqlite3_reset(hla);
+    } else if (r.name() == QLatin1String("POLOZKA")) {
+      const QByteArray kav = a.value(QLatin1String("KARTA")).toUtf8();
+      const double kusy = a.value(QLatin1String("KUSY")).toString().replace(',', '.').toDouble();
+      bind(sor, 1, kav);
+      run(sor);
+      sqlite3_reset(sor);
+      for (sqlite3_stmt* st : {acc, open, upd}) {
+        bind(st, 1, ext);
+        bind(st, 2, pos);
+        bind(st, 3, kav);
+      }
+      const bool je = run(acc);
+      const double sta = (je ? sqlite3_column_double(acc, 0) : 0) + kusy;
+      sqlite3_reset(acc);
+      sqlite3_stmt* w = je ? upd : open;
+      sqlite3_bind_double(w, 4, sta);
+      run(w);
+      sqlite3_reset(w);
+      bind(zap, 1, ext);
+      bind(zap, 2, pos);
+      bind(zap, 3, kav);
+      sqlite3_bind_double(zap, 4, kusy);
+      bind(zap, 5, dok);
+      sqlite3_bind_double(zap, 6, sta);
+      run(zap);
+      sqlite3_reset(zap);
+      bind(card, 1, kav);
+      sqlite3_bind_double(card, 2, kusy);
+      run(card);
+      sqlite3_reset(card);
+    }
+  }
+  for (sqlite3_stmt* st : {cis, updCis, hla, sor, acc, open, upd, zap, card}) sqlite3_finalize(st);
+}
+
+// ---- the cases
+
+struct Files {
+  QTemporaryDir dir;
+  std::unique_ptr<Store> full;  // cards, customers, loans
+  QString template_;            // a copy of a store with cards, customers and stock, no loans
+  QByteArray sor, zap;
+  QString out(const char* n) const { return dir.filePath(QString::fromLatin1(n)); }
+};
+Files* files = nullptr;
+
+void fail(benchmark::State& st, const std::exception& e) { st.SkipWithError(e.what()); }
+
+void exportSor(benchmark::State& st) {
+  for (auto _ : st)
+    if (!files->full->import->ExportSortimentu(files->out("sor-ours.xml"))) st.SkipWithError("export");
+}
+void exportSorRaw(benchmark::State& st) {
+  for (auto _ : st) rawWrite(files->out("sor-raw.xml"), files->sor);
+}
+void exportSorSql(benchmark::State& st) {
+  try {
+    for (auto _ : st) rawExportSor(files->full->file(), files->out("sor-sql.xml"));
+  } catch (const std::exception& e) {
+    fail(st, e);
+  }
+}
+void exportZap(benchmark::State& st) {
+  for (auto _ : st)
+    if (!files->full->import->ExportVsechZapujcek(files->out("zap-ours.xml"))) st.SkipWithError("export");
+}
+void exportZapRaw(benchmark::State& st) {
+  for (auto _ : st) rawWrite(files->out("zap-raw.xml"), files->zap);
+}
+void exportZapSql(benchmark::State& st) {
+  try {
+    for (auto _ : st) rawExportZap(files->full->file(), files->out("zap-sql.xml"));
+  } catch (const std::exception& e) {
+    fail(st, e);
+  }
+}
+
+void importSor(benchmark::State& st) {
+  const QString f = files->out("sor.xml");
+  for (auto _ : st) {
+    st.PauseTiming();
+    {
+      TData* before = Data;
+      auto s = std::make_unique<Store>();
+      st.ResumeTiming();
+      if (!s->import->ImportSouboru(f)) st.SkipWithError("import");
+      st.PauseTiming();
+      s.reset();
+      Data = before;
+    }
+    st.ResumeTiming();
+  }
+}
+void importRaw(benchmark::State& st, const QByteArray* bytes) {
+  double sum = 0;
+  for (auto _ : st) sum += rawRead(*bytes);
+  benchmark::DoNotOptimize(sum);
+}
+void importSorSql(benchmark::State& st) {
+  try {
+    for (auto _ : st) {
+      st.PauseTiming();
+      auto s = std::make_unique<Store>();  // an empty store with its tables
+      const QString file = s->file();
+      s->data.database().close();
+      st.ResumeTiming();
+      rawImportSor(file, files->sor);
+      st.PauseTiming();
+      s.reset();
+      st.ResumeTiming();
+    }
+  } catch (const std::exception& e) {
+    fail(st, e);
+  }
+}
+void importZap(benchmark::State& st) {
+  const QString f = files->out("zap.xml");
+  for (auto _ : st) {
+    st.PauseTiming();
+    QTemporaryDir d;
+    QFile::copy(files->template_, QDir(d.path()).filePath(QStringLiteral("dravix.db")));
+    {
+      auto s = std::make_unique<Store>(d.path());
+      st.ResumeTiming();
+      if (!s->import->ImportSouboru(f)) st.SkipWithError("import");
+      st.PauseTiming();
+      if (ui::Messages::texts().size() != kSites) st.SkipWithError("a loan was refused");
+      ui::Messages::clearRecorded();
+    }
+    st.ResumeTiming();
+  }
+}
+
+void importZapSql(benchmark::State& st) {
+  try {
+    for (auto _ : st) {
+      st.PauseTiming();
+      QTemporaryDir d;
+      const QString f = QDir(d.path()).filePath(QStringLiteral("dravix.db"));
+      QFile::copy(files->template_, f);
+      st.ResumeTiming();
+      rawImportZap(f, files->zap);
+    }
+  } catch (const std::exception& e) {
+    fail(st, e);
+  }
+}
+
+struct Result {
+  std::vector<double> s;
+  std::string error;
+  double best() const { return s.empty() ? 0 : *std::min_element(s.begin(), s.end()); }
+};
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, Result> results;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs) {
+      if (r.run_type != Run::RT_Iteration) continue;
+      Result& x = results[r.run_name.function_name];
+      if (r.error_occurred) x.error = r.error_message;
+      else x.s.push_back(r.real_accumulated_time / double(std::max<benchmark::IterationCount>(1, r.iterations)));
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  bool quick = false;
+  std::vector<char*> rest{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+    else rest.push_back(argv[i]);
+  }
+  int n = int(rest.size());
+  benchmark::Initialize(&n, rest.data());
+  ui::Messages::startRecording();
+  text::Clock::setFixed(QDate(2026, 12, 15));
+
+  Files f;
+  files = &f;
+  try {
+    std::fprintf(stderr, "making the stores...\n");
+    f.full = std::make_unique<Store>();
+    fill(*f.full, true, true);
+    {
+      Store t;
+      fill(t, true, false);
+      t.data.database().close();
+      f.template_ = f.out("template.db");
+      QFile::copy(t.file(), f.template_);
+    }
+    Data = &f.full->data;
+    DataPujc = f.full->pujc.get();
+    DataImport = f.full->import.get();
+    if (!f.full->import->ExportSortimentu(f.out("sor.xml")) ||
+        !f.full->import->ExportVsechZapujcek(f.out("zap.xml")))
+      throw std::runtime_error("the files to read could not be written");
+    f.sor = readFile(f.out("sor.xml"));
+    f.zap = readFile(f.out("zap.xml"));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Benchmark failed: %s\n", e.what());
+    return 1;
+  }
+  const int reps = quick ? 1 : 3;
+  auto reg = [&](const char* name, auto fn) {
+    benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(reps);
+  };
+  reg("export_Sor/ours", exportSor);
+  reg("export_Sor/raw", exportSorRaw);
+  reg("export_Sor/sql", exportSorSql);
+  reg("import_Sor/ours", importSor);
+  reg("import_Sor/raw", [](benchmark::State& s) { importRaw(s, &files->sor); });
+  reg("import_Sor/sql", importSorSql);
+  reg("export_Zap/ours", exportZap);
+  reg("export_Zap/raw", exportZapRaw);
+  reg("export_Zap/sql", exportZapSql);
+  reg("import_Zap/ours", importZap);
+  reg("import_Zap/raw", [](benchmark::State& s) { importRaw(s, &files->zap); });
+  reg("import_Zap/sql", importZapSql);
+  Collector rep;
+  benchmark::RunSpecifiedBenchmarks(&rep);
+  benchmark::Shutdown();
+
+  std::printf("\nTransfer files vs a raw pass of the same size (best of %d): %d cards, %d sites "
+              "with %d cards on loan each; files %.1f MB (Sor) and %.1f MB (Zap)\n",
+              reps, kCards, kSites, kLoansPerSite, f.sor.size() / 1048576.0, f.zap.size() / 1048576.0);
+  struct Line {
+    const char* id;
+    const char* label;
+    const char* raw;
+    const char* sql;
+  } lines[] = {
+      {"export_Sor", "export Sor (20,000 cards, 24,000 variants)", "QFile write of the bytes",
+       "raw SQLite read and format"},
+      {"import_Sor", "import Sor into an empty store", "QXmlStreamReader alone",
+       "parse and raw SQLite inserts"},
+      {"export_Zap", "export Zap (2,000 sites, 20,000 accounts)", "QFile write of the bytes",
+       "raw SQLite read and format"},
+      {"import_Zap", "import Zap (2,000 loans posted)", "QXmlStreamReader alone",
+       "parse and raw SQLite statements, one transaction per site"},
+  };
+  auto& res = rep.results;
+  for (const Line& l : lines) {
+    const std::string id = l.id;
+    auto o = res.find(id + "/ours"), r = res.find(id + "/raw");
+    if (o == res.end() || r == res.end()) continue;
+    if (!o->second.error.empty() || !r->second.error.empty()) {
+      std::printf("%s: FAILED %s%s\n", l.label, o->second.error.c_str(), r->second.error.c_str());
+      continue;
+    }
+    const double ours = o->second.best() * 1e3, raw = r->second.best() * 1e3;
+    const double ratio = raw > 0 ? ours / raw : 0;
+    char sql[160] = "";
+    if (l.sql)
+      if (auto q = res.find(id + "/sql"); q != res.end() && q->second.error.empty())
+        std::snprintf(sql, sizeof sql, "; %s %.1f ms = %.1fx", l.sql, q->second.best() * 1e3,
+                      ours / (q->second.best() * 1e3));
+    std::printf("%s: %.1f ms vs raw (%s) %.1f ms = %.1fx (target <= 3x%s) %s\n", l.label, ours,
+                l.raw, raw, ratio, sql, ratio <= 3 ? "ok" : "MISSED");
+  }
+  files = nullptr;
+  return 0;
+}

@@ -1,0 +1,231 @@
+// The demo installation as a new user meets it: every list a window picks
+// from opens on a row, and the loans and returns of the past weeks agree
+// with the journal, the rental accounts and the cards.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <map>
+
+#include "catalogs/catalogs_commands.h"
+#include "catalogs/dod_prehled.h"
+#include "catalogs/odb_prehled.h"
+#include "catalogs/picker.h"
+#include "catalogs/pos_prehled.h"
+#include "catalogs/sortiment.h"
+#include "core/tdata.h"
+#include "platform/db/table.h"
+#include "platform/text/clock.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "rental/tdatapujc.h"
+#include "tools/installation.h"
+
+namespace {
+
+class DemoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    text::Clock::setFixed(QDate(2026, 12, 15));
+    ui::Modal::reset();
+    ui::Messages::startRecording();
+    InstallOptions o;
+    o.folder = dir.path();
+    o.demo = true;
+    o.userName = QStringLiteral("novak");
+    QString err;
+    ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+    data = std::make_unique<TData>();
+    pujc = std::make_unique<TDataPujc>(*data);
+    ASSERT_TRUE(data->database().open(
+        {db::ConnectionSpec::Kind::Embedded, QDir(dir.path()).filePath(QStringLiteral("0001"))}));
+    InstallCatalogPickersI();
+  }
+  void TearDown() override {
+    pujc.reset();
+    data.reset();
+    ui::Messages::stopRecording();
+    ui::Modal::reset();
+    text::Clock::reset();
+  }
+
+  // Shows the window as its opener does; the script notes how many rows its
+  // grid lists and on which one it stands, then closes it.
+  struct Seen {
+    int rows = -1;
+    int current = -1;
+  };
+  static void look(const QString& cls, Seen& seen) {
+    ui::Modal::expect(cls, [&seen](QDialog& d) {
+      auto* g = d.findChild<ui::Grid*>();
+      if (g && g->datasetModel()) {
+        seen.rows = g->datasetModel()->rowCount();
+        seen.current = g->datasetModel()->currentRow();
+      }
+      return int(ui::mrCancel);
+    });
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<TData> data;
+  std::unique_ptr<TDataPujc> pujc;
+};
+
+TEST_F(DemoTest, EveryPickerOpensOnARow) {
+  const Ciselnik lists[] = {Ciselnik::Ceniky,    Ciselnik::FormaUhrady, Ciselnik::FormaDopravy,
+                            Ciselnik::TypOdb,    Ciselnik::TypSlevOdb,  Ciselnik::TypVydeje,
+                            Ciselnik::Pobocky,   Ciselnik::SkupSor,     Ciselnik::DruhSort,
+                            Ciselnik::SkupSorti, Ciselnik::PodSkSort,   Ciselnik::Vyrobci,
+                            Ciselnik::Mje};
+  for (Ciselnik c : lists) {
+    const CiselnikPopis p = PopisCiselniku(c);
+    SCOPED_TRACE(p.okno.toStdString());
+    ASSERT_TRUE(TData::OpenTable(*p.tabulka, QStringLiteral("KOD")));
+    p.tabulka->first();
+    Seen seen;
+    look(p.okno, seen);
+    ZobrazCiselnik(c, nullptr, 0, 0, true);
+    EXPECT_GT(seen.rows, 1);
+    EXPECT_EQ(seen.current, 0);
+    TData::CloseTable(*p.tabulka);
+  }
+  // Customers, a customer's sites, suppliers and cards.
+  ASSERT_TRUE(TData::OpenTable(data->ffOdberatele, QStringLiteral("KOD")));
+  data->ffOdberatele.first();
+  {
+    Seen seen;
+    look(QStringLiteral("TPrehledOdberatelu"), seen);
+    TPrehledOdberatelu w;
+    w.Vyber = true;
+    ui::Modal::run(w);
+    EXPECT_EQ(seen.rows, 5);
+    EXPECT_GE(seen.current, 0);
+  }
+  ASSERT_TRUE(TData::OpenTable(data->ffOdbPob, QStringLiteral("KOD")));
+  data->ffOdbPob.setRange({QStringLiteral("0000005"), QStringLiteral("000")},
+                          {QStringLiteral("0000005"), QStringLiteral("999")});
+  data->ffOdbPob.first();
+  {
+    Seen seen;
+    look(QStringLiteral("TPrehledOdbPob"), seen);
+    TPrehledOdbPob w;
+    w.Vyber = true;
+    w.KodOdberatele = QStringLiteral("0000005");
+    ui::Modal::run(w);
+    EXPECT_EQ(seen.rows, 3);
+    EXPECT_EQ(seen.current, 0);
+  }
+  ASSERT_TRUE(TData::OpenTable(data->ffDodavatele, QStringLiteral("KOD")));
+  data->ffDodavatele.first();
+  {
+    Seen seen;
+    look(QStringLiteral("TPrehledDodav"), seen);
+    TPrehledDodav w;
+    ui::Modal::run(w);
+    EXPECT_EQ(seen.rows, 2);
+    EXPECT_GE(seen.current, 0);
+  }
+  ASSERT_TRUE(data->OpenffSor(0, QStringLiteral("NAC")));
+  data->ffSortiment.first();
+  {
+    Seen seen;
+    look(QStringLiteral("TPrehledSortimentu"), seen);
+    ASSERT_TRUE(data->VyberSortimentu);
+    data->VyberSortimentu(data->ffSortiment, 0, 0);
+    EXPECT_GE(seen.rows, 10);
+    EXPECT_GE(seen.current, 0);
+  }
+  EXPECT_TRUE(ui::Modal::unanswered().isEmpty()) << ui::Modal::unanswered().join('|').toStdString();
+  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
+}
+
+TEST_F(DemoTest, LoansAndReturnsOfThePastWeeksAgreeWithAccountsAndCards) {
+  db::Database& db = data->database();
+  // Headers: numbered from the counters, dated in the past four weeks, each
+  // with its movements in the loan journal on its day.
+  struct Kind {
+    const char* table;
+    const char* counter;
+    const char* code;
+    int count;
+  } kinds[] = {{"PUJ", "CIS_PUJ", "001", 6}, {"VRA", "CIS_VRA", "002", 3}};
+  db::Table cis(db, QStringLiteral("CIS"));
+  ASSERT_TRUE(cis.open());
+  cis.first();
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.table);
+    EXPECT_EQ(cis[k.counter].asString(), QString::number(k.count));
+    db::Table h(db, QString::fromLatin1(k.table));
+    ASSERT_TRUE(h.open());
+    EXPECT_EQ(h.recordCount(), k.count);
+    db::Table zap(db, QStringLiteral("ZAP"));
+    ASSERT_TRUE(zap.open());
+    zap.setIndex(QStringLiteral("DOK"));
+    for (h.first(); !h.eof(); h.next()) {
+      const QDate day = h["HLA_DAT"].asDate();
+      EXPECT_GE(day, QDate(2026, 11, 15));
+      EXPECT_LT(day, QDate(2026, 12, 15));
+      const QString cislo = h["HLA_DO1"].asString();
+      zap.setRange({cislo}, {cislo});
+      EXPECT_GT(zap.recordCount(), 0) << cislo.toStdString();
+      for (zap.first(); !zap.eof(); zap.next()) {
+        if (zap["ZAP_OPE"].asString() != QLatin1String(k.code)) continue;  // the other kind
+        EXPECT_EQ(zap["ZAP_DAT"].asDate(), day);
+        EXPECT_EQ(zap["ZAP_EXT"].asString(), h["HLA_ODB"].asString());
+      }
+    }
+  }
+  // The journal explains every account and every card's pieces on loan.
+  std::map<QString, double> perAccount, perCard;
+  db::Table zap(db, QStringLiteral("ZAP"));
+  ASSERT_TRUE(zap.open());
+  for (zap.first(); !zap.eof(); zap.next()) {
+    const double kusy = zap["ZAP_KUS"].asFloat();
+    perAccount[zap["ZAP_EXT"].asString() + zap["ZAP_POS"].asString() + zap["ZAP_KAV"].asString()] +=
+        kusy;
+    perCard[zap["ZAP_KAV"].asString()] += kusy;
+  }
+  EXPECT_GT(perAccount.size(), 10u);
+  db::Table skp(db, QStringLiteral("SKP"));
+  ASSERT_TRUE(skp.open());
+  EXPECT_EQ(size_t(skp.recordCount()), perAccount.size());
+  for (skp.first(); !skp.eof(); skp.next()) {
+    const QString key =
+        skp["SKL_EXT"].asString() + skp["SKL_POS"].asString() + skp["SKL_KAV"].asString();
+    EXPECT_DOUBLE_EQ(skp["SKL_STA"].asFloat(), perAccount[key]) << key.toStdString();
+    EXPECT_GE(skp["SKL_STA"].asFloat(), 0);
+  }
+  db::Table sor(db, QStringLiteral("SOR"));
+  db::Table skl(db, QStringLiteral("SKL"));
+  ASSERT_TRUE(sor.open());
+  ASSERT_TRUE(skl.open());
+  skl.setIndex(QStringLiteral("KAV"));
+  for (sor.first(); !sor.eof(); sor.next()) {
+    const QString kav = sor["SOR_KAV"].asString();
+    SCOPED_TRACE(kav.toStdString());
+    EXPECT_DOUBLE_EQ(sor["SOR_PUJ"].asFloat(), perCard[kav]);
+    EXPECT_GE(sor["SOR_VOL"].asFloat(), 0);
+    double stp = 0;
+    skl.setRange({kav, QStringLiteral("000")}, {kav, QStringLiteral("999")});
+    for (skl.first(); !skl.eof(); skl.next()) stp += skl["SKL_STP"].asFloat();
+    EXPECT_GT(stp, 0);
+    EXPECT_DOUBLE_EQ(sor["SOR_MAJ"].asFloat(), stp);
+  }
+  // Every customer counts its sites.
+  db::Table odb(db, QStringLiteral("EXT"));
+  db::Table pob(db, QStringLiteral("EXP"));
+  ASSERT_TRUE(odb.open());
+  ASSERT_TRUE(pob.open());
+  pob.setIndex(QStringLiteral("KOD"));
+  for (odb.first(); !odb.eof(); odb.next()) {
+    const QString ext = odb["EXT_KOD"].asString();
+    pob.setRange({ext, QStringLiteral("000")}, {ext, QStringLiteral("999")});
+    EXPECT_EQ(odb["EXT_CIS"].asInteger(), pob.recordCount()) << ext.toStdString();
+    EXPECT_FALSE(odb["EXT_CEP"].asString().trimmed().isEmpty());
+  }
+  EXPECT_FALSE(text::Clock::today() != QDate(2026, 12, 15)) << "the clock is given back";
+}
+
+}  // namespace

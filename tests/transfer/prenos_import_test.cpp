@@ -1,0 +1,481 @@
+// Transfer files read back: the year carried over into an empty store
+// (catalog, customers, stock and open loans, each compared with the rows
+// they came from), supplier deliveries and price lists of outside
+// programs, and the files that are refused with nothing stored.
+#include "tests/transfer/prenos_fixture.h"
+#include "transfer/prenos_mapy.h"
+
+namespace {
+
+class Import : public PrenosFixture {
+ protected:
+  // A file of the given lines after the declaration, in code page 1250.
+  QString soubor(const char* jmeno, const QStringList& r) {
+    const QString s = cesta(QString::fromLatin1(jmeno));
+    EXPECT_TRUE(zapis(s, radky(QStringList{QStringLiteral(
+                                   "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>")} +
+                               r)));
+    return s;
+  }
+
+  // Rows of a table in the order of its index: the fields of the list that
+  // a file carries both ways, by their types.
+  static QStringList obsah(TData& d, const char* klic, const char* index,
+                           const std::vector<prenos::Pole>& pole,
+                           const std::function<bool(db::Table&)>& vybrat = {}) {
+    db::Table t(d.database(), QString::fromLatin1(klic));
+    if (!t.open()) return {QStringLiteral("(tabulka nejde otevřít)")};
+    t.setIndex(QString::fromLatin1(index));
+    QStringList r;
+    for (t.first(); !t.eof(); t.next()) {
+      if (vybrat && !vybrat(t)) continue;
+      QStringList v;
+      for (const prenos::Pole& p : pole) {
+        if (p.zapis == prenos::Forma::Nic || p.cteni == prenos::Cteni::Nic) continue;
+        db::FieldRef f = t[QString::fromLatin1(p.pole)];
+        switch (f.def().type) {
+          // A number without a value travels as 0.
+          case db::FieldType::Float: v << QString::number(f.asFloat(), 'g', 15); break;
+          case db::FieldType::SmallInt:
+          case db::FieldType::Integer: v << QString::number(f.asInteger()); break;
+          case db::FieldType::Boolean: v << (f.asBoolean() ? "1" : "0"); break;
+          case db::FieldType::Date: v << f.asDate().toString(Qt::ISODate); break;
+          default: v << f.asString(); break;
+        }
+      }
+      r << v.join(QLatin1Char('|'));
+    }
+    return r;
+  }
+
+  // The stock and loans of the old year: the catalog of the fixture with
+  // the cards of katalog(), two customers with visible and hidden sites,
+  // property stock and loans (one to a hidden site).
+  void staryRok() {
+    katalog();
+    setFields(QStringLiteral("SOR"), {QStringLiteral("000200")}, {{"SOR_SKL", true}});
+    setFields(QStringLiteral("SKL"), {QStringLiteral("000200"), QStringLiteral("01")},
+              {{"SKL_STP", 6.0}, {"SKL_POP", 6.0}});
+    setFields(QStringLiteral("SOR"), {QStringLiteral("000200")}, {{"SOR_MAJ", 6.0}});
+    radek("EXT", {{"EXT_KOD", QStringLiteral("0000010")},
+                  {"EXT_NAC", QString::fromUtf8("Mosty Žďár s.r.o.")},
+                  {"EXT_ICO", QStringLiteral("25123456")},
+                  {"EXT_ULI", QString::fromUtf8("Dlouhá 1/2")},
+                  {"EXT_POR", QDate(2019, 5, 6)},
+                  {"EXT_SPL", 21.0},
+                  {"EXT_OLD", QStringLiteral("N")},
+                  {"EXT_DLU", 10.5},
+                  {"EXT_CEP", QStringLiteral("A")}});
+    radek("EXP", {{"POS_HLA", QStringLiteral("0000010")},
+                  {"POS_KOD", QStringLiteral("001")},
+                  {"POS_FIR", QString::fromUtf8("Most přes Oslavu")},
+                  {"POS_KO1", QString::fromUtf8("Petr Černý")},
+                  {"POS_TE1", QStringLiteral("603 111 222")},
+                  {"POS_DLU", 7.25},
+                  {"POS_OLD", QStringLiteral("N")}});
+    radek("EXP", {{"POS_HLA", QStringLiteral("0000010")},
+                  {"POS_KOD", QStringLiteral("002")},
+                  {"POS_FIR", QStringLiteral("Skryta stavba")},
+                  {"POS_OLD", QStringLiteral("A")}});
+    radek("EXT", {{"EXT_KOD", QStringLiteral("0000011")},
+                  {"EXT_NAC", QStringLiteral("Skryty odberatel")},
+                  {"EXT_OLD", QStringLiteral("A")}});
+    auto pujc = [&](const char* pos, const QString& kav, double kusy) {
+      ASSERT_TRUE(data.ZapisPohybuZap(QStringLiteral("0000010"), QString::fromLatin1(pos),
+                                      QStringLiteral("Mosty"), kav, QStringLiteral("0000000001"),
+                                      QStringLiteral("001"), 0, 0, kusy, QDate(2026, 3, 1)));
+    };
+    pujc("001", karta, 4);
+    pujc("001", QStringLiteral("000200"), 2);
+    pujc("002", karta, 1);
+  }
+
+  static QStringList ucty(TData& d) {
+    db::Table t(d.database(), QStringLiteral("SKP"));
+    t.open();
+    t.setIndex(QStringLiteral("KAV"));
+    QStringList r;
+    for (t.first(); !t.eof(); t.next())
+      if (t["SKL_STA"].asFloat() != 0)
+        r << QStringLiteral("%1/%2 %3 %4")
+                 .arg(t["SKL_EXT"].asString(), t["SKL_POS"].asString(), t["SKL_KAV"].asString())
+                 .arg(t["SKL_STA"].asFloat());
+    return r;
+  }
+  static QMap<QString, double> stavy(TData& d, const char* pole) {
+    db::Table t(d.database(), QStringLiteral("SKL"));
+    t.open();
+    t.setIndex(QStringLiteral("KAV"));
+    QMap<QString, double> r;
+    for (t.first(); !t.eof(); t.next())
+      if (t[pole].asFloat() != 0)
+        r.insert(t["SKL_KAV"].asString() + QLatin1Char('/') + t["SKL_IND"].asString(),
+                 t[pole].asFloat());
+    return r;
+  }
+};
+
+TEST_F(Import, TheYearIsCarriedOverIntoANewStore) {
+  staryRok();
+  const struct {
+    const char* prikaz;
+    const char* jmeno;
+  } exporty[] = {{"ExportSortimentu", "sor.xml"},
+                 {"ExportOdberatelu", "odb.xml"},
+                 {"ExportSkladuPujcovna", "stav.xml"},
+                 {"ExportZapujcek", "zap.xml"}};
+  for (const auto& e : exporty) {
+    vyberSoubor(cesta(QString::fromLatin1(e.jmeno)));
+    prikaz(e.prikaz);
+  }
+  ASSERT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  auto neVyrazena = [](db::Table& t) { return !t["SOR_OLD"].asBoolean(); };
+  auto neVyrazenaVarianta = [](db::Table& t) { return t["SKL_KAV"].asString() != "000124"; };
+  auto viditelny = [](db::Table& t) { return t["EXT_OLD"].asString() != QLatin1String("A"); };
+  auto viditelna = [](db::Table& t) { return t["POS_OLD"].asString() != QLatin1String("A"); };
+  const QStringList karty = obsah(data, "SOR", "KAV", prenos::PoleKarty(), neVyrazena);
+  const QStringList varianty =
+      obsah(data, "SKL", "KAV", prenos::PoleVarianty(), neVyrazenaVarianta);
+  const QStringList odberatele = obsah(data, "EXT", "KOD", prenos::PoleOdberatele(), viditelny);
+  const QStringList pobocky = obsah(data, "EXP", "KOD", prenos::PolePobocky(), viditelna);
+  QMap<QString, double> stp = stavy(data, "SKL_STP");
+  stp.remove(QStringLiteral("000124/05"));  // no stock
+  ASSERT_EQ(stp.size(), 2);
+
+  JinySklad novy(QStringLiteral("0001"));
+  Prepni prepni(novy);
+  for (const auto& e : exporty) importuj(cesta(QString::fromLatin1(e.jmeno)));
+
+  EXPECT_EQ(obsah(novy.data, "SOR", "KAV", prenos::PoleKarty()), karty);
+  EXPECT_EQ(obsah(novy.data, "SKL", "KAV", prenos::PoleVarianty()), varianty);
+  EXPECT_EQ(obsah(novy.data, "EXT", "KOD", prenos::PoleOdberatele()), odberatele);
+  EXPECT_EQ(obsah(novy.data, "EXP", "KOD", prenos::PolePobocky()), pobocky);
+  // The stock as a receipt from the own branch.
+  EXPECT_EQ(stavy(novy.data, "SKL_STP"), stp);
+  {
+    db::Table h(novy.data.database(), QStringLiteral("PPU"));
+    ASSERT_TRUE(h.open());
+    ASSERT_EQ(h.recordCount(), 1);
+    h.first();
+    EXPECT_EQ(h["HLA_DO1"].asString(), QStringLiteral("0000000071"));
+    EXPECT_EQ(h["HLA_DO2"].asString(), QStringLiteral("0000000000"));
+    EXPECT_EQ(h["HLA_ORG"].asString(), QStringLiteral("0001"));
+    EXPECT_EQ(h["HLA_NAC"].asString(), QString::fromUtf8("Centrála"));
+    EXPECT_EQ(h["HLA_TYP"].asString(), QStringLiteral("001"));
+    EXPECT_EQ(h["HLA_DAT"].asDate(), QDate(2026, 12, 15));
+    EXPECT_EQ(h["HLA_DVY"].asDate(), QDate(2026, 12, 15));
+    EXPECT_DOUBLE_EQ(h["HLA_PCA"].asFloat(), 10 * 119.0 + 6 * 12.5);
+    EXPECT_DOUBLE_EQ(h["HLA_NCA"].asFloat(), 10 * 10.0 + 6 * 8.75);
+  }
+  // The open loans: one loan for the visible site; the hidden site was not
+  // carried over with the customers, so its loan is reported and left out.
+  EXPECT_EQ(ucty(novy.data),
+            (QStringList{"0000010/001 000123 4", "0000010/001 000200 2"}));
+  {
+    db::Table h(novy.data.database(), QStringLiteral("PUJ"));
+    ASSERT_TRUE(h.open());
+    ASSERT_EQ(h.recordCount(), 1);
+    h.first();
+    EXPECT_EQ(h["HLA_DO1"].asString(), QStringLiteral("0000000501"));
+    EXPECT_EQ(h["HLA_ODB"].asString(), QStringLiteral("0000010"));
+    EXPECT_EQ(h["HLA_ODP"].asString(), QStringLiteral("001"));
+    EXPECT_EQ(h["HLA_NAC"].asString(), QString::fromUtf8("Most přes Oslavu"));
+    EXPECT_EQ(h["HLA_CEN"].asString(), QStringLiteral("A"));
+    EXPECT_EQ(h["HLA_DVS"].asDate(), QDate(2026, 12, 15));
+  }
+  db::Table zap(novy.data.database(), QStringLiteral("ZAP"));
+  ASSERT_TRUE(zap.open());
+  EXPECT_EQ(zap.recordCount(), 2);
+  for (zap.first(); !zap.eof(); zap.next()) {
+    EXPECT_EQ(zap["ZAP_DOK"].asString(), QStringLiteral("0000000501"));
+    EXPECT_EQ(zap["ZAP_OPE"].asString(), QStringLiteral("001"));
+  }
+  {
+    db::Table sor(novy.data.database(), QStringLiteral("SOR"));
+    sor.open();
+    sor.setIndex(QStringLiteral("KAV"));
+    ASSERT_TRUE(sor.findKey({karta}));
+    EXPECT_DOUBLE_EQ(sor["SOR_PUJ"].asFloat(), 4.0);
+    EXPECT_DOUBLE_EQ(sor["SOR_MAJ"].asFloat(), 10.0);
+  }
+  EXPECT_EQ(messages(), (QStringList{TDataImport::ZpravaKonecDokladu("0000010", "001"),
+                                     QString::fromUtf8("Odběratel 0000010002 nenalezen ")}));
+
+  // The catalog files once more: nothing is added or changed.
+  ui::Messages::clearRecorded();
+  const QStringList kartyPred = obsah(novy.data, "SOR", "KAV", prenos::PoleKarty());
+  const QStringList odbPred = obsah(novy.data, "EXT", "KOD", prenos::PoleOdberatele());
+  importuj(cesta(QStringLiteral("sor.xml")));
+  importuj(cesta(QStringLiteral("odb.xml")));
+  EXPECT_EQ(obsah(novy.data, "SOR", "KAV", prenos::PoleKarty()), kartyPred);
+  EXPECT_EQ(obsah(novy.data, "EXT", "KOD", prenos::PoleOdberatele()), odbPred);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(Import, SupplierDeliveryBecomesAReceiptFromTheSupplierMatchedByItsWholeIco) {
+  {
+    db::Table dod(data.database(), QStringLiteral("DOD"));
+    ASSERT_TRUE(dod.open());
+    for (dod.first(); !dod.eof(); dod.next()) {
+      dod.edit();
+      dod["DOD_ICO"] = dod["DOD_KOD"].asString() == "000001" ? QStringLiteral("12345678")
+                                                             : QStringLiteral("1234");
+      ASSERT_TRUE(dod.post());
+    }
+  }
+  // Written with decimal points, as an outside program may write them.
+  auto dodavka = [&](const char* ico) {
+    return soubor("dod.xml",
+                  {R"(<DOKLAD TYP="Dod" VERZE="1.00">)",
+                   QStringLiteral(R"(  <HLAVICKA DOKLAD="D-1" VYSTAVENO="14.12.2026" POZNAMKA="Pozn&amp;#xE1;mka" DODAVATEL="%1" FAKTURA="FA-77" FAKTCENA="1500.5">)")
+                       .arg(QString::fromLatin1(ico)),
+                   "  </HLAVICKA>",
+                   R"(  <POLOZKA KARTA="000123" VARIANTA="01" KUSY="2.5" NC1="11" PC1="1" NAZEV="x">)",
+                   "  </POLOZKA>",
+                   R"(  <POLOZKA KARTA="000123" VARIANTA="02" KUSY="3.5" NC1="11" PC1="1" NAZEV="x">)",
+                   "  </POLOZKA>",
+                   R"(  <POLOZKA KARTA="000123" VARIANTA="000" KUSY="3" NC1="55.5">)",
+                   "  </POLOZKA>",
+                   R"(  <POLOZKA KARTA="000777" VARIANTA="01" KUSY="1">)",
+                   "  </POLOZKA>",
+                   R"(  <POLOZKA KARTA="000123" VARIANTA="09" KUSY="1">)",
+                   "  </POLOZKA>",
+                   "</DOKLAD>"});
+  };
+  // A supplier whose number only begins with the file's, an empty number
+  // and an unknown one: nothing is created.
+  for (const char* ico : {"123", "", "99999999"}) {
+    SCOPED_TRACE(ico);
+    ui::Messages::clearRecorded();
+    const Snapshot pred = snapshot({"SOR", "SKL", "DEP", "PPD", "CIS"});
+    importuj(dodavka(ico));
+    EXPECT_EQ(messages(),
+              QStringList{QString::fromUtf8("IČO ") + QString::fromLatin1(ico) +
+                          QString::fromUtf8(" nenalezeno ")});
+    EXPECT_EQ(snapshot({"SOR", "SKL", "DEP", "PPD", "CIS"}), pred);
+  }
+  // The delivery list's F9 takes the file as the main-window command does.
+  ui::Messages::clearRecorded();
+  overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+    vyberSoubor(dodavka("12345678"));
+    press(Qt::Key_F9);
+  });
+  EXPECT_EQ(messages(), (QStringList{QString::fromUtf8("Karta 000777/01 není v sortimentu "),
+                                     QString::fromUtf8("Karta 000123/09 není ve skladu ")}));
+  const Values h = stored("PPD", QStringLiteral("0000000042"));
+  ASSERT_FALSE(h.isEmpty());
+  EXPECT_EQ(h["HLA_ODB"].toString(), QStringLiteral("000001"));
+  EXPECT_EQ(h["HLA_NAC"].toString(), QString::fromUtf8("Alfa Bednění s.r.o."));
+  EXPECT_EQ(h["HLA_DO2"].toString(), QStringLiteral("FA-77"));
+  EXPECT_DOUBLE_EQ(h["HLA_FAC"].toDouble(), 1500.5);
+  EXPECT_EQ(h["HLA_DDO"].toDate(), QDate(2026, 12, 15));
+  EXPECT_EQ(h["HLA_DAT"].toDate(), QDate(2026, 12, 15));
+  // Halves go to the even neighbour; price list "A" includes VAT, so 119 is
+  // posted as 100 whatever the last window left as the price basis.
+  EXPECT_EQ(journal(QStringLiteral("0000000042")),
+            (QStringList{"001 000123/01 2 200", "001 000123/02 4 400", "001 000123/03 3 300"}));
+  EXPECT_EQ(data.TypCenDph, 1);
+  const Figures f = figures(karta);
+  EXPECT_DOUBLE_EQ(f.stp.value("01"), 12.0);
+  EXPECT_DOUBLE_EQ(f.stp.value("02"), 4.0);
+  EXPECT_DOUBLE_EQ(f.stp.value("03"), 3.0);
+  EXPECT_DOUBLE_EQ(h["HLA_PCA"].toDouble(), 9 * 119.0);
+  EXPECT_DOUBLE_EQ(h["HLA_NCA"].toDouble(), 2 * 10.0 + 4 * 20.0 + 3 * 55.5);
+  EXPECT_EQ(fieldOf(QStringLiteral("SKL"), QStringLiteral("KAV"), {karta, QStringLiteral("03")},
+                    QStringLiteral("SKL_SNC"))
+                .toDouble(),
+            55.5);
+  EXPECT_EQ(counter("CIS_PPD"), QStringLiteral("42"));
+}
+
+TEST_F(Import, PriceListUpdatesTheDescriptionOfCardsAndAddsNewOnesWithTheirVariant) {
+  struct Case {
+    const char* typ;
+    const char* nova;  // the new card of the case
+    double snc;
+  } cases[] = {{"XRV", "000500", 7.5}, {"KORB", "000501", 8.0}, {"JINY", "000502", 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typ);
+    data.TypImportu = QString::fromLatin1(c.typ);
+    importuj(soubor("prc.xml",
+                    {R"(<DOKLAD TYP="Prc" VERZE="1.00">)",
+                     R"(  <HLAVICKA DOKLAD="C-1" VYSTAVENO="01.12.2026" POZNAMKA="">)",
+                     "  </HLAVICKA>",
+                     R"(  <POLOZKA KARTA="000123" NAZEV="Panel 120 &amp;#xE8;erven&amp;#xFD;" SKUPINA="020" PC1="999" DPH="21" SKL="" OLD="" HMOTNOST="12,5" BALENI="4">)",
+                     R"(    <VARIANTA VAR="07" CNE="1" PO2="2">)",
+                     "    </VARIANTA>",
+                     "  </POLOZKA>",
+                     R"(  <VARIANTA VAR="99" CNE="1" PO2="1">)",
+                     "  </VARIANTA>",
+                     QStringLiteral(R"(  <POLOZKA KARTA="%1" NAZEV="Nov&amp;#xE1; stojka" EAN="123" SKUPINA="030" MJEDNOTKA="ks" PC1="10" PC2="9" PC3="8" PC4="7" PC5="6" DPH="21" SKL="A" OLD="A">)").arg(QString::fromLatin1(c.nova)),
+                     R"(    <VARIANTA VAR="01" CNE="7,5" PO2="8">)",
+                     "    </VARIANTA>",
+                     "  </POLOZKA>",
+                     "</DOKLAD>"}));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    db::Table sor(data.database(), QStringLiteral("SOR"));
+    ASSERT_TRUE(sor.open());
+    sor.setIndex(QStringLiteral("KAV"));
+    ASSERT_TRUE(sor.findKey({karta}));
+    EXPECT_EQ(sor["SOR_NAC"].asString(), QString::fromUtf8("Panel 120 červený"));
+    EXPECT_EQ(sor["SOR_SKU"].asString(), QStringLiteral("020"));
+    EXPECT_DOUBLE_EQ(sor["SOR_PC1"].asFloat(), 119.0);  // prices stay
+    EXPECT_DOUBLE_EQ(sor["SOR_DAN"].asFloat(), 21.0);
+    EXPECT_DOUBLE_EQ(sor["SOR_HMO"].asFloat(), 12.5);
+    EXPECT_EQ(sor["SOR_BAL"].asInteger(), 4);
+    EXPECT_FALSE(sor["SOR_SKL"].asBoolean());
+    const QString nova = QString::fromLatin1(c.nova);
+    ASSERT_TRUE(sor.findKey({nova}));
+    EXPECT_EQ(sor["SOR_NAC"].asString(), QString::fromUtf8("Nová stojka"));
+    EXPECT_DOUBLE_EQ(sor["SOR_PC1"].asFloat(), 10.0);
+    EXPECT_DOUBLE_EQ(sor["SOR_PC5"].asFloat(), 6.0);
+    EXPECT_TRUE(sor["SOR_SKL"].asBoolean());
+    EXPECT_TRUE(sor["SOR_OLD"].asBoolean());
+    // An existing card gets no variant; the new one gets the list's.
+    EXPECT_EQ(figures(karta).stp.keys(), (QStringList{"01", "02"}));
+    EXPECT_EQ(figures(nova).stp.keys(), QStringList{"01"});
+    EXPECT_EQ(fieldOf(QStringLiteral("SKL"), QStringLiteral("KAV"), {nova, QStringLiteral("01")},
+                      QStringLiteral("SKL_SNC"))
+                  .toDouble(),
+              c.snc);
+  }
+}
+
+TEST_F(Import, FilesThatAreRefusedStoreNothing) {
+  const QString poskozen = QString::fromUtf8("Soubor poškozen, nebo špatný formát.: ");
+  const QString nic = QString::fromUtf8("\nNic nebylo uloženo.");
+  const QStringList vydejka = {
+      R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
+      R"(  <HLAVICKA DOKLAD="0000000042" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="1">)",
+      "  </HLAVICKA>",
+      "  <POLOZKY>",
+      R"(    <POLOZKA KARTA="000123" VARIANTA="01" NAZEV="Panel 120" NC1="10,00" PC1="119,00" DPH="19" KUSY="4">)",
+      "    </POLOZKA>",
+      "  </POLOZKY>",
+      "</DOKLAD>"};
+  auto s = [&](int radek, const QString& z, const QString& na) {
+    QStringList r = vydejka;
+    r[radek].replace(z, na);
+    return r;
+  };
+  struct Case {
+    const char* jak;
+    QStringList radky;
+    QString zprava;
+  } cases[] = {
+      {"truncated", vydejka.mid(0, 5), poskozen + QString::fromUtf8("soubor je neúplný (končí na řádku 6)") + nic},
+      {"another version", s(0, "1.00", "2.00"),
+       QString::fromUtf8("Neplatný formát dat nebo jiná verze exportu ;")},
+      {"without TYP", s(0, R"(TYP="Vyd")", ""),
+       poskozen + QString::fromUtf8("řádek 2: doklad bez typu (TYP)") + nic},
+      {"unknown kind", s(0, R"("Vyd")", R"("Xyz")"),
+       QString::fromUtf8("Soubor obsahuje doklad neznámého typu \"Xyz\"; nic nebylo uloženo.")},
+      {"for another branch", s(1, R"(STOCK_DESTINATION="0001")", R"(STOCK_DESTINATION="0003")"),
+       QString::fromUtf8(
+           "Výdejka 0000000042 je určena pobočce 0003, ne této pobočce 0001; příjemka nebyla vytvořena.")},
+      {"from an unknown branch", s(1, R"(STOCK_SOURCE="0002")", R"(STOCK_SOURCE="0009")"),
+       QString::fromUtf8("Pobočka 0009 nenalezena ; příjemka nebyla vytvořena.")},
+      {"a quantity that is no number", s(4, R"(KUSY="4")", R"(KUSY="čtyři")"),
+       poskozen +
+           QString::fromUtf8("řádek 6: hodnota \"čtyři\" atributu KUSY prvku POLOZKA není číslo") +
+           nic},
+      {"a date of another form", s(1, "15.12.2026", "2026-12-15"),
+       poskozen +
+           QString::fromUtf8(
+               "řádek 3: hodnota \"2026-12-15\" atributu VYSTAVENO prvku HLAVICKA není datum ve tvaru dd.mm.rrrr") +
+           nic},
+      {"no document", QStringList{"<ZAPUJCKY>", "</ZAPUJCKY>"},
+       poskozen + QString::fromUtf8("soubor neobsahuje žádný doklad") + nic},
+  };
+  const QStringList tabulky = {"SOR", "SKL", "DEP", "ZAP", "SKP", "PPU", "PPD", "PUJ", "CIS",
+                               "EXT", "EXP"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jak);
+    ui::Messages::clearRecorded();
+    const Snapshot pred = snapshot(tabulky);
+    importuj(soubor("spatny.xml", c.radky));
+    EXPECT_EQ(messages(), QStringList{c.zprava});
+    EXPECT_EQ(snapshot(tabulky), pred);
+  }
+  // The file as it should be is taken.
+  ui::Messages::clearRecorded();
+  importuj(soubor("dobry.xml", vydejka));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(journal(QStringLiteral("0000000021")), QStringList{"003 000123/01 4 400"});
+}
+
+TEST_F(Import, AFaultStoresNothingOfItsDocumentAndSaysWhatWasStoredBefore) {
+  // Two documents: the customers are stored; the cards of the second one
+  // collide once cut to the width of a card number, so none of them is.
+  const Snapshot pred = snapshot({"SOR", "SKL"});
+  importuj(soubor("dva.xml",
+                  {"<ZAPUJCKY>",
+                   R"(<DOKLAD TYP="Odb"  VERZE="1.00" >)",
+                   R"(  <ODBERATEL KOD="0000077" NAC="Nov&amp;#xFD;">)",
+                   "  </ODBERATEL>",
+                   "</DOKLAD>",
+                   R"(<DOKLAD TYP="Sor"  VERZE="1.00" >)",
+                   R"(  <KARTA KAV="000900" NAC="A">)",
+                   "  </KARTA>",
+                   R"(  <KARTA KAV="0009001" NAC="B">)",
+                   "  </KARTA>",
+                   R"(  <KARTA KAV="0009002" NAC="C">)",
+                   "  </KARTA>",
+                   "</DOKLAD>",
+                   "</ZAPUJCKY>"}));
+  ASSERT_EQ(messages().size(), 1);
+  const QString z = messages().first();
+  EXPECT_TRUE(z.startsWith(QString::fromUtf8("Soubor poškozen, nebo špatný formát.: "))) << z.toStdString();
+  EXPECT_TRUE(z.endsWith(QString::fromUtf8(
+      "\nPřed chybou bylo uloženo: odběratelé (nových odběratelů 1, poboček 0).")))
+      << z.toStdString();
+  EXPECT_EQ(snapshot({"SOR", "SKL"}), pred);
+  EXPECT_EQ(fieldOf(QStringLiteral("EXT"), QStringLiteral("KOD"), {QStringLiteral("0000077")},
+                    QStringLiteral("EXT_NAC"))
+                .toString(),
+            QString::fromUtf8("Nový"));
+}
+
+TEST_F(Import, ASecondTransferIsRefusedWhileOneRuns) {
+  addSite(QStringLiteral("0000010"), QStringLiteral("001"));
+  addSite(QStringLiteral("0000010"), QStringLiteral("002"));
+  setFields(QStringLiteral("EXT"), {QStringLiteral("0000010")}, {{"EXT_CEP", QVariant(QStringLiteral("A"))}});
+  const QString zap = soubor(
+      "zap.xml",
+      {"<ZAPUJCKY>",
+       R"(  <DOKLAD TYP="Zap"  VERZE="1.00" >)",
+       R"(    <HLAVICKA DOKLAD="0000000000" ODBERATEL="0000010" PROVOZOVNA="001" CENIK="A" POCET_POLOZEK="1">)",
+       "    </HLAVICKA>",
+       R"(    <POLOZKA KARTA="000123" NAZEV="Panel 120" KUSY="2">)",
+       "    </POLOZKA>",
+       "  </DOKLAD>",
+       R"(  <DOKLAD TYP="Zap"  VERZE="1.00" >)",
+       R"(    <HLAVICKA DOKLAD="0000000000" ODBERATEL="0000010" PROVOZOVNA="002" CENIK="A" POCET_POLOZEK="1">)",
+       "    </HLAVICKA>",
+       R"(    <POLOZKA KARTA="000123" NAZEV="Panel 120" KUSY="3">)",
+       "    </POLOZKA>",
+       "  </DOKLAD>",
+       "</ZAPUJCKY>"});
+  // While the message of the first loan is up, the user starts an import
+  // and an export from the main window.
+  bool jednou = false;
+  ui::Messages::startRecording([&](const ui::Messages::Record&) {
+    if (!jednou) {
+      jednou = true;
+      prikaz("ImportZapujcek");
+      prikaz("ExportSortimentu");
+    }
+    return int(ui::Messages::Ok);
+  });
+  vyberSoubor(zap);
+  prikaz("ImportZapujcek");
+  EXPECT_EQ(messages(), (QStringList{TDataImport::ZpravaBezi(), TDataImport::ZpravaExportBezi(),
+                                     QStringLiteral("Konec dokladu 0000010/001"),
+                                     QStringLiteral("Konec dokladu 0000010/002")}));
+  EXPECT_EQ(ucty(data), (QStringList{"0000010/001 000123 2", "0000010/002 000123 3"}));
+  EXPECT_EQ(ui::Modal::pending(), 0);
+  EXPECT_EQ(ui::Modal::unanswered(), QStringList());
+  EXPECT_FALSE(import->PrenosBezi());
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// Reading a transfer file into plain records. The bytes are taken as code
+// page 1250 (whatever the declaration says), parsed, and every DOKLAD
+// element becomes one document with its kind, its version and the elements
+// inside it in the order of the file, each with its own attributes. Nothing
+// is carried from one element, document or file to the next.
+//
+// Elements are known by their names wherever they stand; the meaning of
+// their values belongs to the import. The kind and the version are checked
+// when a DOKLAD starts, so a file of a wrong version or without a kind is
+// refused before anything inside it is read.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <vector>
+
+namespace prenos {
+
+// One element inside a DOKLAD, with its attributes (entities decoded).
+struct Prvek {
+  QString jmeno;
+  QHash<QString, QString> atributy;
+  qint64 radek = 0;   // line in the file
+  int rodic = -1;     // index of the enclosing element in Doklad::prvky, -1: the DOKLAD
+  bool ma(const char* atribut) const { return atributy.contains(QLatin1String(atribut)); }
+  QString hodnota(const char* atribut) const { return atributy.value(QLatin1String(atribut)); }
+};
+
+struct Doklad {
+  QString typ;
+  qint64 radek = 0;
+  std::vector<Prvek> prvky;
+};
+
+struct Soubor {
+  std::vector<Doklad> doklady;
+};
+
+enum class Vysledek {
+  Ok,
+  Poskozen,   // not a transfer file of this format: chyba says why
+  Verze,      // a DOKLAD of another version than "1.00"
+  NeznamyTyp  // a DOKLAD of a kind that no import knows: chyba holds it
+};
+
+// Reads the bytes of a file. chyba: the reason (in Czech) of anything but Ok.
+Vysledek CtiSoubor(const QByteArray& bajty, Soubor& soubor, QString* chyba);
+
+// True for the kinds the import knows.
+bool ZnamyTyp(const QString& typ);
+
+}  // namespace prenos

@@ -1,0 +1,179 @@
+#include "transfer/prenos_format.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/text/cp1250.h"
+#include "platform/text/format.h"
+
+namespace prenos {
+namespace {
+
+// The run's separator is whatever the login left; the files always take a
+// comma. The run's forms never group thousands here.
+QString carka(QString s) {
+  const QChar sep = text::Format::decimalSeparator();
+  if (sep != QLatin1Char(',')) s.replace(sep, QLatin1Char(','));
+  return s;
+}
+
+double bezNaN(double v) { return std::isfinite(v) ? v : 0.0; }
+
+}  // namespace
+
+QString DuvodSouboru(const QFileDevice& f) {
+  QString co;
+  switch (f.error()) {
+    case QFileDevice::OpenError: co = QString::fromUtf8("soubor nelze vytvořit ani otevřít"); break;
+    case QFileDevice::ReadError: co = QString::fromUtf8("soubor nelze číst"); break;
+    case QFileDevice::WriteError: co = QString::fromUtf8("do souboru nelze zapisovat"); break;
+    case QFileDevice::PermissionsError: co = QString::fromUtf8("k souboru chybí oprávnění"); break;
+    case QFileDevice::ResourceError: co = QString::fromUtf8("na disku není místo"); break;
+    case QFileDevice::RenameError:
+    case QFileDevice::CopyError: co = QString::fromUtf8("soubor nelze přejmenovat"); break;
+    default: co = QString::fromUtf8("chyba souboru"); break;
+  }
+  const QString os = f.errorString().trimmed();
+  return os.isEmpty() ? co : co + QStringLiteral(" (") + os + QLatin1Char(')');
+}
+
+QByteArray OtevreniDokladu(const QString& typ) {
+  return QByteArray("DOKLAD TYP=\"") + typ.toLatin1() + QByteArray("\"  VERZE=\"") +
+         Verze.toLatin1() + QByteArray("\" ");
+}
+
+QString Cislo(double v) {
+  v = bezNaN(v);
+  // Whole numbers (most prices, quantities and every empty value) need no
+  // decimal form.
+  if (v == std::trunc(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
+  return carka(text::Format::floatToStr(v));
+}
+QString Cislo2(double v) { return carka(text::Format::fixed(bezNaN(v), 2)); }
+QString Cislo3(double v) { return carka(text::Format::fixed(bezNaN(v), 3)); }
+QString Cele(qint64 v) { return QString::number(v); }
+
+QString Datum(const QDate& d) {
+  return (d.isValid() ? d : DenNula()).toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString KratkeDatum(const QDate& d) {
+  return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString AnoNe(bool b) { return b ? QStringLiteral("Ano") : QStringLiteral("Ne"); }
+QString TrueFalse(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+QString Hex(const QString& text) { return XmlHexEscape(text, true); }
+
+bool CtiCislo(const QString& text, double* v) {
+  const QString t = text.trimmed();
+  *v = 0;
+  if (t.isEmpty()) return true;
+  // Sign, digits with one decimal comma or point, an optional exponent.
+  QByteArray s;
+  int i = 0;
+  const int n = t.size();
+  auto digit = [&](int k) { return k < n && t[k] >= u'0' && t[k] <= u'9'; };
+  if (t[i] == u'+' || t[i] == u'-') s += char(t[i++].unicode());
+  int cifer = 0;
+  while (digit(i)) s += char(t[i++].unicode()), ++cifer;
+  if (i < n && (t[i] == u',' || t[i] == u'.')) {
+    s += '.';
+    ++i;
+    while (digit(i)) s += char(t[i++].unicode()), ++cifer;
+  }
+  if (cifer == 0) return false;
+  if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+    s += 'e';
+    ++i;
+    if (i < n && (t[i] == u'+' || t[i] == u'-')) s += char(t[i++].unicode());
+    if (!digit(i)) return false;
+    while (digit(i)) s += char(t[i++].unicode());
+  }
+  if (i != n) return false;
+  char* end = nullptr;
+  const double x = std::strtod(s.constData(), &end);
+  if (!end || *end != '\0' || !std::isfinite(x)) return false;
+  *v = x;
+  return true;
+}
+
+bool CtiCele(const QString& text, qint64* v) {
+  const QString t = text.trimmed();
+  *v = 0;
+  if (t.isEmpty()) return true;
+  bool ok = false;
+  *v = text::Format::strToInt64(t, &ok);
+  return ok;
+}
+
+bool CtiDatum(const QString& text, QDate* d) {
+  *d = QDate();
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return true;
+  const QStringList casti = t.split(QLatin1Char('.'));
+  if (casti.size() != 3) return false;
+  const int delky[3][2] = {{1, 2}, {1, 2}, {4, 4}};
+  int cisla[3] = {0, 0, 0};
+  for (int k = 0; k < 3; ++k) {
+    const QString& c = casti[k];
+    if (c.size() < delky[k][0] || c.size() > delky[k][1]) return false;
+    for (QChar ch : c)
+      if (ch < u'0' || ch > u'9') return false;
+    cisla[k] = c.toInt();
+  }
+  const QDate x(cisla[2], cisla[1], cisla[0]);
+  if (!x.isValid()) return false;
+  if (x != DenNula()) *d = x;
+  return true;
+}
+
+// ---------------------------------------------------------------- writer
+
+Zapis::Zapis(const QString& soubor) : soubor_(soubor), file_(soubor) {
+  writer_ = std::make_unique<TXMLStreamWriter>(&file_, true, false);
+  writer_->Clear();
+  writer_->WriteHeader();
+}
+
+Zapis::~Zapis() {
+  writer_.reset();
+  // Not finished: the temporary file goes, the target stays as it was.
+  if (file_.isOpen()) file_.cancelWriting();
+}
+
+void Zapis::Tag(const char* jmeno) { writer_->WriteTag(QByteArray(jmeno), TXMLWriter::tkOpen, true); }
+void Zapis::Tag(const QByteArray& jmeno) { writer_->WriteTag(jmeno, TXMLWriter::tkOpen, true); }
+
+void Zapis::Atr(const char* jmeno, const QString& hodnota) {
+  writer_->WriteAttribute(QByteArray(jmeno), text::toCp1250(hodnota));
+}
+
+void Zapis::Konec() { writer_->CloseTag(TXMLWriter::tkOpen); }
+
+void Zapis::Otevri(const char* jmeno) { writer_->WriteTag(QByteArray(jmeno), TXMLWriter::tkOpen); }
+
+void Zapis::Zavri(const char* jmeno) { writer_->WriteTag(QByteArray(jmeno), TXMLWriter::tkClose); }
+void Zapis::Zavri(const QByteArray& jmeno) { writer_->WriteTag(jmeno, TXMLWriter::tkClose); }
+
+bool Zapis::Dokonci() {
+  chyba_.clear();
+  if (!file_.open(QIODevice::WriteOnly)) {
+    chyba_ = DuvodSouboru(file_);
+    return false;
+  }
+  writer_->Flush();
+  if (file_.error() != QFileDevice::NoError) {
+    chyba_ = DuvodSouboru(file_);
+    file_.cancelWriting();
+    return false;
+  }
+  if (!file_.commit()) {
+    chyba_ = DuvodSouboru(file_);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace prenos

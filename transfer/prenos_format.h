@@ -1,0 +1,103 @@
+#pragma once
+// The XML transfer files between installations and years: their kinds,
+// value forms and the writer of one file.
+//
+// A file is single-byte text in code page 1250 under a declaration that
+// names UTF-8 (installations have always written them so), CR LF between
+// lines, two blanks of indentation per level, every value an attribute.
+// Free texts are hex-escaped (XmlHexEscape, loose) before the XML escape,
+// so they are pure ASCII in the file.
+//
+// Numbers are always written with a decimal comma, whatever the run's
+// separator, as the stations of the firm write them; a number without a
+// value is written as 0, so a file this program writes always reads back.
+// The reader takes a comma or a point.
+
+#include <QDate>
+#include <QSaveFile>
+#include <QString>
+#include <memory>
+
+#include "core/xmlstreamwriter.h"
+
+namespace prenos {
+
+// The kinds of content, by the TYP of their DOKLAD element.
+inline const QString TypSortiment = QStringLiteral("Sor");
+inline const QString TypOdberatele = QStringLiteral("Odb");
+inline const QString TypVydejka = QStringLiteral("Vyd");
+inline const QString TypZapujcky = QStringLiteral("Zap");
+inline const QString TypCenik = QStringLiteral("Prc");
+inline const QString TypDodavka = QStringLiteral("Dod");
+inline const QString Verze = QStringLiteral("1.00");
+// The document number of the catalog and stock exports.
+inline const QString NulovyDoklad = QStringLiteral("0000000000");
+
+// Filters of the file dialogs.
+inline const QString FiltrPrenosu = QStringLiteral("CRM Data exchange (*.xml)|*.XML");
+inline const QString FiltrVydejky = QStringLiteral("XML soubory (*.xml)|*.xml");
+
+// The open text of a DOKLAD element of the kind: DOKLAD TYP="Sor"  VERZE="1.00"
+// (two blanks before VERZE, one at the end).
+QByteArray OtevreniDokladu(const QString& typ);
+
+// Value forms of the attributes.
+QString Cislo(double v);         // shortest form, up to 15 digits: 12,5  10  1,5E-6
+QString Cislo2(double v);        // two decimals: 125,00
+QString Cislo3(double v);        // three decimals: 12,000
+QString Cele(qint64 v);          // 12  -3
+QString Datum(const QDate& d);   // dd.mm.yyyy; without a date 30.12.1899
+QString KratkeDatum(const QDate& d);  // dd.mm.yyyy; without a date empty
+QString AnoNe(bool b);
+QString TrueFalse(bool b);
+QString Hex(const QString& text);  // XmlHexEscape, loose
+
+// The day zero of the date form: a date field without a value.
+inline QDate DenNula() { return QDate(1899, 12, 30); }
+
+// Reading the value forms. Each returns false for a text it does not take.
+// An empty number reads as 0.
+bool CtiCislo(const QString& text, double* v);
+bool CtiCele(const QString& text, qint64* v);
+// "dd.mm.yyyy" (one or two digits of day and month); an empty text and the
+// day zero read as no date (an invalid QDate).
+bool CtiDatum(const QString& text, QDate* d);
+
+// The reason of a failed file operation, in words of the program.
+QString DuvodSouboru(const QFileDevice& f);
+
+// One transfer file being written: the whole text is built by the XML
+// writer in memory and goes to a temporary file beside the target, which
+// takes the target's name only when everything was written. A failure
+// leaves the target as it was (no empty or partial file).
+class Zapis {
+ public:
+  explicit Zapis(const QString& soubor);
+  ~Zapis();
+  Zapis(const Zapis&) = delete;
+  Zapis& operator=(const Zapis&) = delete;
+
+  TXMLWriter& w() { return *writer_; }
+  // An open tag with its attributes: Tag("KARTA") then Atr() calls, then
+  // Konec(); Zavri("KARTA") writes the close tag.
+  void Tag(const char* jmeno);
+  void Tag(const QByteArray& jmeno);
+  void Atr(const char* jmeno, const QString& hodnota);
+  void Konec();
+  void Otevri(const char* jmeno);  // an open tag without attributes
+  void Zavri(const char* jmeno);
+  void Zavri(const QByteArray& jmeno);
+
+  // Writes the text and renames the temporary file to the target. False
+  // with the reason in chyba().
+  bool Dokonci();
+  QString chyba() const { return chyba_; }
+
+ private:
+  QString soubor_;
+  QSaveFile file_;
+  std::unique_ptr<TXMLStreamWriter> writer_;
+  QString chyba_;
+};
+
+}  // namespace prenos

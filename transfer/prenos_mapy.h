@@ -1,0 +1,97 @@
+#pragma once
+// The attributes of the catalog kinds ("Sor" cards and variants, "Odb"
+// customers and sites): which field each carries, in the order of the file,
+// how it is written and how it is read back.
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <exception>
+#include <vector>
+
+namespace db {
+class Dataset;
+}
+
+namespace prenos {
+
+class Zapis;
+struct Prvek;
+
+enum class Forma { Nic, Text, Hex, Cislo, Cele, Datum, AnoNe, TrueFalse };
+enum class Cteni {
+  Nic,          // not read
+  Text,         // as it stands
+  Dekod,        // XmlHexUnescape (also trims)
+  Cislo,        // a number (comma or point)
+  Cele,         // a whole number
+  Datum,        // dd.mm.yyyy
+  PriznakAno,   // Boolean field: true for "Ano"
+  PriznakTrue,  // Boolean field: true for "True"
+  PriznakA,     // text field "A" / "N": "A" for "A"
+};
+
+struct Pole {
+  const char* atribut;
+  const char* pole;
+  Forma zapis;
+  Cteni cteni;
+};
+
+// Element KARTA (SOR), VARIANTA of "Sor" (SKL), ODBERATEL (EXT), POBOCKA (EXP).
+const std::vector<Pole>& PoleKarty();
+const std::vector<Pole>& PoleVarianty();
+const std::vector<Pole>& PoleOdberatele();
+const std::vector<Pole>& PolePobocky();
+
+// The written fields of one element over the current row of a table whose
+// field indexes were looked up once.
+class ZapisPrvku {
+ public:
+  ZapisPrvku(const char* tag, const std::vector<Pole>& pole, const db::Dataset& tabulka);
+  // Open tag with the attributes of the current row; the caller closes it.
+  void zapis(Zapis& z, const db::Dataset& tabulka) const;
+
+ private:
+  QByteArray tag_;
+  std::vector<const Pole*> pole_;
+  std::vector<int> index_;
+};
+
+// Values read from one element, in the order of the read entries of the
+// list. Throws ChybaSouboru for a value that does not convert.
+struct Hodnoty {
+  std::vector<const Pole*> pole;
+  QVariantList hodnoty;
+};
+Hodnoty CtiPrvek(const Prvek& p, const std::vector<Pole>& pole);
+// Writes the values into the table row in edit or insert state.
+void Uloz(const Hodnoty& h, db::Dataset& tabulka);
+// The same with the field indexes of the read entries of the list looked
+// up once (Indexy), for many rows of one table.
+std::vector<int> Indexy(const std::vector<Pole>& pole, const db::Dataset& tabulka);
+void Uloz(const Hodnoty& h, db::Dataset& tabulka, const std::vector<int>& indexy);
+// A value read, by field name (invalid when the list has no such field).
+QVariant Hodnota(const Hodnoty& h, const char* pole);
+
+// A value of the file that cannot be taken; what() is the reason in Czech.
+class ChybaSouboru : public std::exception {
+ public:
+  explicit ChybaSouboru(QString text) : text_(std::move(text)), bytes_(text_.toUtf8()) {}
+  const QString& text() const { return text_; }
+  const char* what() const noexcept override { return bytes_.constData(); }
+
+ private:
+  QString text_;
+  QByteArray bytes_;
+};
+
+// Reading one attribute by its form; ChybaSouboru when it does not convert.
+QString CtiText(const Prvek& p, const char* atribut);
+QString CtiDekod(const Prvek& p, const char* atribut);
+double CtiCislo(const Prvek& p, const char* atribut);
+qint64 CtiCele(const Prvek& p, const char* atribut);
+QDate CtiDatum(const Prvek& p, const char* atribut);
+
+}  // namespace prenos
