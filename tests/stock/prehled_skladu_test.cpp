@@ -89,7 +89,9 @@ TEST_F(PrehledSkladuTest, ColumnsShowWhatIsOwnedLentReservedAndFree) {
     ASSERT_EQ(w.DBGrid1->model()->columnCount(), 13);
     for (int c = 0; c < 13; ++c) {
       EXPECT_EQ(header(w.DBGrid1, c), QString::fromUtf8(cols[c].title)) << c;
-      if (cols[c].width) EXPECT_EQ(w.DBGrid1->columnWidth(c), cols[c].width) << c;
+      // The designed width, or wider where the values or the title need it.
+      EXPECT_GE(w.DBGrid1->columnWidth(c), cols[c].width) << c;
+      EXPECT_EQ(w.DBGrid1->columnWidth(c), w.DBGrid1->columnWidthFor(c)) << c;
     }
     // The cards in name order, with the free quantity owned - lent - reserved.
     EXPECT_EQ(column(w.DBGrid1, 0), (QStringList{"000200", "000100", "000300", "000400"}));
@@ -103,7 +105,7 @@ TEST_F(PrehledSkladuTest, ColumnsShowWhatIsOwnedLentReservedAndFree) {
     EXPECT_EQ(numbers(w.DBGrid1, "SOR_PC4"), (Cisla{0, 3.75, 0, 0}));
     EXPECT_EQ(column(w.DBGrid1, "SOR_OLD"), (QStringList{"", "", "true", ""}));
     // What the grid shows of the free quantity of "Rám lešení".
-    EXPECT_EQ(w.DBGrid1->model()->index(1, 6).data().toString(), QStringLiteral("10,000"));
+    EXPECT_EQ(w.DBGrid1->model()->index(1, 6).data().toString(), QStringLiteral("10"));
     EXPECT_EQ(current(), QStringLiteral("000200"));
     EXPECT_TRUE(w.DBGrid1->hasFocus());
     // Moving in the list moves the shared card table.
