@@ -13,6 +13,8 @@
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
 #include "stock/doklady_commands.h"
+#include "stock/prehled_commands.h"
+#include "reports/ses_sklad.h"
 #include "transfer/prenos_commands.h"
 #include "transfer/tdataimport.h"
 #include "stock/inventura_commands.h"
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
   RegisterLoanCommands(reg);
   RegisterStockDocumentCommands(reg);
   RegisterInventuraCommands(reg);
+  RegisterStockViewCommands(reg);
+  RegisterStockReportCommands(reg);
   RegisterTransferCommands(reg);
   instance.setWindow(&hlavni);
   hlavni.show();

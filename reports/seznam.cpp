@@ -60,13 +60,13 @@ struct Registrace {
 // SESTAVA(15, TiskPrehleduPrijemek)
 
 // 16 stock at a date
-// SESTAVA(16, TiskStavuSkladu)
+SESTAVA(16, TiskStavuSkladu)
 
 // 17 stock turnover by document
-// SESTAVA(17, TiskObratuSkladu)
+SESTAVA(17, TiskObratuSkladu)
 
 // 18 stock card of one item
-// SESTAVA(18, TiskKartySkladu)
+SESTAVA(18, TiskKartySkladu)
 
 // 22 margin check
 // SESTAVA(22, TiskKontrolyMarze)
@@ -111,7 +111,7 @@ SESTAVA(30, TiskVratky)
 // SESTAVA(40, TiskRozpisuKarty)
 
 // 41 stock change in a period
-// SESTAVA(41, TiskZmenySkladu)
+SESTAVA(41, TiskZmenySkladu)
 
 // 42 quotation
 // SESTAVA(42, TiskNabidky)
@@ -135,7 +135,7 @@ SESTAVA(30, TiskVratky)
 SESTAVA(49, TiskRezervace)
 
 // 50 current stock of the store
-// SESTAVA(50, TiskAktualnihoStavu)
+SESTAVA(50, TiskAktualnihoStavu)
 
 #undef SESTAVA
 

@@ -168,6 +168,17 @@ bool TDataSestavy::UlozText(mem::MemTable& tabulka, const QString& soubor) {
 
 bool TDataSestavy::UlozSesit(const QString& nazev,
                              const QList<std::pair<QString, mem::MemTable*>>& listy) {
+  return ulozSesit(nazev + text::Format::formatDate(text::Clock::today()) + QStringLiteral(".xlsx"),
+                   listy);
+}
+
+bool TDataSestavy::UlozSesitPevny(const QString& nazev,
+                                  const QList<std::pair<QString, mem::MemTable*>>& listy) {
+  return ulozSesit(nazev + QStringLiteral(".xlsx"), listy);
+}
+
+bool TDataSestavy::ulozSesit(const QString& soubor,
+                             const QList<std::pair<QString, mem::MemTable*>>& listy) {
   bool rows = false;
   for (const auto& [name, t] : listy)
     if (t && t->totalRows() > 0) rows = true;
@@ -176,7 +187,7 @@ bool TDataSestavy::UlozSesit(const QString& nazev,
   if (folder.isEmpty()) return false;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  QString name = nazev + text::Format::formatDate(text::Clock::today()) + QStringLiteral(".xlsx");
+  QString name = soubor;
   name.replace(QLatin1Char('/'), QLatin1Char('_'));
   name.replace(QLatin1Char('\\'), QLatin1Char('_'));
   const QString path = QDir(folder).filePath(name);

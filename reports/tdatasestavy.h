@@ -113,6 +113,10 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   // rows at all nothing is written. A failure shows "Nejze komunikovat s MS
   // Excel" and the file's reason; true when nothing failed.
   bool UlozSesit(const QString& nazev, const QList<std::pair<QString, mem::MemTable*>>& listy);
+  // The same under a fixed name: nazev + ".xlsx", without the date, so that
+  // every run replaces the workbook of the last one.
+  bool UlozSesitPevny(const QString& nazev,
+                      const QList<std::pair<QString, mem::MemTable*>>& listy);
   // The last workbook written ("" when none).
   QString PosledniSesit;
 
@@ -172,6 +176,7 @@ class TDataSestavy : public QObject, public ParametrySestavy {
  private:
   friend class BehSestavy;
   bool tiskDokladu(TVyberTiskuZaklad& dialog);
+  bool ulozSesit(const QString& soubor, const QList<std::pair<QString, mem::MemTable*>>& listy);
   QString slozka(bool zprava);
   TData& data_;
   TDataPujc& pujc_;

@@ -1,0 +1,153 @@
+#pragma once
+// The parameter dialogs of the stock reports. Each is modal, made for one
+// run; "Start" closes it with OK, "Storno" with Cancel. The caller reads
+// the choice after OK.
+
+#include <QDate>
+#include <QString>
+
+#include "platform/ui/form.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class TDataSestavy;
+class TEditLumeta;
+class THolbekDateEdit;
+
+// "Sestava S - skladové zásoby": the stock at a date (report 16). Esc
+// closes it as "Storno"; "Start" sets the workbook switch of the report
+// module from its box.
+class TSesSkl : public ui::Form {
+  Q_OBJECT
+ public:
+  explicit TSesSkl(QWidget* parent = nullptr, TDataSestavy* sestavy = nullptr);
+
+  THolbekDateEdit* DateEdit1 = nullptr;  // "Sestava skladu k datu", today
+  QRadioButton* RadioMajetek = nullptr;  // "Přehled stavu majetku" (type 0)
+  QRadioButton* RadioZasoba = nullptr;   // "Přehled  disponibilní zásoby" (type 1)
+  QRadioButton* RadioKarta = nullptr;    // "Třídit dle čísla karty" (sort 0)
+  QRadioButton* RadioNazev = nullptr;    // "Třídit dle názvu položky " (sort 1)
+  QCheckBox* CheckBox1 = nullptr;        // "Exportovat data do souboru XLS ( MS Excel )"
+  QPushButton* ButtonStart = nullptr;
+  QPushButton* ButtonStorno = nullptr;
+
+  int Typ() const;      // 0 property stock, 1 available quantity
+  int Trideni() const;  // 0 by card, 1 by name
+  QDate Datum() const;
+  void Start();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void enter();
+  TDataSestavy* ses_;
+};
+
+// "Aktuální sestava skladu": the current stock (report 50): all cards,
+// cards with stock, cards of one kind, cards of one group. Only "Storno"
+// closes it without a choice (no close icon, Esc does nothing).
+class TSesAktStavSkl : public ui::Form {
+  Q_OBJECT
+ public:
+  explicit TSesAktStavSkl(QWidget* parent = nullptr);
+
+  QRadioButton* RadioButton1 = nullptr;  // "Přehled veškerého materiálu"
+  QRadioButton* RadioButton2 = nullptr;  // "Přehled pouze se zásobou"
+  QRadioButton* RadioButton3 = nullptr;  // "Přehled za druh sortimentu"
+  QRadioButton* RadioButton4 = nullptr;  // "Přehled za skupinu sorimentu"
+  TEditLumeta* EditDruh = nullptr;       // kind, with its picker button
+  TEditLumeta* EditSkupina = nullptr;    // group, with its picker button
+  QPushButton* ButtonStart = nullptr;
+  QPushButton* ButtonStorno = nullptr;
+
+  // 1 to 4 by the chosen option.
+  int TypSestavy() const;
+  // The kind or group of options 3 and 4 ("" otherwise).
+  QString FiltrKod() const;
+  // "Start": with option 3 or 4 the code must be a known kind or group.
+  void Start();
+
+ private:
+  void nastavPole();
+  void enter();
+  // The picker of the kind (skupina false) or group list over the edit:
+  // from the button (poOpusteni false) or when the edit is left.
+  bool kontrolaKodu(TEditLumeta* pole, bool poOpusteni);
+};
+
+// "Sestava H - obrat skladu": the turnover by document (report 17).
+class TSesH : public ui::Form {
+  Q_OBJECT
+ public:
+  explicit TSesH(QWidget* parent = nullptr);
+
+  THolbekDateEdit* DateEdit1 = nullptr;  // "Sestava obratu  od  data"
+  THolbekDateEdit* DateEdit2 = nullptr;  // "do data"
+  QPushButton* ButtonStart = nullptr;
+  QPushButton* ButtonStorno = nullptr;
+
+  QDate Od() const;
+  QDate Do() const;
+  void Start();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+};
+
+// "Sestava skladové karty": the movements of one card (report 18). The
+// card is checked when its edit is left or its button pressed (SorValid
+// on the report module's item table): a valid card shows its number and
+// name, an unknown one opens the item picker.
+class TSesKartaForm : public ui::Form {
+  Q_OBJECT
+ public:
+  explicit TSesKartaForm(QWidget* parent = nullptr, TDataSestavy* sestavy = nullptr);
+
+  TEditLumeta* EditKarta = nullptr;      // "Číslo karty sortimentu"
+  QLabel* LabelNazev = nullptr;          // the card's name
+  THolbekDateEdit* DateEdit1 = nullptr;  // "od data", today - 30
+  THolbekDateEdit* DateEdit2 = nullptr;  // "do data ", today
+  QPushButton* ButtonStart = nullptr;
+  QPushButton* ButtonStorno = nullptr;
+
+  QString Karta() const;
+  QDate Od() const;
+  QDate Do() const;
+  // The check of the typed card; true when it is valid.
+  bool KontrolaKarty();
+  void Start();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  TDataSestavy* ses_;
+};
+
+// "Sestava změny skladu za období": pieces lent and returned per site
+// (report 41). "Start" sets the workbook switch from its box.
+class TSesPohSklOdDo : public ui::Form {
+  Q_OBJECT
+ public:
+  explicit TSesPohSklOdDo(QWidget* parent = nullptr, TDataSestavy* sestavy = nullptr);
+
+  THolbekDateEdit* DateEdit1 = nullptr;  // "Přehled dokl. vyst. od data"
+  THolbekDateEdit* DateEdit2 = nullptr;  // "do data"
+  QCheckBox* CheckBox1 = nullptr;        // "Export data do souboru XLS ( MS Excel )"
+  QPushButton* ButtonStart = nullptr;
+  QPushButton* ButtonStorno = nullptr;
+
+  QDate Od() const;
+  QDate Do() const;
+  void Start();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void enter();
+  TDataSestavy* ses_;
+};
