@@ -22,7 +22,7 @@
 #include "platform/ui/messages.h"
 #include "stock/inventura_doklad.h"
 #include "stock/inventura_radky.h"
-#include "stock/inventura_rozpocet.h"
+#include "core/inventura_rozpocet.h"
 
 TInveVyberUkon::TInveVyberUkon(QWidget* parent) : ui::Form(parent) {
   setObjectName(QStringLiteral("InveVyberUkon"));
