@@ -33,8 +33,9 @@ struct InveRozpocet {
   // Per row: whether a listing prints the row. A shortage (or no
   // difference) lists, from the first row on, every row that gives a part
   // and, once the difference is resolved, every further row with a stock
-  // of 0 or more; a surplus lists the row that takes it and every row before
-  // it with stock.
+  // of 0 or more (by the listing's rules a negative one too, brought to 0);
+  // a surplus lists the row that takes it and every row before it with
+  // stock.
   std::vector<bool> vypsat;
   // A surplus: a listing runs from the last row to the first.
   bool odKonce = false;
