@@ -74,6 +74,7 @@ bool NactiVlastnika(TiskSestavy& t, Vlastnik& v) {
   v.KOS = txt(vla, "VLA_KOS");
   v.FAX = txt(vla, "VLA_FAX");
   v.EML = txt(vla, "VLA_EML");
+  v.JED = txt(vla, "VLA_JED");
   return true;
 }
 

@@ -24,10 +24,10 @@ struct Registrace {
   static const Registrace registrace##cislo(cislo, fn);
 
 // 1 issue note to another branch
-// SESTAVA(1, TiskVydejky)
+SESTAVA(1, TiskVydejky)
 
 // 2 receipt of a supplier delivery
-// SESTAVA(2, TiskDodavky)
+SESTAVA(2, TiskDodavky)
 
 // 6 list of invoices
 // SESTAVA(6, TiskPrehleduFaktur)
@@ -51,10 +51,10 @@ struct Registrace {
 // SESTAVA(12, TiskPrehleduDobropisu)
 
 // 13 return to a supplier
-// SESTAVA(13, TiskVratkyDodavateli)
+SESTAVA(13, TiskVratkyDodavateli)
 
 // 14 receipt from another branch
-// SESTAVA(14, TiskPrijemky)
+SESTAVA(14, TiskPrijemky)
 
 // 15 list of receipts from other branches
 // SESTAVA(15, TiskPrehleduPrijemek)
@@ -75,7 +75,7 @@ SESTAVA(18, TiskKartySkladu)
 // SESTAVA(24, TiskProdejeOdberatele)
 
 // 26 stocktaking
-// SESTAVA(26, TiskInventury)
+SESTAVA(26, TiskInventury)
 
 // 29 loan
 SESTAVA(29, TiskZapujcky)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalogs/odb_kod.h"
+#include "core/inventura_rozpocet.h"
 #include "core/pohyby.h"
 #include "core/progreswin.h"
 #include "core/tdata.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/messages.h"
 #include "stock/inventura_doklad.h"
 #include "stock/inventura_radky.h"
-#include "stock/inventura_rozpocet.h"
 
 TInveVyberUkon::TInveVyberUkon(QWidget* parent) : ui::Form(parent) {
   setObjectName(QStringLiteral("InveVyberUkon"));

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "platform/db/table.h"
-#include "stock/inventura_rozpocet.h"
+#include "core/inventura_rozpocet.h"
 #include "tests/core/tdatafixture.h"
 
 namespace {
@@ -72,6 +72,51 @@ TEST(RozpocetDiference, SpreadsOverTheVariantsInTheirOrder) {
     EXPECT_EQ(r.vypsat, c.vypsat);
     EXPECT_DOUBLE_EQ(r.zbytek, c.zbytek);
     EXPECT_EQ(r.odKonce, c.d > 0);
+  }
+}
+
+TEST(RozpocetDiference, TheListingsRulesDifferOnlyAtNegativeStatesAndUntakenSurpluses) {
+  // The listings work on the recorded states alone and bring every listed
+  // variant to a new state of 0 or more.
+  struct Case {
+    const char* nazev;
+    std::initializer_list<Radek> radky;
+    double d;
+    std::vector<double> dily;
+    std::vector<bool> vypsat;
+    double zbytek;
+    std::vector<double> uzaverka;  // the closing's parts for the same rows
+  } cases[] = {
+      {"shortage over 5, 0 and 4",
+       {{"01", 5, 0}, {"02", 0, 0}, {"03", 4, 0}}, -7, {-5, 0, -2}, {true, false, true}, 0, {-5, 0, -2}},
+      {"more than the variants hold", {{"01", 2, 0}, {"02", 1, 0}}, -5, {-2, -1}, {true, true}, -2, {-2, -1}},
+      {"the same variant twice", {{"01", 3, 0}, {"01", 3, 0}, {"02", 5, 0}}, -5, {-3, 0, -2},
+       {true, false, true}, 0, {-3, 0, -2}},
+      {"surplus to the last variant", {{"01", 4, 0}, {"02", 0, 0}, {"03", 2, 0}}, 2, {0, 0, 2},
+       {true, false, true}, 0, {0, 0, 2}},
+      {"no difference", {{"01", 3, 0}, {"02", 0, 0}}, 0, {0, 0}, {true, true}, 0, {0, 0}},
+      {"without variants", {}, -4, {}, {}, -4, {}},
+      // A negative state is brought to 0, the shortage grows by as much.
+      {"a negative state in a shortage", {{"01", -2, 0}, {"02", 5, 0}}, -1, {2, -3}, {true, true}, 0,
+       {0, -1}},
+      {"a negative state without a difference", {{"01", 5, 0}, {"02", -2, 0}}, 0, {0, 2}, {true, true},
+       -2, {0, 0}},
+      // A surplus goes to the last variant it brings above 0.
+      {"a surplus over a negative last variant", {{"01", 4, 0}, {"02", -5, 0}}, 3, {3, 0},
+       {true, false}, 0, {0, 3}},
+      {"a surplus no variant can take", {{"01", -5, 0}}, 3, {0}, {false}, 3, {3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nazev);
+    const std::vector<InveVarianta> v = radky(c.radky, false);
+    const InveRozpocet r = RozpocitejDiferenci(v, c.d, PravidlaRozpoctu::Vypis);
+    EXPECT_EQ(r.dily, c.dily);
+    EXPECT_EQ(r.vypsat, c.vypsat);
+    EXPECT_DOUBLE_EQ(r.zbytek, c.zbytek);
+    EXPECT_EQ(r.odKonce, c.d > 0);
+    for (size_t i = 0; i < v.size(); ++i)
+      if (r.vypsat[i]) EXPECT_GE(v[i].stav + r.dily[i], 0) << i;
+    EXPECT_EQ(RozpocitejDiferenci(v, c.d).dily, c.uzaverka);
   }
 }
 

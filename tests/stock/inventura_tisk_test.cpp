@@ -155,4 +155,60 @@ TEST_F(Tisk, EnterMovesThroughTheDialog) {
   EXPECT_TRUE(sestavy->Behy.isEmpty());
 }
 
+TEST_F(Tisk, TheListingsPrintWhatWasCounted) {
+  // Counted in the window: Panel 240 has 7 of its 10 (variants 4 and 6),
+  // Stojka 300 all its 9 (5, 0, 4); then printed at stock prices.
+  const auto vypis = [&](int n) {
+    printDialog([n](TInveVyberTisku& t) {
+      click(t.RadioButton[n - 1]);
+      typeInto(t.EditLumeta1, QStringLiteral("1"), Qt::Key_unknown);
+      click(t.CheckBox1);
+      click(t.ButtonTisk);
+    });
+  };
+  const QString cislo = newStocktaking([&](TDokladInventura& d) {
+    typeInto(d.DBEditLumeta1, QString::fromUtf8("Roční"), Qt::Key_unknown);
+    count(QStringLiteral("100001"), QStringLiteral("7"));
+    count(QStringLiteral("100002"), QStringLiteral("9"));
+    vypis(4);
+    press(Qt::Key_F8);
+  });
+  ASSERT_EQ(sestavy->Behy.size(), 1);
+  const QString zahlavi = QString::fromUtf8(
+      "=== page 1 ===\n"
+      "{1.0}%1%2\n"
+      "\n"
+      "{1.0}ze dne 15.12.2026\n"
+      "{1.0}Typ inventury \n"
+      "{1.0}popis Roční\n"
+      "\n"
+      "\n");
+  EXPECT_EQ(sestavy->Behy[0].text(),
+            zahlavi.arg(QString::fromUtf8("Inventura skladových zásob v NC( nenulové položky )  "), cislo) +
+                QString::fromUtf8(
+                    "[Karta][Název položky][NC v Kč][Zás. PC][Zás. SKL][Dif.kusy][Dif.NC v Kč]\n"
+                    "[100001/01][Panel 240][     30,00][4][1][-3][    -90,00]\n"
+                    "[100001/02][Panel 240][     32,00][6][6][0][      0,00]\n"
+                    "[100002/01][Stojka 300][      8,00][5][5][0][      0,00]\n"
+                    "[100002/02][Stojka 300][      9,00][0][0][0][      0,00]\n"
+                    "[100002/03][Stojka 300][     10,00][4][4][0][      0,00]\n"
+                    "[Celková diference v NC][][      -90,00]\n"
+                    "[Celková cena zásob v NC][][      302,00]\n"));
+  // The differences to look for, printed from the overview.
+  ui::Modal::reset();
+  overview([&](TPrehledInventur&) {
+    ASSERT_TRUE(data.ffInveHlav.findKey({cislo}));
+    vypis(1);
+    press(Qt::Key_F8);
+  });
+  ASSERT_EQ(sestavy->Behy.size(), 2);
+  EXPECT_EQ(sestavy->Behy[1].text(),
+            zahlavi.arg(QString::fromUtf8("Inventura skladových zásob (výpis k dohledání) "), cislo) +
+                QString::fromUtf8(
+                    "[Karta][Název položky][PC v Kč][Zás. PC][Zás. SKL][Dif.kusy][Dif.PC v Kč]\n"
+                    "[100001][Panel 240][     50,00][10][7][-3][   -150,00]\n"
+                    "[Celková diference v PC     -150,00]\n"));
+  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join("|").toStdString();
+}
+
 }  // namespace

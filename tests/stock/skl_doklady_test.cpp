@@ -15,6 +15,7 @@
 #include "stock/doklady_commands.h"
 #include "stock/sklhle.h"
 #include "tests/stock/skl_fixture.h"
+#include "tests/support/qtprint.h"
 
 namespace {
 
@@ -386,6 +387,87 @@ TEST_F(Doklady, PrintRunsTheKindsReportOnTheDocumentAndItsLines) {
   EXPECT_EQ(beh, (QStringList{"2 0000000021 000123/01 4 kopie 2 cil 1",
                               "2 0000000021 000123/01 4 kopie 1 cil 0",
                               "13 0000000031 000123/01 3 kopie 1 cil 0"}));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(Doklady, DeliveryAndReturnPrintedFromTheirWindows) {
+  {
+    db::Table vla(data.database(), QStringLiteral("VLA"));
+    ASSERT_TRUE(vla.open());
+    vla.append();
+    vla["VLA_JED"] = QStringLiteral("0001");
+    vla["VLA_NAC"] = QStringLiteral("Divize 6");
+    vla["VLA_ULI"] = QString::fromUtf8("Nádražní 5");
+    vla["VLA_MES"] = QStringLiteral("Brno");
+    ASSERT_TRUE(vla.post());
+  }
+  // The preview of one copy, as the user asks for it in the print dialog.
+  auto dialog = [] {
+    next<TVyberTiskuDokladu>([](TVyberTiskuDokladu& v) {
+      v.CheckBox2->setChecked(true);
+      click(v.Button2);
+    });
+  };
+  // What a printed document holds from its header block to its totals.
+  auto doklad = [&] {
+    const QStringList l = sestavy->Behy.last().text().split(QLatin1Char('\n'));
+    const qsizetype konec = l.indexOf(QString::fromUtf8(
+        "[LRT:Zboží vydal, razítko a podpis :][LRT:Zboží přijal, razítko a podpis :]"));
+    QStringList r = l.mid(4, konec - 4);
+    r.removeAll(QString());
+    return r;
+  };
+  overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+    next<TDokladDodavka>([&](TDokladDodavka& d) {
+      typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+      typeInto(d.DBEditLumeta2, QStringLiteral("FA-2026/77"));
+      newLine<TDodavPolEdit>(karta, QStringLiteral("02"), QStringLiteral("6"));
+      newLine<TDodavPolEdit>(karta, QStringLiteral("01"), QStringLiteral("4"));
+      dialog();
+      press(Qt::Key_F8);
+    });
+    press(Qt::Key_F2);
+  });
+  ASSERT_EQ(sestavy->Behy.size(), 1);
+  EXPECT_TRUE(sestavy->Behy.last().text().startsWith(QString::fromUtf8(
+      "=== page 1 ===\n\n\n{1.0}*Příjem od dodavatele do majetku číslo : 0000000042*\n")));
+  // The lines in the order they were written, at the card's sale price.
+  EXPECT_EQ(doklad(),
+            (QStringList{
+                "[LRT:Dodavatel][LRT:Alfa Bednění s.r.o.][LRT:Pobočka příjem][LRT:0001 Divize 6]",
+                "[LR:][LR:Dlouhá 5][LR:][LR:Nádražní 5 ]",
+                "[LR:][LR:Brno][LR:][LR:Brno]",
+                "[LRB:Faktura][LRB:FA-2026/77][LRB:Přijato dne][LRB:15.12.2026]",
+                "[~10:Karta][~10:Název zboží][~10:PC/Kus][~10:Kusy][~10:PC Celkem][~10:NC/kus][~10:NC Celkem]",
+                "[000123/02][Panel 120][  119,00][6][  714,00][   20,00][  120,00]",
+                "[000123/01][Panel 120][  119,00][4][  476,00][   10,00][   40,00]",
+                "[*Celkový součet hodnoty v NC*][][][][][][*  160,00*]",
+                "[Celkový součet hodnoty v PC][][][][ 1190,00]"}));
+  // A return to the other supplier, printed from the overview afterwards.
+  overview<TVratkyPrehled>([&](TVratkyPrehled&) {
+    next<TDokladVratka>([&](TDokladVratka& d) {
+      typeInto(d.DBEditLumeta1, QStringLiteral("000002"));
+      newLine<TVratkaPolEdit>(karta, QStringLiteral("01"), QStringLiteral("3"));
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+    dialog();
+    press(Qt::Key_F8);
+  });
+  ASSERT_EQ(sestavy->Behy.size(), 2);
+  EXPECT_EQ(doklad(),
+            (QStringList{
+                "[LRT:Dodavatel][LRT:Beta Lešení a.s.][LRT:Pobočka výdej][LRT:0001 Divize 6]",
+                "[LR:][LR:Krátká 1][LR:][LR:Nádražní 5 ]",
+                "[LR:][LR:Ostrava][LR:][LR:Brno]",
+                "[LRB:Dod.list.][LRB:][LRB:Přijato dne][LRB:15.12.2026]",
+                "[~10:Karta][~10:Název zboží][~10:PC/Kus][~10:Kusy][~10:PC Celkem][~10:NC/kus][~10:NC Celkem]",
+                "[000123/01][Panel 120][  119,00][3][  357,00][   10,00][   30,00]",
+                "[*Celkový součet hodnoty v NC*][][][][][][*   30,00*]",
+                "[Celkový součet hodnoty v PC][][][][  357,00]"}));
+  EXPECT_TRUE(sestavy->Behy.last().text().startsWith(
+      QString::fromUtf8("=== page 1 ===\n\n\n{1.0}*Vratka zboží dodavateli : 0000000018*\n")));
+  EXPECT_FALSE(data.DokladObsah.active()) << "the overview closes the content it filled";
   EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 

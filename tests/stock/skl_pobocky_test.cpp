@@ -1,13 +1,16 @@
 // Issue notes to another branch and receipts from another branch driven
 // through their overviews and documents: the branch and type checks with
-// their pickers, the notes key, and a receipt line corrected below what has
-// left the store since.
+// their pickers, the notes key, a receipt line corrected below what has
+// left the store since, and both printed from their windows.
+#include <QCheckBox>
 #include <QLabel>
 #include <QTextEdit>
 
 #include "catalogs/cisprehledy.h"
 #include "core/poznamky.h"
+#include "reports/vybertiskudokladu.h"
 #include "tests/stock/skl_fixture.h"
+#include "tests/support/qtprint.h"
 
 namespace {
 
@@ -194,6 +197,94 @@ TEST_F(Pobocky, NotesAreKeptOnlyForANumberedDocument) {
   poz.setIndex(QStringLiteral("DO1"));
   ASSERT_TRUE(poz.findKey({cislo}));
   EXPECT_EQ(poz["POZ_TEX"].asString(), QString::fromUtf8("Převoz na stavbu v Brně"));
+}
+
+TEST_F(Pobocky, IssueNoteAndReceiptPrintedFromTheirWindows) {
+  {
+    db::Table vla(data.database(), QStringLiteral("VLA"));
+    ASSERT_TRUE(vla.open());
+    vla.append();
+    vla["VLA_JED"] = QStringLiteral("0001");
+    vla["VLA_NAC"] = QStringLiteral("Divize 6");
+    vla["VLA_ULI"] = QString::fromUtf8("Nádražní 5");
+    vla["VLA_MES"] = QStringLiteral("Brno");
+    ASSERT_TRUE(vla.post());
+  }
+  auto dialog = [] {
+    next<TVyberTiskuDokladu>([](TVyberTiskuDokladu& v) {
+      v.CheckBox2->setChecked(true);
+      click(v.Button2);
+    });
+  };
+  // The printed document from its header block to the notes.
+  auto doklad = [&] {
+    const QStringList l = sestavy->Behy.last().text().split(QLatin1Char('\n'));
+    const qsizetype konec = l.indexOf(QString::fromUtf8(
+        "[LRT:Zboží vydal, razítko a podpis :][LRT:Zboží přijal, razítko a podpis :]"));
+    QStringList r = l.mid(3, konec - 3);
+    r.removeAll(QString());
+    return r;
+  };
+  QString vydejka;
+  novy<TVydejkyPrehled, TDokladVydejka>([&](TVydejkyPrehled&, TDokladVydejka& d) {
+    typeInto(d.DBEditLumeta1, QStringLiteral("0002"));
+    typeInto(d.DBEditLumeta2, QStringLiteral("OBJ-5"));
+    typeInto(d.DBEditLumeta3, QStringLiteral("V01"));
+    newLine<TVydPolEdit>(karta, QStringLiteral("01"), QStringLiteral("2"));
+    vydejka = d.LabelCislo->text();
+    next<TPoznamkyDokladu>([&](TPoznamkyDokladu& p) {
+      p.Memo->setPlainText(QString::fromUtf8("Převoz na stavbu v Brně\nVolat předem"));
+      click(p.ZapisButton);
+    });
+    press(Qt::Key_F9);
+    dialog();
+    press(Qt::Key_F8);
+  });
+  ASSERT_EQ(sestavy->Behy.size(), 1);
+  EXPECT_EQ(vydejka, QStringLiteral("0000000007"));
+  EXPECT_EQ(doklad(),
+            (QStringList{
+                "{1.0}*Výdej na jiný sklad číslo : 0000000007*",
+                "[LRT:Pobočka výdej][LRT:0001 Divize 6][LRT:Pobočka příjem][LRT:0002 Brno]",
+                "[LR:][LR:Nádražní 5][LR:][LR:Křenová 7 ]",
+                "[LR:][LR:Brno][LR:][LR:Brno]",
+                "[LR:Objednávka][LR:OBJ-5][LR:Přijato dne][LR:]",
+                "[LR:Vydáno dne][LR:15.12.2026][LR:][LR:]",
+                "[LRB:Typ výdeje][LRB:V01 Převod][LRB:][LRB:]",
+                "[~10:Karta][~10:Název zboží][~10:PC/Kus][~10:Kusy][~10:PC Celkem][~10:NC/kus][~10:NC Celkem]",
+                "[000123/01][Panel 120][  119,00][2][  238,00][   10,00][   20,00]",
+                "[*Celkový součet hodnoty v NC*][][][][][][*   20,00*]",
+                "[Celkový součet hodnoty v PC][][][][  238,00]",
+                "[][Převoz na stavbu v Brně]",
+                "[][Volat předem]"}));
+
+  // A receipt from another branch, printed from its overview.
+  novy<TPrijemkyPrehled, TDokladPrijemka>([&](TPrijemkyPrehled&, TDokladPrijemka& d) {
+    typeInto(d.DBEditLumeta1, QStringLiteral("0003"));
+    typeInto(d.DBEditLumeta3, QStringLiteral("P01"));
+    newLine<TPrijemPolEdit>(karta, QStringLiteral("02"), QStringLiteral("3"));
+    press(Qt::Key_Escape);
+  });
+  overview<TPrijemkyPrehled>([&](TPrijemkyPrehled&) {
+    ASSERT_TRUE(pujc->ffPrijemkyPujc.findKey({QStringLiteral("0000000021")}));
+    dialog();
+    press(Qt::Key_F8);
+  });
+  ASSERT_EQ(sestavy->Behy.size(), 2);
+  EXPECT_EQ(doklad(),
+            (QStringList{
+                "{1.0}*Příjemka z jiného skladu číslo : 0000000021*",
+                "[LRT:Pobočka přijem][LRT:0001 Divize 6][LRT:Pobočka výdej][LRT:0003 Ostrava]",
+                "[LR:][LR:Nádražní 5][LR:][LR: ]",
+                "[LR:][LR:Brno][LR:][LR:]",
+                "[LR:Příjemka][LR:0000000021][LR:Výdejka][LR:]",
+                "[LR:Přijato dne][LR:15.12.2026][LR:Vydáno dne ][LR:15.12.2026]",
+                "[LRB:Typ příjmu][LRB:P01 Příjem][LRB:][LRB:]",
+                "[~10:Karta][~10:Název zboží][~10:PC/Kus][~10:Kusy][~10:PC Celkem][~10:NC/kus][~10:NC Celkem]",
+                "[000123/02][Panel 120][  119,00][3][  357,00][   20,00][   60,00]",
+                "[*Celkový součet hodnoty v NC*][][][][][][*   60,00*]",
+                "[Celkový součet hodnoty v PC][][][][  357,00]"}));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "stock/inventura_rozpocet.h"
+#include "core/inventura_rozpocet.h"
 
 #include <algorithm>
 
@@ -21,7 +21,9 @@ bool prijme(const InveVarianta& v) {
 
 }  // namespace
 
-InveRozpocet RozpocitejDiferenci(const std::vector<InveVarianta>& radky, double diference) {
+InveRozpocet RozpocitejDiferenci(const std::vector<InveVarianta>& radky, double diference,
+                                 PravidlaRozpoctu pravidla) {
+  const bool vypis = pravidla == PravidlaRozpoctu::Vypis;
   InveRozpocet r;
   const size_t n = radky.size();
   r.dily.assign(n, 0.0);
@@ -30,7 +32,7 @@ InveRozpocet RozpocitejDiferenci(const std::vector<InveVarianta>& radky, double 
     r.odKonce = true;
     size_t cil = n;
     for (size_t i = n; i-- > 0;)
-      if (prijme(radky[i])) {
+      if (vypis ? radky[i].stav + diference > 0 : prijme(radky[i])) {
         cil = i;
         break;
       }
@@ -47,7 +49,19 @@ InveRozpocet RozpocitejDiferenci(const std::vector<InveVarianta>& radky, double 
   for (size_t i = 0; i < n; ++i) {
     const InveVarianta& v = radky[i];
     if (i > 0 && v.ind == radky[i - 1].ind) continue;  // the same variant twice
-    if (zbyva < 0) {
+    if (vypis) {
+      // The variant goes to s + d, never below 0: what it cannot give, and
+      // what a negative state needs to reach 0, stays for the next ones.
+      if (v.stav + zbyva >= 0) {
+        r.dily[i] = zbyva;
+        r.vypsat[i] = true;
+        zbyva = 0;
+      } else if (v.stav != 0) {
+        r.dily[i] = -v.stav;
+        r.vypsat[i] = true;
+        zbyva += v.stav;
+      }
+    } else if (zbyva < 0) {
       const double g = std::max(zbyva, -kDispozici(v));
       if (g != 0) {
         r.dily[i] = g;
