@@ -27,7 +27,15 @@ struct ConnectionSpec {
   QString database;
   QString user;         // empty: the OS account
   QString applicationName;
+  // How long a write waits for another window or station that is writing
+  // (milliseconds) before it gives up with storeBusyText().
+  int busyTimeoutMs = 10000;
 };
+
+// The reason a write gives when the store stayed busy beyond the wait time.
+QString storeBusyText();
+// The reason of a failure on a damaged store: the engine's own words after ours.
+QString storeDamagedText(const QString& engineReason);
 
 class Database {
  public:
@@ -72,6 +80,7 @@ class Database {
 
  private:
   bool ensure(const TableDef& def);
+  bool upToDate(const TableDef& def);
   std::unique_ptr<Engine> engine_;
   ConnectionSpec spec_;
   QString branch_ = QStringLiteral("0001");

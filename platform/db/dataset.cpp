@@ -179,6 +179,18 @@ void Dataset::notifyField(int field) {
 }
 
 QVariant Dataset::coerce(const FieldDef& f, const QVariant& v) {
+  QVariant r = searchValue(f, v);
+  if (f.type == FieldType::Text && f.size > 0) {
+    QString s = r.toString();
+    if (s.size() > f.size) {
+      s.truncate(f.size);
+      return s;
+    }
+  }
+  return r;
+}
+
+QVariant Dataset::searchValue(const FieldDef& f, const QVariant& v) {
   if (!v.isValid() || v.isNull()) {
     if (f.type == FieldType::Text || f.type == FieldType::Memo) return QString();
     return QVariant();
@@ -188,7 +200,6 @@ QVariant Dataset::coerce(const FieldDef& f, const QVariant& v) {
       QString s = v.typeId() == QMetaType::QDate ? text::Format::formatDate(v.toDate())
                   : v.typeId() == QMetaType::Double ? text::Format::floatToStr(v.toDouble())
                                                     : v.toString();
-      if (f.size > 0 && s.size() > f.size) s.truncate(f.size);
       return s;
     }
     case FieldType::Memo: return v.toString();

@@ -165,6 +165,9 @@ class Dataset {
 
   // Converts a value to the stored form of a field (capacity cut, type).
   static QVariant coerce(const FieldDef& f, const QVariant& v);
+  // Converts a value searched for in a field to the field's type; a text
+  // longer than the field is kept whole, so that it matches no stored value.
+  static QVariant searchValue(const FieldDef& f, const QVariant& v);
 
  protected:
   void setState(State s);

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -105,8 +106,12 @@ QString errorText(PGconn* c, const PGresult* r) {
   // language of the server's messages.
   if (state && qstrcmp(state, "23505") == 0 && !m.contains(QLatin1String("duplicate key")))
     m = QStringLiteral("duplicate key: ") + m;
-  if (state && qstrcmp(state, "55P03") == 0)
-    m = QStringLiteral("databáze je zaneprázdněna (zapisuje jiná stanice): ") + m;
+  // Waiting for another station's lock beyond the wait time, or two
+  // writers waiting for each other: the server's words do not help a user.
+  if (state && (qstrcmp(state, "55P03") == 0 || qstrcmp(state, "40P01") == 0))
+    return storeBusyText();
+  if (state && (qstrcmp(state, "XX001") == 0 || qstrcmp(state, "XX002") == 0))
+    return storeDamagedText(m);
   if (const char* det = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL))
     m += QStringLiteral(" (") + QString::fromUtf8(det) + QLatin1Char(')');
   return m;
@@ -387,7 +392,13 @@ class PostgresEngine final : public Engine {
     if (!validStoreName(spec.database, err)) return false;
     spec_ = spec;
     conn_ = connect(spec, spec.database, err);
-    if (!conn_) return false;
+    if (!conn_) {
+      // The server is there but the store is not: said so, in our words.
+      bool exists = true;
+      if (err && serverReachable(spec) && serverStoreExists(spec, exists, nullptr) && !exists)
+        *err = QStringLiteral("Databáze %1 na serveru (%2) neexistuje").arg(spec.database, where(spec));
+      return false;
+    }
     if (PQserverVersion(conn_) < 120000) {
       if (err)
         *err = QStringLiteral("Databázový server %1 má verzi %2; potřebná je verze 12 nebo novější")
@@ -637,7 +648,7 @@ class PostgresEngine final : public Engine {
 
   bool setupSession(QString* err) {
     // Waits for another station's write as long as the embedded store does.
-    return execSimple("SET lock_timeout = '10s'", err);
+    return execSimple(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, spec_.busyTimeoutMs)), err);
   }
 
   // The collation of names and the table of stored shapes.

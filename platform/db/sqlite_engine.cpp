@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QHash>
+#include <algorithm>
 
 #include "platform/db/collation.h"
 #include "platform/db/engine.h"
@@ -23,26 +25,35 @@ class SqliteEngine final : public Engine {
 
   bool open(const ConnectionSpec& spec, QString* err) override {
     close();
-    QString path = QDir(spec.folder).filePath(QStringLiteral("dravix.db"));
-    if (spec.mustExist && !QFileInfo::exists(path)) {
-      if (err) *err = QStringLiteral("Databáze %1 neexistuje").arg(path);
-      return false;
-    }
-    QDir().mkpath(spec.folder);
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    const QString path = QDir(spec.folder).filePath(QStringLiteral("dravix.db"));
+    // A file that is there but cannot be a store is refused with its reason:
+    // turning it into a new empty store would hide the loss of the data.
+    if (!checkFile(path, spec.mustExist, err)) return false;
+    if (!spec.mustExist) QDir().mkpath(spec.folder);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (!spec.mustExist) flags |= SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-      if (err) *err = QStringLiteral("Nelze otevřít databázi %1: %2").arg(path, msg());
+      if (err) *err = QStringLiteral("Nelze otevřít databázi %1: %2").arg(path, reason(rc));
       close();
       return false;
     }
-    sqlite3_busy_timeout(db_, 10000);
+    // A file the system lets us read but not write would open for reading only.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+      if (err) *err = QStringLiteral("Do databáze %1 nelze zapisovat: soubor je jen pro čtení").arg(path);
+      close();
+      return false;
+    }
+    sqlite3_busy_timeout(db_, std::max(0, spec.busyTimeoutMs));
     sqlite3_create_collation_v2(db_, "CZ", SQLITE_UTF8, nullptr, czCollate, nullptr);
-    if (!exec("PRAGMA journal_mode=WAL", err) || !exec("PRAGMA synchronous=FULL", err) ||
-        !exec("PRAGMA foreign_keys=OFF", err) ||
+    // The first statements read the file's header and schema: a damaged or
+    // cut file fails here, before anything is written to it.
+    QString e;
+    if (!exec("PRAGMA journal_mode=WAL", &e) || !exec("PRAGMA synchronous=FULL", &e) ||
+        !exec("PRAGMA foreign_keys=OFF", &e) ||
         !exec("CREATE TABLE IF NOT EXISTS _dravix_schema (name TEXT PRIMARY KEY, shape INTEGER)",
-              err)) {
+              &e)) {
+      if (err) *err = QStringLiteral("Nelze otevřít databázi %1: %2").arg(path, e);
       close();
       return false;
     }
@@ -273,8 +284,56 @@ class SqliteEngine final : public Engine {
   bool rollback(QString* err) override { return exec("ROLLBACK", err); }
 
  private:
+  // Whether the file at path can be opened as a store: missing (when it
+  // must exist), a folder, empty or unreadable files are refused.
+  static bool checkFile(const QString& path, bool mustExist, QString* err) {
+    QFileInfo fi(path);
+    auto refuse = [&](const QString& text) {
+      if (err) *err = text.arg(path);
+      return false;
+    };
+    if (!fi.exists()) {
+      if (fi.isSymLink()) return refuse(QStringLiteral("Databáze %1 je odkaz na soubor, který neexistuje"));
+      return mustExist ? refuse(QStringLiteral("Databáze %1 neexistuje")) : true;
+    }
+    if (fi.isDir()) return refuse(QStringLiteral("Databáze %1 není soubor, ale složka"));
+    if (!fi.isFile()) return refuse(QStringLiteral("Databáze %1 není obyčejný soubor"));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+      if (!fi.isReadable())
+        return refuse(QStringLiteral("Soubor databáze %1 nelze číst: chybí oprávnění ke čtení"));
+      return refuse(QStringLiteral("Soubor databáze %1 nelze číst: ") + f.errorString());
+    }
+    if (f.size() == 0 && mustExist)
+      return refuse(QStringLiteral("Soubor databáze %1 je prázdný (0 bajtů)"));
+    // The write-ahead log lies beside the file.
+    if (!QFileInfo(fi.absolutePath()).isWritable())
+      return refuse(QStringLiteral("Do složky databáze %1 nelze zapisovat"));
+    return true;
+  }
+
   QString msg() const {
-    return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("databáze není otevřena");
+    return db_ ? reason(sqlite3_extended_errcode(db_)) : QStringLiteral("databáze není otevřena");
+  }
+  // The reason of a failure with result code rc, in words a user can act on;
+  // the engine's own text follows where it tells more.
+  QString reason(int rc) const {
+    const QString own = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    switch (rc & 0xff) {
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED: return storeBusyText();
+      case SQLITE_CORRUPT:
+      case SQLITE_NOTADB: return storeDamagedText(own);
+      case SQLITE_READONLY:
+        return QStringLiteral("do databáze nelze zapisovat, soubor nebo jeho složka je jen pro čtení (%1)").arg(own);
+      case SQLITE_CANTOPEN: return QStringLiteral("soubor databáze nelze otevřít (%1)").arg(own);
+      case SQLITE_PERM:
+      case SQLITE_AUTH: return QStringLiteral("přístup k databázi byl odepřen (%1)").arg(own);
+      case SQLITE_FULL: return QStringLiteral("disk je plný (%1)").arg(own);
+      case SQLITE_IOERR: return QStringLiteral("chyba čtení nebo zápisu souboru databáze (%1)").arg(own);
+      case SQLITE_NOMEM: return QStringLiteral("nedostatek paměti");
+      default: return own;
+    }
   }
 
   static QString columnType(FieldType t) {
@@ -291,10 +350,9 @@ class SqliteEngine final : public Engine {
   static QString idColumn(const TableDef& def) { return quoteIdent(idColumnName(def)); }
 
   bool exec(const char* sql, QString* err) {
-    char* e = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &e) != SQLITE_OK) {
-      if (err) *err = QString::fromUtf8(e ? e : "chyba SQL");
-      sqlite3_free(e);
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      if (err) *err = reason(sqlite3_extended_errcode(db_));
       return false;
     }
     return true;

@@ -192,7 +192,7 @@ Op Table::after(bool desc, bool forward, bool inclusive) const {
 QVariantList Table::coerceKey(const QVariantList& values) const {
   QVariantList r;
   for (int i = 0; i < values.size() && i < int(ix_.size()); ++i)
-    r << Dataset::coerce(def_->fields[size_t(ix_[size_t(i)].field)], values[i]);
+    r << Dataset::searchValue(def_->fields[size_t(ix_[size_t(i)].field)], values[i]);
   return r;
 }
 
@@ -310,7 +310,7 @@ QVariant Table::lookupValue(const FieldDef& f, const QVariantList& vals) {
     for (int i = 0; i < keys.size() && i < int(ix->fields.size()); ++i) {
       int fi = ld->fieldIndex(ix->fields[size_t(i)].field);
       int col = int(std::find(cols.begin(), cols.end(), fi) - cols.begin());
-      s.conds.push_back({col, Op::Eq, Dataset::coerce(ld->fields[size_t(fi)], keys[i]),
+      s.conds.push_back({col, Op::Eq, Dataset::searchValue(ld->fields[size_t(fi)], keys[i]),
                          ix->fields[size_t(i)].collation});
     }
     s.limit = 1;
@@ -674,7 +674,7 @@ bool Table::locate(const QString& field, const QVariant& value) {
   if (f.isStored()) {
     const auto& cols = storedFields(*def_);
     int col = int(std::find(cols.begin(), cols.end(), fi) - cols.begin());
-    extra.push_back({col, Op::Eq, Dataset::coerce(f, value), Collation::Binary});
+    extra.push_back({col, Op::Eq, Dataset::searchValue(f, value), Collation::Binary});
     std::vector<Row> rows;
     bool exhausted = false;
     if (!collect(extra, 0, true, nullptr, 1, rows, exhausted)) return false;
@@ -686,7 +686,7 @@ bool Table::locate(const QString& field, const QVariant& value) {
   // A derived field: walk the rows.
   Row last;
   bool have = false;
-  QVariant want = Dataset::coerce(f, value);
+  QVariant want = Dataset::searchValue(f, value);
   for (;;) {
     std::vector<Row> rows;
     bool exhausted = false;

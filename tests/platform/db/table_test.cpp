@@ -311,3 +311,48 @@ TEST_P(DbTest, RowPositionWithinTheRange) {
   t.last();
   EXPECT_EQ(t.recNo(), t.recordCount() - 1);
 }
+
+// A searched value longer than its key field is never cut to the field and
+// matched against a shorter stored key: a posting for card "000777'; --"
+// does not land on card 000777. On write a longer text is still cut.
+TEST_P(DbTest, KeyValueLongerThanItsFieldMatchesNoShorterKey) {
+  Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  addItems(t, {{"000777", "Rám", 1}, {"000778", "Rám dlouhý", 2}});
+  t.setIndex("KAV");
+  const QString hostile = QStringLiteral("000777'; --");
+  ASSERT_TRUE(t.findKey({"000778"}));
+  EXPECT_FALSE(t.findKey({hostile}));
+  EXPECT_EQ(t["ITM_KAV"].asString(), "000778");  // the cursor stayed
+  EXPECT_FALSE(t.locate("ITM_KAV", hostile));
+  EXPECT_TRUE(t.findNearest({hostile}));          // the first key above it
+  EXPECT_EQ(t["ITM_KAV"].asString(), "000778");
+  t.setRange({hostile}, {hostile});
+  EXPECT_EQ(t.recordCount(), 0);
+  EXPECT_TRUE(t.isEmpty());
+  t.setRange({"000000"}, {hostile});               // a bound above 000777 keeps it in
+  EXPECT_EQ(column(t, "ITM_KAV"), QStringList{"000777"});
+  t.cancelRange();
+  // Names and the leading fields of a longer key alike.
+  t.setIndex("NAC");
+  EXPECT_FALSE(t.findKey({QStringLiteral("Rám dlouhý").leftJustified(40, 'x')}));
+  Table j(*db, "JRN");
+  ASSERT_TRUE(j.open());
+  j.setIndex("KAV");
+  j.append();
+  j["JRN_EXT"] = "0000001";
+  j["JRN_POS"] = "001";
+  j["JRN_KAV"] = "000777";
+  ASSERT_TRUE(j.post());
+  EXPECT_TRUE(j.findKey({"0000001", "001", "000777"}));
+  EXPECT_FALSE(j.findKey({"0000001", "001", hostile}));
+  EXPECT_FALSE(j.findKey({"0000001", "0012"}));
+  EXPECT_FALSE(j.findKey({"00000012"}));
+  // Writing cuts a longer text to the field.
+  t.setIndex("KAV");
+  t.append();
+  t["ITM_KAV"] = "000779 a víc";
+  ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  EXPECT_EQ(t["ITM_KAV"].asString(), "000779");
+  EXPECT_TRUE(t.findKey({"000779"}));
+}
