@@ -81,6 +81,7 @@ bool Database::declare(const TableDef& def) {
     *slot = def;
   }
   slot->storedCache.clear();
+  slot->storedTypeCache.reset();
   ensured_.remove(def.key);
   if (isOpen()) return ensure(*slot);
   return true;

@@ -47,7 +47,7 @@ class Database {
   // The branch code that per-firm table names end in: 1 to 4 letters or digits.
   static bool validBranchCode(const QString& code);
   bool setBranchCode(const QString& code);  // false for an invalid code
-  QString branchCode() const { return branch_; }
+  const QString& branchCode() const { return branch_; }
 
   bool open(const ConnectionSpec& spec);
   void close();
@@ -72,6 +72,11 @@ class Database {
 
   // Incremented on every write to a physical table, so that cursors reload.
   quint64 generation(const QString& physName) const;
+  // The write counter of one physical table, for a cursor that asks on
+  // every move: generation() is globalGeneration() + *counter. The pointer
+  // stays valid as long as the Database.
+  const quint64* generationCounter(const QString& physName) { return &gen_[physName]; }
+  quint64 globalGeneration() const { return globalGen_; }
   void touch(const QString& physName);
   void touchAll();
 

@@ -127,6 +127,34 @@ int Dataset::fieldIndex(const QString& name) const {
   return -1;
 }
 
+// Whether a field's name is the Latin-1 text name, letter case aside.
+static bool sameName(const QString& field, const char* name) {
+  const QChar* f = field.constData();
+  const qsizetype n = field.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const uchar c = uchar(name[i]);
+    if (!c) return false;
+    const ushort u = f[i].unicode();
+    if (u != c && !(u < 128 && c < 128 && (u | 0x20) == (c | 0x20) && (c | 0x20) >= 'a' &&
+                    (c | 0x20) <= 'z'))
+      return false;
+  }
+  return name[n] == 0;
+}
+
+int Dataset::literalIndex(const char* name) const {
+  LiteralSlot& slot = literals_[(reinterpret_cast<quintptr>(name) >> 3) & 63];
+  const auto& defs = fieldDefs();
+  if (slot.name == name && slot.index < int(defs.size()) && sameName(defs[size_t(slot.index)].name, name))
+    return slot.index;
+  const QString n = QString::fromLatin1(name);
+  const int i = fieldIndex(n);
+  if (i < 0) throw Error(QStringLiteral("%1: pole '%2' nenalezeno").arg(this->name(), n));
+  slot.name = name;
+  slot.index = i;
+  return i;
+}
+
 FieldRef Dataset::field(const QString& name) {
   int i = fieldIndex(name);
   if (i < 0) throw Error(QStringLiteral("%1: pole '%2' nenalezeno").arg(this->name(), name));

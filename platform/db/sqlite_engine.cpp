@@ -3,9 +3,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "platform/db/collation.h"
 #include "platform/db/engine.h"
@@ -17,6 +20,99 @@ namespace {
 int czCollate(void*, int alen, const void* a, int blen, const void* b) {
   return czechCompareUtf8(static_cast<const char*>(a), alen, static_cast<const char*>(b), blen);
 }
+
+// Rows copied out of a statement as SQLite gives them for each field's type:
+// numbers as they are, texts as UTF-8 bytes, all in one block of memory.
+class SqliteBlock final : public RowBlock {
+ public:
+  explicit SqliteBlock(const TableDef& def) : typesOf_(storedTypes(def)), types_(*typesOf_) {}
+  int rows() const override { return int(ids_.size()); }
+  qint64 id(int row) const override { return ids_[size_t(row)]; }
+
+  QVariant value(int row, int col) const override {
+    const Cell& c = cells_[size_t(row) * types_.size() + size_t(col)];
+    const FieldType t = types_[size_t(col)];
+    if (c.kind == Cell::Null) {
+      if (t == FieldType::Text || t == FieldType::Memo) return QString();
+      return QVariant();
+    }
+    switch (t) {
+      case FieldType::Text:
+      case FieldType::Memo: return QString::fromUtf8(bytes_.data() + c.s.off, qsizetype(c.s.len));
+      case FieldType::Blob: return QByteArray(bytes_.data() + c.s.off, qsizetype(c.s.len));
+      case FieldType::DateTime:
+        return QDateTime::fromString(QString::fromUtf8(bytes_.data() + c.s.off, qsizetype(c.s.len)),
+                                     QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+      case FieldType::Float: return c.d;
+      case FieldType::Boolean: return c.i != 0;
+      case FieldType::Date: return QDate::fromJulianDay(c.i);
+      case FieldType::Time: return QTime::fromMSecsSinceStartOfDay(int(c.i));
+      default: return int(c.i);
+    }
+  }
+
+  // Copies the row the statement stands on (identity in column 0).
+  void add(sqlite3_stmt* st) {
+    ids_.push_back(sqlite3_column_int64(st, 0));
+    for (size_t i = 0; i < types_.size(); ++i) {
+      const int k = int(i) + 1;
+      Cell c;
+      if (sqlite3_column_type(st, k) == SQLITE_NULL) {
+        c.kind = Cell::Null;
+      } else {
+        switch (types_[i]) {
+          case FieldType::Text:
+          case FieldType::Memo:
+          case FieldType::DateTime: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, k));
+            bytes(c, p, sqlite3_column_bytes(st, k));
+            break;
+          }
+          case FieldType::Blob:
+            bytes(c, static_cast<const char*>(sqlite3_column_blob(st, k)), sqlite3_column_bytes(st, k));
+            break;
+          case FieldType::Float:
+            c.kind = Cell::Real;
+            c.d = sqlite3_column_double(st, k);
+            break;
+          default:
+            c.kind = Cell::Int;
+            c.i = sqlite3_column_int64(st, k);
+        }
+      }
+      cells_.push_back(c);
+    }
+  }
+  void reserve(int rows) {
+    ids_.reserve(size_t(rows));
+    cells_.reserve(size_t(rows) * types_.size());
+  }
+
+ private:
+  struct Cell {
+    enum Kind : quint8 { Null, Int, Real, Bytes };
+    union {
+      qint64 i;
+      double d;
+      struct {
+        quint32 off, len;
+      } s;
+    };
+    Kind kind = Null;
+    Cell() : i(0) {}
+  };
+  void bytes(Cell& c, const char* p, int n) {
+    c.kind = Cell::Bytes;
+    c.s.off = quint32(bytes_.size());
+    c.s.len = quint32(n);
+    if (n > 0) bytes_.append(p, size_t(n));
+  }
+  std::shared_ptr<const std::vector<FieldType>> typesOf_;
+  const std::vector<FieldType>& types_;
+  std::vector<qint64> ids_;
+  std::vector<Cell> cells_;
+  std::string bytes_;
+};
 
 class SqliteEngine final : public Engine {
  public:
@@ -160,21 +256,20 @@ class SqliteEngine final : public Engine {
     return true;
   }
 
-  bool select(const Select& s, std::vector<RowData>& out, QString* err) override {
+  bool select(const Select& s, BlockPtr& out, QString* err) override {
     sqlite3_stmt* st = statement(s, false, err);
     if (!st) return false;
     int k = bindConds(st, s);
     sqlite3_bind_int64(st, k + 1, s.limit);
     sqlite3_bind_int64(st, k + 2, s.offset);
-    const std::vector<int>& cols = storedFields(*s.def);
-    if (s.limit > 0 && s.limit <= 1024) out.reserve(out.size() + size_t(s.limit));
+    auto block = std::make_shared<SqliteBlock>(*s.def);
+    if (s.limit > 0 && s.limit <= 1024) block->reserve(s.limit);
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) out.push_back(readRow(st, *s.def, cols));
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) block->add(st);
+    if (rc != SQLITE_DONE && err) *err = msg();
     sqlite3_reset(st);
-    if (rc != SQLITE_DONE) {
-      if (err) *err = msg();
-      return false;
-    }
+    if (rc != SQLITE_DONE) return false;
+    out = std::move(block);
     return true;
   }
 
@@ -184,12 +279,9 @@ class SqliteEngine final : public Engine {
     bindConds(st, s);
     int rc = sqlite3_step(st);
     n = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    if (rc != SQLITE_ROW && err) *err = msg();
     sqlite3_reset(st);
-    if (rc != SQLITE_ROW) {
-      if (err) *err = msg();
-      return false;
-    }
-    return true;
+    return rc == SQLITE_ROW;
   }
 
   bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
@@ -227,7 +319,7 @@ class SqliteEngine final : public Engine {
   }
 
   bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
-              const std::vector<int>& columns, RowData& row, QString* err) override {
+              const std::vector<int>& columns, BlockPtr& row, QString* err) override {
     const std::vector<int>& cols = storedFields(def);
     // One statement per set of written columns.
     QByteArray key = "U" + name.toUtf8() + '|';
@@ -253,7 +345,9 @@ class SqliteEngine final : public Engine {
     int rc = sqlite3_step(st);
     bool found = rc == SQLITE_ROW;
     if (found) {
-      row = readRow(st, def);
+      auto block = std::make_shared<SqliteBlock>(def);
+      block->add(st);
+      row = std::move(block);
       rc = sqlite3_step(st);
     }
     bool ok = rc == SQLITE_DONE;
@@ -415,46 +509,6 @@ class SqliteEngine final : public Engine {
         bindText(st, i, v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
         break;
       default: sqlite3_bind_int64(st, i, v.toLongLong()); break;
-    }
-  }
-
-  // The identity and the stored columns of the row a statement stands on.
-  static RowData readRow(sqlite3_stmt* st, const TableDef& def,
-                         const std::vector<int>& cols) {
-    RowData r;
-    r.id = sqlite3_column_int64(st, 0);
-    r.vals.reserve(qsizetype(cols.size()));
-    for (size_t i = 0; i < cols.size(); ++i)
-      r.vals.push_back(readColumn(st, int(i) + 1, def.fields[size_t(cols[i])].type));
-    return r;
-  }
-  static RowData readRow(sqlite3_stmt* st, const TableDef& def) {
-    return readRow(st, def, storedFields(def));
-  }
-
-  static QVariant readColumn(sqlite3_stmt* st, int i, FieldType t) {
-    if (sqlite3_column_type(st, i) == SQLITE_NULL) {
-      if (t == FieldType::Text || t == FieldType::Memo) return QString();
-      return QVariant();
-    }
-    switch (t) {
-      case FieldType::Text:
-      case FieldType::Memo: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        return QString::fromUtf8(p, sqlite3_column_bytes(st, i));
-      }
-      case FieldType::Float: return sqlite3_column_double(st, i);
-      case FieldType::Blob:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
-                          sqlite3_column_bytes(st, i));
-      case FieldType::Boolean: return sqlite3_column_int(st, i) != 0;
-      case FieldType::Date: return QDate::fromJulianDay(sqlite3_column_int64(st, i));
-      case FieldType::Time: return QTime::fromMSecsSinceStartOfDay(sqlite3_column_int(st, i));
-      case FieldType::DateTime: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        return QDateTime::fromString(QString::fromUtf8(p), QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-      }
-      default: return int(sqlite3_column_int64(st, i));
     }
   }
 

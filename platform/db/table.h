@@ -75,7 +75,9 @@ class Table : public Dataset {
  private:
   struct Row {
     qint64 id = -1;
-    QVariantList vals;  // every field, by field index
+    BlockPtr block;     // the stored values as read (row `at` of the block), or none
+    int at = 0;
+    QVariantList vals;  // without a block every field; with one the derived fields (or empty)
   };
   struct IxCol {
     int field;   // field index
@@ -85,9 +87,16 @@ class Table : public Dataset {
   };
   void requireActive() const;
   void checkBrowse();
-  Row toRow(RowData&& r);
+  Row toRow(const BlockPtr& b, int at);
+  QVariant get(const Row& r, int field) const;
+  QVariantList valuesOf(const Row& r) const;  // every field
+  void setIn(Row& r, int field, const QVariant& v);
+  void computeDerived(Row& r);
   void computeDerived(QVariantList& vals);
-  QVariant lookupValue(const FieldDef& f, const QVariantList& vals);
+  QVariant lookupValue(const FieldDef& f, const Row& r);
+  void buildColumns();
+  void forgetCurrentValues() const;
+  quint64 generation();
   bool valid(const Row& r);
   bool inRange(const Row& r);
   void buildIndex();
@@ -129,8 +138,14 @@ class Table : public Dataset {
   int fetchSize_ = 16;
   quint64 gen_ = 0;
   bool derived_ = false;       // has calculated or lookup fields
-  const QVariantList* view_ = nullptr;  // row being computed or filtered
-  QVariantList* viewMut_ = nullptr;
+  std::vector<int> colOf_;     // stored column of each field, -1 for a derived one
+  // Values of the current row already turned into QVariants.
+  mutable std::vector<QVariant> curValues_;
+  mutable std::vector<int> curConverted_;
+  const Row* view_ = nullptr;  // row being computed or filtered
+  Row* viewMut_ = nullptr;
+  const quint64* genSlot_ = nullptr;  // the store's write counter of this table
+  QString genName_;
   QHash<QString, QVariant> lookupCache_;
   mutable QString name_, nameBranch_;
 };

@@ -212,6 +212,7 @@ TEST_P(DbTest, StoreBusyWithAnotherWriterGivesTheReasonAndOpeningDoesNotWait) {
   w.edit();
   w["ITM_MAJ"] = 5.0;
   ASSERT_TRUE(w.post()) << w.lastError().toStdString();
+  ASSERT_TRUE(w.findKey({"000002"}));  // the write has reached the store
 
   // Another station opens the store while the writer holds it.
   db::ConnectionSpec s = spec();
