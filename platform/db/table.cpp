@@ -137,6 +137,7 @@ bool Table::open() {
 
 void Table::close() {
   if (!active()) return;
+  marks_.clear();
   setState(State::Inactive);
   cur_ = Row();
   forgetCurrentValues();
@@ -217,6 +218,7 @@ QVariantList Table::keyOf(const Row& r) const {
 // ---- range
 
 void Table::buildRange() {
+  marks_.clear();
   rangeConds_.clear();
   rangeFixed_ = 0;
   rangeResidual_ = false;
@@ -279,6 +281,7 @@ void Table::cancelRange() {
 }
 
 void Table::filterChanged() {
+  marks_.clear();
   if (!active()) return;
   clearAhead();
   if (cur_.id < 0 || !valid(cur_)) edge(true);
@@ -563,6 +566,7 @@ void Table::reloadIfStale() {
   quint64 g = generation();
   if (g != gen_) {
     gen_ = g;
+    marks_.clear();
     clearAhead();
     lookupCache_.clear();
   }
@@ -897,74 +901,148 @@ void Table::refresh() {
 }
 
 std::vector<QVariantList> Table::readRows(qint64 offset, int count) {
+  return readRows(offset, count, -1);
+}
+
+std::vector<QVariantList> Table::readRows(qint64 offset, int count, qint64 total) {
   requireActive();
   reloadIfStale();
   std::vector<QVariantList> out;
+  if (total >= 0 && offset + count > total) count = int(std::max<qint64>(0, total - offset));
   if (count <= 0 || offset < 0) return out;
+  std::vector<Row> rows = rowsAt(offset, count, total);
+  out.reserve(rows.size());
+  for (const auto& r : rows) out.push_back(valuesOf(r));
+  return out;
+}
+
+// The rows offset.. offset+count-1 of the range, read by key from a row of
+// a screen read before when one stands next to them, else from the nearer
+// end of the range (the end, when total is known and nearer).
+std::vector<Table::Row> Table::rowsAt(qint64 offset, int count, qint64 total) {
+  std::vector<Row> rows;
+  auto keep = [&](qint64 from) {
+    if (marks_.size() > 4096) marks_.clear();
+    for (size_t i = 0; i < rows.size(); ++i) marks_[from + qint64(i)] = rows[i];
+  };
+  // Next to a row already read: by key from it, in either direction.
+  auto before = marks_.find(offset - 1);
+  auto after = marks_.find(offset + count);
+  if (before != marks_.end() || after != marks_.end()) {
+    const bool forward = before != marks_.end();
+    Row anchor = forward ? before->second : after->second;
+    bool exhausted = false;
+    collect({}, 0, forward, &anchor, count, rows, exhausted);
+    clearAhead();
+    if (int(rows.size()) > count) rows.resize(size_t(count));
+    if (!forward) {
+      std::reverse(rows.begin(), rows.end());
+      if (int(rows.size()) < count) {  // fewer rows before the anchor than asked for: positions moved
+        marks_.clear();
+        rows.clear();
+      } else {
+        keep(offset);
+        return rows;
+      }
+    } else {
+      keep(offset);
+      return rows;
+    }
+  }
+  const qint64 fromEnd = total >= 0 ? total - offset - count : -1;
+  const bool backward = total >= 0 && fromEnd < offset;
+  const qint64 skip = backward ? std::max<qint64>(0, fromEnd) : offset;
+  if (!filter_ && !rangeResidual_) {
+    Select s;
+    s.def = def_;
+    s.table = tableName();
+    s.conds = rangeConds_;
+    s.order = order(!backward);
+    s.limit = count;
+    s.offset = skip;
+    BlockPtr raw;
+    QString err;
+    if (!db_.engine().select(s, raw, &err)) throw Error(err);
+    for (int i = 0; i < raw->rows(); ++i) rows.push_back(toRow(raw, i));
+  } else {
+    // Only the valid rows count: walk from that end, skipping.
+    qint64 skipped = 0;
+    Row last;
+    bool have = false;
+    while (int(rows.size()) < count) {
+      std::vector<Row> batch;
+      bool exhausted = false;
+      collect({}, 0, !backward, have ? &last : nullptr, 256, batch, exhausted);
+      for (auto& r : batch) {
+        if (skipped < skip) {
+          ++skipped;
+          continue;
+        }
+        if (int(rows.size()) < count) rows.push_back(r);
+      }
+      if (exhausted || batch.empty()) break;
+      last = batch.back();
+      have = true;
+    }
+    clearAhead();
+  }
+  if (backward) std::reverse(rows.begin(), rows.end());
+  if (!backward || int(rows.size()) == count) keep(offset);
+  return rows;
+}
+
+bool Table::hasMoreRowsThan(qint64 n) {
+  requireActive();
+  reloadIfStale();
+  if (n < 0) return !isEmpty();
   if (!filter_ && !rangeResidual_) {
     Select s;
     s.def = def_;
     s.table = tableName();
     s.conds = rangeConds_;
     s.order = order(true);
-    s.limit = count;
-    s.offset = offset;
+    s.limit = 1;
+    s.offset = n;
     BlockPtr raw;
     QString err;
     if (!db_.engine().select(s, raw, &err)) throw Error(err);
-    for (int i = 0; i < raw->rows(); ++i) out.push_back(valuesOf(toRow(raw, i)));
-    return out;
+    return raw->rows() > 0;
   }
-  qint64 skipped = 0;
+  qint64 seen = 0;
   Row last;
   bool have = false;
-  while (int(out.size()) < count) {
-    std::vector<Row> rows;
+  for (;;) {
+    std::vector<Row> batch;
     bool exhausted = false;
-    collect({}, 0, true, have ? &last : nullptr, 256, rows, exhausted);
-    for (auto& r : rows) {
-      if (skipped < offset) {
-        ++skipped;
-        continue;
-      }
-      if (int(out.size()) < count) out.push_back(valuesOf(r));
-    }
-    if (exhausted || rows.empty()) break;
-    last = rows.back();
+    collect({}, 0, true, have ? &last : nullptr, 256, batch, exhausted);
+    seen += qint64(batch.size());
+    if (seen > n) break;
+    if (exhausted || batch.empty()) break;
+    last = batch.back();
     have = true;
   }
-  return out;
+  clearAhead();
+  return seen > n;
 }
 
 bool Table::moveTo(qint64 offset) {
   requireActive();
   checkBrowse();
   reloadIfStale();
-  Select s;
-  s.def = def_;
-  s.table = tableName();
-  s.conds = rangeConds_;
-  s.order = order(true);
-  s.limit = 1;
-  s.offset = offset;
-  if (filter_ || rangeResidual_) {
-    auto rows = readRows(offset, 1);
-    if (rows.empty()) return false;
-    // Find the identity of that row again: walk by key to it.
-    qint64 seen = 0;
-    first();
-    while (!eof_ && seen < offset) {
-      next();
-      ++seen;
-    }
-    return seen == offset;
+  if (offset < 0) return false;
+  // A row of a screen read before: no need to read it again.
+  auto mark = marks_.find(offset);
+  if (mark != marks_.end()) {
+    Row r = mark->second;
+    clearAhead();
+    setCurrent(std::move(r));
+    notifyMoved();
+    return true;
   }
-  BlockPtr raw;
-  QString err;
-  if (!db_.engine().select(s, raw, &err)) throw Error(err);
-  if (raw->rows() == 0) return false;
+  std::vector<Row> rows = rowsAt(offset, 1, -1);
+  if (rows.empty()) return false;
   clearAhead();
-  setCurrent(toRow(raw, 0));
+  setCurrent(std::move(rows.front()));
   notifyMoved();
   return true;
 }
@@ -1061,7 +1139,10 @@ bool Table::post() {
   }
   buffer_.clear();
   editFrom_.clear();
-  if (wrote) clearAhead();
+  if (wrote) {
+    clearAhead();
+    marks_.clear();
+  }
   setCurrent(std::move(r));
   setState(State::Browse);
   notifyChanged();
@@ -1089,6 +1170,7 @@ bool Table::remove() {
     return fail(QStringLiteral("Záznam tabulky %1 nelze smazat: %2").arg(tableName(), err));
   db_.touch(tableName());
   gen_ = generation();
+  marks_.clear();
   Row gone = cur_;
   clearAhead();
   std::vector<Row> rows;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QVariantList>
 #include <deque>
+#include <map>
 
 #include "platform/db/dataset.h"
 #include "platform/db/engine.h"
@@ -63,8 +64,14 @@ class Table : public Dataset {
   void setValue(int field, const QVariant& v) override;
 
   // Rows offset.. offset+count-1 of the current range in index order (for
-  // grids); the cursor does not move. Each row holds every field.
+  // grids); the cursor does not move. Each row holds every field. A screen
+  // next to one read before is read by key from it; total, the rows of the
+  // range when the caller knows them, lets a screen nearer the end be read
+  // backwards from the end.
   std::vector<QVariantList> readRows(qint64 offset, int count);
+  std::vector<QVariantList> readRows(qint64 offset, int count, qint64 total);
+  // Whether the range holds more than n rows, without counting them all.
+  bool hasMoreRowsThan(qint64 n);
   // Moves the cursor to the row at that position of the range.
   bool moveTo(qint64 offset);
   qint64 rowId() const { return cur_.id; }
@@ -116,6 +123,7 @@ class Table : public Dataset {
   QVariantList keyOf(const Row& r) const;
   QVariantList coerceKey(const QVariantList& values) const;
   bool fail(const QString& msg);
+  std::vector<Row> rowsAt(qint64 offset, int count, qint64 total);
 
   Database& db_;
   QString key_;
@@ -148,6 +156,9 @@ class Table : public Dataset {
   QString genName_;
   QHash<QString, QVariant> lookupCache_;
   mutable QString name_, nameBranch_;
+  // Rows of the screens read lately by their position in the range (valid
+  // until the range, index, filter or rows change).
+  std::map<qint64, Row> marks_;
 };
 
 }  // namespace db
