@@ -4,7 +4,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QKeyEvent>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -13,6 +15,7 @@
 #include "bench/rawdb.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 
 namespace bench {
@@ -335,9 +338,59 @@ void gridEndOurs(benchmark::State& st, Env& e) {
   qint64 n = t.recordCount();
   double sink = 0;
   for (auto _ : st) {
-    auto rows = t.readRows(n - kScreen, kScreen);
+    // As the grid reads it: with the count it knows, from the nearer end.
+    auto rows = t.readRows(n - kScreen, kScreen, n);
     if (rows.size() != size_t(kScreen)) st.SkipWithError("short screen");
     sink += double(rows.size());
+  }
+  finish(st, 0, sink);
+}
+
+// The journal in a list window (ui::Grid) of 800 x 600 pixels: a new window
+// until its first screen is painted, or Ctrl+End in a window that shows the
+// first screen until the last screen is painted.
+void gridWindowOurs(benchmark::State& st, Env& e, bool last) {
+  double sink = 0;
+  auto key = [](QWidget& w, int k, Qt::KeyboardModifiers mods) {
+    QKeyEvent press(QEvent::KeyPress, k, mods);
+    QCoreApplication::sendEvent(&w, &press);
+  };
+  if (!last) {
+    for (auto _ : st) {
+      db::Table t(*e.d, "DEN");
+      t.setIndex("DAT");
+      t.open();
+      ui::Grid grid;
+      grid.resize(800, 600);
+      grid.setDataset(t);
+      grid.show();
+      sink += double(grid.grab().width());
+      st.PauseTiming();  // closing the window is not part of it
+      grid.hide();
+      QCoreApplication::processEvents();
+      st.ResumeTiming();
+    }
+  } else {
+    db::Table t(*e.d, "DEN");
+    t.setIndex("DAT");
+    t.open();
+    ui::Grid grid;
+    grid.resize(800, 600);
+    grid.setDataset(t);
+    grid.show();
+    for (auto _ : st) {
+      st.PauseTiming();
+      grid.datasetModel()->reload();  // nothing of the end kept from the last round
+      grid.datasetModel()->rowCount();
+      QCoreApplication::processEvents();  // the count, which follows the first screen
+      if (!grid.datasetModel()->countKnown()) st.SkipWithError("the rows were not counted");
+      key(grid, Qt::Key_Home, Qt::ControlModifier);
+      grid.grab();
+      st.ResumeTiming();
+      key(grid, Qt::Key_End, Qt::ControlModifier);
+      sink += double(grid.grab().width());
+      if (grid.datasetModel()->currentRow() != int(e.sizes.denRows) - 1) st.SkipWithError("not at the end");
+    }
   }
   finish(st, 0, sink);
 }
@@ -363,6 +416,17 @@ void gridRaw(benchmark::State& st, Env& e, bool first) {
     page.integer(2, first ? 0 : n - kScreen);
     page.run(sink);
   }
+  finish(st, 0, sink);
+}
+
+// A screen by key, from the start or from the end of the index.
+void gridScreenRaw(benchmark::State& st, Env& e, bool last) {
+  Raw& r = *e.raw;
+  Stmt& page = r.prepare(selectAll(r, "Den0001") +
+                         (last ? r.orderBy({dsc("DEN_DAT"), dsc("DEN_RAD")}) : r.orderBy({asc("DEN_DAT"), asc("DEN_RAD")})) +
+                         " LIMIT 40");
+  double sink = 0;
+  for (auto _ : st) page.run(sink);
   finish(st, 0, sink);
 }
 
@@ -536,9 +600,18 @@ void registerCases(Env& e, std::vector<CaseInfo>& cases) {
   posting("posting", "loan posting (3 statements, commit)", 1);
   posting("posting_batch", "loan posting, 100 in one transaction", 100);
 
-  define({"grid_first", "grid DEN: open + recordCount + first 40 rows", "", 1, T::Milliseconds, 50},
+  define({"grid_first", "grid DEN: open + recordCount + first 40 rows", "", 1, T::Note, 0,
+          "the count, which a list window no longer waits for"},
          {{"ours", [=](benchmark::State& s) { gridFirstOurs(s, *env); }},
           {"raw", [=](benchmark::State& s) { gridRaw(s, *env, true); }}},
+         benchmark::kMillisecond);
+  define({"grid_window_first", "grid window DEN by DAT: first screen painted", "", 1, T::Milliseconds, 50},
+         {{"ours", [=](benchmark::State& s) { gridWindowOurs(s, *env, false); }},
+          {"raw", [=](benchmark::State& s) { gridScreenRaw(s, *env, false); }}},
+         benchmark::kMillisecond);
+  define({"grid_window_last", "grid window DEN by DAT: Ctrl+End, last screen painted", "", 1, T::Milliseconds, 50},
+         {{"ours", [=](benchmark::State& s) { gridWindowOurs(s, *env, true); }},
+          {"raw", [=](benchmark::State& s) { gridScreenRaw(s, *env, true); }}},
          benchmark::kMillisecond);
   define({"grid_end", "grid DEN: readRows of the last 40 rows", "", 1, T::Note, 0, "no full load"},
          {{"ours", [=](benchmark::State& s) { gridEndOurs(s, *env); }},
@@ -601,9 +674,9 @@ int memoryChild(const QString& folder, bool ours) {
       t.setIndex("DAT");
       t.open();
       qint64 n = t.recordCount();
-      sink += double(t.readRows(0, kScreen).size());
-      sink += double(t.readRows(n / 2, kScreen).size());
-      sink += double(t.readRows(n - kScreen, kScreen).size());
+      sink += double(t.readRows(0, kScreen, n).size());
+      sink += double(t.readRows(n / 2, kScreen, n).size());
+      sink += double(t.readRows(n - kScreen, kScreen, n).size());
       grid = rssKb() - before;
     }
     db::Table t(d, "DEN");

@@ -32,7 +32,7 @@ struct Env {
   db::Database* d = nullptr;  // its store
   Raw* raw = nullptr;         // the baseline connection
   double minTime = 0.2;  // seconds per repetition of a point case
-  int repetitions = 5;   // the best one is reported
+  int repetitions = 5;   // their median is reported
   int scanRepetitions = 3;
   std::shared_ptr<const Keys> keys;  // random keys of the run, the same on both engines
   bool cardsRebuilt = false;         // the stock-posting cards are in step with the journal

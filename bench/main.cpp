@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -40,16 +41,19 @@ struct Result {
   std::vector<double> seconds;  // real time per iteration, one per repetition
   std::vector<double> cpu;      // CPU time of this thread per iteration
   std::string error;
-  // The best repetition: load from elsewhere on the machine only adds time.
-  double best() const { return bestOf(seconds); }
-  double cpuBest() const { return bestOf(cpu); }
-  static double bestOf(const std::vector<double>& v) {
-    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+  // The median repetition: a single lucky or unlucky one does not decide.
+  double median() const { return medianOf(seconds); }
+  double cpuMedian() const { return medianOf(cpu); }
+  static double medianOf(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
   }
 };
 
 // Keeps every repetition's figures for the summary; the console shows the
-// median of each case (the summary takes the best repetition).
+// median of each case, as the summary does.
 class Collector : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, Result> results;
@@ -126,7 +130,9 @@ Memory runChild(const QString& folder, const char* which) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // The list-window cases paint off screen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
 
   QString root = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bench-store"));
   bench::StoreSizes sizes;
@@ -268,7 +274,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   std::printf("\nDravix vs raw statements, %s; store: %s cards, %s sites, %s journal rows\n"
-              "load average before %s, after %s (best of the repetitions)\n",
+              "load average before %s, after %s (median of the repetitions)\n",
               qPrintable(QDate::currentDate().toString(Qt::ISODate)), thousands(sizes.cards).c_str(),
               thousands(sizes.sites()).c_str(), thousands(sizes.denRows).c_str(), loadBefore.c_str(),
               loadAverage().c_str());
@@ -287,7 +293,7 @@ int main(int argc, char** argv) {
       std::printf("%s: FAILED %s%s\n", label.c_str(), o->second.error.c_str(), r->second.error.c_str());
       continue;
     }
-    double ours = o->second.best() / c.opsPerIter, base = r->second.best() / c.opsPerIter;
+    double ours = o->second.median() / c.opsPerIter, base = r->second.median() / c.opsPerIter;
     double ratio = base > 0 ? ours / base : 0;
     std::string per = c.unit.empty() ? "" : "/" + c.unit;
     std::string target;
@@ -298,10 +304,10 @@ int main(int argc, char** argv) {
         std::snprintf(b, sizeof b, "target <= %gx", c.limit);
         if (auto l = res.find(c.id + "/ours-by-index"); l != res.end() && l->second.error.empty())
           std::snprintf(b, sizeof b, "target <= %gx; fields by number instead of name %s%s", c.limit,
-                        duration(l->second.best() / c.opsPerIter).c_str(), per.c_str());
+                        duration(l->second.median() / c.opsPerIter).c_str(), per.c_str());
         if (auto l = res.find(c.id + "/layer-sql"); l != res.end() && l->second.error.empty())
           std::snprintf(b, sizeof b, "target <= %gx; raw with the layer's statements %s", c.limit,
-                        duration(l->second.best() / c.opsPerIter).c_str());
+                        duration(l->second.median() / c.opsPerIter).c_str());
         ok = ratio <= c.limit;
         if (c.underMs > 0) {
           std::string t = b;
@@ -319,19 +325,19 @@ int main(int argc, char** argv) {
         if (k == res.end()) std::snprintf(b, sizeof b, "%s", c.note.c_str());
         else
           std::snprintf(b, sizeof b, "%s; raw by key from the end %s", c.note.c_str(),
-                        duration(k->second.best()).c_str());
+                        duration(k->second.median()).c_str());
         break;
       }
     }
     target = b;
     for (const auto& [variant, text] : c.diagnostics)
       if (auto v = res.find(c.id + "/" + variant); v != res.end() && v->second.error.empty())
-        target += "; " + text + " " + duration(v->second.best() / c.opsPerIter);
+        target += "; " + text + " " + duration(v->second.median() / c.opsPerIter);
     std::printf("%s: %s%s vs raw %s%s = %.1fx (%s)%s\n", label.c_str(), duration(ours).c_str(),
                 per.c_str(), duration(base).c_str(), per.c_str(), ratio, target.c_str(),
                 c.target == bench::CaseInfo::Target::Note ? "" : ok ? " ok" : " MISSED");
     if (c.waitsForDisk) {
-      double oc = o->second.cpuBest() / c.opsPerIter, rc = r->second.cpuBest() / c.opsPerIter;
+      double oc = o->second.cpuMedian() / c.opsPerIter, rc = r->second.cpuMedian() / c.opsPerIter;
       std::printf("  same, CPU time only (%s): %s vs raw %s = %.1fx\n",
                   engine == "server" ? "of this process; the server's work is not in it"
                                      : "without waiting for the disk",

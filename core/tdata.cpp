@@ -91,7 +91,7 @@ db::ConnectionSpec TData::connectionSpec(TFFEngineManager* engine) const {
 bool TData::ConnectStore(TFFEngineManager* engine, QString* error) {
   db::ConnectionSpec spec = connectionSpec(engine);
   if (spec.kind == db::ConnectionSpec::Kind::Embedded && spec.folder.isEmpty()) {
-    if (error) *error = QStringLiteral("alias %1 není registrován").arg(AliasName);
+    if (error) *error = QStringLiteral("Alias %1 není registrován").arg(AliasName);
     return false;
   }
   if (!db_.open(spec)) {
@@ -127,7 +127,9 @@ bool TData::DataCreate(TFFEngineManager* engine) {
       KonecProgramu = true;
       return false;
     }
-    ui::Messages::show(QStringLiteral("Nelze spustit Server [session]"), ui::Messages::Kind::Error);
+    // The store's reason on a line of its own, so that an administrator can act.
+    ui::Messages::show(QStringLiteral("Nelze spustit Server [session]\n") + err,
+                       ui::Messages::Kind::Error);
     KonecProgramu = true;
     return false;
   }

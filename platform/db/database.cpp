@@ -4,6 +4,14 @@
 
 namespace db {
 
+QString storeBusyText() {
+  return QStringLiteral("Do databáze právě zapisuje jiné okno nebo jiná stanice; zkuste to prosím znovu");
+}
+
+QString storeDamagedText(const QString& engineReason) {
+  return QStringLiteral("Databáze je poškozená (%1)").arg(engineReason);
+}
+
 Database::Database() = default;
 Database::~Database() { close(); }
 
@@ -78,6 +86,7 @@ bool Database::declare(const TableDef& def) {
     *slot = def;
   }
   slot->storedCache.clear();
+  slot->storedTypeCache.reset();
   ensured_.remove(def.key);
   if (isOpen()) return ensure(*slot);
   return true;
@@ -99,14 +108,20 @@ QString Database::physicalName(const QString& key) const {
   return d ? d->physicalName(branch_) : QString();
 }
 
+// Whether the stored table of def is there in its declared shape.
+bool Database::upToDate(const TableDef& def) {
+  const QString name = def.physicalName(branch_);
+  return engine_->storedShape(name) == def.shapeHash() && engine_->tableExists(name);
+}
+
 bool Database::ensure(const TableDef& def) {
   if (!isOpen()) return false;
   if (ensured_.value(def.key)) return true;
-  QString name = def.physicalName(branch_);
-  quint32 shape = def.shapeHash();
   QString err;
-  if (engine_->storedShape(name) != shape || !engine_->tableExists(name)) {
-    if (!engine_->ensureTable(def, name, &err) || !engine_->setStoredShape(name, shape, &err)) {
+  if (!upToDate(def)) {
+    const QString name = def.physicalName(branch_);
+    if (!engine_->ensureTable(def, name, &err) ||
+        !engine_->setStoredShape(name, def.shapeHash(), &err)) {
       lastError_ = QStringLiteral("Tabulku %1 nelze připravit: %2").arg(name, err);
       return false;
     }
@@ -117,13 +132,28 @@ bool Database::ensure(const TableDef& def) {
 
 bool Database::ensureAll() {
   if (!isOpen()) return false;
+  // Reading the schema needs no lock: a store whose tables are all there
+  // opens without waiting for another window or station that is writing.
   bool pending = false;
-  for (const auto& k : order_)
-    if (!ensured_.value(k)) pending = true;
+  for (const auto& k : order_) {
+    if (ensured_.value(k)) continue;
+    if (upToDate(*defs_[k])) ensured_.insert(k, true);
+    else pending = true;
+  }
   if (!pending) return true;
-  // One transaction for all of them: a new store is made in one write.
+  // One transaction for the missing ones: a new store is made in one write.
+  // ensure() looks again under the lock, as another station may have made
+  // them meanwhile.
   QString err;
-  bool own = !inTx_ && engine_->begin(&err);
+  bool own = false;
+  if (!inTx_) {
+    if (!engine_->begin(&err)) {
+      lastError_ = err;
+      return false;
+    }
+    own = true;
+  }
+  lastError_.clear();
   bool ok = true;
   for (const auto& k : order_) ok = ensure(*defs_[k]) && ok;
   if (own) {

@@ -27,7 +27,15 @@ struct ConnectionSpec {
   QString database;
   QString user;         // empty: the OS account
   QString applicationName;
+  // How long a write waits for another window or station that is writing
+  // (milliseconds) before it gives up with storeBusyText().
+  int busyTimeoutMs = 10000;
 };
+
+// The reason a write gives when the store stayed busy beyond the wait time.
+QString storeBusyText();
+// The reason of a failure on a damaged store: the engine's own words after ours.
+QString storeDamagedText(const QString& engineReason);
 
 class Database {
  public:
@@ -39,7 +47,7 @@ class Database {
   // The branch code that per-firm table names end in: 1 to 4 letters or digits.
   static bool validBranchCode(const QString& code);
   bool setBranchCode(const QString& code);  // false for an invalid code
-  QString branchCode() const { return branch_; }
+  const QString& branchCode() const { return branch_; }
 
   bool open(const ConnectionSpec& spec);
   void close();
@@ -64,6 +72,11 @@ class Database {
 
   // Incremented on every write to a physical table, so that cursors reload.
   quint64 generation(const QString& physName) const;
+  // The write counter of one physical table, for a cursor that asks on
+  // every move: generation() is globalGeneration() + *counter. The pointer
+  // stays valid as long as the Database.
+  const quint64* generationCounter(const QString& physName) { return &gen_[physName]; }
+  quint64 globalGeneration() const { return globalGen_; }
   void touch(const QString& physName);
   void touchAll();
 
@@ -72,6 +85,7 @@ class Database {
 
  private:
   bool ensure(const TableDef& def);
+  bool upToDate(const TableDef& def);
   std::unique_ptr<Engine> engine_;
   ConnectionSpec spec_;
   QString branch_ = QStringLiteral("0001");

@@ -141,6 +141,34 @@ int Dataset::fieldIndex(const QString& name) const {
   return -1;
 }
 
+// Whether a field's name is the Latin-1 text name, letter case aside.
+static bool sameName(const QString& field, const char* name) {
+  const QChar* f = field.constData();
+  const qsizetype n = field.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const uchar c = uchar(name[i]);
+    if (!c) return false;
+    const ushort u = f[i].unicode();
+    if (u != c && !(u < 128 && c < 128 && (u | 0x20) == (c | 0x20) && (c | 0x20) >= 'a' &&
+                    (c | 0x20) <= 'z'))
+      return false;
+  }
+  return name[n] == 0;
+}
+
+int Dataset::literalIndex(const char* name) const {
+  LiteralSlot& slot = literals_[(reinterpret_cast<quintptr>(name) >> 3) & 63];
+  const auto& defs = fieldDefs();
+  if (slot.name == name && slot.index < int(defs.size()) && sameName(defs[size_t(slot.index)].name, name))
+    return slot.index;
+  const QString n = QString::fromLatin1(name);
+  const int i = fieldIndex(n);
+  if (i < 0) throw Error(QStringLiteral("%1: pole '%2' nenalezeno").arg(this->name(), n));
+  slot.name = name;
+  slot.index = i;
+  return i;
+}
+
 FieldRef Dataset::field(const QString& name) {
   int i = fieldIndex(name);
   if (i < 0) throw Error(QStringLiteral("%1: pole '%2' nenalezeno").arg(this->name(), name));
@@ -193,6 +221,18 @@ void Dataset::notifyField(int field) {
 }
 
 QVariant Dataset::coerce(const FieldDef& f, const QVariant& v) {
+  QVariant r = searchValue(f, v);
+  if (f.type == FieldType::Text && f.size > 0) {
+    QString s = r.toString();
+    if (s.size() > f.size) {
+      s.truncate(f.size);
+      return s;
+    }
+  }
+  return r;
+}
+
+QVariant Dataset::searchValue(const FieldDef& f, const QVariant& v) {
   if (!v.isValid() || v.isNull()) {
     if (f.type == FieldType::Text || f.type == FieldType::Memo) return QString();
     return QVariant();
@@ -202,7 +242,6 @@ QVariant Dataset::coerce(const FieldDef& f, const QVariant& v) {
       QString s = v.typeId() == QMetaType::QDate ? text::Format::formatDate(v.toDate())
                   : v.typeId() == QMetaType::Double ? text::Format::floatToStr(v.toDouble())
                                                     : v.toString();
-      if (f.size > 0 && s.size() > f.size) s.truncate(f.size);
       return s;
     }
     case FieldType::Memo: return v.toString();

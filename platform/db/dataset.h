@@ -102,8 +102,12 @@ class Dataset {
   virtual const std::vector<FieldDef>& fieldDefs() const = 0;
   int fieldIndex(const QString& name) const;  // -1 when absent (case-insensitive)
   FieldRef field(const QString& name);        // throws Error for an unknown name
+  // t["SOR_KAV"]: a name written in the code is looked up once, then found
+  // by its address. A FieldRef kept in a variable stays on its field, so
+  // `auto kus = t["DEN_KUS"];` before a loop reads kus.asFloat() per row
+  // without any lookup.
   FieldRef operator[](const QString& name) { return field(name); }
-  FieldRef operator[](const char* name) { return field(QString::fromLatin1(name)); }
+  FieldRef operator[](const char* name) { return FieldRef(this, literalIndex(name)); }
   virtual QString name() const = 0;
 
   // Open and close
@@ -169,6 +173,9 @@ class Dataset {
 
   // Converts a value to the stored form of a field (capacity cut, type).
   static QVariant coerce(const FieldDef& f, const QVariant& v);
+  // Converts a value searched for in a field to the field's type; a text
+  // longer than the field is kept whole, so that it matches no stored value.
+  static QVariant searchValue(const FieldDef& f, const QVariant& v);
 
  protected:
   void setState(State s);
@@ -186,6 +193,13 @@ class Dataset {
   int controlsDisabled_ = 0;
   bool inCalc_ = false;  // calculated fields may be set while a row is computed
   mutable QHash<QString, int> nameCache_;  // field names as callers spell them
+  // Field names written in the code, by address (checked against the name).
+  struct LiteralSlot {
+    const char* name = nullptr;
+    int index = -1;
+  };
+  mutable LiteralSlot literals_[64];
+  int literalIndex(const char* name) const;  // throws Error for an unknown name
 
   virtual void filterChanged() {}
 };

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <memory>
 #include <vector>
 
 #include "platform/db/database.h"
@@ -38,10 +39,19 @@ struct Select {
   qint64 offset = 0;
 };
 
-struct RowData {
-  qint64 id = -1;
-  QVariantList vals;  // one value per stored column
+// Rows one statement read, kept as the engine received them: a value
+// becomes a QVariant only when it is read, so that a scan pays only for
+// the fields it looks at.
+class RowBlock {
+ public:
+  virtual ~RowBlock() = default;
+  virtual int rows() const = 0;
+  virtual qint64 id(int row) const = 0;
+  // Stored column col of row, as a value of its field's type reads (an
+  // empty text is "", another empty value is null).
+  virtual QVariant value(int row, int col) const = 0;
 };
+using BlockPtr = std::shared_ptr<const RowBlock>;
 
 class Engine {
  public:
@@ -60,7 +70,8 @@ class Engine {
   virtual int schemaVersion() = 0;
   virtual bool setSchemaVersion(int v, QString* err) = 0;
 
-  virtual bool select(const Select& s, std::vector<RowData>& out, QString* err) = 0;
+  // The rows of s (out is set, possibly with no rows, when it succeeds).
+  virtual bool select(const Select& s, BlockPtr& out, QString* err) = 0;
   virtual bool count(const Select& s, qint64& n, QString* err) = 0;
   // vals: one value per stored column; an auto-increment column is assigned
   // by the database and written back into vals. id receives the row identity.
@@ -68,13 +79,13 @@ class Engine {
                       QString* err) = 0;
   // Writes the stored columns listed in `columns` (not empty; positions in
   // vals, which holds one value per stored column) of row id, and reads the
-  // row back as it stands after the write into `row`. A row that is gone
-  // fails with rowGone().
+  // row back as it stands after the write into `row` (one row). A row that
+  // is gone fails with rowGone().
   virtual bool update(const TableDef& def, const QString& name, qint64 id,
-                      const QVariantList& vals, const std::vector<int>& columns, RowData& row,
+                      const QVariantList& vals, const std::vector<int>& columns, BlockPtr& row,
                       QString* err) = 0;
   // Reads row id as it stands; a row that is gone fails as update() does.
-  bool fetchRow(const TableDef& def, const QString& name, qint64 id, RowData& row, QString* err);
+  bool fetchRow(const TableDef& def, const QString& name, qint64 id, BlockPtr& row, QString* err);
   static bool rowGone(QString* err);
   virtual bool remove(const TableDef& def, const QString& name, qint64 id, QString* err) = 0;
 
@@ -85,6 +96,8 @@ class Engine {
 
 // Stored columns of a declared table: field index of each column.
 const std::vector<int>& storedFields(const TableDef& def);
+// The field types of those columns (shared: rows read keep them).
+std::shared_ptr<const std::vector<FieldType>> storedTypes(const TableDef& def);
 
 std::unique_ptr<Engine> makeSqliteEngine();
 std::unique_ptr<Engine> makePostgresEngine();  // null when not built in

@@ -1,9 +1,10 @@
 // The server engine: one PostgreSQL database per store, through libpq.
 // It keeps the embedded engine's rules: text is never stored as null, null
 // sorts first, the auto-increment field (else a hidden "_rid") is the row
-// identity, one writer transaction at a time, and a failed statement inside a
-// transaction leaves the transaction usable. Statements are prepared once per
-// shape; values travel in binary form. Names are folded to lower case.
+// identity, one writer transaction at a time, and a write refused inside a
+// transaction (a key that is there already) leaves the transaction usable.
+// Statements are prepared once per shape; values travel in binary form.
+// Names are folded to lower case.
 #include "platform/db/postgres_engine.h"
 
 #include <libpq-fe.h>
@@ -12,6 +13,8 @@
 #include <QHash>
 #include <QSet>
 #include <QtEndian>
+#include <string>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -105,8 +108,14 @@ QString errorText(PGconn* c, const PGresult* r) {
   // language of the server's messages.
   if (state && qstrcmp(state, "23505") == 0 && !m.contains(QLatin1String("duplicate key")))
     m = QStringLiteral("duplicate key: ") + m;
-  if (state && qstrcmp(state, "55P03") == 0)
-    m = QStringLiteral("databáze je zaneprázdněna (zapisuje jiná stanice): ") + m;
+  // Waiting for another station's lock beyond the wait time, or two
+  // writers waiting for each other: the server's words do not help a user.
+  if (state && (qstrcmp(state, "55P03") == 0 || qstrcmp(state, "40P01") == 0))
+    return storeBusyText();
+  if (state && (qstrcmp(state, "XX001") == 0 || qstrcmp(state, "XX002") == 0))
+    return storeDamagedText(m);
+  if (state && qstrcmp(state, "25P02") == 0)
+    return QStringLiteral("transakce byla po chybě předchozího příkazu zrušena");
   if (const char* det = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL))
     m += QStringLiteral(" (") + QString::fromUtf8(det) + QLatin1Char(')');
   return m;
@@ -115,12 +124,19 @@ QString errorText(PGconn* c, const PGresult* r) {
 // Statement parameters in binary form with their types.
 class Params {
  public:
-  void null(Oid t) { push(t, QByteArray(), true); }
-  void raw(Oid t, QByteArray b) { push(t, std::move(b), false); }
+  Params() {
+    types_.reserve(8);
+    lens_.reserve(8);
+    offs_.reserve(8);
+    bytes_.reserve(128);
+  }
+  void null(Oid t) { push(t, nullptr, -1); }
+  void raw(Oid t, const char* p, int n) { push(t, p, n); }
+  void raw(Oid t, const QByteArray& b) { push(t, b.constData(), int(b.size())); }
   template <class T>
   void be(Oid t, T v) {
     T x = qToBigEndian(v);
-    raw(t, QByteArray(reinterpret_cast<const char*>(&x), qsizetype(sizeof x)));
+    raw(t, reinterpret_cast<const char*>(&x), int(sizeof x));
   }
   void int8(qint64 v) { be<qint64>(kInt8, v); }
   void text(const QString& s) { raw(kText, s.toUtf8()); }
@@ -131,7 +147,7 @@ class Params {
 
   void value(const QVariant& v, FieldType t) {
     if (!v.isValid() || v.isNull()) {
-      if (t == FieldType::Text) raw(kText, QByteArray());
+      if (t == FieldType::Text) raw(kText, "", 0);
       else null(typeOid(t));
       return;
     }
@@ -146,7 +162,11 @@ class Params {
         break;
       }
       case FieldType::Blob: raw(kBytea, v.toByteArray()); break;
-      case FieldType::Boolean: raw(kBool, QByteArray(1, v.toBool() ? '\1' : '\0')); break;
+      case FieldType::Boolean: {
+        const char b = v.toBool() ? 1 : 0;
+        raw(kBool, &b, 1);
+        break;
+      }
       case FieldType::Date: {
         QDate d = v.toDate();
         if (!d.isValid()) null(kDate);
@@ -178,23 +198,30 @@ class Params {
   const std::vector<Oid>& types() const { return types_; }
   const char* const* values() {
     ptrs_.clear();
-    for (size_t i = 0; i < data_.size(); ++i)
-      ptrs_.push_back(nulls_[i] ? nullptr : (data_[i].isEmpty() ? "" : data_[i].constData()));
+    for (size_t i = 0; i < offs_.size(); ++i)
+      ptrs_.push_back(offs_[i] < 0 ? nullptr : bytes_.data() + offs_[i]);
     return ptrs_.data();
   }
   const int* lengths() const { return lens_.data(); }
-  const int* formats() const { return fmts_.data(); }
+  const int* formats() {
+    fmts_.assign(types_.size(), 1);
+    return fmts_.data();
+  }
 
  private:
-  void push(Oid t, QByteArray b, bool isNull) {
+  // n < 0: null.
+  void push(Oid t, const char* p, int n) {
     types_.push_back(t);
-    lens_.push_back(int(b.size()));
-    fmts_.push_back(1);
-    nulls_.push_back(isNull);
-    data_.push_back(std::move(b));
+    lens_.push_back(std::max(n, 0));
+    if (n < 0) {
+      offs_.push_back(-1);
+      return;
+    }
+    offs_.push_back(qint64(bytes_.size()));
+    bytes_.append(p, size_t(n));
   }
-  std::vector<QByteArray> data_;
-  std::vector<bool> nulls_;
+  std::string bytes_;          // every value, one after another
+  std::vector<qint64> offs_;   // where each one starts; -1: null
   std::vector<Oid> types_;
   std::vector<int> lens_, fmts_;
   std::vector<const char*> ptrs_;
@@ -219,9 +246,10 @@ QDateTime fromUsec(qint64 us) {
                    QTime::fromMSecsSinceStartOfDay(int(rem / 1000)));
 }
 
-// A value of a result column as the embedded engine returns it for a field
-// of type t (null text reads as "").
-QVariant decode(const PGresult* r, int row, int col, Oid oid, FieldType t) {
+// A value of a column whose stored type is not the one the field's type
+// makes (a column made before its field changed type): read by what it is,
+// then converted.
+QVariant decodeAny(const PGresult* r, int row, int col, Oid oid, FieldType t) {
   if (PQgetisnull(r, row, col)) {
     if (t == FieldType::Text || t == FieldType::Memo) return QString();
     return QVariant();
@@ -282,6 +310,48 @@ QVariant decode(const PGresult* r, int row, int col, Oid oid, FieldType t) {
   }
 }
 
+// A value of a result column as the embedded engine returns it for a field
+// of type t (null text reads as "").
+QVariant decode(const PGresult* r, int row, int col, Oid oid, FieldType t) {
+  if (PQgetisnull(r, row, col)) {
+    if (t == FieldType::Text || t == FieldType::Memo) return QString();
+    return QVariant();
+  }
+  const char* p = PQgetvalue(r, row, col);
+  switch (t) {
+    case FieldType::Text:
+    case FieldType::Memo:
+      if (oid != kText) break;
+      return QString::fromUtf8(p, PQgetlength(r, row, col));
+    case FieldType::Float: {
+      if (oid != kFloat8) break;
+      quint64 bits = readBe<quint64>(p);
+      double d;
+      std::memcpy(&d, &bits, sizeof d);
+      return d;
+    }
+    case FieldType::Date: {
+      if (oid != kDate) break;
+      qint32 d = readBe<qint32>(p);
+      if (d == std::numeric_limits<qint32>::max() || d == std::numeric_limits<qint32>::min())
+        return QDate();
+      return QDate::fromJulianDay(d + kEpochJd);
+    }
+    case FieldType::SmallInt:
+      if (oid != kInt2) break;
+      return int(readBe<qint16>(p));
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+      if (oid != kInt4) break;
+      return int(readBe<qint32>(p));
+    case FieldType::Boolean:
+      if (oid != kBool) break;
+      return PQgetlength(r, row, col) > 0 && p[0] != 0;
+    default: break;
+  }
+  return decodeAny(r, row, col, oid, t);
+}
+
 qint64 decodeInt(const PGresult* r, int row, int col) {
   if (PQgetisnull(r, row, col)) return -1;
   const char* p = PQgetvalue(r, row, col);
@@ -291,6 +361,65 @@ qint64 decodeInt(const PGresult* r, int row, int col) {
     default: return readBe<qint64>(p);
   }
 }
+
+// The rows of a result, kept as the server sent them (binary); a value is
+// decoded when it is read. Column 0 is the identity.
+class PgBlock final : public RowBlock {
+ public:
+  PgBlock(Res r, const TableDef& def) : PgBlock(std::move(r), storedTypes(def)) {}
+  PgBlock(Res r, std::shared_ptr<const std::vector<FieldType>> types)
+      : r_(std::move(r)), types_(std::move(types)) {
+    oids_.reserve(types_->size());
+    for (size_t i = 0; i < types_->size(); ++i) oids_.push_back(PQftype(r_.get(), int(i) + 1));
+  }
+  int rows() const override { return std::min(PQntuples(r_.get()), cap_); }
+  void cap(int rows) { cap_ = rows; }
+  qint64 id(int row) const override { return decodeInt(r_.get(), row, 0); }
+  QVariant value(int row, int col) const override {
+    return decode(r_.get(), row, col + 1, oids_[size_t(col)], (*types_)[size_t(col)]);
+  }
+
+ private:
+  Res r_;
+  std::shared_ptr<const std::vector<FieldType>> types_;
+  std::vector<Oid> oids_;
+  int cap_ = std::numeric_limits<int>::max();
+};
+
+// The row of an update sent ahead without waiting for its answer: until the
+// answer is read it reads as written (the edited row), then as the server
+// returned it.
+class PendingRow final : public RowBlock {
+ public:
+  PendingRow(qint64 id, QVariantList written, QString table, const TableDef& def)
+      : id_(id), written_(std::move(written)), table_(std::move(table)),
+        types_(storedTypes(def)) {}
+  int rows() const override { return 1; }
+  qint64 id(int) const override { return id_; }
+  QVariant value(int, int col) const override {
+    return answer_ ? answer_->value(0, col) : written_.value(col);
+  }
+  // The server's answer: the row as it stands after the update, or a reason.
+  QString answer(Res r) {
+    if (PQnfields(r.get()) != int(types_->size()) + 1)
+      return QStringLiteral("Tabulka %1 má jiné sloupce, než se čekalo").arg(table_);
+    if (PQntuples(r.get()) == 0) {
+      QString why;
+      Engine::rowGone(&why);
+      return why;
+    }
+    answer_ = std::make_shared<PgBlock>(std::move(r), types_);
+    return QString();
+  }
+  const QString& table() const { return table_; }
+
+ private:
+  qint64 id_;
+  QVariantList written_;
+  QString table_;
+  std::shared_ptr<const std::vector<FieldType>> types_;
+  BlockPtr answer_;
+};
 
 void quietNotices(void*, const char*) {}
 
@@ -387,7 +516,13 @@ class PostgresEngine final : public Engine {
     if (!validStoreName(spec.database, err)) return false;
     spec_ = spec;
     conn_ = connect(spec, spec.database, err);
-    if (!conn_) return false;
+    if (!conn_) {
+      // The server is there but the store is not: said so, in our words.
+      bool exists = true;
+      if (err && serverReachable(spec) && serverStoreExists(spec, exists, nullptr) && !exists)
+        *err = QStringLiteral("Databáze %1 na serveru (%2) neexistuje").arg(spec.database, where(spec));
+      return false;
+    }
     if (PQserverVersion(conn_) < 120000) {
       if (err)
         *err = QStringLiteral("Databázový server %1 má verzi %2; potřebná je verze 12 nebo novější")
@@ -407,6 +542,8 @@ class PostgresEngine final : public Engine {
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
     stmts_.clear();
+    pending_.clear();
+    doomed_.clear();
     inTx_ = false;
   }
   bool isOpen() const override { return conn_ != nullptr; }
@@ -443,7 +580,7 @@ class PostgresEngine final : public Engine {
                       "INSERT INTO \"_dravix_schema\" (\"name\", \"shape\") VALUES ($1, $2) "
                       "ON CONFLICT (\"name\") DO UPDATE SET \"shape\" = EXCLUDED.\"shape\"");
                 },
-                p, err, true);
+                p, err, Stmt::GuardedWrite);
     return bool(r);
   }
   int schemaVersion() override { return int(storedShape(QStringLiteral(" VERSION"))); }
@@ -460,16 +597,16 @@ class PostgresEngine final : public Engine {
     return endUnit(ok, err) && ok;
   }
 
-  bool select(const Select& s, std::vector<RowData>& out, QString* err) override {
+  bool select(const Select& s, BlockPtr& out, QString* err) override {
     Params p;
     bindConds(p, s);
-    if (s.limit < 0) p.null(kInt8);  // LIMIT NULL: no limit
-    else p.int8(s.limit);
-    p.int8(s.offset);
+    // The limit and offset that are not written into the statement.
+    if (s.limit >= 0 && literalLimit(s) < 0) p.int8(s.limit);
+    if (s.offset != 0) p.int8(s.offset);
     Res r = run(shapeKey(s, false), [&] { return buildSelect(s, false, SqlDialect::Postgres); }, p,
                 err);
     if (!r) return false;
-    return decodeRows(r.get(), *s.def, s.table, out, err);
+    return rowsOf(std::move(r), *s.def, s.table, out, err, s.limit);
   }
 
   bool count(const Select& s, qint64& n, QString* err) override {
@@ -501,7 +638,10 @@ class PostgresEngine final : public Engine {
                     names << pgName(def.fields[size_t(fi)].name);
                     marks << QStringLiteral("$%1").arg(++k);
                   }
-                  QString ret = QStringLiteral(" RETURNING ") + pgName(idColumnName(def));
+                  // A key that is there already makes no row instead of an
+                  // error: the transaction goes on without a savepoint.
+                  QString ret = QStringLiteral(" ON CONFLICT DO NOTHING RETURNING ") +
+                                pgName(idColumnName(def));
                   return names.isEmpty()
                              ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(pgName(name)) + ret
                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -509,10 +649,10 @@ class PostgresEngine final : public Engine {
                                             marks.join(QStringLiteral(", "))) +
                                    ret;
                 },
-                p, err, true);
+                p, err, Stmt::Write);
     if (!r) return false;
     if (PQntuples(r.get()) < 1) {
-      if (err) *err = QStringLiteral("server nevrátil identitu nového záznamu");
+      if (err) *err = QStringLiteral("duplicate key: záznam s tímto klíčem již existuje");
       return false;
     }
     id = decodeInt(r.get(), 0, 0);
@@ -522,7 +662,7 @@ class PostgresEngine final : public Engine {
   }
 
   bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
-              const std::vector<int>& columns, RowData& row, QString* err) override {
+              const std::vector<int>& columns, BlockPtr& row, QString* err) override {
     const std::vector<int>& cols = storedFields(def);
     Params p;
     p.id(id, idOid(def));
@@ -531,8 +671,18 @@ class PostgresEngine final : public Engine {
     // is not written, so the server can update the row in place.
     QByteArray key = "U" + name.toUtf8() + '|';
     for (int c : columns) key += QByteArray::number(c) + ',';
-    Res r = run(key,
-                [&] {
+    // Only a written column of a unique index can make the statement fail
+    // on the data (and doom the transaction): that one runs behind a savepoint.
+    bool unique = false;
+    for (const auto& ix : def.indexes) {
+      if (!ix.unique) continue;
+      for (const auto& f : ix.fields) {
+        const int fi = def.fieldIndex(f.field);
+        for (int c : columns)
+          if (cols[size_t(c)] == fi) unique = true;
+      }
+    }
+    auto text = [&] {
                   QStringList sets;
                   int k = 1;
                   for (int c : columns)
@@ -543,15 +693,29 @@ class PostgresEngine final : public Engine {
                       .arg(pgName(name), sets.join(QStringLiteral(", ")),
                            pgName(idColumnName(def)),
                            rowColumns(def, SqlDialect::Postgres).join(QStringLiteral(", ")));
-                },
-                p, err, true);
+                };
+    // Inside a transaction an update that cannot fail on the data goes
+    // out with the next statement: its answer is read then (a row that
+    // turned out gone, or any other failure, dooms the transaction).
+    if (inTx_ && !unique) {
+      // A row that is gone fails the statement (a division by its count),
+      // so that a COMMIT sent right after it is not carried out.
+      auto failing = [&] {
+        return QStringLiteral("WITH \"u\" AS (%1) SELECT \"u\".* FROM (SELECT 1 / COUNT(*) AS \"n\" FROM \"u\") "
+                              "AS \"c\" LEFT JOIN \"u\" ON \"c\".\"n\" = 1")
+            .arg(text());
+      };
+      auto pending = std::make_shared<PendingRow>(id, vals, name, def);
+      if (!defer("P" + key, failing, p, pending, err)) return false;
+      row = std::move(pending);
+      return true;
+    }
+    Res r = run(key, text, p, err, unique ? Stmt::GuardedWrite : Stmt::Write);
     if (!r) return false;
-    std::vector<RowData> out;
-    if (!decodeRows(r.get(), def, name, out, err)) return false;
+    if (!rowsOf(std::move(r), def, name, row, err)) return false;
     // Another station may have deleted the row meanwhile: saying "saved"
     // would lose the edit without a word.
-    if (out.empty()) return rowGone(err);
-    row = std::move(out.front());
+    if (row->rows() == 0) return rowGone(err);
     return true;
   }
 
@@ -563,7 +727,7 @@ class PostgresEngine final : public Engine {
                   return QStringLiteral("DELETE FROM %1 WHERE %2 = $1")
                       .arg(pgName(name), pgName(idColumnName(def)));
                 },
-                p, err, true);
+                p, err, Stmt::Write);
     return bool(r);
   }
 
@@ -573,6 +737,7 @@ class PostgresEngine final : public Engine {
       return false;
     }
     if (!ensureConnected(err)) return false;
+    doomed_.clear();
     if (!execSimple(kBegin, err)) {
       bool lost = PQstatus(conn_) == CONNECTION_BAD;
       if (!lost) execSimple("ROLLBACK", nullptr);
@@ -590,6 +755,35 @@ class PostgresEngine final : public Engine {
       if (err) *err = QStringLiteral("Databáze není otevřena");
       return false;
     }
+    // With the answers of the updates sent ahead, in one round trip: a
+    // failed one makes the server skip the COMMIT.
+    if (!pending_.empty() && doomed_.isEmpty()) {
+      std::vector<Send> sends{{"COMMIT", nullptr, nullptr}};
+      std::vector<Res> out;
+      QString e;
+      exchange(sends, out, &e);
+      if (doomed_.isEmpty()) {
+        inTx_ = false;
+        if (!out[0].ok()) {
+          if (err) *err = e;
+          if (PQstatus(conn_) == CONNECTION_OK) execSimple("ROLLBACK", nullptr);
+          return false;
+        }
+        if (qstrcmp(PQcmdStatus(out[0].get()), "COMMIT") != 0) {
+          if (err) *err = QStringLiteral("transakce byla po chybě jednoho z příkazů zrušena");
+          return false;
+        }
+        return true;
+      }
+    }
+    if (!pending_.empty()) flush(nullptr);
+    if (!doomed_.isEmpty()) {
+      if (err) *err = doomed_;
+      execSimple("ROLLBACK", nullptr);
+      inTx_ = false;
+      doomed_.clear();
+      return false;
+    }
     Res r(PQexec(conn_, "COMMIT"));
     inTx_ = false;
     if (!r.ok()) {
@@ -605,39 +799,34 @@ class PostgresEngine final : public Engine {
   }
 
   bool rollback(QString* err) override {
+    if (!conn_) {
+      inTx_ = false;
+      return true;
+    }
+    if (!pending_.empty()) flush(nullptr);
     inTx_ = false;
-    if (!conn_) return true;
+    doomed_.clear();
     return execSimple("ROLLBACK", err);
   }
 
  private:
   // Rows of a result whose columns are the identity and the stored columns.
-  static bool decodeRows(const PGresult* res, const TableDef& def, const QString& table,
-                         std::vector<RowData>& out, QString* err) {
-    const std::vector<int>& cols = storedFields(def);
-    int rows = PQntuples(res), nf = PQnfields(res);
-    if (nf != int(cols.size()) + 1) {
+  // limit: the rows asked for (a statement may read a few more), -1: all.
+  static bool rowsOf(Res r, const TableDef& def, const QString& table, BlockPtr& out, QString* err,
+                     int limit = -1) {
+    if (PQnfields(r.get()) != int(storedFields(def).size()) + 1) {
       if (err) *err = QStringLiteral("Tabulka %1 má jiné sloupce, než se čekalo").arg(table);
       return false;
     }
-    std::vector<Oid> types(static_cast<size_t>(nf));
-    std::vector<FieldType> ftypes(size_t(nf), FieldType::Integer);
-    for (int i = 0; i < nf; ++i) types[size_t(i)] = PQftype(res, i);
-    for (size_t i = 0; i < cols.size(); ++i) ftypes[i + 1] = def.fields[size_t(cols[i])].type;
-    out.reserve(out.size() + size_t(rows));
-    for (int row = 0; row < rows; ++row) {
-      RowData d;
-      d.id = decodeInt(res, row, 0);
-      d.vals.reserve(qsizetype(cols.size()));
-      for (int i = 1; i < nf; ++i) d.vals.push_back(decode(res, row, i, types[size_t(i)], ftypes[size_t(i)]));
-      out.push_back(std::move(d));
-    }
+    auto b = std::make_shared<PgBlock>(std::move(r), def);
+    if (limit >= 0) b->cap(limit);
+    out = std::move(b);
     return true;
   }
 
   bool setupSession(QString* err) {
     // Waits for another station's write as long as the embedded store does.
-    return execSimple("SET lock_timeout = '10s'", err);
+    return execSimple(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, spec_.busyTimeoutMs)), err);
   }
 
   // The collation of names and the table of stored shapes.
@@ -686,6 +875,7 @@ class PostgresEngine final : public Engine {
   }
 
   bool execSimple(const char* sql, QString* err) {
+    if (!pending_.empty() && !flush(err)) return false;
     Res r(PQexec(conn_, sql));
     if (!r.ok()) {
       if (err) *err = errorText(conn_, r.get());
@@ -831,19 +1021,24 @@ class PostgresEngine final : public Engine {
     return &stmts_.insert(key, name).value();
   }
 
-  // Runs the statement of key (its text from sql() when first prepared). A
-  // protected statement inside a transaction runs behind a savepoint, so
-  // that its failure does not doom the transaction. Null result on failure.
+  // What a statement does: a read, a write that cannot fail on the data
+  // (a single statement: it is done whole or not at all), or a write that
+  // can (a unique key): inside a transaction that one runs behind a
+  // savepoint, so that its failure does not doom the transaction.
+  enum class Stmt { Read, Write, GuardedWrite };
+
+  // Runs the statement of key (its text from sql() when first prepared).
+  // Null result on failure.
   template <class F>
-  Res run(const QByteArray& key, F&& sql, Params& p, QString* err, bool protect = false) {
+  Res run(const QByteArray& key, F&& sql, Params& p, QString* err, Stmt kind = Stmt::Read) {
     for (int attempt = 0;; ++attempt) {
       if (!ensureConnected(err)) return Res();
       QString e;
-      Res r = runOnce(key, sql, p, &e, protect);
+      Res r = runOnce(key, sql, p, &e, kind == Stmt::GuardedWrite);
       if (r) return r;
       // A read outside a transaction is simply repeated on a new connection
       // (a write is not: it may have been done before the line broke).
-      if (attempt == 0 && !protect && !inTx_ && PQstatus(conn_) == CONNECTION_BAD) continue;
+      if (attempt == 0 && kind == Stmt::Read && !inTx_ && PQstatus(conn_) == CONNECTION_BAD) continue;
       if (err) *err = e;
       return Res();
     }
@@ -851,13 +1046,24 @@ class PostgresEngine final : public Engine {
 
   template <class F>
   Res runOnce(const QByteArray& key, F& sql, Params& p, QString* err, bool protect) {
-    QByteArray name = stmts_.value(key);
-    if (name.isEmpty()) {
-      const QByteArray* made = prepared(key, sql(), p, err);
-      if (!made) return Res();
-      name = *made;
+    if (inTx_ && !doomed_.isEmpty()) {
+      if (err) *err = doomed_;
+      return Res();
     }
+    QByteArray name = statementName(key, sql, p, err);
+    if (name.isEmpty()) return Res();
     if (protect && inTx_) return runProtected(name, p, err);
+    if (!pending_.empty()) {
+      // With the answers of the updates sent ahead, in one round trip.
+      std::vector<Send> sends{{nullptr, &name, &p}};
+      std::vector<Res> out;
+      QString e;
+      if (!exchange(sends, out, &e) || !out[0].ok()) {
+        if (err) *err = e;
+        return Res();
+      }
+      return std::move(out[0]);
+    }
     Res r(PQexecPrepared(conn_, name.constData(), p.size(), p.values(), p.lengths(), p.formats(), 1));
     if (!r.ok()) {
       if (err) *err = errorText(conn_, r.get());
@@ -866,17 +1072,71 @@ class PostgresEngine final : public Engine {
     return r;
   }
 
-  // SAVEPOINT, the statement and RELEASE in one round trip.
-  Res runProtected(const QByteArray& name, Params& p, QString* err) {
-    if (!PQenterPipelineMode(conn_)) {
-      if (err) *err = errorText(conn_, nullptr);
-      return Res();
+  // The prepared statement of key (prepared now when it is not yet: the
+  // answers of updates sent ahead are read first, as preparing waits).
+  template <class F>
+  QByteArray statementName(const QByteArray& key, F& sql, const Params& p, QString* err) {
+    QByteArray name = stmts_.value(key);
+    if (!name.isEmpty()) return name;
+    if (!pending_.empty() && !flush(err)) return QByteArray();
+    const QByteArray* made = prepared(key, sql(), p, err);
+    return made ? *made : QByteArray();
+  }
+
+  // Sends the update of key now and reads its answer with the next statement.
+  template <class F>
+  bool defer(const QByteArray& key, F& sql, Params& p, const std::shared_ptr<PendingRow>& row,
+             QString* err) {
+    if (!doomed_.isEmpty()) {
+      if (err) *err = doomed_;
+      return false;
     }
-    bool sent = PQsendQueryParams(conn_, "SAVEPOINT dravix_w", 0, nullptr, nullptr, nullptr, nullptr, 1) &&
-                PQsendQueryPrepared(conn_, name.constData(), p.size(), p.values(), p.lengths(),
-                                    p.formats(), 1) &&
-                PQsendQueryParams(conn_, "RELEASE SAVEPOINT dravix_w", 0, nullptr, nullptr, nullptr,
-                                  nullptr, 1);
+    if (!ensureConnected(err)) return false;
+    QByteArray name = statementName(key, sql, p, err);
+    if (name.isEmpty()) return false;
+    if (pending_.empty() && !PQenterPipelineMode(conn_)) {
+      if (err) *err = errorText(conn_, nullptr);
+      return false;
+    }
+    if (!PQsendQueryPrepared(conn_, name.constData(), p.size(), p.values(), p.lengths(), p.formats(), 1)) {
+      if (err) *err = errorText(conn_, nullptr);
+      if (pending_.empty()) PQexitPipelineMode(conn_);
+      else flush(nullptr);
+      return false;
+    }
+    pending_.push_back(row);
+    // A few at a time, so that neither side's buffers fill up.
+    if (pending_.size() >= 32 && !flush(err)) return false;
+    return true;
+  }
+
+  // One statement of a round trip: simple text without parameters, or a
+  // prepared statement with its parameters.
+  struct Send {
+    const char* text;
+    const QByteArray* name;
+    Params* p;
+  };
+
+  // Sends `sends` after the updates already sent ahead, then a sync, and
+  // reads every answer: the updates' go to their rows (a failed one dooms
+  // the transaction), the others come back in out (null where the
+  // statement failed or was skipped). False when the answers could not be
+  // read at all.
+  bool exchange(const std::vector<Send>& sends, std::vector<Res>& out, QString* err) {
+    out.clear();
+    if (err) err->clear();
+    if (pending_.empty() && !PQenterPipelineMode(conn_)) {
+      if (err) *err = errorText(conn_, nullptr);
+      return false;
+    }
+    bool sent = true;
+    for (const Send& x : sends) {
+      if (!sent) break;
+      sent = x.text ? PQsendQueryParams(conn_, x.text, 0, nullptr, nullptr, nullptr, nullptr, 1)
+                    : PQsendQueryPrepared(conn_, x.name->constData(), x.p->size(), x.p->values(),
+                                          x.p->lengths(), x.p->formats(), 1);
+    }
     QString sendError = sent ? QString() : errorText(conn_, nullptr);
     std::vector<Res> results;
     if (PQpipelineSync(conn_)) {
@@ -884,7 +1144,7 @@ class PostgresEngine final : public Engine {
         PGresult* x = PQgetResult(conn_);
         if (!x) {
           if (PQstatus(conn_) != CONNECTION_OK) break;
-          continue;  // end of one statement's results
+          continue;  // end of one statement's answers
         }
         if (PQresultStatus(x) == PGRES_PIPELINE_SYNC) {
           PQclear(x);
@@ -896,15 +1156,59 @@ class PostgresEngine final : public Engine {
       sendError = errorText(conn_, nullptr);
     }
     PQexitPipelineMode(conn_);
-    bool savepoint = !results.empty() && results[0].ok();
-    bool stmtOk = sent && results.size() >= 3 && savepoint && results[1].ok() && results[2].ok();
-    if (stmtOk) return std::move(results[1]);
-    if (err) {
-      if (!sendError.isEmpty()) *err = sendError;
-      else if (!savepoint) *err = errorText(conn_, results.empty() ? nullptr : results[0].get());
-      else if (results.size() >= 2 && !results[1].ok()) *err = errorText(conn_, results[1].get());
-      else *err = errorText(conn_, results.size() >= 3 ? results[2].get() : nullptr);
+    auto pending = std::move(pending_);
+    pending_.clear();
+    size_t k = 0;
+    for (const auto& row : pending) {
+      Res r = k < results.size() ? std::move(results[k]) : Res();
+      ++k;
+      if (!doomed_.isEmpty()) continue;  // the first failure is the reason
+      QString why;
+      const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
+      if (!r) why = sendError.isEmpty() ? errorText(conn_, nullptr) : sendError;
+      else if (state && qstrcmp(state, "22012") == 0) rowGone(&why);  // the row was gone
+      else if (!r.ok()) why = errorText(conn_, r.get());
+      else why = row->answer(std::move(r));
+      if (!why.isEmpty()) doomed_ = QStringLiteral("Záznam tabulky %1 nelze uložit: %2").arg(row->table(), why);
     }
+    for (size_t i = 0; i < sends.size(); ++i, ++k) {
+      out.push_back(k < results.size() ? std::move(results[k]) : Res());
+      if (out.back().ok() || !err || !err->isEmpty()) continue;
+      // The reason of the first statement that failed (skipped after an
+      // update sent ahead failed: that one's).
+      const Res& r = out.back();
+      *err = !doomed_.isEmpty() ? doomed_
+             : !r              ? (sendError.isEmpty() ? errorText(conn_, nullptr) : sendError)
+                               : errorText(conn_, r.get());
+    }
+    return true;
+  }
+
+  // Reads the answers of the updates sent ahead.
+  bool flush(QString* err) {
+    std::vector<Res> out;
+    if (!exchange({}, out, err)) return false;
+    if (!doomed_.isEmpty()) {
+      if (err) *err = doomed_;
+      return false;
+    }
+    return true;
+  }
+
+  // SAVEPOINT, the statement and RELEASE in one round trip.
+  Res runProtected(const QByteArray& name, Params& p, QString* err) {
+    std::vector<Send> sends{{"SAVEPOINT dravix_w", nullptr, nullptr},
+                            {nullptr, &name, &p},
+                            {"RELEASE SAVEPOINT dravix_w", nullptr, nullptr}};
+    std::vector<Res> out;
+    QString e;
+    if (!exchange(sends, out, &e)) {
+      if (err) *err = e;
+      return Res();
+    }
+    const bool savepoint = out[0].ok();
+    if (savepoint && out[1].ok() && out[2].ok()) return std::move(out[1]);
+    if (err) *err = e;
     // Back to where the transaction stood before the statement.
     if (savepoint && PQstatus(conn_) == CONNECTION_OK)
       execSimple("ROLLBACK TO SAVEPOINT dravix_w; RELEASE SAVEPOINT dravix_w", nullptr);
@@ -916,6 +1220,8 @@ class PostgresEngine final : public Engine {
   QHash<QByteArray, QByteArray> stmts_;  // shape key -> prepared statement name
   int nextStmt_ = 0;
   bool inTx_ = false;
+  std::vector<std::shared_ptr<PendingRow>> pending_;  // updates sent ahead, answers not read
+  QString doomed_;  // why an update sent ahead failed: the transaction cannot commit
 };
 
 }  // namespace

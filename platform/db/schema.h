@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -92,6 +93,7 @@ struct TableDef {
   quint32 shapeHash() const;
 
   mutable std::vector<int> storedCache;  // stored columns, filled on first use
+  mutable std::shared_ptr<const std::vector<FieldType>> storedTypeCache;  // their types, likewise
 };
 
 // Fluent builder of a TableDef:

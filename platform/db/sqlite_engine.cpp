@@ -3,7 +3,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QDateTime>
+#include <QFile>
 #include <QHash>
+#include <algorithm>
+#include <memory>
+#include <string>
 
 #include "platform/db/collation.h"
 #include "platform/db/engine.h"
@@ -16,6 +21,99 @@ int czCollate(void*, int alen, const void* a, int blen, const void* b) {
   return czechCompareUtf8(static_cast<const char*>(a), alen, static_cast<const char*>(b), blen);
 }
 
+// Rows copied out of a statement as SQLite gives them for each field's type:
+// numbers as they are, texts as UTF-8 bytes, all in one block of memory.
+class SqliteBlock final : public RowBlock {
+ public:
+  explicit SqliteBlock(const TableDef& def) : typesOf_(storedTypes(def)), types_(*typesOf_) {}
+  int rows() const override { return int(ids_.size()); }
+  qint64 id(int row) const override { return ids_[size_t(row)]; }
+
+  QVariant value(int row, int col) const override {
+    const Cell& c = cells_[size_t(row) * types_.size() + size_t(col)];
+    const FieldType t = types_[size_t(col)];
+    if (c.kind == Cell::Null) {
+      if (t == FieldType::Text || t == FieldType::Memo) return QString();
+      return QVariant();
+    }
+    switch (t) {
+      case FieldType::Text:
+      case FieldType::Memo: return QString::fromUtf8(bytes_.data() + c.s.off, qsizetype(c.s.len));
+      case FieldType::Blob: return QByteArray(bytes_.data() + c.s.off, qsizetype(c.s.len));
+      case FieldType::DateTime:
+        return QDateTime::fromString(QString::fromUtf8(bytes_.data() + c.s.off, qsizetype(c.s.len)),
+                                     QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+      case FieldType::Float: return c.d;
+      case FieldType::Boolean: return c.i != 0;
+      case FieldType::Date: return QDate::fromJulianDay(c.i);
+      case FieldType::Time: return QTime::fromMSecsSinceStartOfDay(int(c.i));
+      default: return int(c.i);
+    }
+  }
+
+  // Copies the row the statement stands on (identity in column 0).
+  void add(sqlite3_stmt* st) {
+    ids_.push_back(sqlite3_column_int64(st, 0));
+    for (size_t i = 0; i < types_.size(); ++i) {
+      const int k = int(i) + 1;
+      Cell c;
+      if (sqlite3_column_type(st, k) == SQLITE_NULL) {
+        c.kind = Cell::Null;
+      } else {
+        switch (types_[i]) {
+          case FieldType::Text:
+          case FieldType::Memo:
+          case FieldType::DateTime: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, k));
+            bytes(c, p, sqlite3_column_bytes(st, k));
+            break;
+          }
+          case FieldType::Blob:
+            bytes(c, static_cast<const char*>(sqlite3_column_blob(st, k)), sqlite3_column_bytes(st, k));
+            break;
+          case FieldType::Float:
+            c.kind = Cell::Real;
+            c.d = sqlite3_column_double(st, k);
+            break;
+          default:
+            c.kind = Cell::Int;
+            c.i = sqlite3_column_int64(st, k);
+        }
+      }
+      cells_.push_back(c);
+    }
+  }
+  void reserve(int rows) {
+    ids_.reserve(size_t(rows));
+    cells_.reserve(size_t(rows) * types_.size());
+  }
+
+ private:
+  struct Cell {
+    enum Kind : quint8 { Null, Int, Real, Bytes };
+    union {
+      qint64 i;
+      double d;
+      struct {
+        quint32 off, len;
+      } s;
+    };
+    Kind kind = Null;
+    Cell() : i(0) {}
+  };
+  void bytes(Cell& c, const char* p, int n) {
+    c.kind = Cell::Bytes;
+    c.s.off = quint32(bytes_.size());
+    c.s.len = quint32(n);
+    if (n > 0) bytes_.append(p, size_t(n));
+  }
+  std::shared_ptr<const std::vector<FieldType>> typesOf_;
+  const std::vector<FieldType>& types_;
+  std::vector<qint64> ids_;
+  std::vector<Cell> cells_;
+  std::string bytes_;
+};
+
 class SqliteEngine final : public Engine {
  public:
   ~SqliteEngine() override { close(); }
@@ -23,26 +121,35 @@ class SqliteEngine final : public Engine {
 
   bool open(const ConnectionSpec& spec, QString* err) override {
     close();
-    QString path = QDir(spec.folder).filePath(QStringLiteral("dravix.db"));
-    if (spec.mustExist && !QFileInfo::exists(path)) {
-      if (err) *err = QStringLiteral("Databáze %1 neexistuje").arg(path);
-      return false;
-    }
-    QDir().mkpath(spec.folder);
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    const QString path = QDir(spec.folder).filePath(QStringLiteral("dravix.db"));
+    // A file that is there but cannot be a store is refused with its reason:
+    // turning it into a new empty store would hide the loss of the data.
+    if (!checkFile(path, spec.mustExist, err)) return false;
+    if (!spec.mustExist) QDir().mkpath(spec.folder);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (!spec.mustExist) flags |= SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-      if (err) *err = QStringLiteral("Nelze otevřít databázi %1: %2").arg(path, msg());
+      if (err) *err = QStringLiteral("Nelze otevřít databázi %1: %2").arg(path, reason(rc));
       close();
       return false;
     }
-    sqlite3_busy_timeout(db_, 10000);
+    // A file the system lets us read but not write would open for reading only.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+      if (err) *err = QStringLiteral("Do databáze %1 nelze zapisovat: soubor je jen pro čtení").arg(path);
+      close();
+      return false;
+    }
+    sqlite3_busy_timeout(db_, std::max(0, spec.busyTimeoutMs));
     sqlite3_create_collation_v2(db_, "CZ", SQLITE_UTF8, nullptr, czCollate, nullptr);
-    if (!exec("PRAGMA journal_mode=WAL", err) || !exec("PRAGMA synchronous=FULL", err) ||
-        !exec("PRAGMA foreign_keys=OFF", err) ||
+    // The first statements read the file's header and schema: a damaged or
+    // cut file fails here, before anything is written to it.
+    QString e;
+    if (!exec("PRAGMA journal_mode=WAL", &e) || !exec("PRAGMA synchronous=FULL", &e) ||
+        !exec("PRAGMA foreign_keys=OFF", &e) ||
         !exec("CREATE TABLE IF NOT EXISTS _dravix_schema (name TEXT PRIMARY KEY, shape INTEGER)",
-              err)) {
+              &e)) {
+      if (err) *err = QStringLiteral("Nelze otevřít databázi %1: %2").arg(path, e);
       close();
       return false;
     }
@@ -149,21 +256,20 @@ class SqliteEngine final : public Engine {
     return true;
   }
 
-  bool select(const Select& s, std::vector<RowData>& out, QString* err) override {
+  bool select(const Select& s, BlockPtr& out, QString* err) override {
     sqlite3_stmt* st = statement(s, false, err);
     if (!st) return false;
     int k = bindConds(st, s);
     sqlite3_bind_int64(st, k + 1, s.limit);
     sqlite3_bind_int64(st, k + 2, s.offset);
-    const std::vector<int>& cols = storedFields(*s.def);
-    if (s.limit > 0 && s.limit <= 1024) out.reserve(out.size() + size_t(s.limit));
+    auto block = std::make_shared<SqliteBlock>(*s.def);
+    if (s.limit > 0 && s.limit <= 1024) block->reserve(s.limit);
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) out.push_back(readRow(st, *s.def, cols));
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) block->add(st);
+    if (rc != SQLITE_DONE && err) *err = msg();
     sqlite3_reset(st);
-    if (rc != SQLITE_DONE) {
-      if (err) *err = msg();
-      return false;
-    }
+    if (rc != SQLITE_DONE) return false;
+    out = std::move(block);
     return true;
   }
 
@@ -173,12 +279,9 @@ class SqliteEngine final : public Engine {
     bindConds(st, s);
     int rc = sqlite3_step(st);
     n = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    if (rc != SQLITE_ROW && err) *err = msg();
     sqlite3_reset(st);
-    if (rc != SQLITE_ROW) {
-      if (err) *err = msg();
-      return false;
-    }
-    return true;
+    return rc == SQLITE_ROW;
   }
 
   bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
@@ -216,7 +319,7 @@ class SqliteEngine final : public Engine {
   }
 
   bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
-              const std::vector<int>& columns, RowData& row, QString* err) override {
+              const std::vector<int>& columns, BlockPtr& row, QString* err) override {
     const std::vector<int>& cols = storedFields(def);
     // One statement per set of written columns.
     QByteArray key = "U" + name.toUtf8() + '|';
@@ -242,7 +345,9 @@ class SqliteEngine final : public Engine {
     int rc = sqlite3_step(st);
     bool found = rc == SQLITE_ROW;
     if (found) {
-      row = readRow(st, def);
+      auto block = std::make_shared<SqliteBlock>(def);
+      block->add(st);
+      row = std::move(block);
       rc = sqlite3_step(st);
     }
     bool ok = rc == SQLITE_DONE;
@@ -273,8 +378,56 @@ class SqliteEngine final : public Engine {
   bool rollback(QString* err) override { return exec("ROLLBACK", err); }
 
  private:
+  // Whether the file at path can be opened as a store: missing (when it
+  // must exist), a folder, empty or unreadable files are refused.
+  static bool checkFile(const QString& path, bool mustExist, QString* err) {
+    QFileInfo fi(path);
+    auto refuse = [&](const QString& text) {
+      if (err) *err = text.arg(path);
+      return false;
+    };
+    if (!fi.exists()) {
+      if (fi.isSymLink()) return refuse(QStringLiteral("Databáze %1 je odkaz na soubor, který neexistuje"));
+      return mustExist ? refuse(QStringLiteral("Databáze %1 neexistuje")) : true;
+    }
+    if (fi.isDir()) return refuse(QStringLiteral("Databáze %1 není soubor, ale složka"));
+    if (!fi.isFile()) return refuse(QStringLiteral("Databáze %1 není obyčejný soubor"));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+      if (!fi.isReadable())
+        return refuse(QStringLiteral("Soubor databáze %1 nelze číst: chybí oprávnění ke čtení"));
+      return refuse(QStringLiteral("Soubor databáze %1 nelze číst: ") + f.errorString());
+    }
+    if (f.size() == 0 && mustExist)
+      return refuse(QStringLiteral("Soubor databáze %1 je prázdný (0 bajtů)"));
+    // The write-ahead log lies beside the file.
+    if (!QFileInfo(fi.absolutePath()).isWritable())
+      return refuse(QStringLiteral("Do složky databáze %1 nelze zapisovat"));
+    return true;
+  }
+
   QString msg() const {
-    return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("databáze není otevřena");
+    return db_ ? reason(sqlite3_extended_errcode(db_)) : QStringLiteral("databáze není otevřena");
+  }
+  // The reason of a failure with result code rc, in words a user can act on;
+  // the engine's own text follows where it tells more.
+  QString reason(int rc) const {
+    const QString own = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    switch (rc & 0xff) {
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED: return storeBusyText();
+      case SQLITE_CORRUPT:
+      case SQLITE_NOTADB: return storeDamagedText(own);
+      case SQLITE_READONLY:
+        return QStringLiteral("do databáze nelze zapisovat, soubor nebo jeho složka je jen pro čtení (%1)").arg(own);
+      case SQLITE_CANTOPEN: return QStringLiteral("soubor databáze nelze otevřít (%1)").arg(own);
+      case SQLITE_PERM:
+      case SQLITE_AUTH: return QStringLiteral("přístup k databázi byl odepřen (%1)").arg(own);
+      case SQLITE_FULL: return QStringLiteral("disk je plný (%1)").arg(own);
+      case SQLITE_IOERR: return QStringLiteral("chyba čtení nebo zápisu souboru databáze (%1)").arg(own);
+      case SQLITE_NOMEM: return QStringLiteral("nedostatek paměti");
+      default: return own;
+    }
   }
 
   static QString columnType(FieldType t) {
@@ -291,10 +444,9 @@ class SqliteEngine final : public Engine {
   static QString idColumn(const TableDef& def) { return quoteIdent(idColumnName(def)); }
 
   bool exec(const char* sql, QString* err) {
-    char* e = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &e) != SQLITE_OK) {
-      if (err) *err = QString::fromUtf8(e ? e : "chyba SQL");
-      sqlite3_free(e);
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      if (err) *err = reason(sqlite3_extended_errcode(db_));
       return false;
     }
     return true;
@@ -357,46 +509,6 @@ class SqliteEngine final : public Engine {
         bindText(st, i, v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
         break;
       default: sqlite3_bind_int64(st, i, v.toLongLong()); break;
-    }
-  }
-
-  // The identity and the stored columns of the row a statement stands on.
-  static RowData readRow(sqlite3_stmt* st, const TableDef& def,
-                         const std::vector<int>& cols) {
-    RowData r;
-    r.id = sqlite3_column_int64(st, 0);
-    r.vals.reserve(qsizetype(cols.size()));
-    for (size_t i = 0; i < cols.size(); ++i)
-      r.vals.push_back(readColumn(st, int(i) + 1, def.fields[size_t(cols[i])].type));
-    return r;
-  }
-  static RowData readRow(sqlite3_stmt* st, const TableDef& def) {
-    return readRow(st, def, storedFields(def));
-  }
-
-  static QVariant readColumn(sqlite3_stmt* st, int i, FieldType t) {
-    if (sqlite3_column_type(st, i) == SQLITE_NULL) {
-      if (t == FieldType::Text || t == FieldType::Memo) return QString();
-      return QVariant();
-    }
-    switch (t) {
-      case FieldType::Text:
-      case FieldType::Memo: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        return QString::fromUtf8(p, sqlite3_column_bytes(st, i));
-      }
-      case FieldType::Float: return sqlite3_column_double(st, i);
-      case FieldType::Blob:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
-                          sqlite3_column_bytes(st, i));
-      case FieldType::Boolean: return sqlite3_column_int(st, i) != 0;
-      case FieldType::Date: return QDate::fromJulianDay(sqlite3_column_int64(st, i));
-      case FieldType::Time: return QTime::fromMSecsSinceStartOfDay(sqlite3_column_int(st, i));
-      case FieldType::DateTime: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        return QDateTime::fromString(QString::fromUtf8(p), QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-      }
-      default: return int(sqlite3_column_int64(st, i));
     }
   }
 

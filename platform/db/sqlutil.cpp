@@ -136,22 +136,45 @@ QString buildSelect(const Select& s, bool countOnly, SqlDialect d) {
     if (!t.orNull.isEmpty()) ++orTerms;
   if (!pg || orTerms == 0 || orTerms > 2 || s.order.empty()) {
     QString sql = select + from + whereText(~0u) + orderText();
+    if (pg) return sql + pgLimit(s, mark);
     sql += QStringLiteral(" LIMIT ") + mark();
     sql += QStringLiteral(" OFFSET ") + mark();
     return sql;
   }
   // On the server each half goes its own way through the index; the ordered
   // halves are merged.
-  QString limit = mark(), offset = mark();
+  const int fixed = literalLimit(s);
+  QString limit = fixed >= 0 ? QString::number(fixed) : mark();
+  QString offset = s.offset == 0 ? QStringLiteral("0") : mark();
   QStringList parts;
   for (unsigned m = 0; m < (1u << orTerms); ++m)
     parts << QStringLiteral("(") + select + from + whereText(m) + orderText() +
-                 QStringLiteral(" LIMIT %1 + %2)").arg(limit, offset);
+                 (s.limit < 0 ? QStringLiteral(")") : QStringLiteral(" LIMIT %1 + %2)").arg(limit, offset));
   QStringList alias;
   for (int i = 0; i < int(cols.size()); ++i) alias << QStringLiteral("\"c%1\"").arg(i);
   return QStringLiteral("SELECT * FROM (") + parts.join(QStringLiteral(" UNION ALL ")) +
          QStringLiteral(") AS \"u\" (") + alias.join(QStringLiteral(", ")) + QLatin1Char(')') +
-         orderText(true) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit, offset);
+         orderText(true) + (s.limit < 0 ? QString() : QStringLiteral(" LIMIT ") + limit) +
+         QStringLiteral(" OFFSET ") + offset;
+}
+
+int literalLimit(const Select& s) {
+  if (s.limit < 0 || s.limit > 1024) return -1;
+  int n = 1;
+  while (n < s.limit) n *= 2;
+  return n;
+}
+
+// The server plans a statement whose limit is a parameter anew for every
+// run: a small limit is written into the text instead (rounded up to a
+// power of two, the engine reads only the rows asked for), and so is an
+// offset of 0.
+QString pgLimit(const Select& s, const std::function<QString()>& mark) {
+  QString r;
+  const int fixed = literalLimit(s);
+  if (s.limit >= 0) r = QStringLiteral(" LIMIT ") + (fixed >= 0 ? QString::number(fixed) : mark());
+  if (s.offset != 0) r += QStringLiteral(" OFFSET ") + mark();
+  return r;
 }
 
 QByteArray shapeKey(const Select& s, bool countOnly) {
@@ -168,6 +191,9 @@ QByteArray shapeKey(const Select& s, bool countOnly) {
     k += ',';
   }
   k += '|';
+  k += QByteArray::number(literalLimit(s));
+  k += s.offset == 0 ? 'z' : 'o';
+  k += '|';
   for (const auto& o : s.order) {
     k += o.desc ? '-' : '+';
     k += char('0' + int(o.coll));
@@ -182,18 +208,25 @@ bool Engine::rowGone(QString* err) {
   return false;
 }
 
-bool Engine::fetchRow(const TableDef& def, const QString& name, qint64 id, RowData& row,
+bool Engine::fetchRow(const TableDef& def, const QString& name, qint64 id, BlockPtr& row,
                       QString* err) {
   Select s;
   s.def = &def;
   s.table = name;
   s.conds.push_back({-1, Op::Eq, id, Collation::Binary});
   s.limit = 1;
-  std::vector<RowData> out;
-  if (!select(s, out, err)) return false;
-  if (out.empty()) return rowGone(err);
-  row = std::move(out.front());
+  if (!select(s, row, err)) return false;
+  if (!row || row->rows() == 0) return rowGone(err);
   return true;
+}
+
+std::shared_ptr<const std::vector<FieldType>> storedTypes(const TableDef& def) {
+  if (!def.storedTypeCache) {
+    auto t = std::make_shared<std::vector<FieldType>>();
+    for (int fi : storedFields(def)) t->push_back(def.fields[size_t(fi)].type);
+    def.storedTypeCache = std::move(t);
+  }
+  return def.storedTypeCache;
 }
 
 const std::vector<int>& storedFields(const TableDef& def) {

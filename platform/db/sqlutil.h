@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/db/engine.h"
 
@@ -23,6 +24,10 @@ QStringList rowColumns(const TableDef& def, SqlDialect d);
 // into the text; the others are parameters in condition order, then limit
 // and offset.
 QString buildSelect(const Select& s, bool countOnly, SqlDialect d);
+// On the server: the limit written into a statement's text (-1: a
+// parameter, or no limit when s.limit < 0), and its LIMIT/OFFSET clause.
+int literalLimit(const Select& s);
+QString pgLimit(const Select& s, const std::function<QString()>& mark);
 // A key that identifies the statement text buildSelect makes.
 QByteArray shapeKey(const Select& s, bool countOnly);
 

@@ -71,9 +71,19 @@ static bool sameValue(const QVariant& a, const QVariant& b, FieldType t) {
 Table::Table(Database& db, const QString& key) : db_(db), key_(key) {
   def_ = db.table(key);
   if (!def_) throw Error(QStringLiteral("Tabulka '%1' není deklarována").arg(key));
+  buildColumns();
+  buildIndex();
+}
+
+void Table::buildColumns() {
+  derived_ = false;
+  colOf_.assign(def_->fields.size(), -1);
+  const auto& cols = storedFields(*def_);
+  for (size_t c = 0; c < cols.size(); ++c) colOf_[size_t(cols[c])] = int(c);
   for (const auto& f : def_->fields)
     if (!f.isStored()) derived_ = true;
-  buildIndex();
+  curValues_.assign(def_->fields.size(), QVariant());
+  curConverted_.clear();
 }
 
 Table::~Table() = default;
@@ -113,11 +123,12 @@ bool Table::open() {
   if (!def_) return fail(QStringLiteral("Tabulka '%1' není deklarována").arg(key_));
   if (!db_.isOpen()) return fail(QStringLiteral("Databáze není otevřena"));
   if (!db_.ensureAll()) return fail(db_.lastError());
+  buildColumns();
   buildIndex();
   buildRange();
   lookupCache_.clear();
   setState(State::Browse);
-  gen_ = db_.generation(tableName());
+  gen_ = generation();
   clearAhead();
   edge(true);
   notifyChanged();
@@ -126,8 +137,10 @@ bool Table::open() {
 
 void Table::close() {
   if (!active()) return;
+  marks_.clear();
   setState(State::Inactive);
   cur_ = Row();
+  forgetCurrentValues();
   buffer_.clear();
   clearAhead();
   eof_ = bof_ = true;
@@ -192,19 +205,20 @@ Op Table::after(bool desc, bool forward, bool inclusive) const {
 QVariantList Table::coerceKey(const QVariantList& values) const {
   QVariantList r;
   for (int i = 0; i < values.size() && i < int(ix_.size()); ++i)
-    r << Dataset::coerce(def_->fields[size_t(ix_[size_t(i)].field)], values[i]);
+    r << Dataset::searchValue(def_->fields[size_t(ix_[size_t(i)].field)], values[i]);
   return r;
 }
 
 QVariantList Table::keyOf(const Row& r) const {
   QVariantList k;
-  for (const auto& c : ix_) k << r.vals.value(c.field);
+  for (const auto& c : ix_) k << get(r, c.field);
   return k;
 }
 
 // ---- range
 
 void Table::buildRange() {
+  marks_.clear();
   rangeConds_.clear();
   rangeFixed_ = 0;
   rangeResidual_ = false;
@@ -233,7 +247,7 @@ bool Table::inRange(const Row& r) {
   auto cmp = [&](const QVariantList& bound) {
     for (int i = 0; i < bound.size() && i < int(ix_.size()); ++i) {
       const IxCol& c = ix_[size_t(i)];
-      int x = compareValues(r.vals[c.field], bound[i], def_->fields[size_t(c.field)].type, c.coll);
+      int x = compareValues(get(r, c.field), bound[i], def_->fields[size_t(c.field)].type, c.coll);
       if (c.desc) x = -x;
       if (x) return x;
     }
@@ -267,6 +281,7 @@ void Table::cancelRange() {
 }
 
 void Table::filterChanged() {
+  marks_.clear();
   if (!active()) return;
   clearAhead();
   if (cur_.id < 0 || !valid(cur_)) edge(true);
@@ -275,25 +290,54 @@ void Table::filterChanged() {
 
 // ---- rows
 
-Table::Row Table::toRow(RowData&& d) {
+Table::Row Table::toRow(const BlockPtr& b, int at) {
   Row r;
-  r.id = d.id;
-  const auto& cols = storedFields(*def_);
-  if (!derived_) {
-    r.vals = std::move(d.vals);
-    return r;
+  r.id = b->id(at);
+  r.block = b;
+  r.at = at;
+  if (derived_) {
+    r.vals.resize(qsizetype(def_->fields.size()));
+    computeDerived(r);
   }
-  r.vals.resize(qsizetype(def_->fields.size()));
-  for (size_t i = 0; i < cols.size(); ++i) r.vals[cols[i]] = std::move(d.vals[qsizetype(i)]);
-  computeDerived(r.vals);
   return r;
 }
 
-QVariant Table::lookupValue(const FieldDef& f, const QVariantList& vals) {
+QVariant Table::get(const Row& r, int field) const {
+  if (r.block) {
+    const int col = colOf_[size_t(field)];
+    if (col >= 0) return r.block->value(r.at, col);
+  }
+  return r.vals.value(field);
+}
+
+QVariantList Table::valuesOf(const Row& r) const {
+  if (!r.block) {
+    QVariantList v = r.vals;
+    if (v.size() < qsizetype(def_->fields.size())) v.resize(qsizetype(def_->fields.size()));
+    return v;
+  }
+  QVariantList v;
+  v.reserve(qsizetype(def_->fields.size()));
+  for (int i = 0; i < int(def_->fields.size()); ++i) v << get(r, i);
+  return v;
+}
+
+void Table::setIn(Row& r, int field, const QVariant& v) {
+  if (r.block && colOf_[size_t(field)] >= 0) {
+    // A stored value changed by a calculation: the row keeps its own values.
+    r.vals = valuesOf(r);
+    r.block.reset();
+  }
+  if (r.vals.size() <= field) r.vals.resize(qsizetype(def_->fields.size()));
+  r.vals[field] = v;
+}
+
+QVariant Table::lookupValue(const FieldDef& f, const Row& r) {
   QString cacheKey = f.name;
   QVariantList keys;
   for (const auto& k : f.lookupKeys) {
-    QVariant v = vals.value(def_->fieldIndex(k));
+    const int fi = def_->fieldIndex(k);
+    QVariant v = fi >= 0 ? get(r, fi) : QVariant();
     keys << v;
     cacheKey += QChar(1) + v.toString();
   }
@@ -310,16 +354,16 @@ QVariant Table::lookupValue(const FieldDef& f, const QVariantList& vals) {
     for (int i = 0; i < keys.size() && i < int(ix->fields.size()); ++i) {
       int fi = ld->fieldIndex(ix->fields[size_t(i)].field);
       int col = int(std::find(cols.begin(), cols.end(), fi) - cols.begin());
-      s.conds.push_back({col, Op::Eq, Dataset::coerce(ld->fields[size_t(fi)], keys[i]),
+      s.conds.push_back({col, Op::Eq, Dataset::searchValue(ld->fields[size_t(fi)], keys[i]),
                          ix->fields[size_t(i)].collation});
     }
     s.limit = 1;
-    std::vector<RowData> out;
+    BlockPtr out;
     QString err;
     int rf = ld->fieldIndex(f.lookupResult);
-    if (rf >= 0 && db_.engine().select(s, out, &err) && !out.empty()) {
+    if (rf >= 0 && db_.engine().select(s, out, &err) && out->rows() > 0) {
       int col = int(std::find(cols.begin(), cols.end(), rf) - cols.begin());
-      result = out[0].vals.value(col);
+      if (col < int(cols.size())) result = out->value(0, col);
     }
   }
   if (lookupCache_.size() > 2000) lookupCache_.clear();
@@ -327,18 +371,19 @@ QVariant Table::lookupValue(const FieldDef& f, const QVariantList& vals) {
   return result;
 }
 
-void Table::computeDerived(QVariantList& vals) {
+void Table::computeDerived(Row& r) {
   if (!derived_) return;
+  if (r.vals.size() < qsizetype(def_->fields.size())) r.vals.resize(qsizetype(def_->fields.size()));
   for (size_t i = 0; i < def_->fields.size(); ++i) {
     const FieldDef& f = def_->fields[i];
-    if (f.isLookup()) vals[qsizetype(i)] = lookupValue(f, vals);
+    if (f.isLookup()) r.vals[qsizetype(i)] = lookupValue(f, r);
   }
   if (def_->calc) {
-    const QVariantList* pv = view_;
-    QVariantList* pm = viewMut_;
+    const Row* pv = view_;
+    Row* pm = viewMut_;
     bool was = inCalc_;
-    view_ = &vals;
-    viewMut_ = &vals;
+    view_ = &r;
+    viewMut_ = &r;
     inCalc_ = true;
     try {
       def_->calc(*this);
@@ -350,11 +395,19 @@ void Table::computeDerived(QVariantList& vals) {
   }
 }
 
+void Table::computeDerived(QVariantList& vals) {
+  if (!derived_) return;
+  Row r;
+  r.vals = std::move(vals);
+  computeDerived(r);
+  vals = std::move(r.vals);
+}
+
 bool Table::valid(const Row& r) {
   if (!inRange(r)) return false;
   if (!filter_) return true;
-  const QVariantList* pv = view_;
-  view_ = &r.vals;
+  const Row* pv = view_;
+  view_ = &r;
   bool ok = false;
   try {
     ok = filter_(*this);
@@ -368,13 +421,24 @@ bool Table::valid(const Row& r) {
 QVariant Table::value(int field) const {
   if (field < 0 || field >= int(def_->fields.size()))
     throw Error(QStringLiteral("%1: neplatné číslo pole %2").arg(tableName()).arg(field));
-  if (view_) return view_->value(field);
+  if (view_) return get(*view_, field);
   if (state_ == State::Edit || state_ == State::Insert) return buffer_.value(field);
   if (cur_.id < 0) {
     FieldType t = def_->fields[size_t(field)].type;
     return t == FieldType::Text || t == FieldType::Memo ? QVariant(QString()) : QVariant();
   }
-  return cur_.vals.value(field);
+  // A field is converted once per row, however often it is read.
+  QVariant& v = curValues_[size_t(field)];
+  if (!v.isValid()) {
+    v = get(cur_, field);
+    if (v.isValid()) curConverted_.push_back(field);
+  }
+  return v;
+}
+
+void Table::forgetCurrentValues() const {
+  for (int f : curConverted_) curValues_[size_t(f)] = QVariant();
+  curConverted_.clear();
 }
 
 void Table::setValue(int field, const QVariant& v) {
@@ -382,7 +446,7 @@ void Table::setValue(int field, const QVariant& v) {
     throw Error(QStringLiteral("%1: neplatné číslo pole %2").arg(tableName()).arg(field));
   const FieldDef& f = def_->fields[size_t(field)];
   if (inCalc_ && viewMut_) {
-    (*viewMut_)[field] = v;
+    setIn(*viewMut_, field, v);
     return;
   }
   if (state_ != State::Edit && state_ != State::Insert)
@@ -400,39 +464,58 @@ bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
   s.def = def_;
   s.table = tableName();
   s.order = order(forward);
-  std::vector<RowData> raw;
   QString err;
+  auto take = [&](const BlockPtr& b) {
+    for (int i = 0; i < b->rows(); ++i) out.push_back(toRow(b, i));
+  };
   if (!anchor) {
     s.conds = rangeConds_;
     s.conds.insert(s.conds.end(), extra.begin(), extra.end());
     s.limit = limit;
-    if (!db_.engine().select(s, raw, &err)) throw Error(err);
+    // The whole key of a unique index names one row: no order to keep, and
+    // the server then goes straight through that index.
+    if (ixUnique_ && !ix_.empty()) {
+      bool whole = true;
+      for (const auto& c : ix_) {
+        bool fixed = false;
+        for (const auto& k : s.conds)
+          if (k.column == c.column && k.op == Op::Eq && !k.value.isNull()) fixed = true;
+        whole = whole && fixed;
+      }
+      if (whole) s.order.clear();
+    }
+    BlockPtr b;
+    if (!db_.engine().select(s, b, &err)) throw Error(err);
+    take(b);
   } else {
     int n = int(ix_.size());
     int lowest = std::max(rangeFixed_, fixedLen);
     bool nullKey = false;
-    for (const auto& c : ix_)
-      if (anchor->vals[c.field].isNull() && def_->fields[size_t(c.field)].type != FieldType::Text)
+    QVariantList key = keyOf(*anchor);
+    for (size_t i = 0; i < ix_.size(); ++i)
+      if (key[qsizetype(i)].isNull() && def_->fields[size_t(ix_[i].field)].type != FieldType::Text)
         nullKey = true;
-    for (int level = n; level >= lowest && int(raw.size()) < limit; --level) {
+    const size_t before = out.size();
+    for (int level = n; level >= lowest && int(out.size() - before) < limit; --level) {
       if (level == n && ixUnique_ && !nullKey && n > 0) continue;
       s.conds = rangeConds_;
       s.conds.insert(s.conds.end(), extra.begin(), extra.end());
       for (int i = std::max(rangeFixed_, fixedLen); i < level; ++i) {
         const IxCol& c = ix_[size_t(i)];
-        s.conds.push_back({c.column, Op::Eq, anchor->vals[c.field], c.coll});
+        s.conds.push_back({c.column, Op::Eq, key[i], c.coll});
       }
       if (level == n) {
         s.conds.push_back({-1, forward ? Op::Gt : Op::Lt, anchor->id, Collation::Binary});
       } else {
         const IxCol& c = ix_[size_t(level)];
-        s.conds.push_back({c.column, after(c.desc, forward, false), anchor->vals[c.field], c.coll});
+        s.conds.push_back({c.column, after(c.desc, forward, false), key[level], c.coll});
       }
-      s.limit = limit - int(raw.size());
-      if (!db_.engine().select(s, raw, &err)) throw Error(err);
+      s.limit = limit - int(out.size() - before);
+      BlockPtr b;
+      if (!db_.engine().select(s, b, &err)) throw Error(err);
+      take(b);
     }
   }
-  for (auto& r : raw) out.push_back(toRow(std::move(r)));
   return true;
 }
 
@@ -469,10 +552,21 @@ void Table::clearAhead() {
   lastRaw_ = Row();
 }
 
+// The store's count of writes to this table (asked on every move: no name
+// is looked up but when the branch code changed).
+quint64 Table::generation() {
+  if (!genSlot_ || nameBranch_ != db_.branchCode() || genName_ != name_) {
+    genName_ = tableName();
+    genSlot_ = db_.generationCounter(genName_);
+  }
+  return db_.globalGeneration() + *genSlot_;
+}
+
 void Table::reloadIfStale() {
-  quint64 g = db_.generation(tableName());
+  quint64 g = generation();
   if (g != gen_) {
     gen_ = g;
+    marks_.clear();
     clearAhead();
     lookupCache_.clear();
   }
@@ -480,11 +574,13 @@ void Table::reloadIfStale() {
 
 void Table::setCurrent(Row r) {
   cur_ = std::move(r);
+  forgetCurrentValues();
   eof_ = bof_ = false;
 }
 
 void Table::noRow() {
   cur_ = Row();
+  forgetCurrentValues();
   eof_ = bof_ = true;
   clearAhead();
 }
@@ -538,6 +634,7 @@ bool Table::step(bool forward) {
     return false;
   }
   cur_ = std::move(ahead_.front());
+  forgetCurrentValues();
   ahead_.pop_front();
   if (ahead_.empty() && aheadExhausted_) lastRaw_ = Row();
   eof_ = bof_ = false;
@@ -674,7 +771,7 @@ bool Table::locate(const QString& field, const QVariant& value) {
   if (f.isStored()) {
     const auto& cols = storedFields(*def_);
     int col = int(std::find(cols.begin(), cols.end(), fi) - cols.begin());
-    extra.push_back({col, Op::Eq, Dataset::coerce(f, value), Collation::Binary});
+    extra.push_back({col, Op::Eq, Dataset::searchValue(f, value), Collation::Binary});
     std::vector<Row> rows;
     bool exhausted = false;
     if (!collect(extra, 0, true, nullptr, 1, rows, exhausted)) return false;
@@ -686,13 +783,13 @@ bool Table::locate(const QString& field, const QVariant& value) {
   // A derived field: walk the rows.
   Row last;
   bool have = false;
-  QVariant want = Dataset::coerce(f, value);
+  QVariant want = Dataset::searchValue(f, value);
   for (;;) {
     std::vector<Row> rows;
     bool exhausted = false;
     collect({}, 0, true, have ? &last : nullptr, 256, rows, exhausted);
     for (auto& r : rows) {
-      if (compareValues(r.vals[fi], want, f.type, Collation::Binary) == 0) {
+      if (compareValues(get(r, fi), want, f.type, Collation::Binary) == 0) {
         clearAhead();
         setCurrent(std::move(r));
         notifyMoved();
@@ -733,13 +830,13 @@ qint64 Table::recNo() {
     s.conds = rangeConds_;
     for (int i = rangeFixed_; i < level; ++i) {
       const IxCol& c = ix_[size_t(i)];
-      s.conds.push_back({c.column, Op::Eq, cur_.vals[c.field], c.coll});
+      s.conds.push_back({c.column, Op::Eq, get(cur_, c.field), c.coll});
     }
     if (level == n) {
       s.conds.push_back({-1, Op::Lt, cur_.id, Collation::Binary});
     } else {
       const IxCol& c = ix_[size_t(level)];
-      s.conds.push_back({c.column, after(c.desc, false, false), cur_.vals[c.field], c.coll});
+      s.conds.push_back({c.column, after(c.desc, false, false), get(cur_, c.field), c.coll});
     }
     qint64 k = 0;
     QString err;
@@ -766,11 +863,11 @@ bool Table::gotoBookmark(const Bookmark& b) {
   s.table = tableName();
   s.conds.push_back({-1, Op::Eq, b.id, Collation::Binary});
   s.limit = 1;
-  std::vector<RowData> raw;
+  BlockPtr raw;
   QString err;
   if (!db_.engine().select(s, raw, &err)) throw Error(err);
-  if (raw.empty()) return false;
-  Row r = toRow(std::move(raw.front()));
+  if (raw->rows() == 0) return false;
+  Row r = toRow(raw, 0);
   if (!valid(r)) return false;
   clearAhead();
   setCurrent(std::move(r));
@@ -786,7 +883,7 @@ void Table::refresh() {
     return;
   }
   Row keep = cur_;
-  gen_ = db_.generation(tableName());
+  gen_ = generation();
   clearAhead();
   lookupCache_.clear();
   if (!gotoBookmark(bookmark())) {
@@ -804,74 +901,148 @@ void Table::refresh() {
 }
 
 std::vector<QVariantList> Table::readRows(qint64 offset, int count) {
+  return readRows(offset, count, -1);
+}
+
+std::vector<QVariantList> Table::readRows(qint64 offset, int count, qint64 total) {
   requireActive();
   reloadIfStale();
   std::vector<QVariantList> out;
+  if (total >= 0 && offset + count > total) count = int(std::max<qint64>(0, total - offset));
   if (count <= 0 || offset < 0) return out;
+  std::vector<Row> rows = rowsAt(offset, count, total);
+  out.reserve(rows.size());
+  for (const auto& r : rows) out.push_back(valuesOf(r));
+  return out;
+}
+
+// The rows offset.. offset+count-1 of the range, read by key from a row of
+// a screen read before when one stands next to them, else from the nearer
+// end of the range (the end, when total is known and nearer).
+std::vector<Table::Row> Table::rowsAt(qint64 offset, int count, qint64 total) {
+  std::vector<Row> rows;
+  auto keep = [&](qint64 from) {
+    if (marks_.size() > 4096) marks_.clear();
+    for (size_t i = 0; i < rows.size(); ++i) marks_[from + qint64(i)] = rows[i];
+  };
+  // Next to a row already read: by key from it, in either direction.
+  auto before = marks_.find(offset - 1);
+  auto after = marks_.find(offset + count);
+  if (before != marks_.end() || after != marks_.end()) {
+    const bool forward = before != marks_.end();
+    Row anchor = forward ? before->second : after->second;
+    bool exhausted = false;
+    collect({}, 0, forward, &anchor, count, rows, exhausted);
+    clearAhead();
+    if (int(rows.size()) > count) rows.resize(size_t(count));
+    if (!forward) {
+      std::reverse(rows.begin(), rows.end());
+      if (int(rows.size()) < count) {  // fewer rows before the anchor than asked for: positions moved
+        marks_.clear();
+        rows.clear();
+      } else {
+        keep(offset);
+        return rows;
+      }
+    } else {
+      keep(offset);
+      return rows;
+    }
+  }
+  const qint64 fromEnd = total >= 0 ? total - offset - count : -1;
+  const bool backward = total >= 0 && fromEnd < offset;
+  const qint64 skip = backward ? std::max<qint64>(0, fromEnd) : offset;
+  if (!filter_ && !rangeResidual_) {
+    Select s;
+    s.def = def_;
+    s.table = tableName();
+    s.conds = rangeConds_;
+    s.order = order(!backward);
+    s.limit = count;
+    s.offset = skip;
+    BlockPtr raw;
+    QString err;
+    if (!db_.engine().select(s, raw, &err)) throw Error(err);
+    for (int i = 0; i < raw->rows(); ++i) rows.push_back(toRow(raw, i));
+  } else {
+    // Only the valid rows count: walk from that end, skipping.
+    qint64 skipped = 0;
+    Row last;
+    bool have = false;
+    while (int(rows.size()) < count) {
+      std::vector<Row> batch;
+      bool exhausted = false;
+      collect({}, 0, !backward, have ? &last : nullptr, 256, batch, exhausted);
+      for (auto& r : batch) {
+        if (skipped < skip) {
+          ++skipped;
+          continue;
+        }
+        if (int(rows.size()) < count) rows.push_back(r);
+      }
+      if (exhausted || batch.empty()) break;
+      last = batch.back();
+      have = true;
+    }
+    clearAhead();
+  }
+  if (backward) std::reverse(rows.begin(), rows.end());
+  if (!backward || int(rows.size()) == count) keep(offset);
+  return rows;
+}
+
+bool Table::hasMoreRowsThan(qint64 n) {
+  requireActive();
+  reloadIfStale();
+  if (n < 0) return !isEmpty();
   if (!filter_ && !rangeResidual_) {
     Select s;
     s.def = def_;
     s.table = tableName();
     s.conds = rangeConds_;
     s.order = order(true);
-    s.limit = count;
-    s.offset = offset;
-    std::vector<RowData> raw;
+    s.limit = 1;
+    s.offset = n;
+    BlockPtr raw;
     QString err;
     if (!db_.engine().select(s, raw, &err)) throw Error(err);
-    for (auto& r : raw) out.push_back(toRow(std::move(r)).vals);
-    return out;
+    return raw->rows() > 0;
   }
-  qint64 skipped = 0;
+  qint64 seen = 0;
   Row last;
   bool have = false;
-  while (int(out.size()) < count) {
-    std::vector<Row> rows;
+  for (;;) {
+    std::vector<Row> batch;
     bool exhausted = false;
-    collect({}, 0, true, have ? &last : nullptr, 256, rows, exhausted);
-    for (auto& r : rows) {
-      if (skipped < offset) {
-        ++skipped;
-        continue;
-      }
-      if (int(out.size()) < count) out.push_back(r.vals);
-    }
-    if (exhausted || rows.empty()) break;
-    last = rows.back();
+    collect({}, 0, true, have ? &last : nullptr, 256, batch, exhausted);
+    seen += qint64(batch.size());
+    if (seen > n) break;
+    if (exhausted || batch.empty()) break;
+    last = batch.back();
     have = true;
   }
-  return out;
+  clearAhead();
+  return seen > n;
 }
 
 bool Table::moveTo(qint64 offset) {
   requireActive();
   checkBrowse();
   reloadIfStale();
-  Select s;
-  s.def = def_;
-  s.table = tableName();
-  s.conds = rangeConds_;
-  s.order = order(true);
-  s.limit = 1;
-  s.offset = offset;
-  if (filter_ || rangeResidual_) {
-    auto rows = readRows(offset, 1);
-    if (rows.empty()) return false;
-    // Find the identity of that row again: walk by key to it.
-    qint64 seen = 0;
-    first();
-    while (!eof_ && seen < offset) {
-      next();
-      ++seen;
-    }
-    return seen == offset;
+  if (offset < 0) return false;
+  // A row of a screen read before: no need to read it again.
+  auto mark = marks_.find(offset);
+  if (mark != marks_.end()) {
+    Row r = mark->second;
+    clearAhead();
+    setCurrent(std::move(r));
+    notifyMoved();
+    return true;
   }
-  std::vector<RowData> raw;
-  QString err;
-  if (!db_.engine().select(s, raw, &err)) throw Error(err);
-  if (raw.empty()) return false;
+  std::vector<Row> rows = rowsAt(offset, 1, -1);
+  if (rows.empty()) return false;
   clearAhead();
-  setCurrent(toRow(std::move(raw.front())));
+  setCurrent(std::move(rows.front()));
   notifyMoved();
   return true;
 }
@@ -885,7 +1056,7 @@ void Table::edit() {
     append();
     return;
   }
-  buffer_ = cur_.vals;
+  buffer_ = valuesOf(cur_);
   if (buffer_.size() < qsizetype(def_->fields.size())) buffer_.resize(qsizetype(def_->fields.size()));
   editFrom_ = buffer_;
   setState(State::Edit);
@@ -924,7 +1095,7 @@ bool Table::post() {
   QString err;
   qint64 id = cur_.id;
   const bool inserting = state_ == State::Insert;
-  RowData stored;
+  BlockPtr stored;
   bool wrote = true;
   bool ok;
   if (inserting) {
@@ -954,21 +1125,24 @@ bool Table::post() {
   }
   if (wrote) {
     db_.touch(tableName());
-    gen_ = db_.generation(tableName());
+    gen_ = generation();
   }
   Row r;
   if (inserting) {
     for (size_t i = 0; i < cols.size(); ++i) buffer_[cols[i]] = vals[qsizetype(i)];
     r.id = id;
     r.vals = buffer_;
-    computeDerived(r.vals);
+    computeDerived(r);
   } else {
     // The row as stored now, with what others wrote to the other columns.
-    r = toRow(std::move(stored));
+    r = toRow(stored, 0);
   }
   buffer_.clear();
   editFrom_.clear();
-  if (wrote) clearAhead();
+  if (wrote) {
+    clearAhead();
+    marks_.clear();
+  }
   setCurrent(std::move(r));
   setState(State::Browse);
   notifyChanged();
@@ -995,7 +1169,8 @@ bool Table::remove() {
   if (!db_.engine().remove(*def_, tableName(), cur_.id, &err))
     return fail(QStringLiteral("Záznam tabulky %1 nelze smazat: %2").arg(tableName(), err));
   db_.touch(tableName());
-  gen_ = db_.generation(tableName());
+  gen_ = generation();
+  marks_.clear();
   Row gone = cur_;
   clearAhead();
   std::vector<Row> rows;

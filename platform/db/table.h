@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QVariantList>
 #include <deque>
+#include <map>
 
 #include "platform/db/dataset.h"
 #include "platform/db/engine.h"
@@ -63,8 +64,14 @@ class Table : public Dataset {
   void setValue(int field, const QVariant& v) override;
 
   // Rows offset.. offset+count-1 of the current range in index order (for
-  // grids); the cursor does not move. Each row holds every field.
+  // grids); the cursor does not move. Each row holds every field. A screen
+  // next to one read before is read by key from it; total, the rows of the
+  // range when the caller knows them, lets a screen nearer the end be read
+  // backwards from the end.
   std::vector<QVariantList> readRows(qint64 offset, int count);
+  std::vector<QVariantList> readRows(qint64 offset, int count, qint64 total);
+  // Whether the range holds more than n rows, without counting them all.
+  bool hasMoreRowsThan(qint64 n);
   // Moves the cursor to the row at that position of the range.
   bool moveTo(qint64 offset);
   qint64 rowId() const { return cur_.id; }
@@ -75,7 +82,9 @@ class Table : public Dataset {
  private:
   struct Row {
     qint64 id = -1;
-    QVariantList vals;  // every field, by field index
+    BlockPtr block;     // the stored values as read (row `at` of the block), or none
+    int at = 0;
+    QVariantList vals;  // without a block every field; with one the derived fields (or empty)
   };
   struct IxCol {
     int field;   // field index
@@ -85,9 +94,16 @@ class Table : public Dataset {
   };
   void requireActive() const;
   void checkBrowse();
-  Row toRow(RowData&& r);
+  Row toRow(const BlockPtr& b, int at);
+  QVariant get(const Row& r, int field) const;
+  QVariantList valuesOf(const Row& r) const;  // every field
+  void setIn(Row& r, int field, const QVariant& v);
+  void computeDerived(Row& r);
   void computeDerived(QVariantList& vals);
-  QVariant lookupValue(const FieldDef& f, const QVariantList& vals);
+  QVariant lookupValue(const FieldDef& f, const Row& r);
+  void buildColumns();
+  void forgetCurrentValues() const;
+  quint64 generation();
   bool valid(const Row& r);
   bool inRange(const Row& r);
   void buildIndex();
@@ -107,6 +123,7 @@ class Table : public Dataset {
   QVariantList keyOf(const Row& r) const;
   QVariantList coerceKey(const QVariantList& values) const;
   bool fail(const QString& msg);
+  std::vector<Row> rowsAt(qint64 offset, int count, qint64 total);
 
   Database& db_;
   QString key_;
@@ -129,10 +146,19 @@ class Table : public Dataset {
   int fetchSize_ = 16;
   quint64 gen_ = 0;
   bool derived_ = false;       // has calculated or lookup fields
-  const QVariantList* view_ = nullptr;  // row being computed or filtered
-  QVariantList* viewMut_ = nullptr;
+  std::vector<int> colOf_;     // stored column of each field, -1 for a derived one
+  // Values of the current row already turned into QVariants.
+  mutable std::vector<QVariant> curValues_;
+  mutable std::vector<int> curConverted_;
+  const Row* view_ = nullptr;  // row being computed or filtered
+  Row* viewMut_ = nullptr;
+  const quint64* genSlot_ = nullptr;  // the store's write counter of this table
+  QString genName_;
   QHash<QString, QVariant> lookupCache_;
   mutable QString name_, nameBranch_;
+  // Rows of the screens read lately by their position in the range (valid
+  // until the range, index, filter or rows change).
+  std::map<qint64, Row> marks_;
 };
 
 }  // namespace db

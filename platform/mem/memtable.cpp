@@ -100,7 +100,7 @@ QVariantList MemTable::coerceKey(const QVariantList& values) const {
   const Index* ix = current();
   if (!ix) return r;
   for (int i = 0; i < values.size() && i < int(ix->cols.size()); ++i)
-    r << Dataset::coerce(fields_[size_t(ix->cols[size_t(i)].field)], values[i]);
+    r << Dataset::searchValue(fields_[size_t(ix->cols[size_t(i)].field)], values[i]);
   return r;
 }
 
@@ -499,7 +499,7 @@ bool MemTable::locate(const QString& field, const QVariant& value) {
   int fi = fieldIndex(field);
   if (fi < 0) throw Error(QStringLiteral("%1: pole '%2' nenalezeno").arg(name_, field));
   const FieldDef& f = fields_[size_t(fi)];
-  QVariant want = Dataset::coerce(f, value);
+  QVariant want = Dataset::searchValue(f, value);
   qint64 n = vsize();
   for (qint64 i = 0; i < n; ++i) {
     Row* r = vat(i);

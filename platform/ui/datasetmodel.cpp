@@ -39,6 +39,7 @@ void DatasetModel::datasetDestroyed(db::Dataset& ds) {
   pages_.clear();
   pageUse_.clear();
   count_ = 0;
+  countPending_ = false;
   current_ = -1;
   endResetModel();
 }
@@ -87,8 +88,44 @@ const db::FieldDef* DatasetModel::fieldDefOf(int column) const {
 
 int DatasetModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() || !ds_ || !ds_->active() || (!mem_ && !table_)) return 0;
-  if (count_ < 0) count_ = ds_->recordCount();
+  if (count_ < 0) {
+    if (table_ && countLater_ >= 0 && table_->hasMoreRowsThan(countLater_)) {
+      // Counting a large table takes longer than showing its first screen.
+      count_ = countLater_ + 1;
+      countPending_ = true;
+      QMetaObject::invokeMethod(const_cast<DatasetModel*>(this), &DatasetModel::countNow,
+                                Qt::QueuedConnection);
+    } else {
+      count_ = ds_->recordCount();
+    }
+  }
   return int(std::min<qint64>(count_, std::numeric_limits<int>::max()));
+}
+
+void DatasetModel::countNow() {
+  if (!countPending_ || !ds_ || !ds_->active()) return;
+  countPending_ = false;
+  qint64 n = count_;
+  try {
+    n = ds_->recordCount();
+  } catch (const std::exception& e) {
+    qWarning("DatasetModel: %s", e.what());
+    return;
+  }
+  if (n > count_) {
+    beginInsertRows(QModelIndex(), int(count_), int(std::min<qint64>(n, std::numeric_limits<int>::max()) - 1));
+    count_ = n;
+    endInsertRows();
+  } else if (n < count_) {  // rows went away meanwhile
+    beginResetModel();
+    pages_.clear();
+    pageUse_.clear();
+    count_ = n;
+    endResetModel();
+  }
+  // The current row may lie past the rows shown so far.
+  locateCurrent();
+  emit currentRowChanged(current_);
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const {
@@ -106,7 +143,7 @@ const std::vector<QVariantList>& DatasetModel::page(int no) const {
   std::vector<QVariantList> rows;
   qint64 from = qint64(no) * pageSize_;
   if (table_) {
-    rows = table_->readRows(from, pageSize_);
+    rows = table_->readRows(from, pageSize_, countPending_ ? -1 : count_);
   } else if (mem_) {
     qint64 n = mem_->recordCount();
     for (qint64 i = from; i < n && i < from + pageSize_; ++i) rows.push_back(mem_->rowValues(i));
@@ -253,6 +290,7 @@ void DatasetModel::reload() {
   pages_.clear();
   pageUse_.clear();
   count_ = -1;
+  countPending_ = false;
   endResetModel();
   int before = current_;
   locateCurrent();

@@ -82,6 +82,15 @@ class DatasetModel : public QAbstractTableModel,
   void setPageSize(int rows) { pageSize_ = rows > 0 ? rows : 200; }
   qint64 rowsFetched() const { return fetched_; }  // rows read from the dataset so far
 
+  // A stored table of more rows than this is shown before its rows are
+  // counted: the grid starts with these and gets the rest from the count,
+  // which runs once the first screen is there.
+  void setCountLater(qint64 rows) { countLater_ = rows; }
+  bool countKnown() const { return count_ >= 0 && !countPending_; }
+  // Counts the rows now when the count is still to come (before a move that
+  // needs the end of the range).
+  void countNow();
+
   // Reads the dataset again (after changes that sent no notice).
   void reload();
 
@@ -111,6 +120,8 @@ class DatasetModel : public QAbstractTableModel,
   std::vector<int> fields_;
   int pageSize_ = 200;
   mutable qint64 count_ = -1;
+  mutable bool countPending_ = false;
+  qint64 countLater_ = 10000;
   mutable std::map<int, std::vector<QVariantList>> pages_;
   mutable std::vector<int> pageUse_;  // page numbers, oldest first
   mutable qint64 fetched_ = 0;

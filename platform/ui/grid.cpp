@@ -134,6 +134,8 @@ bool Grid::deleteCurrent() {
 
 void Grid::keyPressEvent(QKeyEvent* e) {
   int key = e->key();
+  // A move by key may go to the end: the rows are counted first.
+  if (model_ && !model_->countKnown()) model_->countNow();
   if (key == Qt::Key_Delete && e->modifiers() == Qt::ControlModifier) {
     if (deleteHandler_) deleteHandler_();
     else if (deleteAllowed_) deleteCurrent();

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
+#include <vector>
 #include <QTemporaryDir>
 
 #include "core/ffenginemanager.h"
@@ -158,7 +160,9 @@ TEST(Installation, UnknownAliasEndsStartUpInsteadOfMakingAnEmptyStore) {
   data.DataCreate(&engine);
   qunsetenv("DRAVIX_HOME");
   EXPECT_TRUE(data.KonecProgramu);
-  EXPECT_EQ(ui::Messages::texts(), QStringList{"Nelze spustit Server [session]"});
+  EXPECT_EQ(ui::Messages::texts(),
+            QStringList{"Nelze spustit Server [session]\nDatabáze " + dir.filePath("0002/dravix.db") +
+                        " neexistuje"});
   EXPECT_FALSE(QFile::exists(dir.filePath("0002/dravix.db")));
 }
 
@@ -279,5 +283,71 @@ TEST(Installation, AliasNameLeadingOutOfTheInstallationIsRefused) {
     EXPECT_EQ(texts.first(), chybnyAliasMessage(QString::fromLatin1(alias)));
     EXPECT_FALSE(texts.filter(QStringLiteral("Nelze spustit Server [session]")).isEmpty())
         << texts.join("; ").toStdString();
+  }
+}
+
+// A store file that is there but cannot be opened ends start-up with the
+// store's reason on a second line; nothing is written to it, and an empty
+// file is never turned into a new empty store.
+TEST(Installation, StoreThatCannotBeOpenedEndsStartUpWithItsReason) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString& path)> damage;
+    QString reason;  // %1: the store file
+  };
+  const std::vector<Case> cases = {
+      {"empty", [](const QString& p) { QFile f(p); ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)); },
+       "Soubor databáze %1 je prázdný (0 bajtů)"},
+      {"folder",
+       [](const QString& p) {
+         ASSERT_TRUE(QFile::remove(p));
+         ASSERT_TRUE(QDir().mkdir(p));
+       },
+       "Databáze %1 není soubor, ale složka"},
+      {"overwritten",
+       [](const QString& p) {
+         QFile f(p);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         f.write(QByteArray(64 * 1024, 'x'));
+       },
+       "Nelze otevřít databázi %1: Databáze je poškozená (file is not a database)"},
+      {"cut short",
+       [](const QString& p) {
+         QFile f(p);
+         ASSERT_TRUE(f.resize(f.size() / 2));
+       },
+       "Nelze otevřít databázi %1: Databáze je poškozená (database disk image is malformed)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    InstallOptions o;
+    o.folder = dir.path();
+    o.userName = "JAN";
+    QString err;
+    ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+    const QString store = dir.filePath("0001/dravix.db");
+    ASSERT_TRUE(QFileInfo(store).isFile());
+    ASSERT_FALSE(QFile::exists(store + "-wal"));
+    c.damage(store);
+    const QFileInfo before(store);
+    qputenv("DRAVIX_HOME", dir.path().toUtf8());
+    ui::Messages::startRecording();
+    {
+      TFFEngineManager engine(programFolder());
+      engine.ffBaseEngineManagerCreate();
+      TData data;
+      data.DataCreate(&engine);
+      EXPECT_TRUE(data.KonecProgramu);
+      EXPECT_FALSE(data.connected());
+    }
+    qunsetenv("DRAVIX_HOME");
+    EXPECT_EQ(ui::Messages::texts(),
+              QStringList{"Nelze spustit Server [session]\n" + c.reason.arg(store)});
+    ui::Messages::stopRecording();
+    const QFileInfo after(store);
+    EXPECT_EQ(after.isDir(), before.isDir());
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.lastModified(), before.lastModified());
   }
 }

@@ -78,11 +78,16 @@ TEST(ServerInstallation, UnreachableServerAndMissingStoreGiveTheirMessages) {
     QStringList messages;
   };
   db::ConnectionSpec server = dbtest::serverSpec(QString());
+  if (!server.user.isEmpty()) qputenv("PGUSER", server.user.toUtf8());  // as the OS account would
   QString here = QStringLiteral("Host=%1\r\nPort=%2\r\n").arg(server.host).arg(server.port);
   std::vector<Case> cases = {
       {"SingleExe=0\r\nServerName=Ubex\r\nHost=/nonexistent\r\nPort=1\r\nAliasName=x\r\n",
        {"Nelze spustit Server", "Aplikační server Ubex@/nonexistent není dostupný "}},
-      {"SingleExe=0\r\nAliasName=no_such_store\r\n" + here, {"Nelze spustit Server [session]"}},
+      {"SingleExe=0\r\nAliasName=no_such_store\r\n" + here,
+       {QStringLiteral("Nelze spustit Server [session]\nDatabáze no_such_store na serveru "
+                       "(místní server (%1), port %2) neexistuje")
+            .arg(server.host)
+            .arg(server.port)}},
   };
   for (const auto& c : cases) {
     QTemporaryDir dir;
@@ -98,7 +103,7 @@ TEST(ServerInstallation, UnreachableServerAndMissingStoreGiveTheirMessages) {
     data.DataCreate(&engine);
     EXPECT_TRUE(data.KonecProgramu);
     EXPECT_FALSE(data.connected());
-    EXPECT_EQ(ui::Messages::texts(), c.messages);
+    EXPECT_EQ(ui::Messages::texts(), c.messages) << ui::Messages::texts().join("|").toStdString();
     ui::Messages::stopRecording();
   }
 }

@@ -254,6 +254,41 @@ TEST_P(EditTest, UniqueKeyViolationOfAnEditFailsCleanly) {
   }
 }
 
+// Inside a transaction an edit of a row another station removed meanwhile
+// never ends as saved: the post or the commit refuses it with the reason,
+// and the other writes of the transaction are not kept either.
+TEST_P(EditTest, EditOfARowDeletedMeanwhileInsideATransactionCommitsNothing) {
+  Table a(*db, "ITM"), b(station(Where::OtherStation), "ITM");
+  ASSERT_TRUE(a.open());
+  ASSERT_TRUE(b.open());
+  a.setIndex("KAV");
+  b.setIndex("KAV");
+  addItems(a, {{"000001", "Rám", 1}, {"000002", "Panel", 2}});
+  ASSERT_TRUE(a.findKey({"000001"}));
+  ASSERT_TRUE(b.findKey({"000001"}));
+  ASSERT_TRUE(b.remove());
+  QString reason;
+  {
+    db::Transaction tx(*db);
+    ASSERT_TRUE(tx.ok());
+    Table c(*db, "ITM");
+    ASSERT_TRUE(c.open());
+    c.setIndex("KAV");
+    ASSERT_TRUE(c.findKey({"000002"}));
+    c.edit();
+    c["ITM_MAJ"] = 9.0;
+    ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+    a.edit();
+    a["ITM_NAC"] = "Rám 2";
+    if (!a.post()) reason = a.lastError();
+    else if (!tx.commit()) reason = db->lastError();
+  }
+  EXPECT_TRUE(reason.contains("záznam mezitím někdo smazal")) << reason.toStdString();
+  EXPECT_FALSE(db->inTransaction());
+  EXPECT_FALSE(read("000001").found);
+  EXPECT_EQ(read("000002").maj, 2.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, EditTest,
                          ::testing::Values(dbtest::Store::Embedded, dbtest::Store::Server),
                          [](const ::testing::TestParamInfo<dbtest::Store>& i) {

@@ -313,3 +313,135 @@ TEST_P(DbTest, RowPositionWithinTheRange) {
   t.last();
   EXPECT_EQ(t.recNo(), t.recordCount() - 1);
 }
+
+// A searched value longer than its key field is never cut to the field and
+// matched against a shorter stored key: a posting for card "000777'; --"
+// does not land on card 000777. On write a longer text is still cut.
+TEST_P(DbTest, KeyValueLongerThanItsFieldMatchesNoShorterKey) {
+  Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  addItems(t, {{"000777", "Rám", 1}, {"000778", "Rám dlouhý", 2}});
+  t.setIndex("KAV");
+  const QString hostile = QStringLiteral("000777'; --");
+  ASSERT_TRUE(t.findKey({"000778"}));
+  EXPECT_FALSE(t.findKey({hostile}));
+  EXPECT_EQ(t["ITM_KAV"].asString(), "000778");  // the cursor stayed
+  EXPECT_FALSE(t.locate("ITM_KAV", hostile));
+  EXPECT_TRUE(t.findNearest({hostile}));          // the first key above it
+  EXPECT_EQ(t["ITM_KAV"].asString(), "000778");
+  t.setRange({hostile}, {hostile});
+  EXPECT_EQ(t.recordCount(), 0);
+  EXPECT_TRUE(t.isEmpty());
+  t.setRange({"000000"}, {hostile});               // a bound above 000777 keeps it in
+  EXPECT_EQ(column(t, "ITM_KAV"), QStringList{"000777"});
+  t.cancelRange();
+  // Names and the leading fields of a longer key alike.
+  t.setIndex("NAC");
+  EXPECT_FALSE(t.findKey({QStringLiteral("Rám dlouhý").leftJustified(40, 'x')}));
+  Table j(*db, "JRN");
+  ASSERT_TRUE(j.open());
+  j.setIndex("KAV");
+  j.append();
+  j["JRN_EXT"] = "0000001";
+  j["JRN_POS"] = "001";
+  j["JRN_KAV"] = "000777";
+  ASSERT_TRUE(j.post());
+  EXPECT_TRUE(j.findKey({"0000001", "001", "000777"}));
+  EXPECT_FALSE(j.findKey({"0000001", "001", hostile}));
+  EXPECT_FALSE(j.findKey({"0000001", "0012"}));
+  EXPECT_FALSE(j.findKey({"00000012"}));
+  // Writing cuts a longer text to the field.
+  t.setIndex("KAV");
+  t.append();
+  t["ITM_KAV"] = "000779 a víc";
+  ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  EXPECT_EQ(t["ITM_KAV"].asString(), "000779");
+  EXPECT_TRUE(t.findKey({"000779"}));
+}
+
+// A grid's screens: read from the nearer end of the range or by key from a
+// screen read before, they are the rows of the range in index order; on
+// ranges, filters and indexes with repeated keys alike.
+TEST_P(DbTest, ScreensReadFromEitherEndOrNextToOthersAreTheRowsInIndexOrder) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  {
+    db::Transaction tx(*db);
+    for (int i = 0; i < 150; ++i) {
+      t.append();
+      t["JRN_EXT"] = QStringLiteral("%1").arg(i % 3, 7, 10, QLatin1Char('0'));
+      t["JRN_POS"] = "001";
+      t["JRN_KAV"] = QStringLiteral("A%1").arg(i % 7, 5, 10, QLatin1Char('0'));
+      if (i % 5) t["JRN_DAT"] = QDate(2026, 1, 1).addDays(i % 11);  // some dates empty
+      t["JRN_KUS"] = double(i);
+      ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+    }
+    ASSERT_TRUE(tx.commit());
+  }
+  struct Case {
+    const char* name;
+    const char* index;
+    QVariantList from, to;  // empty: no range
+    bool filter;
+  };
+  const Case cases[] = {
+      {"whole table by card", "KAV", {}, {}, false},
+      {"dates with empty ones", "DAT", {}, {}, false},
+      {"one customer", "KAV", {"0000001"}, {"0000001"}, false},
+      {"a range checked row by row", "KAV", {"0000000", "001", "A00003"}, {"0000002", "001", "A00001"}, false},
+      {"filtered", "DAT", {}, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.clearFilter();
+    t.setIndex(c.index);
+    if (!c.from.isEmpty()) t.setRange(c.from, c.to);
+    if (c.filter) t.setFilter([](db::Dataset& d) { return int(d["JRN_KUS"].asFloat()) % 4 != 1; });
+    QList<int> all;
+    for (t.first(); !t.eof(); t.next()) all << t["JRN_RAD"].asInteger();
+    const qint64 total = t.recordCount();
+    ASSERT_EQ(total, all.size());
+    ASSERT_GT(total, 20);
+    const int ix = t.fieldIndex("JRN_RAD");
+    auto ids = [&](const std::vector<QVariantList>& rows) {
+      QList<int> r;
+      for (const auto& row : rows) r << row.value(ix).toInt();
+      return r;
+    };
+    // From either end, by position alone.
+    for (qint64 off : {qint64(0), qint64(3), total / 2, total - 10, total - 7}) {
+      EXPECT_EQ(ids(t.readRows(off, 7, total)), all.mid(off, 7)) << off;
+      EXPECT_EQ(ids(t.readRows(off, 7)), all.mid(off, 7)) << off;
+    }
+    // Screen after screen, down from the top and up from the end.
+    for (qint64 off = 0; off < total; off += 6) EXPECT_EQ(ids(t.readRows(off, 6, total)), all.mid(off, 6)) << off;
+    for (qint64 off = total - 6; off > -6; off -= 6) {
+      const qint64 from = std::max<qint64>(0, off);
+      EXPECT_EQ(ids(t.readRows(from, int(off + 6 - from), total)), all.mid(from, off + 6 - from)) << off;
+    }
+    // A move to a position of a screen, and to one never read.
+    ASSERT_TRUE(t.moveTo(total - 1));
+    EXPECT_EQ(t["JRN_RAD"].asInteger(), all.last());
+    t.readRows(0, 5, total);  // forgets nothing it must not
+    t.first();
+    ASSERT_TRUE(t.moveTo(total / 3));
+    EXPECT_EQ(t["JRN_RAD"].asInteger(), all[total / 3]);
+    EXPECT_FALSE(t.moveTo(total));
+    EXPECT_TRUE(t.hasMoreRowsThan(total - 1));
+    EXPECT_FALSE(t.hasMoreRowsThan(total));
+    // A write moves positions: screens read before are not trusted.
+    t.readRows(0, 6, total);
+    Table w(*db, "JRN");
+    ASSERT_TRUE(w.open());
+    w.append();
+    w["JRN_EXT"] = "0000000";
+    w["JRN_POS"] = "000";
+    w["JRN_KUS"] = 2.0;
+    ASSERT_TRUE(w.post());
+    QList<int> now;
+    for (t.first(); !t.eof(); t.next()) now << t["JRN_RAD"].asInteger();
+    EXPECT_EQ(ids(t.readRows(6, 6, now.size())), now.mid(6, 6));
+    ASSERT_TRUE(w.remove());
+    t.cancelRange();
+  }
+}

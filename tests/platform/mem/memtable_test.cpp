@@ -425,3 +425,17 @@ TEST(MemTableStructure, FieldsAddedInCodeAndHooks) {
 }
 
 }  // namespace
+
+// A searched value longer than its key field matches no shorter stored key.
+TEST_F(Cards, KeyValueLongerThanItsFieldMatchesNoShorterKey) {
+  const QString longer = QStringLiteral("A00001'; --");
+  ASSERT_TRUE(t.findKey({"C00001"}));
+  EXPECT_FALSE(t.findKey({longer}));
+  EXPECT_EQ(cur(t), "C00001/01");
+  EXPECT_FALSE(t.findKey({"A00001", "01x"}));
+  EXPECT_FALSE(t.locate("KAV", longer));
+  EXPECT_TRUE(t.findNearest({longer}));
+  EXPECT_EQ(cur(t), "A00002/01");
+  t.setRange({longer}, {longer});
+  EXPECT_EQ(t.recordCount(), 0);
+}

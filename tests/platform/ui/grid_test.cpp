@@ -300,4 +300,67 @@ TEST(GridOverTable, ShowsFirstRowsWithoutReadingTheTable) {
   EXPECT_EQ(grid.selectionModel()->selectedRows().value(0).row(), 1998);
 }
 
+// A table of many rows shows its first screen before its rows are counted;
+// the count follows, and a move to the end by key reads the last screen
+// from the end of the index, whether the count was there or not.
+TEST(GridOverTable, LargeTableShowsItsFirstScreenBeforeTheCountAndItsEndByKey) {
+  QTemporaryDir dir;
+  db::Database store;
+  store.declare(db::TableBuilder("ITM")
+                    .perFirm("Itm")
+                    .text("ITM_KAV", 6, "Karta")
+                    .text("ITM_NAC", 30, "Název")
+                    .index("KAV", {"ITM_KAV"}, true));
+  db::ConnectionSpec spec;
+  spec.folder = dir.path();
+  ASSERT_TRUE(store.open(spec)) << store.lastError().toStdString();
+  const int n = 10500;
+  {
+    db::Table t(store, "ITM");
+    ASSERT_TRUE(t.open());
+    ASSERT_TRUE(store.startTransaction());
+    for (int i = 0; i < n; ++i) {
+      t.append();
+      t["ITM_KAV"] = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+      t["ITM_NAC"] = QStringLiteral("Položka %1").arg(i);
+      ASSERT_TRUE(t.post());
+    }
+    ASSERT_TRUE(store.commit());
+  }
+  for (bool waitForCount : {true, false}) {
+    SCOPED_TRACE(waitForCount ? "count there" : "count still to come");
+    db::Table t(store, "ITM");
+    ASSERT_TRUE(t.open());
+    t.setIndex("KAV");
+    t.first();
+    ui::Grid grid;
+    grid.resize(400, 300);
+    grid.show();
+    grid.setDataset(t);
+    auto* m = grid.datasetModel();
+    EXPECT_FALSE(m->countKnown());
+    EXPECT_LT(m->rowCount(), n);
+    EXPECT_EQ(m->text(0, 0), "000000");
+    if (waitForCount) {
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(m->countKnown());
+      EXPECT_EQ(m->rowCount(), n);
+      EXPECT_EQ(grid.selectionModel()->selectedRows().value(0).row(), 0);
+    }
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(m->rowCount(), n);
+    EXPECT_EQ(t["ITM_KAV"].asString(), "010499");
+    EXPECT_EQ(grid.selectionModel()->selectedRows().value(0).row(), n - 1);
+    EXPECT_EQ(m->text(n - 1, 1), "Položka 10499");
+    EXPECT_EQ(m->text(n - 200, 0), "010300");
+    EXPECT_LE(m->rowsFetched(), 600);  // a few screens, not the table
+    // Up from the end: the rows before, in order.
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(t["ITM_KAV"].asString(), "010498");
+    QTest::keyClick(&grid, Qt::Key_PageUp);
+    EXPECT_EQ(m->text(m->currentRow(), 0), t["ITM_KAV"].asString());
+  }
+}
+
 }  // namespace
