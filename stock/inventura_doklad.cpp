@@ -80,16 +80,16 @@ TDokladInventura::TDokladInventura(bool novy, QWidget* prehled)
   Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
   if (pol.active()) Navigator->setDataset(&pol);
 
-  Button1 = KlavesoveTlacitko(QString::fromUtf8("F2 Nový"));
-  Button2 = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
-  Button3 = KlavesoveTlacitko(QStringLiteral("F3 Import"));
-  Button4 = KlavesoveTlacitko(QStringLiteral("F8 Tisk"));
-  Button5 = KlavesoveTlacitko(QString::fromUtf8("F10 Uzavření"));
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-  connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+  Button1 = KlavesoveTlacitko(*this, QString::fromUtf8("F2 Nový"), Qt::Key_F2,
+                              [this] { Button1Click(); });
+  Button2 = KlavesoveTlacitko(*this, QStringLiteral("F4 Oprava"), Qt::Key_F4,
+                              [this] { Button2Click(); });
+  Button3 = KlavesoveTlacitko(*this, QStringLiteral("F3 Import"), Qt::Key_F3,
+                              [this] { Button3Click(); });
+  Button4 = KlavesoveTlacitko(*this, QStringLiteral("F8 Tisk"), Qt::Key_F8,
+                              [this] { Button4Click(); });
+  Button5 = KlavesoveTlacitko(*this, QString::fromUtf8("F10 Uzavření"), Qt::Key_F10,
+                              [this] { Button5Click(); });
 
   auto* hlava = new QGridLayout;
   hlava->addWidget(new QLabel(QString::fromUtf8("Komentář")), 0, 0);
@@ -111,11 +111,6 @@ TDokladInventura::TDokladInventura(bool novy, QWidget* prehled)
   setTabOrder(DBEditLumeta1, DBEditLumeta2);
   setTabOrder(DBEditLumeta2, DBGrid1);
 
-  addKey(Qt::Key_F2, [this] { Button1Click(); });
-  addKey(Qt::Key_F4, [this] { Button2Click(); });
-  addKey(Qt::Key_F3, [this] { Button3Click(); });
-  addKey(Qt::Key_F8, [this] { Button4Click(); });
-  addKey(Qt::Key_F10, [this] { Button5Click(); });
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
   setFixedSize(sizeHint().expandedTo(QSize(760, 460)));
   PovolTlacitka(true);

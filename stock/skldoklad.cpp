@@ -91,18 +91,15 @@ TSklDoklad::TSklDoklad(const TDruhSklDokladu& druh, QWidget* prehled)
   LabelNca = new QLabel;
   LabelNca->setObjectName(QStringLiteral("LabelNca"));
   ui::FieldLink::bind(LabelNca, h, QStringLiteral("HLA_NCA"));
-  Button1 = KlavesoveTlacitko(QString::fromUtf8("F2 Nová"));
-  Button2 = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
-  Button3 = KlavesoveTlacitko(QStringLiteral("F8 Tisk"));
+  Button1 = KlavesoveTlacitko(*this, QString::fromUtf8("F2 Nová"), Qt::Key_F2,
+                              [this] { Button1Click(); });
+  Button2 = KlavesoveTlacitko(*this, QStringLiteral("F4 Oprava"), Qt::Key_F4,
+                              [this] { Button2Click(); });
+  Button3 = KlavesoveTlacitko(*this, QStringLiteral("F8 Tisk"), Qt::Key_F8,
+                              [this] { Button3Click(); });
   Button4 = new QPushButton(QString::fromUtf8("Ukončení"));
   Button4->setAutoDefault(false);
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-  addKey(Qt::Key_F2, [this] { Button1Click(); });
-  addKey(Qt::Key_F4, [this] { Button2Click(); });
-  addKey(Qt::Key_F8, [this] { Button3Click(); });
   addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button3Click(); });
   addKey(Qt::Key_Escape, [this] { Button4Click(); });
 }
