@@ -10,12 +10,21 @@
 #include "platform/db/dataset.h"
 #include "platform/db/table.h"
 #include "platform/text/fill.h"
+#include "platform/ui/form.h"
 #include "platform/ui/messages.h"
 
 QPushButton* KlavesoveTlacitko(const QString& text) {
   auto* b = new QPushButton(text);
   b->setFocusPolicy(Qt::NoFocus);  // the focus stays in the list
   b->setAutoDefault(false);
+  return b;
+}
+
+QPushButton* KlavesoveTlacitko(ui::Form& okno, const QString& text, const QKeySequence& klavesa,
+                               const std::function<void()>& akce) {
+  QPushButton* b = KlavesoveTlacitko(text);
+  QObject::connect(b, &QPushButton::clicked, &okno, akce);
+  okno.addKey(klavesa, akce);
   return b;
 }
 

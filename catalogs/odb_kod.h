@@ -8,9 +8,13 @@
 #include <QVariantList>
 #include <functional>
 
+class QKeySequence;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+namespace ui {
+class Form;
+}  // namespace ui
 namespace db {
 class Database;
 class Dataset;
@@ -19,6 +23,9 @@ class Table;
 
 // A button of a list that shows its key and leaves the focus where it is.
 QPushButton* KlavesoveTlacitko(const QString& text);
+// The same, run by a click and by its key of the window okno alike.
+QPushButton* KlavesoveTlacitko(ui::Form& okno, const QString& text, const QKeySequence& klavesa,
+                               const std::function<void()>& akce);
 
 // True while storno is the focused control (the user is leaving the editor).
 bool MaFokus(const QPushButton* storno);

@@ -24,22 +24,6 @@
 
 namespace {
 
-// The card-number field: its check runs when the focus leaves it and
-// keeps the focus on refusal.
-class TCisloKartyEdit : public TEditLumeta {
- public:
-  using TEditLumeta::TEditLumeta;
-  std::function<bool()> kontrola;
-
- protected:
-  bool exitCheck() override {
-    if (!TEditLumeta::exitCheck()) return false;
-    // Left because the editor closes: nothing is checked.
-    if (ui::Form::isClosing(this)) return true;
-    return !kontrola || kontrola();
-  }
-};
-
 // A refusal of the store: its reason is an exception of this file.
 struct Odmitnuti {
   QString text;
@@ -82,11 +66,9 @@ TSorEdit::TSorEdit(QWidget* parent) : ui::Form(parent) {
     if (delka > 0) e->setMaxLength(delka);
     return e;
   };
-  auto* cislo = new TCisloKartyEdit;
-  cislo->setObjectName(QStringLiteral("EditLumeta1"));
-  cislo->setMaxLength(6);
-  cislo->kontrola = [this] { return kontrolaCisla(); };
-  EditLumeta1 = cislo;
+  // The card number is checked when the field is left; a refusal keeps the focus.
+  EditLumeta1 = edit("EditLumeta1", TEditType::ttString, 6);
+  EditLumeta1->setOnExitCheck([this] { return kontrolaCisla(); });
   EditLumeta3 = edit("EditLumeta3", TEditType::ttString, 30);
   EditLumeta2 = edit("EditLumeta2", TEditType::ttString, 3);
   EditLumeta5 = edit("EditLumeta5", TEditType::ttInteger);

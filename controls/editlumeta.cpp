@@ -4,9 +4,17 @@
 
 #include "controls/dopln.h"
 #include "platform/text/format.h"
+#include "platform/ui/form.h"
 #include "platform/ui/messages.h"
 
 TEditLumeta::TEditLumeta(QWidget* parent) : TypedLineEdit(true, parent) {}
+
+bool TEditLumeta::exitCheck() {
+  if (!TypedLineEdit::exitCheck()) return false;
+  // Left because the window closes: nothing is looked up or picked.
+  if (ui::Form::isClosing(this)) return true;
+  return !onExitCheck_ || onExitCheck_();
+}
 
 int TEditLumeta::asInteger() const {
   bool ok = false;

@@ -1,7 +1,10 @@
 #pragma once
 // TEditLumeta: the system's single-line edit. Typed content, completion of
 // partly typed dates and times, fixed-point numbers, Enter as Tab, the
-// tab-exit and Space events, an optional button at the right edge.
+// tab-exit and Space events, an optional button at the right edge, and
+// the window's own check of the field when it is left.
+
+#include <functional>
 
 #include "controls/typededit.h"
 
@@ -26,6 +29,15 @@ class TEditLumeta : public controls::TypedLineEdit {
   double asFloat() const;
   void setAsFloat(double value);
 
+  // The window's check of the field, run when the focus leaves it after the
+  // field's own check passed (a card looked up, a picker opened); false
+  // keeps the focus in the field. Not run while the window closes.
+  void setOnExitCheck(std::function<bool()> check) { onExitCheck_ = std::move(check); }
+
  protected:
+  bool exitCheck() override;
   void characterStage(QKeyEvent* e) override;
+
+ private:
+  std::function<bool()> onExitCheck_;
 };

@@ -26,12 +26,11 @@ TPujcBlokPrehled::TPujcBlokPrehled(QWidget* parent)
     : TZapPrehled(DruhBlokace(), sloupceRezervaci(), parent) {
   setObjectName(QStringLiteral("PujcBlokPrehled"));
   Otevreny = this;
-  Button5 = KlavesoveTlacitko(QStringLiteral("F11 Storno"));
+  Button5 = KlavesoveTlacitko(*this, QStringLiteral("F11 Storno"), Qt::Key_F11,
+                              [this] { Button5Click(); });
   Button5->setEnabled(pravoOprava());
-  connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
   Nastroje->addWidget(Button5);
   MenuDoklady->addAction(QStringLiteral("Storno rezervace"), this, [this] { Button5Click(); });
-  addKey(Qt::Key_F11, [this] { Button5Click(); });
 
   if (ui::DatasetModel* m = DBGrid1->datasetModel()) {
     db::Table& h = druh().hlavicka();

@@ -20,7 +20,6 @@
 #include "loans/zapprehled.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
-#include "platform/text/clock.h"
 #include "platform/text/fill.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/grid.h"
@@ -82,19 +81,16 @@ TDokladPujcZaklad::TDokladPujcZaklad(const TDruhDokladuZap& druh, bool novy, QWi
   LabelCislo->setObjectName(QStringLiteral("LabelCislo"));
   ui::FieldLink::bind(LabelCislo, h, QStringLiteral("HLA_DO1"));
 
-  Button1 = KlavesoveTlacitko(QString::fromUtf8("F2 Nová"));
-  Button2 = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
-  Button3 = KlavesoveTlacitko(QStringLiteral("F8 Tisk"));
+  Button1 = KlavesoveTlacitko(*this, QString::fromUtf8("F2 Nová"), Qt::Key_F2,
+                              [this] { Button1Click(); });
+  Button2 = KlavesoveTlacitko(*this, QStringLiteral("F4 Oprava"), Qt::Key_F4,
+                              [this] { Button2Click(); });
+  Button3 = KlavesoveTlacitko(*this, QStringLiteral("F8 Tisk"), Qt::Key_F8,
+                              [this] { Button3Click(); });
   Button4 = new QPushButton(QString::fromUtf8("Ukončení"));
   Button4->setAutoDefault(false);
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
 
-  addKey(Qt::Key_F2, [this] { Button1Click(); });
-  addKey(Qt::Key_F4, [this] { Button2Click(); });
-  addKey(Qt::Key_F8, [this] { Button3Click(); });
   addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button3Click(); });
   addKey(Qt::Key_F9, [this] { Poznamky(); });
   addKey(Qt::Key_Escape, [this] { Button4Click(); });
@@ -391,52 +387,13 @@ bool TDokladPujcZaklad::hlavickaVyplnena() const {
 
 void TDokladPujcZaklad::prideleniCisla() {
   db::Table& h = druh_.hlavicka();
-  db::Database& db = h.database();
-  const QString citac = QString::fromLatin1(druh_.citac);
-  TUlozenyRadek kopie;
-  kopie.zachovej(h);
-  const QVariant datum = h["HLA_DAT"].value();
+  TDataPujc::PrideleneCislo pridelene;
   QString chyba;
-  bool ulozeno = false;
-  try {
-    // The counter and the header commit together: a number is never given
-    // twice, and a header is never stored without its number.
-    db::Transaction tx(db);
-    if (!tx.ok()) throw db::Error(db.lastError());
-    db::Table cis(db, QStringLiteral("CIS"));
-    if (!cis.open()) throw db::Error(cis.lastError());
-    cis.first();
-    if (cis.eof()) cis.append();
-    else cis.edit();
-    const QString citacPred = cis[citac].asString();
-    qint64 cislo = citacPred.trimmed().toLongLong() + 1;
-    // A number some document already holds (data brought in) is passed over.
-    db::Table jiny(db, h.key());
-    if (!jiny.open()) throw db::Error(jiny.lastError());
-    jiny.setIndex(QStringLiteral("DO1"));
-    while (jiny.findKey({text::fillLeft(cislo, 10)})) ++cislo;
-    cis[citac] = QString::number(cislo);
-    if (!cis.post()) throw db::Error(cis.lastError());
-    h["HLA_DO1"] = text::fillLeft(cislo, 10);
-    h["HLA_DAT"] = text::Clock::today();
-    if (!h.post()) throw db::Error(h.lastError());
-    if (!tx.commit()) throw db::Error(db.lastError());
-    ulozeno = true;
-    cislo_ = cislo;
-    citacPred_ = citacPred;
-  } catch (const db::Error& e) {
-    chyba = e.message();
-  } catch (const std::exception& e) {
-    chyba = QString::fromLocal8Bit(e.what());
-  }
-  if (!ulozeno) {
+  if (!DataPujc->PridelCisloDokladu(h, QString::fromLatin1(druh_.citac), pridelene, &chyba))
     // Nothing was stored: the header stays typed in, without a number.
-    kopie.obnov(h);
-    h["HLA_DO1"] = QString();
-    h["HLA_DAT"] = datum;
     throw db::Error(ChybaZapisu(QString::fromUtf8("Číslo dokladu nelze přidělit"), chyba));
-  }
-  h.edit();
+  cislo_ = pridelene.cislo;
+  citacPred_ = pridelene.citacPred;
   DokladUlozen = true;
   NovyDoklad = false;
   NastavTypCenZap(h["HLA_CEN"].asString());

@@ -175,15 +175,15 @@ TZapPrehled::TZapPrehled(const TDruhDokladuZap& druh, const std::vector<ui::Grid
   Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
   if (h.active()) Navigator->setDataset(&h);
 
-  Button1 = KlavesoveTlacitko(QString::fromUtf8("F2 Nový"));
-  Button2 = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
-  Button3 = KlavesoveTlacitko(QStringLiteral("F5 Hledej"));
-  Button4 = KlavesoveTlacitko(QStringLiteral("F8 Tisk"));
+  Button1 = KlavesoveTlacitko(*this, QString::fromUtf8("F2 Nový"), Qt::Key_F2,
+                              [this] { Button1Click(); });
+  Button2 = KlavesoveTlacitko(*this, QStringLiteral("F4 Oprava"), Qt::Key_F4,
+                              [this] { Button2Click(); });
+  Button3 = KlavesoveTlacitko(*this, QStringLiteral("F5 Hledej"), Qt::Key_F5,
+                              [this] { Button3Click(); });
+  Button4 = KlavesoveTlacitko(*this, QStringLiteral("F8 Tisk"), Qt::Key_F8,
+                              [this] { Button4Click(false); });
   Button1->setEnabled(pravoNovy_);
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
 
   Menu = new QMenuBar(this);
   MenuDoklady = Menu->addMenu(QStringLiteral("Doklady"));
@@ -206,10 +206,6 @@ TZapPrehled::TZapPrehled(const TDruhDokladuZap& druh, const std::vector<ui::Grid
   lay->addWidget(DBGrid1);
   lay->addWidget(StatusBar);
 
-  addKey(Qt::Key_F2, [this] { Button1Click(); });
-  addKey(Qt::Key_F4, [this] { Button2Click(); });
-  addKey(Qt::Key_F5, [this] { Button3Click(); });
-  addKey(Qt::Key_F8, [this] { Button4Click(false); });
   addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button4Click(true); });
   if (druh.doplnky) {
     addKey(Qt::Key_F9, [this] { Platby(); });

@@ -56,6 +56,13 @@ QString reason(const std::exception& e) {
 }  // namespace
 
 bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac, QString* chyba) {
+  PrideleneCislo pridelene;
+  return PridelCisloDokladu(h, citac, pridelene, chyba);
+}
+
+bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac,
+                                   PrideleneCislo& pridelene, QString* chyba,
+                                   const std::function<void(db::Table&)>& doplnHlavicku) {
   db::Database& db = h.database();
   Buffer buffer(h);
   QString why;
@@ -68,7 +75,9 @@ bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac, QString* 
     cis.first();
     if (cis.eof()) cis.append();
     else cis.edit();
-    qint64 cislo = cis[citac].asString().trimmed().toLongLong() + 1;
+    const QString citacPred = cis[citac].asString();
+    qint64 cislo = citacPred.trimmed().toLongLong() + 1;
+    // A number some document already holds (data brought in) is passed over.
     db::Table jiny(db, h.key());
     if (!jiny.open()) throw db::Error(jiny.lastError());
     jiny.setIndex(QStringLiteral("DO1"));
@@ -77,11 +86,14 @@ bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac, QString* 
     if (!cis.post()) throw db::Error(cis.lastError());
     h["HLA_DO1"] = text::fillLeft(cislo, 10);
     h["HLA_DAT"] = text::Clock::today();
+    if (doplnHlavicku) doplnHlavicku(h);
     if (!h.post()) throw db::Error(h.lastError());
     if (!tx.commit()) throw db::Error(db.lastError());
     h.edit();
     if (data_.ffCiselnik.active() && data_.ffCiselnik.state() == db::Dataset::State::Browse)
       data_.ffCiselnik.close();  // re-read at its next use
+    pridelene.cislo = cislo;
+    pridelene.citacPred = citacPred;
     return true;
   } catch (const std::exception& e) {
     why = reason(e);

@@ -113,6 +113,17 @@ class TDataPujc : public QObject {
   // stored; h is in edit state again afterwards. On failure nothing is
   // stored, h keeps what was typed (without a number) and *chyba the reason.
   bool PridelCisloDokladu(db::Table& h, const QString& citac, QString* chyba = nullptr);
+  // The same, for a document that may give its number back: pridelene gets
+  // the number drawn and the counter as it stood before it (both untouched
+  // on failure). doplnHlavicku, when given, fills further header fields just
+  // before the header is stored; on failure they are put back as well.
+  struct PrideleneCislo {
+    qint64 cislo = 0;
+    QString citacPred;
+  };
+  bool PridelCisloDokladu(db::Table& h, const QString& citac, PrideleneCislo& pridelene,
+                          QString* chyba = nullptr,
+                          const std::function<void(db::Table&)>& doplnHlavicku = {});
   // One line of a stock document: the movement of the rental-store journal
   // (TData::ZapisPohybuVarPuj, which joins the transaction) and the header
   // totals HLA_PCA += pca, HLA_NCA += nca with the header h stored, in one

@@ -1,13 +1,9 @@
 #include "stock/inventura_commands.h"
 
-#include "platform/ui/modal.h"
+#include "core/oknoprikazu.h"
 #include "stock/inventura_prehled.h"
 
-void InventuryShow(QWidget* hlavni) {
-  TPrehledInventur okno(hlavni);
-  if (hlavni) okno.placeAt(hlavni, 50, 20);
-  ui::Modal::run(okno);
-}
+void InventuryShow(QWidget* hlavni) { UkazOknoPrikazu<TPrehledInventur>(hlavni); }
 
 void RegisterInventuraCommands(
     std::function<void(const QString& id, std::function<void(QWidget*)>)> reg) {

@@ -16,13 +16,12 @@
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
-#include "platform/text/clock.h"
-#include "platform/text/fill.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/navigator.h"
+#include "rental/tdatapujc.h"
 #include "stock/inventura_import.h"
 #include "stock/inventura_poledit.h"
 #include "stock/inventura_radky.h"
@@ -81,16 +80,16 @@ TDokladInventura::TDokladInventura(bool novy, QWidget* prehled)
   Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
   if (pol.active()) Navigator->setDataset(&pol);
 
-  Button1 = KlavesoveTlacitko(QString::fromUtf8("F2 Nový"));
-  Button2 = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
-  Button3 = KlavesoveTlacitko(QStringLiteral("F3 Import"));
-  Button4 = KlavesoveTlacitko(QStringLiteral("F8 Tisk"));
-  Button5 = KlavesoveTlacitko(QString::fromUtf8("F10 Uzavření"));
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-  connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+  Button1 = KlavesoveTlacitko(*this, QString::fromUtf8("F2 Nový"), Qt::Key_F2,
+                              [this] { Button1Click(); });
+  Button2 = KlavesoveTlacitko(*this, QStringLiteral("F4 Oprava"), Qt::Key_F4,
+                              [this] { Button2Click(); });
+  Button3 = KlavesoveTlacitko(*this, QStringLiteral("F3 Import"), Qt::Key_F3,
+                              [this] { Button3Click(); });
+  Button4 = KlavesoveTlacitko(*this, QStringLiteral("F8 Tisk"), Qt::Key_F8,
+                              [this] { Button4Click(); });
+  Button5 = KlavesoveTlacitko(*this, QString::fromUtf8("F10 Uzavření"), Qt::Key_F10,
+                              [this] { Button5Click(); });
 
   auto* hlava = new QGridLayout;
   hlava->addWidget(new QLabel(QString::fromUtf8("Komentář")), 0, 0);
@@ -112,11 +111,6 @@ TDokladInventura::TDokladInventura(bool novy, QWidget* prehled)
   setTabOrder(DBEditLumeta1, DBEditLumeta2);
   setTabOrder(DBEditLumeta2, DBGrid1);
 
-  addKey(Qt::Key_F2, [this] { Button1Click(); });
-  addKey(Qt::Key_F4, [this] { Button2Click(); });
-  addKey(Qt::Key_F3, [this] { Button3Click(); });
-  addKey(Qt::Key_F8, [this] { Button4Click(); });
-  addKey(Qt::Key_F10, [this] { Button5Click(); });
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
   setFixedSize(sizeHint().expandedTo(QSize(760, 460)));
   PovolTlacitka(true);
@@ -189,50 +183,14 @@ void TDokladInventura::done(int result) {
 
 bool TDokladInventura::PrideleniCisla() {
   db::Table& h = Data->ffInveHlav;
-  db::Database& db = h.database();
-  TUlozenyRadek kopie;
-  kopie.zachovej(h);
+  TDataPujc::PrideleneCislo pridelene;
   QString chyba;
-  bool ulozeno = false;
-  try {
-    // The counter and the header commit together: a number is never given
-    // twice, and a header is never stored without its number.
-    db::Transaction tx(db);
-    if (!tx.ok()) throw db::Error(db.lastError());
-    db::Table cis(db, QStringLiteral("CIS"));
-    if (!cis.open()) throw db::Error(cis.lastError());
-    cis.first();
-    if (cis.eof()) cis.append();
-    else cis.edit();
-    qint64 cislo = cis["CIS_INV"].asString().trimmed().toLongLong() + 1;
-    // A number some stocktaking already holds (data brought in) is passed over.
-    db::Table jiny(db, h.key());
-    if (!jiny.open()) throw db::Error(jiny.lastError());
-    jiny.setIndex(QStringLiteral("DO1"));
-    while (jiny.findKey({text::fillLeft(cislo, 10)})) ++cislo;
-    cis["CIS_INV"] = QString::number(cislo);
-    if (!cis.post()) throw db::Error(cis.lastError());
-    h["HLA_DO1"] = text::fillLeft(cislo, 10);
-    h["HLA_DAT"] = text::Clock::today();
-    h["HLA_REF"] = Data->UzivatelInicialy;
-    if (!h.post()) throw db::Error(h.lastError());
-    if (!tx.commit()) throw db::Error(db.lastError());
-    ulozeno = true;
-  } catch (const db::Error& e) {
-    chyba = e.message();
-  } catch (const std::exception& e) {
-    chyba = QString::fromLocal8Bit(e.what());
-  }
-  if (!ulozeno) {
+  if (!DataPujc->PridelCisloDokladu(h, QStringLiteral("CIS_INV"), pridelene, &chyba,
+                                    [](db::Table& t) { t["HLA_REF"] = Data->UzivatelInicialy; })) {
     // Nothing was stored: the header stays as typed, without a number.
-    try {
-      kopie.obnov(h);
-    } catch (const std::exception&) {
-    }
     ui::Messages::warning(ChybaZapisu(QString::fromUtf8("Číslo dokladu nelze přidělit"), chyba));
     return false;
   }
-  h.edit();
   DokladUlozen = true;
   NovyDoklad = false;
   const QString cislo = Cislo();

@@ -19,21 +19,6 @@
 
 namespace {
 
-// The card field: its check runs when the focus leaves it.
-class TKartaInventury : public TEditLumeta {
- public:
-  using TEditLumeta::TEditLumeta;
-  std::function<bool()> kontrola;
-
- protected:
-  bool exitCheck() override {
-    if (!TEditLumeta::exitCheck()) return false;
-    // Left because the editor closes: no card is looked up or picked.
-    if (ui::Form::isClosing(this)) return true;
-    return !kontrola || kontrola();
-  }
-};
-
 QString cislo(double x) { return text::Format::floatToStr(x); }
 
 }  // namespace
@@ -47,13 +32,13 @@ TInvePolEdit::TInvePolEdit(bool oprava, TDokladInventura& doklad)
     : ui::Form(&doklad), doklad_(doklad), oprava_(oprava) {
   setObjectName(QStringLiteral("InvePolEdit"));
   setWindowTitle(QString::fromUtf8("Inventura položka"));
-  auto* karta = new TKartaInventury;
-  karta->setObjectName(QStringLiteral("EditKarta"));
-  karta->setMaxLength(6);
-  karta->setButtonVisible(true);
-  karta->kontrola = [this] { return kartaKontrola(); };
-  connect(karta, &TEditLumeta::clickButton, this, [this] { kartaTlacitko(); });
-  EditKarta = karta;
+  // The card is looked up (or picked) when the field is left.
+  EditKarta = new TEditLumeta;
+  EditKarta->setObjectName(QStringLiteral("EditKarta"));
+  EditKarta->setMaxLength(6);
+  EditKarta->setButtonVisible(true);
+  EditKarta->setOnExitCheck([this] { return kartaKontrola(); });
+  connect(EditKarta, &TEditLumeta::clickButton, this, [this] { kartaTlacitko(); });
   LabelNazev = new QLabel;
   LabelCena = new QLabel;
   LabelEvidence = new QLabel;

@@ -80,10 +80,10 @@ TPrehledInventur::TPrehledInventur(QWidget* parent) : ui::Form(parent) {
   Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
   if (h.active()) Navigator->setDataset(&h);
 
-  Button1 = KlavesoveTlacitko(QString::fromUtf8("F2 Nový"));
-  Button2 = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  Button1 = KlavesoveTlacitko(*this, QString::fromUtf8("F2 Nový"), Qt::Key_F2,
+                              [this] { Button1Click(); });
+  Button2 = KlavesoveTlacitko(*this, QStringLiteral("F4 Oprava"), Qt::Key_F4,
+                              [this] { Button2Click(); });
 
   Menu = new QMenuBar(this);
   QMenu* doklad = Menu->addMenu(QStringLiteral("Doklad"));
@@ -105,8 +105,6 @@ TPrehledInventur::TPrehledInventur(QWidget* parent) : ui::Form(parent) {
   lay->addWidget(DBGrid1);
   lay->addWidget(StatusBar);
 
-  addKey(Qt::Key_F2, [this] { Button1Click(); });
-  addKey(Qt::Key_F4, [this] { Button2Click(); });
   addKey(Qt::Key_F8, [this] { Tisk(); });
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
 

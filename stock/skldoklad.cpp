@@ -91,18 +91,15 @@ TSklDoklad::TSklDoklad(const TDruhSklDokladu& druh, QWidget* prehled)
   LabelNca = new QLabel;
   LabelNca->setObjectName(QStringLiteral("LabelNca"));
   ui::FieldLink::bind(LabelNca, h, QStringLiteral("HLA_NCA"));
-  Button1 = KlavesoveTlacitko(QString::fromUtf8("F2 Nová"));
-  Button2 = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
-  Button3 = KlavesoveTlacitko(QStringLiteral("F8 Tisk"));
+  Button1 = KlavesoveTlacitko(*this, QString::fromUtf8("F2 Nová"), Qt::Key_F2,
+                              [this] { Button1Click(); });
+  Button2 = KlavesoveTlacitko(*this, QStringLiteral("F4 Oprava"), Qt::Key_F4,
+                              [this] { Button2Click(); });
+  Button3 = KlavesoveTlacitko(*this, QStringLiteral("F8 Tisk"), Qt::Key_F8,
+                              [this] { Button3Click(); });
   Button4 = new QPushButton(QString::fromUtf8("Ukončení"));
   Button4->setAutoDefault(false);
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-  addKey(Qt::Key_F2, [this] { Button1Click(); });
-  addKey(Qt::Key_F4, [this] { Button2Click(); });
-  addKey(Qt::Key_F8, [this] { Button3Click(); });
   addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button3Click(); });
   addKey(Qt::Key_Escape, [this] { Button4Click(); });
 }
@@ -164,6 +161,68 @@ void TSklDoklad::PripravOpravu() {
 
 bool TSklDoklad::partnerVyplnen() const {
   return !druh_.hlavicka()[QString::fromLatin1(druh_.partner)].asString().trimmed().isEmpty();
+}
+
+QWidget* TSklDoklad::partnerPole() const { return DBEditLumeta1; }
+
+void TSklDoklad::sestavPartnera(const char* polePartnera, const char* popisPartnera,
+                                const char* poleDatumu, const char* popisDatumu,
+                                const char* popisDokladu, const std::function<void()>& vyber) {
+  db::Table& h = druh_.hlavicka();
+  DBEditLumeta1 = new TDBEditLumeta;
+  DBEditLumeta1->setObjectName(QStringLiteral("DBEditLumeta1"));
+  DBEditLumeta1->setDataField(&h, QString::fromLatin1(polePartnera));
+  DBEditLumeta1->setButtonVisible(true);
+  DBEditLumeta1->setOnValid([this](TDBEditLumeta*, QString& text, bool& valid) {
+    kontrolaPole(text, valid, [this](const QString& kod) { return PartnerValid(kod, false); });
+  });
+  connect(DBEditLumeta1, &TDBEditLumeta::clickButton, this, vyber);
+  LabelNazev = new QLabel;
+  LabelNazev->setObjectName(QStringLiteral("LabelNazev"));
+  LabelUlice = new QLabel;
+  LabelUlice->setObjectName(QStringLiteral("LabelUlice"));
+  LabelPsc = new QLabel;
+  LabelPsc->setObjectName(QStringLiteral("LabelPsc"));
+  LabelMesto = new QLabel;
+  LabelMesto->setObjectName(QStringLiteral("LabelMesto"));
+  HolbekDBDateEdit1 = new THolbekDBDateEdit;
+  HolbekDBDateEdit1->setObjectName(QStringLiteral("HolbekDBDateEdit1"));
+  HolbekDBDateEdit1->setDataField(&h, QString::fromLatin1(poleDatumu));
+  DBEditLumeta2 = new TDBEditLumeta;
+  DBEditLumeta2->setObjectName(QStringLiteral("DBEditLumeta2"));
+  DBEditLumeta2->setDataField(&h, QStringLiteral("HLA_DO2"));
+
+  Hlava = new QGroupBox;
+  HlavaMrizka = new QGridLayout(Hlava);
+  HlavaMrizka->addWidget(new QLabel(QString::fromUtf8(popisPartnera)), 0, 0);
+  HlavaMrizka->addWidget(DBEditLumeta1, 0, 1);
+  HlavaMrizka->addWidget(LabelNazev, 1, 0, 1, 2);
+  HlavaMrizka->addWidget(LabelUlice, 2, 0, 1, 2);
+  HlavaMrizka->addWidget(LabelPsc, 3, 0);
+  HlavaMrizka->addWidget(LabelMesto, 3, 1);
+  HlavaMrizka->addWidget(new QLabel(QString::fromUtf8(popisDatumu)), 0, 2);
+  HlavaMrizka->addWidget(HolbekDBDateEdit1, 0, 3);
+  HlavaMrizka->addWidget(new QLabel(QString::fromUtf8(popisDokladu)), 1, 2);
+  HlavaMrizka->addWidget(DBEditLumeta2, 1, 3);
+}
+
+void TSklDoklad::kontrolaPole(QString& text, bool& valid,
+                              const std::function<QString(const QString&)>& kontrola) {
+  if (QApplication::focusWidget() == Button4) return;  // leaving the window
+  if (!SklChranene([&] {
+        text = kontrola(text);
+        if (text.trimmed().isEmpty()) valid = false;
+      }))
+    valid = false;
+}
+
+void TSklDoklad::ukazPartnera(const QString& nazev, const QString& ulice, const QString& psc,
+                              const QString& mesto) {
+  druh_.hlavicka()["HLA_NAC"] = nazev;
+  LabelNazev->setText(nazev);
+  LabelUlice->setText(ulice);
+  LabelPsc->setText(psc);
+  LabelMesto->setText(mesto);
 }
 
 void TSklDoklad::pridelCislo() {
@@ -258,15 +317,16 @@ void TSklDoklad::opravaPolozky() {
 
 void TSklDoklad::Button1Click() {
   SklChranene([this] { novaPolozka(); });
-  // After an error the line being typed is dropped; what was posted stays.
-  mem::MemTable& obs = Data->DokladObsah;
-  if (Upravuje(obs)) obs.cancel();
-  db::Table& h = druh_.hlavicka();
-  if (!Necislovany && h.state() == db::Dataset::State::Browse) SklChranene([&] { h.edit(); });
+  poRadku();
 }
 
 void TSklDoklad::Button2Click() {
   SklChranene([this] { opravaPolozky(); });
+  poRadku();
+}
+
+void TSklDoklad::poRadku() {
+  // After an error the line being typed is dropped; what was posted stays.
   mem::MemTable& obs = Data->DokladObsah;
   if (Upravuje(obs)) obs.cancel();
   db::Table& h = druh_.hlavicka();
@@ -279,50 +339,15 @@ TDokladDodavatel::TDokladDodavatel(const TDruhSklDokladu& druh, bool pamatovat,
                                    const char* popisDatumu, const char* popisDokladu,
                                    QWidget* prehled)
     : TSklDoklad(druh, prehled), pamatovat_(pamatovat) {
-  db::Table& h = druh.hlavicka();
-  DBEditLumeta1 = new TDBEditLumeta;
-  DBEditLumeta1->setObjectName(QStringLiteral("DBEditLumeta1"));
-  DBEditLumeta1->setDataField(&h, QStringLiteral("HLA_ODB"));
-  DBEditLumeta1->setButtonVisible(true);
-  DBEditLumeta1->setOnValid(
-      [this](TDBEditLumeta*, QString& text, bool& valid) { dodavatelValid(text, valid); });
-  connect(DBEditLumeta1, &TDBEditLumeta::clickButton, this, [this] { DodavateleShow(); });
-  LabelNazev = new QLabel;
-  LabelNazev->setObjectName(QStringLiteral("LabelNazev"));
-  LabelUlice = new QLabel;
-  LabelPsc = new QLabel;
-  LabelMesto = new QLabel;
-  HolbekDBDateEdit1 = new THolbekDBDateEdit;
-  HolbekDBDateEdit1->setObjectName(QStringLiteral("HolbekDBDateEdit1"));
-  HolbekDBDateEdit1->setDataField(&h, QStringLiteral("HLA_DDO"));
-  DBEditLumeta2 = new TDBEditLumeta;
-  DBEditLumeta2->setObjectName(QStringLiteral("DBEditLumeta2"));
-  DBEditLumeta2->setDataField(&h, QStringLiteral("HLA_DO2"));
-
-  Hlava = new QGroupBox;
-  HlavaMrizka = new QGridLayout(Hlava);
-  HlavaMrizka->addWidget(new QLabel(QString::fromUtf8("Kód dodavatele")), 0, 0);
-  HlavaMrizka->addWidget(DBEditLumeta1, 0, 1);
-  HlavaMrizka->addWidget(LabelNazev, 1, 0, 1, 2);
-  HlavaMrizka->addWidget(LabelUlice, 2, 0, 1, 2);
-  HlavaMrizka->addWidget(LabelPsc, 3, 0);
-  HlavaMrizka->addWidget(LabelMesto, 3, 1);
-  HlavaMrizka->addWidget(new QLabel(QString::fromUtf8(popisDatumu)), 0, 2);
-  HlavaMrizka->addWidget(HolbekDBDateEdit1, 0, 3);
-  HlavaMrizka->addWidget(new QLabel(QString::fromUtf8(popisDokladu)), 1, 2);
-  HlavaMrizka->addWidget(DBEditLumeta2, 1, 3);
+  sestavPartnera("HLA_ODB", "Kód dodavatele", "HLA_DDO", popisDatumu, popisDokladu,
+                 [this] { DodavateleShow(); });
   DBEditLumeta1->setFocus();
 }
 
-QWidget* TDokladDodavatel::partnerPole() const { return DBEditLumeta1; }
-
 void TDokladDodavatel::ukazDodavatele() {
   db::Table& dod = Data->ffDodavatele;
-  druh().hlavicka()["HLA_NAC"] = dod["DOD_FIR"].asString();
-  LabelNazev->setText(dod["DOD_FIR"].asString());
-  LabelUlice->setText(dod["DOD_ULI"].asString());
-  LabelPsc->setText(dod["DOD_PSC"].asString());
-  LabelMesto->setText(dod["DOD_MES"].asString());
+  ukazPartnera(dod["DOD_FIR"].asString(), dod["DOD_ULI"].asString(), dod["DOD_PSC"].asString(),
+               dod["DOD_MES"].asString());
 }
 
 bool TDokladDodavatel::vyberDodavatele() {
@@ -356,15 +381,6 @@ QString TDokladDodavatel::PartnerValid(const QString& kod, bool) {
   }
   ukazDodavatele();
   return dod["DOD_KOD"].asString();
-}
-
-void TDokladDodavatel::dodavatelValid(QString& text, bool& valid) {
-  if (QApplication::focusWidget() == Button4) return;  // leaving the window
-  if (!SklChranene([&] {
-        text = PartnerValid(text, false);
-        if (text.trimmed().isEmpty()) valid = false;
-      }))
-    valid = false;
 }
 
 void TDokladDodavatel::DodavateleShow() {
@@ -460,50 +476,18 @@ TDokladPobocka::TDokladPobocka(const TDruhSklDokladu& druh, const char* typSel,
                                const char* popisDatumu, const char* popisDokladu,
                                QWidget* prehled)
     : TSklDoklad(druh, prehled), typSel_(QString::fromLatin1(typSel)) {
-  db::Table& h = druh.hlavicka();
-  DBEditLumeta1 = new TDBEditLumeta;
-  DBEditLumeta1->setObjectName(QStringLiteral("DBEditLumeta1"));
-  DBEditLumeta1->setDataField(&h, QStringLiteral("HLA_ORG"));
-  DBEditLumeta1->setButtonVisible(true);
-  DBEditLumeta1->setOnValid(
-      [this](TDBEditLumeta*, QString& text, bool& valid) { pobockaValid(text, valid); });
-  connect(DBEditLumeta1, &TDBEditLumeta::clickButton, this, [this] { PobockyShow(); });
-  LabelNazev = new QLabel;
-  LabelNazev->setObjectName(QStringLiteral("LabelNazev"));
-  LabelUlice = new QLabel;
-  LabelUlice->setObjectName(QStringLiteral("LabelUlice"));
-  LabelPsc = new QLabel;
-  LabelPsc->setObjectName(QStringLiteral("LabelPsc"));
-  LabelMesto = new QLabel;
-  LabelMesto->setObjectName(QStringLiteral("LabelMesto"));
-  HolbekDBDateEdit1 = new THolbekDBDateEdit;
-  HolbekDBDateEdit1->setObjectName(QStringLiteral("HolbekDBDateEdit1"));
-  HolbekDBDateEdit1->setDataField(&h, QStringLiteral("HLA_DVY"));
-  DBEditLumeta2 = new TDBEditLumeta;
-  DBEditLumeta2->setObjectName(QStringLiteral("DBEditLumeta2"));
-  DBEditLumeta2->setDataField(&h, QStringLiteral("HLA_DO2"));
+  sestavPartnera("HLA_ORG", "Číslo pobočky", "HLA_DVY", popisDatumu, popisDokladu,
+                 [this] { PobockyShow(); });
   DBEditLumeta3 = new TDBEditLumeta;
   DBEditLumeta3->setObjectName(QStringLiteral("DBEditLumeta3"));
-  DBEditLumeta3->setDataField(&h, QStringLiteral("HLA_TYP"));
+  DBEditLumeta3->setDataField(&druh.hlavicka(), QStringLiteral("HLA_TYP"));
   DBEditLumeta3->setButtonVisible(true);
-  DBEditLumeta3->setOnValid(
-      [this](TDBEditLumeta*, QString& text, bool& valid) { typValid(text, valid); });
+  DBEditLumeta3->setOnValid([this](TDBEditLumeta*, QString& text, bool& valid) {
+    kontrolaPole(text, valid, [this](const QString& kod) { return TypValid(kod); });
+  });
   connect(DBEditLumeta3, &TDBEditLumeta::clickButton, this, [this] { TypyShow(); });
-
-  Hlava = new QGroupBox;
-  auto* g = new QGridLayout(Hlava);
-  g->addWidget(new QLabel(QString::fromUtf8("Číslo pobočky")), 0, 0);
-  g->addWidget(DBEditLumeta1, 0, 1);
-  g->addWidget(LabelNazev, 1, 0, 1, 2);
-  g->addWidget(LabelUlice, 2, 0, 1, 2);
-  g->addWidget(LabelPsc, 3, 0);
-  g->addWidget(LabelMesto, 3, 1);
-  g->addWidget(new QLabel(QString::fromUtf8(popisDatumu)), 0, 2);
-  g->addWidget(HolbekDBDateEdit1, 0, 3);
-  g->addWidget(new QLabel(QString::fromUtf8(popisDokladu)), 1, 2);
-  g->addWidget(DBEditLumeta2, 1, 3);
-  g->addWidget(new QLabel(QString::fromUtf8("Typ výdeje")), 2, 2);
-  g->addWidget(DBEditLumeta3, 2, 3);
+  HlavaMrizka->addWidget(new QLabel(QString::fromUtf8("Typ výdeje")), 2, 2);
+  HlavaMrizka->addWidget(DBEditLumeta3, 2, 3);
   addKey(Qt::Key_F9, [this] { Poznamky(); });
   sestav(Hlava);
   setTabOrder(DBEditLumeta1, HolbekDBDateEdit1);
@@ -513,15 +497,10 @@ TDokladPobocka::TDokladPobocka(const TDruhSklDokladu& druh, const char* typSel,
   DBEditLumeta1->setFocus();
 }
 
-QWidget* TDokladPobocka::partnerPole() const { return DBEditLumeta1; }
-
 void TDokladPobocka::ukazPobocku() {
   db::Table& org = Data->ffProdejny;
-  druh().hlavicka()["HLA_NAC"] = org["ORG_NAC"].asString();
-  LabelNazev->setText(org["ORG_NAC"].asString());
-  LabelUlice->setText(org["ORG_ULI"].asString());
-  LabelPsc->setText(org["ORG_PSC"].asString());
-  LabelMesto->setText(org["ORG_MES"].asString());
+  ukazPartnera(org["ORG_NAC"].asString(), org["ORG_ULI"].asString(), org["ORG_PSC"].asString(),
+               org["ORG_MES"].asString());
 }
 
 bool TDokladPobocka::vyberPobocky() {
@@ -546,15 +525,6 @@ QString TDokladPobocka::PartnerValid(const QString& kod, bool) {
   }
   ukazPobocku();
   return org["ORG_KOD"].asString();
-}
-
-void TDokladPobocka::pobockaValid(QString& text, bool& valid) {
-  if (QApplication::focusWidget() == Button4) return;  // leaving the window
-  if (!SklChranene([&] {
-        text = PartnerValid(text, false);
-        if (text.trimmed().isEmpty()) valid = false;
-      }))
-    valid = false;
 }
 
 void TDokladPobocka::PobockyShow() {
@@ -592,15 +562,6 @@ QString TDokladPobocka::TypValid(const QString& kod) {
   const QString vybrany = typ["TYP_TYP"].asString();
   druh().hlavicka()["HLA_TYP"] = vybrany;
   return vybrany;
-}
-
-void TDokladPobocka::typValid(QString& text, bool& valid) {
-  if (QApplication::focusWidget() == Button4) return;
-  if (!SklChranene([&] {
-        text = TypValid(text);
-        if (text.trimmed().isEmpty()) valid = false;
-      }))
-    valid = false;
 }
 
 void TDokladPobocka::TypyShow() {

@@ -7,15 +7,17 @@
 // stored when the first line is started, and closing keeps the header once
 // it is numbered.
 //
-// TSklDoklad is the common part; the kinds add their partner field:
-// TDokladDodavatel the supplier (TDokladDodavka, TDokladVratka),
-// TDokladPobocka the other branch and the issue or receipt type
-// (TDokladVydejka, TDokladPrijemka).
+// TSklDoklad is the common part, with the partner block every kind has;
+// the kinds say who the partner is: TDokladDodavatel the supplier
+// (TDokladDodavka, TDokladVratka), TDokladPobocka the other branch and the
+// issue or receipt type (TDokladVydejka, TDokladPrijemka).
 
 #include <QString>
+#include <functional>
 
 #include "platform/ui/form.h"
 
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -50,6 +52,17 @@ class TSklDoklad : public ui::Form {
   QPushButton* Button3 = nullptr;  // "F8 Tisk"
   QPushButton* Button4 = nullptr;  // "Ukončení"
 
+  // The partner block: the partner's code (HLA_ODB of a supplier, HLA_ORG
+  // of a branch) with its picker button, its name and address, the date and
+  // the other side's document number (HLA_DO2).
+  TDBEditLumeta* DBEditLumeta1 = nullptr;
+  QLabel* LabelNazev = nullptr;
+  QLabel* LabelUlice = nullptr;
+  QLabel* LabelPsc = nullptr;
+  QLabel* LabelMesto = nullptr;
+  THolbekDBDateEdit* HolbekDBDateEdit1 = nullptr;
+  TDBEditLumeta* DBEditLumeta2 = nullptr;
+
   void Button1Click();  // F2: new line
   void Button2Click();  // F4: correction of the current line
   void Button3Click();  // F8: print, then close
@@ -75,13 +88,33 @@ class TSklDoklad : public ui::Form {
   // the picker), empty when none was chosen. oprava: the check of a stored
   // code when an existing document is opened.
   virtual QString PartnerValid(const QString& kod, bool oprava) = 0;
-  virtual QWidget* partnerPole() const = 0;
+  // Builds the partner block into Hlava, laid out in the first rows of
+  // HlavaMrizka (the kinds add their fields below the date): the code in
+  // the field polePartnera with the label popisPartnera, checked by
+  // PartnerValid when it is left and picked by vyber from its button, the
+  // date in poleDatumu.
+  void sestavPartnera(const char* polePartnera, const char* popisPartnera,
+                      const char* poleDatumu, const char* popisDatumu, const char* popisDokladu,
+                      const std::function<void()>& vyber);
+  // The check of a header code when its field is left: text becomes what
+  // kontrola accepts, an empty answer refuses it; nothing is checked while
+  // the window is being left.
+  void kontrolaPole(QString& text, bool& valid,
+                    const std::function<QString(const QString&)>& kontrola);
+  // The chosen partner's name (into HLA_NAC as well) and address.
+  void ukazPartnera(const QString& nazev, const QString& ulice, const QString& psc,
+                    const QString& mesto);
+  QWidget* partnerPole() const;
+  QGroupBox* Hlava = nullptr;
+  QGridLayout* HlavaMrizka = nullptr;
   // After the print of the document window.
   virtual void poTisku() {}
   QWidget* prehled() const { return prehled_; }
 
  private:
   bool partnerVyplnen() const;
+  // After a line command: the line being typed is dropped, the header edited again.
+  void poRadku();
   void novaPolozka();
   void opravaPolozky();
   void zapisRadku(double stare, double nove);
@@ -95,13 +128,7 @@ class TSklDoklad : public ui::Form {
 class TDokladDodavatel : public TSklDoklad {
   Q_OBJECT
  public:
-  TDBEditLumeta* DBEditLumeta1 = nullptr;  // HLA_ODB "Kód dodavatele"
-  QLabel* LabelNazev = nullptr;
-  QLabel* LabelUlice = nullptr;
-  QLabel* LabelPsc = nullptr;
-  QLabel* LabelMesto = nullptr;
-  THolbekDBDateEdit* HolbekDBDateEdit1 = nullptr;  // HLA_DDO
-  TDBEditLumeta* DBEditLumeta2 = nullptr;  // HLA_DO2
+  // DBEditLumeta1: HLA_ODB "Kód dodavatele"; HolbekDBDateEdit1: HLA_DDO.
 
   // The supplier check (on leaving the field) and the picker button.
   QString PartnerValid(const QString& kod, bool oprava) override;
@@ -112,12 +139,8 @@ class TDokladDodavatel : public TSklDoklad {
   // the last one (the receipt; the return does neither).
   TDokladDodavatel(const TDruhSklDokladu& druh, bool pamatovat, const char* popisDatumu,
                    const char* popisDokladu, QWidget* prehled);
-  QWidget* partnerPole() const override;
-  QGroupBox* Hlava = nullptr;
-  class QGridLayout* HlavaMrizka = nullptr;
 
  private:
-  void dodavatelValid(QString& text, bool& valid);
   void ukazDodavatele();
   bool vyberDodavatele();
   bool pamatovat_;
@@ -150,13 +173,7 @@ class TDokladVratka : public TDokladDodavatel {
 class TDokladPobocka : public TSklDoklad {
   Q_OBJECT
  public:
-  TDBEditLumeta* DBEditLumeta1 = nullptr;  // HLA_ORG "Číslo pobočky"
-  QLabel* LabelNazev = nullptr;
-  QLabel* LabelUlice = nullptr;
-  QLabel* LabelPsc = nullptr;
-  QLabel* LabelMesto = nullptr;
-  THolbekDBDateEdit* HolbekDBDateEdit1 = nullptr;  // HLA_DVY
-  TDBEditLumeta* DBEditLumeta2 = nullptr;  // HLA_DO2
+  // DBEditLumeta1: HLA_ORG "Číslo pobočky"; HolbekDBDateEdit1: HLA_DVY.
   TDBEditLumeta* DBEditLumeta3 = nullptr;  // HLA_TYP "Typ výdeje"
 
   // The branch check (on leaving the field, and for a stored document):
@@ -174,15 +191,11 @@ class TDokladPobocka : public TSklDoklad {
  protected:
   TDokladPobocka(const TDruhSklDokladu& druh, const char* typSel, const char* popisDatumu,
                  const char* popisDokladu, QWidget* prehled);
-  QWidget* partnerPole() const override;
-  QGroupBox* Hlava = nullptr;
 
  private:
   void ukazPobocku();
   bool vyberPobocky();
   bool vyberTypu();
-  void pobockaValid(QString& text, bool& valid);
-  void typValid(QString& text, bool& valid);
   QString typSel_;
 };
 

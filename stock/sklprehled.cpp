@@ -128,15 +128,15 @@ TSklPrehled::TSklPrehled(const TDruhSklDokladu& druh, const std::vector<ui::Grid
   Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
   if (h.active()) Navigator->setDataset(&h);
 
-  Button1 = KlavesoveTlacitko(QString::fromUtf8("F2 Nový"));
-  Button2 = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
-  Button3 = KlavesoveTlacitko(QStringLiteral("F5 Hledej"));
-  Button4 = KlavesoveTlacitko(QStringLiteral("F8 Tisk"));
+  Button1 = KlavesoveTlacitko(*this, QString::fromUtf8("F2 Nový"), Qt::Key_F2,
+                              [this] { Button1Click(); });
+  Button2 = KlavesoveTlacitko(*this, QStringLiteral("F4 Oprava"), Qt::Key_F4,
+                              [this] { Button2Click(); });
+  Button3 = KlavesoveTlacitko(*this, QStringLiteral("F5 Hledej"), Qt::Key_F5,
+                              [this] { Button3Click(); });
+  Button4 = KlavesoveTlacitko(*this, QStringLiteral("F8 Tisk"), Qt::Key_F8,
+                              [this] { Button4Click(); });
   Button1->setEnabled(SmiZalozit());
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
 
   Menu = new QMenuBar(this);
   QMenu* doklady = Menu->addMenu(QStringLiteral("Doklady"));
@@ -158,10 +158,6 @@ TSklPrehled::TSklPrehled(const TDruhSklDokladu& druh, const std::vector<ui::Grid
   lay->addWidget(DBGrid1);
   lay->addWidget(StatusBar);
 
-  addKey(Qt::Key_F2, [this] { Button1Click(); });
-  addKey(Qt::Key_F4, [this] { Button2Click(); });
-  addKey(Qt::Key_F5, [this] { Button3Click(); });
-  addKey(Qt::Key_F8, [this] { Button4Click(); });
   addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button4Click(); });
   addKey(Qt::Key_Escape, [this] { Konec(); });
 
@@ -187,8 +183,9 @@ TSklPrehled::~TSklPrehled() {
   TData::CloseTable(druh_.hlavicka());
 }
 
-QPushButton* TSklPrehled::pridejTlacitko(const QString& text) {
-  QPushButton* b = KlavesoveTlacitko(text);
+QPushButton* TSklPrehled::pridejTlacitko(const QString& text, const QKeySequence& klavesa,
+                                          const std::function<void()>& akce) {
+  QPushButton* b = KlavesoveTlacitko(*this, text, klavesa, akce);
   tlacitka_->addWidget(b);
   return b;
 }
@@ -302,10 +299,8 @@ std::function<void(QWidget*)> TDodavkyPrehled::ZobrazSestavuDodavek;
 TDodavkyPrehled::TDodavkyPrehled(QWidget* parent)
     : TSklPrehled(DruhSklDokladu(SklDruh::Dodavka), kSloupceDodavatelu, parent) {
   setObjectName(QStringLiteral("DodavkyPrehled"));
-  Button5 = pridejTlacitko(QStringLiteral("F9 Import"));
-  connect(Button5, &QPushButton::clicked, this, [this] { Import(); });
+  Button5 = pridejTlacitko(QStringLiteral("F9 Import"), Qt::Key_F9, [this] { Import(); });
   MenuSestavy->addAction(QString::fromUtf8("Sestava dodávek"), this, [this] { SestavaDodavek(); });
-  addKey(Qt::Key_F9, [this] { Import(); });
   addKey(QKeySequence(Qt::CTRL | Qt::Key_F12), [this] { OpravaHlavicky(); });
 }
 
@@ -349,15 +344,13 @@ std::function<void(QWidget*)> TPrijemkyPrehled::ZobrazPrehledPrijemek;
 TVydejkyPrehled::TVydejkyPrehled(QWidget* parent)
     : TSklPrehled(DruhSklDokladu(SklDruh::Vydejka), kSloupceVydejek, parent) {
   setObjectName(QStringLiteral("VydejkyPrehled"));
-  Button5 = pridejTlacitko(QStringLiteral("F9 Export"));
+  Button5 = pridejTlacitko(QStringLiteral("F9 Export"), Qt::Key_F9, [this] { Export(); });
   MenuExport = new QMenu(this);
   MenuExport->setObjectName(QStringLiteral("MenuExport"));
   MenuExport->addAction(QStringLiteral("Export do souboru"), this, [this] { ExportDoSouboru(); });
   // Sending by e-mail is not offered by this edition: the item does nothing.
   MenuExport->addAction(QString::fromUtf8("Odeslat elektronickou poštou"));
-  connect(Button5, &QPushButton::clicked, this, [this] { Export(); });
   MenuSestavy->addAction(QString::fromUtf8("Přehled výdejek"), this, [this] { PrehledVydejek(); });
-  addKey(Qt::Key_F9, [this] { Export(); });
   NastavTypCenSkladu();
 }
 
@@ -396,11 +389,9 @@ void TVydejkyPrehled::PrehledVydejek() {
 TPrijemkyPrehled::TPrijemkyPrehled(QWidget* parent)
     : TSklPrehled(DruhSklDokladu(SklDruh::Prijemka), kSloupcePrijemek, parent) {
   setObjectName(QStringLiteral("PrijemkyPrehled"));
-  Button5 = pridejTlacitko(QStringLiteral("F9 Import"));
-  connect(Button5, &QPushButton::clicked, this, [this] { Import(); });
+  Button5 = pridejTlacitko(QStringLiteral("F9 Import"), Qt::Key_F9, [this] { Import(); });
   MenuSestavy->addAction(QString::fromUtf8("Přehled příjemek "), this,
                          [this] { PrehledPrijemek(); });
-  addKey(Qt::Key_F9, [this] { Import(); });
   NastavTypCenSkladu();
 }
 

@@ -67,8 +67,9 @@ class TSklPrehled : public ui::Form {
   bool eventFilter(QObject* obj, QEvent* e) override;
   // The kind's document window.
   virtual TSklDoklad* novyDoklad() = 0;
-  // A key button placed with the others.
-  QPushButton* pridejTlacitko(const QString& text);
+  // A key button placed with the others, run by a click and by its key.
+  QPushButton* pridejTlacitko(const QString& text, const QKeySequence& klavesa,
+                              const std::function<void()>& akce);
   bool maRadek() const;
 
  private:

@@ -1,10 +1,16 @@
 #pragma once
 // A fresh store with the central data module, the user "TS" holding the
 // rights "001" and "002", the code lists filled, and the catalogue pickers
-// installed; helpers to drive windows by keys.
+// installed; helpers to drive windows by keys, and to set and read the
+// counters and stored document headers.
 
+#include <QMap>
+#include <QPoint>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 #include "catalogs/catalogs_commands.h"
 #include "platform/text/format.h"
@@ -71,5 +77,78 @@ class CatalogFixture : public CatalogTestBase {
   template <class W>
   static void expectWindow(const QString& cls, std::function<void(W&)> act) {
     expectWindow(cls, as<W>(std::move(act)));
+  }
+  // The next window of the class W is answered by act.
+  template <class W>
+  static void next(std::function<void(W&)> act) {
+    expectWindow<W>(QString::fromLatin1(W::staticMetaObject.className()), std::move(act));
+  }
+  // Runs the window W (an overview) as its command does; act does what the
+  // user does in it, then Esc closes it.
+  template <class W>
+  void overview(const std::function<void(W&)>& act) {
+    W okno;
+    next<W>([&](W& w) {
+      act(w);
+      press(Qt::Key_Escape);
+    });
+    ui::Modal::run(okno);
+  }
+
+  // The commands a module registers (through its Register... routine), by id.
+  using Prikazy = QMap<QString, std::function<void(QWidget*)>>;
+  static Prikazy commands(
+      void (*registruj)(std::function<void(const QString&, std::function<void(QWidget*)>)>)) {
+    Prikazy prikazy;
+    registruj([&prikazy](const QString& id, std::function<void(QWidget*)> fn) {
+      prikazy.insert(id, std::move(fn));
+    });
+    return prikazy;
+  }
+  // The command run from the main window hlavni opens the window of the
+  // class okno: act (when given) looks at it, then Esc closes it. Tells the
+  // window's title and its place from the main window.
+  struct OknoPrikazu {
+    QString titulek;
+    QPoint posun;
+  };
+  static OknoPrikazu runCommand(const std::function<void(QWidget*)>& prikaz, const char* okno,
+                                QWidget& hlavni, const std::function<void(QDialog&)>& act = {}) {
+    OknoPrikazu o;
+    expectWindow(QString::fromLatin1(okno), [&](QDialog& d) {
+      o.titulek = d.windowTitle();
+      o.posun = d.frameGeometry().topLeft() - hlavni.frameGeometry().topLeft();
+      if (act) act(d);
+      press(Qt::Key_Escape);
+    });
+    prikaz(&hlavni);
+    return o;
+  }
+
+  // The counters of CIS0001 set to the values (its one row made when there
+  // is none yet) and a counter as stored.
+  void setCounters(std::initializer_list<std::pair<const char*, const char*>> hodnoty) {
+    db::Table cis(data.database(), QStringLiteral("CIS"));
+    ASSERT_TRUE(cis.open());
+    cis.first();
+    if (cis.eof()) cis.append();
+    else cis.edit();
+    for (const auto& [pole, hodnota] : hodnoty) cis[pole] = QString::fromLatin1(hodnota);
+    ASSERT_TRUE(cis.post()) << cis.lastError().toStdString();
+  }
+  QString counter(const char* field) {
+    db::Table cis(data.database(), QStringLiteral("CIS"));
+    cis.open();
+    cis.first();
+    return cis[field].asString();
+  }
+
+  // The stored header of a document (catalogue key of its table) by number.
+  Values stored(const char* key, const QString& cislo) {
+    db::Table t(data.database(), QString::fromLatin1(key));
+    if (!t.open()) return {};
+    t.setIndex(QStringLiteral("DO1"));
+    if (!t.findKey({cislo})) return {};
+    return rowValues(t);
   }
 };

@@ -458,3 +458,55 @@ TEST_F(ControlsTest, EditableComboBoxDropsSpaceForTheSpaceEvent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's check of a field (a card looked up, a picker opened) runs
+// when the field is left and its own check passed; a refusal keeps the
+// focus; a window that closes runs none.
+TEST_F(ControlsTest, WindowsExitCheckRunsAfterTheFieldsOwnAndNotWhileTheWindowCloses) {
+  ui::Form f;
+  auto* lay = new QVBoxLayout(&f);
+  auto* e = new TEditLumeta(&f);
+  auto* next = new TEditLumeta(&f);
+  lay->addWidget(e);
+  lay->addWidget(next);
+  e->setEditType(T::ttInteger);
+  int checks = 0;
+  bool accept = false;
+  e->setOnExitCheck([&] {
+    ++checks;
+    return accept;
+  });
+  f.addKey(QKeySequence(Qt::Key_Escape), [&] { f.setModalResult(ui::mrCancel); });
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  e->setFocus(Qt::OtherFocusReason);
+
+  QTest::keyClicks(e, QStringLiteral("1.5"));
+  QTest::keyClick(e, Qt::Key_Tab);
+  EXPECT_EQ(checks, 0);  // the number itself was refused first
+  EXPECT_TRUE(e->hasFocus());
+  EXPECT_EQ(messages(), QStringList{kError});
+
+  e->setText(QStringLiteral("15"));
+  QTest::keyClick(e, Qt::Key_Tab);
+  EXPECT_EQ(checks, 1);
+  EXPECT_TRUE(e->hasFocus());
+
+  accept = true;
+  QTest::keyClick(e, Qt::Key_Tab);
+  EXPECT_EQ(checks, 2);
+  EXPECT_TRUE(next->hasFocus());
+
+  accept = false;
+  e->setFocus(Qt::OtherFocusReason);
+  QTest::keyClicks(e, QStringLiteral("6"));
+  QTest::keyClick(e, Qt::Key_Escape);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(checks, 2);
+  EXPECT_EQ(messages(), QStringList{kError});
+}
+
+}  // namespace

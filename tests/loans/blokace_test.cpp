@@ -25,7 +25,7 @@ class Reservations : public ZapFixture {
     ZapFixture::SetUp();
     grant("044");
     grant("045");
-    setCounter(QStringLiteral("7"));
+    setCounters({{"CIS_PBL", "7"}});
     addCard(kDruha, {QStringLiteral("01")}, QStringLiteral("Stojka 300"));
     setFields(QStringLiteral("SOR"), {kDruha},
               {{"SOR_MAJ", 20.0}, {"SOR_PUJ", 12.0}, {"SOR_PBL", 3.0}, {"SOR_PC3", 2.5}});
@@ -35,15 +35,6 @@ class Reservations : public ZapFixture {
   void TearDown() override {
     TDenniZpracovani::setStornoBlokace({});
     ZapFixture::TearDown();
-  }
-
-  void setCounter(const QString& v) {
-    db::Table cis(data.database(), QStringLiteral("CIS"));
-    ASSERT_TRUE(cis.open());
-    cis.first();
-    cis.edit();
-    cis["CIS_PBL"] = v;
-    ASSERT_TRUE(cis.post());
   }
 
   void overview(const std::function<void(TPujcBlokPrehled&)>& act) {
@@ -105,7 +96,7 @@ class Reservations : public ZapFixture {
     }
     setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_PBL", 0.0}});
     setFields(QStringLiteral("SOR"), {kDruha}, {{"SOR_PBL", 3.0}});
-    setCounter(QStringLiteral("7"));
+    setCounters({{"CIS_PBL", "7"}});
   }
   // Answers the next question by the button.
   static void answer(int button) {

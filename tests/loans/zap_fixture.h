@@ -33,14 +33,7 @@ class ZapFixture : public CatalogFixture {
     ASSERT_EQ(DataSestavy, sestavy.get());
     for (const char* r : {"020", "021", "022", "023"}) grant(r);
     data.TypCenDph = 1;
-    {
-      db::Table cis(data.database(), QStringLiteral("CIS"));
-      ASSERT_TRUE(cis.open());
-      cis.append();
-      cis["CIS_PUJ"] = QStringLiteral("41");
-      cis["CIS_VRA"] = QStringLiteral("17");
-      ASSERT_TRUE(cis.post());
-    }
+    setCounters({{"CIS_PUJ", "41"}, {"CIS_VRA", "17"}});
     customer("0000001", "Stavby Novák", 1, "C", {"001"});
     customer("0000002", "Mosty Dvořák", 2, "D", {"001", "002"});
     customer("0000003", "Bez ceníku", 1, "", {"001"});
@@ -79,33 +72,10 @@ class ZapFixture : public CatalogFixture {
     }
   }
 
-  // A key pressed where the keyboard is.
-  static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* w = QApplication::focusWidget();
-    if (!w) w = QApplication::activeWindow();
-    ASSERT_NE(w, nullptr);
-    QTest::keyClick(w, Qt::Key(key), mods);
-  }
-  static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-
-  // Runs the overview of the kind; act does what the user does in it, then
-  // Esc closes it.
-  template <class Prehled>
-  void overview(const std::function<void(Prehled&)>& act) {
-    Prehled okno;
-    expectWindow<Prehled>(QString::fromLatin1(Prehled::staticMetaObject.className()),
-                          [&](Prehled& w) {
-                            act(w);
-                            press(Qt::Key_Escape);
-                          });
-    ui::Modal::run(okno);
-  }
-
   // The next document window of the class is answered by act.
   template <class Doklad>
   static void document(std::function<void(Doklad&)> act) {
-    expectWindow<Doklad>(QString::fromLatin1(Doklad::staticMetaObject.className()),
-                         std::move(act));
+    next<Doklad>(std::move(act));
   }
 
   // The next item editor takes the card (when not empty) and the pieces and
@@ -134,22 +104,6 @@ class ZapFixture : public CatalogFixture {
   static void header(TDokladPujcZaklad& d, const QString& ext, const QString& pos = QString()) {
     typeInto(d.DBEditLumeta1, ext);
     typeInto(d.DBEditLumeta4, pos.isEmpty() ? d.DBEditLumeta4->text() : pos);
-  }
-
-  QString counter(const char* field) {
-    db::Table cis(data.database(), QStringLiteral("CIS"));
-    cis.open();
-    cis.first();
-    return cis[field].asString();
-  }
-
-  // The stored header of a document, by number.
-  Values stored(const char* key, const QString& cislo) {
-    db::Table t(data.database(), QString::fromLatin1(key));
-    if (!t.open()) return {};
-    t.setIndex(QStringLiteral("DO1"));
-    if (!t.findKey({cislo})) return {};
-    return rowValues(t);
   }
 
   // Journal rows of a document: "code card pieces" in posting order.

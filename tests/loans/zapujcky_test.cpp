@@ -1,8 +1,6 @@
 // Loans and loan returns driven through their overview and document windows
 // as a user works them: numbering, item postings, corrections, returns
 // limited by the site's account, closing, rights, printing.
-#include <sqlite3.h>
-
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -16,6 +14,7 @@
 #include "platform/text/fill.h"
 #include "reports/vybertiskudokladu.h"
 #include "tests/loans/zap_fixture.h"
+#include "tests/support/storefault.h"
 
 namespace {
 
@@ -24,9 +23,7 @@ using Loans = ZapFixture;
 const QString kKarta = QStringLiteral("000123");
 
 TEST_F(Loans, CommandsOpenTheOverviewsBesideTheMainWindow) {
-  QMap<QString, std::function<void(QWidget*)>> prikazy;
-  RegisterLoanCommands(
-      [&](const QString& id, std::function<void(QWidget*)> fn) { prikazy.insert(id, fn); });
+  const Prikazy prikazy = commands(RegisterLoanCommands);
   struct Case {
     const char* id;
     const char* okno;
@@ -40,19 +37,14 @@ TEST_F(Loans, CommandsOpenTheOverviewsBesideTheMainWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     ASSERT_TRUE(prikazy.contains(QString::fromLatin1(c.id)));
-    QString titulek;
-    QPoint posun;
     bool odkaz = false;
-    expectWindow(QString::fromLatin1(c.okno), [&](QDialog& d) {
-      titulek = d.windowTitle();
-      posun = d.frameGeometry().topLeft() - hlavni.frameGeometry().topLeft();
-      odkaz = TZapujckyPrehled::Otevreny == &d || TZapVratkyPrehled::Otevreny == &d ||
-              TPujcBlokPrehled::Otevreny == &d;
-      press(Qt::Key_Escape);
-    });
-    prikazy[QString::fromLatin1(c.id)](&hlavni);
-    EXPECT_EQ(titulek, QString::fromUtf8(c.titulek));
-    EXPECT_EQ(posun, QPoint(50, 20));
+    const OknoPrikazu o =
+        runCommand(prikazy[QString::fromLatin1(c.id)], c.okno, hlavni, [&](QDialog& d) {
+          odkaz = TZapujckyPrehled::Otevreny == &d || TZapVratkyPrehled::Otevreny == &d ||
+                  TPujcBlokPrehled::Otevreny == &d;
+        });
+    EXPECT_EQ(o.titulek, QString::fromUtf8(c.titulek));
+    EXPECT_EQ(o.posun, QPoint(50, 20));
     EXPECT_TRUE(odkaz);
   }
   EXPECT_EQ(TZapujckyPrehled::Otevreny, nullptr);
@@ -210,26 +202,6 @@ TEST_F(Loans, CustomerWithoutRentalPriceListIsRefused) {
   EXPECT_EQ(rowCount(QStringLiteral("PUJ")), 0);
 }
 
-// A table of the store refusing every insert or update, as a table held
-// by another station or a full disk would.
-// An empty table name drops the lock again.
-void refuse(const QString& folder, const char* table, const char* op) {
-  sqlite3* db = nullptr;
-  const QByteArray path = (folder + QStringLiteral("/dravix.db")).toUtf8();
-  ASSERT_EQ(sqlite3_open(path.constData(), &db), SQLITE_OK);
-  const QByteArray sql =
-      *table ? QStringLiteral("CREATE TRIGGER zamek BEFORE %1 ON \"%2\" BEGIN "
-                              "SELECT RAISE(ABORT, 'uzamčeno'); END;")
-                   .arg(QString::fromLatin1(op), QString::fromLatin1(table))
-                   .toUtf8()
-             : QByteArray("DROP TRIGGER zamek;");
-  char* err = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err), SQLITE_OK)
-      << (err ? err : "");
-  sqlite3_free(err);
-  sqlite3_close(db);
-}
-
 TEST_F(Loans, FailedWritesLeaveNoHalfWrittenLoan) {
   struct Case {
     const char* tabulka;
@@ -249,7 +221,11 @@ TEST_F(Loans, FailedWritesLeaveNoHalfWrittenLoan) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tabulka);
     ui::Modal::reset();
-    refuse(dir.path(), c.tabulka, c.operace);
+    // The table refuses every insert or update, as a table held by another
+    // station or a full disk would, until the fault is lifted.
+    dbtest::StoreFault zamek(storeSpec(), QString::fromLatin1(c.tabulka), c.operace,
+                             QString::fromUtf8("uzamčeno"));
+    ASSERT_TRUE(zamek.ok()) << zamek.error().toStdString();
     bool editor = false;
     QStringList zpravy;
     double obsah = -1;
@@ -272,7 +248,7 @@ TEST_F(Loans, FailedWritesLeaveNoHalfWrittenLoan) {
         ucet = !account(QStringLiteral("0000001"), QStringLiteral("001"), kKarta).isEmpty();
         pujceno = figures(kKarta).sorPuj;
         // Once the store takes writes again the typed loan goes on.
-        refuse(dir.path(), "", "");
+        zamek.lift();
         newItem<TPujPolEdit>(kKarta, QStringLiteral("3"));
         cisloPoOdemceni = d.LabelCislo->text();
         press(Qt::Key_Escape);

@@ -2,8 +2,6 @@
 // yard: numbering, counted pieces added and set, lines found or created,
 // the difference of the header, the imports, the variants of a line, a
 // closed document.
-#include <sqlite3.h>
-
 #include <QLabel>
 #include <QMap>
 #include <QToolButton>
@@ -11,48 +9,22 @@
 #include "catalogs/kodsortimentu.h"
 #include "stock/inventura_commands.h"
 #include "tests/stock/inventura_fixture.h"
+#include "tests/support/storefault.h"
 
 namespace {
 
 using Inventura = InventuraFixture;
 
-// A table of the store refusing every insert or update, as a table held by
-// another station or a full disk would. An empty table name drops it again.
-void refuse(const QString& folder, const char* table, const char* op) {
-  sqlite3* db = nullptr;
-  const QByteArray path = (folder + QStringLiteral("/dravix.db")).toUtf8();
-  ASSERT_EQ(sqlite3_open(path.constData(), &db), SQLITE_OK);
-  const QByteArray sql =
-      *table ? QStringLiteral("CREATE TRIGGER zamek BEFORE %1 ON \"%2\" BEGIN "
-                              "SELECT RAISE(ABORT, 'uzamčeno'); END;")
-                   .arg(QString::fromLatin1(op), QString::fromLatin1(table))
-                   .toUtf8()
-             : QByteArray("DROP TRIGGER zamek;");
-  char* err = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err), SQLITE_OK)
-      << (err ? err : "");
-  sqlite3_free(err);
-  sqlite3_close(db);
-}
-
 TEST_F(Inventura, CommandOpensTheOverviewBesideTheMainWindow) {
-  QMap<QString, std::function<void(QWidget*)>> prikazy;
-  RegisterInventuraCommands(
-      [&](const QString& id, std::function<void(QWidget*)> fn) { prikazy.insert(id, fn); });
+  const Prikazy prikazy = commands(RegisterInventuraCommands);
   ASSERT_TRUE(prikazy.contains(QStringLiteral("Inventury")));
   QWidget hlavni;
   hlavni.move(120, 80);
   hlavni.show();
-  QString titulek;
-  QPoint posun;
-  expectWindow(QStringLiteral("TPrehledInventur"), [&](QDialog& d) {
-    titulek = d.windowTitle();
-    posun = d.frameGeometry().topLeft() - hlavni.frameGeometry().topLeft();
-    press(Qt::Key_Escape);
-  });
-  prikazy[QStringLiteral("Inventury")](&hlavni);
-  EXPECT_EQ(titulek, QString::fromUtf8("Přehled inventur skladu"));
-  EXPECT_EQ(posun, QPoint(50, 20));
+  const OknoPrikazu o =
+      runCommand(prikazy[QStringLiteral("Inventury")], "TPrehledInventur", hlavni);
+  EXPECT_EQ(o.titulek, QString::fromUtf8("Přehled inventur skladu"));
+  EXPECT_EQ(o.posun, QPoint(50, 20));
   EXPECT_FALSE(data.ffInveHlav.active());
 }
 
@@ -164,7 +136,11 @@ TEST_F(Inventura, AFailedStepIsShownAndLeavesNothingHalfWritten) {
     const bool cislovano = QLatin1String(c.citac) == QLatin1String("8");
     const QString cislo = newStocktaking([&](TDokladInventura& d) {
       if (cislovano) count(QStringLiteral("100003"), QStringLiteral("1"));
-      refuse(dir.path(), c.tabulka, c.operace);
+      // The table refuses every insert or update, as a table held by another
+      // station or a full disk would, until the fault is lifted.
+      dbtest::StoreFault zamek(storeSpec(), QString::fromLatin1(c.tabulka), c.operace,
+                               QString::fromUtf8("uzamčeno"));
+      ASSERT_TRUE(zamek.ok()) << zamek.error().toStdString();
       ui::Messages::clearRecorded();
       if (cislovano)
         expectWindow<TInvePolEdit>(QStringLiteral("TInvePolEdit"), [&](TInvePolEdit& e) {
@@ -183,7 +159,7 @@ TEST_F(Inventura, AFailedStepIsShownAndLeavesNothingHalfWritten) {
       stavu = rowCount(QStringLiteral("IPS"));
       if (hlavicek) rozdil = header(d.Cislo())["HLA_PCA"].toDouble() - lineDifferences(d.Cislo());
       // Once the store takes writes again the same step goes through.
-      refuse(dir.path(), "", "");
+      zamek.lift();
       count(QStringLiteral("100001"), QStringLiteral("4"));
       cisloPotom = d.Cislo();
     });

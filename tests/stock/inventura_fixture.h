@@ -40,13 +40,7 @@ class InventuraFixture : public CatalogFixture {
     pujc = std::make_unique<TDataPujc>(data);
     sestavy = std::make_unique<TDataSestavy>(data, *pujc);
     ASSERT_EQ(DataSestavy, sestavy.get());
-    {
-      db::Table cis(data.database(), QStringLiteral("CIS"));
-      ASSERT_TRUE(cis.open());
-      cis.append();
-      cis["CIS_INV"] = QStringLiteral("7");
-      ASSERT_TRUE(cis.post());
-    }
+    setCounters({{"CIS_INV", "7"}});
     fill("INT", {"INT_CIS", "INT_NAC"}, {{"001", "Dle výrobce nebo druhu"}, {"002", "Celý sklad"}});
     card("100001", "Panel 240", 50.0, 19, "ALF", "100", {{"01", 4, 30}, {"02", 6, 32}});
     card("100002", "Stojka 300", 12.5, 5, "BET", "100", {{"01", 5, 8}, {"02", 0, 9}, {"03", 4, 10}});
@@ -85,28 +79,14 @@ class InventuraFixture : public CatalogFixture {
     }
   }
 
-  // A key pressed where the keyboard is.
-  static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* w = QApplication::focusWidget();
-    if (!w) w = QApplication::activeWindow();
-    ASSERT_NE(w, nullptr);
-    QTest::keyClick(w, Qt::Key(key), mods);
-  }
-  static void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-
   // Runs the overview; act does what the user does in it, then Esc closes it.
   void overview(const std::function<void(TPrehledInventur&)>& act) {
-    TPrehledInventur okno;
-    expectWindow<TPrehledInventur>(QStringLiteral("TPrehledInventur"), [&](TPrehledInventur& w) {
-      act(w);
-      press(Qt::Key_Escape);
-    });
-    ui::Modal::run(okno);
+    CatalogFixture::overview<TPrehledInventur>(act);
   }
 
   // The next document window is answered by act.
   static void document(std::function<void(TDokladInventura&)> act) {
-    expectWindow<TDokladInventura>(QStringLiteral("TDokladInventura"), std::move(act));
+    next<TDokladInventura>(std::move(act));
   }
 
   // A new stocktaking from the overview (F2): act in its window, then Esc.
@@ -196,21 +176,10 @@ class InventuraFixture : public CatalogFixture {
     }
   }
 
-  QString counter() {
-    db::Table cis(data.database(), QStringLiteral("CIS"));
-    cis.open();
-    cis.first();
-    return cis["CIS_INV"].asString();
-  }
+  QString counter() { return CatalogFixture::counter("CIS_INV"); }
 
   // The stored header of a stocktaking.
-  Values header(const QString& cislo) {
-    db::Table t(data.database(), QStringLiteral("IHL"));
-    if (!t.open()) return {};
-    t.setIndex(QStringLiteral("DO1"));
-    if (!t.findKey({cislo})) return {};
-    return rowValues(t);
-  }
+  Values header(const QString& cislo) { return stored("IHL", cislo); }
 
   // The stored lines: "card counted recorded" in card order.
   QStringList lines(const QString& cislo) {

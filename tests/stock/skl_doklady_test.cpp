@@ -22,9 +22,7 @@ namespace {
 using Doklady = SklFixture;
 
 TEST_F(Doklady, CommandsOpenTheOverviewsBesideTheMainWindow) {
-  QMap<QString, std::function<void(QWidget*)>> prikazy;
-  RegisterStockDocumentCommands(
-      [&](const QString& id, std::function<void(QWidget*)> fn) { prikazy.insert(id, fn); });
+  const Prikazy prikazy = commands(RegisterStockDocumentCommands);
   for (const QString& id : prikazy.keys()) EXPECT_TRUE(TZakladniForm::commandIds().contains(id));
   struct Case {
     const char* id;
@@ -40,16 +38,9 @@ TEST_F(Doklady, CommandsOpenTheOverviewsBesideTheMainWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     ASSERT_TRUE(prikazy.contains(QString::fromLatin1(c.id)));
-    QString titulek;
-    QPoint posun;
-    expectWindow(QString::fromLatin1(c.okno), [&](QDialog& d) {
-      titulek = d.windowTitle();
-      posun = d.frameGeometry().topLeft() - hlavni.frameGeometry().topLeft();
-      press(Qt::Key_Escape);
-    });
-    prikazy[QString::fromLatin1(c.id)](&hlavni);
-    EXPECT_EQ(titulek, QString::fromUtf8(c.titulek));
-    EXPECT_EQ(posun, QPoint(50, 20));
+    const OknoPrikazu o = runCommand(prikazy[QString::fromLatin1(c.id)], c.okno, hlavni);
+    EXPECT_EQ(o.titulek, QString::fromUtf8(c.titulek));
+    EXPECT_EQ(o.posun, QPoint(50, 20));
   }
   EXPECT_EQ(TSklPrehled::Otevreny, nullptr);
 }

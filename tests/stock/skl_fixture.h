@@ -39,14 +39,7 @@ class SklFixture : public CatalogFixture {
     ASSERT_EQ(DataImport, import.get());
     for (const char* r : {"008", "030", "031", "032", "033"}) grant(r);
     data.CestaImport = dir.path() + QStringLiteral("/Import/");
-    {
-      db::Table cis(data.database(), QStringLiteral("CIS"));
-      ASSERT_TRUE(cis.open());
-      cis.append();
-      cis["CIS_PPD"] = QStringLiteral("41");
-      cis["CIS_VRP"] = QStringLiteral("17");
-      ASSERT_TRUE(cis.post());
-    }
+    setCounters({{"CIS_PPD", "41"}, {"CIS_VRP", "17"}});
     supplier("000001", "Alfa Bednění s.r.o.", "Dlouhá 5", "60200", "Brno");
     supplier("000002", "Beta Lešení a.s.", "Krátká 1", "70030", "Ostrava");
     addCard(karta, {QStringLiteral("01"), QStringLiteral("02")}, QStringLiteral("Panel 120"), 119.0,
@@ -90,33 +83,6 @@ class SklFixture : public CatalogFixture {
     ASSERT_TRUE(t.post()) << t.lastError().toStdString();
   }
 
-  // A key pressed where the keyboard is.
-  static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* w = QApplication::focusWidget();
-    if (!w) w = QApplication::activeWindow();
-    ASSERT_NE(w, nullptr);
-    QTest::keyClick(w, Qt::Key(key), mods);
-  }
-  static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-
-  // Runs the overview; act does what the user does in it, then Esc closes it.
-  template <class Prehled>
-  void overview(const std::function<void(Prehled&)>& act) {
-    Prehled okno;
-    expectWindow<Prehled>(QString::fromLatin1(Prehled::staticMetaObject.className()),
-                          [&](Prehled& w) {
-                            act(w);
-                            press(Qt::Key_Escape);
-                          });
-    ui::Modal::run(okno);
-  }
-
-  // The next window of the class is answered by act.
-  template <class W>
-  static void next(std::function<void(W&)> act) {
-    expectWindow<W>(QString::fromLatin1(W::staticMetaObject.className()), std::move(act));
-  }
-
   // The next line editor takes card and variant (when not empty) and the
   // pieces and is confirmed with "Zapiš"; when it stays open (a refused
   // quantity) it is left with Esc. *zustal tells whether it stayed open.
@@ -149,22 +115,6 @@ class SklFixture : public CatalogFixture {
   void toLine(const QString& ind) {
     mem::MemTable& obs = data.DokladObsah;
     ASSERT_TRUE(obs.findKey({karta, ind}));
-  }
-
-  QString counter(const char* field) {
-    db::Table cis(data.database(), QStringLiteral("CIS"));
-    cis.open();
-    cis.first();
-    return cis[field].asString();
-  }
-
-  // The stored header of a document, by number.
-  Values stored(const char* key, const QString& cislo) {
-    db::Table t(data.database(), QString::fromLatin1(key));
-    if (!t.open()) return {};
-    t.setIndex(QStringLiteral("DO1"));
-    if (!t.findKey({cislo})) return {};
-    return rowValues(t);
   }
 
   // Rental-store journal rows of a document: "code card/variant pieces

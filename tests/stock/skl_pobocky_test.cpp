@@ -46,15 +46,7 @@ class Pobocky : public SklFixture {
       org["ORG_MES"] = QStringLiteral("Brno");
       ASSERT_TRUE(org.post());
     }
-    {
-      db::Table cis(data.database(), QStringLiteral("CIS"));
-      ASSERT_TRUE(cis.open());
-      cis.first();
-      cis.edit();
-      cis["CIS_VPU"] = QStringLiteral("6");
-      cis["CIS_PPU"] = QStringLiteral("20");
-      ASSERT_TRUE(cis.post());
-    }
+    setCounters({{"CIS_VPU", "6"}, {"CIS_PPU", "20"}});
     ui::Messages::clearRecorded();
   }
 

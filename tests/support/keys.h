@@ -1,6 +1,10 @@
 #pragma once
 // Driving windows by the keyboard as a user does.
 
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -30,3 +34,15 @@ inline void typeInto(QLineEdit* e, const QString& text, Qt::Key leave = Qt::Key_
   else typeKeys(e, text);
   if (leave != Qt::Key_unknown) QTest::keyClick(e, leave);
 }
+
+// A key pressed where the keyboard is: the focused control, else the
+// active window.
+inline void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWidget* w = QApplication::focusWidget();
+  if (!w) w = QApplication::activeWindow();
+  ASSERT_NE(w, nullptr);
+  QTest::keyClick(w, Qt::Key(key), mods);
+}
+
+// A click on the button, as with the mouse.
+inline void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }

@@ -123,16 +123,7 @@ class PrenosFixture : public SklFixture {
         ASSERT_TRUE(typ.post());
       }
     }
-    {
-      db::Table cis(data.database(), QStringLiteral("CIS"));
-      ASSERT_TRUE(cis.open());
-      cis.first();
-      cis.edit();
-      cis["CIS_VPU"] = QStringLiteral("6");
-      cis["CIS_PPU"] = QStringLiteral("20");
-      cis["CIS_PUJ"] = QStringLiteral("300");
-      ASSERT_TRUE(cis.post());
-    }
+    setCounters({{"CIS_VPU", "6"}, {"CIS_PPU", "20"}, {"CIS_PUJ", "300"}});
     RegisterTransferCommands(
         [this](const QString& id, std::function<void(QWidget*)> fn) { prikazy.insert(id, fn); });
     ui::Messages::clearRecorded();
