@@ -1,6 +1,7 @@
 #include "loans/loans_commands.h"
 
 #include "loans/blokprehled.h"
+#include "loans/fakn_prehled.h"
 #include "loans/pohzap.h"
 #include "loans/stav_hooks.h"
 #include "loans/zapprehled.h"
@@ -21,5 +22,8 @@ void RegisterLoanCommands(
   reg(QStringLiteral("ZapVratky"), [](QWidget* hlavni) { ukaz<TZapVratkyPrehled>(hlavni); });
   reg(QStringLiteral("Blokace"), [](QWidget* hlavni) { ukaz<TPujcBlokPrehled>(hlavni); });
   reg(QStringLiteral("PohybyZapujcek"), [](QWidget* hlavni) { OtevriPrehledPohZap(hlavni); });
+  reg(QStringLiteral("FakturyNajem"), [](QWidget* hlavni) { ukaz<TFakNajemPrehled>(hlavni); });
+  reg(QStringLiteral("FakturyNajemInterni"),
+      [](QWidget* hlavni) { ukaz<TFakNajemIntPrehled>(hlavni); });
   InstallLoanStateHooks();
 }

@@ -74,6 +74,8 @@ bool NactiVlastnika(TiskSestavy& t, Vlastnik& v) {
   v.KOS = txt(vla, "VLA_KOS");
   v.FAX = txt(vla, "VLA_FAX");
   v.EML = txt(vla, "VLA_EML");
+  v.JME = txt(vla, "VLA_JME");
+  v.TEL = txt(vla, "VLA_TEL");
   return true;
 }
 
