@@ -56,6 +56,18 @@ class NaKonci {
   std::function<void()> fn_;
 };
 
+// The grid is out of reach while a command holds the header in insert or
+// edit state: taking the focus back it would move the table, which stores
+// the row before it is computed and numbered.
+class BezMrizky {
+ public:
+  explicit BezMrizky(QWidget* mrizka) : mrizka_(mrizka) { mrizka_->setEnabled(false); }
+  ~BezMrizky() { mrizka_->setEnabled(true); }
+
+ private:
+  QWidget* mrizka_;
+};
+
 // The document content of the central module, open while a command runs.
 void otevriObsah() {
   mem::MemTable& obs = Data->DokladObsah;
@@ -289,6 +301,7 @@ void TFakNajemPrehledZaklad::Button1Click() {
   if (pravoNovy_ && h.active() && !upravuje(h) && DataSestavy)
     ui::guarded(
         [&] {
+          BezMrizky mimo(DBGrid1);
           NaKonci uklid([&] {
             if (upravuje(h)) h.cancel();
             zavriObsah();
@@ -309,7 +322,7 @@ void TFakNajemPrehledZaklad::Button1Click() {
           if (!DataPujc->PridelCisloFakturyNajmu(h, QString::fromLatin1(druh_.citac), &chyba)) {
             ui::Messages::warning(
                 ChybaZapisu(QString::fromUtf8("Číslo faktury nelze přidělit, faktura nebyla "
-                                              "vystavena."),
+                                              "vystavena"),
                             chyba));
             return;
           }
@@ -325,6 +338,7 @@ void TFakNajemPrehledZaklad::Button2Click() {
   if (maRadek() && smiOpravit() && DataSestavy)
     ui::guarded(
         [&] {
+          BezMrizky mimo(DBGrid1);
           NaKonci uklid([&] {
             if (upravuje(h)) h.cancel();
             zavriObsah();
@@ -342,7 +356,7 @@ void TFakNajemPrehledZaklad::Button2Click() {
           if (!spocti(QString::fromUtf8("faktura zůstává beze změny."))) return;
           if (!h.post()) {
             ui::Messages::warning(
-                ChybaZapisu(QString::fromUtf8("Fakturu nelze uložit, zůstává beze změny."),
+                ChybaZapisu(QString::fromUtf8("Fakturu nelze uložit, zůstává beze změny"),
                             h.lastError()));
             return;
           }
