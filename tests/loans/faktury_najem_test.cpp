@@ -16,6 +16,7 @@
 
 #include "controls/editlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/zakladniform.h"
 #include "loans/fakn_form.h"
 #include "loans/fakn_hle.h"
 #include "loans/fakn_prehled.h"
@@ -51,6 +52,10 @@ class RentalInvoices : public ZapFixture {
     movement("VRA", "0000000003", d(25, 11), -5);
     movement("VRA", "0000000004", d(5, 12), -2);
     ui::Messages::clearRecorded();
+  }
+  void TearDown() override {
+    TZakladniForm::clearCommands();
+    ZapFixture::TearDown();
   }
 
   void counter(const char* field, const char* value) {
@@ -598,40 +603,50 @@ TEST_F(RentalInvoices, SearchByNumberNameAndOrder) {
 
 // ---------------------------------------------------------------- commands, PDF
 
-TEST_F(RentalInvoices, CommandsOpenTheOverviewsBesideTheMainWindow) {
-  QMap<QString, std::function<void(QWidget*)>> prikazy;
-  RegisterLoanCommands(
-      [&](const QString& id, std::function<void(QWidget*)> fn) { prikazy.insert(id, fn); });
+TEST_F(RentalInvoices, MainMenuOpensTheOverviewsBesideTheMainWindow) {
+  RegisterLoanCommands([](const QString& id, std::function<void(QWidget*)> fn) {
+    TZakladniForm::setCommand(id, std::move(fn));
+  });
   struct Case {
-    const char* id;
+    const char* polozka;
     const char* okno;
     const char* titulek;
     bool interni;
-  } cases[] = {{"FakturyNajem", "TFakNajemPrehled",
+  } cases[] = {{"Faktury pronájem", "TFakNajemPrehled",
                 "Přehled vydaných faktur - vyúčtování nájmu za období externí firmy", false},
-               {"FakturyNajemInterni", "TFakNajemIntPrehled",
+               {"Faktury pronájem interní", "TFakNajemIntPrehled",
                 "Přehled vydaných faktur - vyúčtování pronájmu za období interní pobočky firmy",
                 true}};
-  QWidget hlavni;
-  hlavni.move(120, 80);
-  hlavni.show();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.id);
-    ASSERT_TRUE(prikazy.contains(QString::fromLatin1(c.id)));
-    QString titulek;
-    QPoint posun;
-    bool odkaz = false;
-    expectWindow(QString::fromLatin1(c.okno), [&](QDialog& d) {
-      titulek = d.windowTitle();
-      posun = d.frameGeometry().topLeft() - hlavni.frameGeometry().topLeft();
-      odkaz = TFakNajemPrehledZaklad::Otevreny(c.interni) == &d;
-      press(Qt::Key_Escape);
-    });
-    prikazy[QString::fromLatin1(c.id)](&hlavni);
-    EXPECT_EQ(titulek, QString::fromUtf8(c.titulek));
-    EXPECT_EQ(posun, QPoint(50, 20));
-    EXPECT_TRUE(odkaz);
-    EXPECT_EQ(TFakNajemPrehledZaklad::Otevreny(c.interni), nullptr);
+  {
+    TZakladniForm hlavni(data);
+    hlavni.show();
+    ASSERT_TRUE(activate(&hlavni));
+    QMenu* doklady = nullptr;
+    for (QAction* a : hlavni.menuBar()->actions())
+      if (a->text() == QStringLiteral("Doklady")) doklady = a->menu();
+    ASSERT_NE(doklady, nullptr);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.polozka);
+      QAction* polozka = nullptr;
+      for (QAction* a : doklady->actions())
+        if (a->text() == QString::fromUtf8(c.polozka)) polozka = a;
+      ASSERT_NE(polozka, nullptr);
+      QString titulek;
+      QPoint posun;
+      bool odkaz = false;
+      expectWindow(QString::fromLatin1(c.okno), [&](QDialog& d) {
+        titulek = d.windowTitle();
+        posun = d.frameGeometry().topLeft() - hlavni.frameGeometry().topLeft();
+        odkaz = TFakNajemPrehledZaklad::Otevreny(c.interni) == &d;
+        press(Qt::Key_Escape);
+      });
+      polozka->trigger();
+      EXPECT_EQ(titulek, QString::fromUtf8(c.titulek));
+      EXPECT_EQ(posun, QPoint(50, 20));
+      EXPECT_TRUE(odkaz);
+      EXPECT_EQ(TFakNajemPrehledZaklad::Otevreny(c.interni), nullptr);
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
   }
 }
 
