@@ -436,3 +436,11 @@ std::unique_ptr<TFakNajemFormZaklad> TFakNajemIntPrehled::dialog() {
 std::unique_ptr<TFakHle> TFakNajemIntPrehled::hledani() {
   return std::make_unique<TFakNajemIntHle>(this);
 }
+
+void OtevriPrehledFakturNajmu(QWidget* hlavni, bool interni) {
+  std::unique_ptr<TFakNajemPrehledZaklad> okno;
+  if (interni) okno = std::make_unique<TFakNajemIntPrehled>(hlavni);
+  else okno = std::make_unique<TFakNajemPrehled>(hlavni);
+  if (hlavni) okno->placeAt(hlavni, 50, 20);
+  ui::Modal::run(*okno);
+}

@@ -132,3 +132,7 @@ class TFakNajemIntPrehled : public TFakNajemPrehledZaklad {
   std::unique_ptr<TFakNajemFormZaklad> dialog() override;
   std::unique_ptr<TFakHle> hledani() override;
 };
+
+// The overview of the kind opened by the main window's command, placed 50,
+// 20 from it.
+void OtevriPrehledFakturNajmu(QWidget* hlavni, bool interni);

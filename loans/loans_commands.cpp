@@ -22,8 +22,9 @@ void RegisterLoanCommands(
   reg(QStringLiteral("ZapVratky"), [](QWidget* hlavni) { ukaz<TZapVratkyPrehled>(hlavni); });
   reg(QStringLiteral("Blokace"), [](QWidget* hlavni) { ukaz<TPujcBlokPrehled>(hlavni); });
   reg(QStringLiteral("PohybyZapujcek"), [](QWidget* hlavni) { OtevriPrehledPohZap(hlavni); });
-  reg(QStringLiteral("FakturyNajem"), [](QWidget* hlavni) { ukaz<TFakNajemPrehled>(hlavni); });
+  reg(QStringLiteral("FakturyNajem"),
+      [](QWidget* hlavni) { OtevriPrehledFakturNajmu(hlavni, false); });
   reg(QStringLiteral("FakturyNajemInterni"),
-      [](QWidget* hlavni) { ukaz<TFakNajemIntPrehled>(hlavni); });
+      [](QWidget* hlavni) { OtevriPrehledFakturNajmu(hlavni, true); });
   InstallLoanStateHooks();
 }
