@@ -44,7 +44,8 @@ using Sloupce = std::vector<Sloupec>;
 
 // The owner-firm record (VLA0000, its one row).
 struct Vlastnik {
-  QString KRA, FIR, NAC, ICO, DIC, ULI, PSC, MES, BAN, UCE, ZAP, KOS, FAX, EML, JME, TEL;
+  QString JME, TEL;  // contact name and telephone
+  QString KRA, FIR, NAC, ICO, DIC, ULI, PSC, MES, BAN, UCE, ZAP, KOS, FAX, EML;
 };
 // The customer and the site of a document.
 struct Partner {
