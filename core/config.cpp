@@ -142,6 +142,10 @@ bool IniPrepare(Config& cfg, const QString& folder) {
   cfg.IsSerialSuplik = boolean("IsSerialSuplik", false);
   cfg.IsAutoCisSor = boolean("IsAutoCisSor", false);
   cfg.UctenkyCenik = str("UctenkyCenik", QStringLiteral("A"));
+  cfg.CentralaAdresa = trimmed("CentralaAdresa", QString());
+  cfg.CentralaRegistrace = trimmed("CentralaRegistrace", QString());
+  cfg.OrgPrvekDivize6 = trimmed("OrgPrvekDivize6", QString());
+  cfg.OrgPrvekDivize4 = trimmed("OrgPrvekDivize4", QString());
   return true;
 }
 

@@ -56,6 +56,14 @@ struct Config {
   bool IsSerialSuplik = false;
   bool IsAutoCisSor = false;
   QString UctenkyCenik = QStringLiteral("A");
+  // The head office and the organisation units printed on the internal
+  // rental invoice (UserRequestType 2 to 4): the head office's street and
+  // town and its registration line, the organisation unit of division 6
+  // (UserRequestType 2 and 3) and of division 4 (4).
+  QString CentralaAdresa;      // CentralaAdresa
+  QString CentralaRegistrace;  // CentralaRegistrace
+  QString OrgPrvekDivize6;     // OrgPrvekDivize6
+  QString OrgPrvekDivize4;     // OrgPrvekDivize4
 };
 
 // The folder that holds "Ostrel.ini", with a trailing "/": the folder named by

@@ -2,6 +2,7 @@
 
 #include "core/oknoprikazu.h"
 #include "loans/blokprehled.h"
+#include "loans/fakn_prehled.h"
 #include "loans/pohzap.h"
 #include "loans/stav_hooks.h"
 #include "loans/zapprehled.h"
@@ -12,5 +13,9 @@ void RegisterLoanCommands(
   reg(QStringLiteral("ZapVratky"), UkazOknoPrikazu<TZapVratkyPrehled>);
   reg(QStringLiteral("Blokace"), UkazOknoPrikazu<TPujcBlokPrehled>);
   reg(QStringLiteral("PohybyZapujcek"), [](QWidget* hlavni) { OtevriPrehledPohZap(hlavni); });
+  reg(QStringLiteral("FakturyNajem"),
+      [](QWidget* hlavni) { OtevriPrehledFakturNajmu(hlavni, false); });
+  reg(QStringLiteral("FakturyNajemInterni"),
+      [](QWidget* hlavni) { OtevriPrehledFakturNajmu(hlavni, true); });
   InstallLoanStateHooks();
 }

@@ -92,25 +92,35 @@ struct Soucty {
 
 }  // namespace
 
+bool TDataPujc::vypisZHistorie(const QString& karta, const QString& cenik, const QDate& od,
+                               const QDate& do_, const QString& odberatel,
+                               const QString& pobocka, bool manipNaklady, bool ulozit,
+                               najem::TVypis& v) {
+  v = najem::TVypis{};
+  mem::MemTable& his = data_.HistoriePujcky;
+  if (!his.active() || !od.isValid() || !do_.isValid()) return false;
+  his.setIndex(QStringLiteral("HIS"));
+  his.first();
+  if (ulozit) ulozHistorii(his);
+  const Sloupce s(his);
+  std::vector<najem::TPohyb> radky;
+  if (his.findKey({karta}))
+    for (; !his.eof() && his.value(s.kav).toString() == karta; his.next())
+      if (naMiste(his, s, odberatel, pobocka)) radky.push_back(pohyb(his, s));
+  sleva::THledaniCen ceny(data_);
+  vypisKarty(ceny, karta, cenik, od, do_, odberatel, pobocka, manipNaklady, radky, v);
+  return true;
+}
+
 double TDataPujc::FakturaKarta(const QString& karta, const QString& cenik, const QDate& od,
                                const QDate& do_, const QString& odberatel, const QString& pobocka,
                                double& najemCast, double& manipulaceCast, bool manipNaklady,
                                std::vector<najem::TNesoulad>* nesoulady) {
   najemCast = manipulaceCast = 0;
-  mem::MemTable& his = data_.HistoriePujcky;
-  if (!his.active() || !od.isValid() || !do_.isValid()) return 0;
   try {
-    his.setIndex(QStringLiteral("HIS"));
-    his.first();
-    ulozHistorii(his);
-    const Sloupce s(his);
-    std::vector<najem::TPohyb> radky;
-    if (his.findKey({karta}))
-      for (; !his.eof() && his.value(s.kav).toString() == karta; his.next())
-        if (naMiste(his, s, odberatel, pobocka)) radky.push_back(pohyb(his, s));
-    sleva::THledaniCen ceny(data_);
     najem::TVypis v;
-    vypisKarty(ceny, karta, cenik, od, do_, odberatel, pobocka, manipNaklady, radky, v);
+    if (!vypisZHistorie(karta, cenik, od, do_, odberatel, pobocka, manipNaklady, true, v))
+      return 0;
     najemCast = v.najem;
     manipulaceCast = v.manipulace;
     if (nesoulady) {
@@ -125,6 +135,18 @@ double TDataPujc::FakturaKarta(const QString& karta, const QString& cenik, const
     najemCast = manipulaceCast = 0;
     ui::Messages::error(duvod(e));
     return 0;
+  }
+}
+
+bool TDataPujc::VypisKarty(const QString& karta, const QString& cenik, const QDate& od,
+                           const QDate& do_, const QString& odberatel, const QString& pobocka,
+                           bool manipNaklady, najem::TVypis& vypis) {
+  try {
+    return vypisZHistorie(karta, cenik, od, do_, odberatel, pobocka, manipNaklady, false, vypis);
+  } catch (const std::exception& e) {
+    vypis = najem::TVypis{};
+    ui::Messages::error(duvod(e));
+    return false;
   }
 }
 
@@ -231,6 +253,7 @@ bool TDataPujc::fakturaNajmu(db::Table& hlavicka, bool interni, const QString& o
                              const QString& pobocka, const QDate& od, const QDate& do_,
                              double sleva, const QString& cenik) {
   using State = db::Dataset::State;
+  PosledniNajemSpocten = false;
   if (hlavicka.state() != State::Edit && hlavicka.state() != State::Insert) return false;
   try {
     const bool manipulace = hlavicka["HLA_MAN"].asBoolean();
@@ -268,6 +291,7 @@ bool TDataPujc::fakturaNajmu(db::Table& hlavicka, bool interni, const QString& o
     hlavicka["HLA_FHV"] = s.fhv;
     hlavicka["HLA_CUH"] = s.cuh;
     PosledniNajem = std::move(v);
+    PosledniNajemSpocten = true;
     najem::HlasNesoulady(nes);
     return s.z22 > 0;
   } catch (const std::exception& e) {

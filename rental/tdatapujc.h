@@ -228,6 +228,14 @@ class TDataPujc : public QObject {
                       const QDate& do_, const QString& odberatel, const QString& pobocka,
                       double& najemCast, double& manipulaceCast, bool manipNaklady,
                       std::vector<najem::TNesoulad>* nesoulady = nullptr);
+  // The statement of one card (every line a printed statement shows) from
+  // the history HistoriePujcky holds, by the walk FakturaKarta charges
+  // with; the history file is not written. Its lines are empty when the
+  // card is missing or has no rows of this site. False when the history is
+  // not open or a table cannot be read (the store's reason shown).
+  bool VypisKarty(const QString& karta, const QString& cenik, const QDate& od, const QDate& do_,
+                  const QString& odberatel, const QString& pobocka, bool manipNaklady,
+                  najem::TVypis& vypis);
   // The rent of every rental account of a site: rebuilds its history,
   // saves "HistoriePujcky.txt" once and walks each account (whatever its
   // card number). A missing customer or site gives no cards. The history
@@ -262,6 +270,19 @@ class TDataPujc : public QObject {
   bool FakturaNajemInt(const QString& odberatel, const QString& pobocka, const QDate& od,
                        const QDate& do_, double sleva, const QString& cenik);
   najem::TNajemPobocky PosledniNajem;
+  // Whether the last FakturaNajem / FakturaNajemInt got as far as the
+  // totals: its false result then means a base not above 0 (nothing to
+  // invoice), not a computation that could not be done.
+  bool PosledniNajemSpocten = false;
+  // Numbers the rental invoice in the header row h (insert or edit state)
+  // from the counter citac of CIS0001 (CIS_FAN, CIS_FAI): in one
+  // transaction the counter goes up by 1 (past numbers a header of h's
+  // table already holds), h gets it in HLA_DO1 as plain decimal text ("12"
+  // is followed by "13") and h is stored. An empty counter counts as 0; one
+  // that does not read as a whole number refuses. On failure nothing is
+  // stored, h is in its former state with what was typed (without a
+  // number) and *chyba holds the reason.
+  bool PridelCisloFakturyNajmu(db::Table& h, const QString& citac, QString* chyba = nullptr);
   // The rent one card earned over every customer site: its history over all
   // sites (GetHistZap), each site at its customer's rental letter EXT_CEP,
   // the customer's discount EXT_SLE replaced by the first discount row
@@ -277,6 +298,9 @@ class TDataPujc : public QObject {
   static QString HistorieNajmuSouboru() { return QStringLiteral("HistoriePujcky.txt"); }
 
  private:
+  bool vypisZHistorie(const QString& karta, const QString& cenik, const QDate& od,
+                      const QDate& do_, const QString& odberatel, const QString& pobocka,
+                      bool manipNaklady, bool ulozit, najem::TVypis& v);
   bool fakturaNajmu(db::Table& hlavicka, bool interni, const QString& odberatel,
                     const QString& pobocka, const QDate& od, const QDate& do_, double sleva,
                     const QString& cenik);

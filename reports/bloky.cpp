@@ -71,6 +71,8 @@ bool NactiVlastnika(TiskSestavy& t, Vlastnik& v) {
   v.BAN = txt(vla, "VLA_BAN");
   v.UCE = txt(vla, "VLA_UCE");
   v.ZAP = txt(vla, "VLA_ZAP");
+  v.JME = txt(vla, "VLA_JME");
+  v.TEL = txt(vla, "VLA_TEL");
   v.KOS = txt(vla, "VLA_KOS");
   v.FAX = txt(vla, "VLA_FAX");
   v.EML = txt(vla, "VLA_EML");

@@ -44,6 +44,7 @@ using Sloupce = std::vector<Sloupec>;
 
 // The owner-firm record (VLA0000, its one row).
 struct Vlastnik {
+  QString JME, TEL;  // contact name and telephone
   QString KRA, FIR, NAC, ICO, DIC, ULI, PSC, MES, BAN, UCE, ZAP, KOS, FAX, EML;
   QString JED;  // own branch code
 };

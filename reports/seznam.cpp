@@ -93,13 +93,13 @@ SESTAVA(30, TiskVratky)
 // SESTAVA(34, TiskHistoriePujcky)
 
 // 35 rental invoice
-// SESTAVA(35, TiskFakturyNajem)
+SESTAVA(35, TiskFakturyNajem)
 
 // 36 loan state of a customer site
 // SESTAVA(36, TiskStavuPujckyOdberatele)
 
 // 37 internal rental invoice
-// SESTAVA(37, TiskFakturyNajemInt)
+SESTAVA(37, TiskFakturyNajemInt)
 
 // 38 loan state of one site
 // SESTAVA(38, TiskStavuZapujcky)

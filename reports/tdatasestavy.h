@@ -172,6 +172,22 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   bool FakturaNajemInt(const QString& odberatel, const QString& pobocka, const QDate& od,
                        const QDate& do_, double sleva, const QString& cenik);
   double NajemZaKartu(const QString& karta, const QDate& od, const QDate& do_);
+  // The statement block of one card in the printed rental invoice (35) and
+  // internal rental invoice (37), drawn on c: the item line, the column
+  // heading, the balance before the period (dated DatumOd), each movement
+  // with the interval after it (days, price per piece and day, pieces,
+  // amount, the handling cost the charge takes), and the closing balance,
+  // whose line is left open. Continuation pages carry "Pokračování faktury "
+  // and the number of the current header of ffFakNajem / ffFakNajemInt.
+  // Needs the site's history in HistoriePujcky (as FakturaKarta); handling
+  // costs by ManipNaklady. Returns the sum of the amounts printed (nothing
+  // printed and 0 for a card without history).
+  double FakturaKartaTisk(report::Canvas& c, const QString& karta, const QDate& od,
+                          const QDate& do_, const QString& cenik, const QString& odberatel,
+                          const QString& pobocka);
+  double FakturaKartaIntTisk(report::Canvas& c, const QString& karta, const QDate& od,
+                             const QDate& do_, const QString& cenik, const QString& odberatel,
+                             const QString& pobocka);
 
  private:
   friend class BehSestavy;

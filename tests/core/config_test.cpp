@@ -209,6 +209,21 @@ TEST_F(ConfigTest, KeysWithoutLetterCaseAndCp1250File) {
   EXPECT_EQ(read().StationName, QStringLiteral("Pokladna Šumperk"));
 }
 
+TEST_F(ConfigTest, HeadOfficeLinesOfTheInternalInvoice) {
+  writeIni("");
+  const Config prazdne = read();
+  for (const QString& v : {prazdne.CentralaAdresa, prazdne.CentralaRegistrace,
+                           prazdne.OrgPrvekDivize6, prazdne.OrgPrvekDivize4})
+    EXPECT_TRUE(v.isEmpty()) << v.toStdString();
+  writeIni("CentralaAdresa= Dlouh\xe1 7, Brno \r\nCentralaRegistrace=OR KS Brno B 12\r\n"
+           "orgprvekdivize6=6100\r\nOrgPrvekDivize4=4200\r\n");  // "á" in code page 1250
+  const Config c = read();
+  EXPECT_EQ(c.CentralaAdresa, QString::fromUtf8("Dlouhá 7, Brno"));
+  EXPECT_EQ(c.CentralaRegistrace, QStringLiteral("OR KS Brno B 12"));
+  EXPECT_EQ(c.OrgPrvekDivize6, QStringLiteral("6100"));
+  EXPECT_EQ(c.OrgPrvekDivize4, QStringLiteral("4200"));
+}
+
 TEST_F(ConfigTest, MissingFile) {
   Config c;
   c.KodVlastniPobocky = QStringLiteral("0099");

@@ -1,0 +1,346 @@
+#include "loans/fakn_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "catalogs/odb_kod.h"
+#include "catalogs/odb_prehled.h"
+#include "catalogs/picker.h"
+#include "catalogs/pos_prehled.h"
+#include "controls/dbeditlumeta.h"
+#include "controls/holbekdateedit.h"
+#include "core/tdata.h"
+#include "loans/fakn_prehled.h"
+#include "platform/db/table.h"
+#include "platform/text/clock.h"
+#include "platform/text/fill.h"
+#include "platform/ui/fieldlink.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+
+namespace {
+
+// A code is listed in a code table (on its index "KOD").
+bool naSeznamu(db::Table& t, const QString& kod) {
+  const QString k = kod.trimmed();
+  if (k.isEmpty()) return false;
+  db::Table vlastni(t.database(), t.key());
+  if (!vlastni.open()) return false;
+  vlastni.setIndex(QStringLiteral("KOD"));
+  return vlastni.findKey({k});
+}
+
+}  // namespace
+
+TFakNajemFormZaklad::TFakNajemFormZaklad(const TDruhFakturyNajem& druh, QWidget* parent)
+    : ui::Form(parent), druh_(druh) {
+  setWindowTitle(QString::fromUtf8(druh.titulekDialogu));
+  db::Table& h = druh.hlavicka();
+
+  auto edit = [&h](const char* name, const char* field, bool tlacitko) {
+    auto* e = new TDBEditLumeta;
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDataField(&h, QString::fromLatin1(field));
+    e->setEnterIsTab(true);
+    e->setButtonVisible(tlacitko);
+    return e;
+  };
+  auto datum = [&h](const char* name, const char* field) {
+    auto* e = new THolbekDBDateEdit;
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDataField(&h, QString::fromLatin1(field));
+    return e;
+  };
+  DBEditLumeta1 = edit("DBEditLumeta1", "HLA_ODB", true);  // its button has no command
+  DBEditLumeta1->setOnValid([this](TDBEditLumeta*, QString& text, bool& valid) {
+    if (QApplication::focusWidget() == Button2) return;  // leaving the dialog
+    if (!ui::guarded([&] { text = OdberatelValid(text); })) text.clear();
+    if (text.trimmed().isEmpty()) valid = false;
+  });
+  DBEditLumeta2 = edit("DBEditLumeta2", "HLA_ODP", true);
+  DBEditLumeta2->setOnValid([this](TDBEditLumeta*, QString& text, bool& valid) {
+    if (QApplication::focusWidget() == Button2) return;
+    if (!ui::guarded([&] { text = PobockaValid(text); })) text.clear();
+    if (text.trimmed().isEmpty()) valid = false;
+  });
+  connect(DBEditLumeta2, &TDBEditLumeta::clickButton, this, [this] { PobockaShow(); });
+  LabelNazev = new QLabel;
+  LabelNazev->setObjectName(QStringLiteral("LabelNazev"));
+
+  HolbekDBDateEdit1 = datum("HolbekDBDateEdit1", "HLA_ODD");
+  HolbekDBDateEdit2 = datum("HolbekDBDateEdit2", "HLA_DOD");
+  HolbekDBDateEdit3 = datum("HolbekDBDateEdit3", "HLA_DVS");
+  if (!druh.interni) {
+    HolbekDBDateEdit4 = datum("HolbekDBDateEdit4", "HLA_DZP");
+    HolbekDBDateEdit5 = datum("HolbekDBDateEdit5", "HLA_DSP");
+  }
+
+  Button1 = new QPushButton(QString::fromUtf8("Zapiš"));
+  Button2 = new QPushButton(QStringLiteral("Storno"));
+  BezVychozihoTlacitka(this);
+
+  DBEditLumeta3 = edit("DBEditLumeta3", "HLA_FUH", true);
+  DBEditLumeta3->setOnValid([this](TDBEditLumeta*, QString& text, bool& valid) {
+    KontrolaKodu(Ciselnik::FormaUhrady, this, 100, 180, Button1, text, valid);
+  });
+  connect(DBEditLumeta3, &TDBEditLumeta::clickButton, this, [this] { FormaUhradyShow(); });
+  DBEditLumeta4 = edit("DBEditLumeta4", "HLA_CEN", true);
+  DBEditLumeta4->setOnValid([this](TDBEditLumeta*, QString& text, bool& valid) {
+    KontrolaKodu(Ciselnik::Ceniky, prehled(), 120, 130, nullptr, text, valid);
+  });
+  connect(DBEditLumeta4, &TDBEditLumeta::clickButton, this, [this] { CenikShow(); });
+  DBEditLumeta5 = edit("DBEditLumeta5", "HLA_SLE", false);
+  DBEditLumeta6 = edit("DBEditLumeta6", "HLA_DO2", false);
+  CheckBox1 = new QCheckBox(QString::fromUtf8("Účtovat manipulační náklady"));
+  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  ui::FieldLink::bind(CheckBox1, h, QStringLiteral("HLA_MAN"));
+
+  connect(Button1, &QPushButton::clicked, this, [this] { Zapis(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
+  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+
+  auto* g = new QGridLayout;
+  int r = 0;
+  g->addWidget(new QLabel(QString::fromUtf8("Odběratel")), r, 0);
+  auto* kody = new QHBoxLayout;
+  kody->addWidget(DBEditLumeta1);
+  kody->addWidget(DBEditLumeta2);
+  g->addLayout(kody, r++, 1);
+  g->addWidget(LabelNazev, r++, 0, 1, 2);
+  auto radek = [&](const char* popis, QWidget* w) {
+    g->addWidget(new QLabel(QString::fromUtf8(popis)), r, 0);
+    g->addWidget(w, r++, 1);
+  };
+  radek("Fakturovat nájem od", HolbekDBDateEdit1);
+  radek("Fakturovat nájem do", HolbekDBDateEdit2);
+  radek("Datum vystavení faktury", HolbekDBDateEdit3);
+  if (!druh.interni) {
+    radek("Datum zdanitelného plnění", HolbekDBDateEdit4);
+    radek("Datum splatnosti faktury", HolbekDBDateEdit5);
+  }
+  radek("Forma úhrady faktury", DBEditLumeta3);
+  radek("Ceník", DBEditLumeta4);
+  radek("Sleva v %", DBEditLumeta5);
+  radek("Objednávka", DBEditLumeta6);
+  g->addWidget(CheckBox1, r++, 0, 1, 2);
+  auto* tlacitka = new QHBoxLayout;
+  tlacitka->addStretch();
+  tlacitka->addWidget(Button1);
+  tlacitka->addWidget(Button2);
+  auto* lay = new QVBoxLayout(this);
+  lay->addLayout(g);
+  lay->addLayout(tlacitka);
+
+  QList<QWidget*> poradi{DBEditLumeta1,     DBEditLumeta2,     HolbekDBDateEdit1,
+                         HolbekDBDateEdit2, HolbekDBDateEdit3};
+  if (!druh.interni) poradi << HolbekDBDateEdit4 << HolbekDBDateEdit5;
+  poradi << DBEditLumeta3 << DBEditLumeta4 << DBEditLumeta5 << DBEditLumeta6 << CheckBox1
+         << Button1 << Button2;
+  for (int i = 1; i < poradi.size(); ++i) setTabOrder(poradi[i - 1], poradi[i]);
+  setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
+}
+
+QWidget* TFakNajemFormZaklad::prehled() {
+  if (QWidget* p = TFakNajemPrehledZaklad::Otevreny(druh_.interni)) return p;
+  return this;
+}
+
+void TFakNajemFormZaklad::showEvent(QShowEvent* e) {
+  ui::Form::showEvent(e);
+  if (e->spontaneous()) return;
+  ui::guarded([this] {
+    db::Table& h = druh_.hlavicka();
+    const bool upravuje = h.state() == db::Dataset::State::Edit ||
+                          h.state() == db::Dataset::State::Insert;
+    if (upravuje && h["HLA_ODD"].isNull()) h["HLA_ODD"] = text::Clock::today();
+  });
+  DBEditLumeta1->setFocus();
+}
+
+// ------------------------------------------------------- customer and site
+
+void TFakNajemFormZaklad::odberatel() {
+  db::Table& h = druh_.hlavicka();
+  db::Table& odb = Data->ffOdberatele;
+  Data->SetLastOdb();
+  h["HLA_NAC"] = odb["EXT_NAC"].asString();
+  LabelNazev->setText(odb["EXT_NAC"].asString());
+  if (!NovyRezim) return;
+  // A new invoice takes the customer's terms.
+  const int mist = odb["EXT_CIS"].asInteger();
+  h["HLA_ODP"] = mist > 1 ? QString() : text::fillLeft(mist, 3);
+  h["HLA_DSP"] = text::Clock::today().addDays(qint64(odb["EXT_SPL"].asFloat()));
+  h["HLA_FUH"] = odb["EXT_FUH"].asString();
+  h["HLA_FDO"] = odb["EXT_FDO"].asString();
+  h["HLA_CEN"] = odb["EXT_CEP"].asString();
+  Data->TypCenDph = 1;
+  h["HLA_SLE"] = odb["EXT_SLE"].asFloat();
+}
+
+QString TFakNajemFormZaklad::OdberatelValid(const QString& kod) {
+  db::Table& odb = Data->ffOdberatele;
+  db::TableState puvodni(odb);  // closed again when it was closed
+  if (!TData::OpenTable(odb, QStringLiteral("KOD"))) return QString();
+  const QString k = kod.trimmed();
+  bool nalezen = !k.isEmpty() && odb.findKey({k});
+  if (!nalezen) {
+    if (!odb.isEmpty()) Data->GetLastOdb();
+    TPrehledOdberatelu vyber(this);
+    vyber.Vyber = true;
+    vyber.placeAt(this, 70, 50);
+    nalezen = ui::Modal::run(vyber) == ui::mrOk && !odb.isEmpty() && !odb.eof();
+  }
+  if (!nalezen) {
+    LabelNazev->clear();
+    return QString();
+  }
+  odberatel();
+  return odb["EXT_KOD"].asString();
+}
+
+void TFakNajemFormZaklad::pobocka(bool objednavka) {
+  db::Table& h = druh_.hlavicka();
+  db::Table& pob = Data->ffOdbPob;
+  // The site's name replaces the customer's on the invoice.
+  h["HLA_NAC"] = pob["POS_FIR"].asString();
+  LabelNazev->setText(pob["POS_FIR"].asString());
+  if (!NovyRezim) return;
+  h["HLA_FUH"] = pob["POS_FUH"].asString();
+  h["HLA_FDO"] = pob["POS_FDO"].asString();
+  h["HLA_DSP"] = text::Clock::today().addDays(qint64(pob["POS_SPL"].asFloat()));
+  if (objednavka) h["HLA_DO2"] = pob["POS_SML"].asString();
+}
+
+bool TFakNajemFormZaklad::vyberPobocku() {
+  db::Table& h = druh_.hlavicka();
+  db::Table& pob = Data->ffOdbPob;
+  const QString ext = h["HLA_ODB"].asString();
+  pob.setRange({ext, QStringLiteral("000")}, {ext, QStringLiteral("999")});
+  pob.first();
+  TPrehledOdbPob vyber(this);
+  vyber.Vyber = true;
+  vyber.KodOdberatele = ext;
+  vyber.setWindowTitle(QString::fromUtf8("Přehled distr. míst ") + h["HLA_NAC"].asString());
+  vyber.placeAt(this, 70, 50);
+  const bool ok = ui::Modal::run(vyber) == ui::mrOk && !pob.isEmpty() && !pob.eof();
+  // The row picked stays current without the restriction.
+  const QString kod = ok ? pob["POS_KOD"].asString() : QString();
+  pob.cancelRange();
+  return ok && pob.findKey({ext, kod});
+}
+
+QString TFakNajemFormZaklad::PobockaValid(const QString& kod) {
+  db::Table& h = druh_.hlavicka();
+  db::Table& pob = Data->ffOdbPob;
+  db::TableState puvodni(pob);
+  if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return QString();
+  pob.cancelRange();
+  const QString ext = h["HLA_ODB"].asString();
+  const QString k = kod.trimmed();
+  bool nalezen = pob.findKey({ext, k}) && (ext + k).size() > 9;
+  if (!nalezen) nalezen = vyberPobocku();
+  if (!nalezen) {
+    LabelNazev->clear();
+    return QString();
+  }
+  pobocka(true);
+  return pob["POS_KOD"].asString();
+}
+
+void TFakNajemFormZaklad::PobockaShow() {
+  DBEditLumeta2->setFocus();
+  ui::guarded([&] {
+    db::Table& h = druh_.hlavicka();
+    if (h["HLA_ODB"].asString().trimmed().size() != 7) return;
+    db::Table& pob = Data->ffOdbPob;
+    db::TableState puvodni(pob);
+    if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return;
+    if (!vyberPobocku()) return;
+    pobocka(false);  // the order number stays
+    DBEditLumeta2->setText(pob["POS_KOD"].asString());
+  });
+}
+
+void TFakNajemFormZaklad::CenikShow() {
+  QString kod;
+  if (TlacitkoKodu(Ciselnik::Ceniky, this, 100, 200, &kod))
+    ui::guarded([&] { druh_.hlavicka()["HLA_CEN"] = kod; });
+  DBEditLumeta4->setFocus();
+}
+
+void TFakNajemFormZaklad::FormaUhradyShow() {
+  QString kod;
+  if (TlacitkoKodu(Ciselnik::FormaUhrady, this, 100, 180, &kod))
+    ui::guarded([&] { druh_.hlavicka()["HLA_FUH"] = kod; });
+  DBEditLumeta3->setFocus();
+}
+
+void TFakNajemFormZaklad::Revaliduj() {
+  NovyRezim = false;
+  db::Table& h = druh_.hlavicka();
+  const QString ext = h["HLA_ODB"].asString();
+  const QString pos = h["HLA_ODP"].asString();
+  h["HLA_ODB"] = OdberatelValid(ext);
+  h["HLA_ODP"] = PobockaValid(pos);
+}
+
+// ---------------------------------------------------------------- Zapiš
+
+QString TFakNajemFormZaklad::Kontrola(QWidget** pole) const {
+  db::Table& h = druh_.hlavicka();
+  auto chyba = [&](QWidget* w, const char* text) {
+    if (pole) *pole = w;
+    return QString::fromUtf8(text);
+  };
+  const QString ext = h["HLA_ODB"].asString().trimmed();
+  const QString pos = h["HLA_ODP"].asString().trimmed();
+  if (ext.isEmpty()) return chyba(DBEditLumeta1, "Není zadán odběratel !");
+  if (!naSeznamu(Data->ffOdberatele, ext)) return chyba(DBEditLumeta1, "Odběratel nebyl nalezen !");
+  if (pos.isEmpty()) return chyba(DBEditLumeta2, "Není zadáno zápůjční místo odběratele !");
+  {
+    db::Table t(h.database(), QStringLiteral("EXP"));
+    if (!t.open()) return chyba(DBEditLumeta2, "Zápůjční místo odběratele nebylo nalezeno !");
+    t.setIndex(QStringLiteral("KOD"));
+    if (!t.findKey({ext, pos}))
+      return chyba(DBEditLumeta2, "Zápůjční místo odběratele nebylo nalezeno !");
+  }
+  const QDate od = h["HLA_ODD"].asDate(), doDne = h["HLA_DOD"].asDate();
+  if (!od.isValid()) return chyba(HolbekDBDateEdit1, "Není zadán začátek fakturovaného období !");
+  if (!doDne.isValid()) return chyba(HolbekDBDateEdit2, "Není zadán konec fakturovaného období !");
+  if (doDne < od)
+    return chyba(HolbekDBDateEdit2, "Konec fakturovaného období je před jeho začátkem !");
+  // The payment form decides the rounding of the total.
+  const QString fuh = h["HLA_FUH"].asString().trimmed();
+  if (fuh.isEmpty()) return chyba(DBEditLumeta3, "Není zadána forma úhrady faktury !");
+  if (!naSeznamu(Data->ffFormaUhrady, fuh))
+    return chyba(DBEditLumeta3, "Forma úhrady faktury není v seznamu forem úhrady !");
+  return QString();
+}
+
+void TFakNajemFormZaklad::Zapis() {
+  // Leaving the field writes what was typed into the header.
+  if (!OpustPole(Button1)) return;
+  QWidget* pole = nullptr;
+  QString chyba;
+  if (!ui::guarded([&] { chyba = Kontrola(&pole); })) return;
+  if (!chyba.isEmpty()) {
+    ui::Messages::warning(chyba);
+    if (pole) pole->setFocus();
+    return;
+  }
+  setModalResult(ui::mrOk);
+}
+
+// ---------------------------------------------------------------- kinds
+
+TFakNajemForm::TFakNajemForm(QWidget* parent)
+    : TFakNajemFormZaklad(DruhFakturyNajem(), parent) {}
+
+TFakNajemIntForm::TFakNajemIntForm(QWidget* parent)
+    : TFakNajemFormZaklad(DruhFakturyNajemInt(), parent) {}

@@ -1,0 +1,446 @@
+#include "loans/fakn_prehled.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "catalogs/odb_kod.h"
+#include "core/config.h"
+#include "core/tdata.h"
+#include "invoicing/prehleduhrad.h"
+#include "loans/fakn_form.h"
+#include "loans/fakn_hle.h"
+#include "loans/zapprehled.h"
+#include "platform/db/table.h"
+#include "platform/text/clock.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/statusbar.h"
+#include "rental/tdatapujc.h"
+#include "reports/tdatasestavy.h"
+
+namespace {
+
+constexpr int kFakHeight = 1;  // the remembered height of the invoice overviews
+
+const TDruhFakturyNajem kExterni{
+    false, "Přehled vydaných faktur - vyúčtování nájmu za období externí firmy",
+    "Tvorba nájemní faktury - externí", "026", "027", "CIS_FAN", 35};
+const TDruhFakturyNajem kInterni{
+    true, "Přehled vydaných faktur - vyúčtování pronájmu za období interní pobočky firmy",
+    "Tvorba nájemní faktury - interní", "028", "029", "CIS_FAI", 37};
+
+TFakNajemPrehledZaklad* otevrene[2] = {nullptr, nullptr};
+
+bool upravuje(const db::Dataset& ds) {
+  return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
+}
+
+// What runs when a command ends, however it ends.
+class NaKonci {
+ public:
+  explicit NaKonci(std::function<void()> fn) : fn_(std::move(fn)) {}
+  ~NaKonci() {
+    try {
+      fn_();
+    } catch (const std::exception&) {
+    }
+  }
+
+ private:
+  std::function<void()> fn_;
+};
+
+// The grid is out of reach while a command holds the header in insert or
+// edit state: taking the focus back it would move the table, which stores
+// the row before it is computed and numbered.
+class BezMrizky {
+ public:
+  explicit BezMrizky(QWidget* mrizka) : mrizka_(mrizka) { mrizka_->setEnabled(false); }
+  ~BezMrizky() { mrizka_->setEnabled(true); }
+
+ private:
+  QWidget* mrizka_;
+};
+
+// The document content of the central module, open while a command runs.
+void otevriObsah() {
+  mem::MemTable& obs = Data->DokladObsah;
+  obs.open();
+  obs.emptyTable();
+}
+void zavriObsah() {
+  Data->DokladObsah.close();
+  Data->DokladObsah.emptyTable();
+}
+
+// The price list of the invoice, which decides the price mode of its print.
+bool cenik(db::Table& h) {
+  const QString kod = h["HLA_CEN"].asString();
+  if (NastavTypCenZap(kod)) return true;
+  const QString k = kod.trimmed();
+  ui::Messages::warning(k.isEmpty()
+                            ? QString::fromUtf8("Faktura nemá zadaný ceník !")
+                            : QString::fromUtf8("Ceník „%1“ nebyl nalezen !").arg(k));
+  return false;
+}
+
+}  // namespace
+
+const TDruhFakturyNajem& DruhFakturyNajem() { return kExterni; }
+const TDruhFakturyNajem& DruhFakturyNajemInt() { return kInterni; }
+
+db::Table& TDruhFakturyNajem::hlavicka() const {
+  return interni ? DataPujc->ffFakNajemInt : DataPujc->ffFakNajem;
+}
+
+bool TDruhFakturyNajem::otevri() const {
+  return interni ? DataPujc->OpenffFakNajemInt(0, QStringLiteral("DO1"))
+                 : DataPujc->OpenffFakNajem(0, QStringLiteral("DO1"));
+}
+
+void TDruhFakturyNajem::zavri() const {
+  if (interni) DataPujc->CloseffFakNajemInt();
+  else DataPujc->CloseffFakNajem();
+}
+
+// ------------------------------------------------------------- overview
+
+TFakNajemPrehledZaklad* TFakNajemPrehledZaklad::Otevreny(bool interni) {
+  return otevrene[interni ? 1 : 0];
+}
+
+QString TFakNajemPrehledZaklad::TextNehotovo(const QString& nazev) {
+  return QString::fromUtf8("Sestava „%1“ zatím není hotová.").arg(nazev.trimmed());
+}
+
+TFakNajemPrehledZaklad::TFakNajemPrehledZaklad(const TDruhFakturyNajem& druh, QWidget* parent)
+    : ui::Form(parent), druh_(druh) {
+  setWindowTitle(QString::fromUtf8(druh.titulek));
+  otevrene[druh.interni ? 1 : 0] = this;
+  db::Table& h = druh.hlavicka();
+  if (druh.otevri()) {
+    h.last();
+    // The numbers are plain text, so the last row of the number order is
+    // not always the newest invoice: the row of the counter is.
+    try {
+      db::Table cis(h.database(), QStringLiteral("CIS"));
+      if (cis.open()) {
+        cis.first();
+        const QString posledni = cis.eof() ? QString() : cis[druh.citac].asString().trimmed();
+        if (!posledni.isEmpty()) h.findKey({posledni});
+      }
+    } catch (const std::exception&) {
+    }
+  } else {
+    druh.otevri();  // one more try
+  }
+
+  pravoNovy_ = Data->MaPravo(QString::fromLatin1(druh.pravoNovy));
+  pravoOprava_ = Data->MaPravo(QString::fromLatin1(druh.pravoOprava));
+
+  DBGrid1 = new ui::Grid;
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  if (h.active())
+    DBGrid1->setDataset(h, {"HLA_DAT", "HLA_DO1", "HLA_ODD", "HLA_DOD", "HLA_NAC", "HLA_CUH",
+                            "HLA_DO2", "HLA_DO3", "HLA_FHV", "HLA_DVS", "HLA_DZP", "HLA_DSP",
+                            "HLA_PCA", "HLA_NCA", "HLA_ODB", "HLA_ODP", "HLA_FUH", "HLA_FDO",
+                            "HLA_Z00", "HLA_Z05", "HLA_Z22", "HLA_D05", "HLA_D22", "HLA_PLA",
+                            "HLA_EDT", "HLA_PRN", "HLA_REF", "HLA_CEN", "HLA_SLE", "HLA_TSK"});
+  DBGrid1->installEventFilter(this);
+  if (DBGrid1->datasetModel())
+    connect(DBGrid1->datasetModel(), &ui::DatasetModel::currentRowChanged, this,
+            [this] { NastavOpravu(); });
+  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
+  if (h.active()) Navigator->setDataset(&h);
+
+  Button1 = KlavesoveTlacitko(QString::fromUtf8("F2 Nový"));
+  Button2 = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
+  Button3 = KlavesoveTlacitko(QStringLiteral("F5 Hledej"));
+  Button4 = KlavesoveTlacitko(QStringLiteral("F8 Tisk"));
+  Button1->setEnabled(pravoNovy_);
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+
+  Menu = new QMenuBar(this);
+  MenuDoklady = Menu->addMenu(QStringLiteral("Doklady"));
+  MenuDoklady->addAction(QString::fromUtf8("Nový doklad"), this, [this] { Button1Click(); });
+  MenuDoklady->addAction(QStringLiteral("Oprava Dokladu"), this, [this] { Button2Click(); });
+  Menu->addAction(QStringLiteral("Hledej"), this, [this] { Button3Click(); });
+  MenuSestavy = Menu->addMenu(QStringLiteral("Sestavy"));
+  MenuSestavy->addAction(QString::fromUtf8("Přehled faktur"), this, [this] { PrehledFaktur(); });
+  MenuSestavy->addAction(QString::fromUtf8("Přehled plateb "), this, [this] { PrehledPlateb(); });
+  Menu->addAction(QStringLiteral("Konec"), this, [this] { Konec(); });
+
+  StatusBar = new ui::StatusBar(nullptr, ui::StatusBar::Text | ui::StatusBar::Caps |
+                                             ui::StatusBar::Num | ui::StatusBar::Clock);
+
+  auto* lay = new QVBoxLayout(this);
+  lay->setMenuBar(Menu);
+  auto* nastroje = new QHBoxLayout;
+  nastroje->addWidget(Navigator);
+  nastroje->addStretch();
+  for (QPushButton* b : {Button1, Button2, Button3, Button4}) nastroje->addWidget(b);
+  lay->addLayout(nastroje);
+  lay->addWidget(DBGrid1);
+  lay->addWidget(StatusBar);
+
+  addKey(Qt::Key_F2, [this] { Button1Click(); });
+  addKey(Qt::Key_F4, [this] { Button2Click(); });  // Alt+F4 is another key
+  addKey(Qt::Key_F5, [this] { Button3Click(); });
+  addKey(Qt::Key_F8, [this] { Button4Click(false); });
+  addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button4Click(true); });
+  // No Ctrl+F12: a rental invoice has no journal rows to rebuild its
+  // header from.
+  addKey(Qt::Key_Escape, [this] { Konec(); });
+
+  int vyska = GetIniWinHigh(Data->CestaProgramu, kFakHeight);
+  if (vyska <= 0) vyska = winHighDefault(kFakHeight);
+  resize(900, vyska);
+  NastavOpravu();
+  DBGrid1->setFocus();
+}
+
+TFakNajemPrehledZaklad::~TFakNajemPrehledZaklad() {
+  if (otevrene[druh_.interni ? 1 : 0] == this) otevrene[druh_.interni ? 1 : 0] = nullptr;
+  SeTIniWinHigh(Data->CestaProgramu, kFakHeight, height());
+  delete DBGrid1;
+  DBGrid1 = nullptr;
+  delete Navigator;
+  Navigator = nullptr;
+  try {
+    db::Table& h = druh_.hlavicka();
+    if (upravuje(h)) h.cancel();
+  } catch (const std::exception&) {
+  }
+  druh_.zavri();
+}
+
+bool TFakNajemPrehledZaklad::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) {
+    Data->AktualniTop = y();
+    Data->AktualniLeft = x();
+  }
+  return ui::Form::event(e);
+}
+
+bool TFakNajemPrehledZaklad::eventFilter(QObject* obj, QEvent* e) {
+  if (obj == DBGrid1 && (e->type() == QEvent::FocusIn || e->type() == QEvent::KeyRelease ||
+                         e->type() == QEvent::MouseButtonRelease))
+    NastavOpravu();
+  return ui::Form::eventFilter(obj, e);
+}
+
+bool TFakNajemPrehledZaklad::maRadek() const {
+  db::Table& h = druh_.hlavicka();
+  return h.active() && !(h.eof() && h.bof()) && !upravuje(h);
+}
+
+bool TFakNajemPrehledZaklad::smiOpravit() const {
+  // By the invoice's date: of today with the create right, else the edit right.
+  return druh_.hlavicka()["HLA_DAT"].asDate() == text::Clock::today() ? pravoNovy_
+                                                                       : pravoOprava_;
+}
+
+void TFakNajemPrehledZaklad::NastavOpravu() {
+  if (!Button2) return;
+  bool smi = false;
+  try {
+    smi = maRadek() && smiOpravit();
+  } catch (const std::exception&) {
+  }
+  Button2->setEnabled(smi);
+}
+
+bool TFakNajemPrehledZaklad::spocti(const QString& konec) {
+  db::Table& h = druh_.hlavicka();
+  TDataSestavy& ses = *DataSestavy;
+  const QString odb = h["HLA_ODB"].asString(), pob = h["HLA_ODP"].asString(),
+                cen = h["HLA_CEN"].asString();
+  const QDate od = h["HLA_ODD"].asDate(), doDne = h["HLA_DOD"].asDate();
+  const double sleva = h["HLA_SLE"].asFloat();
+  const bool ok = druh_.interni ? ses.FakturaNajemInt(odb, pob, od, doDne, sleva, cen)
+                                : ses.FakturaNajem(odb, pob, od, doDne, sleva, cen);
+  if (ok) return true;
+  ui::Messages::warning(
+      (DataPujc->PosledniNajemSpocten
+           ? QString::fromUtf8("Za zadané období není u odběratele co fakturovat, ")
+           : QString::fromUtf8("Nájem za zadané období nelze spočítat, ")) +
+      konec);
+  return false;
+}
+
+void TFakNajemPrehledZaklad::tisk() {
+  db::Table& h = druh_.hlavicka();
+  TDataSestavy& ses = *DataSestavy;
+  ses.DatumOd = h["HLA_ODD"].asDate();
+  ses.DatumDo = h["HLA_DOD"].asDate();
+  ses.KodOdb = h["HLA_ODB"].asString();
+  ses.KodPob = h["HLA_ODP"].asString();
+  ses.Cenik = h["HLA_CEN"].asString();
+  ses.Sleva = h["HLA_SLE"].asFloat();
+  ses.ManipNaklady = h["HLA_MAN"].asBoolean();
+  // Always the preview, one copy, portrait, no setup dialog.
+  ses.Sestavy.Copies = 1;
+  ses.Sestavy.DefaultDest = TReportSystem::rdPreview;
+  ses.Sestavy.SystemSetups = false;
+  ses.Sestavy.orientation = TReportSystem::Orientation::Portrait;
+  ses.CisloSestavy = druh_.sestava;
+  ses.Sestavy.Execute();
+}
+
+void TFakNajemPrehledZaklad::Button1Click() {
+  db::Table& h = druh_.hlavicka();
+  if (pravoNovy_ && h.active() && !upravuje(h) && DataSestavy)
+    ui::guarded(
+        [&] {
+          BezMrizky mimo(DBGrid1);
+          NaKonci uklid([&] {
+            if (upravuje(h)) h.cancel();
+            zavriObsah();
+          });
+          otevriObsah();
+          h.append();
+          const QDate dnes = text::Clock::today();
+          for (const char* f : {"HLA_DVS", "HLA_DAT", "HLA_ODD", "HLA_DOD", "HLA_DZP", "HLA_DSP"})
+            h[f] = dnes;
+          h["HLA_FUH"] = QStringLiteral("2");
+          std::unique_ptr<TFakNajemFormZaklad> dlg = dialog();
+          dlg->NovyRezim = true;
+          dlg->placeAt(this, 35, 0);
+          if (ui::Modal::run(*dlg) != ui::mrOk) return;
+          dlg.reset();
+          if (!spocti(QString::fromUtf8("faktura nebyla vystavena."))) return;
+          QString chyba;
+          if (!DataPujc->PridelCisloFakturyNajmu(h, QString::fromLatin1(druh_.citac), &chyba)) {
+            ui::Messages::warning(
+                ChybaZapisu(QString::fromUtf8("Číslo faktury nelze přidělit, faktura nebyla "
+                                              "vystavena"),
+                            chyba));
+            return;
+          }
+          tisk();
+        },
+        ui::ErrorText::List);
+  NastavOpravu();
+  DBGrid1->setFocus();
+}
+
+void TFakNajemPrehledZaklad::Button2Click() {
+  db::Table& h = druh_.hlavicka();
+  if (maRadek() && smiOpravit() && DataSestavy)
+    ui::guarded(
+        [&] {
+          BezMrizky mimo(DBGrid1);
+          NaKonci uklid([&] {
+            if (upravuje(h)) h.cancel();
+            zavriObsah();
+          });
+          otevriObsah();
+          // Without its price list the invoice is left as it is.
+          if (!cenik(h)) return;
+          h.edit();
+          std::unique_ptr<TFakNajemFormZaklad> dlg = dialog();
+          dlg->placeAt(this, 35, 0);
+          dlg->Revaliduj();
+          if (ui::Modal::run(*dlg) != ui::mrOk) return;
+          dlg.reset();
+          zavriObsah();
+          if (!spocti(QString::fromUtf8("faktura zůstává beze změny."))) return;
+          if (!h.post()) {
+            ui::Messages::warning(
+                ChybaZapisu(QString::fromUtf8("Fakturu nelze uložit, zůstává beze změny"),
+                            h.lastError()));
+            return;
+          }
+          tisk();
+        },
+        ui::ErrorText::List);
+  NastavOpravu();
+  DBGrid1->setFocus();
+}
+
+void TFakNajemPrehledZaklad::Button3Click() {
+  db::Table& h = druh_.hlavicka();
+  if (h.active() && !upravuje(h)) {
+    std::unique_ptr<TFakHle> hle = hledani();
+    ui::Modal::run(*hle);
+  }
+  NastavOpravu();
+  DBGrid1->setFocus();
+}
+
+void TFakNajemPrehledZaklad::Button4Click(bool nahled) {
+  if (DataSestavy) DataSestavy->Nahled = nahled;
+  if (maRadek() && DataSestavy)
+    ui::guarded(
+        [&] {
+          NaKonci uklid([] { zavriObsah(); });
+          otevriObsah();
+          // The print writes nothing: it is not recomputed nor stored.
+          if (!cenik(druh_.hlavicka())) return;
+          tisk();
+        },
+        ui::ErrorText::List);
+  DBGrid1->setFocus();
+}
+
+void TFakNajemPrehledZaklad::PrehledFaktur() {
+  ui::Messages::show(TextNehotovo(QString::fromUtf8("Přehled faktur")));
+  DBGrid1->setFocus();
+}
+
+void TFakNajemPrehledZaklad::PrehledPlateb() {
+  ui::Messages::show(TextNehotovo(QString::fromUtf8("Přehled plateb ")));
+  DBGrid1->setFocus();
+}
+
+void TFakNajemPrehledZaklad::Platby(const QString& cislo) {
+  ui::guarded([&] { TPrehledUhrad::UkazUhrady(cislo, this); }, ui::ErrorText::List);
+  DBGrid1->setFocus();
+}
+
+void TFakNajemPrehledZaklad::Konec() { setModalResult(ui::mrCancel); }
+
+// ---------------------------------------------------------------- kinds
+
+TFakNajemPrehled::TFakNajemPrehled(QWidget* parent)
+    : TFakNajemPrehledZaklad(DruhFakturyNajem(), parent) {
+  setObjectName(QStringLiteral("FakNajemPrehled"));
+}
+
+std::unique_ptr<TFakNajemFormZaklad> TFakNajemPrehled::dialog() {
+  return std::make_unique<TFakNajemForm>(this);
+}
+
+std::unique_ptr<TFakHle> TFakNajemPrehled::hledani() {
+  return std::make_unique<TFakNajemHle>(this);
+}
+
+TFakNajemIntPrehled::TFakNajemIntPrehled(QWidget* parent)
+    : TFakNajemPrehledZaklad(DruhFakturyNajemInt(), parent) {
+  setObjectName(QStringLiteral("FakNajemIntPrehled"));
+}
+
+std::unique_ptr<TFakNajemFormZaklad> TFakNajemIntPrehled::dialog() {
+  return std::make_unique<TFakNajemIntForm>(this);
+}
+
+std::unique_ptr<TFakHle> TFakNajemIntPrehled::hledani() {
+  return std::make_unique<TFakNajemIntHle>(this);
+}
+
+void OtevriPrehledFakturNajmu(QWidget* hlavni, bool interni) {
+  std::unique_ptr<TFakNajemPrehledZaklad> okno;
+  if (interni) okno = std::make_unique<TFakNajemIntPrehled>(hlavni);
+  else okno = std::make_unique<TFakNajemPrehled>(hlavni);
+  if (hlavni) okno->placeAt(hlavni, 50, 20);
+  ui::Modal::run(*okno);
+}
