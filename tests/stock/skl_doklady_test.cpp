@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include "catalogs/dod_prehled.h"
 #include "controls/editlumeta.h"
@@ -86,6 +87,37 @@ TEST_F(Doklady, NewDeliveryOfTwoLinesRaisesTheStockAndTheTotals) {
   EXPECT_DOUBLE_EQ(h["HLA_NCA"].toDouble(), 4 * 10.0 + 6 * 20.0);
   EXPECT_EQ(data.TypCenDph, 2);
   EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(Doklady, VariantPickerAsksForTheCardFirst) {
+  QStringList zpravy;
+  bool kartaMaFokus = false;
+  QString varianta;
+  overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+    next<TDokladDodavka>([&](TDokladDodavka& d) {
+      typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+      next<TDodavPolEdit>([&](TDodavPolEdit& e) {
+        // Leaving the empty card field offers the item picker first.
+        expectWindow(QStringLiteral("TPrehledSortimentu"), [](QDialog&) { press(Qt::Key_Escape); });
+        click(e.DBEditLumeta2->button());
+        zpravy = messages();
+        kartaMaFokus = e.DBEditLumeta1->hasFocus();
+        typeInto(e.DBEditLumeta1, karta);
+        e.DBEditLumeta2->setText(QStringLiteral("02"));
+        QTest::mouseDClick(e.DBEditLumeta2, Qt::LeftButton);
+        varianta = data.DokladObsah["DOK_IND"].asString();
+        press(Qt::Key_Escape);
+      });
+      press(Qt::Key_F2);
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+  });
+  const QString text = QString::fromUtf8("Nejprve je třeba vybrat sortiment !");
+  EXPECT_EQ(zpravy, QStringList{text});
+  EXPECT_TRUE(kartaMaFokus);
+  EXPECT_EQ(varianta, QStringLiteral("02"));
+  EXPECT_EQ(messages(), QStringList{text});
 }
 
 TEST_F(Doklady, CorrectionPostsTheDifferenceAndZeroPostsTheLineBack) {
