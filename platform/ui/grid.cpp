@@ -111,6 +111,12 @@ void Grid::followCursor(int row) {
 
 void Grid::selectionMoved(const QModelIndex& current, const QModelIndex&) {
   if (syncing_ || !current.isValid() || !model_) return;
+  // The focus coming back is no move of the user's: a row being inserted or
+  // edited elsewhere stays as it is.
+  if (focusing_ && dataset() && dataset()->state() != db::Dataset::State::Browse) {
+    followCursor(model_->currentRow());
+    return;
+  }
   syncing_ = true;
   guarded([&] { model_->moveToRow(current.row()); }, ErrorText::List);
   syncing_ = false;
@@ -130,6 +136,12 @@ bool Grid::deleteCurrent() {
     if (!ok) Messages::warning(ds->lastError());
   }, ErrorText::List);
   return ok;
+}
+
+void Grid::focusInEvent(QFocusEvent* e) {
+  focusing_ = true;
+  QTableView::focusInEvent(e);
+  focusing_ = false;
 }
 
 void Grid::keyPressEvent(QKeyEvent* e) {

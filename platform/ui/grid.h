@@ -43,6 +43,7 @@ class Grid : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
 
  private:
   void followCursor(int row);
@@ -53,6 +54,7 @@ class Grid : public QTableView {
   std::function<void()> deleteHandler_;
   bool deleteAllowed_ = false;
   bool syncing_ = false;
+  bool focusing_ = false;  // the view picks a current row as the focus comes in
 };
 
 }  // namespace ui

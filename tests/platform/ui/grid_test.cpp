@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFont>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -177,6 +178,41 @@ TEST_F(GridOverMem, SelectionFollowsCursorAndMovesIt) {
   t.setRange({"K2"}, {"K3"});
   EXPECT_EQ(grid.model()->rowCount(), 2);
   EXPECT_EQ(grid.datasetModel()->text(1, 0), "K3");
+}
+
+// A row being inserted or edited elsewhere (a window's dialog holds it) is
+// not stored because the grid gets the focus back and picks a row: only a
+// move the user makes in the grid stores it.
+TEST_F(GridOverMem, FocusComingBackDoesNotStoreAPendingRow) {
+  QWidget other;
+  other.show();
+  grid.setDataset(t);
+  for (const bool insert : {true, false}) {
+    SCOPED_TRACE(insert ? "insert" : "edit");
+    t.findKey({"K3"});
+    if (insert) t.append();
+    else t.edit();
+    t["DOK_NAZ"] = QStringLiteral("Rozepsaná");
+    other.activateWindow();
+    other.setFocus();
+    grid.activateWindow();
+    grid.setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(t.state(), insert ? db::Dataset::State::Insert : db::Dataset::State::Edit);
+    EXPECT_EQ(t["DOK_NAZ"].asString(), QStringLiteral("Rozepsaná"));
+    EXPECT_EQ(t.recordCount(), 5);
+    t.cancel();
+  }
+  // The user's own move still stores an edit, as before.
+  t.findKey({"K2"});
+  t.edit();
+  t["DOK_NAZ"] = QStringLiteral("Opravená");
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Down);
+  EXPECT_EQ(t.state(), db::Dataset::State::Browse);
+  EXPECT_EQ(t["DOK_KAV"].asString(), "K3");
+  t.findKey({"K2"});
+  EXPECT_EQ(t["DOK_NAZ"].asString(), QStringLiteral("Opravená"));
 }
 
 TEST_F(GridOverMem, CtrlDelAsksAndEnterChooses) {
