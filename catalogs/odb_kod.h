@@ -27,6 +27,20 @@ QPushButton* KlavesoveTlacitko(const QString& text);
 QPushButton* KlavesoveTlacitko(ui::Form& okno, const QString& text, const QKeySequence& klavesa,
                                const std::function<void()>& akce);
 
+// The buttons of a document window, run by a click and by their key alike:
+// "F2 Nová" (nova), "F4 Oprava" (oprava), "F8 Tisk" (tisk, Shift+F8 too)
+// and "Ukončení" (ukonceni, Esc too; it takes the focus like any button).
+struct TlacitkaDokladu {
+  QPushButton* nova = nullptr;
+  QPushButton* oprava = nullptr;
+  QPushButton* tisk = nullptr;
+  QPushButton* ukonceni = nullptr;
+};
+TlacitkaDokladu PridejTlacitkaDokladu(ui::Form& okno, const std::function<void()>& nova,
+                                      const std::function<void()>& oprava,
+                                      const std::function<void()>& tisk,
+                                      const std::function<void()>& ukonceni);
+
 // True while storno is the focused control (the user is leaving the editor).
 bool MaFokus(const QPushButton* storno);
 // Moves the focus to the button, so that the field being left writes its

@@ -91,17 +91,13 @@ TSklDoklad::TSklDoklad(const TDruhSklDokladu& druh, QWidget* prehled)
   LabelNca = new QLabel;
   LabelNca->setObjectName(QStringLiteral("LabelNca"));
   ui::FieldLink::bind(LabelNca, h, QStringLiteral("HLA_NCA"));
-  Button1 = KlavesoveTlacitko(*this, QString::fromUtf8("F2 Nová"), Qt::Key_F2,
-                              [this] { Button1Click(); });
-  Button2 = KlavesoveTlacitko(*this, QStringLiteral("F4 Oprava"), Qt::Key_F4,
-                              [this] { Button2Click(); });
-  Button3 = KlavesoveTlacitko(*this, QStringLiteral("F8 Tisk"), Qt::Key_F8,
-                              [this] { Button3Click(); });
-  Button4 = new QPushButton(QString::fromUtf8("Ukončení"));
-  Button4->setAutoDefault(false);
-  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-  addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button3Click(); });
-  addKey(Qt::Key_Escape, [this] { Button4Click(); });
+  const TlacitkaDokladu t =
+      PridejTlacitkaDokladu(*this, [this] { Button1Click(); }, [this] { Button2Click(); },
+                            [this] { Button3Click(); }, [this] { Button4Click(); });
+  Button1 = t.nova;
+  Button2 = t.oprava;
+  Button3 = t.tisk;
+  Button4 = t.ukonceni;
 }
 
 TSklDoklad::~TSklDoklad() {
