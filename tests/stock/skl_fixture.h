@@ -7,6 +7,7 @@
 // by scripts that act as the user.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "platform/ui/grid.h"
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
+#include "reports/vybertiskudokladu.h"
 #include "stock/skldoklad.h"
 #include "stock/skldruh.h"
 #include "stock/sklpoledit.h"
@@ -115,6 +117,35 @@ class SklFixture : public CatalogFixture {
   void toLine(const QString& ind) {
     mem::MemTable& obs = data.DokladObsah;
     ASSERT_TRUE(obs.findKey({karta, ind}));
+  }
+
+  // The owner firm's branch unit, as the printed documents head it.
+  void ownerUnit() {
+    db::Table vla(data.database(), QStringLiteral("VLA"));
+    ASSERT_TRUE(vla.open());
+    vla.append();
+    vla["VLA_JED"] = QStringLiteral("0001");
+    vla["VLA_NAC"] = QStringLiteral("Divize 6");
+    vla["VLA_ULI"] = QString::fromUtf8("Nádražní 5");
+    vla["VLA_MES"] = QStringLiteral("Brno");
+    ASSERT_TRUE(vla.post());
+  }
+  // The preview of one copy, as the user asks for it in the print dialog.
+  static void previewOneCopy() {
+    next<TVyberTiskuDokladu>([](TVyberTiskuDokladu& v) {
+      v.CheckBox2->setChecked(true);
+      click(v.Button2);
+    });
+  }
+  // The last printed document from its line od to the signatures, without
+  // empty lines.
+  QStringList printedBody(qsizetype od) {
+    const QStringList l = sestavy->Behy.last().text().split(QLatin1Char('\n'));
+    const qsizetype konec = l.indexOf(QString::fromUtf8(
+        "[LRT:Zboží vydal, razítko a podpis :][LRT:Zboží přijal, razítko a podpis :]"));
+    QStringList r = l.mid(od, konec - od);
+    r.removeAll(QString());
+    return r;
   }
 
   // Rental-store journal rows of a document: "code card/variant pieces
