@@ -128,32 +128,9 @@ void TInveVyberImport::enter() {
 }
 
 void TInveVyberImport::kontrolaKodu(TEditLumeta* pole, bool poOpusteni) {
-  const Ciselnik c = ciselnikPole(pole == EditVyrobce);
-  const CiselnikPopis p = PopisCiselniku(c);
-  db::Table& t = *p.tabulka;
-  ui::guarded(
-      [&] {
-        const bool otevrel = !t.active();
-        if (otevrel && !TData::OpenTable(t, QStringLiteral("KOD"))) return;
-        struct Zavri {
-          db::Table& t;
-          bool on;
-          ~Zavri() {
-            if (on) TData::CloseTable(t);
-          }
-        } zavri{t, otevrel};
-        const QString kod = pole->text().trimmed();
-        const bool nalezen = !kod.isEmpty() && t.locate(p.kodPole, kod);
-        if (poOpusteni && nalezen) return;
-        if (!nalezen) t.first();
-        if (ZobrazCiselnik(c, this, 160, pole == EditVyrobce ? 60 : 80, true)) {
-          pole->setText(t[p.kodPole].asString());
-          ButtonProved->setFocus(Qt::TabFocusReason);
-        } else if (poOpusteni) {
-          pole->setFocus();
-        }
-      },
-      ui::ErrorText::List);
+  if (VyberKoduDoPole(ciselnikPole(pole == EditVyrobce), pole, pole->text().trimmed(), poOpusteni,
+                      this, 160, pole == EditVyrobce ? 60 : 80))
+    ButtonProved->setFocus(Qt::TabFocusReason);
 }
 
 void TInveVyberImport::Proved() {
