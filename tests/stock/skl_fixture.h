@@ -22,22 +22,18 @@
 #include "stock/skldruh.h"
 #include "stock/sklpoledit.h"
 #include "stock/sklprehled.h"
-#include "tests/catalogs/cis_fixture.h"
+#include "tests/reports/moduly_fixture.h"
 #include "transfer/tdataimport.h"
 
-class SklFixture : public CatalogFixture {
+class SklFixture : public ModulyFixture {
  protected:
-  std::unique_ptr<TDataPujc> pujc;
-  std::unique_ptr<TDataSestavy> sestavy;
   std::unique_ptr<TDataImport> import;
   const QString karta = QStringLiteral("000123");
 
   void SetUp() override {
-    CatalogFixture::SetUp();
-    pujc = std::make_unique<TDataPujc>(data);
-    sestavy = std::make_unique<TDataSestavy>(data, *pujc);
+    ModulyFixture::SetUp();
+    if (HasFatalFailure()) return;
     import = std::make_unique<TDataImport>(data, *pujc);
-    ASSERT_EQ(DataPujc, pujc.get());
     ASSERT_EQ(DataImport, import.get());
     for (const char* r : {"008", "030", "031", "032", "033"}) grant(r);
     data.CestaImport = dir.path() + QStringLiteral("/Import/");
@@ -67,9 +63,7 @@ class SklFixture : public CatalogFixture {
 
   void TearDown() override {
     import.reset();
-    sestavy.reset();
-    pujc.reset();
-    CatalogFixture::TearDown();
+    ModulyFixture::TearDown();
   }
 
   void supplier(const char* kod, const char* firma, const char* ulice, const char* psc,
