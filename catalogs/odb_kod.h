@@ -40,6 +40,18 @@ TlacitkaDokladu PridejTlacitkaDokladu(ui::Form& okno, const std::function<void()
                                       const std::function<void()>& oprava,
                                       const std::function<void()>& tisk,
                                       const std::function<void()>& ukonceni);
+// The same for a document window with the buttons Button1 to Button4 and
+// their commands Button1Click to Button4Click.
+template <class Okno>
+void PridejTlacitkaDokladu(Okno& okno) {
+  const TlacitkaDokladu t = PridejTlacitkaDokladu(
+      okno, [&okno] { okno.Button1Click(); }, [&okno] { okno.Button2Click(); },
+      [&okno] { okno.Button3Click(); }, [&okno] { okno.Button4Click(); });
+  okno.Button1 = t.nova;
+  okno.Button2 = t.oprava;
+  okno.Button3 = t.tisk;
+  okno.Button4 = t.ukonceni;
+}
 
 // True while storno is the focused control (the user is leaving the editor).
 bool MaFokus(const QPushButton* storno);

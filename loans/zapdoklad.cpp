@@ -77,13 +77,7 @@ TDokladPujcZaklad::TDokladPujcZaklad(const TDruhDokladuZap& druh, bool novy, QWi
   LabelCislo->setObjectName(QStringLiteral("LabelCislo"));
   ui::FieldLink::bind(LabelCislo, h, QStringLiteral("HLA_DO1"));
 
-  const TlacitkaDokladu t =
-      PridejTlacitkaDokladu(*this, [this] { Button1Click(); }, [this] { Button2Click(); },
-                            [this] { Button3Click(); }, [this] { Button4Click(); });
-  Button1 = t.nova;
-  Button2 = t.oprava;
-  Button3 = t.tisk;
-  Button4 = t.ukonceni;
+  PridejTlacitkaDokladu(*this);
   addKey(Qt::Key_F9, [this] { Poznamky(); });
 }
 

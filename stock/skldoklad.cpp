@@ -91,13 +91,7 @@ TSklDoklad::TSklDoklad(const TDruhSklDokladu& druh, QWidget* prehled)
   LabelNca = new QLabel;
   LabelNca->setObjectName(QStringLiteral("LabelNca"));
   ui::FieldLink::bind(LabelNca, h, QStringLiteral("HLA_NCA"));
-  const TlacitkaDokladu t =
-      PridejTlacitkaDokladu(*this, [this] { Button1Click(); }, [this] { Button2Click(); },
-                            [this] { Button3Click(); }, [this] { Button4Click(); });
-  Button1 = t.nova;
-  Button2 = t.oprava;
-  Button3 = t.tisk;
-  Button4 = t.ukonceni;
+  PridejTlacitkaDokladu(*this);
 }
 
 TSklDoklad::~TSklDoklad() {
