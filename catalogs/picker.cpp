@@ -249,3 +249,17 @@ bool VyberKoduDoPole(Ciselnik c, TEditLumeta* pole, const QString& kod, bool poO
       ui::ErrorText::List);
   return vybrano;
 }
+
+TEditLumeta* PoleKodu(const char* jmeno, QWidget* okno,
+                      const std::function<void(TEditLumeta*, bool poOpusteni)>& kontrola) {
+  auto* e = new TEditLumeta;
+  e->setObjectName(QString::fromLatin1(jmeno));
+  e->setMaxLength(3);
+  e->setButtonVisible(true);
+  e->setButtonWidth(21);
+  QObject::connect(e, &TEditLumeta::clickButton, okno, [e, kontrola] { kontrola(e, false); });
+  QObject::connect(e, &TEditLumeta::tabExit, okno, [e, kontrola](Qt::KeyboardModifiers shift) {
+    if (!(shift & Qt::ShiftModifier)) kontrola(e, true);
+  });
+  return e;
+}

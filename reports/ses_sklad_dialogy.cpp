@@ -164,23 +164,10 @@ TSesAktStavSkl::TSesAktStavSkl(QWidget* parent) : ui::Form(parent) {
   for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
     r->setObjectName(QStringLiteral("RadioButton%1").arg(i++));
   RadioButton1->setChecked(true);
-  auto pole = [](const char* jmeno) {
-    auto* e = new TEditLumeta;
-    e->setObjectName(QString::fromLatin1(jmeno));
-    e->setMaxLength(3);
-    e->setButtonVisible(true);
-    e->setButtonWidth(21);
-    e->setEnabled(false);
-    return e;
-  };
-  EditDruh = pole("EditDruh");
-  EditSkupina = pole("EditSkupina");
-  for (TEditLumeta* e : {EditDruh, EditSkupina}) {
-    connect(e, &TEditLumeta::clickButton, this, [this, e] { kontrolaKodu(e, false); });
-    connect(e, &TEditLumeta::tabExit, this, [this, e](Qt::KeyboardModifiers shift) {
-      if (!(shift & Qt::ShiftModifier)) kontrolaKodu(e, true);
-    });
-  }
+  const auto kontrola = [this](TEditLumeta* e, bool poOpusteni) { kontrolaKodu(e, poOpusteni); };
+  EditDruh = PoleKodu("EditDruh", this, kontrola);
+  EditSkupina = PoleKodu("EditSkupina", this, kontrola);
+  for (TEditLumeta* e : {EditDruh, EditSkupina}) e->setEnabled(false);
   // An edit is usable while its option is chosen; the state is set when
   // an option is left.
   for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})

@@ -44,22 +44,9 @@ TInveVyberImport::TInveVyberImport(QWidget* parent) : ui::Form(parent) {
   RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
   RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
   RadioButton1->setChecked(true);
-  auto pole = [](const char* jmeno) {
-    auto* e = new TEditLumeta;
-    e->setObjectName(QString::fromLatin1(jmeno));
-    e->setMaxLength(3);
-    e->setButtonVisible(true);
-    e->setButtonWidth(21);
-    return e;
-  };
-  EditVyrobce = pole("EditVyrobce");
-  EditDruh = pole("EditDruh");
-  for (TEditLumeta* e : {EditVyrobce, EditDruh}) {
-    connect(e, &TEditLumeta::clickButton, this, [this, e] { kontrolaKodu(e, false); });
-    connect(e, &TEditLumeta::tabExit, this, [this, e](Qt::KeyboardModifiers shift) {
-      if (!(shift & Qt::ShiftModifier)) kontrolaKodu(e, true);
-    });
-  }
+  const auto kontrola = [this](TEditLumeta* e, bool poOpusteni) { kontrolaKodu(e, poOpusteni); };
+  EditVyrobce = PoleKodu("EditVyrobce", this, kontrola);
+  EditDruh = PoleKodu("EditDruh", this, kontrola);
   for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3})
     connect(r, &QRadioButton::toggled, this, [this] { nastavPole(); });
 
