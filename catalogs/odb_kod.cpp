@@ -28,6 +28,22 @@ QPushButton* KlavesoveTlacitko(ui::Form& okno, const QString& text, const QKeySe
   return b;
 }
 
+TlacitkaDokladu PridejTlacitkaDokladu(ui::Form& okno, const std::function<void()>& nova,
+                                      const std::function<void()>& oprava,
+                                      const std::function<void()>& tisk,
+                                      const std::function<void()>& ukonceni) {
+  TlacitkaDokladu t;
+  t.nova = KlavesoveTlacitko(okno, QString::fromUtf8("F2 Nová"), Qt::Key_F2, nova);
+  t.oprava = KlavesoveTlacitko(okno, QStringLiteral("F4 Oprava"), Qt::Key_F4, oprava);
+  t.tisk = KlavesoveTlacitko(okno, QStringLiteral("F8 Tisk"), Qt::Key_F8, tisk);
+  t.ukonceni = new QPushButton(QString::fromUtf8("Ukončení"));
+  t.ukonceni->setAutoDefault(false);
+  QObject::connect(t.ukonceni, &QPushButton::clicked, &okno, ukonceni);
+  okno.addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), tisk);
+  okno.addKey(Qt::Key_Escape, ukonceni);
+  return t;
+}
+
 bool MaFokus(const QPushButton* storno) {
   return storno && QApplication::focusWidget() == storno;
 }

@@ -27,6 +27,32 @@ QPushButton* KlavesoveTlacitko(const QString& text);
 QPushButton* KlavesoveTlacitko(ui::Form& okno, const QString& text, const QKeySequence& klavesa,
                                const std::function<void()>& akce);
 
+// The buttons of a document window, run by a click and by their key alike:
+// "F2 Nová" (nova), "F4 Oprava" (oprava), "F8 Tisk" (tisk, Shift+F8 too)
+// and "Ukončení" (ukonceni, Esc too; it takes the focus like any button).
+struct TlacitkaDokladu {
+  QPushButton* nova = nullptr;
+  QPushButton* oprava = nullptr;
+  QPushButton* tisk = nullptr;
+  QPushButton* ukonceni = nullptr;
+};
+TlacitkaDokladu PridejTlacitkaDokladu(ui::Form& okno, const std::function<void()>& nova,
+                                      const std::function<void()>& oprava,
+                                      const std::function<void()>& tisk,
+                                      const std::function<void()>& ukonceni);
+// The same for a document window with the buttons Button1 to Button4 and
+// their commands Button1Click to Button4Click.
+template <class Okno>
+void PridejTlacitkaDokladu(Okno& okno) {
+  const TlacitkaDokladu t = PridejTlacitkaDokladu(
+      okno, [&okno] { okno.Button1Click(); }, [&okno] { okno.Button2Click(); },
+      [&okno] { okno.Button3Click(); }, [&okno] { okno.Button4Click(); });
+  okno.Button1 = t.nova;
+  okno.Button2 = t.oprava;
+  okno.Button3 = t.tisk;
+  okno.Button4 = t.ukonceni;
+}
+
 // True while storno is the focused control (the user is leaving the editor).
 bool MaFokus(const QPushButton* storno);
 // Moves the focus to the button, so that the field being left writes its

@@ -8,6 +8,7 @@
 
 #include "catalogs/cisprehledy.h"
 #include "catalogs/kodsortimentu.h"
+#include "controls/editlumeta.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
@@ -224,4 +225,41 @@ bool TlacitkoKodu(Ciselnik c, QWidget* editor, int dx, int dy, QString* kod) {
       },
       ui::ErrorText::List);
   return vybrano;
+}
+
+bool VyberKoduDoPole(Ciselnik c, TEditLumeta* pole, const QString& kod, bool poOpusteni,
+                     QWidget* opener, int dx, int dy) {
+  bool vybrano = false;
+  ui::guarded(
+      [&] {
+        const CiselnikPopis p = PopisCiselniku(c);
+        db::Table& t = *p.tabulka;
+        Otevreni o(t);
+        if (!o.ok()) return;
+        const bool nalezen = !kod.trimmed().isEmpty() && t.locate(p.kodPole, kod);
+        if (poOpusteni && nalezen) return;
+        if (!nalezen) t.first();
+        if (ZobrazCiselnik(c, opener, dx, dy, true)) {
+          pole->setText(t[p.kodPole].asString());
+          vybrano = true;
+        } else if (poOpusteni) {
+          pole->setFocus();
+        }
+      },
+      ui::ErrorText::List);
+  return vybrano;
+}
+
+TEditLumeta* PoleKodu(const char* jmeno, QWidget* okno,
+                      const std::function<void(TEditLumeta*, bool poOpusteni)>& kontrola) {
+  auto* e = new TEditLumeta;
+  e->setObjectName(QString::fromLatin1(jmeno));
+  e->setMaxLength(3);
+  e->setButtonVisible(true);
+  e->setButtonWidth(21);
+  QObject::connect(e, &TEditLumeta::clickButton, okno, [e, kontrola] { kontrola(e, false); });
+  QObject::connect(e, &TEditLumeta::tabExit, okno, [e, kontrola](Qt::KeyboardModifiers shift) {
+    if (!(shift & Qt::ShiftModifier)) kontrola(e, true);
+  });
+  return e;
 }

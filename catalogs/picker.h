@@ -17,6 +17,7 @@
 
 class QHBoxLayout;
 class QPushButton;
+class TEditLumeta;
 namespace db {
 class Dataset;
 class Table;
@@ -113,3 +114,16 @@ void KontrolaKodu(Ciselnik c, QWidget* editor, int dx, int dy, const QWidget* st
                   QString& text, bool& valid, bool prazdnyPlati = false);
 // The field's button: the picker on the first row; true with the code in *kod.
 bool TlacitkoKodu(Ciselnik c, QWidget* editor, int dx, int dy, QString* kod);
+// A code edit of a dialog (three characters, with its picker button) in
+// okno: kontrola runs with false from the button and with true when the
+// edit is left forward.
+TEditLumeta* PoleKodu(const char* jmeno, QWidget* okno,
+                      const std::function<void(TEditLumeta*, bool poOpusteni)>& kontrola);
+// The code of an edit that is not bound to a field, from the list c: kod
+// found in the list passes when the edit is left (poOpusteni); otherwise,
+// and always from the edit's button, the picker opens by opener at dx, dy
+// on kod's row (else the first): a pick writes its code into pole (true),
+// a cancel when the edit is left keeps the focus in it. The table is
+// opened on "KOD" when closed and closed again.
+bool VyberKoduDoPole(Ciselnik c, TEditLumeta* pole, const QString& kod, bool poOpusteni,
+                     QWidget* opener, int dx, int dy);

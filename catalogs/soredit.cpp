@@ -278,31 +278,10 @@ bool TSorEdit::kontrolaCisla() {
 void TSorEdit::vyberKodu(int i, bool poOpusteni) {
   const KodovePole& k = kKodovaPole[i];
   TEditLumeta* e = this->*k.pole;
-  const CiselnikPopis p = PopisCiselniku(k.ciselnik);
-  db::Table& t = *p.tabulka;
-  ui::guarded(
-      [&] {
-        const bool otevrel = !t.active();
-        if (otevrel && !TData::OpenTable(t, QStringLiteral("KOD"))) return;
-        struct Zavri {
-          db::Table& t;
-          bool on;
-          ~Zavri() {
-            if (on) TData::CloseTable(t);
-          }
-        } zavri{t, otevrel};
-        const QString kod = k.jakNapsano ? e->text() : e->text().trimmed();
-        const bool nalezen = !kod.trimmed().isEmpty() && t.locate(p.kodPole, kod);
-        if (poOpusteni && nalezen) return;
-        if (!nalezen) t.first();
-        if (ZobrazCiselnik(k.ciselnik, this, k.dx, k.dy, true)) {
-          e->setText(t[p.kodPole].asString());
-          if (k.ciselnik == Ciselnik::Mje) EditLumeta7->setFocus();
-        } else if (poOpusteni) {
-          e->setFocus();
-        }
-      },
-      ui::ErrorText::List);
+  if (VyberKoduDoPole(k.ciselnik, e, k.jakNapsano ? e->text() : e->text().trimmed(), poOpusteni,
+                      this, k.dx, k.dy) &&
+      k.ciselnik == Ciselnik::Mje)
+    EditLumeta7->setFocus();
 }
 
 void TSorEdit::VariantyKarty() {

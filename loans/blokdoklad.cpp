@@ -21,10 +21,6 @@
 
 namespace {
 
-bool upravuje(const db::Dataset& ds) {
-  return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
-}
-
 // Pieces of a line as a whole number.
 int kusy(double x) { return int(text::roundHalfAway(x, 0)); }
 
@@ -64,7 +60,7 @@ bool TDokladPujcBlokace::aktivni() const { return druh().hlavicka()["HLA_PRN"].a
 void TDokladPujcBlokace::OmezRadky() {
   db::Table& blo = radky();
   if (!DataPujc->OpenffPujcBlokPol(0, QStringLiteral("DO1"))) return;
-  if (upravuje(blo)) blo.cancel();
+  if (Upravuje(blo)) blo.cancel();
   const QString cislo = druh().hlavicka()["HLA_DO1"].asString();
   blo.setRange({cislo}, {cislo});
   blo.first();
@@ -170,12 +166,12 @@ void TDokladPujcBlokace::opravaPolozky() {
 void TDokladPujcBlokace::Button1Click() {
   ui::guarded([this] { novaPolozka(); });
   // After an error the line being typed is dropped; what was stored stays.
-  if (upravuje(radky())) radky().cancel();
+  if (Upravuje(radky())) radky().cancel();
   poPolozce();
 }
 
 void TDokladPujcBlokace::Button2Click() {
   ui::guarded([this] { opravaPolozky(); });
-  if (upravuje(radky())) radky().cancel();
+  if (Upravuje(radky())) radky().cancel();
   poPolozce();
 }

@@ -31,10 +31,6 @@
 
 namespace {
 
-bool upravuje(const db::Dataset& ds) {
-  return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
-}
-
 // The tables an item command works on, opened on the index "KAV" and put
 // back as they were when the command ends (closed when they were closed).
 struct TabulkyPolozky {
@@ -81,19 +77,8 @@ TDokladPujcZaklad::TDokladPujcZaklad(const TDruhDokladuZap& druh, bool novy, QWi
   LabelCislo->setObjectName(QStringLiteral("LabelCislo"));
   ui::FieldLink::bind(LabelCislo, h, QStringLiteral("HLA_DO1"));
 
-  Button1 = KlavesoveTlacitko(*this, QString::fromUtf8("F2 Nová"), Qt::Key_F2,
-                              [this] { Button1Click(); });
-  Button2 = KlavesoveTlacitko(*this, QStringLiteral("F4 Oprava"), Qt::Key_F4,
-                              [this] { Button2Click(); });
-  Button3 = KlavesoveTlacitko(*this, QStringLiteral("F8 Tisk"), Qt::Key_F8,
-                              [this] { Button3Click(); });
-  Button4 = new QPushButton(QString::fromUtf8("Ukončení"));
-  Button4->setAutoDefault(false);
-  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-
-  addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button3Click(); });
+  PridejTlacitkaDokladu(*this);
   addKey(Qt::Key_F9, [this] { Poznamky(); });
-  addKey(Qt::Key_Escape, [this] { Button4Click(); });
 }
 
 void TDokladPujcZaklad::sestav(QWidget* panel, db::Dataset& radky,
@@ -610,14 +595,14 @@ void TDokladZap::Button1Click() {
   ui::guarded([this] { novaPolozka(); });
   // After an error the item being typed is dropped; what was posted stays.
   mem::MemTable& obs = Data->DokladObsah;
-  if (upravuje(obs)) obs.cancel();
+  if (Upravuje(obs)) obs.cancel();
   poPolozce();
 }
 
 void TDokladZap::Button2Click() {
   ui::guarded([this] { opravaPolozky(); });
   mem::MemTable& obs = Data->DokladObsah;
-  if (upravuje(obs)) obs.cancel();
+  if (Upravuje(obs)) obs.cancel();
   poPolozce();
 }
 

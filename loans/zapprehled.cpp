@@ -72,10 +72,6 @@ const TDruhDokladuZap kBlokace{3,
                                false,
                                true};
 
-bool upravuje(const db::Dataset& ds) {
-  return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
-}
-
 // What runs when a command ends, however it ends: the document content
 // closed and a header left in edit state dropped.
 class NaKonci {
@@ -155,7 +151,7 @@ TZapPrehled* TZapPrehled::OtevrenyPrehled(int typ) {
 
 TZapPrehled::TZapPrehled(const TDruhDokladuZap& druh, const std::vector<ui::GridColumn>& sloupce,
                          QWidget* parent)
-    : ui::Form(parent), druh_(druh) {
+    : TPrehledDokladu(parent), druh_(druh) {
   setWindowTitle(QString::fromUtf8(druh.titulekPrehledu));
   if (druh.typ >= 1 && druh.typ <= 3) otevrene[druh.typ] = this;
   db::Table& h = druh.hlavicka();
@@ -165,46 +161,13 @@ TZapPrehled::TZapPrehled(const TDruhDokladuZap& druh, const std::vector<ui::Grid
   pravoNovy_ = Data->MaPravo(QString::fromLatin1(druh.pravoNovy));
   pravoOprava_ = Data->MaPravo(QString::fromLatin1(druh.pravoOprava));
 
-  DBGrid1 = new ui::Grid;
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  if (h.active()) DBGrid1->setDataset(h, sloupce);
-  DBGrid1->installEventFilter(this);
-  if (DBGrid1->datasetModel())
-    connect(DBGrid1->datasetModel(), &ui::DatasetModel::currentRowChanged, this,
-            [this] { NastavOpravu(); });
-  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
-  if (h.active()) Navigator->setDataset(&h);
-
-  Button1 = KlavesoveTlacitko(*this, QString::fromUtf8("F2 Nový"), Qt::Key_F2,
-                              [this] { Button1Click(); });
-  Button2 = KlavesoveTlacitko(*this, QStringLiteral("F4 Oprava"), Qt::Key_F4,
-                              [this] { Button2Click(); });
-  Button3 = KlavesoveTlacitko(*this, QStringLiteral("F5 Hledej"), Qt::Key_F5,
-                              [this] { Button3Click(); });
-  Button4 = KlavesoveTlacitko(*this, QStringLiteral("F8 Tisk"), Qt::Key_F8,
-                              [this] { Button4Click(false); });
+  postav(h, sloupce,
+         {[this] { Button1Click(); }, [this] { Button2Click(); }, [this] { Button3Click(); },
+          [this] { Button4Click(false); }},
+         kFakHeight, [&druh] { druh.zavri(); });
   Button1->setEnabled(pravoNovy_);
-
-  Menu = new QMenuBar(this);
-  MenuDoklady = Menu->addMenu(QStringLiteral("Doklady"));
-  MenuDoklady->addAction(QString::fromUtf8("Nový doklad"), this, [this] { Button1Click(); });
-  MenuDoklady->addAction(QStringLiteral("Oprava Dokladu"), this, [this] { Button2Click(); });
-  Menu->addAction(QStringLiteral("Hledej"), this, [this] { Button3Click(); });
   if (druh.doplnky) Menu->addAction(QStringLiteral("Sestavy"));  // no command
   Menu->addAction(QStringLiteral("Konec"), this, [this] { Konec(); });
-
-  StatusBar = new ui::StatusBar(nullptr, ui::StatusBar::Text | ui::StatusBar::Caps |
-                                             ui::StatusBar::Num | ui::StatusBar::Clock);
-
-  auto* lay = new QVBoxLayout(this);
-  lay->setMenuBar(Menu);
-  Nastroje = new QHBoxLayout;
-  Nastroje->addWidget(Navigator);
-  Nastroje->addStretch();
-  for (QPushButton* b : {Button1, Button2, Button3, Button4}) Nastroje->addWidget(b);
-  lay->addLayout(Nastroje);
-  lay->addWidget(DBGrid1);
-  lay->addWidget(StatusBar);
 
   addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button4Click(true); });
   if (druh.doplnky) {
@@ -225,51 +188,10 @@ TZapPrehled::TZapPrehled(const TDruhDokladuZap& druh, const std::vector<ui::Grid
 
 TZapPrehled::~TZapPrehled() {
   if (OtevrenyPrehled(druh_.typ) == this) otevrene[druh_.typ] = nullptr;
-  SeTIniWinHigh(Data->CestaProgramu, kFakHeight, height());
-  delete DBGrid1;
-  DBGrid1 = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
-  try {
-    db::Table& h = druh_.hlavicka();
-    if (upravuje(h)) h.cancel();
-  } catch (const std::exception&) {
-  }
-  druh_.zavri();
-}
-
-bool TZapPrehled::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) {
-    Data->AktualniTop = y();
-    Data->AktualniLeft = x();
-  }
-  return ui::Form::event(e);
-}
-
-bool TZapPrehled::eventFilter(QObject* obj, QEvent* e) {
-  if (obj == DBGrid1 && (e->type() == QEvent::FocusIn || e->type() == QEvent::KeyRelease ||
-                         e->type() == QEvent::MouseButtonRelease))
-    NastavOpravu();
-  return ui::Form::eventFilter(obj, e);
-}
-
-bool TZapPrehled::maRadek() const {
-  db::Table& h = druh_.hlavicka();
-  return h.active() && !(h.eof() && h.bof()) && !upravuje(h);
 }
 
 bool TZapPrehled::smiOpravit() const {
   return druh_.smiOpravit(druh_.hlavicka()["HLA_DAT"].asDate(), pravoNovy_, pravoOprava_);
-}
-
-void TZapPrehled::NastavOpravu() {
-  if (!Button2) return;
-  bool smi = false;
-  try {
-    smi = maRadek() && smiOpravit();
-  } catch (const std::exception&) {
-  }
-  Button2->setEnabled(smi);
 }
 
 void TZapPrehled::novaHlavicka(db::Table& h) {
@@ -315,11 +237,11 @@ bool TZapPrehled::nastavCenik(const QString& kod) {
 
 void TZapPrehled::Button1Click() {
   db::Table& h = druh_.hlavicka();
-  if (pravoNovy_ && h.active() && !upravuje(h))
+  if (pravoNovy_ && h.active() && !Upravuje(h))
     ui::guarded(
         [&] {
           NaKonci uklid([&] {
-            if (upravuje(h)) h.cancel();
+            if (Upravuje(h)) h.cancel();
             zavriObsah();
           });
           h.append();
@@ -341,7 +263,7 @@ void TZapPrehled::Button2Click() {
   if (maRadek() && smiOpravit()) {
     prikaz([&] {
       NaKonci uklid([&] {
-        if (upravuje(h)) h.cancel();
+        if (Upravuje(h)) h.cancel();
         zavriObsah();
       });
       const QString cenik = h["HLA_CEN"].asString();
@@ -364,7 +286,7 @@ void TZapPrehled::Button2Click() {
 
 void TZapPrehled::Button3Click() {
   db::Table& h = druh_.hlavicka();
-  if (h.active() && !upravuje(h)) {
+  if (h.active() && !Upravuje(h)) {
     TZapHledej hle(h, this);
     ui::Modal::run(hle);
   }
@@ -408,7 +330,7 @@ void TZapPrehled::Doplnky() {
     ui::guarded(
         [&] {
           NaKonci uklid([&] {
-            if (upravuje(h)) h.cancel();
+            if (Upravuje(h)) h.cancel();
           });
           h.edit();
           std::unique_ptr<ui::Form> dopl;

@@ -13,24 +13,12 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ui/datasetmodel.h"
+#include "catalogs/prehled_dokladu.h"
 #include "platform/ui/form.h"
 
-class QEvent;
-class QHBoxLayout;
-class QMenu;
-class QMenuBar;
 class QPushButton;
 class TDokladPujcZaklad;
 class TEditLumeta;
-namespace db {
-class Table;
-}
-namespace ui {
-class Grid;
-class Navigator;
-class StatusBar;
-}  // namespace ui
 
 // What tells the kinds apart in their windows.
 struct TDruhDokladuZap {
@@ -67,7 +55,7 @@ const TDruhDokladuZap& DruhBlokace();
 // one letter listed in CEN0000.
 bool NastavTypCenZap(const QString& kod);
 
-class TZapPrehled : public ui::Form {
+class TZapPrehled : public TPrehledDokladu {
   Q_OBJECT
  public:
   ~TZapPrehled() override;
@@ -85,27 +73,12 @@ class TZapPrehled : public ui::Form {
   void RekonstrukceHlavicky();
   void Konec();         // Esc
 
-  ui::Grid* DBGrid1 = nullptr;
-  ui::Navigator* Navigator = nullptr;
-  ui::StatusBar* StatusBar = nullptr;
-  QMenuBar* Menu = nullptr;
-  QPushButton* Button1 = nullptr;  // "F2 Nový"
-  QPushButton* Button2 = nullptr;  // "F4 Oprava"
-  QPushButton* Button3 = nullptr;  // "F5 Hledej"
-  QPushButton* Button4 = nullptr;  // "F8 Tisk"
-  QMenu* MenuDoklady = nullptr;    // "Doklady"
-
-  // The F4 button as the current row allows.
-  void NastavOpravu();
-
   // The open overview of a kind (its documents place their pickers by it).
   static TZapPrehled* OtevrenyPrehled(int typ);
 
  protected:
   TZapPrehled(const TDruhDokladuZap& druh, const std::vector<ui::GridColumn>& sloupce,
               QWidget* parent);
-  bool event(QEvent* e) override;
-  bool eventFilter(QObject* obj, QEvent* e) override;
   // Creates the kind's document window.
   virtual TDokladPujcZaklad* novyDoklad(bool novy) = 0;
   // A new header in the table's edit buffer: what F2 presets.
@@ -118,7 +91,6 @@ class TZapPrehled : public ui::Form {
   virtual bool nactiObsah(const QString& cislo);
   virtual void zavriObsah();
 
-  bool maRadek() const;
   bool pravoNovy() const { return pravoNovy_; }
   bool pravoOprava() const { return pravoOprava_; }
   // Runs a command of the overview; its errors are reported when the kind
@@ -127,12 +99,9 @@ class TZapPrehled : public ui::Form {
   // TypCenDph from the price list of the document; false when it is not
   // one letter listed in CEN0000 (reported when the kind says so).
   bool nastavCenik(const QString& kod);
-
-  QHBoxLayout* Nastroje = nullptr;  // the navigator and the buttons
+  bool smiOpravit() const override;
 
  private:
-  bool smiOpravit() const;
-
   const TDruhDokladuZap& druh_;
   bool pravoNovy_ = false;
   bool pravoOprava_ = false;

@@ -55,6 +55,21 @@ bool Otevri(TiskSestavy& t, db::Table& tabulka, const QString& index) {
   return false;
 }
 
+RadkyDokladu::RadkyDokladu(TiskSestavy& t, db::Table& sdilena, const QString& klic,
+                           const QString& cislo) {
+  if (sdilena.active()) {
+    puvodni_ = std::make_unique<db::TableState>(sdilena);
+    pol_ = &sdilena;
+    return;
+  }
+  vlastni_ = std::make_unique<db::Table>(t.data.database(), klic);
+  if (!Otevri(t, *vlastni_, QStringLiteral("DO1"))) return;
+  vlastni_->setRange({cislo}, {cislo});
+  pol_ = vlastni_.get();
+}
+
+RadkyDokladu::~RadkyDokladu() = default;
+
 bool NactiVlastnika(TiskSestavy& t, Vlastnik& v) {
   db::Table vla(t.data.database(), QStringLiteral("VLA"));
   if (!Otevri(t, vla, QString())) return false;

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/report/page.h"
@@ -31,6 +32,7 @@
 
 namespace db {
 class Table;
+class TableState;
 }
 
 namespace bloky {
@@ -57,6 +59,25 @@ struct Partner {
 // Opens a table of the print on a cursor of its own with the index; a
 // failure stops the run with "Tabulku ... nelze otevřít: reason".
 bool Otevri(TiskSestavy& t, db::Table& tabulka, const QString& index);
+
+// The lines of a printed document: the shared line table as its caller
+// limited it (given back as it was after the print) or, when it is closed,
+// a cursor of the print's own on the table klic with the index "DO1",
+// limited to the document cislo.
+class RadkyDokladu {
+ public:
+  RadkyDokladu(TiskSestavy& t, db::Table& sdilena, const QString& klic, const QString& cislo);
+  ~RadkyDokladu();
+  // False when the own cursor could not be opened (the run is stopped).
+  bool ok() const { return pol_ != nullptr; }
+  db::Table& operator*() const { return *pol_; }
+  db::Table* operator->() const { return pol_; }
+
+ private:
+  std::unique_ptr<db::Table> vlastni_;
+  std::unique_ptr<db::TableState> puvodni_;
+  db::Table* pol_ = nullptr;
+};
 
 // Reads the owner record (an empty record when the table has no row).
 bool NactiVlastnika(TiskSestavy& t, Vlastnik& v);

@@ -72,6 +72,14 @@ void enterJakoTab(ui::Form* okno) {
   }
 }
 
+// Enter in the export box moves to "Storno"; elsewhere as enterJakoTab.
+void enterSExportem(ui::Form* okno, QCheckBox* export_, QPushButton* storno) {
+  if (QApplication::focusWidget() == export_)
+    storno->setFocus(Qt::TabFocusReason);
+  else
+    enterJakoTab(okno);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ TSesSkl
@@ -133,13 +141,7 @@ void TSesSkl::showEvent(QShowEvent* e) {
   if (!e->spontaneous()) DateEdit1->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void TSesSkl::enter() {
-  // Enter in the export box moves to "Storno".
-  if (QApplication::focusWidget() == CheckBox1)
-    ButtonStorno->setFocus(Qt::TabFocusReason);
-  else
-    enterJakoTab(this);
-}
+void TSesSkl::enter() { enterSExportem(this, CheckBox1, ButtonStorno); }
 
 void TSesSkl::Start() {
   if (!datumyPlatne({DateEdit1})) return;
@@ -162,23 +164,10 @@ TSesAktStavSkl::TSesAktStavSkl(QWidget* parent) : ui::Form(parent) {
   for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
     r->setObjectName(QStringLiteral("RadioButton%1").arg(i++));
   RadioButton1->setChecked(true);
-  auto pole = [](const char* jmeno) {
-    auto* e = new TEditLumeta;
-    e->setObjectName(QString::fromLatin1(jmeno));
-    e->setMaxLength(3);
-    e->setButtonVisible(true);
-    e->setButtonWidth(21);
-    e->setEnabled(false);
-    return e;
-  };
-  EditDruh = pole("EditDruh");
-  EditSkupina = pole("EditSkupina");
-  for (TEditLumeta* e : {EditDruh, EditSkupina}) {
-    connect(e, &TEditLumeta::clickButton, this, [this, e] { kontrolaKodu(e, false); });
-    connect(e, &TEditLumeta::tabExit, this, [this, e](Qt::KeyboardModifiers shift) {
-      if (!(shift & Qt::ShiftModifier)) kontrolaKodu(e, true);
-    });
-  }
+  const auto kontrola = [this](TEditLumeta* e, bool poOpusteni) { kontrolaKodu(e, poOpusteni); };
+  EditDruh = PoleKodu("EditDruh", this, kontrola);
+  EditSkupina = PoleKodu("EditSkupina", this, kontrola);
+  for (TEditLumeta* e : {EditDruh, EditSkupina}) e->setEnabled(false);
   // An edit is usable while its option is chosen; the state is set when
   // an option is left.
   for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
@@ -304,41 +293,61 @@ void TSesAktStavSkl::Start() {
   setModalResult(ui::mrOk);
 }
 
-// ------------------------------------------------------------------ TSesH
+// --------------------------------------------------------------- TSesObdobi
 
-TSesH::TSesH(QWidget* parent) : ui::Form(parent) {
-  setObjectName(QStringLiteral("SesH"));
-  setWindowTitle(QString::fromUtf8("Sestava H - obrat skladu"));
-  DateEdit1 = datum("DateEdit1", text::Clock::today());
+TSesObdobi::TSesObdobi(QWidget* parent, const QDate& od) : ui::Form(parent) {
+  DateEdit1 = datum("DateEdit1", od);
   DateEdit2 = datum("DateEdit2", text::Clock::today());
   tlacitka(this, &ButtonStart, &ButtonStorno);
   connect(ButtonStart, &QPushButton::clicked, this, [this] { Start(); });
-  auto* g = new QGridLayout;
-  auto* l1 = new QLabel(QString::fromUtf8("Sestava obratu  od  data"));
-  auto* l2 = new QLabel(QStringLiteral("do data"));
-  l1->setBuddy(DateEdit1);
-  l2->setBuddy(DateEdit2);
-  g->addWidget(l1, 0, 0);
-  g->addWidget(DateEdit1, 0, 1);
-  g->addWidget(l2, 1, 0);
-  g->addWidget(DateEdit2, 1, 1);
-  auto* lay = new QVBoxLayout(this);
-  lay->addLayout(g);
-  lay->addLayout(radaTlacitek(ButtonStart, ButtonStorno));
-  setTabOrder(DateEdit1, DateEdit2);
-  setTabOrder(DateEdit2, ButtonStart);
-  setTabOrder(ButtonStart, ButtonStorno);
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
-  addKey(Qt::Key_Return, [this] { enterJakoTab(this); });
-  setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
+  addKey(Qt::Key_Return, [this] { enter(); });
 }
 
-QDate TSesH::Od() const { return DateEdit1->date(); }
-QDate TSesH::Do() const { return DateEdit2->date(); }
+QDate TSesObdobi::Od() const { return DateEdit1->date(); }
+QDate TSesObdobi::Do() const { return DateEdit2->date(); }
 
-void TSesH::showEvent(QShowEvent* e) {
+void TSesObdobi::showEvent(QShowEvent* e) {
   ui::Form::showEvent(e);
   if (!e->spontaneous()) DateEdit1->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TSesObdobi::enter() { enterJakoTab(this); }
+
+void TSesObdobi::radkyObdobi(QGridLayout* g, int radek, const QString& popisOd,
+                             const QString& popisDo) {
+  auto* l1 = new QLabel(popisOd);
+  auto* l2 = new QLabel(popisDo);
+  l1->setBuddy(DateEdit1);
+  l2->setBuddy(DateEdit2);
+  g->addWidget(l1, radek, 0);
+  g->addWidget(DateEdit1, radek, 1);
+  g->addWidget(l2, radek + 1, 0);
+  g->addWidget(DateEdit2, radek + 1, 1);
+}
+
+void TSesObdobi::dokonci(QVBoxLayout* lay, std::initializer_list<QWidget*> poradi, int sirka) {
+  lay->addLayout(radaTlacitek(ButtonStart, ButtonStorno));
+  QWidget* predchozi = nullptr;
+  for (QWidget* w : poradi) {
+    if (predchozi) setTabOrder(predchozi, w);
+    predchozi = w;
+  }
+  setTabOrder(predchozi, ButtonStart);
+  setTabOrder(ButtonStart, ButtonStorno);
+  setFixedSize(sizeHint().expandedTo(QSize(sirka, 0)));
+}
+
+// ------------------------------------------------------------------ TSesH
+
+TSesH::TSesH(QWidget* parent) : TSesObdobi(parent, text::Clock::today()) {
+  setObjectName(QStringLiteral("SesH"));
+  setWindowTitle(QString::fromUtf8("Sestava H - obrat skladu"));
+  auto* g = new QGridLayout;
+  radkyObdobi(g, 0, QString::fromUtf8("Sestava obratu  od  data"), QStringLiteral("do data"));
+  auto* lay = new QVBoxLayout(this);
+  lay->addLayout(g);
+  dokonci(lay, {DateEdit1, DateEdit2}, 320);
 }
 
 void TSesH::Start() {
@@ -348,7 +357,8 @@ void TSesH::Start() {
 // ------------------------------------------------------------ TSesKartaForm
 
 TSesKartaForm::TSesKartaForm(QWidget* parent, TDataSestavy* sestavy)
-    : ui::Form(parent), ses_(sestavy ? sestavy : DataSestavy) {
+    : TSesObdobi(parent, text::Clock::today().addDays(-30)),
+      ses_(sestavy ? sestavy : DataSestavy) {
   setObjectName(QStringLiteral("SesKartaForm"));
   setWindowTitle(QString::fromUtf8("Sestava skladové karty"));
   EditKarta = new TEditLumeta;
@@ -357,10 +367,6 @@ TSesKartaForm::TSesKartaForm(QWidget* parent, TDataSestavy* sestavy)
   EditKarta->setButtonWidth(21);
   LabelNazev = new QLabel;
   LabelNazev->setObjectName(QStringLiteral("LabelNazev"));
-  DateEdit1 = datum("DateEdit1", text::Clock::today().addDays(-30));
-  DateEdit2 = datum("DateEdit2", text::Clock::today());
-  tlacitka(this, &ButtonStart, &ButtonStorno);
-  connect(ButtonStart, &QPushButton::clicked, this, [this] { Start(); });
   connect(EditKarta, &TEditLumeta::clickButton, this, [this] { KontrolaKarty(); });
   connect(EditKarta, &TEditLumeta::tabExit, this, [this](Qt::KeyboardModifiers shift) {
     if (!(shift & Qt::ShiftModifier)) KontrolaKarty();
@@ -368,39 +374,22 @@ TSesKartaForm::TSesKartaForm(QWidget* parent, TDataSestavy* sestavy)
 
   auto* g = new QGridLayout;
   auto* l0 = new QLabel(QString::fromUtf8("Číslo karty sortimentu"));
-  auto* l1 = new QLabel(QStringLiteral("od data"));
-  auto* l2 = new QLabel(QStringLiteral("do data "));
   l0->setBuddy(EditKarta);
-  l1->setBuddy(DateEdit1);
-  l2->setBuddy(DateEdit2);
   g->addWidget(l0, 0, 0);
   g->addWidget(EditKarta, 0, 1);
   g->addWidget(LabelNazev, 1, 1);
-  g->addWidget(l1, 2, 0);
-  g->addWidget(DateEdit1, 2, 1);
-  g->addWidget(l2, 3, 0);
-  g->addWidget(DateEdit2, 3, 1);
+  radkyObdobi(g, 2, QStringLiteral("od data"), QStringLiteral("do data "));
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(g);
-  lay->addLayout(radaTlacitek(ButtonStart, ButtonStorno));
-  setTabOrder(EditKarta, DateEdit1);
-  setTabOrder(DateEdit1, DateEdit2);
-  setTabOrder(DateEdit2, ButtonStart);
-  setTabOrder(ButtonStart, ButtonStorno);
-  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
-  addKey(Qt::Key_Return, [this] { enterJakoTab(this); });
-  setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
+  dokonci(lay, {EditKarta, DateEdit1, DateEdit2}, 380);
 }
 
 QString TSesKartaForm::Karta() const { return EditKarta->text(); }
-QDate TSesKartaForm::Od() const { return DateEdit1->date(); }
-QDate TSesKartaForm::Do() const { return DateEdit2->date(); }
 
 void TSesKartaForm::showEvent(QShowEvent* e) {
   ui::Form::showEvent(e);
   if (!e->spontaneous()) EditKarta->setFocus(Qt::ActiveWindowFocusReason);
 }
-
 bool TSesKartaForm::KontrolaKarty() {
   if (QApplication::focusWidget() == ButtonStorno || !ses_) return false;
   TData& data = ses_->data();
@@ -435,52 +424,21 @@ void TSesKartaForm::Start() {
 // ------------------------------------------------------------ TSesPohSklOdDo
 
 TSesPohSklOdDo::TSesPohSklOdDo(QWidget* parent, TDataSestavy* sestavy)
-    : ui::Form(parent), ses_(sestavy ? sestavy : DataSestavy) {
+    : TSesObdobi(parent, text::Clock::today()), ses_(sestavy ? sestavy : DataSestavy) {
   setObjectName(QStringLiteral("SesPohSklOdDo"));
   setWindowTitle(QString::fromUtf8("Sestava změny skladu za období"));
-  DateEdit1 = datum("DateEdit1", text::Clock::today());
-  DateEdit2 = datum("DateEdit2", text::Clock::today());
   CheckBox1 = new QCheckBox(QString::fromUtf8("Export data do souboru XLS ( MS Excel )"));
-  tlacitka(this, &ButtonStart, &ButtonStorno);
-  connect(ButtonStart, &QPushButton::clicked, this, [this] { Start(); });
   auto* g = new QGridLayout;
-  auto* l1 = new QLabel(QString::fromUtf8("Přehled dokl. vyst. od data"));
-  auto* l2 = new QLabel(QStringLiteral("do data"));
-  l1->setBuddy(DateEdit1);
-  l2->setBuddy(DateEdit2);
-  g->addWidget(l1, 0, 0);
-  g->addWidget(DateEdit1, 0, 1);
-  g->addWidget(l2, 1, 0);
-  g->addWidget(DateEdit2, 1, 1);
+  radkyObdobi(g, 0, QString::fromUtf8("Přehled dokl. vyst. od data"), QStringLiteral("do data"));
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(g);
   lay->addWidget(
       new QLabel(QString::fromUtf8("Doklady zařazeny na základě data vystavení dokladu")));
   lay->addWidget(CheckBox1);
-  lay->addLayout(radaTlacitek(ButtonStart, ButtonStorno));
-  setTabOrder(DateEdit1, DateEdit2);
-  setTabOrder(DateEdit2, CheckBox1);
-  setTabOrder(CheckBox1, ButtonStart);
-  setTabOrder(ButtonStart, ButtonStorno);
-  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
-  addKey(Qt::Key_Return, [this] { enter(); });
-  setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
+  dokonci(lay, {DateEdit1, DateEdit2, CheckBox1}, 360);
 }
 
-QDate TSesPohSklOdDo::Od() const { return DateEdit1->date(); }
-QDate TSesPohSklOdDo::Do() const { return DateEdit2->date(); }
-
-void TSesPohSklOdDo::showEvent(QShowEvent* e) {
-  ui::Form::showEvent(e);
-  if (!e->spontaneous()) DateEdit1->setFocus(Qt::ActiveWindowFocusReason);
-}
-
-void TSesPohSklOdDo::enter() {
-  if (QApplication::focusWidget() == CheckBox1)
-    ButtonStorno->setFocus(Qt::TabFocusReason);
-  else
-    enterJakoTab(this);
-}
+void TSesPohSklOdDo::enter() { enterSExportem(this, CheckBox1, ButtonStorno); }
 
 void TSesPohSklOdDo::Start() {
   if (!datumyPlatne({DateEdit1, DateEdit2})) return;

@@ -5,13 +5,16 @@
 
 #include <QDate>
 #include <QString>
+#include <initializer_list>
 
 #include "platform/ui/form.h"
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class TDataSestavy;
 class TEditLumeta;
 class THolbekDateEdit;
@@ -78,47 +81,63 @@ class TSesAktStavSkl : public ui::Form {
   bool kontrolaKodu(TEditLumeta* pole, bool poOpusteni);
 };
 
-// "Sestava H - obrat skladu": the turnover by document (report 17).
-class TSesH : public ui::Form {
+// A dialog over a period: the dates DateEdit1 ("od") and DateEdit2 ("do"),
+// "Start" and "Storno". Esc closes it as "Storno"; Enter moves on like Tab
+// (on a button it presses it); the focus starts in DateEdit1.
+class TSesObdobi : public ui::Form {
+  Q_OBJECT
+ public:
+  THolbekDateEdit* DateEdit1 = nullptr;
+  THolbekDateEdit* DateEdit2 = nullptr;
+  QPushButton* ButtonStart = nullptr;
+  QPushButton* ButtonStorno = nullptr;
+
+  QDate Od() const;
+  QDate Do() const;
+  virtual void Start() = 0;
+
+ protected:
+  // DateEdit1 starts at od, DateEdit2 today.
+  TSesObdobi(QWidget* parent, const QDate& od);
+
+  void showEvent(QShowEvent* e) override;
+  virtual void enter();
+  // The labels popisOd and popisDo with their dates in rows radek and
+  // radek + 1 of g.
+  void radkyObdobi(QGridLayout* g, int radek, const QString& popisOd, const QString& popisDo);
+  // "Start" and "Storno" at the end of lay, in the tab order after the
+  // controls of poradi; the dialog then takes its fixed size, at least sirka
+  // wide.
+  void dokonci(QVBoxLayout* lay, std::initializer_list<QWidget*> poradi, int sirka);
+};
+
+// "Sestava H - obrat skladu": the turnover by document (report 17), from
+// "Sestava obratu  od  data" to "do data", both today.
+class TSesH : public TSesObdobi {
   Q_OBJECT
  public:
   explicit TSesH(QWidget* parent = nullptr);
 
-  THolbekDateEdit* DateEdit1 = nullptr;  // "Sestava obratu  od  data"
-  THolbekDateEdit* DateEdit2 = nullptr;  // "do data"
-  QPushButton* ButtonStart = nullptr;
-  QPushButton* ButtonStorno = nullptr;
-
-  QDate Od() const;
-  QDate Do() const;
-  void Start();
-
- protected:
-  void showEvent(QShowEvent* e) override;
+  void Start() override;
 };
 
-// "Sestava skladové karty": the movements of one card (report 18). The
-// card is checked when its edit is left or its button pressed (SorValid
-// on the report module's item table): a valid card shows its number and
-// name, an unknown one opens the item picker.
-class TSesKartaForm : public ui::Form {
+// "Sestava skladové karty": the movements of one card (report 18) "od
+// data" (today - 30) "do data " (today). The card is checked when its edit
+// is left or its button pressed (SorValid on the report module's item
+// table): a valid card shows its number and name, an unknown one opens the
+// item picker.
+class TSesKartaForm : public TSesObdobi {
   Q_OBJECT
  public:
   explicit TSesKartaForm(QWidget* parent = nullptr, TDataSestavy* sestavy = nullptr);
 
-  TEditLumeta* EditKarta = nullptr;      // "Číslo karty sortimentu"
-  QLabel* LabelNazev = nullptr;          // the card's name
-  THolbekDateEdit* DateEdit1 = nullptr;  // "od data", today - 30
-  THolbekDateEdit* DateEdit2 = nullptr;  // "do data ", today
-  QPushButton* ButtonStart = nullptr;
-  QPushButton* ButtonStorno = nullptr;
+  TEditLumeta* EditKarta = nullptr;  // "Číslo karty sortimentu"
+  QLabel* LabelNazev = nullptr;      // the card's name
 
   QString Karta() const;
-  QDate Od() const;
-  QDate Do() const;
   // The check of the typed card; true when it is valid.
   bool KontrolaKarty();
-  void Start();
+  void Start() override;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -128,26 +147,20 @@ class TSesKartaForm : public ui::Form {
 };
 
 // "Sestava změny skladu za období": pieces lent and returned per site
-// (report 41). "Start" sets the workbook switch from its box.
-class TSesPohSklOdDo : public ui::Form {
+// (report 41), "Přehled dokl. vyst. od data" "do data", both today.
+// "Start" sets the workbook switch from its box.
+class TSesPohSklOdDo : public TSesObdobi {
   Q_OBJECT
  public:
   explicit TSesPohSklOdDo(QWidget* parent = nullptr, TDataSestavy* sestavy = nullptr);
 
-  THolbekDateEdit* DateEdit1 = nullptr;  // "Přehled dokl. vyst. od data"
-  THolbekDateEdit* DateEdit2 = nullptr;  // "do data"
-  QCheckBox* CheckBox1 = nullptr;        // "Export data do souboru XLS ( MS Excel )"
-  QPushButton* ButtonStart = nullptr;
-  QPushButton* ButtonStorno = nullptr;
+  QCheckBox* CheckBox1 = nullptr;  // "Export data do souboru XLS ( MS Excel )"
 
-  QDate Od() const;
-  QDate Do() const;
-  void Start();
+  void Start() override;
 
  protected:
-  void showEvent(QShowEvent* e) override;
+  void enter() override;
 
  private:
-  void enter();
   TDataSestavy* ses_;
 };

@@ -6,7 +6,6 @@
 // with, on the recorded states and by the listing's rules.
 
 #include <QStringList>
-#include <memory>
 
 #include "core/inventura_rozpocet.h"
 #include "core/tdata.h"
@@ -52,17 +51,8 @@ void TiskInventury(TiskSestavy& t) {
   // The lines as the document window selected them; a closed line table is
   // read for this stocktaking. The variant rows come through a cursor of
   // the print's own, so the window's per-variant table stays as it is.
-  db::Table& shared = t.data.ffInvePol;
-  db::Table own(t.data.database(), QStringLiteral("IPL"));
-  db::Table* pol = &shared;
-  std::unique_ptr<db::TableState> keep;
-  if (shared.active()) {
-    keep = std::make_unique<db::TableState>(shared);
-  } else {
-    if (!bloky::Otevri(t, own, QStringLiteral("DO1"))) return;
-    own.setRange({doklad}, {doklad});
-    pol = &own;
-  }
+  bloky::RadkyDokladu pol(t, t.data.ffInvePol, QStringLiteral("IPL"), doklad);
+  if (!pol.ok()) return;
   db::Table ips(t.data.database(), QStringLiteral("IPS"));
   if (vNC && !bloky::Otevri(t, ips, QStringLiteral("KAV"))) return;
 

@@ -194,17 +194,8 @@ void tiskni(TiskSestavy& t, Druh druh) {
   if (druh == Druh::Rezervace) {
     // The lines as the caller limited them; a closed line table is read
     // for this reservation.
-    db::Table& shared = t.pujc.ffPujcBlokPol;
-    db::Table own(t.data.database(), QStringLiteral("PBP"));
-    db::Table* pol = &shared;
-    std::unique_ptr<db::TableState> keep;
-    if (shared.active()) {
-      keep = std::make_unique<db::TableState>(shared);
-    } else {
-      if (!bloky::Otevri(t, own, QStringLiteral("DO1"))) return;
-      own.setRange({cislo}, {cislo});
-      pol = &own;
-    }
+    bloky::RadkyDokladu pol(t, t.pujc.ffPujcBlokPol, QStringLiteral("PBP"), cislo);
+    if (!pol.ok()) return;
     const db::FieldRef kav = (*pol)["BLO_KAV"], nac = (*pol)["BLO_NAC"], kus = (*pol)["BLO_KUS"],
                        pc1 = (*pol)["BLO_PC1"];
     for (pol->first(); !pol->eof(); pol->next()) {

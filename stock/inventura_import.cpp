@@ -44,22 +44,9 @@ TInveVyberImport::TInveVyberImport(QWidget* parent) : ui::Form(parent) {
   RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
   RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
   RadioButton1->setChecked(true);
-  auto pole = [](const char* jmeno) {
-    auto* e = new TEditLumeta;
-    e->setObjectName(QString::fromLatin1(jmeno));
-    e->setMaxLength(3);
-    e->setButtonVisible(true);
-    e->setButtonWidth(21);
-    return e;
-  };
-  EditVyrobce = pole("EditVyrobce");
-  EditDruh = pole("EditDruh");
-  for (TEditLumeta* e : {EditVyrobce, EditDruh}) {
-    connect(e, &TEditLumeta::clickButton, this, [this, e] { kontrolaKodu(e, false); });
-    connect(e, &TEditLumeta::tabExit, this, [this, e](Qt::KeyboardModifiers shift) {
-      if (!(shift & Qt::ShiftModifier)) kontrolaKodu(e, true);
-    });
-  }
+  const auto kontrola = [this](TEditLumeta* e, bool poOpusteni) { kontrolaKodu(e, poOpusteni); };
+  EditVyrobce = PoleKodu("EditVyrobce", this, kontrola);
+  EditDruh = PoleKodu("EditDruh", this, kontrola);
   for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3})
     connect(r, &QRadioButton::toggled, this, [this] { nastavPole(); });
 
@@ -128,32 +115,9 @@ void TInveVyberImport::enter() {
 }
 
 void TInveVyberImport::kontrolaKodu(TEditLumeta* pole, bool poOpusteni) {
-  const Ciselnik c = ciselnikPole(pole == EditVyrobce);
-  const CiselnikPopis p = PopisCiselniku(c);
-  db::Table& t = *p.tabulka;
-  ui::guarded(
-      [&] {
-        const bool otevrel = !t.active();
-        if (otevrel && !TData::OpenTable(t, QStringLiteral("KOD"))) return;
-        struct Zavri {
-          db::Table& t;
-          bool on;
-          ~Zavri() {
-            if (on) TData::CloseTable(t);
-          }
-        } zavri{t, otevrel};
-        const QString kod = pole->text().trimmed();
-        const bool nalezen = !kod.isEmpty() && t.locate(p.kodPole, kod);
-        if (poOpusteni && nalezen) return;
-        if (!nalezen) t.first();
-        if (ZobrazCiselnik(c, this, 160, pole == EditVyrobce ? 60 : 80, true)) {
-          pole->setText(t[p.kodPole].asString());
-          ButtonProved->setFocus(Qt::TabFocusReason);
-        } else if (poOpusteni) {
-          pole->setFocus();
-        }
-      },
-      ui::ErrorText::List);
+  if (VyberKoduDoPole(ciselnikPole(pole == EditVyrobce), pole, pole->text().trimmed(), poOpusteni,
+                      this, 160, pole == EditVyrobce ? 60 : 80))
+    ButtonProved->setFocus(Qt::TabFocusReason);
 }
 
 void TInveVyberImport::Proved() {

@@ -167,34 +167,26 @@ void TPrehledInventur::sTabulkami(const QString& cislo, const std::function<void
 void TPrehledInventur::Button1Click() {
   db::Table& h = Data->ffInveHlav;
   if (!h.active() || upravuje(h)) return;
-  ui::guarded(
-      [&] {
-        sTabulkami(QStringLiteral("0000000000"), [&] {
-          h.append();
-          TDokladInventura doklad(true, this);
-          doklad.move(Data->MainX + 30, y() + 50);
-          doklad.DBEditLumeta1->setFocus();
-          const int r = ui::Modal::run(doklad);
-          if (r == ui::mrOk && upravuje(h) && !h.post())
-            ui::Messages::warning(
-                ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
-          if (upravuje(h)) h.cancel();
-        });
-      },
-      ui::ErrorText::List);
-  if (upravuje(h)) h.cancel();
-  DBGrid1->setFocus();
+  otevriDoklad(true);
 }
 
 void TPrehledInventur::Button2Click() {
-  db::Table& h = Data->ffInveHlav;
   if (!maRadek()) return;
+  otevriDoklad(false);
+}
+
+void TPrehledInventur::otevriDoklad(bool novy) {
+  db::Table& h = Data->ffInveHlav;
   ui::guarded(
       [&] {
-        sTabulkami(h["HLA_DO1"].asString(), [&] {
-          h.edit();
-          TDokladInventura doklad(false, this);
+        sTabulkami(novy ? QStringLiteral("0000000000") : h["HLA_DO1"].asString(), [&] {
+          if (novy)
+            h.append();
+          else
+            h.edit();
+          TDokladInventura doklad(novy, this);
           doklad.move(Data->MainX + 30, y() + 50);
+          if (novy) doklad.DBEditLumeta1->setFocus();
           const int r = ui::Modal::run(doklad);
           if (r == ui::mrOk && upravuje(h) && !h.post())
             ui::Messages::warning(

@@ -39,4 +39,7 @@ class TPrehledInventur : public ui::Form {
   // Opens the tables of the document window for the document cislo (a new
   // one: "0000000000") and runs fn; puts them back afterwards.
   void sTabulkami(const QString& cislo, const std::function<void()>& fn);
+  // The document window over a new header (novy) or the current one; the
+  // header is stored on OK.
+  void otevriDoklad(bool novy);
 };

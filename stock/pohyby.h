@@ -4,62 +4,26 @@
 // when opened) with the search "Hledej položku databáze"; "Skladová karta
 // varianty" lists the rows of one card variant. Both only show rows.
 
+#include "catalogs/denik_prehled.h"
 #include "platform/ui/form.h"
 
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class TEditLumeta;
 namespace ui {
 class Grid;
-class Navigator;
 }  // namespace ui
 
-class TPrehledPohybu : public ui::Form {
+class TPrehledPohybu : public TPrehledDeniku {
   Q_OBJECT
  public:
   explicit TPrehledPohybu(QWidget* parent = nullptr);
-  ~TPrehledPohybu() override;
 
-  ui::Grid* Grid = nullptr;
-  ui::Navigator* Navigator = nullptr;
-  QPushButton* ButtonHledej = nullptr;  // "F5 Hledej"
-
-  // F5: the search, then the grid on the row found.
-  void Hledej();
-
-  void done(int result) override;
+  void Hledej() override;
 };
 
-// Sets the chosen index on the journal (document "DOK", date "DAT", card
-// "KAV") and moves it to the nearest key of the text exactly as typed.
-class TPohybyHledej : public ui::Form {
+// The search on the journal: the card on "KAV", the text exactly as typed.
+class TPohybyHledej : public TDenikHledej {
   Q_OBJECT
  public:
   explicit TPohybyHledej(QWidget* parent = nullptr);
-
-  enum Volba { PodleDokladu = 0, PodleData = 1, PodleKarty = 2 };
-
-  QRadioButton* RadioButton1 = nullptr;  // "Hledej dle čísla dokladu"
-  QRadioButton* RadioButton2 = nullptr;  // "Hledej datum skladového pohybu"
-  QRadioButton* RadioButton3 = nullptr;  // "Hledej číslo karty"
-  QLabel* Label1 = nullptr;              // "Hledej tento text"
-  TEditLumeta* EditLumeta1 = nullptr;
-  QPushButton* Button1 = nullptr;  // "&Hledej"
-  QPushButton* Button2 = nullptr;  // "Storno"
-
-  int volba() const;
-  // "&Hledej": searches and closes with OK; a date that cannot be read
-  // keeps the dialog open with the focus in the text.
-  void Hledej();
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  bool eventFilter(QObject* o, QEvent* e) override;
-
- private:
-  void typPodleVolby();
-  void enter();
 };
 
 // "Skladová karta varianty": the journal as its opener restricted it (one

@@ -91,17 +91,7 @@ TSklDoklad::TSklDoklad(const TDruhSklDokladu& druh, QWidget* prehled)
   LabelNca = new QLabel;
   LabelNca->setObjectName(QStringLiteral("LabelNca"));
   ui::FieldLink::bind(LabelNca, h, QStringLiteral("HLA_NCA"));
-  Button1 = KlavesoveTlacitko(*this, QString::fromUtf8("F2 Nová"), Qt::Key_F2,
-                              [this] { Button1Click(); });
-  Button2 = KlavesoveTlacitko(*this, QStringLiteral("F4 Oprava"), Qt::Key_F4,
-                              [this] { Button2Click(); });
-  Button3 = KlavesoveTlacitko(*this, QStringLiteral("F8 Tisk"), Qt::Key_F8,
-                              [this] { Button3Click(); });
-  Button4 = new QPushButton(QString::fromUtf8("Ukončení"));
-  Button4->setAutoDefault(false);
-  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-  addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button3Click(); });
-  addKey(Qt::Key_Escape, [this] { Button4Click(); });
+  PridejTlacitkaDokladu(*this);
 }
 
 TSklDoklad::~TSklDoklad() {
@@ -111,7 +101,7 @@ TSklDoklad::~TSklDoklad() {
   Navigator = nullptr;
 }
 
-void TSklDoklad::sestav(QWidget* hlava) {
+void TSklDoklad::sestav(std::initializer_list<QWidget*> dalsi) {
   auto* nav = new QHBoxLayout;
   nav->addWidget(Navigator);
   nav->addStretch();
@@ -123,11 +113,29 @@ void TSklDoklad::sestav(QWidget* hlava) {
   pata->addStretch();
   for (QPushButton* b : {Button1, Button2, Button3, Button4}) pata->addWidget(b);
   auto* lay = new QVBoxLayout(this);
-  lay->addWidget(hlava);
+  lay->addWidget(Hlava);
   lay->addLayout(nav);
   lay->addWidget(DBGrid1);
   lay->addLayout(pata);
   setFixedSize(sizeHint().expandedTo(QSize(780, 480)));
+  QWidget* predchozi = DBEditLumeta1;
+  for (QWidget* w : QList<QWidget*>{HolbekDBDateEdit1, DBEditLumeta2} + QList<QWidget*>(dalsi) +
+                        QList<QWidget*>{DBGrid1}) {
+    setTabOrder(predchozi, w);
+    predchozi = w;
+  }
+  DBEditLumeta1->setFocus();
+}
+
+QString TSklDoklad::vysledekPartnera(bool nalezen, db::Table& t, const char* kodPole,
+                                     const std::function<void()>& ukaz) {
+  if (!nalezen) {
+    LabelNazev->clear();
+    LabelUlice->clear();
+    return QString();
+  }
+  ukaz();
+  return t[QString::fromLatin1(kodPole)].asString();
 }
 
 void TSklDoklad::reject() { Button4Click(); }
@@ -374,13 +382,7 @@ QString TDokladDodavatel::PartnerValid(const QString& kod, bool) {
     nalezen = vyberDodavatele();
     if (!pamatovat_) posledni.obnov();
   }
-  if (!nalezen) {
-    LabelNazev->clear();
-    LabelUlice->clear();
-    return QString();
-  }
-  ukazDodavatele();
-  return dod["DOD_KOD"].asString();
+  return vysledekPartnera(nalezen, dod, "DOD_KOD", [this] { ukazDodavatele(); });
 }
 
 void TDokladDodavatel::DodavateleShow() {
@@ -413,12 +415,7 @@ TDokladDodavka::TDokladDodavka(QWidget* prehled)
   HlavaMrizka->addWidget(new QLabel(QString::fromUtf8("Celk.částka")), 2, 2);
   HlavaMrizka->addWidget(DBEditLumeta3, 2, 3);
   addKey(Qt::Key_F9, [this] { Podklady(); });
-  sestav(Hlava);
-  setTabOrder(DBEditLumeta1, HolbekDBDateEdit1);
-  setTabOrder(HolbekDBDateEdit1, DBEditLumeta2);
-  setTabOrder(DBEditLumeta2, DBEditLumeta3);
-  setTabOrder(DBEditLumeta3, DBGrid1);
-  DBEditLumeta1->setFocus();
+  sestav({DBEditLumeta3});
 }
 
 bool TDokladDodavka::MuzeZavrit() const { return !Data->UlohaImportuBezi; }
@@ -438,11 +435,7 @@ TDokladVratka::TDokladVratka(QWidget* prehled)
     : TDokladDodavatel(DruhSklDokladu(SklDruh::Vratka), false, "Datum výdeje", "Číslo dod.listu",
                        prehled) {
   setObjectName(QStringLiteral("DokladVratka"));
-  sestav(Hlava);
-  setTabOrder(DBEditLumeta1, HolbekDBDateEdit1);
-  setTabOrder(HolbekDBDateEdit1, DBEditLumeta2);
-  setTabOrder(DBEditLumeta2, DBGrid1);
-  DBEditLumeta1->setFocus();
+  sestav({});
 }
 
 // -------------------------------------------------------------- branch
@@ -489,12 +482,7 @@ TDokladPobocka::TDokladPobocka(const TDruhSklDokladu& druh, const char* typSel,
   HlavaMrizka->addWidget(new QLabel(QString::fromUtf8("Typ výdeje")), 2, 2);
   HlavaMrizka->addWidget(DBEditLumeta3, 2, 3);
   addKey(Qt::Key_F9, [this] { Poznamky(); });
-  sestav(Hlava);
-  setTabOrder(DBEditLumeta1, HolbekDBDateEdit1);
-  setTabOrder(HolbekDBDateEdit1, DBEditLumeta2);
-  setTabOrder(DBEditLumeta2, DBEditLumeta3);
-  setTabOrder(DBEditLumeta3, DBGrid1);
-  DBEditLumeta1->setFocus();
+  sestav({DBEditLumeta3});
 }
 
 void TDokladPobocka::ukazPobocku() {
@@ -518,13 +506,7 @@ QString TDokladPobocka::PartnerValid(const QString& kod, bool) {
     org.first();
     nalezen = vyberPobocky();
   }
-  if (!nalezen) {
-    LabelNazev->clear();
-    LabelUlice->clear();
-    return QString();
-  }
-  ukazPobocku();
-  return org["ORG_KOD"].asString();
+  return vysledekPartnera(nalezen, org, "ORG_KOD", [this] { ukazPobocku(); });
 }
 
 void TDokladPobocka::PobockyShow() {

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 #include "platform/ui/form.h"
 
@@ -25,6 +26,9 @@ class TDBEditLumeta;
 class THolbekDBDateEdit;
 class TSklPolEdit;
 struct TDruhSklDokladu;
+namespace db {
+class Table;
+}
 namespace ui {
 class Grid;
 class Navigator;
@@ -81,8 +85,10 @@ class TSklDoklad : public ui::Form {
 
  protected:
   TSklDoklad(const TDruhSklDokladu& druh, QWidget* prehled);
-  // Lays out the window: the kind's header part above the lines.
-  void sestav(QWidget* hlava);
+  // Lays out the window: the kind's header part Hlava above the lines; Tab
+  // goes from the partner to the date, the document number, the fields of
+  // dalsi and the lines; the focus starts at the partner.
+  void sestav(std::initializer_list<QWidget*> dalsi);
 
   // The partner step: the accepted code (a code that is not found opens
   // the picker), empty when none was chosen. oprava: the check of a stored
@@ -101,6 +107,11 @@ class TSklDoklad : public ui::Form {
   // the window is being left.
   void kontrolaPole(QString& text, bool& valid,
                     const std::function<QString(const QString&)>& kontrola);
+  // The end of the partner step: a partner nalezen is shown by ukaz and
+  // its code (kodPole of t) given back; else its name and street are
+  // cleared and the code is empty.
+  QString vysledekPartnera(bool nalezen, db::Table& t, const char* kodPole,
+                           const std::function<void()>& ukaz);
   // The chosen partner's name (into HLA_NAC as well) and address.
   void ukazPartnera(const QString& nazev, const QString& ulice, const QString& psc,
                     const QString& mesto);

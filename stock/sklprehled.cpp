@@ -107,7 +107,7 @@ TSklPrehled* TSklPrehled::Otevreny = nullptr;
 
 TSklPrehled::TSklPrehled(const TDruhSklDokladu& druh, const std::vector<ui::GridColumn>& sloupce,
                          QWidget* parent)
-    : ui::Form(parent), druh_(druh) {
+    : TPrehledDokladu(parent), druh_(druh) {
   setWindowTitle(QString::fromUtf8(druh.titulekPrehledu));
   Otevreny = this;
   db::Table& h = druh.hlavicka();
@@ -118,45 +118,13 @@ TSklPrehled::TSklPrehled(const TDruhSklDokladu& druh, const std::vector<ui::Grid
   pravoOprava_ = Data->MaPravo(QString::fromLatin1(druh.pravoOprava));
   if (druh.pravoZalozeni) pravoZalozeni_ = Data->MaPravo(QString::fromLatin1(druh.pravoZalozeni));
 
-  DBGrid1 = new ui::Grid;
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  if (h.active()) DBGrid1->setDataset(h, sloupce);
-  DBGrid1->installEventFilter(this);
-  if (DBGrid1->datasetModel())
-    connect(DBGrid1->datasetModel(), &ui::DatasetModel::currentRowChanged, this,
-            [this] { NastavOpravu(); });
-  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
-  if (h.active()) Navigator->setDataset(&h);
-
-  Button1 = KlavesoveTlacitko(*this, QString::fromUtf8("F2 Nový"), Qt::Key_F2,
-                              [this] { Button1Click(); });
-  Button2 = KlavesoveTlacitko(*this, QStringLiteral("F4 Oprava"), Qt::Key_F4,
-                              [this] { Button2Click(); });
-  Button3 = KlavesoveTlacitko(*this, QStringLiteral("F5 Hledej"), Qt::Key_F5,
-                              [this] { Button3Click(); });
-  Button4 = KlavesoveTlacitko(*this, QStringLiteral("F8 Tisk"), Qt::Key_F8,
-                              [this] { Button4Click(); });
+  postav(h, sloupce,
+         {[this] { Button1Click(); }, [this] { Button2Click(); }, [this] { Button3Click(); },
+          [this] { Button4Click(); }},
+         druh.vyskaPrehledu, [&druh] { TData::CloseTable(druh.hlavicka()); });
   Button1->setEnabled(SmiZalozit());
-
-  Menu = new QMenuBar(this);
-  QMenu* doklady = Menu->addMenu(QStringLiteral("Doklady"));
-  doklady->addAction(QString::fromUtf8("Nový doklad"), this, [this] { Button1Click(); });
-  doklady->addAction(QStringLiteral("Oprava Dokladu"), this, [this] { Button2Click(); });
-  Menu->addAction(QStringLiteral("Hledej"), this, [this] { Button3Click(); });
   MenuSestavy = Menu->addMenu(QStringLiteral("Sestavy"));
   Menu->addAction(QStringLiteral("Konec"), this, [this] { Konec(); });
-
-  StatusBar = new ui::StatusBar(nullptr, ui::StatusBar::Text | ui::StatusBar::Caps |
-                                             ui::StatusBar::Num | ui::StatusBar::Clock);
-  auto* lay = new QVBoxLayout(this);
-  lay->setMenuBar(Menu);
-  tlacitka_ = new QHBoxLayout;
-  tlacitka_->addWidget(Navigator);
-  tlacitka_->addStretch();
-  for (QPushButton* b : {Button1, Button2, Button3, Button4}) tlacitka_->addWidget(b);
-  lay->addLayout(tlacitka_);
-  lay->addWidget(DBGrid1);
-  lay->addWidget(StatusBar);
 
   addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button4Click(); });
   addKey(Qt::Key_Escape, [this] { Konec(); });
@@ -170,61 +138,20 @@ TSklPrehled::TSklPrehled(const TDruhSklDokladu& druh, const std::vector<ui::Grid
 
 TSklPrehled::~TSklPrehled() {
   if (Otevreny == this) Otevreny = nullptr;
-  if (druh_.vyskaPrehledu) SeTIniWinHigh(Data->CestaProgramu, druh_.vyskaPrehledu, height());
-  delete DBGrid1;
-  DBGrid1 = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
-  try {
-    db::Table& h = druh_.hlavicka();
-    if (Upravuje(h)) h.cancel();
-  } catch (const std::exception&) {
-  }
-  TData::CloseTable(druh_.hlavicka());
 }
 
 QPushButton* TSklPrehled::pridejTlacitko(const QString& text, const QKeySequence& klavesa,
                                           const std::function<void()>& akce) {
   QPushButton* b = KlavesoveTlacitko(*this, text, klavesa, akce);
-  tlacitka_->addWidget(b);
+  Nastroje->addWidget(b);
   return b;
-}
-
-bool TSklPrehled::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) {
-    Data->AktualniTop = y();
-    Data->AktualniLeft = x();
-  }
-  return ui::Form::event(e);
-}
-
-bool TSklPrehled::eventFilter(QObject* obj, QEvent* e) {
-  if (obj == DBGrid1 && (e->type() == QEvent::FocusIn || e->type() == QEvent::KeyRelease ||
-                         e->type() == QEvent::MouseButtonRelease))
-    NastavOpravu();
-  return ui::Form::eventFilter(obj, e);
 }
 
 bool TSklPrehled::SmiZalozit() const { return pravoNovy_ && pravoZalozeni_; }
 
-bool TSklPrehled::maRadek() const {
-  db::Table& h = druh_.hlavicka();
-  return h.active() && !(h.eof() && h.bof()) && !Upravuje(h);
-}
-
 bool TSklPrehled::smiOpravit() const {
   return TDruhSklDokladu::smiOpravit(druh_.hlavicka()["HLA_DAT"].asDate(), pravoNovy_,
                                      pravoOprava_);
-}
-
-void TSklPrehled::NastavOpravu() {
-  if (!Button2) return;
-  bool smi = false;
-  try {
-    smi = maRadek() && smiOpravit();
-  } catch (const std::exception&) {
-  }
-  Button2->setEnabled(smi);
 }
 
 void TSklPrehled::otevriDoklad(bool novy) {

@@ -10,24 +10,14 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ui/datasetmodel.h"
-#include "platform/ui/form.h"
+#include "catalogs/prehled_dokladu.h"
 
 class QMenu;
-class QMenuBar;
 class QPushButton;
 class TSklDoklad;
 struct TDruhSklDokladu;
-namespace db {
-class Table;
-}
-namespace ui {
-class Grid;
-class Navigator;
-class StatusBar;
-}  // namespace ui
 
-class TSklPrehled : public ui::Form {
+class TSklPrehled : public TPrehledDokladu {
   Q_OBJECT
  public:
   ~TSklPrehled() override;
@@ -42,18 +32,8 @@ class TSklPrehled : public ui::Form {
   void Button4Click();  // F8, Shift+F8: print the current document
   void Konec();         // Esc
 
-  ui::Grid* DBGrid1 = nullptr;
-  ui::Navigator* Navigator = nullptr;
-  ui::StatusBar* StatusBar = nullptr;
-  QMenuBar* Menu = nullptr;
   QMenu* MenuSestavy = nullptr;
-  QPushButton* Button1 = nullptr;  // "F2 Nový"
-  QPushButton* Button2 = nullptr;  // "F4 Oprava"
-  QPushButton* Button3 = nullptr;  // "F5 Hledej"
-  QPushButton* Button4 = nullptr;  // "F8 Tisk"
 
-  // The F4 button as the current row allows.
-  void NastavOpravu();
   // A new document may be started (the kind's create rights).
   bool SmiZalozit() const;
 
@@ -63,24 +43,20 @@ class TSklPrehled : public ui::Form {
  protected:
   TSklPrehled(const TDruhSklDokladu& druh, const std::vector<ui::GridColumn>& sloupce,
               QWidget* parent);
-  bool event(QEvent* e) override;
-  bool eventFilter(QObject* obj, QEvent* e) override;
   // The kind's document window.
   virtual TSklDoklad* novyDoklad() = 0;
   // A key button placed with the others, run by a click and by its key.
   QPushButton* pridejTlacitko(const QString& text, const QKeySequence& klavesa,
                               const std::function<void()>& akce);
-  bool maRadek() const;
+  bool smiOpravit() const override;
 
  private:
-  bool smiOpravit() const;
   void otevriDoklad(bool novy);
 
   const TDruhSklDokladu& druh_;
   bool pravoNovy_ = false;
   bool pravoOprava_ = false;
   bool pravoZalozeni_ = true;
-  class QHBoxLayout* tlacitka_ = nullptr;
 };
 
 class TDodavkyPrehled : public TSklPrehled {

@@ -12,24 +12,9 @@
 #include "platform/text/clock.h"
 #include "platform/text/fill.h"
 #include "rental/tdatapujc.h"
+#include "tools/installation.h"
 
 namespace {
-
-using Values = std::initializer_list<std::pair<const char*, QVariant>>;
-
-bool addRow(db::Table& t, Values values, QString* error) {
-  if (!t.active() && !t.open()) {
-    *error = t.lastError();
-    return false;
-  }
-  t.append();
-  for (const auto& [field, value] : values) t[field] = value;
-  if (!t.post()) {
-    *error = t.lastError();
-    return false;
-  }
-  return true;
-}
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
@@ -37,7 +22,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 bool codeList(db::Table& t, const char* codeField, const char* nameField,
               std::initializer_list<std::pair<const char*, const char*>> rows, QString* e) {
   for (const auto& [code, name] : rows)
-    if (!addRow(t, {{codeField, u(code)}, {nameField, u(name)}}, e)) return false;
+    if (!AddRow(t, {{codeField, u(code)}, {nameField, u(name)}}, e)) return false;
   return true;
 }
 
@@ -60,7 +45,7 @@ bool codeLists(TData& d, QString* e) {
                 {"300", "Rámové lešení", 0.80},   {"400", "Spojovací materiál", 1.50},
                 {"500", "Mostní nosníky", 0.60}};
   for (const auto& g : groups)
-    if (!addRow(d.ffSortiSkup,
+    if (!AddRow(d.ffSortiSkup,
                 {{"SSK_SKU", u(g.code)}, {"SSK_NAC", u(g.name)}, {"SSK_CMN", g.handling}}, e))
       return false;
   if (!codeList(d.ffSortiPodSkp, "SPK_SKU", "SPK_NAC",
@@ -88,7 +73,7 @@ bool codeLists(TData& d, QString* e) {
                {"FYZ", "Fyzická osoba"}};
   int order = 0;
   for (const auto& t : types)
-    if (!addRow(d.ffTypOdberatele,
+    if (!AddRow(d.ffTypOdberatele,
                 {{"ESK_SKU", u(t.code)}, {"ESK_NAC", u(t.name)}, {"ESK_POR", ++order}}, e))
       return false;
   const struct {
@@ -98,7 +83,7 @@ bool codeLists(TData& d, QString* e) {
       {"ZAK", "Základní"}, {"STA", "Stálý zákazník"}, {"VOL", "Velkoodběratel"}};
   order = 0;
   for (const auto& t : discounts)
-    if (!addRow(d.ffTypSlevOdb,
+    if (!AddRow(d.ffTypSlevOdb,
                 {{"ESL_TYP", u(t.code)}, {"ESL_NAC", u(t.name)}, {"ESL_POR", ++order}}, e))
       return false;
   // Issue types ("0") and receipt types ("1") of the branch documents.
@@ -111,7 +96,7 @@ bool codeLists(TData& d, QString* e) {
                {"PRI", "Příjem z pobočky", "1"},
                {"VOP", "Vrácení z opravy", "1"}};
   for (const auto& m : moves)
-    if (!addRow(d.ffTypVydeje,
+    if (!AddRow(d.ffTypVydeje,
                 {{"TYP_TYP", u(m.code)}, {"TYP_NAC", u(m.name)}, {"TYP_SEL", u(m.sel)}}, e))
       return false;
   // The branches of the firm; only the own one is a store of this computer.
@@ -127,7 +112,7 @@ bool codeLists(TData& d, QString* e) {
                {"0003", "Pobočka Ostrava", "Místecká 210", "Ostrava", "70300", false},
                {"0090", "Montážní četa", "Skladová 12", "Praha 9", "19000", false}};
   for (const auto& o : units)
-    if (!addRow(d.ffProdejny,
+    if (!AddRow(d.ffProdejny,
                 {{"ORG_KOD", u(o.code)},
                  {"ORG_NAC", u(o.name)},
                  {"ORG_ULI", u(o.street)},
@@ -138,7 +123,7 @@ bool codeLists(TData& d, QString* e) {
                 e))
       return false;
   // The terms a new customer starts with.
-  if (!addRow(d.ffMaska,
+  if (!AddRow(d.ffMaska,
               {{"EXT_TY1", u("STA")},
                {"EXT_TY2", u("ZAK")},
                {"EXT_SPL", 14},
@@ -196,7 +181,7 @@ bool cards(TData& d, QString* e) {
   };
   const QDate today = text::Clock::today();
   for (const Card& c : list) {
-    if (!addRow(d.ffSortiment,
+    if (!AddRow(d.ffSortiment,
                 {{"SOR_KAV", u(c.kav)},
                  {"SOR_NAC", u(c.name)},
                  {"SOR_MJE", u("ks")},
@@ -223,7 +208,7 @@ bool cards(TData& d, QString* e) {
     // The pieces are split evenly over the variants, as opening stock.
     const double each = double(c.owned / c.variants);
     for (int v = 1; v <= c.variants; ++v)
-      if (!addRow(d.ffSklad,
+      if (!AddRow(d.ffSklad,
                   {{"SKL_KAV", u(c.kav)},
                    {"SKL_IND", text::fillLeft(v, 2)},
                    {"SKL_SNC", c.price * 0.6},
@@ -291,7 +276,7 @@ bool partners(TData& d, QString* e) {
   const QDateTime created(today.addDays(-60), QTime(9, 0));
   for (const Customer& c : customerList()) {
     const int sites = int(c.sites.size());
-    if (!addRow(d.ffOdberatele,
+    if (!AddRow(d.ffOdberatele,
                 {{"EXT_KOD", u(c.kod)},
                  {"EXT_CIS", sites},
                  {"EXT_POB", u("0001")},
@@ -320,7 +305,7 @@ bool partners(TData& d, QString* e) {
       return false;
     int n = 0;
     for (const Site& s : c.sites)
-      if (!addRow(d.ffOdbPob,
+      if (!AddRow(d.ffOdbPob,
                   {{"POS_HLA", u(c.kod)},
                    {"POS_KOD", text::fillLeft(++n, 3)},
                    {"POS_FIR", u(s.name)},
@@ -357,7 +342,7 @@ bool partners(TData& d, QString* e) {
        "57201"},
   };
   for (const auto& s : suppliers)
-    if (!addRow(d.ffDodavatele,
+    if (!AddRow(d.ffDodavatele,
                 {{"DOD_KOD", u(s.kod)},
                  {"DOD_FIR", u(s.firm)},
                  {"DOD_NAC", u(s.name)},
@@ -439,7 +424,7 @@ bool documents(TData& d, TDataPujc& pujc, QString* e) {
     text::Clock::setFixed(QDateTime(day, QTime(8, 30)));
     const QString number = text::fillLeft(doc.loan ? ++loanNo : ++returnNo, 10);
     db::Table& h = doc.loan ? loans : returns;
-    if (!addRow(h,
+    if (!AddRow(h,
                 {{"HLA_DO1", number},
                  {"HLA_DAT", day},
                  {"HLA_DVS", day},

@@ -51,11 +51,7 @@ const RightName kRights[] = {
 };
 const int kRightCount = int(sizeof(kRights) / sizeof(kRights[0]));
 
-namespace {
-
-using Values = std::initializer_list<std::pair<const char*, QVariant>>;
-
-bool addRow(db::Table& t, Values values, QString* error) {
+bool AddRow(db::Table& t, RowValues values, QString* error) {
   if (!t.active() && !t.open()) {
     *error = t.lastError();
     return false;
@@ -68,6 +64,8 @@ bool addRow(db::Table& t, Values values, QString* error) {
   }
   return true;
 }
+
+namespace {
 
 QString iniText(const InstallOptions& o) {
   QStringList l;
@@ -108,7 +106,7 @@ bool firstRows(TData& d, const InstallOptions& o, QString* e) {
     *e = cis.lastError();
     return false;
   }
-  if (!addRow(d.ffVlastnik,
+  if (!AddRow(d.ffVlastnik,
               {{"VLA_KOD", QStringLiteral("000001")},
                {"VLA_FIR", QStringLiteral("Půjčovna bednění s.r.o.")},
                {"VLA_NAC", QStringLiteral("Pobočka Praha")},
@@ -121,7 +119,7 @@ bool firstRows(TData& d, const InstallOptions& o, QString* e) {
   const char* priceLists[][2] = {{"A", "Základní"}, {"B", "Dealer 1"}, {"C", "Dealer 2"},
                                  {"D", "Dealer 3"}, {"E", "Maloobchod"}};
   for (const auto& p : priceLists)
-    if (!addRow(d.ffCeniky,
+    if (!AddRow(d.ffCeniky,
                 {{"CEN_KOD", QString::fromLatin1(p[0])},
                  {"CEN_NAC", QString::fromUtf8(p[1])},
                  {"CEN_DPH", false},
@@ -130,7 +128,7 @@ bool firstRows(TData& d, const InstallOptions& o, QString* e) {
                 e))
       return false;
   for (int i = 0; i < kRightCount; ++i)
-    if (!addRow(d.ffUziPopPrav,
+    if (!AddRow(d.ffUziPopPrav,
                 {{"URT_KOD", QString::fromLatin1(kRights[i].code)},
                  {"URT_NAC", QString::fromUtf8(kRights[i].name)}},
                 e))
@@ -138,10 +136,10 @@ bool firstRows(TData& d, const InstallOptions& o, QString* e) {
   // The group's code is not the first user's: rights rows of users and of
   // groups share one code column, and only distinct codes tell them apart.
   const QString group = QString::fromLatin1(kPrvniSkupina);
-  if (!addRow(d.ffUzivSkup, {{"UGR_KOD", group}, {"UGR_NAC", QStringLiteral("Správci")}}, e))
+  if (!AddRow(d.ffUzivSkup, {{"UGR_KOD", group}, {"UGR_NAC", QStringLiteral("Správci")}}, e))
     return false;
   for (int i = 0; i < kRightCount; ++i)
-    if (!addRow(d.ffUziPrava,
+    if (!AddRow(d.ffUziPrava,
                 {{"URS_KOD", group}, {"URS_URT", QString::fromLatin1(kRights[i].code)}, {"URS_URS", 1}},
                 e))
       return false;
@@ -155,7 +153,7 @@ bool firstRows(TData& d, const InstallOptions& o, QString* e) {
       return false;
     }
   }
-  return addRow(d.ffUzivatele,
+  return AddRow(d.ffUzivatele,
                 {{"USR_KOD", QString::fromLatin1(kPrvniUzivatel)},
                  {"USR_LNA", login},
                  {"USR_PSW", psw},

@@ -26,13 +26,6 @@ bool same(const char* a, const char* b) { return qstrcmp(a, b) == 0; }
 
 class SluzbyTest : public TDataFixture {
  protected:
-  void put(const char* key, const Fields& values) {
-    db::Table t(data.database(), QString::fromLatin1(key));
-    ASSERT_TRUE(t.open());
-    t.append();
-    for (const auto& [f, v] : values) t[f] = v;
-    ASSERT_TRUE(t.post()) << key << ": " << t.lastError().toStdString();
-  }
   void den(const char* key, const char* dok, const char* kav, const char* ope, double kus,
            double hpc, double dan = 19) {
     put(key, {{"DEN_DOK", dok}, {"DEN_KAV", kav}, {"DEN_IND", "01"}, {"DEN_OPE", ope},

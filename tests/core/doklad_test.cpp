@@ -12,8 +12,6 @@
 
 namespace {
 
-using Fields = std::vector<std::pair<const char*, QVariant>>;
-
 // A journal row of the stock journal ("DEN") or the rental-store journal ("DEP").
 struct J {
   const char* dok;
@@ -31,13 +29,6 @@ struct Line {
 
 class DokladTest : public TDataFixture {
  protected:
-  void put(const char* key, const Fields& values) {
-    db::Table t(data.database(), QString::fromLatin1(key));
-    ASSERT_TRUE(t.open());
-    t.append();
-    for (const auto& [f, v] : values) t[f] = v;
-    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
-  }
   void journal(const char* key, std::initializer_list<J> rows) {
     for (const J& r : rows)
       put(key, {{"DEN_DOK", r.dok},

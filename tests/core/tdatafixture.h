@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "core/tdata.h"
 #include "platform/db/database.h"
@@ -47,6 +48,16 @@ class TDataFixture : public ::testing::Test {
     spec.kind = db::ConnectionSpec::Kind::Embedded;
     spec.folder = dir.path();
     return spec;
+  }
+
+  // A new row of the table key with the values.
+  using Fields = std::vector<std::pair<const char*, QVariant>>;
+  void put(const char* key, const Fields& values) {
+    db::Table t(data.database(), QString::fromLatin1(key));
+    ASSERT_TRUE(t.open());
+    t.append();
+    for (const auto& [f, v] : values) t[f] = v;
+    ASSERT_TRUE(t.post()) << key << ": " << t.lastError().toStdString();
   }
 
   // A new item card with a stock row for each variant. Figures of the card

@@ -18,19 +18,13 @@
 #include "platform/ui/grid.h"
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
-#include "tests/catalogs/cis_fixture.h"
+#include "tests/reports/moduly_fixture.h"
 
-class ZapFixture : public CatalogFixture {
+class ZapFixture : public ModulyFixture {
  protected:
-  std::unique_ptr<TDataPujc> pujc;
-  std::unique_ptr<TDataSestavy> sestavy;
-
   void SetUp() override {
-    CatalogFixture::SetUp();
-    pujc = std::make_unique<TDataPujc>(data);
-    sestavy = std::make_unique<TDataSestavy>(data, *pujc);
-    ASSERT_EQ(DataPujc, pujc.get());
-    ASSERT_EQ(DataSestavy, sestavy.get());
+    ModulyFixture::SetUp();
+    if (HasFatalFailure()) return;
     for (const char* r : {"020", "021", "022", "023"}) grant(r);
     data.TypCenDph = 1;
     setCounters({{"CIS_PUJ", "41"}, {"CIS_VRA", "17"}});
@@ -42,12 +36,6 @@ class ZapFixture : public CatalogFixture {
               {{"SOR_MAJ", 10.0}, {"SOR_PC3", 7.5}});
     setFields(QStringLiteral("SKL"), {QStringLiteral("000123"), QStringLiteral("01")},
               {{"SKL_STP", 10.0}});
-  }
-
-  void TearDown() override {
-    sestavy.reset();
-    pujc.reset();
-    CatalogFixture::TearDown();
   }
 
   void customer(const char* ext, const char* name, int sites, const char* cep,

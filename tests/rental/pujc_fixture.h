@@ -3,39 +3,28 @@
 // at 15.12.2026, and the user's documents folder in the test's own folder.
 
 #include <QDir>
+#include <optional>
 
 #include "rental/tdatapujc.h"
 #include "tests/core/tdatafixture.h"
+#include "tests/support/home.h"
 
 class PujcFixture : public TDataFixture {
  protected:
   TDataPujc pujc{data};
-  QByteArray savedHome_, savedConfig_;
+  std::optional<TestHome> home_;
 
   void SetUp() override {
     TDataFixture::SetUp();
-    savedHome_ = qgetenv("HOME");
-    savedConfig_ = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", dir.filePath(QStringLiteral("home")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("home/config")).toLocal8Bit());
+    home_.emplace(QDir(dir.path()));
   }
   void TearDown() override {
-    qputenv("HOME", savedHome_);
-    if (savedConfig_.isNull()) qunsetenv("XDG_CONFIG_HOME");
-    else qputenv("XDG_CONFIG_HOME", savedConfig_);
+    home_.reset();
     TDataFixture::TearDown();
   }
 
-  QString documents() const { return dir.filePath(QStringLiteral("home/Documents")); }
+  QString documents() const { return home_->documents(); }
 
-  using Fields = std::vector<std::pair<const char*, QVariant>>;
-  void put(const char* key, const Fields& values) {
-    db::Table t(data.database(), QString::fromLatin1(key));
-    ASSERT_TRUE(t.open());
-    t.append();
-    for (const auto& [f, v] : values) t[f] = v;
-    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
-  }
   // A loan-journal row as the postings write it.
   void zap(const char* ext, const char* pos, const char* kav, const char* dok, const char* ope,
            double kus) {

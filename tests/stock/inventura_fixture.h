@@ -28,18 +28,13 @@
 #include "stock/inventura_prehled.h"
 #include "stock/inventura_tisk.h"
 #include "stock/inventura_uzaverka.h"
-#include "tests/catalogs/cis_fixture.h"
+#include "tests/reports/moduly_fixture.h"
 
-class InventuraFixture : public CatalogFixture {
+class InventuraFixture : public ModulyFixture {
  protected:
-  std::unique_ptr<TDataPujc> pujc;
-  std::unique_ptr<TDataSestavy> sestavy;
-
   void SetUp() override {
-    CatalogFixture::SetUp();
-    pujc = std::make_unique<TDataPujc>(data);
-    sestavy = std::make_unique<TDataSestavy>(data, *pujc);
-    ASSERT_EQ(DataSestavy, sestavy.get());
+    ModulyFixture::SetUp();
+    if (HasFatalFailure()) return;
     setCounters({{"CIS_INV", "7"}});
     fill("INT", {"INT_CIS", "INT_NAC"}, {{"001", "Dle výrobce nebo druhu"}, {"002", "Celý sklad"}});
     card("100001", "Panel 240", 50.0, 19, "ALF", "100", {{"01", 4, 30}, {"02", 6, 32}});
@@ -47,12 +42,6 @@ class InventuraFixture : public CatalogFixture {
     card("100003", "Spojka", 3.0, 0, "ALF", "200", {{"01", 20, 1.5}});
     card("100004", "Bez variant", 7.0, 21, "", "", {});
     ui::Messages::clearRecorded();
-  }
-
-  void TearDown() override {
-    sestavy.reset();
-    pujc.reset();
-    CatalogFixture::TearDown();
   }
 
   struct Var {

@@ -52,19 +52,19 @@ class PohybyTest : public PrehledFixture {
               bool cancel = false) {
     expectWindow<TPohybyHledej>(QStringLiteral("TPohybyHledej"), [&](TPohybyHledej& s) {
       EXPECT_EQ(s.windowTitle(), QStringLiteral("Hledej položku databáze"));
-      EXPECT_TRUE(s.RadioButton1->hasFocus());
-      EXPECT_TRUE(s.RadioButton1->isChecked());
-      EXPECT_FALSE(s.Button1->isEnabled());
-      EXPECT_TRUE(s.EditLumeta1->text().isEmpty());
-      EXPECT_EQ(s.EditLumeta1->editType(), TEditType::ttString);
+      EXPECT_TRUE(s.RadioDoklad->hasFocus());
+      EXPECT_TRUE(s.RadioDoklad->isChecked());
+      EXPECT_FALSE(s.ButtonHledej->isEnabled());
+      EXPECT_TRUE(s.EditText->text().isEmpty());
+      EXPECT_EQ(s.EditText->editType(), TEditType::ttString);
       for (int i = 0; i < int(volba); ++i) press(Qt::Key_Down);
       EXPECT_EQ(s.volba(), int(volba));
-      EXPECT_EQ(s.EditLumeta1->editType(),
+      EXPECT_EQ(s.EditText->editType(),
                 volba == TPohybyHledej::PodleData ? TEditType::ttDate : TEditType::ttString);
       press(Qt::Key_Return);
-      EXPECT_TRUE(s.EditLumeta1->hasFocus());
-      typeKeys(s.EditLumeta1, text);
-      EXPECT_TRUE(s.Button1->isEnabled());
+      EXPECT_TRUE(s.EditText->hasFocus());
+      typeKeys(s.EditText, text);
+      EXPECT_TRUE(s.ButtonHledej->isEnabled());
       press(cancel ? Qt::Key_Escape : Qt::Key_Return);
     });
     press(Qt::Key_F5);
@@ -144,10 +144,10 @@ TEST_F(PohybyTest, ADateThatIsNoDateKeepsTheSearchOpen) {
   journal([&](TPrehledPohybu& w) {
     expectWindow<TPohybyHledej>(QStringLiteral("TPohybyHledej"), [&](TPohybyHledej& s) {
       // The date search chosen by a click.
-      QTest::mouseClick(s.RadioButton2, Qt::LeftButton);
-      EXPECT_EQ(s.EditLumeta1->editType(), TEditType::ttDate);
-      s.EditLumeta1->setFocus();
-      typeKeys(s.EditLumeta1, QStringLiteral("31.11.2026"));
+      QTest::mouseClick(s.RadioDatum, Qt::LeftButton);
+      EXPECT_EQ(s.EditText->editType(), TEditType::ttDate);
+      s.EditText->setFocus();
+      typeKeys(s.EditText, QStringLiteral("31.11.2026"));
       press(Qt::Key_Return);
       EXPECT_TRUE(s.isVisible());
       EXPECT_EQ(messages(), QStringList{QStringLiteral(" Chybný formát dat ")});

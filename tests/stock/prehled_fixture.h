@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "loans/stav_hooks.h"
@@ -18,22 +19,20 @@
 #include "stock/pohyby.h"
 #include "stock/prehled_skladu.h"
 #include "tests/catalogs/cis_fixture.h"
+#include "tests/support/home.h"
 
 class PrehledFixture : public CatalogFixture {
  protected:
   TDataPujc pujc{data};
   TDataSestavy sestavy{data, pujc};
   QWidget hlavni;  // the main window of the commands
-  QByteArray savedHome_, savedConfig_;
+  std::optional<TestHome> home_;
 
   void SetUp() override {
     CatalogFixture::SetUp();
     ASSERT_EQ(DataPujc, &pujc);
     ASSERT_EQ(DataSestavy, &sestavy);
-    savedHome_ = qgetenv("HOME");
-    savedConfig_ = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", dir.filePath(QStringLiteral("home")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("home/config")).toLocal8Bit());
+    home_.emplace(QDir(dir.path()));
     QDir().mkpath(documents());
     InstallLoanStateHooks();
     InstallStockJournalHooks();
@@ -43,24 +42,12 @@ class PrehledFixture : public CatalogFixture {
   void TearDown() override {
     TDataPujc::RozpisZapujceni = {};
     TDataPujc::RozpisBlokace = {};
-    qputenv("HOME", savedHome_);
-    if (savedConfig_.isNull())
-      qunsetenv("XDG_CONFIG_HOME");
-    else
-      qputenv("XDG_CONFIG_HOME", savedConfig_);
+    home_.reset();
     CatalogFixture::TearDown();
   }
 
-  QString documents() const { return dir.filePath(QStringLiteral("home/Documents")); }
+  QString documents() const { return home_->documents(); }
 
-  using Fields = std::vector<std::pair<const char*, QVariant>>;
-  void put(const char* key, const Fields& values) {
-    db::Table t(data.database(), QString::fromLatin1(key));
-    ASSERT_TRUE(t.open());
-    t.append();
-    for (const auto& [f, v] : values) t[f] = v;
-    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
-  }
 
   // Display texts of one column over every row the grid shows.
   static QStringList column(ui::Grid* g, int col) {

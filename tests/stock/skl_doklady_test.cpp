@@ -414,39 +414,14 @@ TEST_F(Doklady, PrintRunsTheKindsReportOnTheDocumentAndItsLines) {
 }
 
 TEST_F(Doklady, DeliveryAndReturnPrintedFromTheirWindows) {
-  {
-    db::Table vla(data.database(), QStringLiteral("VLA"));
-    ASSERT_TRUE(vla.open());
-    vla.append();
-    vla["VLA_JED"] = QStringLiteral("0001");
-    vla["VLA_NAC"] = QStringLiteral("Divize 6");
-    vla["VLA_ULI"] = QString::fromUtf8("Nádražní 5");
-    vla["VLA_MES"] = QStringLiteral("Brno");
-    ASSERT_TRUE(vla.post());
-  }
-  // The preview of one copy, as the user asks for it in the print dialog.
-  auto dialog = [] {
-    next<TVyberTiskuDokladu>([](TVyberTiskuDokladu& v) {
-      v.CheckBox2->setChecked(true);
-      click(v.Button2);
-    });
-  };
-  // What a printed document holds from its header block to its totals.
-  auto doklad = [&] {
-    const QStringList l = sestavy->Behy.last().text().split(QLatin1Char('\n'));
-    const qsizetype konec = l.indexOf(QString::fromUtf8(
-        "[LRT:Zboží vydal, razítko a podpis :][LRT:Zboží přijal, razítko a podpis :]"));
-    QStringList r = l.mid(4, konec - 4);
-    r.removeAll(QString());
-    return r;
-  };
+  ASSERT_NO_FATAL_FAILURE(ownerUnit());
   overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
     next<TDokladDodavka>([&](TDokladDodavka& d) {
       typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
       typeInto(d.DBEditLumeta2, QStringLiteral("FA-2026/77"));
       newLine<TDodavPolEdit>(karta, QStringLiteral("02"), QStringLiteral("6"));
       newLine<TDodavPolEdit>(karta, QStringLiteral("01"), QStringLiteral("4"));
-      dialog();
+      previewOneCopy();
       press(Qt::Key_F8);
     });
     press(Qt::Key_F2);
@@ -455,7 +430,7 @@ TEST_F(Doklady, DeliveryAndReturnPrintedFromTheirWindows) {
   EXPECT_TRUE(sestavy->Behy.last().text().startsWith(QString::fromUtf8(
       "=== page 1 ===\n\n\n{1.0}*Příjem od dodavatele do majetku číslo : 0000000042*\n")));
   // The lines in the order they were written, at the card's sale price.
-  EXPECT_EQ(doklad(),
+  EXPECT_EQ(printedBody(4),
             (QStringList{
                 "[LRT:Dodavatel][LRT:Alfa Bednění s.r.o.][LRT:Pobočka příjem][LRT:0001 Divize 6]",
                 "[LR:][LR:Dlouhá 5][LR:][LR:Nádražní 5 ]",
@@ -474,11 +449,11 @@ TEST_F(Doklady, DeliveryAndReturnPrintedFromTheirWindows) {
       press(Qt::Key_Escape);
     });
     press(Qt::Key_F2);
-    dialog();
+    previewOneCopy();
     press(Qt::Key_F8);
   });
   ASSERT_EQ(sestavy->Behy.size(), 2);
-  EXPECT_EQ(doklad(),
+  EXPECT_EQ(printedBody(4),
             (QStringList{
                 "[LRT:Dodavatel][LRT:Beta Lešení a.s.][LRT:Pobočka výdej][LRT:0001 Divize 6]",
                 "[LR:][LR:Krátká 1][LR:][LR:Nádražní 5 ]",

@@ -7,6 +7,7 @@
 // by scripts that act as the user.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -16,26 +17,23 @@
 #include "platform/ui/grid.h"
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
+#include "reports/vybertiskudokladu.h"
 #include "stock/skldoklad.h"
 #include "stock/skldruh.h"
 #include "stock/sklpoledit.h"
 #include "stock/sklprehled.h"
-#include "tests/catalogs/cis_fixture.h"
+#include "tests/reports/moduly_fixture.h"
 #include "transfer/tdataimport.h"
 
-class SklFixture : public CatalogFixture {
+class SklFixture : public ModulyFixture {
  protected:
-  std::unique_ptr<TDataPujc> pujc;
-  std::unique_ptr<TDataSestavy> sestavy;
   std::unique_ptr<TDataImport> import;
   const QString karta = QStringLiteral("000123");
 
   void SetUp() override {
-    CatalogFixture::SetUp();
-    pujc = std::make_unique<TDataPujc>(data);
-    sestavy = std::make_unique<TDataSestavy>(data, *pujc);
+    ModulyFixture::SetUp();
+    if (HasFatalFailure()) return;
     import = std::make_unique<TDataImport>(data, *pujc);
-    ASSERT_EQ(DataPujc, pujc.get());
     ASSERT_EQ(DataImport, import.get());
     for (const char* r : {"008", "030", "031", "032", "033"}) grant(r);
     data.CestaImport = dir.path() + QStringLiteral("/Import/");
@@ -65,9 +63,7 @@ class SklFixture : public CatalogFixture {
 
   void TearDown() override {
     import.reset();
-    sestavy.reset();
-    pujc.reset();
-    CatalogFixture::TearDown();
+    ModulyFixture::TearDown();
   }
 
   void supplier(const char* kod, const char* firma, const char* ulice, const char* psc,
@@ -115,6 +111,35 @@ class SklFixture : public CatalogFixture {
   void toLine(const QString& ind) {
     mem::MemTable& obs = data.DokladObsah;
     ASSERT_TRUE(obs.findKey({karta, ind}));
+  }
+
+  // The owner firm's branch unit, as the printed documents head it.
+  void ownerUnit() {
+    db::Table vla(data.database(), QStringLiteral("VLA"));
+    ASSERT_TRUE(vla.open());
+    vla.append();
+    vla["VLA_JED"] = QStringLiteral("0001");
+    vla["VLA_NAC"] = QStringLiteral("Divize 6");
+    vla["VLA_ULI"] = QString::fromUtf8("Nádražní 5");
+    vla["VLA_MES"] = QStringLiteral("Brno");
+    ASSERT_TRUE(vla.post());
+  }
+  // The preview of one copy, as the user asks for it in the print dialog.
+  static void previewOneCopy() {
+    next<TVyberTiskuDokladu>([](TVyberTiskuDokladu& v) {
+      v.CheckBox2->setChecked(true);
+      click(v.Button2);
+    });
+  }
+  // The last printed document from its line od to the signatures, without
+  // empty lines.
+  QStringList printedBody(qsizetype od) {
+    const QStringList l = sestavy->Behy.last().text().split(QLatin1Char('\n'));
+    const qsizetype konec = l.indexOf(QString::fromUtf8(
+        "[LRT:Zboží vydal, razítko a podpis :][LRT:Zboží přijal, razítko a podpis :]"));
+    QStringList r = l.mid(od, konec - od);
+    r.removeAll(QString());
+    return r;
   }
 
   // Rental-store journal rows of a document: "code card/variant pieces

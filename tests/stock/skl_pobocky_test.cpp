@@ -192,31 +192,7 @@ TEST_F(Pobocky, NotesAreKeptOnlyForANumberedDocument) {
 }
 
 TEST_F(Pobocky, IssueNoteAndReceiptPrintedFromTheirWindows) {
-  {
-    db::Table vla(data.database(), QStringLiteral("VLA"));
-    ASSERT_TRUE(vla.open());
-    vla.append();
-    vla["VLA_JED"] = QStringLiteral("0001");
-    vla["VLA_NAC"] = QStringLiteral("Divize 6");
-    vla["VLA_ULI"] = QString::fromUtf8("Nádražní 5");
-    vla["VLA_MES"] = QStringLiteral("Brno");
-    ASSERT_TRUE(vla.post());
-  }
-  auto dialog = [] {
-    next<TVyberTiskuDokladu>([](TVyberTiskuDokladu& v) {
-      v.CheckBox2->setChecked(true);
-      click(v.Button2);
-    });
-  };
-  // The printed document from its header block to the notes.
-  auto doklad = [&] {
-    const QStringList l = sestavy->Behy.last().text().split(QLatin1Char('\n'));
-    const qsizetype konec = l.indexOf(QString::fromUtf8(
-        "[LRT:Zboží vydal, razítko a podpis :][LRT:Zboží přijal, razítko a podpis :]"));
-    QStringList r = l.mid(3, konec - 3);
-    r.removeAll(QString());
-    return r;
-  };
+  ASSERT_NO_FATAL_FAILURE(ownerUnit());
   QString vydejka;
   novy<TVydejkyPrehled, TDokladVydejka>([&](TVydejkyPrehled&, TDokladVydejka& d) {
     typeInto(d.DBEditLumeta1, QStringLiteral("0002"));
@@ -229,12 +205,12 @@ TEST_F(Pobocky, IssueNoteAndReceiptPrintedFromTheirWindows) {
       click(p.ZapisButton);
     });
     press(Qt::Key_F9);
-    dialog();
+    previewOneCopy();
     press(Qt::Key_F8);
   });
   ASSERT_EQ(sestavy->Behy.size(), 1);
   EXPECT_EQ(vydejka, QStringLiteral("0000000007"));
-  EXPECT_EQ(doklad(),
+  EXPECT_EQ(printedBody(3),
             (QStringList{
                 "{1.0}*Výdej na jiný sklad číslo : 0000000007*",
                 "[LRT:Pobočka výdej][LRT:0001 Divize 6][LRT:Pobočka příjem][LRT:0002 Brno]",
@@ -259,11 +235,11 @@ TEST_F(Pobocky, IssueNoteAndReceiptPrintedFromTheirWindows) {
   });
   overview<TPrijemkyPrehled>([&](TPrijemkyPrehled&) {
     ASSERT_TRUE(pujc->ffPrijemkyPujc.findKey({QStringLiteral("0000000021")}));
-    dialog();
+    previewOneCopy();
     press(Qt::Key_F8);
   });
   ASSERT_EQ(sestavy->Behy.size(), 2);
-  EXPECT_EQ(doklad(),
+  EXPECT_EQ(printedBody(3),
             (QStringList{
                 "{1.0}*Příjemka z jiného skladu číslo : 0000000021*",
                 "[LRT:Pobočka přijem][LRT:0001 Divize 6][LRT:Pobočka výdej][LRT:0003 Ostrava]",

@@ -1,0 +1,101 @@
+#include "catalogs/prehled_dokladu.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "catalogs/odb_kod.h"
+#include "core/config.h"
+#include "core/tdata.h"
+#include "platform/db/table.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/statusbar.h"
+
+TPrehledDokladu::TPrehledDokladu(QWidget* parent) : ui::Form(parent) {}
+
+void TPrehledDokladu::postav(db::Table& h, const std::vector<ui::GridColumn>& sloupce,
+                             const Prikazy& prikazy, int vyska, std::function<void()> zavri) {
+  h_ = &h;
+  vyska_ = vyska;
+  zavri_ = std::move(zavri);
+
+  DBGrid1 = new ui::Grid;
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  if (h.active()) DBGrid1->setDataset(h, sloupce);
+  DBGrid1->installEventFilter(this);
+  if (DBGrid1->datasetModel())
+    connect(DBGrid1->datasetModel(), &ui::DatasetModel::currentRowChanged, this,
+            [this] { NastavOpravu(); });
+  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
+  if (h.active()) Navigator->setDataset(&h);
+
+  Button1 = KlavesoveTlacitko(*this, QString::fromUtf8("F2 Nový"), Qt::Key_F2, prikazy.novy);
+  Button2 = KlavesoveTlacitko(*this, QStringLiteral("F4 Oprava"), Qt::Key_F4, prikazy.oprava);
+  Button3 = KlavesoveTlacitko(*this, QStringLiteral("F5 Hledej"), Qt::Key_F5, prikazy.hledej);
+  Button4 = KlavesoveTlacitko(*this, QStringLiteral("F8 Tisk"), Qt::Key_F8, prikazy.tisk);
+
+  Menu = new QMenuBar(this);
+  MenuDoklady = Menu->addMenu(QStringLiteral("Doklady"));
+  MenuDoklady->addAction(QString::fromUtf8("Nový doklad"), this, prikazy.novy);
+  MenuDoklady->addAction(QStringLiteral("Oprava Dokladu"), this, prikazy.oprava);
+  Menu->addAction(QStringLiteral("Hledej"), this, prikazy.hledej);
+
+  StatusBar = new ui::StatusBar(nullptr, ui::StatusBar::Text | ui::StatusBar::Caps |
+                                             ui::StatusBar::Num | ui::StatusBar::Clock);
+  auto* lay = new QVBoxLayout(this);
+  lay->setMenuBar(Menu);
+  Nastroje = new QHBoxLayout;
+  Nastroje->addWidget(Navigator);
+  Nastroje->addStretch();
+  for (QPushButton* b : {Button1, Button2, Button3, Button4}) Nastroje->addWidget(b);
+  lay->addLayout(Nastroje);
+  lay->addWidget(DBGrid1);
+  lay->addWidget(StatusBar);
+}
+
+TPrehledDokladu::~TPrehledDokladu() {
+  if (vyska_) SeTIniWinHigh(Data->CestaProgramu, vyska_, height());
+  delete DBGrid1;
+  DBGrid1 = nullptr;
+  delete Navigator;
+  Navigator = nullptr;
+  if (!h_) return;
+  try {
+    if (Upravuje(*h_)) h_->cancel();
+  } catch (const std::exception&) {
+  }
+  if (zavri_) zavri_();
+}
+
+bool TPrehledDokladu::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) {
+    Data->AktualniTop = y();
+    Data->AktualniLeft = x();
+  }
+  return ui::Form::event(e);
+}
+
+bool TPrehledDokladu::eventFilter(QObject* obj, QEvent* e) {
+  if (obj == DBGrid1 && (e->type() == QEvent::FocusIn || e->type() == QEvent::KeyRelease ||
+                         e->type() == QEvent::MouseButtonRelease))
+    NastavOpravu();
+  return ui::Form::eventFilter(obj, e);
+}
+
+bool TPrehledDokladu::maRadek() const {
+  return h_ && h_->active() && !(h_->eof() && h_->bof()) && !Upravuje(*h_);
+}
+
+void TPrehledDokladu::NastavOpravu() {
+  if (!Button2) return;
+  bool smi = false;
+  try {
+    smi = maRadek() && smiOpravit();
+  } catch (const std::exception&) {
+  }
+  Button2->setEnabled(smi);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// What the overviews of the documents of a kind have in common: a list of
+// the kind's header table with a navigator, the buttons "F2 Nový",
+// "F4 Oprava", "F5 Hledej" and "F8 Tisk" (run by a click and by their key
+// alike), the menu "Doklady" and "Hledej", a status bar; "F4 Oprava" as
+// the current row allows; the position of the window for the pickers of
+// its documents.
+
+#include <functional>
+#include <vector>
+
+#include "platform/ui/datasetmodel.h"
+#include "platform/ui/form.h"
+
+class QEvent;
+class QHBoxLayout;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+namespace db {
+class Table;
+}
+namespace ui {
+class Grid;
+class Navigator;
+class StatusBar;
+}  // namespace ui
+
+class TPrehledDokladu : public ui::Form {
+  Q_OBJECT
+ public:
+  ~TPrehledDokladu() override;
+
+  ui::Grid* DBGrid1 = nullptr;
+  ui::Navigator* Navigator = nullptr;
+  ui::StatusBar* StatusBar = nullptr;
+  QMenuBar* Menu = nullptr;
+  QPushButton* Button1 = nullptr;  // "F2 Nový"
+  QPushButton* Button2 = nullptr;  // "F4 Oprava"
+  QPushButton* Button3 = nullptr;  // "F5 Hledej"
+  QPushButton* Button4 = nullptr;  // "F8 Tisk"
+  QMenu* MenuDoklady = nullptr;    // "Doklady"
+
+  // The F4 button as the current row allows.
+  void NastavOpravu();
+
+ protected:
+  struct Prikazy {
+    std::function<void()> novy, oprava, hledej, tisk;
+  };
+  explicit TPrehledDokladu(QWidget* parent);
+
+  // Builds the window over h (shown when it is open) with sloupce; the menu
+  // ends with "Hledej", for the kind to add to. When the window goes, its
+  // height is remembered under vyska (0: not remembered), a header left in
+  // edit state is dropped and zavri closes the table.
+  void postav(db::Table& h, const std::vector<ui::GridColumn>& sloupce, const Prikazy& prikazy,
+              int vyska, std::function<void()> zavri);
+
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* obj, QEvent* e) override;
+  // The current document may be opened for correction.
+  virtual bool smiOpravit() const = 0;
+  // The table is open, has a row and no header is being edited.
+  bool maRadek() const;
+
+  QHBoxLayout* Nastroje = nullptr;  // the navigator and the buttons
+
+ private:
+  db::Table* h_ = nullptr;
+  int vyska_ = 0;
+  std::function<void()> zavri_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The catalog store with the rental and the report modules on it.
+
+#include <memory>
+
+#include "rental/tdatapujc.h"
+#include "reports/tdatasestavy.h"
+#include "tests/catalogs/cis_fixture.h"
+
+class ModulyFixture : public CatalogFixture {
+ protected:
+  std::unique_ptr<TDataPujc> pujc;
+  std::unique_ptr<TDataSestavy> sestavy;
+
+  void SetUp() override {
+    CatalogFixture::SetUp();
+    pujc = std::make_unique<TDataPujc>(data);
+    sestavy = std::make_unique<TDataSestavy>(data, *pujc);
+    ASSERT_EQ(DataPujc, pujc.get());
+    ASSERT_EQ(DataSestavy, sestavy.get());
+  }
+
+  void TearDown() override {
+    sestavy.reset();
+    pujc.reset();
+    CatalogFixture::TearDown();
+  }
+};
