@@ -11,6 +11,7 @@
 #include "catalogs/odb_kod.h"
 #include "core/config.h"
 #include "core/tdata.h"
+#include "core/zakladniform.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "platform/ui/grid.h"
@@ -253,6 +254,8 @@ void TDodavkyPrehled::OpravaHlavicky() {
 void TDodavkyPrehled::SestavaDodavek() {
   if (ZobrazSestavuDodavek)
     ui::guarded([this] { ZobrazSestavuDodavek(this); }, ui::ErrorText::List);
+  else
+    ui::Messages::show(TZakladniForm::TextSestavaNehotova(QString::fromUtf8("Sestava dodávek")));
   DBGrid1->setFocus();
 }
 
@@ -275,8 +278,10 @@ TVydejkyPrehled::TVydejkyPrehled(QWidget* parent)
   MenuExport = new QMenu(this);
   MenuExport->setObjectName(QStringLiteral("MenuExport"));
   MenuExport->addAction(QStringLiteral("Export do souboru"), this, [this] { ExportDoSouboru(); });
-  // Sending by e-mail is not offered by this edition: the item does nothing.
-  MenuExport->addAction(QString::fromUtf8("Odeslat elektronickou poštou"));
+  // Sending by e-mail is not built yet: the item says so.
+  MenuExport->addAction(QString::fromUtf8("Odeslat elektronickou poštou"), this, [] {
+    ui::Messages::show(QString::fromUtf8("Odeslání elektronickou poštou zatím není hotové."));
+  });
   MenuSestavy->addAction(QString::fromUtf8("Přehled výdejek"), this, [this] { PrehledVydejek(); });
   NastavTypCenSkladu();
 }
@@ -310,6 +315,8 @@ void TVydejkyPrehled::ExportDoSouboru() {
 void TVydejkyPrehled::PrehledVydejek() {
   if (ZobrazPrehledVydejek)
     ui::guarded([this] { ZobrazPrehledVydejek(this); }, ui::ErrorText::List);
+  else
+    ui::Messages::show(TZakladniForm::TextSestavaNehotova(QString::fromUtf8("Přehled výdejek")));
   DBGrid1->setFocus();
 }
 
@@ -336,5 +343,7 @@ void TPrijemkyPrehled::Import() {
 void TPrijemkyPrehled::PrehledPrijemek() {
   if (ZobrazPrehledPrijemek)
     ui::guarded([this] { ZobrazPrehledPrijemek(this); }, ui::ErrorText::List);
+  else
+    ui::Messages::show(TZakladniForm::TextSestavaNehotova(QString::fromUtf8("Přehled příjemek ")));
   DBGrid1->setFocus();
 }

@@ -46,6 +46,34 @@ TEST_F(Doklady, CommandsOpenTheOverviewsBesideTheMainWindow) {
   EXPECT_EQ(TSklPrehled::Otevreny, nullptr);
 }
 
+// The lists of the "Sestavy" menus and sending by e-mail are not built yet:
+// each entry says so instead of doing nothing.
+TEST_F(Doklady, EntriesNotBuiltYetSaySo) {
+  QStringList polozky;
+  const auto vsechny = [&](QMenu* m) {
+    for (QAction* a : m->actions()) {
+      polozky << a->text();
+      a->trigger();
+    }
+  };
+  overview<TDodavkyPrehled>([&](TDodavkyPrehled& p) { vsechny(p.MenuSestavy); });
+  overview<TVydejkyPrehled>([&](TVydejkyPrehled& p) {
+    vsechny(p.MenuSestavy);
+    vsechny(p.MenuExport);
+  });
+  overview<TPrijemkyPrehled>([&](TPrijemkyPrehled& p) { vsechny(p.MenuSestavy); });
+  EXPECT_EQ(polozky, (QStringList{QString::fromUtf8("Sestava dodávek"), QString::fromUtf8("Přehled výdejek"),
+                                  QString::fromUtf8("Export do souboru"),
+                                  QString::fromUtf8("Odeslat elektronickou poštou"),
+                                  QString::fromUtf8("Přehled příjemek ")}));
+  const QStringList texty = messages();
+  for (const char* t : {"Sestava „Sestava dodávek“ zatím není hotová.",
+                        "Sestava „Přehled výdejek“ zatím není hotová.",
+                        "Odeslání elektronickou poštou zatím není hotové.",
+                        "Sestava „Přehled příjemek“ zatím není hotová."})
+    EXPECT_TRUE(texty.contains(QString::fromUtf8(t))) << t << "\n" << texty.join("\n").toStdString();
+}
+
 TEST_F(Doklady, NewDeliveryOfTwoLinesRaisesTheStockAndTheTotals) {
   QString cislo, nazev;
   double dph = -1;
