@@ -267,6 +267,9 @@ class SqliteEngine final : public Engine {
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) block->add(st);
     if (rc != SQLITE_DONE && err) *err = msg();
+    ++work_.selects;
+    work_.rows += quint64(block->rows());
+    work_.steps += quint64(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1));
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) return false;
     out = std::move(block);

@@ -508,7 +508,21 @@ bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
         s.conds.push_back({-1, forward ? Op::Gt : Op::Lt, anchor->id, Collation::Binary});
       } else {
         const IxCol& c = ix_[size_t(level)];
-        s.conds.push_back({c.column, after(c.desc, forward, false), key[level], c.coll});
+        const Op op = after(c.desc, forward, false);
+        // A bound of the range on this column on the side the walk comes
+        // from is implied by the anchor's key and goes: left beside it, the
+        // embedded engine may start from the range's bound and walk again
+        // over every row up to the anchor. The range's other bound stays.
+        const FieldType t = def_->fields[size_t(c.field)].type;
+        std::erase_if(s.conds, [&](const Cond& k) {
+          if (k.column != c.column || k.coll != c.coll) return false;
+          if (op == Op::Gt)
+            return (k.op == Op::Ge || k.op == Op::Gt) &&
+                   compareValues(key[level], k.value, t, c.coll) >= 0;
+          return (k.op == Op::Le || k.op == Op::Lt) &&
+                 compareValues(key[level], k.value, t, c.coll) <= 0;
+        });
+        s.conds.push_back({c.column, op, key[level], c.coll});
       }
       s.limit = limit - int(out.size() - before);
       BlockPtr b;
