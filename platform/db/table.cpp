@@ -1039,11 +1039,13 @@ bool Table::hasMoreRowsThan(qint64 n) {
   return seen > n;
 }
 
-bool Table::moveTo(qint64 offset) {
+bool Table::moveTo(qint64 offset) { return moveTo(offset, -1); }
+
+bool Table::moveTo(qint64 offset, qint64 total) {
   requireActive();
   checkBrowse();
   reloadIfStale();
-  if (offset < 0) return false;
+  if (offset < 0 || (total >= 0 && offset >= total)) return false;
   // A row of a screen read before: no need to read it again.
   auto mark = marks_.find(offset);
   if (mark != marks_.end()) {
@@ -1053,7 +1055,7 @@ bool Table::moveTo(qint64 offset) {
     notifyMoved();
     return true;
   }
-  std::vector<Row> rows = rowsAt(offset, 1, -1);
+  std::vector<Row> rows = rowsAt(offset, 1, total);
   if (rows.empty()) return false;
   clearAhead();
   setCurrent(std::move(rows.front()));

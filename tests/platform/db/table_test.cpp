@@ -456,10 +456,13 @@ TEST_P(DbTest, ScreensReadFromEitherEndOrNextToOthersAreTheRowsInIndexOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    t.clearFilter();
-    t.setIndex(c.index);
-    if (!c.from.isEmpty()) t.setRange(c.from, c.to);
-    if (c.filter) t.setFilter([](db::Dataset& d) { return int(d["JRN_KUS"].asFloat()) % 4 != 1; });
+    auto apply = [&] {  // also forgets the positions of the rows read
+      t.clearFilter();
+      t.setIndex(c.index);
+      if (!c.from.isEmpty()) t.setRange(c.from, c.to);
+      if (c.filter) t.setFilter([](db::Dataset& d) { return int(d["JRN_KUS"].asFloat()) % 4 != 1; });
+    };
+    apply();
     QList<int> all;
     for (t.first(); !t.eof(); t.next()) all << t["JRN_RAD"].asInteger();
     const qint64 total = t.recordCount();
@@ -471,8 +474,9 @@ TEST_P(DbTest, ScreensReadFromEitherEndOrNextToOthersAreTheRowsInIndexOrder) {
       for (const auto& row : rows) r << row.value(ix).toInt();
       return r;
     };
-    // From either end, by position alone.
-    for (qint64 off : {qint64(0), qint64(3), total / 2, total - 10, total - 7}) {
+    // From either end, by position alone; a screen over the end holds the
+    // rows up to the end, one past it none.
+    for (qint64 off : {qint64(0), qint64(3), total / 2, total - 10, total - 7, total - 3, total}) {
       EXPECT_EQ(ids(t.readRows(off, 7, total)), all.mid(off, 7)) << off;
       EXPECT_EQ(ids(t.readRows(off, 7)), all.mid(off, 7)) << off;
     }
@@ -492,6 +496,18 @@ TEST_P(DbTest, ScreensReadFromEitherEndOrNextToOthersAreTheRowsInIndexOrder) {
     EXPECT_FALSE(t.moveTo(total));
     EXPECT_TRUE(t.hasMoreRowsThan(total - 1));
     EXPECT_FALSE(t.hasMoreRowsThan(total));
+    // Moves to positions of no screen read, with the rows known (read from
+    // the nearer end) and without.
+    for (qint64 off : {total - 1, total - 8, qint64(2), total / 2 + 1}) {
+      apply();
+      ASSERT_TRUE(t.moveTo(off, total)) << off;
+      EXPECT_EQ(t["JRN_RAD"].asInteger(), all[off]) << off;
+      apply();
+      ASSERT_TRUE(t.moveTo(off)) << off;
+      EXPECT_EQ(t["JRN_RAD"].asInteger(), all[off]) << off;
+    }
+    apply();
+    EXPECT_FALSE(t.moveTo(total, total));
     // A write moves positions: screens read before are not trusted.
     t.readRows(0, 6, total);
     Table w(*db, "JRN");
