@@ -150,6 +150,7 @@ void Table::close() {
 void Table::buildIndex() {
   ix_.clear();
   ixUnique_ = false;
+  ixHasId_ = false;
   if (indexName_.isEmpty()) return;
   const IndexDef* ix = def_->index(indexName_);
   if (!ix) return;
@@ -162,6 +163,8 @@ void Table::buildIndex() {
     ix_.push_back({fi, col, f.descending, f.collation});
   }
   ixUnique_ = ix->unique;
+  ixHasId_ = false;
+  for (const auto& c : ix_) ixHasId_ = ixHasId_ || c.field == def_->autoIncField();
 }
 
 bool Table::setIndex(const QString& name) {
@@ -497,7 +500,9 @@ bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
         nullKey = true;
     const size_t before = out.size();
     for (int level = n; level >= lowest && int(out.size() - before) < limit; --level) {
-      if (level == n && ixUnique_ && !nullKey && n > 0) continue;
+      // No other row has the whole key of a unique index (nor of one that
+      // holds the row identity): nothing to read beside the anchor's key.
+      if (level == n && n > 0 && (ixHasId_ || (ixUnique_ && !nullKey))) continue;
       s.conds = rangeConds_;
       s.conds.insert(s.conds.end(), extra.begin(), extra.end());
       for (int i = std::max(rangeFixed_, fixedLen); i < level; ++i) {
@@ -638,7 +643,7 @@ bool Table::step(bool forward) {
     const Row* anchor = lastRaw_.id >= 0 ? &lastRaw_ : &cur_;
     Row a = *anchor;
     collect({}, 0, forward, &a, fetchSize_, rows, exhausted);
-    fetchSize_ = std::min(fetchSize_ * 2, 256);
+    fetchSize_ = std::min(fetchSize_ * 2, 1024);
     for (auto& r : rows) ahead_.push_back(std::move(r));
     aheadExhausted_ = exhausted;
   }

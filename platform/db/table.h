@@ -134,6 +134,7 @@ class Table : public Dataset {
   QString indexName_;
   std::vector<IxCol> ix_;
   bool ixUnique_ = false;
+  bool ixHasId_ = false;       // the index holds the row identity (so its key is unique)
   bool rangeOn_ = false;
   QVariantList rangeFrom_, rangeTo_;
   std::vector<Cond> rangeConds_;
