@@ -380,7 +380,10 @@ void gridWindowOurs(benchmark::State& st, Env& e, bool last) {
     grid.show();
     for (auto _ : st) {
       st.PauseTiming();
-      grid.datasetModel()->reload();  // nothing of the end kept from the last round
+      // Nothing of the end kept from the last round, neither by the window
+      // nor by the table (the positions of the rows it read).
+      t.setIndex("DAT");
+      grid.datasetModel()->reload();
       grid.datasetModel()->rowCount();
       QCoreApplication::processEvents();  // the count, which follows the first screen
       if (!grid.datasetModel()->countKnown()) st.SkipWithError("the rows were not counted");
@@ -555,7 +558,7 @@ void registerCases(Env& e, std::vector<CaseInfo>& cases) {
   auto define = [&](CaseInfo c, std::vector<Variant> variants, benchmark::TimeUnit unit,
                     bool scan = false) { defineCase(e, cases, std::move(c), variants, unit, scan); };
   auto point = [&](const char* id, const char* label, Lookup l, std::string sql) {
-    define({id, label}, {{"ours", [=](benchmark::State& s) { lookupOurs(s, *env, l); }},
+    define({id, label, "", 1, T::Ratio, 2}, {{"ours", [=](benchmark::State& s) { lookupOurs(s, *env, l); }},
                          {"raw", [=](benchmark::State& s) { keyedRaw(s, *env, l.keys, sql, !l.nearest); }}},
            benchmark::kMicrosecond);
   };
@@ -571,7 +574,7 @@ void registerCases(Env& e, std::vector<CaseInfo>& cases) {
             r.orderBy({cz("SOR_NAC"), ident("_rid")}) + " LIMIT 1");
 
   auto scan = [&](const char* id, const char* label, const char* index, std::vector<Ord> order) {
-    define({id, label, "row", double(e.sizes.denRows)},
+    define({id, label, "row", double(e.sizes.denRows), T::Ratio, 2},
            {{"ours", [=](benchmark::State& s) { scanOurs(s, *env, index, false); }},
             {"raw", [=](benchmark::State& s) { scanRaw(s, *env, order); }},
             {"ours-by-index", [=](benchmark::State& s) { scanOurs(s, *env, index, true); }}},
@@ -581,7 +584,7 @@ void registerCases(Env& e, std::vector<CaseInfo>& cases) {
   scan("scan_DEN_DAT", "scan DEN next() by DAT", "DAT", {asc("DEN_DAT"), asc("DEN_RAD")});
 
   {
-    CaseInfo c{"range_DEN_KAV", "range DEN KAV one card"};
+    CaseInfo c{"range_DEN_KAV", "range DEN KAV one card", "", 1, T::Ratio, 2};
     c.labelSuffix = [env] { return " (" + std::to_string(int(std::lround(env->rangeRows))) + " rows)"; };
     std::string sql = selectAll(r, "Den0001") + " WHERE \"DEN_KAV\" = ?1" + r.orderBy(denKav());
     define(c, {{"ours", [=](benchmark::State& s) { rangeOurs(s, *env); }},
@@ -590,7 +593,8 @@ void registerCases(Env& e, std::vector<CaseInfo>& cases) {
   }
 
   auto posting = [&](const char* id, const char* label, int perTx) {
-    CaseInfo c{id, label, "", double(perTx), T::Ratio, 2};
+    // Within 1.5x of the raw statements on the embedded store, 2x on the server.
+    CaseInfo c{id, label, "", double(perTx), T::Ratio, env->engine == "server" ? 2 : 1.5};
     c.waitsForDisk = true;
     define(c, {{"ours", [=](benchmark::State& s) { postingOurs(s, *env, perTx); }},
                {"raw", [=](benchmark::State& s) { postingRaw<RawPosting>(s, *env, perTx); }},

@@ -74,13 +74,11 @@ class Krok {
   qint64 kroku_ = 0;
 };
 
-// The journal's rows of a period on its date index: the cursor on the
-// first of them (a period without a start takes the journal from its first
-// row); the walk stops at the first row after the period (vObdobi).
-// Stepping on from a found key keeps every read on the index, where a key
-// range on the date would make each read-ahead start again at the range's
-// first day. The progress of such a walk is told by the days done, which
-// costs no count of the rows.
+// The journal's rows of a period: a key range of its days on the date index
+// (a period without a start takes the journal from its first dated row),
+// the cursor on the first of them; the walk ends at the range's end
+// (vObdobi). The progress of the walk is told by the days done, which costs
+// no count of the rows.
 struct Obdobi {
   QDate od, do_;
   int fDat = -1;
@@ -91,14 +89,11 @@ struct Obdobi {
 };
 Obdobi doObdobi(db::Table& denik, const QDate& od, const QDate& do_) {
   denik.setIndex(QStringLiteral("DAT"));
-  denik.findNearest({od.isValid() ? od : QDate(1, 1, 1)});
+  denik.setRange({od.isValid() ? od : QDate(1, 1, 1)}, {do_});
+  denik.first();
   return {od, do_, denik.fieldIndex(QStringLiteral("DEN_DAT"))};
 }
-bool vObdobi(db::Table& denik, const Obdobi& o) {
-  if (denik.eof()) return false;
-  const QDate d = denik.value(o.fDat).toDate();
-  return d <= o.do_ && (!o.od.isValid() || d >= o.od);
-}
+bool vObdobi(db::Table& denik, const Obdobi&) { return !denik.eof(); }
 
 // The card fields that the rows of report 16 copy.
 void poleKarty(mem::MemTable& t, db::Table& sor) {

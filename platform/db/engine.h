@@ -53,6 +53,16 @@ class RowBlock {
 };
 using BlockPtr = std::shared_ptr<const RowBlock>;
 
+// What the reads of an engine cost so far (for tests and benchmarks).
+struct ReadWork {
+  quint64 selects = 0;  // statements that read rows
+  quint64 rows = 0;     // rows they returned
+  // The engine's own steps for them, where it tells them (the embedded
+  // engine's virtual-machine steps: they grow with every index entry or row
+  // a statement walks over, returned or not); 0 where it does not.
+  quint64 steps = 0;
+};
+
 class Engine {
  public:
   virtual ~Engine() = default;
@@ -92,6 +102,11 @@ class Engine {
   virtual bool begin(QString* err) = 0;
   virtual bool commit(QString* err) = 0;
   virtual bool rollback(QString* err) = 0;
+
+  const ReadWork& readWork() const { return work_; }
+
+ protected:
+  ReadWork work_;
 };
 
 // Stored columns of a declared table: field index of each column.

@@ -606,7 +606,10 @@ class PostgresEngine final : public Engine {
     Res r = run(shapeKey(s, false), [&] { return buildSelect(s, false, SqlDialect::Postgres); }, p,
                 err);
     if (!r) return false;
-    return rowsOf(std::move(r), *s.def, s.table, out, err, s.limit);
+    if (!rowsOf(std::move(r), *s.def, s.table, out, err, s.limit)) return false;
+    ++work_.selects;
+    work_.rows += quint64(out->rows());
+    return true;
   }
 
   bool count(const Select& s, qint64& n, QString* err) override {

@@ -263,10 +263,13 @@ class SqliteEngine final : public Engine {
     sqlite3_bind_int64(st, k + 1, s.limit);
     sqlite3_bind_int64(st, k + 2, s.offset);
     auto block = std::make_shared<SqliteBlock>(*s.def);
-    if (s.limit > 0 && s.limit <= 1024) block->reserve(s.limit);
+    if (s.limit > 0) block->reserve(std::min(s.limit, 256));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) block->add(st);
     if (rc != SQLITE_DONE && err) *err = msg();
+    ++work_.selects;
+    work_.rows += quint64(block->rows());
+    work_.steps += quint64(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1));
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) return false;
     out = std::move(block);

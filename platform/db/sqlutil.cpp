@@ -57,15 +57,15 @@ QString buildSelect(const Select& s, bool countOnly, SqlDialect d) {
     ++param;
     return pg ? QStringLiteral("$%1").arg(param) : QStringLiteral("?%1").arg(param);
   };
-  // On the server "x < v OR x IS NULL" cannot bound an index scan; where
+  // "x < v OR x IS NULL" cannot bound an index scan (the embedded engine
+  // even reads such a term as two scans and sorts what they find); where
   // another condition on the column already excludes nulls it is "x < v".
   std::vector<int> noNulls;
-  if (pg)
-    for (const auto& c : s.conds) {
-      bool null = !c.value.isValid() || c.value.isNull();
-      if (null ? c.op == Op::Gt : (c.op == Op::Eq || c.op == Op::Gt || c.op == Op::Ge))
-        noNulls.push_back(c.column);
-    }
+  for (const auto& c : s.conds) {
+    bool null = !c.value.isValid() || c.value.isNull();
+    if (null ? c.op == Op::Gt : (c.op == Op::Eq || c.op == Op::Gt || c.op == Op::Ge))
+      noNulls.push_back(c.column);
+  }
   // A term "(x < v OR x IS NULL)" is kept as its two halves.
   struct Term {
     QString plain, orNull;

@@ -150,6 +150,7 @@ void Table::close() {
 void Table::buildIndex() {
   ix_.clear();
   ixUnique_ = false;
+  ixHasId_ = false;
   if (indexName_.isEmpty()) return;
   const IndexDef* ix = def_->index(indexName_);
   if (!ix) return;
@@ -162,6 +163,8 @@ void Table::buildIndex() {
     ix_.push_back({fi, col, f.descending, f.collation});
   }
   ixUnique_ = ix->unique;
+  ixHasId_ = false;
+  for (const auto& c : ix_) ixHasId_ = ixHasId_ || c.field == def_->autoIncField();
 }
 
 bool Table::setIndex(const QString& name) {
@@ -497,7 +500,9 @@ bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
         nullKey = true;
     const size_t before = out.size();
     for (int level = n; level >= lowest && int(out.size() - before) < limit; --level) {
-      if (level == n && ixUnique_ && !nullKey && n > 0) continue;
+      // No other row has the whole key of a unique index (nor of one that
+      // holds the row identity): nothing to read beside the anchor's key.
+      if (level == n && n > 0 && (ixHasId_ || (ixUnique_ && !nullKey))) continue;
       s.conds = rangeConds_;
       s.conds.insert(s.conds.end(), extra.begin(), extra.end());
       for (int i = std::max(rangeFixed_, fixedLen); i < level; ++i) {
@@ -508,7 +513,21 @@ bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
         s.conds.push_back({-1, forward ? Op::Gt : Op::Lt, anchor->id, Collation::Binary});
       } else {
         const IxCol& c = ix_[size_t(level)];
-        s.conds.push_back({c.column, after(c.desc, forward, false), key[level], c.coll});
+        const Op op = after(c.desc, forward, false);
+        // A bound of the range on this column on the side the walk comes
+        // from is implied by the anchor's key and goes: left beside it, the
+        // embedded engine may start from the range's bound and walk again
+        // over every row up to the anchor. The range's other bound stays.
+        const FieldType t = def_->fields[size_t(c.field)].type;
+        std::erase_if(s.conds, [&](const Cond& k) {
+          if (k.column != c.column || k.coll != c.coll) return false;
+          if (op == Op::Gt)
+            return (k.op == Op::Ge || k.op == Op::Gt) &&
+                   compareValues(key[level], k.value, t, c.coll) >= 0;
+          return (k.op == Op::Le || k.op == Op::Lt) &&
+                 compareValues(key[level], k.value, t, c.coll) <= 0;
+        });
+        s.conds.push_back({c.column, op, key[level], c.coll});
       }
       s.limit = limit - int(out.size() - before);
       BlockPtr b;
@@ -624,7 +643,7 @@ bool Table::step(bool forward) {
     const Row* anchor = lastRaw_.id >= 0 ? &lastRaw_ : &cur_;
     Row a = *anchor;
     collect({}, 0, forward, &a, fetchSize_, rows, exhausted);
-    fetchSize_ = std::min(fetchSize_ * 2, 256);
+    fetchSize_ = std::min(fetchSize_ * 2, 1024);
     for (auto& r : rows) ahead_.push_back(std::move(r));
     aheadExhausted_ = exhausted;
   }
@@ -1025,11 +1044,13 @@ bool Table::hasMoreRowsThan(qint64 n) {
   return seen > n;
 }
 
-bool Table::moveTo(qint64 offset) {
+bool Table::moveTo(qint64 offset) { return moveTo(offset, -1); }
+
+bool Table::moveTo(qint64 offset, qint64 total) {
   requireActive();
   checkBrowse();
   reloadIfStale();
-  if (offset < 0) return false;
+  if (offset < 0 || (total >= 0 && offset >= total)) return false;
   // A row of a screen read before: no need to read it again.
   auto mark = marks_.find(offset);
   if (mark != marks_.end()) {
@@ -1039,7 +1060,7 @@ bool Table::moveTo(qint64 offset) {
     notifyMoved();
     return true;
   }
-  std::vector<Row> rows = rowsAt(offset, 1, -1);
+  std::vector<Row> rows = rowsAt(offset, 1, total);
   if (rows.empty()) return false;
   clearAhead();
   setCurrent(std::move(rows.front()));

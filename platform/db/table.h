@@ -72,8 +72,11 @@ class Table : public Dataset {
   std::vector<QVariantList> readRows(qint64 offset, int count, qint64 total);
   // Whether the range holds more than n rows, without counting them all.
   bool hasMoreRowsThan(qint64 n);
-  // Moves the cursor to the row at that position of the range.
+  // Moves the cursor to the row at that position of the range; total, the
+  // rows of the range when the caller knows them, lets a row nearer the end
+  // be read backwards from the end.
   bool moveTo(qint64 offset);
+  bool moveTo(qint64 offset, qint64 total);
   qint64 rowId() const { return cur_.id; }
 
  protected:
@@ -131,6 +134,7 @@ class Table : public Dataset {
   QString indexName_;
   std::vector<IxCol> ix_;
   bool ixUnique_ = false;
+  bool ixHasId_ = false;       // the index holds the row identity (so its key is unique)
   bool rangeOn_ = false;
   QVariantList rangeFrom_, rangeTo_;
   std::vector<Cond> rangeConds_;

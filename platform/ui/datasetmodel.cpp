@@ -276,7 +276,9 @@ bool DatasetModel::moveToRow(int row) {
   moving_ = row;
   bool ok = false;
   try {
-    ok = mem_ ? mem_->moveTo(row) : table_ ? table_->moveTo(row) : false;
+    ok = mem_     ? mem_->moveTo(row)
+         : table_ ? table_->moveTo(row, countPending_ ? -1 : count_)
+                  : false;
   } catch (...) {
     moving_ = -1;
     throw;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "dbfixture.h"
 
 using db::Table;
@@ -261,6 +263,67 @@ TEST_P(DbTest, ScanningManyRowsInBothDirections) {
   }
 }
 
+// A key range over days of a non-unique date index, with more rows than a
+// read-ahead holds and many rows a day: every row of the range is read once,
+// in index order (date, then row), in both directions, and each read-ahead
+// goes on from the last row read. The embedded engine's steps show the
+// latter: they stay those of walking the same rows from a found key, where
+// a read-ahead that started again at the range's first day would walk the
+// range over and over.
+TEST_P(DbTest, DateRangeOnANonUniqueIndexReadsEachRowOnceInOrder) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  const QDate day0(2026, 1, 1);
+  const int days = 40, perDay = 80;
+  std::vector<std::pair<QDate, qint64>> inRange;  // (date, row) of days 5 to 34
+  {
+    db::Transaction tx(*db);
+    for (int i = 0; i < days * perDay; ++i) {
+      t.append();
+      t["JRN_DAT"] = day0.addDays(i % days);  // the rows of a day are not adjacent
+      t["JRN_KUS"] = double(i);
+      ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+      if (i % days >= 5 && i % days <= 34) inRange.emplace_back(day0.addDays(i % days), t.rowId());
+    }
+    ASSERT_TRUE(tx.commit());
+  }
+  std::sort(inRange.begin(), inRange.end());
+  QList<qint64> expected;
+  for (const auto& r : inRange) expected << r.second;
+  ASSERT_EQ(expected.size(), 30 * perDay);
+  const QDate from = day0.addDays(5), to = day0.addDays(34);
+  const int fDat = t.fieldIndex("JRN_DAT");
+
+  // The reference: the same rows walked on from a found key, no range.
+  t.setIndex("DAT");
+  db::ReadWork w0 = db->engine().readWork();
+  QList<qint64> plain;
+  for (t.findNearest({from}); !t.eof() && t.value(fDat).toDate() <= to; t.next()) plain << t.rowId();
+  db::ReadWork w1 = db->engine().readWork();
+  ASSERT_EQ(plain, expected);
+  const quint64 plainSteps = w1.steps - w0.steps;
+
+  t.setRange({from}, {to});
+  w0 = db->engine().readWork();
+  QList<qint64> forward;
+  for (t.first(); !t.eof(); t.next()) forward << t.rowId();
+  w1 = db->engine().readWork();
+  EXPECT_EQ(forward, expected);
+  // Each row came from the engine once: no read-ahead read a row again.
+  EXPECT_EQ(w1.rows - w0.rows, quint64(expected.size()));
+  EXPECT_LT(w1.selects - w0.selects, quint64(expected.size() / 16));
+  EXPECT_LE(w1.steps - w0.steps, 2 * plainSteps);
+
+  w0 = db->engine().readWork();
+  QList<qint64> backward;
+  for (t.last(); !t.bof(); t.prior()) backward.prepend(t.rowId());
+  w1 = db->engine().readWork();
+  EXPECT_EQ(backward, expected);
+  EXPECT_EQ(w1.rows - w0.rows, quint64(expected.size()));
+  EXPECT_LE(w1.steps - w0.steps, 2 * plainSteps);
+  if (!server()) EXPECT_GT(plainSteps, 0u);
+}
+
 TEST_P(DbTest, FilterAndLocate) {
   Table t(*db, "ITM");
   ASSERT_TRUE(t.open());
@@ -393,10 +456,13 @@ TEST_P(DbTest, ScreensReadFromEitherEndOrNextToOthersAreTheRowsInIndexOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    t.clearFilter();
-    t.setIndex(c.index);
-    if (!c.from.isEmpty()) t.setRange(c.from, c.to);
-    if (c.filter) t.setFilter([](db::Dataset& d) { return int(d["JRN_KUS"].asFloat()) % 4 != 1; });
+    auto apply = [&] {  // also forgets the positions of the rows read
+      t.clearFilter();
+      t.setIndex(c.index);
+      if (!c.from.isEmpty()) t.setRange(c.from, c.to);
+      if (c.filter) t.setFilter([](db::Dataset& d) { return int(d["JRN_KUS"].asFloat()) % 4 != 1; });
+    };
+    apply();
     QList<int> all;
     for (t.first(); !t.eof(); t.next()) all << t["JRN_RAD"].asInteger();
     const qint64 total = t.recordCount();
@@ -408,8 +474,9 @@ TEST_P(DbTest, ScreensReadFromEitherEndOrNextToOthersAreTheRowsInIndexOrder) {
       for (const auto& row : rows) r << row.value(ix).toInt();
       return r;
     };
-    // From either end, by position alone.
-    for (qint64 off : {qint64(0), qint64(3), total / 2, total - 10, total - 7}) {
+    // From either end, by position alone; a screen over the end holds the
+    // rows up to the end, one past it none.
+    for (qint64 off : {qint64(0), qint64(3), total / 2, total - 10, total - 7, total - 3, total}) {
       EXPECT_EQ(ids(t.readRows(off, 7, total)), all.mid(off, 7)) << off;
       EXPECT_EQ(ids(t.readRows(off, 7)), all.mid(off, 7)) << off;
     }
@@ -429,6 +496,18 @@ TEST_P(DbTest, ScreensReadFromEitherEndOrNextToOthersAreTheRowsInIndexOrder) {
     EXPECT_FALSE(t.moveTo(total));
     EXPECT_TRUE(t.hasMoreRowsThan(total - 1));
     EXPECT_FALSE(t.hasMoreRowsThan(total));
+    // Moves to positions of no screen read, with the rows known (read from
+    // the nearer end) and without.
+    for (qint64 off : {total - 1, total - 8, qint64(2), total / 2 + 1}) {
+      apply();
+      ASSERT_TRUE(t.moveTo(off, total)) << off;
+      EXPECT_EQ(t["JRN_RAD"].asInteger(), all[off]) << off;
+      apply();
+      ASSERT_TRUE(t.moveTo(off)) << off;
+      EXPECT_EQ(t["JRN_RAD"].asInteger(), all[off]) << off;
+    }
+    apply();
+    EXPECT_FALSE(t.moveTo(total, total));
     // A write moves positions: screens read before are not trusted.
     t.readRows(0, 6, total);
     Table w(*db, "JRN");
