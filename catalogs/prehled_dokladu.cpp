@@ -99,3 +99,27 @@ void TPrehledDokladu::NastavOpravu() {
   }
   Button2->setEnabled(smi);
 }
+
+TPrehledDokladu::NaKonci::~NaKonci() {
+  try {
+    fn_();
+  } catch (const std::exception&) {
+  }
+}
+
+TPrehledDokladu::BezMrizky::BezMrizky(QWidget* mrizka) : mrizka_(mrizka) {
+  mrizka_->setEnabled(false);
+}
+
+TPrehledDokladu::BezMrizky::~BezMrizky() { mrizka_->setEnabled(true); }
+
+void TPrehledDokladu::otevriDokladObsah() {
+  mem::MemTable& obs = Data->DokladObsah;
+  obs.open();
+  obs.emptyTable();
+}
+
+void TPrehledDokladu::zavriDokladObsah() {
+  Data->DokladObsah.close();
+  Data->DokladObsah.emptyTable();
+}
