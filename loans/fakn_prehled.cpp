@@ -165,9 +165,9 @@ void TFakNajemPrehledZaklad::tisk() {
   ses.Sestavy.Execute();
 }
 
-void TFakNajemPrehledZaklad::Button1Click() {
+void TFakNajemPrehledZaklad::sHlavickou(bool smi, const std::function<void(db::Table&)>& fn) {
   db::Table& h = druh_.hlavicka();
-  if (pravoNovy_ && h.active() && !Upravuje(h) && DataSestavy)
+  if (smi)
     ui::guarded(
         [&] {
           BezMrizky mimo(DBGrid1);
@@ -176,64 +176,56 @@ void TFakNajemPrehledZaklad::Button1Click() {
             zavriDokladObsah();
           });
           otevriDokladObsah();
-          h.append();
-          const QDate dnes = text::Clock::today();
-          for (const char* f : {"HLA_DVS", "HLA_DAT", "HLA_ODD", "HLA_DOD", "HLA_DZP", "HLA_DSP"})
-            h[f] = dnes;
-          h["HLA_FUH"] = QStringLiteral("2");
-          std::unique_ptr<TFakNajemFormZaklad> dlg = dialog();
-          dlg->NovyRezim = true;
-          dlg->placeAt(this, 35, 0);
-          if (ui::Modal::run(*dlg) != ui::mrOk) return;
-          dlg.reset();
-          if (!spocti(QString::fromUtf8("faktura nebyla vystavena."))) return;
-          QString chyba;
-          if (!DataPujc->PridelCisloFakturyNajmu(h, QString::fromLatin1(druh_.citac), &chyba)) {
-            ui::Messages::warning(
-                ChybaZapisu(QString::fromUtf8("Číslo faktury nelze přidělit, faktura nebyla "
-                                              "vystavena"),
-                            chyba));
-            return;
-          }
-          tisk();
+          fn(h);
         },
         ui::ErrorText::List);
   NastavOpravu();
   DBGrid1->setFocus();
 }
 
-void TFakNajemPrehledZaklad::Button2Click() {
+bool TFakNajemPrehledZaklad::potvrdPodminky(bool novy) {
+  std::unique_ptr<TFakNajemFormZaklad> dlg = dialog();
+  if (novy) dlg->NovyRezim = true;
+  dlg->placeAt(this, 35, 0);
+  if (!novy) dlg->Revaliduj();
+  return ui::Modal::run(*dlg) == ui::mrOk;
+}
+
+void TFakNajemPrehledZaklad::Button1Click() {
   db::Table& h = druh_.hlavicka();
-  if (maRadek() && smiOpravit() && DataSestavy)
-    ui::guarded(
-        [&] {
-          BezMrizky mimo(DBGrid1);
-          NaKonci uklid([&] {
-            if (Upravuje(h)) h.cancel();
-            zavriDokladObsah();
-          });
-          otevriDokladObsah();
-          // Without its price list the invoice is left as it is.
-          if (!cenik(h)) return;
-          h.edit();
-          std::unique_ptr<TFakNajemFormZaklad> dlg = dialog();
-          dlg->placeAt(this, 35, 0);
-          dlg->Revaliduj();
-          if (ui::Modal::run(*dlg) != ui::mrOk) return;
-          dlg.reset();
-          zavriDokladObsah();
-          if (!spocti(QString::fromUtf8("faktura zůstává beze změny."))) return;
-          if (!h.post()) {
-            ui::Messages::warning(
-                ChybaZapisu(QString::fromUtf8("Fakturu nelze uložit, zůstává beze změny"),
-                            h.lastError()));
-            return;
-          }
-          tisk();
-        },
-        ui::ErrorText::List);
-  NastavOpravu();
-  DBGrid1->setFocus();
+  sHlavickou(pravoNovy_ && h.active() && !Upravuje(h) && DataSestavy, [this](db::Table& h) {
+    h.append();
+    const QDate dnes = text::Clock::today();
+    for (const char* f : {"HLA_DVS", "HLA_DAT", "HLA_ODD", "HLA_DOD", "HLA_DZP", "HLA_DSP"})
+      h[f] = dnes;
+    h["HLA_FUH"] = QStringLiteral("2");
+    if (!potvrdPodminky(true)) return;
+    if (!spocti(QString::fromUtf8("faktura nebyla vystavena."))) return;
+    QString chyba;
+    if (!DataPujc->PridelCisloFakturyNajmu(h, QString::fromLatin1(druh_.citac), &chyba)) {
+      ui::Messages::warning(ChybaZapisu(
+          QString::fromUtf8("Číslo faktury nelze přidělit, faktura nebyla vystavena"), chyba));
+      return;
+    }
+    tisk();
+  });
+}
+
+void TFakNajemPrehledZaklad::Button2Click() {
+  sHlavickou(maRadek() && smiOpravit() && DataSestavy, [this](db::Table& h) {
+    // Without its price list the invoice is left as it is.
+    if (!cenik(h)) return;
+    h.edit();
+    if (!potvrdPodminky(false)) return;
+    zavriDokladObsah();
+    if (!spocti(QString::fromUtf8("faktura zůstává beze změny."))) return;
+    if (!h.post()) {
+      ui::Messages::warning(ChybaZapisu(
+          QString::fromUtf8("Fakturu nelze uložit, zůstává beze změny"), h.lastError()));
+      return;
+    }
+    tisk();
+  });
 }
 
 void TFakNajemPrehledZaklad::Button3Click() {
