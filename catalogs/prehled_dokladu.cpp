@@ -57,6 +57,14 @@ void TPrehledDokladu::postav(db::Table& h, const std::vector<ui::GridColumn>& sl
   lay->addWidget(StatusBar);
 }
 
+void TPrehledDokladu::usad(int vychozi) {
+  int vyska = vyska_ ? GetIniWinHigh(Data->CestaProgramu, vyska_) : 0;
+  if (vyska <= 0) vyska = vychozi;
+  resize(900, vyska);
+  NastavOpravu();
+  DBGrid1->setFocus();
+}
+
 TPrehledDokladu::~TPrehledDokladu() {
   if (vyska_) SeTIniWinHigh(Data->CestaProgramu, vyska_, height());
   delete DBGrid1;

@@ -57,6 +57,10 @@ class TPrehledDokladu : public ui::Form {
   void postav(db::Table& h, const std::vector<ui::GridColumn>& sloupce, const Prikazy& prikazy,
               int vyska, std::function<void()> zavri);
 
+  // The end of a kind's constructor: the window at its remembered height
+  // (else vychozi), F4 as the row allows, the focus in the list.
+  void usad(int vychozi);
+
   bool event(QEvent* e) override;
   bool eventFilter(QObject* obj, QEvent* e) override;
   // The current document may be opened for correction.

@@ -111,11 +111,7 @@ TFakNajemPrehledZaklad::TFakNajemPrehledZaklad(const TDruhFakturyNajem& druh, QW
   // header from.
   addKey(Qt::Key_Escape, [this] { Konec(); });
 
-  int vyska = GetIniWinHigh(Data->CestaProgramu, kFakHeight);
-  if (vyska <= 0) vyska = winHighDefault(kFakHeight);
-  resize(900, vyska);
-  NastavOpravu();
-  DBGrid1->setFocus();
+  usad(winHighDefault(kFakHeight));
 }
 
 TFakNajemPrehledZaklad::~TFakNajemPrehledZaklad() {

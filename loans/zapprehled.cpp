@@ -163,11 +163,7 @@ TZapPrehled::TZapPrehled(const TDruhDokladuZap& druh, const std::vector<ui::Grid
     addKey(QKeySequence(Qt::CTRL | Qt::Key_F12), [this] { RekonstrukceHlavicky(); });
   addKey(Qt::Key_Escape, [this] { Konec(); });
 
-  int vyska = GetIniWinHigh(Data->CestaProgramu, kFakHeight);
-  if (vyska <= 0) vyska = winHighDefault(kFakHeight);
-  resize(900, vyska);
-  NastavOpravu();
-  DBGrid1->setFocus();
+  usad(winHighDefault(kFakHeight));
 }
 
 TZapPrehled::~TZapPrehled() {
