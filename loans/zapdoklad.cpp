@@ -17,6 +17,7 @@
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "loans/pujpoledit.h"
+#include "loans/vyber_odb.h"
 #include "loans/zapprehled.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
@@ -202,10 +203,7 @@ QString TDokladPujcZaklad::OdberateleValid(const QString& kod) {
   bool nalezen = !k.isEmpty() && odb.findKey({k});
   if (!nalezen) {
     if (!odb.isEmpty()) Data->GetLastOdb();
-    TPrehledOdberatelu vyber(this);
-    vyber.Vyber = true;
-    vyber.placeAt(prehled(), 0, 50);
-    nalezen = ui::Modal::run(vyber) == ui::mrOk && !odb.isEmpty() && !odb.eof();
+    nalezen = VyberOdberatele(this, prehled(), 0, 50);
   }
   if (!nalezen) {
     vymazPopisy();
@@ -246,10 +244,7 @@ void TDokladPujcZaklad::OdberateleShow() {
     if (!TData::OpenTable(odb, QStringLiteral("KOD"))) return;
     const QString k = DBEditLumeta1->text().trimmed();
     if (!k.isEmpty()) odb.findKey({k});
-    TPrehledOdberatelu vyber(this);
-    vyber.Vyber = true;
-    vyber.placeAt(prehled(), 0, 90);
-    if (ui::Modal::run(vyber) != ui::mrOk || odb.isEmpty() || odb.eof()) return;
+    if (!VyberOdberatele(this, prehled(), 0, 90)) return;
     h["HLA_NAC"] = odb["EXT_NAC"].asString();
     h["HLA_ODP"] = QString();
     ukazOdberatele();
@@ -260,16 +255,7 @@ void TDokladPujcZaklad::OdberateleShow() {
 
 bool TDokladPujcZaklad::vyberPobocku() {
   db::Table& h = druh_.hlavicka();
-  db::Table& pob = Data->ffOdbPob;
-  const QString ext = h["HLA_ODB"].asString();
-  pob.setRange({ext, QStringLiteral("000")}, {ext, QStringLiteral("999")});
-  pob.first();
-  TPrehledOdbPob vyber(this);
-  vyber.Vyber = true;
-  vyber.KodOdberatele = ext;
-  vyber.setWindowTitle(QString::fromUtf8("Přehled distr. míst ") + h["HLA_NAC"].asString());
-  vyber.placeAt(prehled(), 0, 50);
-  return ui::Modal::run(vyber) == ui::mrOk && !pob.isEmpty() && !pob.eof();
+  return VyberPobocky(this, h["HLA_ODB"].asString(), h["HLA_NAC"].asString(), prehled(), 0, 50);
 }
 
 QString TDokladPujcZaklad::OdbPobValid(const QString& kod) {

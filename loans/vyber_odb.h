@@ -1,0 +1,17 @@
+#pragma once
+// The pickers of a customer and of its site for the headers of the rental
+// store's documents and invoices.
+
+class QString;
+class QWidget;
+
+// The customer list over okno in choice mode, placed at x, y from kde;
+// true when a row of ffOdberatele was picked (it is the current one).
+bool VyberOdberatele(QWidget* okno, QWidget* kde, int x, int y);
+
+// The list of the sites of the customer ext over okno in choice mode,
+// titled with the name nazev and placed at x, y from kde; ffOdbPob is
+// restricted to ext (the restriction stays). True when a row was picked
+// (it is the current one).
+bool VyberPobocky(QWidget* okno, const QString& ext, const QString& nazev, QWidget* kde, int x,
+                  int y);
