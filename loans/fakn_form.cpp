@@ -245,17 +245,9 @@ QString TFakNajemFormZaklad::PobockaValid(const QString& kod) {
 }
 
 void TFakNajemFormZaklad::PobockaShow() {
-  DBEditLumeta2->setFocus();
-  ui::guarded([&] {
-    db::Table& h = druh_.hlavicka();
-    if (h["HLA_ODB"].asString().trimmed().size() != 7) return;
-    db::Table& pob = Data->ffOdbPob;
-    db::TableState puvodni(pob);
-    if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return;
-    if (!vyberPobocku()) return;
-    pobocka(false);  // the order number stays
-    DBEditLumeta2->setText(pob["POS_KOD"].asString());
-  });
+  TlacitkoPobocky(
+      druh_.hlavicka(), DBEditLumeta2, [this] { return vyberPobocku(); },
+      [this] { pobocka(false); });  // the order number stays
 }
 
 void TFakNajemFormZaklad::CenikShow() {

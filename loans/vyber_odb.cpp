@@ -2,8 +2,10 @@
 
 #include "catalogs/odb_prehled.h"
 #include "catalogs/pos_prehled.h"
+#include "controls/dbeditlumeta.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 
 bool VyberOdberatele(QWidget* okno, QWidget* kde, int x, int y) {
@@ -25,4 +27,18 @@ bool VyberPobocky(QWidget* okno, const QString& ext, const QString& nazev, QWidg
   vyber.setWindowTitle(QString::fromUtf8("Přehled distr. míst ") + nazev);
   vyber.placeAt(kde, x, y);
   return ui::Modal::run(vyber) == ui::mrOk && !pob.isEmpty() && !pob.eof();
+}
+
+void TlacitkoPobocky(db::Table& h, TDBEditLumeta* pole, const std::function<bool()>& vyber,
+                     const std::function<void()>& vybrano) {
+  pole->setFocus();
+  ui::guarded([&] {
+    if (h["HLA_ODB"].asString().trimmed().size() != 7) return;
+    db::Table& pob = Data->ffOdbPob;
+    db::TableState puvodni(pob);
+    if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return;
+    if (!vyber()) return;
+    vybrano();
+    pole->setText(pob["POS_KOD"].asString());
+  });
 }

@@ -2,8 +2,14 @@
 // The pickers of a customer and of its site for the headers of the rental
 // store's documents and invoices.
 
+#include <functional>
+
 class QString;
 class QWidget;
+class TDBEditLumeta;
+namespace db {
+class Table;
+}
 
 // The customer list over okno in choice mode, placed at x, y from kde;
 // true when a row of ffOdberatele was picked (it is the current one).
@@ -15,3 +21,10 @@ bool VyberOdberatele(QWidget* okno, QWidget* kde, int x, int y);
 // (it is the current one).
 bool VyberPobocky(QWidget* okno, const QString& ext, const QString& nazev, QWidget* kde, int x,
                   int y);
+
+// The site button of the header h: the focus to pole and, for a customer
+// code of seven characters, ffOdbPob opened on "KOD" for the picker vyber
+// (its range, index and row put back afterwards); when a site was picked,
+// vybrano runs and pole shows the site's code.
+void TlacitkoPobocky(db::Table& h, TDBEditLumeta* pole, const std::function<bool()>& vyber,
+                     const std::function<void()>& vybrano);

@@ -288,18 +288,13 @@ void TDokladPujcZaklad::pobockaValid(QString& text, bool& valid) {
 }
 
 void TDokladPujcZaklad::OdbPobShow() {
-  DBEditLumeta4->setFocus();
-  ui::guarded([&] {
-    db::Table& h = druh_.hlavicka();
-    if (h["HLA_ODB"].asString().trimmed().size() != 7) return;
-    db::Table& pob = Data->ffOdbPob;
-    db::TableState puvodni(pob);
-    if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return;
-    if (!vyberPobocku()) return;
-    h["HLA_NAC"] = pob["POS_FIR"].asString();
-    ukazPobocku();
-    DBEditLumeta4->setText(pob["POS_KOD"].asString());
-  });
+  db::Table& h = druh_.hlavicka();
+  TlacitkoPobocky(
+      h, DBEditLumeta4, [this] { return vyberPobocku(); },
+      [this, &h] {
+        h["HLA_NAC"] = Data->ffOdbPob["POS_FIR"].asString();
+        ukazPobocku();
+      });
 }
 
 void TDokladPujcZaklad::PripravOpravu() {
