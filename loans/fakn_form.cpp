@@ -227,21 +227,9 @@ bool TFakNajemFormZaklad::vyberPobocku() {
 }
 
 QString TFakNajemFormZaklad::PobockaValid(const QString& kod) {
-  db::Table& h = druh_.hlavicka();
-  db::Table& pob = Data->ffOdbPob;
-  db::TableState puvodni(pob);
-  if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return QString();
-  pob.cancelRange();
-  const QString ext = h["HLA_ODB"].asString();
-  const QString k = kod.trimmed();
-  bool nalezen = pob.findKey({ext, k}) && (ext + k).size() > 9;
-  if (!nalezen) nalezen = vyberPobocku();
-  if (!nalezen) {
-    LabelNazev->clear();
-    return QString();
-  }
-  pobocka(true);
-  return pob["POS_KOD"].asString();
+  return PlatnaPobocka(
+      druh_.hlavicka(), kod, [this] { return vyberPobocku(); }, [this] { pobocka(true); },
+      [this] { LabelNazev->clear(); });
 }
 
 void TFakNajemFormZaklad::PobockaShow() {

@@ -42,3 +42,22 @@ void TlacitkoPobocky(db::Table& h, TDBEditLumeta* pole, const std::function<bool
     pole->setText(pob["POS_KOD"].asString());
   });
 }
+
+QString PlatnaPobocka(db::Table& h, const QString& kod, const std::function<bool()>& vyber,
+                      const std::function<void()>& nalezena,
+                      const std::function<void()>& nenalezena) {
+  db::Table& pob = Data->ffOdbPob;
+  db::TableState puvodni(pob);
+  if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return QString();
+  pob.cancelRange();
+  const QString ext = h["HLA_ODB"].asString();
+  const QString k = kod.trimmed();
+  bool nalezen = pob.findKey({ext, k}) && (ext + k).size() >= 10;
+  if (!nalezen) nalezen = vyber();
+  if (!nalezen) {
+    nenalezena();
+    return QString();
+  }
+  nalezena();
+  return pob["POS_KOD"].asString();
+}

@@ -28,3 +28,11 @@ bool VyberPobocky(QWidget* okno, const QString& ext, const QString& nazev, QWidg
 // vybrano runs and pole shows the site's code.
 void TlacitkoPobocky(db::Table& h, TDBEditLumeta* pole, const std::function<bool()>& vyber,
                      const std::function<void()>& vybrano);
+
+// The site kod of the customer of the header h, checked in ffOdbPob (open
+// on "KOD" without a range; its range, index and row put back afterwards):
+// a code not found is picked by vyber. Found or picked, nalezena runs and
+// the site's code comes back; else nenalezena runs and the text is empty.
+QString PlatnaPobocka(db::Table& h, const QString& kod, const std::function<bool()>& vyber,
+                      const std::function<void()>& nalezena,
+                      const std::function<void()>& nenalezena);

@@ -260,22 +260,13 @@ bool TDokladPujcZaklad::vyberPobocku() {
 
 QString TDokladPujcZaklad::OdbPobValid(const QString& kod) {
   db::Table& h = druh_.hlavicka();
-  db::Table& pob = Data->ffOdbPob;
-  // Restores the range, index and row (closes it when it was closed).
-  db::TableState puvodni(pob);
-  if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return QString();
-  pob.cancelRange();
-  const QString ext = h["HLA_ODB"].asString();
-  const QString k = kod.trimmed();
-  bool nalezen = pob.findKey({ext, k}) && (ext + k).size() >= 10;
-  if (!nalezen) nalezen = vyberPobocku();
-  if (!nalezen) {
-    vymazPopisy();
-    return QString();
-  }
-  h["HLA_NAC"] = pob["POS_FIR"].asString();
-  ukazPobocku();
-  return pob["POS_KOD"].asString();
+  return PlatnaPobocka(
+      h, kod, [this] { return vyberPobocku(); },
+      [this, &h] {
+        h["HLA_NAC"] = Data->ffOdbPob["POS_FIR"].asString();
+        ukazPobocku();
+      },
+      [this] { vymazPopisy(); });
 }
 
 void TDokladPujcZaklad::pobockaValid(QString& text, bool& valid) {
