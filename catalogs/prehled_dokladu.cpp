@@ -57,6 +57,14 @@ void TPrehledDokladu::postav(db::Table& h, const std::vector<ui::GridColumn>& sl
   lay->addWidget(StatusBar);
 }
 
+void TPrehledDokladu::usad(int vychozi) {
+  int vyska = vyska_ ? GetIniWinHigh(Data->CestaProgramu, vyska_) : 0;
+  if (vyska <= 0) vyska = vychozi;
+  resize(900, vyska);
+  NastavOpravu();
+  DBGrid1->setFocus();
+}
+
 TPrehledDokladu::~TPrehledDokladu() {
   if (vyska_) SeTIniWinHigh(Data->CestaProgramu, vyska_, height());
   delete DBGrid1;
@@ -98,4 +106,28 @@ void TPrehledDokladu::NastavOpravu() {
   } catch (const std::exception&) {
   }
   Button2->setEnabled(smi);
+}
+
+TPrehledDokladu::NaKonci::~NaKonci() {
+  try {
+    fn_();
+  } catch (const std::exception&) {
+  }
+}
+
+TPrehledDokladu::BezMrizky::BezMrizky(QWidget* mrizka) : mrizka_(mrizka) {
+  mrizka_->setEnabled(false);
+}
+
+TPrehledDokladu::BezMrizky::~BezMrizky() { mrizka_->setEnabled(true); }
+
+void TPrehledDokladu::otevriDokladObsah() {
+  mem::MemTable& obs = Data->DokladObsah;
+  obs.open();
+  obs.emptyTable();
+}
+
+void TPrehledDokladu::zavriDokladObsah() {
+  Data->DokladObsah.close();
+  Data->DokladObsah.emptyTable();
 }

@@ -57,6 +57,10 @@ class TPrehledDokladu : public ui::Form {
   void postav(db::Table& h, const std::vector<ui::GridColumn>& sloupce, const Prikazy& prikazy,
               int vyska, std::function<void()> zavri);
 
+  // The end of a kind's constructor: the window at its remembered height
+  // (else vychozi), F4 as the row allows, the focus in the list.
+  void usad(int vychozi);
+
   bool event(QEvent* e) override;
   bool eventFilter(QObject* obj, QEvent* e) override;
   // The current document may be opened for correction.
@@ -65,6 +69,30 @@ class TPrehledDokladu : public ui::Form {
   bool maRadek() const;
 
   QHBoxLayout* Nastroje = nullptr;  // the navigator and the buttons
+
+  // What runs when a command ends, however it ends.
+  class NaKonci {
+   public:
+    explicit NaKonci(std::function<void()> fn) : fn_(std::move(fn)) {}
+    ~NaKonci();
+
+   private:
+    std::function<void()> fn_;
+  };
+  // The grid is out of reach while a command holds the header in insert or
+  // edit state: taking the focus back it would move the table, which stores
+  // the row before it is computed and numbered.
+  class BezMrizky {
+   public:
+    explicit BezMrizky(QWidget* mrizka);
+    ~BezMrizky();
+
+   private:
+    QWidget* mrizka_;
+  };
+  // The document content of the central module, open while a command runs.
+  static void otevriDokladObsah();
+  static void zavriDokladObsah();
 
  private:
   db::Table* h_ = nullptr;

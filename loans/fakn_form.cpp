@@ -17,6 +17,7 @@
 #include "controls/holbekdateedit.h"
 #include "core/tdata.h"
 #include "loans/fakn_prehled.h"
+#include "loans/vyber_odb.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "platform/text/fill.h"
@@ -191,10 +192,7 @@ QString TFakNajemFormZaklad::OdberatelValid(const QString& kod) {
   bool nalezen = !k.isEmpty() && odb.findKey({k});
   if (!nalezen) {
     if (!odb.isEmpty()) Data->GetLastOdb();
-    TPrehledOdberatelu vyber(this);
-    vyber.Vyber = true;
-    vyber.placeAt(this, 70, 50);
-    nalezen = ui::Modal::run(vyber) == ui::mrOk && !odb.isEmpty() && !odb.eof();
+    nalezen = VyberOdberatele(this, this, 70, 50);
   }
   if (!nalezen) {
     LabelNazev->clear();
@@ -221,14 +219,7 @@ bool TFakNajemFormZaklad::vyberPobocku() {
   db::Table& h = druh_.hlavicka();
   db::Table& pob = Data->ffOdbPob;
   const QString ext = h["HLA_ODB"].asString();
-  pob.setRange({ext, QStringLiteral("000")}, {ext, QStringLiteral("999")});
-  pob.first();
-  TPrehledOdbPob vyber(this);
-  vyber.Vyber = true;
-  vyber.KodOdberatele = ext;
-  vyber.setWindowTitle(QString::fromUtf8("Přehled distr. míst ") + h["HLA_NAC"].asString());
-  vyber.placeAt(this, 70, 50);
-  const bool ok = ui::Modal::run(vyber) == ui::mrOk && !pob.isEmpty() && !pob.eof();
+  const bool ok = VyberPobocky(this, ext, h["HLA_NAC"].asString(), this, 70, 50);
   // The row picked stays current without the restriction.
   const QString kod = ok ? pob["POS_KOD"].asString() : QString();
   pob.cancelRange();
@@ -236,35 +227,15 @@ bool TFakNajemFormZaklad::vyberPobocku() {
 }
 
 QString TFakNajemFormZaklad::PobockaValid(const QString& kod) {
-  db::Table& h = druh_.hlavicka();
-  db::Table& pob = Data->ffOdbPob;
-  db::TableState puvodni(pob);
-  if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return QString();
-  pob.cancelRange();
-  const QString ext = h["HLA_ODB"].asString();
-  const QString k = kod.trimmed();
-  bool nalezen = pob.findKey({ext, k}) && (ext + k).size() > 9;
-  if (!nalezen) nalezen = vyberPobocku();
-  if (!nalezen) {
-    LabelNazev->clear();
-    return QString();
-  }
-  pobocka(true);
-  return pob["POS_KOD"].asString();
+  return PlatnaPobocka(
+      druh_.hlavicka(), kod, [this] { return vyberPobocku(); }, [this] { pobocka(true); },
+      [this] { LabelNazev->clear(); });
 }
 
 void TFakNajemFormZaklad::PobockaShow() {
-  DBEditLumeta2->setFocus();
-  ui::guarded([&] {
-    db::Table& h = druh_.hlavicka();
-    if (h["HLA_ODB"].asString().trimmed().size() != 7) return;
-    db::Table& pob = Data->ffOdbPob;
-    db::TableState puvodni(pob);
-    if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return;
-    if (!vyberPobocku()) return;
-    pobocka(false);  // the order number stays
-    DBEditLumeta2->setText(pob["POS_KOD"].asString());
-  });
+  TlacitkoPobocky(
+      druh_.hlavicka(), DBEditLumeta2, [this] { return vyberPobocku(); },
+      [this] { pobocka(false); });  // the order number stays
 }
 
 void TFakNajemFormZaklad::CenikShow() {

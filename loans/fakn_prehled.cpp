@@ -1,10 +1,7 @@
 #include "loans/fakn_prehled.h"
 
-#include <QEvent>
-#include <QHBoxLayout>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <exception>
 
 #include "catalogs/odb_kod.h"
@@ -19,8 +16,6 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/navigator.h"
-#include "platform/ui/statusbar.h"
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
 
@@ -37,57 +32,10 @@ const TDruhFakturyNajem kInterni{
 
 TFakNajemPrehledZaklad* otevrene[2] = {nullptr, nullptr};
 
-bool upravuje(const db::Dataset& ds) {
-  return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
-}
-
-// What runs when a command ends, however it ends.
-class NaKonci {
- public:
-  explicit NaKonci(std::function<void()> fn) : fn_(std::move(fn)) {}
-  ~NaKonci() {
-    try {
-      fn_();
-    } catch (const std::exception&) {
-    }
-  }
-
- private:
-  std::function<void()> fn_;
-};
-
-// The grid is out of reach while a command holds the header in insert or
-// edit state: taking the focus back it would move the table, which stores
-// the row before it is computed and numbered.
-class BezMrizky {
- public:
-  explicit BezMrizky(QWidget* mrizka) : mrizka_(mrizka) { mrizka_->setEnabled(false); }
-  ~BezMrizky() { mrizka_->setEnabled(true); }
-
- private:
-  QWidget* mrizka_;
-};
-
-// The document content of the central module, open while a command runs.
-void otevriObsah() {
-  mem::MemTable& obs = Data->DokladObsah;
-  obs.open();
-  obs.emptyTable();
-}
-void zavriObsah() {
-  Data->DokladObsah.close();
-  Data->DokladObsah.emptyTable();
-}
-
 // The price list of the invoice, which decides the price mode of its print.
 bool cenik(db::Table& h) {
-  const QString kod = h["HLA_CEN"].asString();
-  if (NastavTypCenZap(kod)) return true;
-  const QString k = kod.trimmed();
-  ui::Messages::warning(k.isEmpty()
-                            ? QString::fromUtf8("Faktura nemá zadaný ceník !")
-                            : QString::fromUtf8("Ceník „%1“ nebyl nalezen !").arg(k));
-  return false;
+  return NastavTypCenZap(h["HLA_CEN"].asString(),
+                         QString::fromUtf8("Faktura nemá zadaný ceník !"));
 }
 
 }  // namespace
@@ -120,7 +68,7 @@ QString TFakNajemPrehledZaklad::TextNehotovo(const QString& nazev) {
 }
 
 TFakNajemPrehledZaklad::TFakNajemPrehledZaklad(const TDruhFakturyNajem& druh, QWidget* parent)
-    : ui::Form(parent), druh_(druh) {
+    : TPrehledDokladu(parent), druh_(druh) {
   setWindowTitle(QString::fromUtf8(druh.titulek));
   otevrene[druh.interni ? 1 : 0] = this;
   db::Table& h = druh.hlavicka();
@@ -144,119 +92,36 @@ TFakNajemPrehledZaklad::TFakNajemPrehledZaklad(const TDruhFakturyNajem& druh, QW
   pravoNovy_ = Data->MaPravo(QString::fromLatin1(druh.pravoNovy));
   pravoOprava_ = Data->MaPravo(QString::fromLatin1(druh.pravoOprava));
 
-  DBGrid1 = new ui::Grid;
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  if (h.active())
-    DBGrid1->setDataset(h, {"HLA_DAT", "HLA_DO1", "HLA_ODD", "HLA_DOD", "HLA_NAC", "HLA_CUH",
-                            "HLA_DO2", "HLA_DO3", "HLA_FHV", "HLA_DVS", "HLA_DZP", "HLA_DSP",
-                            "HLA_PCA", "HLA_NCA", "HLA_ODB", "HLA_ODP", "HLA_FUH", "HLA_FDO",
-                            "HLA_Z00", "HLA_Z05", "HLA_Z22", "HLA_D05", "HLA_D22", "HLA_PLA",
-                            "HLA_EDT", "HLA_PRN", "HLA_REF", "HLA_CEN", "HLA_SLE", "HLA_TSK"});
-  DBGrid1->installEventFilter(this);
-  if (DBGrid1->datasetModel())
-    connect(DBGrid1->datasetModel(), &ui::DatasetModel::currentRowChanged, this,
-            [this] { NastavOpravu(); });
-  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
-  if (h.active()) Navigator->setDataset(&h);
-
-  Button1 = KlavesoveTlacitko(QString::fromUtf8("F2 Nový"));
-  Button2 = KlavesoveTlacitko(QStringLiteral("F4 Oprava"));
-  Button3 = KlavesoveTlacitko(QStringLiteral("F5 Hledej"));
-  Button4 = KlavesoveTlacitko(QStringLiteral("F8 Tisk"));
+  postav(h,
+         {"HLA_DAT", "HLA_DO1", "HLA_ODD", "HLA_DOD", "HLA_NAC", "HLA_CUH", "HLA_DO2", "HLA_DO3",
+          "HLA_FHV", "HLA_DVS", "HLA_DZP", "HLA_DSP", "HLA_PCA", "HLA_NCA", "HLA_ODB", "HLA_ODP",
+          "HLA_FUH", "HLA_FDO", "HLA_Z00", "HLA_Z05", "HLA_Z22", "HLA_D05", "HLA_D22", "HLA_PLA",
+          "HLA_EDT", "HLA_PRN", "HLA_REF", "HLA_CEN", "HLA_SLE", "HLA_TSK"},
+         {[this] { Button1Click(); }, [this] { Button2Click(); },  // Alt+F4 is another key
+          [this] { Button3Click(); }, [this] { Button4Click(false); }},
+         kFakHeight, [&druh] { druh.zavri(); });
   Button1->setEnabled(pravoNovy_);
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-
-  Menu = new QMenuBar(this);
-  MenuDoklady = Menu->addMenu(QStringLiteral("Doklady"));
-  MenuDoklady->addAction(QString::fromUtf8("Nový doklad"), this, [this] { Button1Click(); });
-  MenuDoklady->addAction(QStringLiteral("Oprava Dokladu"), this, [this] { Button2Click(); });
-  Menu->addAction(QStringLiteral("Hledej"), this, [this] { Button3Click(); });
   MenuSestavy = Menu->addMenu(QStringLiteral("Sestavy"));
   MenuSestavy->addAction(QString::fromUtf8("Přehled faktur"), this, [this] { PrehledFaktur(); });
   MenuSestavy->addAction(QString::fromUtf8("Přehled plateb "), this, [this] { PrehledPlateb(); });
   Menu->addAction(QStringLiteral("Konec"), this, [this] { Konec(); });
 
-  StatusBar = new ui::StatusBar(nullptr, ui::StatusBar::Text | ui::StatusBar::Caps |
-                                             ui::StatusBar::Num | ui::StatusBar::Clock);
-
-  auto* lay = new QVBoxLayout(this);
-  lay->setMenuBar(Menu);
-  auto* nastroje = new QHBoxLayout;
-  nastroje->addWidget(Navigator);
-  nastroje->addStretch();
-  for (QPushButton* b : {Button1, Button2, Button3, Button4}) nastroje->addWidget(b);
-  lay->addLayout(nastroje);
-  lay->addWidget(DBGrid1);
-  lay->addWidget(StatusBar);
-
-  addKey(Qt::Key_F2, [this] { Button1Click(); });
-  addKey(Qt::Key_F4, [this] { Button2Click(); });  // Alt+F4 is another key
-  addKey(Qt::Key_F5, [this] { Button3Click(); });
-  addKey(Qt::Key_F8, [this] { Button4Click(false); });
   addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button4Click(true); });
   // No Ctrl+F12: a rental invoice has no journal rows to rebuild its
   // header from.
   addKey(Qt::Key_Escape, [this] { Konec(); });
 
-  int vyska = GetIniWinHigh(Data->CestaProgramu, kFakHeight);
-  if (vyska <= 0) vyska = winHighDefault(kFakHeight);
-  resize(900, vyska);
-  NastavOpravu();
-  DBGrid1->setFocus();
+  usad(winHighDefault(kFakHeight));
 }
 
 TFakNajemPrehledZaklad::~TFakNajemPrehledZaklad() {
   if (otevrene[druh_.interni ? 1 : 0] == this) otevrene[druh_.interni ? 1 : 0] = nullptr;
-  SeTIniWinHigh(Data->CestaProgramu, kFakHeight, height());
-  delete DBGrid1;
-  DBGrid1 = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
-  try {
-    db::Table& h = druh_.hlavicka();
-    if (upravuje(h)) h.cancel();
-  } catch (const std::exception&) {
-  }
-  druh_.zavri();
-}
-
-bool TFakNajemPrehledZaklad::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) {
-    Data->AktualniTop = y();
-    Data->AktualniLeft = x();
-  }
-  return ui::Form::event(e);
-}
-
-bool TFakNajemPrehledZaklad::eventFilter(QObject* obj, QEvent* e) {
-  if (obj == DBGrid1 && (e->type() == QEvent::FocusIn || e->type() == QEvent::KeyRelease ||
-                         e->type() == QEvent::MouseButtonRelease))
-    NastavOpravu();
-  return ui::Form::eventFilter(obj, e);
-}
-
-bool TFakNajemPrehledZaklad::maRadek() const {
-  db::Table& h = druh_.hlavicka();
-  return h.active() && !(h.eof() && h.bof()) && !upravuje(h);
 }
 
 bool TFakNajemPrehledZaklad::smiOpravit() const {
   // By the invoice's date: of today with the create right, else the edit right.
   return druh_.hlavicka()["HLA_DAT"].asDate() == text::Clock::today() ? pravoNovy_
                                                                        : pravoOprava_;
-}
-
-void TFakNajemPrehledZaklad::NastavOpravu() {
-  if (!Button2) return;
-  bool smi = false;
-  try {
-    smi = maRadek() && smiOpravit();
-  } catch (const std::exception&) {
-  }
-  Button2->setEnabled(smi);
 }
 
 bool TFakNajemPrehledZaklad::spocti(const QString& konec) {
@@ -296,80 +161,72 @@ void TFakNajemPrehledZaklad::tisk() {
   ses.Sestavy.Execute();
 }
 
-void TFakNajemPrehledZaklad::Button1Click() {
+void TFakNajemPrehledZaklad::sHlavickou(bool smi, const std::function<void(db::Table&)>& fn) {
   db::Table& h = druh_.hlavicka();
-  if (pravoNovy_ && h.active() && !upravuje(h) && DataSestavy)
+  if (smi)
     ui::guarded(
         [&] {
           BezMrizky mimo(DBGrid1);
           NaKonci uklid([&] {
-            if (upravuje(h)) h.cancel();
-            zavriObsah();
+            if (Upravuje(h)) h.cancel();
+            zavriDokladObsah();
           });
-          otevriObsah();
-          h.append();
-          const QDate dnes = text::Clock::today();
-          for (const char* f : {"HLA_DVS", "HLA_DAT", "HLA_ODD", "HLA_DOD", "HLA_DZP", "HLA_DSP"})
-            h[f] = dnes;
-          h["HLA_FUH"] = QStringLiteral("2");
-          std::unique_ptr<TFakNajemFormZaklad> dlg = dialog();
-          dlg->NovyRezim = true;
-          dlg->placeAt(this, 35, 0);
-          if (ui::Modal::run(*dlg) != ui::mrOk) return;
-          dlg.reset();
-          if (!spocti(QString::fromUtf8("faktura nebyla vystavena."))) return;
-          QString chyba;
-          if (!DataPujc->PridelCisloFakturyNajmu(h, QString::fromLatin1(druh_.citac), &chyba)) {
-            ui::Messages::warning(
-                ChybaZapisu(QString::fromUtf8("Číslo faktury nelze přidělit, faktura nebyla "
-                                              "vystavena"),
-                            chyba));
-            return;
-          }
-          tisk();
+          otevriDokladObsah();
+          fn(h);
         },
         ui::ErrorText::List);
   NastavOpravu();
   DBGrid1->setFocus();
 }
 
-void TFakNajemPrehledZaklad::Button2Click() {
+bool TFakNajemPrehledZaklad::potvrdPodminky(bool novy) {
+  std::unique_ptr<TFakNajemFormZaklad> dlg = dialog();
+  if (novy) dlg->NovyRezim = true;
+  dlg->placeAt(this, 35, 0);
+  if (!novy) dlg->Revaliduj();
+  return ui::Modal::run(*dlg) == ui::mrOk;
+}
+
+void TFakNajemPrehledZaklad::Button1Click() {
   db::Table& h = druh_.hlavicka();
-  if (maRadek() && smiOpravit() && DataSestavy)
-    ui::guarded(
-        [&] {
-          BezMrizky mimo(DBGrid1);
-          NaKonci uklid([&] {
-            if (upravuje(h)) h.cancel();
-            zavriObsah();
-          });
-          otevriObsah();
-          // Without its price list the invoice is left as it is.
-          if (!cenik(h)) return;
-          h.edit();
-          std::unique_ptr<TFakNajemFormZaklad> dlg = dialog();
-          dlg->placeAt(this, 35, 0);
-          dlg->Revaliduj();
-          if (ui::Modal::run(*dlg) != ui::mrOk) return;
-          dlg.reset();
-          zavriObsah();
-          if (!spocti(QString::fromUtf8("faktura zůstává beze změny."))) return;
-          if (!h.post()) {
-            ui::Messages::warning(
-                ChybaZapisu(QString::fromUtf8("Fakturu nelze uložit, zůstává beze změny"),
-                            h.lastError()));
-            return;
-          }
-          tisk();
-        },
-        ui::ErrorText::List);
-  NastavOpravu();
-  DBGrid1->setFocus();
+  sHlavickou(pravoNovy_ && h.active() && !Upravuje(h) && DataSestavy, [this](db::Table& h) {
+    h.append();
+    const QDate dnes = text::Clock::today();
+    for (const char* f : {"HLA_DVS", "HLA_DAT", "HLA_ODD", "HLA_DOD", "HLA_DZP", "HLA_DSP"})
+      h[f] = dnes;
+    h["HLA_FUH"] = QStringLiteral("2");
+    if (!potvrdPodminky(true)) return;
+    if (!spocti(QString::fromUtf8("faktura nebyla vystavena."))) return;
+    QString chyba;
+    if (!DataPujc->PridelCisloFakturyNajmu(h, QString::fromLatin1(druh_.citac), &chyba)) {
+      ui::Messages::warning(ChybaZapisu(
+          QString::fromUtf8("Číslo faktury nelze přidělit, faktura nebyla vystavena"), chyba));
+      return;
+    }
+    tisk();
+  });
+}
+
+void TFakNajemPrehledZaklad::Button2Click() {
+  sHlavickou(maRadek() && smiOpravit() && DataSestavy, [this](db::Table& h) {
+    // Without its price list the invoice is left as it is.
+    if (!cenik(h)) return;
+    h.edit();
+    if (!potvrdPodminky(false)) return;
+    zavriDokladObsah();
+    if (!spocti(QString::fromUtf8("faktura zůstává beze změny."))) return;
+    if (!h.post()) {
+      ui::Messages::warning(ChybaZapisu(
+          QString::fromUtf8("Fakturu nelze uložit, zůstává beze změny"), h.lastError()));
+      return;
+    }
+    tisk();
+  });
 }
 
 void TFakNajemPrehledZaklad::Button3Click() {
   db::Table& h = druh_.hlavicka();
-  if (h.active() && !upravuje(h)) {
+  if (h.active() && !Upravuje(h)) {
     std::unique_ptr<TFakHle> hle = hledani();
     ui::Modal::run(*hle);
   }
@@ -382,8 +239,8 @@ void TFakNajemPrehledZaklad::Button4Click(bool nahled) {
   if (maRadek() && DataSestavy)
     ui::guarded(
         [&] {
-          NaKonci uklid([] { zavriObsah(); });
-          otevriObsah();
+          NaKonci uklid([] { zavriDokladObsah(); });
+          otevriDokladObsah();
           // The print writes nothing: it is not recomputed nor stored.
           if (!cenik(druh_.hlavicka())) return;
           tisk();

@@ -15,26 +15,15 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include "platform/ui/datasetmodel.h"
-#include "platform/ui/form.h"
+#include "catalogs/prehled_dokladu.h"
 
-class QEvent;
 class QMenu;
-class QMenuBar;
-class QPushButton;
 class TFakHle;
 class TFakNajemFormZaklad;
-namespace db {
-class Table;
-}
-namespace ui {
-class Grid;
-class Navigator;
-class StatusBar;
-}  // namespace ui
 
 // What tells the two kinds apart.
 struct TDruhFakturyNajem {
@@ -53,7 +42,7 @@ struct TDruhFakturyNajem {
 const TDruhFakturyNajem& DruhFakturyNajem();
 const TDruhFakturyNajem& DruhFakturyNajemInt();
 
-class TFakNajemPrehledZaklad : public ui::Form {
+class TFakNajemPrehledZaklad : public TPrehledDokladu {
   Q_OBJECT
  public:
   ~TFakNajemPrehledZaklad() override;
@@ -71,20 +60,7 @@ class TFakNajemPrehledZaklad : public ui::Form {
   void Platby(const QString& cislo);
   void Konec();                            // Esc
 
-  // The F4 button as the current row allows: an invoice of today with the
-  // create right, one of an earlier day with the edit right.
-  void NastavOpravu();
-
-  ui::Grid* DBGrid1 = nullptr;
-  ui::Navigator* Navigator = nullptr;
-  ui::StatusBar* StatusBar = nullptr;
-  QMenuBar* Menu = nullptr;
-  QMenu* MenuDoklady = nullptr;    // "Doklady"
-  QMenu* MenuSestavy = nullptr;    // "Sestavy"
-  QPushButton* Button1 = nullptr;  // "F2 Nový"
-  QPushButton* Button2 = nullptr;  // "F4 Oprava"
-  QPushButton* Button3 = nullptr;  // "F5 Hledej"
-  QPushButton* Button4 = nullptr;  // "F8 Tisk"
+  QMenu* MenuSestavy = nullptr;  // "Sestavy"
 
   // The open overview of the kind (the header dialog places its price-list
   // picker by it).
@@ -94,14 +70,20 @@ class TFakNajemPrehledZaklad : public ui::Form {
 
  protected:
   TFakNajemPrehledZaklad(const TDruhFakturyNajem& druh, QWidget* parent);
-  bool event(QEvent* e) override;
-  bool eventFilter(QObject* obj, QEvent* e) override;
+  // F4 as the invoice's date allows: of today with the create right, of
+  // an earlier day with the edit right.
+  bool smiOpravit() const override;
   virtual std::unique_ptr<TFakNajemFormZaklad> dialog() = 0;
   virtual std::unique_ptr<TFakHle> hledani() = 0;
 
  private:
-  bool maRadek() const;
-  bool smiOpravit() const;
+  // Runs a command that holds the header in insert or edit state, when smi:
+  // the grid is out of reach, the document content is open, and a header
+  // left in either state is dropped when it ends, however it ends.
+  void sHlavickou(bool smi, const std::function<void(db::Table&)>& fn);
+  // The header dialog of the kind over the overview (novy: for a new
+  // invoice); true when it was confirmed.
+  bool potvrdPodminky(bool novy);
   // The invoice computed into the header being inserted or edited; a
   // failure or nothing to invoice has been told with konec appended.
   bool spocti(const QString& konec);

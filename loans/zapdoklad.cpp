@@ -17,6 +17,7 @@
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "loans/pujpoledit.h"
+#include "loans/vyber_odb.h"
 #include "loans/zapprehled.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
@@ -202,10 +203,7 @@ QString TDokladPujcZaklad::OdberateleValid(const QString& kod) {
   bool nalezen = !k.isEmpty() && odb.findKey({k});
   if (!nalezen) {
     if (!odb.isEmpty()) Data->GetLastOdb();
-    TPrehledOdberatelu vyber(this);
-    vyber.Vyber = true;
-    vyber.placeAt(prehled(), 0, 50);
-    nalezen = ui::Modal::run(vyber) == ui::mrOk && !odb.isEmpty() && !odb.eof();
+    nalezen = VyberOdberatele(this, prehled(), 0, 50);
   }
   if (!nalezen) {
     vymazPopisy();
@@ -246,10 +244,7 @@ void TDokladPujcZaklad::OdberateleShow() {
     if (!TData::OpenTable(odb, QStringLiteral("KOD"))) return;
     const QString k = DBEditLumeta1->text().trimmed();
     if (!k.isEmpty()) odb.findKey({k});
-    TPrehledOdberatelu vyber(this);
-    vyber.Vyber = true;
-    vyber.placeAt(prehled(), 0, 90);
-    if (ui::Modal::run(vyber) != ui::mrOk || odb.isEmpty() || odb.eof()) return;
+    if (!VyberOdberatele(this, prehled(), 0, 90)) return;
     h["HLA_NAC"] = odb["EXT_NAC"].asString();
     h["HLA_ODP"] = QString();
     ukazOdberatele();
@@ -260,36 +255,18 @@ void TDokladPujcZaklad::OdberateleShow() {
 
 bool TDokladPujcZaklad::vyberPobocku() {
   db::Table& h = druh_.hlavicka();
-  db::Table& pob = Data->ffOdbPob;
-  const QString ext = h["HLA_ODB"].asString();
-  pob.setRange({ext, QStringLiteral("000")}, {ext, QStringLiteral("999")});
-  pob.first();
-  TPrehledOdbPob vyber(this);
-  vyber.Vyber = true;
-  vyber.KodOdberatele = ext;
-  vyber.setWindowTitle(QString::fromUtf8("Přehled distr. míst ") + h["HLA_NAC"].asString());
-  vyber.placeAt(prehled(), 0, 50);
-  return ui::Modal::run(vyber) == ui::mrOk && !pob.isEmpty() && !pob.eof();
+  return VyberPobocky(this, h["HLA_ODB"].asString(), h["HLA_NAC"].asString(), prehled(), 0, 50);
 }
 
 QString TDokladPujcZaklad::OdbPobValid(const QString& kod) {
   db::Table& h = druh_.hlavicka();
-  db::Table& pob = Data->ffOdbPob;
-  // Restores the range, index and row (closes it when it was closed).
-  db::TableState puvodni(pob);
-  if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return QString();
-  pob.cancelRange();
-  const QString ext = h["HLA_ODB"].asString();
-  const QString k = kod.trimmed();
-  bool nalezen = pob.findKey({ext, k}) && (ext + k).size() >= 10;
-  if (!nalezen) nalezen = vyberPobocku();
-  if (!nalezen) {
-    vymazPopisy();
-    return QString();
-  }
-  h["HLA_NAC"] = pob["POS_FIR"].asString();
-  ukazPobocku();
-  return pob["POS_KOD"].asString();
+  return PlatnaPobocka(
+      h, kod, [this] { return vyberPobocku(); },
+      [this, &h] {
+        h["HLA_NAC"] = Data->ffOdbPob["POS_FIR"].asString();
+        ukazPobocku();
+      },
+      [this] { vymazPopisy(); });
 }
 
 void TDokladPujcZaklad::pobockaValid(QString& text, bool& valid) {
@@ -302,18 +279,13 @@ void TDokladPujcZaklad::pobockaValid(QString& text, bool& valid) {
 }
 
 void TDokladPujcZaklad::OdbPobShow() {
-  DBEditLumeta4->setFocus();
-  ui::guarded([&] {
-    db::Table& h = druh_.hlavicka();
-    if (h["HLA_ODB"].asString().trimmed().size() != 7) return;
-    db::Table& pob = Data->ffOdbPob;
-    db::TableState puvodni(pob);
-    if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return;
-    if (!vyberPobocku()) return;
-    h["HLA_NAC"] = pob["POS_FIR"].asString();
-    ukazPobocku();
-    DBEditLumeta4->setText(pob["POS_KOD"].asString());
-  });
+  db::Table& h = druh_.hlavicka();
+  TlacitkoPobocky(
+      h, DBEditLumeta4, [this] { return vyberPobocku(); },
+      [this, &h] {
+        h["HLA_NAC"] = Data->ffOdbPob["POS_FIR"].asString();
+        ukazPobocku();
+      });
 }
 
 void TDokladPujcZaklad::PripravOpravu() {

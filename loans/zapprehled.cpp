@@ -72,31 +72,7 @@ const TDruhDokladuZap kBlokace{3,
                                false,
                                true};
 
-// What runs when a command ends, however it ends: the document content
-// closed and a header left in edit state dropped.
-class NaKonci {
- public:
-  explicit NaKonci(std::function<void()> fn) : fn_(std::move(fn)) {}
-  ~NaKonci() {
-    try {
-      fn_();
-    } catch (const std::exception&) {
-    }
-  }
-
- private:
-  std::function<void()> fn_;
-};
-
 TZapPrehled* otevrene[4] = {nullptr, nullptr, nullptr, nullptr};
-
-// A document whose price list is not one letter listed in CEN0000 can be
-// neither opened nor printed: the user is told which price list is missing.
-void ohlasCenik(const QString& kod) {
-  const QString k = kod.trimmed();
-  ui::Messages::warning(k.isEmpty() ? QString::fromUtf8("Doklad nemá zadaný ceník !")
-                                    : QString::fromUtf8("Ceník „%1“ nebyl nalezen !").arg(k));
-}
 
 }  // namespace
 
@@ -130,6 +106,14 @@ void TDruhDokladuZap::zavri() const {
 
 bool TDruhDokladuZap::smiOpravit(const QDate& datum, bool pravoNovy, bool pravoOprava) const {
   return datum == text::Clock::today() ? pravoNovy : pravoOprava;
+}
+
+bool NastavTypCenZap(const QString& kod, const QString& bezCeniku) {
+  if (NastavTypCenZap(kod)) return true;
+  const QString k = kod.trimmed();
+  ui::Messages::warning(k.isEmpty() ? bezCeniku
+                                    : QString::fromUtf8("Ceník „%1“ nebyl nalezen !").arg(k));
+  return false;
 }
 
 bool NastavTypCenZap(const QString& kod) {
@@ -179,11 +163,7 @@ TZapPrehled::TZapPrehled(const TDruhDokladuZap& druh, const std::vector<ui::Grid
     addKey(QKeySequence(Qt::CTRL | Qt::Key_F12), [this] { RekonstrukceHlavicky(); });
   addKey(Qt::Key_Escape, [this] { Konec(); });
 
-  int vyska = GetIniWinHigh(Data->CestaProgramu, kFakHeight);
-  if (vyska <= 0) vyska = winHighDefault(kFakHeight);
-  resize(900, vyska);
-  NastavOpravu();
-  DBGrid1->setFocus();
+  usad(winHighDefault(kFakHeight));
 }
 
 TZapPrehled::~TZapPrehled() {
@@ -201,11 +181,7 @@ void TZapPrehled::novaHlavicka(db::Table& h) {
   h["HLA_MAN"] = true;
 }
 
-void TZapPrehled::otevriObsah() {
-  mem::MemTable& obs = Data->DokladObsah;
-  obs.open();
-  obs.emptyTable();
-}
+void TZapPrehled::otevriObsah() { otevriDokladObsah(); }
 
 bool TZapPrehled::nactiObsah(const QString& cislo) {
   if (!DataPujc->GetDokladZap(cislo, druh_.typ)) return false;
@@ -213,10 +189,7 @@ bool TZapPrehled::nactiObsah(const QString& cislo) {
   return true;
 }
 
-void TZapPrehled::zavriObsah() {
-  Data->DokladObsah.close();
-  Data->DokladObsah.emptyTable();
-}
+void TZapPrehled::zavriObsah() { zavriDokladObsah(); }
 
 void TZapPrehled::prikaz(const std::function<void()>& fn) {
   if (druh_.hlasitChyby) {
@@ -230,9 +203,7 @@ void TZapPrehled::prikaz(const std::function<void()>& fn) {
 }
 
 bool TZapPrehled::nastavCenik(const QString& kod) {
-  if (NastavTypCenZap(kod)) return true;
-  ohlasCenik(kod);
-  return false;
+  return NastavTypCenZap(kod, QString::fromUtf8("Doklad nemá zadaný ceník !"));
 }
 
 void TZapPrehled::Button1Click() {

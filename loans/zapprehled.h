@@ -54,6 +54,9 @@ const TDruhDokladuZap& DruhBlokace();
 // (CEN_DPH true: 2, else 1). False, leaving it as it was, when kod is not
 // one letter listed in CEN0000.
 bool NastavTypCenZap(const QString& kod);
+// The same, telling the user which price list is missing (bezCeniku when
+// kod is empty).
+bool NastavTypCenZap(const QString& kod, const QString& bezCeniku);
 
 class TZapPrehled : public TPrehledDokladu {
   Q_OBJECT

@@ -2,58 +2,14 @@
 // one transaction, so a header is never stored without its number, and the
 // header totals never go out of step with the journal.
 
-#include <QVariantList>
 #include <exception>
 
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/text/clock.h"
 #include "platform/text/fill.h"
+#include "rental/pujc_cislo.h"
 #include "rental/tdatapujc.h"
-
-namespace {
-
-bool editing(const db::Dataset& t) {
-  return t.state() == db::Dataset::State::Edit || t.state() == db::Dataset::State::Insert;
-}
-
-// The edit buffer of a header, put back after a rolled-back store.
-class Buffer {
- public:
-  explicit Buffer(db::Table& h) : h_(h), insert_(h.state() == db::Dataset::State::Insert) {
-    for (int i = 0; i < int(h.fieldDefs().size()); ++i) vals_ << h.value(i);
-  }
-  void restore() {
-    try {
-      if (!editing(h_)) {
-        // The store went through but was rolled back: the row is as before
-        // (or, for a new header, not there at all).
-        if (insert_) {
-          h_.append();
-        } else {
-          h_.refresh();
-          h_.edit();
-        }
-      }
-      const auto& defs = h_.fieldDefs();
-      for (int i = 0; i < int(defs.size()) && i < vals_.size(); ++i)
-        if (defs[size_t(i)].isStored()) h_.setValue(i, vals_[i]);
-    } catch (const std::exception&) {
-    }
-  }
-
- private:
-  db::Table& h_;
-  bool insert_;
-  QVariantList vals_;
-};
-
-QString reason(const std::exception& e) {
-  if (auto* d = dynamic_cast<const db::Error*>(&e)) return d->message();
-  return QString::fromLocal8Bit(e.what());
-}
-
-}  // namespace
 
 bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac, QString* chyba) {
   PrideleneCislo pridelene;
@@ -64,24 +20,17 @@ bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac,
                                    PrideleneCislo& pridelene, QString* chyba,
                                    const std::function<void(db::Table&)>& doplnHlavicku) {
   db::Database& db = h.database();
-  Buffer buffer(h);
+  pujc::ZalohaHlavicky zaloha(h);
   QString why;
   try {
-    if (!editing(h)) throw db::Error(QStringLiteral("Hlavička dokladu není v úpravách"));
+    if (!pujc::upravuje(h)) throw db::Error(QStringLiteral("Hlavička dokladu není v úpravách"));
     db::Transaction tx(db);
     if (!tx.ok()) throw db::Error(db.lastError());
     db::Table cis(db, QStringLiteral("CIS"));
-    if (!cis.open()) throw db::Error(cis.lastError());
-    cis.first();
-    if (cis.eof()) cis.append();
-    else cis.edit();
+    pujc::otevriCitac(cis);
     const QString citacPred = cis[citac].asString();
-    qint64 cislo = citacPred.trimmed().toLongLong() + 1;
-    // A number some document already holds (data brought in) is passed over.
-    db::Table jiny(db, h.key());
-    if (!jiny.open()) throw db::Error(jiny.lastError());
-    jiny.setIndex(QStringLiteral("DO1"));
-    while (jiny.findKey({text::fillLeft(cislo, 10)})) ++cislo;
+    const qint64 cislo = pujc::volneCislo(h, citacPred.trimmed().toLongLong() + 1,
+                                          [](qint64 c) { return text::fillLeft(c, 10); });
     cis[citac] = QString::number(cislo);
     if (!cis.post()) throw db::Error(cis.lastError());
     h["HLA_DO1"] = text::fillLeft(cislo, 10);
@@ -96,9 +45,9 @@ bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac,
     pridelene.citacPred = citacPred;
     return true;
   } catch (const std::exception& e) {
-    why = reason(e);
+    why = pujc::duvod(e);
   }
-  buffer.restore();
+  zaloha.obnov();
   if (chyba) *chyba = why;
   return false;
 }
@@ -108,7 +57,7 @@ TDataPujc::ZapisRadku TDataPujc::ZapisRadkuDokladu(db::Table& h, const QString& 
                                                     double cena, double dan, double kusy,
                                                     double pca, double nca, QString* chyba) {
   db::Database& db = h.database();
-  Buffer buffer(h);
+  pujc::ZalohaHlavicky zaloha(h);
   ZapisRadku vysledek = ZapisRadku::Chyba;
   QString why;
   try {
@@ -127,9 +76,9 @@ TDataPujc::ZapisRadku TDataPujc::ZapisRadkuDokladu(db::Table& h, const QString& 
     h.edit();
     return ZapisRadku::Ok;
   } catch (const std::exception& e) {
-    why = reason(e);
+    why = pujc::duvod(e);
   }
-  buffer.restore();
+  zaloha.obnov();
   if (chyba) *chyba = vysledek == ZapisRadku::Odmitnuto ? QString() : why;
   return vysledek;
 }

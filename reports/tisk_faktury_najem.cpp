@@ -337,6 +337,39 @@ void kontakty(TiskSestavy& t, const Faktura& f, db::Table& h) {
   radek(QStringLiteral("\t\t\t\t"), true);
 }
 
+// The title of an invoice, in bold two lines down.
+void tucnyTitulek(Canvas& c, const QString& text) {
+  c.newLines(2);
+  c.setBold(true);
+  c.printLeft(text, 1.0);
+  c.setBold(false);
+}
+
+// The firm's logo across the top when it was loaded, then a line.
+void logo(TiskSestavy& t) {
+  Canvas& c = t.c;
+  if (t.data.LogoNacteno) c.stretchImage(QRectF(1.0, 1.0, 11.0, 1.0), t.data.Logo);
+  pismo(c, kArial, 12);
+  c.newLine();
+}
+
+// A full page ends with its number and konec ("Strana 2" + konec); the
+// next starts with the title pokracovani.
+void dalsiStrana(Canvas& c, const QString& konec, const QString& pokracovani) {
+  c.clearTabs();
+  c.newLine();
+  sedm(c);
+  c.println(kSedm);
+  c.println(QStringLiteral("\tStrana ") + QString::number(c.pageNumber()) + konec +
+            QStringLiteral("\t\t\t\t\t\t"));
+  c.newPage();
+  c.home();
+  c.clearTabs();
+  c.printLeft(pokracovani, 1.0);
+  c.newLines(2);
+  c.clearTabs();
+}
+
 // ---------------------------------------------------------------- 35
 
 void titulekFaktury(TiskSestavy& t, const bloky::Vlastnik& v) {
@@ -344,12 +377,7 @@ void titulekFaktury(TiskSestavy& t, const bloky::Vlastnik& v) {
   pismo(c, kArial, 16);
   c.clearTabs();
   c.home();
-  auto tucne = [&](const QString& text) {
-    c.newLines(2);
-    c.setBold(true);
-    c.printLeft(text, 1.0);
-    c.setBold(false);
-  };
+  auto tucne = [&](const QString& text) { tucnyTitulek(c, text); };
   switch (t.data.UserRequestType) {
     case 0:
       tucne(QString::fromUtf8("Daňový doklad - Faktura ") + v.KRA);
@@ -358,9 +386,7 @@ void titulekFaktury(TiskSestavy& t, const bloky::Vlastnik& v) {
       tucne(QString::fromUtf8("Daňový doklad - Faktura Kalvory a.s., divize 6 bednění"));
       break;
     case 3:
-      if (t.data.LogoNacteno) c.stretchImage(QRectF(1.0, 1.0, 11.0, 1.0), t.data.Logo);
-      pismo(c, kArial, 12);
-      c.newLine();
+      logo(t);
       break;
     case 4:
       tucne(QString::fromUtf8("Daňový doklad - Faktura Kalvory a.s., divize 4 "));
@@ -514,18 +540,7 @@ void tiskFaktury(TiskSestavy& t) {
   double najemCelkem = 0, manipulaceCelkem = 0;
   vypisy(t, f, false, najemCelkem, manipulaceCelkem, [&] {
     if (c.linesLeft() >= 10) return;
-    c.clearTabs();
-    c.newLine();
-    sedm(c);
-    c.println(kSedm);
-    c.println(QStringLiteral("\tStrana ") + QString::number(c.pageNumber()) +
-              QString::fromUtf8(", Pokračování na další staně\t\t\t\t\t\t"));
-    c.newPage();
-    c.home();
-    c.clearTabs();
-    c.printLeft(pokracovani, 1.0);
-    c.newLines(2);
-    c.clearTabs();
+    dalsiStrana(c, QString::fromUtf8(", Pokračování na další staně"), pokracovani);
     sedm(c, 0, false, 0, true);
   });
 
@@ -573,10 +588,7 @@ void titulekInterni(TiskSestavy& t, const bloky::Vlastnik& v) {
   pismo(c, kArial, 16);
   c.clearTabs();
   c.home();
-  c.newLines(2);
-  c.setBold(true);
-  c.printLeft(v.KRA, 1.0);
-  c.setBold(false);
+  tucnyTitulek(c, v.KRA);
   c.clearTabs();
   switch (t.data.UserRequestType) {
     case 0:
@@ -593,9 +605,7 @@ void titulekInterni(TiskSestavy& t, const bloky::Vlastnik& v) {
       c.printLeft(t.data.CentralaRegistrace, 1.0);
       break;
     case 3:
-      if (t.data.LogoNacteno) c.stretchImage(QRectF(1.0, 1.0, 11.0, 1.0), t.data.Logo);
-      pismo(c, kArial, 12);
-      c.newLine();
+      logo(t);
       vystavitel(t, v);
       break;
     default:
@@ -701,18 +711,8 @@ void tiskFakturyInterni(TiskSestavy& t) {
   }
 
   poznamky(t, f.cislo, [&] {
-    c.clearTabs();
-    c.newLine();
-    sedm(c);
-    c.println(kSedm);
-    c.println(QStringLiteral("\tStrana ") + QString::number(c.pageNumber()) +
-              QString::fromUtf8(", pokračování na další staně\t\t\t\t\t\t"));
-    c.newPage();
-    c.home();
-    c.clearTabs();
-    c.printLeft(QString::fromUtf8("Vnitropodniková faktura ") + f.cislo, 1.0);
-    c.newLines(2);
-    c.clearTabs();
+    dalsiStrana(c, QString::fromUtf8(", pokračování na další staně"),
+                QString::fromUtf8("Vnitropodniková faktura ") + f.cislo);
   });
   if (c.aborted()) return;
   kontrolaStranyInterni(t, f.cislo);

@@ -130,11 +130,7 @@ TSklPrehled::TSklPrehled(const TDruhSklDokladu& druh, const std::vector<ui::Grid
   addKey(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { Button4Click(); });
   addKey(Qt::Key_Escape, [this] { Konec(); });
 
-  int vyska = druh.vyskaPrehledu ? GetIniWinHigh(Data->CestaProgramu, druh.vyskaPrehledu) : 0;
-  if (vyska <= 0) vyska = 361;
-  resize(900, vyska);
-  NastavOpravu();
-  DBGrid1->setFocus();
+  usad(361);
 }
 
 TSklPrehled::~TSklPrehled() {

@@ -1,0 +1,48 @@
+#pragma once
+// What the numbering and the postings of the rental store's documents and
+// invoices share: the edit buffer of a header put back after a rolled-back
+// store, the reason of a failure, and the counter row of CIS0001 a number
+// is drawn from. For the rental module's own sources only.
+
+#include <QString>
+#include <QVariantList>
+#include <exception>
+#include <functional>
+
+#include "platform/db/dataset.h"
+#include "platform/db/table.h"
+
+namespace pujc {
+
+// True in edit or insert state.
+bool upravuje(const db::Dataset& t);
+
+// The reason of a failure in the user's words: the store's message, else
+// the exception's text.
+QString duvod(const std::exception& e);
+
+// The edit buffer of a header, put back after a rolled-back store.
+class ZalohaHlavicky {
+ public:
+  explicit ZalohaHlavicky(db::Table& h);
+  // The header in its former state (a new header in insert state again, a
+  // changed one re-read and in edit state) with the kept values of its
+  // stored fields; false when that failed on the way.
+  bool obnov();
+
+ private:
+  db::Table& h_;
+  bool novy_;
+  QVariantList hodnoty_;
+};
+
+// The only row of CIS (appended when there is none) in edit state; throws
+// db::Error when the table cannot be opened.
+void otevriCitac(db::Table& cis);
+
+// The first number from cislo up that no header of h's table holds on the
+// index "DO1" under the text tvar gives it: a number brought in from
+// elsewhere is passed over.
+qint64 volneCislo(db::Table& h, qint64 cislo, const std::function<QString(qint64)>& tvar);
+
+}  // namespace pujc
