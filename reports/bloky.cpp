@@ -119,6 +119,12 @@ bool NajdiPartnera(TiskSestavy& t, const QString& odberatel, const QString& pobo
   p.POS_ULI = txt(pob, "POS_ULI");
   p.POS_PSC = txt(pob, "POS_PSC");
   p.POS_MES = txt(pob, "POS_MES");
+  p.KO1 = txt(pob, "POS_KO1");
+  p.TE1 = txt(pob, "POS_TE1");
+  p.FA1 = txt(pob, "POS_FA1");
+  p.EM1 = txt(pob, "POS_EM1");
+  p.ZAK = txt(pob, "POS_ZAK");
+  p.PO1 = txt(pob, "POS_PO1");
   return true;
 }
 

@@ -54,6 +54,7 @@ struct Vlastnik {
 struct Partner {
   QString KOD, ICO, DIC, NAC, ULI, PSC, MES;   // EXT_
   QString FIR, POS_ULI, POS_PSC, POS_MES;      // POS_ of the site
+  QString KO1, TE1, FA1, EM1, ZAK, PO1;        // the site's contact and order
 };
 
 // Opens a table of the print on a cursor of its own with the index; a

@@ -187,47 +187,6 @@ QString cisloHlavicky(db::Table& h) {
 
 // ---------------------------------------------------------------- invoice data
 
-// The customer and the site of the invoice.
-struct Strany {
-  QString ICO, DIC, NAC, ULI, PSC, MES;                  // EXT_
-  QString FIR, P_ULI, P_PSC, P_MES, KO1, TE1, FA1, EM1;  // POS_
-  QString ZAK, PO1;
-};
-
-QString pole(db::Table& t, const char* f) { return t[QString::fromLatin1(f)].asString(); }
-
-bool najdiStrany(TiskSestavy& t, Strany& s) {
-  db::Table odb(t.data.database(), QStringLiteral("EXT"));
-  if (!bloky::Otevri(t, odb, QStringLiteral("KOD"))) return false;
-  if (!odb.findKey({t.ses.KodOdb})) {
-    t.zrus(QString::fromUtf8("Nelzeleny údaje o plátci"));
-    return false;
-  }
-  s.ICO = pole(odb, "EXT_ICO");
-  s.DIC = pole(odb, "EXT_DIC");
-  s.NAC = pole(odb, "EXT_NAC");
-  s.ULI = pole(odb, "EXT_ULI");
-  s.PSC = pole(odb, "EXT_PSC");
-  s.MES = pole(odb, "EXT_MES");
-  db::Table pob(t.data.database(), QStringLiteral("EXP"));
-  if (!bloky::Otevri(t, pob, QStringLiteral("KOD"))) return false;
-  if (!pob.findKey({t.ses.KodOdb, t.ses.KodPob})) {
-    t.zrus(QString::fromUtf8("Nelzeleny údaje o odběrateli"));
-    return false;
-  }
-  s.FIR = pole(pob, "POS_FIR");
-  s.P_ULI = pole(pob, "POS_ULI");
-  s.P_PSC = pole(pob, "POS_PSC");
-  s.P_MES = pole(pob, "POS_MES");
-  s.KO1 = pole(pob, "POS_KO1");
-  s.TE1 = pole(pob, "POS_TE1");
-  s.FA1 = pole(pob, "POS_FA1");
-  s.EM1 = pole(pob, "POS_EM1");
-  s.ZAK = pole(pob, "POS_ZAK");
-  s.PO1 = pole(pob, "POS_PO1");
-  return true;
-}
-
 // What both prints read before they draw: the header, the owner, the
 // customer and site, and the statements of the site's cards. Any of them
 // missing stops the print with a message: no empty invoice goes out.
@@ -235,7 +194,7 @@ struct Faktura {
   db::Table* h = nullptr;
   QString cislo;
   bloky::Vlastnik vla;
-  Strany strany;
+  bloky::Partner strany;
   najem::TNajemPobocky najem;
 };
 
@@ -251,7 +210,7 @@ bool priprav(TiskSestavy& t, db::Table& h, Faktura& f) {
     t.zrus(QString::fromUtf8("Faktura nemá zadané fakturované období"));
     return false;
   }
-  if (!bloky::NactiVlastnika(t, f.vla) || !najdiStrany(t, f.strany)) return false;
+  if (!bloky::NactiVlastnika(t, f.vla) || !bloky::NajdiPartnera(t, t.ses.KodOdb, t.ses.KodPob, f.strany)) return false;
   // The warnings about an inconsistent history came with the computation.
   std::vector<najem::TNesoulad> nesoulady;
   if (!t.pujc.NajemPobocky(t.ses.KodOdb, t.ses.KodPob, t.ses.DatumOd, t.ses.DatumDo, t.ses.Cenik,
@@ -322,7 +281,7 @@ void kontakty(TiskSestavy& t, const Faktura& f, db::Table& h) {
       bunky(c, {{3.0, L}, {6.5, R}, {3.0, 0}, {6.5, R}});
     c.println(text);
   };
-  const Strany& s = f.strany;
+  const bloky::Partner& s = f.strany;
   const bloky::Vlastnik& v = f.vla;
   radek(QString::fromUtf8("\tZa zhotovitele:\t") + v.JME + QStringLiteral("\tZa objednatele\t") +
         s.KO1);
@@ -419,7 +378,7 @@ void vlastnikFaktury(TiskSestavy& t, const bloky::Vlastnik& v, const QString& ci
   c.println(QLatin1Char('\t') + v.ZAP.trimmed() + QStringLiteral("\t\t\t\t"));
 }
 
-void partnerFaktury(TiskSestavy& t, const Strany& s, db::Table& h) {
+void partnerFaktury(TiskSestavy& t, const bloky::Partner& s, db::Table& h) {
   Canvas& c = t.c;
   const std::vector<Bunka> horni = {{2.5, L}, {7.0, R}, {2.5, 0},
                                               {1.5, 0}, {1.5, 0}, {4.0, R}};
@@ -428,14 +387,14 @@ void partnerFaktury(TiskSestavy& t, const Strany& s, db::Table& h) {
   bunky(c, horni);
   c.println(QStringLiteral("\t\t") + s.FIR + QString::fromUtf8("\t\t\t\tDIČ:\t") + s.DIC);
   bunky(c, horni);
-  c.println(QStringLiteral("\t\t") + s.P_ULI + QStringLiteral("\t\t\t\t\t"));
+  c.println(QStringLiteral("\t\t") + s.POS_ULI + QStringLiteral("\t\t\t\t\t"));
   bunky(c, {{2.5, L | B, Align::Right},
             {7.0, B},
             {2.5, L},
             {1.5, 0},
             {1.5, 0, Align::Right},
             {4.0, R}});
-  c.println(QLatin1Char('\t') + s.P_PSC + QLatin1Char('\t') + s.P_MES + QStringLiteral("\t\t") +
+  c.println(QLatin1Char('\t') + s.POS_PSC + QLatin1Char('\t') + s.POS_MES + QStringLiteral("\t\t") +
             s.NAC + QStringLiteral("\t\t\t"));
 
   const std::vector<Bunka> data = {{5.0, L}, {4.5, 0}, {2.5, L, Align::Right}, {7.0, R}};
@@ -615,7 +574,7 @@ void titulekInterni(TiskSestavy& t, const bloky::Vlastnik& v) {
 
 void stranyInterni(TiskSestavy& t, const Faktura& f) {
   Canvas& c = t.c;
-  const Strany& s = f.strany;
+  const bloky::Partner& s = f.strany;
   const bloky::Vlastnik& v = f.vla;
   c.clearTabs();
   pismo(c, kArial, 12);
@@ -649,7 +608,7 @@ void stranyInterni(TiskSestavy& t, const Faktura& f) {
     c.println(text);
   };
   radek(QString::fromUtf8("\tNázev\t") + v.FIR + QString::fromUtf8("\tNázev\t") + s.FIR);
-  radek(QStringLiteral("\t\t") + v.ULI + QStringLiteral("\t\t") + s.P_ULI);
+  radek(QStringLiteral("\t\t") + v.ULI + QStringLiteral("\t\t") + s.POS_ULI);
   radek(QStringLiteral("\t\t\t\t"));
   radek(QString::fromUtf8("\tVyřizuje:\t") + v.JME + QString::fromUtf8("\tVyřizuje\t") + s.KO1);
   radek(QStringLiteral("\tTelefon:\t") + v.TEL + QStringLiteral("\tTelefon\t") + s.TE1);
