@@ -115,12 +115,6 @@ TPrehledDokladu::NaKonci::~NaKonci() {
   }
 }
 
-TPrehledDokladu::BezMrizky::BezMrizky(QWidget* mrizka) : mrizka_(mrizka) {
-  mrizka_->setEnabled(false);
-}
-
-TPrehledDokladu::BezMrizky::~BezMrizky() { mrizka_->setEnabled(true); }
-
 void TPrehledDokladu::otevriDokladObsah() {
   mem::MemTable& obs = Data->DokladObsah;
   obs.open();

@@ -79,17 +79,6 @@ class TPrehledDokladu : public ui::Form {
    private:
     std::function<void()> fn_;
   };
-  // The grid is out of reach while a command holds the header in insert or
-  // edit state: taking the focus back it would move the table, which stores
-  // the row before it is computed and numbered.
-  class BezMrizky {
-   public:
-    explicit BezMrizky(QWidget* mrizka);
-    ~BezMrizky();
-
-   private:
-    QWidget* mrizka_;
-  };
   // The document content of the central module, open while a command runs.
   static void otevriDokladObsah();
   static void zavriDokladObsah();

@@ -166,7 +166,6 @@ void TFakNajemPrehledZaklad::sHlavickou(bool smi, const std::function<void(db::T
   if (smi)
     ui::guarded(
         [&] {
-          BezMrizky mimo(DBGrid1);
           NaKonci uklid([&] {
             if (Upravuje(h)) h.cancel();
             zavriDokladObsah();
