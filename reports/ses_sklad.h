@@ -19,6 +19,7 @@ class TData;
 class TDataPujc;
 class TDataSestavy;
 namespace db {
+class Table;
 struct TableDef;
 }
 namespace mem {
@@ -68,6 +69,11 @@ VysledekKarty SberSkladoveKarty(TData& data, mem::MemTable& t, const QString& ka
 // (SES_PRI) issued in the period, per customer site.
 bool SberZmenyStavu(TData& data, TDataPujc& pujc, mem::MemTable& t, const QDate& od,
                     const QDate& do_, const PrubehSberu& prubeh = {});
+
+// Opens a report's own cursor on the index and reads its first row; a
+// failure shows the text with the store's reason (nothing when the text is
+// empty) and leaves the table closed.
+bool OtevriTabulkuSestavy(db::Table& t, const QString& index, const QString& text);
 
 // The report module's item table (open) on the card: found on "KAV", or
 // chosen in the item picker sorted by name; false when the table holds no
