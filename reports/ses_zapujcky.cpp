@@ -16,7 +16,6 @@
 #include "rental/tdatapujc.h"
 #include "reports/behsestavy.h"
 #include "reports/ses_sklad.h"
-#include "reports/ses_sklad_dialogy.h"
 #include "reports/ses_zapujcky_dialogy.h"
 #include "reports/tdatasestavy.h"
 
@@ -169,9 +168,8 @@ bool SberOtevrenychUctu(TData& data, mem::MemTable& t,
   db::Table odb(dbs, QStringLiteral("EXT")), pob(dbs, QStringLiteral("EXP")),
       skp(dbs, QStringLiteral("SKP")), skl(dbs, QStringLiteral("SKL")),
       sor(dbs, QStringLiteral("SOR"));
-  for (auto [tab, index] : {std::pair{&odb, "KOD"}, std::pair{&pob, "KOD"},
-                            std::pair{&skp, "KAV"}, std::pair{&skl, "KAV"},
-                            std::pair{&sor, "KAV"}})
+  for (auto [tab, index] : {std::pair{&odb, "KOD"}, std::pair{&pob, "KOD"}, std::pair{&skp, "KAV"},
+                            std::pair{&skl, "KAV"}, std::pair{&sor, "KAV"}})
     if (!OtevriTabulkuSestavy(*tab, QString::fromLatin1(index), nelzeTabulku(*tab))) return false;
   t.open();
   t.emptyTable();
@@ -423,18 +421,7 @@ void SestavaAnalyzyZapujcky(QWidget* opener, int dx, int dy) {
 }
 
 void SestavaKartyZapujcky(QWidget* opener, int dx, int dy) {
-  TDataSestavy* ses = DataSestavy;
-  if (!ses) return;
-  ui::guarded(
-      [&] {
-        TSesKartaForm dlg(opener, ses);
-        if (opener) dlg.placeAt(opener, dx, dy);
-        if (ui::Modal::run(dlg) != ui::mrOk) return;
-        ses->DatumOd = dlg.Od();
-        ses->DatumDo = dlg.Do();
-        SestavaK2(*ses, dlg.Karta(), dlg.Od(), dlg.Do(), opener);
-      },
-      ui::ErrorText::List);
+  SestavaSkladoveKarty(opener, dx, dy, QString(), &SestavaK2);
 }
 
 void RegisterRentalReportCommands(
@@ -446,8 +433,8 @@ void RegisterRentalReportCommands(
   reg(QStringLiteral("SesAnalyzyZapujcky"),
       [](QWidget* hlavni) { SestavaAnalyzyZapujcky(hlavni, 70, 30); });
   reg(QStringLiteral("VypisOtevrenychUctu"), [](QWidget* hlavni) {
-    if (DataSestavy) ui::guarded([&] { VypisOtevrenychUctu(*DataSestavy, hlavni); },
-                                 ui::ErrorText::List);
+    if (DataSestavy)
+      ui::guarded([&] { VypisOtevrenychUctu(*DataSestavy, hlavni); }, ui::ErrorText::List);
   });
   reg(QStringLiteral("SesKartaZapujcky"),
       [](QWidget* hlavni) { SestavaKartyZapujcky(hlavni, 130, 30); });

@@ -166,8 +166,10 @@ void TSesHisZapForm::OdberatelShow() {
         if (odb.rangeActive()) odb.cancelRange();
         // The list opens on the typed customer.
         const QString k = EditLumeta1->text().trimmed();
-        if (!k.isEmpty() && odb.findKey({k})) Data->SetLastOdb();
-        else if (!k.isEmpty()) odb.findNearest({k});
+        if (!k.isEmpty() && odb.findKey({k}))
+          Data->SetLastOdb();
+        else if (!k.isEmpty())
+          odb.findNearest({k});
         if (!vyberOdberatele(90, 40)) return;
         Label1->setText(odb["EXT_NAC"].asString());
         EditLumeta1->setText(odb["EXT_KOD"].asString());

@@ -21,13 +21,13 @@ class TSesHisZapForm : public ui::Form {
  public:
   explicit TSesHisZapForm(QWidget* parent = nullptr, TDataSestavy* sestavy = nullptr);
 
-  QLabel* RxLabel1 = nullptr;        // "Číslo odběratele"
+  QLabel* RxLabel1 = nullptr;          // "Číslo odběratele"
   TEditLumeta* EditLumeta1 = nullptr;  // customer, with its picker button
   TEditLumeta* EditLumeta2 = nullptr;  // site, with its picker button
-  QLabel* Label1 = nullptr;          // the customer or site last confirmed
-  QCheckBox* CheckBox1 = nullptr;    // "Export do MS Excel"
-  QPushButton* Button2 = nullptr;    // "Zapiš"
-  QPushButton* Button1 = nullptr;    // "Storno"
+  QLabel* Label1 = nullptr;            // the customer or site last confirmed
+  QCheckBox* CheckBox1 = nullptr;      // "Export do MS Excel"
+  QPushButton* Button2 = nullptr;      // "Zapiš"
+  QPushButton* Button1 = nullptr;      // "Storno"
 
   QString Odberatel() const;
   QString Pobocka() const;

@@ -176,9 +176,13 @@ std::vector<RadekHistorie> historie(TiskSestavy& t, mem::MemTable& his, bool* ok
   his.setIndex(QStringLiteral("HIS"));
   qint64 i = 0;
   for (his.first(); !his.eof(); his.next(), ++i) {
-    RadekHistorie h{his["HIS_KAV"].asString(), his["HIS_DOK"].asString(),
-                    his["HIS_OPE"].asString(), his["HIS_DAT"].asDate(),
-                    his["HIS_KUS"].asFloat(), 0, i};
+    RadekHistorie h{his["HIS_KAV"].asString(),
+                    his["HIS_DOK"].asString(),
+                    his["HIS_OPE"].asString(),
+                    his["HIS_DAT"].asDate(),
+                    his["HIS_KUS"].asFloat(),
+                    0,
+                    i};
     h.zapis = zapisy.value(klic(h.kav, h.ope, h.dok), std::numeric_limits<qint64>::max());
     r.push_back(h);
   }
@@ -217,8 +221,8 @@ void TiskHistoriePujcky(TiskSestavy& t) {
   if (!ok) return;
 
   titulekPobocky(c, QString::fromUtf8("Historie zápůjčky ") + nazev);
-  const auto s = {std::pair{2.5, Align::Left}, std::pair{2.5, Align::Left},
-                  std::pair{5.0, Align::Left}, std::pair{2.0, Align::Right},
+  const auto s = {std::pair{2.5, Align::Left},  std::pair{2.5, Align::Left},
+                  std::pair{5.0, Align::Left},  std::pair{2.0, Align::Right},
                   std::pair{2.0, Align::Right}, std::pair{2.0, Align::Right}};
   sloupce(c, 2.0, s, report::BorderBottom);
   c.println(QString::fromUtf8("\tDatum\tDoklad\tPopis operace\tPohyb\tStav\t"));
@@ -258,8 +262,8 @@ void TiskStavuPujckyOdberatele(TiskSestavy& t) {
   if (!bloky::Otevri(t, sor, QStringLiteral("KAV")) ||
       !bloky::Otevri(t, skp, QStringLiteral("KAV")))
     return;
-  titulekPobocky(c, QString::fromUtf8("Stav zápůjčky ") + nazev + QStringLiteral(" k datu ") +
-                        dnes());
+  titulekPobocky(c,
+                 QString::fromUtf8("Stav zápůjčky ") + nazev + QStringLiteral(" k datu ") + dnes());
   const auto s = {std::pair{2.0, Align::Left}, std::pair{8.0, Align::Left},
                   std::pair{2.0, Align::Right}, std::pair{2.0, Align::Right},
                   std::pair{2.0, Align::Right}};
@@ -295,12 +299,12 @@ void TiskStavuZapujcky(TiskSestavy& t) {
   const bool maOdb = odb.findKey({ext}), maPob = pob.findKey({ext, kod});
   auto p = [&](const char* pole) { return maPob ? pob[pole].asString() : QString(); };
 
-  titulekStavu(c, QString::fromUtf8("Výpis stavu zápůjčky k ") + dnes(),
-               {QStringLiteral("Číslo Stavby ") + p("POS_ZAK"),
-                QString::fromUtf8("Účet stavy   ") + p("POS_PO1"),
-                QString::fromUtf8("Název odběratele ") +
-                    (maOdb ? odb["EXT_NAC"].asString() : QString()),
-                QString::fromUtf8("Název stavby ") + p("POS_FIR")});
+  titulekStavu(
+      c, QString::fromUtf8("Výpis stavu zápůjčky k ") + dnes(),
+      {QStringLiteral("Číslo Stavby ") + p("POS_ZAK"),
+       QString::fromUtf8("Účet stavy   ") + p("POS_PO1"),
+       QString::fromUtf8("Název odběratele ") + (maOdb ? odb["EXT_NAC"].asString() : QString()),
+       QString::fromUtf8("Název stavby ") + p("POS_FIR")});
   hlavickaStavu(c, {{2.0, Align::Left}, {6.0, Align::Left}, {2.0, Align::Right}},
                 QString::fromUtf8("\tKarta\tNázev položky\tPůjčeno mj"));
   int polozek = 0;
@@ -314,8 +318,7 @@ void TiskStavuZapujcky(TiskSestavy& t) {
     zlomStavu(c);
   }
   c.newLine();
-  c.println(QStringLiteral("\tCelkem ") + QString::number(polozek) +
-            QString::fromUtf8(" položek"));
+  c.println(QStringLiteral("\tCelkem ") + QString::number(polozek) + QString::fromUtf8(" položek"));
 }
 
 // ------------------------------------------------------------ report 39
@@ -356,8 +359,7 @@ void TiskOtevrenychUctu(TiskSestavy& t) {
     }
   c.newLine();
   c.println(QStringLiteral("\tCelkem za sestavu\t\t\t\t") + f122(hodnota) + kTab + f122(najem));
-  c.println(QStringLiteral("\tCelkem ") + QString::number(polozek) +
-            QString::fromUtf8(" položek"));
+  c.println(QStringLiteral("\tCelkem ") + QString::number(polozek) + QString::fromUtf8(" položek"));
 }
 
 // ------------------------------------------------------------ report 40
@@ -373,10 +375,10 @@ void TiskRozpisuKarty(TiskSestavy& t) {
   if (!bloky::Otevri(t, sor, QStringLiteral("KAV"))) return;
   const bool maKartu = sor.findKey({kav});
 
-  titulekStavu(c, QString::fromUtf8("Rozpis zápůjčky skladu k ") + dnes(),
-               {QString::fromUtf8("Číslo karty ") + (maKartu ? sor["SOR_KAV"].asString() : kav),
-                QString::fromUtf8("Název karty ") +
-                    (maKartu ? sor["SOR_NAC"].asString() : QString())});
+  titulekStavu(
+      c, QString::fromUtf8("Rozpis zápůjčky skladu k ") + dnes(),
+      {QString::fromUtf8("Číslo karty ") + (maKartu ? sor["SOR_KAV"].asString() : kav),
+       QString::fromUtf8("Název karty ") + (maKartu ? sor["SOR_NAC"].asString() : QString())});
   hlavickaStavu(c, {{4.0, Align::Left}, {6.0, Align::Left}, {2.0, Align::Right}},
                 QString::fromUtf8("\tKód.\tNázev odběratele\tPůjčeno mj"));
   double celkem = 0;
@@ -390,8 +392,7 @@ void TiskRozpisuKarty(TiskSestavy& t) {
     zlomStavu(c);
   }
   c.newLine();
-  c.println(QString::fromUtf8("\tCelkem půjčeno ") + cislo(celkem) +
-            QString::fromUtf8(" položek"));
+  c.println(QString::fromUtf8("\tCelkem půjčeno ") + cislo(celkem) + QString::fromUtf8(" položek"));
 }
 
 // ------------------------------------------------------------ report 44
@@ -400,8 +401,8 @@ void TiskAnalyzyPujcky(TiskSestavy& t) {
   Canvas& c = t.c;
   QString nazev;
   if (!nazevPobocky(t, &nazev)) return;
-  titulekPobocky(c, QString::fromUtf8("Analýza zápůjčky ") + nazev + QStringLiteral(" k datu ") +
-                        dnes());
+  titulekPobocky(
+      c, QString::fromUtf8("Analýza zápůjčky ") + nazev + QStringLiteral(" k datu ") + dnes());
   const auto s = {std::pair{2.0, Align::Left},  std::pair{7.0, Align::Left},
                   std::pair{2.0, Align::Right}, std::pair{2.0, Align::Right},
                   std::pair{2.0, Align::Right}, std::pair{2.0, Align::Right},
@@ -444,52 +445,9 @@ void TiskAnalyzyPujcky(TiskSestavy& t) {
 // ------------------------------------------------------------ report 48
 
 void TiskPohybuKarty(TiskSestavy& t) {
-  Canvas& c = t.c;
-  const QString karta = t.ses.VybranyKod;
-  const QDate predOd = t.ses.DatumOd.addDays(-1);
-  db::Table sor(t.data.database(), QStringLiteral("SOR"));
-  if (!bloky::Otevri(t, sor, QStringLiteral("KAV"))) return;
-  const bool naKarte = sor.findKey({karta});
   // On loan at the end of the day before the period.
-  double stav = t.pujc.GetPujcenoKartaKDatu(karta, predOd);
-
-  pismo(c, "ArialCE", 13);
-  c.setMargins(1.0, 2.0, 1.0, 2.0);
-  c.setTopOfPage();
-  c.home();
-  c.clearTabs();
-  c.printLeft(QString::fromUtf8("Sestava přehledu zápůjček karty od ") + datum(t.ses.DatumOd) +
-                  QStringLiteral(" do ") + datum(t.ses.DatumDo),
-              1.0);
-  c.newLines(2);
-  sloupce(c, 1.0, {{2.0, Align::Left}, {6.0, Align::Left}});
-  c.println(QStringLiteral("\tKarta\t") + (naKarte ? sor["SOR_KAV"].asString() : karta));
-  c.println(QString::fromUtf8("\tNázev\t") + (naKarte ? sor["SOR_NAC"].asString() : QString()));
-  c.newLines(2);
-  c.println(QString::fromUtf8("\tPůjčeno k ") + datum(predOd) + QStringLiteral(" je ") +
-            cislo(stav));
-
-  pismo(c, "ArialCE", 10);
-  sloupce(c, 1.0,
-          {{2.0, Align::Left},
-           {1.0, Align::Left},
-           {1.0, Align::Left},
-           {2.0, Align::Left},
-           {2.0, Align::Left},
-           {4.0, Align::Left},
-           {2.0, Align::Right},
-           {2.0, Align::Right}});
-  c.println(QString::fromUtf8("\tDatum\tVar\tOpe\tDoklad\tTyp\tObchodní partner\tKusy\tStav"));
-  mem::MemTable& k = t.ses.Pamet(QStringLiteral("KartaSklad"), &KartaSkladDef);
-  if (k.active())
-    for (k.first(); !k.eof(); k.next()) {
-      bloky::ZlomSestavy(t);
-      const double kusy = k["kusy"].asFloat();
-      stav += kusy;
-      c.println(kTab + datum(k["Datum"].asDate()) + kTab + k["Var"].asString() + kTab +
-                k["Oper"].asString() + kTab + k["Doklad"].asString() + kTab + k["typ"].asString() +
-                kTab + k[QString::fromUtf8("Název")].asString() + kTab + cislo(kusy) + kTab +
-                cislo(stav));
-    }
-  pismo(c, "ArialCE", 9);
+  const double stav = t.pujc.GetPujcenoKartaKDatu(t.ses.VybranyKod, t.ses.DatumOd.addDays(-1));
+  TiskKartySestavy(t, QString::fromUtf8("Sestava přehledu zápůjček karty od "),
+                   QString::fromUtf8("\tPůjčeno k "), stav);
+  pismo(t.c, "ArialCE", 9);
 }

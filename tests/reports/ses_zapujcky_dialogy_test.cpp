@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -82,21 +81,13 @@ class SesZapujckyDialogyTest : public SestavyFixture {
   static void type(TEditLumeta* e, const QString& text) {
     e->setFocus();
     e->selectAll();
-    if (text.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
-    else typeKeys(e, text);
+    if (text.isEmpty())
+      QTest::keyClick(e, Qt::Key_Delete);
+    else
+      typeKeys(e, text);
     QTest::keyClick(e, Qt::Key_Tab);
   }
   QStringList files() { return QDir(documents()).entryList(QDir::Files, QDir::Name); }
-  QStringList allFiles() {
-    QStringList r;
-    QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString f = QDir(dir.path()).relativeFilePath(it.next());
-      if (!f.startsWith(QStringLiteral("dravix.db"))) r << f;
-    }
-    r.sort();
-    return r;
-  }
 };
 
 TEST_F(SesZapujckyDialogyTest, CommandsOfTheRentalReports) {
@@ -199,7 +190,8 @@ TEST_F(SesZapujckyDialogyTest, UnknownCustomerGetsThePickerAndRunsNothing) {
     // Typed again and left by the mouse: "Zapiš" checks it.
     d.EditLumeta1->setText(QStringLiteral("0000009"));
     d.EditLumeta2->setText(QStringLiteral("001"));
-    expect<TPrehledOdberatelu>([](TPrehledOdberatelu& p) { QTest::keyClick(p.Grid, Qt::Key_Escape); });
+    expect<TPrehledOdberatelu>(
+        [](TPrehledOdberatelu& p) { QTest::keyClick(p.Grid, Qt::Key_Escape); });
     click(d.Button2);
     EXPECT_EQ(d.modalResult(), int(ui::mrNone)) << "the dialog stays open";
     EXPECT_EQ(ui::Messages::texts(), QStringList{QString::fromUtf8("Odběratel nebyl nalezen !")});

@@ -8,10 +8,9 @@
 
 #include "reports/ses_zapujcky.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include "controls/editlumeta.h"
@@ -63,18 +62,9 @@ class SesZapujckyTest : public SestavyFixture {
   QStringList files(const QString& mask = QStringLiteral("*")) {
     return QDir(documents()).entryList({mask}, QDir::Files, QDir::Name);
   }
-  // Every file under the test's folder (the store's files aside).
-  QStringList allFiles() {
-    QStringList r;
-    QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString f = QDir(dir.path()).relativeFilePath(it.next());
-      if (!f.startsWith(QStringLiteral("dravix.db"))) r << f;
-    }
-    r.sort();
-    return r;
+  QString dumpAfter(qsizetype n) {
+    return ses.Behy.size() > n ? ses.Behy.last().text() : QString();
   }
-  QString dumpAfter(qsizetype n) { return ses.Behy.size() > n ? ses.Behy.last().text() : QString(); }
 
   static void printDialog(int kopie = 1, bool nahled = false) {
     ui::Modal::expect(QStringLiteral("TVyberTiskuDokladu"), [kopie, nahled](QDialog& dlg) {
@@ -117,20 +107,19 @@ TEST_F(HistorieTest, RunningBalancePerCardInTheOrderOfPosting) {
   ASSERT_EQ(ses.Behy.size(), 1);
   EXPECT_EQ(posledni().parametry.CisloSestavy, 34);
   EXPECT_EQ(posledni().cil, TReportSystem::rdPreview);
-  EXPECT_EQ(
-      posledni().text(),
-      QString::fromUtf8("=== page 1 ===\n"
-                        "{2.0}Historie zápůjčky Most přes Vltavu\n"
-                        "[B:Datum][B:Doklad][B:Popis operace][B:Pohyb][B:Stav][B:]\n"
-                        "[000100 Rám lešení]\n"
-                        "[01.11.2026][0000000001][Zápujčka][10][10]\n"
-                        "[10.11.2026][0000000001][Vratka][-4][6]\n"
-                        "\n"
-                        "[25.11.2026][0000000002][Vratka][-6][0]\n"
-                        "[25.11.2026][0000000003][Zápujčka][3][3]\n"
-                        "\n"
-                        "[000200 Podlaha]\n"
-                        "[01.11.2026][0000000001][Zápujčka][5][5]\n"));
+  EXPECT_EQ(posledni().text(),
+            QString::fromUtf8("=== page 1 ===\n"
+                              "{2.0}Historie zápůjčky Most přes Vltavu\n"
+                              "[B:Datum][B:Doklad][B:Popis operace][B:Pohyb][B:Stav][B:]\n"
+                              "[000100 Rám lešení]\n"
+                              "[01.11.2026][0000000001][Zápujčka][10][10]\n"
+                              "[10.11.2026][0000000001][Vratka][-4][6]\n"
+                              "\n"
+                              "[25.11.2026][0000000002][Vratka][-6][0]\n"
+                              "[25.11.2026][0000000003][Zápujčka][3][3]\n"
+                              "\n"
+                              "[000200 Podlaha]\n"
+                              "[01.11.2026][0000000001][Zápujčka][5][5]\n"));
   EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
   // The history file of the site; no workbook unless asked.
   EXPECT_EQ(files(), QStringList{QStringLiteral("Historie0000001_001.txt")});
@@ -159,8 +148,8 @@ TEST_F(HistorieTest, UnknownOrHostileCodesWriteNothing) {
   const QStringList before = allFiles();
   const struct {
     const char *ext, *pos;
-  } cases[] = {{"0000001", "../x"}, {"../../x", "001"}, {"0000001", "002"}, {"0000009", "001"},
-               {"", ""}};
+  } cases[] = {
+      {"0000001", "../x"}, {"../../x", "001"}, {"0000001", "002"}, {"0000009", "001"}, {"", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ext);
     SCOPED_TRACE(c.pos);
@@ -263,11 +252,10 @@ TEST_F(SesZapujckyTest, LoanAnalysisOfOneGroupAndOfASiteWithoutAccounts) {
   account("0000001", "001", "000300", 5);
   account("0000001", "001", "000100", 1);
   SesAnaZak(ses, QStringLiteral("0000001"), QStringLiteral("001"));
-  EXPECT_EQ(between(posledni().text(), QStringLiteral("[000100]")),
-            (QStringList{"[000100][Rám lešení][1][010][2,5][2,5]",
-                         "[000300][Stojka][5][010][4][20]",
-                         "[Celkem za skupinu][][][][][22,5]",
-                         "[Celkem za sestavu][][][][][22,5]"}));
+  EXPECT_EQ(
+      between(posledni().text(), QStringLiteral("[000100]")),
+      (QStringList{"[000100][Rám lešení][1][010][2,5][2,5]", "[000300][Stojka][5][010][4][20]",
+                   "[Celkem za skupinu][][][][][22,5]", "[Celkem za sestavu][][][][][22,5]"}));
   // No account: the message; the text file holds the heading only.
   addSite(QStringLiteral("0000003"), QStringLiteral("001"));
   SesAnaZak(ses, QStringLiteral("0000003"), QStringLiteral("001"));
@@ -316,21 +304,21 @@ TEST_F(OtevreneUctyTest, ValueAndDailyRentOfEverySiteHoldingSomething) {
   EXPECT_EQ(posledni().parametry.CisloSestavy, 39);
   EXPECT_EQ(posledni().cil, TReportSystem::rdPreview);
   // 4 x (10 x 20 + 10 x 40) / 20 = 120; 4 x 5 = 20 less 10 % = 18.
-  EXPECT_EQ(posledni().text(),
-            QString::fromUtf8(
-                "=== page 1 ===\n"
-                "\n"
-                "\n"
-                "{1.0}*Výpis otevřených zakázek k 15.12.2026*\n"
-                "\n"
-                "[~10:Kod][~10:Název zakázky][~10:Dravix][~10:Účet][~10:Hodnota v SC]"
-                "[~10:Denní nájem]\n"
-                "[0000001/001][Most přes Vltavu][Z-17][U-5][      120,00][       18,00]\n"
-                "[0000002/001][Hala Brno][][][       24,00][        0,00]\n"
-                "[0000003/001][Sklad Kolín][][][        0,00][       10,00]\n"
-                "\n"
-                "[Celkem za sestavu][][][][      144,00][       28,00]\n"
-                "[Celkem 3 položek]\n"));
+  EXPECT_EQ(
+      posledni().text(),
+      QString::fromUtf8("=== page 1 ===\n"
+                        "\n"
+                        "\n"
+                        "{1.0}*Výpis otevřených zakázek k 15.12.2026*\n"
+                        "\n"
+                        "[~10:Kod][~10:Název zakázky][~10:Dravix][~10:Účet][~10:Hodnota v SC]"
+                        "[~10:Denní nájem]\n"
+                        "[0000001/001][Most přes Vltavu][Z-17][U-5][      120,00][       18,00]\n"
+                        "[0000002/001][Hala Brno][][][       24,00][        0,00]\n"
+                        "[0000003/001][Sklad Kolín][][][        0,00][       10,00]\n"
+                        "\n"
+                        "[Celkem za sestavu][][][][      144,00][       28,00]\n"
+                        "[Celkem 3 položek]\n"));
   EXPECT_EQ(file(QStringLiteral("VypisOtevrUcet.txt")),
             QByteArray("\"SES_ODB\",\"SES_POS\",\"SES_NAC\",\"SES_OBJ\",\"SES_PO1\",\"SES_NCC\","
                        "\"SES_DNA\",\r\n"
@@ -410,7 +398,8 @@ TEST_F(KartaZapujckyTest, ACardWithoutMovementsStopsAfterItsMessage) {
   ASSERT_EQ(ses.Behy.size(), 1);
   // No print dialog, nothing printed, not the rows of the run before.
   SestavaK2(ses, QStringLiteral("000200"), d(1, 11), d(30, 11));
-  EXPECT_EQ(ui::Messages::texts(), QStringList{QString::fromUtf8("Na skladě není pohyb na kartě !")});
+  EXPECT_EQ(ui::Messages::texts(),
+            QStringList{QString::fromUtf8("Na skladě není pohyb na kartě !")});
   EXPECT_EQ(ses.Behy.size(), 1);
   EXPECT_EQ(ui::Modal::shown().count(QStringLiteral("TVyberTiskuDokladu")), 1);
   EXPECT_EQ(ses.Pamet(QStringLiteral("KartaSklad"), &KartaSkladDef).totalRows(), 0);
@@ -468,26 +457,25 @@ class StavOknaTest : public SesZapujckyTest {
 };
 
 TEST_F(StavOknaTest, LoanStateOfTheSiteTheWindowShows) {
-  db::Table& skp = asTheWindow("KAV", {"0000001", "001", "      "}, {"0000001", "001", "999999"},
-                               false);
+  db::Table& skp =
+      asTheWindow("KAV", {"0000001", "001", "      "}, {"0000001", "001", "999999"}, false);
   ASSERT_EQ(where(skp), QStringLiteral("0000001/001/000200"));
-  EXPECT_EQ(vytiskni(38),
-            QString::fromUtf8("=== page 1 ===\n"
-                              "\n"
-                              "\n"
-                              "{1.0}*Výpis stavu zápůjčky k 15.12.2026*\n"
-                              "\n"
-                              "{1.0}Číslo Stavby Z-17\n"
-                              "{1.0}Účet stavy   U-5\n"
-                              "{1.0}Název odběratele Stavby Novák s.r.o.\n"
-                              "{1.0}Název stavby Most přes Vltavu\n"
-                              "\n"
-                              "\n"
-                              "[~10:Karta][~10:Název položky][~10:Půjčeno mj]\n"
-                              "[000100][Karta 000100][4]\n"
-                              "[000300][Karta 000300][2,5]\n"
-                              "\n"
-                              "[Celkem 2 položek]\n"));
+  EXPECT_EQ(vytiskni(38), QString::fromUtf8("=== page 1 ===\n"
+                                            "\n"
+                                            "\n"
+                                            "{1.0}*Výpis stavu zápůjčky k 15.12.2026*\n"
+                                            "\n"
+                                            "{1.0}Číslo Stavby Z-17\n"
+                                            "{1.0}Účet stavy   U-5\n"
+                                            "{1.0}Název odběratele Stavby Novák s.r.o.\n"
+                                            "{1.0}Název stavby Most přes Vltavu\n"
+                                            "\n"
+                                            "\n"
+                                            "[~10:Karta][~10:Název položky][~10:Půjčeno mj]\n"
+                                            "[000100][Karta 000100][4]\n"
+                                            "[000300][Karta 000300][2,5]\n"
+                                            "\n"
+                                            "[Celkem 2 položek]\n"));
   // The window's list has not moved.
   EXPECT_EQ(where(skp), QStringLiteral("0000001/001/000200"));
   EXPECT_EQ(skp.indexName(), QStringLiteral("KAV"));
@@ -496,22 +484,21 @@ TEST_F(StavOknaTest, LoanStateOfTheSiteTheWindowShows) {
 TEST_F(StavOknaTest, BreakdownOfTheCardTheWindowShows) {
   db::Table& skp = asTheWindow("PUJ", {"000100"}, {"000100"}, true);
   ASSERT_EQ(where(skp), QStringLiteral("0000001/002/000100"));
-  EXPECT_EQ(vytiskni(40),
-            QString::fromUtf8("=== page 1 ===\n"
-                              "\n"
-                              "\n"
-                              "{1.0}*Rozpis zápůjčky skladu k 15.12.2026*\n"
-                              "\n"
-                              "{1.0}Číslo karty 000100\n"
-                              "{1.0}Název karty Rám lešení\n"
-                              "\n"
-                              "\n"
-                              "[~10:Kód.][~10:Název odběratele][~10:Půjčeno mj]\n"
-                              "[0000001/001][Firma 0000001][4]\n"
-                              "[0000001/002][Firma 0000001][1]\n"
-                              "[0000002/001][Firma 0000002][6]\n"
-                              "\n"
-                              "[Celkem půjčeno 11 položek]\n"));
+  EXPECT_EQ(vytiskni(40), QString::fromUtf8("=== page 1 ===\n"
+                                            "\n"
+                                            "\n"
+                                            "{1.0}*Rozpis zápůjčky skladu k 15.12.2026*\n"
+                                            "\n"
+                                            "{1.0}Číslo karty 000100\n"
+                                            "{1.0}Název karty Rám lešení\n"
+                                            "\n"
+                                            "\n"
+                                            "[~10:Kód.][~10:Název odběratele][~10:Půjčeno mj]\n"
+                                            "[0000001/001][Firma 0000001][4]\n"
+                                            "[0000001/002][Firma 0000001][1]\n"
+                                            "[0000002/001][Firma 0000002][6]\n"
+                                            "\n"
+                                            "[Celkem půjčeno 11 položek]\n"));
   EXPECT_EQ(where(skp), QStringLiteral("0000001/002/000100"));
   skp.clearFilter();
 }
