@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTimer>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -346,9 +348,25 @@ void gridEndOurs(benchmark::State& st, Env& e) {
   finish(st, 0, sink);
 }
 
+// A list window that tells when it has painted its rows.
+class TimedGrid : public ui::Grid {
+ public:
+  QElapsedTimer clock;
+  qint64 paintedAt = -1;  // ns on the clock
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    ui::Grid::paintEvent(e);
+    if (paintedAt < 0 && model() && model()->rowCount() > 0) paintedAt = clock.nsecsElapsed();
+  }
+};
+
 // The journal in a list window (ui::Grid) of 800 x 600 pixels: a new window
-// until its first screen is painted, or Ctrl+End in a window that shows the
-// first screen until the last screen is painted.
+// until its first screen is painted, as a user sees it: made, shown, and the
+// event loop run until the window has painted its rows (whatever the loop
+// does before that paint counts; what it does after it, the count of the
+// rows, does not); or Ctrl+End in a window that shows the first screen
+// until the last screen is painted.
 void gridWindowOurs(benchmark::State& st, Env& e, bool last) {
   double sink = 0;
   auto key = [](QWidget& w, int k, Qt::KeyboardModifiers mods) {
@@ -357,18 +375,30 @@ void gridWindowOurs(benchmark::State& st, Env& e, bool last) {
   };
   if (!last) {
     for (auto _ : st) {
-      db::Table t(*e.d, "DEN");
-      t.setIndex("DAT");
-      t.open();
-      ui::Grid grid;
-      grid.resize(800, 600);
-      grid.setDataset(t);
-      grid.show();
-      sink += double(grid.grab().width());
-      st.PauseTiming();  // closing the window is not part of it
-      grid.hide();
+      QElapsedTimer clock;
+      clock.start();
+      {
+        db::Table t(*e.d, "DEN");
+        t.setIndex("DAT");
+        t.open();
+        TimedGrid grid;
+        grid.clock = clock;
+        grid.resize(800, 600);
+        grid.setDataset(t);
+        grid.show();
+        QTimer wake;  // so that a window that never paints does not hang the run
+        wake.start(100);
+        while (grid.paintedAt < 0 && clock.elapsed() < 5000)
+          QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (grid.paintedAt < 0) {
+          st.SkipWithError("the window did not paint its rows");
+          break;
+        }
+        st.SetIterationTime(double(grid.paintedAt) / 1e9);
+        sink += double(grid.width());
+        grid.hide();
+      }
       QCoreApplication::processEvents();
-      st.ResumeTiming();
     }
   } else {
     db::Table t(*e.d, "DEN");
@@ -385,11 +415,22 @@ void gridWindowOurs(benchmark::State& st, Env& e, bool last) {
       t.setIndex("DAT");
       grid.datasetModel()->reload();
       grid.datasetModel()->rowCount();
-      QCoreApplication::processEvents();  // the count, which follows the first screen
-      if (!grid.datasetModel()->countKnown()) st.SkipWithError("the rows were not counted");
+      grid.grab();
+      // The count, which follows the first screen.
+      QElapsedTimer waited;
+      waited.start();
+      QTimer wake;
+      wake.start(100);
+      while (!grid.datasetModel()->countKnown() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      const bool counted = grid.datasetModel()->countKnown();
       key(grid, Qt::Key_Home, Qt::ControlModifier);
       grid.grab();
       st.ResumeTiming();
+      if (!counted) {
+        st.SkipWithError("the rows were not counted");
+        break;
+      }
       key(grid, Qt::Key_End, Qt::ControlModifier);
       sink += double(grid.grab().width());
       if (grid.datasetModel()->currentRow() != int(e.sizes.denRows) - 1) st.SkipWithError("not at the end");
@@ -543,6 +584,7 @@ void defineCase(Env& e, std::vector<CaseInfo>& cases, CaseInfo c, const std::vec
                 benchmark::TimeUnit unit, bool scan) {
   for (const auto& [name, fn] : variants) {
     auto* b = benchmark::RegisterBenchmark((e.prefix + c.id + "/" + name).c_str(), fn)->Unit(unit);
+    if (c.manualTime && std::string(name) == "ours") b->UseManualTime();
     if (scan) b->Iterations(1)->Repetitions(e.scanRepetitions);
     else b->MinTime(e.minTime)->Repetitions(e.repetitions);
   }
@@ -609,7 +651,10 @@ void registerCases(Env& e, std::vector<CaseInfo>& cases) {
          {{"ours", [=](benchmark::State& s) { gridFirstOurs(s, *env); }},
           {"raw", [=](benchmark::State& s) { gridRaw(s, *env, true); }}},
          benchmark::kMillisecond);
-  define({"grid_window_first", "grid window DEN by DAT: first screen painted", "", 1, T::Milliseconds, 50},
+  CaseInfo firstScreen{"grid_window_first", "grid window DEN by DAT: first screen painted", "", 1,
+                       T::Milliseconds, 50};
+  firstScreen.manualTime = true;
+  define(firstScreen,
          {{"ours", [=](benchmark::State& s) { gridWindowOurs(s, *env, false); }},
           {"raw", [=](benchmark::State& s) { gridScreenRaw(s, *env, false); }}},
          benchmark::kMillisecond);

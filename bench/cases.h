@@ -55,6 +55,9 @@ struct CaseInfo {
   double limit = 3;    // ratio, or milliseconds
   std::string note;    // Target::Note: the text in the parentheses
   bool waitsForDisk = false;  // commits: the CPU time is shown as well
+  // "ours" times its iterations itself (State::SetIterationTime): the
+  // part of an iteration that a user waits for ends inside the event loop.
+  bool manualTime = false;
   std::string engine;         // Env::engine
   std::function<std::string()> labelSuffix;  // figures known after the run
   double underMs = 0;  // Target::Ratio: also under this many milliseconds (0: no such target)

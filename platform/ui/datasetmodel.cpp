@@ -1,5 +1,6 @@
 #include "platform/ui/datasetmodel.h"
 
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/db/engine.h"  // compareValues
@@ -93,7 +94,7 @@ int DatasetModel::rowCount(const QModelIndex& parent) const {
       // Counting a large table takes longer than showing its first screen.
       count_ = countLater_ + 1;
       countPending_ = true;
-      QMetaObject::invokeMethod(const_cast<DatasetModel*>(this), &DatasetModel::countNow,
+      QMetaObject::invokeMethod(const_cast<DatasetModel*>(this), &DatasetModel::countSoon,
                                 Qt::QueuedConnection);
     } else {
       count_ = ds_->recordCount();
@@ -102,9 +103,28 @@ int DatasetModel::rowCount(const QModelIndex& parent) const {
   return int(std::min<qint64>(count_, std::numeric_limits<int>::max()));
 }
 
+void DatasetModel::countSoon() {
+  if (!countPending_) return;
+  if (paintPending_ && paintPending_()) {
+    // After the screen is painted; a screen that does not come soon (a
+    // window hidden behind others) does not keep the count waiting.
+    if (!countWaits_) QTimer::singleShot(250, this, &DatasetModel::countNow);
+    countWaits_ = true;
+    return;
+  }
+  countNow();
+}
+
+void DatasetModel::paintDone() {
+  if (!countWaits_) return;
+  countWaits_ = false;
+  QMetaObject::invokeMethod(this, &DatasetModel::countNow, Qt::QueuedConnection);
+}
+
 void DatasetModel::countNow() {
   if (!countPending_ || !ds_ || !ds_->active()) return;
   countPending_ = false;
+  countWaits_ = false;
   qint64 n = count_;
   try {
     n = ds_->recordCount();
@@ -252,6 +272,12 @@ void DatasetModel::locateCurrent() {
     return;
   }
   if (ds_->isEmpty()) return;
+  // On the first row of the range (as a table stands once opened or
+  // positioned at its start): no need to count what lies before it.
+  if (ds_->bof()) {
+    current_ = 0;
+    return;
+  }
   // A stored table tells no row position: find the row among those read,
   // nearest to the last known place first.
   std::vector<int> cands;
@@ -293,6 +319,7 @@ void DatasetModel::reload() {
   pageUse_.clear();
   count_ = -1;
   countPending_ = false;
+  countWaits_ = false;
   endResetModel();
   int before = current_;
   locateCurrent();

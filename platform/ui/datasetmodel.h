@@ -90,6 +90,12 @@ class DatasetModel : public QAbstractTableModel,
   // Counts the rows now when the count is still to come (before a move that
   // needs the end of the range).
   void countNow();
+  // A view that has a screen of these rows still to paint: the count waits
+  // until the view has painted it (paintDone), so that the first screen
+  // is not kept waiting for it. Without one the count comes with the next
+  // turn of the event loop.
+  void setPaintPending(std::function<bool()> pending) { paintPending_ = std::move(pending); }
+  void paintDone();
 
   // Reads the dataset again (after changes that sent no notice).
   void reload();
@@ -109,6 +115,7 @@ class DatasetModel : public QAbstractTableModel,
   void currentRowChanged(int row);
 
  private:
+  void countSoon();
   const std::vector<QVariantList>& page(int no) const;
   void locateCurrent();
   bool sameAsCurrent(const QVariantList& vals) const;
@@ -121,6 +128,8 @@ class DatasetModel : public QAbstractTableModel,
   int pageSize_ = 200;
   mutable qint64 count_ = -1;
   mutable bool countPending_ = false;
+  bool countWaits_ = false;  // the count waits for the view to paint
+  std::function<bool()> paintPending_;
   qint64 countLater_ = 10000;
   mutable std::map<int, std::vector<QVariantList>> pages_;
   mutable std::vector<int> pageUse_;  // page numbers, oldest first

@@ -33,6 +33,11 @@ void Grid::setDataset(db::Dataset& ds, const std::vector<GridColumn>& columns) {
   auto* old = model_;
   model_ = new DatasetModel(ds, this);
   model_->setColumns(columns);
+  // The rows are counted once the screen is painted (a large table's count
+  // takes longer than its first screen).
+  unpainted_ = true;
+  model_->setPaintPending([this] { return unpainted_ && isVisible(); });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { unpainted_ = true; });
   setModel(model_);
   delete old;
   fitColumns();
@@ -136,6 +141,12 @@ bool Grid::deleteCurrent() {
     if (!ok) Messages::warning(ds->lastError());
   }, ErrorText::List);
   return ok;
+}
+
+void Grid::paintEvent(QPaintEvent* e) {
+  QTableView::paintEvent(e);
+  unpainted_ = false;
+  if (model_) model_->paintDone();
 }
 
 void Grid::focusInEvent(QFocusEvent* e) {

@@ -44,6 +44,7 @@ class Grid : public QTableView {
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   void followCursor(int row);
@@ -55,6 +56,7 @@ class Grid : public QTableView {
   bool deleteAllowed_ = false;
   bool syncing_ = false;
   bool focusing_ = false;  // the view picks a current row as the focus comes in
+  bool unpainted_ = true;  // rows shown anew and not painted yet
 };
 
 }  // namespace ui

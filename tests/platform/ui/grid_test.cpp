@@ -336,6 +336,29 @@ TEST(GridOverTable, ShowsFirstRowsWithoutReadingTheTable) {
   EXPECT_EQ(grid.selectionModel()->selectedRows().value(0).row(), 1998);
 }
 
+// Tells whether a widget has painted and whether something held when it
+// painted first.
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(QWidget* w, std::function<bool()> held) : held_(std::move(held)) {
+    w->installEventFilter(this);
+  }
+  bool painted = false;
+  bool countedBeforePaint = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint && !painted) {
+      painted = true;
+      countedBeforePaint = held_();
+    }
+    return false;
+  }
+
+ private:
+  std::function<bool()> held_;
+};
+
 // A table of many rows shows its first screen before its rows are counted;
 // the count follows, and a move to the end by key reads the last screen
 // from the end of the index, whether the count was there or not.
@@ -378,7 +401,11 @@ TEST(GridOverTable, LargeTableShowsItsFirstScreenBeforeTheCountAndItsEndByKey) {
     EXPECT_LT(m->rowCount(), n);
     EXPECT_EQ(m->text(0, 0), "000000");
     if (waitForCount) {
-      QCoreApplication::processEvents();
+      // The window paints its first screen before the rows are counted.
+      PaintWatch watch(grid.viewport(), [m] { return m->countKnown(); });
+      for (int i = 0; i < 200 && !m->countKnown(); ++i) QTest::qWait(5);
+      EXPECT_TRUE(watch.painted);
+      EXPECT_FALSE(watch.countedBeforePaint);
       EXPECT_TRUE(m->countKnown());
       EXPECT_EQ(m->rowCount(), n);
       EXPECT_EQ(grid.selectionModel()->selectedRows().value(0).row(), 0);
