@@ -17,9 +17,9 @@ UCollator* collator() {
 }
 }  // namespace
 
-int czechCompare(const QString& a, const QString& b) {
+int czechCompare(QStringView a, QStringView b) {
   UCollator* c = collator();
-  if (!c) return QString::compare(a, b);
+  if (!c) return a.compare(b);
   UCollationResult r = ucol_strcoll(c, reinterpret_cast<const UChar*>(a.utf16()), a.size(),
                                     reinterpret_cast<const UChar*>(b.utf16()), b.size());
   return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;

@@ -6,7 +6,10 @@
 
 namespace db {
 
-int czechCompare(const QString& a, const QString& b);
+int czechCompare(QStringView a, QStringView b);
+inline int czechCompare(const QString& a, const QString& b) {
+  return czechCompare(QStringView(a), QStringView(b));
+}
 int czechCompareUtf8(const char* a, int alen, const char* b, int blen);
 
 }  // namespace db

@@ -8,15 +8,51 @@
 
 namespace db {
 
+namespace {
+
+// The text a value holds, without a copy when it holds a text.
+struct TextOf {
+  QString copy;
+  QStringView view;
+  explicit TextOf(const QVariant& v, bool null) {
+    if (null) return;
+    if (v.metaType().id() == QMetaType::QString) {
+      view = *static_cast<const QString*>(v.constData());
+    } else {
+      copy = v.toString();
+      view = copy;
+    }
+  }
+};
+
+// UTF-16 texts in the order of their code points, which is the order of
+// their UTF-8 bytes (the stored order of codes): a surrogate pair stands
+// for a code point above every unit of the basic plane.
+int compareCodePoints(QStringView a, QStringView b) {
+  const qsizetype n = std::min(a.size(), b.size());
+  const char16_t* p = a.utf16();
+  const char16_t* q = b.utf16();
+  for (qsizetype i = 0; i < n; ++i) {
+    char16_t x = p[i], y = q[i];
+    if (x == y) continue;
+    if (x >= 0xD800 && y >= 0xD800) {
+      // Surrogates (D800-DFFF) go above E000-FFFF.
+      x = char16_t(x >= 0xE000 ? x - 0x800 : x + 0x2000);
+      y = char16_t(y >= 0xE000 ? y - 0x800 : y + 0x2000);
+    }
+    return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+}  // namespace
+
 int compareValues(const QVariant& a, const QVariant& b, FieldType t, Collation c) {
   bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
   if (t == FieldType::Text || t == FieldType::Memo) {
-    QString as = an ? QString() : a.toString(), bs = bn ? QString() : b.toString();
-    if (c == Collation::Czech) return czechCompare(as, bs);
-    QByteArray ab = as.toUtf8(), bb = bs.toUtf8();
-    int r = memcmp(ab.constData(), bb.constData(), size_t(std::min(ab.size(), bb.size())));
-    if (r != 0) return r < 0 ? -1 : 1;
-    return ab.size() < bb.size() ? -1 : ab.size() > bb.size() ? 1 : 0;
+    const TextOf as(a, an), bs(b, bn);
+    if (c == Collation::Czech) return czechCompare(as.view, bs.view);
+    return compareCodePoints(as.view, bs.view);
   }
   if (an || bn) return an && bn ? 0 : an ? -1 : 1;
   switch (t) {
