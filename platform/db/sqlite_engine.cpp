@@ -21,27 +21,65 @@ int czCollate(void*, int alen, const void* a, int blen, const void* b) {
   return czechCompareUtf8(static_cast<const char*>(a), alen, static_cast<const char*>(b), blen);
 }
 
+// A value of a row block: a number, or a span of the block's bytes.
+struct Cell {
+  enum Kind : quint8 { Null, Int, Real, Bytes };
+  union {
+    qint64 i;
+    double d;
+    struct {
+      quint32 off, len;
+    } s;
+  };
+  Kind kind = Null;
+  Cell() : i(0) {}
+};
+
+// The memory of row blocks that are gone, for the next ones (all database
+// work runs on one thread): a walk reads block after block of the same size,
+// and growing each one anew cost more than filling it.
+struct BlockMemory {
+  std::vector<qint64> ids;
+  std::vector<Cell> cells;
+  std::string bytes;
+};
+thread_local std::vector<BlockMemory> spareMemory;
+
 // Rows copied out of a statement as SQLite gives them for each field's type:
 // numbers as they are, texts as UTF-8 bytes, all in one block of memory.
 class SqliteBlock final : public RowBlock {
  public:
-  explicit SqliteBlock(const TableDef& def) : typesOf_(storedTypes(def)), types_(*typesOf_) {}
-  int rows() const override { return int(ids_.size()); }
-  qint64 id(int row) const override { return ids_[size_t(row)]; }
+  explicit SqliteBlock(const TableDef& def) : typesOf_(storedTypes(def)), types_(*typesOf_) {
+    if (!spareMemory.empty()) {
+      m_ = std::move(spareMemory.back());
+      spareMemory.pop_back();
+    }
+  }
+  ~SqliteBlock() override {
+    // Blocks of a usual read-ahead are kept; a huge one is let go.
+    if (spareMemory.size() >= 4 || m_.cells.capacity() > 64 * 1024) return;
+    m_.ids.clear();
+    m_.cells.clear();
+    m_.bytes.clear();
+    spareMemory.push_back(std::move(m_));
+  }
+  int rows() const override { return int(m_.ids.size()); }
+  qint64 id(int row) const override { return m_.ids[size_t(row)]; }
 
   QVariant value(int row, int col) const override {
-    const Cell& c = cells_[size_t(row) * types_.size() + size_t(col)];
+    const Cell& c = m_.cells[size_t(row) * types_.size() + size_t(col)];
     const FieldType t = types_[size_t(col)];
     if (c.kind == Cell::Null) {
       if (t == FieldType::Text || t == FieldType::Memo) return QString();
       return QVariant();
     }
+    const char* b = m_.bytes.data();
     switch (t) {
       case FieldType::Text:
-      case FieldType::Memo: return QString::fromUtf8(bytes_.data() + c.s.off, qsizetype(c.s.len));
-      case FieldType::Blob: return QByteArray(bytes_.data() + c.s.off, qsizetype(c.s.len));
+      case FieldType::Memo: return QString::fromUtf8(b + c.s.off, qsizetype(c.s.len));
+      case FieldType::Blob: return QByteArray(b + c.s.off, qsizetype(c.s.len));
       case FieldType::DateTime:
-        return QDateTime::fromString(QString::fromUtf8(bytes_.data() + c.s.off, qsizetype(c.s.len)),
+        return QDateTime::fromString(QString::fromUtf8(b + c.s.off, qsizetype(c.s.len)),
                                      QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
       case FieldType::Float: return c.d;
       case FieldType::Boolean: return c.i != 0;
@@ -51,67 +89,55 @@ class SqliteBlock final : public RowBlock {
     }
   }
 
-  // Copies the row the statement stands on (identity in column 0).
+  // Copies the row the statement stands on (identity in column 0). Each
+  // column's value is taken once and read by its type (the statement is
+  // used by this thread only).
   void add(sqlite3_stmt* st) {
-    ids_.push_back(sqlite3_column_int64(st, 0));
-    for (size_t i = 0; i < types_.size(); ++i) {
-      const int k = int(i) + 1;
-      Cell c;
-      if (sqlite3_column_type(st, k) == SQLITE_NULL) {
-        c.kind = Cell::Null;
-      } else {
-        switch (types_[i]) {
-          case FieldType::Text:
-          case FieldType::Memo:
-          case FieldType::DateTime: {
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, k));
-            bytes(c, p, sqlite3_column_bytes(st, k));
-            break;
-          }
-          case FieldType::Blob:
-            bytes(c, static_cast<const char*>(sqlite3_column_blob(st, k)), sqlite3_column_bytes(st, k));
-            break;
-          case FieldType::Float:
-            c.kind = Cell::Real;
-            c.d = sqlite3_column_double(st, k);
-            break;
-          default:
-            c.kind = Cell::Int;
-            c.i = sqlite3_column_int64(st, k);
+    m_.ids.push_back(sqlite3_column_int64(st, 0));
+    const size_t n = types_.size();
+    const size_t at = m_.cells.size();
+    m_.cells.resize(at + n);
+    for (size_t i = 0; i < n; ++i) {
+      Cell& c = m_.cells[at + i];
+      sqlite3_value* v = sqlite3_column_value(st, int(i) + 1);
+      const int type = sqlite3_value_type(v);
+      if (type == SQLITE_NULL) continue;
+      switch (types_[i]) {
+        case FieldType::Text:
+        case FieldType::Memo:
+        case FieldType::DateTime: {
+          const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+          bytes(c, p, sqlite3_value_bytes(v));
+          break;
         }
+        case FieldType::Blob:
+          bytes(c, static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+          break;
+        case FieldType::Float:
+          c.kind = Cell::Real;
+          c.d = sqlite3_value_double(v);
+          break;
+        default:
+          c.kind = Cell::Int;
+          c.i = sqlite3_value_int64(v);
       }
-      cells_.push_back(c);
     }
   }
   void reserve(int rows) {
-    ids_.reserve(size_t(rows));
-    cells_.reserve(size_t(rows) * types_.size());
+    m_.ids.reserve(size_t(rows));
+    m_.cells.reserve(size_t(rows) * types_.size());
   }
 
  private:
-  struct Cell {
-    enum Kind : quint8 { Null, Int, Real, Bytes };
-    union {
-      qint64 i;
-      double d;
-      struct {
-        quint32 off, len;
-      } s;
-    };
-    Kind kind = Null;
-    Cell() : i(0) {}
-  };
   void bytes(Cell& c, const char* p, int n) {
     c.kind = Cell::Bytes;
-    c.s.off = quint32(bytes_.size());
+    c.s.off = quint32(m_.bytes.size());
     c.s.len = quint32(n);
-    if (n > 0) bytes_.append(p, size_t(n));
+    if (n > 0) m_.bytes.append(p, size_t(n));
   }
   std::shared_ptr<const std::vector<FieldType>> typesOf_;
   const std::vector<FieldType>& types_;
-  std::vector<qint64> ids_;
-  std::vector<Cell> cells_;
-  std::string bytes_;
+  BlockMemory m_;
 };
 
 class SqliteEngine final : public Engine {
@@ -263,7 +289,7 @@ class SqliteEngine final : public Engine {
     sqlite3_bind_int64(st, k + 1, s.limit);
     sqlite3_bind_int64(st, k + 2, s.offset);
     auto block = std::make_shared<SqliteBlock>(*s.def);
-    if (s.limit > 0) block->reserve(std::min(s.limit, 256));
+    if (s.limit > 0) block->reserve(std::min(s.limit, 1024));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) block->add(st);
     if (rc != SQLITE_DONE && err) *err = msg();
