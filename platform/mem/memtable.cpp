@@ -820,11 +820,6 @@ void MemTable::setValue(int field, const QVariant& v) {
 
 namespace {
 
-QString quoted(QString s) {
-  s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-  return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
 // Characters that would break a line or clash with the escape itself.
 QString escapeText(const QString& s) {
   QString r;
@@ -887,24 +882,80 @@ QString fileText(const FieldDef& f, const QVariant& v) {
   return QString();
 }
 
+// Appends a value of the file quoted, a quote inside doubled.
+void appendQuoted(QString& out, QStringView s) {
+  out += QLatin1Char('"');
+  qsizetype from = 0;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i] != QLatin1Char('"')) continue;
+    out += s.mid(from, i + 1 - from);
+    out += QLatin1Char('"');
+    from = i + 1;
+  }
+  out += s.mid(from);
+  out += QLatin1Char('"');
+}
+
+// The cell of one value (quoted), nothing when the file leaves it empty.
+void appendCell(QString& out, const FieldDef& f, const QVariant& v) {
+  if (!saved(f) || !v.isValid() || v.isNull()) return;
+  switch (f.type) {
+    case FieldType::Text:
+    case FieldType::Memo: {
+      const QString s = v.toString();
+      if (s.isEmpty()) return;
+      bool plain = true;
+      for (QChar ch : s) {
+        const char16_t c = ch.unicode();
+        if (c == '%' || c == 0 || c == '\n' || c == '\r') {
+          plain = false;
+          break;
+        }
+      }
+      appendQuoted(out, plain ? s : escapeText(s));
+      return;
+    }
+    case FieldType::Date: {
+      const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+      if (!d.isValid()) return;
+      int y, m, day;
+      d.getDate(&y, &m, &day);
+      if (y < 1 || y > 9999) break;
+      const char16_t t[] = {u'"', char16_t(u'0' + day / 10), char16_t(u'0' + day % 10), u'/',
+                            char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'/',
+                            char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10),
+                            char16_t(u'0' + y / 10 % 10), char16_t(u'0' + y % 10), u'"'};
+      out.append(reinterpret_cast<const QChar*>(t), qsizetype(std::size(t)));
+      return;
+    }
+    case FieldType::Boolean:
+      out += v.toBool() ? QLatin1String("\"True\"") : QLatin1String("\"False\"");
+      return;
+    default: break;
+  }
+  const QString t = fileText(f, v);
+  if (!t.isNull()) appendQuoted(out, t);
+}
+
 }  // namespace
 
 QByteArray MemTable::textFileBytes() {
-  static const QString kEnd = QStringLiteral(",\r\n");
+  static const QLatin1String kEnd(",\r\n");
   QString out;
-  QStringList cells;
-  for (const auto& f : fields_) cells << quoted(f.label.isEmpty() ? f.name : f.label);
-  out += cells.join(QLatin1Char(',')) + kEnd;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    if (i) out += QLatin1Char(',');
+    appendQuoted(out, fields_[i].label.isEmpty() ? fields_[i].name : fields_[i].label);
+  }
+  out += kEnd;
   const auto& rows = order();  // every row, in the current order
+  out.reserve(out.size() * qsizetype(rows.size() + 1));
   for (Row* r : rows) {
     computeCalc(r->vals);
-    cells.clear();
     for (size_t i = 0; i < fields_.size(); ++i) {
-      const FieldDef& f = fields_[i];
-      QString t = saved(f) ? fileText(f, r->vals[qsizetype(i)]) : QString();
-      cells << (t.isNull() ? QString() : quoted(t));
+      if (i) out += QLatin1Char(',');
+      appendCell(out, fields_[i], r->vals[qsizetype(i)]);
     }
-    out += cells.join(QLatin1Char(',')) + kEnd;
+    out += kEnd;
   }
   return text::toCp1250(out);
 }

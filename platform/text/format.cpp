@@ -1,6 +1,7 @@
 #include "platform/text/format.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -199,34 +200,50 @@ QString Format::floatToStr(double value) {
   if (std::isnan(value)) return QStringLiteral("NAN");
   if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
   if (value == 0.0) return QStringLiteral("0");
+  // 15 significant digits, correctly rounded ("d.dddddddddddddde+XX").
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));  // 15 significant digits
-  std::string s(buf);
-  const auto epos = s.find('e');
-  const int exp = std::stoi(s.substr(epos + 1));
-  std::string digits;
-  for (size_t i = 0; i < epos; ++i)
-    if (s[i] != '.') digits += s[i];
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  const QString sep = QString(decimalSeparator());
-  QString out = value < 0 ? QStringLiteral("-") : QString();
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
+                                 std::chars_format::scientific, 14);
+  const char* e = std::find(buf, res.ptr, 'e');
+  int exp = 0;
+  std::from_chars(e + 1 + (e[1] == '+'), res.ptr, exp);
+  char digits[32];
+  int nd = 0;
+  for (const char* q = buf; q < e; ++q)
+    if (*q != '.') digits[nd++] = *q;
+  while (nd > 1 && digits[nd - 1] == '0') --nd;
+  const char16_t sep = decimalSeparator().unicode();
+  char16_t out[64];
+  int n = 0;
+  if (value < 0) out[n++] = u'-';
+  auto put = [&](const char* from, int count) {
+    for (int i = 0; i < count; ++i) out[n++] = char16_t(from[i]);
+  };
   if (exp >= 15 || exp < -5) {
-    out += QLatin1Char(digits[0]);
-    if (digits.size() > 1) out += sep + QString::fromLatin1(digits.data() + 1, digits.size() - 1);
-    out += QLatin1Char('E') + QString::number(exp);
-    return out;
+    out[n++] = char16_t(digits[0]);
+    if (nd > 1) {
+      out[n++] = sep;
+      put(digits + 1, nd - 1);
+    }
+    out[n++] = u'E';
+    char eb[8];
+    const auto er = std::to_chars(eb, eb + sizeof eb, exp);
+    put(eb, int(er.ptr - eb));
+  } else if (exp < 0) {
+    out[n++] = u'0';
+    out[n++] = sep;
+    for (int i = 0; i < -exp - 1; ++i) out[n++] = u'0';
+    put(digits, nd);
+  } else {
+    const int intLen = exp + 1;
+    while (nd < intLen) digits[nd++] = '0';
+    put(digits, intLen);
+    if (nd > intLen) {
+      out[n++] = sep;
+      put(digits + intLen, nd - intLen);
+    }
   }
-  if (exp < 0) {
-    out += QLatin1Char('0') + sep + QString(-exp - 1, QLatin1Char('0')) +
-           QString::fromLatin1(digits.data(), digits.size());
-    return out;
-  }
-  const int intLen = exp + 1;
-  while (static_cast<int>(digits.size()) < intLen) digits += '0';
-  out += QString::fromLatin1(digits.data(), intLen);
-  if (static_cast<int>(digits.size()) > intLen)
-    out += sep + QString::fromLatin1(digits.data() + intLen, digits.size() - intLen);
-  return out;
+  return QString(reinterpret_cast<const QChar*>(out), n);
 }
 
 double Format::strToFloat(const QString& text, bool* ok) {
