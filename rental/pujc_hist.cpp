@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QHash>
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "core/pohyby.h"
 #include "platform/os/system.h"
@@ -63,19 +65,8 @@ struct Pohyb {
   bool withCen = false;
 };
 
-// Merged with the row of the same card, document and kind; a loan and a
-// return that happen to carry the same number stay two rows.
-void addMovement(mem::MemTable& his, const Pohyb& p, const Karta& k) {
-  if (his.findKey({p.kav, p.dok})) {
-    for (; !his.eof() && his["HIS_KAV"].asString() == p.kav && his["HIS_DOK"].asString() == p.dok;
-         his.next()) {
-      if (his["HIS_OPE"].asString() != p.ope) continue;
-      his.edit();
-      his["HIS_KUS"] = his["HIS_KUS"].asFloat() + p.kus;
-      if (!his.post()) throw db::Error(his.lastError());
-      return;
-    }
-  }
+// Appends one row of the history.
+void appendMovement(mem::MemTable& his, const Pohyb& p, const Karta& k) {
   his.append();
   his["HIS_KAV"] = p.kav;
   his["HIS_DOK"] = p.dok;
@@ -92,6 +83,54 @@ void addMovement(mem::MemTable& his, const Pohyb& p, const Karta& k) {
     his["HIS_CMN"] = k.cmn;
   }
   if (!his.post()) throw db::Error(his.lastError());
+}
+
+// The movements of a history, each merged with the one of the same card,
+// document and kind (a loan and a return that happen to carry the same
+// number stay two rows); the rows keep the order in which their first
+// movement came.
+class Slouceni {
+ public:
+  void add(const Pohyb& p) {
+    const QString k = p.kav + QChar(0x1f) + p.dok + QChar(0x1f) + p.ope;
+    const auto it = poradi_.constFind(k);
+    if (it != poradi_.constEnd()) {
+      radky_[*it].kus += p.kus;
+      return;
+    }
+    poradi_.insert(k, radky_.size());
+    radky_.push_back(p);
+  }
+  template <class KartaOf>
+  void writeTo(mem::MemTable& his, KartaOf&& karta) const {
+    for (const Pohyb& p : radky_) appendMovement(his, p, karta(p.kav));
+  }
+
+ private:
+  std::vector<Pohyb> radky_;
+  QHash<QString, size_t> poradi_;
+};
+
+// A row of a site's loan journal as its history takes it.
+struct Radek {
+  qint64 rad = 0;
+  QString kav, ope;
+  double kus = 0;
+};
+
+// The journal rows of a site (zap on its index "KAV": customer, site, card,
+// row) by document number, each document's rows in row order.
+QHash<QString, std::vector<Radek>> radkyPobocky(db::Table& zap, const QString& odberatel,
+                                               const QString& pobocka) {
+  QHash<QString, std::vector<Radek>> radky;
+  zap.setRange({odberatel, pobocka}, {odberatel, pobocka});
+  auto dok = zap["ZAP_DOK"], rad = zap["ZAP_RAD"], kav = zap["ZAP_KAV"], ope = zap["ZAP_OPE"],
+       kus = zap["ZAP_KUS"];
+  for (zap.first(); !zap.eof(); zap.next())
+    radky[dok.asString()].push_back({rad.asLargeInt(), kav.asString(), ope.asString(), kus.asFloat()});
+  for (auto& v : radky)
+    std::sort(v.begin(), v.end(), [](const Radek& a, const Radek& b) { return a.rad < b.rad; });
+  return radky;
 }
 
 void startHistory(mem::MemTable& his) {
@@ -137,7 +176,7 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
   db::Table sor(db, QStringLiteral("SOR")), ssk(db, QStringLiteral("SSK")),
       zap(db, QStringLiteral("ZAP")), puj(db, QStringLiteral("PUJ")),
       vra(db, QStringLiteral("VRA")), fao(db, QStringLiteral("FAO"));
-  if (!openOwn(sor, QStringLiteral("KAV")) || !openOwn(zap, QStringLiteral("DOK")) ||
+  if (!openOwn(sor, QStringLiteral("KAV")) || !openOwn(zap, QStringLiteral("KAV")) ||
       !openOwn(puj, QStringLiteral("ODB")) || !openOwn(vra, QStringLiteral("ODB")) ||
       !openOwn(fao, QStringLiteral("ODB")) || !openOwn(ssk, QStringLiteral("KOD")))
     return false;
@@ -152,6 +191,9 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
   };
   try {
     startHistory(his);
+    // The site's journal rows in one range of its index, by document in
+    // the order of the journal's document index (number, row).
+    QHash<QString, std::vector<Radek>> radky = radkyPobocky(zap, odberatel, pobocka);
     struct Druh {
       db::Table* hlavicky;
       const QString& ope;   // kind in the history
@@ -164,30 +206,29 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
         {&vra, pohyby::OpeVratka, KodyDokladuZap(2), "HLA_DVS", false},
         {&fao, pohyby::OpeOdprodej, pohyby::OpeOdprodej, "HLA_DZP", true},
     };
+    Slouceni sloucene;
     for (const Druh& d : druhy) {
       db::Table& h = *d.hlavicky;
       h.setRange({odberatel, pobocka}, {odberatel, pobocka});
       for (h.first(); !h.eof(); h.next()) {
         Pohyb p;
         p.dok = h["HLA_DO1"].asString();
+        const auto dokladu = radky.constFind(p.dok);
+        if (dokladu == radky.constEnd()) continue;
         p.dat = h[d.datum].asDate();
         p.man = d.prodej ? false : h["HLA_MAN"].asBoolean();
         p.ope = d.ope;
         p.odb = odberatel;
         p.pob = pobocka;
-        if (!zap.findKey({p.dok})) continue;
-        for (; !zap.eof() && zap["ZAP_DOK"].asString() == p.dok; zap.next()) {
-          if (!pohyby::KodVSeznamu(zap["ZAP_OPE"].asString(), d.kody)) continue;
-          // A row of another site that carries the same number (data of
-          // another branch or year) is not this site's movement.
-          if (zap["ZAP_EXT"].asString() != odberatel || zap["ZAP_POS"].asString() != pobocka)
-            continue;
-          p.kav = zap["ZAP_KAV"].asString();
-          p.kus = zap["ZAP_KUS"].asFloat();
-          addMovement(his, p, karta(p.kav));
+        for (const Radek& r : *dokladu) {
+          if (!pohyby::KodVSeznamu(r.ope, d.kody)) continue;
+          p.kav = r.kav;
+          p.kus = r.kus;
+          sloucene.add(p);
         }
       }
     }
+    sloucene.writeTo(his, karta);
   } catch (const std::exception& e) {
     failedBuild(his, e);
     return false;
@@ -210,6 +251,7 @@ bool TDataPujc::GetHistZap(const QString& karta) {
     startHistory(his);
     // A card missing from the catalogue has an empty history.
     const Karta k = readCard(sor, ssk, karta);
+    Slouceni sloucene;
     if (k.found) {
       zap.setRange({karta}, {karta});
       for (zap.first(); !zap.eof(); zap.next()) {
@@ -237,9 +279,10 @@ bool TDataPujc::GetHistZap(const QString& karta) {
         p.pob = (*h)["HLA_ODP"].asString();
         p.cen = (*h)["HLA_CEN"].asString();
         p.withCen = true;
-        addMovement(his, p, k);
+        sloucene.add(p);
       }
     }
+    sloucene.writeTo(his, [&](const QString&) -> const Karta& { return k; });
   } catch (const std::exception& e) {
     failedBuild(his, e);
     return false;

@@ -111,6 +111,40 @@ TEST_F(PujcHistTest, RowsOfAnotherSiteWithTheSameNumberStayOutOfTheSiteHistory) 
                                "000200 0000000001 001 3 0000001001"}));
 }
 
+// The rows of the history come in the order in which their first movement
+// came: loans, returns, sales; within a kind the documents by number, within
+// a document its journal rows in the order they were written, whatever the
+// order of the cards. A movement merged into its row adds to it in that
+// order too (the sum of fractions depends on it).
+TEST_F(PujcHistTest, RowsComeByKindDocumentAndJournalRowAndMergeInThatOrder) {
+  header("PUJ", "0000000020", "0000003", "001", QDate(2026, 12, 3));
+  header("PUJ", "0000000010", "0000003", "001", QDate(2026, 12, 5));
+  header("VRA", "0000000005", "0000003", "001", QDate(2026, 12, 10));
+  zap("0000003", "001", "000200", "0000000020", "001", 0.1);
+  zap("0000003", "001", "000100", "0000000010", "001", 1);
+  zap("0000003", "001", "000100", "0000000020", "001", 0.2);
+  zap("0000003", "001", "000200", "0000000020", "001", 0.2);
+  zap("0000003", "001", "000200", "0000000005", "002", -0.3);
+  zap("0000003", "001", "000200", "0000000020", "001", 0.3);
+  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000003"), QStringLiteral("001")));
+  mem::MemTable& his = data.HistoriePujcky;
+  his.setIndex(QString());  // the order in which the rows were made
+  QStringList rows;
+  std::vector<double> kusy;
+  for (const His& h : history()) {
+    rows << h.kav + QLatin1Char(' ') + h.dok + QLatin1Char(' ') + h.ope;
+    kusy.push_back(h.kus);
+  }
+  EXPECT_EQ(rows, (QStringList{"000100 0000000010 001", "000200 0000000020 001",
+                               "000100 0000000020 001", "000200 0000000005 002"}));
+  const double merged = (0.1 + 0.2) + 0.3;
+  ASSERT_EQ(kusy.size(), 4u);
+  EXPECT_EQ(kusy[0], 1.0);
+  EXPECT_EQ(kusy[1], merged);
+  EXPECT_EQ(kusy[2], 0.2);
+  EXPECT_EQ(kusy[3], -0.3);
+}
+
 TEST_F(PujcHistTest, CardHistoryOverAllSites) {
   scenario();
   ASSERT_TRUE(pujc.GetHistZap(QStringLiteral("000100")));
