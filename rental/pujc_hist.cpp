@@ -65,24 +65,43 @@ struct Pohyb {
   bool withCen = false;
 };
 
+// The fields of a history row, found once.
+struct PoleHistorie {
+  int dat, kav, dok, ope, kus, odb, pob, cen, ssk, hmo, cmn, man, pocet;
+  explicit PoleHistorie(const mem::MemTable& his)
+      : dat(his.fieldIndex(QStringLiteral("HIS_DAT"))),
+        kav(his.fieldIndex(QStringLiteral("HIS_KAV"))),
+        dok(his.fieldIndex(QStringLiteral("HIS_DOK"))),
+        ope(his.fieldIndex(QStringLiteral("HIS_OPE"))),
+        kus(his.fieldIndex(QStringLiteral("HIS_KUS"))),
+        odb(his.fieldIndex(QStringLiteral("HIS_ODB"))),
+        pob(his.fieldIndex(QStringLiteral("HIS_POB"))),
+        cen(his.fieldIndex(QStringLiteral("HIS_CEN"))),
+        ssk(his.fieldIndex(QStringLiteral("HIS_SSK"))),
+        hmo(his.fieldIndex(QStringLiteral("HIS_HMO"))),
+        cmn(his.fieldIndex(QStringLiteral("HIS_CMN"))),
+        man(his.fieldIndex(QStringLiteral("HIS_MAN"))),
+        pocet(int(his.fieldDefs().size())) {}
+};
+
 // Appends one row of the history.
-void appendMovement(mem::MemTable& his, const Pohyb& p, const Karta& k) {
-  his.append();
-  his["HIS_KAV"] = p.kav;
-  his["HIS_DOK"] = p.dok;
-  his["HIS_DAT"] = p.dat;
-  his["HIS_KUS"] = p.kus;
-  his["HIS_OPE"] = p.ope;
-  his["HIS_ODB"] = p.odb;
-  his["HIS_POB"] = p.pob;
-  if (p.withCen) his["HIS_CEN"] = p.cen;
-  his["HIS_MAN"] = p.man;
+void appendMovement(mem::MemTable& his, const PoleHistorie& f, const Pohyb& p, const Karta& k) {
+  QVariantList v(f.pocet);
+  v[f.kav] = p.kav;
+  v[f.dok] = p.dok;
+  v[f.dat] = p.dat;
+  v[f.kus] = p.kus;
+  v[f.ope] = p.ope;
+  v[f.odb] = p.odb;
+  v[f.pob] = p.pob;
+  if (p.withCen) v[f.cen] = p.cen;
+  v[f.man] = p.man;
   if (k.found) {
-    his["HIS_SSK"] = k.sku;
-    his["HIS_HMO"] = k.hmo;
-    his["HIS_CMN"] = k.cmn;
+    v[f.ssk] = k.sku;
+    v[f.hmo] = k.hmo;
+    v[f.cmn] = k.cmn;
   }
-  if (!his.post()) throw db::Error(his.lastError());
+  if (!his.appendRow(v)) throw db::Error(his.lastError());
 }
 
 // The movements of a history, each merged with the one of the same card,
@@ -103,7 +122,8 @@ class Slouceni {
   }
   template <class KartaOf>
   void writeTo(mem::MemTable& his, KartaOf&& karta) const {
-    for (const Pohyb& p : radky_) appendMovement(his, p, karta(p.kav));
+    const PoleHistorie f(his);
+    for (const Pohyb& p : radky_) appendMovement(his, f, p, karta(p.kav));
   }
 
  private:

@@ -221,6 +221,32 @@ void Dataset::notifyField(int field) {
 }
 
 QVariant Dataset::coerce(const FieldDef& f, const QVariant& v) {
+  // A value already of the field's own form stays as it is.
+  const int id = v.metaType().id();
+  switch (f.type) {
+    case FieldType::Text:
+      if (id == QMetaType::QString &&
+          (f.size <= 0 || static_cast<const QString*>(v.constData())->size() <= f.size))
+        return v;
+      break;
+    case FieldType::Memo:
+      if (id == QMetaType::QString) return v;
+      break;
+    case FieldType::Float:
+      if (id == QMetaType::Double) return v;
+      break;
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+      if (id == QMetaType::Int) return v;
+      break;
+    case FieldType::Boolean:
+      if (id == QMetaType::Bool) return v;
+      break;
+    case FieldType::Date:
+      if (id == QMetaType::QDate) return v;
+      break;
+    default: break;
+  }
   QVariant r = searchValue(f, v);
   if (f.type == FieldType::Text && f.size > 0) {
     QString s = r.toString();

@@ -10,15 +10,15 @@ namespace db {
 
 namespace {
 
-// The text a value holds, without a copy when it holds a text.
+// The text a value holds (empty for an empty value), without a copy when
+// it holds a text.
 struct TextOf {
   QString copy;
   QStringView view;
-  explicit TextOf(const QVariant& v, bool null) {
-    if (null) return;
+  explicit TextOf(const QVariant& v) {
     if (v.metaType().id() == QMetaType::QString) {
       view = *static_cast<const QString*>(v.constData());
-    } else {
+    } else if (v.isValid() && !v.isNull()) {
       copy = v.toString();
       view = copy;
     }
@@ -48,12 +48,12 @@ int compareCodePoints(QStringView a, QStringView b) {
 }  // namespace
 
 int compareValues(const QVariant& a, const QVariant& b, FieldType t, Collation c) {
-  bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
   if (t == FieldType::Text || t == FieldType::Memo) {
-    const TextOf as(a, an), bs(b, bn);
+    const TextOf as(a), bs(b);
     if (c == Collation::Czech) return czechCompare(as.view, bs.view);
     return compareCodePoints(as.view, bs.view);
   }
+  bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
   if (an || bn) return an && bn ? 0 : an ? -1 : 1;
   switch (t) {
     case FieldType::Float: {

@@ -105,12 +105,15 @@ QVariantList MemTable::coerceKey(const QVariantList& values) const {
 }
 
 QVariantList MemTable::blankRow() const {
-  QVariantList r;
-  r.reserve(qsizetype(fields_.size()));
-  for (const auto& f : fields_)
-    r << (f.type == FieldType::Text || f.type == FieldType::Memo ? QVariant(QString())
-                                                                  : QVariant());
-  return r;
+  // Made once per structure: a copy shares it until it is written to.
+  if (blank_.size() != qsizetype(fields_.size())) {
+    blank_.clear();
+    blank_.reserve(qsizetype(fields_.size()));
+    for (const auto& f : fields_)
+      blank_ << (f.type == FieldType::Text || f.type == FieldType::Memo ? QVariant(QString())
+                                                                         : QVariant());
+  }
+  return blank_;
 }
 
 void MemTable::computeCalc(QVariantList& vals) {
@@ -157,6 +160,7 @@ bool MemTable::before(const Row* a, const Row* b) const {
 }
 
 void MemTable::rebuild(Index& ix) {
+  ix.added.clear();
   ix.order = plain_;
   std::sort(ix.order.begin(), ix.order.end(),
             [&](const Row* a, const Row* b) { return lessRows(ix, a, b); });
@@ -167,6 +171,7 @@ const std::vector<MemTable::Row*>& MemTable::order() {
   Index* ix = current();
   if (!ix) return plain_;
   if (ix->dirty) rebuild(*ix);
+  else place(*ix);
   return ix->order;
 }
 
@@ -186,13 +191,26 @@ bool MemTable::maintained(const Index& ix) const {
   return !ix.dirty && (ix.def.unique || (cur_ >= 0 && &ix == &indexes_[size_t(cur_)]));
 }
 
+void MemTable::place(Index& ix) {
+  if (ix.added.empty()) return;
+  auto less = [&](const Row* a, const Row* b) { return lessRows(ix, a, b); };
+  std::sort(ix.added.begin(), ix.added.end(), less);
+  const size_t had = ix.order.size();
+  ix.order.insert(ix.order.end(), ix.added.begin(), ix.added.end());
+  ix.added.clear();
+  if (had > 0 && less(ix.order[had], ix.order[had - 1]))
+    std::inplace_merge(ix.order.begin(), ix.order.begin() + qsizetype(had), ix.order.end(), less);
+}
+
 void MemTable::indexInsert(Index& ix, Row* r) {
+  place(ix);
   auto it = std::lower_bound(ix.order.begin(), ix.order.end(), r,
                              [&](const Row* a, const Row* b) { return lessRows(ix, a, b); });
   ix.order.insert(it, r);
 }
 
 void MemTable::indexRemove(Index& ix, Row* r) {
+  place(ix);
   auto it = std::lower_bound(ix.order.begin(), ix.order.end(), r,
                              [&](const Row* a, const Row* b) { return lessRows(ix, a, b); });
   if (it == ix.order.end() || *it != r) it = std::find(ix.order.begin(), ix.order.end(), r);
@@ -370,6 +388,7 @@ void MemTable::emptyTable() {
   noRow();
   for (auto& ix : indexes_) {
     ix.order.clear();
+    ix.added.clear();
     ix.dirty = false;
   }
   plain_.clear();
@@ -652,6 +671,30 @@ void MemTable::append() {
   notifyChanged();
 }
 
+bool MemTable::appendRow(const QVariantList& values) {
+  requireActive();
+  checkBrowse();
+  saved_ = row_;
+  buffer_ = blankRow();
+  computeCalc(buffer_);
+  setState(State::Insert);
+  if (afterInsert_) afterInsert_(*this);
+  const qsizetype n = std::min(values.size(), qsizetype(fields_.size()));
+  try {
+    for (qsizetype i = 0; i < n; ++i)
+      if (values[i].isValid()) buffer_[i] = Dataset::coerce(fields_[size_t(i)], values[i]);
+  } catch (const Error& e) {
+    cancel();
+    return fail(e.message());
+  }
+  computeCalc(buffer_);
+  if (post()) return true;
+  const QString why = lastError_;
+  cancel();
+  lastError_ = why;
+  return false;
+}
+
 bool MemTable::post() {
   if (state_ != State::Edit && state_ != State::Insert) return true;
   lastError_.clear();
@@ -677,6 +720,7 @@ bool MemTable::post() {
   for (auto& ix : indexes_) {
     if (!ix.def.unique) continue;
     if (ix.dirty) rebuild(ix);
+    else place(ix);
     auto it = std::lower_bound(ix.order.begin(), ix.order.end(), &probe,
                                [&](const Row* a, const Row* b) {
                                  for (const IxCol& c : ix.cols) {
@@ -709,8 +753,9 @@ bool MemTable::post() {
     byId_.emplace(r->id, std::move(owned));
     plain_.push_back(r);
     for (auto& ix : indexes_) {
-      if (maintained(ix)) indexInsert(ix, r);
-      else ix.dirty = true;
+      if (!maintained(ix)) ix.dirty = true;
+      else if (ix.def.unique) indexInsert(ix, r);
+      else ix.added.push_back(r);
     }
   } else {
     std::vector<Index*> reinsert;

@@ -64,6 +64,12 @@ class MemTable : public db::Dataset {
   void edit() override;
   void append() override;
   bool post() override;
+  // Appends a row of these values (one per field, in field order) in one
+  // step, as append(), a set of each field and post() would; a missing or
+  // invalid value leaves its field as a new row has it. False with
+  // lastError() when refused; the table is then in browse state and
+  // unchanged.
+  bool appendRow(const QVariantList& values);
   void cancel() override;
   bool remove() override;
 
@@ -103,6 +109,9 @@ class MemTable : public db::Dataset {
     db::IndexDef def;
     std::vector<IxCol> cols;
     std::vector<Row*> order;
+    // Rows appended since the order was last read: placed into it all at
+    // once when it is read (filling a table stays n log n).
+    std::vector<Row*> added;
     bool dirty = false;
   };
   using View = std::vector<Row*>;
@@ -112,6 +121,7 @@ class MemTable : public db::Dataset {
   bool fail(const QString& msg);
   QVariantList coerceKey(const QVariantList& values) const;
   QVariantList blankRow() const;
+  mutable QVariantList blank_;  // the values of a new row
   void computeCalc(QVariantList& vals);
 
   // Ordering: by the index key, ties by insertion.
@@ -125,6 +135,7 @@ class MemTable : public db::Dataset {
   qint64 orderPos(const Row* r);
   void indexInsert(Index& ix, Row* r);
   void indexRemove(Index& ix, Row* r);
+  void place(Index& ix);
   bool maintained(const Index& ix) const;
 
   // The view: rows of the current order within range and filter.

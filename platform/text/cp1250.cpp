@@ -5,6 +5,7 @@
 
 #include <QStringDecoder>
 #include <memory>
+#include <unordered_map>
 
 namespace text {
 namespace {
@@ -42,9 +43,48 @@ bool ascii(const QByteArray& b) {
 }
 }  // namespace
 
+// The characters of the code page above ASCII and their bytes, as the
+// converter writes them (made once per thread).
+struct Bytes1250 {
+  std::unordered_map<char16_t, char> of;
+  Bytes1250() {
+    UConverter* c = converter();
+    if (!c) return;
+    for (int b = 0x80; b <= 0xff; ++b) {
+      const char in = char(b);
+      UChar u[4];
+      UErrorCode err = U_ZERO_ERROR;
+      if (ucnv_toUChars(c, u, 4, &in, 1, &err) != 1 || U_FAILURE(err)) continue;
+      char back[4];
+      err = U_ZERO_ERROR;
+      if (ucnv_fromUChars(c, back, 4, u, 1, &err) == 1 && !U_FAILURE(err) && back[0] == in)
+        of.emplace(char16_t(u[0]), in);
+    }
+  }
+};
+
 QByteArray toCp1250(const QString& s) {
   if (s.isEmpty()) return {};
   if (ascii(s)) return s.toLatin1();
+  {
+    // Each character on its own: ASCII as it is, the code page's letters
+    // by their byte; anything else goes to the converter with the rest.
+    thread_local const Bytes1250 bytes;
+    QByteArray out(s.size(), Qt::Uninitialized);
+    char* o = out.data();
+    bool whole = !bytes.of.empty();
+    for (qsizetype i = 0; whole && i < s.size(); ++i) {
+      const char16_t ch = s.at(i).unicode();
+      if (ch < 0x80) {
+        o[i] = char(ch);
+        continue;
+      }
+      const auto it = bytes.of.find(ch);
+      if (it == bytes.of.end()) whole = false;
+      else o[i] = it->second;
+    }
+    if (whole) return out;
+  }
   UConverter* c = converter();
   if (!c) return s.toLatin1();
   // Single-byte code page: one byte per UTF-16 unit is enough.

@@ -200,11 +200,23 @@ QString Format::floatToStr(double value) {
   if (std::isnan(value)) return QStringLiteral("NAN");
   if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
   if (value == 0.0) return QStringLiteral("0");
-  // 15 significant digits, correctly rounded ("d.dddddddddddddde+XX").
+  // A whole number of at most 15 digits is its digits.
+  if (std::fabs(value) < 1e15 && std::trunc(value) == value) {
+    char ib[24];
+    const auto r = std::to_chars(ib, ib + sizeof ib, qint64(value));
+    return QString::fromLatin1(ib, int(r.ptr - ib));
+  }
+  // 15 significant digits, correctly rounded ("d.dddddddddddddde+XX"). A
+  // normal value whose shortest form has no more digits is that form:
+  // rounded to 15 digits it comes out the same, trailing zeros aside.
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                                 std::chars_format::scientific, 14);
+  const double mag = std::fabs(value);
+  auto res = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific);
   const char* e = std::find(buf, res.ptr, 'e');
+  if (e - buf > 16 || mag < std::numeric_limits<double>::min()) {  // more than 15 digits
+    res = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific, 14);
+    e = std::find(buf, res.ptr, 'e');
+  }
   int exp = 0;
   std::from_chars(e + 1 + (e[1] == '+'), res.ptr, exp);
   char digits[32];

@@ -350,12 +350,16 @@ TEST(MemTableFill, OrdersMatchSortedCopyAfterRandomChanges) {
     if (step % 97 == 0) t.setIndex(QStringList{"KAR", "NAC", "KUSD", ""}[rng.bounded(4)]);
     if (op < 6 || ref.empty()) {
       Ref r{seq++, QString::number(seq), names[rng.bounded(names.size())], double(rng.bounded(5))};
-      t.append();
-      t["KAV"] = r.kav;
-      t["IND"] = "01";
-      t["NAZ"] = r.naz;
-      t["KUS"] = r.kus;
-      ASSERT_TRUE(t.post());
+      if (op % 2) {
+        t.append();
+        t["KAV"] = r.kav;
+        t["IND"] = "01";
+        t["NAZ"] = r.naz;
+        t["KUS"] = r.kus;
+        ASSERT_TRUE(t.post());
+      } else {
+        ASSERT_TRUE(t.appendRow({r.kav, "01", r.naz, r.kus})) << t.lastError().toStdString();
+      }
       ref.push_back(r);
     } else {
       size_t i = rng.bounded(int(ref.size()));
@@ -385,6 +389,27 @@ TEST(MemTableFill, OrdersMatchSortedCopyAfterRandomChanges) {
   expect("KUSD", [](const Ref& a, const Ref& b) { return a.kus > b.kus; });
   expect("", [](const Ref& a, const Ref& b) { return a.seq < b.seq; });
   expect("KAR", [](const Ref& a, const Ref& b) { return a.kav.toUtf8() < b.kav.toUtf8(); });
+}
+
+// A row appended in one step is the row append(), the field sets and post()
+// make: values in the field's form, what a new row gets for the rest, the
+// calculated fields; a refused row leaves the table as it was.
+TEST_F(Cards, AppendRowInOneStep) {
+  t.setAfterInsert([](db::Dataset& ds) { ds["IND"] = "09"; });
+  ASSERT_TRUE(t.appendRow({"D00001", QVariant(), "Příliš dlouhý název, který se do pole nevejde", 4}));
+  EXPECT_EQ(cur(t), "D00001/09");
+  EXPECT_EQ(t["NAZ"].asString(), "Příliš dlouhý název, který se ");  // cut to 30
+  EXPECT_EQ(t["DVA"].asFloat(), 8.0);
+  EXPECT_EQ(t.state(), db::Dataset::State::Browse);
+  const qint64 before = t.recordCount();
+  EXPECT_FALSE(t.appendRow({"A00001", "01", "Znovu", 1}));  // KAR is unique
+  EXPECT_EQ(t.lastError(), "Záznam s tímto klíčem v tabulce KAR již existuje");
+  EXPECT_EQ(t.state(), db::Dataset::State::Browse);
+  EXPECT_EQ(t.recordCount(), before);
+  EXPECT_FALSE(t.appendRow({"E00001", "01", "Číslo", "neni"}));  // no number
+  EXPECT_EQ(t.recordCount(), before);
+  EXPECT_EQ(column(t, "KAV"),
+            (QStringList{"A00001", "A00001", "A00002", "B00001", "C00001", "D00001"}));
 }
 
 TEST(MemTableStructure, FieldsAddedInCodeAndHooks) {

@@ -23,6 +23,24 @@ TEST(Cp1250, CharactersOutsideBecomeQuestionMarks) {
   EXPECT_EQ(text::toCp1250(QString()), QByteArray());
 }
 
+// Every character of the code page comes back as its own byte, alone, in a
+// text of all of them, and beside a character the code page lacks.
+TEST(Cp1250, EveryCharacterOfTheCodePageKeepsItsByte) {
+  QByteArray all;
+  for (int b = 0x20; b <= 0xff; ++b) all += char(b);
+  const QString text = text::fromCp1250(all);
+  for (QChar ch : text) {
+    const QByteArray one = text::toCp1250(QString(ch));
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(text::fromCp1250(one), QString(ch)) << int(ch.unicode());
+  }
+  const QByteArray back = text::toCp1250(text);
+  const QByteArray beside = text::toCp1250(text + QStringLiteral("中"));
+  EXPECT_EQ(back, text::toCp1250(text.left(10)) + text::toCp1250(text.mid(10)));
+  EXPECT_EQ(beside, back + "?");
+  EXPECT_EQ(text::fromCp1250(back), text);
+}
+
 TEST(Cp1250, Utf8Detection) {
   EXPECT_TRUE(text::isValidUtf8(QByteArray("plain")));
   EXPECT_TRUE(text::isValidUtf8(QStringLiteral("žluťoučký").toUtf8()));
