@@ -5,6 +5,7 @@
 //   build/bench/dravix-bench-sklad             the whole run (store made once)
 //   build/bench/dravix-bench-sklad --store=DIR where the store is kept
 //   build/bench/dravix-bench-sklad --quick     fewer repetitions
+//   build/bench/dravix-bench-sklad --cards=100000  a store of that many cards
 //
 // Store: 20,000 item cards (a fifth with two variants), their 24,000
 // variants with an opening stock, and 1,000,000 rows of the rental-store
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <ctime>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,7 +51,7 @@
 namespace {
 
 constexpr int kStoreVersion = 1;
-constexpr int kCards = 20000;
+int kCards = 20000;  // --cards=N
 constexpr int kRows = 1000000;
 const QDate kFrom(2026, 1, 1), kTo(2026, 12, 31);
 
@@ -242,10 +244,33 @@ std::string cas(double s) {
   return b;
 }
 
+std::string zatez() {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  if (!f.open(QIODevice::ReadOnly)) return "?";
+  return f.readLine().split(' ').mid(0, 3).join(' ').toStdString();
+}
+
+double cpuSekundy() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The CPU time of the best run of the last nejlepsi().
+double cpuNejlepsiho = 0;
+
 template <class Fn>
 double nejlepsi(int opakovani, Fn fn) {
   double best = 1e30;
-  for (int i = 0; i < opakovani; ++i) best = std::min(best, fn());
+  for (int i = 0; i < opakovani; ++i) {
+    const double c0 = cpuSekundy();
+    const double s = fn();
+    const double c = cpuSekundy() - c0;
+    if (s < best) {
+      best = s;
+      cpuNejlepsiho = c;
+    }
+  }
   return best;
 }
 
@@ -415,6 +440,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (!std::strncmp(argv[i], "--store=", 8)) root = QString::fromLocal8Bit(argv[i] + 8);
     if (!std::strcmp(argv[i], "--quick")) quick = true;
+    if (!std::strncmp(argv[i], "--cards=", 8)) kCards = std::max(100, std::atoi(argv[i] + 8));
   }
   try {
     const QString folder = pripravSklad(root);
@@ -429,29 +455,33 @@ int main(int argc, char** argv) {
     bench::RawDb raw;
     raw.open(bench::storeFile(folder));
 
-    std::printf("-- SQLite %s, %d cards, %d rental-store journal rows in one year\n",
-                sqlite3_libversion(), kCards, kRows);
+    std::printf("-- SQLite %s, %d cards, %d rental-store journal rows in one year; load average %s\n",
+                sqlite3_libversion(), kCards, kRows, zatez().c_str());
     const int n = quick ? 3 : 20;
     prehledNas(data);  // warm both once
     prehledRaw(raw, fyzicke(defs, "SOR"));
     const double pNas = nejlepsi(n, [&] { return prehledNas(data); });
     const double pRaw = nejlepsi(n, [&] { return prehledRaw(raw, fyzicke(defs, "SOR")); });
     std::printf(
-        "stock overview, 20,000 cards by name: open to first screen %s vs raw %s = %.1fx "
+        "stock overview, %d cards by name: open to first screen %s vs raw %s = %.1fx "
         "(target < 50 ms) %s\n",
-        cas(pNas).c_str(), cas(pRaw).c_str(), pNas / pRaw, pNas < 0.05 ? "ok" : "MISSED");
+        kCards, cas(pNas).c_str(), cas(pRaw).c_str(), pNas / pRaw, pNas < 0.05 ? "ok" : "MISSED");
 
     mem::MemTable t(KartaPohybDef());
     double kNas = 0, kRaw = 0;
     const int m = quick ? 1 : 3;
     const double zNas = nejlepsi(m, [&] { return zasobaNas(data, t, &kNas); });
+    const double cNas = cpuNejlepsiho;
     const double zRaw = nejlepsi(m, [&] { return zasobaRaw(raw, defs, &kRaw); });
+    const double cRaw = cpuNejlepsiho;
     const bool shoda = std::abs(kNas - kRaw) < 1e-6 * std::max(1.0, std::abs(kRaw));
     std::printf(
         "stock at a date, property stock over a year (%lld variant rows): %s vs raw %s = "
-        "%.1fx (target <= 3x) %s%s\n",
+        "%.1fx (target <= 2x) %s%s\n",
         (long long)t.recordCount(), cas(zNas).c_str(), cas(zRaw).c_str(), zNas / zRaw,
-        zNas <= 3 * zRaw ? "ok" : "MISSED", shoda ? "" : " (FIGURES DIFFER)");
+        zNas <= 2 * zRaw ? "ok" : "MISSED", shoda ? "" : " (FIGURES DIFFER)");
+    std::printf("  same, CPU time only: %s vs raw %s = %.1fx\n", cas(cNas).c_str(),
+                cas(cRaw).c_str(), cNas / cRaw);
     TDataPujc pujc(data);
     TDataSestavy ses(data, pujc);
     ses.Sestavy.DefaultDest = TReportSystem::rdPreview;
@@ -463,6 +493,7 @@ int main(int argc, char** argv) {
         stran, cas(cela).c_str(), cela / zRaw);
     if (!ui::Messages::texts().isEmpty())
       std::printf("messages: %s\n", qPrintable(ui::Messages::texts().join(QLatin1Char('|'))));
+    std::printf("load average after %s\n", zatez().c_str());
     return shoda ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
