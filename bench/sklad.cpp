@@ -424,6 +424,90 @@ double zasobaRaw(bench::RawDb& raw, const std::vector<db::TableDef>& defs, doubl
   return s;
 }
 
+// The same result as the report gets it: the journal's rows summed per
+// variant as above, then the variants read once in key order with the
+// cards read beside them in key order (no lookup per variant), a card
+// looked up only for a moved variant without a stock row.
+double zasobaRawSoubezne(bench::RawDb& raw, const std::vector<db::TableDef>& defs,
+                         double* kontrola) {
+  const std::string dep = fyzicke(defs, "DEP"), skl = fyzicke(defs, "SKL"),
+                    sor = fyzicke(defs, "SOR");
+  QElapsedTimer tm;
+  tm.start();
+  struct R {
+    std::string kav, ind;
+    double kus = 0, poc = 0;
+    bool varianta = false;
+  };
+  std::unordered_map<std::string, size_t> poradi;
+  std::vector<R> radky;
+  sqlite3_stmt* st =
+      raw.prepare("SELECT " + raw.selectList(dep) + " FROM " + bench::quote(dep) +
+                  " WHERE DEN_DAT >= ?1 AND DEN_DAT <= ?2 ORDER BY DEN_DAT, DEN_RAD");
+  sqlite3_bind_int64(st, 1, kFrom.toJulianDay());
+  sqlite3_bind_int64(st, 2, kTo.toJulianDay());
+  const int ikav = sloupec(st, "DEN_KAV"), iind = sloupec(st, "DEN_IND"),
+            ikus = sloupec(st, "DEN_KUS");
+  double sink = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    sink += bench::readAllColumns(st);
+    std::string kav(reinterpret_cast<const char*>(sqlite3_column_text(st, ikav)));
+    std::string ind(reinterpret_cast<const char*>(sqlite3_column_text(st, iind)));
+    const double kus = sqlite3_column_double(st, ikus);
+    std::string k = kav + '\x1f' + ind;
+    auto it = poradi.find(k);
+    if (it != poradi.end())
+      radky[it->second].kus += kus;
+    else {
+      poradi.emplace(std::move(k), radky.size());
+      radky.push_back({kav, ind, kus});
+    }
+  }
+  sqlite3_reset(st);
+  sqlite3_stmt* v = raw.prepare("SELECT " + raw.selectList(skl) + " FROM " + bench::quote(skl) +
+                                " ORDER BY SKL_KAV, SKL_IND");
+  sqlite3_stmt* c = raw.prepare("SELECT " + raw.selectList(sor) + " FROM " + bench::quote(sor) +
+                                " ORDER BY SOR_KAV");
+  const int vkav = sloupec(v, "SKL_KAV"), vind = sloupec(v, "SKL_IND"),
+            vpop = sloupec(v, "SKL_POP"), ckav = sloupec(c, "SOR_KAV");
+  bool karta = sqlite3_step(c) == SQLITE_ROW;
+  std::string kartaKav = karta ? reinterpret_cast<const char*>(sqlite3_column_text(c, ckav)) : "";
+  double sum = 0;
+  while (sqlite3_step(v) == SQLITE_ROW) {
+    sink += bench::readAllColumns(v);
+    std::string kav(reinterpret_cast<const char*>(sqlite3_column_text(v, vkav)));
+    std::string ind(reinterpret_cast<const char*>(sqlite3_column_text(v, vind)));
+    const double p = sqlite3_column_double(v, vpop);
+    while (karta && kartaKav < kav) {
+      karta = sqlite3_step(c) == SQLITE_ROW;
+      if (karta) kartaKav = reinterpret_cast<const char*>(sqlite3_column_text(c, ckav));
+    }
+    if (karta && kartaKav == kav) sink += bench::readAllColumns(c);
+    auto it = poradi.find(kav + '\x1f' + ind);
+    if (it != poradi.end()) {
+      radky[it->second].poc = p;
+      radky[it->second].varianta = true;
+    } else if (p > 0) {
+      sum += p;
+    }
+  }
+  sqlite3_reset(v);
+  sqlite3_reset(c);
+  sqlite3_stmt* k = raw.prepare("SELECT " + raw.selectList(sor) + " FROM " + bench::quote(sor) +
+                                " WHERE SOR_KAV = ?1");
+  for (const R& r : radky) {
+    if (r.varianta) continue;
+    bench::bindText(k, 1, r.kav);
+    if (sqlite3_step(k) == SQLITE_ROW) sink += bench::readAllColumns(k);
+    sqlite3_reset(k);
+  }
+  const double s = sekundy(tm);
+  for (const R& r : radky) sum += r.kus + r.poc;
+  *kontrola = sum;
+  if (sink < 0) std::printf("?");
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -474,14 +558,20 @@ int main(int argc, char** argv) {
     const double cNas = cpuNejlepsiho;
     const double zRaw = nejlepsi(m, [&] { return zasobaRaw(raw, defs, &kRaw); });
     const double cRaw = cpuNejlepsiho;
-    const bool shoda = std::abs(kNas - kRaw) < 1e-6 * std::max(1.0, std::abs(kRaw));
+    double kSoub = 0;
+    const double zSoub = nejlepsi(m, [&] { return zasobaRawSoubezne(raw, defs, &kSoub); });
+    const double cSoub = cpuNejlepsiho;
+    auto stejne = [](double a, double b) { return std::abs(a - b) < 1e-6 * std::max(1.0, std::abs(b)); };
+    const bool shoda = stejne(kNas, kRaw) && stejne(kSoub, kRaw);
     std::printf(
         "stock at a date, property stock over a year (%lld variant rows): %s vs raw %s = "
-        "%.1fx (target <= 2x) %s%s\n",
+        "%.1fx (target <= 2x; raw with the variants read beside the cards %s = %.1fx) %s%s\n",
         (long long)t.recordCount(), cas(zNas).c_str(), cas(zRaw).c_str(), zNas / zRaw,
-        zNas <= 2 * zRaw ? "ok" : "MISSED", shoda ? "" : " (FIGURES DIFFER)");
-    std::printf("  same, CPU time only: %s vs raw %s = %.1fx\n", cas(cNas).c_str(),
-                cas(cRaw).c_str(), cNas / cRaw);
+        cas(zSoub).c_str(), zNas / zSoub, zNas <= 2 * zRaw ? "ok" : "MISSED",
+        shoda ? "" : " (FIGURES DIFFER)");
+    std::printf("  same, CPU time only: %s vs raw %s = %.1fx (raw beside the cards %s = %.1fx)\n",
+                cas(cNas).c_str(), cas(cRaw).c_str(), cNas / cRaw, cas(cSoub).c_str(),
+                cNas / cSoub);
     TDataPujc pujc(data);
     TDataSestavy ses(data, pujc);
     ses.Sestavy.DefaultDest = TReportSystem::rdPreview;

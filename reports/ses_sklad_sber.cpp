@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/tdata.h"
+#include "platform/db/engine.h"
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
@@ -103,6 +104,60 @@ void poleKarty(mem::MemTable& t, db::Table& sor) {
   t["SOR_PSK"] = sor["SOR_PSK"].asString();
   t["SOR_SKU"] = sor["SOR_SKU"].asString();
   t["SOR_PUJ"] = sor["SOR_PUJ"].asFloat();
+}
+
+// A row of report 16 type 0: a variant, what it moved, its stock row and
+// its card.
+struct RadekZasoby {
+  QString kav, ind;
+  double kus = 0;
+  bool moved = false;   // kus was summed from the journal
+  bool stock = false;   // the variant's row was found
+  double poc = 0, snc = 0;
+  bool card = false;    // the card was found
+  QString nac, dru, psk, sku;
+  double pc1 = 0, puj = 0;
+};
+
+void kartaDo(RadekZasoby& r, db::Table& sor) {
+  r.card = true;
+  r.nac = sor["SOR_NAC"].asString();
+  r.pc1 = sor["SOR_PC1"].asFloat();
+  r.dru = sor["SOR_DRU"].asString();
+  r.psk = sor["SOR_PSK"].asString();
+  r.sku = sor["SOR_SKU"].asString();
+  r.puj = sor["SOR_PUJ"].asFloat();
+}
+
+// The row into the report's table, with the fields a row of its kind sets.
+void zapisRadek(mem::MemTable& t, const RadekZasoby& r) {
+  static const QStringList pole = {"POH_KAV", "POH_IND", "POH_KUS", "POH_POC", "POH_SNC",
+                                   "SOR_NAC", "SOR_PC1", "SOR_DRU", "SOR_PSK", "SOR_SKU",
+                                   "SOR_PUJ"};
+  thread_local std::vector<int> f;
+  thread_local const mem::MemTable* pro = nullptr;
+  if (pro != &t || f.size() != size_t(pole.size())) {
+    f.clear();
+    for (const QString& p : pole) f.push_back(t.fieldIndex(p));
+    pro = &t;
+  }
+  QVariantList v(qsizetype(t.fieldDefs().size()));
+  v[f[0]] = r.kav;
+  v[f[1]] = r.ind;
+  if (r.moved) v[f[2]] = r.kus;
+  if (r.stock) {
+    v[f[3]] = r.poc;
+    v[f[4]] = r.snc;
+  }
+  if (r.card) {
+    v[f[5]] = r.nac;
+    v[f[6]] = r.pc1;
+    v[f[7]] = r.dru;
+    v[f[8]] = r.psk;
+    v[f[9]] = r.sku;
+    v[f[10]] = r.puj;
+  }
+  t.appendRow(v);
 }
 
 QString klic(const QString& a, const QString& b) { return a + QChar(0x1f) + b; }
@@ -211,44 +266,89 @@ bool SberZasobSkladu(TData& data, mem::MemTable& t, int typ, const QDate& od, co
   t.setIndex(QStringLiteral("KAR"));
 
   // Type 0: the movements of the period summed per card variant, the rows
-  // made in the order in which their variants first moved.
-  struct Pohyb {
-    QString kav, ind;
-    double kus;
-  };
-  std::vector<Pohyb> pohyby;
-  QHash<QString, size_t> poradi;
+  // made in the order in which their variants first moved; then the
+  // variants with an opening stock that did not move, in their order.
   if (typ == 0) {
+    std::vector<RadekZasoby> radky;
+    QHash<QString, size_t> poradi;
     const Obdobi obdobi = doObdobi(dep, od, do_);
-    Krok krok(prubeh, QString::fromUtf8("Zjištování pohybu na skladě."), obdobi.dnu());
-    const int fKav = dep.fieldIndex(QStringLiteral("DEN_KAV")),
-              fInd = dep.fieldIndex(QStringLiteral("DEN_IND")),
-              fKus = dep.fieldIndex(QStringLiteral("DEN_KUS"));
-    for (; vObdobi(dep, obdobi); dep.next()) {
-      const QString kav = dep.value(fKav).toString(), ind = dep.value(fInd).toString();
-      const double kus = dep.value(fKus).toDouble();
-      const QString k = klic(kav, ind);
-      auto it = poradi.find(k);
-      if (it != poradi.end()) {
-        pohyby[*it].kus += kus;
+    {
+      Krok krok(prubeh, QString::fromUtf8("Zjištování pohybu na skladě."), obdobi.dnu());
+      const int fKav = dep.fieldIndex(QStringLiteral("DEN_KAV")),
+                fInd = dep.fieldIndex(QStringLiteral("DEN_IND")),
+                fKus = dep.fieldIndex(QStringLiteral("DEN_KUS"));
+      for (; vObdobi(dep, obdobi); dep.next()) {
+        const QString kav = dep.value(fKav).toString(), ind = dep.value(fInd).toString();
+        const double kus = dep.value(fKus).toDouble();
+        const QString k = klic(kav, ind);
+        auto it = poradi.find(k);
+        if (it != poradi.end()) {
+          radky[*it].kus += kus;
+        } else {
+          poradi.insert(k, radky.size());
+          RadekZasoby r;
+          r.kav = kav;
+          r.ind = ind;
+          r.kus = kus;
+          r.moved = true;
+          radky.push_back(std::move(r));
+        }
+        krok(obdobi.hotovo(dep));
+      }
+    }
+    // The variants in the order of their index with the cards beside them
+    // (both in the order of the card number): each moved variant gets its
+    // stock row and card, each other one with an opening stock a row.
+    Krok krok(prubeh, QString::fromUtf8("Zjištování zásoby skladu."), skl.recordCount());
+    std::vector<RadekZasoby> zbytek;
+    std::vector<bool> nalezeno(radky.size(), false);
+    const int sKav = skl.fieldIndex(QStringLiteral("SKL_KAV")),
+              sInd = skl.fieldIndex(QStringLiteral("SKL_IND")),
+              sPop = skl.fieldIndex(QStringLiteral("SKL_POP")),
+              sSnc = skl.fieldIndex(QStringLiteral("SKL_SNC")),
+              cKav = sor.fieldIndex(QStringLiteral("SOR_KAV"));
+    sor.first();
+    // Moves the cards up to kav: true when sor stands on it.
+    auto kartaK = [&](const QString& kav) {
+      while (!sor.eof() && db::compareValues(sor.value(cKav), kav, db::FieldType::Text,
+                                             db::Collation::Binary) < 0)
+        sor.next();
+      return !sor.eof() && sor.value(cKav).toString() == kav;
+    };
+    qint64 n = 0;
+    for (skl.first(); !skl.eof(); skl.next()) {
+      const QString kav = skl.value(sKav).toString(), ind = skl.value(sInd).toString();
+      const auto it = poradi.constFind(klic(kav, ind));
+      if (it != poradi.constEnd()) {
+        // The first row of the variant in the index, as a search finds it.
+        if (!nalezeno[*it]) {
+          nalezeno[*it] = true;
+          RadekZasoby& r = radky[*it];
+          r.stock = true;
+          r.poc = skl.value(sPop).toDouble();
+          r.snc = skl.value(sSnc).toDouble();
+          if (kartaK(kav)) kartaDo(r, sor);
+        }
       } else {
-        poradi.insert(k, pohyby.size());
-        pohyby.push_back({kav, ind, kus});
+        const double pop = skl.value(sPop).toDouble();
+        if (pop > 0) {
+          RadekZasoby r;
+          r.kav = kav;
+          r.ind = ind;
+          r.stock = true;
+          r.poc = pop;
+          r.snc = skl.value(sSnc).toDouble();
+          if (kartaK(kav)) kartaDo(r, sor);
+          zbytek.push_back(std::move(r));
+        }
       }
-      krok(obdobi.hotovo(dep));
+      krok(++n);
     }
-    for (const Pohyb& p : pohyby) {
-      t.append();
-      t["POH_KAV"] = p.kav;
-      t["POH_IND"] = p.ind;
-      t["POH_KUS"] = p.kus;
-      if (skl.findKey({p.kav, p.ind})) {
-        t["POH_POC"] = skl["SKL_POP"].asFloat();
-        t["POH_SNC"] = skl["SKL_SNC"].asFloat();
-      }
-      if (sor.findKey({p.kav})) poleKarty(t, sor);
-      t.post();
-    }
+    // A moved variant without a stock row still shows its card.
+    for (size_t i = 0; i < radky.size(); ++i)
+      if (!nalezeno[i] && sor.findKey({radky[i].kav})) kartaDo(radky[i], sor);
+    for (const RadekZasoby& r : radky) zapisRadek(t, r);
+    for (const RadekZasoby& r : zbytek) zapisRadek(t, r);
   } else {
     // Type 1: what each card has free of loans now.
     Krok krok(prubeh, QString::fromUtf8("Zjištování pohybu na skladě."), sor.recordCount());
@@ -264,27 +364,7 @@ bool SberZasobSkladu(TData& data, mem::MemTable& t, int typ, const QDate& od, co
       }
       krok(++n);
     }
-  }
-
-  // Variants with an opening stock that did not move in the period.
-  Krok krok(prubeh, QString::fromUtf8("Zjištování zásoby skladu."),
-            typ == 0 ? skl.recordCount() : 0);
-  if (typ == 0) {
-    qint64 n = 0;
-    for (skl.first(); !skl.eof(); skl.next()) {
-      const double pop = skl["SKL_POP"].asFloat();
-      const QString kav = skl["SKL_KAV"].asString(), ind = skl["SKL_IND"].asString();
-      if (pop > 0 && !poradi.contains(klic(kav, ind))) {
-        t.append();
-        t["POH_KAV"] = kav;
-        t["POH_IND"] = ind;
-        t["POH_POC"] = pop;
-        t["POH_SNC"] = skl["SKL_SNC"].asFloat();
-        if (sor.findKey({kav})) poleKarty(t, sor);
-        t.post();
-      }
-      krok(++n);
-    }
+    Krok(prubeh, QString::fromUtf8("Zjištování zásoby skladu."), 0);
   }
   t.first();
   return true;

@@ -140,6 +140,26 @@ TEST_F(ZasobaTest, PropertyStockCountsTheRowsOfThePeriodOnTheOpeningStock) {
   EXPECT_EQ(rows(t, {"POH_KAV"}), (QStringList{"000999", "000200", "000100", "000100", "000300"}));
 }
 
+// The rows are made in the order in which their variants first moved, then
+// the variants that did not move in the order of their cards: equal names
+// keep that order. A moved variant without its stock row still shows its
+// card.
+TEST_F(ZasobaTest, RowsComeInTheOrderOfTheFirstMovementThenTheStillVariants) {
+  row("DEP", QDate(2026, 4, 1), "0000000009", "000300", "02", "001", 2);  // no stock row
+  addCard("000050", {"01"}, QStringLiteral("Rám lešení"), 10);
+  variant("000050", "01", 4, 30);
+  ASSERT_TRUE(SberZasobSkladu(data, t, 0, QDate(2026, 1, 1), QDate(2026, 6, 30)));
+  ASSERT_TRUE(t.setIndex(QString()));
+  EXPECT_EQ(rows(t, {"POH_KAV", "POH_IND", "POH_KUS", "POH_POC", "SOR_NAC"}),
+            (QStringList{"000100|02|3|0|Rám lešení", "000300|01|0|0|Stojka",
+                         "000100|01|3|10|Rám lešení", "000300|02|2||Stojka", "000999|01|7||",
+                         "000050|01||4|Rám lešení", "000200|01||5|Bednění panel"}));
+  ASSERT_TRUE(t.setIndex(QStringLiteral("NAC")));
+  EXPECT_EQ(rows(t, {"POH_KAV", "POH_IND"}),
+            (QStringList{"000999|01", "000200|01", "000100|02", "000100|01", "000050|01",
+                         "000300|01", "000300|02"}));
+}
+
 TEST_F(ZasobaTest, AvailableQuantityIsOwnedLessLentPerCard) {
   ASSERT_TRUE(SberZasobSkladu(data, t, 1, QDate(2026, 1, 1), QDate(2026, 6, 30)));
   EXPECT_EQ(rows(t, fields), (QStringList{
