@@ -439,6 +439,125 @@ void gridWindowOurs(benchmark::State& st, Env& e, bool last) {
   finish(st, 0, sink);
 }
 
+// ---- moves far from the ends of the journal by date (no count known)
+
+// The key (date, row) of the row at position pos of the journal by date.
+QVariantList denKeyAt(Env& e, qint64 pos) {
+  db::Table t(*e.d, "DEN");
+  t.setIndex("DAT");
+  t.open();
+  const qint64 n = t.recordCount();
+  if (!t.moveTo(pos, n)) return {};
+  return {t["DEN_DAT"].asDate(), t["DEN_RAD"].asInteger()};
+}
+
+// The first row of the day of the row at a tenth of the journal: a screen
+// up from it reaches the days before.
+QVariantList pageUpStart(Env& e) {
+  const QVariantList at = denKeyAt(e, qint64(e.sizes.denRows) / 10);
+  db::Table t(*e.d, "DEN");
+  t.setIndex("DAT");
+  t.open();
+  if (at.isEmpty() || !t.findNearest({at.value(0)})) return {};
+  return {t["DEN_DAT"].asDate(), t["DEN_RAD"].asInteger()};
+}
+
+// A screen up (prior() 40 times) from the first row of a day at a tenth of
+// the journal, none of its rows read before.
+void pageUpOurs(benchmark::State& st, Env& e) {
+  const QVariantList key = pageUpStart(e);
+  db::Table t(*e.d, "DEN");
+  t.open();
+  long misses = 0;
+  double sink = 0;
+  for (auto _ : st) {
+    st.PauseTiming();
+    t.setIndex("DAT");  // nothing kept from the round before
+    if (!t.findKey(key)) ++misses;
+    st.ResumeTiming();
+    for (int i = 0; i < kScreen; ++i) t.prior();
+    sink += t["DEN_KUS"].asFloat();
+  }
+  finish(st, misses, sink);
+}
+
+void pageUpRaw(benchmark::State& st, Env& e) {
+  const QVariantList key = pageUpStart(e);
+  Raw& r = *e.raw;
+  Stmt& q = r.prepare(selectAll(r, "Den0001") +
+                      " WHERE (\"DEN_DAT\", \"DEN_RAD\") < (?1, ?2)" +
+                      r.orderBy({dsc("DEN_DAT"), dsc("DEN_RAD")}) + " LIMIT 40");
+  long misses = 0;
+  double sink = 0;
+  for (auto _ : st) {
+    q.date(1, key.value(0).toDate());
+    q.integer(2, key.value(1).toLongLong());
+    if (q.run(sink) != kScreen) ++misses;
+  }
+  finish(st, misses, sink, "short screen");
+}
+
+// A list window's reload (its rows changed) while the cursor stands on the
+// row at pos: the window reads nothing yet, but it asks where that row is.
+void reloadOurs(benchmark::State& st, Env& e, qint64 pos) {
+  const QVariantList key = denKeyAt(e, pos);
+  db::Table t(*e.d, "DEN");
+  t.setIndex("DAT");
+  t.open();
+  ui::Grid grid;
+  grid.resize(800, 600);
+  grid.setDataset(t);
+  long misses = t.findKey(key) ? 0 : 1;
+  for (auto _ : st) {
+    grid.datasetModel()->reload();
+    if (grid.datasetModel()->currentRow() != pos) ++misses;
+  }
+  finish(st, misses, 0, "position wrong");
+}
+
+void reloadRaw(benchmark::State& st, Env& e, qint64 pos) {
+  const QVariantList key = denKeyAt(e, pos);
+  Raw& r = *e.raw;
+  Stmt& q = r.prepare("SELECT COUNT(*) FROM \"Den0001\" WHERE (\"DEN_DAT\", \"DEN_RAD\") < (?1, ?2)", true);
+  long misses = 0;
+  for (auto _ : st) {
+    q.date(1, key.value(0).toDate());
+    q.integer(2, key.value(1).toLongLong());
+    if (q.run() != 1 || (long long)q.number(0, 0) != pos) ++misses;
+  }
+  finish(st, misses, 0, "position wrong");
+}
+
+// A move to the row at pos of a table of which nothing was read, without
+// the count of its rows.
+void moveToOurs(benchmark::State& st, Env& e, qint64 pos) {
+  db::Table t(*e.d, "DEN");
+  t.open();
+  long misses = 0;
+  double sink = 0;
+  for (auto _ : st) {
+    st.PauseTiming();
+    t.setIndex("DAT");  // nothing kept from the round before
+    st.ResumeTiming();
+    if (!t.moveTo(pos)) ++misses;
+    sink += t["DEN_KUS"].asFloat();
+  }
+  finish(st, misses, sink);
+}
+
+void moveToRaw(benchmark::State& st, Env& e, qint64 pos) {
+  Raw& r = *e.raw;
+  Stmt& q = r.prepare(selectAll(r, "Den0001") + r.orderBy({asc("DEN_DAT"), asc("DEN_RAD")}) +
+                      " LIMIT 1 OFFSET ?1");
+  long misses = 0;
+  double sink = 0;
+  for (auto _ : st) {
+    q.integer(1, pos);
+    if (q.run(sink) != 1) ++misses;
+  }
+  finish(st, misses, sink);
+}
+
 std::string denByDate(Raw& r) {
   return selectAll(r, "Den0001") + r.orderBy({asc("DEN_DAT"), asc("DEN_RAD")});
 }
@@ -667,6 +786,31 @@ void registerCases(Env& e, std::vector<CaseInfo>& cases) {
           {"raw", [=](benchmark::State& s) { gridRaw(s, *env, false); }},
           {"keyset", [=](benchmark::State& s) { gridEndKeyset(s, *env); }}},
          benchmark::kMillisecond);
+
+  {
+    const qint64 n = qint64(e.sizes.denRows);
+    define({"page_up", "Page Up far from the end: prior() 40 times from a day's first row at a tenth", "", 1,
+            T::Milliseconds, 20},
+           {{"ours", [=](benchmark::State& s) { pageUpOurs(s, *env); }},
+            {"raw", [=](benchmark::State& s) { pageUpRaw(s, *env); }}},
+           benchmark::kMillisecond);
+    CaseInfo reload{"grid_reload", "recNo() after a list window's reload, the cursor on row 20", "", 1,
+                    T::Milliseconds, 20};
+    reload.diagnostics = {{"middle", "on the middle row"}};
+    define(reload,
+           {{"ours", [=](benchmark::State& s) { reloadOurs(s, *env, 20); }},
+            {"raw", [=](benchmark::State& s) { reloadRaw(s, *env, 20); }},
+            {"middle", [=](benchmark::State& s) { reloadOurs(s, *env, n / 2); }}},
+           benchmark::kMillisecond);
+    CaseInfo move{"move_to", "moveTo(offset) without the count, to the middle row", "", 1,
+                  T::Milliseconds, 20};
+    move.diagnostics = {{"near", "to row 10,000"}};
+    define(move,
+           {{"ours", [=](benchmark::State& s) { moveToOurs(s, *env, n / 2); }},
+            {"raw", [=](benchmark::State& s) { moveToRaw(s, *env, n / 2); }},
+            {"near", [=](benchmark::State& s) { moveToOurs(s, *env, 10000); }}},
+           benchmark::kMillisecond);
+  }
 
   registerDataCases(e, cases);
   registerRentCases(e, cases);

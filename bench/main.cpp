@@ -336,11 +336,13 @@ int main(int argc, char** argv) {
     std::printf("%s: %s%s vs raw %s%s = %.1fx (%s)%s\n", label.c_str(), duration(ours).c_str(),
                 per.c_str(), duration(base).c_str(), per.c_str(), ratio, target.c_str(),
                 c.target == bench::CaseInfo::Target::Note ? "" : ok ? " ok" : " MISSED");
-    if (c.waitsForDisk) {
+    // The CPU time too where the machine's load or the disk makes the clock scatter.
+    if (c.waitsForDisk || (c.target == bench::CaseInfo::Target::Milliseconds && !c.manualTime)) {
       double oc = o->second.cpuMedian() / c.opsPerIter, rc = r->second.cpuMedian() / c.opsPerIter;
       std::printf("  same, CPU time only (%s): %s vs raw %s = %.1fx\n",
                   engine == "server" ? "of this process; the server's work is not in it"
-                                     : "without waiting for the disk",
+                  : c.waitsForDisk   ? "without waiting for the disk"
+                                     : "of this process",
                   duration(oc).c_str(), duration(rc).c_str(), rc > 0 ? oc / rc : 0);
     }
   }

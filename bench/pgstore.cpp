@@ -185,6 +185,13 @@ db::ConnectionSpec prepareServerStore(const db::ConnectionSpec& server, const QS
                 .arg(to.scalar("SELECT COUNT(*) FROM " +
                                quote(def.physicalName(QStringLiteral("0001")).toStdString()))));
       }
+  // Once more when every table is in: a VACUUM that ran while the server
+  // still analysed another table left part of its table's pages unmarked in
+  // the visibility map (counts and index-only reads then visit the rows).
+  for (const char* key : filledTables())
+    for (const auto& def : defs)
+      if (def.key == QLatin1String(key))
+        to.exec("VACUUM " + quote(lower(def.physicalName(QStringLiteral("0001")).toStdString())));
   to.exec(std::string("CREATE TABLE ") + quote(kMarker) + " (\"made\" timestamp)");
   to.exec(std::string("INSERT INTO ") + quote(kMarker) + " VALUES (now())");
   if (generated) *generated = true;

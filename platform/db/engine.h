@@ -37,6 +37,9 @@ struct Select {
   std::vector<OrderCol> order;
   int limit = -1;
   qint64 offset = 0;
+  // Only the row identity of each row (the rows' blocks hold no values):
+  // a walk over the index that need not read the table.
+  bool idOnly = false;
 };
 
 // Rows one statement read, kept as the engine received them: a value
@@ -116,6 +119,14 @@ std::shared_ptr<const std::vector<FieldType>> storedTypes(const TableDef& def);
 
 std::unique_ptr<Engine> makeSqliteEngine();
 std::unique_ptr<Engine> makePostgresEngine();  // null when not built in
+
+// Whether a stored column can hold null (texts never do, nor the identity).
+bool columnMayBeNull(const TableDef& def, int column);
+// The condition of s that a statement has to write as "x < v OR x IS NULL"
+// (a bound toward the nulls on a column that may hold them, which no other
+// condition keeps from being null), -1 when there is none. Such a term
+// bounds no index scan: a walk reads its two halves one after the other.
+int nullAlternative(const Select& s);
 
 // Compares two stored values of one column as the engines order them
 // (null first; text by the collation).

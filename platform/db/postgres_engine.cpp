@@ -604,9 +604,20 @@ class PostgresEngine final : public Engine {
     if (s.limit >= 0 && literalLimit(s) < 0) p.int8(s.limit);
     if (s.offset != 0) p.int8(s.offset);
     Res r = run(shapeKey(s, false), [&] { return buildSelect(s, false, SqlDialect::Postgres); }, p,
-                err);
+                err, Stmt::Read, s.offset == 0);
     if (!r) return false;
-    if (!rowsOf(std::move(r), *s.def, s.table, out, err, s.limit)) return false;
+    if (s.idOnly) {
+      if (PQnfields(r.get()) != 1) {
+        if (err) *err = QStringLiteral("Tabulka %1 má jiné sloupce, než se čekalo").arg(s.table);
+        return false;
+      }
+      static const auto none = std::make_shared<const std::vector<FieldType>>();
+      auto b = std::make_shared<PgBlock>(std::move(r), none);
+      if (s.limit >= 0) b->cap(s.limit);
+      out = std::move(b);
+    } else if (!rowsOf(std::move(r), *s.def, s.table, out, err, s.limit)) {
+      return false;
+    }
     ++work_.selects;
     work_.rows += quint64(out->rows());
     return true;
@@ -616,7 +627,7 @@ class PostgresEngine final : public Engine {
     Params p;
     bindConds(p, s);
     Res r = run(shapeKey(s, true), [&] { return buildSelect(s, true, SqlDialect::Postgres); }, p,
-                err);
+                err, Stmt::Read, false);
     n = 0;
     if (!r) return false;
     if (PQntuples(r.get()) > 0) n = decodeInt(r.get(), 0, 0);
@@ -1032,12 +1043,16 @@ class PostgresEngine final : public Engine {
 
   // Runs the statement of key (its text from sql() when first prepared).
   // Null result on failure.
+  // planOnce: a prepared statement, planned once for every value; else the
+  // statement is planned for the values of each run (a count or a skip over
+  // a stretch of the index, whose best plan depends on how much it covers).
   template <class F>
-  Res run(const QByteArray& key, F&& sql, Params& p, QString* err, Stmt kind = Stmt::Read) {
+  Res run(const QByteArray& key, F&& sql, Params& p, QString* err, Stmt kind = Stmt::Read,
+          bool planOnce = true) {
     for (int attempt = 0;; ++attempt) {
       if (!ensureConnected(err)) return Res();
       QString e;
-      Res r = runOnce(key, sql, p, &e, kind == Stmt::GuardedWrite);
+      Res r = planOnce ? runOnce(key, sql, p, &e, kind == Stmt::GuardedWrite) : runPlanned(key, sql, p, &e);
       if (r) return r;
       // A read outside a transaction is simply repeated on a new connection
       // (a write is not: it may have been done before the line broke).
@@ -1045,6 +1060,35 @@ class PostgresEngine final : public Engine {
       if (err) *err = e;
       return Res();
     }
+  }
+
+  // A read planned for its values (never behind a savepoint: it writes nothing).
+  template <class F>
+  Res runPlanned(const QByteArray& key, F& sql, Params& p, QString* err) {
+    if (inTx_ && !doomed_.isEmpty()) {
+      if (err) *err = doomed_;
+      return Res();
+    }
+    auto it = texts_.constFind(key);
+    if (it == texts_.constEnd()) it = texts_.insert(key, sql().toUtf8());
+    const QByteArray text = *it;
+    if (!pending_.empty()) {
+      std::vector<Send> sends{{text.constData(), nullptr, &p}};
+      std::vector<Res> out;
+      QString e;
+      if (!exchange(sends, out, &e) || !out[0].ok()) {
+        if (err) *err = e;
+        return Res();
+      }
+      return std::move(out[0]);
+    }
+    Res r(PQexecParams(conn_, text.constData(), p.size(), p.types().data(), p.values(), p.lengths(),
+                       p.formats(), 1));
+    if (!r.ok()) {
+      if (err) *err = errorText(conn_, r.get());
+      return Res();
+    }
+    return r;
   }
 
   template <class F>
@@ -1116,7 +1160,7 @@ class PostgresEngine final : public Engine {
   // One statement of a round trip: simple text without parameters, or a
   // prepared statement with its parameters.
   struct Send {
-    const char* text;
+    const char* text;  // a statement of its own (with p when given)
     const QByteArray* name;
     Params* p;
   };
@@ -1136,9 +1180,11 @@ class PostgresEngine final : public Engine {
     bool sent = true;
     for (const Send& x : sends) {
       if (!sent) break;
-      sent = x.text ? PQsendQueryParams(conn_, x.text, 0, nullptr, nullptr, nullptr, nullptr, 1)
-                    : PQsendQueryPrepared(conn_, x.name->constData(), x.p->size(), x.p->values(),
-                                          x.p->lengths(), x.p->formats(), 1);
+      sent = x.text && !x.p ? PQsendQueryParams(conn_, x.text, 0, nullptr, nullptr, nullptr, nullptr, 1)
+             : x.text ? PQsendQueryParams(conn_, x.text, x.p->size(), x.p->types().data(), x.p->values(),
+                                          x.p->lengths(), x.p->formats(), 1)
+                      : PQsendQueryPrepared(conn_, x.name->constData(), x.p->size(), x.p->values(),
+                                            x.p->lengths(), x.p->formats(), 1);
     }
     QString sendError = sent ? QString() : errorText(conn_, nullptr);
     std::vector<Res> results;
@@ -1221,6 +1267,7 @@ class PostgresEngine final : public Engine {
   PGconn* conn_ = nullptr;
   ConnectionSpec spec_;
   QHash<QByteArray, QByteArray> stmts_;  // shape key -> prepared statement name
+  QHash<QByteArray, QByteArray> texts_;  // shape key -> text of a statement planned per run
   int nextStmt_ = 0;
   bool inTx_ = false;
   std::vector<std::shared_ptr<PendingRow>> pending_;  // updates sent ahead, answers not read

@@ -49,7 +49,8 @@ thread_local std::vector<BlockMemory> spareMemory;
 // numbers as they are, texts as UTF-8 bytes, all in one block of memory.
 class SqliteBlock final : public RowBlock {
  public:
-  explicit SqliteBlock(const TableDef& def) : typesOf_(storedTypes(def)), types_(*typesOf_) {
+  explicit SqliteBlock(const TableDef& def, bool idOnly = false)
+      : typesOf_(idOnly ? noColumns() : storedTypes(def)), types_(*typesOf_) {
     if (!spareMemory.empty()) {
       m_ = std::move(spareMemory.back());
       spareMemory.pop_back();
@@ -62,6 +63,10 @@ class SqliteBlock final : public RowBlock {
     m_.cells.clear();
     m_.bytes.clear();
     spareMemory.push_back(std::move(m_));
+  }
+  static std::shared_ptr<const std::vector<FieldType>> noColumns() {
+    static const auto none = std::make_shared<const std::vector<FieldType>>();
+    return none;
   }
   int rows() const override { return int(m_.ids.size()); }
   qint64 id(int row) const override { return m_.ids[size_t(row)]; }
@@ -288,7 +293,7 @@ class SqliteEngine final : public Engine {
     int k = bindConds(st, s);
     sqlite3_bind_int64(st, k + 1, s.limit);
     sqlite3_bind_int64(st, k + 2, s.offset);
-    auto block = std::make_shared<SqliteBlock>(*s.def);
+    auto block = std::make_shared<SqliteBlock>(*s.def, s.idOnly);
     if (s.limit > 0) block->reserve(std::min(s.limit, 1024));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) block->add(st);

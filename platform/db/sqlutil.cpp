@@ -35,12 +35,6 @@ static QString columnExpr(const Select& s, int column, Collation coll, SqlDialec
   return e;
 }
 
-static bool isText(const Select& s, int column) {
-  if (column < 0) return false;
-  FieldType t = s.def->fields[size_t(storedFields(*s.def)[size_t(column)])].type;
-  return t == FieldType::Text || t == FieldType::Memo;
-}
-
 QStringList rowColumns(const TableDef& def, SqlDialect d) {
   QStringList cols;
   cols << ident(idColumnName(def), d);
@@ -48,9 +42,39 @@ QStringList rowColumns(const TableDef& def, SqlDialect d) {
   return cols;
 }
 
+bool columnMayBeNull(const TableDef& def, int column) {
+  if (column < 0) return false;
+  const FieldType t = def.fields[size_t(storedFields(def)[size_t(column)])].type;
+  // Texts are stored as "", the identity is always given.
+  return t != FieldType::Text && t != FieldType::Memo && t != FieldType::AutoInc;
+}
+
+// The columns that a condition of s keeps from being null.
+static std::vector<int> notNullColumns(const Select& s) {
+  std::vector<int> noNulls;
+  for (const auto& c : s.conds) {
+    bool null = !c.value.isValid() || c.value.isNull();
+    if (null ? c.op == Op::Gt : (c.op == Op::Eq || c.op == Op::Gt || c.op == Op::Ge))
+      noNulls.push_back(c.column);
+  }
+  return noNulls;
+}
+
+int nullAlternative(const Select& s) {
+  const std::vector<int> noNulls = notNullColumns(s);
+  for (size_t i = 0; i < s.conds.size(); ++i) {
+    const Cond& c = s.conds[i];
+    if ((c.op != Op::Lt && c.op != Op::Le) || !c.value.isValid() || c.value.isNull()) continue;
+    if (!columnMayBeNull(*s.def, c.column)) continue;
+    if (std::find(noNulls.begin(), noNulls.end(), c.column) == noNulls.end()) return int(i);
+  }
+  return -1;
+}
+
 QString buildSelect(const Select& s, bool countOnly, SqlDialect d) {
   const bool pg = d == SqlDialect::Postgres;
-  const QStringList cols = rowColumns(*s.def, d);
+  const QStringList cols =
+      s.idOnly ? QStringList{ident(idColumnName(*s.def), d)} : rowColumns(*s.def, d);
   QString from = ident(s.table, d);
   int param = 0;
   auto mark = [&]() {
@@ -60,12 +84,7 @@ QString buildSelect(const Select& s, bool countOnly, SqlDialect d) {
   // "x < v OR x IS NULL" cannot bound an index scan (the embedded engine
   // even reads such a term as two scans and sorts what they find); where
   // another condition on the column already excludes nulls it is "x < v".
-  std::vector<int> noNulls;
-  for (const auto& c : s.conds) {
-    bool null = !c.value.isValid() || c.value.isNull();
-    if (null ? c.op == Op::Gt : (c.op == Op::Eq || c.op == Op::Gt || c.op == Op::Ge))
-      noNulls.push_back(c.column);
-  }
+  const std::vector<int> noNulls = notNullColumns(s);
   // A term "(x < v OR x IS NULL)" is kept as its two halves.
   struct Term {
     QString plain, orNull;
@@ -77,10 +96,8 @@ QString buildSelect(const Select& s, bool countOnly, SqlDialect d) {
   for (const auto& c : s.conds) {
     QString e = columnExpr(s, c.column, c.coll, d);
     bool null = !c.value.isValid() || c.value.isNull();
-    bool nullable = !isText(s, c.column) && c.column >= 0 &&
-                    std::find(noNulls.begin(), noNulls.end(), c.column) == noNulls.end() &&
-                    !(pg && s.def->fields[size_t(storedFields(*s.def)[size_t(c.column)])].type ==
-                                FieldType::AutoInc);  // the identity is never null
+    bool nullable = columnMayBeNull(*s.def, c.column) &&
+                    std::find(noNulls.begin(), noNulls.end(), c.column) == noNulls.end();
     if (null) {
       switch (c.op) {
         case Op::Eq:
@@ -180,7 +197,7 @@ QString pgLimit(const Select& s, const std::function<QString()>& mark) {
 QByteArray shapeKey(const Select& s, bool countOnly) {
   QByteArray k;
   k.reserve(64);
-  k += countOnly ? 'C' : 'Q';
+  k += countOnly ? 'C' : s.idOnly ? 'R' : 'Q';
   k += s.table.toUtf8();
   k += '|';
   for (const auto& c : s.conds) {

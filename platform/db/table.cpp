@@ -497,13 +497,67 @@ void Table::setValue(int field, const QVariant& v) {
 
 // ---- fetching
 
+// Runs s, handing its rows to take. A term that the statement would have to
+// write as "x < v OR x IS NULL" bounds no index scan (the embedded engine
+// reads the whole side of the index and sorts it): its two halves are read
+// one after the other in the order of the walk, the nulls first where the
+// column ascends.
+void Table::selectRows(const Select& s, const std::function<void(const BlockPtr&)>& take) {
+  QString err;
+  const int k = s.offset == 0 ? nullAlternative(s) : -1;
+  if (k < 0) {
+    BlockPtr b;
+    if (!db_.engine().select(s, b, &err)) throw Error(err);
+    take(b);
+    return;
+  }
+  const Cond c = s.conds[size_t(k)];
+  bool nullsFirst = false;
+  for (const auto& o : s.order)
+    if (o.column == c.column) {
+      nullsFirst = !o.desc;
+      break;
+    }
+  Select values = s, nulls = s;
+  values.conds.push_back({c.column, Op::Gt, QVariant(), c.coll});  // IS NOT NULL
+  nulls.conds[size_t(k)] = {c.column, Op::Eq, QVariant(), c.coll};  // IS NULL
+  int left = s.limit;
+  for (Select* part : {nullsFirst ? &nulls : &values, nullsFirst ? &values : &nulls}) {
+    if (s.limit >= 0) {
+      if (left <= 0) break;
+      part->limit = left;
+    }
+    BlockPtr b;
+    if (!db_.engine().select(*part, b, &err)) throw Error(err);
+    take(b);
+    left -= b->rows();
+  }
+}
+
+// The rows s counts, its two halves apart as selectRows reads them.
+qint64 Table::countRows(const Select& s) {
+  QString err;
+  qint64 n = 0;
+  const int k = nullAlternative(s);
+  if (k < 0) {
+    if (!db_.engine().count(s, n, &err)) throw Error(err);
+    return n;
+  }
+  const Cond c = s.conds[size_t(k)];
+  Select values = s, nulls = s;
+  values.conds.push_back({c.column, Op::Gt, QVariant(), c.coll});
+  nulls.conds[size_t(k)] = {c.column, Op::Eq, QVariant(), c.coll};
+  qint64 m = 0;
+  if (!db_.engine().count(values, n, &err) || !db_.engine().count(nulls, m, &err)) throw Error(err);
+  return n + m;
+}
+
 bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
                      const Row* anchor, int limit, std::vector<Row>& out) {
   Select s;
   s.def = def_;
   s.table = tableName();
   s.order = order(forward);
-  QString err;
   auto take = [&](const BlockPtr& b) {
     for (int i = 0; i < b->rows(); ++i) out.push_back(toRow(b, i));
   };
@@ -523,9 +577,7 @@ bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
       }
       if (whole) s.order.clear();
     }
-    BlockPtr b;
-    if (!db_.engine().select(s, b, &err)) throw Error(err);
-    take(b);
+    selectRows(s, take);
   } else {
     int n = int(ix_.size());
     int lowest = std::max(rangeFixed_, fixedLen);
@@ -566,9 +618,7 @@ bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
         s.conds.push_back({c.column, op, key[level], c.coll});
       }
       s.limit = limit - int(out.size() - before);
-      BlockPtr b;
-      if (!db_.engine().select(s, b, &err)) throw Error(err);
-      take(b);
+      selectRows(s, take);
     }
   }
   return true;
@@ -739,10 +789,7 @@ qint64 Table::recordCount() {
     s.def = def_;
     s.table = tableName();
     s.conds = rangeConds_;
-    qint64 n = 0;
-    QString err;
-    if (!db_.engine().count(s, n, &err)) throw Error(err);
-    return n;
+    return countRows(s);
   }
   qint64 n = 0;
   Row last;
@@ -893,10 +940,7 @@ qint64 Table::recNo() {
       const IxCol& c = ix_[size_t(level)];
       s.conds.push_back({c.column, after(c.desc, false, false), get(cur_, c.field), c.coll});
     }
-    qint64 k = 0;
-    QString err;
-    if (!db_.engine().count(s, k, &err)) throw Error(err);
-    total += k;
+    total += countRows(s);
   }
   return total;
 }
@@ -1015,10 +1059,36 @@ std::vector<Table::Row> Table::rowsAt(qint64 offset, int count, qint64 total) {
     s.order = order(!backward);
     s.limit = count;
     s.offset = skip;
-    BlockPtr raw;
     QString err;
-    if (!db_.engine().select(s, raw, &err)) throw Error(err);
-    for (int i = 0; i < raw->rows(); ++i) rows.push_back(toRow(raw, i));
+    if (skip >= 4096 && nullAlternative(s) < 0) {
+      // Far from the end: the row there by its identity alone (the index
+      // is skipped without reading the table's rows), then the screen by
+      // key from it.
+      s.idOnly = true;
+      s.limit = 1;
+      BlockPtr ids, row;
+      if (!db_.engine().select(s, ids, &err)) throw Error(err);
+      if (ids->rows() > 0) {
+        Select one;
+        one.def = def_;
+        one.table = tableName();
+        one.conds.push_back({-1, Op::Eq, ids->id(0), Collation::Binary});
+        one.limit = 1;
+        if (!db_.engine().select(one, row, &err)) throw Error(err);
+        if (row->rows() > 0) {  // else removed meanwhile: no such row now
+          Row at = toRow(row, 0);
+          rows.push_back(at);
+          bool exhausted = false;
+          if (count > 1) collect({}, 0, !backward, &at, count - 1, rows, exhausted);
+          clearAhead();
+          if (int(rows.size()) > count) rows.resize(size_t(count));
+        }
+      }
+    } else {
+      BlockPtr raw;
+      if (!db_.engine().select(s, raw, &err)) throw Error(err);
+      for (int i = 0; i < raw->rows(); ++i) rows.push_back(toRow(raw, i));
+    }
   } else {
     // Only the valid rows count: walk from that end, skipping.
     qint64 skipped = 0;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QVariantList>
 #include <deque>
+#include <functional>
 #include <map>
 
 #include "platform/db/dataset.h"
@@ -113,6 +114,8 @@ class Table : public Dataset {
   void buildRange();
   std::vector<OrderCol> order(bool forward) const;
   Op after(bool desc, bool forward, bool inclusive) const;
+  void selectRows(const Select& s, const std::function<void(const BlockPtr&)>& take);
+  qint64 countRows(const Select& s);
   bool fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward, const Row* anchor,
                 int limit, std::vector<Row>& out);
   bool collect(const std::vector<Cond>& extra, int fixedLen, bool forward, const Row* anchor,

@@ -324,6 +324,70 @@ TEST_P(DbTest, DateRangeOnANonUniqueIndexReadsEachRowOnceInOrder) {
   if (!server()) EXPECT_GT(plainSteps, 0u);
 }
 
+// A walk toward the rows without a date (they come first) reads the dated
+// rows and then the undated ones, each part by its own stretch of the
+// index: a screen up from the middle reads no more than that screen, and
+// positions and counts take the undated rows in.
+TEST_P(DbTest, WalkTowardEmptyDatesReadsOnlyItsScreen) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  const QDate day0(2026, 1, 1);
+  const int days = 40, perDay = 50, undated = 30;  // some days lose a row to the undated
+  {
+    db::Transaction tx(*db);
+    for (int i = 0; i < days * perDay + undated; ++i) {
+      t.append();
+      if (i % 70 != 3 || i / 70 >= undated) t["JRN_DAT"] = day0.addDays(i % days);
+      t["JRN_KUS"] = double(i);
+      ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+    }
+    ASSERT_TRUE(tx.commit());
+  }
+  t.setIndex("DAT");
+  QList<qint64> all;
+  qint64 upToMiddle = 0;  // rows undated or dated up to the middle day
+  const QDate middle = day0.addDays(days / 2);
+  for (t.first(); !t.eof(); t.next()) {
+    all << t.rowId();
+    if (t["JRN_DAT"].isNull() || t["JRN_DAT"].asDate() <= middle) ++upToMiddle;
+  }
+  ASSERT_EQ(all.size(), days * perDay + undated);
+  t.first();
+  EXPECT_TRUE(t["JRN_DAT"].isNull());  // the undated rows first
+
+  QList<qint64> backward;
+  for (t.last(); !t.bof(); t.prior()) backward.prepend(t.rowId());
+  EXPECT_EQ(backward, all);
+
+  // A screen up from the first row of a day in the middle of the journal.
+  ASSERT_TRUE(t.findNearest({middle}));
+  const qint64 at = all.indexOf(t.rowId());
+  ASSERT_GT(at, 100);
+  EXPECT_EQ(t.recNo(), at);
+  db::ReadWork w0 = db->engine().readWork();
+  QList<qint64> screen;
+  for (int i = 0; i < 40; ++i) {
+    t.prior();
+    screen.prepend(t.rowId());
+  }
+  db::ReadWork w1 = db->engine().readWork();
+  EXPECT_EQ(screen, all.mid(at - 40, 40));
+  EXPECT_LE(w1.rows - w0.rows, 16u + 32u);  // its read-ahead, not the rows before
+  if (!server()) EXPECT_LT(w1.steps - w0.steps, 2000u);
+
+  // Positions and counts, the undated rows among them.
+  for (qint64 pos : {qint64(0), qint64(undated - 1), qint64(undated), at, qint64(all.size() - 1)}) {
+    ASSERT_TRUE(t.moveTo(pos));
+    EXPECT_EQ(t.rowId(), all[pos]) << pos;
+    EXPECT_EQ(t.recNo(), pos) << pos;
+  }
+  t.setRange({}, {middle});  // up to a date: the undated rows too
+  EXPECT_EQ(t.recordCount(), upToMiddle);
+  QList<qint64> upTo;
+  for (t.first(); !t.eof(); t.next()) upTo << t.rowId();
+  EXPECT_EQ(upTo, all.mid(0, upToMiddle));
+}
+
 TEST_P(DbTest, FilterAndLocate) {
   Table t(*db, "ITM");
   ASSERT_TRUE(t.open());
@@ -420,6 +484,45 @@ TEST_P(DbTest, KeyValueLongerThanItsFieldMatchesNoShorterKey) {
   ASSERT_TRUE(t.post()) << t.lastError().toStdString();
   EXPECT_EQ(t["ITM_KAV"].asString(), "000779");
   EXPECT_TRUE(t.findKey({"000779"}));
+}
+
+// A move far into a table whose rows are not counted (or a screen read
+// there) skips the index to the row and reads the screen by key from it:
+// the rows are those of the range in index order, empty dates among them.
+TEST_P(DbTest, FarRowsWithoutTheCountAreTheRowsThere) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  const int n = 18000;
+  {
+    db::Transaction tx(*db);
+    for (int i = 0; i < n; ++i) {
+      t.append();
+      t["JRN_EXT"] = QStringLiteral("%1").arg(i % 2, 7, 10, QLatin1Char('0'));
+      if (i % 9) t["JRN_DAT"] = QDate(2026, 1, 1).addDays(i % 30);
+      t["JRN_KUS"] = double(i);
+      ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+    }
+    ASSERT_TRUE(tx.commit());
+  }
+  for (const char* index : {"DAT", "KAV"}) {
+    SCOPED_TRACE(index);
+    t.setIndex(index);
+    if (QLatin1String(index) == QLatin1String("KAV")) t.setRange({"0000001"}, {"0000001"});
+    QList<qint64> all;
+    for (t.first(); !t.eof(); t.next()) all << t.rowId();
+    const qint64 total = all.size();
+    const int rad = t.fieldIndex("JRN_RAD");
+    for (qint64 at : {qint64(4200), total / 2 + 7, total - 41, total - 1}) {
+      t.setIndex(index);  // nothing read before
+      if (QLatin1String(index) == QLatin1String("KAV")) t.setRange({"0000001"}, {"0000001"});
+      ASSERT_TRUE(t.moveTo(at)) << at;
+      EXPECT_EQ(t.rowId(), all[at]) << at;
+      QList<qint64> screen;
+      for (const auto& row : t.readRows(at + 1, 40)) screen << row.value(rad).toLongLong();
+      EXPECT_EQ(screen, all.mid(at + 1, 40)) << at;
+    }
+    EXPECT_FALSE(t.moveTo(total));
+  }
 }
 
 // A grid's screens: read from the nearer end of the range or by key from a
