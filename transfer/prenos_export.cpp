@@ -137,7 +137,7 @@ bool TDataImport::exportuj(const QString& soubor, const QString& popisek,
   QString chyba;
   try {
     PrenosExport e(soubor, popisek);
-    obsah(e);
+    if (e.z.ok()) obsah(e);
     if (!e.z.Dokonci()) chyba = e.z.chyba();
   } catch (const db::Error& x) {
     chyba = x.message();

@@ -22,22 +22,6 @@ double bezNaN(double v) { return std::isfinite(v) ? v : 0.0; }
 
 }  // namespace
 
-QString DuvodSouboru(const QFileDevice& f) {
-  QString co;
-  switch (f.error()) {
-    case QFileDevice::OpenError: co = QString::fromUtf8("soubor nelze vytvořit ani otevřít"); break;
-    case QFileDevice::ReadError: co = QString::fromUtf8("soubor nelze číst"); break;
-    case QFileDevice::WriteError: co = QString::fromUtf8("do souboru nelze zapisovat"); break;
-    case QFileDevice::PermissionsError: co = QString::fromUtf8("k souboru chybí oprávnění"); break;
-    case QFileDevice::ResourceError: co = QString::fromUtf8("na disku není místo"); break;
-    case QFileDevice::RenameError:
-    case QFileDevice::CopyError: co = QString::fromUtf8("soubor nelze přejmenovat"); break;
-    default: co = QString::fromUtf8("chyba souboru"); break;
-  }
-  const QString os = f.errorString().trimmed();
-  return os.isEmpty() ? co : co + QStringLiteral(" (") + os + QLatin1Char(')');
-}
-
 QByteArray OtevreniDokladu(const QString& typ) {
   return QByteArray("DOKLAD TYP=\"") + typ.toLatin1() + QByteArray("\"  VERZE=\"") +
          Verze.toLatin1() + QByteArray("\" ");
@@ -132,16 +116,16 @@ bool CtiDatum(const QString& text, QDate* d) {
 // ---------------------------------------------------------------- writer
 
 Zapis::Zapis(const QString& soubor) : soubor_(soubor), file_(soubor) {
-  writer_ = std::make_unique<TXMLStreamWriter>(&file_, true, false);
+  // The temporary file first: a folder that cannot take the file is told
+  // before the text is built.
+  if (!file_.open()) chyba_ = file_.reason();
+  writer_ = std::make_unique<TXMLStreamWriter>(nullptr, true, false);
   writer_->Clear();
   writer_->WriteHeader();
 }
 
-Zapis::~Zapis() {
-  writer_.reset();
-  // Not finished: the temporary file goes, the target stays as it was.
-  if (file_.isOpen()) file_.cancelWriting();
-}
+// Not finished: the temporary file goes with file_, the target stays.
+Zapis::~Zapis() = default;
 
 void Zapis::Tag(const char* jmeno) { writer_->WriteTag(QByteArray(jmeno), TXMLWriter::tkOpen, true); }
 void Zapis::Tag(const QByteArray& jmeno) { writer_->WriteTag(jmeno, TXMLWriter::tkOpen, true); }
@@ -158,21 +142,15 @@ void Zapis::Zavri(const char* jmeno) { writer_->WriteTag(QByteArray(jmeno), TXML
 void Zapis::Zavri(const QByteArray& jmeno) { writer_->WriteTag(jmeno, TXMLWriter::tkClose); }
 
 bool Zapis::Dokonci() {
+  if (file_.failed()) {
+    chyba_ = file_.reason();
+    return false;
+  }
+  if (!file_.write(writer_->buffer()) || !file_.commit()) {
+    chyba_ = file_.reason();
+    return false;
+  }
   chyba_.clear();
-  if (!file_.open(QIODevice::WriteOnly)) {
-    chyba_ = DuvodSouboru(file_);
-    return false;
-  }
-  writer_->Flush();
-  if (file_.error() != QFileDevice::NoError) {
-    chyba_ = DuvodSouboru(file_);
-    file_.cancelWriting();
-    return false;
-  }
-  if (!file_.commit()) {
-    chyba_ = DuvodSouboru(file_);
-    return false;
-  }
   return true;
 }
 

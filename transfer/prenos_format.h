@@ -14,11 +14,11 @@
 // The reader takes a comma or a point.
 
 #include <QDate>
-#include <QSaveFile>
 #include <QString>
 #include <memory>
 
 #include "core/xmlstreamwriter.h"
+#include "platform/file/safefile.h"
 
 namespace prenos {
 
@@ -32,6 +32,11 @@ inline const QString TypDodavka = QStringLiteral("Dod");
 inline const QString Verze = QStringLiteral("1.00");
 // The document number of the catalog and stock exports.
 inline const QString NulovyDoklad = QStringLiteral("0000000000");
+
+// The largest transfer file the import reads (it holds a file in memory
+// several times over while it checks it): well above a year's open loans or
+// the whole catalog of a large branch, which stay below 30 MB.
+inline constexpr qint64 NejvetsiSoubor = qint64(64) << 20;
 
 // Filters of the file dialogs.
 inline const QString FiltrPrenosu = QStringLiteral("CRM Data exchange (*.xml)|*.XML");
@@ -63,13 +68,10 @@ bool CtiCele(const QString& text, qint64* v);
 // day zero read as no date (an invalid QDate).
 bool CtiDatum(const QString& text, QDate* d);
 
-// The reason of a failed file operation, in words of the program.
-QString DuvodSouboru(const QFileDevice& f);
-
 // One transfer file being written: the whole text is built by the XML
-// writer in memory and goes to a temporary file beside the target, which
-// takes the target's name only when everything was written. A failure
-// leaves the target as it was (no empty or partial file).
+// writer in memory and goes through file::SafeFile to a temporary file
+// beside the target, which takes the target's name only when everything was
+// written. A failure leaves the target as it was (no empty or partial file).
 class Zapis {
  public:
   explicit Zapis(const QString& soubor);
@@ -89,13 +91,15 @@ class Zapis {
   void Zavri(const QByteArray& jmeno);
 
   // Writes the text and renames the temporary file to the target. False
-  // with the reason in chyba().
+  // with the reason (in Czech) in chyba().
   bool Dokonci();
+  // False when the file cannot even be started (the reason in chyba()).
+  bool ok() const { return !file_.failed(); }
   QString chyba() const { return chyba_; }
 
  private:
   QString soubor_;
-  QSaveFile file_;
+  file::SafeFile file_;
   std::unique_ptr<TXMLStreamWriter> writer_;
   QString chyba_;
 };

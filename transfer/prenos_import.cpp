@@ -14,7 +14,7 @@
 #include "transfer/prenos_import.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QFileInfo>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHash>
@@ -28,6 +28,7 @@
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
+#include "platform/file/safefile.h"
 #include "platform/text/clock.h"
 #include "platform/text/fill.h"
 #include "platform/text/rounding.h"
@@ -96,6 +97,12 @@ QString TDataImport::ZpravaNeniVSortimentu(const QString& karta) {
 QString TDataImport::ZpravaNeniVeSkladu(const QString& karta, const QString& varianta) {
   return QStringLiteral("Karta ") + karta + QLatin1Char('/') + varianta +
          QString::fromUtf8(" není ve skladu ");
+}
+QString TDataImport::ZpravaPrilisVelky(const QString& soubor, qint64 velikost) {
+  auto mb = [](qint64 b) { return QString::number((b + (1 << 20) - 1) >> 20); };
+  return QString::fromUtf8("Soubor %1 má %2 MB, víc než kolik pojme import přenosových souborů "
+                           "(%3 MB); nic nebylo načteno.")
+      .arg(soubor, mb(velikost), mb(prenos::NejvetsiSoubor));
 }
 QString TDataImport::ZpravaUlozeno(const QStringList& ulozeno) {
   if (ulozeno.isEmpty()) return QString::fromUtf8("Nic nebylo uloženo.");
@@ -367,15 +374,23 @@ int PrenosImport::rezimCen(const QString& cenik, bool* nalezen) {
 }
 
 bool PrenosImport::importuj(const QString& soubor) {
-  QFile f(soubor);
-  if (!f.open(QIODevice::ReadOnly)) {
-    ui::Messages::show(ChybaZapisu(TDataImport::ZpravaPoskozen(), prenos::DuvodSouboru(f)) +
-                           QLatin1Char('\n') + TDataImport::ZpravaUlozeno({}),
+  // A file larger than any transfer file of a branch is refused before it
+  // is read: the import holds the whole file in memory several times over.
+  const qint64 velikost = QFileInfo(soubor).size();
+  if (velikost > prenos::NejvetsiSoubor) {
+    ui::Messages::show(TDataImport::ZpravaPrilisVelky(soubor, velikost) + QLatin1Char('\n') +
+                           TDataImport::ZpravaUlozeno({}),
                        ui::Messages::Kind::Warning);
     return false;
   }
-  const QByteArray bajty = f.readAll();
-  f.close();
+  QByteArray bajty;
+  QString duvod;
+  if (!file::readWhole(soubor, &bajty, &duvod)) {
+    ui::Messages::show(ChybaZapisu(TDataImport::ZpravaPoskozen(), duvod) + QLatin1Char('\n') +
+                           TDataImport::ZpravaUlozeno({}),
+                       ui::Messages::Kind::Warning);
+    return false;
+  }
 
   prenos::Soubor obsah;
   QString chyba;

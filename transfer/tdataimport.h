@@ -98,6 +98,8 @@ class TDataImport : public QObject {
   static QString ZpravaNeniVSortimentu(const QString& karta);
   static QString ZpravaNeniVeSkladu(const QString& karta, const QString& varianta);
   static QString ZpravaExportSelhal(const QString& soubor, const QString& duvod);
+  // A file above prenos::NejvetsiSoubor, refused before it is read.
+  static QString ZpravaPrilisVelky(const QString& soubor, qint64 velikost);
   // The end of a fault message: what the import stored before it.
   static QString ZpravaUlozeno(const QStringList& ulozeno);
 

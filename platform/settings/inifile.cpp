@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
+#include "platform/file/safefile.h"
 #include "platform/text/cp1250.h"
 #include "platform/text/format.h"
 
@@ -116,13 +116,8 @@ bool IniFile::save() {
   }
   QByteArray bytes = encoding_ == Encoding::Cp1250 ? text::toCp1250(content) : content.toUtf8();
   if (bom_) bytes.prepend(kBom);
-  QSaveFile f(path_);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(bytes) != bytes.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  if (!f.commit()) return false;
+  if (!file::writeWhole(path_, bytes, &error_)) return false;
+  error_.clear();
   modified_ = false;
   return true;
 }

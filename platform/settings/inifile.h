@@ -30,8 +30,10 @@ class IniFile {
   // is then empty (reads give their defaults, writes start a new file).
   bool load();
   // Writes the file when something was changed since load(). A missing file
-  // is created. The file is replaced atomically. False on a write error.
+  // is created. The file is replaced whole or not at all, keeping its
+  // permissions. False on a write error, with the reason in errorString().
   bool save();
+  QString errorString() const { return error_; }
 
   const QString& path() const { return path_; }
   bool exists() const;  // the file is there on disk now
@@ -91,6 +93,7 @@ class IniFile {
   QByteArray eol_ = "\r\n";  // style of added lines
   bool modified_ = false;
   bool unreadable_ = false;  // the file is there but could not be read
+  QString error_;            // why the last save failed
 };
 
 }  // namespace settings
