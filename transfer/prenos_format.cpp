@@ -83,6 +83,68 @@ bool CtiCislo(const QString& text, double* v) {
   return true;
 }
 
+bool VMezich(double v, Mez m) {
+  if (!std::isfinite(v)) return false;
+  switch (m) {
+    case Mez::Kusy: return std::fabs(v) < 1e8;
+    case Mez::Castka: return std::fabs(v) < 1e9;
+    case Mez::Procenta: return v >= 0 && v <= 100;
+    case Mez::Male: return v >= -32768 && v <= 32767 && v == std::trunc(v);
+  }
+  return false;
+}
+
+QString PopisMeze(Mez m) {
+  switch (m) {
+    case Mez::Kusy: return QString::fromUtf8("množství nejvýše 99 999 999,999");
+    case Mez::Castka: return QString::fromUtf8("částka nejvýše 999 999 999,99");
+    case Mez::Procenta: return QString::fromUtf8("procenta od 0 do 100");
+    case Mez::Male: return QString::fromUtf8("celé číslo od -32768 do 32767");
+  }
+  return {};
+}
+
+bool CtiCislo(const QString& text, Mez m, double* v, QString* proc) {
+  if (!CtiCislo(text, v)) {
+    if (proc) *proc = QString::fromUtf8("není číslo");
+    return false;
+  }
+  if (!VMezich(*v, m)) {
+    if (proc) *proc = QString::fromUtf8("se nevejde do pole: ") + PopisMeze(m);
+    *v = 0;
+    return false;
+  }
+  return true;
+}
+
+int DelkaKlice(Klic k) {
+  switch (k) {
+    case Klic::Karta: return 6;
+    case Klic::Varianta: return 3;
+    case Klic::Odberatel: return 7;
+    case Klic::Misto: return 3;
+    case Klic::Pobocka: return 4;
+  }
+  return 0;
+}
+
+QString NazevKlice(Klic k) {
+  switch (k) {
+    case Klic::Karta: return QString::fromUtf8("číslo karty");
+    case Klic::Varianta: return QString::fromUtf8("kód varianty");
+    case Klic::Odberatel: return QString::fromUtf8("kód odběratele");
+    case Klic::Misto: return QString::fromUtf8("kód pobočky odběratele");
+    case Klic::Pobocka: return QString::fromUtf8("číslo pobočky");
+  }
+  return {};
+}
+
+bool KlicSeVejde(const QString& hodnota, Klic k) {
+  qsizetype n = hodnota.size();
+  while (n > 0 && hodnota.at(n - 1) == u' ') --n;
+  return n <= DelkaKlice(k);
+}
+
 bool CtiCele(const QString& text, qint64* v) {
   const QString t = text.trimmed();
   *v = 0;

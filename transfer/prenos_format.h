@@ -63,6 +63,30 @@ inline QDate DenNula() { return QDate(1899, 12, 30); }
 // Reading the value forms. Each returns false for a text it does not take.
 // An empty number reads as 0.
 bool CtiCislo(const QString& text, double* v);
+
+// What a number read from a file may be to fit the field it goes to, so
+// that no total computed from it can overflow: a quantity as much as a
+// quantity column holds ("%12.3f"), a price, value or other amount as much
+// as an amount column holds ("%12.2f"), a VAT rate or a discount in per
+// cent, a whole number of a 16-bit field (package quantity, customer
+// number).
+enum class Mez { Kusy, Castka, Procenta, Male };
+bool VMezich(double v, Mez m);
+// What the bound allows, in words: "množství nejvýše 99 999 999,999".
+QString PopisMeze(Mez m);
+// The number of a text, checked against its bound. False for a text that
+// is no number (*proc "není číslo") or a number outside the bound (*proc
+// "se nevejde do pole: " + PopisMeze).
+bool CtiCislo(const QString& text, Mez m, double* v, QString* proc);
+
+// The keys a file names (cards, variants, customers, their sites,
+// branches) have the capacity of their fields: a longer one is refused,
+// never cut into another key.
+enum class Klic { Karta, Varianta, Odberatel, Misto, Pobocka };
+int DelkaKlice(Klic k);       // 6, 3, 7, 3, 4
+QString NazevKlice(Klic k);   // "číslo karty", "kód varianty", ...
+// True when the key fits (trailing blanks do not count).
+bool KlicSeVejde(const QString& hodnota, Klic k);
 bool CtiCele(const QString& text, qint64* v);
 // "dd.mm.yyyy" (one or two digits of day and month); an empty text and the
 // day zero read as no date (an invalid QDate).

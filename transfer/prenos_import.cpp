@@ -189,19 +189,45 @@ QString klic(const Prvek& p, const char* atribut) {
 Radek radek(const Prvek& p, bool ceny) {
   Radek r;
   r.radek = p.radek;
-  r.karta = prenos::CtiText(p, "KARTA");
-  r.varianta = prenos::CtiText(p, "VARIANTA");
-  r.kusy = prenos::CtiCislo(p, "KUSY");
+  r.karta = prenos::CtiKlic(p, "KARTA", prenos::Klic::Karta);
+  r.varianta = prenos::CtiKlic(p, "VARIANTA", prenos::Klic::Varianta);
+  r.kusy = prenos::CtiCislo(p, "KUSY", prenos::Mez::Kusy);
   if (ceny) {
-    r.nc1 = prenos::CtiCislo(p, "NC1");
-    r.pc1 = prenos::CtiCislo(p, "PC1");
+    r.nc1 = prenos::CtiCislo(p, "NC1", prenos::Mez::Castka);
+    r.pc1 = prenos::CtiCislo(p, "PC1", prenos::Mez::Castka);
   }
   r.nazev = prenos::CtiDekod(p, "NAZEV");
   return r;
 }
 
-// Converts one DOKLAD; ChybaSouboru for a value that does not convert.
+// The document in a message: its kind, its number when its HLAVICKA has
+// one, and its line.
+QString popisDokladu(const prenos::Doklad& d) {
+  QString cislo;
+  for (const Prvek& p : d.prvky)
+    if (p.jmeno == QLatin1String("HLAVICKA")) {
+      cislo = p.hodnota("DOKLAD").trimmed();
+      break;
+    }
+  QString t = QString::fromUtf8("doklad %1").arg(d.typ);
+  if (!cislo.isEmpty() && cislo != prenos::NulovyDoklad) t += QLatin1Char(' ') + cislo;
+  return t + QString::fromUtf8(" (řádek %1)").arg(d.radek);
+}
+
+DokladImportu prevedDoklad(const prenos::Doklad& d);
+
+// Converts one DOKLAD; ChybaSouboru for a value that does not convert or
+// does not fit its field, naming the document: the whole document is
+// refused.
 DokladImportu preved(const prenos::Doklad& d) {
+  try {
+    return prevedDoklad(d);
+  } catch (const ChybaSouboru& e) {
+    throw ChybaSouboru(popisDokladu(d) + QString::fromUtf8(" je odmítnut, ") + e.text());
+  }
+}
+
+DokladImportu prevedDoklad(const prenos::Doklad& d) {
   DokladImportu x;
   x.typ = d.typ;
   const bool sor = d.typ == prenos::TypSortiment, odb = d.typ == prenos::TypOdberatele,
@@ -246,24 +272,24 @@ DokladImportu preved(const prenos::Doklad& d) {
       if (it == polozkyCeniku.end()) continue;
       PolozkaCeniku& c = x.cenik[it->second];
       c.maVariantu = true;
-      c.var = prenos::CtiText(p, "VAR");
-      c.cne = prenos::CtiCislo(p, "CNE");
-      c.po2 = prenos::CtiCislo(p, "PO2");
+      c.var = prenos::CtiKlic(p, "VAR", prenos::Klic::Varianta);
+      c.cne = prenos::CtiCislo(p, "CNE", prenos::Mez::Castka);
+      c.po2 = prenos::CtiCislo(p, "PO2", prenos::Mez::Castka);
     } else if ((vyd || dod || zap) && j == QLatin1String("HLAVICKA")) {
       x.doklad = prenos::CtiText(p, "DOKLAD");
       prenos::CtiDatum(p, "VYSTAVENO");
       if (vyd) {
         x.ucel = prenos::CtiText(p, "UCEL");
-        x.zdroj = prenos::CtiText(p, "STOCK_SOURCE");
-        x.cil = prenos::CtiText(p, "STOCK_DESTINATION");
+        x.zdroj = prenos::CtiKlic(p, "STOCK_SOURCE", prenos::Klic::Pobocka);
+        x.cil = prenos::CtiKlic(p, "STOCK_DESTINATION", prenos::Klic::Pobocka);
       } else if (dod) {
         x.dodavatel = prenos::CtiText(p, "DODAVATEL");
         x.faktura = prenos::CtiText(p, "FAKTURA");
-        x.faktcena = prenos::CtiCislo(p, "FAKTCENA");
+        x.faktcena = prenos::CtiCislo(p, "FAKTCENA", prenos::Mez::Castka);
         prenos::CtiDekod(p, "POZNAMKA");
       } else {
-        x.odberatel = prenos::CtiText(p, "ODBERATEL");
-        x.provozovna = prenos::CtiText(p, "PROVOZOVNA");
+        x.odberatel = prenos::CtiKlic(p, "ODBERATEL", prenos::Klic::Odberatel);
+        x.provozovna = prenos::CtiKlic(p, "PROVOZOVNA", prenos::Klic::Misto);
       }
     } else if ((vyd || dod || zap) && j == QLatin1String("POLOZKA")) {
       x.radky.push_back(radek(p, !zap));

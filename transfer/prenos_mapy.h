@@ -10,6 +10,8 @@
 #include <exception>
 #include <vector>
 
+#include "transfer/prenos_format.h"
+
 namespace db {
 class Dataset;
 }
@@ -88,10 +90,22 @@ class ChybaSouboru : public std::exception {
 };
 
 // Reading one attribute by its form; ChybaSouboru when it does not convert.
+// Every number and every key of a file becomes one here, checked against
+// the field it goes to: a number outside its bound (Mez) and a key longer
+// than its field (Klic) are refused with the element, the attribute and
+// the value.
 QString CtiText(const Prvek& p, const char* atribut);
+QString CtiKlic(const Prvek& p, const char* atribut, Klic k);
 QString CtiDekod(const Prvek& p, const char* atribut);
-double CtiCislo(const Prvek& p, const char* atribut);
-qint64 CtiCele(const Prvek& p, const char* atribut);
+double CtiCislo(const Prvek& p, const char* atribut, Mez m);
+qint64 CtiCele(const Prvek& p, const char* atribut);  // a 16-bit field
 QDate CtiDatum(const Prvek& p, const char* atribut);
+
+// The bound of a number and the key kind of a text going to the field (by
+// its name, "SOR_PC1"): the one list of what the fields of the catalog
+// kinds hold. A field that is no key gives no Klic (its text is cut as the
+// table layer cuts it).
+Mez MezPole(const char* pole);
+bool JeKlicem(const char* pole, Klic* k);
 
 }  // namespace prenos
