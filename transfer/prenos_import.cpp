@@ -104,6 +104,17 @@ QString TDataImport::ZpravaPrilisVelky(const QString& soubor, qint64 velikost) {
                            "(%3 MB); nic nebylo načteno.")
       .arg(soubor, mb(velikost), mb(prenos::NejvetsiSoubor));
 }
+QString TDataImport::ZpravaVydejkaPrijata(const QString& vydejka, const QString& pobocka,
+                                          const QString& prijemka) {
+  return QString::fromUtf8("Výdejka %1 pobočky %2 již byla přijata (příjemka %3); přijmout znovu ?")
+      .arg(vydejka, pobocka, prijemka);
+}
+QString TDataImport::ZpravaDodavkaPrijata(const QString& faktura, const QString& dodavatel,
+                                          const QString& nazev, const QString& prijemka) {
+  return QString::fromUtf8(
+             "Dodávka k faktuře %1 dodavatele %2 %3 již byla přijata (příjemka %4); přijmout znovu ?")
+      .arg(faktura, dodavatel, nazev.trimmed(), prijemka);
+}
 QString TDataImport::ZpravaUlozeno(const QStringList& ulozeno) {
   if (ulozeno.isEmpty()) return QString::fromUtf8("Nic nebylo uloženo.");
   return QString::fromUtf8("Před chybou bylo uloženo: ") + ulozeno.join(QStringLiteral(", ")) +
@@ -315,6 +326,7 @@ class PrenosImport {
   void cenik(const DokladImportu& d);
   void prijemka(const DokladImportu& d, bool dodavka);
   void zapujcka(const DokladImportu& d);
+  QString drivePrijata(bool dodavka, const QString& partner, const QString& cizi);
 
   // The price basis of a price list: 2 when its prices include VAT, else
   // 1; a price list that is not there gives the configured basis. Sets
@@ -625,6 +637,20 @@ void PrenosImport::cenik(const DokladImportu& d) {
   ulozeno_ << QString::fromUtf8("ceník (nových karet %1, změněných %2)").arg(nNovych).arg(nZmen);
 }
 
+// The receipt that took the note of the branch (or the supplier's
+// delivery of the invoice) before: its number, empty when there is none.
+QString PrenosImport::drivePrijata(bool dodavka, const QString& partner, const QString& cizi) {
+  if (cizi.trimmed().isEmpty()) return {};
+  auto h = kurzor(dodavka ? "PPD" : "PPU", "DO2");
+  const QString pole = dodavka ? QStringLiteral("HLA_ODB") : QStringLiteral("HLA_ORG");
+  h->setRange({cizi}, {cizi});
+  QString cislo;
+  for (h->first(); !h->eof() && cislo.isEmpty(); h->next())
+    if ((*h)[pole].asString().trimmed() == partner.trimmed()) cislo = (*h)["HLA_DO1"].asString();
+  h->cancelRange();
+  return cislo;
+}
+
 // "Vyd" (dodavka false): a receipt from the branch that issued the note;
 // "Dod": a receipt from the supplier of the delivery.
 void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
@@ -652,6 +678,20 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
     }
     partner = (*org)["ORG_KOD"].asString();
     nazev = (*org)["ORG_NAC"].asString();
+  }
+  // Received before (the same file chosen twice, or again after an import
+  // that broke off): the user decides, and No stores nothing.
+  {
+    const QString cizi = dodavka ? d.faktura : d.doklad;
+    const QString prijata = drivePrijata(dodavka, partner, cizi);
+    if (!prijata.isEmpty()) {
+      const QString otazka =
+          dodavka ? TDataImport::ZpravaDodavkaPrijata(cizi, partner, nazev, prijata)
+                  : TDataImport::ZpravaVydejkaPrijata(cizi, partner, prijata);
+      if (ui::Messages::askDefault(otazka, ui::Messages::Yes | ui::Messages::No,
+                                   ui::Messages::No) != ui::Messages::Yes)
+        return;
+    }
   }
   // Lines to post: the card and variant must be there; "000" or "00" asks
   // for a new variant, numbered after the card's highest numbered one.

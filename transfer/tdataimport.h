@@ -98,6 +98,12 @@ class TDataImport : public QObject {
   static QString ZpravaNeniVSortimentu(const QString& karta);
   static QString ZpravaNeniVeSkladu(const QString& karta, const QString& varianta);
   static QString ZpravaExportSelhal(const QString& soubor, const QString& duvod);
+  // The questions before an issue note or a delivery received before is
+  // received again.
+  static QString ZpravaVydejkaPrijata(const QString& vydejka, const QString& pobocka,
+                                      const QString& prijemka);
+  static QString ZpravaDodavkaPrijata(const QString& faktura, const QString& dodavatel,
+                                      const QString& nazev, const QString& prijemka);
   // A file above prenos::NejvetsiSoubor, refused before it is read.
   static QString ZpravaPrilisVelky(const QString& soubor, qint64 velikost);
   // The end of a fault message: what the import stored before it.

@@ -545,6 +545,88 @@ TEST_F(Import, NumbersAndKeysThatDoNotFitTheirFieldsAreRefused) {
   EXPECT_DOUBLE_EQ(stp("01"), 10.0 + 99999999.0);
 }
 
+// An issue note or a delivery received before (the same file chosen twice,
+// or imported again after an import that broke off) is received again only
+// when the user says so; No is the default and stores nothing, and the
+// other documents of the file are received.
+TEST_F(Import, ADocumentReceivedBeforeIsReceivedAgainOnlyWhenTheUserSaysSo) {
+  {
+    db::Table dod(data.database(), QStringLiteral("DOD"));
+    ASSERT_TRUE(dod.open());
+    ASSERT_TRUE(dod.findKey({QStringLiteral("000001")}) || (dod.first(), !dod.eof()));
+    dod.edit();
+    dod["DOD_ICO"] = QStringLiteral("12345678");
+    ASSERT_TRUE(dod.post());
+  }
+  auto vydejka = [](const char* cislo, const char* kusy) {
+    return QStringList{
+        R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
+        QStringLiteral(R"(  <HLAVICKA DOKLAD="%1" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="1">)")
+            .arg(QString::fromLatin1(cislo)),
+        "  </HLAVICKA>",
+        QStringLiteral(R"(  <POLOZKA KARTA="000123" VARIANTA="01" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="19" KUSY="%1">)")
+            .arg(QString::fromLatin1(kusy)),
+        "  </POLOZKA>",
+        "</DOKLAD>"};
+  };
+  const QStringList dodavka = {
+      R"(<DOKLAD TYP="Dod"  VERZE="1.00" >)",
+      R"(  <HLAVICKA DOKLAD="D1" DODAVATEL="12345678" FAKTURA="FA-77" FAKTCENA="100">)",
+      "  </HLAVICKA>",
+      R"(  <POLOZKA KARTA="000123" VARIANTA="02" KUSY="5">)",
+      "  </POLOZKA>",
+      "</DOKLAD>"};
+  // The first note arrives; the import breaks off before the second.
+  importuj(soubor("prvni.xml", vydejka("0000000042", "4")));
+  importuj(soubor("dodavka.xml", dodavka));
+  ASSERT_EQ(journal(QStringLiteral("0000000021")), QStringList{"003 000123/01 4 400"});
+  ASSERT_EQ(journal(QStringLiteral("0000000042")), QStringList{"001 000123/02 5 500"});
+  const QString obe = soubor("obe.xml", QStringList{"<VYDEJKY>"} + vydejka("0000000042", "4") +
+                                            vydejka("0000000043", "3") + QStringList{"</VYDEJKY>"});
+  const QString otazka42 = QString::fromUtf8(
+      "Výdejka 0000000042 pobočky 0002 již byla přijata (příjemka 0000000021); přijmout znovu ?");
+  const QString otazkaDodavky = QString::fromUtf8(
+      "Dodávka k faktuře FA-77 dodavatele 000001 Alfa Bednění s.r.o. již byla přijata (příjemka "
+      "0000000042); přijmout znovu ?");
+  const QStringList tabulky = {"SKL", "SOR", "DEP", "PPU", "PPD", "CIS"};
+
+  // The recorder answers the default: No.
+  ui::Messages::clearRecorded();
+  Snapshot pred = snapshot(tabulky);
+  importuj(soubor("dodavka.xml", dodavka));
+  ASSERT_EQ(ui::Messages::recorded().size(), 1);
+  EXPECT_EQ(ui::Messages::recorded()[0].text, otazkaDodavky);
+  EXPECT_EQ(ui::Messages::recorded()[0].defaultButton, int(ui::Messages::No));
+  EXPECT_EQ(ui::Messages::recorded()[0].answer, int(ui::Messages::No));
+  EXPECT_EQ(snapshot(tabulky), pred);
+
+  // The file of both notes again: No to the one received, the other arrives.
+  ui::Messages::clearRecorded();
+  importuj(obe);
+  EXPECT_EQ(messages(), QStringList{otazka42});
+  EXPECT_EQ(journal(QStringLiteral("0000000021")), QStringList{"003 000123/01 4 400"});
+  EXPECT_EQ(journal(QStringLiteral("0000000022")), QStringList{"003 000123/01 3 300"});
+  EXPECT_EQ(counter("CIS_PPU"), QStringLiteral("22"));
+
+  // Yes receives the note again, under a new number.
+  ui::Messages::clearRecorded();
+  ui::Messages::startRecording([](const ui::Messages::Record&) { return int(ui::Messages::Yes); });
+  importuj(soubor("prvni.xml", vydejka("0000000042", "4")));
+  EXPECT_EQ(messages(), QStringList{otazka42});
+  EXPECT_EQ(journal(QStringLiteral("0000000023")), QStringList{"003 000123/01 4 400"});
+  EXPECT_EQ(fieldOf(QStringLiteral("PPU"), QStringLiteral("DO1"), {QStringLiteral("0000000023")},
+                    QStringLiteral("HLA_DO2"))
+                .toString(),
+            QStringLiteral("0000000042"));
+  // A note of the same number from another branch is another note.
+  ui::Messages::clearRecorded();
+  QStringList jina = vydejka("0000000042", "1");
+  jina[1].replace(QStringLiteral("STOCK_SOURCE=\"0002\""), QStringLiteral("STOCK_SOURCE=\"0003\""));
+  importuj(soubor("jina.xml", jina));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(journal(QStringLiteral("0000000024")), QStringList{"003 000123/01 1 100"});
+}
+
 TEST_F(Import, AFaultStoresNothingOfItsDocumentAndSaysWhatWasStoredBefore) {
   // Two documents: the customers are stored; the store refuses the variant
   // of the second one, so none of its cards is stored either.
