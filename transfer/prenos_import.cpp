@@ -799,11 +799,8 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
       }
       const double cena = rezim == 2 ? p.pc1 / (1 + p.dan / 100) : p.pc1;
       if (!data_.ZapisPohybuVarPuj(p.kav, p.ind, cislo, ope, cena, p.dan, p.kusy))
-        throw Odmitnuto(ChybaZapisu(nepotvrzeno(),
-                                    QStringLiteral("karta %1/%2").arg(p.kav, p.ind) +
-                                        (db_.lastError().isEmpty()
-                                             ? QString()
-                                             : QStringLiteral(": ") + db_.lastError())));
+        throw Odmitnuto(ChybaZapisu(nepotvrzeno(), ChybaZapisu(QStringLiteral("karta %1/%2").arg(p.kav, p.ind),
+                                                               data_.ChybaPohybu())));
       pca += p.kusy * p.pc1;
       nca += p.kusy * p.snc;
     }
@@ -884,11 +881,8 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
     for (const Pohyb& p : pohyby)
       if (!data_.ZapisPohybuZap(ext, pos, firma, p.kav, cislo, pohyby::OpeZapujcka, p.cena, p.dan,
                                 p.kusy, dnes))
-        throw Odmitnuto(ChybaZapisu(nepotvrzeno(),
-                                    QStringLiteral("karta %1").arg(p.kav) +
-                                        (db_.lastError().isEmpty()
-                                             ? QString()
-                                             : QStringLiteral(": ") + db_.lastError())));
+        throw Odmitnuto(ChybaZapisu(nepotvrzeno(), ChybaZapisu(QStringLiteral("karta %1").arg(p.kav),
+                                                               data_.ChybaPohybu())));
     h->cancel();  // stored by the numbering; nothing changed since
     if (!tx.commit()) throw db::Error(db_.lastError());
   }

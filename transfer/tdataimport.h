@@ -50,9 +50,12 @@ class TDataImport : public QObject {
   // of DokladObsah posted with the code "001". Asks for the delivery's
   // number in TFormPodkladyImport (centred on opener). necislovany: the
   // delivery has not drawn its number yet; the first line draws it from
-  // CIS_PPD and clears the flag. Every row of the number is posted in one
-  // transaction with the header totals; a row that cannot be posted is
-  // reported and left out, and the import goes on with the next row.
+  // CIS_PPD (in one transaction with that line) and clears the flag. Every
+  // row of the number is posted in one transaction with the header totals;
+  // a row that cannot be posted (its quantity no number, its card or
+  // variant missing, the posting refused) is reported with its reason and
+  // left out, and the import goes on with the next row. A delivery of which
+  // no row is posted draws no number and stores no header.
   // While it runs TData::UlohaImportuBezi is set.
   void PodkladyImport(bool& necislovany, QWidget* opener = nullptr);
 
@@ -60,6 +63,9 @@ class TDataImport : public QObject {
   static QString ZpravaBezi();                      // "Úloha importu spuštěna"
   static QString ZpravaNenalezeno(const QString& slozka);
   static QString ZpravaBezRadku(const QString& cislo);
+  // A row whose quantity is no number or more than a quantity holds.
+  static QString ZpravaSpatneMnozstvi(int radek, const QString& karta, const QString& varianta,
+                                      const QString& hodnota, const QString& proc);
 
   // ---- transfer files
   // The exports of the main window: each writes one transfer file under the
