@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <limits>
 
 #include "platform/file/safefile.h"
 #include "platform/text/cp1250.h"
@@ -194,6 +195,36 @@ int IniFile::readInteger(const QString& section, const QString& key, int fallbac
 
 bool IniFile::readBool(const QString& section, const QString& key, bool fallback) const {
   return readInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+bool IniFile::isIntegerOrEmpty(const QString& section, const QString& key) const {
+  const int i = keyLine(section, key);
+  if (i < 0) return true;
+  const QString v = valueOf(lines_.at(i));
+  if (v.isEmpty()) return true;
+  bool ok = false;
+  const qint64 n = text::Format::strToInt64(v, &ok);
+  return ok && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+}
+
+QStringList IniFile::unreadableLines(const QString& section) const {
+  QStringList r;
+  const int s = sectionLine(section);
+  if (s < 0) return r;
+  auto control = [](const QString& t) {
+    for (QChar c : t)
+      if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7f || c == QChar::ReplacementCharacter)
+        return true;
+    return false;
+  };
+  for (int i = s + 1; i < sectionEnd(s); ++i) {
+    const Line& l = lines_.at(i);
+    const QString t = l.text.trimmed();
+    if (l.kind == Kind::Key ? control(l.text) : !t.isEmpty() && !t.startsWith(QLatin1Char(';')) &&
+                                                    !t.startsWith(QLatin1Char('#')))
+      r << t;
+  }
+  return r;
 }
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {

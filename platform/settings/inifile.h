@@ -52,6 +52,13 @@ class IniFile {
   int readInteger(const QString& section, const QString& key, int fallback) const;
   // Read as an integer: 0 false, any other number true, else the default.
   bool readBool(const QString& section, const QString& key, bool fallback) const;
+  // True when readInteger takes the key's value as written: the key is
+  // missing, empty, or holds a whole number.
+  bool isIntegerOrEmpty(const QString& section, const QString& key) const;
+  // Lines of the section that the reader cannot take: neither a key with a
+  // value, a comment nor blank (a line whose "=" got lost), and keys whose
+  // name or value holds a control character. Their text, trimmed.
+  QStringList unreadableLines(const QString& section) const;
 
   // Sets a key (adds it, and its section, when missing). Refuses (false)
   // names or values that would break the line structure: line breaks, a

@@ -182,8 +182,8 @@ TEST_F(ConfigTest, BooleansMustBeNumbers) {
     const char* body;
     bool singleExe;
   } cases[] = {
-      {"SingleExe=true\r\n", false}, {"SingleExe=1\r\n", true}, {"SingleExe=0\r\n", false},
-      {"SingleExe=2\r\n", true},     {"SingleExe=-1\r\n", true}, {"SingleExe=\r\n", false},
+      {"SingleExe=1\r\n", true},  {"SingleExe=0\r\n", false}, {"SingleExe=2\r\n", true},
+      {"SingleExe=-1\r\n", true}, {"SingleExe=\r\n", false},
   };
   for (const auto& c : cases) {
     writeIni(c.body);
@@ -191,8 +191,43 @@ TEST_F(ConfigTest, BooleansMustBeNumbers) {
   }
 }
 
-TEST_F(ConfigTest, BadNumbersTakeDefaultsEmptyTextsStayEmpty) {
-  writeIni("Dan22=dvacet\r\nPort=25x\r\nHost=\r\nOstrel=\r\nCestaImport=\r\n");
+// A key that cannot be read (a number key holding text, a line without its
+// "=", a control character) is named with the file; the defaults are not
+// taken, so the program never starts on another store or server than the
+// file meant.
+TEST_F(ConfigTest, ADamagedFileNamesTheFileAndTheKey) {
+  const QString soubor = QStringLiteral("Konfigurační soubor ") + folder +
+                         QString::fromUtf8("Ostrel.ini je poškozen: ");
+  const QString konec = QString::fromUtf8(". Opravte jej, program nelze spustit.");
+  struct {
+    const char* body;
+    const char* what;
+  } cases[] = {
+      {"SingleExe=true\r\n", "klíč SingleExe nelze přečíst (hodnota „true“ není celé číslo)"},
+      {"Dan22=dvacet\r\nPort=25x\r\nHost=\r\n",
+       "klíč Dan22 nelze přečíst (hodnota „dvacet“ není celé číslo); "
+       "klíč Port nelze přečíst (hodnota „25x“ není celé číslo)"},
+      {"SingleExe 1\r\nAliasName=0001\r\n", "řádek „SingleExe 1“ nelze přečíst"},
+      {"AliasName=00\x01" "1\r\n", "řádek „AliasName=00?1“ nelze přečíst"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    writeIni(c.body);
+    ui::Messages::clearRecorded();
+    Config cfg;
+    EXPECT_FALSE(IniPrepare(cfg, folder));
+    EXPECT_TRUE(cfg.IniPoskozen);
+    EXPECT_EQ(ui::Messages::texts(), QStringList{soubor + QString::fromUtf8(c.what) + konec});
+  }
+  // Another section's lines and comments are not read, so they do not matter.
+  writeIni("; poznámka\r\nPort=3000\r\n[Jina]\r\nnesmysl\r\nPort=x\r\n");
+  ui::Messages::clearRecorded();
+  EXPECT_EQ(read().Port, 3000);
+  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+}
+
+TEST_F(ConfigTest, EmptyTextsStayEmptyAndEmptyNumbersTakeTheirDefaults) {
+  writeIni("Dan22=\r\nPort=\r\nHost=\r\nOstrel=\r\nCestaImport=\r\n");
   const Config c = read();
   EXPECT_EQ(c.SazbaDphZakladni, 19);
   EXPECT_EQ(c.Port, 25445);

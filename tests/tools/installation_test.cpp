@@ -166,6 +166,41 @@ TEST(Installation, UnknownAliasEndsStartUpInsteadOfMakingAnEmptyStore) {
   EXPECT_FALSE(QFile::exists(dir.filePath("0002/dravix.db")));
 }
 
+// An embedded installation whose file lost the "1" of SingleExe would be
+// read as a server installation: the start-up names the file and the key
+// instead of a server that is not there, and ends.
+TEST(Installation, ADamagedConfigurationFileNamesItsKeyAndEndsStartUp) {
+  QTemporaryDir dir;
+  InstallOptions o;
+  o.folder = dir.path();
+  o.userName = "JAN";
+  QString err;
+  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  QFile ini(dir.filePath("Ostrel.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  QByteArray text = ini.readAll();
+  ASSERT_TRUE(text.contains("SingleExe=1"));
+  text.replace("SingleExe=1", "SingleExe=I");
+  ini.close();
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ini.write(text);
+  ini.close();
+  qputenv("DRAVIX_HOME", dir.path().toUtf8());
+  ui::Messages::startRecording();
+  TFFEngineManager engine(programFolder());
+  engine.ffBaseEngineManagerCreate();
+  TData data;
+  data.DataCreate(&engine);
+  qunsetenv("DRAVIX_HOME");
+  EXPECT_TRUE(data.KonecProgramu);
+  EXPECT_FALSE(data.connected());
+  EXPECT_EQ(ui::Messages::texts(),
+            QStringList{QStringLiteral("Konfigurační soubor ") + dir.filePath("Ostrel.ini") +
+                        QString::fromUtf8(" je poškozen: klíč SingleExe nelze přečíst (hodnota „I“ "
+                                          "není celé číslo). Opravte jej, program nelze spustit.")});
+  ui::Messages::stopRecording();
+}
+
 namespace {
 // Rights of a file or folder beyond its owner's.
 bool othersMay(const QString& path) {
