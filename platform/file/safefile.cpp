@@ -281,6 +281,11 @@ bool SafeFile::commit() {
   if (failed()) return false;
   if (temp_.isEmpty()) return fail(EBADF);
   if (external_) {
+    // A write fault set for the test stands for the library's own write
+    // failing once the file grew past it.
+    if (const auto& f = fault();
+        f && f->step == testing::Step::Write && QFileInfo(temp_).size() > f->afterBytes)
+      return fail(f->error);
     // The library has closed its file: open it again only to sync it.
     fd_ = openRead(temp_);
     if (fd_ < 0) return fail(errno);

@@ -29,6 +29,8 @@ class MalyDisk {
       : path_(QDir::cleanPath(folder)), kb_(kilobytes) {
     QDir().mkpath(path_);
 #ifdef Q_OS_LINUX
+    // DRAVIX_TEST_NO_MOUNT runs the tests as where no disk can be mounted.
+    if (qEnvironmentVariableIsSet("DRAVIX_TEST_NO_MOUNT")) return;
     const QByteArray opts = "size=" + QByteArray::number(kb_) + "k,mode=0755";
     mounted_ = ::mount("tmpfs", QFile::encodeName(path_).constData(), "tmpfs",
                        MS_NOSUID | MS_NODEV, opts.constData()) == 0;
