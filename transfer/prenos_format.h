@@ -33,10 +33,12 @@ inline const QString Verze = QStringLiteral("1.00");
 // The document number of the catalog and stock exports.
 inline const QString NulovyDoklad = QStringLiteral("0000000000");
 
-// The largest transfer file the import reads (it holds a file in memory
-// several times over while it checks it): well above a year's open loans or
-// the whole catalog of a large branch, which stay below 30 MB.
-inline constexpr qint64 NejvetsiSoubor = qint64(64) << 20;
+// The largest transfer file the import reads. The import holds the whole
+// file, parsed, while it checks it: some nine times the file's size (a 30 MB
+// file takes about 260 MB). The files of a large branch stay far below:
+// the catalog of 20,000 cards is some 11 MB, a year's open loans of
+// thousands of sites a few MB.
+inline constexpr qint64 NejvetsiSoubor = qint64(32) << 20;
 
 // Filters of the file dialogs.
 inline const QString FiltrPrenosu = QStringLiteral("CRM Data exchange (*.xml)|*.XML");

@@ -100,8 +100,8 @@ QString TDataImport::ZpravaNeniVeSkladu(const QString& karta, const QString& var
 }
 QString TDataImport::ZpravaPrilisVelky(const QString& soubor, qint64 velikost) {
   auto mb = [](qint64 b) { return QString::number((b + (1 << 20) - 1) >> 20); };
-  return QString::fromUtf8("Soubor %1 má %2 MB, víc než kolik pojme import přenosových souborů "
-                           "(%3 MB); nic nebylo načteno.")
+  return QString::fromUtf8("Soubor %1 má %2 MB, víc než největší přenosový soubor, který import "
+                           "přijme (%3 MB); nic nebylo uloženo.")
       .arg(soubor, mb(velikost), mb(prenos::NejvetsiSoubor));
 }
 QString TDataImport::ZpravaVydejkaPrijata(const QString& vydejka, const QString& pobocka,
@@ -416,8 +416,7 @@ bool PrenosImport::importuj(const QString& soubor) {
   // is read: the import holds the whole file in memory several times over.
   const qint64 velikost = QFileInfo(soubor).size();
   if (velikost > prenos::NejvetsiSoubor) {
-    ui::Messages::show(TDataImport::ZpravaPrilisVelky(soubor, velikost) + QLatin1Char('\n') +
-                           TDataImport::ZpravaUlozeno({}),
+    ui::Messages::show(TDataImport::ZpravaPrilisVelky(soubor, velikost),
                        ui::Messages::Kind::Warning);
     return false;
   }

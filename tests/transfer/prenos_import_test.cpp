@@ -627,6 +627,25 @@ TEST_F(Import, ADocumentReceivedBeforeIsReceivedAgainOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(journal(QStringLiteral("0000000024")), QStringList{"003 000123/01 1 100"});
 }
 
+// A file larger than the import takes is refused before it is read.
+TEST_F(Import, AFileTooLargeIsRefusedBeforeItIsRead) {
+  const QString velky = cesta(QStringLiteral("velky.xml"));
+  {
+    QFile f(velky);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(prenos::NejvetsiSoubor + 1));  // a sparse file: no disk is used
+  }
+  const QStringList tabulky = {"SOR", "SKL", "EXT", "EXP", "PPU", "PPD", "PUJ", "CIS"};
+  const Snapshot pred = snapshot(tabulky);
+  ui::Messages::clearRecorded();
+  importuj(velky);
+  EXPECT_EQ(messages(), QStringList{QString::fromUtf8(
+                            "Soubor %1 má 33 MB, víc než největší přenosový soubor, který import "
+                            "přijme (32 MB); nic nebylo uloženo.")
+                                        .arg(velky)});
+  EXPECT_EQ(snapshot(tabulky), pred);
+}
+
 TEST_F(Import, AFaultStoresNothingOfItsDocumentAndSaysWhatWasStoredBefore) {
   // Two documents: the customers are stored; the store refuses the variant
   // of the second one, so none of its cards is stored either.
