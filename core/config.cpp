@@ -175,6 +175,7 @@ bool IniPrepare(Config& cfg, const QString& folder) {
   cfg.PocetTiskuObjednavky = integer("PocetTiskuObjednavky", 1);
   cfg.UctKodInt = trimmed("UctKodInt", QStringLiteral("2301"));
   cfg.UctKodExt = trimmed("UctKodExt", QStringLiteral("2302"));
+  cfg.UctOrgPrvek = trimmed("UctOrgPrvek", QString());
   cfg.TypCenDph =
       str("ZakladniCenySDPH", QStringLiteral("Ano")).toUpper() == QLatin1String("ANO") ? 2 : 1;
   cfg.TypCenDphNastaveny = cfg.TypCenDph;

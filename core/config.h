@@ -43,6 +43,9 @@ struct Config {
   int PocetTiskuObjednavky = 1;
   QString UctKodInt = QStringLiteral("2301");
   QString UctKodExt = QStringLiteral("2302");
+  // The organisation unit the accounting system books the batch file's
+  // records to (8 characters at the most); empty by default.
+  QString UctOrgPrvek;  // UctOrgPrvek
   int TypCenDph = 2;  // ZakladniCenySDPH: 2 prices include VAT, 1 without
   // The mode as configured: windows set TypCenDph for their documents, and
   // a document without a price list of its own goes back to this one.

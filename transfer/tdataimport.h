@@ -17,6 +17,7 @@
 // delivery (POD_PCD). The delivery document takes the rows of one number as
 // its lines.
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,20 @@ class TDataImport : public QObject {
   // the import stopped; every message has been shown.
   bool ImportSouboru(const QString& soubor);
 
+  // ---- the accounting batch file (exportucto.h)
+  // Asks for the file ("UNIX.DAV" in the folder chosen last) and writes the
+  // records of the invoices issued from od to do_ under the batch number.
+  // The settings UctKodInt, UctKodExt and UctOrgPrvek must fit their 8
+  // columns and the batch number its 4 (0 to 9999), or nothing is asked or
+  // written. Ends with "Export dat ukončen." and what it passed over (an
+  // invoice whose customer or site is missing) or could not carry (amounts
+  // at the reduced or zero rate); a failure says why and leaves an older
+  // file as it was. True when the file was written.
+  bool exportucto(int davka, const QDate& od, const QDate& do_, QWidget* opener = nullptr);
+  static QString ZpravaExportUkoncen();  // "Export dat ukončen."
+  static QString ZpravaCisloDavky();
+  static QString ZpravaDlouhyKod(const QString& klic, const QString& hodnota);
+
   // True while a transfer file is written or read: a second one is refused.
   bool PrenosBezi() const { return prenosBezi_; }
   static QString ZpravaExportBezi();  // "Úloha exportu spuštěna"
@@ -124,6 +139,7 @@ class TDataImport : public QObject {
   TData& data_;
   TDataPujc& pujc_;
   bool prenosBezi_ = false;
+  QString slozkaUlozeni_;  // the folder of the accounting batch chosen last
 };
 
 extern TDataImport* DataImport;

@@ -79,6 +79,7 @@ TEST_F(ConfigTest, FileWithoutKeysGivesTheDefaults) {
     EXPECT_EQ(n, 1);
   EXPECT_EQ(c.UctKodInt, QStringLiteral("2301"));
   EXPECT_EQ(c.UctKodExt, QStringLiteral("2302"));
+  EXPECT_EQ(c.UctOrgPrvek, QString());
   EXPECT_EQ(c.TypCenDph, 2);
   EXPECT_EQ(c.CestaData, folder + QStringLiteral("data/"));
   EXPECT_EQ(c.CestaPrivate, folder + QStringLiteral("Private/"));
@@ -101,7 +102,7 @@ TEST_F(ConfigTest, EveryKeyIsRead) {
       "ParagonovaTiskarna=0\r\nTypImportu=KORB\r\nPocetTiskuFaktury=2\r\nPocetTiskuDodaku=3\r\n"
       "PocetTiskuDobropisu=4\r\nPocetTiskuVydejky=5\r\nPocetTiskuPrijemky=6\r\n"
       "PocetTiskuDodavky=7\r\nPocetTiskuPreceneni=8\r\nPocetTiskuInventury=9\r\n"
-      "PocetTiskuProformy=10\r\nPocetTiskuObjednavky=11\r\nUctKodInt=311\r\nUctKodExt=312\r\n"
+      "PocetTiskuProformy=10\r\nPocetTiskuObjednavky=11\r\nUctKodInt=311\r\nUctKodExt=312\r\nUctOrgPrvek= OJ06 \r\n"
       "ZakladniCenySDPH=Ne\r\nCestaData=D:\\data\\\r\nCestaPrivate=/p/\r\nCestaExport=/e/\r\n"
       "CestaImport=/i/\r\nLoginForm=1\r\nMatrixPrinter=0\r\nIsSerialSuplik=1\r\n"
       "IsAutoCisSor=1\r\nUctenkyCenik=C\r\n");
@@ -135,6 +136,7 @@ TEST_F(ConfigTest, EveryKeyIsRead) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(copies[i], i + 2);
   EXPECT_EQ(c.UctKodInt, QStringLiteral("311"));
   EXPECT_EQ(c.UctKodExt, QStringLiteral("312"));
+  EXPECT_EQ(c.UctOrgPrvek, QStringLiteral("OJ06"));
   EXPECT_EQ(c.TypCenDph, 1);
   EXPECT_EQ(c.CestaData, QStringLiteral("D:\\data\\"));
   EXPECT_EQ(c.CestaPrivate, QStringLiteral("/p/"));
