@@ -30,6 +30,7 @@
 #include "platform/text/rounding.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messages.h"
+#include "transfer/prenos_mapy.h"
 #include "transfer/tdataimport.h"
 
 namespace ucto {
@@ -243,14 +244,7 @@ struct Tabulka {
 const Tabulka kTabulky[] = {
     {"FAI", true, false}, {"FMI", true, true}, {"FAN", false, false}, {"FMA", false, true}};
 
-std::unique_ptr<db::Table> kurzor(db::Database& db, const char* klic, const char* index) {
-  auto t = std::make_unique<db::Table>(db, QString::fromLatin1(klic));
-  if (!t->open())
-    throw db::Error(QString::fromUtf8("tabulku %1 nelze otevřít: %2")
-                        .arg(t->tableName(), t->lastError()));
-  t->setIndex(QString::fromLatin1(index));
-  return t;
-}
+using prenos::Kurzor;
 
 QString penize(double v) { return text::Format::fixed(v, 2); }
 
@@ -300,10 +294,10 @@ bool TDataImport::exportucto(int davka, const QDate& od, const QDate& do_, QWidg
   QString chyba;
   try {
     db::Database& db = data_.database();
-    auto ext = kurzor(db, "EXT", "KOD");
-    auto exp = kurzor(db, "EXP", "KOD");
+    auto ext = Kurzor(db, "EXT", "KOD");
+    auto exp = Kurzor(db, "EXP", "KOD");
     for (const Tabulka& t : kTabulky) {
-      auto fak = kurzor(db, t.klic, "DO1");
+      auto fak = Kurzor(db, t.klic, "DO1");
       for (fak->first(); !fak->eof(); fak->next()) {
         const QDate dvs = (*fak)["HLA_DVS"].asDate();
         if (!dvs.isValid() || dvs < od || dvs > do_) continue;

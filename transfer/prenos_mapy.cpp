@@ -4,6 +4,7 @@
 
 #include "core/xmlstreamwriter.h"
 #include "platform/db/dataset.h"
+#include "platform/db/table.h"
 #include "transfer/prenos_cteni.h"
 #include "transfer/prenos_format.h"
 
@@ -87,6 +88,15 @@ const std::vector<Pole>& PolePobocky() {
       {"PO1", "POS_PO1", F::Hex, C::Dekod},   {"SML", "POS_SML", F::Text, C::Text},
   };
   return p;
+}
+
+std::unique_ptr<db::Table> Kurzor(db::Database& db, const char* klic, const char* index) {
+  auto t = std::make_unique<db::Table>(db, QString::fromLatin1(klic));
+  if (!t->open())
+    throw db::Error(QString::fromUtf8("tabulku %1 nelze otevřít: %2")
+                        .arg(t->tableName(), t->lastError()));
+  t->setIndex(QString::fromLatin1(index));
+  return t;
 }
 
 // ---------------------------------------------------------------- writing

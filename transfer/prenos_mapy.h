@@ -8,12 +8,15 @@
 #include <QString>
 #include <QVariant>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "transfer/prenos_format.h"
 
 namespace db {
+class Database;
 class Dataset;
+class Table;
 }
 
 namespace prenos {
@@ -40,6 +43,10 @@ struct Pole {
   Forma zapis;
   Cteni cteni;
 };
+
+// A cursor of its own over a table (catalogue key) on an index, so that no
+// window's table is moved; db::Error when the table cannot be opened.
+std::unique_ptr<db::Table> Kurzor(db::Database& db, const char* klic, const char* index);
 
 // Element KARTA (SOR), VARIANTA of "Sor" (SKL), ODBERATEL (EXT), POBOCKA (EXP).
 const std::vector<Pole>& PoleKarty();
