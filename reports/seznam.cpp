@@ -114,7 +114,7 @@ SESTAVA(37, TiskFakturyNajemInt)
 SESTAVA(41, TiskZmenySkladu)
 
 // 42 quotation
-// SESTAVA(42, TiskNabidky)
+SESTAVA(42, TiskNabidky)
 
 // 44 loan analysis of a customer site
 // SESTAVA(44, TiskAnalyzyPujcky)
