@@ -371,8 +371,10 @@ void TDokladNabidka::novaPolozka() {
   nap["NAP_DOK"] = h["NAH_DO1"].asString();
   TNabPolEdit ed(true, h["NAH_CEN"].asString(), this);
   ed.placeAt(this, 250, 35);
+  const int vysledek = ui::Modal::run(ed);
+  DBGrid1->setFocus();
   // The number stays spent when the line is cancelled.
-  if (ui::Modal::run(ed) != ui::mrOk || !(nap["NAP_KUS"].asFloat() > 0)) {
+  if (vysledek != ui::mrOk || !(nap["NAP_KUS"].asFloat() > 0)) {
     nap.cancel();
     return;
   }
@@ -395,8 +397,10 @@ void TDokladNabidka::opravaPolozky() {
   nap.edit();
   TNabPolEdit ed(false, h["NAH_CEN"].asString(), this);
   ed.placeAt(this, 250, 35);
+  const int vysledek = ui::Modal::run(ed);
+  DBGrid1->setFocus();
   // A line corrected to less than one unit keeps what it was.
-  if (ui::Modal::run(ed) != ui::mrOk || nap["NAP_KUS"].asFloat() < 1) {
+  if (vysledek != ui::mrOk || nap["NAP_KUS"].asFloat() < 1) {
     nap.cancel();
     return;
   }
@@ -406,7 +410,6 @@ void TDokladNabidka::opravaPolozky() {
 void TDokladNabidka::poPolozce() {
   db::Table& h = hlavicka();
   if (Ocislovano && h.state() == db::Dataset::State::Browse) ui::guarded([&] { h.edit(); });
-  if (DBGrid1) DBGrid1->setFocus();
 }
 
 void TDokladNabidka::Button1Click() {
