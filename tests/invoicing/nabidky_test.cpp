@@ -630,27 +630,52 @@ TEST_F(Nabidky, F8InTheOverviewPrintsTheCurrentQuotationWithItsLines) {
 
 // ---------------------------------------------------------- store faults
 
-TEST_F(Nabidky, ALineTheStoreRefusesIsToldAndLeavesTheQuotationAsItWas) {
+class NabidkyStores : public dbtest::OnBothStores<Nabidky> {};
+
+TEST_P(NabidkyStores, ALineAndTheTotalAreStoredTogether) {
   stored("0000000050", "Bednění", {{kRam, 2, 2.5, 10}});
-  dbtest::StoreFault fault(storeSpec(), data.database().physicalName(QStringLiteral("NAH")),
-                           "UPDATE", QStringLiteral("disk je plný"));
-  ASSERT_TRUE(fault.ok()) << fault.error().toStdString();
   QString celkem;
   correct(QStringLiteral("0000000050"), [&](TDokladNabidka& d) {
+    newLine(kPanel, QStringLiteral("3"), QStringLiteral("2"));
+    line(QString(), QStringLiteral("5"), QStringLiteral("2"));
+    press(Qt::Key_F4);
+    celkem = d.LabelCelkem->text();
+  });
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(celkem, QStringLiteral("90,00"));
+  EXPECT_EQ(lines(QStringLiteral("0000000050")),
+            (QStringList{QStringLiteral("000100 2 10 2.5 50"), QStringLiteral("000200 2 5 4 40")}));
+  EXPECT_DOUBLE_EQ(total(QStringLiteral("0000000050")), 90.0);
+}
+
+TEST_P(NabidkyStores, ALineTheStoreRefusesIsToldAndLeavesTheQuotationAsItWas) {
+  stored("0000000050", "Bednění", {{kRam, 2, 2.5, 10}});
+  // The header cannot be stored: the line written before it goes too.
+  auto f = fault(QStringLiteral("NAH"), "UPDATE", QStringLiteral("disk je plný"));
+  QString celkem;
+  db::Dataset::State stav = db::Dataset::State::Browse;
+  correct(QStringLiteral("0000000050"), [&](TDokladNabidka& d) {
+    typeInto(d.DBEditLumeta3, u("Mosty Dvořák"), Qt::Key_unknown);
     newLine(kPanel, QStringLiteral("3"), QStringLiteral("1"));
     celkem = d.LabelCelkem->text();
-    EXPECT_EQ(pujc->ffNabHlav.state(), db::Dataset::State::Edit);
-    fault.lift();
+    stav = pujc->ffNabHlav.state();
+    f->lift();
     click(d.Button4);
   });
-  ASSERT_FALSE(messages().isEmpty());
+  ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages().first().startsWith(u("Položku nabídky nelze uložit: ")))
       << messages().first().toStdString();
   EXPECT_TRUE(messages().first().contains(QStringLiteral("disk je plný")));
+  EXPECT_EQ(stav, db::Dataset::State::Edit);
   EXPECT_EQ(celkem, QStringLiteral("50,00"));
   EXPECT_EQ(lines(QStringLiteral("0000000050")), QStringList{QStringLiteral("000100 2 10 2.5 50")});
-  EXPECT_DOUBLE_EQ(total(QStringLiteral("0000000050")), 50.0);
+  // What was typed into the header is stored when the window closes.
+  const Values h = CatalogFixture::stored("NAH", QStringLiteral("0000000050"));
+  EXPECT_DOUBLE_EQ(h["NAH_CUH"].toDouble(), 50.0);
+  EXPECT_EQ(h["NAH_AD1"].toString(), u("Mosty Dvořák"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, NabidkyStores, dbtest::StoreKinds(), dbtest::StoreKindName);
 
 TEST_F(Nabidky, ADeletedCardTakesItsLinesOutOfTheTotals) {
   stored("0000000050", "Bednění", {{kRam, 2, 2.5, 10}, {kPanel, 1, 4, 3}});
