@@ -16,6 +16,7 @@
 #include "stock/doklady_commands.h"
 #include "stock/prehled_commands.h"
 #include "reports/ses_sklad.h"
+#include "reports/ses_zapujcky.h"
 #include "transfer/prenos_commands.h"
 #include "transfer/tdataimport.h"
 #include "stock/inventura_commands.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   RegisterInventuraCommands(reg);
   RegisterStockViewCommands(reg);
   RegisterStockReportCommands(reg);
+  RegisterRentalReportCommands(reg);
   RegisterTransferCommands(reg);
   RegisterNabidkyCommands(reg);
   instance.setWindow(&hlavni);

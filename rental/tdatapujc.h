@@ -102,6 +102,8 @@ class TDataPujc : public QObject {
   // character that could lead out of the folder replaced by "_".
   static QString HistorieSouboru(const QString& odberatel, const QString& pobocka);
   static QString RentabilitaSouboru(const QString& karta);
+  // A code as it goes into a file name: trimmed, every such character "_".
+  static QString KodDoSouboru(const QString& kod);
   // (end of loan content and history)
 
   // ---- stock documents
