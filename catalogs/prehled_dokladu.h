@@ -43,6 +43,8 @@ class TPrehledDokladu : public ui::Form {
 
   // The F4 button as the current row allows.
   void NastavOpravu();
+  // The header table the window lists (nullptr before it is built).
+  db::Table* tabulka() const { return h_; }
 
  protected:
   struct Prikazy {
