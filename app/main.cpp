@@ -5,6 +5,7 @@
 #include "catalogs/catalogs_commands.h"
 #include "catalogs/odb_commands.h"
 #include "core/zakladniform.h"
+#include "invoicing/dobropis_commands.h"
 #include "loans/loans_commands.h"
 #include "core/config.h"
 #include "core/ffenginemanager.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   RegisterStockViewCommands(reg);
   RegisterStockReportCommands(reg);
   RegisterTransferCommands(reg);
+  RegisterDobropisCommands(reg);
   instance.setWindow(&hlavni);
   hlavni.show();
   return app.exec();

@@ -343,7 +343,7 @@ QString TDokladPenezni::OdbPobShow(const QString&) {
 
 // ------------------------------------------------------- price list, percentage
 
-bool TDokladPenezni::NastavCenik(const QString& kod, const QString& sDph, const QString& bezDph) {
+bool TDokladPenezni::TypCenCeniku(const QString& kod, bool* sDph) {
   const QString k = kod.trimmed();
   if (k.size() != 1) return false;
   db::Table cen(Data->database(), QStringLiteral("CEN"));
@@ -352,6 +352,13 @@ bool TDokladPenezni::NastavCenik(const QString& kod, const QString& sDph, const 
   if (!cen.findKey({k})) return false;
   const bool sDani = cen["CEN_DPH"].asBoolean();
   Data->TypCenDph = sDani ? 2 : 1;
+  if (sDph) *sDph = sDani;
+  return true;
+}
+
+bool TDokladPenezni::NastavCenik(const QString& kod, const QString& sDph, const QString& bezDph) {
+  bool sDani = false;
+  if (!TypCenCeniku(kod, &sDani)) return false;
   LabelCenik->setText(sDani ? sDph : bezDph);
   return true;
 }
@@ -457,7 +464,10 @@ int TDokladPenezni::VysledekZavreni() const {
 }
 
 void TDokladPenezni::zavri(int vysledek) {
-  if (vysledek == ui::mrOk) ui::guarded([this] { Ukonceni(); });
+  if (vysledek == ui::mrOk) {
+    ui::guarded([this] { Ukonceni(); });
+    if (!ulozZavreni()) return;
+  }
   setModalResult(vysledek);
 }
 
@@ -474,10 +484,14 @@ void TDokladPenezni::Button3Click() {
     return;
   }
   const int vysledek = VysledekZavreni();
-  ui::guarded([this] {
+  bool ulozeno = true;
+  ui::guarded([&] {
     Ukonceni();
-    tiskni();
+    // What is printed is what is stored.
+    if (vysledek == ui::mrOk) ulozeno = ulozZavreni();
+    if (ulozeno) tiskni();
   });
+  if (!ulozeno) return;
   setModalResult(vysledek);
 }
 

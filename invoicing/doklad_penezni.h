@@ -119,6 +119,10 @@ class TDokladPenezni : public ui::Form {
   // VAT) and the caption sDph or bezDph; false, changing nothing, when kod
   // is not one letter listed in CEN0000.
   bool NastavCenik(const QString& kod, const QString& sDph, const QString& bezDph);
+  // The price mode of a price list: TypCenDph of the run set from kod (2
+  // when its prices include VAT); false, changing nothing, when kod is not
+  // one letter listed in CEN0000. *sDph tells which it was.
+  static bool TypCenCeniku(const QString& kod, bool* sDph = nullptr);
   // Finishing: HLA_CUH the VAT buckets in whole crowns, HLA_FHV the
   // difference; an empty HLA_DZP takes HLA_DVS.
   void Ukonceni();
@@ -154,6 +158,11 @@ class TDokladPenezni : public ui::Form {
   virtual QString chybaTisku() const { return QString(); }
   // The print of the kind's documents (the print dialog and the runs).
   virtual void tiskni() = 0;
+  // Closing with OK (Esc, "Ukončení", the close box, after the print
+  // dialog): the finished header may be stored here, so that a store that
+  // fails keeps the window open with what was typed (false: it stays open,
+  // the kind has told why). By default nothing is stored here.
+  virtual bool ulozZavreni() { return true; }
   // The fields a correction disables; by default customer, site, price
   // list and header percentage.
   virtual void zamkniPriOprave();
