@@ -92,6 +92,9 @@ void TDokladDobropis::tiskni() {
 }
 
 bool TDokladDobropis::ulozZavreni() {
+  // What is being typed is stored with the rest.
+  takeFocusedInput();
+  ui::guarded([this] { Ukonceni(); });
   QString chyba;
   if (ZapisKroku([](QString&) { return true; }, &chyba)) return true;
   ui::Messages::warning(ChybaZapisu(QString::fromUtf8("Dobropis nelze uložit"), chyba));

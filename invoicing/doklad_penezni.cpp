@@ -378,6 +378,7 @@ void TDokladPenezni::cenikValid(QString& text, bool& valid) {
 }
 
 void TDokladPenezni::slevaValid(QString& text, bool& valid) {
+  if (text.trimmed().isEmpty()) return;  // no percentage
   bool ok = false;
   const double x = text::Format::strToFloat(text.trimmed(), &ok);
   if (!ok) {

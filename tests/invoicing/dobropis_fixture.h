@@ -42,9 +42,13 @@ class DobropisFixture : public ModulyFixture {
                {"EXT_MES", "Praha"}, {"EXT_PSC", "110 00"}});
     site("0000001", "001", "Stavby Novák stavba 001");
     customer("0000002", "Mosty Dvořák", "B", 2);
+    setFields(QStringLiteral("EXT"), {QStringLiteral("0000002")},
+              {{"EXT_FUH", "H"}, {"EXT_FDO", "V"}});
     site("0000002", "001", "Most Vltava");
     site("0000002", "002", "Most Labe");
     customer("0000003", "Obec Lhota", "C", 1);
+    setFields(QStringLiteral("EXT"), {QStringLiteral("0000003")},
+              {{"EXT_FUH", "H"}, {"EXT_FDO", "V"}});
     site("0000003", "001", "Náves");
 
     addCard(QStringLiteral("000123"), {QStringLiteral("01"), QStringLiteral("02")},
@@ -94,6 +98,8 @@ class DobropisFixture : public ModulyFixture {
     t["CEN_DPH"] = true;
     ASSERT_TRUE(t.post());
   }
+  // The unit price of the line being edited.
+  double cena() { return data.DokladObsah["DOK_PC1"].asFloat(); }
   double sta(const char* kav, const char* ind) {
     return figures(QString::fromLatin1(kav)).sta.value(QString::fromLatin1(ind));
   }
