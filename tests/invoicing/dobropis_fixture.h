@@ -98,6 +98,16 @@ class DobropisFixture : public ModulyFixture {
     t["CEN_DPH"] = true;
     ASSERT_TRUE(t.post());
   }
+  // Sets fields of the stored credit note cislo.
+  void setHeader(const char* cislo, std::initializer_list<std::pair<const char*, QVariant>> values) {
+    db::Table t(data.database(), QStringLiteral("DOB"));
+    ASSERT_TRUE(t.open());
+    t.setIndex(QStringLiteral("DO1"));
+    ASSERT_TRUE(t.findKey({QString::fromLatin1(cislo)})) << cislo;
+    t.edit();
+    for (const auto& [name, value] : values) t[QString::fromLatin1(name)] = value;
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  }
   // The unit price of the line being edited.
   double cena() { return data.DokladObsah["DOK_PC1"].asFloat(); }
   double sta(const char* kav, const char* ind) {
