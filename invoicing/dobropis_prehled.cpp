@@ -95,23 +95,6 @@ bool TDobropisyPrehled::cenik(db::Table& h) {
   return false;
 }
 
-void TDobropisyPrehled::sHlavickou(bool smi, const std::function<void(db::Table&)>& fn) {
-  db::Table& h = Data->ffDobropisy;
-  if (smi)
-    ui::guarded(
-        [&] {
-          NaKonci uklid([&] {
-            if (Upravuje(h)) h.cancel();
-            zavriDokladObsah();
-          });
-          otevriDokladObsah();
-          fn(h);
-        },
-        ui::ErrorText::List);
-  NastavOpravu();
-  DBGrid1->setFocus();
-}
-
 void TDobropisyPrehled::zavriDoklad(db::Table& h, int vysledek) {
   if (vysledek != ui::mrOk || !Upravuje(h)) return;  // the clean-up drops the rest
   if (!h.post())

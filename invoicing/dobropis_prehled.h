@@ -49,9 +49,6 @@ class TDobropisyPrehled : public TPrehledDokladu {
   bool smiOpravit() const override;
 
  private:
-  // Runs a command on the header, when smi: the document content is open
-  // while it runs and no header is left in insert or edit state.
-  void sHlavickou(bool smi, const std::function<void(db::Table&)>& fn);
   // The price mode of the credit note's price list; false after a message
   // when it has none that the price lists know.
   bool cenik(db::Table& h);
