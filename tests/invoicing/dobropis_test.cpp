@@ -10,6 +10,7 @@
 #include "platform/db/database.h"
 #include "platform/text/clock.h"
 #include "platform/ui/messages.h"
+#include "reports/vybertisku.h"
 #include "tests/invoicing/dobropis_fixture.h"
 #include "tests/support/storefault.h"
 
@@ -444,6 +445,39 @@ TEST_F(DobropisTest, NotesBeforeTheNumberAndF4WithAltDoNothing) {
   });
   EXPECT_TRUE(ui::Modal::unanswered().isEmpty()) << ui::Modal::unanswered().join(',').toStdString();
   EXPECT_EQ(ui::Modal::shown(), (QStringList{"TDobropisyPrehled", "TDokladDobropis"}));
+}
+
+TEST_F(DobropisTest, PrintingFinishesStoresAndPrintsTheCreditNoteAndItsConfirmation) {
+  const qsizetype behu = sestavy->Behy.size();
+  QStringList zpravy;
+  bool otevreno = false;
+  const int vysledek = novyDobropis([&](TDokladDobropis& d) {
+    zakaznik(d);
+    press(Qt::Key_F8);  // no number yet: nothing to print
+    zpravy = messages();
+    otevreno = d.isVisible();
+    typeInto(d.DBEditLumeta5, QStringLiteral("10"));
+    novyRadek({"000123", "01", "3"});
+    ui::Modal::expect(QStringLiteral("TVyberTiskuDobForm"), [&](QDialog& w) {
+      QTest::keyClick(&w, Qt::Key_F12);  // preview
+      click(static_cast<TVyberTiskuZaklad&>(w).Button2);
+      return ui::Modal::OwnResult;
+    });
+    press(Qt::Key_F8, Qt::ShiftModifier);
+  });
+  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8(
+                        "Dobropis zatím nemá číslo (dostane je s první položkou), nelze jej "
+                        "vytisknout.")});
+  EXPECT_TRUE(otevreno);
+  EXPECT_EQ(vysledek, int(ui::mrOk));
+  EXPECT_EQ(totals("0000000012"), QStringLiteral("0 0 540 0 102.6 | 643 0.4"));
+  ASSERT_EQ(sestavy->Behy.size(), behu + 2);
+  EXPECT_EQ(sestavy->Behy[behu].parametry.CisloSestavy, 10);
+  EXPECT_EQ(sestavy->Behy[behu + 1].parametry.CisloSestavy, 9);
+  const QString text = sestavy->Behy[behu].text();
+  EXPECT_TRUE(text.contains(QStringLiteral("[L:000123/01][Panel 120][3][  180,0000][      540,00]")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("[B:*      643,00*]"))) << text.toStdString();
 }
 
 // ---- refusals
