@@ -6,6 +6,7 @@
 #include "catalogs/odb_commands.h"
 #include "core/zakladniform.h"
 #include "invoicing/nabidky_commands.h"
+#include "invoicing/dobropis_commands.h"
 #include "loans/loans_commands.h"
 #include "core/config.h"
 #include "core/ffenginemanager.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   RegisterRentalReportCommands(reg);
   RegisterTransferCommands(reg);
   RegisterNabidkyCommands(reg);
+  RegisterDobropisCommands(reg);
   instance.setWindow(&hlavni);
   hlavni.show();
   return app.exec();

@@ -17,7 +17,7 @@
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "loans/pujpoledit.h"
-#include "loans/vyber_odb.h"
+#include "catalogs/vyber_odb.h"
 #include "loans/zapprehled.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"

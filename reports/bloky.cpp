@@ -92,6 +92,10 @@ bool NactiVlastnika(TiskSestavy& t, Vlastnik& v) {
   v.FAX = txt(vla, "VLA_FAX");
   v.EML = txt(vla, "VLA_EML");
   v.JED = txt(vla, "VLA_JED");
+  v.UNA = txt(vla, "VLA_UNA");
+  v.UUL = txt(vla, "VLA_UUL");
+  v.UME = txt(vla, "VLA_UME");
+  v.UPS = txt(vla, "VLA_UPS");
   return true;
 }
 

@@ -49,6 +49,7 @@ struct Vlastnik {
   QString JME, TEL;  // contact name and telephone
   QString KRA, FIR, NAC, ICO, DIC, ULI, PSC, MES, BAN, UCE, ZAP, KOS, FAX, EML;
   QString JED;  // own branch code
+  QString UNA, UUL, UME, UPS;  // the accounting office: name, street, town, post code
 };
 // The customer and the site of a document.
 struct Partner {

@@ -39,10 +39,10 @@ SESTAVA(2, TiskDodavky)
 // SESTAVA(8, TiskPrehleduVydejek)
 
 // 9 confirmation of receipt of a credit note
-// SESTAVA(9, TiskPotvrzeniDobropisu)
+SESTAVA(9, TiskPotvrzeniDobropisu)
 
 // 10 credit note
-// SESTAVA(10, TiskDobropisu)
+SESTAVA(10, TiskDobropisu)
 
 // 11 list of supplier deliveries
 // SESTAVA(11, TiskPrehleduDodavek)
