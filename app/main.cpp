@@ -5,6 +5,7 @@
 #include "catalogs/catalogs_commands.h"
 #include "catalogs/odb_commands.h"
 #include "core/zakladniform.h"
+#include "invoicing/invoicing_commands.h"
 #include "loans/loans_commands.h"
 #include "core/config.h"
 #include "core/ffenginemanager.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   RegisterCatalogCommandsI(reg);
   RegisterCatalogCommandsII(reg);
   RegisterLoanCommands(reg);
+  RegisterInvoicingCommands(reg);
   RegisterStockDocumentCommands(reg);
   RegisterInventuraCommands(reg);
   RegisterStockViewCommands(reg);
