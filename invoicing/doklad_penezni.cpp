@@ -411,8 +411,13 @@ bool TDokladPenezni::PridelCislo() {
 
 bool TDokladPenezni::ZapisKroku(const std::function<bool(QString& chyba)>& zapis,
                                 QString* chyba) {
-  db::Database& db = h_.database();
-  const QVariantList pred = zaloha(h_);
+  return ZapisKroku(h_, zapis, chyba);
+}
+
+bool TDokladPenezni::ZapisKroku(db::Table& h, const std::function<bool(QString& chyba)>& zapis,
+                                QString* chyba) {
+  db::Database& db = h.database();
+  const QVariantList pred = zaloha(h);
   QString why;
   bool ok = false;
   try {
@@ -421,8 +426,8 @@ bool TDokladPenezni::ZapisKroku(const std::function<bool(QString& chyba)>& zapis
       why = db.lastError();
     } else if (!zapis(why)) {
       // rolled back by the guard
-    } else if (!h_.post()) {
-      why = h_.lastError();
+    } else if (!h.post()) {
+      why = h.lastError();
     } else if (!tx.commit()) {
       why = db.lastError();
     } else {
@@ -434,11 +439,11 @@ bool TDokladPenezni::ZapisKroku(const std::function<bool(QString& chyba)>& zapis
     why = QString::fromLocal8Bit(e.what());
   }
   if (ok) {
-    h_.edit();
+    h.edit();
     return true;
   }
   try {
-    obnov(h_, pred);
+    obnov(h, pred);
   } catch (const std::exception&) {
   }
   if (chyba) *chyba = why;

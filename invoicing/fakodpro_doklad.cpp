@@ -1,17 +1,16 @@
 #include "invoicing/fakodpro_doklad.h"
 
 #include <QLabel>
-#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
-#include "core/pohyby.h"
 #include "core/tdata.h"
 #include "invoicing/fakodpro_polozka.h"
 #include "invoicing/fakodpro_prehled.h"
+#include "invoicing/fakodpro_zapis.h"
 #include "invoicing/soucty_dokladu.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
@@ -45,40 +44,6 @@ struct TabulkyPolozky {
   }
 };
 
-QString cislo(double x) { return text::Format::floatToStr(x); }
-
-// Sums of binary fractions: a hair above zero is none.
-bool kladne(double x) { return x > 1e-9; }
-
-// Why an item was not posted, to tell the user after the rollback.
-struct Odmitnuti {
-  QString zprava;  // a refusal of the document's own; empty: the store's
-};
-
-// What the site holds of a card, read inside the step's transaction.
-double naStavbe(db::Database& db, const QString& ext, const QString& pos, const QString& kav) {
-  db::Table skp(db, QStringLiteral("SKP"));
-  if (!skp.open()) throw db::Error(skp.lastError());
-  skp.setIndex(QStringLiteral("KAV"));
-  return skp.findKey({ext, pos, kav}) ? skp["SKL_STA"].asFloat() : 0.0;
-}
-
-// A variant of the card with its property stock and purchase price.
-struct Varianta {
-  QString ind;
-  double stp = 0, snc = 0;
-};
-std::vector<Varianta> variantyKarty(db::Database& db, const QString& kav) {
-  db::Table skl(db, QStringLiteral("SKL"));
-  if (!skl.open()) throw db::Error(skl.lastError());
-  skl.setIndex(QStringLiteral("KAV"));
-  skl.setRange({kav}, {kav});
-  std::vector<Varianta> r;
-  for (skl.first(); !skl.eof(); skl.next())
-    r.push_back({skl["SKL_IND"].asString(), skl["SKL_STP"].asFloat(), skl["SKL_SNC"].asFloat()});
-  return r;
-}
-
 // The values of a line for the pieces it holds now.
 void hodnotyRadku(mem::MemTable& o, const QString& cisloFaktury, double kusy, double cena,
                   double nakupni, const soucty::Castka& c) {
@@ -100,11 +65,6 @@ TDokladFakOdpro::TDokladFakOdpro(bool novy, QWidget* prehled)
   sestav();
   // The price list of a sale invoice is fixed ("E").
   DBEditLumeta4->setEnabled(false);
-}
-
-QString TDokladFakOdpro::Nepotvrzeno(const QString& duvod) {
-  const QString text = QString::fromUtf8("Nepotvrzen zápis do karty");
-  return duvod.trimmed().isEmpty() ? text : text + QLatin1Char('\n') + duvod;
 }
 
 QWidget* TDokladFakOdpro::prehled() const {
@@ -210,72 +170,17 @@ void TDokladFakOdpro::slevovaPolozka() {
   const QString kav = obs["DOK_KAV"].asString();
   const QString nazev = obs["DOK_NAZ"].asString(), skupina = obs["DOK_SKU"].asString();
   const double p = obs["DOK_PC1"].asFloat(), d = obs["DOK_DAN"].asFloat();
-  const int typ = Data->TypCenDph;
-  const soucty::Sazby sazby = soucty::Sazby::Z(*Data);
-  const QString ext = h["HLA_ODB"].asString(), pos = h["HLA_ODP"].asString(),
-                dok = h["HLA_DO1"].asString();
-
-  struct Cast {
-    Varianta v;
-    double kusy;
-    soucty::Castka c;
-  };
-  std::vector<Cast> casti;
-  Odmitnuti odmitnuti;
-  QString chyba;
-  const bool ok = ZapisKroku(
-      [&](QString& why) {
-        db::Database& db = h.database();
-        casti.clear();
-        // The variants' pieces, read inside the transaction: the item is
-        // taken whole or not at all.
-        double zbyva = q, drzi = 0;
-        for (const Varianta& v : variantyKarty(db, kav)) {
-          if (!kladne(v.stp)) continue;
-          drzi += v.stp;
-          const double t = std::min(zbyva, v.stp);
-          if (kladne(t)) casti.push_back({v, t, {}});
-          zbyva -= t;
-        }
-        if (kladne(zbyva)) {
-          odmitnuti.zprava = QString::fromUtf8("Na skladě půjčovny je u karty ") + kav +
-                             QString::fromUtf8(" pouze ") + cislo(drzi) +
-                             QString::fromUtf8(" kusů !");
-          return false;
-        }
-        const double stavba = naStavbe(db, ext, pos, kav);
-        if (stavba - q < 0) {
-          odmitnuti.zprava = QString::fromUtf8("Stavba odběratele má z karty ") + kav +
-                             QString::fromUtf8(" zapůjčeno pouze ") + cislo(stavba) +
-                             QString::fromUtf8(" kusů !");
-          return false;
-        }
-        if (!Data->ZapisPohybuZap(ext, pos, h["HLA_NAC"].asString(), kav, dok,
-                                  pohyby::OpeOdprodej, 0, 0, -q, h["HLA_DVS"].asDate())) {
-          why = Data->ChybaPohybu();
-          return false;
-        }
-        soucty::Soucty s = soucty::Soucty::Z(h);
-        for (Cast& c : casti) {
-          if (!Data->ZapisPohybuVarPuj(kav, c.v.ind, dok, pohyby::OpeProdej,
-                                       soucty::CenaBezDph(p, d, typ), d, -c.kusy)) {
-            why = Data->ChybaPohybu();
-            return false;
-          }
-          c.c = s.pridej(sazby, typ, c.kusy * p, c.kusy * c.v.snc, d);
-        }
-        s.zapis(h);
-        return true;
-      },
-      &chyba);
-  if (!ok) {
+  const fakodpro::Vysledek v = fakodpro::SlevovaPolozka(h, kav, q, p, d, Data->TypCenDph,
+                                                         soucty::Sazby::Z(*Data));
+  if (!v.ok) {
     obs.cancel();
-    ui::Messages::show(odmitnuti.zprava.isEmpty() ? Nepotvrzeno(chyba) : odmitnuti.zprava);
+    ui::Messages::show(v.zprava());
     return;
   }
   // One line per variant taken, each with its purchase price.
-  for (size_t i = 0; i < casti.size(); ++i) {
-    const Cast& c = casti[i];
+  const QString dok = h["HLA_DO1"].asString();
+  for (size_t i = 0; i < v.casti.size(); ++i) {
+    const fakodpro::Cast& c = v.casti[i];
     if (i > 0) {
       obs.append();
       obs["DOK_KAV"] = kav;
@@ -283,8 +188,8 @@ void TDokladFakOdpro::slevovaPolozka() {
       obs["DOK_SKU"] = skupina;
       obs["DOK_DAN"] = d;
     }
-    obs["DOK_IND"] = c.v.ind;
-    hodnotyRadku(obs, dok, c.kusy, p, c.v.snc, c.c);
+    obs["DOK_IND"] = c.ind;
+    hodnotyRadku(obs, dok, c.kusy, p, c.nakupni, c.castka);
     if (!obs.post()) throw db::Error(obs.lastError());
   }
 }
@@ -303,45 +208,16 @@ void TDokladFakOdpro::prirazkovaPolozka() {
     }
   }
   const double q = double(qint64(obs["DOK_KUS"].asFloat()));
-  const QString kav = obs["DOK_KAV"].asString(), ind = obs["DOK_IND"].asString();
-  const double p = obs["DOK_PC1"].asFloat(), d = obs["DOK_DAN"].asFloat(),
-               n = obs["DOK_NC1"].asFloat();
-  const QString dok = h["HLA_DO1"].asString();
-  const soucty::Sazby sazby = soucty::Sazby::Z(*Data);
-  soucty::Castka castka;
-  Odmitnuti odmitnuti;
-  QString chyba;
-  const bool ok = ZapisKroku(
-      [&](QString& why) {
-        db::Database& db = h.database();
-        bool nalezena = false;
-        double stp = 0;
-        for (const Varianta& v : variantyKarty(db, kav))
-          if (v.ind == ind) {
-            nalezena = true;
-            stp = v.stp;
-          }
-        if (nalezena && stp - q < 0) {
-          odmitnuti.zprava = QString::fromUtf8("Na skladě půjčovny je pouze ") + cislo(stp) +
-                             QString::fromUtf8(" kusů !");
-          return false;
-        }
-        if (!Data->ZapisPohybuVarPuj(kav, ind, dok, pohyby::OpeProdej, p, d, -q)) {
-          why = Data->ChybaPohybu();
-          return false;
-        }
-        soucty::Soucty s = soucty::Soucty::Z(h);
-        castka = s.pridej(sazby, 1, q * p, q * n, d);
-        s.zapis(h);
-        return true;
-      },
-      &chyba);
-  if (!ok) {
+  const double p = obs["DOK_PC1"].asFloat(), n = obs["DOK_NC1"].asFloat();
+  const fakodpro::Vysledek v = fakodpro::PrirazkovaPolozka(
+      h, obs["DOK_KAV"].asString(), obs["DOK_IND"].asString(), q, p, obs["DOK_DAN"].asFloat(), n,
+      soucty::Sazby::Z(*Data));
+  if (!v.ok) {
     obs.cancel();
-    ui::Messages::show(odmitnuti.zprava.isEmpty() ? Nepotvrzeno(chyba) : odmitnuti.zprava);
+    ui::Messages::show(v.zprava());
     return;
   }
-  hodnotyRadku(obs, dok, q, p, n, castka);
+  hodnotyRadku(obs, h["HLA_DO1"].asString(), q, p, n, v.casti.front().castka);
   if (!obs.post()) throw db::Error(obs.lastError());
 }
 
@@ -389,55 +265,14 @@ void TDokladFakOdpro::opravaPolozky() {
     obs.cancel();
     return;
   }
-  const int typ = Data->TypCenDph;
-  const soucty::Sazby sazby = soucty::Sazby::Z(*Data);
-  const QString ext = h["HLA_ODB"].asString(), pos = h["HLA_ODP"].asString(),
-                dok = h["HLA_DO1"].asString();
-  soucty::Castka castka;
-  Odmitnuti odmitnuti;
-  QString chyba;
-  const bool ok = ZapisKroku(
-      [&](QString& why) {
-        db::Database& db = h.database();
-        double stp = 0;
-        for (const Varianta& v : variantyKarty(db, kav))
-          if (v.ind == ind) stp = v.stp;
-        // An increase is taken from the line's own variant only.
-        if (stp - zmena < 0) {
-          odmitnuti.zprava = QString::fromUtf8("Na skladě půjčovny je pouze ") +
-                             cislo(stp + o) + QString::fromUtf8(" kusů !");
-          return false;
-        }
-        if (sleva) {
-          const double stavba = naStavbe(db, ext, pos, kav);
-          if (stavba - zmena < 0) {
-            odmitnuti.zprava = QString::fromUtf8("Stavba odběratele má z karty ") + kav +
-                               QString::fromUtf8(" zapůjčeno pouze ") + cislo(stavba + o) +
-                               QString::fromUtf8(" kusů !");
-            return false;
-          }
-          if (!Data->ZapisPohybuZap(ext, pos, h["HLA_NAC"].asString(), kav, dok,
-                                    pohyby::OpeOdprodej, 0, 0, -zmena, h["HLA_DVS"].asDate())) {
-            why = Data->ChybaPohybu();
-            return false;
-          }
-        }
-        if (!Data->ZapisPohybuVarPuj(kav, ind, dok, pohyby::OpeProdej,
-                                     soucty::CenaBezDph(p, d, typ), d, -zmena)) {
-          why = Data->ChybaPohybu();
-          return false;
-        }
-        soucty::Soucty s = soucty::Soucty::Z(h);
-        castka = s.pridej(sazby, typ, zmena * p, zmena * n, d);
-        s.zapis(h);
-        return true;
-      },
-      &chyba);
-  if (!ok) {
+  const fakodpro::Vysledek v = fakodpro::OpravaPolozky(h, sleva, kav, ind, o, w, p, d, n,
+                                                        Data->TypCenDph, soucty::Sazby::Z(*Data));
+  if (!v.ok) {
     obs.cancel();
-    ui::Messages::show(odmitnuti.zprava.isEmpty() ? Nepotvrzeno(chyba) : odmitnuti.zprava);
+    ui::Messages::show(v.zprava());
     return;
   }
+  const soucty::Castka& castka = v.casti.front().castka;
   obs["DOK_KUS"] = w;
   obs["DOK_PC1"] = p;
   obs["DOK_PCC"] = w * p;

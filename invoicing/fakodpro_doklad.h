@@ -17,10 +17,11 @@
 //   - any other, markup mode: pieces of one chosen variant (code "004"
 //     only, the site's account does not change), priced without VAT.
 // An item, its journal rows and the header totals they change are one
-// transaction: all or nothing; a posting the store refuses says
-// "Nepotvrzen zápis do karty" with its reason. A correction posts the
-// difference of the quantity, at the line's own unit price and variant,
-// the same way. The first item draws the invoice's number.
+// transaction: all or nothing (invoicing/fakodpro_zapis.h); a posting the
+// store refuses says "Nepotvrzen zápis do karty" with its reason. A
+// correction posts the difference of the quantity, at the line's own unit
+// price and variant, the same way. The first item draws the invoice's
+// number.
 //
 // An invoice without its number (no item yet) is not printed: F8 says so.
 // Otherwise F8 finishes the header (whole crowns) and prints the invoice
@@ -35,10 +36,6 @@ class TDokladFakOdpro : public TDokladPenezni {
 
   void Button1Click() override;  // F2: new item
   void Button2Click() override;  // F4: correction of the current item
-
-  // The message of a posting the store refused: the own text and the
-  // store's reason on the next line.
-  static QString Nepotvrzeno(const QString& duvod);
 
  protected:
   void vychoziOdberatele(db::Table& odb) override;
