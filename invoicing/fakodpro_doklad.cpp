@@ -67,6 +67,13 @@ TDokladFakOdpro::TDokladFakOdpro(bool novy, QWidget* prehled)
   DBEditLumeta4->setEnabled(false);
 }
 
+TDokladFakOdpro::~TDokladFakOdpro() = default;
+
+fakodpro::Kurzory* TDokladFakOdpro::kurzory() {
+  if (!kurzory_) kurzory_ = std::make_unique<fakodpro::Kurzory>(hlavicka().database());
+  return kurzory_.get();
+}
+
 QWidget* TDokladFakOdpro::prehled() const {
   if (TFakOdproPrehled::Otevreny) return TFakOdproPrehled::Otevreny;
   return TDokladPenezni::prehled();
@@ -171,7 +178,7 @@ void TDokladFakOdpro::slevovaPolozka() {
   const QString nazev = obs["DOK_NAZ"].asString(), skupina = obs["DOK_SKU"].asString();
   const double p = obs["DOK_PC1"].asFloat(), d = obs["DOK_DAN"].asFloat();
   const fakodpro::Vysledek v = fakodpro::SlevovaPolozka(h, kav, q, p, d, Data->TypCenDph,
-                                                         soucty::Sazby::Z(*Data));
+                                                         soucty::Sazby::Z(*Data), kurzory());
   if (!v.ok) {
     obs.cancel();
     ui::Messages::show(v.zprava());
@@ -211,7 +218,7 @@ void TDokladFakOdpro::prirazkovaPolozka() {
   const double p = obs["DOK_PC1"].asFloat(), n = obs["DOK_NC1"].asFloat();
   const fakodpro::Vysledek v = fakodpro::PrirazkovaPolozka(
       h, obs["DOK_KAV"].asString(), obs["DOK_IND"].asString(), q, p, obs["DOK_DAN"].asFloat(), n,
-      soucty::Sazby::Z(*Data));
+      soucty::Sazby::Z(*Data), kurzory());
   if (!v.ok) {
     obs.cancel();
     ui::Messages::show(v.zprava());
@@ -265,8 +272,8 @@ void TDokladFakOdpro::opravaPolozky() {
     obs.cancel();
     return;
   }
-  const fakodpro::Vysledek v = fakodpro::OpravaPolozky(h, sleva, kav, ind, o, w, p, d, n,
-                                                        Data->TypCenDph, soucty::Sazby::Z(*Data));
+  const fakodpro::Vysledek v = fakodpro::OpravaPolozky(
+      h, sleva, kav, ind, o, w, p, d, n, Data->TypCenDph, soucty::Sazby::Z(*Data), kurzory());
   if (!v.ok) {
     obs.cancel();
     ui::Messages::show(v.zprava());

@@ -27,12 +27,19 @@
 // Otherwise F8 finishes the header (whole crowns) and prints the invoice
 // (report 31) and its delivery note (report 32) through the print dialog.
 
+#include <memory>
+
 #include "invoicing/doklad_penezni.h"
+
+namespace fakodpro {
+class Kurzory;
+}
 
 class TDokladFakOdpro : public TDokladPenezni {
   Q_OBJECT
  public:
   explicit TDokladFakOdpro(bool novy, QWidget* prehled = nullptr);
+  ~TDokladFakOdpro() override;
 
   void Button1Click() override;  // F2: new item
   void Button2Click() override;  // F4: correction of the current item
@@ -52,4 +59,7 @@ class TDokladFakOdpro : public TDokladPenezni {
   void opravaPolozky();
   void slevovaPolozka();
   void prirazkovaPolozka();
+  fakodpro::Kurzory* kurzory();
+
+  std::unique_ptr<fakodpro::Kurzory> kurzory_;  // the postings' cursors while the window is open
 };

@@ -18,11 +18,21 @@ QString cislo(double x) { return text::Format::floatToStr(x); }
 // Sums of binary fractions: a hair above zero is none.
 bool kladne(double x) { return x > 1e-9; }
 
+// The cursors of the caller, else ones of the routine's own.
+struct Cteni {
+  std::unique_ptr<Kurzory> vlastni;
+  Kurzory* k;
+  Cteni(db::Database& db, Kurzory* kurzory) : k(kurzory) {
+    if (!k) {
+      vlastni = std::make_unique<Kurzory>(db);
+      k = vlastni.get();
+    }
+  }
+};
+
 // What the site holds of a card, read inside the step's transaction.
-double naStavbe(db::Database& db, const QString& ext, const QString& pos, const QString& kav) {
-  db::Table skp(db, QStringLiteral("SKP"));
-  if (!skp.open()) throw db::Error(skp.lastError());
-  skp.setIndex(QStringLiteral("KAV"));
+double naStavbe(Kurzory& k, const QString& ext, const QString& pos, const QString& kav) {
+  db::Table& skp = k.ucty();
   return skp.findKey({ext, pos, kav}) ? skp["SKL_STA"].asFloat() : 0.0;
 }
 
@@ -30,15 +40,14 @@ struct Varianta {
   QString ind;
   double stp = 0, snc = 0;
 };
-std::vector<Varianta> variantyKarty(db::Database& db, const QString& kav) {
-  db::Table skl(db, QStringLiteral("SKL"));
-  if (!skl.open()) throw db::Error(skl.lastError());
-  skl.setIndex(QStringLiteral("KAV"));
+std::vector<Varianta> variantyKarty(Kurzory& k, const QString& kav) {
+  db::Table& skl = k.varianty();
   skl.setRange({kav}, {kav});
   std::vector<Varianta> r;
   const auto ind = skl["SKL_IND"], stp = skl["SKL_STP"], snc = skl["SKL_SNC"];
   for (skl.first(); !skl.eof(); skl.next())
     r.push_back({ind.asString(), stp.asFloat(), snc.asFloat()});
+  skl.cancelRange();
   return r;
 }
 
@@ -76,6 +85,27 @@ bool prodejZeSkladu(db::Table& h, const QString& kav, const QString& ind, double
 
 }  // namespace
 
+Kurzory::Kurzory(db::Database& db) : db_(db) {}
+Kurzory::~Kurzory() = default;
+
+namespace {
+db::Table& kurzor(db::Database& db, std::unique_ptr<db::Table>& t, const char* klic) {
+  // A table declared anew (another store) gets a cursor anew.
+  if (t && (!t->active() || db.table(t->key()) != &t->def())) t.reset();
+  if (!t) {
+    t = std::make_unique<db::Table>(db, QString::fromLatin1(klic));
+    if (!t->open()) throw db::Error(t->lastError());
+    t->setIndex(QStringLiteral("KAV"));
+  } else if (t->state() != db::Dataset::State::Browse) {
+    t->cancel();
+  }
+  return *t;
+}
+}  // namespace
+
+db::Table& Kurzory::varianty() { return kurzor(db_, skl_, "SKL"); }
+db::Table& Kurzory::ucty() { return kurzor(db_, skp_, "SKP"); }
+
 QString Vysledek::zprava() const {
   if (!odmitnuti.isEmpty()) return odmitnuti;
   const QString text = QString::fromUtf8("Nepotvrzen zápis do karty");
@@ -83,17 +113,17 @@ QString Vysledek::zprava() const {
 }
 
 Vysledek SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double cena, double dan,
-                        int typCen, const soucty::Sazby& sazby) {
+                        int typCen, const soucty::Sazby& sazby, Kurzory* k) {
   Vysledek v;
+  Cteni c(h.database(), k);
   v.ok = TDokladPenezni::ZapisKroku(
       h,
       [&](QString& why) {
-        db::Database& db = h.database();
         v.casti.clear();
         // The variants' pieces, read inside the transaction: the item is
         // taken whole or not at all.
         double zbyva = kusy, drzi = 0;
-        for (const Varianta& var : variantyKarty(db, kav)) {
+        for (const Varianta& var : variantyKarty(*c.k, kav)) {
           if (!kladne(var.stp)) continue;
           drzi += var.stp;
           const double t = std::min(zbyva, var.stp);
@@ -104,7 +134,8 @@ Vysledek SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double ce
           v.odmitnuti = naSkladeKarty(kav, drzi);
           return false;
         }
-        const double stavba = naStavbe(db, h["HLA_ODB"].asString(), h["HLA_ODP"].asString(), kav);
+        const double stavba =
+            naStavbe(*c.k, h["HLA_ODB"].asString(), h["HLA_ODP"].asString(), kav);
         if (stavba - kusy < 0) {
           v.odmitnuti = naStavbeKarty(kav, stavba);
           return false;
@@ -112,9 +143,9 @@ Vysledek SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double ce
         if (!prodejZeStavby(h, kav, kusy, why)) return false;
         soucty::Soucty s = soucty::Soucty::Z(h);
         const double bezDph = soucty::CenaBezDph(cena, dan, typCen);
-        for (Cast& c : v.casti) {
-          if (!prodejZeSkladu(h, kav, c.ind, bezDph, dan, c.kusy, why)) return false;
-          c.castka = s.pridej(sazby, typCen, c.kusy * cena, c.kusy * c.nakupni, dan);
+        for (Cast& cast : v.casti) {
+          if (!prodejZeSkladu(h, kav, cast.ind, bezDph, dan, cast.kusy, why)) return false;
+          cast.castka = s.pridej(sazby, typCen, cast.kusy * cena, cast.kusy * cast.nakupni, dan);
         }
         s.zapis(h);
         return true;
@@ -124,12 +155,14 @@ Vysledek SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double ce
 }
 
 Vysledek PrirazkovaPolozka(db::Table& h, const QString& kav, const QString& ind, double kusy,
-                           double cena, double dan, double nakupni, const soucty::Sazby& sazby) {
+                           double cena, double dan, double nakupni, const soucty::Sazby& sazby,
+                           Kurzory* k) {
   Vysledek v;
+  Cteni c(h.database(), k);
   v.ok = TDokladPenezni::ZapisKroku(
       h,
       [&](QString& why) {
-        for (const Varianta& var : variantyKarty(h.database(), kav))
+        for (const Varianta& var : variantyKarty(*c.k, kav))
           if (var.ind == ind && var.stp - kusy < 0) {
             v.odmitnuti = naSklade(var.stp);
             return false;
@@ -146,15 +179,15 @@ Vysledek PrirazkovaPolozka(db::Table& h, const QString& kav, const QString& ind,
 
 Vysledek OpravaPolozky(db::Table& h, bool sleva, const QString& kav, const QString& ind,
                        double stare, double nove, double cena, double dan, double nakupni,
-                       int typCen, const soucty::Sazby& sazby) {
+                       int typCen, const soucty::Sazby& sazby, Kurzory* k) {
   Vysledek v;
   const double zmena = nove - stare;
+  Cteni c(h.database(), k);
   v.ok = TDokladPenezni::ZapisKroku(
       h,
       [&](QString& why) {
-        db::Database& db = h.database();
         double stp = 0;
-        for (const Varianta& var : variantyKarty(db, kav))
+        for (const Varianta& var : variantyKarty(*c.k, kav))
           if (var.ind == ind) stp = var.stp;
         // An increase is taken from the line's own variant only.
         if (stp - zmena < 0) {
@@ -163,7 +196,7 @@ Vysledek OpravaPolozky(db::Table& h, bool sleva, const QString& kav, const QStri
         }
         if (sleva) {
           const double stavba =
-              naStavbe(db, h["HLA_ODB"].asString(), h["HLA_ODP"].asString(), kav);
+              naStavbe(*c.k, h["HLA_ODB"].asString(), h["HLA_ODP"].asString(), kav);
           if (stavba - zmena < 0) {
             v.odmitnuti = naStavbeKarty(kav, stavba + stare);
             return false;

@@ -16,11 +16,13 @@
 //     site's account).
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "invoicing/soucty_dokladu.h"
 
 namespace db {
+class Database;
 class Table;
 }
 
@@ -45,13 +47,31 @@ struct Vysledek {
   QString zprava() const;
 };
 
+// The cursors the routines read the variants and the site's account on,
+// kept by a caller that posts many items (the document window); without
+// them each routine opens its own.
+class Kurzory {
+ public:
+  explicit Kurzory(db::Database& db);
+  ~Kurzory();
+  Kurzory(const Kurzory&) = delete;
+  Kurzory& operator=(const Kurzory&) = delete;
+  db::Table& varianty();  // SKL on "KAV", in browse state
+  db::Table& ucty();      // SKP on "KAV"
+
+ private:
+  db::Database& db_;
+  std::unique_ptr<db::Table> skl_, skp_;
+};
+
 Vysledek SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double cena, double dan,
-                        int typCen, const soucty::Sazby& sazby);
+                        int typCen, const soucty::Sazby& sazby, Kurzory* k = nullptr);
 Vysledek PrirazkovaPolozka(db::Table& h, const QString& kav, const QString& ind, double kusy,
-                           double cena, double dan, double nakupni, const soucty::Sazby& sazby);
+                           double cena, double dan, double nakupni, const soucty::Sazby& sazby,
+                           Kurzory* k = nullptr);
 // sleva: discount mode (the site's account follows the change).
 Vysledek OpravaPolozky(db::Table& h, bool sleva, const QString& kav, const QString& ind,
                        double stare, double nove, double cena, double dan, double nakupni,
-                       int typCen, const soucty::Sazby& sazby);
+                       int typCen, const soucty::Sazby& sazby, Kurzory* k = nullptr);
 
 }  // namespace fakodpro
