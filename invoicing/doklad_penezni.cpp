@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
 #include "catalogs/picker.h"
 #include "controls/dbeditlumeta.h"
@@ -59,10 +60,7 @@ TDokladPenezni::TDokladPenezni(db::Table& hlavicka, const Popis& popis, bool nov
   db::Table& h = h_;
 
   auto edit = [&h](const char* name, const char* field, bool tlacitko) {
-    auto* e = new TDBEditLumeta;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDataField(&h, QString::fromLatin1(field));
-    e->setEnterIsTab(true);
+    TDBEditLumeta* e = PoleDat(h, field, name);
     e->setButtonVisible(tlacitko);
     return e;
   };
@@ -143,6 +141,7 @@ TDokladPenezni::TDokladPenezni(db::Table& hlavicka, const Popis& popis, bool nov
   PridejTlacitkaDokladu(*this);
   // F4 with Alt is the window manager's.
   addKey(Qt::Key_F9, [this] { Poznamky(); });
+  EnterNaTlacitku(*this);
 }
 
 TDokladPenezni::~TDokladPenezni() {

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/editlumeta.h"
@@ -62,13 +63,7 @@ TFakOdproPolozkaZaklad::TFakOdproPolozkaZaklad(db::Table& hlavicka, QWidget* par
     : ui::Form(parent), h_(hlavicka) {
   setWindowTitle(QString::fromUtf8("Editace položky faktury"));
   mem::MemTable& o = Data->DokladObsah;
-  auto pole = [&o](const char* name, const char* field) {
-    auto* e = new TDBEditLumeta;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDataField(&o, QString::fromLatin1(field));
-    e->setEnterIsTab(true);
-    return e;
-  };
+  auto pole = [&o](const char* name, const char* field) { return PoleDat(o, field, name); };
   DBEditLumeta1 = pole("DBEditLumeta1", "DOK_KAV");
   DBEditLumeta1->setButtonVisible(true);
   DBEditLumeta1->setOnValid(
@@ -114,6 +109,7 @@ TFakOdproPolozkaZaklad::TFakOdproPolozkaZaklad(db::Table& hlavicka, QWidget* par
   connect(Button1, &QPushButton::clicked, this, [this] { Zapis(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Storno(); });
   addKey(Qt::Key_Escape, [this] { Storno(); });
+  EnterNaTlacitku(*this);
   addKey(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] {
     if (QApplication::focusWidget() == EditLumeta1) procentoKrok(+1, false);
     else if (QApplication::focusWidget() == DBEditLumeta3) kusyKrok(+1, false);
@@ -457,10 +453,7 @@ TFakOdproPolozkaUpForm::TFakOdproPolozkaUpForm(db::Table& hlavicka, QWidget* par
     : TFakOdproPolozkaZaklad(hlavicka, parent) {
   setObjectName(QStringLiteral("FakOdproPolozkaUpForm"));
   LabelProcento->setText(QString::fromUtf8("Marže v %"));
-  DBEditLumeta5 = new TDBEditLumeta;
-  DBEditLumeta5->setObjectName(QStringLiteral("DBEditLumeta5"));
-  DBEditLumeta5->setDataField(&Data->DokladObsah, QStringLiteral("DOK_IND"));
-  DBEditLumeta5->setEnterIsTab(true);
+  DBEditLumeta5 = PoleDat(Data->DokladObsah, "DOK_IND", "DBEditLumeta5");
   DBEditLumeta5->setButtonVisible(true);
   DBEditLumeta5->setOnValid(
       [this](TDBEditLumeta*, QString& text, bool& valid) { variantaValid(text, valid); });

@@ -105,6 +105,22 @@ bool TFakOdproPrehled::obsah(db::Table& h) {
   return Data->GetDokladPujc(h["HLA_DO1"].asString(), {}, {}, {}, 5);
 }
 
+void TFakOdproPrehled::sFakturou(bool sObsahem, const std::function<void(db::Table&)>& fn) {
+  db::Table& h = DataPujc->ffFakOdpro;
+  ui::guarded(
+      [&] {
+        NaKonci uklid([&] {
+          if (Upravuje(h)) h.cancel();
+          zavriDokladObsah();
+        });
+        if (!cenik(h)) return;
+        otevriDokladObsah();
+        if (sObsahem && !obsah(h)) return;
+        fn(h);
+      },
+      ui::ErrorText::List);
+}
+
 void TFakOdproPrehled::Button1Click() {
   db::Table& h = DataPujc->ffFakOdpro;
   if (pravoNovy_ && h.active() && !Upravuje(h))
@@ -132,30 +148,22 @@ void TFakOdproPrehled::Button1Click() {
 }
 
 void TFakOdproPrehled::Button2Click() {
-  db::Table& h = DataPujc->ffFakOdpro;
   if (maRadek() && smiOpravit())
-    ui::guarded(
-        [&] {
-          NaKonci uklid([&] {
-            if (Upravuje(h)) h.cancel();
-            zavriDokladObsah();
-          });
-          if (!cenik(h)) return;
-          h.edit();
-          otevriDokladObsah();
-          TDokladFakOdpro doklad(false, this);
-          doklad.placeAt(this, 35, 0);
-          doklad.LabelCenik->setText(Data->TypCenDph == 2
-                                         ? QString::fromUtf8("Cenik prodejních cen s DPH")
-                                         : QString::fromUtf8("Cenik prodejních cen bez DPH"));
-          doklad.PripravOpravu();
-          if (!obsah(h)) return;
-          Data->DokladObsah.first();
-          if (ui::Modal::run(doklad) == ui::mrOk && !h.post())
-            ui::Messages::warning(
-                ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
-        },
-        ui::ErrorText::List);
+    sFakturou(false, [this](db::Table& h) {
+      h.edit();
+      TDokladFakOdpro doklad(false, this);
+      doklad.placeAt(this, 35, 0);
+      doklad.LabelCenik->setText(Data->TypCenDph == 2
+                                     ? QString::fromUtf8("Cenik prodejních cen s DPH")
+                                     : QString::fromUtf8("Cenik prodejních cen bez DPH"));
+      // The stored customer decides the price mode of a markup invoice.
+      doklad.PripravOpravu();
+      if (!obsah(h)) return;
+      Data->DokladObsah.first();
+      if (ui::Modal::run(doklad) == ui::mrOk && !h.post())
+        ui::Messages::warning(
+            ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+    });
   NastavOpravu();
   DBGrid1->setFocus();
 }
@@ -171,18 +179,9 @@ void TFakOdproPrehled::Button3Click() {
 }
 
 void TFakOdproPrehled::Button4Click() {
-  db::Table& h = DataPujc->ffFakOdpro;
+  // The invoice prints with its stored totals: nothing is written.
   if (maRadek() && DataSestavy)
-    ui::guarded(
-        [&] {
-          NaKonci uklid([] { zavriDokladObsah(); });
-          // The invoice prints with its stored totals: nothing is written.
-          if (!cenik(h)) return;
-          otevriDokladObsah();
-          if (!obsah(h)) return;
-          DataSestavy->TiskFakturyADodaku(this);
-        },
-        ui::ErrorText::List);
+    sFakturou(true, [this](db::Table&) { DataSestavy->TiskFakturyADodaku(this); });
   DBGrid1->setFocus();
 }
 
@@ -195,53 +194,35 @@ void TFakOdproPrehled::Platby() {
 }
 
 void TFakOdproPrehled::RekonstrukceHlavicky() {
-  db::Table& h = DataPujc->ffFakOdpro;
   // It changes a stored header, so it takes the right to correct it.
   if (maRadek() && smiOpravit())
-    ui::guarded(
-        [&] {
-          NaKonci uklid([&] {
-            if (Upravuje(h)) h.cancel();
-            zavriDokladObsah();
-          });
-          if (!cenik(h)) return;
-          otevriDokladObsah();
-          if (!obsah(h)) return;
-          // Every row as one posting of its quantity, as the window posts.
-          const soucty::Soucty s =
-              soucty::ZObsahu(Data->DokladObsah, soucty::Sazby::Z(*Data), Data->TypCenDph);
-          db::Database& db = h.database();
-          QString chyba;
-          bool ok = false;
-          try {
-            db::Transaction tx(db);
-            if (!tx.ok()) throw db::Error(db.lastError());
-            h.edit();
-            s.zapis(h);
-            soucty::Dokonci(h);
-            if (!h.post()) throw db::Error(h.lastError());
-            ok = tx.commit();
-            if (!ok) chyba = db.lastError();
-          } catch (const db::Error& e) {
-            chyba = e.message();
-          }
-          if (!ok) {
-            if (Upravuje(h)) h.cancel();
-            h.refresh();
-            ui::Messages::warning(
-                ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), chyba));
-            return;
-          }
-          if (!s.nezarazene.isEmpty())
-            ui::Messages::warning(
-                QString::fromUtf8("Doklad %1: sazba DPH těchto položek neodpovídá žádné sazbě "
-                                  "DPH dokladu. Jejich částka je v celkové částce dokladu, ale "
-                                  "v žádném základu ani DPH:\n")
-                    .arg(h["HLA_DO1"].asString().trimmed()) +
-                s.nezarazene.join(QLatin1Char('\n')));
-          ui::Messages::show(QString::fromUtf8("Hlavička dokladu rekonstruována"));
-        },
-        ui::ErrorText::List);
+    sFakturou(true, [](db::Table& h) {
+      // Every row as one posting of its quantity, as the window posts.
+      const soucty::Soucty s =
+          soucty::ZObsahu(Data->DokladObsah, soucty::Sazby::Z(*Data), Data->TypCenDph);
+      h.edit();
+      QString chyba;
+      if (!TDokladPenezni::ZapisKroku(
+              h,
+              [&](QString&) {
+                s.zapis(h);
+                soucty::Dokonci(h);
+                return true;
+              },
+              &chyba)) {
+        ui::Messages::warning(
+            ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), chyba));
+        return;
+      }
+      if (!s.nezarazene.isEmpty())
+        ui::Messages::warning(
+            QString::fromUtf8("Doklad %1: sazba DPH těchto položek neodpovídá žádné sazbě DPH "
+                              "dokladu. Jejich částka je v celkové částce dokladu, ale v žádném "
+                              "základu ani DPH:\n")
+                .arg(h["HLA_DO1"].asString().trimmed()) +
+            s.nezarazene.join(QLatin1Char('\n')));
+      ui::Messages::show(QString::fromUtf8("Hlavička dokladu rekonstruována"));
+    });
   NastavOpravu();
   DBGrid1->setFocus();
 }

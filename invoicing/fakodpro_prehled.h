@@ -11,6 +11,7 @@
 // A command leaves no header in insert or edit state.
 
 #include <QString>
+#include <functional>
 
 #include "catalogs/prehled_dokladu.h"
 #include "invoicing/fakhle.h"
@@ -62,6 +63,11 @@ class TFakOdproPrehled : public TPrehledDokladu {
   bool cenik(db::Table& h);
   // DokladObsah filled from the invoice's rows of the rental-store journal.
   bool obsah(db::Table& h);
+  // Runs fn on the current invoice with its price mode set and the
+  // document content open (and, with sObsahem, filled); the content is
+  // closed and a header left in edit state dropped when it ends, however
+  // it ends.
+  void sFakturou(bool sObsahem, const std::function<void(db::Table&)>& fn);
 
   bool pravoNovy_ = false;
   bool pravoOprava_ = false;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
@@ -60,20 +61,13 @@ class Presypaci {
 
 TUhradaForm::TUhradaForm(db::Dataset& vypisy, QWidget* parent) : ui::Form(parent) {
   setWindowTitle(QStringLiteral("Uhrada dokladu"));
-  auto pole = [&vypisy](const char* name, const char* field) {
-    auto* e = new TDBEditLumeta;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDataField(&vypisy, QString::fromLatin1(field));
-    e->setEnterIsTab(true);
-    return e;
-  };
-  DBEditLumeta1 = pole("DBEditLumeta1", "VYP_TYP");
+  DBEditLumeta1 = PoleDat(vypisy, "VYP_TYP", "DBEditLumeta1");
   DBEditLumeta1->setButtonVisible(true);  // its button has no command
-  DBEditLumeta2 = pole("DBEditLumeta2", "VYP_DO2");
+  DBEditLumeta2 = PoleDat(vypisy, "VYP_DO2", "DBEditLumeta2");
   HolbekDBDateEdit1 = new THolbekDBDateEdit;
   HolbekDBDateEdit1->setObjectName(QStringLiteral("HolbekDBDateEdit1"));
   HolbekDBDateEdit1->setDataField(&vypisy, QStringLiteral("VYP_DVS"));
-  DBEditLumeta3 = pole("DBEditLumeta3", "VYP_HOD");
+  DBEditLumeta3 = PoleDat(vypisy, "VYP_HOD", "DBEditLumeta3");
   Button1 = new QPushButton(QString::fromUtf8("Zapiš"));
   Button2 = new QPushButton(QStringLiteral("Storno"));
   BezVychozihoTlacitka(this);
@@ -83,6 +77,7 @@ TUhradaForm::TUhradaForm(db::Dataset& vypisy, QWidget* parent) : ui::Form(parent
   });
   connect(Button2, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+  EnterNaTlacitku(*this);
 
   auto* g = new QGridLayout;
   int r = 0;

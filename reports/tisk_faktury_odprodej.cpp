@@ -69,6 +69,16 @@ void sedm(Canvas& c, Bunky sada, bool stin = false, bool stinPosledni = true) {
   }
 }
 
+// The column heading of a continuation page, in ruled cells without shade,
+// then the cells of the item lines.
+std::function<void()> hlavickaPokracovani(Canvas& c, const QString& text) {
+  return [&c, text] {
+    sedm(c, Bunky::Pokracovani);
+    c.println(text);
+    sedm(c, Bunky::Radky);
+  };
+}
+
 // A row of the totals: the label in the second cell, the amount in the fifth.
 QString radekSouctu(const QString& popis, double hodnota) {
   return QLatin1Char('\t') + popis + QStringLiteral("\t\t\t\t") + castka(hodnota) +
@@ -216,11 +226,7 @@ void TiskFakturyOdprodeje(TiskSestavy& t) {
   const QString pokracovani = QString::fromUtf8("Pokračování faktury ") + p.cislo;
   const QString hlavicka =
       QString::fromUtf8("\tČís.karty\tNázev zboží\tKusy\tCena/kus\tCelkem\tDaň Kč\tv %");
-  auto hlavickaPokracovani = [&] {
-    sedm(c, Bunky::Pokracovani);
-    c.println(hlavicka);
-    sedm(c, Bunky::Radky);
-  };
+  const auto pokracovaniHlavicky = hlavickaPokracovani(c, hlavicka);
 
   bloky::TitulekFaktury(t, p.vla);
   bloky::VlastnikBox(t, p.vla, QStringLiteral("Dodavatel:"), QString::fromUtf8("Faktura číslo"),
@@ -245,7 +251,7 @@ void TiskFakturyOdprodeje(TiskSestavy& t) {
               text::printfNumber("%10.4f", soucty::CenaZaKus(hodnota, kusy)) + QLatin1Char('\t') +
               castka(hodnota) + QLatin1Char('\t') + castka(o["DOK_DPH"].asFloat()) +
               QLatin1Char('\t') + text::general(o["DOK_DAN"].asFloat()));
-    bloky::ZlomPolozek(t, pokracovani, hlavickaPokracovani);
+    bloky::ZlomPolozek(t, pokracovani, pokracovaniHlavicky);
   });
 
   pismo(c, 12);
@@ -259,7 +265,7 @@ void TiskFakturyOdprodeje(TiskSestavy& t) {
 
   poznamky(t, p.cislo, pokracovani);
   if (c.aborted()) return;
-  bloky::ZlomPolozek(t, pokracovani, hlavickaPokracovani, 16);
+  bloky::ZlomPolozek(t, pokracovani, pokracovaniHlavicky, 16);
   bloky::StandardniText(t, QStringLiteral("001"), pokracovani);
   if (c.aborted()) return;
   souhrnDph(t, h);
@@ -279,11 +285,7 @@ void TiskDodacihoListu(TiskSestavy& t) {
   const QString pokracovani = QString::fromUtf8("Pokračování dodacího listu ") + p.cislo;
   const QString hlavicka =
       QString::fromUtf8("\tČís.karty\tNázev zboží\t\tKusy\tDop.prod.cena\tDaň v %\t");
-  auto hlavickaPokracovani = [&] {
-    sedm(c, Bunky::Pokracovani);
-    c.println(hlavicka);
-    sedm(c, Bunky::Radky);
-  };
+  const auto pokracovaniHlavicky = hlavickaPokracovani(c, hlavicka);
 
   bloky::Titulek(t, bloky::DruhTitulku::Text,
                  QString::fromUtf8("Dodací list - odprodej z pronájmu ") + p.vla.KRA, 1);
@@ -347,14 +349,14 @@ void TiskDodacihoListu(TiskSestavy& t) {
     QString radek;
     for (int i = 0; i < 7; ++i) radek += QLatin1Char('\t') + vejde(bunky[i], i);
     c.println(radek);
-    bloky::ZlomPolozek(t, pokracovani, hlavickaPokracovani);
+    bloky::ZlomPolozek(t, pokracovani, pokracovaniHlavicky);
   });
 
   pismo(c, 12);
   sedm(c, Bunky::Radky);
   c.println(kSedm);
   c.println(radekSouctu(QString::fromUtf8("Celkový součet v doporučených cenách"), doporucene));
-  bloky::ZlomPolozek(t, pokracovani, hlavickaPokracovani, 10);
+  bloky::ZlomPolozek(t, pokracovani, pokracovaniHlavicky, 10);
   sedm(c, Bunky::Radky);
   while (c.linesLeft() > 10) c.println(kSedm);
   pismo(c, 12);

@@ -381,6 +381,67 @@ TEST_F(FakOdpro, APercentageOutsideItsRangeGoesBackToTheHeaders) {
   }
 }
 
+TEST_F(FakOdpro, AnItemIsEnteredByTheKeyboardAlone) {
+  QString cislo;
+  int vysledek = -1;
+  novaFaktura([&](TDokladFakOdpro& d) {
+    zakaznik(d, "0000001");
+    next<TFakOdproPolozkaForm>([&](TFakOdproPolozkaForm& e) {
+      // Enter moves from field to field and presses the button it reaches.
+      typeKeys(e.DBEditLumeta1, QStringLiteral("000200"));
+      press(Qt::Key_Return);
+      EXPECT_EQ(QApplication::focusWidget(), e.EditLumeta1);
+      press(Qt::Key_Return);  // the percentage
+      press(Qt::Key_Return);  // the unit price
+      EXPECT_EQ(QApplication::focusWidget(), e.DBEditLumeta3);
+      typeKeys(e.DBEditLumeta3, QStringLiteral("2"));
+      press(Qt::Key_Return);
+      press(Qt::Key_Return);  // the VAT rate
+      EXPECT_EQ(QApplication::focusWidget(), e.Button1);
+      press(Qt::Key_Return);
+      vysledek = e.modalResult();
+      if (vysledek == ui::mrNone) press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+    cislo = d.LabelCislo->text();
+    d.Button4->setFocus();
+    press(Qt::Key_Return);  // "Ukončení"
+    EXPECT_EQ(d.modalResult(), int(ui::mrOk));
+  });
+  EXPECT_EQ(vysledek, int(ui::mrOk));
+  EXPECT_EQ(depRows(cislo), QStringList{"004 000200/01 -2 -72"});
+}
+
+TEST_F(FakOdpro, ALoanAndAnInvoiceOfTheSameNumberStayApart) {
+  QString cislo;
+  novaFaktura([&](TDokladFakOdpro& d) {
+    zakaznik(d, "0000001");
+    slevova(QStringLiteral("000200"), QStringLiteral("2"));
+    press(Qt::Key_F2);
+    cislo = d.LabelCislo->text();
+    press(Qt::Key_Escape);
+  });
+  // A loan that got the same number from its own counter.
+  put("PUJ", {{"HLA_DO1", cislo}, {"HLA_ODB", "0000001"}, {"HLA_ODP", "001"}, {"HLA_CEN", "C"},
+              {"HLA_DAT", QDate(2026, 12, 2)}, {"HLA_DVS", QDate(2026, 12, 2)}});
+  ASSERT_TRUE(data.ZapisPohybuZap(QStringLiteral("0000001"), QStringLiteral("001"),
+                                  QStringLiteral("Stavba"), QStringLiteral("000123"), cislo,
+                                  QStringLiteral("001"), 0, 0, 1, QDate(2026, 12, 2)));
+  data.DokladObsah.open();
+  data.DokladObsah.emptyTable();
+  ASSERT_TRUE(pujc->GetDokladZap(cislo, 1));
+  EXPECT_EQ(lines(), QStringList{"000123/ 1"});  // the loan's own row only
+  ASSERT_TRUE(pujc->GetHist(QStringLiteral("0000001"), QStringLiteral("001")));
+  QStringList radky;
+  for (data.HistoriePujcky.first(); !data.HistoriePujcky.eof(); data.HistoriePujcky.next())
+    if (data.HistoriePujcky["HIS_DOK"].asString() == cislo)
+      radky << data.HistoriePujcky["HIS_OPE"].asString() + QLatin1Char(' ') +
+                   data.HistoriePujcky["HIS_KAV"].asString() + QLatin1Char(' ') +
+                   QString::number(data.HistoriePujcky["HIS_KUS"].asFloat());
+  radky.sort();
+  EXPECT_EQ(radky, (QStringList{"001 000123 1", "003 000200 -2"}));
+}
+
 // ---------------------------------------------------------------- markup items
 
 TEST_F(FakOdpro, AMarkupItemSellsFromOneVariantAndLeavesTheSitesAccount) {
