@@ -33,23 +33,6 @@ namespace {
 const QString kSleva = QString::fromUtf8("Sleva v % od základních cen");
 const QString kPrirazka = QString::fromUtf8("Přirážka v % k nákupní ceně");
 
-// The edit buffer of the header, put back when a step is rolled back.
-QVariantList zaloha(db::Table& h) {
-  QVariantList v;
-  for (int i = 0; i < int(h.fieldDefs().size()); ++i) v << h.value(i);
-  return v;
-}
-
-void obnov(db::Table& h, const QVariantList& hodnoty) {
-  if (h.state() == db::Dataset::State::Browse) {
-    h.refresh();
-    h.edit();
-  }
-  const auto& defs = h.fieldDefs();
-  for (int i = 0; i < int(defs.size()) && i < hodnoty.size(); ++i)
-    if (defs[size_t(i)].isStored() && h.value(i) != hodnoty[i]) h.setValue(i, hodnoty[i]);
-}
-
 }  // namespace
 
 TDokladPenezni::TDokladPenezni(db::Table& hlavicka, const Popis& popis, bool novy,
@@ -415,38 +398,7 @@ bool TDokladPenezni::ZapisKroku(const std::function<bool(QString& chyba)>& zapis
 
 bool TDokladPenezni::ZapisKroku(db::Table& h, const std::function<bool(QString& chyba)>& zapis,
                                 QString* chyba) {
-  db::Database& db = h.database();
-  const QVariantList pred = zaloha(h);
-  QString why;
-  bool ok = false;
-  try {
-    db::Transaction tx(db);
-    if (!tx.ok()) {
-      why = db.lastError();
-    } else if (!zapis(why)) {
-      // rolled back by the guard
-    } else if (!h.post()) {
-      why = h.lastError();
-    } else if (!tx.commit()) {
-      why = db.lastError();
-    } else {
-      ok = true;
-    }
-  } catch (const db::Error& e) {
-    why = e.message();
-  } catch (const std::exception& e) {
-    why = QString::fromLocal8Bit(e.what());
-  }
-  if (ok) {
-    h.edit();
-    return true;
-  }
-  try {
-    obnov(h, pred);
-  } catch (const std::exception&) {
-  }
-  if (chyba) *chyba = why;
-  return false;
+  return UlozKrokDokladu(h, zapis, chyba);
 }
 
 // ------------------------------------------------------- finish, close, print
