@@ -7,6 +7,7 @@
 #include "core/zakladniform.h"
 #include "invoicing/nabidky_commands.h"
 #include "invoicing/dobropis_commands.h"
+#include "invoicing/invoicing_commands.h"
 #include "loans/loans_commands.h"
 #include "core/config.h"
 #include "core/ffenginemanager.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   RegisterCatalogCommandsI(reg);
   RegisterCatalogCommandsII(reg);
   RegisterLoanCommands(reg);
+  RegisterInvoicingCommands(reg);
   RegisterStockDocumentCommands(reg);
   RegisterInventuraCommands(reg);
   RegisterStockViewCommands(reg);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
 #include "catalogs/picker.h"
 #include "controls/dbeditlumeta.h"
@@ -32,23 +33,6 @@ namespace {
 const QString kSleva = QString::fromUtf8("Sleva v % od základních cen");
 const QString kPrirazka = QString::fromUtf8("Přirážka v % k nákupní ceně");
 
-// The edit buffer of the header, put back when a step is rolled back.
-QVariantList zaloha(db::Table& h) {
-  QVariantList v;
-  for (int i = 0; i < int(h.fieldDefs().size()); ++i) v << h.value(i);
-  return v;
-}
-
-void obnov(db::Table& h, const QVariantList& hodnoty) {
-  if (h.state() == db::Dataset::State::Browse) {
-    h.refresh();
-    h.edit();
-  }
-  const auto& defs = h.fieldDefs();
-  for (int i = 0; i < int(defs.size()) && i < hodnoty.size(); ++i)
-    if (defs[size_t(i)].isStored() && h.value(i) != hodnoty[i]) h.setValue(i, hodnoty[i]);
-}
-
 }  // namespace
 
 TDokladPenezni::TDokladPenezni(db::Table& hlavicka, const Popis& popis, bool novy,
@@ -59,10 +43,7 @@ TDokladPenezni::TDokladPenezni(db::Table& hlavicka, const Popis& popis, bool nov
   db::Table& h = h_;
 
   auto edit = [&h](const char* name, const char* field, bool tlacitko) {
-    auto* e = new TDBEditLumeta;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDataField(&h, QString::fromLatin1(field));
-    e->setEnterIsTab(true);
+    TDBEditLumeta* e = PoleDat(h, field, name);
     e->setButtonVisible(tlacitko);
     return e;
   };
@@ -143,6 +124,7 @@ TDokladPenezni::TDokladPenezni(db::Table& hlavicka, const Popis& popis, bool nov
   PridejTlacitkaDokladu(*this);
   // F4 with Alt is the window manager's.
   addKey(Qt::Key_F9, [this] { Poznamky(); });
+  EnterNaTlacitku(*this);
 }
 
 TDokladPenezni::~TDokladPenezni() {
@@ -419,38 +401,12 @@ bool TDokladPenezni::PridelCislo() {
 
 bool TDokladPenezni::ZapisKroku(const std::function<bool(QString& chyba)>& zapis,
                                 QString* chyba) {
-  db::Database& db = h_.database();
-  const QVariantList pred = zaloha(h_);
-  QString why;
-  bool ok = false;
-  try {
-    db::Transaction tx(db);
-    if (!tx.ok()) {
-      why = db.lastError();
-    } else if (!zapis(why)) {
-      // rolled back by the guard
-    } else if (!h_.post()) {
-      why = h_.lastError();
-    } else if (!tx.commit()) {
-      why = db.lastError();
-    } else {
-      ok = true;
-    }
-  } catch (const db::Error& e) {
-    why = e.message();
-  } catch (const std::exception& e) {
-    why = QString::fromLocal8Bit(e.what());
-  }
-  if (ok) {
-    h_.edit();
-    return true;
-  }
-  try {
-    obnov(h_, pred);
-  } catch (const std::exception&) {
-  }
-  if (chyba) *chyba = why;
-  return false;
+  return ZapisKroku(h_, zapis, chyba);
+}
+
+bool TDokladPenezni::ZapisKroku(db::Table& h, const std::function<bool(QString& chyba)>& zapis,
+                                QString* chyba) {
+  return UlozKrokDokladu(h, zapis, chyba);
 }
 
 // ------------------------------------------------------- finish, close, print

@@ -189,6 +189,14 @@ class TDokladPenezni : public ui::Form {
   // reason; no message is shown.
   bool ZapisKroku(const std::function<bool(QString& chyba)>& zapis, QString* chyba = nullptr);
 
+ public:
+  // The same for any header row h in edit state (what a window or a routine
+  // without one stores).
+  static bool ZapisKroku(db::Table& h, const std::function<bool(QString& chyba)>& zapis,
+                         QString* chyba = nullptr);
+
+ protected:
+
   QGroupBox* PanelHlavicky = nullptr;  // customer, site, HLA_DO2, dates
   QGroupBox* PanelPodminek = nullptr;  // price list, percentage, forms
 

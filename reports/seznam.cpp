@@ -84,10 +84,10 @@ SESTAVA(29, TiskZapujcky)
 SESTAVA(30, TiskVratky)
 
 // 31 sale-from-rental invoice
-// SESTAVA(31, TiskFakturyOdprodeje)
+SESTAVA(31, TiskFakturyOdprodeje)
 
 // 32 delivery note of that sale
-// SESTAVA(32, TiskDodacihoListu)
+SESTAVA(32, TiskDodacihoListu)
 
 // 34 loan history of a customer site
 SESTAVA(34, TiskHistoriePujcky)
