@@ -66,12 +66,6 @@ QString datum(const QDate& d) {
   return (d.isValid() ? d : QDate(1899, 12, 30)).toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-// Two decimals and a full stop whatever the run's separator; no "-0.00".
-QString castka(double v) {
-  const double r = text::roundHalfAway(v, 2);
-  return QString::number(r == 0 ? 0.0 : r, 'f', 2);
-}
-
 QString obdobi(const QDate& d) {
   return QStringLiteral("Pujcovna bedneni za ") + d.toString(QStringLiteral("MM.yyyy")) +
          QStringLiteral("   ");
@@ -79,7 +73,13 @@ QString obdobi(const QDate& d) {
 
 }  // namespace
 
+QString Castka(double v) {
+  const double r = text::roundHalfAway(v, 2);
+  return QString::number(r == 0 ? 0.0 : r, 'f', 2);
+}
+
 std::vector<QByteArray> Zaznamy(const Faktura& f, const Nastaveni& n, int cislo) {
+  const auto castka = [](double v) { return Castka(v); };
   const QString doklad = f.cislo.trimmed();
   auto zacatek = [&](Zaznam& z, const QString& druhe, const char* typ, int poradi) {
     z.vlevo(10, datum(f.vystaveno))
@@ -332,6 +332,12 @@ bool TDataImport::exportucto(int davka, const QDate& od, const QDate& do_, QWidg
           if (!castky.isEmpty())
             jineSazby << QStringLiteral("%1 (%2)").arg(f.cislo.trimmed(), castky.join(QStringLiteral(", ")));
         }
+        // An amount is never cut: one that needs more than its 17 columns
+        // stops the export.
+        for (double v : {f.celkem, f.zaklad + f.dph, f.zaklad, f.dph})
+          if (ucto::Castka(v).size() > ucto::SirkaCastky)
+            throw db::Error(QString::fromUtf8("částka %1 faktury %2 se nevejde do záznamu")
+                                .arg(ucto::Castka(v), f.cislo.trimmed()));
         const int pocet = f.interni ? 1 : 2;
         if (int(zaznamy.size()) + pocet > ucto::NejvicZaznamu)
           throw db::Error(QString::fromUtf8("dávka by měla víc než %1 záznamů").arg(ucto::NejvicZaznamu));

@@ -49,6 +49,11 @@ struct Nastaveni {
   QString orgPrvek;   // UctOrgPrvek
 };
 
+inline constexpr int SirkaCastky = 17;
+
+// An amount as the records write it: two decimals, a full stop whatever the
+// run's separator, a minus sign when negative, never "-0.00".
+QString Castka(double v);
 // The records of one invoice, numbered from cislo (one for an internal
 // invoice, two for a customer's), each exactly DelkaZaznamu bytes.
 std::vector<QByteArray> Zaznamy(const Faktura& f, const Nastaveni& n, int cislo);

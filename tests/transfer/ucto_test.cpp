@@ -198,6 +198,21 @@ TEST_F(Ucto, WhatDoesNotFitItsColumnsIsRefusedBeforeAnyFileExists) {
   EXPECT_FALSE(QFile::exists(soubor));
 }
 
+// An amount that would need more than its 17 columns is never cut into
+// another amount: the export stops, and no file is written.
+TEST_F(Ucto, AnAmountTooLongForItsColumnsStopsTheExport) {
+  faktura("FAI", "7", QDate(2026, 11, 2), "0000002", {{"HLA_CUH", 1e15}});
+  const QString soubor = cesta(QStringLiteral("UNIX.DAV"));
+  dialog("01.11.2026", "30.11.2026", "7");
+  vyberSoubor(soubor);
+  exportuj();
+  EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Export do souboru %1 se nezdařil: částka "
+                                                     "1000000000000000.00 faktury 7 se nevejde do "
+                                                     "záznamu")
+                                        .arg(soubor)});
+  EXPECT_FALSE(QFile::exists(soubor));
+}
+
 TEST_F(Ucto, ACancelledDialogWritesNothing) {
   const QString soubor = cesta(QStringLiteral("UNIX.DAV"));
   next<TExportUctoForm>([](TExportUctoForm& f) { click(f.ButtonStorno); });
