@@ -5,6 +5,9 @@
 #include "catalogs/catalogs_commands.h"
 #include "catalogs/odb_commands.h"
 #include "core/zakladniform.h"
+#include "invoicing/nabidky_commands.h"
+#include "invoicing/dobropis_commands.h"
+#include "invoicing/invoicing_commands.h"
 #include "loans/loans_commands.h"
 #include "core/config.h"
 #include "core/ffenginemanager.h"
@@ -49,12 +52,15 @@ int main(int argc, char** argv) {
   RegisterCatalogCommandsI(reg);
   RegisterCatalogCommandsII(reg);
   RegisterLoanCommands(reg);
+  RegisterInvoicingCommands(reg);
   RegisterStockDocumentCommands(reg);
   RegisterInventuraCommands(reg);
   RegisterStockViewCommands(reg);
   RegisterStockReportCommands(reg);
   RegisterRentalReportCommands(reg);
   RegisterTransferCommands(reg);
+  RegisterNabidkyCommands(reg);
+  RegisterDobropisCommands(reg);
   instance.setWindow(&hlavni);
   hlavni.show();
   return app.exec();

@@ -99,6 +99,15 @@ void BezVychozihoTlacitka(QWidget* okno) {
   }
 }
 
+void EnterNaTlacitku(ui::Form& okno) {
+  okno.addKey(
+      Qt::Key_Return,
+      [] {
+        if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) b->click();
+      },
+      ui::Form::KeyMode::Fallback);
+}
+
 bool Upravuje(const db::Dataset& ds) {
   return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
 }
@@ -145,6 +154,50 @@ bool UlozVTransakci(db::Table& t, const QString& text,
   } catch (const db::Error&) {
   }
   ui::Messages::warning(ChybaZapisu(text, chyba));
+  return false;
+}
+
+bool UlozKrokDokladu(db::Table& h, const std::function<bool(QString& why)>& zapis,
+                     QString* chyba) {
+  db::Database& db = h.database();
+  // The edit buffer, put back when the step is rolled back.
+  QVariantList pred;
+  for (int i = 0; i < int(h.fieldDefs().size()); ++i) pred << h.value(i);
+  QString why;
+  bool ok = false;
+  try {
+    db::Transaction tx(db);
+    if (!tx.ok()) {
+      why = db.lastError();
+    } else if (!zapis(why)) {
+      // rolled back by the guard
+    } else if (!h.post()) {
+      why = h.lastError();
+    } else if (!tx.commit()) {
+      why = db.lastError();
+    } else {
+      ok = true;
+    }
+  } catch (const db::Error& e) {
+    why = e.message();
+  } catch (const std::exception& e) {
+    why = QString::fromLocal8Bit(e.what());
+  }
+  if (ok) {
+    h.edit();
+    return true;
+  }
+  try {
+    if (h.state() == db::Dataset::State::Browse) {
+      h.refresh();
+      h.edit();
+    }
+    const auto& defs = h.fieldDefs();
+    for (int i = 0; i < int(defs.size()) && i < pred.size(); ++i)
+      if (defs[size_t(i)].isStored() && h.value(i) != pred[i]) h.setValue(i, pred[i]);
+  } catch (const std::exception&) {
+  }
+  if (chyba) *chyba = why;
   return false;
 }
 

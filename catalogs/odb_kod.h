@@ -64,6 +64,9 @@ void DalsiStranka(QWidget* pole, QTabWidget* stranky, QWidget* stranka, QWidget*
                   QWidget* mezikrok);
 // Buttons of an editor that Enter never presses on its own.
 void BezVychozihoTlacitka(QWidget* okno);
+// Enter on a focused button of the window presses it, as Space does
+// (the window has no default button for Enter to press instead).
+void EnterNaTlacitku(ui::Form& okno);
 
 // True in edit or insert state.
 bool Upravuje(const db::Dataset& ds);
@@ -91,6 +94,15 @@ QString ChybaZapisu(const QString& text, const QString& duvod);
 bool UlozVTransakci(db::Table& t, const QString& text,
                     const std::function<void(db::Database&)>& zapis,
                     const std::function<void()>& poChybe);
+
+// One user step of a document stored whole: in one transaction zapis posts
+// what the step posts and sets the header fields of h (edit state) it
+// changes (false with why the reason, or empty for a refusal that said its
+// own), then h is stored. True when committed, with h in edit state again.
+// On failure everything is rolled back, h holds what it held before the
+// step (what was typed into it included) and *chyba the reason; no message.
+bool UlozKrokDokladu(db::Table& h, const std::function<bool(QString& why)>& zapis,
+                     QString* chyba = nullptr);
 
 // The next partner number inside the caller's transaction: CIS_ODB (shared
 // by customers and suppliers) goes up by 1, past every number that a row of

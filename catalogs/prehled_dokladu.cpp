@@ -12,6 +12,7 @@
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/statusbar.h"
 
@@ -124,4 +125,21 @@ void TPrehledDokladu::otevriDokladObsah() {
 void TPrehledDokladu::zavriDokladObsah() {
   Data->DokladObsah.close();
   Data->DokladObsah.emptyTable();
+}
+
+void TPrehledDokladu::sHlavickou(bool smi, const std::function<void(db::Table&)>& fn) {
+  if (smi && h_)
+    ui::guarded(
+        [&] {
+          db::Table& h = *h_;
+          NaKonci uklid([&] {
+            if (Upravuje(h)) h.cancel();
+            zavriDokladObsah();
+          });
+          otevriDokladObsah();
+          fn(h);
+        },
+        ui::ErrorText::List);
+  NastavOpravu();
+  DBGrid1->setFocus();
 }

@@ -43,6 +43,8 @@ class TPrehledDokladu : public ui::Form {
 
   // The F4 button as the current row allows.
   void NastavOpravu();
+  // The header table the window lists (nullptr before it is built).
+  db::Table* tabulka() const { return h_; }
 
  protected:
   struct Prikazy {
@@ -82,6 +84,11 @@ class TPrehledDokladu : public ui::Form {
   // The document content of the central module, open while a command runs.
   static void otevriDokladObsah();
   static void zavriDokladObsah();
+  // Runs a command on the header table, when smi: the document content is
+  // open while it runs, a header left in insert or edit state is dropped
+  // when it ends, however it ends (an error shows "Ošetření vyjímky"); then
+  // F4 as the row allows and the focus back in the list.
+  void sHlavickou(bool smi, const std::function<void(db::Table&)>& fn);
 
  private:
   db::Table* h_ = nullptr;

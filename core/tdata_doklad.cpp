@@ -388,7 +388,9 @@ void TData::applyInvoiceDiscounts(const QString& doklad, DokladSoucty& s) {
 
 namespace {
 enum class Skupiny { A, B, C };           // rate groups of the kinds
-enum class Zaokrouhleni { Zadne, R1, R2, R3, R4 };
+// R5: as R2, but the total in whole crowns half to even, as the credit-note
+// window finishes it, so that a rebuilt total is the window's.
+enum class Zaokrouhleni { Zadne, R1, R2, R3, R4, R5 };
 }  // namespace
 
 bool TData::HlaHod(const QString& doklad, int druh, double& nakupCelkem, double& celkem,
@@ -458,7 +460,7 @@ bool TData::headerTotals(bool pujc, const QString& doklad, int druh, double& nak
         break;
       case 7:
         fill = dobropis;
-        zaok = Zaokrouhleni::R2;
+        zaok = Zaokrouhleni::R5;
         break;
       default:
         return false;
@@ -547,7 +549,8 @@ bool TData::headerTotals(bool pujc, const QString& doklad, int druh, double& nak
         total = r;
         break;
       }
-      case Zaokrouhleni::R2: {
+      case Zaokrouhleni::R2:
+      case Zaokrouhleni::R5: {
         db::Table fas(db_, QStringLiteral("FAS"));
         if (!openOwn(fas, QStringLiteral("DO1"))) return false;
         fas.setRange({doklad}, {doklad});
@@ -571,8 +574,10 @@ bool TData::headerTotals(bool pujc, const QString& doklad, int druh, double& nak
                    QStringLiteral("Sleva %1").arg(fas["FAS_NAZ"].asString().trimmed()));
         }
         const double t = s.skupiny() + s.nezarazeno - s.financni;
-        total = ZaokrNahoruCele(t);
+        total = zaok == Zaokrouhleni::R5 ? text::roundHalfEven(t, 0) : ZaokrNahoruCele(t);
         zaokrouhleni = total - t;
+        // 0.1 + 0.2 style remainders are no rounding difference.
+        if (zaokrouhleni < 1e-9 && zaokrouhleni > -1e-9) zaokrouhleni = 0;
         financniSlevy = s.financni;
         break;
       }

@@ -9,12 +9,21 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "catalogs/prehled_dokladu.h"
 #include "controls/editlumeta.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 
+db::Table* TFakHle::TabulkaPrehledu(QWidget* w) {
+  for (; w; w = w->parentWidget())
+    if (auto* p = qobject_cast<TPrehledDokladu*>(w)) return p->tabulka();
+  return nullptr;
+}
+
 TFakHle::TFakHle(QWidget* parent, db::Table* tabulka)
-    : ui::Form(parent), tabulka_(tabulka ? tabulka : (Data ? &Data->ffFaktury : nullptr)) {
+    : ui::Form(parent), tabulka_(tabulka) {
+  if (!tabulka_) tabulka_ = TabulkaPrehledu(parent);
+  if (!tabulka_ && Data) tabulka_ = &Data->ffFaktury;
   setWindowTitle(QString::fromUtf8("Hledej položku databáze"));
   // No system buttons: the window closes by its own buttons and keys.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

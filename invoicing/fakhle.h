@@ -3,7 +3,14 @@
 // table to the document looked for by number, customer name, the
 // customer's order number or proforma number. The table is used as it
 // stands: the search neither opens nor closes it and leaves it on the index
-// of the last search.
+// of the last search. It is the table of the document overview that opens
+// the window (loans, returns, reservations, invoices, credit notes), so the
+// overview's list shows the document found; a search on a closed table
+// does nothing and says nothing.
+//
+// A typed number shorter than the number of the current document takes the
+// missing leading characters of it (on 0000000123, "45" searches
+// 0000000145); a longer or equally long one is searched as typed.
 
 #include <QString>
 
@@ -23,10 +30,15 @@ class TFakHle : public ui::Form {
  public:
   enum Volba { CisloFaktury = 0, NazevOdberatele, ObjednavkaOdberatele, CisloProformy };
 
-  // tabulka: the header table to search, by default the invoice headers
-  // (ffFaktury of TData). A choice whose index the table does not have is
-  // disabled, so the same window searches other headers by number.
+  // tabulka: the header table to search; by default the table of the
+  // document overview among parent and its windows above, else the invoice
+  // headers (ffFaktury of TData). A choice whose index the table does not
+  // have is disabled, so the same window searches other headers by number.
   explicit TFakHle(QWidget* parent = nullptr, db::Table* tabulka = nullptr);
+
+  // The header table of the document overview w is or stands in; nullptr
+  // when there is none.
+  static db::Table* TabulkaPrehledu(QWidget* w);
 
   QLabel* Label1 = nullptr;
   TEditLumeta* Edit1 = nullptr;

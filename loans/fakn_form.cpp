@@ -17,7 +17,7 @@
 #include "controls/holbekdateedit.h"
 #include "core/tdata.h"
 #include "loans/fakn_prehled.h"
-#include "loans/vyber_odb.h"
+#include "catalogs/vyber_odb.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "platform/text/fill.h"

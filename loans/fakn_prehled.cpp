@@ -161,23 +161,6 @@ void TFakNajemPrehledZaklad::tisk() {
   ses.Sestavy.Execute();
 }
 
-void TFakNajemPrehledZaklad::sHlavickou(bool smi, const std::function<void(db::Table&)>& fn) {
-  db::Table& h = druh_.hlavicka();
-  if (smi)
-    ui::guarded(
-        [&] {
-          NaKonci uklid([&] {
-            if (Upravuje(h)) h.cancel();
-            zavriDokladObsah();
-          });
-          otevriDokladObsah();
-          fn(h);
-        },
-        ui::ErrorText::List);
-  NastavOpravu();
-  DBGrid1->setFocus();
-}
-
 bool TFakNajemPrehledZaklad::potvrdPodminky(bool novy) {
   std::unique_ptr<TFakNajemFormZaklad> dlg = dialog();
   if (novy) dlg->NovyRezim = true;

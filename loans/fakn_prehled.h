@@ -77,10 +77,6 @@ class TFakNajemPrehledZaklad : public TPrehledDokladu {
   virtual std::unique_ptr<TFakHle> hledani() = 0;
 
  private:
-  // Runs a command that holds the header in insert or edit state, when smi:
-  // the grid is out of reach, the document content is open, and a header
-  // left in either state is dropped when it ends, however it ends.
-  void sHlavickou(bool smi, const std::function<void(db::Table&)>& fn);
   // The header dialog of the kind over the overview (novy: for a new
   // invoice); true when it was confirmed.
   bool potvrdPodminky(bool novy);

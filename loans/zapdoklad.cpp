@@ -17,7 +17,7 @@
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "loans/pujpoledit.h"
-#include "loans/vyber_odb.h"
+#include "catalogs/vyber_odb.h"
 #include "loans/zapprehled.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
@@ -414,48 +414,21 @@ void TDokladZap::soucetPolozky() {
 bool TDokladZap::zapisPolozky(const QString& kav, const QString& kod, double kusy,
                               bool* zeSkladu) {
   db::Table& h = druh().hlavicka();
-  db::Database& db = h.database();
   mem::MemTable& obs = Data->DokladObsah;
-  // What the header holds now (vehicle, driver, date typed since the last
-  // item), put back when the store takes none of it.
-  QVariantList napsano;
-  for (int i = 0; i < int(h.fieldDefs().size()); ++i) napsano << h.value(i);
   QString chyba;
-  bool zapsano = false;
-  try {
-    db::Transaction tx(db);
-    if (!tx.ok()) {
-      chyba = db.lastError();
-    } else if (!Data->ZapisPohybuZap(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(),
+  if (UlozKrokDokladu(
+          h,
+          [&](QString& why) {
+            if (Data->ZapisPohybuZap(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(),
                                      h["HLA_NAC"].asString(), kav, h["HLA_DO1"].asString(), kod,
                                      cenaPohybu(), obs["DOK_DAN"].asFloat(), kusy,
-                                     h["HLA_DVS"].asDate())) {
-      chyba = Data->ChybaPohybu();
-    } else if (!h.post()) {
-      chyba = h.lastError();
-    } else if (!tx.commit()) {
-      chyba = db.lastError();
-    } else {
-      zapsano = true;
-    }
-  } catch (const db::Error& e) {
-    chyba = e.message();
-  } catch (const std::exception& e) {
-    chyba = QString::fromLocal8Bit(e.what());
-  }
-  if (zapsano) {
-    h.edit();
+                                     h["HLA_DVS"].asDate()))
+              return true;
+            why = Data->ChybaPohybu();
+            return false;
+          },
+          &chyba))
     return true;
-  }
-  // The transaction is rolled back: the header goes back to edit state
-  // with the values that were in it.
-  if (h.state() == db::Dataset::State::Browse) {
-    h.refresh();
-    h.edit();
-    const auto& defs = h.fieldDefs();
-    for (int i = 0; i < int(defs.size()) && i < napsano.size(); ++i)
-      if (defs[size_t(i)].isStored() && h.value(i) != napsano[i]) h.setValue(i, napsano[i]);
-  }
   if (zeSkladu) *zeSkladu = !chyba.trimmed().isEmpty();
   const QString text = QString::fromUtf8("Nepotvrzen zápis do karty");
   ui::Messages::show(chyba.trimmed().isEmpty() ? text : text + QLatin1Char('\n') + chyba);

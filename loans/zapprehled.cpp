@@ -290,8 +290,9 @@ void TZapPrehled::Button4Click(bool nahled) {
 
 void TZapPrehled::Platby() {
   if (maRadek())
-    ui::guarded([&] { TPrehledUhrad::UkazUhrady(druh_.hlavicka()["HLA_DO1"].asString(), this); },
-                ui::ErrorText::List);
+    ui::guarded(
+        [&] { TPrehledUhrad::UkazUhrady(druh_.hlavicka()["HLA_DO1"].asString(), this, &Uhrady); },
+        ui::ErrorText::List);
   DBGrid1->setFocus();
 }
 

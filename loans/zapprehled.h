@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalogs/prehled_dokladu.h"
+#include "invoicing/prehleduhrad.h"
 #include "platform/ui/form.h"
 
 class QPushButton;
@@ -78,6 +79,9 @@ class TZapPrehled : public TPrehledDokladu {
 
   // The open overview of a kind (its documents place their pickers by it).
   static TZapPrehled* OtevrenyPrehled(int typ);
+
+  // The remembered values of the last payment entered from this overview.
+  TPametUhrad Uhrady;
 
  protected:
   TZapPrehled(const TDruhDokladuZap& druh, const std::vector<ui::GridColumn>& sloupce,

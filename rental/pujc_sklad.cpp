@@ -33,8 +33,12 @@ bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac,
                                           [](qint64 c) { return text::fillLeft(c, 10); });
     cis[citac] = QString::number(cislo);
     if (!cis.post()) throw db::Error(cis.lastError());
-    h["HLA_DO1"] = text::fillLeft(cislo, 10);
-    h["HLA_DAT"] = text::Clock::today();
+    // The quotation header names its fields with its own prefix.
+    const QString pole = h.fieldIndex(QStringLiteral("HLA_DO1")) >= 0
+                             ? QStringLiteral("HLA_")
+                             : h.key() + QLatin1Char('_');
+    h[pole + QStringLiteral("DO1")] = text::fillLeft(cislo, 10);
+    h[pole + QStringLiteral("DAT")] = text::Clock::today();
     if (doplnHlavicku) doplnHlavicku(h);
     if (!h.post()) throw db::Error(h.lastError());
     if (!tx.commit()) throw db::Error(db.lastError());
@@ -66,8 +70,11 @@ TDataPujc::ZapisRadku TDataPujc::ZapisRadkuDokladu(db::Table& h, const QString& 
     db::Transaction tx(db);
     if (!tx.ok()) throw db::Error(db.lastError());
     if (!data_.ZapisPohybuVarPuj(kav, ind, h["HLA_DO1"].asString(), ope, cena, dan, kusy)) {
+      // The posting's own reason (the journal row, the stock row or the card
+      // the store refused), in the store's words on either engine; empty
+      // when the routine itself refused a card or variant that is not there.
       vysledek = ZapisRadku::Odmitnuto;
-      throw db::Error(db.lastError());
+      throw db::Error(data_.ChybaPohybu());
     }
     h["HLA_PCA"] = h["HLA_PCA"].asFloat() + pca;
     h["HLA_NCA"] = h["HLA_NCA"].asFloat() + nca;
@@ -79,6 +86,43 @@ TDataPujc::ZapisRadku TDataPujc::ZapisRadkuDokladu(db::Table& h, const QString& 
     why = pujc::duvod(e);
   }
   zaloha.obnov();
-  if (chyba) *chyba = vysledek == ZapisRadku::Odmitnuto ? QString() : why;
+  if (chyba) *chyba = why;
+  return vysledek;
+}
+
+TDataPujc::ZapisRadku TDataPujc::ZapisRadkuNovehoDokladu(db::Table& h, const QString& citac,
+                                                          const QString& kav, const QString& ind,
+                                                          const QString& ope, double cena,
+                                                          double dan, double kusy, double pca,
+                                                          double nca, QString* chyba) {
+  db::Database& db = h.database();
+  pujc::ZalohaHlavicky zaloha(h);
+  ZapisRadku vysledek = ZapisRadku::Chyba;
+  QString why;
+  try {
+    db::Transaction tx(db);
+    if (!tx.ok()) {
+      why = db.lastError();
+    } else if (!PridelCisloDokladu(h, citac, &why)) {
+      vysledek = ZapisRadku::BezCisla;
+    } else {
+      vysledek = ZapisRadkuDokladu(h, kav, ind, ope, cena, dan, kusy, pca, nca, &why);
+      if (vysledek == ZapisRadku::Ok && !tx.commit()) {
+        vysledek = ZapisRadku::Chyba;
+        why = db.lastError();
+      }
+    }
+  } catch (const std::exception& e) {
+    vysledek = ZapisRadku::Chyba;
+    why = pujc::duvod(e);
+  }
+  if (vysledek == ZapisRadku::Ok) return vysledek;
+  // Rolled back: the header that was stored with the number is not there.
+  try {
+    if (pujc::upravuje(h)) h.cancel();
+  } catch (const std::exception&) {
+  }
+  zaloha.obnov();
+  if (chyba) *chyba = why;
   return vysledek;
 }

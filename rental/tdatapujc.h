@@ -111,7 +111,9 @@ class TDataPujc : public QObject {
   // header row h being inserted or edited: in one transaction the counter
   // goes up by 1 (past numbers that a header of h's table already holds,
   // such as headers brought in from elsewhere), h gets the number filled
-  // with "0" to 10 characters in HLA_DO1 and today in HLA_DAT, and h is
+  // with "0" to 10 characters in HLA_DO1 and today in HLA_DAT (a header
+  // with its own field prefix, the quotation's NAH0001, in NAH_DO1 and
+  // NAH_DAT), and h is
   // stored; h is in edit state again afterwards. On failure nothing is
   // stored, h keeps what was typed (without a number) and *chyba the reason.
   bool PridelCisloDokladu(db::Table& h, const QString& citac, QString* chyba = nullptr);
@@ -131,12 +133,32 @@ class TDataPujc : public QObject {
   // totals HLA_PCA += pca, HLA_NCA += nca with the header h stored, in one
   // transaction. h (in edit state) is in edit state afterwards whatever
   // happens; after a failure it holds its totals from before and what was
-  // typed into it. Odmitnuto: the posting was refused; Chyba: the store
-  // failed (*chyba the reason).
-  enum class ZapisRadku { Ok, Odmitnuto, Chyba };
+  // typed into it. Odmitnuto: the posting was refused (*chyba the
+  // posting's reason, empty when the card or variant is not there); Chyba:
+  // the store failed (*chyba the reason); BezCisla: the number could not be
+  // drawn (ZapisRadkuNovehoDokladu, *chyba the reason).
+  enum class ZapisRadku { Ok, Odmitnuto, Chyba, BezCisla };
   ZapisRadku ZapisRadkuDokladu(db::Table& h, const QString& kav, const QString& ind,
                                const QString& ope, double cena, double dan, double kusy,
                                double pca, double nca, QString* chyba = nullptr);
+  // The first line of a document that has no number yet (h in insert
+  // state): the number drawn from citac as PridelCisloDokladu draws it and
+  // the line posted as ZapisRadkuDokladu posts it, in one transaction. A
+  // line that cannot be posted leaves no number and no header behind: h is
+  // in insert state again with what was typed into it.
+  ZapisRadku ZapisRadkuNovehoDokladu(db::Table& h, const QString& citac, const QString& kav,
+                                     const QString& ind, const QString& ope, double cena,
+                                     double dan, double kusy, double pca, double nca,
+                                     QString* chyba = nullptr);
+
+  // ---- quotations
+  // Stores the quotation line being inserted or edited on radky (a cursor
+  // over NAP0001) and the quotation's header h (NAH0001, in edit state)
+  // with NAH_CUH the sum of the quotation's lines, in one transaction: both
+  // or neither. h is in edit state afterwards whatever happens; after a
+  // failure it holds its stored total and what was typed into it, the
+  // line's edit is abandoned and *chyba holds the reason.
+  bool ZapisRadkuNabidky(db::Table& h, db::Table& radky, QString* chyba = nullptr);
 
   // ---- reservations
   // A reservation holds pieces of cards for a customer site: its lines

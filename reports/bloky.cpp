@@ -92,6 +92,10 @@ bool NactiVlastnika(TiskSestavy& t, Vlastnik& v) {
   v.FAX = txt(vla, "VLA_FAX");
   v.EML = txt(vla, "VLA_EML");
   v.JED = txt(vla, "VLA_JED");
+  v.UNA = txt(vla, "VLA_UNA");
+  v.UUL = txt(vla, "VLA_UUL");
+  v.UME = txt(vla, "VLA_UME");
+  v.UPS = txt(vla, "VLA_UPS");
   return true;
 }
 
@@ -159,6 +163,43 @@ void Titulek(TiskSestavy& t, DruhTitulku druh, const QString& text, int radkyPre
   }
   c.clearTabs();
   c.setFont(kArial, 12);
+  c.newLine();
+}
+
+void TitulekFaktury(TiskSestavy& t, const Vlastnik& v) {
+  Canvas& c = t.c;
+  c.setFont(kArial, 16);
+  c.setCharset(238);
+  c.clearTabs();
+  c.home();
+  auto tucne = [&](const QString& text) {
+    c.newLines(2);
+    c.setBold(true);
+    c.printLeft(text, 1.0);
+    c.setBold(false);
+  };
+  switch (t.data.UserRequestType) {
+    case 0:
+      tucne(QString::fromUtf8("Daňový doklad - Faktura ") + v.KRA);
+      break;
+    case 2:
+      tucne(QString::fromUtf8("Daňový doklad - Faktura Kalvory a.s., divize 6 bednění"));
+      break;
+    case 3:
+      if (t.data.LogoNacteno) c.stretchImage(QRectF(1.0, 1.0, 11.0, 1.0), t.data.Logo);
+      c.setFont(kArial, 12);
+      c.setCharset(238);
+      c.newLine();
+      break;
+    case 4:
+      tucne(QString::fromUtf8("Daňový doklad - Faktura Kalvory a.s., divize 4 "));
+      break;
+    default:
+      break;
+  }
+  c.clearTabs();
+  c.setFont(kArial, 12);
+  c.setCharset(238);
   c.newLine();
 }
 
@@ -237,14 +278,14 @@ void PartnerBox(TiskSestavy& t, const Partner& p, const QString& slovo) {
              QLatin1Char('\t') + p.POS_MES.trimmed() + QLatin1Char('\t'));
 }
 
-void DatoveRadky(TiskSestavy& t, const QStringList& radky) {
+void DatoveRadky(TiskSestavy& t, const QStringList& radky, bool uzavrit) {
   Canvas& c = t.c;
   const double widths[4] = {2.5, 7.0, 5.0, 4.5};
   const Align aligns[4] = {Align::Right, Align::Left, Align::Left, Align::Left};
   const unsigned middle[4] = {L, 0, L, R};
   const unsigned last[4] = {L | B, R | B, B, R | B};
   for (qsizetype r = 0; r < radky.size(); ++r) {
-    const unsigned* lines = r + 1 == radky.size() ? last : middle;
+    const unsigned* lines = uzavrit && r + 1 == radky.size() ? last : middle;
     c.clearTabs();
     for (int i = 0; i < 4; ++i)
       c.setTab(i == 0 ? 1.0 : report::kNext, aligns[i], widths[i], kOkraj, lines[i]);
@@ -294,6 +335,17 @@ bool ZlomPolozek(TiskSestavy& t, const QString& titulek, const std::function<voi
 
 void Poznamky(TiskSestavy& t, const QString& doklad, const QString& titulek) {
   Canvas& c = t.c;
+  const auto bunky = [&c] {
+    const double widths[5] = {2.5, 7.0, 2.5, 2.5, 4.5};
+    for (int i = 0; i < 5; ++i)
+      c.setTab(i == 0 ? 1.0 : report::kNext, i < 2 ? Align::Left : Align::Right, widths[i]);
+  };
+  Poznamky(t, doklad, titulek, bunky, kPokracovani);
+}
+
+void Poznamky(TiskSestavy& t, const QString& doklad, const QString& titulek,
+              const std::function<void()>& bunky, const QString& pokracovani) {
+  Canvas& c = t.c;
   db::Table poz(t.data.database(), QStringLiteral("POZ"));
   if (!Otevri(t, poz, QStringLiteral("DO1"))) return;
   if (!poz.findKey({doklad})) return;
@@ -304,11 +356,9 @@ void Poznamky(TiskSestavy& t, const QString& doklad, const QString& titulek) {
     if (c.linesLeft() < 5) {
       c.clearTabs();
       c.newLine();
-      const double widths[5] = {2.5, 7.0, 2.5, 2.5, 4.5};
-      for (int i = 0; i < 5; ++i)
-        c.setTab(i == 0 ? 1.0 : report::kNext, i < 2 ? Align::Left : Align::Right, widths[i]);
+      bunky();
       c.println(QStringLiteral("\t"));
-      c.println(kPokracovani);
+      c.println(pokracovani);
       novaStrana(c, titulek);
     }
     c.println(QStringLiteral("\t\t") + poz["POZ_TEX"].asString() + QStringLiteral("\t\t\t\t\t"));
@@ -330,7 +380,8 @@ void StandardniText(TiskSestavy& t, const QString& cislo, const QString& titulek
       for (; !msg.eof() && msg["MSG_CIS"].asString() == cislo; msg.next())
         rows << msg["MSG_TXT"].asString().trimmed();
       // The text stays whole on one page with its opening and closing line.
-      const double need = c.lineHeight() + rows.size() * report::lineHeightOf(std::max(1.0, velikost)) +
+      const double need = c.lineHeight() +
+                          rows.size() * report::lineHeightOf(velikost > 0 ? velikost : c.font().size) +
                           report::lineHeightOf(12);
       if (c.roomLeft() + 1e-9 < need) {
         // On the next page in the item columns, as it would have been here.
@@ -342,8 +393,10 @@ void StandardniText(TiskSestavy& t, const QString& cislo, const QString& titulek
         c.setTabStops(stops);
       }
       c.println(prazdny);
-      c.setFont(kArial, velikost);
-      c.setCharset(238);
+      if (velikost > 0) {
+        c.setFont(kArial, velikost);
+        c.setCharset(238);
+      }
       for (const QString& r : rows) c.println(QLatin1Char('\t') + r + QStringLiteral("\t\t\t\t\t\t"));
     }
   }

@@ -49,6 +49,7 @@ struct Vlastnik {
   QString JME, TEL;  // contact name and telephone
   QString KRA, FIR, NAC, ICO, DIC, ULI, PSC, MES, BAN, UCE, ZAP, KOS, FAX, EML;
   QString JED;  // own branch code
+  QString UNA, UUL, UME, UPS;  // the accounting office: name, street, town, post code
 };
 // The customer and the site of a document.
 struct Partner {
@@ -97,6 +98,13 @@ enum class DruhTitulku { Zadny, Text, Logo };
 void Titulek(TiskSestavy& t, DruhTitulku druh, const QString& text, int radkyPred = 0,
              bool charset238 = false);
 
+// The title line of the invoices (sale and rental) by UserRequestType:
+// 0 "Daňový doklad - Faktura " and the owner's short name, 2 and 4 the
+// fixed titles of the divisions, in bold two lines down; 3 the logo (when
+// loaded) across the top and a line in 12 pt; any other value nothing.
+// Then tab stops cleared, "Arial CE" 12 pt and one new line.
+void TitulekFaktury(TiskSestavy& t, const Vlastnik& v);
+
 // 2. Owner-firm box: four rows of five cells (owner on the left, the
 // document number and bank data on the right), the constant symbol VLA_KOS
 // in the last row; with registrace a fifth row holds VLA_ZAP in 10 pt.
@@ -107,8 +115,8 @@ void VlastnikBox(TiskSestavy& t, const Vlastnik& v, const QString& role, const Q
 // right); the document-data rows follow with DatoveRadky.
 void PartnerBox(TiskSestavy& t, const Partner& p, const QString& slovo);
 // The document-data rows: four cells 2.5 right, 7.0, 5.0, 4.5 left; the
-// last row closes the box.
-void DatoveRadky(TiskSestavy& t, const QStringList& radky);
+// last row closes the box (unless uzavrit is false: more rows follow).
+void DatoveRadky(TiskSestavy& t, const QStringList& radky, bool uzavrit = true);
 
 // Sets the columns at 1.0 cm without lines and margin.
 void NastavSloupce(TiskSestavy& t, const Sloupce& sloupce, int stin = 0);
@@ -128,9 +136,14 @@ bool ZlomPolozek(TiskSestavy& t, const QString& titulek, const std::function<voi
 // fewer than 5 lines are left a new page with the continuation title, the
 // further notes from the left margin.
 void Poznamky(TiskSestavy& t, const QString& doklad, const QString& titulek);
+// The same for a document with cells of its own: bunky sets the cells of
+// the row that closes a page, pokracovani is the line printed in them.
+void Poznamky(TiskSestavy& t, const QString& doklad, const QString& titulek,
+              const std::function<void()>& bunky, const QString& pokracovani);
 
 // 7. Standard text block: padding while more than 15 lines are left; the
-// rows of text number cislo (MSG, "CIS") in their font size, moved to a
+// rows of text number cislo (MSG, "CIS") in their font size (a size of 0 or
+// less keeps the current font), moved to a
 // new page (with the continuation title) when they do not fit; the
 // closing line in "Arial CE" 12 pt. An empty number prints the padding and
 // the closing line only.

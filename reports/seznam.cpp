@@ -39,10 +39,10 @@ SESTAVA(2, TiskDodavky)
 // SESTAVA(8, TiskPrehleduVydejek)
 
 // 9 confirmation of receipt of a credit note
-// SESTAVA(9, TiskPotvrzeniDobropisu)
+SESTAVA(9, TiskPotvrzeniDobropisu)
 
 // 10 credit note
-// SESTAVA(10, TiskDobropisu)
+SESTAVA(10, TiskDobropisu)
 
 // 11 list of supplier deliveries
 // SESTAVA(11, TiskPrehleduDodavek)
@@ -84,10 +84,10 @@ SESTAVA(29, TiskZapujcky)
 SESTAVA(30, TiskVratky)
 
 // 31 sale-from-rental invoice
-// SESTAVA(31, TiskFakturyOdprodeje)
+SESTAVA(31, TiskFakturyOdprodeje)
 
 // 32 delivery note of that sale
-// SESTAVA(32, TiskDodacihoListu)
+SESTAVA(32, TiskDodacihoListu)
 
 // 34 loan history of a customer site
 SESTAVA(34, TiskHistoriePujcky)
@@ -114,7 +114,7 @@ SESTAVA(40, TiskRozpisuKarty)
 SESTAVA(41, TiskZmenySkladu)
 
 // 42 quotation
-// SESTAVA(42, TiskNabidky)
+SESTAVA(42, TiskNabidky)
 
 // 44 loan analysis of a customer site
 SESTAVA(44, TiskAnalyzyPujcky)

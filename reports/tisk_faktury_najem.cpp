@@ -331,33 +331,6 @@ void dalsiStrana(Canvas& c, const QString& konec, const QString& pokracovani) {
 
 // ---------------------------------------------------------------- 35
 
-void titulekFaktury(TiskSestavy& t, const bloky::Vlastnik& v) {
-  Canvas& c = t.c;
-  pismo(c, kArial, 16);
-  c.clearTabs();
-  c.home();
-  auto tucne = [&](const QString& text) { tucnyTitulek(c, text); };
-  switch (t.data.UserRequestType) {
-    case 0:
-      tucne(QString::fromUtf8("Daňový doklad - Faktura ") + v.KRA);
-      break;
-    case 2:
-      tucne(QString::fromUtf8("Daňový doklad - Faktura Kalvory a.s., divize 6 bednění"));
-      break;
-    case 3:
-      logo(t);
-      break;
-    case 4:
-      tucne(QString::fromUtf8("Daňový doklad - Faktura Kalvory a.s., divize 4 "));
-      break;
-    default:
-      break;
-  }
-  c.clearTabs();
-  pismo(c, kArial, 12);
-  c.newLine();
-}
-
 void vlastnikFaktury(TiskSestavy& t, const bloky::Vlastnik& v, const QString& cislo) {
   Canvas& c = t.c;
   pismo(c, kArial, 12);
@@ -490,7 +463,7 @@ void tiskFaktury(TiskSestavy& t) {
   if (!priprav(t, h, f)) return;
   const QString pokracovani = QString::fromUtf8("Pokračování faktury ") + f.cislo;
 
-  titulekFaktury(t, f.vla);
+  bloky::TitulekFaktury(t, f.vla);
   vlastnikFaktury(t, f.vla, f.cislo);
   partnerFaktury(t, f.strany, h);
   if (c.aborted()) return;

@@ -1,9 +1,9 @@
 #include "platform/mem/memtable.h"
 
-#include <QSaveFile>
 #include <algorithm>
 
 #include "platform/db/engine.h"  // compareValues: the same order as the stored tables
+#include "platform/file/safefile.h"
 #include "platform/text/cp1250.h"
 #include "platform/text/format.h"
 
@@ -1006,12 +1006,8 @@ QByteArray MemTable::textFileBytes() {
 }
 
 void MemTable::saveToTextFile(const QString& path) {
-  QByteArray bytes = textFileBytes();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    throw Error(QStringLiteral("Soubor %1 nelze vytvořit: %2").arg(path, file.errorString()));
-  if (file.write(bytes) != bytes.size() || !file.commit())
-    throw Error(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString()));
+  QString error;
+  if (!file::writeWhole(path, textFileBytes(), &error)) throw Error(error);
 }
 
 }  // namespace mem

@@ -89,8 +89,9 @@ class MemTable : public db::Dataset {
   // Writes the table as the system's text file: labels of all fields, then
   // the rows of the current index (every row, whatever the range or filter),
   // quoted values, "True"/"False", "dd/mm/yyyy", "." decimals, each line
-  // ending with "," CR LF, code page 1250. Replaces an existing file.
-  // Throws db::Error when the file cannot be written.
+  // ending with "," CR LF, code page 1250. The file is written whole or not
+  // at all (file::SafeFile): an existing file is replaced only by a complete
+  // one. Throws db::Error with the reason in Czech when it cannot be written.
   void saveToTextFile(const QString& path);
   QByteArray textFileBytes();
 

@@ -332,9 +332,14 @@ const TotalsCase kTotals[] = {
     {"SaleFromRentalRoundsTheTotal", true, 5, 1, "DEP",
      {{"H1", "000100", "01", "004", -1, -100.4, 0, 19}}, {}, 0, 119, 100.4, 0, 0, 19.076, 0,
      119 - 119.476, 0},
+    // A credit note finishes to whole crowns half to even, as its window does.
     {"CreditNote", false, 7, 1, "DEN",
      {{"H1", "000100", "01", "008", 1, 100, 60, 19}, {"H1", "000100", "01", "208", 0, -10, 0, 19}},
-     {}, 60, 108, 90, 0, 0, 17.1, 0, 0.9, 0},
+     {}, 60, 107, 90, 0, 0, 17.1, 0, -0.1, 0},
+    {"CreditNoteHalfCrownUpToEven", false, 7, 1, "DEN",
+     {{"H1", "000100", "01", "008", 1, 1235.5, 0, 0}}, {}, 0, 1236, 0, 0, 1235.5, 0, 0, 0.5, 0},
+    {"CreditNoteHalfCrownDownToEven", false, 7, 1, "DEN",
+     {{"H1", "000100", "01", "008", 1, 1234.5, 0, 0}}, {}, 0, 1234, 0, 0, 1234.5, 0, 0, -0.5, 0},
     {"EmptyInvoice", false, 5, 2, "DEN", {}, {}, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 

@@ -1,5 +1,5 @@
-// The payments of one document shown read-only, with the payments table
-// put back as the caller had it.
+// The payments of one document shown, with the payments table put back as
+// the caller had it; a deletion the user does not confirm deletes nothing.
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,11 @@ class PrehledUhradTest : public PujcFixture {
       EXPECT_EQ(m->titleOf(0), QStringLiteral("Bav.Vyp."));
       for (int r = 0; r < m->rowCount(); ++r)
         shown << m->text(r, 0) + "=" + QString::number(m->rowValues(r).at(m->fieldOf(3)).toDouble());
-      EXPECT_FALSE(w.DBGrid1->deleteAllowed());
+      // Ctrl+Del asks first; not confirmed, nothing goes.
+      ui::Messages::startRecording([](const ui::Messages::Record&) { return int(ui::Messages::Cancel); });
       QTest::keyClick(w.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+      EXPECT_EQ(ui::Messages::texts(), QStringList{QString::fromUtf8("Smazat záznam ?")});
+      ui::Messages::startRecording();
       QTest::keyClick(w.DBGrid1, Qt::Key_Escape);
       return ui::Modal::OwnResult;
     });

@@ -241,7 +241,8 @@ const RepairCase kRepairs[] = {
      {{"HLA_CUH", 10}, {"HLA_FHV", -0.2 + 0.0}, {"HLA_Z00", 10.2}, {"HLA_Z22", 0}}},
     {"CreditNote", 7, "DEN",
      {{"H1", "000100", "008", 1, 100, 60, 19}, {"H1", "000100", "208", 0, -10, 0, 19}},
-     {{"HLA_CUH", 108}, {"HLA_FHV", 0.9}, {"HLA_Z22", 90}, {"HLA_D22", 17.1}}},
+     // Whole crowns half to even, as the credit-note window finishes it.
+     {{"HLA_CUH", 107}, {"HLA_FHV", -0.1}, {"HLA_Z22", 90}, {"HLA_D22", 17.1}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Types, OpravaHlavickyTest, ::testing::ValuesIn(kRepairs),

@@ -1,4 +1,4 @@
-#include "loans/vyber_odb.h"
+#include "catalogs/vyber_odb.h"
 
 #include "catalogs/odb_prehled.h"
 #include "catalogs/pos_prehled.h"

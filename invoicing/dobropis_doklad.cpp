@@ -1,0 +1,326 @@
+#include "invoicing/dobropis_doklad.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+#include "catalogs/odb_kod.h"
+#include "controls/dbeditlumeta.h"
+#include "controls/holbekdateedit.h"
+#include "core/pohyby.h"
+#include "core/tdata.h"
+#include "invoicing/dobropis_polozka.h"
+#include "invoicing/dobropis_prehled.h"
+#include "invoicing/soucty_dokladu.h"
+#include "platform/db/table.h"
+#include "platform/text/format.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "reports/tdatasestavy.h"
+
+namespace {
+
+const TDokladPenezni::Popis kPopis{"Dobropis vydaný  odběrateli", "Dobropis číslo", "CIS_DOB",
+                                   "Faktura",                     "HLA_DVS",        "Datum výdeje"};
+
+// The tables of the item editors, opened on the index "KAV" and put back
+// as they were when the command ends (closed when they were closed).
+struct TabulkyPolozky {
+  db::TableState sor{Data->ffSortiment}, skl{Data->ffSklad};
+  bool otevreno = false;
+  TabulkyPolozky() {
+    otevreno = TData::OpenTable(Data->ffSortiment, QStringLiteral("KAV"));
+    otevreno = TData::OpenTable(Data->ffSklad, QStringLiteral("KAV")) && otevreno;
+  }
+};
+
+QString cislo(double x) { return text::Format::floatToStr(x); }
+
+bool nenulove(double x) { return x > 1e-9 || x < -1e-9; }
+
+// The pieces of a line: whole pieces, as the editors take them.
+double celeKusy(double x) { return double(qint64(x)); }
+
+QString zpravaPosting(const QString& text, const QString& duvod) {
+  return duvod.trimmed().isEmpty() ? text : text + QLatin1Char('\n') + duvod;
+}
+
+}  // namespace
+
+TDokladDobropis::TDokladDobropis(bool novy, QWidget* prehled)
+    : TDokladPenezni(Data->ffDobropisy, kPopis, novy, prehled) {
+  setObjectName(QStringLiteral("DokladDobropis"));
+  sestav();
+  // The date of taxable supply follows the issue date when it is left.
+  connect(HolbekDBDateEdit1, &controls::FlowLineEdit::tabExit, this, [this] {
+    ui::guarded([this] { hlavicka()["HLA_DZP"] = hlavicka()["HLA_DVS"].value(); });
+  });
+}
+
+QWidget* TDokladDobropis::prehled() const {
+  if (TDobropisyPrehled::Otevreny) return TDobropisyPrehled::Otevreny;
+  return TDokladPenezni::prehled();
+}
+
+bool TDokladDobropis::markup() const { return TypKalkulace != QLatin1String("A"); }
+
+// ---------------------------------------------------------------- header
+
+void TDokladDobropis::vychoziOdberatele(db::Table& odb) {
+  hlavicka()["HLA_CEN"] = odb["EXT_CEN"].asString();
+}
+
+void TDokladDobropis::poOdberateli(db::Table&, bool zPole) {
+  // Markups are on purchase prices without VAT.
+  if (zPole && TypKalkulace == QLatin1String("B")) {
+    Data->TypCenDph = 1;
+    LabelCenik->setText(QString::fromUtf8("Ceník prodejních cen bez DPH"));
+  }
+}
+
+QString TDokladDobropis::chybaTisku() const {
+  if (NovyDoklad || hlavicka()["HLA_DO1"].asString().trimmed().isEmpty())
+    return QString::fromUtf8(
+        "Dobropis zatím nemá číslo (dostane je s první položkou), nelze jej vytisknout.");
+  return QString();
+}
+
+void TDokladDobropis::tiskni() {
+  if (!DataSestavy) return;
+  // The lines as the window holds them, the header as it stands.
+  DataSestavy->TiskDobropisuAPotvrzeni(this);
+}
+
+bool TDokladDobropis::ulozZavreni() {
+  // What is being typed is stored with the rest.
+  takeFocusedInput();
+  ui::guarded([this] { Ukonceni(); });
+  QString chyba;
+  if (ZapisKroku([](QString&) { return true; }, &chyba)) return true;
+  ui::Messages::warning(ChybaZapisu(QString::fromUtf8("Dobropis nelze uložit"), chyba));
+  return false;
+}
+
+// ---------------------------------------------------------------- lines
+
+std::unique_ptr<TDobropisPolozkaZaklad> TDokladDobropis::editor(bool oprava) {
+  if (TypKalkulace == QLatin1String("A"))
+    return std::make_unique<TDobropisPolozkaForm>(hlavicka(), this);
+  // A correction has an editor for the types "A" and "B" only.
+  if (oprava && TypKalkulace != QLatin1String("B")) return nullptr;
+  return std::make_unique<TDobropisPolozkaUpForm>(hlavicka(), this);
+}
+
+void TDokladDobropis::Button1Click() {
+  if (!OpustPole(Button1)) return;  // the field being typed in is taken first
+  ui::guarded([this] { novaPolozka(); });
+  // After an error the line being typed is dropped; what was posted stays.
+  mem::MemTable& obs = Data->DokladObsah;
+  if (obs.active() && Upravuje(obs)) obs.cancel();
+  DBGrid1->setFocus();
+}
+
+void TDokladDobropis::Button2Click() {
+  if (!OpustPole(Button2)) return;
+  ui::guarded([this] { opravaPolozky(); });
+  mem::MemTable& obs = Data->DokladObsah;
+  if (obs.active() && Upravuje(obs)) obs.cancel();
+  DBGrid1->setFocus();
+}
+
+void TDokladDobropis::novaPolozka() {
+  db::Table& h = hlavicka();
+  TabulkyPolozky tabulky;
+  if (!tabulky.otevreno) return;
+  if (!hlavickaVyplnena(false)) {
+    if (DBEditLumeta1->isEnabled()) DBEditLumeta1->setFocus();
+    return;
+  }
+  // The price list decides the price mode of every line.
+  if (h["HLA_CEN"].asString().trimmed().isEmpty()) {
+    if (DBEditLumeta4->isEnabled()) DBEditLumeta4->setFocus();
+    return;
+  }
+  if (NovyDoklad && !PridelCislo()) return;
+  // One price mode for the whole credit note.
+  DBEditLumeta4->setEnabled(false);
+  mem::MemTable& obs = Data->DokladObsah;
+  if (!obs.active()) obs.open();
+  std::unique_ptr<TDobropisPolozkaZaklad> ed = editor(false);
+  if (markup()) {
+    Data->TypCenDph = 1;  // markups are on purchase prices without VAT
+    LabelCenik->setText(QString::fromUtf8("Cenik prodejních cen bez DPH"));
+    for (QToolButton* b : {ed->ProcentoNahoru, ed->ProcentoDolu, ed->KusyNahoru, ed->KusyDolu})
+      b->setEnabled(false);
+  } else {
+    ed->LabelCena->setText(Data->TypCenDph == 2 ? QStringLiteral("Cena s DPH")
+                                                : QStringLiteral("Cena bez DPH "));
+  }
+  obs.append();
+  obs["DOK_CIS"] = h["HLA_DO1"].asString();
+  ed->NastavNovou();
+  ed->move(Data->AktualniLeft + 250, Data->AktualniTop + 35);
+  if (ui::Modal::run(*ed) != ui::mrOk) {
+    obs.cancel();
+    return;
+  }
+  const double q = celeKusy(obs["DOK_KUS"].asFloat());
+  obs["DOK_KUS"] = q;
+  const bool sleva = q == 0;
+  const double zmena = sleva ? obs["DOK_PC1"].asFloat() : q;
+  if (!zapisRadku(zmena, sleva, obs["DOK_NC1"].asFloat())) obs.cancel();
+}
+
+void TDokladDobropis::opravaPolozky() {
+  db::Table& h = hlavicka();
+  mem::MemTable& obs = Data->DokladObsah;
+  TabulkyPolozky tabulky;
+  if (!tabulky.otevreno) return;
+  const bool radek = obs.active() && !obs.isEmpty() && !obs.eof();
+  if (!radek || h["HLA_ODB"].asString().trimmed().isEmpty() ||
+      h["HLA_ODP"].asString().trimmed().isEmpty() ||
+      obs["DOK_KAV"].asString().trimmed().isEmpty())
+    return;
+  std::unique_ptr<TDobropisPolozkaZaklad> ed = editor(true);
+  if (!ed) return;  // no editor corrects lines of the customer's type
+  const QString kav = obs["DOK_KAV"].asString(), ind = obs["DOK_IND"].asString();
+  // The card and the line's variant must still be there.
+  if (!Data->ffSortiment.findKey({kav})) {
+    ui::Messages::show(QStringLiteral("Karta %1 nenalezena").arg(kav));
+    return;
+  }
+  db::Table skl(h.database(), QStringLiteral("SKL"));
+  if (!skl.open()) {
+    ui::Messages::warning(
+        ChybaZapisu(QStringLiteral("Tabulku %1 nelze otevřít").arg(skl.tableName()),
+                    skl.lastError()));
+    return;
+  }
+  skl.setIndex(QStringLiteral("KAV"));
+  if (!skl.findKey({kav, ind})) {
+    ui::Messages::show(QStringLiteral("Varianta %1 karty %2 nenalezena").arg(ind, kav));
+    return;
+  }
+  const double o = celeKusy(obs["DOK_KUS"].asFloat());
+  const bool sleva = o == 0 && nenulove(obs["DOK_PCC"].asFloat());
+  const double staraCena = obs["DOK_PC1"].asFloat();
+  const double snc = skl["SKL_SNC"].asFloat();
+  const bool sDph = Data->TypCenDph == 2;
+  if (qobject_cast<TDobropisPolozkaUpForm*>(ed.get())) {
+    ed->ZakladniCena = snc;
+    ed->LabelCena->setText(sleva ? QString::fromUtf8("Částka bez DPH")
+                                 : QStringLiteral("Pc bez DPH/kus"));
+  } else {
+    const QString cen = h["HLA_CEN"].asString().trimmed();
+    const int i = cen.size() == 1 ? cen.at(0).unicode() - 'A' : -1;
+    ed->ZakladniCena =
+        Data->ffSortiment[QStringLiteral("SOR_PC%1").arg(i >= 0 && i < 5 ? i + 1 : 1)].asFloat();
+    ed->LabelCena->setText(sleva ? (sDph ? QString::fromUtf8("Částka s DPH")
+                                         : QString::fromUtf8("Částka bez DPH"))
+                                 : (sDph ? QStringLiteral("Pc s DPH/kus")
+                                         : QStringLiteral("Pc bez DPH/kus")));
+  }
+  obs.edit();
+  ed->NastavOpravu(o, skl["SKL_STA"].asFloat() - o, sleva);
+  ed->move(Data->AktualniLeft + 250, Data->AktualniTop + 35);
+  if (ui::Modal::run(*ed) != ui::mrOk) {
+    obs.cancel();
+    return;
+  }
+  const double w = celeKusy(obs["DOK_KUS"].asFloat());
+  if (sleva) {
+    const double a = obs["DOK_PC1"].asFloat() - staraCena;
+    if (!nenulove(a) || !zapisRadku(a, true, snc)) obs.cancel();
+    return;
+  }
+  obs["DOK_KUS"] = w;
+  const double zmena = w - o;
+  if (zmena == 0 || !zapisRadku(zmena, false, snc)) obs.cancel();
+}
+
+bool TDokladDobropis::zapisRadku(double zmena, bool sleva, double nakupni) {
+  db::Table& h = hlavicka();
+  mem::MemTable& obs = Data->DokladObsah;
+  const QString kav = obs["DOK_KAV"].asString(), ind = obs["DOK_IND"].asString();
+  const QString dok = h["HLA_DO1"].asString();
+  const double p = obs["DOK_PC1"].asFloat(), d = obs["DOK_DAN"].asFloat();
+  const int typ = Data->TypCenDph;
+  const soucty::Sazby sazby = soucty::Sazby::Z(*Data);
+  // A line outside every VAT group would be missing from the total.
+  if (sazby.skupina(d) == soucty::Skupina::Zadna) {
+    ui::Messages::show(QString::fromUtf8("Daň může nabývat pouze hodnot ") + sazby.seznam() +
+                       QStringLiteral(" %"));
+    return false;
+  }
+  soucty::Castka castka;
+  QString odmitnuti, chyba;
+  const bool ok = ZapisKroku(
+      [&](QString& why) {
+        db::Database& db = h.database();
+        if (sleva) {
+          if (!Data->ZapisSleva(kav, ind, dok, pohyby::OpeDobropisSleva,
+                                soucty::CenaBezDph(zmena, d, typ), d)) {
+            odmitnuti = zpravaPosting(QString::fromUtf8("Nepotvrzen zápis slevy do karty"),
+                                      Data->ChybaPohybu());
+            return false;
+          }
+          soucty::Soucty s = soucty::Soucty::Z(h);
+          castka = soucty::RozdelCastku(zmena, d, typ);
+          s.cuh += castka.celkem;
+          s.doSkupiny(sazby.skupina(d), castka.zaklad, castka.dan);
+          s.zapis(h);
+          return true;
+        }
+        // The stock, read inside the step: fewer pieces must leave it whole.
+        db::Table sor(db, QStringLiteral("SOR")), skl(db, QStringLiteral("SKL"));
+        if (!sor.open() || !skl.open()) {
+          why = sor.active() ? skl.lastError() : sor.lastError();
+          return false;
+        }
+        sor.setIndex(QStringLiteral("KAV"));
+        skl.setIndex(QStringLiteral("KAV"));
+        if (!sor.findKey({kav}) || !skl.findKey({kav, ind})) {
+          odmitnuti = zpravaPosting(QString::fromUtf8("Nepotvrzen zápis do karty"),
+                                    QStringLiteral("Varianta %1 karty %2 nenalezena").arg(ind, kav));
+          return false;
+        }
+        const double sta = skl["SKL_STA"].asFloat();
+        if (zmena < 0 && sor["SOR_SKL"].asBoolean() && sta + zmena < 0) {
+          odmitnuti = QString::fromUtf8("Na skladě je pouze ") + cislo(sta) +
+                      QString::fromUtf8(" kusů !");
+          return false;
+        }
+        if (!Data->ZapisPohybuVar(kav, ind, dok, pohyby::OpeDobropis,
+                                  soucty::CenaBezDph(p, d, typ), d, zmena)) {
+          odmitnuti = zpravaPosting(QString::fromUtf8("Nepotvrzen zápis do karty"),
+                                    Data->ChybaPohybu());
+          return false;
+        }
+        soucty::Soucty s = soucty::Soucty::Z(h);
+        castka = s.pridej(sazby, typ, zmena * p, zmena * nakupni, d);
+        s.zapis(h);
+        return true;
+      },
+      &chyba);
+  if (!ok) {
+    ui::Messages::show(odmitnuti.isEmpty()
+                           ? zpravaPosting(sleva ? QString::fromUtf8("Nepotvrzen zápis slevy do karty")
+                                                 : QString::fromUtf8("Nepotvrzen zápis do karty"),
+                                           chyba)
+                           : odmitnuti);
+    return false;
+  }
+  obs["DOK_CIS"] = dok;
+  obs["DOK_DPH"] = obs["DOK_DPH"].asFloat() + castka.dan;
+  if (sleva) {
+    // As a credit note read back from its journal holds it.
+    obs["DOK_PCC"] = obs["DOK_PCC"].asFloat() + zmena;
+    obs["DOK_SLP"] = obs["DOK_SLP"].asFloat() + zmena;
+  } else {
+    obs["DOK_PCC"] = obs["DOK_PCC"].asFloat() + zmena * p;
+    obs["DOK_PCS"] = obs["DOK_PCS"].asFloat() + zmena * p;
+    obs["DOK_NCC"] = obs["DOK_NCC"].asFloat() + zmena * nakupni;
+  }
+  if (!obs.post()) throw db::Error(obs.lastError());
+  return true;
+}

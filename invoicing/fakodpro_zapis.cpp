@@ -1,0 +1,217 @@
+#include "invoicing/fakodpro_zapis.h"
+
+#include <algorithm>
+
+#include "core/pohyby.h"
+#include "core/tdata.h"
+#include "invoicing/doklad_penezni.h"
+#include "platform/db/database.h"
+#include "platform/db/table.h"
+#include "platform/text/format.h"
+
+namespace fakodpro {
+
+namespace {
+
+QString cislo(double x) { return text::Format::floatToStr(x); }
+
+// Sums of binary fractions: a hair above zero is none.
+bool kladne(double x) { return x > 1e-9; }
+
+// The cursors of the caller, else ones of the routine's own.
+struct Cteni {
+  std::unique_ptr<Kurzory> vlastni;
+  Kurzory* k;
+  Cteni(db::Database& db, Kurzory* kurzory) : k(kurzory) {
+    if (!k) {
+      vlastni = std::make_unique<Kurzory>(db);
+      k = vlastni.get();
+    }
+  }
+};
+
+// What the site holds of a card, read inside the step's transaction.
+double naStavbe(Kurzory& k, const QString& ext, const QString& pos, const QString& kav) {
+  db::Table& skp = k.ucty();
+  return skp.findKey({ext, pos, kav}) ? skp["SKL_STA"].asFloat() : 0.0;
+}
+
+struct Varianta {
+  QString ind;
+  double stp = 0, snc = 0;
+};
+std::vector<Varianta> variantyKarty(Kurzory& k, const QString& kav) {
+  db::Table& skl = k.varianty();
+  skl.setRange({kav}, {kav});
+  std::vector<Varianta> r;
+  const auto ind = skl["SKL_IND"], stp = skl["SKL_STP"], snc = skl["SKL_SNC"];
+  for (skl.first(); !skl.eof(); skl.next())
+    r.push_back({ind.asString(), stp.asFloat(), snc.asFloat()});
+  skl.cancelRange();
+  return r;
+}
+
+QString naSkladeKarty(const QString& kav, double drzi) {
+  return QString::fromUtf8("Na skladě půjčovny je u karty ") + kav + QString::fromUtf8(" pouze ") +
+         cislo(drzi) + QString::fromUtf8(" kusů !");
+}
+QString naSklade(double drzi) {
+  return QString::fromUtf8("Na skladě půjčovny je pouze ") + cislo(drzi) +
+         QString::fromUtf8(" kusů !");
+}
+QString naStavbeKarty(const QString& kav, double drzi) {
+  return QString::fromUtf8("Stavba odběratele má z karty ") + kav +
+         QString::fromUtf8(" zapůjčeno pouze ") + cislo(drzi) + QString::fromUtf8(" kusů !");
+}
+
+// The loan-journal row of the site for a change of kusy pieces sold.
+bool prodejZeStavby(db::Table& h, const QString& kav, double kusy, QString& why) {
+  if (Data->ZapisPohybuZap(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(),
+                           h["HLA_NAC"].asString(), kav, h["HLA_DO1"].asString(),
+                           pohyby::OpeOdprodej, 0, 0, -kusy, h["HLA_DVS"].asDate()))
+    return true;
+  why = Data->ChybaPohybu();
+  return false;
+}
+
+bool prodejZeSkladu(db::Table& h, const QString& kav, const QString& ind, double cenaBezDph,
+                    double dan, double kusy, QString& why) {
+  if (Data->ZapisPohybuVarPuj(kav, ind, h["HLA_DO1"].asString(), pohyby::OpeProdej, cenaBezDph,
+                              dan, -kusy))
+    return true;
+  why = Data->ChybaPohybu();
+  return false;
+}
+
+}  // namespace
+
+Kurzory::Kurzory(db::Database& db) : db_(db) {}
+Kurzory::~Kurzory() = default;
+
+namespace {
+db::Table& kurzor(db::Database& db, std::unique_ptr<db::Table>& t, const char* klic) {
+  // A table declared anew (another store) gets a cursor anew.
+  if (t && (!t->active() || db.table(t->key()) != &t->def())) t.reset();
+  if (!t) {
+    t = std::make_unique<db::Table>(db, QString::fromLatin1(klic));
+    if (!t->open()) throw db::Error(t->lastError());
+    t->setIndex(QStringLiteral("KAV"));
+  } else if (t->state() != db::Dataset::State::Browse) {
+    t->cancel();
+  }
+  return *t;
+}
+}  // namespace
+
+db::Table& Kurzory::varianty() { return kurzor(db_, skl_, "SKL"); }
+db::Table& Kurzory::ucty() { return kurzor(db_, skp_, "SKP"); }
+
+QString Vysledek::zprava() const {
+  if (!odmitnuti.isEmpty()) return odmitnuti;
+  const QString text = QString::fromUtf8("Nepotvrzen zápis do karty");
+  return chyba.trimmed().isEmpty() ? text : text + QLatin1Char('\n') + chyba;
+}
+
+Vysledek SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double cena, double dan,
+                        int typCen, const soucty::Sazby& sazby, Kurzory* k) {
+  Vysledek v;
+  Cteni c(h.database(), k);
+  v.ok = TDokladPenezni::ZapisKroku(
+      h,
+      [&](QString& why) {
+        v.casti.clear();
+        // The variants' pieces, read inside the transaction: the item is
+        // taken whole or not at all.
+        double zbyva = kusy, drzi = 0;
+        for (const Varianta& var : variantyKarty(*c.k, kav)) {
+          if (!kladne(var.stp)) continue;
+          drzi += var.stp;
+          const double t = std::min(zbyva, var.stp);
+          if (kladne(t)) v.casti.push_back({var.ind, t, var.snc, {}});
+          zbyva -= t;
+        }
+        if (kladne(zbyva)) {
+          v.odmitnuti = naSkladeKarty(kav, drzi);
+          return false;
+        }
+        const double stavba =
+            naStavbe(*c.k, h["HLA_ODB"].asString(), h["HLA_ODP"].asString(), kav);
+        if (stavba - kusy < 0) {
+          v.odmitnuti = naStavbeKarty(kav, stavba);
+          return false;
+        }
+        if (!prodejZeStavby(h, kav, kusy, why)) return false;
+        soucty::Soucty s = soucty::Soucty::Z(h);
+        const double bezDph = soucty::CenaBezDph(cena, dan, typCen);
+        for (Cast& cast : v.casti) {
+          if (!prodejZeSkladu(h, kav, cast.ind, bezDph, dan, cast.kusy, why)) return false;
+          cast.castka = s.pridej(sazby, typCen, cast.kusy * cena, cast.kusy * cast.nakupni, dan);
+        }
+        s.zapis(h);
+        return true;
+      },
+      &v.chyba);
+  return v;
+}
+
+Vysledek PrirazkovaPolozka(db::Table& h, const QString& kav, const QString& ind, double kusy,
+                           double cena, double dan, double nakupni, const soucty::Sazby& sazby,
+                           Kurzory* k) {
+  Vysledek v;
+  Cteni c(h.database(), k);
+  v.ok = TDokladPenezni::ZapisKroku(
+      h,
+      [&](QString& why) {
+        for (const Varianta& var : variantyKarty(*c.k, kav))
+          if (var.ind == ind && var.stp - kusy < 0) {
+            v.odmitnuti = naSklade(var.stp);
+            return false;
+          }
+        if (!prodejZeSkladu(h, kav, ind, cena, dan, kusy, why)) return false;
+        soucty::Soucty s = soucty::Soucty::Z(h);
+        v.casti = {{ind, kusy, nakupni, s.pridej(sazby, 1, kusy * cena, kusy * nakupni, dan)}};
+        s.zapis(h);
+        return true;
+      },
+      &v.chyba);
+  return v;
+}
+
+Vysledek OpravaPolozky(db::Table& h, bool sleva, const QString& kav, const QString& ind,
+                       double stare, double nove, double cena, double dan, double nakupni,
+                       int typCen, const soucty::Sazby& sazby, Kurzory* k) {
+  Vysledek v;
+  const double zmena = nove - stare;
+  Cteni c(h.database(), k);
+  v.ok = TDokladPenezni::ZapisKroku(
+      h,
+      [&](QString& why) {
+        double stp = 0;
+        for (const Varianta& var : variantyKarty(*c.k, kav))
+          if (var.ind == ind) stp = var.stp;
+        // An increase is taken from the line's own variant only.
+        if (stp - zmena < 0) {
+          v.odmitnuti = naSklade(stp + stare);
+          return false;
+        }
+        if (sleva) {
+          const double stavba =
+              naStavbe(*c.k, h["HLA_ODB"].asString(), h["HLA_ODP"].asString(), kav);
+          if (stavba - zmena < 0) {
+            v.odmitnuti = naStavbeKarty(kav, stavba + stare);
+            return false;
+          }
+          if (!prodejZeStavby(h, kav, zmena, why)) return false;
+        }
+        if (!prodejZeSkladu(h, kav, ind, soucty::CenaBezDph(cena, dan, typCen), dan, zmena, why))
+          return false;
+        soucty::Soucty s = soucty::Soucty::Z(h);
+        v.casti = {{ind, zmena, nakupni, s.pridej(sazby, typCen, zmena * cena, zmena * nakupni, dan)}};
+        s.zapis(h);
+        return true;
+      },
+      &v.chyba);
+  return v;
+}
+
+}  // namespace fakodpro

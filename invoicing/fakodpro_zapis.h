@@ -1,0 +1,77 @@
+#pragma once
+// The postings of one item of a sale-from-rental invoice, without a window:
+// what TDokladFakOdpro runs after its item editor, each one user step
+// stored whole in one transaction with the invoice header h (edit state,
+// with its number) and its totals (TDokladPenezni::ZapisKroku). Nothing is
+// shown: the caller tells the user what Vysledek says.
+//
+//   - SlevovaPolozka (discount mode): q pieces the site holds are sold,
+//     loan journal "003" for the whole quantity, rental-store journal "004"
+//     from the card's variants in their order, each down to what it holds;
+//     refused (nothing posted) when the variants or the site hold less;
+//   - PrirazkovaPolozka (markup mode): q pieces of one variant, "004" only,
+//     prices without VAT; refused when the variant holds less;
+//   - OpravaPolozky: the change of a line from stare to nove pieces at the
+//     line's unit price, from its own variant (and, in discount mode, the
+//     site's account).
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "invoicing/soucty_dokladu.h"
+
+namespace db {
+class Database;
+class Table;
+}
+
+namespace fakodpro {
+
+// One line posted: the variant, its pieces and purchase price, and the
+// value split by the price mode.
+struct Cast {
+  QString ind;
+  double kusy = 0, nakupni = 0;
+  soucty::Castka castka;
+};
+
+struct Vysledek {
+  bool ok = false;
+  // A refusal of the invoice's own ("Na skladě půjčovny je ..."), or empty
+  // when the store refused: then chyba holds the store's reason (may be
+  // empty for a posting refused by its routine).
+  QString odmitnuti, chyba;
+  std::vector<Cast> casti;
+  // What "Nepotvrzen zápis do karty" and the reason, or the refusal, say.
+  QString zprava() const;
+};
+
+// The cursors the routines read the variants and the site's account on,
+// kept by a caller that posts many items (the document window); without
+// them each routine opens its own.
+class Kurzory {
+ public:
+  explicit Kurzory(db::Database& db);
+  ~Kurzory();
+  Kurzory(const Kurzory&) = delete;
+  Kurzory& operator=(const Kurzory&) = delete;
+  db::Table& varianty();  // SKL on "KAV", in browse state
+  db::Table& ucty();      // SKP on "KAV"
+
+ private:
+  db::Database& db_;
+  std::unique_ptr<db::Table> skl_, skp_;
+};
+
+Vysledek SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double cena, double dan,
+                        int typCen, const soucty::Sazby& sazby, Kurzory* k = nullptr);
+Vysledek PrirazkovaPolozka(db::Table& h, const QString& kav, const QString& ind, double kusy,
+                           double cena, double dan, double nakupni, const soucty::Sazby& sazby,
+                           Kurzory* k = nullptr);
+// sleva: discount mode (the site's account follows the change).
+Vysledek OpravaPolozky(db::Table& h, bool sleva, const QString& kav, const QString& ind,
+                       double stare, double nove, double cena, double dan, double nakupni,
+                       int typCen, const soucty::Sazby& sazby, Kurzory* k = nullptr);
+
+}  // namespace fakodpro

@@ -1,0 +1,113 @@
+#pragma once
+// The totals of the money documents (sale-from-rental invoice, credit note,
+// quotation) and of the lists that show them: one place for the arithmetic,
+// so that a total a window stores, a total rebuilt from the journal and a
+// total a list or a print shows are the same figure.
+//
+//   soucty::Sazby sazby = soucty::Sazby::Z(*Data);
+//   soucty::Soucty s = soucty::Soucty::Z(h);         // the header's totals
+//   s.pridej(sazby, Data->TypCenDph, kusy * cena, kusy * nakupni, dan);
+//   s.zapis(h);
+//   soucty::Dokonci(h);                               // HLA_CUH in whole crowns
+//
+// A value "as entered" is quantity × unit price in the price mode of the
+// document: without VAT (TypCenDph 1) or with VAT (TypCenDph 2). Its VAT
+// group comes from the configured rates: the standard, the reduced and the
+// zero rate, each the current or the previous one; the rate is rounded to a
+// whole number first (halves to the even number). A rate of no group adds
+// to no VAT bucket; the windows refuse such rates when they are typed
+// (Sazby::nastavena), and a rebuild lists the lines it met (nezarazene).
+//
+// Self-contained: no window, no message, no table of its own. The header
+// routines read and write the shared header fields (HLA_Z00, HLA_Z05,
+// HLA_Z22, HLA_D05, HLA_D22, HLA_PCA, HLA_NCA, HLA_CUH, HLA_FHV) of the
+// dataset they are given, which must be in edit or insert state to write.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct Config;
+namespace db {
+class Dataset;
+}
+
+namespace soucty {
+
+enum class Skupina { Zakladni, Snizena, Nulova, Zadna };
+
+// The VAT rates of the run (Config: Dan22, Dan05, Dan00 and DanOld22,
+// DanOld05, DanOld00).
+struct Sazby {
+  int zakladni = 19, snizena = 5, nulova = 0;
+  int zakladniStara = 22, snizenaStara = 5, nulovaStara = 0;
+
+  static Sazby Z(const Config& c);
+  // The group of a rate: standard, reduced, zero in this order, each by
+  // its current or previous rate; the first that matches decides.
+  Skupina skupina(double sazba) const;
+  // Every configured rate once, ascending: the rates an item editor takes.
+  QList<int> nabidka() const;
+  // The same as text, "0,5,19,22" with the defaults.
+  QString seznam() const;
+  // The rate is one of nabidka() exactly (19 yes, 19.5 no).
+  bool nastavena(double sazba) const;
+};
+
+// A value as entered split into base, VAT and gross by the price mode.
+struct Castka {
+  double zaklad = 0, dan = 0, celkem = 0;
+};
+Castka RozdelCastku(double hodnota, double sazba, int typCen);
+// A unit price as entered, without VAT (what the journals store).
+double CenaBezDph(double cena, double sazba, int typCen);
+
+// The totals of a header: the VAT buckets, the running totals of the item
+// postings and the lines of no group.
+struct Soucty {
+  double z00 = 0, z05 = 0, z22 = 0, d05 = 0, d22 = 0;
+  double pca = 0;  // posted values, VAT included
+  double nca = 0;  // posted values at purchase prices
+  double cuh = 0;  // running total with VAT (Dokonci replaces it)
+  double nezarazeno = 0;  // gross of the lines of no group
+  QStringList nezarazene;  // "co: sazba d %, částka x" of those lines
+
+  // One posting: hodnota as entered (negative lowers the header), nakup
+  // the purchase value; the gross goes to pca and cuh, the base and VAT
+  // to the bucket of the rate. co names the line in nezarazene.
+  Castka pridej(const Sazby& sazby, int typCen, double hodnota, double nakup, double sazba,
+                const QString& co = QString());
+  // Base and VAT into the bucket of a group (the zero rate keeps no VAT).
+  void doSkupiny(Skupina g, double zaklad, double dan);
+  // The buckets: Z00 + Z05 + Z22 + D05 + D22.
+  double skupiny() const { return z00 + z05 + z22 + d05 + d22; }
+
+  static Soucty Z(db::Dataset& h);
+  // Writes the buckets, HLA_PCA, HLA_NCA and HLA_CUH.
+  void zapis(db::Dataset& h) const;
+};
+
+// The finished total: the buckets rounded to whole crowns, a value exactly
+// halfway going to the even crown (1234.50 -> 1234, 1235.50 -> 1236), and
+// the rounding difference rounded minus unrounded.
+struct Zaokrouhleni {
+  double celkem = 0, rozdil = 0;
+};
+Zaokrouhleni Dokonci(double soucet);
+// The header finished: HLA_CUH and HLA_FHV from its buckets.
+void Dokonci(db::Dataset& h);
+
+// The totals of a document rebuilt from its content rows (DokladObsah
+// filled from the journal): every row added as one posting of its value
+// DOK_PCC at its rate DOK_DAN with its purchase value DOK_NCC.
+Soucty ZObsahu(db::Dataset& obsah, const Sazby& sazby, int typCen);
+
+// The line of a printed document: its value without VAT (DOK_PCC, less
+// its VAT DOK_DPH when the prices include it), the unit price that value
+// divided by the quantity (the value itself for a line of no quantity),
+// and whether the line prints at all (a quantity or a value not zero).
+double HodnotaRadku(double pcc, double dph, int typCen);
+double CenaZaKus(double hodnota, double kusy);
+bool TiskneSe(double kusy, double hodnota);
+
+}  // namespace soucty

@@ -1,0 +1,140 @@
+#pragma once
+// A store for the sale-from-rental invoices: the rights of the invoice
+// windows, the counter of the invoices at 41, and
+//   - the customer 0000001 "Stavby Novák" of calculation type "A"
+//     (discounts), one site 001, 14 days to pay, payment form "P",
+//     transport "O", discount 10 %; its site pays "H", transport "V",
+//     30 days; the site holds 10 pieces of the card 000123 on loan;
+//   - the customer 0000002 "Mosty Dvořák" of type "B" (markups, 20 %), two
+//     sites 001 and 002;
+//   - the card 000123 "Panel 120", price list "E" 200.00, VAT 19 %, with
+//     the variants 01, 02, 03 holding 4, 0 and 9 pieces in the rental
+//     store, bought at 50, 60 and 70; the card 000200 "Stojka", price 40.00
+//     at the reduced rate, one variant 01 of 20 pieces bought at 10.
+// Helpers read the journals of an invoice and run its windows by scripts.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+
+#include "controls/dbeditlumeta.h"
+#include "platform/ui/grid.h"
+#include "tests/reports/moduly_fixture.h"
+
+class FakOdproFixture : public ModulyFixture {
+ protected:
+  void SetUp() override {
+    ModulyFixture::SetUp();
+    if (HasFatalFailure()) return;
+    for (const char* r : {"018", "019", "024", "025"}) grant(r);
+    data.TypCenDph = 1;
+    setCounters({{"CIS_FAO", "41"}});
+    customer("0000001", "Stavby Novák", "A", 1, 10.0);
+    setFields(QStringLiteral("EXT"), {QStringLiteral("0000001")},
+              {{"EXT_SPL", 14.0}, {"EXT_FUH", "P"}, {"EXT_FDO", "O"}, {"EXT_ULI", "Dlouhá 1"},
+               {"EXT_MES", "Praha"}, {"EXT_PSC", "110 00"}});
+    site("0000001", "001", "Stavby Novák stavba 001");
+    setFields(QStringLiteral("EXP"), {QStringLiteral("0000001"), QStringLiteral("001")},
+              {{"POS_FUH", "H"}, {"POS_FDO", "V"}, {"POS_SPL", 30.0}});
+    customer("0000002", "Mosty Dvořák", "B", 2, 20.0);
+    site("0000002", "001", "Most Vltava");
+    site("0000002", "002", "Most Labe");
+
+    addCard(QStringLiteral("000123"), {QStringLiteral("01"), QStringLiteral("02"),
+                                       QStringLiteral("03")},
+            QStringLiteral("Panel 120"), 180.0, 19.0);
+    setFields(QStringLiteral("SOR"), {QStringLiteral("000123")},
+              {{"SOR_PC5", 200.0}, {"SOR_SKU", "010"}, {"SOR_MAJ", 13.0}});
+    variant("000123", "01", 4, 50);
+    variant("000123", "02", 0, 60);
+    variant("000123", "03", 9, 70);
+    addCard(QStringLiteral("000200"), {QStringLiteral("01")}, QStringLiteral("Stojka"), 40.0, 5.0);
+    setFields(QStringLiteral("SOR"), {QStringLiteral("000200")},
+              {{"SOR_PC5", 40.0}, {"SOR_SKU", "020"}, {"SOR_MAJ", 20.0}});
+    variant("000200", "01", 20, 10);
+    lend("0000001", "001", "000123", 10);
+    lend("0000001", "001", "000200", 6);
+    ui::Messages::clearRecorded();
+  }
+
+  void customer(const char* ext, const char* name, const char* kal, int sites, double sle) {
+    put("EXT", {{"EXT_KOD", ext}, {"EXT_NAC", QString::fromUtf8(name)}, {"EXT_KAL", kal},
+                {"EXT_CIS", sites}, {"EXT_SLE", sle}, {"EXT_CEN", "E"}});
+  }
+  void site(const char* ext, const char* pos, const char* name) {
+    put("EXP", {{"POS_HLA", ext}, {"POS_KOD", pos}, {"POS_FIR", QString::fromUtf8(name)}});
+  }
+  // Property stock and purchase price of a variant, with its opening
+  // property stock, so that the rental-store journal agrees with it.
+  void variant(const char* kav, const char* ind, double stp, double snc) {
+    setFields(QStringLiteral("SKL"), {QString::fromLatin1(kav), QString::fromLatin1(ind)},
+              {{"SKL_STP", stp}, {"SKL_POP", stp}, {"SKL_SNC", snc}});
+  }
+  // Pieces lent to a site, posted as a loan.
+  void lend(const char* ext, const char* pos, const char* kav, double kusy) {
+    ASSERT_TRUE(data.ZapisPohybuZap(QString::fromLatin1(ext), QString::fromLatin1(pos),
+                                    QStringLiteral("Stavba"), QString::fromLatin1(kav),
+                                    QStringLiteral("0000000007"), QStringLiteral("001"), 0, 0,
+                                    kusy, QDate(2026, 12, 1)));
+  }
+
+  // The prices of the price list include VAT.
+  void cenikSDph(const char* kod) {
+    db::Table t(data.database(), QStringLiteral("CEN"));
+    ASSERT_TRUE(t.open());
+    t.setIndex(QStringLiteral("KOD"));
+    ASSERT_TRUE(t.findKey({QString::fromLatin1(kod)}));
+    t.edit();
+    t["CEN_DPH"] = true;
+    ASSERT_TRUE(t.post());
+  }
+
+  // Rows of the rental-store journal of a document: "code card/variant
+  // pieces price" in posting order.
+  QStringList depRows(const QString& cislo) {
+    db::Table t(data.database(), QStringLiteral("DEP"));
+    QStringList r;
+    if (!t.open()) return r;
+    t.setIndex(QStringLiteral("DOK"));
+    t.setRange({cislo}, {cislo});
+    for (t.first(); !t.eof(); t.next())
+      r << QStringLiteral("%1 %2/%3 %4 %5")
+               .arg(t["DEN_OPE"].asString(), t["DEN_KAV"].asString(), t["DEN_IND"].asString(),
+                    QString::number(t["DEN_KUS"].asFloat()),
+                    QString::number(t["DEN_HPC"].asFloat()));
+    return r;
+  }
+  // Rows of the loan journal of a document: "code card pieces".
+  QStringList zapRows(const QString& cislo) {
+    db::Table t(data.database(), QStringLiteral("ZAP"));
+    QStringList r;
+    if (!t.open()) return r;
+    t.setIndex(QStringLiteral("DOK"));
+    t.setRange({cislo}, {cislo});
+    for (t.first(); !t.eof(); t.next())
+      r << QStringLiteral("%1 %2 %3")
+               .arg(t["ZAP_OPE"].asString(), t["ZAP_KAV"].asString(),
+                    QString::number(t["ZAP_KUS"].asFloat()));
+    return r;
+  }
+  double held(const char* ext, const char* pos, const char* kav) {
+    return account(QString::fromLatin1(ext), QString::fromLatin1(pos), QString::fromLatin1(kav))
+        .value(QStringLiteral("SKL_STA"))
+        .toDouble();
+  }
+  double stp(const char* kav, const char* ind) {
+    return figures(QString::fromLatin1(kav)).stp.value(QString::fromLatin1(ind));
+  }
+  // The lines of the document content: "card/variant pieces".
+  QStringList lines() {
+    mem::MemTable& obs = data.DokladObsah;
+    QStringList r;
+    if (!obs.active()) return r;
+    for (obs.first(); !obs.eof(); obs.next())
+      r << QStringLiteral("%1/%2 %3")
+               .arg(obs["DOK_KAV"].asString(), obs["DOK_IND"].asString(),
+                    QString::number(obs["DOK_KUS"].asFloat()));
+    return r;
+  }
+};
