@@ -15,6 +15,7 @@
 #include "stock/doklady_commands.h"
 #include "stock/prehled_commands.h"
 #include "reports/ses_sklad.h"
+#include "reports/ses_prehledy.h"
 #include "transfer/prenos_commands.h"
 #include "transfer/tdataimport.h"
 #include "stock/inventura_commands.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   RegisterInventuraCommands(reg);
   RegisterStockViewCommands(reg);
   RegisterStockReportCommands(reg);
+  RegisterDocumentListCommands(reg);
   RegisterTransferCommands(reg);
   instance.setWindow(&hlavni);
   hlavni.show();
