@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 
 #include "core/tdata.h"
 #include "platform/db/schema.h"
@@ -76,8 +77,7 @@ bool otevri(db::Table& t, const QString& index, QString* chyba) {
 // no documents.
 bool obdobi(db::Table& h, const QDate& od, const QDate& do_) {
   if (!od.isValid() || !do_.isValid() || od > do_) return false;
-  h.setRange({od}, {do_});
-  h.first();
+  h.setRange({od}, {do_});  // on its first row
   return !h.eof();
 }
 
@@ -125,8 +125,16 @@ bool sber(TData& data, const db::Table& hlavicky, mem::MemTable& t, const QDate&
   db::Table h(data.database(), hlavicky.key());
   if (!otevri(h, QStringLiteral("DAT"), chyba)) return false;
   if (!obdobi(h, od, do_)) return true;
+  // Each document's journal rows and payments are read by its number
+  // through cursors opened once for the list.
+  TData::DavkaSouctu davka(data);
   const qint64 celkem = krok ? h.recordCount() : 0;
   qint64 hotovo = 0;
+  // The window stays responsive: the gauge moves with each per cent, and
+  // window messages run every few hundredths of a second.
+  int procent = -1;
+  QElapsedTimer zpravy;
+  zpravy.start();
   for (; !h.eof(); h.next()) {
     t.append();
     if (!radek(h)) {
@@ -138,8 +146,15 @@ bool sber(TData& data, const db::Table& hlavicky, mem::MemTable& t, const QDate&
       return false;
     }
     ++hotovo;
-    if (krok) krok(hotovo, celkem);
-    else QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const int p = celkem > 0 ? int(hotovo * 100 / celkem) : 0;
+    if (krok && p != procent) {
+      procent = p;
+      krok(hotovo, celkem);
+      zpravy.restart();
+    } else if (zpravy.elapsed() >= 20) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      zpravy.restart();
+    }
   }
   return true;
 }
@@ -332,10 +347,10 @@ bool SberPrehleduPlateb(TData& data, mem::MemTable& t, const QDate& od, const QD
   db::Table vyp(data.database(), QStringLiteral("VYP"));
   if (!otevri(vyp, QStringLiteral("DAT"), chyba)) return false;
   if (!od.isValid() || !do_.isValid() || od > do_) return true;
-  vyp.setRange({od}, {do_});
+  vyp.setRange({od}, {do_});  // on its first row
   static const char* const kPole[] = {"VYP_DO1", "VYP_DAT", "VYP_DO2", "VYP_DVS",
                                       "VYP_TYP", "VYP_HOD", "VYP_PRN"};
-  for (vyp.first(); !vyp.eof(); vyp.next()) {
+  for (; !vyp.eof(); vyp.next()) {
     t.append();
     for (const char* f : kPole) t[QString::fromLatin1(f)] = vyp[QString::fromLatin1(f)].value();
     if (!t.post()) {
