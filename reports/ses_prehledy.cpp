@@ -132,11 +132,42 @@ Konec ulozATiskni(BehSestavy& beh, mem::MemTable& t, const QString& slozka,
   return {};
 }
 
-Konec sberem(bool ok, const QString& chyba) { return ok ? Konec() : Konec::chyba(chyba); }
-
 void obdobi(TDataSestavy& ses, const QDate& od, const QDate& do_) {
   ses.DatumOd = od;
   ses.DatumDo = do_;
+}
+
+// What a list is: its memory table, files, report number and orientation.
+struct Seznam {
+  const char* pamet;
+  db::TableDef (*def)();
+  const char* soubor;  // "" without a text file
+  const char* sesit;   // the workbook's name before the date (UTF-8)
+  int cislo;
+  report::Orientation orientace = kNaSirku;
+  bool sNastavenim = false;  // the engine's setup options as they stand
+  bool prubeh = false;       // the progress window while collecting
+};
+using Sber = std::function<bool(mem::MemTable&, QString*, const std::function<void(qint64, qint64)>&)>;
+
+// A list over the period: collected by sber, sorted by trid (when given),
+// saved and printed.
+void seznam(TDataSestavy& ses, QWidget* opener, const QDate& od, const QDate& do_,
+            const Seznam& s, const Sber& sber,
+            const std::function<void(mem::MemTable&)>& trid = {}) {
+  behPrehledu(ses, opener, QString::fromLatin1(s.pamet), s.def,
+              [&](BehSestavy& beh, mem::MemTable& t, const QString& slozka) {
+                obdobi(ses, od, do_);
+                if (s.prubeh) beh.prubeh();
+                QString chyba;
+                const auto krok = [&beh](qint64 a, qint64 b) { beh.krok(a, b); };
+                if (!sber(t, &chyba, s.prubeh ? krok : std::function<void(qint64, qint64)>()))
+                  return Konec::chyba(chyba);
+                if (trid) trid(t);
+                return ulozATiskni(beh, t, slozka, QString::fromLatin1(s.soubor),
+                                   QString::fromUtf8(s.sesit), s.cislo, s.orientace,
+                                   s.sNastavenim);
+              });
 }
 
 }  // namespace
@@ -145,99 +176,73 @@ void obdobi(TDataSestavy& ses, const QDate& od, const QDate& do_) {
 
 void SesPrehFak(TDataSestavy& ses, const db::Table& hlavicky, const QDate& od, const QDate& do_,
                 QWidget* opener) {
-  behPrehledu(ses, opener, QStringLiteral("SesFakMem"), &SesFakMemDef,
-              [&](BehSestavy& beh, mem::MemTable& t, const QString& slozka) {
-                obdobi(ses, od, do_);
-                beh.prubeh();
-                QString chyba;
-                const Konec k = sberem(
-                    SberPrehleduFaktur(ses.data(), hlavicky, t, od, do_, &chyba,
-                                       [&beh](qint64 a, qint64 b) { beh.krok(a, b); }),
-                    chyba);
-                if (!k.ok) return k;
-                return ulozATiskni(beh, t, slozka, QStringLiteral("PrehledFaktur.txt"),
-                                   QString::fromUtf8("Přehled faktur k "), 6, kNaSirku);
-              });
+  seznam(ses, opener, od, do_,
+         {"SesFakMem", &SesFakMemDef, "PrehledFaktur.txt", "Přehled faktur k ", 6, kNaSirku, false,
+          true},
+         [&](mem::MemTable& t, QString* chyba, const auto& krok) {
+           return SberPrehleduFaktur(ses.data(), hlavicky, t, od, do_, chyba, krok);
+         });
 }
 
 void SesVyp(TDataSestavy& ses, const QDate& od, const QDate& do_, QWidget* opener) {
-  behPrehledu(ses, opener, QStringLiteral("SesVypMem"), &SesVypMemDef,
-              [&](BehSestavy& beh, mem::MemTable& t, const QString& slozka) {
-                obdobi(ses, od, do_);
-                QString chyba;
-                const Konec k = sberem(SberPrehleduPlateb(ses.data(), t, od, do_, &chyba), chyba);
-                if (!k.ok) return k;
-                return ulozATiskni(beh, t, slozka, QString(),
-                                   QString::fromUtf8("Přehled ban.výpisů k "), 7,
-                                   report::Orientation::Portrait);
-              });
+  seznam(ses, opener, od, do_,
+         {"SesVypMem", &SesVypMemDef, "", "Přehled ban.výpisů k ", 7,
+          report::Orientation::Portrait},
+         [&](mem::MemTable& t, QString* chyba, const auto&) {
+           return SberPrehleduPlateb(ses.data(), t, od, do_, chyba);
+         });
 }
 
 void SesPrehVyd(TDataSestavy& ses, const db::Table& hlavicky, const QDate& od, const QDate& do_,
                 QWidget* opener) {
-  behPrehledu(ses, opener, QStringLiteral("SesVydMem"), &SesVydMemDef,
-              [&](BehSestavy& beh, mem::MemTable& t, const QString& slozka) {
-                obdobi(ses, od, do_);
-                QString chyba;
-                const Konec k = sberem(
-                    SberPrehleduVydejek(ses.data(), hlavicky, t, od, do_, &chyba), chyba);
-                if (!k.ok) return k;
-                t.setIndex(QStringLiteral("Odberatel"));
-                return ulozATiskni(beh, t, slozka, QStringLiteral("PrehledVydejek.txt"),
-                                   QString::fromUtf8("Přehled výdejek k "), 8, kNaSirku);
-              });
+  seznam(
+      ses, opener, od, do_, {"SesVydMem", &SesVydMemDef, "PrehledVydejek.txt", "Přehled výdejek k ", 8},
+      [&](mem::MemTable& t, QString* chyba, const auto&) {
+        return SberPrehleduVydejek(ses.data(), hlavicky, t, od, do_, chyba);
+      },
+      [](mem::MemTable& t) { t.setIndex(QStringLiteral("Odberatel")); });
 }
 
 void SesPrehPRD(TDataSestavy& ses, const db::Table& hlavicky, const QDate& od, const QDate& do_,
                 int trideni, QWidget* opener) {
-  behPrehledu(ses, opener, QStringLiteral("SesDodMem"), &SesDodMemDef,
-              [&](BehSestavy& beh, mem::MemTable& t, const QString& slozka) {
-                obdobi(ses, od, do_);
-                QString chyba;
-                const Konec k = sberem(
-                    SberPrehleduDodavek(ses.data(), hlavicky, t, od, do_, &chyba), chyba);
-                if (!k.ok) return k;
-                ses.Trideni = trideni == 1 ? 1 : 0;
-                t.setIndex(ses.Trideni == 1 ? QStringLiteral("KodDod") : QStringLiteral("Doklad"));
-                // The engine's setup dialog shows when the last run left
-                // it on.
-                return ulozATiskni(beh, t, slozka, QStringLiteral("PrehledDodavek.txt"),
-                                   QString::fromUtf8("Přehled dodávek k "), 11, kNaSirku, true);
-              });
+  // The engine's setup dialog shows when the last run left it on.
+  seznam(
+      ses, opener, od, do_,
+      {"SesDodMem", &SesDodMemDef, "PrehledDodavek.txt", "Přehled dodávek k ", 11, kNaSirku, true},
+      [&](mem::MemTable& t, QString* chyba, const auto&) {
+        return SberPrehleduDodavek(ses.data(), hlavicky, t, od, do_, chyba);
+      },
+      [&](mem::MemTable& t) {
+        ses.Trideni = trideni == 1 ? 1 : 0;
+        t.setIndex(ses.Trideni == 1 ? QStringLiteral("KodDod") : QStringLiteral("Doklad"));
+      });
 }
 
 void SesPrehDob(TDataSestavy& ses, const db::Table& hlavicky, const QDate& od, const QDate& do_,
                 int trideni, QWidget* opener) {
-  behPrehledu(ses, opener, QStringLiteral("SesDobMem"), &SesDobMemDef,
-              [&](BehSestavy& beh, mem::MemTable& t, const QString& slozka) {
-                obdobi(ses, od, do_);
-                QString chyba;
-                const Konec k = sberem(
-                    SberPrehleduDobropisu(ses.data(), hlavicky, t, od, do_, &chyba), chyba);
-                if (!k.ok) return k;
-                ses.Trideni = trideni == 1 ? 1 : 0;
-                t.setIndex(ses.Trideni == 1 ? QStringLiteral("Odberatel")
-                                            : QStringLiteral("Doklad"));
-                // The credit-note list shows the engine's setup dialog.
-                ses.Nahled = true;
-                ses.Sestavy.SystemSetups = true;
-                return ulozATiskni(beh, t, slozka, QStringLiteral("PrehledDobropisu.txt"),
-                                   QString::fromUtf8("Přehled Dobropisů k "), 12, kNaSirku, true);
-              });
+  seznam(
+      ses, opener, od, do_,
+      {"SesDobMem", &SesDobMemDef, "PrehledDobropisu.txt", "Přehled Dobropisů k ", 12, kNaSirku,
+       true},
+      [&](mem::MemTable& t, QString* chyba, const auto&) {
+        return SberPrehleduDobropisu(ses.data(), hlavicky, t, od, do_, chyba);
+      },
+      [&](mem::MemTable& t) {
+        ses.Trideni = trideni == 1 ? 1 : 0;
+        t.setIndex(ses.Trideni == 1 ? QStringLiteral("Odberatel") : QStringLiteral("Doklad"));
+        // The credit-note list shows the engine's setup dialog.
+        ses.Nahled = true;
+        ses.Sestavy.SystemSetups = true;
+      });
 }
 
 void SesPrehPri(TDataSestavy& ses, const db::Table& hlavicky, const QDate& od, const QDate& do_,
                 QWidget* opener) {
-  behPrehledu(ses, opener, QStringLiteral("SesPriMem"), &SesPriMemDef,
-              [&](BehSestavy& beh, mem::MemTable& t, const QString& slozka) {
-                obdobi(ses, od, do_);
-                QString chyba;
-                const Konec k = sberem(
-                    SberPrehleduPrijemek(ses.data(), hlavicky, t, od, do_, &chyba), chyba);
-                if (!k.ok) return k;
-                return ulozATiskni(beh, t, slozka, QStringLiteral("PrehledPrijemek.txt"),
-                                   QString::fromUtf8("Přehled příjemek k "), 15, kNaSirku);
-              });
+  seznam(ses, opener, od, do_,
+         {"SesPriMem", &SesPriMemDef, "PrehledPrijemek.txt", "Přehled příjemek k ", 15},
+         [&](mem::MemTable& t, QString* chyba, const auto&) {
+           return SberPrehleduPrijemek(ses.data(), hlavicky, t, od, do_, chyba);
+         });
 }
 
 // ------------------------------------------------------------ commands
