@@ -17,6 +17,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/modal.h"
 #include "tests/reports/sestavy_fixture.h"
+#include "tests/support/storefault.h"
 
 namespace {
 
@@ -598,5 +599,43 @@ TEST_F(SesPrehledyTest, AJournalThatCannotBeReadStopsTheList) {
   EXPECT_EQ(ses.Behy.size(), 1) << "nothing printed";
   EXPECT_EQ(file(QStringLiteral("PrehledPrijemek.txt")), pred) << "the file of the last run stays";
 }
+
+
+// ------------------------------------------------------------ both engines
+
+// The period as a key range of dates, each document's lines and payments
+// read by its number through the batch's cursors, on either engine.
+class PrehledyStores : public dbtest::OnBothStores<SesPrehledyTest> {};
+
+TEST_P(PrehledyStores, InvoicesOfThePeriodWithTheirLinesAndPayments) {
+  // The period's first and last day are in it; the days around are not.
+  for (const auto& [cislo, den] : std::vector<std::pair<const char*, QDate>>{
+           {"0000000001", QDate(2026, 11, 30)},
+           {"0000000002", QDate(2026, 12, 1)},
+           {"0000000003", QDate(2026, 12, 31)},
+           {"0000000004", QDate(2027, 1, 1)}}) {
+    doc("FAO", cislo, den, {{"HLA_ODB", "0000001"}, {"HLA_NAC", "Most"}});
+    row("DEP", den, cislo, "000100", "004", -1, -100, -60, 19);
+    row("DEP", den, cislo, "000200", "001", 4, 400, 400, 19);  // another kind's row
+  }
+  row("DEP", d1, "0000000003", "000200", "004", -2, -50, -30, 5);
+  payment("0000000002", 119.0);
+  payment("0000000003", 100.0);
+  payment("0000000003", 50.0);
+  mem::MemTable t(SesFakMemDef());
+  QString chyba;
+  ASSERT_TRUE(SberPrehleduFaktur(data, pujc.ffFakOdpro, t, d1, d31, &chyba))
+      << chyba.toStdString();
+  EXPECT_EQ(rows(t, {"Vystaveno", "Faktura", "CelkemNC", "CelkemPC", "Zaklad22", "Zaklad05",
+                     "Dan22", "Dan05", "HalVyr", "CelkemPlac"}),
+            (QStringList{"1.12.|0000000002|60|119|100|0|19|0|0|119",
+                         // 119 + 52.5 = 171.5 finished to 172 (half to even)
+                         "31.12.|0000000003|90|172|100|50|19|2.5|0.5|150"}));
+  ASSERT_TRUE(SberPrehleduFaktur(data, pujc.ffFakOdpro, t, d31, d1, &chyba));
+  EXPECT_EQ(t.recordCount(), 0) << "a reversed period";
+  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PrehledyStores, dbtest::StoreKinds(), dbtest::StoreKindName);
 
 }  // namespace
