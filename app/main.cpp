@@ -18,6 +18,7 @@
 #include "stock/doklady_commands.h"
 #include "stock/prehled_commands.h"
 #include "reports/ses_sklad.h"
+#include "reports/ses_prehledy.h"
 #include "reports/ses_zapujcky.h"
 #include "transfer/prenos_commands.h"
 #include "transfer/tdataimport.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   RegisterInventuraCommands(reg);
   RegisterStockViewCommands(reg);
   RegisterStockReportCommands(reg);
+  RegisterDocumentListCommands(reg);
   RegisterRentalReportCommands(reg);
   RegisterTransferCommands(reg);
   RegisterNabidkyCommands(reg);

@@ -91,11 +91,16 @@ bool BehSestavy::prazdna(mem::MemTable& tabulka) {
 
 bool BehSestavy::spust(int cislo, report::Orientation orientace) {
   if (!ok_) return false;
+  ses_.Sestavy.SystemSetups = false;
+  return spustSNastavenim(cislo, orientace);
+}
+
+bool BehSestavy::spustSNastavenim(int cislo, report::Orientation orientace) {
+  if (!ok_) return false;
   zavriPrubeh();
   TReportSystem& rs = ses_.Sestavy;
   ses_.CisloSestavy = cislo;
   rs.orientation = orientace;
-  rs.SystemSetups = false;
   rs.DefaultDest = TReportSystem::rdPreview;
   rs.Copies = 1;  // a run without a print dialog prints one copy
   const bool ok = rs.Execute();

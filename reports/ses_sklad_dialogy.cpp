@@ -314,6 +314,8 @@ void TSesObdobi::showEvent(QShowEvent* e) {
 
 void TSesObdobi::enter() { enterJakoTab(this); }
 
+bool TSesObdobi::DatumyPlatne() { return datumyPlatne({DateEdit1, DateEdit2}); }
+
 void TSesObdobi::radkyObdobi(QGridLayout* g, int radek, const QString& popisOd,
                              const QString& popisDo) {
   auto* l1 = new QLabel(popisOd);

@@ -30,13 +30,13 @@ SESTAVA(1, TiskVydejky)
 SESTAVA(2, TiskDodavky)
 
 // 6 list of invoices
-// SESTAVA(6, TiskPrehleduFaktur)
+SESTAVA(6, TiskPrehleduFaktur)
 
 // 7 list of invoice payments
-// SESTAVA(7, TiskPrehleduPlateb)
+SESTAVA(7, TiskPrehleduPlateb)
 
 // 8 list of issue notes
-// SESTAVA(8, TiskPrehleduVydejek)
+SESTAVA(8, TiskPrehleduVydejek)
 
 // 9 confirmation of receipt of a credit note
 SESTAVA(9, TiskPotvrzeniDobropisu)
@@ -45,10 +45,10 @@ SESTAVA(9, TiskPotvrzeniDobropisu)
 SESTAVA(10, TiskDobropisu)
 
 // 11 list of supplier deliveries
-// SESTAVA(11, TiskPrehleduDodavek)
+SESTAVA(11, TiskPrehleduDodavek)
 
 // 12 list of credit notes
-// SESTAVA(12, TiskPrehleduDobropisu)
+SESTAVA(12, TiskPrehleduDobropisu)
 
 // 13 return to a supplier
 SESTAVA(13, TiskVratkyDodavateli)
@@ -57,7 +57,7 @@ SESTAVA(13, TiskVratkyDodavateli)
 SESTAVA(14, TiskPrijemky)
 
 // 15 list of receipts from other branches
-// SESTAVA(15, TiskPrehleduPrijemek)
+SESTAVA(15, TiskPrehleduPrijemek)
 
 // 16 stock at a date
 SESTAVA(16, TiskStavuSkladu)

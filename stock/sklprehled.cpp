@@ -20,6 +20,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/statusbar.h"
 #include "rental/tdatapujc.h"
+#include "reports/ses_prehledy.h"
 #include "reports/tdatasestavy.h"
 #include "stock/skldoklad.h"
 #include "stock/skldruh.h"
@@ -218,7 +219,9 @@ void TSklPrehled::Konec() { setModalResult(ui::mrCancel); }
 
 // ---------------------------------------------------------------- kinds
 
-std::function<void(QWidget*)> TDodavkyPrehled::ZobrazSestavuDodavek;
+std::function<void(QWidget*)> TDodavkyPrehled::ZobrazSestavuDodavek = [](QWidget* p) {
+  SestavaPrehleduDodavek(p, DataPujc->ffDodavkyPujc);
+};
 
 TDodavkyPrehled::TDodavkyPrehled(QWidget* parent)
     : TSklPrehled(DruhSklDokladu(SklDruh::Dodavka), kSloupceDodavatelu, parent) {
@@ -264,8 +267,12 @@ TSklDoklad* TVratkyPrehled::novyDoklad() { return new TDokladVratka(this); }
 
 // ------------------------------------------------------ branch kinds
 
-std::function<void(QWidget*)> TVydejkyPrehled::ZobrazPrehledVydejek;
-std::function<void(QWidget*)> TPrijemkyPrehled::ZobrazPrehledPrijemek;
+std::function<void(QWidget*)> TVydejkyPrehled::ZobrazPrehledVydejek = [](QWidget* p) {
+  SestavaPrehleduVydejek(p, DataPujc->ffVydejkyPujc);
+};
+std::function<void(QWidget*)> TPrijemkyPrehled::ZobrazPrehledPrijemek = [](QWidget* p) {
+  SestavaPrehleduPrijemek(p, DataPujc->ffPrijemkyPujc);
+};
 
 TVydejkyPrehled::TVydejkyPrehled(QWidget* parent)
     : TSklPrehled(DruhSklDokladu(SklDruh::Vydejka), kSloupceVydejek, parent) {
