@@ -450,7 +450,8 @@ TEST_F(SesPrehledyTest, CreditNotesByCustomerWithTheEnginesSetupDialog) {
        {"HLA_DO2", "0000000005"}});
   doc("DOB", "0000000003", QDate(2026, 12, 9),
       {{"HLA_ODB", "0000002"}, {"HLA_ODP", "002"}, {"HLA_NAC", "Mosty Brno"}});
-  // Goods taken back: 100.40 at 19 % is 119.476, rounded up to 120.
+  // Goods taken back: 100.40 at 19 % is 119.476, finished to 119 (whole
+  // crowns, half to even, as the credit note itself finishes); 10.50 to 10.
   row("DEN", d1, "0000000001", "000100", "008", 1, 100.4, 70, 19);
   row("DEN", d1, "0000000002", "000100", "008", 2, 200, 150, 19);
   row("DEN", d1, "0000000003", "000200", "208", 0, 10, 0, 5);
@@ -467,20 +468,20 @@ TEST_F(SesPrehledyTest, CreditNotesByCustomerWithTheEnginesSetupDialog) {
             (QStringList{
                 "[Datum][Dobropis][Odběratel][Faktura][Cel. Nc][Cel. PC][Zák 19%][Zák 5%]"
                 "[Zák 0%][Daň 19%][Daň 5%][Hal.Vyr]",
-                "[08.12.2026][0000000001][Most přes Vltavu][0000000005][   70,00][  120,00]"
-                "[  100,40][    0,00][    0,00][   19,08][    0,00][    0,52]",
-                "[Celkem odběratel][][][][   70,00][  120,00][  100,40][    0,00][    0,00]"
-                "[   19,08][    0,00][    0,52]",
+                "[08.12.2026][0000000001][Most přes Vltavu][0000000005][   70,00][  119,00]"
+                "[  100,40][    0,00][    0,00][   19,08][    0,00][   -0,48]",
+                "[Celkem odběratel][][][][   70,00][  119,00][  100,40][    0,00][    0,00]"
+                "[   19,08][    0,00][   -0,48]",
                 "",
                 "[03.12.2026][0000000002][Mosty Brno][0000000007][  150,00][  238,00][  200,00]"
                 "[    0,00][    0,00][   38,00][    0,00][    0,00]",
-                "[09.12.2026][0000000003][Mosty Brno][][    0,00][   11,00][    0,00][   10,00]"
-                "[    0,00][    0,00][    0,50][    0,50]",
-                "[Celkem odběratel][][][][  150,00][  249,00][  200,00][   10,00][    0,00]"
-                "[   38,00][    0,50][    0,50]",
+                "[09.12.2026][0000000003][Mosty Brno][][    0,00][   10,00][    0,00][   10,00]"
+                "[    0,00][    0,00][    0,50][   -0,50]",
+                "[Celkem odběratel][][][][  150,00][  248,00][  200,00][   10,00][    0,00]"
+                "[   38,00][    0,50][   -0,50]",
                 "",
-                "[Celkem sestava ][][][][  220,00][  369,00][  300,40][   10,00][    0,00]"
-                "[   57,08][    0,50][    1,02]",
+                "[Celkem sestava ][][][][  220,00][  367,00][  300,40][   10,00][    0,00]"
+                "[   57,08][    0,50][   -0,98]",
             }));
   EXPECT_TRUE(file(QStringLiteral("PrehledDobropisu.txt")).startsWith("\"Vystaveno\",\"Dobropis\","));
   // A delivery list right after it shows the setup dialog too.
