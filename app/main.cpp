@@ -15,6 +15,8 @@
 #include "stock/doklady_commands.h"
 #include "stock/prehled_commands.h"
 #include "reports/ses_sklad.h"
+#include "reports/ses_prodej.h"
+#include "reports/ses_rentabilita.h"
 #include "transfer/prenos_commands.h"
 #include "transfer/tdataimport.h"
 #include "stock/inventura_commands.h"
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
   RegisterInventuraCommands(reg);
   RegisterStockViewCommands(reg);
   RegisterStockReportCommands(reg);
+  RegisterSalesReportCommands(reg);
+  RegisterProfitabilityReportCommands(reg);
   RegisterTransferCommands(reg);
   instance.setWindow(&hlavni);
   hlavni.show();
