@@ -72,7 +72,8 @@ bool SberProdejeOdberatele(TDataSestavy& ses, mem::MemTable& t, const QString& o
 // Report 22 over the period with the module's MarzeOd, MarzeDo and
 // ExportXls: with rows the workbook "Sestava Marží k " + date (customers and
 // rows on two sheets), "SestMarziOdb.txt" and "SestMarziPol.txt", then the
-// report in landscape; no rows: "Zadání nesplňuje žádný záznam".
+// report in landscape (with DetailniRozpis each customer's rows under it);
+// no rows: "Zadání nesplňuje žádný záznam".
 void SestavaMarzi(TDataSestavy& ses, const QDate& od, const QDate& do_, QWidget* opener = nullptr);
 // Report 24 of the customer site with the module's DetailniRozpis and
 // ExportXls: the workbook "Prodej za odbaratele k " + date, "SesProdOdb.txt",

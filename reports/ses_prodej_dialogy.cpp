@@ -124,6 +124,7 @@ void TSestMarzi::Start() {
     if (!sespole::CeleCisloPlatne(e)) return;
   if (ses_) {
     ses_->ExportXls = CheckBox2->isChecked();
+    ses_->DetailniRozpis = CheckBox1->isChecked();
     if (RadioButton1->isChecked()) {
       ses_->MarzeOd = EditLumeta1->asInteger();
       ses_->MarzeDo = 9999;

@@ -18,8 +18,9 @@ class TEditLumeta;
 // "Sestava kontroly marží": the period and the margin limits. Choosing an
 // option (a click, an arrow key, Enter on it, the focus entering it while
 // it is chosen) enables only its own edits; Enter on an option chooses it
-// and moves to its first edit. "Start" sets the module's ExportXls and the
-// limits: "S marží vyšší než" x gives x .. 9999, "v rozsahu od" x "do" y
+// and moves to its first edit. "Start" sets the module's ExportXls, the
+// detail of the print (DetailniRozpis: each customer's rows under it) and
+// the limits: "S marží vyšší než" x gives x .. 9999, "v rozsahu od" x "do" y
 // gives x .. y, "nižší než" y gives -9999 .. y.
 class TSestMarzi : public TSesObdobi {
   Q_OBJECT

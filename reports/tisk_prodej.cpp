@@ -50,11 +50,26 @@ void TiskKontrolyMarze(TiskSestavy& t) {
               {2.0, Align::Right}});
   c.println(QString::fromUtf8("\tOdběratel\tCel. Nc\tCel. PC\tMarže v %"));
   mem::MemTable& obr = t.ses.Pamet(QStringLiteral("SesMarObr"), &SesMarObrDef);
+  mem::MemTable& pol = t.ses.Pamet(QStringLiteral("SesMarPol"), &SesMarPolDef);
   if (!obr.active()) return;
+  // With the detail, each customer's rows follow it: the document, its
+  // values and margin, the card and the pieces sold.
+  const bool rozpis = t.ses.DetailniRozpis && pol.active();
   for (obr.first(); !obr.eof(); obr.next()) {
     bloky::ZlomSestavy(t);
     c.println(kTab + obr["SES_NAC"].asString() + kTab + f82(obr["SES_CNC"].asFloat()) + kTab +
               f82(obr["SES_CPC"].asFloat()) + kTab + f82(obr["SES_MAR"].asFloat()));
+    if (!rozpis) continue;
+    const QString odb = obr["SES_ODB"].asString();
+    pol.setRange({odb}, {odb});
+    for (pol.first(); !pol.eof(); pol.next()) {
+      bloky::ZlomSestavy(t);
+      c.println(QStringLiteral("	   ") + pol["SES_DOK"].asString() + kTab +
+                f82(pol["SES_NCC"].asFloat()) + kTab + f82(pol["SES_PCC"].asFloat()) + kTab +
+                f82(pol["SES_MAR"].asFloat()) + kTab + pol["SES_KAV"].asString() + kTab +
+                text::general(-pol["SES_KUS"].asFloat()));
+    }
+    pol.cancelRange();
   }
 }
 

@@ -224,6 +224,7 @@ TEST_F(SesProdejDialogyTest, MarginCheckByTheKeyboard) {
   EXPECT_DOUBLE_EQ(posledni().parametry.MarzeOd, 10);
   EXPECT_DOUBLE_EQ(posledni().parametry.MarzeDo, 10.0001);
   EXPECT_TRUE(posledni().parametry.ExportXls);
+  EXPECT_FALSE(posledni().parametry.DetailniRozpis);
   EXPECT_TRUE(posledni().text().contains(
       QString::fromUtf8("[Stavby Novák s.r.o.][  100,00][  110,00][   10,00]")))
       << posledni().text().toStdString();

@@ -205,6 +205,21 @@ TEST_F(MarzeTest, PrintedInLandscapeWithItsFilesAndWorkbook) {
   EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
 }
 
+// "Detailní rozpis položek": each customer's rows under it, with the
+// document, values, margin, card and pieces sold.
+TEST_F(MarzeTest, TheDetailListsTheRowsOfEachCustomer) {
+  ses.MarzeOd = -9999;
+  ses.MarzeDo = 9999;
+  ses.DetailniRozpis = true;
+  SestavaMarzi(ses, od, do_);
+  EXPECT_EQ(between(dumpAfter(0), QString::fromUtf8("[Stavby")),
+            (QStringList{"[Stavby Novák s.r.o.][  300,00][  350,00][   16,67]",
+                         "[   0000000001][  100,00][  130,00][   30,00][000100][2]",
+                         "[   0000000001][  200,00][  220,00][   10,00][000200][5]",
+                         "[Mosty Brno][   40,00][   60,00][   50,00]",
+                         "[   0000000002][   40,00][   60,00][   50,00][000200][1]"}));
+}
+
 TEST_F(MarzeTest, NothingWithinTheLimitsWritesNothing) {
   ses.MarzeOd = 60;
   ses.MarzeDo = 100;
