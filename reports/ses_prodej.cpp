@@ -49,24 +49,15 @@ bool radekDobropisu(const QString& ope) {
   return ope == pohyby::OpeDobropis || ope == pohyby::OpeDobropisSleva;
 }
 
-// The journal of a period on the date index; progress by the days done,
-// which needs no count of the rows.
-struct Obdobi {
-  QDate od, do_;
-  int fDat = -1;
-  qint64 dnu() const { return std::max<qint64>(1, od.daysTo(do_) + 1); }
-  qint64 hotovo(db::Table& t) const {
-    return std::clamp<qint64>(od.daysTo(t.value(fDat).toDate()), 0, dnu());
-  }
+// A row of the stock journal with its values' signs turned over: a sale
+// counts positive, goods taken back negative.
+struct RadekDeniku {
+  QString ope, dok, kav, ind;
+  double kusy = 0;  // DEN_KUS as posted
+  double nc = 0, pc = 0;  // -DEN_HNC, -DEN_HPC
 };
-Obdobi doObdobi(db::Table& den, const QDate& od, const QDate& do_) {
-  den.setIndex(QStringLiteral("DAT"));
-  den.setRange({od}, {do_});
-  den.first();
-  return {od, do_, den.fieldIndex(QStringLiteral("DEN_DAT"))};
-}
 
-// Calls krok whenever another per cent of the period is done.
+// Calls k whenever another per cent is done.
 class Krok {
  public:
   Krok(const std::function<void(qint64, qint64)>& k, qint64 celkem) : k_(k), celkem_(celkem) {
@@ -87,6 +78,33 @@ class Krok {
   int posledni_ = -1;
   qint64 kroku_ = 0;
 };
+
+// Every row of the journal dated od .. do_ in date order (a key range of
+// the days on the date index); the progress goes by the days done, which
+// needs no count of the rows.
+void projdiDenik(db::Table& den, const QDate& od, const QDate& do_,
+                 const std::function<void(qint64, qint64)>& krok,
+                 const std::function<void(const RadekDeniku&)>& fn) {
+  den.setIndex(QStringLiteral("DAT"));
+  den.setRange({od}, {do_});
+  const qint64 dnu = std::max<qint64>(1, od.daysTo(do_) + 1);
+  Krok k(krok, dnu);
+  auto f = [&den](const char* jmeno) { return den.fieldIndex(QString::fromLatin1(jmeno)); };
+  const int fDat = f("DEN_DAT"), fOpe = f("DEN_OPE"), fDok = f("DEN_DOK"), fKav = f("DEN_KAV"),
+            fInd = f("DEN_IND"), fKus = f("DEN_KUS"), fHnc = f("DEN_HNC"), fHpc = f("DEN_HPC");
+  RadekDeniku r;
+  for (den.first(); !den.eof(); den.next()) {
+    k(std::clamp<qint64>(od.daysTo(den.value(fDat).toDate()), 0, dnu));
+    r.ope = den.value(fOpe).toString();
+    r.dok = den.value(fDok).toString();
+    r.kav = den.value(fKav).toString();
+    r.ind = den.value(fInd).toString();
+    r.kusy = den.value(fKus).toDouble();
+    r.nc = -den.value(fHnc).toDouble();
+    r.pc = -den.value(fHpc).toDouble();
+    fn(r);
+  }
+}
 
 QString nazevKarty(db::Table& sor, const QString& kav) {
   return sor.findKey({kav}) ? sor["SOR_NAC"].asString() : QString();
@@ -208,56 +226,41 @@ bool SberMarzi(TDataSestavy& ses, mem::MemTable& obr, mem::MemTable& pol, const 
     t->emptyTable();
     t->setIndex(QStringLiteral("ODB"));
   }
-  const Obdobi o = doObdobi(den, od, do_);
-  Krok k(krok, o.dnu());
-  const int fOpe = den.fieldIndex(QStringLiteral("DEN_OPE")),
-            fDok = den.fieldIndex(QStringLiteral("DEN_DOK")),
-            fKav = den.fieldIndex(QStringLiteral("DEN_KAV")),
-            fInd = den.fieldIndex(QStringLiteral("DEN_IND")),
-            fKus = den.fieldIndex(QStringLiteral("DEN_KUS")),
-            fHnc = den.fieldIndex(QStringLiteral("DEN_HNC")),
-            fHpc = den.fieldIndex(QStringLiteral("DEN_HPC"));
-  for (; !den.eof(); den.next()) {
-    k(o.hotovo(den));
-    const QString ope = den.value(fOpe).toString();
-    if (!radekFaktury(ope)) continue;
-    double nc = -den.value(fHnc).toDouble();
-    const double pc = -den.value(fHpc).toDouble();
-    if (nc == 0) nc = 0.0001;
+  projdiDenik(den, od, do_, krok, [&](const RadekDeniku& r) {
+    if (!radekFaktury(r.ope)) return;
+    const double nc = r.nc == 0 ? 0.0001 : r.nc;
     // A range from x to x takes the margins from x up to x + 0.0001 (once:
     // the widened range is no narrower, whatever the binary residue).
-    if (ope == pohyby::OpeProdej && marzeDo - marzeOd < 0.0001 - 1e-9) marzeDo += 0.0001;
-    const double m = (pc - nc) / (nc / 100.0);
-    if (m < marzeOd || m > marzeDo) continue;
-    const QString dok = den.value(fDok).toString();
-    if (!fak.findKey({dok})) continue;
+    if (r.ope == pohyby::OpeProdej && marzeDo - marzeOd < 0.0001 - 1e-9) marzeDo += 0.0001;
+    const double m = (r.pc - nc) / (nc / 100.0);
+    if (m < marzeOd || m > marzeDo) return;
+    if (!fak.findKey({r.dok})) return;
     const QString odb = fak["HLA_ODB"].asString();
-    const QString kav = den.value(fKav).toString();
 
     pol.append();
     pol["SES_ODB"] = odb;
-    pol["SES_DOK"] = dok;
+    pol["SES_DOK"] = r.dok;
     pol["SES_NCC"] = nc;
-    pol["SES_PCC"] = pc;
-    pol["SES_KAV"] = kav;
-    pol["SES_IND"] = den.value(fInd).toString();
-    pol["SES_KUS"] = den.value(fKus).toDouble();
-    pol["SES_NAC"] = nazevKarty(sor, kav);
+    pol["SES_PCC"] = r.pc;
+    pol["SES_KAV"] = r.kav;
+    pol["SES_IND"] = r.ind;
+    pol["SES_KUS"] = r.kusy;
+    pol["SES_NAC"] = nazevKarty(sor, r.kav);
     post(pol);
 
     if (obr.findKey({odb})) {
       obr.edit();
       obr["SES_CNC"] = obr["SES_CNC"].asFloat() + nc;
-      obr["SES_CPC"] = obr["SES_CPC"].asFloat() + pc;
+      obr["SES_CPC"] = obr["SES_CPC"].asFloat() + r.pc;
     } else {
       obr.append();
       obr["SES_ODB"] = odb;
       obr["SES_CNC"] = nc;
-      obr["SES_CPC"] = pc;
+      obr["SES_CPC"] = r.pc;
       if (ext.findKey({odb})) obr["SES_NAC"] = ext["EXT_NAC"].asString();
     }
     post(obr);
-  }
+  });
   return true;
 }
 
@@ -306,39 +309,26 @@ bool SberProdejeOdberatele(TDataSestavy& ses, mem::MemTable& t, const QString& o
     return h.findKey({dok}) && h["HLA_ODB"].asString().trimmed() == ext &&
            h["HLA_ODP"].asString().trimmed() == pos;
   };
-  const Obdobi o = doObdobi(den, od, do_);
-  Krok k(krok, o.dnu());
-  const int fOpe = den.fieldIndex(QStringLiteral("DEN_OPE")),
-            fDok = den.fieldIndex(QStringLiteral("DEN_DOK")),
-            fKav = den.fieldIndex(QStringLiteral("DEN_KAV")),
-            fKus = den.fieldIndex(QStringLiteral("DEN_KUS")),
-            fHnc = den.fieldIndex(QStringLiteral("DEN_HNC")),
-            fHpc = den.fieldIndex(QStringLiteral("DEN_HPC"));
-  for (; !den.eof(); den.next()) {
-    k(o.hotovo(den));
-    const QString ope = den.value(fOpe).toString();
-    const QString dok = den.value(fDok).toString();
-    const bool vzit = (prodejOdberatele(ope) && patri(fak, dok)) ||
-                      (dobropisy && radekDobropisu(ope) && patri(dob, dok));
-    if (!vzit) continue;
-    const double nc = -den.value(fHnc).toDouble(), pc = -den.value(fHpc).toDouble(),
-                 kusy = -den.value(fKus).toDouble();
-    const QString kav = den.value(fKav).toString();
-    if (t.findKey({kav})) {
+  projdiDenik(den, od, do_, krok, [&](const RadekDeniku& r) {
+    const bool vzit = (prodejOdberatele(r.ope) && patri(fak, r.dok)) ||
+                      (dobropisy && radekDobropisu(r.ope) && patri(dob, r.dok));
+    if (!vzit) return;
+    const double kusy = -r.kusy;
+    if (t.findKey({r.kav})) {
       t.edit();
       t["SES_KUS"] = t["SES_KUS"].asFloat() + kusy;
-      t["SES_NCC"] = t["SES_NCC"].asFloat() + nc;
-      t["SES_PCC"] = t["SES_PCC"].asFloat() + pc;
+      t["SES_NCC"] = t["SES_NCC"].asFloat() + r.nc;
+      t["SES_PCC"] = t["SES_PCC"].asFloat() + r.pc;
     } else {
       t.append();
-      t["SES_KAV"] = kav;
+      t["SES_KAV"] = r.kav;
       t["SES_KUS"] = kusy;
-      t["SES_NCC"] = nc;
-      t["SES_PCC"] = pc;
-      t["SES_NAC"] = nazevKarty(sor, kav);
+      t["SES_NCC"] = r.nc;
+      t["SES_PCC"] = r.pc;
+      t["SES_NAC"] = nazevKarty(sor, r.kav);
     }
     post(t);
-  }
+  });
   return true;
 }
 

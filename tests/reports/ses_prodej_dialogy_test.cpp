@@ -72,53 +72,19 @@ class SesProdejDialogyTest : public SestavyFixture {
     ui::Messages::clearRecorded();
   }
 
-  static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* w = QApplication::focusWidget();
-    if (!w) w = QApplication::activeWindow();
-    ASSERT_NE(w, nullptr);
-    QTest::keyClick(w, Qt::Key(key), mods);
-  }
-  // The next window of class W is answered by act; the window that had the
-  // keyboard before gets it back once it has closed.
-  template <class W>
-  static void expect(std::function<void(W&)> act) {
-    expect<W>(QString::fromLatin1(W::staticMetaObject.className()), act);
-  }
-  template <class W>
-  static void expect(const QString& okno, std::function<void(W&)> act) {
-    ui::Modal::expect(okno, [act](QDialog& d) {
-      QPointer<QWindow> before = QGuiApplication::focusWindow();
-      EXPECT_TRUE(activate(&d));
-      auto* w = dynamic_cast<W*>(&d);
-      EXPECT_NE(w, nullptr);
-      if (w) act(*w);
-      if (!d.isVisible() && before && before != d.windowHandle() && before->isVisible()) {
-        before->requestActivate();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == before; }));
-      }
-      return ui::Modal::OwnResult;
-    });
-  }
   // A picker answered on the row whose field holds the value (from the
-  // first row down), or cancelled with Esc when value is empty.
+  // first row down).
   template <class W>
   static void pick(db::Dataset& t, const char* field, const QString& value) {
     expect<W>([&t, field, value](W& p) {
       ui::Grid* g = p.template findChild<ui::Grid*>();
       ASSERT_NE(g, nullptr);
-      if (value.isEmpty()) {
-        QTest::keyClick(g, Qt::Key_Escape);
-        return;
-      }
       QTest::keyClick(g, Qt::Key_Home, Qt::ControlModifier);
       for (int i = 0; i < 20 && t[QString::fromLatin1(field)].asString() != value; ++i)
         QTest::keyClick(g, Qt::Key_Down);
       EXPECT_EQ(t[QString::fromLatin1(field)].asString(), value);
       QTest::keyClick(g, Qt::Key_Return);
     });
-  }
-  static void printDialog() {
-    expect<TVyberTiskuDokladu>([](TVyberTiskuDokladu&) { press(Qt::Key_F8); });
   }
   void run(const char* id) {
     ASSERT_TRUE(prikazy.count(QString::fromLatin1(id))) << id;

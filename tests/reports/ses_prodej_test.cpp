@@ -55,14 +55,6 @@ class SesProdejTest : public SestavyFixture {
     ASSERT_TRUE(data.ZapisSleva(QString::fromLatin1(kav), QStringLiteral("01"),
                                 QString::fromLatin1(dok), QString::fromLatin1(ope), hodnota, 21));
   }
-  QByteArray file(const char* name) {
-    QFile f(QDir(documents()).filePath(QString::fromLatin1(name)));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-  }
-  QStringList workbooks() {
-    return QDir(documents()).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
-  }
-  QString dumpAfter(qsizetype n) { return ses.Behy.size() > n ? ses.Behy.last().text() : QString(); }
   // The rows of a memory table, the fields joined by "|" (numbers with two
   // decimals, empty when null).
   static QStringList rows(mem::MemTable& t, const QStringList& fields) {
@@ -189,11 +181,11 @@ TEST_F(MarzeTest, PrintedInLandscapeWithItsFilesAndWorkbook) {
   EXPECT_EQ(posledni().orientace, TReportSystem::Orientation::Landscape);
   EXPECT_EQ(ses.Sestavy.orientation, TReportSystem::Orientation::Portrait);
   EXPECT_EQ(posledni().cil, TReportSystem::rdPreview);
-  EXPECT_EQ(file("SestMarziOdb.txt"),
+  EXPECT_EQ(file(QStringLiteral("SestMarziOdb.txt")),
             QByteArray("\"SES_ODB\",\"SES_NAC\",\"SES_CNC\",\"SES_CPC\",\"SES_MAR\",\r\n"
                        "\"0000001\",\"Stavby Nov\xE1k s.r.o.\",\"100\",\"130\",\"30\",\r\n"
                        "\"0000002\",\"Mosty Brno\",\"40\",\"60\",\"50\",\r\n"));
-  EXPECT_EQ(file("SestMarziPol.txt"),
+  EXPECT_EQ(file(QStringLiteral("SestMarziPol.txt")),
             QByteArray("\"SES_ODB\",\"SES_DOK\",\"SES_KAV\",\"SES_IND\",\"SES_KUS\",\"SES_NCC\","
                        "\"SES_PCC\",\"SES_NAC\",\"SES_MAR\",\r\n"
                        "\"0000001\",\"0000000001\",\"000100\",\"01\",\"-2\",\"100\",\"130\","
@@ -227,7 +219,7 @@ TEST_F(MarzeTest, NothingWithinTheLimitsWritesNothing) {
   SestavaMarzi(ses, od, do_);
   EXPECT_EQ(ui::Messages::texts(), QStringList{QString::fromUtf8("Zadání nesplňuje žádný záznam")});
   EXPECT_TRUE(ses.Behy.isEmpty());
-  EXPECT_EQ(file("SestMarziOdb.txt"), QByteArray("<none>"));
+  EXPECT_EQ(file(QStringLiteral("SestMarziOdb.txt")), QByteArray("<none>"));
   EXPECT_TRUE(workbooks().isEmpty());
 }
 
@@ -294,7 +286,7 @@ TEST_F(ProdejTest, PrintedWithItsTextFileAndTotals) {
   EXPECT_EQ(posledni().parametry.CisloSestavy, 24);
   EXPECT_EQ(posledni().orientace, TReportSystem::Orientation::Portrait);
   EXPECT_EQ(posledni().parametry.VybranyKod, QStringLiteral("0000001"));
-  EXPECT_EQ(file("SesProdOdb.txt"),
+  EXPECT_EQ(file(QStringLiteral("SesProdOdb.txt")),
             QByteArray("\"SES_KAV\",\"SES_NAC\",\"SES_KUS\",\"SES_NCC\",\"SES_PCC\",\"SES_MAR\","
                        "\"SES_PC1\",\r\n"
                        "\"000100\",\"R\xE1m le\x9A\x65n\xED\",\"1\",\"50\",\"54\",\"8\",\"54\",\r\n"
@@ -311,7 +303,7 @@ TEST_F(ProdejTest, AnEmptyPeriodWritesTheHeadingAndSaysSo) {
   SesProdOdb(ses, "0000001", "001", QDate(2026, 1, 1), QDate(2026, 1, 31));
   EXPECT_EQ(ui::Messages::texts(), QStringList{QString::fromUtf8("Zadání nesplňuje žádný záznam")});
   EXPECT_TRUE(ses.Behy.isEmpty());
-  EXPECT_EQ(file("SesProdOdb.txt"),
+  EXPECT_EQ(file(QStringLiteral("SesProdOdb.txt")),
             QByteArray("\"SES_KAV\",\"SES_NAC\",\"SES_KUS\",\"SES_NCC\",\"SES_PCC\",\"SES_MAR\","
                        "\"SES_PC1\",\r\n"));
   ui::Messages::clearRecorded();
@@ -333,7 +325,7 @@ TEST_F(ProdejTest, AJournalThatCannotBeOpenedStopsTheReport) {
       QString::fromUtf8("Nelze otevřít tabulku skladového deníku : ")))
       << ui::Messages::texts()[0].toStdString();
   EXPECT_TRUE(ses.Behy.isEmpty());
-  EXPECT_EQ(file("SesProdOdb.txt"), QByteArray("<none>"));
+  EXPECT_EQ(file(QStringLiteral("SesProdOdb.txt")), QByteArray("<none>"));
 }
 
 }  // namespace

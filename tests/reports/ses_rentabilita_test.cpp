@@ -55,22 +55,6 @@ class RentabilitaTest : public SestavyFixture {
     ui::Messages::clearRecorded();
   }
 
-  QByteArray file(const QString& name) {
-    QFile f(QDir(documents()).filePath(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-  }
-  QStringList workbooks() {
-    return QDir(documents()).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
-  }
-  QString dumpAfter(qsizetype n) { return ses.Behy.size() > n ? ses.Behy.last().text() : QString(); }
-  static void printDialog(int kopie = 1) {
-    ui::Modal::expect(QStringLiteral("TVyberTiskuDokladu"), [kopie](QDialog& d) {
-      auto& w = static_cast<TVyberTiskuDokladu&>(d);
-      w.EditLumeta1->setText(QString::number(kopie));
-      QTest::keyClick(&w, Qt::Key_F8);
-      return ui::Modal::OwnResult;
-    });
-  }
   // The rent the rental invoice charges the site for November: its base
   // after the header discount.
   double invoiceRent(const char* ext, const char* pos, const char* cenik, double sleva) {
