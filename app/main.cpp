@@ -20,6 +20,8 @@
 #include "reports/ses_sklad.h"
 #include "reports/ses_prehledy.h"
 #include "reports/ses_zapujcky.h"
+#include "reports/ses_prodej.h"
+#include "reports/ses_rentabilita.h"
 #include "transfer/prenos_commands.h"
 #include "transfer/tdataimport.h"
 #include "stock/inventura_commands.h"
@@ -60,6 +62,8 @@ int main(int argc, char** argv) {
   RegisterStockReportCommands(reg);
   RegisterDocumentListCommands(reg);
   RegisterRentalReportCommands(reg);
+  RegisterSalesReportCommands(reg);
+  RegisterProfitabilityReportCommands(reg);
   RegisterTransferCommands(reg);
   RegisterNabidkyCommands(reg);
   RegisterDobropisCommands(reg);

@@ -49,11 +49,13 @@ bool naMiste(const mem::MemTable& h, const Sloupce& s, const QString& odberatel,
          h.value(s.pob).toString().trimmed() == pobocka.trimmed();
 }
 
-// The history in the order of the index "HIS" as "HistoriePujcky.txt". A
-// file that cannot be written is reported; the charge does not depend on it.
+// The history in the order of the index "HIS" as "HistoriePujcky.txt"
+// (whole, without waiting for the disk, as every history file). A file that
+// cannot be written is reported; the charge does not depend on it.
 void ulozHistorii(mem::MemTable& his) {
   try {
-    his.saveToTextFile(QDir(os::documentsFolder()).filePath(TDataPujc::HistorieNajmuSouboru()));
+    his.saveToTextFile(QDir(os::documentsFolder()).filePath(TDataPujc::HistorieNajmuSouboru()),
+                       false);
   } catch (const db::Error& e) {
     ui::Messages::error(e.message());
   }

@@ -69,10 +69,10 @@ SESTAVA(17, TiskObratuSkladu)
 SESTAVA(18, TiskKartySkladu)
 
 // 22 margin check
-// SESTAVA(22, TiskKontrolyMarze)
+SESTAVA(22, TiskKontrolyMarze)
 
 // 24 item sales of one customer
-// SESTAVA(24, TiskProdejeOdberatele)
+SESTAVA(24, TiskProdejeOdberatele)
 
 // 26 stocktaking
 SESTAVA(26, TiskInventury)
@@ -120,13 +120,13 @@ SESTAVA(42, TiskNabidky)
 SESTAVA(44, TiskAnalyzyPujcky)
 
 // 45 rent earned by one card
-// SESTAVA(45, TiskNajmuKarty)
+SESTAVA(45, TiskNajmuKarty)
 
 // 46 price list
-// SESTAVA(46, TiskCeniku)
+SESTAVA(46, TiskCeniku)
 
 // 47 profitability of the store
-// SESTAVA(47, TiskRentability)
+SESTAVA(47, TiskRentability)
 
 // 48 loans, returns and sales of one card
 SESTAVA(48, TiskPohybuKarty)

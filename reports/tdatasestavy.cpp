@@ -166,22 +166,42 @@ bool TDataSestavy::UlozText(mem::MemTable& tabulka, const QString& soubor) {
   return false;
 }
 
+namespace {
+QList<std::pair<QString, db::Dataset*>> listySesitu(
+    const QList<std::pair<QString, mem::MemTable*>>& listy) {
+  QList<std::pair<QString, db::Dataset*>> l;
+  for (const auto& [name, t] : listy) l.push_back({name, t});
+  return l;
+}
+bool maRadky(db::Dataset* t) {
+  if (!t) return false;
+  if (auto* m = dynamic_cast<mem::MemTable*>(t)) return m->totalRows() > 0;
+  return t->active() && !t->isEmpty();
+}
+QString sDatem(const QString& nazev) {
+  return nazev + text::Format::formatDate(text::Clock::today()) + QStringLiteral(".xlsx");
+}
+}  // namespace
+
 bool TDataSestavy::UlozSesit(const QString& nazev,
                              const QList<std::pair<QString, mem::MemTable*>>& listy) {
-  return ulozSesit(nazev + text::Format::formatDate(text::Clock::today()) + QStringLiteral(".xlsx"),
-                   listy);
+  return ulozSesit(sDatem(nazev), listySesitu(listy));
+}
+
+bool TDataSestavy::UlozSesit(const QString& nazev, const QString& list, db::Dataset& tabulka) {
+  return ulozSesit(sDatem(nazev), {{list, &tabulka}});
 }
 
 bool TDataSestavy::UlozSesitPevny(const QString& nazev,
                                   const QList<std::pair<QString, mem::MemTable*>>& listy) {
-  return ulozSesit(nazev + QStringLiteral(".xlsx"), listy);
+  return ulozSesit(nazev + QStringLiteral(".xlsx"), listySesitu(listy));
 }
 
 bool TDataSestavy::ulozSesit(const QString& soubor,
-                             const QList<std::pair<QString, mem::MemTable*>>& listy) {
+                             const QList<std::pair<QString, db::Dataset*>>& listy) {
   bool rows = false;
   for (const auto& [name, t] : listy)
-    if (t && t->totalRows() > 0) rows = true;
+    if (maRadky(t)) rows = true;
   if (!rows) return true;
   const QString folder = SlozkaSestav();
   if (folder.isEmpty()) return false;
@@ -191,11 +211,16 @@ bool TDataSestavy::ulozSesit(const QString& soubor,
   name.replace(QLatin1Char('/'), QLatin1Char('_'));
   name.replace(QLatin1Char('\\'), QLatin1Char('_'));
   const QString path = QDir(folder).filePath(name);
-  xlsx::Workbook wb(path);
-  for (const auto& [sheet, t] : listy)
-    if (t && t->totalRows() > 0) xlsx::addDataset(wb, sheet, *t);
   QString error;
-  const bool ok = wb.save(&error);
+  bool ok = false;
+  try {
+    xlsx::Workbook wb(path);
+    for (const auto& [sheet, t] : listy)
+      if (maRadky(t)) xlsx::addDataset(wb, sheet, *t);
+    ok = wb.save(&error);
+  } catch (const db::Error& e) {
+    error = e.message();
+  }
   QApplication::restoreOverrideCursor();
   if (!ok) {
     ui::Messages::error(QStringLiteral("Nejze komunikovat s MS Excel") + QLatin1Char('\n') + error);

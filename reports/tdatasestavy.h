@@ -28,6 +28,7 @@
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
 #include "platform/report/reportsystem.h"
+#include "rental/najem.h"
 
 class QWidget;
 class TData;
@@ -51,7 +52,7 @@ struct ParametrySestavy {
   bool FiltrZapnut = false;
   bool ManipNaklady = false;
   QString FiltrKod;
-  float MarzeOd = 0, MarzeDo = 0;
+  double MarzeOd = 0, MarzeDo = 0;  // margin limits in per cent
   QString VybranyKod;
   int TypInventury = 1;
   QString KodOdb, KodPob, Cenik;
@@ -117,6 +118,9 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   // every run replaces the workbook of the last one.
   bool UlozSesitPevny(const QString& nazev,
                       const QList<std::pair<QString, mem::MemTable*>>& listy);
+  // The workbook of one stored table (its rows in the current order) as
+  // nazev + today's date + ".xlsx", with the same failure.
+  bool UlozSesit(const QString& nazev, const QString& list, db::Dataset& tabulka);
   // The last workbook written ("" when none).
   QString PosledniSesit;
 
@@ -172,6 +176,8 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   bool FakturaNajemInt(const QString& odberatel, const QString& pobocka, const QDate& od,
                        const QDate& do_, double sleva, const QString& cenik);
   double NajemZaKartu(const QString& karta, const QDate& od, const QDate& do_);
+  // The rent of the card that report 45 prints, site by site (SestRentPol).
+  najem::TNajemKarty NajemKartySestavy;
   // The statement block of one card in the printed rental invoice (35) and
   // internal rental invoice (37), drawn on c: the item line, the column
   // heading, the balance before the period (dated DatumOd), each movement
@@ -192,7 +198,7 @@ class TDataSestavy : public QObject, public ParametrySestavy {
  private:
   friend class BehSestavy;
   bool tiskDokladu(TVyberTiskuZaklad& dialog);
-  bool ulozSesit(const QString& soubor, const QList<std::pair<QString, mem::MemTable*>>& listy);
+  bool ulozSesit(const QString& soubor, const QList<std::pair<QString, db::Dataset*>>& listy);
   QString slozka(bool zprava);
   TData& data_;
   TDataPujc& pujc_;
