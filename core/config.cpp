@@ -64,6 +64,45 @@ QString chybnyAliasMessage(const QString& alias) {
       .arg(shown);
 }
 
+QString iniDamagedMessage(const QString& folder, const QStringList& what) {
+  return QStringLiteral("Konfigurační soubor ") + QDir::toNativeSeparators(iniFilePath(folder)) +
+         QString::fromUtf8(" je poškozen: ") + what.join(QStringLiteral("; ")) +
+         QString::fromUtf8(". Opravte jej, program nelze spustit.");
+}
+
+namespace {
+
+// The keys read as numbers at start-up (integers and Booleans).
+const char* const kNumericKeys[] = {
+    "Dan22", "Dan05", "Dan00", "DanOld22", "DanOld05", "DanOld00", "UserRequestType", "MainX",
+    "MainY", "HlavniTiskarna", "SingleExe", "Port", "PosunParagonu", "ParagonovaTiskarna",
+    "PocetTiskuFaktury", "PocetTiskuDodaku", "PocetTiskuDobropisu", "PocetTiskuVydejky",
+    "PocetTiskuPrijemky", "PocetTiskuDodavky", "PocetTiskuPreceneni", "PocetTiskuInventury",
+    "PocetTiskuProformy", "PocetTiskuObjednavky", "LoginForm", "MatrixPrinter", "IsSerialSuplik",
+    "IsAutoCisSor"};
+
+// What of the section cannot be read: a line the reader cannot take, a
+// number key whose value is no number. Read with their defaults these
+// would start the program on the wrong store or server, and its message
+// would point elsewhere.
+QStringList iniDamage(const settings::IniFile& ini) {
+  QStringList r;
+  const QString s = iniSection();
+  for (const QString& line : ini.unreadableLines(s)) {
+    QString shown = line.left(60);
+    for (QChar& c : shown)
+      if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = u'?';
+    r << QString::fromUtf8("řádek „%1“ nelze přečíst").arg(shown);
+  }
+  for (const char* key : kNumericKeys)
+    if (!ini.isIntegerOrEmpty(s, QLatin1String(key)))
+      r << QString::fromUtf8("klíč %1 nelze přečíst (hodnota „%2“ není celé číslo)")
+               .arg(QLatin1String(key), ini.readString(s, QLatin1String(key)).left(60));
+  return r;
+}
+
+}  // namespace
+
 bool IniPrepare(Config& cfg, const QString& folder) {
   // The date form "dd.mm.yyyy" is the only one of the run (text::Format).
   cfg.CestaProgramu = folder;
@@ -79,6 +118,12 @@ bool IniPrepare(Config& cfg, const QString& folder) {
   settings::IniFile ini(iniFilePath(folder));
   if (!iniExists(folder) || !ini.load()) {
     ui::Messages::show(iniMissingMessage(folder));
+    return false;
+  }
+  const QStringList damage = iniDamage(ini);
+  if (!damage.isEmpty()) {
+    cfg.IniPoskozen = true;
+    ui::Messages::show(iniDamagedMessage(folder, damage), ui::Messages::Kind::Error);
     return false;
   }
   const QString s = iniSection();
@@ -130,6 +175,7 @@ bool IniPrepare(Config& cfg, const QString& folder) {
   cfg.PocetTiskuObjednavky = integer("PocetTiskuObjednavky", 1);
   cfg.UctKodInt = trimmed("UctKodInt", QStringLiteral("2301"));
   cfg.UctKodExt = trimmed("UctKodExt", QStringLiteral("2302"));
+  cfg.UctOrgPrvek = trimmed("UctOrgPrvek", QString());
   cfg.TypCenDph =
       str("ZakladniCenySDPH", QStringLiteral("Ano")).toUpper() == QLatin1String("ANO") ? 2 : 1;
   cfg.TypCenDphNastaveny = cfg.TypCenDph;

@@ -43,6 +43,9 @@ struct Config {
   int PocetTiskuObjednavky = 1;
   QString UctKodInt = QStringLiteral("2301");
   QString UctKodExt = QStringLiteral("2302");
+  // The organisation unit the accounting system books the batch file's
+  // records to (8 characters at the most); empty by default.
+  QString UctOrgPrvek;  // UctOrgPrvek
   int TypCenDph = 2;  // ZakladniCenySDPH: 2 prices include VAT, 1 without
   // The mode as configured: windows set TypCenDph for their documents, and
   // a document without a price list of its own goes back to this one.
@@ -64,6 +67,9 @@ struct Config {
   QString CentralaRegistrace;  // CentralaRegistrace
   QString OrgPrvekDivize6;     // OrgPrvekDivize6
   QString OrgPrvekDivize4;     // OrgPrvekDivize4
+  // The file is there but a key of it cannot be read (IniPrepare told so):
+  // the program does not start.
+  bool IniPoskozen = false;
 };
 
 // The folder that holds "Ostrel.ini", with a trailing "/": the folder named by
@@ -73,6 +79,9 @@ QString programFolder();
 QString iniFilePath(const QString& programFolder);
 // "Konfigurační soubor " + the file's path + " nenalezen !"
 QString iniMissingMessage(const QString& programFolder);
+// "Konfigurační soubor " + the file's path + " je poškozen: " + what cannot
+// be read (each key or line named) + what to do.
+QString iniDamagedMessage(const QString& programFolder, const QStringList& what);
 // True when name is one plain folder inside the installation, as AliasName of
 // the embedded store must be: not empty, no path separator, neither "." nor
 // "..", no drive colon and no control character (a line break included).

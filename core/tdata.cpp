@@ -103,7 +103,11 @@ bool TData::ConnectStore(TFFEngineManager* engine, QString* error) {
 
 bool TData::DataCreate(TFFEngineManager* engine) {
   LokalniAdresa = os::localIPv4();
-  if (!IniPrepare(*this, programFolder())) return true;  // no connection; the window opens
+  if (!IniPrepare(*this, programFolder())) {
+    if (!IniPoskozen) return true;  // no file: no connection; the window opens
+    KonecProgramu = true;  // a damaged file would start on the wrong store
+    return false;
+  }
   if (!db_.setBranchCode(KodVlastniPobocky)) {
     ui::Messages::show(db_.lastError(), ui::Messages::Kind::Error);
     KonecProgramu = true;

@@ -70,8 +70,11 @@ TDataPujc::ZapisRadku TDataPujc::ZapisRadkuDokladu(db::Table& h, const QString& 
     db::Transaction tx(db);
     if (!tx.ok()) throw db::Error(db.lastError());
     if (!data_.ZapisPohybuVarPuj(kav, ind, h["HLA_DO1"].asString(), ope, cena, dan, kusy)) {
+      // The posting's own reason (the journal row, the stock row or the card
+      // the store refused), in the store's words on either engine; empty
+      // when the routine itself refused a card or variant that is not there.
       vysledek = ZapisRadku::Odmitnuto;
-      throw db::Error(db.lastError());
+      throw db::Error(data_.ChybaPohybu());
     }
     h["HLA_PCA"] = h["HLA_PCA"].asFloat() + pca;
     h["HLA_NCA"] = h["HLA_NCA"].asFloat() + nca;
@@ -83,6 +86,43 @@ TDataPujc::ZapisRadku TDataPujc::ZapisRadkuDokladu(db::Table& h, const QString& 
     why = pujc::duvod(e);
   }
   zaloha.obnov();
-  if (chyba) *chyba = vysledek == ZapisRadku::Odmitnuto ? QString() : why;
+  if (chyba) *chyba = why;
+  return vysledek;
+}
+
+TDataPujc::ZapisRadku TDataPujc::ZapisRadkuNovehoDokladu(db::Table& h, const QString& citac,
+                                                          const QString& kav, const QString& ind,
+                                                          const QString& ope, double cena,
+                                                          double dan, double kusy, double pca,
+                                                          double nca, QString* chyba) {
+  db::Database& db = h.database();
+  pujc::ZalohaHlavicky zaloha(h);
+  ZapisRadku vysledek = ZapisRadku::Chyba;
+  QString why;
+  try {
+    db::Transaction tx(db);
+    if (!tx.ok()) {
+      why = db.lastError();
+    } else if (!PridelCisloDokladu(h, citac, &why)) {
+      vysledek = ZapisRadku::BezCisla;
+    } else {
+      vysledek = ZapisRadkuDokladu(h, kav, ind, ope, cena, dan, kusy, pca, nca, &why);
+      if (vysledek == ZapisRadku::Ok && !tx.commit()) {
+        vysledek = ZapisRadku::Chyba;
+        why = db.lastError();
+      }
+    }
+  } catch (const std::exception& e) {
+    vysledek = ZapisRadku::Chyba;
+    why = pujc::duvod(e);
+  }
+  if (vysledek == ZapisRadku::Ok) return vysledek;
+  // Rolled back: the header that was stored with the number is not there.
+  try {
+    if (pujc::upravuje(h)) h.cancel();
+  } catch (const std::exception&) {
+  }
+  zaloha.obnov();
+  if (chyba) *chyba = why;
   return vysledek;
 }

@@ -133,12 +133,23 @@ class TDataPujc : public QObject {
   // totals HLA_PCA += pca, HLA_NCA += nca with the header h stored, in one
   // transaction. h (in edit state) is in edit state afterwards whatever
   // happens; after a failure it holds its totals from before and what was
-  // typed into it. Odmitnuto: the posting was refused; Chyba: the store
-  // failed (*chyba the reason).
-  enum class ZapisRadku { Ok, Odmitnuto, Chyba };
+  // typed into it. Odmitnuto: the posting was refused (*chyba the
+  // posting's reason, empty when the card or variant is not there); Chyba:
+  // the store failed (*chyba the reason); BezCisla: the number could not be
+  // drawn (ZapisRadkuNovehoDokladu, *chyba the reason).
+  enum class ZapisRadku { Ok, Odmitnuto, Chyba, BezCisla };
   ZapisRadku ZapisRadkuDokladu(db::Table& h, const QString& kav, const QString& ind,
                                const QString& ope, double cena, double dan, double kusy,
                                double pca, double nca, QString* chyba = nullptr);
+  // The first line of a document that has no number yet (h in insert
+  // state): the number drawn from citac as PridelCisloDokladu draws it and
+  // the line posted as ZapisRadkuDokladu posts it, in one transaction. A
+  // line that cannot be posted leaves no number and no header behind: h is
+  // in insert state again with what was typed into it.
+  ZapisRadku ZapisRadkuNovehoDokladu(db::Table& h, const QString& citac, const QString& kav,
+                                     const QString& ind, const QString& ope, double cena,
+                                     double dan, double kusy, double pca, double nca,
+                                     QString* chyba = nullptr);
 
   // ---- quotations
   // Stores the quotation line being inserted or edited on radky (a cursor

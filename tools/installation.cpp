@@ -15,6 +15,7 @@
 #include "core/tdata.h"
 #include "rental/tdatapujc.h"
 #include "tools/demo.h"
+#include "platform/file/safefile.h"
 
 const RightName kRights[] = {
     {"001", "Zakládání variant karet"},
@@ -296,10 +297,10 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
       if (QFileInfo::exists(path)) ownerOnly(path, false);
     }
   }
-  QFile f(ini);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerFile) ||
-      f.write(iniText(o).toUtf8()) < 0) {
-    *error = QStringLiteral("Soubor %1 nelze zapsat").arg(ini);
+  file::SafeFile f(ini);
+  f.setOwnerOnly();
+  if (!f.open() || !f.write(iniText(o).toUtf8()) || !f.commit()) {
+    *error = f.errorString();
     return false;
   }
   return true;

@@ -3,6 +3,8 @@
 #include "core/tdata.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "transfer/exportucto.h"
 #include "transfer/prenos_format.h"
 #include "transfer/prenos_import.h"
 #include "transfer/tdataimport.h"
@@ -49,4 +51,20 @@ void RegisterTransferCommands(
     });
   }
   reg(QStringLiteral("ImportZapujcek"), [](QWidget* hlavni) { ImportPrenosovehoSouboru(hlavni); });
+  // The accounting batch file: the dialog 50 right of and 20 below the main
+  // window's corner, then the export of what it asked for.
+  reg(QStringLiteral("ExportUcto"), [](QWidget* hlavni) {
+    if (!DataImport) return;
+    int davka = 0;
+    QDate od, do_;
+    {
+      TExportUctoForm dlg(hlavni);
+      if (hlavni) dlg.placeAt(hlavni, 50, 20);
+      if (ui::Modal::run(dlg) != ui::mrOk) return;
+      davka = dlg.CisloDavky();
+      od = dlg.Od();
+      do_ = dlg.Do();
+    }
+    DataImport->exportucto(davka, od, do_, hlavni);
+  });
 }

@@ -1,5 +1,6 @@
 #include "transfer/prenos_cteni.h"
 
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include "platform/text/cp1250.h"
@@ -41,6 +42,13 @@ Vysledek CtiSoubor(const QByteArray& bajty, Soubor& soubor, QString* chyba) {
   // The files declare UTF-8 over single-byte text: the bytes are decoded
   // here, and a reader over a QString keeps to that decoding.
   QXmlStreamReader r(text::fromCp1250(bajty));
+  // Names of elements and attributes, each kept once.
+  QSet<QString> jmena;
+  auto sdilene = [&jmena](const QString& jmeno) {
+    auto it = jmena.constFind(jmeno);
+    if (it == jmena.cend()) it = jmena.insert(jmeno);
+    return *it;
+  };
   Doklad* d = nullptr;
   std::vector<int> otevrene;  // open elements inside the DOKLAD (indexes of prvky)
   int hloubkaDokladu = -1, hloubka = 0;
@@ -69,12 +77,12 @@ Vysledek CtiSoubor(const QByteArray& bajty, Soubor& soubor, QString* chyba) {
         otevrene.clear();
       } else if (d) {
         Prvek p;
-        p.jmeno = jmeno;
+        p.jmeno = sdilene(jmeno);
         p.radek = r.lineNumber();
         p.rodic = otevrene.empty() ? -1 : otevrene.back();
-        p.atributy.reserve(atr.size());
+        p.atributy.reserve(size_t(atr.size()));
         for (const QXmlStreamAttribute& a : atr)
-          p.atributy.insert(a.name().toString(), a.value().toString());
+          p.atributy.emplace_back(sdilene(a.name().toString()), a.value().toString());
         d->prvky.push_back(std::move(p));
         otevrene.push_back(int(d->prvky.size()) - 1);
       }

@@ -12,19 +12,31 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <utility>
 #include <QString>
 #include <vector>
 
 namespace prenos {
 
 // One element inside a DOKLAD, with its attributes (entities decoded).
+// An element has a few attributes: a list of them costs a fraction of the
+// memory a hash would, and names repeated over the file share one text.
 struct Prvek {
   QString jmeno;
-  QHash<QString, QString> atributy;
+  std::vector<std::pair<QString, QString>> atributy;
   qint64 radek = 0;   // line in the file
   int rodic = -1;     // index of the enclosing element in Doklad::prvky, -1: the DOKLAD
-  bool ma(const char* atribut) const { return atributy.contains(QLatin1String(atribut)); }
-  QString hodnota(const char* atribut) const { return atributy.value(QLatin1String(atribut)); }
+  const QString* najdi(const char* atribut) const {
+    const QLatin1String a(atribut);
+    for (const auto& [jmeno, hodnota] : atributy)
+      if (jmeno == a) return &hodnota;
+    return nullptr;
+  }
+  bool ma(const char* atribut) const { return najdi(atribut) != nullptr; }
+  QString hodnota(const char* atribut) const {
+    const QString* v = najdi(atribut);
+    return v ? *v : QString();
+  }
 };
 
 struct Doklad {

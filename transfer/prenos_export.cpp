@@ -57,14 +57,7 @@ class PrenosExport {
 namespace {
 
 // A cursor of its own over a table, on an index.
-std::unique_ptr<db::Table> kurzor(db::Database& db, const char* klic, const char* index) {
-  auto t = std::make_unique<db::Table>(db, QString::fromLatin1(klic));
-  if (!t->open())
-    throw db::Error(QString::fromUtf8("tabulku %1 nelze otevřít: %2")
-                        .arg(t->tableName(), t->lastError()));
-  t->setIndex(QString::fromLatin1(index));
-  return t;
-}
+using prenos::Kurzor;
 
 int pole(const db::Table& t, const char* jmeno) {
   const int i = t.fieldIndex(QString::fromLatin1(jmeno));
@@ -137,7 +130,7 @@ bool TDataImport::exportuj(const QString& soubor, const QString& popisek,
   QString chyba;
   try {
     PrenosExport e(soubor, popisek);
-    obsah(e);
+    if (e.z.ok()) obsah(e);
     if (!e.z.Dokonci()) chyba = e.z.chyba();
   } catch (const db::Error& x) {
     chyba = x.message();
@@ -155,8 +148,8 @@ bool TDataImport::ExportSortimentu(const QString& soubor) {
   db::Database& db = data_.database();
   return exportuj(soubor, QString::fromUtf8(" Export sortimentu při převodu roku"),
                   [&](PrenosExport& e) {
-    auto sor = kurzor(db, "SOR", "KAV");
-    auto skl = kurzor(db, "SKL", "KAV");
+    auto sor = Kurzor(db, "SOR", "KAV");
+    auto skl = Kurzor(db, "SKL", "KAV");
     const int sKav = pole(*sor, "SOR_KAV"), sOld = pole(*sor, "SOR_OLD"),
               vKav = pole(*skl, "SKL_KAV");
     const prenos::ZapisPrvku karta("KARTA", prenos::PoleKarty(), *sor);
@@ -194,8 +187,8 @@ bool TDataImport::ExportOdberatelu(const QString& soubor) {
   db::Database& db = data_.database();
   return exportuj(soubor, QString::fromUtf8(" Export odběratelů při převodu roku"),
                   [&](PrenosExport& e) {
-    auto ext = kurzor(db, "EXT", "KOD");
-    auto exp = kurzor(db, "EXP", "KOD");
+    auto ext = Kurzor(db, "EXT", "KOD");
+    auto exp = Kurzor(db, "EXP", "KOD");
     const int eKod = pole(*ext, "EXT_KOD"), eOld = pole(*ext, "EXT_OLD"),
               pHla = pole(*exp, "POS_HLA"), pOld = pole(*exp, "POS_OLD");
     const prenos::ZapisPrvku odberatel("ODBERATEL", prenos::PoleOdberatele(), *ext);
@@ -231,8 +224,8 @@ bool TDataImport::exportStavu(const QString& soubor, bool pujcovna) {
   const QString pobocka = data_.KodVlastniPobocky;
   return exportuj(soubor, QString::fromUtf8(" Export stavu skladu při převodu roku"),
                   [&](PrenosExport& e) {
-    auto skl = kurzor(db, "SKL", "KAV");
-    auto sor = kurzor(db, "SOR", "KAV");
+    auto skl = Kurzor(db, "SKL", "KAV");
+    auto sor = Kurzor(db, "SOR", "KAV");
     const int vKav = pole(*skl, "SKL_KAV"), vInd = pole(*skl, "SKL_IND"),
               vSnc = pole(*skl, "SKL_SNC"), vStav = pole(*skl, pujcovna ? "SKL_STP" : "SKL_STA"),
               sKav = pole(*sor, "SOR_KAV"), sNac = pole(*sor, "SOR_NAC"),
@@ -270,8 +263,8 @@ bool TDataImport::Export1000ks(const QString& soubor) {
   const QString pobocka = data_.KodVlastniPobocky;
   return exportuj(soubor, QString::fromUtf8(" Export stavu skladu při převodu roku"),
                   [&](PrenosExport& e) {
-    auto sor = kurzor(db, "SOR", "KAV");
-    auto skl = kurzor(db, "SKL", "KAV");
+    auto sor = Kurzor(db, "SOR", "KAV");
+    auto skl = Kurzor(db, "SKL", "KAV");
     const int vKav = pole(*skl, "SKL_KAV"), vInd = pole(*skl, "SKL_IND"),
               vSnc = pole(*skl, "SKL_SNC"), sKav = pole(*sor, "SOR_KAV"),
               sNac = pole(*sor, "SOR_NAC"), sPc1 = pole(*sor, "SOR_PC1"),
@@ -303,9 +296,9 @@ bool TDataImport::ExportVsechZapujcek(const QString& soubor) {
   db::Database& db = data_.database();
   return exportuj(soubor, QString::fromUtf8("Export zápůjček při převodu roku."),
                   [&](PrenosExport& e) {
-    auto ext = kurzor(db, "EXT", "KOD");
-    auto exp = kurzor(db, "EXP", "KOD");
-    auto skp = kurzor(db, "SKP", "KAV");
+    auto ext = Kurzor(db, "EXT", "KOD");
+    auto exp = Kurzor(db, "EXP", "KOD");
+    auto skp = Kurzor(db, "SKP", "KAV");
     const int eKod = pole(*ext, "EXT_KOD"), eCep = pole(*ext, "EXT_CEP"),
               pHla = pole(*exp, "POS_HLA"), pKod = pole(*exp, "POS_KOD"),
               uExt = pole(*skp, "SKL_EXT"), uPos = pole(*skp, "SKL_POS"),
@@ -373,7 +366,7 @@ bool TDataImport::ExportVydejky(const QString& cislo, const QString& soubor) {
   mem::MemTable& obs = data_.DokladObsah;
   const QString pobocka = data_.KodVlastniPobocky;
   const bool ok = exportuj(soubor, QString::fromUtf8("Export výdejky"), [&](PrenosExport& e) {
-    auto vpu = kurzor(db, "VPU", "DO1");
+    auto vpu = Kurzor(db, "VPU", "DO1");
     if (!vpu->findKey({cislo}))
       throw db::Error(QString::fromUtf8("výdejka %1 není uložena").arg(cislo));
     obs.open();
@@ -382,7 +375,7 @@ bool TDataImport::ExportVydejky(const QString& cislo, const QString& soubor) {
     // that of the first price list, as the issue-note windows take it.
     const int rezim = data_.TypCenDph;
     {
-      auto cen = kurzor(db, "CEN", "KOD");
+      auto cen = Kurzor(db, "CEN", "KOD");
       cen->setIndex(QString());
       cen->first();
       if (!cen->eof()) data_.TypCenDph = (*cen)["CEN_DPH"].asBoolean() ? 2 : 1;

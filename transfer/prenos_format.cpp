@@ -22,22 +22,6 @@ double bezNaN(double v) { return std::isfinite(v) ? v : 0.0; }
 
 }  // namespace
 
-QString DuvodSouboru(const QFileDevice& f) {
-  QString co;
-  switch (f.error()) {
-    case QFileDevice::OpenError: co = QString::fromUtf8("soubor nelze vytvořit ani otevřít"); break;
-    case QFileDevice::ReadError: co = QString::fromUtf8("soubor nelze číst"); break;
-    case QFileDevice::WriteError: co = QString::fromUtf8("do souboru nelze zapisovat"); break;
-    case QFileDevice::PermissionsError: co = QString::fromUtf8("k souboru chybí oprávnění"); break;
-    case QFileDevice::ResourceError: co = QString::fromUtf8("na disku není místo"); break;
-    case QFileDevice::RenameError:
-    case QFileDevice::CopyError: co = QString::fromUtf8("soubor nelze přejmenovat"); break;
-    default: co = QString::fromUtf8("chyba souboru"); break;
-  }
-  const QString os = f.errorString().trimmed();
-  return os.isEmpty() ? co : co + QStringLiteral(" (") + os + QLatin1Char(')');
-}
-
 QByteArray OtevreniDokladu(const QString& typ) {
   return QByteArray("DOKLAD TYP=\"") + typ.toLatin1() + QByteArray("\"  VERZE=\"") +
          Verze.toLatin1() + QByteArray("\" ");
@@ -99,6 +83,68 @@ bool CtiCislo(const QString& text, double* v) {
   return true;
 }
 
+bool VMezich(double v, Mez m) {
+  if (!std::isfinite(v)) return false;
+  switch (m) {
+    case Mez::Kusy: return std::fabs(v) < 1e8;
+    case Mez::Castka: return std::fabs(v) < 1e9;
+    case Mez::Procenta: return v >= 0 && v <= 100;
+    case Mez::Male: return v >= -32768 && v <= 32767 && v == std::trunc(v);
+  }
+  return false;
+}
+
+QString PopisMeze(Mez m) {
+  switch (m) {
+    case Mez::Kusy: return QString::fromUtf8("množství nejvýše 99 999 999,999");
+    case Mez::Castka: return QString::fromUtf8("částka nejvýše 999 999 999,99");
+    case Mez::Procenta: return QString::fromUtf8("procenta od 0 do 100");
+    case Mez::Male: return QString::fromUtf8("celé číslo od -32768 do 32767");
+  }
+  return {};
+}
+
+bool CtiCislo(const QString& text, Mez m, double* v, QString* proc) {
+  if (!CtiCislo(text, v)) {
+    if (proc) *proc = QString::fromUtf8("není číslo");
+    return false;
+  }
+  if (!VMezich(*v, m)) {
+    if (proc) *proc = QString::fromUtf8("se nevejde do pole: ") + PopisMeze(m);
+    *v = 0;
+    return false;
+  }
+  return true;
+}
+
+int DelkaKlice(Klic k) {
+  switch (k) {
+    case Klic::Karta: return 6;
+    case Klic::Varianta: return 3;
+    case Klic::Odberatel: return 7;
+    case Klic::Misto: return 3;
+    case Klic::Pobocka: return 4;
+  }
+  return 0;
+}
+
+QString NazevKlice(Klic k) {
+  switch (k) {
+    case Klic::Karta: return QString::fromUtf8("číslo karty");
+    case Klic::Varianta: return QString::fromUtf8("kód varianty");
+    case Klic::Odberatel: return QString::fromUtf8("kód odběratele");
+    case Klic::Misto: return QString::fromUtf8("kód pobočky odběratele");
+    case Klic::Pobocka: return QString::fromUtf8("číslo pobočky");
+  }
+  return {};
+}
+
+bool KlicSeVejde(const QString& hodnota, Klic k) {
+  qsizetype n = hodnota.size();
+  while (n > 0 && hodnota.at(n - 1) == u' ') --n;
+  return n <= DelkaKlice(k);
+}
+
 bool CtiCele(const QString& text, qint64* v) {
   const QString t = text.trimmed();
   *v = 0;
@@ -132,16 +178,16 @@ bool CtiDatum(const QString& text, QDate* d) {
 // ---------------------------------------------------------------- writer
 
 Zapis::Zapis(const QString& soubor) : soubor_(soubor), file_(soubor) {
-  writer_ = std::make_unique<TXMLStreamWriter>(&file_, true, false);
+  // The temporary file first: a folder that cannot take the file is told
+  // before the text is built.
+  if (!file_.open()) chyba_ = file_.reason();
+  writer_ = std::make_unique<TXMLStreamWriter>(nullptr, true, false);
   writer_->Clear();
   writer_->WriteHeader();
 }
 
-Zapis::~Zapis() {
-  writer_.reset();
-  // Not finished: the temporary file goes, the target stays as it was.
-  if (file_.isOpen()) file_.cancelWriting();
-}
+// Not finished: the temporary file goes with file_, the target stays.
+Zapis::~Zapis() = default;
 
 void Zapis::Tag(const char* jmeno) { writer_->WriteTag(QByteArray(jmeno), TXMLWriter::tkOpen, true); }
 void Zapis::Tag(const QByteArray& jmeno) { writer_->WriteTag(jmeno, TXMLWriter::tkOpen, true); }
@@ -158,21 +204,15 @@ void Zapis::Zavri(const char* jmeno) { writer_->WriteTag(QByteArray(jmeno), TXML
 void Zapis::Zavri(const QByteArray& jmeno) { writer_->WriteTag(jmeno, TXMLWriter::tkClose); }
 
 bool Zapis::Dokonci() {
+  if (file_.failed()) {
+    chyba_ = file_.reason();
+    return false;
+  }
+  if (!file_.write(writer_->buffer()) || !file_.commit()) {
+    chyba_ = file_.reason();
+    return false;
+  }
   chyba_.clear();
-  if (!file_.open(QIODevice::WriteOnly)) {
-    chyba_ = DuvodSouboru(file_);
-    return false;
-  }
-  writer_->Flush();
-  if (file_.error() != QFileDevice::NoError) {
-    chyba_ = DuvodSouboru(file_);
-    file_.cancelWriting();
-    return false;
-  }
-  if (!file_.commit()) {
-    chyba_ = DuvodSouboru(file_);
-    return false;
-  }
   return true;
 }
 

@@ -14,11 +14,11 @@
 // The reader takes a comma or a point.
 
 #include <QDate>
-#include <QSaveFile>
 #include <QString>
 #include <memory>
 
 #include "core/xmlstreamwriter.h"
+#include "platform/file/safefile.h"
 
 namespace prenos {
 
@@ -32,6 +32,13 @@ inline const QString TypDodavka = QStringLiteral("Dod");
 inline const QString Verze = QStringLiteral("1.00");
 // The document number of the catalog and stock exports.
 inline const QString NulovyDoklad = QStringLiteral("0000000000");
+
+// The largest transfer file the import reads. The import holds the whole
+// file, parsed, while it checks it: some nine times the file's size (a 30 MB
+// file takes about 260 MB). The files of a large branch stay far below:
+// the catalog of 20,000 cards is some 11 MB, a year's open loans of
+// thousands of sites a few MB.
+inline constexpr qint64 NejvetsiSoubor = qint64(32) << 20;
 
 // Filters of the file dialogs.
 inline const QString FiltrPrenosu = QStringLiteral("CRM Data exchange (*.xml)|*.XML");
@@ -58,18 +65,39 @@ inline QDate DenNula() { return QDate(1899, 12, 30); }
 // Reading the value forms. Each returns false for a text it does not take.
 // An empty number reads as 0.
 bool CtiCislo(const QString& text, double* v);
+
+// What a number read from a file may be to fit the field it goes to, so
+// that no total computed from it can overflow: a quantity as much as a
+// quantity column holds ("%12.3f"), a price, value or other amount as much
+// as an amount column holds ("%12.2f"), a VAT rate or a discount in per
+// cent, a whole number of a 16-bit field (package quantity, customer
+// number).
+enum class Mez { Kusy, Castka, Procenta, Male };
+bool VMezich(double v, Mez m);
+// What the bound allows, in words: "množství nejvýše 99 999 999,999".
+QString PopisMeze(Mez m);
+// The number of a text, checked against its bound. False for a text that
+// is no number (*proc "není číslo") or a number outside the bound (*proc
+// "se nevejde do pole: " + PopisMeze).
+bool CtiCislo(const QString& text, Mez m, double* v, QString* proc);
+
+// The keys a file names (cards, variants, customers, their sites,
+// branches) have the capacity of their fields: a longer one is refused,
+// never cut into another key.
+enum class Klic { Karta, Varianta, Odberatel, Misto, Pobocka };
+int DelkaKlice(Klic k);       // 6, 3, 7, 3, 4
+QString NazevKlice(Klic k);   // "číslo karty", "kód varianty", ...
+// True when the key fits (trailing blanks do not count).
+bool KlicSeVejde(const QString& hodnota, Klic k);
 bool CtiCele(const QString& text, qint64* v);
 // "dd.mm.yyyy" (one or two digits of day and month); an empty text and the
 // day zero read as no date (an invalid QDate).
 bool CtiDatum(const QString& text, QDate* d);
 
-// The reason of a failed file operation, in words of the program.
-QString DuvodSouboru(const QFileDevice& f);
-
 // One transfer file being written: the whole text is built by the XML
-// writer in memory and goes to a temporary file beside the target, which
-// takes the target's name only when everything was written. A failure
-// leaves the target as it was (no empty or partial file).
+// writer in memory and goes through file::SafeFile to a temporary file
+// beside the target, which takes the target's name only when everything was
+// written. A failure leaves the target as it was (no empty or partial file).
 class Zapis {
  public:
   explicit Zapis(const QString& soubor);
@@ -89,13 +117,15 @@ class Zapis {
   void Zavri(const QByteArray& jmeno);
 
   // Writes the text and renames the temporary file to the target. False
-  // with the reason in chyba().
+  // with the reason (in Czech) in chyba().
   bool Dokonci();
+  // False when the file cannot even be started (the reason in chyba()).
+  bool ok() const { return !file_.failed(); }
   QString chyba() const { return chyba_; }
 
  private:
   QString soubor_;
-  QSaveFile file_;
+  file::SafeFile file_;
   std::unique_ptr<TXMLStreamWriter> writer_;
   QString chyba_;
 };

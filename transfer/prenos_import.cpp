@@ -14,7 +14,7 @@
 #include "transfer/prenos_import.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QFileInfo>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHash>
@@ -28,6 +28,7 @@
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
+#include "platform/file/safefile.h"
 #include "platform/text/clock.h"
 #include "platform/text/fill.h"
 #include "platform/text/rounding.h"
@@ -96,6 +97,23 @@ QString TDataImport::ZpravaNeniVSortimentu(const QString& karta) {
 QString TDataImport::ZpravaNeniVeSkladu(const QString& karta, const QString& varianta) {
   return QStringLiteral("Karta ") + karta + QLatin1Char('/') + varianta +
          QString::fromUtf8(" není ve skladu ");
+}
+QString TDataImport::ZpravaPrilisVelky(const QString& soubor, qint64 velikost) {
+  auto mb = [](qint64 b) { return QString::number((b + (1 << 20) - 1) >> 20); };
+  return QString::fromUtf8("Soubor %1 má %2 MB, víc než největší přenosový soubor, který import "
+                           "přijme (%3 MB); nic nebylo uloženo.")
+      .arg(soubor, mb(velikost), mb(prenos::NejvetsiSoubor));
+}
+QString TDataImport::ZpravaVydejkaPrijata(const QString& vydejka, const QString& pobocka,
+                                          const QString& prijemka) {
+  return QString::fromUtf8("Výdejka %1 pobočky %2 již byla přijata (příjemka %3); přijmout znovu ?")
+      .arg(vydejka, pobocka, prijemka);
+}
+QString TDataImport::ZpravaDodavkaPrijata(const QString& faktura, const QString& dodavatel,
+                                          const QString& nazev, const QString& prijemka) {
+  return QString::fromUtf8(
+             "Dodávka k faktuře %1 dodavatele %2 %3 již byla přijata (příjemka %4); přijmout znovu ?")
+      .arg(faktura, dodavatel, nazev.trimmed(), prijemka);
 }
 QString TDataImport::ZpravaUlozeno(const QStringList& ulozeno) {
   if (ulozeno.isEmpty()) return QString::fromUtf8("Nic nebylo uloženo.");
@@ -182,19 +200,45 @@ QString klic(const Prvek& p, const char* atribut) {
 Radek radek(const Prvek& p, bool ceny) {
   Radek r;
   r.radek = p.radek;
-  r.karta = prenos::CtiText(p, "KARTA");
-  r.varianta = prenos::CtiText(p, "VARIANTA");
-  r.kusy = prenos::CtiCislo(p, "KUSY");
+  r.karta = prenos::CtiKlic(p, "KARTA", prenos::Klic::Karta);
+  r.varianta = prenos::CtiKlic(p, "VARIANTA", prenos::Klic::Varianta);
+  r.kusy = prenos::CtiCislo(p, "KUSY", prenos::Mez::Kusy);
   if (ceny) {
-    r.nc1 = prenos::CtiCislo(p, "NC1");
-    r.pc1 = prenos::CtiCislo(p, "PC1");
+    r.nc1 = prenos::CtiCislo(p, "NC1", prenos::Mez::Castka);
+    r.pc1 = prenos::CtiCislo(p, "PC1", prenos::Mez::Castka);
   }
   r.nazev = prenos::CtiDekod(p, "NAZEV");
   return r;
 }
 
-// Converts one DOKLAD; ChybaSouboru for a value that does not convert.
+// The document in a message: its kind, its number when its HLAVICKA has
+// one, and its line.
+QString popisDokladu(const prenos::Doklad& d) {
+  QString cislo;
+  for (const Prvek& p : d.prvky)
+    if (p.jmeno == QLatin1String("HLAVICKA")) {
+      cislo = p.hodnota("DOKLAD").trimmed();
+      break;
+    }
+  QString t = QString::fromUtf8("doklad %1").arg(d.typ);
+  if (!cislo.isEmpty() && cislo != prenos::NulovyDoklad) t += QLatin1Char(' ') + cislo;
+  return t + QString::fromUtf8(" (řádek %1)").arg(d.radek);
+}
+
+DokladImportu prevedDoklad(const prenos::Doklad& d);
+
+// Converts one DOKLAD; ChybaSouboru for a value that does not convert or
+// does not fit its field, naming the document: the whole document is
+// refused.
 DokladImportu preved(const prenos::Doklad& d) {
+  try {
+    return prevedDoklad(d);
+  } catch (const ChybaSouboru& e) {
+    throw ChybaSouboru(popisDokladu(d) + QString::fromUtf8(" je odmítnut, ") + e.text());
+  }
+}
+
+DokladImportu prevedDoklad(const prenos::Doklad& d) {
   DokladImportu x;
   x.typ = d.typ;
   const bool sor = d.typ == prenos::TypSortiment, odb = d.typ == prenos::TypOdberatele,
@@ -239,24 +283,24 @@ DokladImportu preved(const prenos::Doklad& d) {
       if (it == polozkyCeniku.end()) continue;
       PolozkaCeniku& c = x.cenik[it->second];
       c.maVariantu = true;
-      c.var = prenos::CtiText(p, "VAR");
-      c.cne = prenos::CtiCislo(p, "CNE");
-      c.po2 = prenos::CtiCislo(p, "PO2");
+      c.var = prenos::CtiKlic(p, "VAR", prenos::Klic::Varianta);
+      c.cne = prenos::CtiCislo(p, "CNE", prenos::Mez::Castka);
+      c.po2 = prenos::CtiCislo(p, "PO2", prenos::Mez::Castka);
     } else if ((vyd || dod || zap) && j == QLatin1String("HLAVICKA")) {
       x.doklad = prenos::CtiText(p, "DOKLAD");
       prenos::CtiDatum(p, "VYSTAVENO");
       if (vyd) {
         x.ucel = prenos::CtiText(p, "UCEL");
-        x.zdroj = prenos::CtiText(p, "STOCK_SOURCE");
-        x.cil = prenos::CtiText(p, "STOCK_DESTINATION");
+        x.zdroj = prenos::CtiKlic(p, "STOCK_SOURCE", prenos::Klic::Pobocka);
+        x.cil = prenos::CtiKlic(p, "STOCK_DESTINATION", prenos::Klic::Pobocka);
       } else if (dod) {
         x.dodavatel = prenos::CtiText(p, "DODAVATEL");
         x.faktura = prenos::CtiText(p, "FAKTURA");
-        x.faktcena = prenos::CtiCislo(p, "FAKTCENA");
+        x.faktcena = prenos::CtiCislo(p, "FAKTCENA", prenos::Mez::Castka);
         prenos::CtiDekod(p, "POZNAMKA");
       } else {
-        x.odberatel = prenos::CtiText(p, "ODBERATEL");
-        x.provozovna = prenos::CtiText(p, "PROVOZOVNA");
+        x.odberatel = prenos::CtiKlic(p, "ODBERATEL", prenos::Klic::Odberatel);
+        x.provozovna = prenos::CtiKlic(p, "PROVOZOVNA", prenos::Klic::Misto);
       }
     } else if ((vyd || dod || zap) && j == QLatin1String("POLOZKA")) {
       x.radky.push_back(radek(p, !zap));
@@ -282,6 +326,7 @@ class PrenosImport {
   void cenik(const DokladImportu& d);
   void prijemka(const DokladImportu& d, bool dodavka);
   void zapujcka(const DokladImportu& d);
+  QString drivePrijata(bool dodavka, const QString& partner, const QString& cizi);
 
   // The price basis of a price list: 2 when its prices include VAT, else
   // 1; a price list that is not there gives the configured basis. Sets
@@ -367,15 +412,22 @@ int PrenosImport::rezimCen(const QString& cenik, bool* nalezen) {
 }
 
 bool PrenosImport::importuj(const QString& soubor) {
-  QFile f(soubor);
-  if (!f.open(QIODevice::ReadOnly)) {
-    ui::Messages::show(ChybaZapisu(TDataImport::ZpravaPoskozen(), prenos::DuvodSouboru(f)) +
-                           QLatin1Char('\n') + TDataImport::ZpravaUlozeno({}),
+  // A file larger than any transfer file of a branch is refused before it
+  // is read: the import holds the whole file in memory several times over.
+  const qint64 velikost = QFileInfo(soubor).size();
+  if (velikost > prenos::NejvetsiSoubor) {
+    ui::Messages::show(TDataImport::ZpravaPrilisVelky(soubor, velikost),
                        ui::Messages::Kind::Warning);
     return false;
   }
-  const QByteArray bajty = f.readAll();
-  f.close();
+  QByteArray bajty;
+  QString duvod;
+  if (!file::readWhole(soubor, &bajty, &duvod)) {
+    ui::Messages::show(ChybaZapisu(TDataImport::ZpravaPoskozen(), duvod) + QLatin1Char('\n') +
+                           TDataImport::ZpravaUlozeno({}),
+                       ui::Messages::Kind::Warning);
+    return false;
+  }
 
   prenos::Soubor obsah;
   QString chyba;
@@ -584,6 +636,20 @@ void PrenosImport::cenik(const DokladImportu& d) {
   ulozeno_ << QString::fromUtf8("ceník (nových karet %1, změněných %2)").arg(nNovych).arg(nZmen);
 }
 
+// The receipt that took the note of the branch (or the supplier's
+// delivery of the invoice) before: its number, empty when there is none.
+QString PrenosImport::drivePrijata(bool dodavka, const QString& partner, const QString& cizi) {
+  if (cizi.trimmed().isEmpty()) return {};
+  auto h = kurzor(dodavka ? "PPD" : "PPU", "DO2");
+  const QString pole = dodavka ? QStringLiteral("HLA_ODB") : QStringLiteral("HLA_ORG");
+  h->setRange({cizi}, {cizi});
+  QString cislo;
+  for (h->first(); !h->eof() && cislo.isEmpty(); h->next())
+    if ((*h)[pole].asString().trimmed() == partner.trimmed()) cislo = (*h)["HLA_DO1"].asString();
+  h->cancelRange();
+  return cislo;
+}
+
 // "Vyd" (dodavka false): a receipt from the branch that issued the note;
 // "Dod": a receipt from the supplier of the delivery.
 void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
@@ -611,6 +677,20 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
     }
     partner = (*org)["ORG_KOD"].asString();
     nazev = (*org)["ORG_NAC"].asString();
+  }
+  // Received before (the same file chosen twice, or again after an import
+  // that broke off): the user decides, and No stores nothing.
+  {
+    const QString cizi = dodavka ? d.faktura : d.doklad;
+    const QString prijata = drivePrijata(dodavka, partner, cizi);
+    if (!prijata.isEmpty()) {
+      const QString otazka =
+          dodavka ? TDataImport::ZpravaDodavkaPrijata(cizi, partner, nazev, prijata)
+                  : TDataImport::ZpravaVydejkaPrijata(cizi, partner, prijata);
+      if (ui::Messages::askDefault(otazka, ui::Messages::Yes | ui::Messages::No,
+                                   ui::Messages::No) != ui::Messages::Yes)
+        return;
+    }
   }
   // Lines to post: the card and variant must be there; "000" or "00" asks
   // for a new variant, numbered after the card's highest numbered one.
@@ -718,11 +798,8 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
       }
       const double cena = rezim == 2 ? p.pc1 / (1 + p.dan / 100) : p.pc1;
       if (!data_.ZapisPohybuVarPuj(p.kav, p.ind, cislo, ope, cena, p.dan, p.kusy))
-        throw Odmitnuto(ChybaZapisu(nepotvrzeno(),
-                                    QStringLiteral("karta %1/%2").arg(p.kav, p.ind) +
-                                        (db_.lastError().isEmpty()
-                                             ? QString()
-                                             : QStringLiteral(": ") + db_.lastError())));
+        throw Odmitnuto(ChybaZapisu(nepotvrzeno(), ChybaZapisu(QStringLiteral("karta %1/%2").arg(p.kav, p.ind),
+                                                               data_.ChybaPohybu())));
       pca += p.kusy * p.pc1;
       nca += p.kusy * p.snc;
     }
@@ -803,11 +880,8 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
     for (const Pohyb& p : pohyby)
       if (!data_.ZapisPohybuZap(ext, pos, firma, p.kav, cislo, pohyby::OpeZapujcka, p.cena, p.dan,
                                 p.kusy, dnes))
-        throw Odmitnuto(ChybaZapisu(nepotvrzeno(),
-                                    QStringLiteral("karta %1").arg(p.kav) +
-                                        (db_.lastError().isEmpty()
-                                             ? QString()
-                                             : QStringLiteral(": ") + db_.lastError())));
+        throw Odmitnuto(ChybaZapisu(nepotvrzeno(), ChybaZapisu(QStringLiteral("karta %1").arg(p.kav),
+                                                               data_.ChybaPohybu())));
     h->cancel();  // stored by the numbering; nothing changed since
     if (!tx.commit()) throw db::Error(db_.lastError());
   }

@@ -4,6 +4,7 @@
 
 #include "core/xmlstreamwriter.h"
 #include "platform/db/dataset.h"
+#include "platform/db/table.h"
 #include "transfer/prenos_cteni.h"
 #include "transfer/prenos_format.h"
 
@@ -89,6 +90,15 @@ const std::vector<Pole>& PolePobocky() {
   return p;
 }
 
+std::unique_ptr<db::Table> Kurzor(db::Database& db, const char* klic, const char* index) {
+  auto t = std::make_unique<db::Table>(db, QString::fromLatin1(klic));
+  if (!t->open())
+    throw db::Error(QString::fromUtf8("tabulku %1 nelze otevřít: %2")
+                        .arg(t->tableName(), t->lastError()));
+  t->setIndex(QString::fromLatin1(index));
+  return t;
+}
+
 // ---------------------------------------------------------------- writing
 
 ZapisPrvku::ZapisPrvku(const char* tag, const std::vector<Pole>& pole,
@@ -128,35 +138,78 @@ void ZapisPrvku::zapis(Zapis& z, const db::Dataset& t) const {
 namespace {
 
 [[noreturn]] void spatne(const Prvek& p, const char* atribut, const QString& co) {
-  throw ChybaSouboru(QString::fromUtf8("řádek %1: hodnota \"%2\" atributu %3 prvku %4 není %5")
+  throw ChybaSouboru(QString::fromUtf8("řádek %1: hodnota \"%2\" atributu %3 prvku %4 %5")
                          .arg(p.radek)
                          .arg(p.hodnota(atribut), QString::fromLatin1(atribut), p.jmeno, co));
 }
 
 }  // namespace
 
+Mez MezPole(const char* pole) {
+  static const struct {
+    const char* pole;
+    Mez mez;
+  } meze[] = {
+      {"SOR_DAN", Mez::Procenta}, {"SOR_SLE", Mez::Procenta}, {"EXT_SLE", Mez::Procenta},
+      {"SOR_MIN", Mez::Kusy},     {"SOR_BAL", Mez::Male},     {"EXT_CIS", Mez::Male},
+  };
+  for (const auto& m : meze)
+    if (qstrcmp(m.pole, pole) == 0) return m.mez;
+  return Mez::Castka;  // prices, values, weights and the other amounts
+}
+
+bool JeKlicem(const char* pole, Klic* k) {
+  static const struct {
+    const char* pole;
+    Klic klic;
+  } klice[] = {
+      {"SOR_KAV", Klic::Karta},     {"SKL_KAV", Klic::Karta}, {"SKL_IND", Klic::Varianta},
+      {"EXT_KOD", Klic::Odberatel}, {"POS_HLA", Klic::Odberatel}, {"POS_KOD", Klic::Misto},
+  };
+  for (const auto& x : klice)
+    if (qstrcmp(x.pole, pole) == 0) {
+      if (k) *k = x.klic;
+      return true;
+    }
+  return false;
+}
+
 QString CtiText(const Prvek& p, const char* atribut) { return p.hodnota(atribut); }
+
+QString CtiKlic(const Prvek& p, const char* atribut, Klic k) {
+  const QString v = p.hodnota(atribut);
+  if (!KlicSeVejde(v, k))
+    spatne(p, atribut, QString::fromUtf8("je delší než %1 (%2 %3)")
+                           .arg(NazevKlice(k))
+                           .arg(DelkaKlice(k))
+                           .arg(DelkaKlice(k) <= 4 ? QString::fromUtf8("znaky")
+                                                   : QString::fromUtf8("znaků")));
+  return v;
+}
 
 QString CtiDekod(const Prvek& p, const char* atribut) {
   return XmlHexUnescape(p.hodnota(atribut));
 }
 
-double CtiCislo(const Prvek& p, const char* atribut) {
+double CtiCislo(const Prvek& p, const char* atribut, Mez m) {
   double v = 0;
-  if (!CtiCislo(p.hodnota(atribut), &v)) spatne(p, atribut, QString::fromUtf8("číslo"));
+  QString proc;
+  if (!CtiCislo(p.hodnota(atribut), m, &v, &proc)) spatne(p, atribut, proc);
   return v;
 }
 
 qint64 CtiCele(const Prvek& p, const char* atribut) {
   qint64 v = 0;
-  if (!CtiCele(p.hodnota(atribut), &v)) spatne(p, atribut, QString::fromUtf8("celé číslo"));
+  if (!CtiCele(p.hodnota(atribut), &v)) spatne(p, atribut, QString::fromUtf8("není celé číslo"));
+  if (!VMezich(double(v), Mez::Male))
+    spatne(p, atribut, QString::fromUtf8("se nevejde do pole: ") + PopisMeze(Mez::Male));
   return v;
 }
 
 QDate CtiDatum(const Prvek& p, const char* atribut) {
   QDate d;
   if (!CtiDatum(p.hodnota(atribut), &d))
-    spatne(p, atribut, QString::fromUtf8("datum ve tvaru dd.mm.rrrr"));
+    spatne(p, atribut, QString::fromUtf8("není datum ve tvaru dd.mm.rrrr"));
   return d;
 }
 
@@ -168,9 +221,13 @@ Hodnoty CtiPrvek(const Prvek& p, const std::vector<Pole>& pole) {
     QVariant v;
     switch (f.cteni) {
       case C::Nic: continue;
-      case C::Text: v = CtiText(p, f.atribut); break;
+      case C::Text: {
+        Klic k;
+        v = JeKlicem(f.pole, &k) ? CtiKlic(p, f.atribut, k) : CtiText(p, f.atribut);
+        break;
+      }
       case C::Dekod: v = CtiDekod(p, f.atribut); break;
-      case C::Cislo: v = CtiCislo(p, f.atribut); break;
+      case C::Cislo: v = CtiCislo(p, f.atribut, MezPole(f.pole)); break;
       case C::Cele: v = CtiCele(p, f.atribut); break;
       case C::Datum: {
         const QDate d = CtiDatum(p, f.atribut);

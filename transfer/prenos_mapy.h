@@ -8,10 +8,15 @@
 #include <QString>
 #include <QVariant>
 #include <exception>
+#include <memory>
 #include <vector>
 
+#include "transfer/prenos_format.h"
+
 namespace db {
+class Database;
 class Dataset;
+class Table;
 }
 
 namespace prenos {
@@ -38,6 +43,10 @@ struct Pole {
   Forma zapis;
   Cteni cteni;
 };
+
+// A cursor of its own over a table (catalogue key) on an index, so that no
+// window's table is moved; db::Error when the table cannot be opened.
+std::unique_ptr<db::Table> Kurzor(db::Database& db, const char* klic, const char* index);
 
 // Element KARTA (SOR), VARIANTA of "Sor" (SKL), ODBERATEL (EXT), POBOCKA (EXP).
 const std::vector<Pole>& PoleKarty();
@@ -88,10 +97,22 @@ class ChybaSouboru : public std::exception {
 };
 
 // Reading one attribute by its form; ChybaSouboru when it does not convert.
+// Every number and every key of a file becomes one here, checked against
+// the field it goes to: a number outside its bound (Mez) and a key longer
+// than its field (Klic) are refused with the element, the attribute and
+// the value.
 QString CtiText(const Prvek& p, const char* atribut);
+QString CtiKlic(const Prvek& p, const char* atribut, Klic k);
 QString CtiDekod(const Prvek& p, const char* atribut);
-double CtiCislo(const Prvek& p, const char* atribut);
-qint64 CtiCele(const Prvek& p, const char* atribut);
+double CtiCislo(const Prvek& p, const char* atribut, Mez m);
+qint64 CtiCele(const Prvek& p, const char* atribut);  // a 16-bit field
 QDate CtiDatum(const Prvek& p, const char* atribut);
+
+// The bound of a number and the key kind of a text going to the field (by
+// its name, "SOR_PC1"): the one list of what the fields of the catalog
+// kinds hold. A field that is no key gives no Klic (its text is cut as the
+// table layer cuts it).
+Mez MezPole(const char* pole);
+bool JeKlicem(const char* pole, Klic* k);
 
 }  // namespace prenos

@@ -12,6 +12,7 @@
 #include "platform/ui/modal.h"
 #include "rental/tdatapujc.h"
 #include "transfer/podkladyimport.h"
+#include "transfer/prenos_format.h"
 
 TDataImport* DataImport = nullptr;
 
@@ -73,6 +74,15 @@ QString TDataImport::ZpravaNenalezeno(const QString& slozka) {
          QStringLiteral(" nebyl nalezen ");
 }
 
+QString TDataImport::ZpravaSpatneMnozstvi(int radek, const QString& karta,
+                                          const QString& varianta, const QString& hodnota,
+                                          const QString& proc) {
+  return QString::fromUtf8("Řádek %1 souboru Pod0000.dbf (karta %2/%3): množství \"%4\" %5; "
+                           "řádek nebyl převzat.")
+      .arg(radek)
+      .arg(karta, varianta, hodnota, proc);
+}
+
 QString TDataImport::ZpravaBezRadku(const QString& cislo) {
   return QString::fromUtf8("V souboru Pod0000.dbf nejsou žádné řádky podkladů dodávky ") + cislo;
 }
@@ -130,7 +140,6 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
     ++nalezeno;
     const QString kav = Podklady.asString(r, fKav);
     const QString ind = Podklady.asString(r, fInd);
-    const double kusy = Podklady.asFloat(r, fKsd);
     try {
       TabulkyRadku tabulky(data_);
       if (h["HLA_ODB"].asString().trimmed().isEmpty()) {
@@ -138,15 +147,14 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
         konec = true;
         continue;
       }
-      if (necislovany) {
-        QString chyba;
-        if (!pujc_.PridelCisloDokladu(h, QStringLiteral("CIS_PPD"), &chyba)) {
-          ui::Messages::show(
-              ChybaZapisu(QString::fromUtf8("Číslo dokladu nelze přidělit"), chyba));
-          konec = true;
-          continue;
-        }
-        necislovany = false;
+      // The quantity as the file has it; one that is no number, or more
+      // than a quantity holds, leaves its row out.
+      const QString textKusu = Podklady.asString(r, fKsd);
+      double kusy = 0;
+      QString proc;
+      if (!prenos::CtiCislo(textKusu, prenos::Mez::Kusy, &kusy, &proc)) {
+        ui::Messages::show(ZpravaSpatneMnozstvi(r + 1, kav, ind, textKusu, proc));
+        continue;
       }
       db::Table& sor = data_.ffSortiment;
       db::Table& skl = data_.ffSklad;
@@ -166,7 +174,6 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
       obs.append();
       obs["DOK_KAV"] = kav;
       obs["DOK_IND"] = skl["SKL_IND"].asString();
-      obs["DOK_CIS"] = h["HLA_DO1"].asString();
       obs["DOK_PC1"] = pc1;
       obs["DOK_NAZ"] = sor["SOR_NAC"].asString();
       obs["DOK_DAN"] = dan;
@@ -176,14 +183,28 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
       obs["DOK_NCC"] = nc1 * kusy;
       obs["DOK_PCS"] = pc1 * kusy;
       const double cena = data_.TypCenDph == 2 ? pc1 / (1 + dan / 100) : pc1;
+      // A delivery without a number draws it with its first line that is
+      // posted, in the same transaction: a delivery of which no line can be
+      // posted gets no number and no header.
       QString chyba;
-      const auto z = pujc_.ZapisRadkuDokladu(h, kav, ind, pohyby::OpeDodavka, cena, dan, kusy,
-                                             kusy * pc1, nc1 * kusy, &chyba);
+      const auto z =
+          necislovany
+              ? pujc_.ZapisRadkuNovehoDokladu(h, QStringLiteral("CIS_PPD"), kav, ind,
+                                              pohyby::OpeDodavka, cena, dan, kusy, kusy * pc1,
+                                              nc1 * kusy, &chyba)
+              : pujc_.ZapisRadkuDokladu(h, kav, ind, pohyby::OpeDodavka, cena, dan, kusy,
+                                        kusy * pc1, nc1 * kusy, &chyba);
       if (z == TDataPujc::ZapisRadku::Ok) {
+        necislovany = false;
+        obs["DOK_CIS"] = h["HLA_DO1"].asString();
         if (!obs.post()) throw db::Error(obs.lastError());
+      } else if (z == TDataPujc::ZapisRadku::BezCisla) {
+        obs.cancel();
+        ui::Messages::show(ChybaZapisu(QString::fromUtf8("Číslo dokladu nelze přidělit"), chyba));
+        konec = true;
       } else {
         obs.cancel();
-        ui::Messages::show(ChybaZapisu(nepotvrzeno(), chyba));
+        ui::Messages::show(ChybaZapisu(nepotvrzeno(), ChybaZapisu(karta, chyba)));
       }
     } catch (const std::exception& e) {
       try {

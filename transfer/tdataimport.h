@@ -17,6 +17,7 @@
 // delivery (POD_PCD). The delivery document takes the rows of one number as
 // its lines.
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -50,9 +51,12 @@ class TDataImport : public QObject {
   // of DokladObsah posted with the code "001". Asks for the delivery's
   // number in TFormPodkladyImport (centred on opener). necislovany: the
   // delivery has not drawn its number yet; the first line draws it from
-  // CIS_PPD and clears the flag. Every row of the number is posted in one
-  // transaction with the header totals; a row that cannot be posted is
-  // reported and left out, and the import goes on with the next row.
+  // CIS_PPD (in one transaction with that line) and clears the flag. Every
+  // row of the number is posted in one transaction with the header totals;
+  // a row that cannot be posted (its quantity no number, its card or
+  // variant missing, the posting refused) is reported with its reason and
+  // left out, and the import goes on with the next row. A delivery of which
+  // no row is posted draws no number and stores no header.
   // While it runs TData::UlohaImportuBezi is set.
   void PodkladyImport(bool& necislovany, QWidget* opener = nullptr);
 
@@ -60,6 +64,9 @@ class TDataImport : public QObject {
   static QString ZpravaBezi();                      // "Úloha importu spuštěna"
   static QString ZpravaNenalezeno(const QString& slozka);
   static QString ZpravaBezRadku(const QString& cislo);
+  // A row whose quantity is no number or more than a quantity holds.
+  static QString ZpravaSpatneMnozstvi(int radek, const QString& karta, const QString& varianta,
+                                      const QString& hodnota, const QString& proc);
 
   // ---- transfer files
   // The exports of the main window: each writes one transfer file under the
@@ -80,6 +87,20 @@ class TDataImport : public QObject {
   // the import stopped; every message has been shown.
   bool ImportSouboru(const QString& soubor);
 
+  // ---- the accounting batch file (exportucto.h)
+  // Asks for the file ("UNIX.DAV" in the folder chosen last) and writes the
+  // records of the invoices issued from od to do_ under the batch number.
+  // The settings UctKodInt, UctKodExt and UctOrgPrvek must fit their 8
+  // columns and the batch number its 4 (0 to 9999), or nothing is asked or
+  // written. Ends with "Export dat ukončen." and what it passed over (an
+  // invoice whose customer or site is missing) or could not carry (amounts
+  // at the reduced or zero rate); a failure says why and leaves an older
+  // file as it was. True when the file was written.
+  bool exportucto(int davka, const QDate& od, const QDate& do_, QWidget* opener = nullptr);
+  static QString ZpravaExportUkoncen();  // "Export dat ukončen."
+  static QString ZpravaCisloDavky();
+  static QString ZpravaDlouhyKod(const QString& klic, const QString& hodnota);
+
   // True while a transfer file is written or read: a second one is refused.
   bool PrenosBezi() const { return prenosBezi_; }
   static QString ZpravaExportBezi();  // "Úloha exportu spuštěna"
@@ -98,6 +119,14 @@ class TDataImport : public QObject {
   static QString ZpravaNeniVSortimentu(const QString& karta);
   static QString ZpravaNeniVeSkladu(const QString& karta, const QString& varianta);
   static QString ZpravaExportSelhal(const QString& soubor, const QString& duvod);
+  // The questions before an issue note or a delivery received before is
+  // received again.
+  static QString ZpravaVydejkaPrijata(const QString& vydejka, const QString& pobocka,
+                                      const QString& prijemka);
+  static QString ZpravaDodavkaPrijata(const QString& faktura, const QString& dodavatel,
+                                      const QString& nazev, const QString& prijemka);
+  // A file above prenos::NejvetsiSoubor, refused before it is read.
+  static QString ZpravaPrilisVelky(const QString& soubor, qint64 velikost);
   // The end of a fault message: what the import stored before it.
   static QString ZpravaUlozeno(const QStringList& ulozeno);
 
@@ -110,6 +139,7 @@ class TDataImport : public QObject {
   TData& data_;
   TDataPujc& pujc_;
   bool prenosBezi_ = false;
+  QString slozkaUlozeni_;  // the folder of the accounting batch chosen last
 };
 
 extern TDataImport* DataImport;

@@ -1,18 +1,9 @@
 #include "platform/mem/memtable.h"
 
-#include <QFile>
-#include <QSaveFile>
-#include <QTemporaryFile>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <QDir>
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 #include "platform/db/engine.h"  // compareValues: the same order as the stored tables
+#include "platform/file/safefile.h"
 #include "platform/text/cp1250.h"
 #include "platform/text/format.h"
 
@@ -918,45 +909,9 @@ QByteArray MemTable::textFileBytes() {
   return text::toCp1250(out);
 }
 
-namespace {
-// Renames from over to (replacing it) in one step; false with the reason.
-bool replaceFile(const QString& from, const QString& to, QString* why) {
-#ifdef Q_OS_WIN
-  if (MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
-                  reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(to).utf16()),
-                  MOVEFILE_REPLACE_EXISTING))
-    return true;
-  *why = QStringLiteral("chyba %1").arg(GetLastError());
-  return false;
-#else
-  if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-    return true;
-  *why = QString::fromLocal8Bit(std::strerror(errno));
-  return false;
-#endif
-}
-}  // namespace
-
 void MemTable::saveToTextFile(const QString& path, bool sync) {
-  QByteArray bytes = textFileBytes();
-  if (!sync) {
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    if (!file.open())
-      throw Error(QStringLiteral("Soubor %1 nelze vytvořit: %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.flush())
-      throw Error(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString()));
-    file.close();
-    QString why;
-    if (!replaceFile(file.fileName(), path, &why))
-      throw Error(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, why));
-    file.setAutoRemove(false);  // it is the file now
-    return;
-  }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    throw Error(QStringLiteral("Soubor %1 nelze vytvořit: %2").arg(path, file.errorString()));
-  if (file.write(bytes) != bytes.size() || !file.commit())
-    throw Error(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString()));
+  QString error;
+  if (!file::writeWhole(path, textFileBytes(), &error, sync)) throw Error(error);
 }
 
 }  // namespace mem

@@ -83,12 +83,12 @@ class MemTable : public db::Dataset {
   // Writes the table as the system's text file: labels of all fields, then
   // the rows of the current index (every row, whatever the range or filter),
   // quoted values, "True"/"False", "dd/mm/yyyy", "." decimals, each line
-  // ending with "," CR LF, code page 1250. Replaces an existing file: the
-  // new one is written whole under another name and renamed over it, so a
-  // failure leaves the old file. With sync it is flushed to the disk first
-  // (a report's data); without, the rename does not wait for the disk (a
-  // history that every computation needing it writes anew).
-  // Throws db::Error when the file cannot be written.
+  // ending with "," CR LF, code page 1250. The file is written whole or not
+  // at all (file::SafeFile): an existing file is replaced only by a complete
+  // one. With sync it is flushed to the disk first (a report's data);
+  // without, the rename does not wait for the disk (a history that every
+  // computation needing it writes anew). Throws db::Error with the reason in
+  // Czech when it cannot be written.
   void saveToTextFile(const QString& path, bool sync = true);
   QByteArray textFileBytes();
 

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QNetworkInterface>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -19,6 +18,8 @@
 
 #include <vector>
 #endif
+
+#include "platform/file/safefile.h"
 
 namespace os {
 
@@ -72,20 +73,14 @@ bool copyFile(const QString& from, const QString& to, bool overwrite) {
   }
   QFile in(from);
   if (!in.open(QIODevice::ReadOnly)) return false;
-  QSaveFile out(to);
-  if (!out.open(QIODevice::WriteOnly)) return false;
+  file::SafeFile out(to);
+  if (!out.open()) return false;
   char buf[64 * 1024];
   for (;;) {
     const qint64 n = in.read(buf, sizeof buf);
-    if (n < 0) {
-      out.cancelWriting();
-      return false;
-    }
+    if (n < 0) return false;  // the target stays as it was
     if (n == 0) break;
-    if (out.write(buf, n) != n) {
-      out.cancelWriting();
-      return false;
-    }
+    if (!out.write(buf, n)) return false;
   }
   return out.commit();
 }

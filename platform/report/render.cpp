@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <cmath>
 
+#include "platform/file/safefile.h"
 #include "platform/report/fonts.h"
 
 namespace report {
@@ -168,33 +168,33 @@ bool paintAll(const Document& doc, QPagedPaintDevice& device, double dpcm, QPain
 
 bool writePdf(const Document& doc, const QString& path, QString* error,
               const PageProgress& progress) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    setError(error, QStringLiteral("Soubor %1 nelze vytvořit: %2").arg(path, file.errorString()));
+  file::SafeFile file(path);
+  if (!file.open()) {
+    setError(error, file.errorString());
     return false;
   }
+  // Drawn into memory, then written whole: a failed write leaves the old file.
+  QBuffer bytes;
+  bytes.open(QIODevice::WriteOnly);
   {
-    QPdfWriter writer(&file);
+    QPdfWriter writer(&bytes);
     writer.setTitle(doc.title);
     writer.setCreator(QStringLiteral("Dravix"));
     writer.setResolution(600);
     writer.setPageLayout(layoutOf(doc));
     QPainter p;
-    if (!p.begin(&writer)) {
-      setError(error, QStringLiteral("Soubor %1 nelze zapsat").arg(path));
-      file.cancelWriting();
-      return false;
+    bool ok = p.begin(&writer);
+    if (ok) {
+      ok = paintAll(doc, writer, writer.resolution() / 2.54, p, progress);
+      p.end();
     }
-    const bool ok = paintAll(doc, writer, writer.resolution() / 2.54, p, progress);
-    p.end();
     if (!ok) {
-      setError(error, QStringLiteral("Soubor %1 nelze zapsat").arg(path));
-      file.cancelWriting();
+      setError(error, file::writeFailureText(path, QString::fromUtf8("dokument nelze vykreslit")));
       return false;
     }
   }
-  if (!file.commit()) {
-    setError(error, QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString()));
+  if (!file.write(bytes.data()) || !file.commit()) {
+    setError(error, file.errorString());
     return false;
   }
   return true;
@@ -326,17 +326,10 @@ QByteArray htmlOf(const Document& doc) {
 }
 
 bool writeHtml(const Document& doc, const QString& path, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    setError(error, QStringLiteral("Soubor %1 nelze vytvořit: %2").arg(path, file.errorString()));
-    return false;
-  }
-  const QByteArray bytes = htmlOf(doc);
-  if (file.write(bytes) != bytes.size() || !file.commit()) {
-    setError(error, QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString()));
-    return false;
-  }
-  return true;
+  QString why;
+  if (file::writeWhole(path, htmlOf(doc), &why)) return true;
+  setError(error, why);
+  return false;
 }
 
 bool writeFile(const Document& doc, const QString& path, QString* written, QString* error,

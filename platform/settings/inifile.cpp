@@ -3,8 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <limits>
 
+#include "platform/file/safefile.h"
 #include "platform/text/cp1250.h"
 #include "platform/text/format.h"
 
@@ -116,13 +117,8 @@ bool IniFile::save() {
   }
   QByteArray bytes = encoding_ == Encoding::Cp1250 ? text::toCp1250(content) : content.toUtf8();
   if (bom_) bytes.prepend(kBom);
-  QSaveFile f(path_);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(bytes) != bytes.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  if (!f.commit()) return false;
+  if (!file::writeWhole(path_, bytes, &error_)) return false;
+  error_.clear();
   modified_ = false;
   return true;
 }
@@ -199,6 +195,36 @@ int IniFile::readInteger(const QString& section, const QString& key, int fallbac
 
 bool IniFile::readBool(const QString& section, const QString& key, bool fallback) const {
   return readInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+bool IniFile::isIntegerOrEmpty(const QString& section, const QString& key) const {
+  const int i = keyLine(section, key);
+  if (i < 0) return true;
+  const QString v = valueOf(lines_.at(i));
+  if (v.isEmpty()) return true;
+  bool ok = false;
+  const qint64 n = text::Format::strToInt64(v, &ok);
+  return ok && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+}
+
+QStringList IniFile::unreadableLines(const QString& section) const {
+  QStringList r;
+  const int s = sectionLine(section);
+  if (s < 0) return r;
+  auto control = [](const QString& t) {
+    for (QChar c : t)
+      if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7f || c == QChar::ReplacementCharacter)
+        return true;
+    return false;
+  };
+  for (int i = s + 1; i < sectionEnd(s); ++i) {
+    const Line& l = lines_.at(i);
+    const QString t = l.text.trimmed();
+    if (l.kind == Kind::Key ? control(l.text) : !t.isEmpty() && !t.startsWith(QLatin1Char(';')) &&
+                                                    !t.startsWith(QLatin1Char('#')))
+      r << t;
+  }
+  return r;
 }
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {

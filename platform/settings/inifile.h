@@ -30,8 +30,10 @@ class IniFile {
   // is then empty (reads give their defaults, writes start a new file).
   bool load();
   // Writes the file when something was changed since load(). A missing file
-  // is created. The file is replaced atomically. False on a write error.
+  // is created. The file is replaced whole or not at all, keeping its
+  // permissions. False on a write error, with the reason in errorString().
   bool save();
+  QString errorString() const { return error_; }
 
   const QString& path() const { return path_; }
   bool exists() const;  // the file is there on disk now
@@ -50,6 +52,13 @@ class IniFile {
   int readInteger(const QString& section, const QString& key, int fallback) const;
   // Read as an integer: 0 false, any other number true, else the default.
   bool readBool(const QString& section, const QString& key, bool fallback) const;
+  // True when readInteger takes the key's value as written: the key is
+  // missing, empty, or holds a whole number.
+  bool isIntegerOrEmpty(const QString& section, const QString& key) const;
+  // Lines of the section that the reader cannot take: neither a key with a
+  // value, a comment nor blank (a line whose "=" got lost), and keys whose
+  // name or value holds a control character. Their text, trimmed.
+  QStringList unreadableLines(const QString& section) const;
 
   // Sets a key (adds it, and its section, when missing). Refuses (false)
   // names or values that would break the line structure: line breaks, a
@@ -91,6 +100,7 @@ class IniFile {
   QByteArray eol_ = "\r\n";  // style of added lines
   bool modified_ = false;
   bool unreadable_ = false;  // the file is there but could not be read
+  QString error_;            // why the last save failed
 };
 
 }  // namespace settings

@@ -57,19 +57,22 @@ QMessageBox::Icon icon(Messages::Kind k) {
 }
 
 int present(Messages::Kind kind, const QString& text, const QString& title, int buttons,
-            const QPoint& pos = {}) {
+            const QPoint& pos = {}, int defaultButton = 0) {
   State& s = st();
   Messages::Record rec{kind, text, title.isEmpty() ? Messages::applicationTitle() : title,
-                       buttons, 0, pos, Messages::ownerWindow()};
+                       buttons, 0, pos, Messages::ownerWindow(), defaultButton & buttons};
   if (s.recording) {
-    int answer = s.script ? s.script(rec) : firstButton(buttons);
-    if (!(answer & buttons)) answer = firstButton(buttons);
+    const int fallback = rec.defaultButton ? rec.defaultButton : firstButton(buttons);
+    int answer = s.script ? s.script(rec) : fallback;
+    if (!(answer & buttons)) answer = fallback;
     rec.answer = answer;
     s.records.append(rec);
     return answer;
   }
   // Owned by its window, the box is centred over it when shown.
   QMessageBox box(icon(kind), rec.title, text, toQt(buttons), rec.owner.data());
+  if (rec.defaultButton)
+    box.setDefaultButton(QMessageBox::StandardButton(int(toQt(rec.defaultButton))));
   if (!pos.isNull()) box.move(pos);  // a moved dialog is not centred again when shown
   return fromQt(box.exec());
 }
@@ -80,6 +83,10 @@ void Messages::show(const QString& text, Kind kind, const QString& title) {
 }
 int Messages::ask(const QString& text, int buttons, Kind kind, const QString& title) {
   return present(kind, text, title, buttons);
+}
+int Messages::askDefault(const QString& text, int buttons, int defaultButton, Kind kind,
+                         const QString& title) {
+  return present(kind, text, title, buttons, {}, defaultButton);
 }
 int Messages::askAt(const QPoint& topLeft, const QString& text, int buttons, Kind kind,
                     const QString& title) {

@@ -28,6 +28,7 @@ class Messages {
     // modal window being worked in, else the active window, else the
     // window set by setParentWindow.
     QPointer<QWidget> owner;
+    int defaultButton = 0;  // the button Enter presses; 0: the box's own choice
   };
   // A test script: receives each message and returns the button pressed.
   using Script = std::function<int(const Record&)>;
@@ -41,6 +42,10 @@ class Messages {
   static int ask(const QString& text, int buttons = Yes | No, Kind kind = Kind::Question,
                  const QString& title = {});
   static bool confirm(const QString& text) { return ask(text, Yes | No) == Yes; }
+  // Asks with the given button as the default (Enter presses it; a recorder
+  // without a script answers it).
+  static int askDefault(const QString& text, int buttons, int defaultButton,
+                        Kind kind = Kind::Question, const QString& title = {});
   // Asks with the box's top-left corner at the given point of the screen.
   static int askAt(const QPoint& topLeft, const QString& text, int buttons = Yes | No,
                    Kind kind = Kind::Question, const QString& title = {});

@@ -6,12 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
+#include <cerrno>
 #include <map>
 #include <vector>
 
 #include "platform/db/dataset.h"
 #include "platform/db/schema.h"
+#include "platform/file/safefile.h"
 
 namespace xlsx {
 
@@ -61,28 +62,59 @@ void Workbook::setColumnWidth(int sheet, int column, double characters) {
   d_->sheets[size_t(sheet)].widths[column] = characters;
 }
 
+namespace {
+
+// The Czech words for what the library reports. When the library's last
+// failing call was a write of the file, errno tells more (a full disk).
+QString duvodKnihovny(lxw_error rc, int chyba) {
+  switch (chyba) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EROFS:
+    case EACCES:
+    case EIO:
+    case EFBIG: return file::reasonText(chyba);
+    default: break;
+  }
+  switch (rc) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QString::fromUtf8("nedostatek paměti");
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+      return QString::fromUtf8("pomocné soubory sešitu nelze vytvořit ve složce dočasných souborů");
+    default: return QString::fromUtf8("sešit nelze dokončit");
+  }
+}
+
+// A complete .xlsx ends with the end record of its zip directory.
+bool celySesit(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly) || f.size() < 22) return false;
+  if (!f.seek(f.size() - 22)) return false;
+  return f.read(4) == QByteArray("PK\x05\x06", 4);
+}
+
+}  // namespace
+
 bool Workbook::save(QString* error) {
+  file::SafeFile soubor(path_);
   auto fail = [&](const QString& why) {
-    if (error) *error = QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path_, why);
+    soubor.setFailure(why);
+    if (error) *error = soubor.errorString();
     return false;
   };
-  const QFileInfo target(path_);
-  if (!target.dir().exists()) return fail(QStringLiteral("složka neexistuje"));
-  if (target.exists() && !target.isFile()) return fail(QStringLiteral("není to soubor"));
-  // Written beside the target and renamed at the end.
-  QString temp;
-  {
-    QTemporaryFile t(target.dir().filePath(QStringLiteral(".sestava-XXXXXX.xlsx")));
-    t.setAutoRemove(false);
-    if (!t.open()) return fail(t.errorString());
-    temp = t.fileName();
+  // The library writes a temporary file beside the target, which takes the
+  // target's name only when the whole workbook is in it.
+  const QString temp = soubor.openForWriter();
+  if (temp.isEmpty()) {
+    if (error) *error = soubor.errorString();
+    return false;
   }
   const QByteArray tempName = QFile::encodeName(temp);
+  errno = 0;
   lxw_workbook* wb = workbook_new(tempName.constData());
-  if (!wb) {
-    QFile::remove(temp);
-    return fail(QStringLiteral("sešit nelze vytvořit"));
-  }
+  if (!wb) return fail(duvodKnihovny(LXW_ERROR_CREATING_XLSX_FILE, errno));
   lxw_format* dateFormat = workbook_add_format(wb);
   format_set_num_format(dateFormat, "dd.mm.yyyy");
   lxw_format* timeFormat = workbook_add_format(wb);
@@ -93,8 +125,7 @@ bool Workbook::save(QString* error) {
     lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
     if (!ws) {
       workbook_close(wb);
-      QFile::remove(temp);
-      return fail(QStringLiteral("list %1 nelze přidat").arg(s.name));
+      return fail(QString::fromUtf8("list %1 nelze přidat").arg(s.name));
     }
     for (const auto& [col, w] : s.widths) worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), w, nullptr);
     for (const auto& [pos, v] : s.cells) {
@@ -132,18 +163,14 @@ bool Workbook::save(QString* error) {
       }
     }
   }
+  errno = 0;
   const lxw_error rc = workbook_close(wb);
-  if (rc != LXW_NO_ERROR) {
-    QFile::remove(temp);
-    return fail(QString::fromUtf8(lxw_strerror(rc)));
-  }
-  if (target.exists() && !QFile::remove(path_)) {
-    QFile::remove(temp);
-    return fail(QStringLiteral("soubor je otevřen nebo chráněn proti zápisu"));
-  }
-  if (!QFile::rename(temp, path_)) {
-    QFile::remove(temp);
-    return fail(QStringLiteral("soubor nelze přejmenovat"));
+  const int chyba = errno;
+  if (rc != LXW_NO_ERROR) return fail(duvodKnihovny(rc, chyba));
+  if (!celySesit(temp)) return fail(QString::fromUtf8("sešit je neúplný"));
+  if (!soubor.commit()) {
+    if (error) *error = soubor.errorString();
+    return false;
   }
   return true;
 }

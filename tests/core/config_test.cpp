@@ -79,6 +79,7 @@ TEST_F(ConfigTest, FileWithoutKeysGivesTheDefaults) {
     EXPECT_EQ(n, 1);
   EXPECT_EQ(c.UctKodInt, QStringLiteral("2301"));
   EXPECT_EQ(c.UctKodExt, QStringLiteral("2302"));
+  EXPECT_EQ(c.UctOrgPrvek, QString());
   EXPECT_EQ(c.TypCenDph, 2);
   EXPECT_EQ(c.CestaData, folder + QStringLiteral("data/"));
   EXPECT_EQ(c.CestaPrivate, folder + QStringLiteral("Private/"));
@@ -101,7 +102,7 @@ TEST_F(ConfigTest, EveryKeyIsRead) {
       "ParagonovaTiskarna=0\r\nTypImportu=KORB\r\nPocetTiskuFaktury=2\r\nPocetTiskuDodaku=3\r\n"
       "PocetTiskuDobropisu=4\r\nPocetTiskuVydejky=5\r\nPocetTiskuPrijemky=6\r\n"
       "PocetTiskuDodavky=7\r\nPocetTiskuPreceneni=8\r\nPocetTiskuInventury=9\r\n"
-      "PocetTiskuProformy=10\r\nPocetTiskuObjednavky=11\r\nUctKodInt=311\r\nUctKodExt=312\r\n"
+      "PocetTiskuProformy=10\r\nPocetTiskuObjednavky=11\r\nUctKodInt=311\r\nUctKodExt=312\r\nUctOrgPrvek= OJ06 \r\n"
       "ZakladniCenySDPH=Ne\r\nCestaData=D:\\data\\\r\nCestaPrivate=/p/\r\nCestaExport=/e/\r\n"
       "CestaImport=/i/\r\nLoginForm=1\r\nMatrixPrinter=0\r\nIsSerialSuplik=1\r\n"
       "IsAutoCisSor=1\r\nUctenkyCenik=C\r\n");
@@ -135,6 +136,7 @@ TEST_F(ConfigTest, EveryKeyIsRead) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(copies[i], i + 2);
   EXPECT_EQ(c.UctKodInt, QStringLiteral("311"));
   EXPECT_EQ(c.UctKodExt, QStringLiteral("312"));
+  EXPECT_EQ(c.UctOrgPrvek, QStringLiteral("OJ06"));
   EXPECT_EQ(c.TypCenDph, 1);
   EXPECT_EQ(c.CestaData, QStringLiteral("D:\\data\\"));
   EXPECT_EQ(c.CestaPrivate, QStringLiteral("/p/"));
@@ -182,8 +184,8 @@ TEST_F(ConfigTest, BooleansMustBeNumbers) {
     const char* body;
     bool singleExe;
   } cases[] = {
-      {"SingleExe=true\r\n", false}, {"SingleExe=1\r\n", true}, {"SingleExe=0\r\n", false},
-      {"SingleExe=2\r\n", true},     {"SingleExe=-1\r\n", true}, {"SingleExe=\r\n", false},
+      {"SingleExe=1\r\n", true},  {"SingleExe=0\r\n", false}, {"SingleExe=2\r\n", true},
+      {"SingleExe=-1\r\n", true}, {"SingleExe=\r\n", false},
   };
   for (const auto& c : cases) {
     writeIni(c.body);
@@ -191,8 +193,43 @@ TEST_F(ConfigTest, BooleansMustBeNumbers) {
   }
 }
 
-TEST_F(ConfigTest, BadNumbersTakeDefaultsEmptyTextsStayEmpty) {
-  writeIni("Dan22=dvacet\r\nPort=25x\r\nHost=\r\nOstrel=\r\nCestaImport=\r\n");
+// A key that cannot be read (a number key holding text, a line without its
+// "=", a control character) is named with the file; the defaults are not
+// taken, so the program never starts on another store or server than the
+// file meant.
+TEST_F(ConfigTest, ADamagedFileNamesTheFileAndTheKey) {
+  const QString soubor = QStringLiteral("Konfigurační soubor ") + folder +
+                         QString::fromUtf8("Ostrel.ini je poškozen: ");
+  const QString konec = QString::fromUtf8(". Opravte jej, program nelze spustit.");
+  struct {
+    const char* body;
+    const char* what;
+  } cases[] = {
+      {"SingleExe=true\r\n", "klíč SingleExe nelze přečíst (hodnota „true“ není celé číslo)"},
+      {"Dan22=dvacet\r\nPort=25x\r\nHost=\r\n",
+       "klíč Dan22 nelze přečíst (hodnota „dvacet“ není celé číslo); "
+       "klíč Port nelze přečíst (hodnota „25x“ není celé číslo)"},
+      {"SingleExe 1\r\nAliasName=0001\r\n", "řádek „SingleExe 1“ nelze přečíst"},
+      {"AliasName=00\x01" "1\r\n", "řádek „AliasName=00?1“ nelze přečíst"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    writeIni(c.body);
+    ui::Messages::clearRecorded();
+    Config cfg;
+    EXPECT_FALSE(IniPrepare(cfg, folder));
+    EXPECT_TRUE(cfg.IniPoskozen);
+    EXPECT_EQ(ui::Messages::texts(), QStringList{soubor + QString::fromUtf8(c.what) + konec});
+  }
+  // Another section's lines and comments are not read, so they do not matter.
+  writeIni("; poznámka\r\nPort=3000\r\n[Jina]\r\nnesmysl\r\nPort=x\r\n");
+  ui::Messages::clearRecorded();
+  EXPECT_EQ(read().Port, 3000);
+  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+}
+
+TEST_F(ConfigTest, EmptyTextsStayEmptyAndEmptyNumbersTakeTheirDefaults) {
+  writeIni("Dan22=\r\nPort=\r\nHost=\r\nOstrel=\r\nCestaImport=\r\n");
   const Config c = read();
   EXPECT_EQ(c.SazbaDphZakladni, 19);
   EXPECT_EQ(c.Port, 25445);

@@ -129,7 +129,7 @@ TEST_F(BehTest, AWorkbookThatCannotBeWrittenLetsTheReportRun) {
   const QString path = QDir(docs()).filePath(QString::fromUtf8("Sestava pohybů k 15.12.2026.xlsx"));
   EXPECT_EQ(ui::Messages::texts(),
             QStringList{QStringLiteral("Nejze komunikovat s MS Excel\nSoubor ") + path +
-                        QString::fromUtf8(" nelze zapsat: není to soubor")});
+                        QString::fromUtf8(" nelze vytvořit: není to soubor")});
   EXPECT_EQ(posledni().parametry.CisloSestavy, 16);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is given back";
 }

@@ -138,6 +138,20 @@ TEST(Password, OlderPlainValuesCompareAsTheLoginDoes) {
         << c.stored << " / " << c.entered;
 }
 
+namespace {
+// The installation's Ostrel.ini with one text of it replaced.
+void replaceInIni(const QTemporaryDir& dir, const QByteArray& from, const QByteArray& to) {
+  QFile ini(dir.filePath("Ostrel.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  QByteArray text = ini.readAll();
+  ASSERT_TRUE(text.contains(from));
+  text.replace(from, to);
+  ini.close();
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ini.write(text);
+}
+}  // namespace
+
 TEST(Installation, UnknownAliasEndsStartUpInsteadOfMakingAnEmptyStore) {
   QTemporaryDir dir;
   InstallOptions o;
@@ -145,13 +159,7 @@ TEST(Installation, UnknownAliasEndsStartUpInsteadOfMakingAnEmptyStore) {
   o.userName = "JAN";
   QString err;
   ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
-  QFile ini(dir.filePath("Ostrel.ini"));
-  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-  QByteArray text = ini.readAll().replace("AliasName=0001", "AliasName=0002");
-  ini.close();
-  ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ini.write(text);
-  ini.close();
+  replaceInIni(dir, "AliasName=0001", "AliasName=0002");
   qputenv("DRAVIX_HOME", dir.path().toUtf8());
   ui::Messages::startRecording();
   TFFEngineManager engine(programFolder());
@@ -186,6 +194,28 @@ struct Started {
   }
 };
 }  // namespace
+
+// An embedded installation whose file lost the "1" of SingleExe would be
+// read as a server installation: the start-up names the file and the key
+// instead of a server that is not there, and ends.
+TEST(Installation, ADamagedConfigurationFileNamesItsKeyAndEndsStartUp) {
+  QTemporaryDir dir;
+  InstallOptions o;
+  o.folder = dir.path();
+  o.userName = "JAN";
+  QString err;
+  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  replaceInIni(dir, "SingleExe=1", "SingleExe=I");
+  ui::Messages::startRecording();
+  Started s(dir.path());
+  EXPECT_TRUE(s.data.KonecProgramu);
+  EXPECT_FALSE(s.data.connected());
+  EXPECT_EQ(ui::Messages::texts(),
+            QStringList{QStringLiteral("Konfigurační soubor ") + dir.filePath("Ostrel.ini") +
+                        QString::fromUtf8(" je poškozen: klíč SingleExe nelze přečíst (hodnota „I“ "
+                                          "není celé číslo). Opravte jej, program nelze spustit.")});
+  ui::Messages::stopRecording();
+}
 
 // The store holds the password hashes: what the installation makes is its
 // owner's alone, the files the running program adds beside the store too.

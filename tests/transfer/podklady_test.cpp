@@ -108,10 +108,58 @@ TEST_F(Podklady, WhatCannotBeImportedIsReportedAndChangesNothing) {
     });
     EXPECT_EQ(zpravy, c.zpravy);
     EXPECT_EQ(snapshot(), pred);
-    // A card that is not there still drew the number: the receipt stays, empty.
-    const bool cislovano = QByteArray(c.cislo) == "X1";
-    EXPECT_EQ(counter("CIS_PPD"), cislovano ? QStringLiteral("42") : QStringLiteral("41"));
-    EXPECT_EQ(rowCount(QStringLiteral("PPD")), cislovano ? 1 : 0);
+    // No row could be posted: no number is drawn and no receipt stays.
+    EXPECT_EQ(counter("CIS_PPD"), QStringLiteral("41"));
+    EXPECT_EQ(rowCount(QStringLiteral("PPD")), 0);
+  }
+}
+
+// A quantity that is no number is reported with its row and left out; a
+// delivery of which no row is posted draws no number and stores no header.
+TEST_F(Podklady, ARowWhoseQuantityIsNoNumberIsReportedAndLeftOut) {
+  const QString spatne = QString::fromUtf8(
+      "Řádek 1 souboru Pod0000.dbf (karta 000123/01): množství \"x\" není číslo; řádek nebyl převzat.");
+  struct Case {
+    const char* jak;
+    QList<DbfRadek> radky;
+    QStringList zpravy;
+    QStringList denik;
+  } cases[] = {
+      {"only the bad row", {{{"000123", "01", "x", "D1"}}}, {spatne}, {}},
+      {"a bad row and a good one",
+       {{{"000123", "01", "x", "D1"}}, {{"000123", "02", "3", "D1"}}},
+       {spatne},
+       {"001 000123/02 3 300"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jak);
+    ASSERT_TRUE(zapisDbf(soubor(), polePodkladu(), c.radky));
+    QStringList zpravy;
+    QString cislo;
+    overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+      next<TDokladDodavka>([&](TDokladDodavka& d) {
+        typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+        ui::Messages::clearRecorded();
+        podklady(QStringLiteral("D1"));
+        press(Qt::Key_F9);
+        zpravy = messages();
+        cislo = d.LabelCislo->text();
+        ASSERT_TRUE(activate(&d));
+        press(Qt::Key_Escape);
+      });
+      press(Qt::Key_F2);
+    });
+    EXPECT_EQ(zpravy, c.zpravy);
+    if (c.denik.isEmpty()) {
+      EXPECT_EQ(cislo, QString());
+      EXPECT_EQ(counter("CIS_PPD"), QStringLiteral("41"));
+      EXPECT_EQ(rowCount(QStringLiteral("PPD")), 0);
+    } else {
+      EXPECT_EQ(cislo, QStringLiteral("0000000042"));
+      EXPECT_EQ(journal(cislo), c.denik);
+      EXPECT_DOUBLE_EQ(stored("PPD", cislo)["HLA_NCA"].toDouble(), 3 * 20.0);
+    }
+    EXPECT_DOUBLE_EQ(stp("01"), 10.0);
   }
 }
 

@@ -57,4 +57,43 @@ TEST(Hodnoty, WholeNumbersAndDates) {
   EXPECT_EQ(prenos::KratkeDatum(QDate()), QString());
 }
 
+// The bounds of what a number of a file may be, at their edges.
+TEST(Hodnoty, NumbersMustFitTheirFields) {
+  using prenos::Mez;
+  struct Case {
+    const char* text;
+    Mez mez;
+    bool ok;
+  } cases[] = {
+      {"99999999,999", Mez::Kusy, true},   {"-99999999,999", Mez::Kusy, true},
+      {"100000000", Mez::Kusy, false},     {"1e308", Mez::Kusy, false},
+      {"-1e308", Mez::Kusy, false},
+      {"999999999,99", Mez::Castka, true}, {"1000000000", Mez::Castka, false},
+      {"0", Mez::Procenta, true},          {"100", Mez::Procenta, true},
+      {"100,5", Mez::Procenta, false},     {"-1", Mez::Procenta, false},
+      {"32767", Mez::Male, true},          {"-32768", Mez::Male, true},
+      {"32768", Mez::Male, false},         {"2,5", Mez::Male, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    double v = -1;
+    QString proc;
+    EXPECT_EQ(prenos::CtiCislo(QString::fromLatin1(c.text), c.mez, &v, &proc), c.ok);
+    if (!c.ok) EXPECT_TRUE(proc.startsWith(QString::fromUtf8("se nevejde do pole: "))) << proc.toStdString();
+  }
+  // Not a number at all; beyond a double, as infinite, neither.
+  for (const char* text : {"x", "1e309"}) {
+    QString proc;
+    double v = 0;
+    EXPECT_FALSE(prenos::CtiCislo(QString::fromLatin1(text), Mez::Kusy, &v, &proc));
+    EXPECT_EQ(proc, QString::fromUtf8("není číslo"));
+  }
+  // Keys: trailing blanks do not count, any other character does.
+  EXPECT_TRUE(prenos::KlicSeVejde(QStringLiteral("123456"), prenos::Klic::Karta));
+  EXPECT_TRUE(prenos::KlicSeVejde(QStringLiteral("123456  "), prenos::Klic::Karta));
+  EXPECT_FALSE(prenos::KlicSeVejde(QStringLiteral("1234567"), prenos::Klic::Karta));
+  EXPECT_FALSE(prenos::KlicSeVejde(QStringLiteral(" 123456"), prenos::Klic::Karta));
+  EXPECT_FALSE(prenos::KlicSeVejde(QStringLiteral("00000019"), prenos::Klic::Odberatel));
+}
+
 }  // namespace

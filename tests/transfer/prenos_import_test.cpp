@@ -2,6 +2,7 @@
 // (catalog, customers, stock and open loans, each compared with the rows
 // they came from), supplier deliveries and price lists of outside
 // programs, and the files that are refused with nothing stored.
+#include "tests/core/failingwrite.h"
 #include "tests/transfer/prenos_fixture.h"
 #include "transfer/prenos_mapy.h"
 
@@ -377,11 +378,13 @@ TEST_F(Import, FilesThatAreRefusedStoreNothing) {
        QString::fromUtf8("Pobočka 0009 nenalezena ; příjemka nebyla vytvořena.")},
       {"a quantity that is no number", s(4, R"(KUSY="4")", R"(KUSY="čtyři")"),
        poskozen +
-           QString::fromUtf8("řádek 6: hodnota \"čtyři\" atributu KUSY prvku POLOZKA není číslo") +
+           QString::fromUtf8("doklad Vyd 0000000042 (řádek 2) je odmítnut, "
+                             "řádek 6: hodnota \"čtyři\" atributu KUSY prvku POLOZKA není číslo") +
            nic},
       {"a date of another form", s(1, "15.12.2026", "2026-12-15"),
        poskozen +
            QString::fromUtf8(
+               "doklad Vyd 0000000042 (řádek 2) je odmítnut, "
                "řádek 3: hodnota \"2026-12-15\" atributu VYSTAVENO prvku HLAVICKA není datum ve tvaru dd.mm.rrrr") +
            nic},
       {"no document", QStringList{"<ZAPUJCKY>", "</ZAPUJCKY>"},
@@ -404,10 +407,250 @@ TEST_F(Import, FilesThatAreRefusedStoreNothing) {
   EXPECT_EQ(journal(QStringLiteral("0000000021")), QStringList{"003 000123/01 4 400"});
 }
 
+// A number that does not fit its field, or a key longer than its field,
+// refuses the document whole: nothing is stored, nothing is cut into
+// another key, and the message names the document, the element, the
+// attribute and the value.
+TEST_F(Import, NumbersAndKeysThatDoNotFitTheirFieldsAreRefused) {
+  addSite(QStringLiteral("0000010"), QStringLiteral("001"));
+  setFields(QStringLiteral("EXT"), {QStringLiteral("0000010")}, {{"EXT_CEP", QVariant(QStringLiteral("A"))}});
+  radek("DOD", {{"DOD_KOD", QStringLiteral("000007")}, {"DOD_ICO", QStringLiteral("12345678")},
+                {"DOD_FIR", QStringLiteral("Dodavatel")}});
+  const QStringList vyd = {
+      R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
+      R"(  <HLAVICKA DOKLAD="0000000042" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="1">)",
+      "  </HLAVICKA>",
+      R"(  <POLOZKA KARTA="000123" VARIANTA="01" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="19" KUSY="4">)",
+      "  </POLOZKA>",
+      "</DOKLAD>"};
+  const QStringList dod = {
+      R"(<DOKLAD TYP="Dod"  VERZE="1.00" >)",
+      R"(  <HLAVICKA DOKLAD="D1" DODAVATEL="12345678" FAKTURA="F1" FAKTCENA="100">)",
+      "  </HLAVICKA>",
+      R"(  <POLOZKA KARTA="000123" VARIANTA="01" NAZEV="Panel" NC1="10" PC1="11" KUSY="4">)",
+      "  </POLOZKA>",
+      "</DOKLAD>"};
+  const QStringList zap = {
+      "<ZAPUJCKY>",
+      R"(<DOKLAD TYP="Zap"  VERZE="1.00" >)",
+      R"(  <HLAVICKA DOKLAD="0000000000" ODBERATEL="0000010" PROVOZOVNA="001" CENIK="A" POCET_POLOZEK="1">)",
+      "  </HLAVICKA>",
+      R"(  <POLOZKA KARTA="000123" NAZEV="Panel" KUSY="2">)",
+      "  </POLOZKA>",
+      "</DOKLAD>",
+      "</ZAPUJCKY>"};
+  const QStringList sor = {
+      R"(<DOKLAD TYP="Sor"  VERZE="1.00" >)",
+      R"(  <KARTA KAV="000900" NAC="A" PC1="10" DAN="21" BAL="1">)",
+      "  </KARTA>",
+      R"(  <VARIANTA KAV="000900" IND="01" SNC="5">)",
+      "  </VARIANTA>",
+      "</DOKLAD>"};
+  const QStringList odb = {
+      R"(<DOKLAD TYP="Odb"  VERZE="1.00" >)",
+      R"(  <ODBERATEL KOD="0000077" NAC="Novy" SLE="5">)",
+      "  </ODBERATEL>",
+      R"(  <POBOCKA HLA="0000077" KOD="001" FIR="Stavba">)",
+      "  </POBOCKA>",
+      "</DOKLAD>"};
+  auto s = [](QStringList r, int radek, const char* z, const char* na) {
+    r[radek].replace(QString::fromUtf8(z), QString::fromUtf8(na));
+    return r;
+  };
+  const QString cislo = QString::fromUtf8(" se nevejde do pole: ");
+  const QString kusy = cislo + QString::fromUtf8("množství nejvýše 99 999 999,999");
+  const QString castka = cislo + QString::fromUtf8("částka nejvýše 999 999 999,99");
+  struct Case {
+    const char* jak;
+    QStringList radky;
+    const char* doklad;  // how the message names the document
+    const char* hodnota;  // the value, its attribute and element as the message names them
+    QString proc;
+  } cases[] = {
+      {"1e308 pieces of an issue note", s(vyd, 3, "KUSY=\"4\"", "KUSY=\"1e308\""),
+       "doklad Vyd 0000000042 (řádek 2)", "řádek 5: hodnota \"1e308\" atributu KUSY prvku POLOZKA", kusy},
+      {"-1e308 pieces of an issue note", s(vyd, 3, "KUSY=\"4\"", "KUSY=\"-1e308\""),
+       "doklad Vyd 0000000042 (řádek 2)", "řádek 5: hodnota \"-1e308\" atributu KUSY prvku POLOZKA", kusy},
+      {"1e20 pieces of a delivery", s(dod, 3, "KUSY=\"4\"", "KUSY=\"1e20\""),
+       "doklad Dod D1 (řádek 2)", "řádek 5: hodnota \"1e20\" atributu KUSY prvku POLOZKA", kusy},
+      {"1e308 pieces on loan", s(zap, 4, "KUSY=\"2\"", "KUSY=\"1e308\""),
+       "doklad Zap (řádek 3)", "řádek 6: hodnota \"1e308\" atributu KUSY prvku POLOZKA", kusy},
+      {"a price of 1e20", s(vyd, 3, "NC1=\"10,00\"", "NC1=\"1e20\""),
+       "doklad Vyd 0000000042 (řádek 2)", "řádek 5: hodnota \"1e20\" atributu NC1 prvku POLOZKA", castka},
+      {"an invoice total of 1e308", s(dod, 1, "FAKTCENA=\"100\"", "FAKTCENA=\"1e308\""),
+       "doklad Dod D1 (řádek 2)", "řádek 3: hodnota \"1e308\" atributu FAKTCENA prvku HLAVICKA", castka},
+      {"a card price of 1e308", s(sor, 1, "PC1=\"10\"", "PC1=\"1e308\""),
+       "doklad Sor (řádek 2)", "řádek 3: hodnota \"1e308\" atributu PC1 prvku KARTA", castka},
+      {"a VAT rate of 1e20", s(sor, 1, "DAN=\"21\"", "DAN=\"1e20\""),
+       "doklad Sor (řádek 2)", "řádek 3: hodnota \"1e20\" atributu DAN prvku KARTA",
+       cislo + QString::fromUtf8("procenta od 0 do 100")},
+      {"a package of 100000", s(sor, 1, "BAL=\"1\"", "BAL=\"100000\""),
+       "doklad Sor (řádek 2)", "řádek 3: hodnota \"100000\" atributu BAL prvku KARTA",
+       cislo + QString::fromUtf8("celé číslo od -32768 do 32767")},
+      {"a discount of 150 %", s(odb, 1, "SLE=\"5\"", "SLE=\"150\""),
+       "doklad Odb (řádek 2)", "řádek 3: hodnota \"150\" atributu SLE prvku ODBERATEL",
+       cislo + QString::fromUtf8("procenta od 0 do 100")},
+      {"a card of 7 characters in an issue note", s(vyd, 3, "KARTA=\"000123\"", "KARTA=\"1234567\""),
+       "doklad Vyd 0000000042 (řádek 2)", "řádek 5: hodnota \"1234567\" atributu KARTA prvku POLOZKA",
+       QString::fromUtf8(" je delší než číslo karty (6 znaků)")},
+      {"a variant of 4 characters in a delivery", s(dod, 3, "VARIANTA=\"01\"", "VARIANTA=\"0001\""),
+       "doklad Dod D1 (řádek 2)", "řádek 5: hodnota \"0001\" atributu VARIANTA prvku POLOZKA",
+       QString::fromUtf8(" je delší než kód varianty (3 znaky)")},
+      {"a branch of 5 characters", s(vyd, 1, "STOCK_SOURCE=\"0002\"", "STOCK_SOURCE=\"00002\""),
+       "doklad Vyd 0000000042 (řádek 2)", "řádek 3: hodnota \"00002\" atributu STOCK_SOURCE prvku HLAVICKA",
+       QString::fromUtf8(" je delší než číslo pobočky (4 znaky)")},
+      {"a customer of 8 characters on loan", s(zap, 2, "ODBERATEL=\"0000010\"", "ODBERATEL=\"00000010\""),
+       "doklad Zap (řádek 3)", "řádek 4: hodnota \"00000010\" atributu ODBERATEL prvku HLAVICKA",
+       QString::fromUtf8(" je delší než kód odběratele (7 znaků)")},
+      {"a site of 4 characters on loan", s(zap, 2, "PROVOZOVNA=\"001\"", "PROVOZOVNA=\"0001\""),
+       "doklad Zap (řádek 3)", "řádek 4: hodnota \"0001\" atributu PROVOZOVNA prvku HLAVICKA",
+       QString::fromUtf8(" je delší než kód pobočky odběratele (3 znaky)")},
+      {"a card of 7 characters on loan", s(zap, 4, "KARTA=\"000123\"", "KARTA=\"0001234\""),
+       "doklad Zap (řádek 3)", "řádek 6: hodnota \"0001234\" atributu KARTA prvku POLOZKA",
+       QString::fromUtf8(" je delší než číslo karty (6 znaků)")},
+      {"a card of 7 characters in the catalog", s(sor, 1, "KAV=\"000900\"", "KAV=\"0009001\""),
+       "doklad Sor (řádek 2)", "řádek 3: hodnota \"0009001\" atributu KAV prvku KARTA",
+       QString::fromUtf8(" je delší než číslo karty (6 znaků)")},
+      {"a variant of 4 characters in the catalog", s(sor, 3, "IND=\"01\"", "IND=\"0001\""),
+       "doklad Sor (řádek 2)", "řádek 5: hodnota \"0001\" atributu IND prvku VARIANTA",
+       QString::fromUtf8(" je delší než kód varianty (3 znaky)")},
+      {"a customer of 8 characters", s(odb, 1, "KOD=\"0000077\"", "KOD=\"00000019\""),
+       "doklad Odb (řádek 2)", "řádek 3: hodnota \"00000019\" atributu KOD prvku ODBERATEL",
+       QString::fromUtf8(" je delší než kód odběratele (7 znaků)")},
+      {"a site's customer of 8 characters", s(odb, 3, "HLA=\"0000077\"", "HLA=\"00000777\""),
+       "doklad Odb (řádek 2)", "řádek 5: hodnota \"00000777\" atributu HLA prvku POBOCKA",
+       QString::fromUtf8(" je delší než kód odběratele (7 znaků)")},
+      {"a site of 4 characters", s(odb, 3, "KOD=\"001\"", "KOD=\"0001\""),
+       "doklad Odb (řádek 2)", "řádek 5: hodnota \"0001\" atributu KOD prvku POBOCKA",
+       QString::fromUtf8(" je delší než kód pobočky odběratele (3 znaky)")},
+  };
+  const QStringList tabulky = {"SOR", "SKL", "DEP", "ZAP", "SKP", "PPU", "PPD", "PUJ", "CIS",
+                               "EXT", "EXP"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jak);
+    ui::Messages::clearRecorded();
+    const Snapshot pred = snapshot(tabulky);
+    importuj(soubor("spatny.xml", c.radky));
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Soubor poškozen, nebo špatný formát.: ") +
+                                      QString::fromUtf8(c.doklad) + QString::fromUtf8(" je odmítnut, ") +
+                                      QString::fromUtf8(c.hodnota) + c.proc +
+                                      QString::fromUtf8("\nNic nebylo uloženo.")});
+    EXPECT_EQ(snapshot(tabulky), pred);
+  }
+  // The largest numbers that fit are taken.
+  ui::Messages::clearRecorded();
+  importuj(soubor("dobry.xml", s(vyd, 3, "KUSY=\"4\"", "KUSY=\"99999999\"")));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(journal(QStringLiteral("0000000021")).size(), 1);
+  EXPECT_DOUBLE_EQ(stp("01"), 10.0 + 99999999.0);
+}
+
+// An issue note or a delivery received before (the same file chosen twice,
+// or imported again after an import that broke off) is received again only
+// when the user says so; No is the default and stores nothing, and the
+// other documents of the file are received.
+TEST_F(Import, ADocumentReceivedBeforeIsReceivedAgainOnlyWhenTheUserSaysSo) {
+  {
+    db::Table dod(data.database(), QStringLiteral("DOD"));
+    ASSERT_TRUE(dod.open());
+    ASSERT_TRUE(dod.findKey({QStringLiteral("000001")}) || (dod.first(), !dod.eof()));
+    dod.edit();
+    dod["DOD_ICO"] = QStringLiteral("12345678");
+    ASSERT_TRUE(dod.post());
+  }
+  auto vydejka = [](const char* cislo, const char* kusy) {
+    return QStringList{
+        R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
+        QStringLiteral(R"(  <HLAVICKA DOKLAD="%1" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="1">)")
+            .arg(QString::fromLatin1(cislo)),
+        "  </HLAVICKA>",
+        QStringLiteral(R"(  <POLOZKA KARTA="000123" VARIANTA="01" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="19" KUSY="%1">)")
+            .arg(QString::fromLatin1(kusy)),
+        "  </POLOZKA>",
+        "</DOKLAD>"};
+  };
+  const QStringList dodavka = {
+      R"(<DOKLAD TYP="Dod"  VERZE="1.00" >)",
+      R"(  <HLAVICKA DOKLAD="D1" DODAVATEL="12345678" FAKTURA="FA-77" FAKTCENA="100">)",
+      "  </HLAVICKA>",
+      R"(  <POLOZKA KARTA="000123" VARIANTA="02" KUSY="5">)",
+      "  </POLOZKA>",
+      "</DOKLAD>"};
+  // The first note arrives; the import breaks off before the second.
+  importuj(soubor("prvni.xml", vydejka("0000000042", "4")));
+  importuj(soubor("dodavka.xml", dodavka));
+  ASSERT_EQ(journal(QStringLiteral("0000000021")), QStringList{"003 000123/01 4 400"});
+  ASSERT_EQ(journal(QStringLiteral("0000000042")), QStringList{"001 000123/02 5 500"});
+  const QString obe = soubor("obe.xml", QStringList{"<VYDEJKY>"} + vydejka("0000000042", "4") +
+                                            vydejka("0000000043", "3") + QStringList{"</VYDEJKY>"});
+  const QString otazka42 = QString::fromUtf8(
+      "Výdejka 0000000042 pobočky 0002 již byla přijata (příjemka 0000000021); přijmout znovu ?");
+  const QString otazkaDodavky = QString::fromUtf8(
+      "Dodávka k faktuře FA-77 dodavatele 000001 Alfa Bednění s.r.o. již byla přijata (příjemka "
+      "0000000042); přijmout znovu ?");
+  const QStringList tabulky = {"SKL", "SOR", "DEP", "PPU", "PPD", "CIS"};
+
+  // The recorder answers the default: No.
+  ui::Messages::clearRecorded();
+  Snapshot pred = snapshot(tabulky);
+  importuj(soubor("dodavka.xml", dodavka));
+  ASSERT_EQ(ui::Messages::recorded().size(), 1);
+  EXPECT_EQ(ui::Messages::recorded()[0].text, otazkaDodavky);
+  EXPECT_EQ(ui::Messages::recorded()[0].defaultButton, int(ui::Messages::No));
+  EXPECT_EQ(ui::Messages::recorded()[0].answer, int(ui::Messages::No));
+  EXPECT_EQ(snapshot(tabulky), pred);
+
+  // The file of both notes again: No to the one received, the other arrives.
+  ui::Messages::clearRecorded();
+  importuj(obe);
+  EXPECT_EQ(messages(), QStringList{otazka42});
+  EXPECT_EQ(journal(QStringLiteral("0000000021")), QStringList{"003 000123/01 4 400"});
+  EXPECT_EQ(journal(QStringLiteral("0000000022")), QStringList{"003 000123/01 3 300"});
+  EXPECT_EQ(counter("CIS_PPU"), QStringLiteral("22"));
+
+  // Yes receives the note again, under a new number.
+  ui::Messages::clearRecorded();
+  ui::Messages::startRecording([](const ui::Messages::Record&) { return int(ui::Messages::Yes); });
+  importuj(soubor("prvni.xml", vydejka("0000000042", "4")));
+  EXPECT_EQ(messages(), QStringList{otazka42});
+  EXPECT_EQ(journal(QStringLiteral("0000000023")), QStringList{"003 000123/01 4 400"});
+  EXPECT_EQ(fieldOf(QStringLiteral("PPU"), QStringLiteral("DO1"), {QStringLiteral("0000000023")},
+                    QStringLiteral("HLA_DO2"))
+                .toString(),
+            QStringLiteral("0000000042"));
+  // A note of the same number from another branch is another note.
+  ui::Messages::clearRecorded();
+  QStringList jina = vydejka("0000000042", "1");
+  jina[1].replace(QStringLiteral("STOCK_SOURCE=\"0002\""), QStringLiteral("STOCK_SOURCE=\"0003\""));
+  importuj(soubor("jina.xml", jina));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(journal(QStringLiteral("0000000024")), QStringList{"003 000123/01 1 100"});
+}
+
+// A file larger than the import takes is refused before it is read.
+TEST_F(Import, AFileTooLargeIsRefusedBeforeItIsRead) {
+  const QString velky = cesta(QStringLiteral("velky.xml"));
+  {
+    QFile f(velky);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(prenos::NejvetsiSoubor + 1));  // a sparse file: no disk is used
+  }
+  const QStringList tabulky = {"SOR", "SKL", "EXT", "EXP", "PPU", "PPD", "PUJ", "CIS"};
+  const Snapshot pred = snapshot(tabulky);
+  ui::Messages::clearRecorded();
+  importuj(velky);
+  EXPECT_EQ(messages(), QStringList{QString::fromUtf8(
+                            "Soubor %1 má 33 MB, víc než největší přenosový soubor, který import "
+                            "přijme (32 MB); nic nebylo uloženo.")
+                                        .arg(velky)});
+  EXPECT_EQ(snapshot(tabulky), pred);
+}
+
 TEST_F(Import, AFaultStoresNothingOfItsDocumentAndSaysWhatWasStoredBefore) {
-  // Two documents: the customers are stored; the cards of the second one
-  // collide once cut to the width of a card number, so none of them is.
+  // Two documents: the customers are stored; the store refuses the variant
+  // of the second one, so none of its cards is stored either.
   const Snapshot pred = snapshot({"SOR", "SKL"});
+  FailingWrite odmitnuti(dir.path(), data.database().physicalName(QStringLiteral("SKL")), "INSERT");
   importuj(soubor("dva.xml",
                   {"<ZAPUJCKY>",
                    R"(<DOKLAD TYP="Odb"  VERZE="1.00" >)",
@@ -417,9 +660,9 @@ TEST_F(Import, AFaultStoresNothingOfItsDocumentAndSaysWhatWasStoredBefore) {
                    R"(<DOKLAD TYP="Sor"  VERZE="1.00" >)",
                    R"(  <KARTA KAV="000900" NAC="A">)",
                    "  </KARTA>",
-                   R"(  <KARTA KAV="0009001" NAC="B">)",
-                   "  </KARTA>",
-                   R"(  <KARTA KAV="0009002" NAC="C">)",
+                   R"(  <VARIANTA KAV="000900" IND="01">)",
+                   "  </VARIANTA>",
+                   R"(  <KARTA KAV="000901" NAC="B">)",
                    "  </KARTA>",
                    "</DOKLAD>",
                    "</ZAPUJCKY>"}));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/file/safefile.h"
 #include "platform/report/canvas.h"
 #include "platform/report/fonts.h"
 #include "platform/report/preview.h"
@@ -103,6 +106,30 @@ TEST_F(OutputTest, FilesByTheirNameAndFailuresWithTheirReason) {
   EXPECT_FALSE(report::writePdf(d, missing, &error));
   EXPECT_TRUE(error.startsWith(QStringLiteral("Soubor ") + missing + QStringLiteral(" nelze vytvořit")))
       << error.toStdString();
+}
+
+TEST_F(OutputTest, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+  const report::Document d = pages(2);
+  const QString path = dir.filePath(QStringLiteral("doklad.pdf"));
+  QString error;
+  ASSERT_TRUE(report::writePdf(d, path, &error)) << error.toStdString();
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray stary = f.readAll();
+  f.close();
+  for (const char* html : {"doklad.pdf", "doklad.html"}) {
+    SCOPED_TRACE(html);
+    const QString cil = dir.filePath(QString::fromLatin1(html));
+    if (!QFile::exists(cil)) QFile::copy(path, cil);
+    file::testing::injectFault(file::testing::Step::Write, ENOSPC, 100);
+    QString written;
+    EXPECT_FALSE(report::writeFile(d, cil, &written, &error));
+    file::testing::clearFault();
+    EXPECT_EQ(error, QString::fromUtf8("Soubor %1 nelze zapsat: disk je plný").arg(cil));
+    QFile g(cil);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_EQ(g.readAll(), stary);
+  }
 }
 
 TEST_F(OutputTest, FontNamesOfTheLayoutsAreSubstituted) {

@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 
+#include "platform/file/safefile.h"
 #include "platform/text/cp1250.h"
 
 using settings::IniFile;
@@ -198,6 +200,23 @@ TEST_F(IniFileTest, DeleteKey) {
   EXPECT_FALSE(f.deleteKey(QStringLiteral("s"), QStringLiteral("a")));
   ASSERT_TRUE(f.save());
   EXPECT_EQ(get(), QByteArray("[S]\r\nB=2\r\n"));
+}
+
+// A file that cannot be replaced (a full disk, a folder the user may not
+// write to) stays as it was, and the reason is told in Czech.
+TEST_F(IniFileTest, AFailedSaveKeepsTheFileAndSaysWhy) {
+  put("[S]\r\nA=1\r\n");
+  IniFile f(path());
+  ASSERT_TRUE(f.load());
+  ASSERT_TRUE(f.writeInteger(QStringLiteral("S"), QStringLiteral("A"), 2));
+  file::testing::injectFault(file::testing::Step::Write, ENOSPC, 4);
+  EXPECT_FALSE(f.save());
+  file::testing::clearFault();
+  EXPECT_EQ(f.errorString(), QString::fromUtf8("Soubor %1 nelze zapsat: disk je plný").arg(path()));
+  EXPECT_EQ(get(), QByteArray("[S]\r\nA=1\r\n"));
+  EXPECT_TRUE(f.isModified());  // still to be written
+  ASSERT_TRUE(f.save());
+  EXPECT_EQ(get(), QByteArray("[S]\r\nA=2\r\n"));
 }
 
 }  // namespace

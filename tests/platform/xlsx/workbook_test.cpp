@@ -73,7 +73,7 @@ TEST(Workbook, AFolderThatIsMissingGivesTheReason) {
   wb.write(wb.addSheet(QStringLiteral("A")), 0, 0, 1.0);
   QString error;
   EXPECT_FALSE(wb.save(&error));
-  EXPECT_EQ(error, QStringLiteral("Soubor ") + path + QString::fromUtf8(" nelze zapsat: složka neexistuje"));
+  EXPECT_EQ(error, QStringLiteral("Soubor ") + path + QString::fromUtf8(" nelze vytvořit: složka neexistuje"));
   EXPECT_FALSE(QFile::exists(path));
 }
 

@@ -1,0 +1,354 @@
+#include "platform/file/safefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace file {
+
+namespace {
+
+struct Fault {
+  testing::Step step;
+  int error;
+  qint64 afterBytes;
+};
+std::optional<Fault>& fault() {
+  static std::optional<Fault> f;
+  return f;
+}
+// The error code of a fault set for the step, 0 when none.
+int injected(testing::Step step) {
+  const auto& f = fault();
+  return f && f->step == step ? f->error : 0;
+}
+
+#ifdef Q_OS_WIN
+int openNew(const QString& path, int mode) {
+  Q_UNUSED(mode);
+  return _wopen(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+int openRead(const QString& path) {
+  return _wopen(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                _O_RDWR | _O_BINARY);
+}
+qint64 writeSome(int fd, const char* p, qint64 n) {
+  return _write(fd, p, unsigned(qMin<qint64>(n, 1 << 30)));
+}
+int syncFile(int fd) { return _commit(fd); }
+int closeFile(int fd) { return _close(fd); }
+void removeFile(const QString& path) {
+  _wunlink(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()));
+}
+int errnoOf(DWORD e) {
+  switch (e) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    case ERROR_ACCESS_DENIED: return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EBUSY;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND: return ENOENT;
+    default: return EIO;
+  }
+}
+int renameOver(const QString& from, const QString& to) {
+  if (MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                  reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return 0;
+  errno = errnoOf(GetLastError());
+  return -1;
+}
+void syncFolder(const QString&) {}
+#else
+int openNew(const QString& path, int mode) {
+  return ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                mode_t(mode));
+}
+int openRead(const QString& path) {
+  return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+}
+qint64 writeSome(int fd, const char* p, qint64 n) { return ::write(fd, p, size_t(n)); }
+int syncFile(int fd) {
+  if (::fsync(fd) == 0) return 0;
+  // A file system that cannot sync (a pipe, some network shares) loses
+  // nothing by it.
+  return errno == EINVAL || errno == ENOTSUP ? 0 : -1;
+}
+int closeFile(int fd) { return ::close(fd); }
+void removeFile(const QString& path) { ::unlink(QFile::encodeName(path).constData()); }
+int renameOver(const QString& from, const QString& to) {
+  return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+}
+// The new name is on the disk too (best effort: not every file system
+// lets a folder be synced).
+void syncFolder(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+#endif
+
+// Permissions of a new file: those of the file it replaces, else what the
+// user's mask allows of read and write for everybody.
+int newFileMode(const QString& target) {
+#ifdef Q_OS_WIN
+  Q_UNUSED(target);
+  return 0;
+#else
+  struct stat st;
+  if (::stat(QFile::encodeName(target).constData(), &st) == 0) return int(st.st_mode & 07777);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return int(0666 & ~mask);
+#endif
+}
+
+}  // namespace
+
+QString reasonText(int e) {
+  switch (e) {
+    case ENOSPC: return QString::fromUtf8("disk je plný");
+#ifdef EDQUOT
+    case EDQUOT: return QString::fromUtf8("překročena kvóta místa na disku");
+#endif
+    case EROFS: return QString::fromUtf8("složka je jen pro čtení");
+    case EACCES:
+    case EPERM: return QString::fromUtf8("přístup odepřen");
+    case ENOENT: return QString::fromUtf8("složka neexistuje");
+    case ENOTDIR: return QString::fromUtf8("cesta nevede do složky");
+    case EISDIR: return QString::fromUtf8("není to soubor");
+    case ENAMETOOLONG: return QString::fromUtf8("název souboru je příliš dlouhý");
+    case EFBIG: return QString::fromUtf8("soubor je příliš velký");
+    case EIO: return QString::fromUtf8("chyba čtení nebo zápisu disku");
+    case EMFILE:
+    case ENFILE: return QString::fromUtf8("je otevřeno příliš mnoho souborů");
+    case EBUSY:
+#ifdef ETXTBSY
+    case ETXTBSY:
+#endif
+      return QString::fromUtf8("soubor používá jiný program");
+    case ENOMEM: return QString::fromUtf8("nedostatek paměti");
+    case EEXIST: return QString::fromUtf8("soubor již existuje");
+    case EXDEV: return QString::fromUtf8("soubor nelze přesunout na jiný disk");
+#ifdef ELOOP
+    case ELOOP: return QString::fromUtf8("příliš mnoho odkazů v cestě");
+#endif
+    default: break;
+  }
+  return QString::fromUtf8("zápis se nezdařil (chyba systému č. %1)").arg(e);
+}
+
+QString writeFailureText(const QString& path, const QString& reason) {
+  return QStringLiteral("Soubor %1 nelze zapsat: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+SafeFile::SafeFile(const QString& path) : path_(path) {}
+
+SafeFile::~SafeFile() {
+  if (!committed_) cancel();
+}
+
+bool SafeFile::fail(int errorCode, bool atOpen) {
+  if (errorCode == 0) errorCode = EIO;
+  reason_ = reasonText(errorCode);
+  atOpen_ = atOpen;
+  removeTemporary();
+  return false;
+}
+
+void SafeFile::setFailure(const QString& reason) {
+  reason_ = reason.isEmpty() ? reasonText(EIO) : reason;
+  atOpen_ = false;
+  removeTemporary();
+}
+
+void SafeFile::removeTemporary() {
+  if (fd_ >= 0) closeFile(fd_);
+  fd_ = -1;
+  if (!temp_.isEmpty()) removeFile(temp_);
+  temp_.clear();
+}
+
+void SafeFile::cancel() {
+  removeTemporary();
+  committed_ = false;
+}
+
+QString SafeFile::errorString() const {
+  if (reason_.isEmpty()) return {};
+  if (atOpen_)
+    return QStringLiteral("Soubor %1 nelze vytvořit: %2")
+        .arg(QDir::toNativeSeparators(path_), reason_);
+  return writeFailureText(path_, reason_);
+}
+
+bool SafeFile::open() {
+  removeTemporary();
+  reason_.clear();
+  committed_ = external_ = false;
+  written_ = 0;
+  if (path_.isEmpty()) return fail(ENOENT, true);
+  QFileInfo info(path_);
+  target_ = info.absoluteFilePath();
+  if (info.isSymLink()) {
+    const QString to = info.symLinkTarget();
+    if (!to.isEmpty()) {
+      target_ = to;
+      info = QFileInfo(to);
+    }
+  }
+  if (info.isDir()) return fail(EISDIR, true);
+  if (int e = injected(testing::Step::Open)) return fail(e, true);
+  const QString folder = info.absolutePath();
+  const int mode = ownerOnly_ ? 0600 : newFileMode(target_);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QString name = QStringLiteral(".%1.%2.tmp")
+                             .arg(info.fileName())
+                             .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16,
+                                  QLatin1Char('0'));
+    const QString candidate = QDir(folder).filePath(name);
+    const int fd = openNew(candidate, mode);
+    if (fd >= 0) {
+      fd_ = fd;
+      temp_ = candidate;
+#ifndef Q_OS_WIN
+      ::fchmod(fd_, mode_t(mode));  // the mask may have taken more away
+#endif
+      return true;
+    }
+    if (errno != EEXIST) return fail(errno, true);
+  }
+  return fail(EEXIST, true);
+}
+
+QString SafeFile::openForWriter() {
+  if (!open()) return {};
+  closeFile(fd_);
+  fd_ = -1;
+  external_ = true;
+  return temp_;
+}
+
+bool SafeFile::write(const char* data, qint64 size) {
+  if (failed()) return false;
+  if (fd_ < 0) return fail(EBADF);
+  while (size > 0) {
+    qint64 chunk = size;
+    int faultError = 0;
+    if (const auto& f = fault(); f && f->step == testing::Step::Write) {
+      const qint64 room = qMax<qint64>(0, f->afterBytes - written_);
+      if (room < chunk) {
+        chunk = room;
+        faultError = f->error;
+      }
+    }
+    if (chunk > 0) {
+      const qint64 n = writeSome(fd_, data, chunk);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return fail(errno);
+      }
+      if (n == 0) return fail(ENOSPC);
+      data += n;
+      size -= n;
+      written_ += n;
+      if (n < chunk) continue;  // the rest again: a full disk then says so
+    }
+    if (faultError) return fail(faultError);
+  }
+  return true;
+}
+
+bool SafeFile::commit() {
+  if (failed()) return false;
+  if (temp_.isEmpty()) return fail(EBADF);
+  if (external_) {
+    // A write fault set for the test stands for the library's own write
+    // failing once the file grew past it.
+    if (const auto& f = fault();
+        f && f->step == testing::Step::Write && QFileInfo(temp_).size() > f->afterBytes)
+      return fail(f->error);
+    // The library has closed its file: open it again only to sync it.
+    fd_ = openRead(temp_);
+    if (fd_ < 0) return fail(errno);
+  }
+  if (int e = injected(testing::Step::Sync)) return fail(e);
+  if (sync_ && syncFile(fd_) != 0) return fail(errno);
+  if (int e = injected(testing::Step::Close)) return fail(e);
+  const int fd = fd_;
+  fd_ = -1;
+  if (closeFile(fd) != 0) return fail(errno);
+  if (int e = injected(testing::Step::Rename)) return fail(e);
+  if (renameOver(temp_, target_) != 0) return fail(errno);
+  temp_.clear();
+  committed_ = true;
+  if (sync_) syncFolder(QFileInfo(target_).absolutePath());
+  return true;
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bool sync) {
+  SafeFile f(path);
+  if (!sync) f.setNoSync();
+  if (f.open() && f.write(bytes) && f.commit()) return true;
+  if (error) *error = f.errorString();
+  return false;
+}
+
+bool readWhole(const QString& path, QByteArray* bytes, QString* reason) {
+  bytes->clear();
+  auto fail = [&](int e) {
+    if (reason) *reason = e == EISDIR ? QString::fromUtf8("není to soubor")
+                          : e == ENOENT ? QString::fromUtf8("soubor neexistuje")
+                                        : reasonText(e);
+    bytes->clear();
+    return false;
+  };
+  if (QFileInfo(path).isDir()) return fail(EISDIR);
+  const int fd = openRead(path);
+  if (fd < 0) return fail(errno);
+  char buf[64 * 1024];
+  for (;;) {
+#ifdef Q_OS_WIN
+    const qint64 n = _read(fd, buf, sizeof buf);
+#else
+    const qint64 n = ::read(fd, buf, sizeof buf);
+#endif
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      closeFile(fd);
+      return fail(e);
+    }
+    if (n == 0) break;
+    bytes->append(buf, n);
+  }
+  closeFile(fd);
+  return true;
+}
+
+namespace testing {
+void injectFault(Step step, int errorCode, qint64 afterBytes) {
+  fault() = Fault{step, errorCode, afterBytes};
+}
+void clearFault() { fault().reset(); }
+}  // namespace testing
+
+}  // namespace file

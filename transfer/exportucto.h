@@ -1,0 +1,77 @@
+#pragma once
+// The accounting batch file: the invoices of a period handed to the
+// accounting system as fixed-width records of 458 characters (code page
+// 1250, CR LF between records, none after the last), in the order internal
+// rental invoices (FAI0001), internal job invoices (FMI0001), rental
+// invoices (FAN0001), job invoices (FMA0001), each table in the order of its
+// invoice numbers. An internal invoice gives one record (its total), an
+// invoice to a customer two (the standard-rate base with its VAT, then the
+// VAT alone). The file is written whole or not at all.
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "reports/ses_sklad_dialogy.h"
+
+class TData;
+class TEditLumeta;
+
+namespace ucto {
+
+inline constexpr int DelkaZaznamu = 458;
+inline constexpr int NejvyssiDavka = 9999;     // the batch number's 4 columns
+inline constexpr int NejvicZaznamu = 999999;   // the record number's 6 columns
+inline constexpr int DelkaKodu = 8;            // the accounting codes' columns
+
+// One invoice as the records take it.
+struct Faktura {
+  bool interni = false;  // FAI, FMI: one record
+  bool zakazka = false;  // FMA, FMI (job invoices): the VAT account "342102"
+  QString cislo;         // HLA_DO1
+  QDate vystaveno;       // HLA_DVS
+  QDate splatnost;       // HLA_DSP (no date: the day zero 30.12.1899)
+  double celkem = 0;     // HLA_CUH
+  double zaklad = 0;     // HLA_Z22
+  double dph = 0;        // HLA_D22
+  QString zakazkaMista;  // POS_ZAK of the site
+  QString uctMista;      // POS_PO1 of the site
+  QString ico;           // EXT_ICO of the customer
+};
+
+// The settings the records carry.
+struct Nastaveni {
+  int davka = 1;
+  QString kodInt;     // UctKodInt
+  QString kodExt;     // UctKodExt
+  QString orgPrvek;   // UctOrgPrvek
+};
+
+inline constexpr int SirkaCastky = 17;
+
+// An amount as the records write it: two decimals, a full stop whatever the
+// run's separator, a minus sign when negative, never "-0.00".
+QString Castka(double v);
+// The records of one invoice, numbered from cislo (one for an internal
+// invoice, two for a customer's), each exactly DelkaZaznamu bytes.
+std::vector<QByteArray> Zaznamy(const Faktura& f, const Nastaveni& n, int cislo);
+// The whole file: the records joined by CR LF.
+QByteArray Soubor(const std::vector<QByteArray>& zaznamy);
+
+}  // namespace ucto
+
+// "Export do účetnictví": the period of the invoices and the batch number.
+// "Generuj" closes it with OK when both dates are dates and the batch
+// number a whole number from 0 to 9999; "Storno" and Esc with Cancel.
+class TExportUctoForm : public TSesObdobi {
+  Q_OBJECT
+ public:
+  explicit TExportUctoForm(QWidget* parent = nullptr);
+
+  TEditLumeta* EditDavka = nullptr;  // "Číslo dávky ", "1"
+
+  int CisloDavky() const;
+  void Start() override;
+};
