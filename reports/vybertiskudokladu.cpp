@@ -30,8 +30,10 @@ TVyberTiskuZaklad::TVyberTiskuZaklad(QWidget* parent, TDataSestavy* sestavy,
   setFont(f);
 
   CheckBox2 = new QCheckBox(QString::fromUtf8("Náhled před tiskem"), this);
+  CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
   Label2 = new QLabel(QString::fromUtf8("Vybraná tiskárna"), this);
   ComboBoxLumeta1 = new TComboBoxLumeta(this);
+  ComboBoxLumeta1->setObjectName(QStringLiteral("ComboBoxLumeta1"));
   Label2->setBuddy(ComboBoxLumeta1);
   ComboBoxLumeta1->addItems(tiskarny::Seznam());
   // The main printer of the run; none selected when it is not listed.
@@ -40,7 +42,9 @@ TVyberTiskuZaklad::TVyberTiskuZaklad(QWidget* parent, TDataSestavy* sestavy,
   ComboBoxLumeta1->setCurrentIndex(index >= 0 && index < ComboBoxLumeta1->count() ? index : -1);
 
   Button1 = new QPushButton(QStringLiteral("Storno"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
   Button2 = new QPushButton(QStringLiteral("Tisk"), this);
+  Button2->setObjectName(QStringLiteral("Button2"));
   Button1->setAutoDefault(false);
   Button2->setAutoDefault(false);
   connect(Button1, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
@@ -56,6 +60,7 @@ TEditLumeta* TVyberTiskuZaklad::pridejPocet(const QString& popis, const QString&
                                             int cislo, QLabel** label) {
   auto* l = new QLabel(popis, this);
   auto* e = new TEditLumeta(this);
+  e->setObjectName(QStringLiteral("EditLumeta%1").arg(pocty_.size() + 1));
   e->setEditType(TEditType::ttInteger);
   e->setText(vychozi);
   l->setBuddy(e);

@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
 #include "controls/comboboxlumeta.h"
 #include "controls/editlumeta.h"
@@ -74,6 +75,9 @@ TInveVyberTisku::TInveVyberTisku(QWidget* parent) : ui::Form(parent) {
   lay->addLayout(b);
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
   addKey(Qt::Key_Return, [this] { enter(); });
+  // Enter goes from a listing to the copies, the preview box and the
+  // printer list, and from there on to "Tisk".
+  PoradiFokusu({RadioButton[4], EditLumeta1, CheckBox1, ComboBoxLumeta1, ButtonTisk, ButtonStorno});
   setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
 }
 
