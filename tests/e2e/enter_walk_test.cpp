@@ -297,7 +297,7 @@ const Okno kOkna[] = {
       {"ButtonStorno"}}},
 };
 
-class EnterWalk : public E2eFixture, public ::testing::WithParamInterface<Okno> {
+class OknaFixture : public E2eFixture {
  protected:
   // What the store holds: every row of every table.
   QByteArray otisk() {
@@ -335,33 +335,115 @@ class EnterWalk : public E2eFixture, public ::testing::WithParamInterface<Okno> 
           << "after Enter in " << pole[i].jmeno;
     }
     EXPECT_EQ(static_cast<ui::Form&>(d).modalResult(), ui::mrNone);
-    EXPECT_EQ(otisk(), pred) << "the walk stored something";
+    EXPECT_EQ(otisk().toHex().toStdString(), pred.toHex().toStdString())
+        << "the walk stored something";
+  }
+
+  // Opens the window of o the way its row says and walks it; then konec
+  // acts on it (by default Esc closes it).
+  void spust(const Okno& o, const std::function<void(QDialog&)>& konec = {}) {
+    bool prosel = false;
+    for (const Krok& k : o.cesta)
+      expectWindow(QString::fromLatin1(k.trida), [akce = k.akce](QDialog& d) {
+        akce(d);
+        if (d.isVisible()) press(Qt::Key_Escape);
+      });
+    expectWindow(QString::fromLatin1(o.trida), [&](QDialog& d) {
+      projdi(d, o.pole);
+      prosel = true;
+      ui::Modal::setScript([](QDialog&) { return int(ui::mrCancel); });  // whatever closing asks
+      if (konec && !HasFatalFailure()) konec(d);
+      if (d.isVisible()) press(Qt::Key_Escape);
+    });
+    if (o.prikaz) ASSERT_TRUE(hlavni->runCommand(QString::fromLatin1(o.prikaz)));
+    else o.otevri(hlavni.get());
+    EXPECT_TRUE(prosel) << o.trida << " did not open";
+    EXPECT_EQ(ui::Modal::pending(), 0);
+    ui::Modal::reset();
   }
 };
 
-TEST_P(EnterWalk, VisitsTheFieldsInOrderAndStoresNothing) {
-  const Okno& o = GetParam();
-  bool prosel = false;
-  for (const Krok& k : o.cesta)
-    expectWindow(QString::fromLatin1(k.trida), [akce = k.akce](QDialog& d) {
-      akce(d);
-      if (d.isVisible()) press(Qt::Key_Escape);
-    });
-  expectWindow(QString::fromLatin1(o.trida), [&](QDialog& d) {
-    projdi(d, o.pole);
-    prosel = true;
-    ui::Modal::setScript([](QDialog&) { return int(ui::mrCancel); });  // whatever closing asks
-    if (d.isVisible()) press(Qt::Key_Escape);
-  });
-  if (o.prikaz) ASSERT_TRUE(hlavni->runCommand(QString::fromLatin1(o.prikaz)));
-  else o.otevri(hlavni.get());
-  EXPECT_TRUE(prosel) << o.trida << " did not open";
-  EXPECT_EQ(ui::Modal::pending(), 0);
-  ui::Modal::reset();
-}
+class EnterWalk : public OknaFixture, public ::testing::WithParamInterface<Okno> {};
+
+TEST_P(EnterWalk, VisitsTheFieldsInOrderAndStoresNothing) { spust(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Okna, EnterWalk, ::testing::ValuesIn(kOkna),
                          [](const ::testing::TestParamInfo<Okno>& i) {
+                           return std::string(i.param.nazev);
+                         });
+
+
+// ---- Enter or Space on the focused "Zapiš" of a line editor stores the line
+
+struct ZapisKlavesou {
+  const char* nazev;
+  Okno okno;  // the walk to "Zapiš"
+  Qt::Key klavesa;
+  // The stored line as the store has it afterwards.
+  std::function<QString(TData&)> radek;
+  const char* ocekavano;
+};
+
+void PrintTo(const ZapisKlavesou& z, std::ostream* os) { *os << z.nazev; }
+
+// Rental-store journal rows of issue notes: card, variant and pieces.
+QString radekVydejky(TData& data) {
+  db::Table t(data.database(), QStringLiteral("DEP"));
+  QStringList r;
+  if (!t.open()) return {};
+  for (t.first(); !t.eof(); t.next())
+    if (t["DEN_OPE"].asString() == QLatin1String("002"))
+      r << t["DEN_KAV"].asString() + QLatin1Char('/') + t["DEN_IND"].asString() +
+               QLatin1Char(' ') + QString::number(t["DEN_KUS"].asFloat());
+  return r.join(QLatin1Char(','));
+}
+
+// Stocktaking lines: card and counted pieces.
+QString radekInventury(TData& data) {
+  db::Table t(data.database(), QStringLiteral("IPL"));
+  QStringList r;
+  if (!t.open()) return {};
+  for (t.first(); !t.eof(); t.next())
+    r << t["IPO_KAV"].asString() + QLatin1Char(' ') + QString::number(t["IPO_SKL"].asFloat());
+  return r.join(QLatin1Char(','));
+}
+
+const Okno kVydejkaRadek = {
+    "VydejkaRadek", "Vydejky",
+    {{"TVydejkyPrehled", klavesa(Qt::Key_F2)},
+     {"TDokladVydejka", vypln({{"DBEditLumeta1", "0002"}, {"DBEditLumeta3", "V10"}}, Qt::Key_F2)}},
+    "TVydPolEdit",
+    {{"DBEditLumeta1", "000123"}, {"DBEditLumeta2", "01"}, {"DBEditLumeta3", "3"}, {"[Zapiš]"}}};
+// The lines of all cards imported first; the editor adds the pieces typed.
+const Okno kInventuraRadek = {
+    "InventuraRadek", "Inventury",
+    {{"TPrehledInventur", klavesa(Qt::Key_F2)},
+     {"TDokladInventura", vypln({{"DBEditLumeta2", "002"}}, {Qt::Key_F3, Qt::Key_F2})},
+     {"TInveVyberImport", stiskni("ButtonProved")}},
+    "TInvePolEdit", {{"EditKarta", "000123"}, {"EditKusy", "7"}, {"[Zapiš]"}}};
+
+const ZapisKlavesou kZapisy[] = {
+    {"VydejkaEnter", kVydejkaRadek, Qt::Key_Return, radekVydejky, "000123/01 -3"},
+    {"VydejkaMezernik", kVydejkaRadek, Qt::Key_Space, radekVydejky, "000123/01 -3"},
+    {"InventuraEnter", kInventuraRadek, Qt::Key_Return, radekInventury, "000123 7"},
+    {"InventuraMezernik", kInventuraRadek, Qt::Key_Space, radekInventury, "000123 7"},
+};
+
+class ZapisTlacitkem : public OknaFixture, public ::testing::WithParamInterface<ZapisKlavesou> {};
+
+TEST_P(ZapisTlacitkem, StoresTheLineAndClosesTheEditor) {
+  const ZapisKlavesou& z = GetParam();
+  int vysledek = ui::mrNone;
+  spust(z.okno, [&](QDialog& d) {
+    press(z.klavesa);
+    vysledek = static_cast<ui::Form&>(d).modalResult();
+  });
+  EXPECT_EQ(vysledek, ui::mrOk);
+  EXPECT_EQ(z.radek(data).toStdString(), z.ocekavano);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editory, ZapisTlacitkem, ::testing::ValuesIn(kZapisy),
+                         [](const ::testing::TestParamInfo<ZapisKlavesou>& i) {
                            return std::string(i.param.nazev);
                          });
 
