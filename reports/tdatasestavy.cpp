@@ -222,6 +222,7 @@ bool TDataSestavy::TiskDokladu(TVyberTiskuZaklad& dialog) {
 }
 
 bool TDataSestavy::tiskDokladu(TVyberTiskuZaklad& dialog) {
+  TiskSelhal = false;
   Sestavy.SystemSetups = false;  // no setup dialog of the engine
   if (ui::Modal::run(dialog) != ui::mrOk) return false;
   bool ran = false;
@@ -229,7 +230,12 @@ bool TDataSestavy::tiskDokladu(TVyberTiskuZaklad& dialog) {
     if (kopie <= 0) continue;
     Sestavy.Copies = kopie;
     CisloSestavy = cislo;
-    Sestavy.Execute();
+    // A print that went wrong (not one whose layout drew nothing) has said
+    // why; the next documents stay unprinted.
+    if (!Sestavy.Execute() && !Sestavy.runs().empty() && !Sestavy.runs().back().aborted) {
+      TiskSelhal = true;
+      break;
+    }
     ran = true;
   }
   // The copies belong to this dialog's prints only.

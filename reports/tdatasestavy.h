@@ -158,6 +158,18 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   // in the dialog's order. True when one ran. Afterwards the engine's copies
   // are 1 again, so a later run without a dialog prints one copy.
   bool TiskDokladu(TVyberTiskuZaklad& dialog);
+  // True when the last document print went wrong (the printer refused it,
+  // none was there): the window that printed stays open, nothing lost.
+  bool TiskSelhal = false;
+
+  // The choices of each print dialog kept from one print to the next for
+  // the rest of the run: the preview box and the copy counts (by the
+  // field's place). A dialog stores them when it is confirmed.
+  struct VolbyTisku {
+    bool nahled = false;
+    QStringList pocty;
+  };
+  std::map<QString, VolbyTisku> PosledniVolbyTisku;  // by the dialog's class
 
   // The rental charge, computed by the rental module (TDataPujc): the
   // charge of one card of the site whose loan history is built, with

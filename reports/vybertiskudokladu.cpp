@@ -102,6 +102,13 @@ void TVyberTiskuZaklad::dokonci() {
   setTabOrder(ComboBoxLumeta1, Button1);
   setTabOrder(Button1, Button2);
   setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
+  // The choices of the last confirmed print of this dialog.
+  if (!ses_) return;
+  const auto it = ses_->PosledniVolbyTisku.find(QString::fromLatin1(metaObject()->className()));
+  if (it == ses_->PosledniVolbyTisku.end()) return;
+  CheckBox2->setChecked(it->second.nahled);
+  for (qsizetype i = 0; i < pocty_.size() && i < it->second.pocty.size(); ++i)
+    pocty_[i].edit->setText(it->second.pocty.at(i));
 }
 
 int TVyberTiskuZaklad::pocet(const TEditLumeta* e) {
@@ -145,6 +152,13 @@ void TVyberTiskuZaklad::Tisk() {
   for (const Pocet& p : pocty_)
     if (p.edit->text().trimmed().isEmpty()) p.edit->setText(QStringLiteral("0"));
   nastavCil();
+  if (ses_) {
+    TDataSestavy::VolbyTisku& v =
+        ses_->PosledniVolbyTisku[QString::fromLatin1(metaObject()->className())];
+    v.nahled = CheckBox2->isChecked();
+    v.pocty.clear();
+    for (const Pocet& p : pocty_) v.pocty << p.edit->text();
+  }
   setModalResult(ui::mrOk);
 }
 
