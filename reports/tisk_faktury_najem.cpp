@@ -36,7 +36,6 @@ constexpr unsigned B = report::BorderBottom;
 const QString kSedm = QStringLiteral("\t\t\t\t\t\t\t");
 
 // The last day of the previous standard VAT rate.
-const QDate kPosledniDenStareSazby(2004, 4, 30);
 
 QString datum(const QDate& d) { return text::Format::formatDate(d); }
 QString castka(double v) { return text::printfNumber("%12.2f", v); }
@@ -465,16 +464,19 @@ void souhrnDph(TiskSestavy& t, db::Table& h) {
     c.println(radekSouctu(popis, hodnota));
   };
   radek(T, QString::fromUtf8("Celková cena pronájmu bez daně z přidané hodnoty"), z00 + z05 + z22);
+  // The labels name the configured rate of the invoice's date, the one the
+  // computation took.
+  const bool predchozi = TData::PredchoziSazby(h["HLA_DAT"].asDate());
+  auto popis = [&](const char* text, TData::SkupinaDph s) {
+    return t.data.PopisSazby(QString::fromUtf8(text), s, predchozi);
+  };
   if (z05 > 0) {
-    radek(0, QString::fromUtf8("Základ daně z přidané hodnoty sazba 5%"), z05);
-    radek(0, QString::fromUtf8("Částka daně z přidané hodnoty sazba 5%"), d05);
+    radek(0, popis("Základ daně z přidané hodnoty sazba ", TData::SkupinaDph::Snizena), z05);
+    radek(0, popis("Částka daně z přidané hodnoty sazba ", TData::SkupinaDph::Snizena), d05);
   }
   if (z22 > 0) {
-    // The rate in the labels follows the invoice date, not the settings.
-    const bool stara = h["HLA_DAT"].asDate() <= kPosledniDenStareSazby;
-    const QString sazba = stara ? QStringLiteral("22%") : QStringLiteral("19%");
-    radek(0, QString::fromUtf8("Základ daně z přidané hodnoty sazba ") + sazba, z22);
-    radek(0, QString::fromUtf8("Částka daně z přidané hodnoty sazba ") + sazba, d22);
+    radek(0, popis("Základ daně z přidané hodnoty sazba ", TData::SkupinaDph::Zakladni), z22);
+    radek(0, popis("Částka daně z přidané hodnoty sazba ", TData::SkupinaDph::Zakladni), d22);
   }
   // A difference that prints as 0,00 is none.
   if (qAbs(fhv) >= 0.005) radek(0, QString::fromUtf8("Haléřové vyrovnání"), fhv);

@@ -56,9 +56,11 @@ bool codeLists(TData& d, QString* e) {
                  {"003", "Dřevozpracující družstvo Lipník"}},
                 e))
     return false;
+  // "2", the form a new rental invoice starts with, is a transfer; "1" is
+  // cash, which rounds an invoice to whole crowns.
   if (!codeList(d.ffFormaUhrady, "FUH_FUH", "FUH_NAC",
-                {{"P", "Převodním příkazem"}, {"H", "Hotově"}, {"K", "Platební kartou"},
-                 {"D", "Dobírkou"}},
+                {{"1", "Hotově"}, {"2", "Převodním příkazem"}, {"3", "Platební kartou"},
+                 {"4", "Dobírkou"}},
                 e))
     return false;
   if (!codeList(d.ffFormaDopravy, "FDO_FDO", "FDO_NAC",
@@ -128,7 +130,7 @@ bool codeLists(TData& d, QString* e) {
                {"EXT_TY2", u("ZAK")},
                {"EXT_SPL", 14},
                {"EXT_CEN", u("A")},
-               {"EXT_FUH", u("P")},
+               {"EXT_FUH", u("2")},
                {"EXT_FDO", u("V")},
                {"EXT_OLD", u("N")},
                {"EXT_UVM", 50000.0},
@@ -296,7 +298,7 @@ bool partners(TData& d, QString* e) {
                  {"EXT_SLE", c.discount},
                  {"EXT_TY1", u(c.type)},
                  {"EXT_TY2", u(c.discountType)},
-                 {"EXT_FUH", u("P")},
+                 {"EXT_FUH", u("2")},
                  {"EXT_FDO", u("D")},
                  {"EXT_OLD", u("N")},
                  {"EXT_KAL", u("A")},
@@ -323,7 +325,7 @@ bool partners(TData& d, QString* e) {
                    {"POS_SLE", c.discount},
                    {"POS_TY1", u(c.type)},
                    {"POS_TY2", u(c.discountType)},
-                   {"POS_FUH", u("P")},
+                   {"POS_FUH", u("2")},
                    {"POS_FDO", u("D")}},
                   e))
         return false;
@@ -477,7 +479,38 @@ bool documents(TData& d, TDataPujc& pujc, QString* e) {
 
 }  // namespace
 
+// The owner firm as its printed documents show it.
+bool ownerFirm(TData& d, QString* e) {
+  db::Table& vla = d.ffVlastnik;
+  if (!vla.active() && !vla.open()) {
+    *e = vla.lastError();
+    return false;
+  }
+  vla.first();
+  if (vla.eof()) return true;
+  vla.edit();
+  const std::pair<const char*, const char*> pole[] = {
+      {"VLA_ICO", "27154271"},
+      {"VLA_DIC", "CZ27154271"},
+      {"VLA_KRA", "Půjčovna bednění"},
+      {"VLA_BAN", "Moravská banka a.s."},
+      {"VLA_UCE", "1234567899/0800"},
+      {"VLA_KOS", "0308"},
+      {"VLA_ZAP", "Zapsáno v obchodním rejstříku, oddíl C, vložka 112233"},
+      {"VLA_JME", "Ing. Karel Dvořák"},
+      {"VLA_TEL", "283 880 111"},
+      {"VLA_FAX", "283 880 112"},
+      {"VLA_EML", "praha@pujcovna-bedneni.cz"},
+  };
+  for (const auto& [f, v] : pole) vla[f] = u(v);
+  if (!vla.post()) {
+    *e = vla.lastError();
+    return false;
+  }
+  return true;
+}
+
 bool DemoRows(TData& d, TDataPujc& pujc, QString* error) {
-  return codeLists(d, error) && cards(d, error) && partners(d, error) &&
+  return ownerFirm(d, error) && codeLists(d, error) && cards(d, error) && partners(d, error) &&
          documents(d, pujc, error);
 }

@@ -332,6 +332,44 @@ TEST_F(TiskFakturyNajemTest, TotalsAndVatSummaryFollowTheHeader) {
   }
 }
 
+// The VAT summary names the rates of the settings: the computation takes
+// the standard rate 21 (and a reduced base is labelled 12), the previous
+// rate stays for an invoice of its time.
+TEST_F(TiskFakturyNajemTest, VatSummaryNamesTheConfiguredRates) {
+  data.SazbaDphZakladni = 21;
+  data.SazbaDphSnizena = 12;
+  data.SazbaDphZakladniStara = 22;
+  data.SazbaDphSnizenaStara = 5;
+  struct Case {
+    const char* name;
+    Pole header;
+    QStringList present, absent;
+  } cases[] = {
+      {"current rates",
+       {},
+       {"[L:Základ daně z přidané hodnoty sazba 21%][][][][     1359,90][][R:]",
+        "[L:Částka daně z přidané hodnoty sazba 21%][][][][      285,60][][R:]",
+        "[L:Základ daně z přidané hodnoty sazba 12%][][][][      100,00][][R:]",
+        "[L:Částka daně z přidané hodnoty sazba 12%][][][][       12,00][][R:]"},
+       {"sazba 19%", "sazba 5%"}},
+      {"previous rates",
+       {{"HLA_DAT", d(30, 4, 2004)}},
+       {"[L:Základ daně z přidané hodnoty sazba 22%][][][][     1359,90][][R:]",
+        "[L:Základ daně z přidané hodnoty sazba 5%][][][][      100,00][][R:]"},
+       {"sazba 21%", "sazba 12%"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::Table& h = invoice(false, c.header);
+    change(h, {{"HLA_Z05", 100.0}, {"HLA_D05", 12.0}});
+    const QString text = vytiskni(35);
+    for (const QString& s : c.present)
+      EXPECT_TRUE(text.contains(s + QLatin1Char('\n'))) << s.toStdString() << "\n" << text.toStdString();
+    for (const QString& s : c.absent) EXPECT_FALSE(text.contains(s)) << s.toStdString();
+    ASSERT_TRUE(h.remove());
+  }
+}
+
 TEST_F(TiskFakturyNajemTest, StatementsBreakThePageNotesAndStandardTextFollow) {
   // Twelve more cards lent one piece each on 2.3.: the statements run onto
   // a second page. Extra loans of the first of them move where page 1
