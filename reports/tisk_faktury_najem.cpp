@@ -84,10 +84,14 @@ QString radekSouctu(const QString& popis, double hodnota) {
 
 // ---------------------------------------------------------------- statement
 
-// The eleven columns of a statement; the last one is narrower on the
-// continuation before an item line.
-void sloupceVypisu(Canvas& c, int stin, double posledni = 2.5) {
-  const double sirky[11] = {1.5, 1.6, 1.3, 1.1, 1.0, 3.2, 0.8, 2.0, 2.0, 2.0, posledni};
+// The eleven columns of a statement, 19 cm across the page: each holds its
+// widest value (a date, a ten-digit document number, "Typ dokladu", the
+// interval "tj od28.02 do 05.03.2026") inside its margins in the printed
+// font, so that no value runs into the next one. The last one is narrower
+// on the continuation before an item line.
+constexpr double kPosledniSloupec = 2.25;
+void sloupceVypisu(Canvas& c, int stin, double posledni = kPosledniSloupec) {
+  const double sirky[11] = {1.7, 1.85, 1.8, 1.1, 1.0, 3.4, 0.7, 2.0, 1.3, 1.9, posledni};
   for (int i = 0; i < 11; ++i)
     c.setTab(i == 0 ? 1.0 : report::kNext, i < 3 ? Align::Left : Align::Right, sirky[i], kOkraj,
              report::BorderNone, stin);
@@ -125,13 +129,13 @@ QString intervalVypisu(const najem::TRadek& r) {
 double tiskniVypis(Canvas& c, const najem::TVypis& v, bool interni, bool manipulace,
                    const QDate& datumOd, const QString& cisloFaktury) {
   if (v.radky.empty()) return 0;
-  if (c.linesLeft() < 5) pokracovaniVypisu(c, cisloFaktury, 2.0);
+  if (c.linesLeft() < 5) pokracovaniVypisu(c, cisloFaktury, kPosledniSloupec - 0.5);
 
   c.clearTabs();
   pismo(c, kAriel, 11);
   c.setTab(1.0, Align::Left, 1.8);
   c.setTab(report::kNext, Align::Left, 1.5);
-  c.setTab(report::kNext, Align::Left, 2.5);
+  c.setTab(report::kNext, Align::Left, 15.7);  // the name and weight, to the right margin
   c.newLine();  // ends the line the block before left open
   QString polozka = QString::fromUtf8("\tPoložka\t") + v.karta.kav + QLatin1Char('\t') +
                     v.karta.nazev;
@@ -161,7 +165,7 @@ double tiskniVypis(Canvas& c, const najem::TVypis& v, bool interni, bool manipul
     const najem::TRadek& r = v.radky[i];
     const QString text = najem::TextDruhu(r.ope);
     if (!text.isEmpty()) druh = text;
-    if (c.linesLeft() < 10) pokracovaniVypisu(c, cisloFaktury, 2.5);
+    if (c.linesLeft() < 10) pokracovaniVypisu(c, cisloFaktury, kPosledniSloupec);
     c.newLine();
     c.print(QLatin1Char('\t') + datum(r.datum) + QLatin1Char('\t') + r.doklad + QLatin1Char('\t') +
             druh + QLatin1Char('\t') + text::general(r.pohyb) + QLatin1Char('\t') +
@@ -169,7 +173,7 @@ double tiskniVypis(Canvas& c, const najem::TVypis& v, bool interni, bool manipul
   }
   interval(v.radky.back());
   c.newLine();
-  if (c.linesLeft() < 5) pokracovaniVypisu(c, cisloFaktury, 2.5);
+  if (c.linesLeft() < 5) pokracovaniVypisu(c, cisloFaktury, kPosledniSloupec);
   c.print(QLatin1Char('\t') + datum(v.do_) + QString::fromUtf8("\t\tStav účtu\t\t") +
           text::general(v.konecnyStav));
   return soucet;
