@@ -11,6 +11,7 @@
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/statusbar.h"
 #include "platform/ui/modal.h"
 #include "platform/xlsx/workbook.h"
 #include "rental/tdatapujc.h"
@@ -153,12 +154,20 @@ bool TDataSestavy::MaPamet(const QString& jmeno) const { return pamet_.count(jme
 
 // ---------------------------------------------------------------- saving
 
+void TDataSestavy::ohlasUlozeni(const QString& soubor) {
+  // The name first: in a narrow bar the folder gives way in its middle.
+  const QFileInfo f(soubor);
+  ui::StatusBar::tell(QStringLiteral("Soubor ") + f.fileName() + QString::fromUtf8(" uložen do ") +
+                      QDir::toNativeSeparators(f.absolutePath()));
+}
+
 bool TDataSestavy::UlozText(mem::MemTable& tabulka, const QString& soubor) {
   const QString folder = SlozkaSestav();
   if (folder.isEmpty()) return false;
   const QString path = QDir(folder).filePath(QFileInfo(soubor).fileName());
   try {
     tabulka.saveToTextFile(path);
+    ohlasUlozeni(path);
     return true;
   } catch (const db::Error& e) {
     ui::Messages::error(ui::errorText(ui::ErrorText::List) + QLatin1Char('\n') + e.message());
@@ -202,6 +211,7 @@ bool TDataSestavy::ulozSesit(const QString& soubor,
     return false;
   }
   PosledniSesit = path;
+  ohlasUlozeni(path);
   return true;
 }
 

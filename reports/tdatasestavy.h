@@ -106,7 +106,8 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   // ---- saving report data (the documents folder)
   // The whole table as the text file (the system's comma-separated form,
   // code page 1250, replaced when it exists). False after a message naming
-  // the file when it cannot be written.
+  // the file when it cannot be written. Every file saved (text or
+  // workbook) is told in the main window's status bar for a few seconds.
   bool UlozText(mem::MemTable& tabulka, const QString& soubor);
   // A workbook: nazev + today's date "dd.mm.yyyy" + ".xlsx", one sheet per
   // table (sheet name, table); tables without rows are left out and with no
@@ -119,6 +120,7 @@ class TDataSestavy : public QObject, public ParametrySestavy {
                       const QList<std::pair<QString, mem::MemTable*>>& listy);
   // The last workbook written ("" when none).
   QString PosledniSesit;
+
 
   // ---- runs
   // A report collecting its rows (BehSestavy): a second one is refused.
@@ -204,6 +206,7 @@ class TDataSestavy : public QObject, public ParametrySestavy {
  private:
   friend class BehSestavy;
   bool tiskDokladu(TVyberTiskuZaklad& dialog);
+  void ohlasUlozeni(const QString& soubor);
   bool ulozSesit(const QString& soubor, const QList<std::pair<QString, mem::MemTable*>>& listy);
   QString slozka(bool zprava);
   TData& data_;
