@@ -46,13 +46,15 @@ TEST_F(Doklady, CommandsOpenTheOverviewsBesideTheMainWindow) {
   EXPECT_EQ(TSklPrehled::Otevreny, nullptr);
 }
 
-// The lists of the "Sestavy" menus and sending by e-mail are not built yet:
-// each entry says so instead of doing nothing.
+// The lists of the "Sestavy" menus are not built yet: each entry says so
+// instead of doing nothing. Sending by e-mail has no action at all: its
+// entry is disabled.
 TEST_F(Doklady, EntriesNotBuiltYetSaySo) {
-  QStringList polozky;
+  QStringList polozky, vypnute;
   const auto vsechny = [&](QMenu* m) {
     for (QAction* a : m->actions()) {
       polozky << a->text();
+      if (!a->isEnabled()) vypnute << a->text();
       a->trigger();
     }
   };
@@ -66,12 +68,13 @@ TEST_F(Doklady, EntriesNotBuiltYetSaySo) {
                                   QString::fromUtf8("Export do souboru"),
                                   QString::fromUtf8("Odeslat elektronickou poštou"),
                                   QString::fromUtf8("Přehled příjemek ")}));
+  EXPECT_EQ(vypnute, QStringList{QString::fromUtf8("Odeslat elektronickou poštou")});
   const QStringList texty = messages();
   for (const char* t : {"Sestava „Sestava dodávek“ zatím není hotová.",
                         "Sestava „Přehled výdejek“ zatím není hotová.",
-                        "Odeslání elektronickou poštou zatím není hotové.",
                         "Sestava „Přehled příjemek“ zatím není hotová."})
     EXPECT_TRUE(texty.contains(QString::fromUtf8(t))) << t << "\n" << texty.join("\n").toStdString();
+  EXPECT_FALSE(texty.join(QLatin1Char('\n')).contains(QString::fromUtf8("poštou")));
 }
 
 TEST_F(Doklady, NewDeliveryOfTwoLinesRaisesTheStockAndTheTotals) {
