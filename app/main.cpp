@@ -5,6 +5,7 @@
 #include "catalogs/catalogs_commands.h"
 #include "catalogs/odb_commands.h"
 #include "core/zakladniform.h"
+#include "invoicing/nabidky_commands.h"
 #include "loans/loans_commands.h"
 #include "core/config.h"
 #include "core/ffenginemanager.h"
@@ -16,6 +17,7 @@
 #include "stock/doklady_commands.h"
 #include "stock/prehled_commands.h"
 #include "reports/ses_sklad.h"
+#include "reports/ses_zapujcky.h"
 #include "transfer/prenos_commands.h"
 #include "transfer/tdataimport.h"
 #include "stock/inventura_commands.h"
@@ -54,7 +56,9 @@ int main(int argc, char** argv) {
   RegisterInventuraCommands(reg);
   RegisterStockViewCommands(reg);
   RegisterStockReportCommands(reg);
+  RegisterRentalReportCommands(reg);
   RegisterTransferCommands(reg);
+  RegisterNabidkyCommands(reg);
   instance.setWindow(&hlavni);
   hlavni.show();
   return app.exec();

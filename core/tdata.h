@@ -212,6 +212,10 @@ class TData : public QObject, public Config {
   int AktualniLeft = 0;
   // Edits the notes of a document in the notes dialog.
   bool GetPoznamky(const QString& doklad);
+  // The total of a quotation: the sum of NAP_PCC over its lines as stored
+  // (on a cursor of its own; a line being stored in the caller's
+  // transaction counts). Throws db::Error when the lines cannot be read.
+  double SoucetNabidky(const QString& cislo);
 
   // The last chosen item card, customer and supplier with the index of
   // their list (SetLastDod is declared above).

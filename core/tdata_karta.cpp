@@ -166,12 +166,27 @@ bool TData::KartaDelete(const QString& kartaIn) {
     }
     if (nalezena && odmitnuti.isEmpty()) {
       WaitCursor wait;
+      QStringList nabidky;  // quotations that lose lines of the card
       for (const CardField& cf : kDeleted) {
         db::Table t(db_, QString::fromLatin1(cf.key));
         open(t);
         const QString field = QString::fromLatin1(cf.field);
-        while (t.locate(field, karta))
+        const bool nap = QLatin1String(cf.key) == QLatin1String("NAP");
+        while (t.locate(field, karta)) {
+          if (nap && !nabidky.contains(t["NAP_DOK"].asString())) nabidky << t["NAP_DOK"].asString();
           if (!t.remove()) throw Stop{t.lastError()};
+        }
+      }
+      // Their totals stay the sum of the lines they keep.
+      if (!nabidky.isEmpty() && db_.table(QStringLiteral("NAH"))) {
+        db::Table nah(db_, QStringLiteral("NAH"));
+        open(nah, QStringLiteral("DO1"));
+        for (const QString& cislo : nabidky) {
+          if (!nah.findKey({cislo})) continue;
+          nah.edit();
+          nah["NAH_CUH"] = SoucetNabidky(cislo);
+          post(nah);
+        }
       }
       if (!sor.findKey({karta}) || !sor.remove()) throw Stop{sor.lastError()};
       if (!tx.commit()) throw Stop{db_.lastError()};

@@ -109,9 +109,9 @@ void TStavZapSeznam::Tisk() {
         engine.SystemSetups = false;
         engine.Copies = 1;
         DataSestavy->CisloSestavy = cisloSestavy_;
-        if (prvniPredTiskem_) ds_.first();
+        // The report reads the rows the list shows through its own cursor:
+        // the list stays on the row the user stands on.
         engine.Execute();
-        ds_.first();
       },
       ui::ErrorText::List);
   Grid->setFocus();
@@ -141,7 +141,6 @@ TRozpisStavuZap::TRozpisStavuZap(QWidget* parent)
                      true, 40, QSize(720, 330), parent) {
   setObjectName(QStringLiteral("RozpisStavuZap"));
   setWindowTitle(QStringLiteral("Rozpis zápůjčení položky"));
-  prvniPredTiskem_ = true;
 }
 
 TRozpisStavuBlo::TRozpisStavuBlo(QWidget* parent)

@@ -36,15 +36,14 @@ class TStavZapSeznam : public ui::Form {
 
   // F10: the journal rows of the current account in TKartaZapujcky.
   void KartaZapujcky();
-  // F8: report cisloSestavy_ to the preview, one copy, no setup dialog.
+  // F8: report cisloSestavy_ to the preview, one copy, no setup dialog,
+  // over the rows the list shows; the list does not move.
   void Tisk();
 
  protected:
   // cisloSestavy 0: no print command; karta: the movement card command.
   TStavZapSeznam(db::Dataset& ds, const std::vector<ui::GridColumn>& sloupce, bool karta,
                  int cisloSestavy, QSize velikost, QWidget* parent);
-  // Whether the report starts on the first account too.
-  bool prvniPredTiskem_ = false;
 
  private:
   db::Dataset& ds_;

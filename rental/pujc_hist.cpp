@@ -130,6 +130,8 @@ QString TDataPujc::RentabilitaSouboru(const QString& karta) {
   return QStringLiteral("Rentabilita_") + safePart(karta) + QStringLiteral(".txt");
 }
 
+QString TDataPujc::KodDoSouboru(const QString& kod) { return safePart(kod); }
+
 bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
   db::Database& db = data_.database();
   db::Table sor(db, QStringLiteral("SOR")), ssk(db, QStringLiteral("SSK")),

@@ -33,8 +33,12 @@ bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac,
                                           [](qint64 c) { return text::fillLeft(c, 10); });
     cis[citac] = QString::number(cislo);
     if (!cis.post()) throw db::Error(cis.lastError());
-    h["HLA_DO1"] = text::fillLeft(cislo, 10);
-    h["HLA_DAT"] = text::Clock::today();
+    // The quotation header names its fields with its own prefix.
+    const QString pole = h.fieldIndex(QStringLiteral("HLA_DO1")) >= 0
+                             ? QStringLiteral("HLA_")
+                             : h.key() + QLatin1Char('_');
+    h[pole + QStringLiteral("DO1")] = text::fillLeft(cislo, 10);
+    h[pole + QStringLiteral("DAT")] = text::Clock::today();
     if (doplnHlavicku) doplnHlavicku(h);
     if (!h.post()) throw db::Error(h.lastError());
     if (!tx.commit()) throw db::Error(db.lastError());

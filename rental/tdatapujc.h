@@ -102,6 +102,8 @@ class TDataPujc : public QObject {
   // character that could lead out of the folder replaced by "_".
   static QString HistorieSouboru(const QString& odberatel, const QString& pobocka);
   static QString RentabilitaSouboru(const QString& karta);
+  // A code as it goes into a file name: trimmed, every such character "_".
+  static QString KodDoSouboru(const QString& kod);
   // (end of loan content and history)
 
   // ---- stock documents
@@ -109,7 +111,9 @@ class TDataPujc : public QObject {
   // header row h being inserted or edited: in one transaction the counter
   // goes up by 1 (past numbers that a header of h's table already holds,
   // such as headers brought in from elsewhere), h gets the number filled
-  // with "0" to 10 characters in HLA_DO1 and today in HLA_DAT, and h is
+  // with "0" to 10 characters in HLA_DO1 and today in HLA_DAT (a header
+  // with its own field prefix, the quotation's NAH0001, in NAH_DO1 and
+  // NAH_DAT), and h is
   // stored; h is in edit state again afterwards. On failure nothing is
   // stored, h keeps what was typed (without a number) and *chyba the reason.
   bool PridelCisloDokladu(db::Table& h, const QString& citac, QString* chyba = nullptr);
@@ -135,6 +139,15 @@ class TDataPujc : public QObject {
   ZapisRadku ZapisRadkuDokladu(db::Table& h, const QString& kav, const QString& ind,
                                const QString& ope, double cena, double dan, double kusy,
                                double pca, double nca, QString* chyba = nullptr);
+
+  // ---- quotations
+  // Stores the quotation line being inserted or edited on radky (a cursor
+  // over NAP0001) and the quotation's header h (NAH0001, in edit state)
+  // with NAH_CUH the sum of the quotation's lines, in one transaction: both
+  // or neither. h is in edit state afterwards whatever happens; after a
+  // failure it holds its stored total and what was typed into it, the
+  // line's edit is abandoned and *chyba holds the reason.
+  bool ZapisRadkuNabidky(db::Table& h, db::Table& radky, QString* chyba = nullptr);
 
   // ---- reservations
   // A reservation holds pieces of cards for a customer site: its lines

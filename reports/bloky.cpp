@@ -294,6 +294,17 @@ bool ZlomPolozek(TiskSestavy& t, const QString& titulek, const std::function<voi
 
 void Poznamky(TiskSestavy& t, const QString& doklad, const QString& titulek) {
   Canvas& c = t.c;
+  const auto bunky = [&c] {
+    const double widths[5] = {2.5, 7.0, 2.5, 2.5, 4.5};
+    for (int i = 0; i < 5; ++i)
+      c.setTab(i == 0 ? 1.0 : report::kNext, i < 2 ? Align::Left : Align::Right, widths[i]);
+  };
+  Poznamky(t, doklad, titulek, bunky, kPokracovani);
+}
+
+void Poznamky(TiskSestavy& t, const QString& doklad, const QString& titulek,
+              const std::function<void()>& bunky, const QString& pokracovani) {
+  Canvas& c = t.c;
   db::Table poz(t.data.database(), QStringLiteral("POZ"));
   if (!Otevri(t, poz, QStringLiteral("DO1"))) return;
   if (!poz.findKey({doklad})) return;
@@ -304,11 +315,9 @@ void Poznamky(TiskSestavy& t, const QString& doklad, const QString& titulek) {
     if (c.linesLeft() < 5) {
       c.clearTabs();
       c.newLine();
-      const double widths[5] = {2.5, 7.0, 2.5, 2.5, 4.5};
-      for (int i = 0; i < 5; ++i)
-        c.setTab(i == 0 ? 1.0 : report::kNext, i < 2 ? Align::Left : Align::Right, widths[i]);
+      bunky();
       c.println(QStringLiteral("\t"));
-      c.println(kPokracovani);
+      c.println(pokracovani);
       novaStrana(c, titulek);
     }
     c.println(QStringLiteral("\t\t") + poz["POZ_TEX"].asString() + QStringLiteral("\t\t\t\t\t"));

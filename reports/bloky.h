@@ -128,6 +128,10 @@ bool ZlomPolozek(TiskSestavy& t, const QString& titulek, const std::function<voi
 // fewer than 5 lines are left a new page with the continuation title, the
 // further notes from the left margin.
 void Poznamky(TiskSestavy& t, const QString& doklad, const QString& titulek);
+// The same for a document with cells of its own: bunky sets the cells of
+// the row that closes a page, pokracovani is the line printed in them.
+void Poznamky(TiskSestavy& t, const QString& doklad, const QString& titulek,
+              const std::function<void()>& bunky, const QString& pokracovani);
 
 // 7. Standard text block: padding while more than 15 lines are left; the
 // rows of text number cislo (MSG, "CIS") in their font size, moved to a

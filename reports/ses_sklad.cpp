@@ -152,6 +152,11 @@ void SestavaObratuSkladu(QWidget* opener, int dx, int dy) {
 }
 
 void SestavaSkladoveKarty(QWidget* opener, int dx, int dy, const QString& karta) {
+  SestavaSkladoveKarty(opener, dx, dy, karta, &SestavaK);
+}
+
+void SestavaSkladoveKarty(QWidget* opener, int dx, int dy, const QString& karta,
+                          RutinaKarty rutina) {
   TDataSestavy* ses = DataSestavy;
   if (!ses) return;
   ui::guarded(
@@ -162,7 +167,7 @@ void SestavaSkladoveKarty(QWidget* opener, int dx, int dy, const QString& karta)
         if (ui::Modal::run(dlg) != ui::mrOk) return;
         ses->DatumOd = dlg.Od();
         ses->DatumDo = dlg.Do();
-        SestavaK(*ses, dlg.Karta(), dlg.Od(), dlg.Do(), opener);
+        rutina(*ses, dlg.Karta(), dlg.Od(), dlg.Do(), opener);
       },
       ui::ErrorText::List);
 }

@@ -18,7 +18,9 @@ class QWidget;
 class TData;
 class TDataPujc;
 class TDataSestavy;
+struct TiskSestavy;
 namespace db {
+class Table;
 struct TableDef;
 }
 namespace mem {
@@ -69,6 +71,11 @@ VysledekKarty SberSkladoveKarty(TData& data, mem::MemTable& t, const QString& ka
 bool SberZmenyStavu(TData& data, TDataPujc& pujc, mem::MemTable& t, const QDate& od,
                     const QDate& do_, const PrubehSberu& prubeh = {});
 
+// Opens a report's own cursor on the index and reads its first row; a
+// failure shows the text with the store's reason (nothing when the text is
+// empty) and leaves the table closed.
+bool OtevriTabulkuSestavy(db::Table& t, const QString& index, const QString& text);
+
 // The report module's item table (open) on the card: found on "KAV", or
 // chosen in the item picker sorted by name; false when the table holds no
 // card or the picker is cancelled.
@@ -94,6 +101,13 @@ void SestavaK(TDataSestavy& ses, const QString& karta, const QDate& od, const QD
 // "VypisPohybuSkladu.xlsx", then straight to the preview.
 void SesPohybuSkl(TDataSestavy& ses, const QDate& od, const QDate& do_, QWidget* opener = nullptr);
 
+// The print of the rows of KartaSklad (reports 18 and 48): the title
+// (titulek, DatumOd " do " DatumDo), the card VybranyKod, the line
+// popisStavu + the day before DatumOd + " je " + stav, the column heading
+// and the rows with the running state from stav.
+void TiskKartySestavy(TiskSestavy& t, const QString& titulek, const QString& popisStavu,
+                      double stav);
+
 // ---- the commands: dialog, collection, print
 // "Sestava zásoby na skladě k datu" (TSesSkl dx, dy from the opener).
 void SestavaZasobyKDatu(QWidget* opener, int dx, int dy);
@@ -104,6 +118,11 @@ void SestavaObratuSkladu(QWidget* opener, int dx, int dy);
 // "Sestava skladové karty - změny majetku" (TSesKartaForm), with the card
 // preset when given.
 void SestavaSkladoveKarty(QWidget* opener, int dx, int dy, const QString& karta = QString());
+// The same dialog for another report of the card (SestavaK2): on OK the
+// module's DatumOd, DatumDo and the routine with the card and the dates.
+using RutinaKarty = void (*)(TDataSestavy&, const QString&, const QDate&, const QDate&, QWidget*);
+void SestavaSkladoveKarty(QWidget* opener, int dx, int dy, const QString& karta,
+                          RutinaKarty rutina);
 // "Výpis změny stavu skladu" (TSesPohSklOdDo).
 void SestavaZmenyStavu(QWidget* opener, int dx, int dy);
 

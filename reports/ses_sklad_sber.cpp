@@ -509,3 +509,7 @@ bool SorValid(TDataSestavy& ses, const QString& karta) {
   return data.VyberSortimentu &&
          data.VyberSortimentu(sor, data.AktualniTop + 102, data.AktualniLeft + 50) && !sor.eof();
 }
+
+bool OtevriTabulkuSestavy(db::Table& t, const QString& index, const QString& text) {
+  return otevri(t, index, text);
+}

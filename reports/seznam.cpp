@@ -90,34 +90,34 @@ SESTAVA(30, TiskVratky)
 // SESTAVA(32, TiskDodacihoListu)
 
 // 34 loan history of a customer site
-// SESTAVA(34, TiskHistoriePujcky)
+SESTAVA(34, TiskHistoriePujcky)
 
 // 35 rental invoice
 SESTAVA(35, TiskFakturyNajem)
 
 // 36 loan state of a customer site
-// SESTAVA(36, TiskStavuPujckyOdberatele)
+SESTAVA(36, TiskStavuPujckyOdberatele)
 
 // 37 internal rental invoice
 SESTAVA(37, TiskFakturyNajemInt)
 
 // 38 loan state of one site
-// SESTAVA(38, TiskStavuZapujcky)
+SESTAVA(38, TiskStavuZapujcky)
 
 // 39 open rental accounts
-// SESTAVA(39, TiskOtevrenychUctu)
+SESTAVA(39, TiskOtevrenychUctu)
 
 // 40 loan breakdown of one card over the sites
-// SESTAVA(40, TiskRozpisuKarty)
+SESTAVA(40, TiskRozpisuKarty)
 
 // 41 stock change in a period
 SESTAVA(41, TiskZmenySkladu)
 
 // 42 quotation
-// SESTAVA(42, TiskNabidky)
+SESTAVA(42, TiskNabidky)
 
 // 44 loan analysis of a customer site
-// SESTAVA(44, TiskAnalyzyPujcky)
+SESTAVA(44, TiskAnalyzyPujcky)
 
 // 45 rent earned by one card
 // SESTAVA(45, TiskNajmuKarty)
@@ -129,7 +129,7 @@ SESTAVA(41, TiskZmenySkladu)
 // SESTAVA(47, TiskRentability)
 
 // 48 loans, returns and sales of one card
-// SESTAVA(48, TiskPohybuKarty)
+SESTAVA(48, TiskPohybuKarty)
 
 // 49 reservation
 SESTAVA(49, TiskRezervace)

@@ -228,26 +228,31 @@ void TiskObratuSkladu(TiskSestavy& t) {
 // ------------------------------------------------------------ report 18
 
 void TiskKartySkladu(TiskSestavy& t) {
-  Canvas& c = t.c;
   const QString karta = t.ses.VybranyKod;
   const QDate predOd = t.ses.DatumOd.addDays(-1);
   // The card's stock at the end of the day before the period, summed over
   // its variants (a read only: a print changes nothing).
   db::Table skl(t.data.database(), QStringLiteral("SKL"));
-  db::Table sor(t.data.database(), QStringLiteral("SOR"));
-  if (!bloky::Otevri(t, skl, QStringLiteral("KAV")) ||
-      !bloky::Otevri(t, sor, QStringLiteral("KAV")))
-    return;
+  if (!bloky::Otevri(t, skl, QStringLiteral("KAV"))) return;
   double s = 0;
   skl.setRange({karta}, {karta});
   for (skl.first(); !skl.eof(); skl.next())
     s += t.pujc.GetStavKartaPujcVarKDatu(karta, skl["SKL_IND"].asString(), predOd);
+  TiskKartySestavy(t, QString::fromUtf8("Sestava skladové karty od "),
+                   QString::fromUtf8("\tZásoba na skladě k "), s);
+}
+
+void TiskKartySestavy(TiskSestavy& t, const QString& titulek, const QString& popisStavu,
+                      double s) {
+  Canvas& c = t.c;
+  const QString karta = t.ses.VybranyKod;
+  const QDate predOd = t.ses.DatumOd.addDays(-1);
+  db::Table sor(t.data.database(), QStringLiteral("SOR"));
+  if (!bloky::Otevri(t, sor, QStringLiteral("KAV"))) return;
   const bool naKarte = sor.findKey({karta});
 
   strankaSestavy(c);
-  c.printLeft(QString::fromUtf8("Sestava skladové karty od ") + datum(t.ses.DatumOd) +
-                  QStringLiteral(" do ") + datum(t.ses.DatumDo),
-              1.0);
+  c.printLeft(titulek + datum(t.ses.DatumOd) + QStringLiteral(" do ") + datum(t.ses.DatumDo), 1.0);
   c.newLines(2);
   c.clearTabs();
   c.setTab(1.0, Align::Left, 2.0);
@@ -255,8 +260,7 @@ void TiskKartySkladu(TiskSestavy& t) {
   c.println(QStringLiteral("\tKarta\t") + (naKarte ? sor["SOR_KAV"].asString() : karta));
   c.println(QString::fromUtf8("\tNázev\t") + (naKarte ? sor["SOR_NAC"].asString() : QString()));
   c.newLines(2);
-  c.println(QString::fromUtf8("\tZásoba na skladě k ") + datum(predOd) + QStringLiteral(" je ") +
-            text::general(s));
+  c.println(popisStavu + datum(predOd) + QStringLiteral(" je ") + text::general(s));
 
   c.setFont(QStringLiteral("ArialCE"), 10);
   c.setCharset(238);

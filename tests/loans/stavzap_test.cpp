@@ -364,12 +364,14 @@ TEST_F(StavZapTest, ReservationBreakdownListsTheCardsLinesStillReserving) {
   EXPECT_FALSE(pujc.ffPujcBlokPol.active());
 }
 
-TEST_F(StavZapTest, PrintRunsTheReportOverThePreparedAccountsToThePreview) {
+// F8 and "F8 Tisk" print the accounts the window shows, to the preview with
+// one copy, and the list stays on the row the user stands on.
+TEST_F(StavZapTest, PrintRunsTheReportOverTheShownAccountsToThePreview) {
   scenario();
   struct Case {
     int report;
     std::function<void()> open;
-    QStringList accounts;  // customer/site/card walked by the report
+    QStringList lines;  // the printed rows and the end line
   };
   const Case cases[] = {
       {38,
@@ -378,9 +380,11 @@ TEST_F(StavZapTest, PrintRunsTheReportOverThePreparedAccountsToThePreview) {
          ZobrazStavZapujcky(&opener, 40, 30);
          TData::CloseTable(data.ffOdbPob);
        },
-       {"0000042/001/000100", "0000042/001/000200"}},
+       {QString::fromUtf8("[000100][Rám lešení][7]"), "[000200][Podlaha][4]", "",
+        QString::fromUtf8("[Celkem 2 položek]")}},
       {40, [&] { RozpisStavuZap(&opener, QStringLiteral("000100")); },
-       {"0000042/001/000100", "0000043/001/000100"}},
+       {"[0000042/001][Firma 0000042][7]", "[0000043/001][Firma 0000043][5]", "",
+        QString::fromUtf8("[Celkem půjčeno 12 položek]")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report);
@@ -388,16 +392,6 @@ TEST_F(StavZapTest, PrintRunsTheReportOverThePreparedAccountsToThePreview) {
     sestavy.Sestavy.DefaultDest = TReportSystem::rdPrinter;
     sestavy.Sestavy.Copies = 3;
     sestavy.Sestavy.SystemSetups = true;
-    QStringList walked;
-    QString start;
-    sestavy.Sestavy.OnPrint = [&] {
-      db::Table& skp = data.ffSkladPujc;
-      start = skp["SKL_EXT"].asString();
-      for (skp.first(); !skp.eof(); skp.next())
-        walked << skp["SKL_EXT"].asString() + "/" + skp["SKL_POS"].asString() + "/" +
-                      skp["SKL_KAV"].asString();
-      sestavy.SestavyPrint();
-    };
     ui::Modal::expect(QString(), [&](QDialog& d) {
       auto* w = dynamic_cast<TStavZapSeznam*>(&d);
       EXPECT_NE(w, nullptr);
@@ -405,8 +399,9 @@ TEST_F(StavZapTest, PrintRunsTheReportOverThePreparedAccountsToThePreview) {
       EXPECT_TRUE(activate(&d));
       QTest::keyClick(w->Grid, Qt::Key_Down);
       QTest::keyClick(w->Grid, Qt::Key_F8);
-      EXPECT_EQ(w->Grid->datasetModel()->currentRow(), 0) << "back on the first account";
+      EXPECT_EQ(w->Grid->datasetModel()->currentRow(), 1) << "the list has not moved";
       QTest::mouseClick(w->ButtonTisk, Qt::LeftButton);
+      EXPECT_EQ(w->Grid->datasetModel()->currentRow(), 1);
       QTest::keyClick(w->Grid, Qt::Key_Escape);
       return int(ui::Modal::OwnResult);
     });
@@ -416,10 +411,12 @@ TEST_F(StavZapTest, PrintRunsTheReportOverThePreparedAccountsToThePreview) {
       EXPECT_EQ(b.parametry.CisloSestavy, c.report);
       EXPECT_EQ(b.cil, int(TReportSystem::rdPreview));
       EXPECT_EQ(b.kopie, 1);
+      QStringList rows = b.text().split('\n');
+      while (!rows.isEmpty() && !rows.first().startsWith(QStringLiteral("[0"))) rows.removeFirst();
+      while (!rows.isEmpty() && rows.last().isEmpty()) rows.removeLast();
+      EXPECT_EQ(rows, c.lines) << b.text().toStdString();
     }
     EXPECT_FALSE(sestavy.Sestavy.SystemSetups);
-    EXPECT_EQ(walked, c.accounts + c.accounts);
-    if (c.report == 40) EXPECT_EQ(start, QStringLiteral("0000042")) << "printed from the first";
     EXPECT_TRUE(ui::Messages::texts().isEmpty());
   }
 }

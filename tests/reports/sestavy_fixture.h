@@ -9,6 +9,7 @@
 //   EXPECT_EQ(vytiskni(29), expected);            // the dump of every page
 
 #include <QDir>
+#include <QDirIterator>
 #include <QStringList>
 
 #include "platform/report/canvas.h"
@@ -108,6 +109,17 @@ class SestavyFixture : public PujcFixture {
   }
   void notes(const char* dok, const QStringList& rows) {
     for (const QString& r : rows) put("POZ", {{"POZ_DOK", dok}, {"POZ_TEX", r}});
+  }
+  // Every file under the test's folder but the store's, by relative path.
+  QStringList allFiles() {
+    QStringList r;
+    QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString f = QDir(dir.path()).relativeFilePath(it.next());
+      if (!f.startsWith(QStringLiteral("dravix.db"))) r << f;
+    }
+    r.sort();
+    return r;
   }
   // Lines of a dump page between two markers (first line containing from,
   // up to the line before the one containing to; to empty: to the end).

@@ -1,0 +1,9 @@
+#include "invoicing/nabidky_commands.h"
+
+#include "core/oknoprikazu.h"
+#include "invoicing/nabidky.h"
+
+void RegisterNabidkyCommands(
+    std::function<void(const QString& id, std::function<void(QWidget*)>)> reg) {
+  reg(QStringLiteral("Nabidky"), UkazOknoPrikazu<TPrehledNabidek>);
+}

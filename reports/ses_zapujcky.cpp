@@ -1,0 +1,441 @@
+// The rental reports of a customer site, the open rental accounts and the
+// loans of one card: their memory tables, the collections that fill them,
+// the routines that save and print them and the commands of the main
+// window.
+
+#include "reports/ses_zapujcky.h"
+
+#include <memory>
+
+#include "core/tdata.h"
+#include "platform/db/schema.h"
+#include "platform/db/table.h"
+#include "platform/mem/memtable.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "rental/tdatapujc.h"
+#include "reports/behsestavy.h"
+#include "reports/ses_sklad.h"
+#include "reports/ses_zapujcky_dialogy.h"
+#include "reports/tdatasestavy.h"
+
+using db::FieldType;
+using db::TableBuilder;
+
+namespace {
+
+QString nelzeSortiment() { return QString::fromUtf8("Nelze Otevřít tabulku sortimentu "); }
+QString nelzeTabulku(const db::Table& t) {
+  return QString::fromUtf8("Nelze Otevřít tabulku ") + t.tableName();
+}
+
+// The rental accounts of one site on the index "KAV".
+void naUctyPobocky(db::Table& skp, const QString& odberatel, const QString& pobocka) {
+  skp.setRange({odberatel, pobocka, QStringLiteral("      ")},
+               {odberatel, pobocka, QStringLiteral("999999")});
+  skp.first();
+}
+
+// The name of a site report's files: the report's word, the customer, "_"
+// and the site (codes that could lead out of the folder made harmless).
+QString nazevSouboru(const char* slovo, const QString& odberatel, const QString& pobocka) {
+  return QString::fromLatin1(slovo) + TDataPujc::KodDoSouboru(odberatel) + QLatin1Char('_') +
+         TDataPujc::KodDoSouboru(pobocka);
+}
+
+// The customer and site of a site report, checked and kept for its layout
+// (KodOdb, KodPob): false when either is not in the catalog, and then
+// nothing of the report runs and no file is named after them.
+bool pobockaSestavy(TDataSestavy& ses, const QString& odberatel, const QString& pobocka) {
+  const QString ext = odberatel.trimmed(), kod = pobocka.trimmed();
+  if (!PobockaExistuje(ses.data(), ext, kod)) return false;
+  ses.KodOdb = ext;
+  ses.KodPob = kod;
+  return true;
+}
+
+// The daily price of a card for a rental price-list letter.
+double cenaCeniku(db::Table& sor, const QString& cenik) {
+  static const char* const kPole[] = {"SOR_PC1", "SOR_PC2", "SOR_PC3", "SOR_PC4", "SOR_PC5"};
+  if (cenik.size() != 1) return 0;
+  const int i = cenik.at(0).unicode() - u'A';
+  return i >= 0 && i < 5 ? sor[kPole[i]].asFloat() : 0.0;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ memory tables
+
+db::TableDef SesPLOKodDef() {
+  TableBuilder b(QStringLiteral("SESPLOKOD"));
+  b.fixed(QStringLiteral("SesPLOKod"))
+      .text(QStringLiteral("SES_KAV"), 6)
+      .text(QStringLiteral("SES_NAC"), 30)
+      .text(QStringLiteral("SES_SKU"), 3)
+      .text(QStringLiteral("SES_PSK"), 3)
+      .flt(QStringLiteral("SES_PLO"))
+      .flt(QStringLiteral("SES_POC"))
+      .flt(QStringLiteral("SES_STA"))
+      .flt(QStringLiteral("SES_POH"))
+      .text(QStringLiteral("SES_MJE"), 2)
+      .calculated(QStringLiteral("SES_CEL"), FieldType::Float)
+      // Codes compared without regard to letter case.
+      .index(QStringLiteral("KAV"), {db::cz(QStringLiteral("SES_KAV"))})
+      .index(QStringLiteral("SKU"), {db::cz(QStringLiteral("SES_SKU"))});
+  const db::TableDef d = b.build();
+  const int sta = d.fieldIndex(QStringLiteral("SES_STA")),
+            plo = d.fieldIndex(QStringLiteral("SES_PLO")),
+            cel = d.fieldIndex(QStringLiteral("SES_CEL"));
+  b.calc([=](db::Dataset& ds) {
+    ds.setValue(cel, ds.value(sta).toDouble() * ds.value(plo).toDouble());
+  });
+  return b.build();
+}
+
+db::TableDef SesOpenUcetDef() {
+  return TableBuilder(QStringLiteral("SESOPENUCET"))
+      .fixed(QStringLiteral("SesOpenUcet"))
+      .text(QStringLiteral("SES_ODB"), 7)
+      .text(QStringLiteral("SES_POS"), 3)
+      .text(QStringLiteral("SES_NAC"), 30)
+      .text(QStringLiteral("SES_OBJ"), 10)
+      .text(QStringLiteral("SES_PO1"), 10)
+      .flt(QStringLiteral("SES_NCC"))
+      .flt(QStringLiteral("SES_DNA"));
+}
+
+// ------------------------------------------------------------ collection
+
+bool OdberatelExistuje(TData& data, const QString& odberatel) {
+  const QString ext = odberatel.trimmed();
+  if (ext.isEmpty()) return false;
+  db::Table odb(data.database(), QStringLiteral("EXT"));
+  if (!odb.open()) return false;
+  odb.setIndex(QStringLiteral("KOD"));
+  return odb.findKey({ext});
+}
+
+bool PobockaExistuje(TData& data, const QString& odberatel, const QString& pobocka) {
+  const QString ext = odberatel.trimmed(), kod = pobocka.trimmed();
+  if (ext.isEmpty() || kod.isEmpty() || !OdberatelExistuje(data, ext)) return false;
+  db::Table pob(data.database(), QStringLiteral("EXP"));
+  if (!pob.open()) return false;
+  pob.setIndex(QStringLiteral("KOD"));
+  return pob.findKey({ext, kod});
+}
+
+bool SberAnalyzyZapujcky(TData& data, mem::MemTable& t, const QString& odberatel,
+                         const QString& pobocka, qint64* uctu) {
+  db::Database& dbs = data.database();
+  if (uctu) *uctu = 0;
+  // Without the rental accounts the report ends silently.
+  db::Table skp(dbs, QStringLiteral("SKP"));
+  if (!OtevriTabulkuSestavy(skp, QStringLiteral("KAV"), QString())) return false;
+  db::Table sor(dbs, QStringLiteral("SOR"));
+  if (!OtevriTabulkuSestavy(sor, QStringLiteral("KAV"), nelzeSortiment())) return false;
+  t.open();
+  t.emptyTable();
+  t.setIndex(QStringLiteral("KAV"));
+  for (naUctyPobocky(skp, odberatel, pobocka); !skp.eof(); skp.next()) {
+    if (uctu) ++*uctu;
+    const QString kav = skp["SKL_KAV"].asString();
+    const double sta = skp["SKL_STA"].asFloat();
+    if (t.findKey({kav})) {
+      t.edit();
+      t["SES_STA"] = t["SES_STA"].asFloat() + sta;
+    } else if (sor.findKey({kav})) {
+      t.append();
+      t["SES_KAV"] = kav;
+      t["SES_NAC"] = sor["SOR_NAC"].asString();
+      t["SES_SKU"] = sor["SOR_SKU"].asString();
+      t["SES_PSK"] = sor["SOR_PSK"].asString();
+      t["SES_POC"] = skp["SKL_POC"].asFloat();
+      t["SES_STA"] = sta;
+      t["SES_MJE"] = sor["SOR_MJE"].asString();
+      t["SES_PLO"] = sor["SOR_OTV"].asFloat();
+    } else {
+      continue;  // a card missing from the catalog
+    }
+    if (!t.post()) throw db::Error(t.lastError());
+  }
+  t.first();
+  return true;
+}
+
+bool SberOtevrenychUctu(TData& data, mem::MemTable& t,
+                        const std::function<void(qint64, qint64)>& krok) {
+  db::Database& dbs = data.database();
+  db::Table odb(dbs, QStringLiteral("EXT")), pob(dbs, QStringLiteral("EXP")),
+      skp(dbs, QStringLiteral("SKP")), skl(dbs, QStringLiteral("SKL")),
+      sor(dbs, QStringLiteral("SOR"));
+  for (auto [tab, index] : {std::pair{&odb, "KOD"}, std::pair{&pob, "KOD"}, std::pair{&skp, "KAV"},
+                            std::pair{&skl, "KAV"}, std::pair{&sor, "KAV"}})
+    if (!OtevriTabulkuSestavy(*tab, QString::fromLatin1(index), nelzeTabulku(*tab))) return false;
+  t.open();
+  t.emptyTable();
+
+  const qint64 mist = pob.recordCount();
+  qint64 hotovo = 0;
+  for (pob.first(); !pob.eof(); pob.next()) {
+    if (krok) krok(++hotovo, mist);
+    const QString ext = pob["POS_HLA"].asString(), kod = pob["POS_KOD"].asString();
+    if (!odb.findKey({ext})) continue;  // a site of a customer that is gone
+    const QString cenik = odb["EXT_CEP"].asString();
+    double najem = 0, hodnota = 0;
+    for (naUctyPobocky(skp, ext, kod); !skp.eof(); skp.next()) {
+      const QString kav = skp["SKL_KAV"].asString();
+      const double sta = skp["SKL_STA"].asFloat();
+      if (sor.findKey({kav})) najem += sta * cenaCeniku(sor, cenik);
+      // The pieces at the average purchase price of the stock; every stock
+      // row of the card is a variant of it.
+      double kusy = 0, cena = 0;
+      skl.setRange({kav}, {kav});
+      for (skl.first(); !skl.eof(); skl.next()) {
+        const double stp = skl["SKL_STP"].asFloat();
+        kusy += stp;
+        cena += stp * skl["SKL_SNC"].asFloat();
+      }
+      hodnota += kusy != 0 ? sta * cena / kusy : cena;
+    }
+    if (hodnota > 0 || najem > 0) {
+      najem -= najem * pob["POS_SLE"].asFloat() / 100.0;
+      t.append();
+      t["SES_ODB"] = ext;
+      t["SES_POS"] = kod;
+      t["SES_NAC"] = pob["POS_FIR"].asString();
+      t["SES_OBJ"] = pob["POS_ZAK"].asString();
+      t["SES_PO1"] = pob["POS_PO1"].asString();
+      t["SES_NCC"] = hodnota;
+      t["SES_DNA"] = najem;
+      if (!t.post()) throw db::Error(t.lastError());
+    }
+  }
+  t.first();
+  return true;
+}
+
+VysledekKartyZapujcky SberKartyZapujcky(TData& data, mem::MemTable& t, const QString& karta,
+                                        const QDate& od, const QDate& do_) {
+  db::Database& dbs = data.database();
+  db::Table puj(dbs, QStringLiteral("PUJ")), vra(dbs, QStringLiteral("VRA")),
+      fao(dbs, QStringLiteral("FAO"));
+  for (db::Table* h : {&puj, &vra, &fao})
+    if (!OtevriTabulkuSestavy(*h, QStringLiteral("DO1"),
+                              QString::fromUtf8("Nelze Otevřít tabulku dokladů ") + h->tableName()))
+      return VysledekKartyZapujcky::Chyba;
+  t.open();
+  t.emptyTable();
+  t.setIndex(QStringLiteral("KAV"));
+
+  db::Table sor(dbs, QStringLiteral("SOR"));
+  if (!OtevriTabulkuSestavy(sor, QStringLiteral("KAV"), nelzeSortiment()))
+    return VysledekKartyZapujcky::Chyba;
+  // By the day of entry, and within a day in the order the rows were
+  // written.
+  db::Table zap(dbs, QStringLiteral("ZAP"));
+  if (!OtevriTabulkuSestavy(zap, QStringLiteral("KAH"),
+                            QString::fromUtf8("Nelze Otevřít tabulku deniku zápůjček ")))
+    return VysledekKartyZapujcky::Chyba;
+
+  if (!sor.findKey({karta})) return VysledekKartyZapujcky::NeniKarta;
+  zap.setRange({karta}, {karta});
+  zap.first();
+  if (zap.eof()) {
+    ui::Messages::show(QString::fromUtf8("Na skladě není pohyb na kartě !"));
+    return VysledekKartyZapujcky::BezPohybu;
+  }
+
+  struct Druh {
+    const char* typ;
+    db::Table* hlavicky;
+  };
+  const Druh odprodej{"Odprodej", &fao}, zapujcka{"Zápůjčka", &puj}, vratka{"Vratka", &vra};
+  auto druh = [&](const QString& ope) -> const Druh* {
+    if (ope == QLatin1String("003")) return &odprodej;
+    if (ope == QLatin1String("001")) return &zapujcka;
+    if (ope == QLatin1String("002") || ope == QLatin1String("004")) return &vratka;
+    return nullptr;
+  };
+  zap.setRange({karta, od}, {karta, do_});
+  for (zap.first(); !zap.eof(); zap.next()) {
+    t.append();
+    t["Karta"] = zap["ZAP_KAV"].asString();
+    t["Oper"] = zap["ZAP_OPE"].asString();
+    t["Doklad"] = zap["ZAP_DOK"].asString();
+    t["Datum"] = QDateTime(zap["ZAP_DAT"].asDate(), QTime(0, 0));
+    t["kusy"] = zap["ZAP_KUS"].asFloat();
+    if (const Druh* d = druh(zap["ZAP_OPE"].asString());
+        d && d->hlavicky->findKey({zap["ZAP_DOK"].asString()})) {
+      t["typ"] = QString::fromUtf8(d->typ);
+      t[QString::fromUtf8("Název")] = (*d->hlavicky)["HLA_NAC"].asString();
+    }
+    if (!t.post()) throw db::Error(t.lastError());
+  }
+  t.setIndex(QStringLiteral("DAT"));
+  t.first();
+  return VysledekKartyZapujcky::Ok;
+}
+
+// ------------------------------------------------------------ routines
+
+void SesHisZap(TDataSestavy& ses, const QString& odberatel, const QString& pobocka,
+               QWidget* opener) {
+  BehSestavy beh(ses, opener);
+  if (!beh.ok() || !pobockaSestavy(ses, odberatel, pobocka)) return;
+  mem::MemTable& his = ses.data().HistoriePujcky;
+  // The history is closed at the end, whatever way the run ends.
+  struct Zavri {
+    mem::MemTable& t;
+    ~Zavri() {
+      if (t.active()) t.close();
+    }
+  } zavri{his};
+  if (!ses.pujc().GetHist(ses.KodOdb, ses.KodPob)) return;
+  if (ses.ExportXls)
+    ses.UlozSesitPevny(nazevSouboru("HistoriePujcky", ses.KodOdb, ses.KodPob),
+                       {{QStringLiteral("HistoriePujcky"), &his}});
+  if (beh.prazdna(his)) return;
+  his.setIndex(QStringLiteral("HIS"));
+  his.first();
+  beh.spust(34);
+}
+
+void SesStaZap(TDataSestavy& ses, const QString& odberatel, const QString& pobocka,
+               QWidget* opener) {
+  BehSestavy beh(ses, opener);
+  if (!beh.ok() || !pobockaSestavy(ses, odberatel, pobocka)) return;
+  db::Table skp(ses.data().database(), QStringLiteral("SKP"));
+  if (!OtevriTabulkuSestavy(skp, QStringLiteral("KAV"), QString())) return;
+  naUctyPobocky(skp, ses.KodOdb, ses.KodPob);
+  if (ses.ExportXls) {
+    // The workbook takes the site's accounts as they are stored.
+    mem::MemTable& t = beh.pamet(QStringLiteral("StavZapujcky"), [&skp] {
+      db::TableDef d = skp.def();
+      d.key.clear();
+      d.fixedName = QStringLiteral("StavZapujcky");
+      return d;
+    });
+    const std::vector<db::FieldDef>& pole = t.fieldDefs();
+    for (; !skp.eof(); skp.next()) {
+      t.append();
+      for (int i = 0; i < int(pole.size()); ++i)
+        if (pole[size_t(i)].isStored()) t.setValue(i, skp.value(i));
+      if (!t.post()) throw db::Error(t.lastError());
+    }
+    ses.UlozSesitPevny(nazevSouboru("StavZapujcky", ses.KodOdb, ses.KodPob),
+                       {{QStringLiteral("StavZapujcky"), &t}});
+    skp.first();
+  }
+  if (skp.eof()) {
+    ui::Messages::show(TDataSestavy::ZpravaPrazdna());
+    return;
+  }
+  beh.spust(36);
+}
+
+void SesAnaZak(TDataSestavy& ses, const QString& odberatel, const QString& pobocka,
+               QWidget* opener) {
+  BehSestavy beh(ses, opener);
+  if (!beh.ok() || !pobockaSestavy(ses, odberatel, pobocka)) return;
+  mem::MemTable& t = beh.pamet(QStringLiteral("SesPLOKod"), &SesPLOKodDef);
+  qint64 uctu = 0;
+  if (!SberAnalyzyZapujcky(ses.data(), t, ses.KodOdb, ses.KodPob, &uctu)) return;
+  const QString nazev = nazevSouboru("AnalyzaZapujcky", ses.KodOdb, ses.KodPob);
+  if (!beh.uloz(t, nazev + QStringLiteral(".txt"))) return;
+  if (ses.ExportXls) ses.UlozSesitPevny(nazev, {{QStringLiteral("AnalyzaZapujcky"), &t}});
+  if (uctu == 0) {
+    ui::Messages::show(TDataSestavy::ZpravaPrazdna());
+    return;
+  }
+  t.setIndex(QStringLiteral("SKU"));
+  t.first();
+  beh.spust(44);
+}
+
+void VypisOtevrenychUctu(TDataSestavy& ses, QWidget* opener) {
+  BehSestavy beh(ses, opener);
+  if (!beh.ok()) return;
+  mem::MemTable& t = beh.pamet(QStringLiteral("SesOpenUcet"), &SesOpenUcetDef);
+  beh.prubeh();
+  qint64 posledni = -1;
+  // The gauge moves by whole per cents.
+  auto krok = [&](qint64 hotovo, qint64 celkem) {
+    const qint64 procent = celkem > 0 ? hotovo * 100 / celkem : 0;
+    if (procent == posledni) return;
+    posledni = procent;
+    beh.krok(hotovo, celkem);
+  };
+  if (!SberOtevrenychUctu(ses.data(), t, krok)) return;
+  if (!beh.uloz(t, QStringLiteral("VypisOtevrUcet.txt"))) return;
+  t.first();
+  beh.spust(39);
+}
+
+void SestavaK2(TDataSestavy& ses, const QString& karta, const QDate& od, const QDate& do_,
+               QWidget* opener) {
+  BehSestavy beh(ses, opener);
+  if (!beh.ok()) return;
+  ses.VybranyKod = karta;
+  ses.DatumOd = od;
+  ses.DatumDo = do_;
+  mem::MemTable& t = beh.pamet(QStringLiteral("KartaSklad"), &KartaSkladDef);
+  if (SberKartyZapujcky(ses.data(), t, karta, od, do_) != VysledekKartyZapujcky::Ok) return;
+  beh.tisk(48, opener);
+  ses.Sestavy.DefaultDest = TReportSystem::rdPrinter;
+}
+
+// ------------------------------------------------------------ commands
+
+namespace {
+
+// A site report through its dialog: the customer and site confirmed there
+// go to the report's routine.
+template <class Dialog>
+void sestavaPobocky(QWidget* opener, int dx, int dy, const char* titulek,
+                    void (*rutina)(TDataSestavy&, const QString&, const QString&, QWidget*)) {
+  TDataSestavy* ses = DataSestavy;
+  if (!ses) return;
+  ui::guarded(
+      [&] {
+        Dialog dlg(opener, ses);
+        if (titulek) dlg.setWindowTitle(QString::fromUtf8(titulek));
+        if (opener) dlg.placeAt(opener, dx, dy);
+        if (ui::Modal::run(dlg) != ui::mrOk) return;
+        rutina(*ses, dlg.Odberatel(), dlg.Pobocka(), opener);
+      },
+      ui::ErrorText::List);
+}
+
+}  // namespace
+
+void SestavaHistorieZapujcky(QWidget* opener, int dx, int dy) {
+  sestavaPobocky<TSesHisZapForm>(opener, dx, dy, nullptr, &SesHisZap);
+}
+
+void SestavaStavuZapujcky(QWidget* opener, int dx, int dy) {
+  sestavaPobocky<TSesHisZapForm>(opener, dx, dy, "Sestava stavu zápůjčky", &SesStaZap);
+}
+
+void SestavaAnalyzyZapujcky(QWidget* opener, int dx, int dy) {
+  sestavaPobocky<TSesAnaZakForm>(opener, dx, dy, nullptr, &SesAnaZak);
+}
+
+void SestavaKartyZapujcky(QWidget* opener, int dx, int dy) {
+  SestavaSkladoveKarty(opener, dx, dy, QString(), &SestavaK2);
+}
+
+void RegisterRentalReportCommands(
+    std::function<void(const QString& id, std::function<void(QWidget*)>)> reg) {
+  reg(QStringLiteral("SesHistorieZapujcky"),
+      [](QWidget* hlavni) { SestavaHistorieZapujcky(hlavni, 70, 30); });
+  reg(QStringLiteral("SesStavuZapujcky"),
+      [](QWidget* hlavni) { SestavaStavuZapujcky(hlavni, 70, 30); });
+  reg(QStringLiteral("SesAnalyzyZapujcky"),
+      [](QWidget* hlavni) { SestavaAnalyzyZapujcky(hlavni, 70, 30); });
+  reg(QStringLiteral("VypisOtevrenychUctu"), [](QWidget* hlavni) {
+    if (DataSestavy)
+      ui::guarded([&] { VypisOtevrenychUctu(*DataSestavy, hlavni); }, ui::ErrorText::List);
+  });
+  reg(QStringLiteral("SesKartaZapujcky"),
+      [](QWidget* hlavni) { SestavaKartyZapujcky(hlavni, 130, 30); });
+}
