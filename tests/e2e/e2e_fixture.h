@@ -17,8 +17,10 @@
 #include "catalogs/catalogs_commands.h"
 #include "catalogs/odb_commands.h"
 #include "core/zakladniform.h"
+#include "invoicing/nabidky_commands.h"
 #include "loans/loans_commands.h"
 #include "reports/ses_sklad.h"
+#include "reports/ses_zapujcky.h"
 #include "stock/doklady_commands.h"
 #include "stock/inventura_commands.h"
 #include "stock/prehled_commands.h"
@@ -83,6 +85,8 @@ class E2eFixture : public ModulyFixture {
     RegisterStockViewCommands(reg);
     RegisterStockReportCommands(reg);
     RegisterTransferCommands(reg);
+    RegisterRentalReportCommands(reg);
+    RegisterNabidkyCommands(reg);
     hlavni->show();
     ASSERT_TRUE(activate(hlavni.get()));
     ui::Messages::clearRecorded();

@@ -197,6 +197,30 @@ const Okno kOkna[] = {
       {"DBEditLumeta4", "C"}, {"DBEditLumeta5", "5"}, {"DBEditLumeta6", "OBJ-1"}, {"CheckBox1"},
       {"[Zapiš]"}}},
 
+    // ---- quotations
+    {"Nabidka", "Nabidky", {{"TPrehledNabidek", klavesa(Qt::Key_F2)}}, "TDokladNabidka",
+     {{"DBEditLumeta1", "Lešení fasády"}, {"DBEditLumeta2", "Ing. Horák"},
+      {"DBEditLumeta3", "Stavby Horák s.r.o."}, {"DBEditLumeta4", "Polní 3"},
+      {"DBEditLumeta5", "Brno"}, {"DBEditLumeta6", "60200"}, {"DBEditLumeta7", "C"},
+      {"DBEditLumeta8", "5"}, {"HolbekDBDateEdit1"}, {"HolbekDBDateEdit2"}, {"DBGrid1"}}},
+    {"NabidkaPolozka", "Nabidky",
+     {{"TPrehledNabidek", klavesa(Qt::Key_F2)},
+      {"TDokladNabidka", vypln({{"DBEditLumeta1", "Lešení fasády"}, {"DBEditLumeta7", "C"}},
+                               Qt::Key_F2)}},
+     "TNabPolEdit",
+     {{"DBEditLumeta1", "000123"}, {"DBEditLumeta2", "1,5"}, {"DBEditLumeta3", "30"},
+      {"DBEditLumeta4"}, {"DBEditLumeta5", "10"}, {"[Zapiš]"}}},
+
+    // ---- rental reports
+    {"SesHistorieZapujcky", "SesHistorieZapujcky", {}, "TSesHisZapForm",
+     {{"EditLumeta1", "0000001"}, {"EditLumeta2", "001"}, {"CheckBox1"}, {"Button1"}}},
+    {"SesStavuZapujcky", "SesStavuZapujcky", {}, "TSesHisZapForm",
+     {{"EditLumeta1", "0000002"}, {"EditLumeta2", "002"}, {"CheckBox1"}, {"Button1"}}},
+    {"SesAnalyzyZapujcky", "SesAnalyzyZapujcky", {}, "TSesAnaZakForm",
+     {{"EditLumeta1", "0000001"}, {"EditLumeta2", "001"}, {"CheckBox1"}, {"Button1"}}},
+    {"SesKartaZapujcky", "SesKartaZapujcky", {}, "TSesKartaForm",
+     {{"EditKarta", "000123"}, {"DateEdit1", "1.11"}, {"DateEdit2", "30.11"}, {"ButtonStart"}}},
+
     // ---- catalogs
     {"NovaKarta", "Sklad", {{"TPrehledSkladu", klavesa(Qt::Key_F2)}}, "TSorEdit",
      {{"EditLumeta1", "000777"}, {"EditLumeta3", "Stojka 250"}, {"EditLumeta2", "ALF"},
@@ -257,6 +281,8 @@ const Okno kOkna[] = {
      {{"Moznost1"}, {"Edit1", "11"}}},
     {"HledejFakturuNajmu", "FakturyNajem", {{"TFakNajemPrehled", klavesa(Qt::Key_F5)}},
      "TFakNajemHle", {{"[Hledej dle čísla faktury]"}, {"TEditLumeta", "30"}}},
+    {"HledejNabidku", "Nabidky", {{"TPrehledNabidek", klavesa(Qt::Key_F5)}}, "TNabHlaHle",
+     {{"[Hledej dle čísla nabídky]"}, {"Edit1", "1"}}},
     {"HledejPohyb", "PohybyMajetku", {{"TPrehledPohybu", klavesa(Qt::Key_F5)}}, "TPohybyHledej",
      {{"[Hledej dle čísla dokladu]"}, {"EditLumeta1", "11"}}},
 
