@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 
 #include "platform/db/dataset.h"
 #include "platform/ui/messages.h"
@@ -132,7 +133,15 @@ void Form::keyPressEvent(QKeyEvent* e) {
 }
 
 void Form::showEvent(QShowEvent* e) {
-  if (!e->spontaneous()) modalResult_ = mrNone;
+  if (!e->spontaneous()) {
+    modalResult_ = mrNone;
+    // No button of the system's windows is a default button (Enter never
+    // presses one), so none is drawn as one.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+      b->setDefault(false);
+      b->setAutoDefault(false);
+    }
+  }
   QDialog::showEvent(e);
 }
 
