@@ -52,6 +52,10 @@ TDataSestavy::TDataSestavy(TData& data, TDataPujc& pujc, QObject* parent)
     b.stranky = r.document;
     Behy << b;
     while (Behy.size() > kKeptRuns) Behy.removeFirst();
+    // The preview has covered the main window: where the file went is told
+    // again once the run is over.
+    if (!zpravaUlozeni_.isEmpty()) ui::StatusBar::tell(zpravaUlozeni_);
+    zpravaUlozeni_.clear();
   };
   DataModuleCreate();
   // Closed by a store choice with the tables of the other modules.
@@ -157,8 +161,9 @@ bool TDataSestavy::MaPamet(const QString& jmeno) const { return pamet_.count(jme
 void TDataSestavy::ohlasUlozeni(const QString& soubor) {
   // The name first: in a narrow bar the folder gives way in its middle.
   const QFileInfo f(soubor);
-  ui::StatusBar::tell(QStringLiteral("Soubor ") + f.fileName() + QString::fromUtf8(" uložen do ") +
-                      QDir::toNativeSeparators(f.absolutePath()));
+  zpravaUlozeni_ = QStringLiteral("Soubor ") + f.fileName() + QString::fromUtf8(" uložen do ") +
+                   QDir::toNativeSeparators(f.absolutePath());
+  ui::StatusBar::tell(zpravaUlozeni_);
 }
 
 bool TDataSestavy::UlozText(mem::MemTable& tabulka, const QString& soubor) {

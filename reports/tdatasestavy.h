@@ -207,6 +207,7 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   friend class BehSestavy;
   bool tiskDokladu(TVyberTiskuZaklad& dialog);
   void ohlasUlozeni(const QString& soubor);
+  QString zpravaUlozeni_;  // told again after the run that follows the save
   bool ulozSesit(const QString& soubor, const QList<std::pair<QString, mem::MemTable*>>& listy);
   QString slozka(bool zprava);
   TData& data_;

@@ -492,8 +492,8 @@ bool ownerFirm(TData& d, QString* e) {
   const std::pair<const char*, const char*> pole[] = {
       {"VLA_ICO", "27154271"},
       {"VLA_DIC", "CZ27154271"},
-      {"VLA_KRA", "Půjčovna bednění"},
-      {"VLA_BAN", "Moravská banka a.s."},
+      {"VLA_KRA", "Bednění Praha"},  // the short name: 15 characters at most
+      {"VLA_BAN", "Moravská banka"},
       {"VLA_UCE", "1234567899/0800"},
       {"VLA_KOS", "0308"},
       {"VLA_ZAP", "Zapsáno v obchodním rejstříku, oddíl C, vložka 112233"},

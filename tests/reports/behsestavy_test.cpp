@@ -290,6 +290,18 @@ TEST_F(SlozkaTest, TheStatusBarTellsWhereTheFileWasSaved) {
   ASSERT_TRUE(ses.UlozText(t, QStringLiteral("SestavaTest.txt")));
   EXPECT_TRUE(lista->currentMessage().startsWith(QStringLiteral("Soubor SestavaTest.txt")));
   EXPECT_TRUE(lista->currentMessage().contains(QChar(0x2026)));
+  // A report saves its file and opens in the preview over the main window:
+  // the bar tells it again when the preview has closed.
+  lista->clearMessage();
+  {
+    BehSestavy beh(ses);
+    ASSERT_TRUE(beh.ok());
+    ASSERT_TRUE(ses.UlozText(t, QStringLiteral("SestavaTest.txt")));
+    lista->clearMessage();  // the seconds have gone while the preview was open
+    ses.CisloSestavy = 38;
+    ses.Sestavy.Execute();
+  }
+  EXPECT_TRUE(lista->currentMessage().startsWith(QStringLiteral("Soubor SestavaTest.txt")));
   // The message goes after its seconds; the bar's own pane is back.
   lista->showMessage(lista->currentMessage(), 1);
   EXPECT_TRUE(QTest::qWaitFor([&] { return lista->currentMessage().isEmpty(); }));
