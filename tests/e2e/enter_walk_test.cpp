@@ -6,9 +6,14 @@
 //
 // The windows are the rows of kOkna below. A new window gets its row: the
 // main-window command that starts the way to it, the windows on the way
-// with what the user does in each to go on, the class of the walked window
-// and its fields in order, each with the text typed into it before Enter
-// (the walk ends on the last one; no Enter is pressed there).
+// with what the user does in each to go on (klavesa: a key; vypln: text
+// into named fields, then keys; stiskni: a button), the class of the walked
+// window and its fields in order, each with the text typed into it before
+// Enter (the walk ends on the last one; no Enter is pressed there). A field
+// whose Enter stays where it is stands twice at the end. Fields are named
+// by their object names, unnamed buttons by their text in brackets. A
+// module whose commands are new installs them in e2e_fixture.h, as
+// app/main.cpp does; the store there has the rows the walks type.
 
 #include <QAbstractButton>
 #include <QCryptographicHash>
