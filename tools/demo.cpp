@@ -32,24 +32,27 @@ bool codeLists(TData& d, QString* e) {
                  {"bm", "Běžný metr"}},
                 e))
     return false;
+  // "000" is what a new card starts with in its kind, group and subgroup.
   if (!codeList(d.ffSortiDruh, "SDR_SKU", "SDR_NAC",
-                {{"001", "Bednění stěn"}, {"002", "Bednění stropů"}, {"003", "Lešení"},
-                 {"004", "Mostní systémy"}, {"005", "Příslušenství"}},
+                {{"000", "Nezařazeno"}, {"001", "Bednění stěn"}, {"002", "Bednění stropů"},
+                 {"003", "Lešení"}, {"004", "Mostní systémy"}, {"005", "Příslušenství"}},
                 e))
     return false;
   const struct {
     const char* code;
     const char* name;
     double handling;
-  } groups[] = {{"100", "Rámové panely", 1.20},   {"200", "Stropní stojky", 0.90},
-                {"300", "Rámové lešení", 0.80},   {"400", "Spojovací materiál", 1.50},
-                {"500", "Mostní nosníky", 0.60}};
+  } groups[] = {{"000", "Nezařazeno", 0.0},        {"100", "Rámové panely", 1.20},
+                {"200", "Stropní stojky", 0.90},   {"300", "Rámové lešení", 0.80},
+                {"400", "Spojovací materiál", 1.50}, {"500", "Mostní nosníky", 0.60}};
   for (const auto& g : groups)
     if (!AddRow(d.ffSortiSkup,
                 {{"SSK_SKU", u(g.code)}, {"SSK_NAC", u(g.name)}, {"SSK_CMN", g.handling}}, e))
       return false;
   if (!codeList(d.ffSortiPodSkp, "SPK_SKU", "SPK_NAC",
-                {{"010", "Ocelové"}, {"020", "Hliníkové"}, {"030", "Dřevěné"}}, e))
+                {{"000", "Nezařazeno"}, {"010", "Ocelové"}, {"020", "Hliníkové"},
+                 {"030", "Dřevěné"}},
+                e))
     return false;
   if (!codeList(d.ffSortiVyrobce, "SVR_CIS", "SVR_NAC",
                 {{"001", "Strojírny Hranice a.s."}, {"002", "Kovovýroba Polička s.r.o."},

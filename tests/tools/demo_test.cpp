@@ -231,7 +231,8 @@ TEST_F(DemoTest, LoansAndReturnsOfThePastWeeksAgreeWithAccountsAndCards) {
 
 // What the printed documents of the demo show and what a new document
 // starts with: the owner firm's numbers, the payment form a new rental
-// invoice takes, and cards taxed at the configured rates.
+// invoice takes, the codes of a new card, and cards taxed at the
+// configured rates.
 TEST_F(DemoTest, OwnerFirmPaymentFormsAndRatesAgreeWithTheSettings) {
   Config cfg;
   ASSERT_TRUE(IniPrepare(cfg, dir.path() + QLatin1Char('/')));
@@ -259,6 +260,15 @@ TEST_F(DemoTest, OwnerFirmPaymentFormsAndRatesAgreeWithTheSettings) {
   ASSERT_TRUE(ext.open());
   for (ext.first(); !ext.eof(); ext.next())
     EXPECT_TRUE(formy.contains(ext["EXT_FUH"].asString())) << ext["EXT_KOD"].asString().toStdString();
+
+  // The kind, group and subgroup a new card starts with ("000") are listed,
+  // so that its editor opens no list for them.
+  for (const auto& [tabulka, pole] : {std::pair{"SDR", "SDR_SKU"}, std::pair{"SSK", "SSK_SKU"},
+                                      std::pair{"SPK", "SPK_SKU"}}) {
+    db::Table t(data->database(), QString::fromLatin1(tabulka));
+    ASSERT_TRUE(t.open());
+    EXPECT_TRUE(t.locate(QString::fromLatin1(pole), QStringLiteral("000"))) << tabulka;
+  }
 
   const QList<int> sazby{cfg.SazbaDphZakladni, cfg.SazbaDphSnizena, cfg.SazbaDphNulova};
   db::Table sor(data->database(), QStringLiteral("SOR"));
