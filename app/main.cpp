@@ -13,6 +13,7 @@
 #include "core/ffenginemanager.h"
 #include "core/tdata.h"
 #include "platform/os/singleinstance.h"
+#include "platform/ui/translations.h"
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
 #include "stock/doklady_commands.h"
@@ -29,6 +30,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Dravix 1.0"));
+  ui::installCzechQtTranslations(app);
 
   // One running program per installation: a second start brings the first
   // one to the front and ends before it asks for a login.

@@ -259,6 +259,15 @@ class TData : public QObject, public Config {
   bool JeNulovaSazba(int sazba) const;
   // A rate as the predicates take it (rounded to a whole number).
   static int CelaSazba(double sazba);
+  // The three VAT groups and the configured rate of each: the current one,
+  // or the previous one (documents dated up to 30.04.2004, PredchoziSazby).
+  enum class SkupinaDph { Zakladni, Snizena, Nulova };
+  int SazbaDph(SkupinaDph skupina, bool predchozi = false) const;
+  static bool PredchoziSazby(const QDate& datum);
+  // The printed label of the rate a column or line stands for: the text,
+  // then the configured rate and "%" ("Daň " gives "Daň 21%", "sazba "
+  // "sazba 21%"). Every print that names a rate takes it from here.
+  QString PopisSazby(const QString& text, SkupinaDph skupina, bool predchozi = false) const;
 
   QString GetLocalIP() const;
   QString GetPersonalFolder() const;

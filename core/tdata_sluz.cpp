@@ -184,6 +184,21 @@ bool TData::JeNulovaSazba(int sazba) const {
 
 int TData::CelaSazba(double sazba) { return int(text::roundHalfEven(sazba, 0)); }
 
+int TData::SazbaDph(SkupinaDph skupina, bool predchozi) const {
+  switch (skupina) {
+    case SkupinaDph::Zakladni: return predchozi ? SazbaDphZakladniStara : SazbaDphZakladni;
+    case SkupinaDph::Snizena: return predchozi ? SazbaDphSnizenaStara : SazbaDphSnizena;
+    case SkupinaDph::Nulova: return predchozi ? SazbaDphNulovaStara : SazbaDphNulova;
+  }
+  return 0;
+}
+
+bool TData::PredchoziSazby(const QDate& datum) { return datum <= QDate(2004, 4, 30); }
+
+QString TData::PopisSazby(const QString& text, SkupinaDph skupina, bool predchozi) const {
+  return text + QString::number(SazbaDph(skupina, predchozi)) + QLatin1Char('%');
+}
+
 // ---- workstation
 
 QString TData::GetLocalIP() const { return os::localIPv4(); }

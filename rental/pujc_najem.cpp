@@ -273,7 +273,7 @@ bool TDataPujc::fakturaNajmu(db::Table& hlavicka, bool interni, const QString& o
     s.pca = v.celkem;
     s.z22 = s.pca - s.pca / 100.0 * sleva;
     const int sazba =
-        vystaveno <= QDate(2004, 4, 30) ? data_.SazbaDphZakladniStara : data_.SazbaDphZakladni;
+        data_.SazbaDph(TData::SkupinaDph::Zakladni, TData::PredchoziSazby(vystaveno));
     s.d22 = text::roundHalfEven(s.z22 / 100.0 * sazba, 1);
     if (interni) {
       // The internal total is the base in whole units; its rounding

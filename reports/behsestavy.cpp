@@ -21,6 +21,7 @@ BehSestavy::BehSestavy(TDataSestavy& ses, QWidget* owner) : ses_(ses), owner_(ow
 
 BehSestavy::~BehSestavy() {
   if (!ok_) return;
+  ses_.zpravaUlozeni_.clear();  // a run that printed nothing has told it once
   zavriPrubeh();
   // Given back in the reverse order of borrowing; a failure to restore one
   // does not keep the others from being restored.

@@ -11,6 +11,7 @@
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/statusbar.h"
 #include "platform/ui/modal.h"
 #include "platform/xlsx/workbook.h"
 #include "rental/tdatapujc.h"
@@ -51,6 +52,10 @@ TDataSestavy::TDataSestavy(TData& data, TDataPujc& pujc, QObject* parent)
     b.stranky = r.document;
     Behy << b;
     while (Behy.size() > kKeptRuns) Behy.removeFirst();
+    // The preview has covered the main window: where the file went is told
+    // again once the run is over.
+    if (!zpravaUlozeni_.isEmpty()) ui::StatusBar::tell(zpravaUlozeni_);
+    zpravaUlozeni_.clear();
   };
   DataModuleCreate();
   // Closed by a store choice with the tables of the other modules.
@@ -153,12 +158,21 @@ bool TDataSestavy::MaPamet(const QString& jmeno) const { return pamet_.count(jme
 
 // ---------------------------------------------------------------- saving
 
+void TDataSestavy::ohlasUlozeni(const QString& soubor) {
+  // The name first: in a narrow bar the folder gives way in its middle.
+  const QFileInfo f(soubor);
+  zpravaUlozeni_ = QStringLiteral("Soubor ") + f.fileName() + QString::fromUtf8(" uložen do ") +
+                   QDir::toNativeSeparators(f.absolutePath());
+  ui::StatusBar::tell(zpravaUlozeni_);
+}
+
 bool TDataSestavy::UlozText(mem::MemTable& tabulka, const QString& soubor) {
   const QString folder = SlozkaSestav();
   if (folder.isEmpty()) return false;
   const QString path = QDir(folder).filePath(QFileInfo(soubor).fileName());
   try {
     tabulka.saveToTextFile(path);
+    ohlasUlozeni(path);
     return true;
   } catch (const db::Error& e) {
     ui::Messages::error(ui::errorText(ui::ErrorText::List) + QLatin1Char('\n') + e.message());
@@ -227,6 +241,7 @@ bool TDataSestavy::ulozSesit(const QString& soubor,
     return false;
   }
   PosledniSesit = path;
+  ohlasUlozeni(path);
   return true;
 }
 
@@ -247,6 +262,7 @@ bool TDataSestavy::TiskDokladu(TVyberTiskuZaklad& dialog) {
 }
 
 bool TDataSestavy::tiskDokladu(TVyberTiskuZaklad& dialog) {
+  TiskSelhal = false;
   Sestavy.SystemSetups = false;  // no setup dialog of the engine
   if (ui::Modal::run(dialog) != ui::mrOk) return false;
   bool ran = false;
@@ -254,7 +270,12 @@ bool TDataSestavy::tiskDokladu(TVyberTiskuZaklad& dialog) {
     if (kopie <= 0) continue;
     Sestavy.Copies = kopie;
     CisloSestavy = cislo;
-    Sestavy.Execute();
+    // A print that went wrong (not one whose layout drew nothing) has said
+    // why; the next documents stay unprinted.
+    if (!Sestavy.Execute() && !Sestavy.runs().empty() && !Sestavy.runs().back().aborted) {
+      TiskSelhal = true;
+      break;
+    }
     ran = true;
   }
   // The copies belong to this dialog's prints only.

@@ -107,7 +107,8 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   // ---- saving report data (the documents folder)
   // The whole table as the text file (the system's comma-separated form,
   // code page 1250, replaced when it exists). False after a message naming
-  // the file when it cannot be written.
+  // the file when it cannot be written. Every file saved (text or
+  // workbook) is told in the main window's status bar for a few seconds.
   bool UlozText(mem::MemTable& tabulka, const QString& soubor);
   // A workbook: nazev + today's date "dd.mm.yyyy" + ".xlsx", one sheet per
   // table (sheet name, table); tables without rows are left out and with no
@@ -123,6 +124,7 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   bool UlozSesit(const QString& nazev, const QString& list, db::Dataset& tabulka);
   // The last workbook written ("" when none).
   QString PosledniSesit;
+
 
   // ---- runs
   // A report collecting its rows (BehSestavy): a second one is refused.
@@ -162,6 +164,18 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   // in the dialog's order. True when one ran. Afterwards the engine's copies
   // are 1 again, so a later run without a dialog prints one copy.
   bool TiskDokladu(TVyberTiskuZaklad& dialog);
+  // True when the last document print went wrong (the printer refused it,
+  // none was there): the window that printed stays open, nothing lost.
+  bool TiskSelhal = false;
+
+  // The choices of each print dialog kept from one print to the next for
+  // the rest of the run: the preview box and the copy counts (by the
+  // field's place). A dialog stores them when it is confirmed.
+  struct VolbyTisku {
+    bool nahled = false;
+    QStringList pocty;
+  };
+  std::map<QString, VolbyTisku> PosledniVolbyTisku;  // by the dialog's class
 
   // The rental charge, computed by the rental module (TDataPujc): the
   // charge of one card of the site whose loan history is built, with
@@ -198,6 +212,8 @@ class TDataSestavy : public QObject, public ParametrySestavy {
  private:
   friend class BehSestavy;
   bool tiskDokladu(TVyberTiskuZaklad& dialog);
+  void ohlasUlozeni(const QString& soubor);
+  QString zpravaUlozeni_;  // told again after the run that follows the save
   bool ulozSesit(const QString& soubor, const QList<std::pair<QString, db::Dataset*>>& listy);
   QString slozka(bool zprava);
   TData& data_;

@@ -22,6 +22,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/navigator.h"
 #include "rental/tdatapujc.h"
+#include "reports/tdatasestavy.h"
 #include "stock/inventura_import.h"
 #include "stock/inventura_poledit.h"
 #include "stock/inventura_radky.h"
@@ -297,8 +298,14 @@ void TDokladInventura::Button3Click() {
 void TDokladInventura::Button4Click() {
   if (!Button4->isEnabled() || !ZapisPole()) return;
   PovolTlacitka(false);
-  ui::guarded([this] { inventura::TiskInventury(this); });
+  bool selhal = false;
+  ui::guarded([&] {
+    inventura::TiskInventury(this);
+    selhal = DataSestavy && DataSestavy->TiskSelhal;
+  });
   PovolTlacitka(true);
+  // A print that went wrong has said why; the document stays open.
+  if (selhal) return;
   setModalResult(DokladUlozen ? ui::mrOk : ui::mrCancel);
 }
 

@@ -149,9 +149,14 @@ void TSklDoklad::Button3Click() {
   if (!MuzeZavrit()) return;
   const int vysledek = VysledekZavreni();
   // The content as the window shows it; it is not rebuilt.
-  SklChranene([this] {
-    if (DataSestavy) DataSestavy->TiskDokladu(druh_.sestava, this);
+  bool selhal = false;
+  SklChranene([&] {
+    if (!DataSestavy) return;
+    DataSestavy->TiskDokladu(druh_.sestava, this);
+    selhal = DataSestavy->TiskSelhal;
   });
+  // A print that went wrong has said why; the document stays open.
+  if (selhal) return;
   poTisku();
   setModalResult(vysledek);
 }

@@ -281,10 +281,8 @@ TVydejkyPrehled::TVydejkyPrehled(QWidget* parent)
   MenuExport = new QMenu(this);
   MenuExport->setObjectName(QStringLiteral("MenuExport"));
   MenuExport->addAction(QStringLiteral("Export do souboru"), this, [this] { ExportDoSouboru(); });
-  // Sending by e-mail is not built yet: the item says so.
-  MenuExport->addAction(QString::fromUtf8("Odeslat elektronickou poštou"), this, [] {
-    ui::Messages::show(QString::fromUtf8("Odeslání elektronickou poštou zatím není hotové."));
-  });
+  // The system sends nothing by e-mail: the item is there, disabled.
+  MenuExport->addAction(QString::fromUtf8("Odeslat elektronickou poštou"))->setEnabled(false);
   MenuSestavy->addAction(QString::fromUtf8("Přehled výdejek"), this, [this] { PrehledVydejek(); });
   NastavTypCenSkladu();
 }

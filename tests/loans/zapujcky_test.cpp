@@ -523,6 +523,34 @@ TEST_F(Returns, PrintFromTheDocumentClosesItAndRecordsTheReport) {
   }
 }
 
+// No printer: "Tisk" tells why and the document stays open, its item kept.
+TEST_F(Returns, APrintThatFailsLeavesTheDocumentOpen) {
+  sestavy->Sestavy.PrintDevice = [](const report::Document&, const TReportSystem&, QString* e) {
+    *e = QString::fromUtf8("Není k dispozici žádná tiskárna");
+    return false;
+  };
+  int poTisku = -1, naKonci = -1;
+  overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
+    document<TDokladZapujcka>([&](TDokladZapujcka& d) {
+      header(d, QStringLiteral("0000001"));
+      newItem<TPujPolEdit>(kKarta, QStringLiteral("2"));
+      expectWindow<TVyberTiskuDokladu>("TVyberTiskuDokladu",
+                                       [](TVyberTiskuDokladu& t) { click(t.Button2); });
+      press(Qt::Key_F8);
+      poTisku = d.modalResult();
+      EXPECT_TRUE(d.isVisible());
+      EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Není k dispozici žádná tiskárna")});
+      press(Qt::Key_Escape);
+      naKonci = d.modalResult();
+    });
+    press(Qt::Key_F2);
+  });
+  EXPECT_EQ(poTisku, int(ui::mrNone));
+  EXPECT_EQ(naKonci, int(ui::mrOk));
+  EXPECT_EQ(journal(QStringLiteral("0000000042")), QStringList{QStringLiteral("001 000123 2")});
+  EXPECT_FALSE(stored("PUJ", QStringLiteral("0000000042")).isEmpty());
+}
+
 TEST_F(Returns, PrintFromTheOverviewRebuildsTheContentFromTheJournal) {
   storedHeader("PUJ", "0000000041", "0000001", QDate(2026, 12, 1));
   overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {

@@ -452,6 +452,16 @@ TEST_F(SesSkladSberTest, PrintedTurnoverWithItsTypeTotals) {
                        "\"SES_D22\",\"SES_D05\",\"SES_CEL\",\r\n"));
 }
 
+// The heading of the VAT columns names the current rates of the settings.
+TEST_F(SesSkladSberTest, TurnoverHeadingNamesTheConfiguredRates) {
+  data.SazbaDphZakladni = 21;
+  data.SazbaDphSnizena = 12;
+  printDialog();
+  SestavaH(ses, QDate(2026, 12, 11), QDate(2026, 12, 31));
+  EXPECT_EQ(between(dumpAfter(0), QStringLiteral("[Doklad]")).value(0),
+            QString::fromUtf8("[Doklad][Cel. Nc][Cel. PC][Zák 21%][Zák 12%][Zák 0%][Daň 21%][Daň 12%]"));
+}
+
 TEST_F(KartaTest, PrintedStockCardWithTheOpeningStockOfTheDayBefore) {
   printDialog();
   SestavaK(ses, QStringLiteral("000100"), QDate(2026, 12, 1), QDate(2026, 12, 7));

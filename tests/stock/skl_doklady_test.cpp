@@ -48,17 +48,19 @@ TEST_F(Doklady, CommandsOpenTheOverviewsBesideTheMainWindow) {
 }
 
 // The "Sestavy" menus open the lists of the overview's documents (the
-// delivery list with its sort); sending by e-mail is not built yet and
-// says so.
+// delivery list with its sort); sending by e-mail has no action at all:
+// its entry is disabled.
 TEST_F(Doklady, SestavyListTheOverviewsDocuments) {
   put("PPD", {{"HLA_DO1", "0000000041"}, {"HLA_DAT", QDate(2026, 12, 15)}, {"HLA_ODB", "000001"},
               {"HLA_NAC", "Alfa"}});
   put("VPU", {{"HLA_DO1", "0000000007"}, {"HLA_DAT", QDate(2026, 12, 15)}, {"HLA_ORG", "0002"}});
   put("PPU", {{"HLA_DO1", "0000000003"}, {"HLA_DAT", QDate(2026, 12, 15)}, {"HLA_ORG", "0003"}});
   QStringList polozky;
+  bool emailVypnuto = false;
   const auto vsechny = [&](ui::Form& p, QMenu* m) {
     for (QAction* a : m->actions()) {
       polozky << a->text();
+      if (!a->isEnabled()) vypnute << a->text();
       a->trigger();
       EXPECT_TRUE(activate(&p));
     }
@@ -75,6 +77,7 @@ TEST_F(Doklady, SestavyListTheOverviewsDocuments) {
     vsechny(p, p.MenuSestavy);
     // "Export do souboru" has its own tests (it asks for a file).
     for (QAction* a : p.MenuExport->actions()) polozky << a->text();
+    emailVypnuto = !p.MenuExport->actions()[1]->isEnabled();
     p.MenuExport->actions()[1]->trigger();
   });
   overview<TPrijemkyPrehled>([&](TPrijemkyPrehled& p) {
@@ -85,9 +88,12 @@ TEST_F(Doklady, SestavyListTheOverviewsDocuments) {
                                   QString::fromUtf8("Export do souboru"),
                                   QString::fromUtf8("Odeslat elektronickou poštou"),
                                   QString::fromUtf8("Přehled příjemek ")}));
+  EXPECT_EQ(vypnute, QStringList{QString::fromUtf8("Odeslat elektronickou poštou")});
   const QStringList texty = messages();
-  EXPECT_TRUE(texty.contains(QString::fromUtf8("Odeslání elektronickou poštou zatím není hotové.")))
+  const QStringList texty = messages();
+  EXPECT_FALSE(texty.join(QLatin1Char('\n')).contains(QString::fromUtf8("poštou")))
       << texty.join("\n").toStdString();
+  EXPECT_TRUE(emailVypnuto);
   QList<int> cisla;
   for (const TDataSestavy::Beh& b : sestavy->Behy) cisla << b.parametry.CisloSestavy;
   EXPECT_EQ(cisla, (QList<int>{11, 8, 15}));
