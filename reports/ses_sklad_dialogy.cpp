@@ -302,7 +302,7 @@ void TSesObdobi::showEvent(QShowEvent* e) {
 
 void TSesObdobi::enter() { enterJakoTab(this); }
 
-bool TSesObdobi::DatumyPlatne() { return datumyPlatne({DateEdit1, DateEdit2}); }
+bool TSesObdobi::DatumyPlatne() { return sespole::DatumyPlatne({DateEdit1, DateEdit2}); }
 
 void TSesObdobi::radkyObdobi(QGridLayout* g, int radek, const QString& popisOd,
                              const QString& popisDo) {
