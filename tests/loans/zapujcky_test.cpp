@@ -11,6 +11,7 @@
 #include "loans/zapdopl.h"
 #include "platform/report/preview.h"
 #include "platform/ui/navigator.h"
+#include <QToolButton>
 #include "platform/text/clock.h"
 #include "platform/text/fill.h"
 #include "reports/vybertiskudokladu.h"
@@ -161,7 +162,7 @@ TEST_F(Loans, CorrectionWorksOnTheLastItemReachedByTheNavigator) {
       newItem<TPujPolEdit>(kKarta, QStringLiteral("4"));
       cislo = d.LabelCislo->text();
       // The navigator's "last" leaves the content table at its end.
-      QTest::mouseClick(d.Navigator->button(ui::Navigator::Last), Qt::LeftButton);
+      d.Navigator->button(ui::Navigator::Last)->click();
       item<TPujPolEdit>(QString(), QStringLiteral("6"));
       press(Qt::Key_F4);
       editor = ui::Modal::shown().count(QStringLiteral("TPujPolEdit")) == 2;
