@@ -498,7 +498,7 @@ void TDokladZap::opravaPolozky() {
   mem::MemTable& obs = Data->DokladObsah;
   TabulkyPolozky tabulky;
   if (!tabulky.otevreno) return;
-  const bool radek = obs.active() && !obs.isEmpty() && !obs.eof();
+  const bool radek = obs.active() && !obs.isEmpty();
   if (h["HLA_ODB"].asString().trimmed().isEmpty() || h["HLA_ODP"].asString().trimmed().isEmpty() ||
       !radek || obs["DOK_KAV"].asString().trimmed().isEmpty()) {
     if (DBEditLumeta1->isEnabled()) DBEditLumeta1->setFocus();

@@ -35,7 +35,7 @@ bool upravuje(const db::Dataset& ds) {
   return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
 }
 
-bool maRadek(db::Dataset& ds) { return ds.active() && !ds.isEmpty() && !ds.eof(); }
+bool maRadek(db::Dataset& ds) { return ds.active() && !ds.isEmpty(); }
 
 }  // namespace
 
@@ -362,7 +362,7 @@ bool TDokladInventura::vyberTypu(QString* kod) {
   if (text.isEmpty() || !typ.findKey({text})) typ.first();
   TInvePrehTypu vyber(this);
   vyber.placeAt(this, 285, 50);
-  if (ui::Modal::run(vyber) != ui::mrOk || typ.isEmpty() || typ.eof()) return false;
+  if (ui::Modal::run(vyber) != ui::mrOk || typ.isEmpty()) return false;
   *kod = typ["INT_CIS"].asString();
   return true;
 }

@@ -208,7 +208,12 @@ bool guarded(const std::function<void()>& fn, ErrorText text) {
     fn();
     return true;
   } catch (const db::Error& e) {
+    // The store's and the system's own refusals are in Czech: the user sees
+    // why under the handler's text.
     qWarning("%s: %s", qPrintable(errorText(text)), qPrintable(e.message()));
+    const QString reason = e.message().trimmed();
+    Messages::show(reason.isEmpty() ? errorText(text) : errorText(text) + QLatin1Char('\n') + reason);
+    return false;
   } catch (const std::exception& e) {
     qWarning("%s: %s", qPrintable(errorText(text)), e.what());
   } catch (...) {

@@ -445,6 +445,24 @@ TEST_F(FakOdpro, ALoanAndAnInvoiceOfTheSameNumberStayApart) {
 
 // ---------------------------------------------------------------- markup items
 
+TEST_F(FakOdpro, WhatIsBeingTypedSurvivesEscAndTheCloseBox) {
+  for (const bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Esc");
+    QString cislo;
+    novaFaktura([&](TDokladFakOdpro& d) {
+      zakaznik(d, "0000001");
+      slevova(QStringLiteral("000123"), QStringLiteral("1"));
+      press(Qt::Key_F2);
+      cislo = d.LabelCislo->text();
+      typeInto(d.DBEditLumeta3, QStringLiteral("OBJ-7"), Qt::Key_unknown);
+      if (closeBox) d.close();
+      else press(Qt::Key_Escape);
+    });
+    ASSERT_FALSE(cislo.trimmed().isEmpty());
+    EXPECT_EQ(hlavicka(cislo.toLatin1().constData())["HLA_DO2"].toString(), QStringLiteral("OBJ-7"));
+  }
+}
+
 TEST_F(FakOdpro, AMarkupItemSellsFromOneVariantAndLeavesTheSitesAccount) {
   QString cislo;
   QStringList radky;

@@ -293,7 +293,7 @@ TEST(MessageBoxes, StandCentredOverTheWindowTheyBelongTo) {
       << boxCentre.x() << "," << boxCentre.y() << " / " << docCentre.x() << "," << docCentre.y();
 }
 
-TEST(Guarded, ShowsTheSystemsHandlerText) {
+TEST(Guarded, ShowsTheSystemsHandlerTextWithTheReason) {
   ui::Messages::startRecording();
   struct Case {
     std::function<void()> fn;
@@ -302,7 +302,10 @@ TEST(Guarded, ShowsTheSystemsHandlerText) {
     QStringList messages;
   } cases[] = {
       {[] {}, ui::ErrorText::Document, true, {}},
-      {[] { throw db::Error("x"); }, ui::ErrorText::Document, false, {"Osetreni vyjimky"}},
+      // A refusal of the store or of the system itself says why.
+      {[] { throw db::Error("záznam mezitím někdo smazal"); }, ui::ErrorText::Document, false,
+       {"Osetreni vyjimky\nzáznam mezitím někdo smazal"}},
+      {[] { throw db::Error(""); }, ui::ErrorText::List, false, {"Ošetření vyjímky"}},
       {[] { throw std::runtime_error("y"); }, ui::ErrorText::List, false, {"Ošetření vyjímky"}},
       {[] { throw 42; }, ui::ErrorText::List, false, {"Ošetření vyjímky"}},
   };
