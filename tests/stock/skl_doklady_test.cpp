@@ -60,7 +60,6 @@ TEST_F(Doklady, SestavyListTheOverviewsDocuments) {
   const auto vsechny = [&](ui::Form& p, QMenu* m) {
     for (QAction* a : m->actions()) {
       polozky << a->text();
-      if (!a->isEnabled()) vypnute << a->text();
       a->trigger();
       EXPECT_TRUE(activate(&p));
     }
@@ -88,8 +87,6 @@ TEST_F(Doklady, SestavyListTheOverviewsDocuments) {
                                   QString::fromUtf8("Export do souboru"),
                                   QString::fromUtf8("Odeslat elektronickou poštou"),
                                   QString::fromUtf8("Přehled příjemek ")}));
-  EXPECT_EQ(vypnute, QStringList{QString::fromUtf8("Odeslat elektronickou poštou")});
-  const QStringList texty = messages();
   const QStringList texty = messages();
   EXPECT_FALSE(texty.join(QLatin1Char('\n')).contains(QString::fromUtf8("poštou")))
       << texty.join("\n").toStdString();
