@@ -377,13 +377,13 @@ TEST_F(DvojiTiskTest, APrintThatFailsIsToldAndADocumentThatDrawsNothingIsNoFailu
   EXPECT_TRUE(ses.TiskSelhal);
   EXPECT_EQ(pokusy, 1);
   EXPECT_EQ(ui::Messages::texts(), QStringList{QString::fromUtf8("Není k dispozici žádná tiskárna")});
-  // A report without a layout sends nothing: that is not a failed print.
+  // A number without a layout sends nothing: that is not a failed print.
   ui::Messages::clearRecorded();
-  ui::Modal::expect(QStringLiteral("TVyberTiskuForm"), [&](QDialog& d) {
+  ui::Modal::expect(QStringLiteral("TVyberTiskuDokladu"), [&](QDialog& d) {
     QTest::keyClick(&d, Qt::Key_F8);
     return ui::Modal::OwnResult;
   });
-  ses.TiskFakturyADodaku(nullptr);
+  ses.TiskDokladu(99, nullptr);
   EXPECT_FALSE(ses.TiskSelhal);
   EXPECT_EQ(pokusy, 1);
   EXPECT_TRUE(ui::Messages::texts().isEmpty());
