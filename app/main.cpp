@@ -13,12 +13,16 @@
 #include "core/ffenginemanager.h"
 #include "core/tdata.h"
 #include "platform/os/singleinstance.h"
+#include "platform/ui/translations.h"
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
 #include "stock/doklady_commands.h"
 #include "stock/prehled_commands.h"
 #include "reports/ses_sklad.h"
+#include "reports/ses_prehledy.h"
 #include "reports/ses_zapujcky.h"
+#include "reports/ses_prodej.h"
+#include "reports/ses_rentabilita.h"
 #include "transfer/prenos_commands.h"
 #include "transfer/tdataimport.h"
 #include "stock/inventura_commands.h"
@@ -26,6 +30,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Dravix 1.0"));
+  ui::installCzechQtTranslations(app);
 
   // One running program per installation: a second start brings the first
   // one to the front and ends before it asks for a login.
@@ -57,7 +62,10 @@ int main(int argc, char** argv) {
   RegisterInventuraCommands(reg);
   RegisterStockViewCommands(reg);
   RegisterStockReportCommands(reg);
+  RegisterDocumentListCommands(reg);
   RegisterRentalReportCommands(reg);
+  RegisterSalesReportCommands(reg);
+  RegisterProfitabilityReportCommands(reg);
   RegisterTransferCommands(reg);
   RegisterNabidkyCommands(reg);
   RegisterDobropisCommands(reg);

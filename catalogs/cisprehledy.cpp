@@ -45,8 +45,11 @@ TPrehledFormaDopravy::TPrehledFormaDopravy(QWidget* parent)
 TPrehledTypu::TPrehledTypu(db::Dataset& tabulka, const QString& kod, const QString& nazev,
                            QWidget* parent)
     : TPicker(tabulka, {GridColumn(kod, 45), GridColumn(nazev, 220)}, parent) {
+  // Types are not edited in the system: the buttons are there, disabled.
   ButtonNovy = pridejTlacitko(QStringLiteral("F2 Nový"), Qt::Key_F2, [] {});
   ButtonOprava = pridejTlacitko(QStringLiteral("F4 Oprava"), Qt::Key_F4, [] {});
+  ButtonNovy->setEnabled(false);
+  ButtonOprava->setEnabled(false);
   lista()->addStretch();
   setVelikost(320, 280);
 }

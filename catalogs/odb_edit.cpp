@@ -48,6 +48,8 @@ TOdberateleForm::TOdberateleForm(QWidget* parent)
   RadioCenik = new QRadioButton(QStringLiteral(
       "Prodejní ceny jsou dány ceníkem a od nej jsou poskytovány slevy na určitou skupinu zboží "
       "nebo konkrétní kartu zboží v %"));
+  RadioNakupni->setObjectName(QStringLiteral("RadioNakupni"));
+  RadioCenik->setObjectName(QStringLiteral("RadioCenik"));
   RadioCenik->setChecked(true);
   EditCenik = pole("EXT_CEN", "EditCenik");
   EditCenikNajem = pole("EXT_CEP", "EditCenikNajem");
@@ -93,6 +95,9 @@ TOdberateleForm::TOdberateleForm(QWidget* parent)
                 CheckStary,      RadioNakupni,     RadioCenik,  EditCenik,     EditCenikNajem,
                 EditSleva,       ButtonStorno,     ButtonZapis});
   DalsiStranka(EditFax, Stranky, StrankaObchodni, EditUcet, ButtonZapis);
+  // The price model is one choice of two: the focus goes to the chosen one
+  // (arrows change it).
+  DalsiStranka(CheckStary, Stranky, StrankaCeny, RadioCenik, ButtonZapis);
 
   EditNazev->setOnValid([this](TDBEditLumeta*, QString& text, bool& valid) {
     if (MaFokus(ButtonStorno)) return;

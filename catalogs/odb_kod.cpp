@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 
 #include "platform/db/database.h"
@@ -76,6 +77,10 @@ class PrechodStranky : public QObject {
     mezikrok_->setFocus(Qt::TabFocusReason);
     if (pole->hasFocus()) return true;  // the field refused to be left
     stranky_->setCurrentWidget(stranka_);
+    // The pages inside the page that hold the target are shown as well.
+    for (QWidget* w = cil_; w && w != stranka_; w = w->parentWidget())
+      if (auto* s = qobject_cast<QStackedWidget*>(w->parentWidget()))
+        if (auto* t = qobject_cast<QTabWidget*>(s->parentWidget())) t->setCurrentWidget(w);
     cil_->setFocus(Qt::TabFocusReason);
     return true;
   }

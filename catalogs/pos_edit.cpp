@@ -75,6 +75,7 @@ TOdbPobForm::TOdbPobForm(QWidget* parent)
                 EditSmlouva,   CheckStara,      EditCenik,        EditCenikNajem,
                 EditSleva,     ButtonStorno,    ButtonZapis});
   DalsiStranka(EditFax, Stranky, StrankaObchodni, EditSplatnost, ButtonZapis);
+  DalsiStranka(CheckStara, Stranky, StrankaCena, EditCenik, ButtonZapis);
 
   // The price lists are always checked; the other terms are not.
   kodovePole(EditCenik, "POS_CEN", Ciselnik::Ceniky, 120, 130, false);

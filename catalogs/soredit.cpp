@@ -194,7 +194,8 @@ void TSorEdit::PripravNovou() {
   NovaKarta = true;
   for (TEditLumeta* e : {EditLumeta1, EditLumeta2, EditLumeta3, EditLumeta19, EditLumeta12})
     e->setText(QString());
-  EditLumeta5->setText(QStringLiteral("19"));
+  // A new card takes the standard rate of the settings.
+  EditLumeta5->setText(QString::number(Data ? Data->SazbaDphZakladni : 0));
   EditLumeta6->setText(QStringLiteral("ks"));
   for (TEditLumeta* e : {EditLumeta7, EditLumeta20, EditLumeta8, EditLumeta21, EditLumeta13,
                          EditLumeta14, EditLumeta15, EditLumeta16, EditLumeta17, EditLumeta18})

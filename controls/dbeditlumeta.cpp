@@ -16,7 +16,8 @@ TDBEditLumeta::TDBEditLumeta(QWidget* parent)
     : FlowLineEdit(parent),
       link_(std::make_unique<controls::FieldLink>([this] { loadFromField(); })) {
   link_->setOnEditState([this] { updateReadOnly(); });
-  setEnterIsTab(false);
+  // Enter moves on, as in every field of the system; the few fields where
+  // Enter stays switch it off.
   setTabExitFlag(false);
   setSpaceEvent(false, false);
   stored_ = text::Clock::now();

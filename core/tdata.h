@@ -144,6 +144,13 @@ class TData : public QObject, public Config {
   PostCursors& postCursors();
   bool rebuildCard(const QString& kav, bool rental, QString* why = nullptr);
   QString chybaPohybu_;
+  // The cursors of a DavkaSouctu while one lives.
+  struct DavkaKurzory;
+  std::shared_ptr<DavkaKurzory> davka_;
+  // The batch's cursor on the table key, open on the index from its first
+  // use; nullptr without a batch, and with *selhal set (after the message)
+  // when it cannot be opened.
+  db::Table* kurzorDavky(const QString& klic, const QString& index, bool* selhal);
   enum class StockPosting { Var, VarPuj, Sleva, Provize };
   bool postStock(StockPosting kind, const QString& kav, const QString& ind, const QString& dok,
                  const QString& ope, const QString& opeRozdil, double cena, double cena2,
@@ -195,6 +202,21 @@ class TData : public QObject, public Config {
   bool HlaHodPujc(const QString& doklad, int druh, double& nakupCelkem, double& celkem,
                   double& zaklad22, double& zaklad05, double& zaklad00, double& dan22,
                   double& dan05, double& zaokrouhleni);
+  // Totals of many documents in a row (the document lists): while a batch
+  // lives, HlaHod, HlaHodPujc and GetPlacenoFaktura read each document's
+  // rows by its number through cursors opened once for the batch, and the
+  // document content they fill carries no card names.
+  class DavkaSouctu {
+   public:
+    explicit DavkaSouctu(TData& data);
+    ~DavkaSouctu();
+    DavkaSouctu(const DavkaSouctu&) = delete;
+    DavkaSouctu& operator=(const DavkaSouctu&) = delete;
+
+   private:
+    TData& data_;
+    bool vlastni_ = false;  // an outer batch keeps its cursors
+  };
 
   // Card and variant check: true with ffSortiment / ffSklad on the row;
   // otherwise the picker (VyberSortimentu / VyberVarianty) lets the user
@@ -237,6 +259,15 @@ class TData : public QObject, public Config {
   bool JeNulovaSazba(int sazba) const;
   // A rate as the predicates take it (rounded to a whole number).
   static int CelaSazba(double sazba);
+  // The three VAT groups and the configured rate of each: the current one,
+  // or the previous one (documents dated up to 30.04.2004, PredchoziSazby).
+  enum class SkupinaDph { Zakladni, Snizena, Nulova };
+  int SazbaDph(SkupinaDph skupina, bool predchozi = false) const;
+  static bool PredchoziSazby(const QDate& datum);
+  // The printed label of the rate a column or line stands for: the text,
+  // then the configured rate and "%" ("Daň " gives "Daň 21%", "sazba "
+  // "sazba 21%"). Every print that names a rate takes it from here.
+  QString PopisSazby(const QString& text, SkupinaDph skupina, bool predchozi = false) const;
 
   QString GetLocalIP() const;
   QString GetPersonalFolder() const;

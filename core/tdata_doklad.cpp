@@ -4,6 +4,9 @@
 
 #include <QStringList>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 
 #include "core/pohyby.h"
 #include "core/tables.h"
@@ -206,14 +209,51 @@ bool TData::GetDobropis(const QString& doklad, const QString& cenik, const QStri
   return fillStockDoc(false, true, doklad, cenik, specialni, mnozstevni, obchodni, 0);
 }
 
+// ---- batches of totals
+
+struct TData::DavkaKurzory {
+  std::map<QString, std::unique_ptr<db::Table>> kurzory;
+};
+
+TData::DavkaSouctu::DavkaSouctu(TData& data) : data_(data) {
+  if (data_.davka_) return;
+  data_.davka_ = std::make_shared<DavkaKurzory>();
+  vlastni_ = true;
+}
+
+TData::DavkaSouctu::~DavkaSouctu() {
+  if (vlastni_) data_.davka_.reset();
+}
+
+db::Table* TData::kurzorDavky(const QString& klic, const QString& index, bool* selhal) {
+  if (!davka_) return nullptr;
+  std::unique_ptr<db::Table>& t = davka_->kurzory[klic];
+  if (!t) t = std::make_unique<db::Table>(db_, klic);
+  if (!t->active() && !openOwn(*t, index)) {
+    if (selhal) *selhal = true;
+    return nullptr;
+  }
+  return t.get();
+}
+
 bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const QString& cenik,
                          const QString& specialni, const QString& mnozstevni,
                          const QString& obchodni, int typ) {
-  // Cursors of its own: the shared journal and card components stay where
-  // their users left them.
-  db::Table den(db_, pujc ? QStringLiteral("DEP") : QStringLiteral("DEN"));
-  db::Table sor(db_, QStringLiteral("SOR"));
-  if (!openOwn(den, QStringLiteral("DOK")) || !openOwn(sor, QStringLiteral("KAV"))) return false;
+  // Cursors of its own (or of the batch): the shared journal and card
+  // components stay where their users left them. A batch reads no names.
+  const QString klic = pujc ? QStringLiteral("DEP") : QStringLiteral("DEN");
+  bool selhal = false;
+  db::Table* davka = kurzorDavky(klic, QStringLiteral("DOK"), &selhal);
+  if (selhal) return false;
+  std::optional<db::Table> vlastni, karty;
+  if (!davka) {
+    vlastni.emplace(db_, klic);
+    karty.emplace(db_, QStringLiteral("SOR"));
+    if (!openOwn(*vlastni, QStringLiteral("DOK")) || !openOwn(*karty, QStringLiteral("KAV")))
+      return false;
+  }
+  db::Table& den = davka ? *davka : *vlastni;
+  db::Table* sor = karty ? &*karty : nullptr;
 
   // Rows of the number that belong to this kind of document.
   const QString kodyDruhu = pujc ? KodyDokladuPujc(typ) : QString();
@@ -231,8 +271,11 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
     if (obs.indexName().compare(QLatin1String("SORT"), Qt::CaseInsensitive) != 0)
       obs.setIndex(QStringLiteral("SORT"));
 
-    if (den.findKey({doklad})) {
-      for (; !den.eof() && den["DEN_DOK"].asString() == doklad; den.next()) {
+    // The document's rows by its number, read once (the range stands on
+    // its first row).
+    den.setRange({doklad}, {doklad});
+    {
+      for (; !den.eof(); den.next()) {
         const QString ope = den["DEN_OPE"].asString();
         if (!ofKind(ope)) continue;
         const QString kav = den["DEN_KAV"].asString();
@@ -289,10 +332,13 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
           obs["DOK_DAN"] = rate;
           obs["DOK_DPH"] = r.d;
           obs["DOK_CIS"] = doklad;
-          const bool card = sor.findKey({kav});
-          obs["DOK_NAZ"] = card ? sor["SOR_NAC"].asString() : QStringLiteral("Sortiment ") + kav;
-          if (!pujc && !dobropis)
-            obs["DOK_SKU"] = card ? sor["SOR_SKU"].asString() : QStringLiteral("000");
+          if (sor) {
+            const bool card = sor->findKey({kav});
+            obs["DOK_NAZ"] =
+                card ? (*sor)["SOR_NAC"].asString() : QStringLiteral("Sortiment ") + kav;
+            if (!pujc && !dobropis)
+              obs["DOK_SKU"] = card ? (*sor)["SOR_SKU"].asString() : QStringLiteral("000");
+          }
         }
         const double kusy = obs["DOK_KUS"].asFloat();
         const double pcc = obs["DOK_PCC"].asFloat();
@@ -551,10 +597,17 @@ bool TData::headerTotals(bool pujc, const QString& doklad, int druh, double& nak
       }
       case Zaokrouhleni::R2:
       case Zaokrouhleni::R5: {
-        db::Table fas(db_, QStringLiteral("FAS"));
-        if (!openOwn(fas, QStringLiteral("DO1"))) return false;
-        fas.setRange({doklad}, {doklad});
-        for (fas.first(); !fas.eof(); fas.next()) {
+        bool selhal = false;
+        db::Table* davka = kurzorDavky(QStringLiteral("FAS"), QStringLiteral("DO1"), &selhal);
+        if (selhal) return false;
+        std::optional<db::Table> vlastni;
+        if (!davka) {
+          vlastni.emplace(db_, QStringLiteral("FAS"));
+          if (!openOwn(*vlastni, QStringLiteral("DO1"))) return false;
+        }
+        db::Table& fas = davka ? *davka : *vlastni;
+        fas.setRange({doklad}, {doklad});  // on its first row
+        for (; !fas.eof(); fas.next()) {
           const bool sDph = fas["FAS_DPH"].asBoolean(), rozpis = fas["FAS_ROZ"].asBoolean();
           const double sleva = fas["FAS_SLE"].asFloat(), rate = fas["FAS_DAN"].asFloat();
           if (!sDph) {

@@ -390,7 +390,11 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
   }
   refreshShared(ffSortiment, sorId);
   refreshShared(ffSklad, sklId);
-  if (showRebuilt) ui::Messages::show(text::Format::floatToStr(rebuiltStock));
+  // The stock the journal gives, with the card and variant it belongs to
+  // (a closing posts many variants one after another).
+  if (showRebuilt)
+    ui::Messages::show(QStringLiteral("Karta %1, varianta %2: zásoba přepočtena podle deníku na %3")
+                           .arg(kav, ind, text::Format::floatToStr(rebuiltStock)));
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <optional>
 
 #include "core/pohyby.h"
 #include "core/poznamky.h"
@@ -183,6 +184,21 @@ bool TData::JeNulovaSazba(int sazba) const {
 
 int TData::CelaSazba(double sazba) { return int(text::roundHalfEven(sazba, 0)); }
 
+int TData::SazbaDph(SkupinaDph skupina, bool predchozi) const {
+  switch (skupina) {
+    case SkupinaDph::Zakladni: return predchozi ? SazbaDphZakladniStara : SazbaDphZakladni;
+    case SkupinaDph::Snizena: return predchozi ? SazbaDphSnizenaStara : SazbaDphSnizena;
+    case SkupinaDph::Nulova: return predchozi ? SazbaDphNulovaStara : SazbaDphNulova;
+  }
+  return 0;
+}
+
+bool TData::PredchoziSazby(const QDate& datum) { return datum <= QDate(2004, 4, 30); }
+
+QString TData::PopisSazby(const QString& text, SkupinaDph skupina, bool predchozi) const {
+  return text + QString::number(SazbaDph(skupina, predchozi)) + QLatin1Char('%');
+}
+
 // ---- workstation
 
 QString TData::GetLocalIP() const { return os::localIPv4(); }
@@ -234,13 +250,22 @@ double TData::GetSlevaKarta(const QString& doklad, const QString& karta, const Q
 }
 
 double TData::GetPlacenoFaktura(const QString& faktura) {
-  // A cursor of its own: the shared payment table keeps its index and range.
-  db::Table vyp(db_, QStringLiteral("VYP"));
-  if (!openOwn(vyp, QStringLiteral("Do1"))) return 0;
+  // A cursor of its own (or of a batch of totals): the shared payment table
+  // keeps its index and range.
+  bool selhal = false;
+  db::Table* davka = kurzorDavky(QStringLiteral("VYP"), QStringLiteral("Do1"), &selhal);
+  if (selhal) return 0;
+  std::optional<db::Table> vlastni;
+  if (!davka) {
+    vlastni.emplace(db_, QStringLiteral("VYP"));
+    if (!openOwn(*vlastni, QStringLiteral("Do1"))) return 0;
+  }
+  db::Table& vyp = davka ? *davka : *vlastni;
   double sum = 0;
   try {
+    // The range stands on its first row.
     vyp.setRange({faktura}, {faktura});
-    for (vyp.first(); !vyp.eof(); vyp.next()) sum += vyp["VYP_HOD"].asFloat();
+    for (; !vyp.eof(); vyp.next()) sum += vyp["VYP_HOD"].asFloat();
   } catch (const db::Error& e) {
     showError(e);
   }

@@ -1,7 +1,9 @@
 #include "core/titulky.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
+#include "core/tdata.h"
 #include "platform/ui/datasetmodel.h"
 
 namespace {
@@ -73,6 +75,25 @@ const QHash<QString, QString>& titulky() {
 
 }  // namespace
 
-QString TitulekPole(const QString& pole) { return titulky().value(pole.toUpper()); }
+QString TitulekSazby(const QString& pole, const QString& titulek) {
+  // The VAT columns of the documents: the base and the tax of a group.
+  static const QRegularExpression sloupec(QStringLiteral("_[ZD](22|05|00)$"));
+  static const QRegularExpression sazba(QStringLiteral("^(.*\\D)\\d+\\s*%?$"));
+  const QRegularExpressionMatch s = sloupec.match(pole.toUpper());
+  const QRegularExpressionMatch t = sazba.match(titulek);
+  if (!Data || !s.hasMatch() || !t.hasMatch()) return titulek;
+  const QString g = s.captured(1);
+  const TData::SkupinaDph skupina = g == QLatin1String("22")   ? TData::SkupinaDph::Zakladni
+                                    : g == QLatin1String("05") ? TData::SkupinaDph::Snizena
+                                                               : TData::SkupinaDph::Nulova;
+  return Data->PopisSazby(t.captured(1), skupina);
+}
 
-void NastavTitulkyPoli() { ui::DatasetModel::setTitleLookup(&TitulekPole); }
+QString TitulekPole(const QString& pole) {
+  return TitulekSazby(pole, titulky().value(pole.toUpper()));
+}
+
+void NastavTitulkyPoli() {
+  ui::DatasetModel::setTitleLookup(&TitulekPole);
+  ui::DatasetModel::setLabelFilter(&TitulekSazby);
+}

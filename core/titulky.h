@@ -6,5 +6,9 @@
 
 // The title of the field; empty when the field has none here.
 QString TitulekPole(const QString& pole);
+// A title of a VAT column (a field ending in Z22, D22, Z05, D05 or Z00)
+// names the configured rate of its group: "Daň 19%" becomes "Daň 21%"
+// under a standard rate of 21. Other titles stay as they are.
+QString TitulekSazby(const QString& pole, const QString& titulek);
 // Makes the titles those of every grid of the run.
 void NastavTitulkyPoli();

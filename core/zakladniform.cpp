@@ -227,6 +227,7 @@ TZakladniForm::TZakladniForm(TData& data, QWidget* parent) : QMainWindow(parent)
   StatusPane->setSizeGripEnabled(false);
   StatusPane->setText(data_.UzivatelJmeno + QStringLiteral(" na ") + data_.LokalniAdresa);
   setStatusBar(StatusPane);
+  ui::StatusBar::setMainBar(StatusPane);  // the reports tell here where they saved their files
 
   // The caption button "Always on top" becomes a button of the status bar
   // and an entry of the window's context menu.

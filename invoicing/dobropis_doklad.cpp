@@ -176,7 +176,7 @@ void TDokladDobropis::opravaPolozky() {
   mem::MemTable& obs = Data->DokladObsah;
   TabulkyPolozky tabulky;
   if (!tabulky.otevreno) return;
-  const bool radek = obs.active() && !obs.isEmpty() && !obs.eof();
+  const bool radek = obs.active() && !obs.isEmpty();
   if (!radek || h["HLA_ODB"].asString().trimmed().isEmpty() ||
       h["HLA_ODP"].asString().trimmed().isEmpty() ||
       obs["DOK_KAV"].asString().trimmed().isEmpty())

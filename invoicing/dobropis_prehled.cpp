@@ -19,6 +19,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "rental/tdatapujc.h"
+#include "reports/ses_prehledy.h"
 #include "reports/tdatasestavy.h"
 
 namespace {
@@ -164,7 +165,7 @@ void TDobropisyPrehled::OpravaHlavicky() {
 }
 
 void TDobropisyPrehled::PrehledDobropisu() {
-  ui::Messages::show(TZakladniForm::TextSestavaNehotova(QString::fromUtf8("Přehled dobropisů")));
+  SestavaPrehleduDobropisu(this, Data->ffDobropisy);
   DBGrid1->setFocus();
 }
 

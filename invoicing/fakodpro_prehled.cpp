@@ -20,6 +20,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "rental/tdatapujc.h"
+#include "reports/ses_prehledy.h"
 #include "reports/tdatasestavy.h"
 
 namespace {
@@ -228,12 +229,12 @@ void TFakOdproPrehled::RekonstrukceHlavicky() {
 }
 
 void TFakOdproPrehled::PrehledFaktur() {
-  ui::Messages::show(TZakladniForm::TextSestavaNehotova(QString::fromUtf8("Přehled faktur")));
+  SestavaPrehleduFaktur(this, *tabulka());
   DBGrid1->setFocus();
 }
 
 void TFakOdproPrehled::PrehledPlateb() {
-  ui::Messages::show(TZakladniForm::TextSestavaNehotova(QString::fromUtf8("Přehled plateb ")));
+  SestavaPrehleduPlateb(this);
   DBGrid1->setFocus();
 }
 

@@ -208,13 +208,6 @@ TDokladNabidka::TDokladNabidka(bool novy, QWidget* prehled) : ui::Form(prehled),
   PridejTlacitkaDokladu(*this);
   Button1->setText(QString::fromUtf8("F2 Nový"));
   addKey(Qt::Key_F9, [this] { Poznamky(); });
-  // Enter on the focused "Ukončení" presses it (in the fields it moves on).
-  addKey(
-      Qt::Key_Return,
-      [this] {
-        if (auto* b = qobject_cast<QPushButton*>(focusWidget())) b->click();
-      },
-      KeyMode::Fallback);
 
   omezRadky();
   DBGrid1 = new ui::Grid;

@@ -51,13 +51,6 @@ TNabPolEdit::TNabPolEdit(bool nova, const QString& cenik, QWidget* parent)
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   addKey(Qt::Key_Escape, [this] { Button1Click(); });
-  // Enter on a focused button presses it (in the fields it moves on).
-  addKey(
-      Qt::Key_Return,
-      [this] {
-        if (auto* b = qobject_cast<QPushButton*>(focusWidget())) b->click();
-      },
-      KeyMode::Fallback);
 
   auto* lay = new QVBoxLayout(this);
   auto* g = new QGridLayout;

@@ -138,7 +138,7 @@ void TDokladPujcBlokace::opravaPolozky() {
   db::Table& blo = radky();
   db::TableState karty(Data->ffSortiment);
   if (!TData::OpenTable(Data->ffSortiment, QStringLiteral("KAV"))) return;
-  const bool radek = blo.active() && !blo.isEmpty() && !blo.eof();
+  const bool radek = blo.active() && !blo.isEmpty();
   if (h["HLA_ODB"].asString().trimmed().isEmpty() || h["HLA_ODP"].asString().trimmed().isEmpty() ||
       !radek || blo["BLO_KAV"].asString().trimmed().isEmpty()) {
     if (DBEditLumeta1->isEnabled()) DBEditLumeta1->setFocus();

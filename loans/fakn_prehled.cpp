@@ -17,6 +17,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "rental/tdatapujc.h"
+#include "reports/ses_prehledy.h"
 #include "reports/tdatasestavy.h"
 
 namespace {
@@ -61,10 +62,6 @@ void TDruhFakturyNajem::zavri() const {
 
 TFakNajemPrehledZaklad* TFakNajemPrehledZaklad::Otevreny(bool interni) {
   return otevrene[interni ? 1 : 0];
-}
-
-QString TFakNajemPrehledZaklad::TextNehotovo(const QString& nazev) {
-  return QString::fromUtf8("Sestava „%1“ zatím není hotová.").arg(nazev.trimmed());
 }
 
 TFakNajemPrehledZaklad::TFakNajemPrehledZaklad(const TDruhFakturyNajem& druh, QWidget* parent)
@@ -232,12 +229,12 @@ void TFakNajemPrehledZaklad::Button4Click(bool nahled) {
 }
 
 void TFakNajemPrehledZaklad::PrehledFaktur() {
-  ui::Messages::show(TextNehotovo(QString::fromUtf8("Přehled faktur")));
+  SestavaPrehleduFaktur(this, druh_.hlavicka());
   DBGrid1->setFocus();
 }
 
 void TFakNajemPrehledZaklad::PrehledPlateb() {
-  ui::Messages::show(TextNehotovo(QString::fromUtf8("Přehled plateb ")));
+  SestavaPrehleduPlateb(this);
   DBGrid1->setFocus();
 }
 

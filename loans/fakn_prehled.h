@@ -65,8 +65,6 @@ class TFakNajemPrehledZaklad : public TPrehledDokladu {
   // The open overview of the kind (the header dialog places its price-list
   // picker by it).
   static TFakNajemPrehledZaklad* Otevreny(bool interni);
-  // What a list of the "Sestavy" menu says while it is not there yet.
-  static QString TextNehotovo(const QString& nazev);
 
  protected:
   TFakNajemPrehledZaklad(const TDruhFakturyNajem& druh, QWidget* parent);

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool maRadek(db::Dataset& ds) { return ds.active() && !ds.isEmpty() && !ds.eof(); }
+bool maRadek(db::Dataset& ds) { return ds.active() && !ds.isEmpty(); }
 
 // Switches off, when it goes, the filter an opener set for its window
 // (declared after the table's TableState, so it runs before the restore).
@@ -188,7 +188,7 @@ void ZobrazStavZapujcky(QWidget* opener, int dx, int dy) {
         // block reads it), unless someone is editing a customer there.
         db::Table& odb = Data->ffOdberatele;
         const bool naOdberateli =
-            odb.active() && !odb.isEmpty() && !odb.eof() && odb["EXT_KOD"].asString() == ext;
+            odb.active() && !odb.isEmpty() && odb["EXT_KOD"].asString() == ext;
         std::optional<db::TableState> puvodniOdb;
         if (!naOdberateli && odb.state() != db::Dataset::State::Edit &&
             odb.state() != db::Dataset::State::Insert) {

@@ -315,6 +315,7 @@ void TDokladPujcZaklad::Button4Click() { setModalResult(VysledekZavreni()); }
 
 void TDokladPujcZaklad::Button3Click() {
   int vysledek = ui::mrCancel;
+  bool selhal = false;
   ui::guarded([&] {
     vysledek = VysledekZavreni();
     db::Table& h = druh_.hlavicka();
@@ -322,9 +323,14 @@ void TDokladPujcZaklad::Button3Click() {
         h["HLA_ODP"].asString().trimmed().isEmpty())
       return;
     // The content as the window shows it; it is not rebuilt.
-    if (DataSestavy) DataSestavy->TiskDokladu(druh_.sestava, this);
+    if (DataSestavy) {
+      DataSestavy->TiskDokladu(druh_.sestava, this);
+      selhal = DataSestavy->TiskSelhal;
+    }
     poTisku();
   });
+  // A print that went wrong has said why; the document stays open.
+  if (selhal) return;
   setModalResult(vysledek);
 }
 
@@ -492,7 +498,7 @@ void TDokladZap::opravaPolozky() {
   mem::MemTable& obs = Data->DokladObsah;
   TabulkyPolozky tabulky;
   if (!tabulky.otevreno) return;
-  const bool radek = obs.active() && !obs.isEmpty() && !obs.eof();
+  const bool radek = obs.active() && !obs.isEmpty();
   if (h["HLA_ODB"].asString().trimmed().isEmpty() || h["HLA_ODP"].asString().trimmed().isEmpty() ||
       !radek || obs["DOK_KAV"].asString().trimmed().isEmpty()) {
     if (DBEditLumeta1->isEnabled()) DBEditLumeta1->setFocus();

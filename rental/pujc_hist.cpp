@@ -159,9 +159,11 @@ void startHistory(mem::MemTable& his) {
   his.setIndex(QStringLiteral("DOK"));
 }
 
+// Written anew by every computation that needs it: whole, but without
+// waiting for the disk (a report over every card writes one per card).
 bool saveHistory(mem::MemTable& his, const QString& name) {
   try {
-    his.saveToTextFile(QDir(os::documentsFolder()).filePath(name));
+    his.saveToTextFile(QDir(os::documentsFolder()).filePath(name), false);
     return true;
   } catch (const db::Error& e) {
     ui::Messages::error(e.message());

@@ -49,11 +49,13 @@ bool naMiste(const mem::MemTable& h, const Sloupce& s, const QString& odberatel,
          h.value(s.pob).toString().trimmed() == pobocka.trimmed();
 }
 
-// The history in the order of the index "HIS" as "HistoriePujcky.txt". A
-// file that cannot be written is reported; the charge does not depend on it.
+// The history in the order of the index "HIS" as "HistoriePujcky.txt"
+// (whole, without waiting for the disk, as every history file). A file that
+// cannot be written is reported; the charge does not depend on it.
 void ulozHistorii(mem::MemTable& his) {
   try {
-    his.saveToTextFile(QDir(os::documentsFolder()).filePath(TDataPujc::HistorieNajmuSouboru()));
+    his.saveToTextFile(QDir(os::documentsFolder()).filePath(TDataPujc::HistorieNajmuSouboru()),
+                       false);
   } catch (const db::Error& e) {
     ui::Messages::error(e.message());
   }
@@ -271,7 +273,7 @@ bool TDataPujc::fakturaNajmu(db::Table& hlavicka, bool interni, const QString& o
     s.pca = v.celkem;
     s.z22 = s.pca - s.pca / 100.0 * sleva;
     const int sazba =
-        vystaveno <= QDate(2004, 4, 30) ? data_.SazbaDphZakladniStara : data_.SazbaDphZakladni;
+        data_.SazbaDph(TData::SkupinaDph::Zakladni, TData::PredchoziSazby(vystaveno));
     s.d22 = text::roundHalfEven(s.z22 / 100.0 * sazba, 1);
     if (interni) {
       // The internal total is the base in whole units; its rounding

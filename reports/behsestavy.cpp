@@ -21,6 +21,7 @@ BehSestavy::BehSestavy(TDataSestavy& ses, QWidget* owner) : ses_(ses), owner_(ow
 
 BehSestavy::~BehSestavy() {
   if (!ok_) return;
+  ses_.zpravaUlozeni_.clear();  // a run that printed nothing has told it once
   zavriPrubeh();
   // Given back in the reverse order of borrowing; a failure to restore one
   // does not keep the others from being restored.
@@ -91,11 +92,16 @@ bool BehSestavy::prazdna(mem::MemTable& tabulka) {
 
 bool BehSestavy::spust(int cislo, report::Orientation orientace) {
   if (!ok_) return false;
+  ses_.Sestavy.SystemSetups = false;
+  return spustSNastavenim(cislo, orientace);
+}
+
+bool BehSestavy::spustSNastavenim(int cislo, report::Orientation orientace) {
+  if (!ok_) return false;
   zavriPrubeh();
   TReportSystem& rs = ses_.Sestavy;
   ses_.CisloSestavy = cislo;
   rs.orientation = orientace;
-  rs.SystemSetups = false;
   rs.DefaultDest = TReportSystem::rdPreview;
   rs.Copies = 1;  // a run without a print dialog prints one copy
   const bool ok = rs.Execute();

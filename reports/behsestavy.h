@@ -80,6 +80,9 @@ class BehSestavy {
   // the preview, the orientation given; portrait again afterwards. True
   // when its pages reached the preview.
   bool spust(int cislo, report::Orientation orientace = report::Orientation::Portrait);
+  // The same with the engine's setup options as they stand (its setup
+  // dialog shows when they are on).
+  bool spustSNastavenim(int cislo, report::Orientation orientace);
   // Runs report cislo through the document print dialog over opener.
   bool tisk(int cislo, QWidget* opener);
 

@@ -472,4 +472,18 @@ bool ZlomSestavy(TiskSestavy& t, const std::function<void()>& hlavicka) {
   return true;
 }
 
+void StrankaSestavy(TiskSestavy& t) {
+  Canvas& c = t.c;
+  c.setMargins(1.0, 2.0, 1.0, 2.0);
+  PismoSestavy(t, 13);
+  c.setTopOfPage();
+  c.home();
+  c.clearTabs();
+}
+
+void PismoSestavy(TiskSestavy& t, double velikost, const QString& jmeno) {
+  t.c.setFont(jmeno, velikost);
+  t.c.setCharset(238);
+}
+
 }  // namespace bloky

@@ -172,5 +172,11 @@ void ZahlaviSestavy(TiskSestavy& t, const QString& nazev);
 // Before each row of a list: with fewer than 3 lines left a new page and
 // two new lines, then hlavicka() when given. True when it broke.
 bool ZlomSestavy(TiskSestavy& t, const std::function<void()>& hlavicka = {});
+// Page setup of a period report without the list title: "ArialCE" 13 pt,
+// charset 238, margins 1.0 / 2.0 / 1.0 / 2.0 cm, the current line the top
+// of the page section, the cursor home, tab stops cleared.
+void StrankaSestavy(TiskSestavy& t);
+// The font of a report's table: "ArialCE" in the size, charset 238.
+void PismoSestavy(TiskSestavy& t, double velikost, const QString& jmeno = QStringLiteral("ArialCE"));
 
 }  // namespace bloky

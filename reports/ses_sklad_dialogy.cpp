@@ -18,6 +18,7 @@
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "platform/ui/messages.h"
+#include "reports/ses_pole.h"
 #include "reports/ses_sklad.h"
 #include "reports/tdatasestavy.h"
 
@@ -46,19 +47,6 @@ QHBoxLayout* radaTlacitek(QPushButton* start, QPushButton* storno) {
   b->addWidget(start);
   b->addWidget(storno);
   return b;
-}
-
-// The date fields of a dialog before "Start": a text that is no date keeps
-// the dialog open with the focus in it (it said so when the focus tried to
-// leave it); an empty field says so now.
-bool datumyPlatne(std::initializer_list<THolbekDateEdit*> pole) {
-  for (THolbekDateEdit* e : pole)
-    if (!e->date().isValid()) {
-      if (e->text().trimmed().isEmpty()) ui::Messages::error(controls::TypedLineEdit::errorText());
-      e->setFocus(Qt::OtherFocusReason);
-      return false;
-    }
-  return true;
 }
 
 // Enter on a radio button or a check box moves on like Tab; on a button it
@@ -144,7 +132,7 @@ void TSesSkl::showEvent(QShowEvent* e) {
 void TSesSkl::enter() { enterSExportem(this, CheckBox1, ButtonStorno); }
 
 void TSesSkl::Start() {
-  if (!datumyPlatne({DateEdit1})) return;
+  if (!sespole::DatumyPlatne({DateEdit1})) return;
   if (ses_) ses_->ExportXls = CheckBox1->isChecked();
   setModalResult(ui::mrOk);
 }
@@ -314,6 +302,8 @@ void TSesObdobi::showEvent(QShowEvent* e) {
 
 void TSesObdobi::enter() { enterJakoTab(this); }
 
+bool TSesObdobi::DatumyPlatne() { return sespole::DatumyPlatne({DateEdit1, DateEdit2}); }
+
 void TSesObdobi::radkyObdobi(QGridLayout* g, int radek, const QString& popisOd,
                              const QString& popisDo) {
   auto* l1 = new QLabel(popisOd);
@@ -351,7 +341,7 @@ TSesH::TSesH(QWidget* parent) : TSesObdobi(parent, text::Clock::today()) {
 }
 
 void TSesH::Start() {
-  if (datumyPlatne({DateEdit1, DateEdit2})) setModalResult(ui::mrOk);
+  if (sespole::DatumyPlatne({DateEdit1, DateEdit2})) setModalResult(ui::mrOk);
 }
 
 // ------------------------------------------------------------ TSesKartaForm
@@ -414,7 +404,7 @@ bool TSesKartaForm::KontrolaKarty() {
 }
 
 void TSesKartaForm::Start() {
-  if (!datumyPlatne({DateEdit1, DateEdit2})) return;
+  if (!sespole::DatumyPlatne({DateEdit1, DateEdit2})) return;
   // A card typed and never checked (the focus went to "Start" by the mouse)
   // is checked now.
   if (!KontrolaKarty()) return;
@@ -441,7 +431,7 @@ TSesPohSklOdDo::TSesPohSklOdDo(QWidget* parent, TDataSestavy* sestavy)
 void TSesPohSklOdDo::enter() { enterSExportem(this, CheckBox1, ButtonStorno); }
 
 void TSesPohSklOdDo::Start() {
-  if (!datumyPlatne({DateEdit1, DateEdit2})) return;
+  if (!sespole::DatumyPlatne({DateEdit1, DateEdit2})) return;
   if (ses_) ses_->ExportXls = CheckBox1->isChecked();
   setModalResult(ui::mrOk);
 }

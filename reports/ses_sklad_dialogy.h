@@ -109,6 +109,9 @@ class TSesObdobi : public ui::Form {
   // controls of poradi; the dialog then takes its fixed size, at least sirka
   // wide.
   void dokonci(QVBoxLayout* lay, std::initializer_list<QWidget*> poradi, int sirka);
+  // Both dates before "Start": an empty or wrong one keeps the dialog open
+  // with the focus in it.
+  bool DatumyPlatne();
 };
 
 // "Sestava H - obrat skladu": the turnover by document (report 17), from

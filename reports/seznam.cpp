@@ -30,13 +30,13 @@ SESTAVA(1, TiskVydejky)
 SESTAVA(2, TiskDodavky)
 
 // 6 list of invoices
-// SESTAVA(6, TiskPrehleduFaktur)
+SESTAVA(6, TiskPrehleduFaktur)
 
 // 7 list of invoice payments
-// SESTAVA(7, TiskPrehleduPlateb)
+SESTAVA(7, TiskPrehleduPlateb)
 
 // 8 list of issue notes
-// SESTAVA(8, TiskPrehleduVydejek)
+SESTAVA(8, TiskPrehleduVydejek)
 
 // 9 confirmation of receipt of a credit note
 SESTAVA(9, TiskPotvrzeniDobropisu)
@@ -45,10 +45,10 @@ SESTAVA(9, TiskPotvrzeniDobropisu)
 SESTAVA(10, TiskDobropisu)
 
 // 11 list of supplier deliveries
-// SESTAVA(11, TiskPrehleduDodavek)
+SESTAVA(11, TiskPrehleduDodavek)
 
 // 12 list of credit notes
-// SESTAVA(12, TiskPrehleduDobropisu)
+SESTAVA(12, TiskPrehleduDobropisu)
 
 // 13 return to a supplier
 SESTAVA(13, TiskVratkyDodavateli)
@@ -57,7 +57,7 @@ SESTAVA(13, TiskVratkyDodavateli)
 SESTAVA(14, TiskPrijemky)
 
 // 15 list of receipts from other branches
-// SESTAVA(15, TiskPrehleduPrijemek)
+SESTAVA(15, TiskPrehleduPrijemek)
 
 // 16 stock at a date
 SESTAVA(16, TiskStavuSkladu)
@@ -69,10 +69,10 @@ SESTAVA(17, TiskObratuSkladu)
 SESTAVA(18, TiskKartySkladu)
 
 // 22 margin check
-// SESTAVA(22, TiskKontrolyMarze)
+SESTAVA(22, TiskKontrolyMarze)
 
 // 24 item sales of one customer
-// SESTAVA(24, TiskProdejeOdberatele)
+SESTAVA(24, TiskProdejeOdberatele)
 
 // 26 stocktaking
 SESTAVA(26, TiskInventury)
@@ -120,13 +120,13 @@ SESTAVA(42, TiskNabidky)
 SESTAVA(44, TiskAnalyzyPujcky)
 
 // 45 rent earned by one card
-// SESTAVA(45, TiskNajmuKarty)
+SESTAVA(45, TiskNajmuKarty)
 
 // 46 price list
-// SESTAVA(46, TiskCeniku)
+SESTAVA(46, TiskCeniku)
 
 // 47 profitability of the store
-// SESTAVA(47, TiskRentability)
+SESTAVA(47, TiskRentability)
 
 // 48 loans, returns and sales of one card
 SESTAVA(48, TiskPohybuKarty)

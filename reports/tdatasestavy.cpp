@@ -11,6 +11,7 @@
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/statusbar.h"
 #include "platform/ui/modal.h"
 #include "platform/xlsx/workbook.h"
 #include "rental/tdatapujc.h"
@@ -51,6 +52,10 @@ TDataSestavy::TDataSestavy(TData& data, TDataPujc& pujc, QObject* parent)
     b.stranky = r.document;
     Behy << b;
     while (Behy.size() > kKeptRuns) Behy.removeFirst();
+    // The preview has covered the main window: where the file went is told
+    // again once the run is over.
+    if (!zpravaUlozeni_.isEmpty()) ui::StatusBar::tell(zpravaUlozeni_);
+    zpravaUlozeni_.clear();
   };
   DataModuleCreate();
   // Closed by a store choice with the tables of the other modules.
@@ -153,12 +158,21 @@ bool TDataSestavy::MaPamet(const QString& jmeno) const { return pamet_.count(jme
 
 // ---------------------------------------------------------------- saving
 
+void TDataSestavy::ohlasUlozeni(const QString& soubor) {
+  // The name first: in a narrow bar the folder gives way in its middle.
+  const QFileInfo f(soubor);
+  zpravaUlozeni_ = QStringLiteral("Soubor ") + f.fileName() + QString::fromUtf8(" uložen do ") +
+                   QDir::toNativeSeparators(f.absolutePath());
+  ui::StatusBar::tell(zpravaUlozeni_);
+}
+
 bool TDataSestavy::UlozText(mem::MemTable& tabulka, const QString& soubor) {
   const QString folder = SlozkaSestav();
   if (folder.isEmpty()) return false;
   const QString path = QDir(folder).filePath(QFileInfo(soubor).fileName());
   try {
     tabulka.saveToTextFile(path);
+    ohlasUlozeni(path);
     return true;
   } catch (const db::Error& e) {
     ui::Messages::error(ui::errorText(ui::ErrorText::List) + QLatin1Char('\n') + e.message());
@@ -166,22 +180,42 @@ bool TDataSestavy::UlozText(mem::MemTable& tabulka, const QString& soubor) {
   return false;
 }
 
+namespace {
+QList<std::pair<QString, db::Dataset*>> listySesitu(
+    const QList<std::pair<QString, mem::MemTable*>>& listy) {
+  QList<std::pair<QString, db::Dataset*>> l;
+  for (const auto& [name, t] : listy) l.push_back({name, t});
+  return l;
+}
+bool maRadky(db::Dataset* t) {
+  if (!t) return false;
+  if (auto* m = dynamic_cast<mem::MemTable*>(t)) return m->totalRows() > 0;
+  return t->active() && !t->isEmpty();
+}
+QString sDatem(const QString& nazev) {
+  return nazev + text::Format::formatDate(text::Clock::today()) + QStringLiteral(".xlsx");
+}
+}  // namespace
+
 bool TDataSestavy::UlozSesit(const QString& nazev,
                              const QList<std::pair<QString, mem::MemTable*>>& listy) {
-  return ulozSesit(nazev + text::Format::formatDate(text::Clock::today()) + QStringLiteral(".xlsx"),
-                   listy);
+  return ulozSesit(sDatem(nazev), listySesitu(listy));
+}
+
+bool TDataSestavy::UlozSesit(const QString& nazev, const QString& list, db::Dataset& tabulka) {
+  return ulozSesit(sDatem(nazev), {{list, &tabulka}});
 }
 
 bool TDataSestavy::UlozSesitPevny(const QString& nazev,
                                   const QList<std::pair<QString, mem::MemTable*>>& listy) {
-  return ulozSesit(nazev + QStringLiteral(".xlsx"), listy);
+  return ulozSesit(nazev + QStringLiteral(".xlsx"), listySesitu(listy));
 }
 
 bool TDataSestavy::ulozSesit(const QString& soubor,
-                             const QList<std::pair<QString, mem::MemTable*>>& listy) {
+                             const QList<std::pair<QString, db::Dataset*>>& listy) {
   bool rows = false;
   for (const auto& [name, t] : listy)
-    if (t && t->totalRows() > 0) rows = true;
+    if (maRadky(t)) rows = true;
   if (!rows) return true;
   const QString folder = SlozkaSestav();
   if (folder.isEmpty()) return false;
@@ -191,17 +225,23 @@ bool TDataSestavy::ulozSesit(const QString& soubor,
   name.replace(QLatin1Char('/'), QLatin1Char('_'));
   name.replace(QLatin1Char('\\'), QLatin1Char('_'));
   const QString path = QDir(folder).filePath(name);
-  xlsx::Workbook wb(path);
-  for (const auto& [sheet, t] : listy)
-    if (t && t->totalRows() > 0) xlsx::addDataset(wb, sheet, *t);
   QString error;
-  const bool ok = wb.save(&error);
+  bool ok = false;
+  try {
+    xlsx::Workbook wb(path);
+    for (const auto& [sheet, t] : listy)
+      if (maRadky(t)) xlsx::addDataset(wb, sheet, *t);
+    ok = wb.save(&error);
+  } catch (const db::Error& e) {
+    error = e.message();
+  }
   QApplication::restoreOverrideCursor();
   if (!ok) {
     ui::Messages::error(QStringLiteral("Nejze komunikovat s MS Excel") + QLatin1Char('\n') + error);
     return false;
   }
   PosledniSesit = path;
+  ohlasUlozeni(path);
   return true;
 }
 
@@ -222,6 +262,7 @@ bool TDataSestavy::TiskDokladu(TVyberTiskuZaklad& dialog) {
 }
 
 bool TDataSestavy::tiskDokladu(TVyberTiskuZaklad& dialog) {
+  TiskSelhal = false;
   Sestavy.SystemSetups = false;  // no setup dialog of the engine
   if (ui::Modal::run(dialog) != ui::mrOk) return false;
   bool ran = false;
@@ -229,7 +270,12 @@ bool TDataSestavy::tiskDokladu(TVyberTiskuZaklad& dialog) {
     if (kopie <= 0) continue;
     Sestavy.Copies = kopie;
     CisloSestavy = cislo;
-    Sestavy.Execute();
+    // A print that went wrong (not one whose layout drew nothing) has said
+    // why; the next documents stay unprinted.
+    if (!Sestavy.Execute() && !Sestavy.runs().empty() && !Sestavy.runs().back().aborted) {
+      TiskSelhal = true;
+      break;
+    }
     ran = true;
   }
   // The copies belong to this dialog's prints only.

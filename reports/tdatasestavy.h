@@ -28,6 +28,7 @@
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
 #include "platform/report/reportsystem.h"
+#include "rental/najem.h"
 
 class QWidget;
 class TData;
@@ -51,7 +52,7 @@ struct ParametrySestavy {
   bool FiltrZapnut = false;
   bool ManipNaklady = false;
   QString FiltrKod;
-  float MarzeOd = 0, MarzeDo = 0;
+  double MarzeOd = 0, MarzeDo = 0;  // margin limits in per cent
   QString VybranyKod;
   int TypInventury = 1;
   QString KodOdb, KodPob, Cenik;
@@ -106,7 +107,8 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   // ---- saving report data (the documents folder)
   // The whole table as the text file (the system's comma-separated form,
   // code page 1250, replaced when it exists). False after a message naming
-  // the file when it cannot be written.
+  // the file when it cannot be written. Every file saved (text or
+  // workbook) is told in the main window's status bar for a few seconds.
   bool UlozText(mem::MemTable& tabulka, const QString& soubor);
   // A workbook: nazev + today's date "dd.mm.yyyy" + ".xlsx", one sheet per
   // table (sheet name, table); tables without rows are left out and with no
@@ -117,8 +119,12 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   // every run replaces the workbook of the last one.
   bool UlozSesitPevny(const QString& nazev,
                       const QList<std::pair<QString, mem::MemTable*>>& listy);
+  // The workbook of one stored table (its rows in the current order) as
+  // nazev + today's date + ".xlsx", with the same failure.
+  bool UlozSesit(const QString& nazev, const QString& list, db::Dataset& tabulka);
   // The last workbook written ("" when none).
   QString PosledniSesit;
+
 
   // ---- runs
   // A report collecting its rows (BehSestavy): a second one is refused.
@@ -158,6 +164,18 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   // in the dialog's order. True when one ran. Afterwards the engine's copies
   // are 1 again, so a later run without a dialog prints one copy.
   bool TiskDokladu(TVyberTiskuZaklad& dialog);
+  // True when the last document print went wrong (the printer refused it,
+  // none was there): the window that printed stays open, nothing lost.
+  bool TiskSelhal = false;
+
+  // The choices of each print dialog kept from one print to the next for
+  // the rest of the run: the preview box and the copy counts (by the
+  // field's place). A dialog stores them when it is confirmed.
+  struct VolbyTisku {
+    bool nahled = false;
+    QStringList pocty;
+  };
+  std::map<QString, VolbyTisku> PosledniVolbyTisku;  // by the dialog's class
 
   // The rental charge, computed by the rental module (TDataPujc): the
   // charge of one card of the site whose loan history is built, with
@@ -172,6 +190,8 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   bool FakturaNajemInt(const QString& odberatel, const QString& pobocka, const QDate& od,
                        const QDate& do_, double sleva, const QString& cenik);
   double NajemZaKartu(const QString& karta, const QDate& od, const QDate& do_);
+  // The rent of the card that report 45 prints, site by site (SestRentPol).
+  najem::TNajemKarty NajemKartySestavy;
   // The statement block of one card in the printed rental invoice (35) and
   // internal rental invoice (37), drawn on c: the item line, the column
   // heading, the balance before the period (dated DatumOd), each movement
@@ -192,7 +212,9 @@ class TDataSestavy : public QObject, public ParametrySestavy {
  private:
   friend class BehSestavy;
   bool tiskDokladu(TVyberTiskuZaklad& dialog);
-  bool ulozSesit(const QString& soubor, const QList<std::pair<QString, mem::MemTable*>>& listy);
+  void ohlasUlozeni(const QString& soubor);
+  QString zpravaUlozeni_;  // told again after the run that follows the save
+  bool ulozSesit(const QString& soubor, const QList<std::pair<QString, db::Dataset*>>& listy);
   QString slozka(bool zprava);
   TData& data_;
   TDataPujc& pujc_;

@@ -36,7 +36,6 @@ constexpr unsigned B = report::BorderBottom;
 const QString kSedm = QStringLiteral("\t\t\t\t\t\t\t");
 
 // The last day of the previous standard VAT rate.
-const QDate kPosledniDenStareSazby(2004, 4, 30);
 
 QString datum(const QDate& d) { return text::Format::formatDate(d); }
 QString castka(double v) { return text::printfNumber("%12.2f", v); }
@@ -85,10 +84,14 @@ QString radekSouctu(const QString& popis, double hodnota) {
 
 // ---------------------------------------------------------------- statement
 
-// The eleven columns of a statement; the last one is narrower on the
-// continuation before an item line.
-void sloupceVypisu(Canvas& c, int stin, double posledni = 2.5) {
-  const double sirky[11] = {1.5, 1.6, 1.3, 1.1, 1.0, 3.2, 0.8, 2.0, 2.0, 2.0, posledni};
+// The eleven columns of a statement, 19 cm across the page: each holds its
+// widest value (a date, a ten-digit document number, "Typ dokladu", the
+// interval "tj od28.02 do 05.03.2026") inside its margins in the printed
+// font, so that no value runs into the next one. The last one is narrower
+// on the continuation before an item line.
+constexpr double kPosledniSloupec = 2.25;
+void sloupceVypisu(Canvas& c, int stin, double posledni = kPosledniSloupec) {
+  const double sirky[11] = {1.7, 1.85, 1.8, 1.1, 1.0, 3.4, 0.7, 2.0, 1.3, 1.9, posledni};
   for (int i = 0; i < 11; ++i)
     c.setTab(i == 0 ? 1.0 : report::kNext, i < 3 ? Align::Left : Align::Right, sirky[i], kOkraj,
              report::BorderNone, stin);
@@ -126,13 +129,13 @@ QString intervalVypisu(const najem::TRadek& r) {
 double tiskniVypis(Canvas& c, const najem::TVypis& v, bool interni, bool manipulace,
                    const QDate& datumOd, const QString& cisloFaktury) {
   if (v.radky.empty()) return 0;
-  if (c.linesLeft() < 5) pokracovaniVypisu(c, cisloFaktury, 2.0);
+  if (c.linesLeft() < 5) pokracovaniVypisu(c, cisloFaktury, kPosledniSloupec - 0.5);
 
   c.clearTabs();
   pismo(c, kAriel, 11);
   c.setTab(1.0, Align::Left, 1.8);
   c.setTab(report::kNext, Align::Left, 1.5);
-  c.setTab(report::kNext, Align::Left, 2.5);
+  c.setTab(report::kNext, Align::Left, 15.7);  // the name and weight, to the right margin
   c.newLine();  // ends the line the block before left open
   QString polozka = QString::fromUtf8("\tPoložka\t") + v.karta.kav + QLatin1Char('\t') +
                     v.karta.nazev;
@@ -162,7 +165,7 @@ double tiskniVypis(Canvas& c, const najem::TVypis& v, bool interni, bool manipul
     const najem::TRadek& r = v.radky[i];
     const QString text = najem::TextDruhu(r.ope);
     if (!text.isEmpty()) druh = text;
-    if (c.linesLeft() < 10) pokracovaniVypisu(c, cisloFaktury, 2.5);
+    if (c.linesLeft() < 10) pokracovaniVypisu(c, cisloFaktury, kPosledniSloupec);
     c.newLine();
     c.print(QLatin1Char('\t') + datum(r.datum) + QLatin1Char('\t') + r.doklad + QLatin1Char('\t') +
             druh + QLatin1Char('\t') + text::general(r.pohyb) + QLatin1Char('\t') +
@@ -170,7 +173,7 @@ double tiskniVypis(Canvas& c, const najem::TVypis& v, bool interni, bool manipul
   }
   interval(v.radky.back());
   c.newLine();
-  if (c.linesLeft() < 5) pokracovaniVypisu(c, cisloFaktury, 2.5);
+  if (c.linesLeft() < 5) pokracovaniVypisu(c, cisloFaktury, kPosledniSloupec);
   c.print(QLatin1Char('\t') + datum(v.do_) + QString::fromUtf8("\t\tStav účtu\t\t") +
           text::general(v.konecnyStav));
   return soucet;
@@ -438,16 +441,19 @@ void souhrnDph(TiskSestavy& t, db::Table& h) {
     c.println(radekSouctu(popis, hodnota));
   };
   radek(T, QString::fromUtf8("Celková cena pronájmu bez daně z přidané hodnoty"), z00 + z05 + z22);
+  // The labels name the configured rate of the invoice's date, the one the
+  // computation took.
+  const bool predchozi = TData::PredchoziSazby(h["HLA_DAT"].asDate());
+  auto popis = [&](const char* text, TData::SkupinaDph s) {
+    return t.data.PopisSazby(QString::fromUtf8(text), s, predchozi);
+  };
   if (z05 > 0) {
-    radek(0, QString::fromUtf8("Základ daně z přidané hodnoty sazba 5%"), z05);
-    radek(0, QString::fromUtf8("Částka daně z přidané hodnoty sazba 5%"), d05);
+    radek(0, popis("Základ daně z přidané hodnoty sazba ", TData::SkupinaDph::Snizena), z05);
+    radek(0, popis("Částka daně z přidané hodnoty sazba ", TData::SkupinaDph::Snizena), d05);
   }
   if (z22 > 0) {
-    // The rate in the labels follows the invoice date, not the settings.
-    const bool stara = h["HLA_DAT"].asDate() <= kPosledniDenStareSazby;
-    const QString sazba = stara ? QStringLiteral("22%") : QStringLiteral("19%");
-    radek(0, QString::fromUtf8("Základ daně z přidané hodnoty sazba ") + sazba, z22);
-    radek(0, QString::fromUtf8("Částka daně z přidané hodnoty sazba ") + sazba, d22);
+    radek(0, popis("Základ daně z přidané hodnoty sazba ", TData::SkupinaDph::Zakladni), z22);
+    radek(0, popis("Částka daně z přidané hodnoty sazba ", TData::SkupinaDph::Zakladni), d22);
   }
   // A difference that prints as 0,00 is none.
   if (qAbs(fhv) >= 0.005) radek(0, QString::fromUtf8("Haléřové vyrovnání"), fhv);

@@ -181,8 +181,13 @@ void TiskObratuSkladu(TiskSestavy& t) {
               {2.0, Align::Right},
               {2.0, Align::Right},
               {2.0, Align::Right}});
-  c.println(
-      QString::fromUtf8("\tDoklad\tCel. Nc\tCel. PC\tZák 19%\tZák 5%\tZák 0%\tDaň 19%\tDaň 5%"));
+  // The VAT columns are those of the current rates (the row values are).
+  using S = TData::SkupinaDph;
+  auto sazba = [&t](const char* text, S s) { return t.data.PopisSazby(QString::fromUtf8(text), s); };
+  c.println(QString::fromUtf8("\tDoklad\tCel. Nc\tCel. PC\t") + sazba("Zák ", S::Zakladni) +
+            QLatin1Char('\t') + sazba("Zák ", S::Snizena) + QLatin1Char('\t') +
+            sazba("Zák ", S::Nulova) + QLatin1Char('\t') + sazba("Daň ", S::Zakladni) +
+            QLatin1Char('\t') + sazba("Daň ", S::Snizena));
 
   // The seven values of a row, in the order printed.
   static const char* const kPole[] = {"SES_HNC", "SES_CEL", "SES_Z22", "SES_Z05",

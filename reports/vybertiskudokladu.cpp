@@ -30,8 +30,10 @@ TVyberTiskuZaklad::TVyberTiskuZaklad(QWidget* parent, TDataSestavy* sestavy,
   setFont(f);
 
   CheckBox2 = new QCheckBox(QString::fromUtf8("Náhled před tiskem"), this);
+  CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
   Label2 = new QLabel(QString::fromUtf8("Vybraná tiskárna"), this);
   ComboBoxLumeta1 = new TComboBoxLumeta(this);
+  ComboBoxLumeta1->setObjectName(QStringLiteral("ComboBoxLumeta1"));
   Label2->setBuddy(ComboBoxLumeta1);
   ComboBoxLumeta1->addItems(tiskarny::Seznam());
   // The main printer of the run; none selected when it is not listed.
@@ -40,7 +42,9 @@ TVyberTiskuZaklad::TVyberTiskuZaklad(QWidget* parent, TDataSestavy* sestavy,
   ComboBoxLumeta1->setCurrentIndex(index >= 0 && index < ComboBoxLumeta1->count() ? index : -1);
 
   Button1 = new QPushButton(QStringLiteral("Storno"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
   Button2 = new QPushButton(QStringLiteral("Tisk"), this);
+  Button2->setObjectName(QStringLiteral("Button2"));
   Button1->setAutoDefault(false);
   Button2->setAutoDefault(false);
   connect(Button1, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
@@ -56,6 +60,7 @@ TEditLumeta* TVyberTiskuZaklad::pridejPocet(const QString& popis, const QString&
                                             int cislo, QLabel** label) {
   auto* l = new QLabel(popis, this);
   auto* e = new TEditLumeta(this);
+  e->setObjectName(QStringLiteral("EditLumeta%1").arg(pocty_.size() + 1));
   e->setEditType(TEditType::ttInteger);
   e->setText(vychozi);
   l->setBuddy(e);
@@ -97,6 +102,13 @@ void TVyberTiskuZaklad::dokonci() {
   setTabOrder(ComboBoxLumeta1, Button1);
   setTabOrder(Button1, Button2);
   setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
+  // The choices of the last confirmed print of this dialog.
+  if (!ses_) return;
+  const auto it = ses_->PosledniVolbyTisku.find(QString::fromLatin1(metaObject()->className()));
+  if (it == ses_->PosledniVolbyTisku.end()) return;
+  CheckBox2->setChecked(it->second.nahled);
+  for (qsizetype i = 0; i < pocty_.size() && i < it->second.pocty.size(); ++i)
+    pocty_[i].edit->setText(it->second.pocty.at(i));
 }
 
 int TVyberTiskuZaklad::pocet(const TEditLumeta* e) {
@@ -140,6 +152,13 @@ void TVyberTiskuZaklad::Tisk() {
   for (const Pocet& p : pocty_)
     if (p.edit->text().trimmed().isEmpty()) p.edit->setText(QStringLiteral("0"));
   nastavCil();
+  if (ses_) {
+    TDataSestavy::VolbyTisku& v =
+        ses_->PosledniVolbyTisku[QString::fromLatin1(metaObject()->className())];
+    v.nahled = CheckBox2->isChecked();
+    v.pocty.clear();
+    for (const Pocet& p : pocty_) v.pocty << p.edit->text();
+  }
   setModalResult(ui::mrOk);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/navigator.h"
 #include "rental/tdatapujc.h"
+#include "reports/tdatasestavy.h"
 #include "stock/inventura_import.h"
 #include "stock/inventura_poledit.h"
 #include "stock/inventura_radky.h"
@@ -34,7 +35,7 @@ bool upravuje(const db::Dataset& ds) {
   return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
 }
 
-bool maRadek(db::Dataset& ds) { return ds.active() && !ds.isEmpty() && !ds.eof(); }
+bool maRadek(db::Dataset& ds) { return ds.active() && !ds.isEmpty(); }
 
 }  // namespace
 
@@ -297,8 +298,14 @@ void TDokladInventura::Button3Click() {
 void TDokladInventura::Button4Click() {
   if (!Button4->isEnabled() || !ZapisPole()) return;
   PovolTlacitka(false);
-  ui::guarded([this] { inventura::TiskInventury(this); });
+  bool selhal = false;
+  ui::guarded([&] {
+    inventura::TiskInventury(this);
+    selhal = DataSestavy && DataSestavy->TiskSelhal;
+  });
   PovolTlacitka(true);
+  // A print that went wrong has said why; the document stays open.
+  if (selhal) return;
   setModalResult(DokladUlozen ? ui::mrOk : ui::mrCancel);
 }
 
@@ -355,7 +362,7 @@ bool TDokladInventura::vyberTypu(QString* kod) {
   if (text.isEmpty() || !typ.findKey({text})) typ.first();
   TInvePrehTypu vyber(this);
   vyber.placeAt(this, 285, 50);
-  if (ui::Modal::run(vyber) != ui::mrOk || typ.isEmpty() || typ.eof()) return false;
+  if (ui::Modal::run(vyber) != ui::mrOk || typ.isEmpty()) return false;
   *kod = typ["INT_CIS"].asString();
   return true;
 }

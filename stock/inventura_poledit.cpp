@@ -138,7 +138,7 @@ void TInvePolEdit::Zapis() {
   if (!PotvrdVstup(this, ButtonZapis)) return;
   db::Table& pol = Data->ffInvePol;
   const QString kav = EditKarta->text().trimmed();
-  if (kav.isEmpty() || !pol.active() || pol.isEmpty() || pol.eof() ||
+  if (kav.isEmpty() || !pol.active() || pol.isEmpty() ||
       pol["IPO_KAV"].asString().trimmed() != kav || pol["IPO_DO1"].asString() != doklad_.Cislo()) {
     if (EditKarta->isEnabled()) EditKarta->setFocus();
     return;

@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
 #include "controls/comboboxlumeta.h"
 #include "controls/editlumeta.h"
@@ -74,6 +75,17 @@ TInveVyberTisku::TInveVyberTisku(QWidget* parent) : ui::Form(parent) {
   lay->addLayout(b);
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
   addKey(Qt::Key_Return, [this] { enter(); });
+  // Enter goes from a listing to the copies, the preview box and the
+  // printer list, and from there on to "Tisk".
+  PoradiFokusu({RadioButton[4], EditLumeta1, CheckBox1, ComboBoxLumeta1, ButtonTisk, ButtonStorno});
+  // The preview box and the copies of the last confirmed print of the run.
+  if (DataSestavy) {
+    const auto it = DataSestavy->PosledniVolbyTisku.find(QStringLiteral("TInveVyberTisku"));
+    if (it != DataSestavy->PosledniVolbyTisku.end()) {
+      CheckBox1->setChecked(it->second.nahled);
+      if (!it->second.pocty.isEmpty()) EditLumeta1->setText(it->second.pocty.first());
+    }
+  }
   setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
 }
 
@@ -105,6 +117,9 @@ void TInveVyberTisku::Tisk() {
   const int index = ComboBoxLumeta1->currentIndex() >= 0 ? ComboBoxLumeta1->currentIndex()
                                                          : tiskarny::IndexVychozi();
   if (Data) Data->HlavniTiskarna = index;
+  if (DataSestavy)
+    DataSestavy->PosledniVolbyTisku[QStringLiteral("TInveVyberTisku")] = {CheckBox1->isChecked(),
+                                                                         {EditLumeta1->text()}};
   setModalResult(ui::mrOk);
 }
 
@@ -132,6 +147,7 @@ bool TiskInventury(QWidget* okno) {
   ses.Sestavy.DefaultDest = TReportSystem::rdPrinter;
   ses.Sestavy.SystemSetups = false;
   bool vytisteno = false;
+  ses.TiskSelhal = false;
   {
     TInveVyberTisku dlg(okno);
     if (ui::Modal::run(dlg) == ui::mrOk) {
@@ -143,8 +159,9 @@ bool TiskInventury(QWidget* okno) {
         ses.Sestavy.Copies = kopie;
         if (const int v = dlg.Vypis()) ses.TypInventury = v;
         ses.CisloSestavy = 26;
-        ses.Sestavy.Execute();
-        vytisteno = true;
+        ses.TiskSelhal = !ses.Sestavy.Execute() && !ses.Sestavy.runs().empty() &&
+                         !ses.Sestavy.runs().back().aborted;
+        vytisteno = !ses.TiskSelhal;
       }
     }
   }

@@ -261,6 +261,9 @@ void SkladShow(QWidget* mainWindow) {
         if (sor.rangeActive()) sor.cancelRange();
         sor.first();
         Data->GetLastSor();
+        // On the card last chosen, in name order whatever index the card was
+        // chosen under (a picker or a search by number leaves another one).
+        sor.setIndex(QStringLiteral("NAC"));
         {
           TPrehledSkladu okno(mainWindow);
           if (mainWindow) okno.placeAt(mainWindow, 0, 20);

@@ -149,9 +149,14 @@ void TSklDoklad::Button3Click() {
   if (!MuzeZavrit()) return;
   const int vysledek = VysledekZavreni();
   // The content as the window shows it; it is not rebuilt.
-  SklChranene([this] {
-    if (DataSestavy) DataSestavy->TiskDokladu(druh_.sestava, this);
+  bool selhal = false;
+  SklChranene([&] {
+    if (!DataSestavy) return;
+    DataSestavy->TiskDokladu(druh_.sestava, this);
+    selhal = DataSestavy->TiskSelhal;
   });
+  // A print that went wrong has said why; the document stays open.
+  if (selhal) return;
   poTisku();
   setModalResult(vysledek);
 }
@@ -294,7 +299,7 @@ void TSklDoklad::opravaPolozky() {
   mem::MemTable& obs = Data->DokladObsah;
   TabulkyRadku tabulky;
   ZamekRadku zamek{DBGrid1, Navigator};
-  const bool radek = obs.active() && !obs.isEmpty() && !obs.eof();
+  const bool radek = obs.active() && !obs.isEmpty();
   if (!partnerVyplnen() || !radek || obs["DOK_KAV"].asString().trimmed().isEmpty()) {
     partnerPole()->setFocus();
     return;
@@ -363,7 +368,7 @@ bool TDokladDodavatel::vyberDodavatele() {
   TPrehledZakazniku vyber(this);
   vyber.Vyber = true;
   vyber.placeAt(prehled() ? prehled() : this, 0, 90);
-  return ui::Modal::run(vyber) == ui::mrOk && !dod.isEmpty() && !dod.eof();
+  return ui::Modal::run(vyber) == ui::mrOk && !dod.isEmpty();
 }
 
 QString TDokladDodavatel::PartnerValid(const QString& kod, bool) {
@@ -494,7 +499,7 @@ void TDokladPobocka::ukazPobocku() {
 bool TDokladPobocka::vyberPobocky() {
   db::Table& org = Data->ffProdejny;
   return ZobrazCiselnik(Ciselnik::Pobocky, prehled() ? prehled() : this, 0, 90, true) &&
-         !org.isEmpty() && !org.eof();
+         !org.isEmpty();
 }
 
 QString TDokladPobocka::PartnerValid(const QString& kod, bool) {
@@ -526,7 +531,7 @@ void TDokladPobocka::PobockyShow() {
 bool TDokladPobocka::vyberTypu() {
   db::Table& typ = Data->ffTypVydeje;
   return ZobrazCiselnik(Ciselnik::TypVydeje, prehled() ? prehled() : this, 340, 140, true) &&
-         !typ.isEmpty() && !typ.eof();
+         !typ.isEmpty();
 }
 
 QString TDokladPobocka::TypValid(const QString& kod) {

@@ -20,6 +20,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/statusbar.h"
 #include "rental/tdatapujc.h"
+#include "reports/ses_prehledy.h"
 #include "reports/tdatasestavy.h"
 #include "stock/skldoklad.h"
 #include "stock/skldruh.h"
@@ -218,7 +219,9 @@ void TSklPrehled::Konec() { setModalResult(ui::mrCancel); }
 
 // ---------------------------------------------------------------- kinds
 
-std::function<void(QWidget*)> TDodavkyPrehled::ZobrazSestavuDodavek;
+std::function<void(QWidget*)> TDodavkyPrehled::ZobrazSestavuDodavek = [](QWidget* p) {
+  SestavaPrehleduDodavek(p, DataPujc->ffDodavkyPujc);
+};
 
 TDodavkyPrehled::TDodavkyPrehled(QWidget* parent)
     : TSklPrehled(DruhSklDokladu(SklDruh::Dodavka), kSloupceDodavatelu, parent) {
@@ -264,8 +267,12 @@ TSklDoklad* TVratkyPrehled::novyDoklad() { return new TDokladVratka(this); }
 
 // ------------------------------------------------------ branch kinds
 
-std::function<void(QWidget*)> TVydejkyPrehled::ZobrazPrehledVydejek;
-std::function<void(QWidget*)> TPrijemkyPrehled::ZobrazPrehledPrijemek;
+std::function<void(QWidget*)> TVydejkyPrehled::ZobrazPrehledVydejek = [](QWidget* p) {
+  SestavaPrehleduVydejek(p, DataPujc->ffVydejkyPujc);
+};
+std::function<void(QWidget*)> TPrijemkyPrehled::ZobrazPrehledPrijemek = [](QWidget* p) {
+  SestavaPrehleduPrijemek(p, DataPujc->ffPrijemkyPujc);
+};
 
 TVydejkyPrehled::TVydejkyPrehled(QWidget* parent)
     : TSklPrehled(DruhSklDokladu(SklDruh::Vydejka), kSloupceVydejek, parent) {
@@ -274,10 +281,8 @@ TVydejkyPrehled::TVydejkyPrehled(QWidget* parent)
   MenuExport = new QMenu(this);
   MenuExport->setObjectName(QStringLiteral("MenuExport"));
   MenuExport->addAction(QStringLiteral("Export do souboru"), this, [this] { ExportDoSouboru(); });
-  // Sending by e-mail is not built yet: the item says so.
-  MenuExport->addAction(QString::fromUtf8("Odeslat elektronickou poštou"), this, [] {
-    ui::Messages::show(QString::fromUtf8("Odeslání elektronickou poštou zatím není hotové."));
-  });
+  // The system sends nothing by e-mail: the item is there, disabled.
+  MenuExport->addAction(QString::fromUtf8("Odeslat elektronickou poštou"))->setEnabled(false);
   MenuSestavy->addAction(QString::fromUtf8("Přehled výdejek"), this, [this] { PrehledVydejek(); });
   NastavTypCenSkladu();
 }

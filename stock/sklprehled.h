@@ -69,8 +69,8 @@ class TDodavkyPrehled : public TSklPrehled {
   void OpravaHlavicky();           // Ctrl+F12
   void SestavaDodavek();           // "Sestavy" / "Sestava dodávek"
 
-  // The delivery list of the report module (its dialog and list), when it
-  // is installed; the menu item does nothing without it.
+  // The delivery list of the report module (its dialog and list) over the
+  // deliveries; without one the menu item says the list is not there.
   static std::function<void(QWidget* prehled)> ZobrazSestavuDodavek;
 
  protected:
@@ -100,7 +100,7 @@ class TVydejkyPrehled : public TSklPrehled {
   void ExportDoSouboru();   // "Export do souboru"
   void PrehledVydejek();    // "Sestavy" / "Přehled výdejek"
 
-  // The issue-note list of the report module, when it is installed.
+  // The issue-note list of the report module over the issue notes.
   static std::function<void(QWidget* prehled)> ZobrazPrehledVydejek;
 
  protected:
@@ -118,7 +118,7 @@ class TPrijemkyPrehled : public TSklPrehled {
   void Import();                   // F9
   void PrehledPrijemek();          // "Sestavy" / "Přehled příjemek "
 
-  // The receipt list of the report module, when it is installed.
+  // The receipt list of the report module over the receipts.
   static std::function<void(QWidget* prehled)> ZobrazPrehledPrijemek;
 
  protected:

@@ -32,33 +32,38 @@ bool codeLists(TData& d, QString* e) {
                  {"bm", "Běžný metr"}},
                 e))
     return false;
+  // "000" is what a new card starts with in its kind, group and subgroup.
   if (!codeList(d.ffSortiDruh, "SDR_SKU", "SDR_NAC",
-                {{"001", "Bednění stěn"}, {"002", "Bednění stropů"}, {"003", "Lešení"},
-                 {"004", "Mostní systémy"}, {"005", "Příslušenství"}},
+                {{"000", "Nezařazeno"}, {"001", "Bednění stěn"}, {"002", "Bednění stropů"},
+                 {"003", "Lešení"}, {"004", "Mostní systémy"}, {"005", "Příslušenství"}},
                 e))
     return false;
   const struct {
     const char* code;
     const char* name;
     double handling;
-  } groups[] = {{"100", "Rámové panely", 1.20},   {"200", "Stropní stojky", 0.90},
-                {"300", "Rámové lešení", 0.80},   {"400", "Spojovací materiál", 1.50},
-                {"500", "Mostní nosníky", 0.60}};
+  } groups[] = {{"000", "Nezařazeno", 0.0},        {"100", "Rámové panely", 1.20},
+                {"200", "Stropní stojky", 0.90},   {"300", "Rámové lešení", 0.80},
+                {"400", "Spojovací materiál", 1.50}, {"500", "Mostní nosníky", 0.60}};
   for (const auto& g : groups)
     if (!AddRow(d.ffSortiSkup,
                 {{"SSK_SKU", u(g.code)}, {"SSK_NAC", u(g.name)}, {"SSK_CMN", g.handling}}, e))
       return false;
   if (!codeList(d.ffSortiPodSkp, "SPK_SKU", "SPK_NAC",
-                {{"010", "Ocelové"}, {"020", "Hliníkové"}, {"030", "Dřevěné"}}, e))
+                {{"000", "Nezařazeno"}, {"010", "Ocelové"}, {"020", "Hliníkové"},
+                 {"030", "Dřevěné"}},
+                e))
     return false;
   if (!codeList(d.ffSortiVyrobce, "SVR_CIS", "SVR_NAC",
                 {{"001", "Strojírny Hranice a.s."}, {"002", "Kovovýroba Polička s.r.o."},
                  {"003", "Dřevozpracující družstvo Lipník"}},
                 e))
     return false;
+  // "2", the form a new rental invoice starts with, is a transfer; "1" is
+  // cash, which rounds an invoice to whole crowns.
   if (!codeList(d.ffFormaUhrady, "FUH_FUH", "FUH_NAC",
-                {{"P", "Převodním příkazem"}, {"H", "Hotově"}, {"K", "Platební kartou"},
-                 {"D", "Dobírkou"}},
+                {{"1", "Hotově"}, {"2", "Převodním příkazem"}, {"3", "Platební kartou"},
+                 {"4", "Dobírkou"}},
                 e))
     return false;
   if (!codeList(d.ffFormaDopravy, "FDO_FDO", "FDO_NAC",
@@ -128,7 +133,7 @@ bool codeLists(TData& d, QString* e) {
                {"EXT_TY2", u("ZAK")},
                {"EXT_SPL", 14},
                {"EXT_CEN", u("A")},
-               {"EXT_FUH", u("P")},
+               {"EXT_FUH", u("2")},
                {"EXT_FDO", u("V")},
                {"EXT_OLD", u("N")},
                {"EXT_UVM", 50000.0},
@@ -296,7 +301,7 @@ bool partners(TData& d, QString* e) {
                  {"EXT_SLE", c.discount},
                  {"EXT_TY1", u(c.type)},
                  {"EXT_TY2", u(c.discountType)},
-                 {"EXT_FUH", u("P")},
+                 {"EXT_FUH", u("2")},
                  {"EXT_FDO", u("D")},
                  {"EXT_OLD", u("N")},
                  {"EXT_KAL", u("A")},
@@ -323,7 +328,7 @@ bool partners(TData& d, QString* e) {
                    {"POS_SLE", c.discount},
                    {"POS_TY1", u(c.type)},
                    {"POS_TY2", u(c.discountType)},
-                   {"POS_FUH", u("P")},
+                   {"POS_FUH", u("2")},
                    {"POS_FDO", u("D")}},
                   e))
         return false;
@@ -477,7 +482,38 @@ bool documents(TData& d, TDataPujc& pujc, QString* e) {
 
 }  // namespace
 
+// The owner firm as its printed documents show it.
+bool ownerFirm(TData& d, QString* e) {
+  db::Table& vla = d.ffVlastnik;
+  if (!vla.active() && !vla.open()) {
+    *e = vla.lastError();
+    return false;
+  }
+  vla.first();
+  if (vla.eof()) return true;
+  vla.edit();
+  const std::pair<const char*, const char*> pole[] = {
+      {"VLA_ICO", "27154271"},
+      {"VLA_DIC", "CZ27154271"},
+      {"VLA_KRA", "Bednění Praha"},  // the short name: 15 characters at most
+      {"VLA_BAN", "Moravská banka"},
+      {"VLA_UCE", "1234567899/0800"},
+      {"VLA_KOS", "0308"},
+      {"VLA_ZAP", "Zapsáno v obchodním rejstříku, oddíl C, vložka 112233"},
+      {"VLA_JME", "Ing. Karel Dvořák"},
+      {"VLA_TEL", "283 880 111"},
+      {"VLA_FAX", "283 880 112"},
+      {"VLA_EML", "praha@pujcovna-bedneni.cz"},
+  };
+  for (const auto& [f, v] : pole) vla[f] = u(v);
+  if (!vla.post()) {
+    *e = vla.lastError();
+    return false;
+  }
+  return true;
+}
+
 bool DemoRows(TData& d, TDataPujc& pujc, QString* error) {
-  return codeLists(d, error) && cards(d, error) && partners(d, error) &&
+  return ownerFirm(d, error) && codeLists(d, error) && cards(d, error) && partners(d, error) &&
          documents(d, pujc, error);
 }

@@ -291,7 +291,7 @@ bool SafeFile::commit() {
     if (fd_ < 0) return fail(errno);
   }
   if (int e = injected(testing::Step::Sync)) return fail(e);
-  if (syncFile(fd_) != 0) return fail(errno);
+  if (sync_ && syncFile(fd_) != 0) return fail(errno);
   if (int e = injected(testing::Step::Close)) return fail(e);
   const int fd = fd_;
   fd_ = -1;
@@ -300,12 +300,13 @@ bool SafeFile::commit() {
   if (renameOver(temp_, target_) != 0) return fail(errno);
   temp_.clear();
   committed_ = true;
-  syncFolder(QFileInfo(target_).absolutePath());
+  if (sync_) syncFolder(QFileInfo(target_).absolutePath());
   return true;
 }
 
-bool writeWhole(const QString& path, const QByteArray& bytes, QString* error) {
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bool sync) {
   SafeFile f(path);
+  if (!sync) f.setNoSync();
   if (f.open() && f.write(bytes) && f.commit()) return true;
   if (error) *error = f.errorString();
   return false;

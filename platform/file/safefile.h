@@ -30,6 +30,11 @@ class SafeFile {
   // the file it replaces allowed: for files that hold settings of an
   // installation.
   void setOwnerOnly() { ownerOnly_ = true; }
+  // Without the wait for the disk (before commit()): the file is still
+  // written whole and renamed over the target, but a power cut just after
+  // may lose it. For files the program writes anew whenever it needs them
+  // (the loan histories).
+  void setNoSync() { sync_ = false; }
   // Creates the temporary file beside the target.
   bool open();
   // Writes all of the bytes (false on any error, the file is then unusable).
@@ -69,6 +74,7 @@ class SafeFile {
   int fd_ = -1;
   bool external_ = false;
   bool ownerOnly_ = false;
+  bool sync_ = true;
   bool committed_ = false;
   bool atOpen_ = false;
   qint64 written_ = 0;
@@ -77,7 +83,9 @@ class SafeFile {
 
 // The whole file in one call. False with "Soubor … nelze zapsat: …" in
 // *error.
-bool writeWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// sync false: without the wait for the disk (SafeFile::setNoSync).
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                bool sync = true);
 
 // Reads a whole file. False with the reason in Czech in *reason.
 bool readWhole(const QString& path, QByteArray* bytes, QString* reason = nullptr);

@@ -1005,9 +1005,9 @@ QByteArray MemTable::textFileBytes() {
   return text::toCp1250(out);
 }
 
-void MemTable::saveToTextFile(const QString& path) {
+void MemTable::saveToTextFile(const QString& path, bool sync) {
   QString error;
-  if (!file::writeWhole(path, textFileBytes(), &error)) throw Error(error);
+  if (!file::writeWhole(path, textFileBytes(), &error, sync)) throw Error(error);
 }
 
 }  // namespace mem

@@ -91,8 +91,11 @@ class MemTable : public db::Dataset {
   // quoted values, "True"/"False", "dd/mm/yyyy", "." decimals, each line
   // ending with "," CR LF, code page 1250. The file is written whole or not
   // at all (file::SafeFile): an existing file is replaced only by a complete
-  // one. Throws db::Error with the reason in Czech when it cannot be written.
-  void saveToTextFile(const QString& path);
+  // one. With sync it is flushed to the disk first (a report's data);
+  // without, the rename does not wait for the disk (a history that every
+  // computation needing it writes anew). Throws db::Error with the reason in
+  // Czech when it cannot be written.
+  void saveToTextFile(const QString& path, bool sync = true);
   QByteArray textFileBytes();
 
  private:

@@ -348,7 +348,10 @@ bool printOn(const Document& doc, QPrinter& printer, QString* error, const PageP
   if (printer.docName().isEmpty()) printer.setDocName(doc.title);
   QPainter p;
   if (!p.begin(&printer)) {
-    setError(error, QStringLiteral("Tiskárna %1 není dostupná").arg(printer.printerName()));
+    // Without a printer name the system has no printer at all.
+    setError(error, printer.printerName().isEmpty()
+                        ? QString::fromUtf8("Není k dispozici žádná tiskárna")
+                        : QString::fromUtf8("Tiskárna %1 není dostupná").arg(printer.printerName()));
     return false;
   }
   const bool ok = paintAll(doc, printer, printer.resolution() / 2.54, p, progress);

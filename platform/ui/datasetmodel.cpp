@@ -16,6 +16,15 @@ DatasetModel::TitleLookup& titleLookup() {
 
 void DatasetModel::setTitleLookup(TitleLookup lookup) { titleLookup() = std::move(lookup); }
 
+namespace {
+DatasetModel::LabelFilter& labelFilter() {
+  static DatasetModel::LabelFilter f;
+  return f;
+}
+}  // namespace
+
+void DatasetModel::setLabelFilter(LabelFilter filter) { labelFilter() = std::move(filter); }
+
 // A one-row dataset over given values, so that cells are formatted by the
 // same FieldRef::displayText as every other display of a field.
 DatasetModel::DatasetModel(db::Dataset& ds, QObject* parent)
@@ -73,7 +82,7 @@ QString DatasetModel::titleOf(int column) const {
   int fi = fieldOf(column);
   if (fi < 0 || !ds_) return c.field;
   const db::FieldDef& f = ds_->fieldDefs()[size_t(fi)];
-  if (!f.label.isEmpty()) return f.label;
+  if (!f.label.isEmpty()) return labelFilter() ? labelFilter()(f.name, f.label) : f.label;
   if (titleLookup()) {
     const QString t = titleLookup()(f.name);
     if (!t.isEmpty()) return t;

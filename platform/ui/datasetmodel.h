@@ -62,6 +62,10 @@ class DatasetModel : public QAbstractTableModel,
   // leaves the field's name.
   using TitleLookup = std::function<QString(const QString& field)>;
   static void setTitleLookup(TitleLookup lookup);
+  // Turns a field's display label into the title shown (a label that
+  // names a setting of the run); none: the label as it is.
+  using LabelFilter = std::function<QString(const QString& field, const QString& label)>;
+  static void setLabelFilter(LabelFilter filter);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;

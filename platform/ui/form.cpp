@@ -1,14 +1,32 @@
 #include "platform/ui/form.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 
 #include "platform/db/dataset.h"
 #include "platform/ui/messages.h"
 
 namespace ui {
+namespace {
+
+bool isEnter(const QKeyEvent* e) {
+  return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+bool isPushButton(const QWidget* w) {
+  // Check boxes and radio buttons are fields: Enter moves on from them.
+  auto* b = qobject_cast<const QAbstractButton*>(w);
+  return b && !qobject_cast<const QCheckBox*>(b) && !b->inherits("QRadioButton");
+}
+
 namespace {
 
 // Sees every key press of the application before the focused control, and
@@ -23,10 +41,9 @@ class KeyRouter : public QObject {
     auto* form = qobject_cast<Form*>(w->window());
     if (!form) return false;
     auto* ke = static_cast<QKeyEvent*>(ev);
-    // A control in which Enter acts as Tab keeps its Enter.
-    if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) &&
-        w->property("enterIsTab").toBool())
-      return false;
+    // A control in which Enter acts as Tab keeps its Enter, and so does a
+    // focused button: Enter presses it.
+    if (isEnter(ke) && (w->property("enterIsTab").toBool() || isPushButton(w))) return false;
     if (t == QEvent::ShortcutOverride) {
       // Claim the key, so that no shortcut takes it and the press follows.
       if (form->wantsKey(ke, Form::KeyMode::Preview)) {
@@ -91,12 +108,40 @@ bool Form::handleKey(QKeyEvent* e, KeyMode mode) {
 }
 
 void Form::keyPressEvent(QKeyEvent* e) {
+  const bool enter = isEnter(e) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  QWidget* f = focusWidget();
+  if (enter && f && isPushButton(f)) {
+    // Enter on a focused button presses it, whatever the window does with Enter.
+    e->accept();
+    if (f->isEnabled()) static_cast<QAbstractButton*>(f)->click();
+    return;
+  }
   if (handleKey(e, KeyMode::Fallback)) return;
+  if (enter) {
+    // Enter that no control and no key of the window took moves to the
+    // next field (Shift+Enter back) and never presses a default button. A
+    // control that switched Enter as Tab off keeps the focus; a list has
+    // its own Enter.
+    e->accept();
+    const QVariant tab = f ? f->property("enterIsTab") : QVariant();
+    if (f && f->window() == this && !qobject_cast<QAbstractItemView*>(f) &&
+        (!tab.isValid() || tab.toBool()))
+      focusNextPrevChild(!(e->modifiers() & Qt::ShiftModifier));
+    return;
+  }
   QDialog::keyPressEvent(e);
 }
 
 void Form::showEvent(QShowEvent* e) {
-  if (!e->spontaneous()) modalResult_ = mrNone;
+  if (!e->spontaneous()) {
+    modalResult_ = mrNone;
+    // No button of the system's windows is a default button (Enter never
+    // presses one), so none is drawn as one.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+      b->setDefault(false);
+      b->setAutoDefault(false);
+    }
+  }
   QDialog::showEvent(e);
 }
 
@@ -163,7 +208,12 @@ bool guarded(const std::function<void()>& fn, ErrorText text) {
     fn();
     return true;
   } catch (const db::Error& e) {
+    // The store's and the system's own refusals are in Czech: the user sees
+    // why under the handler's text.
     qWarning("%s: %s", qPrintable(errorText(text)), qPrintable(e.message()));
+    const QString reason = e.message().trimmed();
+    Messages::show(reason.isEmpty() ? errorText(text) : errorText(text) + QLatin1Char('\n') + reason);
+    return false;
   } catch (const std::exception& e) {
     qWarning("%s: %s", qPrintable(errorText(text)), e.what());
   } catch (...) {

@@ -87,6 +87,10 @@ class Form : public QDialog {
   bool inCloseBox_ = false;
 };
 
+// A button that a key presses (not a check box or radio button, which are
+// fields Enter moves on from).
+bool isPushButton(const QWidget* w);
+
 enum class ErrorText {
   Document,  // "Osetreni vyjimky": document windows and their item commands
   List,      // "Ošetření vyjímky": lists and reports

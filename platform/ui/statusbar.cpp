@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
@@ -56,6 +57,27 @@ void installTracker() {
 }
 
 }  // namespace
+
+namespace {
+QPointer<StatusBar>& mainBarRef() {
+  static QPointer<StatusBar> b;
+  return b;
+}
+}  // namespace
+
+void StatusBar::setMainBar(StatusBar* bar) { mainBarRef() = bar; }
+StatusBar* StatusBar::mainBar() { return mainBarRef(); }
+
+bool StatusBar::tell(const QString& text, int ms) {
+  StatusBar* b = mainBarRef();
+  if (!b) return false;
+  const int room = std::max(40, b->width() - 12);
+  const QString shown = b->fontMetrics().horizontalAdvance(text) > room
+                            ? b->fontMetrics().elidedText(text, Qt::ElideMiddle, room)
+                            : text;
+  b->showMessage(shown, ms);
+  return true;
+}
 
 bool StatusBar::keyState(LockKey k) {
   KeyStates& s = ks();

@@ -34,6 +34,15 @@ class StatusBar : public QStatusBar {
   static void setKeyState(LockKey k, bool on);
   static void setKeyStateReader(std::function<bool(LockKey)> reader);
 
+  // The bar of the main window, where any part of the program may tell the
+  // user something for a few seconds (the main window registers its own).
+  static void setMainBar(StatusBar* bar);
+  static StatusBar* mainBar();
+  // Shows the text over the panes of the main window's bar for ms
+  // milliseconds (a text too long for the bar shortened in the middle);
+  // false when there is no main bar. currentMessage() reads it.
+  static bool tell(const QString& text, int ms = 8000);
+
  private:
   QLabel* add(Pane p, const QString& name, int minWidth);
   QLabel *text_ = nullptr, *caps_ = nullptr, *num_ = nullptr, *ins_ = nullptr, *clock_ = nullptr;

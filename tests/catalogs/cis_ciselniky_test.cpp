@@ -230,6 +230,9 @@ TEST_F(CodeListTest, MainMenuListsBrowse) {
         QTest::keyClick(p.Grid, Qt::Key_F2);
         QTest::keyClick(p.Grid, Qt::Key_F4);
         EXPECT_TRUE(t->ButtonNovy->isVisible());
+        // They have no action: shown disabled.
+        EXPECT_FALSE(t->ButtonNovy->isEnabled());
+        EXPECT_FALSE(t->ButtonOprava->isEnabled());
         EXPECT_EQ(p.tabulka().state(), db::Dataset::State::Browse);
       }
       QTest::keyClick(p.Grid, Qt::Key_Escape);

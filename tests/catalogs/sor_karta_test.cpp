@@ -84,11 +84,12 @@ class CardEditorTest : public CatalogFixture {
 };
 
 TEST_F(CardEditorTest, NewCardIsStoredWithItsFirstVariant) {
+  data.SazbaDphZakladni = 21;  // a new card starts at the standard rate of the settings
   EXPECT_TRUE(newCard([&](TSorEdit& e) {
     EXPECT_EQ(e.windowTitle(), QStringLiteral("Editace položky sortimentu"));
     EXPECT_EQ(e.pos() - overview.pos(), QPoint(90, 30));
     EXPECT_TRUE(e.EditLumeta1->hasFocus());
-    EXPECT_EQ(e.EditLumeta5->text(), QStringLiteral("19"));
+    EXPECT_EQ(e.EditLumeta5->text(), QStringLiteral("21"));
     EXPECT_EQ(e.EditLumeta6->text(), QStringLiteral("ks"));
     EXPECT_EQ(e.EditLumeta4->text(), QStringLiteral("1"));
     EXPECT_EQ(e.EditLumeta9->text(), QStringLiteral("000"));

@@ -242,6 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DbEditTest, EnterMovesOnlyWhenSwitchedOn) {
   bind("KOD");
   start();
+  // Enter moves on unless the field switched it off (the few fields whose
+  // Enter stays).
+  EXPECT_TRUE(edit->enterIsTab());
+  edit->setEnterIsTab(false);
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_TRUE(edit->hasFocus());
   EXPECT_EQ(w.keys, QList<int>{Qt::Key_Return});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QVariant>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -256,42 +257,93 @@ struct TotalsCase {
   int snizenaStara = 5;
 };
 
-class HeaderTotalsTest : public DokladTest, public ::testing::WithParamInterface<TotalsCase> {};
+class HeaderTotalsTest : public DokladTest, public ::testing::WithParamInterface<TotalsCase> {
+ protected:
+  // The totals of the case's document H1. In a batch (the document lists)
+  // another document is computed first on the batch's cursors, and the
+  // content carries no card names.
+  void totalsOf(const TotalsCase& tc, bool davka) {
+    data.TypCenDph = tc.typCen;
+    data.SazbaDphSnizenaStara = tc.snizenaStara;
+    std::optional<TData::DavkaSouctu> d;
+    double nca = -1, celkem = -1, z22 = -1, z05 = -1, z00 = -1, d22 = -1, d05 = -1, fhv = -1,
+           sbd = -1;
+    const auto spocti = [&](const char* cislo) {
+      return tc.pujc ? data.HlaHodPujc(QString::fromLatin1(cislo), tc.druh, nca, celkem, z22, z05,
+                                       z00, d22, d05, fhv)
+                     : data.HlaHod(QString::fromLatin1(cislo), tc.druh, nca, celkem, z22, z05, z00,
+                                   d22, d05, fhv, sbd);
+    };
+    if (davka) {
+      d.emplace(data);
+      ASSERT_TRUE(spocti("H0"));
+    }
+    ASSERT_TRUE(spocti("H1"));
+    EXPECT_NEAR(nca, tc.nca, 1e-9);
+    EXPECT_NEAR(celkem, tc.celkem, 1e-9);
+    EXPECT_NEAR(z22, tc.z22, 1e-9);
+    EXPECT_NEAR(z05, tc.z05, 1e-9);
+    EXPECT_NEAR(z00, tc.z00, 1e-9);
+    EXPECT_NEAR(d22, tc.d22, 1e-9);
+    EXPECT_NEAR(d05, tc.d05, 1e-9);
+    EXPECT_NEAR(fhv, tc.fhv, 1e-9);
+    if (!tc.pujc) {
+      EXPECT_NEAR(sbd, tc.sbd, 1e-9);
+    }
+    const QStringList msgs = ui::Messages::texts();
+    if (tc.warnedCard) {
+      ASSERT_EQ(msgs.size(), 1) << msgs.join(" | ").toStdString();
+      EXPECT_TRUE(msgs[0].contains(QString::fromLatin1(tc.warnedCard))) << msgs[0].toStdString();
+      EXPECT_TRUE(msgs[0].contains(QStringLiteral("neodpovídá žádné sazbě DPH")));
+    } else {
+      EXPECT_TRUE(msgs.isEmpty()) << msgs.join(" | ").toStdString();
+    }
+    for (const Line& l : content()) EXPECT_EQ(l.naz.isEmpty(), davka) << l.kav.toStdString();
+  }
+};
 
 TEST_P(HeaderTotalsTest, Totals) {
   const TotalsCase& tc = GetParam();
-  data.TypCenDph = tc.typCen;
-  data.SazbaDphSnizenaStara = tc.snizenaStara;
   for (const J& r : tc.rows) journal(tc.journal, {r});
   for (const Fas& f : tc.discounts)
     put("FAS", {{"FAS_FAK", "H1"}, {"FAS_NAZ", "Sleva"}, {"FAS_SLE", f.sle}, {"FAS_DAN", f.dan},
                 {"FAS_DPH", f.dph}, {"FAS_ROZ", f.roz}});
-  double nca = -1, celkem = -1, z22 = -1, z05 = -1, z00 = -1, d22 = -1, d05 = -1, fhv = -1,
-         sbd = -1;
-  const bool ok = tc.pujc ? data.HlaHodPujc(QStringLiteral("H1"), tc.druh, nca, celkem, z22, z05,
-                                            z00, d22, d05, fhv)
-                          : data.HlaHod(QStringLiteral("H1"), tc.druh, nca, celkem, z22, z05,
-                                        z00, d22, d05, fhv, sbd);
-  ASSERT_TRUE(ok);
-  EXPECT_NEAR(nca, tc.nca, 1e-9);
-  EXPECT_NEAR(celkem, tc.celkem, 1e-9);
-  EXPECT_NEAR(z22, tc.z22, 1e-9);
-  EXPECT_NEAR(z05, tc.z05, 1e-9);
-  EXPECT_NEAR(z00, tc.z00, 1e-9);
-  EXPECT_NEAR(d22, tc.d22, 1e-9);
-  EXPECT_NEAR(d05, tc.d05, 1e-9);
-  EXPECT_NEAR(fhv, tc.fhv, 1e-9);
-  if (!tc.pujc) {
-    EXPECT_NEAR(sbd, tc.sbd, 1e-9);
+  totalsOf(tc, false);
+}
+
+TEST_P(HeaderTotalsTest, TotalsInABatchOfDocuments) {
+  const TotalsCase& tc = GetParam();
+  // Documents before and after H1 with rows and discounts of their own.
+  journal(tc.journal, {{"H0", "000100", "01", "003", 1, 7, 7, 19},
+                       {"H0", "000100", "01", "008", 1, 7, 7, 19}});
+  for (const J& r : tc.rows) journal(tc.journal, {r});
+  journal(tc.journal, {{"H2", "000100", "01", "004", -1, -5, 5, 19},
+                       {"H2", "000100", "01", "001", 1, 5, 5, 19}});
+  put("FAS", {{"FAS_FAK", "H0"}, {"FAS_NAZ", "Sleva"}, {"FAS_SLE", 3.0}, {"FAS_DAN", 19.0},
+              {"FAS_DPH", false}, {"FAS_ROZ", false}});
+  for (const Fas& f : tc.discounts)
+    put("FAS", {{"FAS_FAK", "H1"}, {"FAS_NAZ", "Sleva"}, {"FAS_SLE", f.sle}, {"FAS_DAN", f.dan},
+                {"FAS_DPH", f.dph}, {"FAS_ROZ", f.roz}});
+  totalsOf(tc, true);
+}
+
+TEST_F(DokladTest, PaymentsOfInvoicesInABatch) {
+  for (const auto& [f, v] : std::vector<std::pair<const char*, double>>{
+           {"F1", 100.0}, {"F2", 30.0}, {"F2", 12.5}, {"F10", 1.0}})
+    put("VYP", {{"VYP_DO1", f}, {"VYP_HOD", v}});
+  const auto vse = [&] {
+    QList<double> r;
+    for (const char* f : {"F2", "F1", "F3", "F2"}) r << data.GetPlacenoFaktura(QString::fromLatin1(f));
+    return r;
+  };
+  const QList<double> bez = vse();
+  EXPECT_EQ(bez, (QList<double>{42.5, 100.0, 0.0, 42.5}));
+  TData::DavkaSouctu davka(data);
+  {
+    TData::DavkaSouctu vnorena(data);  // an inner batch keeps the outer one's cursors
   }
-  const QStringList msgs = ui::Messages::texts();
-  if (tc.warnedCard) {
-    ASSERT_EQ(msgs.size(), 1) << msgs.join(" | ").toStdString();
-    EXPECT_TRUE(msgs[0].contains(QString::fromLatin1(tc.warnedCard))) << msgs[0].toStdString();
-    EXPECT_TRUE(msgs[0].contains(QStringLiteral("neodpovídá žádné sazbě DPH")));
-  } else {
-    EXPECT_TRUE(msgs.isEmpty()) << msgs.join(" | ").toStdString();
-  }
+  EXPECT_EQ(vse(), bez);
+  EXPECT_TRUE(ui::Messages::texts().isEmpty());
 }
 
 const TotalsCase kTotals[] = {

@@ -241,8 +241,9 @@ TEST_F(PostingTest, OpeningStockRebuildsBeforeTheFirstMovement) {
   setFields("SKL", {"600001", "02"}, {{"SKL_POC", 1.0}, {"SKL_STA", 1.0}});
   setFields("SOR", {"600001"}, {{"SOR_STA", 99.0}});  // out of step as well
   ASSERT_TRUE(data.ZapisPohybuVar("600001", "01", "D1", OpeDobropis, 10, 21, 2));
-  // The rebuilt stock is shown as a bare number.
-  EXPECT_EQ(ui::Messages::texts(), QStringList{"7,5"});
+  // The rebuilt stock is shown with the card and variant it belongs to.
+  EXPECT_EQ(ui::Messages::texts(),
+            QStringList{QString::fromUtf8("Karta 600001, varianta 01: zásoba přepočtena podle deníku na 7,5")});
   Values r = journalRow("DEN", "600001", "01", 0);
   EXPECT_DOUBLE_EQ(r["DEN_ZAS"].toDouble(), 9.5);
   EXPECT_DOUBLE_EQ(r["DEN_HNC"].toDouble(), 4);
@@ -267,7 +268,8 @@ TEST_F(PostingTest, StockOutOfStepWithJournalIsRebuiltFirst) {
   ASSERT_TRUE(data.ZapisPohybuVar("610001", "01", "D1", OpeDobropis, 10, 21, 4));
   setFields("SKL", {"610001", "01"}, {{"SKL_STA", 100.0}});
   ASSERT_TRUE(data.ZapisPohybuVar("610001", "01", "D2", OpeInventura, 10, 21, -1));
-  EXPECT_EQ(ui::Messages::texts(), QStringList{"4"});
+  EXPECT_EQ(ui::Messages::texts(),
+            QStringList{QString::fromUtf8("Karta 610001, varianta 01: zásoba přepočtena podle deníku na 4")});
   EXPECT_DOUBLE_EQ(journalRow("DEN", "610001", "01", 0)["DEN_ZAS"].toDouble(), 3);
   EXPECT_DOUBLE_EQ(figures("610001").sta["01"], 3);
   EXPECT_DOUBLE_EQ(figures("610001").sorSta, 3);

@@ -327,7 +327,7 @@ TEST_F(MainWindowTest, CommandsAreNamedByIdOrMenuCaption) {
     throw db::Error(QStringLiteral("zkouška"));
   }));
   w->runCommand(QStringLiteral("Vratky"));
-  EXPECT_EQ(messages(), QStringList({QStringLiteral("Ošetření vyjímky")}));
+  EXPECT_EQ(messages(), QStringList({QStringLiteral("Ošetření vyjímky\nzkouška")}));
   EXPECT_TRUE(w->isVisible());
 }
 

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QRadioButton>
 
+#include "reports/ses_prehledy_dialogy.h"
 #include "invoicing/dobropis_commands.h"
 #include "platform/ui/messages.h"
 #include "reports/tdatasestavy.h"
@@ -241,11 +242,18 @@ TEST_F(DobropisPrehledTest, TheSearchesOfTheCreditNotes) {
   }
 }
 
-TEST_F(DobropisPrehledTest, TheCreditNoteListSaysItIsNotReadyYet) {
+TEST_F(DobropisPrehledTest, TheCreditNoteListPrintsTheNotesOfThePeriod) {
+  dobropis({{"000123", "01", "3"}, {"000200", "01", "0", "30", "5"}}, "10");
+  const qsizetype pred = sestavy->Behy.size();
   overview<TDobropisyPrehled>([&](TDobropisyPrehled& w) {
+    next<TSesPrehDobOdDo>([](TSesPrehDobOdDo& f) { click(f.ButtonStart); });
     w.MenuSestavy->actions().first()->trigger();
   });
-  EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Sestava „Přehled dobropisů“ zatím není hotová.")});
+  ASSERT_EQ(sestavy->Behy.size(), pred + 1);
+  EXPECT_EQ(sestavy->Behy[pred].parametry.CisloSestavy, 12);
+  const QString list = sestavy->Behy[pred].text();
+  EXPECT_TRUE(list.contains(QStringLiteral("0000000012"))) << list.toStdString();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "invoicing/fakodpro_polozka.h"
 #include "invoicing/fakodpro_prehled.h"
 #include "invoicing/invoicing_commands.h"
+#include "reports/ses_prehledy_dialogy.h"
 #include "reports/vybertisku.h"
 #include "tests/invoicing/fakodpro_fixture.h"
 #include "tests/support/storefault.h"
@@ -444,6 +445,24 @@ TEST_F(FakOdpro, ALoanAndAnInvoiceOfTheSameNumberStayApart) {
 
 // ---------------------------------------------------------------- markup items
 
+TEST_F(FakOdpro, WhatIsBeingTypedSurvivesEscAndTheCloseBox) {
+  for (const bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Esc");
+    QString cislo;
+    novaFaktura([&](TDokladFakOdpro& d) {
+      zakaznik(d, "0000001");
+      slevova(QStringLiteral("000123"), QStringLiteral("1"));
+      press(Qt::Key_F2);
+      cislo = d.LabelCislo->text();
+      typeInto(d.DBEditLumeta3, QStringLiteral("OBJ-7"), Qt::Key_unknown);
+      if (closeBox) d.close();
+      else press(Qt::Key_Escape);
+    });
+    ASSERT_FALSE(cislo.trimmed().isEmpty());
+    EXPECT_EQ(hlavicka(cislo.toLatin1().constData())["HLA_DO2"].toString(), QStringLiteral("OBJ-7"));
+  }
+}
+
 TEST_F(FakOdpro, AMarkupItemSellsFromOneVariantAndLeavesTheSitesAccount) {
   QString cislo;
   QStringList radky;
@@ -732,12 +751,36 @@ TEST_F(FakOdpro, PrintFromTheOverviewUsesTheStoredTotalsAndWritesNothing) {
   EXPECT_FALSE(data.DokladObsah.active());
 }
 
-TEST_F(FakOdpro, TheListsOfTheSestavyMenuSayTheyAreNotThereYet) {
-  overview<TFakOdproPrehled>([&](TFakOdproPrehled& o) {
-    for (QAction* a : o.MenuSestavy->actions()) a->trigger();
+TEST_F(FakOdpro, TheListsOfTheSestavyMenuPrintTheInvoicesAndPayments) {
+  QString cislo;
+  novaFaktura([&](TDokladFakOdpro& d) {
+    zakaznik(d, "0000001");
+    slevova(QStringLiteral("000123"), QStringLiteral("3"));
+    press(Qt::Key_F2);
+    slevova(QStringLiteral("000200"), QStringLiteral("2"));
+    press(Qt::Key_F2);
+    cislo = d.LabelCislo->text();
+    press(Qt::Key_Escape);
   });
-  EXPECT_EQ(messages(), (QStringList{u("Sestava „Přehled faktur“ zatím není hotová."),
-                                     u("Sestava „Přehled plateb“ zatím není hotová.")}));
+  const qsizetype pred = sestavy->Behy.size();
+  overview<TFakOdproPrehled>([&](TFakOdproPrehled& o) {
+    const QList<QAction*> a = o.MenuSestavy->actions();
+    ASSERT_EQ(a.size(), 2);
+    next<TSesPrehFakOdDo>([](TSesPrehFakOdDo& f) { click(f.ButtonStart); });
+    a[0]->trigger();
+    activate(&o);
+    next<TSesPrehOdDo>([](TSesPrehOdDo& f) { click(f.ButtonStart); });
+    a[1]->trigger();
+    activate(&o);
+  });
+  ASSERT_EQ(sestavy->Behy.size(), pred + 2);
+  EXPECT_EQ(sestavy->Behy[pred].parametry.CisloSestavy, 6);
+  const QString list = sestavy->Behy[pred].text();
+  // The invoice with its total from the journal rows: 540 x 1.19 + 72 x 1.05.
+  EXPECT_TRUE(list.contains(cislo.trimmed())) << list.toStdString();
+  EXPECT_TRUE(list.contains(QStringLiteral("718,00"))) << list.toStdString();
+  EXPECT_EQ(sestavy->Behy[pred + 1].parametry.CisloSestavy, 7);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(FakOdpro, TheMainWindowCommandOpensTheOverviewBesideIt) {

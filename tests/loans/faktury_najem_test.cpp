@@ -23,6 +23,7 @@
 #include "loans/loans_commands.h"
 #include "platform/report/preview.h"
 #include "platform/text/printf.h"
+#include "reports/ses_prehledy_dialogy.h"
 #include "tests/loans/zap_fixture.h"
 
 namespace {
@@ -534,21 +535,51 @@ TEST_F(RentalInvoices, PrintKeysShowTheStoredInvoiceWithoutWriting) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
-TEST_F(RentalInvoices, MenuListsAreNotThereYetAndCtrlF12IsNotOffered) {
+// "Sestavy" lists the overview's own invoices and the payments; the
+// overview keeps its row. No Ctrl+F12.
+TEST_F(RentalInvoices, MenuListsTheOverviewsInvoicesAndCtrlF12IsNotOffered) {
+  storedInvoice("FAN", "5", d(2, 12));
+  storedInvoice("FAN", "6", d(3, 12));
+  storedInvoice("FAI", "7", d(3, 12));
+  put("VYP", {{"VYP_DO1", "5"}, {"VYP_DAT", d(4, 12)}, {"VYP_DVS", d(4, 12)}, {"VYP_HOD", 2.0}});
   QStringList polozky;
+  QString pred, po;
   bool ctrlF12 = true;
   overview<TFakNajemPrehled>([&](TFakNajemPrehled& o) {
-    for (QAction* a : o.MenuSestavy->actions()) {
-      polozky << a->text();
-      a->trigger();
-    }
+    pred = pujc->ffFakNajem["HLA_DO1"].asString();
+    for (QAction* a : o.MenuSestavy->actions()) polozky << a->text();
+    next<TSesPrehFakOdDo>([](TSesPrehFakOdDo& f) {
+      EXPECT_EQ(f.windowTitle(), QString::fromUtf8("Sestava přehledu dokladů"));
+      typeInto(f.DateEdit1, QStringLiteral("01.12.2026"));
+      click(f.ButtonStart);
+    });
+    o.MenuSestavy->actions()[0]->trigger();
+    // The progress window of the list took the keyboard (the offscreen
+    // platform gives it back to nobody).
+    EXPECT_TRUE(activate(&o));
+    next<TSesPrehOdDo>([](TSesPrehOdDo& f) {
+      typeInto(f.DateEdit1, QStringLiteral("01.12.2026"));
+      press(Qt::Key_Return);
+      click(f.ButtonStart);
+    });
+    o.MenuSestavy->actions()[1]->trigger();
+    EXPECT_TRUE(activate(&o));
+    po = pujc->ffFakNajem["HLA_DO1"].asString();
     ctrlF12 = o.hasKey(QKeySequence(Qt::CTRL | Qt::Key_F12));
     press(Qt::Key_F12, Qt::ControlModifier);
   });
   EXPECT_EQ(polozky, (QStringList{QString::fromUtf8("Přehled faktur"),
                                   QString::fromUtf8("Přehled plateb ")}));
-  EXPECT_EQ(messages(), (QStringList{QString::fromUtf8("Sestava „Přehled faktur“ zatím není hotová."),
-                                     QString::fromUtf8("Sestava „Přehled plateb“ zatím není hotová.")}));
+  ASSERT_EQ(runs(), 2);
+  EXPECT_EQ(sestavy->Behy[0].parametry.CisloSestavy, 6);
+  const QString faktury = sestavy->Behy[0].text();
+  EXPECT_TRUE(faktury.contains(QStringLiteral("[02.12.2026][5][")));
+  EXPECT_TRUE(faktury.contains(QStringLiteral("[03.12.2026][6][")));
+  EXPECT_FALSE(faktury.contains(QStringLiteral("][7]["))) << "an internal invoice is not listed";
+  EXPECT_EQ(sestavy->Behy[1].parametry.CisloSestavy, 7);
+  EXPECT_TRUE(sestavy->Behy[1].text().contains(QStringLiteral("[04.12.2026][][5][    2,00]")));
+  EXPECT_EQ(po, pred);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
   EXPECT_FALSE(ctrlF12);
 }
 

@@ -10,6 +10,8 @@
 #include "loans/loans_commands.h"
 #include "loans/zapdopl.h"
 #include "platform/report/preview.h"
+#include "platform/ui/navigator.h"
+#include <QToolButton>
 #include "platform/text/clock.h"
 #include "platform/text/fill.h"
 #include "reports/vybertiskudokladu.h"
@@ -151,6 +153,27 @@ TEST_F(Loans, CorrectionPostsTheDifferenceOfTheItem) {
   }
 }
 
+TEST_F(Loans, CorrectionWorksOnTheLastItemReachedByTheNavigator) {
+  QString cislo;
+  bool editor = false;
+  overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
+    document<TDokladZapujcka>([&](TDokladZapujcka& d) {
+      header(d, QStringLiteral("0000001"));
+      newItem<TPujPolEdit>(kKarta, QStringLiteral("4"));
+      cislo = d.LabelCislo->text();
+      // The navigator's "last" leaves the content table at its end.
+      d.Navigator->button(ui::Navigator::Last)->click();
+      item<TPujPolEdit>(QString(), QStringLiteral("6"));
+      press(Qt::Key_F4);
+      editor = ui::Modal::shown().count(QStringLiteral("TPujPolEdit")) == 2;
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+  });
+  EXPECT_TRUE(editor);
+  EXPECT_EQ(journal(cislo), (QStringList{"001 000123 4", "001 000123 2"}));
+}
+
 TEST_F(Loans, ClosingKeepsAHeaderOnlyOnceTheLoanIsNumbered) {
   struct Case {
     const char* jak;
@@ -212,8 +235,8 @@ TEST_F(Loans, FailedWritesLeaveNoHalfWrittenLoan) {
     bool editor;
   } cases[] = {
       // The number and the header are stored together or not at all.
-      {"PUJ0001", "INSERT", {"Osetreni vyjimky"}, "41", 0, false},
-      {"Cis0001", "UPDATE", {"Osetreni vyjimky"}, "41", 0, false},
+      {"PUJ0001", "INSERT", {"Osetreni vyjimky\n"}, "41", 0, false},
+      {"Cis0001", "UPDATE", {"Osetreni vyjimky\n"}, "41", 0, false},
       // A posting the store refuses drops the new item with the store's
       // reason, and the number drawn for it goes back.
       {"ZAP0001", "INSERT", {"Nepotvrzen zápis do karty\n"}, "41", 0, true},
@@ -521,6 +544,34 @@ TEST_F(Returns, PrintFromTheDocumentClosesItAndRecordsTheReport) {
           << text.toStdString();
     }
   }
+}
+
+// No printer: "Tisk" tells why and the document stays open, its item kept.
+TEST_F(Returns, APrintThatFailsLeavesTheDocumentOpen) {
+  sestavy->Sestavy.PrintDevice = [](const report::Document&, const TReportSystem&, QString* e) {
+    *e = QString::fromUtf8("Není k dispozici žádná tiskárna");
+    return false;
+  };
+  int poTisku = -1, naKonci = -1;
+  overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
+    document<TDokladZapujcka>([&](TDokladZapujcka& d) {
+      header(d, QStringLiteral("0000001"));
+      newItem<TPujPolEdit>(kKarta, QStringLiteral("2"));
+      expectWindow<TVyberTiskuDokladu>("TVyberTiskuDokladu",
+                                       [](TVyberTiskuDokladu& t) { click(t.Button2); });
+      press(Qt::Key_F8);
+      poTisku = d.modalResult();
+      EXPECT_TRUE(d.isVisible());
+      EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Není k dispozici žádná tiskárna")});
+      press(Qt::Key_Escape);
+      naKonci = d.modalResult();
+    });
+    press(Qt::Key_F2);
+  });
+  EXPECT_EQ(poTisku, int(ui::mrNone));
+  EXPECT_EQ(naKonci, int(ui::mrOk));
+  EXPECT_EQ(journal(QStringLiteral("0000000042")), QStringList{QStringLiteral("001 000123 2")});
+  EXPECT_FALSE(stored("PUJ", QStringLiteral("0000000042")).isEmpty());
 }
 
 TEST_F(Returns, PrintFromTheOverviewRebuildsTheContentFromTheJournal) {

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QTest>
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,6 +19,7 @@
 #include "platform/db/schema.h"
 #include "platform/mem/memtable.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/statusbar.h"
 #include "platform/report/canvas.h"
 #include "platform/text/printf.h"
 #include "reports/behsestavy.h"
@@ -244,6 +248,69 @@ TEST_F(SlozkaTest, TheDocumentsFolderWhenItIsThere) {
   ASSERT_TRUE(ses.UlozText(t, QStringLiteral("../SestavaTest.txt")));
   EXPECT_TRUE(QFile::exists(QDir(documents()).filePath(QStringLiteral("SestavaTest.txt"))))
       << "a file name never leads out of the folder";
+}
+
+// The main window's status bar tells where a report saved its file, for a
+// few seconds; a save that fails tells nothing there.
+TEST_F(SlozkaTest, TheStatusBarTellsWhereTheFileWasSaved) {
+  QMainWindow hlavni;
+  auto* lista = new ui::StatusBar(&hlavni, ui::StatusBar::Text);
+  lista->setText(QStringLiteral("Jan Novák na 127.0.0.1"));
+  hlavni.setStatusBar(lista);
+  hlavni.resize(1600, 60);
+  hlavni.show();
+  ui::StatusBar::setMainBar(lista);
+  mem::MemTable t(pohybyDef());
+  t.open();
+  t.append();
+  t["POH_KAV"] = QStringLiteral("000100");
+  ASSERT_TRUE(t.post());
+  struct Case {
+    const char* name;
+    std::function<bool()> uloz;
+    QString soubor;
+  } cases[] = {
+      {"text file", [&] { return ses.UlozText(t, QStringLiteral("SestavaTest.txt")); },
+       QStringLiteral("SestavaTest.txt")},
+      {"workbook", [&] { return ses.UlozSesit(QString::fromUtf8("Přehled k "), {{QStringLiteral("List"), &t}}); },
+       QString::fromUtf8("Přehled k 15.12.2026.xlsx")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lista->clearMessage();
+    ASSERT_TRUE(c.uloz());
+    EXPECT_TRUE(QFile::exists(QDir(documents()).filePath(c.soubor)));
+    EXPECT_EQ(lista->currentMessage(), QStringLiteral("Soubor ") + c.soubor +
+                                           QString::fromUtf8(" uložen do ") +
+                                           QDir::toNativeSeparators(documents()));
+    EXPECT_TRUE(ui::Messages::texts().isEmpty());
+  }
+  // In the narrow main window the folder gives way, the name stays.
+  hlavni.resize(330, 60);
+  ASSERT_TRUE(ses.UlozText(t, QStringLiteral("SestavaTest.txt")));
+  EXPECT_TRUE(lista->currentMessage().startsWith(QStringLiteral("Soubor SestavaTest.txt")));
+  EXPECT_TRUE(lista->currentMessage().contains(QChar(0x2026)));
+  // A report saves its file and opens in the preview over the main window:
+  // the bar tells it again when the preview has closed.
+  lista->clearMessage();
+  {
+    BehSestavy beh(ses);
+    ASSERT_TRUE(beh.ok());
+    ASSERT_TRUE(ses.UlozText(t, QStringLiteral("SestavaTest.txt")));
+    lista->clearMessage();  // the seconds have gone while the preview was open
+    ses.CisloSestavy = 38;
+    ses.Sestavy.Execute();
+  }
+  EXPECT_TRUE(lista->currentMessage().startsWith(QStringLiteral("Soubor SestavaTest.txt")));
+  // The message goes after its seconds; the bar's own pane is back.
+  lista->showMessage(lista->currentMessage(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return lista->currentMessage().isEmpty(); }));
+  // Nothing saved, nothing told.
+  qputenv("HOME", "/");
+  documentsAt(QStringLiteral("/"));
+  EXPECT_FALSE(ses.UlozText(t, QStringLiteral("SestavaTest.txt")));
+  EXPECT_TRUE(lista->currentMessage().isEmpty());
+  ui::StatusBar::setMainBar(nullptr);
 }
 
 }  // namespace

@@ -182,6 +182,49 @@ TEST_F(TiskFakturyNajemTest, StatementOfOneCard) {
   EXPECT_TRUE(ui::Messages::texts()[0].contains(QStringLiteral("karta 000300")));
 }
 
+// Every value of a statement stands in its own cell: measured in the
+// printed font, no text is wider than its cell less the margins, so the
+// document number never runs into the kind and the balance never into the
+// interval ("0000000001Zápůjčka", "40tj od18.11").
+TEST_F(TiskFakturyNajemTest, StatementCellsHoldTheirValues) {
+  // Long values of every column: ten-digit numbers, four-digit balances,
+  // the widest dates, prices and amounts of thousands.
+  card("000400", "Nosník mostní HEB 300", 125.5, 45.5);
+  setFields("SOR", {"000400"}, {{"SOR_SKU", "S01"}});
+  header("PUJ", "0000009998", "0000001", "001", d(18, 3), "C", true);
+  header("VRA", "0000009999", "0000001", "001", d(28, 3), "C", true);
+  zap("0000001", "001", "000400", "0000009998", "001", 4800);
+  zap("0000001", "001", "000400", "0000009999", "002", -1200);
+  ses.ManipNaklady = true;
+  ses.DatumOd = d(1, 3);
+  for (bool interni : {false, true}) {
+    SCOPED_TRACE(interni ? "internal" : "external");
+    ASSERT_TRUE(pujc.GetHist(ext, pos));
+    data.HistoriePujcky.open();
+    report::Canvas c;
+    for (const char* kav : {"000100", "000400"})
+      interni ? ses.FakturaKartaIntTisk(c, QString::fromLatin1(kav), d(1, 3), d(31, 3),
+                                        QStringLiteral("C"), ext, pos)
+              : ses.FakturaKartaTisk(c, QString::fromLatin1(kav), d(1, 3), d(31, 3),
+                                     QStringLiteral("C"), ext, pos);
+    const report::Document doc = c.take();
+    int cells = 0;
+    for (const report::Page& page : doc.pages)
+      for (const report::Item& it : page.items) {
+        if (it.kind != report::Item::Kind::Cell || it.text.isEmpty()) continue;
+        ++cells;
+        const double sirka = report::textMeasure().width(doc.fonts[size_t(it.font)], it.text);
+        EXPECT_LE(sirka, it.w - 2 * it.margin)
+            << "\"" << it.text.toStdString() << "\" in a cell of " << it.w << " cm";
+      }
+    EXPECT_GT(cells, 40);
+    const QString text = report::textDump(doc);
+    EXPECT_TRUE(text.contains(QString::fromUtf8(
+        "[18.03.2026][0000009998][Zápůjčka][4800][4800][tj od18.03 do 28.03.2026][10]")))
+        << text.toStdString();
+  }
+}
+
 TEST_F(TiskFakturyNajemTest, StatementContinuesOnTheNextPage) {
   invoice(false);
   ses.ManipNaklady = true;
@@ -327,6 +370,44 @@ TEST_F(TiskFakturyNajemTest, TotalsAndVatSummaryFollowTheHeader) {
     if (!c.poVypoctu.empty()) change(h, c.poVypoctu);
     const QString text = vytiskni(35);
     for (const QString& s : c.present) EXPECT_TRUE(text.contains(s + QLatin1Char('\n'))) << s.toStdString() << "\n" << text.toStdString();
+    for (const QString& s : c.absent) EXPECT_FALSE(text.contains(s)) << s.toStdString();
+    ASSERT_TRUE(h.remove());
+  }
+}
+
+// The VAT summary names the rates of the settings: the computation takes
+// the standard rate 21 (and a reduced base is labelled 12), the previous
+// rate stays for an invoice of its time.
+TEST_F(TiskFakturyNajemTest, VatSummaryNamesTheConfiguredRates) {
+  data.SazbaDphZakladni = 21;
+  data.SazbaDphSnizena = 12;
+  data.SazbaDphZakladniStara = 22;
+  data.SazbaDphSnizenaStara = 5;
+  struct Case {
+    const char* name;
+    Pole header;
+    QStringList present, absent;
+  } cases[] = {
+      {"current rates",
+       {},
+       {"[L:Základ daně z přidané hodnoty sazba 21%][][][][     1359,90][][R:]",
+        "[L:Částka daně z přidané hodnoty sazba 21%][][][][      285,60][][R:]",
+        "[L:Základ daně z přidané hodnoty sazba 12%][][][][      100,00][][R:]",
+        "[L:Částka daně z přidané hodnoty sazba 12%][][][][       12,00][][R:]"},
+       {"sazba 19%", "sazba 5%"}},
+      {"previous rates",
+       {{"HLA_DAT", d(30, 4, 2004)}},
+       {"[L:Základ daně z přidané hodnoty sazba 22%][][][][     1359,90][][R:]",
+        "[L:Základ daně z přidané hodnoty sazba 5%][][][][      100,00][][R:]"},
+       {"sazba 21%", "sazba 12%"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::Table& h = invoice(false, c.header);
+    change(h, {{"HLA_Z05", 100.0}, {"HLA_D05", 12.0}});
+    const QString text = vytiskni(35);
+    for (const QString& s : c.present)
+      EXPECT_TRUE(text.contains(s + QLatin1Char('\n'))) << s.toStdString() << "\n" << text.toStdString();
     for (const QString& s : c.absent) EXPECT_FALSE(text.contains(s)) << s.toStdString();
     ASSERT_TRUE(h.remove());
   }

@@ -62,30 +62,6 @@ class SesSkladDialogyTest : public SestavyFixture {
     ui::Messages::clearRecorded();
   }
 
-  static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* w = QApplication::focusWidget();
-    if (!w) w = QApplication::activeWindow();
-    ASSERT_NE(w, nullptr);
-    QTest::keyClick(w, Qt::Key(key), mods);
-  }
-  // The next window of class W is answered by act (its own keys and
-  // buttons decide the result). Once it has closed, the window that had the
-  // keyboard before gets it back (the offscreen platform activates none).
-  template <class W>
-  static void expect(std::function<void(W&)> act) {
-    ui::Modal::expect(QString::fromLatin1(W::staticMetaObject.className()), [act](QDialog& d) {
-      QPointer<QWindow> before = QGuiApplication::focusWindow();
-      EXPECT_TRUE(activate(&d));
-      auto* w = dynamic_cast<W*>(&d);
-      EXPECT_NE(w, nullptr);
-      if (w) act(*w);
-      if (!d.isVisible() && before && before != d.windowHandle() && before->isVisible()) {
-        before->requestActivate();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == before; }));
-      }
-      return ui::Modal::OwnResult;
-    });
-  }
   static void printDialog() {
     expect<TVyberTiskuDokladu>([](TVyberTiskuDokladu&) { press(Qt::Key_F8); });
   }

@@ -42,27 +42,6 @@ class SesSkladSberTest : public SestavyFixture {
     setFields("SKL", {kav, ind}, {{"SKL_POP", pop}, {"SKL_SNC", snc}});
   }
 
-  // The next print dialog is confirmed with "Tisk" (F8), one copy.
-  static void printDialog(int kopie = 1) {
-    ui::Modal::expect(QStringLiteral("TVyberTiskuDokladu"), [kopie](QDialog& d) {
-      auto& w = static_cast<TVyberTiskuDokladu&>(d);
-      w.EditLumeta1->setText(QString::number(kopie));
-      QTest::keyClick(&w, Qt::Key_F8);
-      return ui::Modal::OwnResult;
-    });
-  }
-  QByteArray file(const QString& name) {
-    QFile f(QDir(documents()).filePath(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-  }
-  QStringList workbooks() {
-    return QDir(documents()).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
-  }
-  // The dump of the last run, "" when none ran since n runs.
-  QString dumpAfter(qsizetype n) {
-    return ses.Behy.size() > n ? ses.Behy.last().text() : QString();
-  }
-
   // The rows of a memory table in its current order, the named fields of
   // each joined by "|" (numbers in their shortest form, empty when null).
   static QStringList rows(mem::MemTable& t, const QStringList& fields) {
@@ -491,6 +470,16 @@ TEST_F(SesSkladSberTest, PrintedTurnoverWithItsTypeTotals) {
   EXPECT_EQ(file(QStringLiteral("SestavaObratu.txt")),
             QByteArray("\"SES_DOK\",\"SES_TYP\",\"SES_HNC\",\"SES_Z22\",\"SES_Z05\",\"SES_Z00\","
                        "\"SES_D22\",\"SES_D05\",\"SES_CEL\",\r\n"));
+}
+
+// The heading of the VAT columns names the current rates of the settings.
+TEST_F(SesSkladSberTest, TurnoverHeadingNamesTheConfiguredRates) {
+  data.SazbaDphZakladni = 21;
+  data.SazbaDphSnizena = 12;
+  printDialog();
+  SestavaH(ses, QDate(2026, 12, 11), QDate(2026, 12, 31));
+  EXPECT_EQ(between(dumpAfter(0), QStringLiteral("[Doklad]")).value(0),
+            QString::fromUtf8("[Doklad][Cel. Nc][Cel. PC][Zák 21%][Zák 12%][Zák 0%][Daň 21%][Daň 12%]"));
 }
 
 TEST_F(KartaTest, PrintedStockCardWithTheOpeningStockOfTheDayBefore) {

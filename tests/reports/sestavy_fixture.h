@@ -8,16 +8,27 @@
 //   header("PUJ", "0000000041", ...); content(...);
 //   EXPECT_EQ(vytiskni(29), expected);            // the dump of every page
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QStringList>
+#include <QTest>
+#include <QWindow>
+#include <functional>
 
 #include "platform/report/canvas.h"
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
 #include "reports/tdatasestavy.h"
+#include "controls/editlumeta.h"
+#include "platform/ui/modal.h"
 #include "reports/tiskarny.h"
+#include "reports/vybertiskudokladu.h"
 #include "tests/rental/pujc_fixture.h"
+#include "tests/support/keys.h"
 #include "tests/support/qtprint.h"
 
 class SestavyFixture : public PujcFixture {
@@ -80,6 +91,58 @@ class SestavyFixture : public PujcFixture {
     return ses.Behy.last().text();
   }
   const TDataSestavy::Beh& posledni() const { return ses.Behy.last(); }
+  // The dump of the last run, "" when none ran since n runs.
+  QString dumpAfter(qsizetype n) { return ses.Behy.size() > n ? ses.Behy.last().text() : QString(); }
+  // A file of the documents folder ("<none>" when it is not there) and the
+  // workbooks there.
+  QByteArray file(const QString& name) {
+    QFile f(QDir(documents()).filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+  }
+  QStringList workbooks() {
+    return QDir(documents()).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
+  }
+  // The next print dialog is confirmed with "Tisk" (F8) and the copies.
+  static void printDialog(int kopie = 1) {
+    ui::Modal::expect(QStringLiteral("TVyberTiskuDokladu"), [kopie](QDialog& d) {
+      auto& w = static_cast<TVyberTiskuDokladu&>(d);
+      w.EditLumeta1->setText(QString::number(kopie));
+      QTest::keyClick(&w, Qt::Key_F8);
+      return ui::Modal::OwnResult;
+    });
+  }
+
+  // ---- windows driven by the keyboard
+  // A key pressed where the keyboard is.
+  static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* w = QApplication::focusWidget();
+    if (!w) w = QApplication::activeWindow();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w, Qt::Key(key), mods);
+  }
+  // The next window of class W (or of the class named okno, shown as a W)
+  // is answered by act (its own keys and buttons decide the result). Once
+  // it has closed, the window that had the keyboard before gets it back
+  // (the offscreen platform activates none).
+  template <class W>
+  static void expect(std::function<void(W&)> act) {
+    expect<W>(QString::fromLatin1(W::staticMetaObject.className()), act);
+  }
+  template <class W>
+  static void expect(const QString& okno, std::function<void(W&)> act) {
+    ui::Modal::expect(okno, [act](QDialog& d) {
+      QPointer<QWindow> before = QGuiApplication::focusWindow();
+      EXPECT_TRUE(activate(&d));
+      auto* w = dynamic_cast<W*>(&d);
+      EXPECT_NE(w, nullptr);
+      if (w) act(*w);
+      if (!d.isVisible() && before && before != d.windowHandle() && before->isVisible()) {
+        before->requestActivate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == before; }));
+      }
+      return ui::Modal::OwnResult;
+    });
+  }
 
   // A card with its weight per piece.
   void card(const char* kav, const char* name, double weight, double price3 = 0) {

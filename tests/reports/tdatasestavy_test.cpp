@@ -213,15 +213,18 @@ class DvojiTiskTest : public SestavyFixture {
 };
 
 TEST_F(DvojiTiskTest, InvoiceAndDeliveryNoteByTheirCounts) {
+  // The dialog opens with the counts of the print before (3 and 1 the first time).
   struct Case {
     const char* faktura;
     const char* dodak;
     QList<int> runs;  // report * 100 + copies, in order
+    const char* predFaktura;
+    const char* predDodak;
   } cases[] = {
-      {"3", "1", {3103, 3201}},
-      {"0", "1", {3201}},   // only the delivery note
-      {"", "2", {3202}},    // a blank count is 0
-      {"2", "0", {3102}},
+      {"3", "1", {3103, 3201}, "3", "1"},
+      {"0", "1", {3201}, "3", "1"},  // only the delivery note
+      {"", "2", {3202}, "0", "1"},   // a blank count is 0
+      {"2", "0", {3102}, "0", "2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.faktura << "/" << c.dodak);
@@ -230,8 +233,8 @@ TEST_F(DvojiTiskTest, InvoiceAndDeliveryNoteByTheirCounts) {
       auto& w = static_cast<TVyberTiskuForm&>(d);
       EXPECT_TRUE(activate(&d));
       EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Výběr typu dokladu pro tisk"));
-      EXPECT_EQ(w.EditLumeta1->text(), QStringLiteral("3"));
-      EXPECT_EQ(w.EditLumeta2->text(), QStringLiteral("1"));
+      EXPECT_EQ(w.EditLumeta1->text(), QString::fromLatin1(c.predFaktura));
+      EXPECT_EQ(w.EditLumeta2->text(), QString::fromLatin1(c.predDodak));
       EXPECT_EQ(QApplication::focusWidget(), w.EditLumeta1);
       typeInto(w.EditLumeta1, QString::fromLatin1(c.faktura));
       typeInto(w.EditLumeta2, QString::fromLatin1(c.dodak));
@@ -306,6 +309,84 @@ TEST_F(DvojiTiskTest, DestinationAndPrinterIndexCarryFromRunToRun) {
   EXPECT_FALSE(ses.TiskDokladu(2, nullptr));
   EXPECT_EQ(ses.Behy.size(), runs);
   EXPECT_EQ(data.HlavniTiskarna, 2);
+}
+
+TEST_F(DvojiTiskTest, TheNextPrintOpensWithTheChoicesOfTheLastOne) {
+  // First print: two copies, the preview, the first printer.
+  ui::Modal::expect(QStringLiteral("TVyberTiskuDokladu"), [&](QDialog& d) {
+    auto& w = static_cast<TVyberTiskuDokladu&>(d);
+    EXPECT_TRUE(activate(&d));
+    EXPECT_EQ(w.EditLumeta1->text(), QStringLiteral("1"));
+    EXPECT_FALSE(w.CheckBox2->isChecked());
+    typeInto(w.EditLumeta1, QStringLiteral("2"));
+    QTest::keyClick(&d, Qt::Key_F12);
+    w.ComboBoxLumeta1->setCurrentIndex(0);
+    QTest::keyClick(&d, Qt::Key_F8);
+    return ui::Modal::OwnResult;
+  });
+  ASSERT_TRUE(ses.TiskDokladu(29, nullptr));
+  EXPECT_EQ(ses.Behy.last().cil, TReportSystem::rdPreview);
+  // The next one opens as the first was left and prints so at once.
+  ui::Modal::expect(QStringLiteral("TVyberTiskuDokladu"), [&](QDialog& d) {
+    auto& w = static_cast<TVyberTiskuDokladu&>(d);
+    EXPECT_TRUE(activate(&d));
+    EXPECT_EQ(w.EditLumeta1->text(), QStringLiteral("2"));
+    EXPECT_TRUE(w.CheckBox2->isChecked());
+    EXPECT_EQ(w.ComboBoxLumeta1->currentText(), QStringLiteral("Laser"));
+    QTest::keyClick(&d, Qt::Key_F8);
+    return ui::Modal::OwnResult;
+  });
+  ASSERT_TRUE(ses.TiskDokladu(30, nullptr));
+  EXPECT_EQ(ses.Behy.last().cil, TReportSystem::rdPreview);
+  EXPECT_EQ(ses.Behy.last().kopie, 2);
+  EXPECT_EQ(ses.Behy.last().tiskarna, QStringLiteral("Laser"));
+  // A cancelled dialog keeps the choices of the last confirmed one.
+  ui::Modal::expect(QStringLiteral("TVyberTiskuDokladu"), [&](QDialog& d) {
+    auto& w = static_cast<TVyberTiskuDokladu&>(d);
+    typeInto(w.EditLumeta1, QStringLiteral("5"));
+    QTest::keyClick(&d, Qt::Key_Escape);
+    return ui::Modal::OwnResult;
+  });
+  EXPECT_FALSE(ses.TiskDokladu(30, nullptr));
+  ui::Modal::expect(QStringLiteral("TVyberTiskuDokladu"), [&](QDialog& d) {
+    auto& w = static_cast<TVyberTiskuDokladu&>(d);
+    EXPECT_EQ(w.EditLumeta1->text(), QStringLiteral("2"));
+    QTest::keyClick(&d, Qt::Key_Escape);
+    return ui::Modal::OwnResult;
+  });
+  EXPECT_FALSE(ses.TiskDokladu(30, nullptr));
+}
+
+TEST_F(DvojiTiskTest, APrintThatFailsIsToldAndADocumentThatDrawsNothingIsNoFailure) {
+  int pokusy = 0;
+  ses.Sestavy.PrintDevice = [&](const report::Document&, const TReportSystem&, QString* error) {
+    ++pokusy;
+    *error = QString::fromUtf8("Není k dispozici žádná tiskárna");
+    return false;
+  };
+  // A loan that draws its pages: the printer refuses it.
+  put("PUJ", {{"HLA_DO1", "0000000041"}, {"HLA_ODB", "0000001"}, {"HLA_ODP", "001"},
+              {"HLA_DAT", QDate(2026, 12, 15)}});
+  standOn("PUJ", "0000000041");
+  content("0000000041", 1);
+  ui::Modal::expect(QStringLiteral("TVyberTiskuDokladu"), [&](QDialog& d) {
+    QTest::keyClick(&d, Qt::Key_F8);
+    return ui::Modal::OwnResult;
+  });
+  EXPECT_FALSE(ses.TiskDokladu(29, nullptr));
+  EXPECT_TRUE(ses.TiskSelhal);
+  EXPECT_EQ(pokusy, 1);
+  EXPECT_EQ(ui::Messages::texts(), QStringList{QString::fromUtf8("Není k dispozici žádná tiskárna")});
+  // A number without a layout sends nothing: that is not a failed print.
+  ui::Messages::clearRecorded();
+  ui::Modal::expect(QStringLiteral("TVyberTiskuDokladu"), [&](QDialog& d) {
+    QTest::keyClick(&d, Qt::Key_F8);
+    return ui::Modal::OwnResult;
+  });
+  ses.TiskDokladu(99, nullptr);
+  EXPECT_FALSE(ses.TiskSelhal);
+  EXPECT_EQ(pokusy, 1);
+  EXPECT_TRUE(ui::Messages::texts().isEmpty());
 }
 
 }  // namespace

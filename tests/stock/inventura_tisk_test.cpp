@@ -77,13 +77,18 @@ TEST_F(Tisk, PrintRunsReport26WithTheChosenListingAndClosesTheDocument) {
   EXPECT_EQ(data.HlavniTiskarna, 1);
 
   // F8 in the overview prints the current stocktaking without its window;
-  // the printer and the listing chosen before are offered again.
+  // the printer, the listing, the copies and the preview box chosen before
+  // are offered again.
   ui::Modal::reset();
+  bool nahled = false;
   overview([&](TPrehledInventur&) {
     ASSERT_TRUE(data.ffInveHlav.findKey({cislo}));
     printDialog([&](TInveVyberTisku& t) {
       tiskarna = t.ComboBoxLumeta1->currentText();
       vypis = t.Vypis();
+      kopie = t.EditLumeta1->text();
+      nahled = t.CheckBox1->isChecked();
+      click(t.CheckBox1);  // this time to the printer
       click(t.RadioButton[1]);
       click(t.ButtonTisk);
     });
@@ -91,6 +96,8 @@ TEST_F(Tisk, PrintRunsReport26WithTheChosenListingAndClosesTheDocument) {
   });
   EXPECT_EQ(tiskarna, QStringLiteral("Laser B"));
   EXPECT_EQ(vypis, 4);
+  EXPECT_EQ(kopie, QStringLiteral("3"));
+  EXPECT_TRUE(nahled);
   EXPECT_FALSE(ui::Modal::shown().contains(QStringLiteral("TDokladInventura")));
   ASSERT_EQ(sestavy->Behy.size(), 2);
   EXPECT_EQ(sestavy->Behy[1].parametry.TypInventury, 2);

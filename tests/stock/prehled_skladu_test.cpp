@@ -224,6 +224,39 @@ TEST_F(PrehledSkladuTest, SearchLeavesTheListOnTheCardFound) {
   });
 }
 
+// The overview opens in name order every time, on the card last chosen:
+// also when that card was chosen in a list ordered by number (a search by
+// number, a document's item picker) or the table is open on another index.
+TEST_F(PrehledSkladuTest, OpensInNameOrderOnTheCardLastChosen) {
+  struct Case {
+    const char* name;
+    const char* index;   // of the table when the card was chosen
+    bool otevrena;       // the table stays open (a document window uses it)
+  } cases[] = {{"chosen by number", "KAV", false}, {"table open on numbers", "KAV", true},
+               {"chosen by name", "NAC", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::Table& sor = data.ffSortiment;
+    ASSERT_TRUE(data.OpenffSor(0, QString::fromLatin1(c.index)));
+    ASSERT_TRUE(sor.findKey(c.index == QLatin1String("KAV") ? QVariantList{"000300"}
+                                                             : QVariantList{"Stojka"}));
+    ASSERT_TRUE(data.SetLastSor());
+    if (!c.otevrena) sor.close();
+    QStringList poradi;
+    QString index, karta;
+    overview([&](TPrehledSkladu& w) {
+      index = sor.indexName();
+      karta = current();
+      QTest::keyClick(w.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
+      for (int i = 0; i < 4; ++i, QTest::keyClick(w.DBGrid1, Qt::Key_Down)) poradi << current();
+    });
+    EXPECT_EQ(index, QStringLiteral("NAC"));
+    EXPECT_EQ(karta, QStringLiteral("000300"));
+    EXPECT_EQ(poradi, (QStringList{"000200", "000100", "000300", "000400"}));
+    if (sor.active()) sor.close();
+  }
+}
+
 // F11 lists every variant of the card (codes of one, two and three
 // characters) and gives the variant table back as it found it.
 TEST_F(PrehledSkladuTest, VariantsOfTheCurrentCard) {

@@ -12,6 +12,7 @@
 #include "catalogs/dod_prehled.h"
 #include "controls/editlumeta.h"
 #include "core/zakladniform.h"
+#include "reports/ses_prehledy_dialogy.h"
 #include "reports/vybertiskudokladu.h"
 #include "stock/doklady_commands.h"
 #include "stock/sklhle.h"
@@ -46,32 +47,58 @@ TEST_F(Doklady, CommandsOpenTheOverviewsBesideTheMainWindow) {
   EXPECT_EQ(TSklPrehled::Otevreny, nullptr);
 }
 
-// The lists of the "Sestavy" menus and sending by e-mail are not built yet:
-// each entry says so instead of doing nothing.
-TEST_F(Doklady, EntriesNotBuiltYetSaySo) {
+// The "Sestavy" menus open the lists of the overview's documents (the
+// delivery list with its sort); sending by e-mail has no action at all:
+// its entry is disabled.
+TEST_F(Doklady, SestavyListTheOverviewsDocuments) {
+  put("PPD", {{"HLA_DO1", "0000000041"}, {"HLA_DAT", QDate(2026, 12, 15)}, {"HLA_ODB", "000001"},
+              {"HLA_NAC", "Alfa"}});
+  put("VPU", {{"HLA_DO1", "0000000007"}, {"HLA_DAT", QDate(2026, 12, 15)}, {"HLA_ORG", "0002"}});
+  put("PPU", {{"HLA_DO1", "0000000003"}, {"HLA_DAT", QDate(2026, 12, 15)}, {"HLA_ORG", "0003"}});
   QStringList polozky;
-  const auto vsechny = [&](QMenu* m) {
+  bool emailVypnuto = false;
+  const auto vsechny = [&](ui::Form& p, QMenu* m) {
     for (QAction* a : m->actions()) {
       polozky << a->text();
       a->trigger();
+      EXPECT_TRUE(activate(&p));
     }
   };
-  overview<TDodavkyPrehled>([&](TDodavkyPrehled& p) { vsechny(p.MenuSestavy); });
-  overview<TVydejkyPrehled>([&](TVydejkyPrehled& p) {
-    vsechny(p.MenuSestavy);
-    vsechny(p.MenuExport);
+  overview<TDodavkyPrehled>([&](TDodavkyPrehled& p) {
+    next<TSesPrehDodOdDo>([](TSesPrehDodOdDo& d) {
+      click(d.RadioPartner);
+      click(d.ButtonStart);
+    });
+    vsechny(p, p.MenuSestavy);
   });
-  overview<TPrijemkyPrehled>([&](TPrijemkyPrehled& p) { vsechny(p.MenuSestavy); });
+  overview<TVydejkyPrehled>([&](TVydejkyPrehled& p) {
+    next<TSesPrehOdDo>([](TSesPrehOdDo& d) { click(d.ButtonStart); });
+    vsechny(p, p.MenuSestavy);
+    // "Export do souboru" has its own tests (it asks for a file).
+    for (QAction* a : p.MenuExport->actions()) polozky << a->text();
+    emailVypnuto = !p.MenuExport->actions()[1]->isEnabled();
+    p.MenuExport->actions()[1]->trigger();
+  });
+  overview<TPrijemkyPrehled>([&](TPrijemkyPrehled& p) {
+    next<TSesPrehOdDo>([](TSesPrehOdDo& d) { click(d.ButtonStart); });
+    vsechny(p, p.MenuSestavy);
+  });
   EXPECT_EQ(polozky, (QStringList{QString::fromUtf8("Sestava dodávek"), QString::fromUtf8("Přehled výdejek"),
                                   QString::fromUtf8("Export do souboru"),
                                   QString::fromUtf8("Odeslat elektronickou poštou"),
                                   QString::fromUtf8("Přehled příjemek ")}));
   const QStringList texty = messages();
-  for (const char* t : {"Sestava „Sestava dodávek“ zatím není hotová.",
-                        "Sestava „Přehled výdejek“ zatím není hotová.",
-                        "Odeslání elektronickou poštou zatím není hotové.",
-                        "Sestava „Přehled příjemek“ zatím není hotová."})
-    EXPECT_TRUE(texty.contains(QString::fromUtf8(t))) << t << "\n" << texty.join("\n").toStdString();
+  EXPECT_FALSE(texty.join(QLatin1Char('\n')).contains(QString::fromUtf8("poštou")))
+      << texty.join("\n").toStdString();
+  EXPECT_TRUE(emailVypnuto);
+  QList<int> cisla;
+  for (const TDataSestavy::Beh& b : sestavy->Behy) cisla << b.parametry.CisloSestavy;
+  EXPECT_EQ(cisla, (QList<int>{11, 8, 15}));
+  ASSERT_EQ(sestavy->Behy.size(), 3);
+  EXPECT_EQ(sestavy->Behy[0].parametry.Trideni, 1);
+  EXPECT_TRUE(sestavy->Behy[0].text().contains(QStringLiteral("[Celkem dodavatel ]")));
+  EXPECT_TRUE(sestavy->Behy[1].text().contains(QStringLiteral("][0000000007][")));
+  EXPECT_TRUE(sestavy->Behy[2].text().contains(QStringLiteral("][0000000003][")));
 }
 
 TEST_F(Doklady, NewDeliveryOfTwoLinesRaisesTheStockAndTheTotals) {

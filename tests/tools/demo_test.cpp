@@ -14,6 +14,7 @@
 #include "catalogs/picker.h"
 #include "catalogs/pos_prehled.h"
 #include "catalogs/sortiment.h"
+#include "core/config.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
@@ -226,6 +227,55 @@ TEST_F(DemoTest, LoansAndReturnsOfThePastWeeksAgreeWithAccountsAndCards) {
     EXPECT_FALSE(odb["EXT_CEP"].asString().trimmed().isEmpty());
   }
   EXPECT_FALSE(text::Clock::today() != QDate(2026, 12, 15)) << "the clock is given back";
+}
+
+// What the printed documents of the demo show and what a new document
+// starts with: the owner firm's numbers, the payment form a new rental
+// invoice takes, the codes of a new card, and cards taxed at the
+// configured rates.
+TEST_F(DemoTest, OwnerFirmPaymentFormsAndRatesAgreeWithTheSettings) {
+  Config cfg;
+  ASSERT_TRUE(IniPrepare(cfg, dir.path() + QLatin1Char('/')));
+  db::Table vla(data->database(), QStringLiteral("VLA"));
+  ASSERT_TRUE(vla.open());
+  vla.first();
+  const QString ico = vla["VLA_ICO"].asString();
+  ASSERT_EQ(ico.size(), 8);
+  // The registration number carries its check digit (weights 8 to 2, mod 11).
+  int soucet = 0;
+  for (int i = 0; i < 7; ++i) soucet += ico.at(i).digitValue() * (8 - i);
+  const int zbytek = soucet % 11;
+  EXPECT_EQ(ico.at(7).digitValue(), zbytek == 0 ? 1 : zbytek == 1 ? 0 : (11 - zbytek) % 10);
+  EXPECT_EQ(vla["VLA_DIC"].asString(), QStringLiteral("CZ") + ico);
+  EXPECT_FALSE(vla["VLA_BAN"].asString().trimmed().isEmpty());
+  EXPECT_TRUE(vla["VLA_UCE"].asString().contains(QLatin1Char('/')));
+
+  db::Table fuh(data->database(), QStringLiteral("FUH"));
+  ASSERT_TRUE(fuh.open());
+  QStringList formy;
+  for (fuh.first(); !fuh.eof(); fuh.next()) formy << fuh["FUH_FUH"].asString();
+  EXPECT_TRUE(formy.contains(QStringLiteral("2"))) << "a new rental invoice starts with form 2";
+  EXPECT_TRUE(formy.contains(QStringLiteral("1"))) << "cash, rounded to whole crowns";
+  db::Table ext(data->database(), QStringLiteral("EXT"));
+  ASSERT_TRUE(ext.open());
+  for (ext.first(); !ext.eof(); ext.next())
+    EXPECT_TRUE(formy.contains(ext["EXT_FUH"].asString())) << ext["EXT_KOD"].asString().toStdString();
+
+  // The kind, group and subgroup a new card starts with ("000") are listed,
+  // so that its editor opens no list for them.
+  for (const auto& [tabulka, pole] : {std::pair{"SDR", "SDR_SKU"}, std::pair{"SSK", "SSK_SKU"},
+                                      std::pair{"SPK", "SPK_SKU"}}) {
+    db::Table t(data->database(), QString::fromLatin1(tabulka));
+    ASSERT_TRUE(t.open());
+    EXPECT_TRUE(t.locate(QString::fromLatin1(pole), QStringLiteral("000"))) << tabulka;
+  }
+
+  const QList<int> sazby{cfg.SazbaDphZakladni, cfg.SazbaDphSnizena, cfg.SazbaDphNulova};
+  db::Table sor(data->database(), QStringLiteral("SOR"));
+  ASSERT_TRUE(sor.open());
+  for (sor.first(); !sor.eof(); sor.next())
+    EXPECT_TRUE(sazby.contains(TData::CelaSazba(sor["SOR_DAN"].asFloat())))
+        << sor["SOR_KAV"].asString().toStdString();
 }
 
 }  // namespace

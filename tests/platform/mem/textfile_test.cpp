@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "platform/mem/memtable.h"
@@ -119,6 +120,35 @@ TEST_F(TextFile, EmptyTableHasHeaderOnlyAndBadPathThrows) {
   EXPECT_EQ(t.textFileBytes().count("\r\n"), 1);
   QTemporaryDir dir;
   EXPECT_THROW(t.saveToTextFile(dir.filePath("chybi/soubor.txt")), db::Error);
+}
+
+// Without the sync to disk a file is still replaced whole: the new bytes
+// under the old name, no file of the writing left behind; a failure keeps
+// what was there.
+TEST_F(TextFile, AFileNotSyncedReplacesTheOldOneWhole) {
+  MemTable t(historyDef());
+  t.open();
+  t.append();
+  t["HIS_KAV"] = "A1";
+  ASSERT_TRUE(t.post());
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Historie.txt");
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("stary obsah, delsi nez novy ...........................................\r\n");
+  }
+  t.saveToTextFile(path, false);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), t.textFileBytes());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Historie.txt")});
+  // A folder of that name is not replaced by a file.
+  ASSERT_TRUE(QDir(dir.path()).mkdir("Slozka.txt"));
+  EXPECT_THROW(t.saveToTextFile(dir.filePath("Slozka.txt"), false), db::Error);
+  EXPECT_TRUE(QFileInfo(dir.filePath("Slozka.txt")).isDir());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Historie.txt")});
+  EXPECT_THROW(t.saveToTextFile(dir.filePath("chybi/soubor.txt"), false), db::Error);
 }
 
 }  // namespace

@@ -31,7 +31,10 @@ INSTANTIATE_TEST_SUITE_P(Table, HalfAway,
                                            Case{99.5, 0, 100}, Case{1.23, 5, 1.23},
                                            Case{125, -1, 130}, Case{-0.004, 2, 0.0},
                                            Case{1234567.125, 2, 1234567.13},
-                                           Case{0.0005, 3, 0.001}, Case{0.0, 2, 0.0}));
+                                           Case{0.0005, 3, 0.001}, Case{0.0, 2, 0.0},
+                                           Case{1000.005, 2, 1000.01},
+                                           Case{1000.004, 2, 1000.0},
+                                           Case{-1000.005, 2, -1000.01}));
 
 class HalfEven : public ::testing::TestWithParam<Case> {};
 TEST_P(HalfEven, Rounds) {

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -115,6 +120,92 @@ TEST(FormResult, EscClosesWithCancelWhenNotTakenAndResultCloses) {
   EXPECT_EQ(f.result(), ui::mrOk);
 }
 
+// A dialog of the usual shape: fields, then "Zapiš" (the default button)
+// and "Storno".
+class EnterForm : public ui::Form {
+ public:
+  EnterForm() {
+    auto* lay = new QVBoxLayout(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             a = new QLineEdit(this), check = new QCheckBox(QStringLiteral("Volba"), this),
+             radio = new QRadioButton(QStringLiteral("Moznost"), this),
+             combo = new QComboBox(this), b = new QLineEdit(this),
+             zapis = new QPushButton(QStringLiteral("Zapiš"), this),
+             storno = new QPushButton(QStringLiteral("Storno"), this)})
+      lay->addWidget(w);
+    zapis->setDefault(true);
+    storno->setAutoDefault(false);  // as the system's key buttons are
+    QObject::connect(zapis, &QPushButton::clicked, this, [this] { zapsano++; });
+    QObject::connect(storno, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
+    show();
+    activateWindow();
+    (void)QTest::qWaitForWindowActive(this);
+    a->setFocus();
+  }
+  QLineEdit *a, *b;
+  QCheckBox* check;
+  QRadioButton* radio;
+  QComboBox* combo;
+  QPushButton *zapis, *storno;
+  int zapsano = 0;
+};
+
+TEST(FormEnter, MovesToTheNextFieldAndNeverPressesTheDefaultButton) {
+  EnterForm f;
+  const QList<QWidget*> order{f.check, f.radio, f.combo, f.b, f.zapis};
+  for (QWidget* next : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
+  }
+  EXPECT_FALSE(f.check->isChecked());  // Enter moves on from a check box, it does not tick it
+  EXPECT_EQ(f.zapsano, 0);
+  f.b->setFocus();
+  QTest::keyClick(f.b, Qt::Key_Return, Qt::ShiftModifier);  // Shift+Enter goes back
+  EXPECT_EQ(QApplication::focusWidget(), f.combo);
+  QTest::keyClick(f.combo, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(QApplication::focusWidget(), f.b);
+  EXPECT_EQ(f.zapsano, 0);
+  EXPECT_TRUE(f.isVisible());
+}
+
+TEST(FormEnter, EnterOrSpaceOnAFocusedButtonPressesIt) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+  } cases[] = {{"Enter", Qt::Key_Return}, {"keypad Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnterForm f;
+    // A window's own Enter key does not take Enter from a focused button.
+    int windowEnter = 0;
+    f.addKey(QKeySequence(Qt::Key_Return), [&] { ++windowEnter; }, ui::Form::KeyMode::Fallback);
+    f.zapis->setFocus();
+    QTest::keyClick(f.zapis, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_EQ(f.zapsano, 1);
+    f.storno->setFocus();  // a button that is not a default button
+    QTest::keyClick(f.storno, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.modalResult(), ui::mrCancel);
+    EXPECT_EQ(windowEnter, 0);
+  }
+}
+
+TEST(FormEnter, AFieldThatKeepsItsEnterAndTheWindowsOwnEnter) {
+  EnterForm f;
+  // A control that switched Enter as Tab off keeps the focus.
+  f.a->setProperty("enterIsTab", false);
+  QTest::keyClick(f.a, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), f.a);
+  // A window that has its own Enter (a picker's OK) gets it instead.
+  int windowEnter = 0;
+  f.addKey(QKeySequence(Qt::Key_Return), [&] { ++windowEnter; }, ui::Form::KeyMode::Fallback);
+  f.b->setFocus();
+  QTest::keyClick(f.b, Qt::Key_Return);
+  EXPECT_EQ(windowEnter, 1);
+  EXPECT_EQ(QApplication::focusWidget(), f.b);
+  EXPECT_EQ(f.zapsano, 0);
+}
+
 TEST(FormClosing, CloseBoxDoesWhatEscDoesAndTheFocusedFieldIsLeftFirst) {
   struct Case {
     const char* name;
@@ -202,7 +293,7 @@ TEST(MessageBoxes, StandCentredOverTheWindowTheyBelongTo) {
       << boxCentre.x() << "," << boxCentre.y() << " / " << docCentre.x() << "," << docCentre.y();
 }
 
-TEST(Guarded, ShowsTheSystemsHandlerText) {
+TEST(Guarded, ShowsTheSystemsHandlerTextWithTheReason) {
   ui::Messages::startRecording();
   struct Case {
     std::function<void()> fn;
@@ -211,7 +302,10 @@ TEST(Guarded, ShowsTheSystemsHandlerText) {
     QStringList messages;
   } cases[] = {
       {[] {}, ui::ErrorText::Document, true, {}},
-      {[] { throw db::Error("x"); }, ui::ErrorText::Document, false, {"Osetreni vyjimky"}},
+      // A refusal of the store or of the system itself says why.
+      {[] { throw db::Error("záznam mezitím někdo smazal"); }, ui::ErrorText::Document, false,
+       {"Osetreni vyjimky\nzáznam mezitím někdo smazal"}},
+      {[] { throw db::Error(""); }, ui::ErrorText::List, false, {"Ošetření vyjímky"}},
       {[] { throw std::runtime_error("y"); }, ui::ErrorText::List, false, {"Ošetření vyjímky"}},
       {[] { throw 42; }, ui::ErrorText::List, false, {"Ošetření vyjímky"}},
   };

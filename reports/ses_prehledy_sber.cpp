@@ -1,0 +1,383 @@
+// The data of the document lists: their memory tables and the collections
+// that fill them from the header tables and the journals.
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+
+#include "core/tdata.h"
+#include "platform/db/schema.h"
+#include "platform/db/table.h"
+#include "platform/mem/memtable.h"
+#include "platform/text/rounding.h"
+#include "reports/ses_prehledy.h"
+
+using db::TableBuilder;
+
+namespace {
+
+const QString kMena = QStringLiteral("#,##0.00");
+
+// The amounts every list row carries after its document fields.
+TableBuilder& castky(TableBuilder& b) {
+  return b.flt(QStringLiteral("CelkemNC"))
+      .flt(QStringLiteral("CelkemPC"))
+      .flt(QStringLiteral("Zaklad22"))
+      .flt(QStringLiteral("Zaklad05"))
+      .flt(QStringLiteral("Zaklad00"))
+      .flt(QStringLiteral("Dan22"))
+      .flt(QStringLiteral("Dan05"))
+      .flt(QStringLiteral("HalVyr"));
+}
+
+// The amounts of one document.
+struct Castky {
+  double nc = 0, pc = 0, z22 = 0, z05 = 0, z00 = 0, d22 = 0, d05 = 0, hal = 0;
+};
+
+void zapis(mem::MemTable& t, const Castky& c) {
+  t["CelkemNC"] = c.nc;
+  t["CelkemPC"] = c.pc;
+  t["Zaklad22"] = c.z22;
+  t["Zaklad05"] = c.z05;
+  t["Zaklad00"] = c.z00;
+  t["Dan22"] = c.d22;
+  t["Dan05"] = c.d05;
+  t["HalVyr"] = c.hal;
+}
+
+QVariant vystaveno(db::Table& h) {
+  const QDate d = h["HLA_DAT"].asDate();
+  return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+}
+
+// A table of the list on a cursor of its own, on the index; false with
+// the store's reason.
+bool otevri(db::Table& t, const QString& index, QString* chyba) {
+  QString duvod;
+  try {
+    if (t.open()) {
+      if (index.isEmpty() || t.setIndex(index)) return true;
+      duvod = QStringLiteral("index %1 chybí").arg(index);
+    } else {
+      duvod = t.lastError().trimmed();
+    }
+  } catch (const db::Error& e) {
+    duvod = e.message().trimmed();
+  }
+  if (t.active()) t.close();
+  if (chyba)
+    *chyba = QString::fromUtf8("Tabulku %1 nelze otevřít").arg(t.tableName()) +
+             (duvod.isEmpty() ? QString() : QStringLiteral(": ") + duvod);
+  return false;
+}
+
+// The headers of the period on the index "DAT": a key range of the issue
+// dates, which compares dates, not their texts. A reversed period holds
+// no documents.
+bool obdobi(db::Table& h, const QDate& od, const QDate& do_) {
+  if (!od.isValid() || !do_.isValid() || od > do_) return false;
+  h.setRange({od}, {do_});  // on its first row
+  return !h.eof();
+}
+
+// The totals of a document from its lines in the rental-store journal
+// (kind of TData::HlaHodPujc) or, for a credit note, in the stock journal.
+// False when the journal could not be read (the data module said so).
+bool zJournalu(TData& data, bool dobropis, const QString& doklad, int druh, Castky& c) {
+  c = Castky();
+  if (dobropis) {
+    double financni = 0;
+    return data.HlaHod(doklad, druh, c.nc, c.pc, c.z22, c.z05, c.z00, c.d22, c.d05, c.hal,
+                       financni);
+  }
+  return data.HlaHodPujc(doklad, druh, c.nc, c.pc, c.z22, c.z05, c.z00, c.d22, c.d05, c.hal);
+}
+
+// The totals of a rental invoice: it has no journal lines, its header
+// holds what its computation stored.
+Castky zHlavicky(db::Table& h) {
+  Castky c;
+  c.pc = h["HLA_CUH"].asFloat();
+  c.z22 = h["HLA_Z22"].asFloat();
+  c.z05 = h["HLA_Z05"].asFloat();
+  c.z00 = h["HLA_Z00"].asFloat();
+  c.d22 = h["HLA_D22"].asFloat();
+  c.d05 = h["HLA_D05"].asFloat();
+  c.hal = h["HLA_FHV"].asFloat();
+  return c;
+}
+
+// Checks that a journal the totals read can be opened, so that a missing
+// one stops the list before it collects anything.
+bool journal(TData& data, const char* klic, QString* chyba) {
+  db::Table t(data.database(), QString::fromLatin1(klic));
+  return otevri(t, QStringLiteral("DOK"), chyba);
+}
+
+// One collection over the header rows of the period: radek fills the
+// appended row from the header and returns false when the list must stop.
+bool sber(TData& data, const db::Table& hlavicky, mem::MemTable& t, const QDate& od,
+          const QDate& do_, QString* chyba, const std::function<bool(db::Table&)>& radek,
+          const std::function<void(qint64, qint64)>& krok = {}) {
+  t.open();
+  t.emptyTable();
+  db::Table h(data.database(), hlavicky.key());
+  if (!otevri(h, QStringLiteral("DAT"), chyba)) return false;
+  if (!obdobi(h, od, do_)) return true;
+  // Each document's journal rows and payments are read by its number
+  // through cursors opened once for the list.
+  TData::DavkaSouctu davka(data);
+  const qint64 celkem = krok ? h.recordCount() : 0;
+  qint64 hotovo = 0;
+  // The window stays responsive: the gauge moves with each per cent, and
+  // window messages run every few hundredths of a second.
+  int procent = -1;
+  QElapsedTimer zpravy;
+  zpravy.start();
+  for (; !h.eof(); h.next()) {
+    t.append();
+    if (!radek(h)) {
+      t.cancel();
+      return false;
+    }
+    if (!t.post()) {
+      if (chyba) *chyba = t.lastError();
+      return false;
+    }
+    ++hotovo;
+    const int p = celkem > 0 ? int(hotovo * 100 / celkem) : 0;
+    if (krok && p != procent) {
+      procent = p;
+      krok(hotovo, celkem);
+      zpravy.restart();
+    } else if (zpravy.elapsed() >= 20) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      zpravy.restart();
+    }
+  }
+  return true;
+}
+
+bool castkyDokladu(TData& data, mem::MemTable& t, db::Table& h, bool dobropis, int druh) {
+  Castky c;
+  if (!zJournalu(data, dobropis, h["HLA_DO1"].asString(), druh, c)) return false;
+  zapis(t, c);
+  return true;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ memory tables
+
+db::TableDef SesFakMemDef() {
+  return TableBuilder(QStringLiteral("SESFAKMEM"))
+      .fixed(QStringLiteral("SesFakMem"))
+      .datetime(QStringLiteral("Vystaveno"))
+      .text(QStringLiteral("Faktura"), 10)
+      .text(QStringLiteral("Proforma"), 10)
+      .text(QStringLiteral("KodOdb"), 7)
+      .text(QStringLiteral("KodOdbPob"), 3)
+      .text(QStringLiteral("Nazev"), 30)
+      .flt(QStringLiteral("CelkemNC"))
+      .flt(QStringLiteral("CelkemPC"), {}, kMena)
+      .flt(QStringLiteral("Zaklad22"))
+      .flt(QStringLiteral("Zaklad05"))
+      .flt(QStringLiteral("Zaklad00"))
+      .flt(QStringLiteral("Dan22"))
+      .flt(QStringLiteral("Dan05"))
+      .flt(QStringLiteral("HalVyr"), {}, kMena)
+      .flt(QStringLiteral("CelkemPlac"));
+}
+
+db::TableDef SesVydMemDef() {
+  TableBuilder b(QStringLiteral("SESVYDMEM"));
+  b.fixed(QStringLiteral("SesVydMem"))
+      .datetime(QStringLiteral("Vystaveno"))
+      .text(QStringLiteral("Vydejka"), 10)
+      .text(QStringLiteral("KodOdb"), 4)
+      .text(QStringLiteral("Nazev"), 30)
+      .text(QStringLiteral("Objednavka"), 10);
+  return castky(b).index(QStringLiteral("Odberatel"), {"KodOdb"});
+}
+
+db::TableDef SesDodMemDef() {
+  TableBuilder b(QStringLiteral("SESDODMEM"));
+  b.fixed(QStringLiteral("SesDodMem"))
+      .datetime(QStringLiteral("Vystaveno"))
+      .text(QStringLiteral("Doklad"), 10)
+      .text(QStringLiteral("TypDod"), 2)
+      .text(QStringLiteral("FakDod"), 10)
+      .text(QStringLiteral("KodDod"), 6)
+      .text(QStringLiteral("Nazev"), 30)
+      .flt(QStringLiteral("CelFac"));
+  return castky(b)
+      .index(QStringLiteral("Doklad"), {"Doklad"})
+      .index(QStringLiteral("KodDod"), {"KodDod", "Doklad"});
+}
+
+db::TableDef SesDobMemDef() {
+  TableBuilder b(QStringLiteral("SESDOBMEM"));
+  b.fixed(QStringLiteral("SesDobMem"))
+      .datetime(QStringLiteral("Vystaveno"))
+      .text(QStringLiteral("Dobropis"), 10)
+      .text(QStringLiteral("Faktura"), 10)
+      .text(QStringLiteral("KodOdb"), 7)
+      .text(QStringLiteral("KodOdbPob"), 3)
+      .text(QStringLiteral("Nazev"), 30);
+  return castky(b)
+      .index(QStringLiteral("Doklad"), {"Dobropis"})
+      .index(QStringLiteral("Odberatel"), {"KodOdb", "Dobropis"});
+}
+
+db::TableDef SesPriMemDef() {
+  TableBuilder b(QStringLiteral("SESPRIMEM"));
+  b.fixed(QStringLiteral("SesPriMem"))
+      .datetime(QStringLiteral("Vystaveno"))
+      .text(QStringLiteral("Prijemka"), 10)
+      .text(QStringLiteral("Vydejka"), 10)
+      .text(QStringLiteral("KodOdb"), 4)
+      .text(QStringLiteral("Nazev"), 30);
+  return castky(b);
+}
+
+db::TableDef SesVypMemDef() {
+  // The payments as their table holds them (their labels head the
+  // workbook's columns).
+  return TableBuilder(QStringLiteral("SESVYPMEM"))
+      .fixed(QStringLiteral("SesVypMem"))
+      .text(QStringLiteral("VYP_DO1"), 10, QStringLiteral("Doklad"))
+      .date(QStringLiteral("VYP_DAT"), QString::fromUtf8("Zápis"))
+      .text(QStringLiteral("VYP_DO2"), 10, QStringLiteral("Bav.Vyp."))
+      .date(QStringLiteral("VYP_DVS"), QStringLiteral("Vystaven"))
+      .text(QStringLiteral("VYP_TYP"), 3, QStringLiteral("Typ"))
+      .flt(QStringLiteral("VYP_HOD"), QStringLiteral("Hodnota"), kMena)
+      .boolean(QStringLiteral("VYP_PRN"), QStringLiteral("Prn."));
+}
+
+// ------------------------------------------------------------ collections
+
+bool SberPrehleduFaktur(TData& data, const db::Table& hlavicky, mem::MemTable& t,
+                        const QDate& od, const QDate& do_, QString* chyba,
+                        const std::function<void(qint64, qint64)>& krok) {
+  // The rental invoices carry their amounts in the header.
+  const QString klic = hlavicky.key().toUpper();
+  const bool zHlav = klic == QLatin1String("FAN") || klic == QLatin1String("FAI");
+  if (!zHlav && !journal(data, "DEP", chyba)) return false;
+  {
+    db::Table vyp(data.database(), QStringLiteral("VYP"));
+    if (!otevri(vyp, QStringLiteral("Do1"), chyba)) return false;
+  }
+  return sber(
+      data, hlavicky, t, od, do_, chyba,
+      [&](db::Table& h) {
+        const QString cislo = h["HLA_DO1"].asString();
+        t["Vystaveno"] = vystaveno(h);
+        t["Faktura"] = cislo;
+        t["Proforma"] = h["HLA_DO2"].asString();
+        t["KodOdb"] = h["HLA_ODB"].asString();
+        t["KodOdbPob"] = h["HLA_ODP"].asString();
+        t["Nazev"] = h["HLA_NAC"].asString();
+        if (zHlav) zapis(t, zHlavicky(h));
+        else if (!castkyDokladu(data, t, h, false, 5)) return false;
+        t["CelkemPlac"] = data.GetPlacenoFaktura(cislo);
+        return true;
+      },
+      krok);
+}
+
+bool SberPrehleduVydejek(TData& data, const db::Table& hlavicky, mem::MemTable& t,
+                         const QDate& od, const QDate& do_, QString* chyba) {
+  if (!journal(data, "DEP", chyba)) return false;
+  return sber(data, hlavicky, t, od, do_, chyba, [&](db::Table& h) {
+    t["Vystaveno"] = vystaveno(h);
+    t["Vydejka"] = h["HLA_DO1"].asString();
+    t["KodOdb"] = h["HLA_ORG"].asString();
+    t["Nazev"] = h["HLA_NAC"].asString();
+    t["Objednavka"] = h["HLA_DO2"].asString();
+    return castkyDokladu(data, t, h, false, 2);
+  });
+}
+
+bool SberPrehleduDodavek(TData& data, const db::Table& hlavicky, mem::MemTable& t,
+                         const QDate& od, const QDate& do_, QString* chyba) {
+  if (!journal(data, "DEP", chyba)) return false;
+  return sber(data, hlavicky, t, od, do_, chyba, [&](db::Table& h) {
+    t["Vystaveno"] = vystaveno(h);
+    t["Doklad"] = h["HLA_DO1"].asString();
+    t["FakDod"] = h["HLA_DO2"].asString();
+    t["KodDod"] = h["HLA_ODB"].asString();
+    t["Nazev"] = h["HLA_NAC"].asString();
+    t["CelFac"] = h["HLA_FAC"].asFloat();
+    return castkyDokladu(data, t, h, false, 3);
+  });
+}
+
+bool SberPrehleduDobropisu(TData& data, const db::Table& hlavicky, mem::MemTable& t,
+                           const QDate& od, const QDate& do_, QString* chyba) {
+  if (!journal(data, "DEN", chyba)) return false;
+  return sber(data, hlavicky, t, od, do_, chyba, [&](db::Table& h) {
+    t["Vystaveno"] = vystaveno(h);
+    t["Dobropis"] = h["HLA_DO1"].asString();
+    t["Faktura"] = h["HLA_DO2"].asString();
+    t["KodOdb"] = h["HLA_ODB"].asString();
+    t["KodOdbPob"] = h["HLA_ODP"].asString();
+    t["Nazev"] = h["HLA_NAC"].asString();
+    return castkyDokladu(data, t, h, true, 7);
+  });
+}
+
+bool SberPrehleduPrijemek(TData& data, const db::Table& hlavicky, mem::MemTable& t,
+                          const QDate& od, const QDate& do_, QString* chyba) {
+  if (!journal(data, "DEP", chyba)) return false;
+  return sber(data, hlavicky, t, od, do_, chyba, [&](db::Table& h) {
+    t["Vystaveno"] = vystaveno(h);
+    t["Prijemka"] = h["HLA_DO1"].asString();
+    t["Vydejka"] = h["HLA_DO2"].asString();
+    t["KodOdb"] = h["HLA_ORG"].asString();
+    t["Nazev"] = h["HLA_NAC"].asString();
+    return castkyDokladu(data, t, h, false, 1);
+  });
+}
+
+bool SberPrehleduPlateb(TData& data, mem::MemTable& t, const QDate& od, const QDate& do_,
+                        QString* chyba) {
+  t.open();
+  t.emptyTable();
+  db::Table vyp(data.database(), QStringLiteral("VYP"));
+  if (!otevri(vyp, QStringLiteral("DAT"), chyba)) return false;
+  if (!od.isValid() || !do_.isValid() || od > do_) return true;
+  vyp.setRange({od}, {do_});  // on its first row
+  static const char* const kPole[] = {"VYP_DO1", "VYP_DAT", "VYP_DO2", "VYP_DVS",
+                                      "VYP_TYP", "VYP_HOD", "VYP_PRN"};
+  for (; !vyp.eof(); vyp.next()) {
+    t.append();
+    for (const char* f : kPole) t[QString::fromLatin1(f)] = vyp[QString::fromLatin1(f)].value();
+    if (!t.post()) {
+      if (chyba) *chyba = t.lastError();
+      return false;
+    }
+  }
+  return true;
+}
+
+// ------------------------------------------------------------ filter, rates
+
+bool FakturaVPrehledu(int typ, double celkem, double placeno) {
+  // Both rounded to cents the way a decimal amount rounds (1000.005 is
+  // 1000.01), so a sum of payments a hair below its figure is not short.
+  const double c = text::roundHalfAway(celkem, 2), p = text::roundHalfAway(placeno, 2);
+  switch (typ) {
+    case 1: return !(p < c);
+    case 2: return p < c;
+    default: return true;
+  }
+}
+
+NazvySazeb SazbyPrehledu(const TData& data, const QDate& doDne) {
+  const bool stare = doDne.isValid() && doDne <= QDate(2004, 4, 30);
+  const auto pct = [](int s) { return QString::number(s) + QLatin1Char('%'); };
+  return {pct(stare ? data.SazbaDphZakladniStara : data.SazbaDphZakladni),
+          pct(stare ? data.SazbaDphSnizenaStara : data.SazbaDphSnizena),
+          pct(stare ? data.SazbaDphNulovaStara : data.SazbaDphNulova)};
+}

@@ -1,0 +1,481 @@
+// Enter through every dialog of the system: each window is opened from the
+// main window as a user opens it, then walked with Enter from its first
+// field to its last. The focus must visit the fields in their order, no
+// default button may act, no other window may open and nothing may be
+// stored.
+//
+// The windows are the rows of kOkna below. A new window gets its row: the
+// main-window command that starts the way to it, the windows on the way
+// with what the user does in each to go on (klavesa: a key; vypln: text
+// into named fields, then keys; stiskni: a button), the class of the walked
+// window and its fields in order, each with the text typed into it before
+// Enter (the walk ends on the last one; no Enter is pressed there). A field
+// whose Enter stays where it is stands twice at the end. Fields are named
+// by their object names, unnamed buttons by their text in brackets. A
+// module whose commands are new installs them in e2e_fixture.h, as
+// app/main.cpp does; the store there has the rows the walks type.
+
+#include <QAbstractButton>
+#include <QCryptographicHash>
+#include <QLineEdit>
+#include <functional>
+#include <vector>
+
+#include "core/loginform.h"
+#include "platform/ui/form.h"
+#include "tests/e2e/e2e_fixture.h"
+
+namespace {
+
+// A field of the walk: the object name of the control that has the focus
+// (a button without a name by its text, in brackets) and what is typed.
+struct Pole {
+  const char* jmeno;
+  const char* text = nullptr;
+};
+
+// A window on the way to the walked one and what the user does there to go
+// on; once the next window has closed the window is closed with Esc.
+struct Krok {
+  const char* trida;
+  std::function<void(QDialog&)> akce;
+};
+
+struct Okno {
+  const char* nazev;  // the test's name
+  const char* prikaz;  // main-window command id (none: otevri opens the first window)
+  std::vector<Krok> cesta;
+  const char* trida;
+  std::vector<Pole> pole;
+  std::function<void(QWidget* hlavni)> otevri = {};
+};
+
+void PrintTo(const Okno& o, std::ostream* os) { *os << o.nazev; }
+
+QString jmenoPole(const QWidget* w) {
+  if (!w) return QStringLiteral("(nic)");
+  if (!w->objectName().isEmpty()) return w->objectName();
+  if (auto* b = qobject_cast<const QAbstractButton*>(w))
+    return QLatin1Char('[') + b->text() + QLatin1Char(']');
+  return QString::fromLatin1(w->metaObject()->className());
+}
+
+QWidget* pole(QDialog& d, const char* jmeno) {
+  for (QWidget* w : d.findChildren<QWidget*>())
+    if (jmenoPole(w) == QString::fromUtf8(jmeno)) return w;
+  return nullptr;
+}
+
+// Types into the named fields (each left with Tab), then presses the keys.
+std::function<void(QDialog&)> vypln(std::vector<std::pair<const char*, const char*>> texty,
+                                    std::vector<Qt::Key> klavesy) {
+  return [texty, klavesy](QDialog& d) {
+    for (const auto& [jmeno, text] : texty) {
+      auto* e = qobject_cast<QLineEdit*>(pole(d, jmeno));
+      ASSERT_NE(e, nullptr) << jmeno;
+      typeInto(e, QString::fromUtf8(text));
+    }
+    for (Qt::Key k : klavesy) {
+      if (!d.isVisible()) return;
+      if (QGuiApplication::focusWindow() != d.windowHandle()) ASSERT_TRUE(activate(&d));
+      press(k);
+    }
+  };
+}
+std::function<void(QDialog&)> vypln(std::vector<std::pair<const char*, const char*>> texty,
+                                    Qt::Key klavesa) {
+  return vypln(std::move(texty), std::vector<Qt::Key>{klavesa});
+}
+// Clicks the named button.
+std::function<void(QDialog&)> stiskni(const char* jmeno) {
+  return [jmeno](QDialog& d) {
+    auto* b = qobject_cast<QAbstractButton*>(pole(d, jmeno));
+    ASSERT_NE(b, nullptr) << jmeno;
+    click(b);
+  };
+}
+std::function<void(QDialog&)> klavesa(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  return [k, m](QDialog&) { press(k, m); };
+}
+
+const Okno kOkna[] = {
+    // ---- stock documents
+    {"PrijemOdDodavatele", "Dodavky", {{"TDodavkyPrehled", klavesa(Qt::Key_F2)}}, "TDokladDodavka",
+     {{"DBEditLumeta1", "000001"}, {"HolbekDBDateEdit1", "14"}, {"DBEditLumeta2", "FA-2026/77"},
+      {"DBEditLumeta3", "1500"}, {"DBGrid1"}}},
+    {"PrijemRadek", "Dodavky",
+     {{"TDodavkyPrehled", klavesa(Qt::Key_F2)},
+      {"TDokladDodavka", vypln({{"DBEditLumeta1", "000001"}}, Qt::Key_F2)}},
+     "TDodavPolEdit",
+     {{"DBEditLumeta1", "000123"}, {"DBEditLumeta2", "01"}, {"DBEditLumeta3", "4"}, {"[Zapiš]"}}},
+    {"PodkladyDodavky", "Dodavky",
+     {{"TDodavkyPrehled", klavesa(Qt::Key_F2)},
+      {"TDokladDodavka", vypln({{"DBEditLumeta1", "000001"}}, Qt::Key_F9)}},
+     "TFormPodkladyImport", {{"Edit1", "25"}, {"[Import]"}}},
+    {"VratkaDodavateli", "Vratky", {{"TVratkyPrehled", klavesa(Qt::Key_F2)}}, "TDokladVratka",
+     {{"DBEditLumeta1", "000001"}, {"HolbekDBDateEdit1"}, {"DBEditLumeta2", "V-12"}, {"DBGrid1"}}},
+    {"VratkaRadek", "Vratky",
+     {{"TVratkyPrehled", klavesa(Qt::Key_F2)},
+      {"TDokladVratka", vypln({{"DBEditLumeta1", "000001"}}, Qt::Key_F2)}},
+     "TVratkaPolEdit",
+     {{"DBEditLumeta1", "000123"}, {"DBEditLumeta2", "01"}, {"DBEditLumeta3", "2"}, {"[Zapiš]"}}},
+    {"Vydejka", "Vydejky", {{"TVydejkyPrehled", klavesa(Qt::Key_F2)}}, "TDokladVydejka",
+     {{"DBEditLumeta1", "0002"}, {"HolbekDBDateEdit1"}, {"DBEditLumeta2", "OBJ-5"},
+      {"DBEditLumeta3", "V10"}, {"DBGrid1"}}},
+    {"VydejkaRadek", "Vydejky",
+     {{"TVydejkyPrehled", klavesa(Qt::Key_F2)},
+      {"TDokladVydejka", vypln({{"DBEditLumeta1", "0002"}, {"DBEditLumeta3", "V10"}}, Qt::Key_F2)}},
+     "TVydPolEdit",
+     {{"DBEditLumeta1", "000123"}, {"DBEditLumeta2", "01"}, {"DBEditLumeta3", "2"}, {"[Zapiš]"}}},
+    {"Prijemka", "Prijemky", {{"TPrijemkyPrehled", klavesa(Qt::Key_F2)}}, "TDokladPrijemka",
+     {{"DBEditLumeta1", "0003"}, {"HolbekDBDateEdit1"}, {"DBEditLumeta2", "0000000004"},
+      {"DBEditLumeta3", "P10"}, {"DBGrid1"}}},
+    {"PrijemkaRadek", "Prijemky",
+     {{"TPrijemkyPrehled", klavesa(Qt::Key_F2)},
+      {"TDokladPrijemka", vypln({{"DBEditLumeta1", "0003"}, {"DBEditLumeta3", "P10"}}, Qt::Key_F2)}},
+     "TPrijemPolEdit",
+     {{"DBEditLumeta1", "000123"}, {"DBEditLumeta2", "01"}, {"DBEditLumeta3", "2"}, {"[Zapiš]"}}},
+    {"TiskDokladu", "Dodavky", {{"TDodavkyPrehled", klavesa(Qt::Key_F8)}}, "TVyberTiskuDokladu",
+     {{"EditLumeta1", "2"}, {"CheckBox2"}, {"ComboBoxLumeta1"}, {"Button1"}}},
+
+    // ---- stocktaking
+    {"Inventura", "Inventury", {{"TPrehledInventur", klavesa(Qt::Key_F2)}}, "TDokladInventura",
+     {{"DBEditLumeta1", "Roční inventura"}, {"DBEditLumeta2", "002"}, {"DBGrid1"}}},
+    // The card has its line already (from the import of all cards): typing
+    // it finds the line and stores nothing.
+    {"InventuraRadek", "Inventury",
+     {{"TPrehledInventur", klavesa(Qt::Key_F2)},
+      {"TDokladInventura", vypln({{"DBEditLumeta2", "002"}}, {Qt::Key_F3, Qt::Key_F2})},
+      {"TInveVyberImport", stiskni("ButtonProved")}},
+     "TInvePolEdit", {{"EditKarta", "000123"}, {"EditKusy", "3"}, {"[Zapiš]"}}},
+    {"InventuraTisk", "Inventury",
+     {{"TPrehledInventur", klavesa(Qt::Key_F2)},
+      {"TDokladInventura", vypln({{"DBEditLumeta2", "002"}}, {Qt::Key_F3, Qt::Key_F8})},
+      {"TInveVyberImport", stiskni("ButtonProved")}},
+     "TInveVyberTisku", {{"RadioButton1"}, {"EditLumeta1", "2"}, {"CheckBox1"}, {"ComboBoxLumeta1"},
+      {"[Tisk]"}}},
+    {"InventuraUzaverka", "Inventury",
+     {{"TPrehledInventur", klavesa(Qt::Key_F2)},
+      {"TDokladInventura", vypln({{"DBEditLumeta2", "002"}}, {Qt::Key_F3, Qt::Key_F10})},
+      {"TInveVyberImport", stiskni("ButtonProved")}},
+     "TInveVyberUkon", {{"RadioButton1"}, {"[Storno]"}}},
+    {"InventuraImport", "Inventury",
+     {{"TPrehledInventur", klavesa(Qt::Key_F2)},
+      {"TDokladInventura", vypln({{"DBEditLumeta2", "002"}}, Qt::Key_F3)}},
+     "TInveVyberImport", {{"RadioButton1"}, {"ButtonStorno"}}},
+
+    // ---- loans, returns, reservations, rental invoices
+    {"Zapujcka", "Zapujcky", {{"TZapujckyPrehled", klavesa(Qt::Key_F2)}}, "TDokladZapujcka",
+     {{"DBEditLumeta1", "0000002"}, {"DBEditLumeta4", "002"}, {"DBEditLumeta5", "1AB 2345"},
+      {"DBEditLumeta2", "Jan Novák"}, {"DBEditLumeta3", "OBJ-9"}, {"HolbekDBDateEdit1", "15"},
+      {"DBGrid1"}}},
+    {"ZapujckaPolozka", "Zapujcky",
+     {{"TZapujckyPrehled", klavesa(Qt::Key_F2)},
+      {"TDokladZapujcka", vypln({{"DBEditLumeta1", "0000001"}}, Qt::Key_F2)}},
+     "TPujPolEdit", {{"DBEditLumeta1", "000123"}, {"DBEditLumeta3", "2"}, {"[Zapiš]"}}},
+    {"ZapujckaDoplnky", "Zapujcky", {{"TZapujckyPrehled", klavesa(Qt::Key_F11)}}, "TPujDoplForm",
+     {{"DBEditLumeta1", "Z-77"}, {"[Vyúčtovat manipulační náklady]"}, {"[Zapiš]"}}},
+    {"Vraceni", "ZapVratky", {{"TZapVratkyPrehled", klavesa(Qt::Key_F2)}}, "TDokladZapVratka",
+     {{"DBEditLumeta1", "0000001"}, {"DBEditLumeta4"}, {"DBEditLumeta5", "1AB 2345"},
+      {"DBEditLumeta2", "Jan Novák"},
+      {"DBEditLumeta3", "OBJ-9"}, {"HolbekDBDateEdit1"}, {"DBGrid1"}}},
+    {"VraceniPolozka", "ZapVratky",
+     {{"TZapVratkyPrehled", klavesa(Qt::Key_F2)},
+      {"TDokladZapVratka", vypln({{"DBEditLumeta1", "0000001"}}, Qt::Key_F2)}},
+     "TZapVraPolEdit", {{"DBEditLumeta1", "000123"}, {"DBEditLumeta3", "1"}, {"[Zapiš]"}}},
+    {"Rezervace", "Blokace", {{"TPujcBlokPrehled", klavesa(Qt::Key_F2)}}, "TDokladPujcBlokace",
+     {{"DBEditLumeta1", "0000002"}, {"DBEditLumeta4", "001"}, {"DBEditLumeta5", "Dvořák"},
+      {"HolbekDBDateEdit1"}, {"DBGrid1"}}},
+    {"RezervacePolozka", "Blokace",
+     {{"TPujcBlokPrehled", klavesa(Qt::Key_F2)},
+      {"TDokladPujcBlokace", vypln({{"DBEditLumeta1", "0000001"}}, Qt::Key_F2)}},
+     "TBloPolEdit", {{"DBEditLumeta1", "000123"}, {"DBEditLumeta3", "2"}, {"[Zapiš]"}}},
+    {"FakturaNajem", "FakturyNajem", {{"TFakNajemPrehled", klavesa(Qt::Key_F2)}}, "TFakNajemForm",
+     {{"DBEditLumeta1", "0000002"}, {"DBEditLumeta2", "001"}, {"HolbekDBDateEdit1", "1.11"},
+      {"HolbekDBDateEdit2", "30.11"}, {"HolbekDBDateEdit3"}, {"HolbekDBDateEdit4"},
+      {"HolbekDBDateEdit5"}, {"DBEditLumeta3", "P"}, {"DBEditLumeta4", "C"}, {"DBEditLumeta5", "5"},
+      {"DBEditLumeta6", "OBJ-1"}, {"CheckBox1"}, {"[Zapiš]"}}},
+    {"FakturaNajemInterni", "FakturyNajemInterni",
+     {{"TFakNajemIntPrehled", klavesa(Qt::Key_F2)}}, "TFakNajemIntForm",
+     {{"DBEditLumeta1", "0000002"}, {"DBEditLumeta2", "001"}, {"HolbekDBDateEdit1", "1.11"},
+      {"HolbekDBDateEdit2", "30.11"}, {"HolbekDBDateEdit3"}, {"DBEditLumeta3", "P"},
+      {"DBEditLumeta4", "C"}, {"DBEditLumeta5", "5"}, {"DBEditLumeta6", "OBJ-1"}, {"CheckBox1"},
+      {"[Zapiš]"}}},
+
+    // ---- quotations
+    {"Nabidka", "Nabidky", {{"TPrehledNabidek", klavesa(Qt::Key_F2)}}, "TDokladNabidka",
+     {{"DBEditLumeta1", "Lešení fasády"}, {"DBEditLumeta2", "Ing. Horák"},
+      {"DBEditLumeta3", "Stavby Horák s.r.o."}, {"DBEditLumeta4", "Polní 3"},
+      {"DBEditLumeta5", "Brno"}, {"DBEditLumeta6", "60200"}, {"DBEditLumeta7", "C"},
+      {"DBEditLumeta8", "5"}, {"HolbekDBDateEdit1"}, {"HolbekDBDateEdit2"}, {"DBGrid1"}}},
+    {"NabidkaPolozka", "Nabidky",
+     {{"TPrehledNabidek", klavesa(Qt::Key_F2)},
+      {"TDokladNabidka", vypln({{"DBEditLumeta1", "Lešení fasády"}, {"DBEditLumeta7", "C"}},
+                               Qt::Key_F2)}},
+     "TNabPolEdit",
+     {{"DBEditLumeta1", "000123"}, {"DBEditLumeta2", "1,5"}, {"DBEditLumeta3", "30"},
+      {"DBEditLumeta4"}, {"DBEditLumeta5", "10"}, {"[Zapiš]"}}},
+
+    // ---- rental reports
+    {"SesHistorieZapujcky", "SesHistorieZapujcky", {}, "TSesHisZapForm",
+     {{"EditLumeta1", "0000001"}, {"EditLumeta2", "001"}, {"CheckBox1"}, {"Button1"}}},
+    {"SesStavuZapujcky", "SesStavuZapujcky", {}, "TSesHisZapForm",
+     {{"EditLumeta1", "0000002"}, {"EditLumeta2", "002"}, {"CheckBox1"}, {"Button1"}}},
+    {"SesAnalyzyZapujcky", "SesAnalyzyZapujcky", {}, "TSesAnaZakForm",
+     {{"EditLumeta1", "0000001"}, {"EditLumeta2", "001"}, {"CheckBox1"}, {"Button1"}}},
+    {"SesKartaZapujcky", "SesKartaZapujcky", {}, "TSesKartaForm",
+     {{"EditKarta", "000123"}, {"DateEdit1", "1.11"}, {"DateEdit2", "30.11"}, {"ButtonStart"}}},
+
+    // ---- catalogs
+    {"NovaKarta", "Sklad", {{"TPrehledSkladu", klavesa(Qt::Key_F2)}}, "TSorEdit",
+     {{"EditLumeta1", "000777"}, {"EditLumeta3", "Stojka 250"}, {"EditLumeta2", "ALF"},
+      {"EditLumeta5"}, {"EditLumeta6", "ks"}, {"EditLumeta7", "0,05"}, {"EditLumeta20", "1"},
+      {"EditLumeta8", "12,5"}, {"EditLumeta4", "1"}, {"EditLumeta9", "100"},
+      {"EditLumeta10", "010"}, {"EditLumeta11", "001"}, {"EditLumeta19", "8590000000017"},
+      {"RzCheckBox2"}, {"RzCheckBox3"}, {"EditLumeta21"}, {"EditLumeta12", "nová"},
+      {"EditLumeta13", "250"}, {"EditLumeta14", "300"}, {"EditLumeta15", "290"},
+      {"EditLumeta16", "7,5"}, {"EditLumeta17", "6"}, {"EditLumeta18", "320"}, {"ButtonZapis"}}},
+    {"Varianta", "Sklad",
+     {{"TPrehledSkladu", klavesa(Qt::Key_F11)}, {"TPrehledVariant", klavesa(Qt::Key_F2)}},
+     "TEditaceVarianta", {{"EditCena", "12,5"}, {"EditPoz", "druhá"}, {"ButtonZapis"}}},
+    {"Odberatel", "Odberatele", {{"TPrehledOdb", klavesa(Qt::Key_F2)}}, "TOdberateleForm",
+     {{"EditIco", "12345678"}, {"EditDic", "CZ12345678"}, {"EditNazev", "Stavby Horák s.r.o."},
+      {"EditUlice", "Polní 3"}, {"EditPsc", "60200"}, {"EditMesto", "Brno"}, {"EditAlias", "HORAK"},
+      {"EditKontakt", "Petr Horák"}, {"EditTelefon", "541000111"}, {"EditEmail", "horak@example.cz"},
+      {"EditFax"}, {"EditUcet", "123456789/0100"}, {"EditBanka", "Komerční banka"}, {"EditWww"},
+      {"EditSplatnost", "14"}, {"EditFormaUhrady", "P"}, {"EditFormaDopravy", "O"},
+      {"EditTyp1", "001"}, {"EditTyp2", "100"}, {"EditStredisko"}, {"CheckStary"},
+      {"RadioCenik"}, {"EditCenik", "A"}, {"EditCenikNajem", "C"}, {"EditSleva", "3"}, {"EditSleva"}}},
+    {"PobockaOdberatele", "Odberatele",
+     {{"TPrehledOdb", klavesa(Qt::Key_F10)}, {"TPrehledOdbPob", klavesa(Qt::Key_F2)}},
+     "TOdbPobForm",
+     {{"EditNazev", "Stavba Lipová"}, {"EditUlice", "Lipová 7"}, {"EditPsc", "60200"},
+      {"EditMesto", "Brno"}, {"EditKontakt"}, {"EditTelefon"}, {"EditEmail"}, {"EditFax"},
+      {"EditSplatnost", "30"}, {"EditFormaUhrady"}, {"EditFormaDopravy"}, {"EditTyp1"},
+      {"EditTyp2"}, {"EditStredisko"}, {"EditStavba", "S-12"}, {"EditUcetNajmu"}, {"EditSmlouva"},
+      {"CheckStara"}, {"EditCenik", "A"}, {"EditCenikNajem", "C"}, {"EditSleva", "2"},
+      {"EditSleva"}}},
+    {"Dodavatel", "Dodavatele", {{"TPrehledDodav", klavesa(Qt::Key_F2)}}, "TZakazniciEdit",
+     {{"EditIco", "87654321"}, {"EditDic"}, {"EditNazev1", "Gama Lešení a.s."}, {"EditNazev2"},
+      {"EditUlice", "Krátká 8"}, {"EditMesto", "Ostrava"}, {"EditPsc", "70030"}, {"EditStat"},
+      {"EditTyp"}, {"EditTelefon"}, {"EditFax"}, {"EditEmail"}, {"EditKontakt"}, {"EditMobil"},
+      {"[Storno]"}}},
+    {"DruhSortimentu", "DruhySortimentu", {{"TPrehledDruhSort", klavesa(Qt::Key_F2)}},
+     "TDruhSortiEdit", {{"EditKod", "300"}, {"EditNazev", "Ostatní"}, {"ButtonZapis"}}},
+    {"SkupinaSortimentu", "SkupinySortimentu", {{"TPrehledSkupSorti", klavesa(Qt::Key_F2)}},
+     "TSortiSkupEdit",
+     {{"EditKod", "030"}, {"EditNazev", "Mosty"}, {"EditCena", "1,5"}, {"ButtonZapis"}}},
+    {"PodskupinaSortimentu", "PodskupinySortimentu", {{"TPrehledPodSkSort", klavesa(Qt::Key_F2)}},
+     "TSortiPskEdit", {{"EditKod", "003"}, {"EditNazev", "Spojky"}, {"ButtonZapis"}}},
+    {"Vyrobce", "Vyrobci", {{"TPrehledVyrobci", klavesa(Qt::Key_F2)}}, "TSortiVyrobceEdit",
+     {{"EditKod", "DEL"}, {"EditNazev", "Delta"}, {"ButtonZapis"}}},
+    {"VnitrniJednotka", "VnitrniJednotky", {{"TPrehledJednotek", klavesa(Qt::Key_F2)}},
+     "TPobockaFormEdit",
+     {{"EditKod", "0004"}, {"EditNazev", "Plzeň"}, {"EditUlice", "Dlouhá 1"}, {"EditMesto", "Plzeň"},
+      {"EditPsc", "30100"}, {"EditCenik", "B"}, {"EditSleva", "2"}, {"EditIp"}, {"EditEmail"},
+      {"CheckLokalni"}, {"EditAlias", "PLZEN"}, {"[Storno]"}}},
+
+    // ---- searches: Enter on an option moves to the text (Enter there searches)
+    {"HledejOdberatele", "Odberatele", {{"TPrehledOdb", klavesa(Qt::Key_F5)}}, "TOdbHle",
+     {{"Volba0"}, {"EditText", "NOV"}}},
+    {"HledejDodavatele", "Dodavatele", {{"TPrehledDodav", klavesa(Qt::Key_F5)}}, "TDodHle",
+     {{"Volba0"}, {"EditText", "ALFA"}, {"[&Hledej]"}}},
+    {"HledejPolozku", "Sklad", {{"TPrehledSkladu", klavesa(Qt::Key_F5)}}, "TSorHle",
+     {{"[Hledej název položky sortimentu]"}, {"EditText", "PANEL"}}},
+    {"HledejPrijem", "Dodavky", {{"TDodavkyPrehled", klavesa(Qt::Key_F5)}}, "TDodavHle",
+     {{"Moznost1"}, {"Edit1", "11"}}},
+    {"HledejFakturuNajmu", "FakturyNajem", {{"TFakNajemPrehled", klavesa(Qt::Key_F5)}},
+     "TFakNajemHle", {{"[Hledej dle čísla faktury]"}, {"TEditLumeta", "30"}}},
+    {"HledejNabidku", "Nabidky", {{"TPrehledNabidek", klavesa(Qt::Key_F5)}}, "TNabHlaHle",
+     {{"[Hledej dle čísla nabídky]"}, {"Edit1", "1"}}},
+    {"HledejPohyb", "PohybyMajetku", {{"TPrehledPohybu", klavesa(Qt::Key_F5)}}, "TPohybyHledej",
+     {{"[Hledej dle čísla dokladu]"}, {"EditLumeta1", "11"}}},
+
+    // ---- users and settings
+    {"Prihlaseni", nullptr, {}, "TLoginForm",
+     {{"EditJmeno", "NOVAK"}, {"EditHeslo", "tajne"}, {"[OK]"}},
+     [](QWidget*) {
+       TLoginForm f;
+       ui::Modal::run(f);
+     }},
+    {"Uzivatel", "Uzivatele", {{"TPrehledUzivatelu", klavesa(Qt::Key_F2)}}, "TUsrPolEdit",
+     {{"EditKod", "002"}, {"EditLogin", "NOVAK"}, {"EditHeslo", "tajne"}, {"EditJmeno", "Jan Novák"},
+      {"EditSkupina", "SPR"}, {"EditInicialy", "JN"}, {"[Zapis]"}}},
+    {"Firma", "Firma", {}, "TVlastnikForm",
+     {{"VLA_FIR", "Bednění Zkušební s.r.o."}, {"VLA_NAC", "Pobočka Praha"}, {"VLA_ULI", "Nádražní 5"},
+      {"VLA_MES", "Praha"}, {"VLA_PSC", "11000"}, {"VLA_NAC"}, {"VLA_KRA", "BZ"},
+      {"VLA_ICO", "27082440"}, {"VLA_DIC", "CZ27082440"}, {"VLA_UCE", "2600112233/2010"},
+      {"VLA_BAN", "Fio banka"}, {"[Zapiš]"}}},
+    {"NastaveniZarizeni", "NastaveniZarizeni", {}, "TSystemNastaveni",
+     {{"ComboHlavni"}, {"ComboParagon"}, {"[Ulož]"}}},
+    {"CiselneRady", "CiselneRady", {}, "TCisRadyEdit",
+     {{"CIS_PPD", "12"}, {"CIS_PPU"}, {"CIS_VRP"}, {"CIS_VPU"}, {"CIS_FAN"}, {"CIS_FAO"},
+      {"CIS_PUJ"}, {"CIS_VRA"}, {"CIS_INV"}, {"CIS_PRC"}, {"CIS_FIN"}, {"CIS_DOB"}, {"CIS_OBJ"},
+      {"CIS_FAI"}, {"CIS_NAB"}, {"CIS_PBL"}, {"[Zapiš]"}}},
+
+    // ---- report dialogs
+    {"SesZasobyKDatu", "SesZasobyKDatu", {}, "TSesSkl",
+     {{"DateEdit1", "30.11"}, {"[Přehled stavu majetku]"}, {"[Třídit dle čísla karty]"},
+      {"[Exportovat data do souboru XLS ( MS Excel )]"}, {"ButtonStorno"}}},
+    {"SesAktualniZasoby", "SesAktualniZasoby", {}, "TSesAktStavSkl",
+     {{"RadioButton1"}, {"ButtonStorno"}}},
+    {"SesKartaMajetek", "SesKartaMajetek", {}, "TSesKartaForm",
+     {{"EditKarta", "000123"}, {"DateEdit1", "1.11"}, {"DateEdit2", "30.11"}, {"ButtonStart"}}},
+    {"SesDokladova", "SesDokladova", {}, "TSesH",
+     {{"DateEdit1", "1.11"}, {"DateEdit2", "30.11"}, {"ButtonStart"}}},
+    {"SesZmenyStavu", "SesZmenyStavu", {}, "TSesPohSklOdDo",
+     {{"DateEdit1", "1.11"}, {"DateEdit2", "30.11"}, {"[Export data do souboru XLS ( MS Excel )]"},
+      {"ButtonStorno"}}},
+};
+
+class OknaFixture : public E2eFixture {
+ protected:
+  // What the store holds: every row of every table.
+  QByteArray otisk() {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const db::TableDef* def : data.database().tables()) {
+      db::Table t(data.database(), def->key);
+      if (!t.open()) continue;
+      h.addData(def->key.toUtf8());
+      for (t.first(); !t.eof(); t.next())
+        for (const auto& f : t.fieldDefs())
+          if (f.isStored()) h.addData(t[f.name].asString().toUtf8() + '\x1f');
+    }
+    return h.result();
+  }
+
+  void projdi(QDialog& d, const std::vector<Pole>& pole) {
+    const QByteArray pred = otisk();
+    ui::Messages::clearRecorded();
+    const qsizetype oken = ui::Modal::shown().size();
+    for (size_t i = 0; i < pole.size(); ++i) {
+      QWidget* f = QApplication::focusWidget();
+      ASSERT_EQ(jmenoPole(f).toStdString(), pole[i].jmeno) << "field " << i;
+      if (pole[i].text) {
+        auto* e = qobject_cast<QLineEdit*>(f);
+        ASSERT_NE(e, nullptr) << pole[i].jmeno;
+        e->selectAll();
+        typeKeys(e, QString::fromUtf8(pole[i].text));
+      }
+      if (i + 1 == pole.size()) break;
+      press(Qt::Key_Return);
+      ASSERT_TRUE(d.isVisible()) << "closed by Enter in " << pole[i].jmeno;
+      ASSERT_EQ(ui::Modal::shown().size(), oken)
+          << "Enter in " << pole[i].jmeno << " opened " << ui::Modal::shown().last().toStdString();
+      ASSERT_EQ(messages().join(QLatin1Char('|')).toStdString(), "")
+          << "after Enter in " << pole[i].jmeno;
+    }
+    EXPECT_EQ(static_cast<ui::Form&>(d).modalResult(), ui::mrNone);
+    EXPECT_EQ(otisk().toHex().toStdString(), pred.toHex().toStdString())
+        << "the walk stored something";
+  }
+
+  // Opens the window of o the way its row says and walks it; then konec
+  // acts on it (by default Esc closes it).
+  void spust(const Okno& o, const std::function<void(QDialog&)>& konec = {}) {
+    bool prosel = false;
+    for (const Krok& k : o.cesta)
+      expectWindow(QString::fromLatin1(k.trida), [akce = k.akce](QDialog& d) {
+        akce(d);
+        if (d.isVisible()) press(Qt::Key_Escape);
+      });
+    expectWindow(QString::fromLatin1(o.trida), [&](QDialog& d) {
+      projdi(d, o.pole);
+      prosel = true;
+      ui::Modal::setScript([](QDialog&) { return int(ui::mrCancel); });  // whatever closing asks
+      if (konec && !HasFatalFailure()) konec(d);
+      if (d.isVisible()) press(Qt::Key_Escape);
+    });
+    if (o.prikaz) ASSERT_TRUE(hlavni->runCommand(QString::fromLatin1(o.prikaz)));
+    else o.otevri(hlavni.get());
+    EXPECT_TRUE(prosel) << o.trida << " did not open";
+    EXPECT_EQ(ui::Modal::pending(), 0);
+    ui::Modal::reset();
+  }
+};
+
+class EnterWalk : public OknaFixture, public ::testing::WithParamInterface<Okno> {};
+
+TEST_P(EnterWalk, VisitsTheFieldsInOrderAndStoresNothing) { spust(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Okna, EnterWalk, ::testing::ValuesIn(kOkna),
+                         [](const ::testing::TestParamInfo<Okno>& i) {
+                           return std::string(i.param.nazev);
+                         });
+
+
+// ---- Enter or Space on the focused "Zapiš" of a line editor stores the line
+
+struct ZapisKlavesou {
+  const char* nazev;
+  Okno okno;  // the walk to "Zapiš"
+  Qt::Key klavesa;
+  // The stored line as the store has it afterwards.
+  std::function<QString(TData&)> radek;
+  const char* ocekavano;
+};
+
+void PrintTo(const ZapisKlavesou& z, std::ostream* os) { *os << z.nazev; }
+
+// Rental-store journal rows of issue notes: card, variant and pieces.
+QString radekVydejky(TData& data) {
+  db::Table t(data.database(), QStringLiteral("DEP"));
+  QStringList r;
+  if (!t.open()) return {};
+  for (t.first(); !t.eof(); t.next())
+    if (t["DEN_OPE"].asString() == QLatin1String("002"))
+      r << t["DEN_KAV"].asString() + QLatin1Char('/') + t["DEN_IND"].asString() +
+               QLatin1Char(' ') + QString::number(t["DEN_KUS"].asFloat());
+  return r.join(QLatin1Char(','));
+}
+
+// Stocktaking lines: card and counted pieces.
+QString radekInventury(TData& data) {
+  db::Table t(data.database(), QStringLiteral("IPL"));
+  QStringList r;
+  if (!t.open()) return {};
+  for (t.first(); !t.eof(); t.next())
+    r << t["IPO_KAV"].asString() + QLatin1Char(' ') + QString::number(t["IPO_SKL"].asFloat());
+  return r.join(QLatin1Char(','));
+}
+
+const Okno kVydejkaRadek = {
+    "VydejkaRadek", "Vydejky",
+    {{"TVydejkyPrehled", klavesa(Qt::Key_F2)},
+     {"TDokladVydejka", vypln({{"DBEditLumeta1", "0002"}, {"DBEditLumeta3", "V10"}}, Qt::Key_F2)}},
+    "TVydPolEdit",
+    {{"DBEditLumeta1", "000123"}, {"DBEditLumeta2", "01"}, {"DBEditLumeta3", "3"}, {"[Zapiš]"}}};
+// The lines of all cards imported first; the editor adds the pieces typed.
+const Okno kInventuraRadek = {
+    "InventuraRadek", "Inventury",
+    {{"TPrehledInventur", klavesa(Qt::Key_F2)},
+     {"TDokladInventura", vypln({{"DBEditLumeta2", "002"}}, {Qt::Key_F3, Qt::Key_F2})},
+     {"TInveVyberImport", stiskni("ButtonProved")}},
+    "TInvePolEdit", {{"EditKarta", "000123"}, {"EditKusy", "7"}, {"[Zapiš]"}}};
+
+const ZapisKlavesou kZapisy[] = {
+    {"VydejkaEnter", kVydejkaRadek, Qt::Key_Return, radekVydejky, "000123/01 -3"},
+    {"VydejkaMezernik", kVydejkaRadek, Qt::Key_Space, radekVydejky, "000123/01 -3"},
+    {"InventuraEnter", kInventuraRadek, Qt::Key_Return, radekInventury, "000123 7"},
+    {"InventuraMezernik", kInventuraRadek, Qt::Key_Space, radekInventury, "000123 7"},
+};
+
+class ZapisTlacitkem : public OknaFixture, public ::testing::WithParamInterface<ZapisKlavesou> {};
+
+TEST_P(ZapisTlacitkem, StoresTheLineAndClosesTheEditor) {
+  const ZapisKlavesou& z = GetParam();
+  int vysledek = ui::mrNone;
+  spust(z.okno, [&](QDialog& d) {
+    press(z.klavesa);
+    vysledek = static_cast<ui::Form&>(d).modalResult();
+  });
+  EXPECT_EQ(vysledek, ui::mrOk);
+  EXPECT_EQ(z.radek(data).toStdString(), z.ocekavano);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editory, ZapisTlacitkem, ::testing::ValuesIn(kZapisy),
+                         [](const ::testing::TestParamInfo<ZapisKlavesou>& i) {
+                           return std::string(i.param.nazev);
+                         });
+
+}  // namespace
