@@ -184,6 +184,7 @@ void Table::close() {
 }
 
 void Table::buildIndex() {
+  bofGen_ = ~quint64(0);  // the first row of another order is another row
   ix_.clear();
   ixUnique_ = false;
   ixHasId_ = false;
@@ -257,6 +258,7 @@ QVariantList Table::keyOf(const Row& r) const {
 // ---- range
 
 void Table::buildRange() {
+  bofGen_ = ~quint64(0);
   marks_.clear();
   rangeConds_.clear();
   rangeFixed_ = 0;
@@ -667,6 +669,10 @@ quint64 Table::generation() {
   return db_.globalGeneration() + *genSlot_;
 }
 
+bool Table::standsOnFirstRow() {
+  return active() && bof_ && cur_.id >= 0 && bofGen_ == generation();
+}
+
 void Table::reloadIfStale() {
   quint64 g = generation();
   if (g != gen_) {
@@ -707,6 +713,7 @@ bool Table::edge(bool forward) {
   if (!exhausted && rows.size() > 1) lastRaw_ = ahead_.empty() ? cur_ : ahead_.back();
   bof_ = forward;
   eof_ = !forward;
+  bofGen_ = gen_;
   return true;
 }
 
@@ -735,7 +742,10 @@ bool Table::step(bool forward) {
   }
   if (ahead_.empty()) {
     if (forward) eof_ = true;
-    else bof_ = true;
+    else {
+      bof_ = true;
+      bofGen_ = gen_;
+    }
     return false;
   }
   cur_ = std::move(ahead_.front());

@@ -78,6 +78,10 @@ class Table : public Dataset {
   // be read backwards from the end.
   bool moveTo(qint64 offset);
   bool moveTo(qint64 offset, qint64 total);
+  // True while the cursor stands on the first row of its range as first()
+  // or a step back past the start put it there, and no row of the table
+  // has changed since (a row added before it would come first).
+  bool standsOnFirstRow();
   qint64 rowId() const { return cur_.id; }
 
  protected:
@@ -152,6 +156,7 @@ class Table : public Dataset {
   Row lastRaw_;                // last row read for the read-ahead
   int fetchSize_ = 16;
   quint64 gen_ = 0;
+  quint64 bofGen_ = ~quint64(0);  // the generation at which bof_ was found
   bool derived_ = false;       // has calculated or lookup fields
   std::vector<int> colOf_;     // stored column of each field, -1 for a derived one
   // Values of the current row already turned into QVariants.

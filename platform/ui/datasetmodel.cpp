@@ -283,7 +283,7 @@ void DatasetModel::locateCurrent() {
   if (ds_->isEmpty()) return;
   // On the first row of the range (as a table stands once opened or
   // positioned at its start): no need to count what lies before it.
-  if (ds_->bof()) {
+  if (table_->standsOnFirstRow()) {
     current_ = 0;
     return;
   }

@@ -336,6 +336,67 @@ TEST(GridOverTable, ShowsFirstRowsWithoutReadingTheTable) {
   EXPECT_EQ(grid.selectionModel()->selectedRows().value(0).row(), 1998);
 }
 
+// A cursor that stood on the first row when another cursor added a row
+// before it is no longer on the first row: the window finds its place, and
+// Ctrl+Home moves it to the new first row.
+TEST(GridOverTable, ARowAddedBeforeTheFirstByAnotherCursorIsSeen) {
+  QTemporaryDir dir;
+  db::Database store;
+  store.declare(db::TableBuilder("ITM")
+                    .perFirm("Itm")
+                    .text("ITM_KAV", 6, "Karta")
+                    .index("KAV", {"ITM_KAV"}, true));
+  db::ConnectionSpec spec;
+  spec.folder = dir.path();
+  ASSERT_TRUE(store.open(spec)) << store.lastError().toStdString();
+  db::Table t(store, "ITM"), other(store, "ITM");
+  ASSERT_TRUE(t.open());
+  ASSERT_TRUE(other.open());
+  for (const char* k : {"000500", "000600"}) {
+    t.append();
+    t["ITM_KAV"] = QString::fromLatin1(k);
+    ASSERT_TRUE(t.post());
+  }
+  t.setIndex("KAV");
+  t.first();
+  ASSERT_EQ(t["ITM_KAV"].asString(), "000500");
+  other.append();
+  other["ITM_KAV"] = QStringLiteral("000100");
+  ASSERT_TRUE(other.post());
+
+  ui::Grid grid;
+  grid.resize(400, 300);
+  grid.show();
+  grid.setDataset(t);
+  QCoreApplication::processEvents();
+  auto* m = grid.datasetModel();
+  EXPECT_EQ(m->rowCount(), 3);
+  EXPECT_EQ(m->text(0, 0), "000100");
+  EXPECT_EQ(grid.selectionModel()->selectedRows().value(0).row(), 1);
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(t["ITM_KAV"].asString(), "000100");
+  QTest::keyClick(&grid, Qt::Key_Down);
+  EXPECT_EQ(t["ITM_KAV"].asString(), "000500");
+
+  // The first row in the order of the rows' making is not the first by the
+  // index chosen after it.
+  db::Table u(store, "ITM");
+  ASSERT_TRUE(u.open());
+  u.first();
+  ASSERT_EQ(u["ITM_KAV"].asString(), "000500");
+  u.setIndex("KAV");
+  ui::Grid second;
+  second.resize(400, 300);
+  second.show();
+  second.setDataset(u);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(second.selectionModel()->selectedRows().value(0).row(), 1);
+  second.setFocus();
+  QTest::keyClick(&second, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(u["ITM_KAV"].asString(), "000100");
+}
+
 // Tells whether a widget has painted and whether something held when it
 // painted first.
 class PaintWatch : public QObject {
