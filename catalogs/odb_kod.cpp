@@ -135,6 +135,13 @@ QString ChybaZapisu(const QString& text, const QString& duvod) {
   return duvod.trimmed().isEmpty() ? text : text + QStringLiteral(": ") + duvod;
 }
 
+bool UlozHlavickuDokladu(db::Table& h) {
+  if (h.post()) return true;
+  ui::Messages::warning(
+      ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+  return false;
+}
+
 bool UlozVTransakci(db::Table& t, const QString& text,
                     const std::function<void(db::Database&)>& zapis,
                     const std::function<void()>& poChybe) {

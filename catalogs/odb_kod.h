@@ -86,6 +86,9 @@ class TUlozenyRadek {
 
 // The message of a store that failed: text, then the reason when there is one.
 QString ChybaZapisu(const QString& text, const QString& duvod);
+// Posts the header of a document its window has closed with OK; a store
+// that refuses says why ("Hlavičku dokladu nelze uložit"). False then.
+bool UlozHlavickuDokladu(db::Table& h);
 
 // Stores the row of t being inserted in one transaction with what zapis
 // writes there (a db::Error refuses). On failure nothing is stored: the

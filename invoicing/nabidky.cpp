@@ -105,9 +105,7 @@ void TPrehledNabidek::Button1Click() {
           h["NAH_DPL"] = dnes.addDays(30);
           TDokladNabidka doklad(true, this);
           doklad.placeAt(this, 35, 35);
-          if (ui::Modal::run(doklad) == ui::mrOk && !h.post())
-            ui::Messages::warning(
-                ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+          if (ui::Modal::run(doklad) == ui::mrOk) UlozHlavickuDokladu(h);
         },
         ui::ErrorText::List);
   NastavOpravu();
@@ -127,9 +125,7 @@ void TPrehledNabidek::Button2Click() {
           h.edit();
           TDokladNabidka doklad(false, this);
           doklad.placeAt(this, 35, 35);
-          if (ui::Modal::run(doklad) == ui::mrOk && !h.post())
-            ui::Messages::warning(
-                ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+          if (ui::Modal::run(doklad) == ui::mrOk) UlozHlavickuDokladu(h);
         },
         ui::ErrorText::List);
   NastavOpravu();
