@@ -104,15 +104,6 @@ void BezVychozihoTlacitka(QWidget* okno) {
   }
 }
 
-void EnterNaTlacitku(ui::Form& okno) {
-  okno.addKey(
-      Qt::Key_Return,
-      [] {
-        if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) b->click();
-      },
-      ui::Form::KeyMode::Fallback);
-}
-
 bool Upravuje(const db::Dataset& ds) {
   return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
 }

@@ -64,9 +64,6 @@ void DalsiStranka(QWidget* pole, QTabWidget* stranky, QWidget* stranka, QWidget*
                   QWidget* mezikrok);
 // Buttons of an editor that Enter never presses on its own.
 void BezVychozihoTlacitka(QWidget* okno);
-// Enter on a focused button of the window presses it, as Space does
-// (the window has no default button for Enter to press instead).
-void EnterNaTlacitku(ui::Form& okno);
 
 // True in edit or insert state.
 bool Upravuje(const db::Dataset& ds);

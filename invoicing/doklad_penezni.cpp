@@ -124,7 +124,6 @@ TDokladPenezni::TDokladPenezni(db::Table& hlavicka, const Popis& popis, bool nov
   PridejTlacitkaDokladu(*this);
   // F4 with Alt is the window manager's.
   addKey(Qt::Key_F9, [this] { Poznamky(); });
-  EnterNaTlacitku(*this);
 }
 
 TDokladPenezni::~TDokladPenezni() {

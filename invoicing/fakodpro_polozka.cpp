@@ -88,7 +88,6 @@ TFakOdproPolozkaZaklad::TFakOdproPolozkaZaklad(db::Table& hlavicka, QWidget* par
   connect(Button1, &QPushButton::clicked, this, [this] { Zapis(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Storno(); });
   addKey(Qt::Key_Escape, [this] { Storno(); });
-  EnterNaTlacitku(*this);
   addKey(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] {
     if (QApplication::focusWidget() == EditLumeta1) procentoKrok(+1, false);
     else if (QApplication::focusWidget() == DBEditLumeta3) kusyKrok(+1, false);

@@ -459,6 +459,39 @@ INSTANTIATE_TEST_SUITE_P(Okna, EnterWalk, ::testing::ValuesIn(kOkna),
                          });
 
 
+// ---- Enter on a focused button presses it: the window closes
+
+// The windows ending on "Storno", and the editors of payments and of the
+// money documents' lines ending on "Zapiš" (which then stores and closes).
+std::vector<Okno> sTlacitkemStorno() {
+  std::vector<Okno> r;
+  for (const Okno& o : kOkna) {
+    const QString posledni = QString::fromUtf8(o.pole.back().jmeno);
+    const QString nazev = QString::fromLatin1(o.nazev);
+    if (posledni == QLatin1String("ButtonStorno") || posledni == QLatin1String("[Storno]") ||
+        nazev == QLatin1String("Uhrada") || nazev == QLatin1String("FakturaOdprodejPolozka") ||
+        nazev == QLatin1String("DobropisPolozka"))
+      r.push_back(o);
+  }
+  return r;
+}
+
+class StornoEnterem : public OknaFixture, public ::testing::WithParamInterface<Okno> {};
+
+TEST_P(StornoEnterem, ClosesTheWindow) {
+  bool zavreno = false;
+  spust(GetParam(), [&](QDialog& d) {
+    press(Qt::Key_Return);
+    zavreno = !d.isVisible();
+  });
+  EXPECT_TRUE(zavreno);
+}
+
+INSTANTIATE_TEST_SUITE_P(Okna, StornoEnterem, ::testing::ValuesIn(sTlacitkemStorno()),
+                         [](const ::testing::TestParamInfo<Okno>& i) {
+                           return std::string(i.param.nazev);
+                         });
+
 // ---- every command of the main window is wired
 
 // Each command (Konec aside) opens a window, shows a message or runs a
