@@ -483,10 +483,7 @@ TEST_F(DobropisTest, PrintingFinishesStoresAndPrintsTheCreditNoteAndItsConfirmat
 // No printer: "Tisk" tells why and the credit note stays open with its
 // line; Esc then closes it kept.
 TEST_F(DobropisTest, APrintThatFailsLeavesTheCreditNoteOpen) {
-  sestavy->Sestavy.PrintDevice = [](const report::Document&, const TReportSystem&, QString* e) {
-    *e = QString::fromUtf8("Není k dispozici žádná tiskárna");
-    return false;
-  };
+  bezTiskarny();
   QStringList zpravy;
   int poTisku = -1;
   bool otevreno = false;
@@ -506,7 +503,7 @@ TEST_F(DobropisTest, APrintThatFailsLeavesTheCreditNoteOpen) {
   });
   EXPECT_EQ(poTisku, int(ui::mrNone));
   EXPECT_TRUE(otevreno);
-  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("Není k dispozici žádná tiskárna")});
+  EXPECT_EQ(zpravy, QStringList{TextBezTiskarny()});
   EXPECT_EQ(vysledek, int(ui::mrOk));
   EXPECT_EQ(totals("0000000012"), QStringLiteral("0 0 540 0 102.6 | 643 0.4"));
 }

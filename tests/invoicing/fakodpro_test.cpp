@@ -590,10 +590,7 @@ TEST_F(FakOdpro, PrintingFromTheDocumentRunsTheInvoiceAndTheDeliveryNote) {
 // No printer: "Tisk" tells why and the invoice stays open with its line;
 // Esc then closes it finished and kept.
 TEST_F(FakOdpro, APrintThatFailsLeavesTheInvoiceOpen) {
-  sestavy->Sestavy.PrintDevice = [](const report::Document&, const TReportSystem&, QString* e) {
-    *e = QString::fromUtf8("Není k dispozici žádná tiskárna");
-    return false;
-  };
+  bezTiskarny();
   QString cislo;
   QStringList zpravy;
   int poTisku = -1, naKonci = -1;
@@ -618,7 +615,7 @@ TEST_F(FakOdpro, APrintThatFailsLeavesTheInvoiceOpen) {
   });
   EXPECT_EQ(poTisku, int(ui::mrNone));
   EXPECT_TRUE(otevreno);
-  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("Není k dispozici žádná tiskárna")});
+  EXPECT_EQ(zpravy, QStringList{TextBezTiskarny()});
   EXPECT_EQ(naKonci, int(ui::mrOk));
   ASSERT_FALSE(cislo.isEmpty());
   EXPECT_DOUBLE_EQ(stored("FAO", cislo)["HLA_CUH"].toDouble(), 38);

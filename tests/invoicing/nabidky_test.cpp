@@ -601,10 +601,7 @@ TEST_F(Nabidky, F8InTheDocumentPrintsTheQuotationAndClosesIt) {
 // No printer: "Tisk" tells why and the quotation stays open with what was
 // typed; Esc then closes it kept.
 TEST_F(Nabidky, APrintThatFailsLeavesTheQuotationOpen) {
-  sestavy->Sestavy.PrintDevice = [](const report::Document&, const TReportSystem&, QString* e) {
-    *e = QString::fromUtf8("Není k dispozici žádná tiskárna");
-    return false;
-  };
+  bezTiskarny();
   QStringList zpravy;
   int poTisku = -1, naKonci = -1;
   bool otevreno = false;
@@ -624,7 +621,7 @@ TEST_F(Nabidky, APrintThatFailsLeavesTheQuotationOpen) {
   });
   EXPECT_EQ(poTisku, int(ui::mrNone));
   EXPECT_TRUE(otevreno);
-  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("Není k dispozici žádná tiskárna")});
+  EXPECT_EQ(zpravy, QStringList{TextBezTiskarny()});
   EXPECT_EQ(naKonci, int(ui::mrOk));
   const QString cislo = QStringLiteral("0000000123");
   EXPECT_EQ(CatalogFixture::stored("NAH", cislo)["NAH_AD1"].toString(), u("Mosty Dvořák"));
