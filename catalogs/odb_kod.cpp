@@ -104,15 +104,6 @@ void BezVychozihoTlacitka(QWidget* okno) {
   }
 }
 
-void EnterNaTlacitku(ui::Form& okno) {
-  okno.addKey(
-      Qt::Key_Return,
-      [] {
-        if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) b->click();
-      },
-      ui::Form::KeyMode::Fallback);
-}
-
 bool Upravuje(const db::Dataset& ds) {
   return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
 }
@@ -133,6 +124,13 @@ void TUlozenyRadek::obnov(db::Dataset& ds) {
 
 QString ChybaZapisu(const QString& text, const QString& duvod) {
   return duvod.trimmed().isEmpty() ? text : text + QStringLiteral(": ") + duvod;
+}
+
+bool UlozHlavickuDokladu(db::Table& h) {
+  if (h.post()) return true;
+  ui::Messages::warning(
+      ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+  return false;
 }
 
 bool UlozVTransakci(db::Table& t, const QString& text,

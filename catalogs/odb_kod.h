@@ -64,9 +64,6 @@ void DalsiStranka(QWidget* pole, QTabWidget* stranky, QWidget* stranka, QWidget*
                   QWidget* mezikrok);
 // Buttons of an editor that Enter never presses on its own.
 void BezVychozihoTlacitka(QWidget* okno);
-// Enter on a focused button of the window presses it, as Space does
-// (the window has no default button for Enter to press instead).
-void EnterNaTlacitku(ui::Form& okno);
 
 // True in edit or insert state.
 bool Upravuje(const db::Dataset& ds);
@@ -86,6 +83,9 @@ class TUlozenyRadek {
 
 // The message of a store that failed: text, then the reason when there is one.
 QString ChybaZapisu(const QString& text, const QString& duvod);
+// Posts the header of a document its window has closed with OK; a store
+// that refuses says why ("Hlavičku dokladu nelze uložit"). False then.
+bool UlozHlavickuDokladu(db::Table& h);
 
 // Stores the row of t being inserted in one transaction with what zapis
 // writes there (a db::Error refuses). On failure nothing is stored: the

@@ -85,10 +85,11 @@ QString TDokladDobropis::chybaTisku() const {
   return QString();
 }
 
-void TDokladDobropis::tiskni() {
-  if (!DataSestavy) return;
+bool TDokladDobropis::tiskni() {
+  if (!DataSestavy) return true;
   // The lines as the window holds them, the header as it stands.
   DataSestavy->TiskDobropisuAPotvrzeni(this);
+  return !DataSestavy->TiskSelhal;
 }
 
 bool TDokladDobropis::ulozZavreni() {

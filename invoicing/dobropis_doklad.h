@@ -57,7 +57,7 @@ class TDokladDobropis : public TDokladPenezni {
   void vychoziOdberatele(db::Table& odb) override;
   void poOdberateli(db::Table& odb, bool zPole) override;
   QString chybaTisku() const override;
-  void tiskni() override;
+  bool tiskni() override;
   bool ulozZavreni() override;
   QWidget* prehled() const override;
 

@@ -14,6 +14,7 @@
 #include "controls/dbeditlumeta.h"
 #include "controls/editlumeta.h"
 #include "core/tdata.h"
+#include "invoicing/polozka_dokladu.h"
 #include "invoicing/soucty_dokladu.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
@@ -25,28 +26,6 @@
 namespace {
 
 const QString kNeskladova = QStringLiteral("Neskl.pol.");
-
-QToolButton* sipka(Qt::ArrowType smer) {
-  auto* b = new QToolButton;
-  b->setArrowType(smer);
-  b->setFocusPolicy(Qt::NoFocus);  // the keyboard steps by Up / Down in the field
-  b->setAutoRepeat(true);
-  return b;
-}
-
-QWidget* sSipkami(QWidget* pole, QToolButton* nahoru, QToolButton* dolu) {
-  auto* w = new QWidget;
-  auto* l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(1);
-  l->addWidget(pole, 1);
-  auto* s = new QVBoxLayout;
-  s->setSpacing(0);
-  s->addWidget(nahoru);
-  s->addWidget(dolu);
-  l->addLayout(s);
-  return w;
-}
 
 // A whole number of pieces as typed.
 bool celeCislo(const QString& text, double* kusy) {
@@ -105,8 +84,8 @@ TDobropisPolozkaZaklad::TDobropisPolozkaZaklad(db::Table& hlavicka, QWidget* par
   DBEditLumeta3->setOnValid(
       [this](TDBEditLumeta*, QString& text, bool& valid) { kusyValid(text, valid); });
   DBEditLumeta3->installEventFilter(this);
-  KusyNahoru = sipka(Qt::UpArrow);
-  KusyDolu = sipka(Qt::DownArrow);
+  KusyNahoru = polozka::Sipka(Qt::UpArrow);
+  KusyDolu = polozka::Sipka(Qt::DownArrow);
   connect(KusyNahoru, &QToolButton::clicked, this, [this] { kusyKrok(+1); });
   connect(KusyDolu, &QToolButton::clicked, this, [this] { kusyKrok(-1); });
 
@@ -119,8 +98,8 @@ TDobropisPolozkaZaklad::TDobropisPolozkaZaklad(db::Table& hlavicka, QWidget* par
   EditLumeta1->setText(QStringLiteral("0"));
   EditLumeta1->setOnExitCheck([this] { return procentoOpusteno(); });
   EditLumeta1->installEventFilter(this);
-  ProcentoNahoru = sipka(Qt::UpArrow);
-  ProcentoDolu = sipka(Qt::DownArrow);
+  ProcentoNahoru = polozka::Sipka(Qt::UpArrow);
+  ProcentoDolu = polozka::Sipka(Qt::DownArrow);
   connect(ProcentoNahoru, &QToolButton::clicked, this, [this] { procentoKrok(+1); });
   connect(ProcentoDolu, &QToolButton::clicked, this, [this] { procentoKrok(-1); });
 
@@ -153,9 +132,9 @@ TDobropisPolozkaZaklad::TDobropisPolozkaZaklad(db::Table& hlavicka, QWidget* par
   g->addWidget(LabelNazev, r++, 0, 1, 2);
   radek(QString::fromUtf8("Zásoba na skladě"), LabelZasoba);
   radek(popisZakladu, LabelZaklad);
-  radek(popisKusu, sSipkami(DBEditLumeta3, KusyNahoru, KusyDolu));
+  radek(popisKusu, polozka::SeSipkami(DBEditLumeta3, KusyNahoru, KusyDolu));
   g->addWidget(LabelProcento, r, 0);
-  g->addWidget(sSipkami(EditLumeta1, ProcentoNahoru, ProcentoDolu), r++, 1);
+  g->addWidget(polozka::SeSipkami(EditLumeta1, ProcentoNahoru, ProcentoDolu), r++, 1);
   g->addWidget(LabelCena, r, 0);
   g->addWidget(DBEditLumeta2, r++, 1);
   radek(QStringLiteral("Sazba DPH"), DBEditLumeta4);
@@ -240,39 +219,20 @@ void TDobropisPolozkaZaklad::prevezmiKartu() {
 }
 
 void TDobropisPolozkaZaklad::kartaValid(QString& text, bool& valid) {
-  if (QApplication::focusWidget() == Button2) return;  // leaving the editor
-  if (!ui::guarded([&] {
-        if (!Data->SorValid(text)) {
-          valid = false;
-          return;
-        }
-        prevezmiKartu();
-        text = Data->ffSortiment["SOR_KAV"].asString();
-      }))
-    valid = false;
+  polozka::KontrolaKarty(Button2, text, valid, [this] { prevezmiKartu(); });
 }
 
 void TDobropisPolozkaZaklad::kartaTlacitko() {
-  ui::guarded([&] {
-    if (!Data->SorValid(DBEditLumeta1->text())) return;
-    prevezmiKartu();
-    DBEditLumeta1->setText(Data->ffSortiment["SOR_KAV"].asString());
-  });
+  polozka::TlacitkoKarty(DBEditLumeta1, [this] { prevezmiKartu(); });
   DBEditLumeta1->setFocus();
 }
 
 bool TDobropisPolozkaZaklad::slevaOdberatele() {
-  db::Table& sor = Data->ffSortiment;
-  const sleva::TNalez n = sleva::NajdiSlevuSkupiny(
-      *Data, h_["HLA_ODB"].asString(), h_["HLA_ODP"].asString(), sor["SOR_KAV"].asString(),
-      sor["SOR_SKU"].asString(), h_["HLA_CEN"].asString());
-  if (!n.nalezena()) return false;
-  Procento = n.procento;
+  const polozka::SlevaKarty s = polozka::SlevaOdberatele(h_);
+  if (!s.nalezena) return false;
+  Procento = s.procento;
   ukazProcento();
-  const bool karta =
-      n.uroven == sleva::TUroven::KartaPobocky || n.uroven == sleva::TUroven::KartaOdberatele;
-  LabelProcento->setText(karta ? QStringLiteral("Sleva % - Karta")
-                               : QStringLiteral("Sleva % - Skupina"));
+  LabelProcento->setText(s.popis);
   return true;
 }
 
@@ -288,37 +248,12 @@ void TDobropisPolozkaZaklad::prevezmiVariantu() {
 }
 
 void TDobropisPolozkaZaklad::variantaValid(QString& text, bool& valid) {
-  if (QApplication::focusWidget() == Button2) return;
-  const QString kav = Data->DokladObsah["DOK_KAV"].asString();
-  if (kav.trimmed().isEmpty()) {
-    valid = false;
-    DBEditLumeta1->setFocus();
-    return;
-  }
-  if (!ui::guarded([&] {
-        if (!Data->SklValid(kav, text.trimmed())) {
-          valid = false;
-          return;
-        }
-        prevezmiVariantu();
-        text = Data->ffSklad["SKL_IND"].asString();
-      }))
-    valid = false;
+  polozka::KontrolaVarianty(Button2, DBEditLumeta1, text, valid, [this] { prevezmiVariantu(); });
 }
 
 void TDobropisPolozkaZaklad::variantaTlacitko() {
-  const QString kav = Data->DokladObsah["DOK_KAV"].asString();
-  if (kav.trimmed().isEmpty()) {
-    ui::Messages::show(QString::fromUtf8("Nejprve je třeba vybrat sortiment !"));
-    DBEditLumeta1->setFocus();
-    return;
-  }
-  ui::guarded([&] {
-    if (!Data->SklValid(kav, DBEditLumeta5->text().trimmed())) return;
-    prevezmiVariantu();
-    DBEditLumeta5->setText(Data->ffSklad["SKL_IND"].asString());
-  });
-  DBEditLumeta5->setFocus();
+  if (polozka::TlacitkoVarianty(DBEditLumeta5, DBEditLumeta1, [this] { prevezmiVariantu(); }))
+    DBEditLumeta5->setFocus();
 }
 
 // ---------------------------------------------------------------- percentage

@@ -124,7 +124,6 @@ TDokladPenezni::TDokladPenezni(db::Table& hlavicka, const Popis& popis, bool nov
   PridejTlacitkaDokladu(*this);
   // F4 with Alt is the window manager's.
   addKey(Qt::Key_F9, [this] { Poznamky(); });
-  EnterNaTlacitku(*this);
 }
 
 TDokladPenezni::~TDokladPenezni() {
@@ -442,13 +441,15 @@ void TDokladPenezni::Button3Click() {
   }
   const int vysledek = VysledekZavreni();
   bool ulozeno = true;
+  bool vytisteno = true;
   ui::guarded([&] {
     Ukonceni();
     // What is printed is what is stored.
     if (vysledek == ui::mrOk) ulozeno = ulozZavreni();
-    if (ulozeno) tiskni();
+    if (ulozeno) vytisteno = tiskni();
   });
-  if (!ulozeno) return;
+  // A print that went wrong has said why; the document stays open.
+  if (!ulozeno || !vytisteno) return;
   setModalResult(vysledek);
 }
 

@@ -156,8 +156,9 @@ class TDokladPenezni : public ui::Form {
   virtual bool kontrolaSlevy(double sleva) { return true; }
   // Why the document cannot be printed now ("" when it can).
   virtual QString chybaTisku() const { return QString(); }
-  // The print of the kind's documents (the print dialog and the runs).
-  virtual void tiskni() = 0;
+  // The print of the kind's documents (the print dialog and the runs);
+  // false when the print went wrong (it has said why).
+  virtual bool tiskni() = 0;
   // Closing with OK (Esc, "Ukončení", the close box, after the print
   // dialog): the finished header may be stored here, so that a store that
   // fails keeps the window open with what was typed (false: it stays open,

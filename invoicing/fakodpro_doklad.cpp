@@ -119,10 +119,11 @@ QString TDokladFakOdpro::chybaTisku() const {
   return QString();
 }
 
-void TDokladFakOdpro::tiskni() {
-  if (!DataSestavy) return;
+bool TDokladFakOdpro::tiskni() {
+  if (!DataSestavy) return true;
   // The lines as the window holds them, the header as it stands.
   DataSestavy->TiskFakturyADodaku(this);
+  return !DataSestavy->TiskSelhal;
 }
 
 // ---------------------------------------------------------------- items

@@ -50,7 +50,7 @@ class TDokladFakOdpro : public TDokladPenezni {
   void vychoziPobocky(db::Table& pob) override;
   bool kontrolaSlevy(double sleva) override;
   QString chybaTisku() const override;
-  void tiskni() override;
+  bool tiskni() override;
   void zamkniPriOprave() override;
   QWidget* prehled() const override;
 

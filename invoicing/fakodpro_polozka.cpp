@@ -14,6 +14,7 @@
 #include "controls/dbeditlumeta.h"
 #include "controls/editlumeta.h"
 #include "core/tdata.h"
+#include "invoicing/polozka_dokladu.h"
 #include "invoicing/soucty_dokladu.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
@@ -33,28 +34,6 @@ bool celeKusy(const QString& text, int* kusy) {
   if (!ok || x < 0 || x != double(qint64(x))) return false;
   *kusy = int(x);
   return true;
-}
-
-QToolButton* sipka(Qt::ArrowType smer) {
-  auto* b = new QToolButton;
-  b->setArrowType(smer);
-  b->setFocusPolicy(Qt::NoFocus);  // the keyboard steps by Ctrl+Up / Ctrl+Down
-  b->setAutoRepeat(true);
-  return b;
-}
-
-QWidget* sSipkami(QWidget* pole, QToolButton* nahoru, QToolButton* dolu) {
-  auto* w = new QWidget;
-  auto* l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(1);
-  l->addWidget(pole, 1);
-  auto* s = new QVBoxLayout;
-  s->setSpacing(0);
-  s->addWidget(nahoru);
-  s->addWidget(dolu);
-  l->addLayout(s);
-  return w;
 }
 
 }  // namespace
@@ -80,8 +59,8 @@ TFakOdproPolozkaZaklad::TFakOdproPolozkaZaklad(db::Table& hlavicka, QWidget* par
   EditLumeta1->setEditType(TEditType::ttString);  // the window says what is wrong
   EditLumeta1->setEnterIsTab(true);
   EditLumeta1->setOnExitCheck([this] { return procentoOpusteno(); });
-  ProcentoNahoru = sipka(Qt::UpArrow);
-  ProcentoDolu = sipka(Qt::DownArrow);
+  ProcentoNahoru = polozka::Sipka(Qt::UpArrow);
+  ProcentoDolu = polozka::Sipka(Qt::DownArrow);
   connect(ProcentoNahoru, &QToolButton::clicked, this, [this] { procentoKrok(+1, true); });
   connect(ProcentoDolu, &QToolButton::clicked, this, [this] { procentoKrok(-1, true); });
 
@@ -89,8 +68,8 @@ TFakOdproPolozkaZaklad::TFakOdproPolozkaZaklad(db::Table& hlavicka, QWidget* par
   DBEditLumeta3 = pole("DBEditLumeta3", "DOK_KUS");
   DBEditLumeta3->setOnValid(
       [this](TDBEditLumeta*, QString& text, bool& valid) { kusyValid(text, valid); });
-  KusyNahoru = sipka(Qt::UpArrow);
-  KusyDolu = sipka(Qt::DownArrow);
+  KusyNahoru = polozka::Sipka(Qt::UpArrow);
+  KusyDolu = polozka::Sipka(Qt::DownArrow);
   connect(KusyNahoru, &QToolButton::clicked, this, [this] { kusyKrok(+1, true); });
   connect(KusyDolu, &QToolButton::clicked, this, [this] { kusyKrok(-1, true); });
   DBEditLumeta4 = pole("DBEditLumeta4", "DOK_DAN");
@@ -109,7 +88,6 @@ TFakOdproPolozkaZaklad::TFakOdproPolozkaZaklad(db::Table& hlavicka, QWidget* par
   connect(Button1, &QPushButton::clicked, this, [this] { Zapis(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Storno(); });
   addKey(Qt::Key_Escape, [this] { Storno(); });
-  EnterNaTlacitku(*this);
   addKey(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] {
     if (QApplication::focusWidget() == EditLumeta1) procentoKrok(+1, false);
     else if (QApplication::focusWidget() == DBEditLumeta3) kusyKrok(+1, false);
@@ -140,10 +118,10 @@ void TFakOdproPolozkaZaklad::sestav(const QList<QPair<QString, QWidget*>>& radky
   for (const auto& [popis, w] : radkyKarty) radek(popis, w);
   g->addWidget(LabelNazev, r++, 0, 1, 2);
   g->addWidget(LabelProcento, r, 0);
-  g->addWidget(sSipkami(EditLumeta1, ProcentoNahoru, ProcentoDolu), r++, 1);
+  g->addWidget(polozka::SeSipkami(EditLumeta1, ProcentoNahoru, ProcentoDolu), r++, 1);
   radek(QString::fromUtf8("Prodejní cena kus"), DBEditLumeta2);
   g->addWidget(new QLabel(QString::fromUtf8("Počet kusů")), r, 0);
-  g->addWidget(sSipkami(DBEditLumeta3, KusyNahoru, KusyDolu), r++, 1);
+  g->addWidget(polozka::SeSipkami(DBEditLumeta3, KusyNahoru, KusyDolu), r++, 1);
   radek(QStringLiteral("Sazba DPH"), DBEditLumeta4);
   radek(QString::fromUtf8("Zásoba na skladě"), LabelZasoba);
   for (const auto& [popis, w] : radkyCen) radek(popis, w);
@@ -212,40 +190,21 @@ void TFakOdproPolozkaZaklad::prevezmiKartu() {
 }
 
 void TFakOdproPolozkaZaklad::kartaValid(QString& text, bool& valid) {
-  if (QApplication::focusWidget() == Button2) return;  // leaving the editor
-  if (!ui::guarded([&] {
-        if (!Data->SorValid(text)) {
-          valid = false;
-          return;
-        }
-        prevezmiKartu();
-        text = Data->ffSortiment["SOR_KAV"].asString();
-        kartaPrijata(false);
-      }))
-    valid = false;
+  polozka::KontrolaKarty(
+      Button2, text, valid, [this] { prevezmiKartu(); }, [this] { kartaPrijata(false); });
 }
 
 void TFakOdproPolozkaZaklad::kartaTlacitko() {
-  ui::guarded([&] {
-    if (!Data->SorValid(DBEditLumeta1->text())) return;
-    prevezmiKartu();
-    DBEditLumeta1->setText(Data->ffSortiment["SOR_KAV"].asString());
-    kartaPrijata(true);
-  });
+  polozka::TlacitkoKarty(
+      DBEditLumeta1, [this] { prevezmiKartu(); }, [this] { kartaPrijata(true); });
 }
 
 bool TFakOdproPolozkaZaklad::slevaOdberatele() {
-  db::Table& sor = Data->ffSortiment;
-  const sleva::TNalez n = sleva::NajdiSlevuSkupiny(
-      *Data, h_["HLA_ODB"].asString(), h_["HLA_ODP"].asString(), sor["SOR_KAV"].asString(),
-      sor["SOR_SKU"].asString(), h_["HLA_CEN"].asString());
-  if (!n.nalezena()) return false;
-  Procento = n.procento;
+  const polozka::SlevaKarty s = polozka::SlevaOdberatele(h_);
+  if (!s.nalezena) return false;
+  Procento = s.procento;
   ukazProcento();
-  const bool karta =
-      n.uroven == sleva::TUroven::KartaPobocky || n.uroven == sleva::TUroven::KartaOdberatele;
-  LabelProcento->setText(karta ? QStringLiteral("Sleva % - Karta")
-                               : QStringLiteral("Sleva % - Skupina"));
+  LabelProcento->setText(s.popis);
   return true;
 }
 
@@ -502,36 +461,11 @@ void TFakOdproPolozkaUpForm::prevezmiVariantu() {
 }
 
 void TFakOdproPolozkaUpForm::variantaValid(QString& text, bool& valid) {
-  if (QApplication::focusWidget() == Button2) return;
-  const QString kav = Data->DokladObsah["DOK_KAV"].asString();
-  if (kav.trimmed().isEmpty()) {
-    valid = false;
-    DBEditLumeta1->setFocus();
-    return;
-  }
-  if (!ui::guarded([&] {
-        if (!Data->SklValid(kav, text.trimmed())) {
-          valid = false;
-          return;
-        }
-        prevezmiVariantu();
-        text = Data->ffSklad["SKL_IND"].asString();
-      }))
-    valid = false;
+  polozka::KontrolaVarianty(Button2, DBEditLumeta1, text, valid, [this] { prevezmiVariantu(); });
 }
 
 void TFakOdproPolozkaUpForm::variantaTlacitko() {
-  const QString kav = Data->DokladObsah["DOK_KAV"].asString();
-  if (kav.trimmed().isEmpty()) {
-    ui::Messages::show(QString::fromUtf8("Nejprve je třeba vybrat sortiment !"));
-    DBEditLumeta1->setFocus();
-    return;
-  }
-  ui::guarded([&] {
-    if (!Data->SklValid(kav, DBEditLumeta5->text().trimmed())) return;
-    prevezmiVariantu();
-    DBEditLumeta5->setText(Data->ffSklad["SKL_IND"].asString());
-  });
+  polozka::TlacitkoVarianty(DBEditLumeta5, DBEditLumeta1, [this] { prevezmiVariantu(); });
 }
 
 double TFakOdproPolozkaUpForm::cenaZProcenta() const {

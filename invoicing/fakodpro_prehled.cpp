@@ -139,9 +139,7 @@ void TFakOdproPrehled::Button1Click() {
           otevriDokladObsah();
           TDokladFakOdpro doklad(true, this);
           doklad.placeAt(this, 35, 0);
-          if (ui::Modal::run(doklad) == ui::mrOk && !h.post())
-            ui::Messages::warning(
-                ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+          if (ui::Modal::run(doklad) == ui::mrOk) UlozHlavickuDokladu(h);
         },
         ui::ErrorText::List);
   NastavOpravu();
@@ -161,9 +159,7 @@ void TFakOdproPrehled::Button2Click() {
       doklad.PripravOpravu();
       if (!obsah(h)) return;
       Data->DokladObsah.first();
-      if (ui::Modal::run(doklad) == ui::mrOk && !h.post())
-        ui::Messages::warning(
-            ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+      if (ui::Modal::run(doklad) == ui::mrOk) UlozHlavickuDokladu(h);
     });
   NastavOpravu();
   DBGrid1->setFocus();

@@ -48,13 +48,15 @@ void nastavTypCen(const QString& kod) {
 bool prazdne(db::Table& h, const char* pole) { return h[pole].asString().trimmed().isEmpty(); }
 
 // The print of the current quotation through the document print dialog
-// over opener; the engine prints to the printer again afterwards.
-void tiskNabidky(QWidget* opener) {
-  if (!DataSestavy) return;
+// over opener; the engine prints to the printer again afterwards. False
+// when the print went wrong (it has said why).
+bool tiskNabidky(QWidget* opener) {
+  if (!DataSestavy) return true;
   TDataSestavy& ses = *DataSestavy;
   ses.Sestavy.DefaultDest = TReportSystem::rdPrinter;
   ses.TiskDokladu(kTiskNabidky, opener);
   ses.Sestavy.DefaultDest = TReportSystem::rdPrinter;
+  return !ses.TiskSelhal;
 }
 
 }  // namespace
@@ -103,9 +105,7 @@ void TPrehledNabidek::Button1Click() {
           h["NAH_DPL"] = dnes.addDays(30);
           TDokladNabidka doklad(true, this);
           doklad.placeAt(this, 35, 35);
-          if (ui::Modal::run(doklad) == ui::mrOk && !h.post())
-            ui::Messages::warning(
-                ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+          if (ui::Modal::run(doklad) == ui::mrOk) UlozHlavickuDokladu(h);
         },
         ui::ErrorText::List);
   NastavOpravu();
@@ -125,9 +125,7 @@ void TPrehledNabidek::Button2Click() {
           h.edit();
           TDokladNabidka doklad(false, this);
           doklad.placeAt(this, 35, 35);
-          if (ui::Modal::run(doklad) == ui::mrOk && !h.post())
-            ui::Messages::warning(
-                ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+          if (ui::Modal::run(doklad) == ui::mrOk) UlozHlavickuDokladu(h);
         },
         ui::ErrorText::List);
   NastavOpravu();
@@ -428,7 +426,10 @@ void TDokladNabidka::Button3Click() {
   if (!opustPole()) return;
   // Without a description or price list nothing is printed; the window
   // closes as "Ukončení" does, so what was typed is kept.
-  if (hlavickaVyplnena()) ui::guarded([this] { tiskNabidky(this); });
+  bool vytisteno = true;
+  if (hlavickaVyplnena()) ui::guarded([&] { vytisteno = tiskNabidky(this); });
+  // A print that went wrong has said why; the quotation stays open.
+  if (!vytisteno) return;
   setModalResult(VysledekZavreni());
 }
 

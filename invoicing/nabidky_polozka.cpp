@@ -10,6 +10,7 @@
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "core/tdata.h"
+#include "invoicing/polozka_dokladu.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
 #include "platform/ui/fieldlink.h"
@@ -131,26 +132,13 @@ void TNabPolEdit::ukazKartu() {
 }
 
 void TNabPolEdit::kartaValid(QString& text, bool& valid) {
-  if (QApplication::focusWidget() == Button1) return;  // leaving the editor
-  if (!ui::guarded([&] {
-        if (!Data->SorValid(text)) {
-          valid = false;
-          return;
-        }
-        prevezmiKartu();
-        text = Data->ffSortiment["SOR_KAV"].asString();
-        ukazKartu();
-      }))
-    valid = false;
+  polozka::KontrolaKarty(
+      Button1, text, valid, [this] { prevezmiKartu(); }, [this] { ukazKartu(); });
 }
 
 void TNabPolEdit::kartaTlacitko() {
-  ui::guarded([&] {
-    if (!Data->SorValid(DBEditLumeta1->text())) return;
-    prevezmiKartu();
-    // The figures follow when the field is left.
-    DBEditLumeta1->setText(Data->ffSortiment["SOR_KAV"].asString());
-  });
+  // The figures follow when the field is left.
+  polozka::TlacitkoKarty(DBEditLumeta1, [this] { prevezmiKartu(); });
 }
 
 void TNabPolEdit::Button2Click() {

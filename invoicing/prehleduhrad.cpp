@@ -77,7 +77,6 @@ TUhradaForm::TUhradaForm(db::Dataset& vypisy, QWidget* parent) : ui::Form(parent
   });
   connect(Button2, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
-  EnterNaTlacitku(*this);
 
   auto* g = new QGridLayout;
   int r = 0;

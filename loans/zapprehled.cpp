@@ -220,9 +220,7 @@ void TZapPrehled::Button1Click() {
           otevriObsah();
           std::unique_ptr<TDokladPujcZaklad> doklad(novyDoklad(true));
           doklad->placeAt(this, 35, 35);
-          if (ui::Modal::run(*doklad) == ui::mrOk && !h.post())
-            ui::Messages::warning(
-                ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+          if (ui::Modal::run(*doklad) == ui::mrOk) UlozHlavickuDokladu(h);
         },
         ui::ErrorText::List);
   NastavOpravu();
@@ -246,9 +244,7 @@ void TZapPrehled::Button2Click() {
       if (!nastavCenik(cenik)) return;
       doklad->PripravOpravu();
       if (!nactiObsah(cislo)) return;
-      if (ui::Modal::run(*doklad) == ui::mrOk && !h.post())
-        ui::Messages::warning(
-            ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+      if (ui::Modal::run(*doklad) == ui::mrOk) UlozHlavickuDokladu(h);
     });
   }
   NastavOpravu();
@@ -309,9 +305,7 @@ void TZapPrehled::Doplnky() {
           if (druh_.typ == 1) dopl = std::make_unique<TPujDoplForm>(this);
           else dopl = std::make_unique<TVraDoplForm>(this);
           dopl->placeAt(this, 50, 50);
-          if (ui::Modal::run(*dopl) == ui::mrOk && !h.post())
-            ui::Messages::warning(
-                ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+          if (ui::Modal::run(*dopl) == ui::mrOk) UlozHlavickuDokladu(h);
         },
         ui::ErrorText::List);
   DBGrid1->setFocus();

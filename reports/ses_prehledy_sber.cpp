@@ -375,9 +375,9 @@ bool FakturaVPrehledu(int typ, double celkem, double placeno) {
 }
 
 NazvySazeb SazbyPrehledu(const TData& data, const QDate& doDne) {
-  const bool stare = doDne.isValid() && doDne <= QDate(2004, 4, 30);
-  const auto pct = [](int s) { return QString::number(s) + QLatin1Char('%'); };
-  return {pct(stare ? data.SazbaDphZakladniStara : data.SazbaDphZakladni),
-          pct(stare ? data.SazbaDphSnizenaStara : data.SazbaDphSnizena),
-          pct(stare ? data.SazbaDphNulovaStara : data.SazbaDphNulova)};
+  // A list without an end date names the rates in force.
+  const bool stare = doDne.isValid() && TData::PredchoziSazby(doDne);
+  const auto pct = [&](TData::SkupinaDph s) { return data.PopisSazby(QString(), s, stare); };
+  return {pct(TData::SkupinaDph::Zakladni), pct(TData::SkupinaDph::Snizena),
+          pct(TData::SkupinaDph::Nulova)};
 }

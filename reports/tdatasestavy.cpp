@@ -254,6 +254,7 @@ QString TDataSestavy::ZpravaPripravuje() {
 // ---------------------------------------------------------------- printing
 
 bool TDataSestavy::TiskDokladu(TVyberTiskuZaklad& dialog) {
+  TiskSelhal = false;
   if (Pripravuje() || Sestavy.running()) {
     ui::Messages::warning(ZpravaPripravuje());
     return false;

@@ -28,8 +28,6 @@ constexpr unsigned L = report::BorderLeft;
 constexpr unsigned R = report::BorderRight;
 constexpr unsigned T = report::BorderTop;
 constexpr unsigned B = report::BorderBottom;
-// Up to this day the standard rate of a document was the previous one.
-const QDate kPosledniDenStareSazby(2004, 4, 30);
 
 // The seven item columns with one of their sets of border lines.
 enum class Bunky { Hlavicka, Radek, Zaver, Otevreni, Pokracovani };
@@ -65,10 +63,9 @@ QString radekSouctu(const QString& popis, double hodnota) {
 // "sazba 19%": the configured rate of the group in force on the document's
 // date.
 QString sazba(const TData& d, const QDate& datum, bool zakladni) {
-  const bool stara = datum <= kPosledniDenStareSazby;
-  const int s = zakladni ? (stara ? d.SazbaDphZakladniStara : d.SazbaDphZakladni)
-                         : (stara ? d.SazbaDphSnizenaStara : d.SazbaDphSnizena);
-  return QStringLiteral("sazba %1%").arg(s);
+  return d.PopisSazby(QStringLiteral("sazba "),
+                      zakladni ? TData::SkupinaDph::Zakladni : TData::SkupinaDph::Snizena,
+                      TData::PredchoziSazby(datum));
 }
 
 // The VAT summary of both documents, ending with the total HLA_CUH.

@@ -36,9 +36,6 @@ constexpr unsigned B = report::BorderBottom;
 const QString kSedm = QStringLiteral("\t\t\t\t\t\t\t");
 const QString kPokracovani = QString::fromUtf8("\tPokračování na další staně\t\t\t\t\t\t");
 
-// The last day of the previous VAT rates.
-const QDate kPosledniDenStareSazby(2004, 4, 30);
-
 void pismo(Canvas& c, double body) {
   c.setFont(kArial, body);
   c.setCharset(238);
@@ -185,13 +182,9 @@ void souhrnDph(TiskSestavy& t, db::Table& h) {
   const double z00 = h["HLA_Z00"].asFloat(), z05 = h["HLA_Z05"].asFloat(),
                z22 = h["HLA_Z22"].asFloat(), d05 = h["HLA_D05"].asFloat(),
                d22 = h["HLA_D22"].asFloat(), fhv = h["HLA_FHV"].asFloat();
-  const bool stare = h["HLA_DAT"].asDate() <= kPosledniDenStareSazby;
-  const QString zakladni =
-      QString::number(stare ? t.data.SazbaDphZakladniStara : t.data.SazbaDphZakladni) +
-      QLatin1Char('%');
-  const QString snizena =
-      QString::number(stare ? t.data.SazbaDphSnizenaStara : t.data.SazbaDphSnizena) +
-      QLatin1Char('%');
+  const bool stare = TData::PredchoziSazby(h["HLA_DAT"].asDate());
+  const QString zakladni = t.data.PopisSazby(QString(), TData::SkupinaDph::Zakladni, stare);
+  const QString snizena = t.data.PopisSazby(QString(), TData::SkupinaDph::Snizena, stare);
   pismo(c, 12);
   sedm(c, Bunky::Otevreni);
   c.println(radekSouctu(QString::fromUtf8("Celková cena zboží bez daně z přidané hodnoty"),

@@ -188,9 +188,7 @@ void TPrehledInventur::otevriDoklad(bool novy) {
           doklad.move(Data->MainX + 30, y() + 50);
           if (novy) doklad.DBEditLumeta1->setFocus();
           const int r = ui::Modal::run(doklad);
-          if (r == ui::mrOk && upravuje(h) && !h.post())
-            ui::Messages::warning(
-                ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+          if (r == ui::mrOk && upravuje(h)) UlozHlavickuDokladu(h);
           if (upravuje(h)) h.cancel();
         });
       },

@@ -173,9 +173,7 @@ void TSklPrehled::otevriDoklad(bool novy) {
     if (!Data->GetDokladPujc(cislo, {}, {}, {}, druh_.typ)) return;
     Data->DokladObsah.first();
   }
-  if (ui::Modal::run(*doklad) == ui::mrOk && Upravuje(h) && !h.post())
-    ui::Messages::warning(
-        ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+  if (ui::Modal::run(*doklad) == ui::mrOk && Upravuje(h)) UlozHlavickuDokladu(h);
 }
 
 void TSklPrehled::Button1Click() {

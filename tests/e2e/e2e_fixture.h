@@ -17,8 +17,13 @@
 #include "catalogs/catalogs_commands.h"
 #include "catalogs/odb_commands.h"
 #include "core/zakladniform.h"
+#include "invoicing/dobropis_commands.h"
+#include "invoicing/invoicing_commands.h"
 #include "invoicing/nabidky_commands.h"
 #include "loans/loans_commands.h"
+#include "reports/ses_prehledy.h"
+#include "reports/ses_prodej.h"
+#include "reports/ses_rentabilita.h"
 #include "reports/ses_sklad.h"
 #include "reports/ses_zapujcky.h"
 #include "stock/doklady_commands.h"
@@ -80,13 +85,18 @@ class E2eFixture : public ModulyFixture {
     RegisterCatalogCommandsI(reg);
     RegisterCatalogCommandsII(reg);
     RegisterLoanCommands(reg);
+    RegisterInvoicingCommands(reg);
     RegisterStockDocumentCommands(reg);
     RegisterInventuraCommands(reg);
     RegisterStockViewCommands(reg);
     RegisterStockReportCommands(reg);
-    RegisterTransferCommands(reg);
+    RegisterDocumentListCommands(reg);
     RegisterRentalReportCommands(reg);
+    RegisterSalesReportCommands(reg);
+    RegisterProfitabilityReportCommands(reg);
+    RegisterTransferCommands(reg);
     RegisterNabidkyCommands(reg);
+    RegisterDobropisCommands(reg);
     hlavni->show();
     ASSERT_TRUE(activate(hlavni.get()));
     ui::Messages::clearRecorded();

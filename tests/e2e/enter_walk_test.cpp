@@ -202,6 +202,36 @@ const Okno kOkna[] = {
       {"DBEditLumeta4", "C"}, {"DBEditLumeta5", "5"}, {"DBEditLumeta6", "OBJ-1"}, {"CheckBox1"},
       {"[Zapiš]"}}},
 
+    // ---- sale-from-rental invoices, payments, credit notes
+    {"FakturaOdprodej", "FakturyOdprodej", {{"TFakOdproPrehled", klavesa(Qt::Key_F2)}},
+     "TDokladFakOdpro",
+     {{"DBEditLumeta1", "0000001"}, {"DBEditLumeta2", "001"}, {"DBEditLumeta3", "OBJ-3"},
+      {"HolbekDBDateEdit1"}, {"HolbekDBDateEdit2"}, {"DBEditLumeta5", "5"}, {"DBEditLumeta6", "P"},
+      {"DBEditLumeta7", "O"}, {"DBGrid1"}}},
+    {"FakturaOdprodejPolozka", "FakturyOdprodej",
+     {{"TFakOdproPrehled", klavesa(Qt::Key_F2)},
+      {"TDokladFakOdpro", vypln({{"DBEditLumeta1", "0000001"}, {"DBEditLumeta2", "001"}},
+                                Qt::Key_F2)}},
+     "TFakOdproPolozkaUpForm",
+     {{"DBEditLumeta1", "000123"}, {"DBEditLumeta5", "01"}, {"EditLumeta1", "10"},
+      {"DBEditLumeta2"}, {"DBEditLumeta3", "2"}, {"DBEditLumeta4", "19"}, {"[Zapiš]"}}},
+    {"Uhrada", "Zapujcky",
+     {{"TZapujckyPrehled", klavesa(Qt::Key_F9)}, {"TPrehledUhrad", klavesa(Qt::Key_F2)}},
+     "TUhradaForm",
+     {{"DBEditLumeta1", "H"}, {"DBEditLumeta2", "PD-1"}, {"HolbekDBDateEdit1"},
+      {"DBEditLumeta3", "100"}, {"[Zapiš]"}}},
+    {"Dobropis", "Dobropisy", {{"TDobropisyPrehled", klavesa(Qt::Key_F2)}}, "TDokladDobropis",
+     {{"DBEditLumeta1", "0000001"}, {"DBEditLumeta2", "001"}, {"DBEditLumeta3", "FA-7"},
+      {"HolbekDBDateEdit1"}, {"HolbekDBDateEdit2"}, {"DBEditLumeta4", "A"}, {"DBEditLumeta5", "5"},
+      {"DBEditLumeta6", "P"}, {"DBEditLumeta7", "O"}, {"DBGrid1"}}},
+    {"DobropisPolozka", "Dobropisy",
+     {{"TDobropisyPrehled", klavesa(Qt::Key_F2)},
+      {"TDokladDobropis", vypln({{"DBEditLumeta1", "0000001"}, {"DBEditLumeta2", "001"}},
+                                Qt::Key_F2)}},
+     "TDobropisPolozkaUpForm",
+     {{"DBEditLumeta1", "000123"}, {"DBEditLumeta5", "01"}, {"DBEditLumeta3", "2"},
+      {"EditLumeta1", "10"}, {"DBEditLumeta2"}, {"DBEditLumeta4", "19"}, {"[Zapiš]"}}},
+
     // ---- quotations
     {"Nabidka", "Nabidky", {{"TPrehledNabidek", klavesa(Qt::Key_F2)}}, "TDokladNabidka",
      {{"DBEditLumeta1", "Lešení fasády"}, {"DBEditLumeta2", "Ing. Horák"},
@@ -224,6 +254,27 @@ const Okno kOkna[] = {
     {"SesAnalyzyZapujcky", "SesAnalyzyZapujcky", {}, "TSesAnaZakForm",
      {{"EditLumeta1", "0000001"}, {"EditLumeta2", "001"}, {"CheckBox1"}, {"Button1"}}},
     {"SesKartaZapujcky", "SesKartaZapujcky", {}, "TSesKartaForm",
+     {{"EditKarta", "000123"}, {"DateEdit1", "1.11"}, {"DateEdit2", "30.11"}, {"ButtonStart"}}},
+
+    // ---- document lists, sales and profitability reports
+    {"PrehledFaktur", "PrehledFaktur", {}, "TSesPrehFakOdDo",
+     {{"DateEdit1", "1.11"}, {"DateEdit2", "30.11"}, {"RadioVse"}, {"CheckBox2"}, {"CheckBox1"},
+      {"ButtonStorno"}}},
+    {"SesVydejek", "SesVydejek", {}, "TSesPrehOdDo",
+     {{"DateEdit1", "1.11"}, {"DateEdit2", "30.11"}, {"CheckBox1"}, {"ButtonStorno"}}},
+    {"SesPrijemek", "SesPrijemek", {}, "TSesPrehOdDo",
+     {{"DateEdit1", "1.11"}, {"DateEdit2", "30.11"}, {"CheckBox1"}, {"ButtonStorno"}}},
+    {"SesMarzi", "SesMarzi", {}, "TSestMarzi",
+     {{"DateEdit1", "1.11"}, {"DateEdit2", "30.11"}, {"RadioButton1"}, {"EditLumeta1", "10"},
+      {"CheckBox1"}, {"CheckBox2"}, {"ButtonStorno"}}},
+    {"SesProdejeOdberatele", "SesProdejeOdberatele", {}, "TSesZaOdber",
+     {{"DateEdit1", "1.11"}, {"DateEdit2", "30.11"}, {"EditLumeta1", "0000001"}, {"EditLumeta2", "001"},
+      {"CheckBox1"}, {"CheckBox2"}, {"ButtonStorno"}}},
+    {"SesCeniku", "SesCeniku", {}, "TSestavaCenikForm", {{"EditLumeta1", "A"}, {"CheckBox1"}, {"ButtonStorno"}}},
+    {"SesRentability", "SesRentability", {}, "TSesRentab",
+     {{"DateEdit1", "1.11"}, {"DateEdit2", "30.11"}, {"CheckBox1"}, {"CheckBox2"},
+      {"ButtonStorno"}}},
+    {"SesRentabilityPolozky", "SesRentabilityPolozky", {}, "TSesRentPolForm",
      {{"EditKarta", "000123"}, {"DateEdit1", "1.11"}, {"DateEdit2", "30.11"}, {"ButtonStart"}}},
 
     // ---- catalogs
@@ -286,6 +337,10 @@ const Okno kOkna[] = {
      {{"Moznost1"}, {"Edit1", "11"}}},
     {"HledejFakturuNajmu", "FakturyNajem", {{"TFakNajemPrehled", klavesa(Qt::Key_F5)}},
      "TFakNajemHle", {{"[Hledej dle čísla faktury]"}, {"TEditLumeta", "30"}}},
+    {"HledejFakturuOdprodej", "FakturyOdprodej", {{"TFakOdproPrehled", klavesa(Qt::Key_F5)}},
+     "TFakOdproHle", {{"[Hledej dle čísla faktury]"}, {"TEditLumeta", "41"}}},
+    {"HledejDobropis", "Dobropisy", {{"TDobropisyPrehled", klavesa(Qt::Key_F5)}}, "TDobHle",
+     {{"[Hledej dle čísla dobropisu]"}, {"TEditLumeta", "1"}}},
     {"HledejNabidku", "Nabidky", {{"TPrehledNabidek", klavesa(Qt::Key_F5)}}, "TNabHlaHle",
      {{"[Hledej dle čísla nabídky]"}, {"Edit1", "1"}}},
     {"HledejPohyb", "PohybyMajetku", {{"TPrehledPohybu", klavesa(Qt::Key_F5)}}, "TPohybyHledej",
@@ -403,6 +458,63 @@ INSTANTIATE_TEST_SUITE_P(Okna, EnterWalk, ::testing::ValuesIn(kOkna),
                            return std::string(i.param.nazev);
                          });
 
+
+// ---- Enter on a focused button presses it: the window closes
+
+// The windows ending on "Storno", and the editors of payments and of the
+// money documents' lines ending on "Zapiš" (which then stores and closes).
+std::vector<Okno> sTlacitkemStorno() {
+  std::vector<Okno> r;
+  for (const Okno& o : kOkna) {
+    const QString posledni = QString::fromUtf8(o.pole.back().jmeno);
+    const QString nazev = QString::fromLatin1(o.nazev);
+    if (posledni == QLatin1String("ButtonStorno") || posledni == QLatin1String("[Storno]") ||
+        nazev == QLatin1String("Uhrada") || nazev == QLatin1String("FakturaOdprodejPolozka") ||
+        nazev == QLatin1String("DobropisPolozka"))
+      r.push_back(o);
+  }
+  return r;
+}
+
+class StornoEnterem : public OknaFixture, public ::testing::WithParamInterface<Okno> {};
+
+TEST_P(StornoEnterem, ClosesTheWindow) {
+  bool zavreno = false;
+  spust(GetParam(), [&](QDialog& d) {
+    press(Qt::Key_Return);
+    zavreno = !d.isVisible();
+  });
+  EXPECT_TRUE(zavreno);
+}
+
+INSTANTIATE_TEST_SUITE_P(Okna, StornoEnterem, ::testing::ValuesIn(sTlacitkemStorno()),
+                         [](const ::testing::TestParamInfo<Okno>& i) {
+                           return std::string(i.param.nazev);
+                         });
+
+// ---- every command of the main window is wired
+
+// Each command (Konec aside) opens a window, shows a message or runs a
+// report; none is left with the message that its window is not there yet.
+TEST_F(OknaFixture, EveryCommandDoesSomething) {
+  ASSERT_GT(TZakladniForm::commandIds().size(), 50);
+  for (const QString& id : TZakladniForm::commandIds()) {
+    if (id == QLatin1String("Konec")) continue;
+    SCOPED_TRACE(id.toStdString());
+    ui::Modal::reset();
+    ui::Modal::setScript([](QDialog&) { return int(ui::mrCancel); });
+    ui::Messages::clearRecorded();
+    const qsizetype behu = sestavy->Behy.size();
+    ASSERT_TRUE(hlavni->runCommand(id));
+    EXPECT_FALSE(messages().contains(TZakladniForm::TextNehotovo(TZakladniForm::caption(id))))
+        << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(!ui::Modal::shown().isEmpty() || !messages().isEmpty() ||
+                sestavy->Behy.size() != behu)
+        << "nothing happened";
+    if (!hlavni->isActiveWindow()) ASSERT_TRUE(activate(hlavni.get()));
+  }
+  ui::Modal::reset();
+}
 
 // ---- Enter or Space on the focused "Zapiš" of a line editor stores the line
 

@@ -480,6 +480,34 @@ TEST_F(DobropisTest, PrintingFinishesStoresAndPrintsTheCreditNoteAndItsConfirmat
   EXPECT_TRUE(text.contains(QStringLiteral("[B:*      643,00*]"))) << text.toStdString();
 }
 
+// No printer: "Tisk" tells why and the credit note stays open with its
+// line; Esc then closes it kept.
+TEST_F(DobropisTest, APrintThatFailsLeavesTheCreditNoteOpen) {
+  bezTiskarny();
+  QStringList zpravy;
+  int poTisku = -1;
+  bool otevreno = false;
+  const int vysledek = novyDobropis([&](TDokladDobropis& d) {
+    zakaznik(d);
+    typeInto(d.DBEditLumeta5, QStringLiteral("10"));
+    novyRadek({"000123", "01", "3"});
+    ui::Messages::clearRecorded();
+    ui::Modal::expect(QStringLiteral("TVyberTiskuDobForm"), [&](QDialog& w) {
+      click(static_cast<TVyberTiskuZaklad&>(w).Button2);
+      return ui::Modal::OwnResult;
+    });
+    press(Qt::Key_F8);
+    poTisku = d.modalResult();
+    otevreno = d.isVisible();
+    zpravy = messages();
+  });
+  EXPECT_EQ(poTisku, int(ui::mrNone));
+  EXPECT_TRUE(otevreno);
+  EXPECT_EQ(zpravy, QStringList{TextBezTiskarny()});
+  EXPECT_EQ(vysledek, int(ui::mrOk));
+  EXPECT_EQ(totals("0000000012"), QStringLiteral("0 0 540 0 102.6 | 643 0.4"));
+}
+
 // ---- refusals
 
 TEST_F(DobropisTest, EveryRefusedPostingSaysSoWithTheStoresReasonAndPostsNothing) {

@@ -64,7 +64,10 @@ class Zkusebni : public TDokladPenezni {
     ui::Messages::show(QStringLiteral("Rozsah -9 až 99"));
     return false;
   }
-  void tiskni() override { ++tisku; }
+  bool tiskni() override {
+    ++tisku;
+    return true;
+  }
 };
 
 class DokladPenezniTest : public FakOdproFixture {

@@ -587,6 +587,40 @@ TEST_F(FakOdpro, PrintingFromTheDocumentRunsTheInvoiceAndTheDeliveryNote) {
   }
 }
 
+// No printer: "Tisk" tells why and the invoice stays open with its line;
+// Esc then closes it finished and kept.
+TEST_F(FakOdpro, APrintThatFailsLeavesTheInvoiceOpen) {
+  bezTiskarny();
+  QString cislo;
+  QStringList zpravy;
+  int poTisku = -1, naKonci = -1;
+  bool otevreno = false;
+  novaFaktura([&](TDokladFakOdpro& d) {
+    zakaznik(d, "0000001");
+    slevova(QStringLiteral("000200"), QStringLiteral("1"));
+    press(Qt::Key_F2);
+    cislo = d.LabelCislo->text();
+    ui::Messages::clearRecorded();
+    next<TVyberTiskuForm>([&](TVyberTiskuForm& v) {
+      typeInto(v.EditLumeta1, QStringLiteral("1"), Qt::Key_unknown);
+      typeInto(v.EditLumeta2, QStringLiteral("0"), Qt::Key_unknown);
+      click(v.Button2);
+    });
+    press(Qt::Key_F8);
+    poTisku = d.modalResult();
+    otevreno = d.isVisible();
+    zpravy = messages();
+    press(Qt::Key_Escape);
+    naKonci = d.modalResult();
+  });
+  EXPECT_EQ(poTisku, int(ui::mrNone));
+  EXPECT_TRUE(otevreno);
+  EXPECT_EQ(zpravy, QStringList{TextBezTiskarny()});
+  EXPECT_EQ(naKonci, int(ui::mrOk));
+  ASSERT_FALSE(cislo.isEmpty());
+  EXPECT_DOUBLE_EQ(stored("FAO", cislo)["HLA_CUH"].toDouble(), 38);
+}
+
 // ---------------------------------------------------------------- overview
 
 TEST_F(FakOdpro, RightsFollowTheInvoicesDate) {

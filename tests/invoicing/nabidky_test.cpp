@@ -598,6 +598,35 @@ TEST_F(Nabidky, F8InTheDocumentPrintsTheQuotationAndClosesIt) {
   }
 }
 
+// No printer: "Tisk" tells why and the quotation stays open with what was
+// typed; Esc then closes it kept.
+TEST_F(Nabidky, APrintThatFailsLeavesTheQuotationOpen) {
+  bezTiskarny();
+  QStringList zpravy;
+  int poTisku = -1, naKonci = -1;
+  bool otevreno = false;
+  newQuotation([&](TDokladNabidka& d) {
+    header(d);
+    newLine(kRam, QStringLiteral("30"), QStringLiteral("10"));
+    typeInto(d.DBEditLumeta3, u("Mosty Dvořák"), Qt::Key_unknown);
+    ui::Messages::clearRecorded();
+    expectWindow<TVyberTiskuDokladu>("TVyberTiskuDokladu",
+                                     [](TVyberTiskuDokladu& t) { click(t.Button2); });
+    press(Qt::Key_F8);
+    poTisku = d.modalResult();
+    otevreno = d.isVisible();
+    zpravy = messages();
+    press(Qt::Key_Escape);
+    naKonci = d.modalResult();
+  });
+  EXPECT_EQ(poTisku, int(ui::mrNone));
+  EXPECT_TRUE(otevreno);
+  EXPECT_EQ(zpravy, QStringList{TextBezTiskarny()});
+  EXPECT_EQ(naKonci, int(ui::mrOk));
+  const QString cislo = QStringLiteral("0000000123");
+  EXPECT_EQ(CatalogFixture::stored("NAH", cislo)["NAH_AD1"].toString(), u("Mosty Dvořák"));
+}
+
 TEST_F(Nabidky, F8InTheOverviewPrintsTheCurrentQuotationWithItsLines) {
   stored("0000000050", "Bednění", {{kRam, 2, 2.5, 10}, {kPanel, 1, 4, 3}});
   stored("0000000051", "Jiná", {{kPanel, 9, 9, 9}});

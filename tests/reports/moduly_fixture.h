@@ -20,6 +20,15 @@ class ModulyFixture : public CatalogFixture {
     ASSERT_EQ(DataSestavy, sestavy.get());
   }
 
+  // Every print goes to a printer that refuses it, saying TextBezTiskarny().
+  static QString TextBezTiskarny() { return QString::fromUtf8("Není k dispozici žádná tiskárna"); }
+  void bezTiskarny() {
+    sestavy->Sestavy.PrintDevice = [](const report::Document&, const TReportSystem&, QString* e) {
+      *e = TextBezTiskarny();
+      return false;
+    };
+  }
+
   void TearDown() override {
     sestavy.reset();
     pujc.reset();
