@@ -1072,16 +1072,7 @@ class PostgresEngine final : public Engine {
     auto it = texts_.constFind(key);
     if (it == texts_.constEnd()) it = texts_.insert(key, sql().toUtf8());
     const QByteArray text = *it;
-    if (!pending_.empty()) {
-      std::vector<Send> sends{{text.constData(), nullptr, &p}};
-      std::vector<Res> out;
-      QString e;
-      if (!exchange(sends, out, &e) || !out[0].ok()) {
-        if (err) *err = e;
-        return Res();
-      }
-      return std::move(out[0]);
-    }
+    if (!pending_.empty()) return exchangeOne({text.constData(), nullptr, &p}, err);
     Res r(PQexecParams(conn_, text.constData(), p.size(), p.types().data(), p.values(), p.lengths(),
                        p.formats(), 1));
     if (!r.ok()) {
@@ -1100,17 +1091,8 @@ class PostgresEngine final : public Engine {
     QByteArray name = statementName(key, sql, p, err);
     if (name.isEmpty()) return Res();
     if (protect && inTx_) return runProtected(name, p, err);
-    if (!pending_.empty()) {
-      // With the answers of the updates sent ahead, in one round trip.
-      std::vector<Send> sends{{nullptr, &name, &p}};
-      std::vector<Res> out;
-      QString e;
-      if (!exchange(sends, out, &e) || !out[0].ok()) {
-        if (err) *err = e;
-        return Res();
-      }
-      return std::move(out[0]);
-    }
+    // With the answers of the updates sent ahead, in one round trip.
+    if (!pending_.empty()) return exchangeOne({nullptr, &name, &p}, err);
     Res r(PQexecPrepared(conn_, name.constData(), p.size(), p.values(), p.lengths(), p.formats(), 1));
     if (!r.ok()) {
       if (err) *err = errorText(conn_, r.get());
@@ -1170,6 +1152,18 @@ class PostgresEngine final : public Engine {
   // the transaction), the others come back in out (null where the
   // statement failed or was skipped). False when the answers could not be
   // read at all.
+  // One statement sent after those waiting, its answer with theirs.
+  Res exchangeOne(Send send, QString* err) {
+    std::vector<Send> sends{send};
+    std::vector<Res> out;
+    QString e;
+    if (!exchange(sends, out, &e) || !out[0].ok()) {
+      if (err) *err = e;
+      return Res();
+    }
+    return std::move(out[0]);
+  }
+
   bool exchange(const std::vector<Send>& sends, std::vector<Res>& out, QString* err) {
     out.clear();
     if (err) err->clear();

@@ -660,7 +660,7 @@ void MemTable::edit() {
   setState(State::Edit);
 }
 
-void MemTable::append() {
+void MemTable::beginInsert() {
   requireActive();
   checkBrowse();
   saved_ = row_;
@@ -668,17 +668,15 @@ void MemTable::append() {
   computeCalc(buffer_);
   setState(State::Insert);
   if (afterInsert_) afterInsert_(*this);
+}
+
+void MemTable::append() {
+  beginInsert();
   notifyChanged();
 }
 
 bool MemTable::appendRow(const QVariantList& values) {
-  requireActive();
-  checkBrowse();
-  saved_ = row_;
-  buffer_ = blankRow();
-  computeCalc(buffer_);
-  setState(State::Insert);
-  if (afterInsert_) afterInsert_(*this);
+  beginInsert();
   const qsizetype n = std::min(values.size(), qsizetype(fields_.size()));
   try {
     for (qsizetype i = 0; i < n; ++i)

@@ -99,6 +99,7 @@ class MemTable : public db::Dataset {
   QByteArray textFileBytes();
 
  private:
+  void beginInsert();  // a blank row in the insert buffer, the hook called
   struct Row {
     qint64 id = 0;
     QVariantList vals;
