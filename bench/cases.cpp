@@ -804,11 +804,12 @@ void registerCases(Env& e, std::vector<CaseInfo>& cases) {
            benchmark::kMillisecond);
     // The 20 ms hold on the embedded store; a server walks half of the
     // index for the middle row as its own OFFSET does.
-    CaseInfo move = e.raw->server()
-                        ? CaseInfo{"move_to", "moveTo(offset) without the count, to the middle row", "",
-                                   1, T::Note, 0, "no set target on the server: raw is its OFFSET"}
-                        : CaseInfo{"move_to", "moveTo(offset) without the count, to the middle row", "",
-                                   1, T::Milliseconds, 20};
+    CaseInfo move{"move_to", "moveTo(offset) without the count, to the middle row", "", 1,
+                  T::Milliseconds, 20};
+    if (e.raw->server()) {
+      move.target = T::Note;
+      move.note = "no set target on the server: raw is its OFFSET";
+    }
     move.diagnostics = {{"near", "to row 10,000"}};
     define(move,
            {{"ours", [=](benchmark::State& s) { moveToOurs(s, *env, n / 2); }},

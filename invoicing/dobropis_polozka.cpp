@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/editlumeta.h"
@@ -51,13 +52,7 @@ TDobropisPolozkaZaklad::TDobropisPolozkaZaklad(db::Table& hlavicka, QWidget* par
     : ui::Form(parent), h_(hlavicka) {
   setWindowTitle(QString::fromUtf8("Editace položky dobropisu"));
   mem::MemTable& o = Data->DokladObsah;
-  auto pole = [&o](const char* name, const char* field) {
-    auto* e = new TDBEditLumeta;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDataField(&o, QString::fromLatin1(field));
-    e->setEnterIsTab(true);
-    return e;
-  };
+  auto pole = [&o](const char* name, const char* field) { return PoleDat(o, field, name); };
   DBEditLumeta1 = pole("DBEditLumeta1", "DOK_KAV");
   DBEditLumeta1->setButtonVisible(true);
   DBEditLumeta1->setOnValid(

@@ -14,18 +14,9 @@
 
 #include <QString>
 
-#include "platform/ui/form.h"
+#include "invoicing/hledani_dokladu.h"
 
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class TEditLumeta;
-
-namespace db {
-class Table;
-}
-
-class TFakHle : public ui::Form {
+class TFakHle : public THledaniDokladu {
   Q_OBJECT
  public:
   enum Volba { CisloFaktury = 0, NazevOdberatele, ObjednavkaOdberatele, CisloProformy };
@@ -40,17 +31,12 @@ class TFakHle : public ui::Form {
   // when there is none.
   static db::Table* TabulkaPrehledu(QWidget* w);
 
-  QLabel* Label1 = nullptr;
-  TEditLumeta* Edit1 = nullptr;
   QRadioButton* RadioButton1 = nullptr;  // "Hledej dle čísla faktury"
   QRadioButton* RadioButton2 = nullptr;  // "Hledej název odběratele"
   QRadioButton* RadioButton3 = nullptr;  // "Hledej dle čísla objednávky odběratele "
   QRadioButton* RadioButton4 = nullptr;  // "Hledej dle čísla proformy"
-  QPushButton* HledejButton = nullptr;   // "&Hledej"
-  QPushButton* StornoButton = nullptr;   // "Storno"
 
   int volba() const;
-  db::Table* tabulka() const { return tabulka_; }
 
   // The index of a choice: "DO1", "NAC", "DO2", "DO3".
   static QString IndexVolby(int volba);
@@ -63,12 +49,5 @@ class TFakHle : public ui::Form {
   static bool Hledej(db::Table& t, int volba, QString& text);
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  bool eventFilter(QObject* obj, QEvent* e) override;
-
- private:
-  void hledej();
-  void enter();
-
-  db::Table* tabulka_;
+  bool hledejVolbu(db::Table& t, int volba, QString& text) override;
 };

@@ -6,17 +6,9 @@
 
 #include <QString>
 
-#include "platform/ui/form.h"
+#include "invoicing/hledani_dokladu.h"
 
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class TEditLumeta;
-namespace db {
-class Table;
-}
-
-class TNabHlaHle : public ui::Form {
+class TNabHlaHle : public THledaniDokladu {
   Q_OBJECT
  public:
   enum Volba { CisloNabidky = 0, Popis };
@@ -24,12 +16,8 @@ class TNabHlaHle : public ui::Form {
   // tabulka: the quotation headers to search (by default those of DataPujc).
   explicit TNabHlaHle(QWidget* parent = nullptr, db::Table* tabulka = nullptr);
 
-  QLabel* Label1 = nullptr;
-  TEditLumeta* Edit1 = nullptr;
   QRadioButton* RadioButton1 = nullptr;  // "Hledej dle čísla nabídky"
   QRadioButton* RadioButton2 = nullptr;  // "Hledej název odběratele"
-  QPushButton* HledejButton = nullptr;   // "&Hledej"
-  QPushButton* StornoButton = nullptr;   // "Storno"
 
   int volba() const;
   // The search: the number on the index "DO1" (completed from the number
@@ -39,12 +27,5 @@ class TNabHlaHle : public ui::Form {
   static bool Hledej(db::Table& t, int volba, QString& text);
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  bool eventFilter(QObject* obj, QEvent* e) override;
-
- private:
-  void hledej();
-  void enter();
-
-  db::Table* tabulka_;
+  bool hledejVolbu(db::Table& t, int volba, QString& text) override;
 };
