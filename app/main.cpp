@@ -23,6 +23,7 @@
 #include "reports/ses_zapujcky.h"
 #include "reports/ses_prodej.h"
 #include "reports/ses_rentabilita.h"
+#include "platform/ui/form.h"
 #include "transfer/prenos_commands.h"
 #include "transfer/tdataimport.h"
 #include "stock/inventura_commands.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Dravix 1.0"));
   ui::installCzechQtTranslations(app);
+  ui::showKeyboardFocus(app);
 
   // One running program per installation: a second start brings the first
   // one to the front and ends before it asks for a login.

@@ -223,4 +223,12 @@ bool guarded(const std::function<void()>& fn, ErrorText text) {
   return false;
 }
 
+void showKeyboardFocus(QApplication& app) {
+  app.setStyleSheet(app.styleSheet() + QStringLiteral(
+      "QPushButton:focus { border: 2px solid palette(highlight); border-radius: 3px;"
+      " padding: 4px 14px; background-color: palette(button); }"
+      " QCheckBox:focus, QRadioButton:focus { background-color: palette(highlight);"
+      " color: palette(highlighted-text); }"));
+}
+
 }  // namespace ui

@@ -7,6 +7,8 @@
 #include <QKeySequence>
 #include <functional>
 
+class QApplication;
+
 namespace ui {
 
 enum ModalResult {
@@ -98,6 +100,11 @@ enum class ErrorText {
 // The window-level catch-all: runs fn; any exception is shown as the
 // system's handler message. Returns false when fn failed.
 bool guarded(const std::function<void()>& fn, ErrorText text = ErrorText::Document);
+
+// Marks the button, check box and radio button that has the keyboard focus
+// in every window of the program: the windows move the focus by Enter,
+// after which the style draws no focus frame of its own.
+void showKeyboardFocus(QApplication& app);
 QString errorText(ErrorText text);
 
 }  // namespace ui

@@ -318,3 +318,33 @@ TEST(Guarded, ShowsTheSystemsHandlerTextWithTheReason) {
 }
 
 }  // namespace
+
+// The button and the check box that has the focus look different from
+// those that have not, also when the focus came by Enter.
+TEST(FormFocus, TheFocusedButtonAndCheckBoxAreMarked) {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  ASSERT_NE(app, nullptr);
+  const QString before = app->styleSheet();
+  ui::showKeyboardFocus(*app);
+  {
+    QWidget w;
+    auto* lay = new QVBoxLayout(&w);
+    auto* b1 = new QPushButton(QStringLiteral("Zapiš"));
+    auto* b2 = new QPushButton(QStringLiteral("Zapiš"));
+    auto* c1 = new QCheckBox(QStringLiteral("XLS"));
+    auto* c2 = new QCheckBox(QStringLiteral("XLS"));
+    for (QWidget* x : {static_cast<QWidget*>(b1), static_cast<QWidget*>(b2),
+                       static_cast<QWidget*>(c1), static_cast<QWidget*>(c2)})
+      lay->addWidget(x);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    b1->setFocus(Qt::OtherFocusReason);  // as the walk by Enter sets it
+    QCoreApplication::processEvents();
+    EXPECT_NE(b1->grab().toImage(), b2->grab().toImage());
+    c1->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_NE(c1->grab().toImage(), c2->grab().toImage());
+    EXPECT_EQ(b1->grab().toImage(), b2->grab().toImage());
+  }
+  app->setStyleSheet(before);
+}
