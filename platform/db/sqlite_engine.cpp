@@ -17,10 +17,6 @@
 namespace db {
 namespace {
 
-int czCollate(void*, int alen, const void* a, int blen, const void* b) {
-  return czechCompareUtf8(static_cast<const char*>(a), alen, static_cast<const char*>(b), blen);
-}
-
 // A value of a row block: a number, or a span of the block's bytes.
 struct Cell {
   enum Kind : quint8 { Null, Int, Real, Bytes };
@@ -172,7 +168,9 @@ class SqliteEngine final : public Engine {
       return false;
     }
     sqlite3_busy_timeout(db_, std::max(0, spec.busyTimeoutMs));
-    sqlite3_create_collation_v2(db_, "CZ", SQLITE_UTF8, nullptr, czCollate, nullptr);
+    // The comparison of the extension dravix_cz too (collation.h).
+    sqlite3_create_collation_v2(db_, kCzechCollationName, SQLITE_UTF8, nullptr,
+                                czechCollateSqlite, nullptr);
     // The first statements read the file's header and schema: a damaged or
     // cut file fails here, before anything is written to it.
     QString e;
