@@ -52,7 +52,7 @@ bool Database::open(const ConnectionSpec& spec) {
     engine_.reset();
     return false;
   }
-  if (engine_->schemaVersion() != SchemaVersion &&
+  if (!spec.readOnly && engine_->schemaVersion() != SchemaVersion &&
       !engine_->setSchemaVersion(SchemaVersion, &err)) {
     lastError_ = err;
     engine_.reset();

@@ -151,10 +151,11 @@ class SqliteEngine final : public Engine {
     const QString path = QDir(spec.folder).filePath(QStringLiteral("dravix.db"));
     // A file that is there but cannot be a store is refused with its reason:
     // turning it into a new empty store would hide the loss of the data.
-    if (!checkFile(path, spec.mustExist, err)) return false;
-    if (!spec.mustExist) QDir().mkpath(spec.folder);
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (!spec.mustExist) flags |= SQLITE_OPEN_CREATE;
+    const bool mustExist = spec.mustExist || spec.readOnly;
+    if (!checkFile(path, mustExist, err)) return false;
+    if (!mustExist) QDir().mkpath(spec.folder);
+    int flags = (spec.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    if (!mustExist) flags |= SQLITE_OPEN_CREATE;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
       if (err) *err = QStringLiteral("Nelze otevřít databázi %1: %2").arg(path, reason(rc));
@@ -162,7 +163,7 @@ class SqliteEngine final : public Engine {
       return false;
     }
     // A file the system lets us read but not write would open for reading only.
-    if (sqlite3_db_readonly(db_, "main") == 1) {
+    if (!spec.readOnly && sqlite3_db_readonly(db_, "main") == 1) {
       if (err) *err = QStringLiteral("Do databáze %1 nelze zapisovat: soubor je jen pro čtení").arg(path);
       close();
       return false;
@@ -174,6 +175,14 @@ class SqliteEngine final : public Engine {
     // The first statements read the file's header and schema: a damaged or
     // cut file fails here, before anything is written to it.
     QString e;
+    if (spec.readOnly) {
+      if (!exec("PRAGMA query_only=ON", &e) || !exec("SELECT count(*) FROM sqlite_master", &e)) {
+        if (err) *err = QStringLiteral("Nelze otevřít databázi %1: %2").arg(path, e);
+        close();
+        return false;
+      }
+      return true;
+    }
     if (!exec("PRAGMA journal_mode=WAL", &e) || !exec("PRAGMA synchronous=FULL", &e) ||
         !exec("PRAGMA foreign_keys=OFF", &e) ||
         !exec("CREATE TABLE IF NOT EXISTS _dravix_schema (name TEXT PRIMARY KEY, shape INTEGER)",
