@@ -108,8 +108,8 @@ class WaitCursor {
 // the event loop would join the transaction); the gauge is repainted.
 class RebuildProgress {
  public:
-  RebuildProgress(const QString& cardName, qint64 rows) : rows_(rows) {
-    if (!guiRunning()) return;
+  RebuildProgress(const QString& cardName, qint64 rows, bool shown = true) : rows_(rows) {
+    if (!shown || !guiRunning()) return;
     win_ = std::make_unique<TProgresWin>(nullptr);
     win_->setWindowTitle(QString::fromUtf8("Rekonstrukce skladové karty"));
     win_->RxLabel1->setText(QString::fromUtf8("Název sortimentu "));
@@ -172,7 +172,7 @@ struct CardFromJournal {
 };
 
 CardFromJournal fromJournal(db::Table& sklVar, db::Table& jr, const QString& kav, bool rental,
-                            bool tracked, const QString& name) {
+                            bool tracked, const QString& name, bool window) {
   CardFromJournal c;
   c.vars = variantsOf(sklVar, kav, rental);
   const int kus = jr.fieldIndex(QStringLiteral("DEN_KUS"));
@@ -180,7 +180,7 @@ CardFromJournal fromJournal(db::Table& sklVar, db::Table& jr, const QString& kav
     double u = 0;
     if (rental || tracked) {
       jr.setRange({kav, v.ind}, {kav, v.ind});  // stands on the first row
-      RebuildProgress progress(name, guiRunning() ? jr.recordCount() : 0);
+      RebuildProgress progress(name, window && guiRunning() ? jr.recordCount() : 0, window);
       u = v.poc;
       qint64 done = 0;
       for (; !jr.eof(); jr.next()) {
@@ -205,8 +205,9 @@ bool TData::StavKartyZDeniku(const QString& kav, bool pujc, StavKarty& stav, QSt
     db::Table& sklVar = ready(c.sklVar, kKav);
     db::Table& jr = pujc ? ready(c.depKav, kKav) : ready(c.denKav, kKav);
     if (!sor.findKey({kav})) return false;
-    const CardFromJournal z = fromJournal(sklVar, jr, kav, pujc, sor[QStringLiteral("SOR_SKL")].asBoolean(),
-                                          sor[QStringLiteral("SOR_NAC")].asString());
+    // Read without the rebuild's window: nothing is rebuilt.
+    const CardFromJournal z = fromJournal(sklVar, jr, kav, pujc,
+                                          sor[QStringLiteral("SOR_SKL")].asBoolean(), {}, false);
     for (size_t i = 0; i < z.vars.size(); ++i)
       stav.varianty.push_back({z.vars[i].ind, z.vars[i].fig, z.figures[i]});
     stav.ulozeno = sor[pujc ? QStringLiteral("SOR_MAJ") : QStringLiteral("SOR_STA")].asFloat();
@@ -244,7 +245,7 @@ bool TData::rebuildCard(const QString& kav, bool rental, QString* why) {
       const bool tracked = sor[QStringLiteral("SOR_SKL")].asBoolean();
       const QString name = sor[QStringLiteral("SOR_NAC")].asString();
       WaitCursor wait;
-      const CardFromJournal z = fromJournal(sklVar, jr, kav, rental, tracked, name);
+      const CardFromJournal z = fromJournal(sklVar, jr, kav, rental, tracked, name, true);
       for (size_t i = 0; i < z.vars.size(); ++i) {
         const Variant& v = z.vars[i];
         const double u = z.figures[i];

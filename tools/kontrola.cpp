@@ -61,7 +61,7 @@ class Kontrola {
     }
     for (const QString& p : problemy) radek(QStringLiteral("integrita: ") + p);
     souhrn_ << (problemy.isEmpty() ? QStringLiteral("integrita v pořádku")
-                                   : QStringLiteral("integrita: %1 chyb").arg(problemy.size()));
+                                   : QStringLiteral("integrita: chyb %1").arg(problemy.size()));
   }
 
   // The loan journal summed per rental account and per card, then every
@@ -396,6 +396,21 @@ class Kontrola {
 
 }  // namespace
 
+KontrolaVysledek KontrolaDatabaze(TData& data, TDataPujc& pujc, const KontrolaVystup& vystup) {
+  KontrolaVysledek vysledek;
+  Moduly moduly(data, pujc);
+  Kontrola k(data, vystup);
+  k.integrita(data.database().spec());
+  if (k.ok()) k.karty();
+  if (k.ok()) k.hlavicky(pujc);
+  if (k.ok()) k.cisla();
+  if (!k.ok()) return vysledek;
+  vysledek.provedena = true;
+  vysledek.nesouladu = k.nesouladu();
+  if (vystup.radek) vystup.radek(k.souhrn());
+  return vysledek;
+}
+
 KontrolaVysledek KontrolaSkladu(const QString& folderIn, const KontrolaVystup& vystup) {
   KontrolaVysledek vysledek;
   auto chyba = [&](const QString& why) {
@@ -407,14 +422,14 @@ KontrolaVysledek KontrolaSkladu(const QString& folderIn, const KontrolaVystup& v
 
   TData data;
   TDataPujc pujc(data);
-  Moduly moduly(data, pujc);
   {
     settings::IniFile ini(iniFilePath(folder));
     const QString proc = iniNelzePouzit(ini, folder);
     if (!proc.isEmpty()) return chyba(proc);
   }
   if (!IniPrepare(data, folder, false)) return chyba(QStringLiteral("Konfiguraci nelze přečíst"));
-  if (!data.database().setBranchCode(data.KodVlastniPobocky)) return chyba(data.database().lastError());
+  if (!data.database().setBranchCode(data.KodVlastniPobocky))
+    return chyba(data.database().lastError());
   db::ConnectionSpec spec = data.connectionSpec(nullptr);
   if (data.SingleExe) {
     if (!JeNazevSlozky(data.AliasName)) return chyba(chybnyAliasMessage(data.AliasName));
@@ -424,17 +439,8 @@ KontrolaVysledek KontrolaSkladu(const QString& folderIn, const KontrolaVystup& v
   spec.mustExist = true;
   if (!data.database().open(spec))
     return chyba(QStringLiteral("Databázi nelze otevřít: ") + data.database().lastError());
-
-  Kontrola k(data, vystup);
-  k.integrita(spec);
-  if (k.ok()) k.karty();
-  if (k.ok()) k.hlavicky(pujc);
-  if (k.ok()) k.cisla();
+  vysledek = KontrolaDatabaze(data, pujc, vystup);
   data.ZavriTabulky();
   data.database().close();
-  if (!k.ok()) return vysledek;
-  vysledek.provedena = true;
-  vysledek.nesouladu = k.nesouladu();
-  if (vystup.radek) vystup.radek(k.souhrn());
   return vysledek;
 }

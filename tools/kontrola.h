@@ -38,5 +38,11 @@ struct KontrolaVystup {
 };
 
 // Checks the store of the installation in folder (the folder of its
-// "Ostrel.ini", with or without a trailing separator).
+// "Ostrel.ini", with or without a trailing separator), opened for reading
+// only.
 KontrolaVysledek KontrolaSkladu(const QString& folder, const KontrolaVystup& vystup);
+
+class TData;
+class TDataPujc;
+// The same checks on a store open in data (with pujc on it).
+KontrolaVysledek KontrolaDatabaze(TData& data, TDataPujc& pujc, const KontrolaVystup& vystup);
