@@ -19,6 +19,7 @@
 #include "platform/db/table.h"
 #include "platform/settings/inifile.h"
 #include "rental/tdatapujc.h"
+#include "stock/skldruh.h"
 
 namespace {
 
@@ -158,10 +159,11 @@ class Kontrola {
   void hlavicky(TDataPujc& pujc) {
     qint64 pocet = 0;
     const int typCen = d_.TypCenDphNastaveny;
-    // Supplier deliveries: the purchase total and the document total.
+    // Supplier deliveries: the purchase total and the document total, in
+    // the price mode of the stock documents.
     pocet += hlavicky(pujc.ffDodavkyPujc, QStringLiteral("DEP"), [&](db::Table&, const QString& dok) {
       Hodnoty r;
-      d_.TypCenDph = typCen;
+      NastavTypCenSkladu();
       double nakup = 0, celkem = 0, z22, z05, z00, d22, d05, zaokr;
       if (!d_.HlaHodPujc(dok, 3, nakup, celkem, z22, z05, z00, d22, d05, zaokr)) return r;
       r = Hodnoty{{QStringLiteral("HLA_NCA"), nakup}, {QStringLiteral("HLA_PCA"), celkem}};
