@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
+#include <initializer_list>
 #include <exception>
 #include <map>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "core/tdata.h"
 #include "invoicing/doklad_penezni.h"
 #include "invoicing/soucty_dokladu.h"
+#include "platform/db/engine.h"
 #include "platform/db/integrity.h"
 #include "platform/db/table.h"
 #include "platform/settings/inifile.h"
@@ -69,6 +71,7 @@ class Kontrola {
   // card (its stock figures by the card rebuild's computation and its
   // pieces on loan) and every rental account compared.
   void karty() {
+    if (chybi({"ZAP", "SOR", "SKL", "DEN", "DEP", "SKP"})) return;
     const QString zapName = db_.physicalName(QStringLiteral("ZAP"));
     std::map<std::tuple<QString, QString, QString>, Ucet> ucty;
     QHash<QString, double> pujceno;
@@ -157,6 +160,7 @@ class Kontrola {
   // The totals of the headers whose lines the program sums again
   // (Ctrl+F12 of their overviews), by the same routines.
   void hlavicky(TDataPujc& pujc) {
+    if (chybi({"CEN", "DEN", "DEP", "SOR", "PPD", "FAO", "DOB", "FAS"})) return;
     qint64 pocet = 0;
     const int typCen = d_.TypCenDphNastaveny;
     // Supplier deliveries: the purchase total and the document total, in
@@ -214,7 +218,7 @@ class Kontrola {
         if (ix.name.compare(QLatin1String("DO1"), Qt::CaseInsensitive) == 0 && ix.fields.size() == 1 &&
             ix.fields[0].field.endsWith(QLatin1String("_DO1")))
           pole = ix.fields[0].field;
-      if (pole.isEmpty() || def->fieldIndex(pole) < 0) continue;
+      if (pole.isEmpty() || def->fieldIndex(pole) < 0 || chybi({def->key})) continue;
       db::Table t(db_, def->key);
       if (!otevri(t, QStringLiteral("DO1"))) return;
       auto f = t[pole];
@@ -277,6 +281,21 @@ class Kontrola {
     if (!v_.prubeh || hodiny_.elapsed() < posledni_ + v_.intervalPrubehuMs) return;
     posledni_ = hodiny_.elapsed();
     v_.prubeh(QStringLiteral("Kontrola: %1 %2 z %3").arg(co).arg(hotovo).arg(celkem));
+  }
+
+  // Tables the store lacks are told once each; what needs them is left out.
+  bool chybi(std::initializer_list<QString> keys) {
+    bool any = false;
+    for (const QString& k : keys) {
+      const QString name = db_.physicalName(k);
+      if (db_.engine().tableExists(name)) continue;
+      any = true;
+      if (!chybejici_.contains(name)) {
+        chybejici_ << name;
+        radek(QStringLiteral("%1: tabulka v databázi chybí").arg(name));
+      }
+    }
+    return any;
   }
 
   bool otevri(db::Table& t, const QString& index) {
@@ -390,6 +409,7 @@ class Kontrola {
   db::Database& db_;
   const KontrolaVystup& v_;
   QStringList souhrn_;
+  QStringList chybejici_;
   int nesouladu_ = 0;
   bool ok_ = true;
   QElapsedTimer hodiny_;
