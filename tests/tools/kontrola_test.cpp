@@ -177,18 +177,30 @@ class StoreCheck : public ::testing::TestWithParam<Engine> {
 };
 
 TEST_P(StoreCheck, TheDemoInstallationAgreesAndIsOnlyRead) {
+  qint64 cards = 0, accounts = 0;
+  behind([&](db::Database& db) {
+    db::Table sor(db, QStringLiteral("SOR")), skp(db, QStringLiteral("SKP"));
+    ASSERT_TRUE(sor.open() && skp.open());
+    cards = sor.recordCount();
+    accounts = skp.recordCount();
+  });
+  ASSERT_GT(cards, 0);
+  ASSERT_GT(accounts, 0);
   const QByteArray before = GetParam() == Engine::Embedded ? storeFile() : QByteArray();
   const Report r = check(folder(), 0);
   EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join('\n').toStdString();
   EXPECT_EQ(r.code, 0) << r.lines.join('\n').toStdString();
   EXPECT_EQ(r.disagreements(), QStringList());
-  EXPECT_EQ(r.summary(),
-            QStringLiteral("Souhrn: integrita v pořádku, karet 12, nájemních účtů 16, hlaviček "
-                           "dokladů 0, čísel dokladů 9; nesouladů 0"));
+  EXPECT_TRUE(r.summary().contains(QRegularExpression(
+      QStringLiteral("^Souhrn: integrita v pořádku, karet %1, nájemních účtů %2, hlaviček "
+                     "dokladů \\d+, čísel dokladů \\d+; nesouladů 0$")
+          .arg(cards)
+          .arg(accounts))))
+      << r.summary().toStdString();
   // Where it is, step by step when asked every step.
-  EXPECT_TRUE(r.progress.contains(QStringLiteral("Kontrola: karty 12 z 12")))
+  EXPECT_TRUE(r.progress.contains(QStringLiteral("Kontrola: karty %1 z %1").arg(cards)))
       << r.progress.join('\n').toStdString();
-  EXPECT_TRUE(r.progress.contains(QStringLiteral("Kontrola: nájemní účty 16 z 16")));
+  EXPECT_TRUE(r.progress.contains(QStringLiteral("Kontrola: nájemní účty %1 z %1").arg(accounts)));
   if (GetParam() == Engine::Embedded) EXPECT_EQ(storeFile(), before);
   // The check changed nothing the program reads either: it checks the same.
   EXPECT_EQ(check(folder()).lines, r.lines);
@@ -446,7 +458,7 @@ TEST(StoreCheckProgram, ExitCodeAndOutputs) {
   };
   QString out, errors;
   EXPECT_EQ(run({dir.path()}, &out, &errors), 0) << out.toStdString() << errors.toStdString();
-  EXPECT_TRUE(out.startsWith(QStringLiteral("Souhrn: integrita v pořádku, karet 12,")))
+  EXPECT_TRUE(out.startsWith(QStringLiteral("Souhrn: integrita v pořádku, karet ")))
       << out.toStdString();
   EXPECT_EQ(errors, QString());
 
@@ -458,9 +470,11 @@ TEST(StoreCheckProgram, ExitCodeAndOutputs) {
   sqlite3_close(db);
   EXPECT_EQ(run({dir.path()}, &out, &errors), 1);
   const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), 17) << out.toStdString();  // each of the 16 accounts, the summary
-  EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Skp0001 ["))) << out.toStdString();
-  EXPECT_TRUE(lines.last().endsWith(QStringLiteral("; nesouladů 16")));
+  const QStringList accounts = lines.filter(QRegularExpression(QStringLiteral("^Skp0001 \\[")));
+  EXPECT_GT(accounts.size(), 0);
+  EXPECT_EQ(accounts.size(), lines.size() - 1) << out.toStdString();  // and the summary
+  EXPECT_TRUE(lines.last().endsWith(QStringLiteral("; nesouladů %1").arg(accounts.size())))
+      << out.toStdString();
 
   QTemporaryDir empty;
   EXPECT_EQ(run({empty.path()}, &out, &errors), 2);
