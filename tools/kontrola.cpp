@@ -9,7 +9,6 @@
 #include <initializer_list>
 #include <exception>
 #include <map>
-#include <optional>
 #include <vector>
 
 #include "core/config.h"
@@ -165,11 +164,12 @@ class Kontrola {
     const int typCen = d_.TypCenDphNastaveny;
     // Supplier deliveries: the purchase total and the document total, in
     // the price mode of the stock documents.
-    pocet += hlavicky(pujc.ffDodavkyPujc, QStringLiteral("DEP"), [&](db::Table&, const QString& dok) {
+    pocet += hlavicky(pujc.ffDodavkyPujc, QStringLiteral("DEP"), [&](db::Table& h, const QString& dok) {
       Hodnoty r;
       NastavTypCenSkladu();
       double nakup = 0, celkem = 0, z22, z05, z00, d22, d05, zaokr;
-      if (!d_.HlaHodPujc(dok, 3, nakup, celkem, z22, z05, z00, d22, d05, zaokr)) return r;
+      if (!d_.HlaHodPujc(dok, 3, nakup, celkem, z22, z05, z00, d22, d05, zaokr))
+        return nenacteno(h, dok);
       r = Hodnoty{{QStringLiteral("HLA_NCA"), nakup}, {QStringLiteral("HLA_PCA"), celkem}};
       return r;
     });
@@ -180,7 +180,7 @@ class Kontrola {
       if (!cenik(h)) return r;
       d_.DokladObsah.open();
       d_.DokladObsah.emptyTable();
-      if (!d_.GetDokladPujc(dok, {}, {}, {}, 5)) return r;
+      if (!d_.GetDokladPujc(dok, {}, {}, {}, 5)) return nenacteno(h, dok);
       const soucty::Soucty s = soucty::ZObsahu(d_.DokladObsah, soucty::Sazby::Z(d_), d_.TypCenDph);
       const soucty::Zaokrouhleni z = soucty::Dokonci(s.skupiny());
       r = Hodnoty{{QStringLiteral("HLA_Z00"), s.z00}, {QStringLiteral("HLA_Z05"), s.z05},
@@ -195,7 +195,8 @@ class Kontrola {
       Hodnoty r;
       if (!cenik(h)) return r;
       double nakup = 0, celkem = 0, z22 = 0, z05 = 0, z00 = 0, d22 = 0, d05 = 0, zaokr = 0, fin = 0;
-      if (!d_.HlaHod(dok, 7, nakup, celkem, z22, z05, z00, d22, d05, zaokr, fin)) return r;
+      if (!d_.HlaHod(dok, 7, nakup, celkem, z22, z05, z00, d22, d05, zaokr, fin))
+        return nenacteno(h, dok);
       r = Hodnoty{{QStringLiteral("HLA_CUH"), celkem}, {QStringLiteral("HLA_FHV"), zaokr},
                   {QStringLiteral("HLA_Z00"), z00},    {QStringLiteral("HLA_Z05"), z05},
                   {QStringLiteral("HLA_Z22"), z22},    {QStringLiteral("HLA_D22"), d22},
@@ -357,6 +358,13 @@ class Kontrola {
     double s = 0;
     for (zap.first(); !zap.eof(); zap.next()) s += zap[QStringLiteral("ZAP_KUS")].asFloat();
     return s;
+  }
+
+  // A document whose lines cannot be read: told, nothing compared.
+  Hodnoty nenacteno(db::Table& h, const QString& dok) {
+    radek(QStringLiteral("%1 [%2]: řádky dokladu nelze načíst")
+              .arg(db_.physicalName(h.key()), dok.trimmed()));
+    return {};
   }
 
   // The price mode of the header's price list, as its overview takes it.
