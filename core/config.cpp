@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
+#include "platform/file/safefile.h"
 #include "platform/settings/inifile.h"
 #include "platform/ui/messages.h"
 
@@ -64,10 +67,16 @@ QString chybnyAliasMessage(const QString& alias) {
       .arg(shown);
 }
 
-QString iniDamagedMessage(const QString& folder, const QStringList& what) {
+namespace {
+// "Konfigurační soubor <path>" + what is wrong + what to do.
+QString iniRefusal(const QString& folder, const QString& what) {
   return QStringLiteral("Konfigurační soubor ") + QDir::toNativeSeparators(iniFilePath(folder)) +
-         QString::fromUtf8(" je poškozen: ") + what.join(QStringLiteral("; ")) +
-         QString::fromUtf8(". Opravte jej, program nelze spustit.");
+         what + QString::fromUtf8(". Opravte jej, program nelze spustit.");
+}
+}  // namespace
+
+QString iniDamagedMessage(const QString& folder, const QStringList& what) {
+  return iniRefusal(folder, QString::fromUtf8(" je poškozen: ") + what.join(QStringLiteral("; ")));
 }
 
 namespace {
@@ -103,7 +112,45 @@ QStringList iniDamage(const settings::IniFile& ini) {
 
 }  // namespace
 
-bool IniPrepare(Config& cfg, const QString& folder) {
+QString iniNelzePouzit(settings::IniFile& ini, const QString& folder, bool* chybi, bool klice) {
+  if (chybi) *chybi = false;
+  const QString path = iniFilePath(folder);
+  if (!iniExists(folder)) {
+    if (chybi) *chybi = true;
+    return iniMissingMessage(folder);
+  }
+  if (!ini.load()) {
+    QByteArray bytes;
+    QString reason;
+    file::readWhole(path, &bytes, &reason);
+    if (reason.isEmpty()) reason = QString::fromUtf8("chyba čtení");
+    return iniRefusal(folder, QString::fromUtf8(" nelze přečíst (%1)").arg(reason));
+  }
+  // Without its section the file names no store: every key would take its
+  // default, and the program would look for a server it was never told of.
+  if (!ini.containsSection(iniSection())) {
+    QByteArray bytes;
+    file::readWhole(path, &bytes);
+    const QString chybi = QString::fromUtf8("chybí v něm oddíl [%1] s nastavením databáze")
+                              .arg(iniSection());
+    if (bytes.trimmed().isEmpty())
+      return iniRefusal(folder, QString::fromUtf8(" je prázdný: ") + chybi);
+    // Bytes no text file holds: a file of another kind, or one overwritten.
+    const bool text = std::none_of(bytes.cbegin(), bytes.cend(), [](char c) {
+      const auto b = uchar(c);
+      return (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f') || b == 0x7f;
+    });
+    if (!text) return iniRefusal(folder, QString::fromUtf8(" není textový soubor: ") + chybi);
+    return iniRefusal(folder, QString::fromUtf8(" neobsahuje oddíl [%1] s nastavením databáze")
+                                  .arg(iniSection()));
+  }
+  if (!klice) return {};
+  const QStringList damage = iniDamage(ini);
+  if (!damage.isEmpty()) return iniDamagedMessage(folder, damage);
+  return {};
+}
+
+bool IniPrepare(Config& cfg, const QString& folder, bool ohlasit) {
   // The date form "dd.mm.yyyy" is the only one of the run (text::Format).
   cfg.CestaProgramu = folder;
   cfg.KodVlastniPobocky = QStringLiteral("0001");
@@ -115,15 +162,18 @@ bool IniPrepare(Config& cfg, const QString& folder) {
   cfg.CestaExport = folder + QStringLiteral("Export/");
   cfg.CestaImport = folder + QStringLiteral("Import/");
 
+  cfg.IniPoskozen = false;
   settings::IniFile ini(iniFilePath(folder));
-  if (!iniExists(folder) || !ini.load()) {
-    ui::Messages::show(iniMissingMessage(folder));
-    return false;
-  }
-  const QStringList damage = iniDamage(ini);
-  if (!damage.isEmpty()) {
-    cfg.IniPoskozen = true;
-    ui::Messages::show(iniDamagedMessage(folder, damage), ui::Messages::Kind::Error);
+  bool chybi = false;
+  const QString proc = iniNelzePouzit(ini, folder, &chybi);
+  if (!proc.isEmpty()) {
+    cfg.IniPoskozen = !chybi;
+    if (ohlasit) {
+      if (chybi)
+        ui::Messages::show(proc);
+      else
+        ui::Messages::show(proc, ui::Messages::Kind::Error);
+    }
     return false;
   }
   const QString s = iniSection();

@@ -67,10 +67,15 @@ struct Config {
   QString CentralaRegistrace;  // CentralaRegistrace
   QString OrgPrvekDivize6;     // OrgPrvekDivize6
   QString OrgPrvekDivize4;     // OrgPrvekDivize4
-  // The file is there but a key of it cannot be read (IniPrepare told so):
-  // the program does not start.
+  // The file is there but cannot point at a store: it cannot be read, it is
+  // empty, it has no section [Ostrel], or a key of it cannot be read
+  // (IniPrepare told so). The program does not start.
   bool IniPoskozen = false;
 };
+
+namespace settings {
+class IniFile;
+}
 
 // The folder that holds "Ostrel.ini", with a trailing "/": the folder named by
 // the environment variable DRAVIX_HOME when set, else the program file's.
@@ -82,6 +87,15 @@ QString iniMissingMessage(const QString& programFolder);
 // "Konfigurační soubor " + the file's path + " je poškozen: " + what cannot
 // be read (each key or line named) + what to do.
 QString iniDamagedMessage(const QString& programFolder, const QStringList& what);
+// Loads the configuration file into ini and tells why it cannot point at a
+// store: "" when it can. Missing: iniMissingMessage (and *chybi is set).
+// There but unreadable, empty, of no text, without its section [Ostrel], or
+// with a key or line that cannot be read: "Konfigurační soubor " + the
+// file's path + what is wrong + what to do. A file whose section holds no
+// keys is usable: every key takes its default. klice false leaves out the
+// test of the keys (a reader of a few keys that takes each as it reads).
+QString iniNelzePouzit(settings::IniFile& ini, const QString& programFolder,
+                       bool* chybi = nullptr, bool klice = true);
 // True when name is one plain folder inside the installation, as AliasName of
 // the embedded store must be: not empty, no path separator, neither "." nor
 // "..", no drive colon and no control character (a line break included).
@@ -93,9 +107,10 @@ inline QString iniSection() { return QStringLiteral("Ostrel"); }
 
 // Reads every key into cfg. First sets the program folder, the branch
 // "0001", the main window position 10, 10 and the program-folder defaults of
-// the folder keys; when the file is missing shows the message and returns
-// false.
-bool IniPrepare(Config& cfg, const QString& programFolder);
+// the folder keys; when the file is missing or cannot point at a store
+// (iniNelzePouzit) returns false, after its message unless ohlasit is false
+// (the start-up has shown it already).
+bool IniPrepare(Config& cfg, const QString& programFolder, bool ohlasit = true);
 
 // Remembered window sizes, kinds 1..18 (FakHeight .. KalWidth).
 QString winHighKey(int kind);  // "" outside 1..18

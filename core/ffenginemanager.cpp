@@ -27,10 +27,17 @@ void TFFEngineManager::log(const QString& text) const {
 }
 
 bool TFFEngineManager::ReadIni() {
-  const QString path = iniFilePath(CestaProgramu);
-  settings::IniFile ini(path);
-  if (!QFileInfo(path).isFile() || !ini.load()) {
-    ui::Messages::show(iniMissingMessage(CestaProgramu));
+  settings::IniFile ini(iniFilePath(CestaProgramu));
+  bool chybi = false;
+  // Its four keys are read as the file holds them; a key that cannot be
+  // read is the data module's to name with all the others.
+  IniChyba = iniNelzePouzit(ini, CestaProgramu, &chybi, false);
+  if (!IniChyba.isEmpty()) {
+    // Told once: the data module's reading of the same file stays silent.
+    if (chybi)
+      ui::Messages::show(IniChyba);
+    else
+      ui::Messages::show(IniChyba, ui::Messages::Kind::Error);
     return false;
   }
   const QString s = iniSection();

@@ -24,7 +24,8 @@ class TFFEngineManager {
   explicit TFFEngineManager(const QString& programFolder);
 
   // Reads SingleExe, Port, AliasName and ServerName. When "Ostrel.ini" is
-  // missing shows its message and returns false.
+  // missing or cannot point at a store (iniNelzePouzit) shows its message,
+  // keeps it in IniChyba and returns false.
   bool ReadIni();
   // The creation steps: read the keys; with SingleExe set the engine's
   // configuration folder, the server name (first 31 characters), register
@@ -58,6 +59,8 @@ class TFFEngineManager {
   int Port = 25445;
   QString AliasName = QStringLiteral("0001");
   QString ServerName = QStringLiteral("Ubex");
+  // The message ReadIni showed about the file; "" when it read the file.
+  QString IniChyba;
 
  private:
   void log(const QString& text) const;

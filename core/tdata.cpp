@@ -103,9 +103,11 @@ bool TData::ConnectStore(TFFEngineManager* engine, QString* error) {
 
 bool TData::DataCreate(TFFEngineManager* engine) {
   LokalniAdresa = os::localIPv4();
-  if (!IniPrepare(*this, programFolder())) {
-    if (!IniPoskozen) return true;  // no file: no connection; the window opens
-    KonecProgramu = true;  // a damaged file would start on the wrong store
+  // A file that is missing or cannot point at a store ends the start:
+  // started on defaults it would look for a store it was never told of.
+  // The engine manager read the file first; what it said is not said again.
+  if (!IniPrepare(*this, programFolder(), !(engine && !engine->IniChyba.isEmpty()))) {
+    KonecProgramu = true;
     return false;
   }
   if (!db_.setBranchCode(KodVlastniPobocky)) {

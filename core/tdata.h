@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <vector>
 
 #include "core/config.h"
 #include "core/tdata_tables.h"
@@ -135,6 +136,19 @@ class TData : public QObject, public Config {
   // (then nothing is changed).
   bool RekonstrukceKarty(const QString& kav);
   bool RekonstrukceKartyPuj(const QString& kav);
+  // What the rebuild would store, computed the same way and written
+  // nowhere (the store check): each variant's figure as stored and as its
+  // opening figure and journal give it, and the card's figure both ways.
+  struct StavKarty {
+    struct Varianta {
+      QString ind;
+      double ulozeno = 0, spocteno = 0;
+    };
+    std::vector<Varianta> varianty;
+    double ulozeno = 0, spocteno = 0;  // SOR_STA or SOR_MAJ
+  };
+  // False when the card is missing (why stays empty) or cannot be read.
+  bool StavKartyZDeniku(const QString& kav, bool pujc, StavKarty& stav, QString* why = nullptr);
 
  private:
   // Cursors of the postings and checks, so that the shared tables a caller

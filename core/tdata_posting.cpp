@@ -108,8 +108,8 @@ class WaitCursor {
 // the event loop would join the transaction); the gauge is repainted.
 class RebuildProgress {
  public:
-  RebuildProgress(const QString& cardName, qint64 rows) : rows_(rows) {
-    if (!guiRunning()) return;
+  RebuildProgress(const QString& cardName, qint64 rows, bool shown = true) : rows_(rows) {
+    if (!shown || !guiRunning()) return;
     win_ = std::make_unique<TProgresWin>(nullptr);
     win_->setWindowTitle(QString::fromUtf8("Rekonstrukce skladové karty"));
     win_->RxLabel1->setText(QString::fromUtf8("Název sortimentu "));
@@ -160,6 +160,65 @@ QString reasonOf(const std::exception& e) {
 }
 }  // namespace
 
+namespace {
+// The figures of a card as the journal gives them: each variant's opening
+// figure and the sum of its journal rows (a card that is not stock-tracked
+// keeps no stock), and the card's total (property stock rounded to whole
+// pieces per variant). The rebuild stores them; the store check compares.
+struct CardFromJournal {
+  std::vector<Variant> vars;
+  std::vector<double> figures;
+  double total = 0;
+};
+
+CardFromJournal fromJournal(db::Table& sklVar, db::Table& jr, const QString& kav, bool rental,
+                            bool tracked, const QString& name, bool window) {
+  CardFromJournal c;
+  c.vars = variantsOf(sklVar, kav, rental);
+  const int kus = jr.fieldIndex(QStringLiteral("DEN_KUS"));
+  for (const Variant& v : c.vars) {
+    double u = 0;
+    if (rental || tracked) {
+      jr.setRange({kav, v.ind}, {kav, v.ind});  // stands on the first row
+      RebuildProgress progress(name, window && guiRunning() ? jr.recordCount() : 0, window);
+      u = v.poc;
+      qint64 done = 0;
+      for (; !jr.eof(); jr.next()) {
+        u += jr.value(kus).toDouble();
+        progress.row(++done);
+      }
+      jr.cancelRange();
+    }
+    c.figures.push_back(u);
+    c.total += rental ? text::roundHalfEven(u, 0) : u;
+  }
+  return c;
+}
+}  // namespace
+
+bool TData::StavKartyZDeniku(const QString& kav, bool pujc, StavKarty& stav, QString* why) {
+  stav = StavKarty();
+  if (why) why->clear();
+  try {
+    PostCursors& c = postCursors();
+    db::Table& sor = ready(c.sor, kKav);
+    db::Table& sklVar = ready(c.sklVar, kKav);
+    db::Table& jr = pujc ? ready(c.depKav, kKav) : ready(c.denKav, kKav);
+    if (!sor.findKey({kav})) return false;
+    // Read without the rebuild's window: nothing is rebuilt.
+    const CardFromJournal z = fromJournal(sklVar, jr, kav, pujc,
+                                          sor[QStringLiteral("SOR_SKL")].asBoolean(), {}, false);
+    for (size_t i = 0; i < z.vars.size(); ++i)
+      stav.varianty.push_back({z.vars[i].ind, z.vars[i].fig, z.figures[i]});
+    stav.ulozeno = sor[pujc ? QStringLiteral("SOR_MAJ") : QStringLiteral("SOR_STA")].asFloat();
+    stav.spocteno = z.total;
+    return true;
+  } catch (const std::exception& e) {
+    if (why) *why = reasonOf(e);
+    return false;
+  }
+}
+
 bool TData::rebuildCard(const QString& kav, bool rental, QString* why) {
   auto failed = [why](const QString& reason) {
     if (why) *why = reason;
@@ -185,25 +244,11 @@ bool TData::rebuildCard(const QString& kav, bool rental, QString* why) {
       sorId = sor.rowId();
       const bool tracked = sor[QStringLiteral("SOR_SKL")].asBoolean();
       const QString name = sor[QStringLiteral("SOR_NAC")].asString();
-      const std::vector<Variant> vars = variantsOf(sklVar, kav, rental);
-      const int kus = jr.fieldIndex(QStringLiteral("DEN_KUS"));
       WaitCursor wait;
-      double total = 0;
-      for (const Variant& v : vars) {
-        double u = 0;
-        if (!rental && !tracked) {
-          u = 0;  // a card that is not stock-tracked keeps no stock
-        } else {
-          jr.setRange({kav, v.ind}, {kav, v.ind});  // stands on the first row
-          RebuildProgress progress(name, guiRunning() ? jr.recordCount() : 0);
-          u = v.poc;
-          qint64 done = 0;
-          for (; !jr.eof(); jr.next()) {
-            u += jr.value(kus).toDouble();
-            progress.row(++done);
-          }
-          jr.cancelRange();
-        }
+      const CardFromJournal z = fromJournal(sklVar, jr, kav, rental, tracked, name, true);
+      for (size_t i = 0; i < z.vars.size(); ++i) {
+        const Variant& v = z.vars[i];
+        const double u = z.figures[i];
         if (u != v.fig) {
           if (!skl.findKey({kav, v.ind})) return false;
           skl.edit();
@@ -212,12 +257,11 @@ bool TData::rebuildCard(const QString& kav, bool rental, QString* why) {
           if (!skl.post()) return failed(skl.lastError());
           sklIds.push_back(skl.rowId());
         }
-        total += rental ? text::roundHalfEven(u, 0) : u;
       }
       if (!sor.findKey({kav})) return false;
-      if (sor[cardFig].asFloat() != total) {
+      if (sor[cardFig].asFloat() != z.total) {
         sor.edit();
-        sor[cardFig] = total;
+        sor[cardFig] = z.total;
         if (!sor.post()) return failed(sor.lastError());
       }
       if (!tx.commit()) return failed(db_.lastError());

@@ -52,7 +52,7 @@ bool Database::open(const ConnectionSpec& spec) {
     engine_.reset();
     return false;
   }
-  if (engine_->schemaVersion() != SchemaVersion &&
+  if (!spec.readOnly && engine_->schemaVersion() != SchemaVersion &&
       !engine_->setSchemaVersion(SchemaVersion, &err)) {
     lastError_ = err;
     engine_.reset();
@@ -117,6 +117,7 @@ bool Database::upToDate(const TableDef& def) {
 bool Database::ensure(const TableDef& def) {
   if (!isOpen()) return false;
   if (ensured_.value(def.key)) return true;
+  if (spec_.readOnly) return true;  // taken as it is (ensureAll)
   QString err;
   if (!upToDate(def)) {
     const QString name = def.physicalName(branch_);
@@ -141,6 +142,9 @@ bool Database::ensureAll() {
     else pending = true;
   }
   if (!pending) return true;
+  // A store opened for reading is taken as it is: what it lacks is missing
+  // to its readers, never made.
+  if (spec_.readOnly) return true;
   // One transaction for the missing ones: a new store is made in one write.
   // ensure() looks again under the lock, as another station may have made
   // them meanwhile.

@@ -30,6 +30,9 @@ struct ConnectionSpec {
   // How long a write waits for another window or station that is writing
   // (milliseconds) before it gives up with storeBusyText().
   int busyTimeoutMs = 10000;
+  // Reads only (the store check): the store must exist, nothing is made or
+  // changed in it, and every write is refused by the engine itself.
+  bool readOnly = false;
 };
 
 // The reason a write gives when the store stayed busy beyond the wait time.

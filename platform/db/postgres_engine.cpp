@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 #include <QtEndian>
+#include <functional>
 #include <string>
 #include <algorithm>
 #include <cstring>
@@ -531,7 +532,12 @@ class PostgresEngine final : public Engine {
       close();
       return false;
     }
-    if (!setupSession(err) || !ensureCatalogue(err)) {
+    // A reading session refuses every write on the server's side, the
+    // making of a missing catalogue included.
+    if (!setupSession(err) ||
+        (spec.readOnly &&
+         !execSimple("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY", err)) ||
+        !ensureCatalogue(err)) {
       close();
       return false;
     }
@@ -1313,6 +1319,72 @@ bool serverStoreExists(const ConnectionSpec& spec, bool& exists, QString* err) {
   bool ok = r.ok();
   if (ok) exists = PQntuples(r.get()) > 0;
   else if (err) *err = errorText(c, r.get());
+  PQfinish(c);
+  return ok;
+}
+
+bool serverStoreIntegrity(const ConnectionSpec& spec, QStringList* problems, QString* err) {
+  problems->clear();
+  if (!validStoreName(spec.database, err)) return false;
+  PGconn* c = connect(spec, spec.database, err);
+  if (!c) return false;
+  bool ok = execOn(c, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"), err);
+  auto rows = [&](const char* sql, const std::function<void(PGresult*, int)>& each) {
+    if (!ok) return;
+    Res r(PQexec(c, sql));
+    if (!r.ok()) {
+      ok = false;
+      if (err) *err = errorText(c, r.get());
+      return;
+    }
+    for (int i = 0; i < PQntuples(r.get()); ++i) each(r.get(), i);
+  };
+  // An index a failed build left behind is used by no query and kept by no write.
+  rows("SELECT c.relname FROM pg_catalog.pg_index i "
+       "JOIN pg_catalog.pg_class c ON c.oid = i.indexrelid "
+       "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+       "WHERE n.nspname = current_schema() AND NOT (i.indisvalid AND i.indisready) ORDER BY 1",
+       [&](PGresult* r, int i) {
+         problems->append(QStringLiteral("index %1 je neplatný").arg(QString::fromUtf8(PQgetvalue(r, i, 0))));
+       });
+  // Name indexes are ordered by the ICU collation: another version of its
+  // rules may order them otherwise than they were built.
+  rows("SELECT collversion, pg_catalog.pg_collation_actual_version(oid) FROM "
+       "pg_catalog.pg_collation WHERE collname = 'dravix_cs' AND collversion IS NOT NULL",
+       [&](PGresult* r, int i) {
+         const QString stored = QString::fromUtf8(PQgetvalue(r, i, 0));
+         const QString now = QString::fromUtf8(PQgetvalue(r, i, 1));
+         if (!PQgetisnull(r, i, 1) && stored != now)
+           problems->append(QStringLiteral("řazení dravix_cs má verzi %1, indexy jmen byly "
+                                           "vytvořeny ve verzi %2 (REINDEX)")
+                                .arg(now, stored));
+       });
+  // The indexes themselves, where the server offers their check.
+  bool amcheck = false;
+  rows("SELECT 1 FROM pg_catalog.pg_extension WHERE extname = 'amcheck'",
+       [&](PGresult*, int) { amcheck = true; });
+  if (amcheck) {
+    QStringList indexes;
+    rows("SELECT c.oid::text, c.relname FROM pg_catalog.pg_index i "
+         "JOIN pg_catalog.pg_class c ON c.oid = i.indexrelid "
+         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+         "JOIN pg_catalog.pg_am a ON a.oid = c.relam "
+         "WHERE n.nspname = current_schema() AND a.amname = 'btree' AND i.indisvalid ORDER BY 2",
+         [&](PGresult* r, int i) {
+           indexes << QString::fromUtf8(PQgetvalue(r, i, 0)) + QLatin1Char(' ') +
+                          QString::fromUtf8(PQgetvalue(r, i, 1));
+         });
+    for (const QString& ix : indexes) {
+      if (!ok) break;
+      const QByteArray oid = ix.section(QLatin1Char(' '), 0, 0).toLatin1();
+      const char* vals[] = {oid.constData()};
+      Res r(PQexecParams(c, "SELECT bt_index_check($1::oid::regclass)", 1, nullptr, vals, nullptr,
+                         nullptr, 0));
+      if (!r.ok())
+        problems->append(QStringLiteral("index %1: %2")
+                             .arg(ix.section(QLatin1Char(' '), 1), errorText(c, r.get())));
+    }
+  }
   PQfinish(c);
   return ok;
 }

@@ -5,6 +5,7 @@
 // ~/.pgpass / PGPASSFILE).
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/db/database.h"
 
@@ -21,6 +22,11 @@ bool serverReachable(const ConnectionSpec& spec);
 bool createServerStore(const ConnectionSpec& spec, QString* err);
 // Drops spec.database, closing the other sessions on it.
 bool dropServerStore(const ConnectionSpec& spec, QString* err);
+// The server's own check of the store spec.database, in a session that
+// only reads: indexes left invalid, name indexes built under another
+// version of the collation's rules, and (where the server has the amcheck
+// extension) the B-tree indexes themselves. False when it could not run.
+bool serverStoreIntegrity(const ConnectionSpec& spec, QStringList* problems, QString* err);
 // Whether spec.database exists on the server.
 bool serverStoreExists(const ConnectionSpec& spec, bool& exists, QString* err);
 

@@ -17,10 +17,6 @@
 namespace db {
 namespace {
 
-int czCollate(void*, int alen, const void* a, int blen, const void* b) {
-  return czechCompareUtf8(static_cast<const char*>(a), alen, static_cast<const char*>(b), blen);
-}
-
 // A value of a row block: a number, or a span of the block's bytes.
 struct Cell {
   enum Kind : quint8 { Null, Int, Real, Bytes };
@@ -155,10 +151,11 @@ class SqliteEngine final : public Engine {
     const QString path = QDir(spec.folder).filePath(QStringLiteral("dravix.db"));
     // A file that is there but cannot be a store is refused with its reason:
     // turning it into a new empty store would hide the loss of the data.
-    if (!checkFile(path, spec.mustExist, err)) return false;
-    if (!spec.mustExist) QDir().mkpath(spec.folder);
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (!spec.mustExist) flags |= SQLITE_OPEN_CREATE;
+    const bool mustExist = spec.mustExist || spec.readOnly;
+    if (!checkFile(path, mustExist, err)) return false;
+    if (!mustExist) QDir().mkpath(spec.folder);
+    int flags = (spec.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    if (!mustExist) flags |= SQLITE_OPEN_CREATE;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
       if (err) *err = QStringLiteral("Nelze otevřít databázi %1: %2").arg(path, reason(rc));
@@ -166,16 +163,26 @@ class SqliteEngine final : public Engine {
       return false;
     }
     // A file the system lets us read but not write would open for reading only.
-    if (sqlite3_db_readonly(db_, "main") == 1) {
+    if (!spec.readOnly && sqlite3_db_readonly(db_, "main") == 1) {
       if (err) *err = QStringLiteral("Do databáze %1 nelze zapisovat: soubor je jen pro čtení").arg(path);
       close();
       return false;
     }
     sqlite3_busy_timeout(db_, std::max(0, spec.busyTimeoutMs));
-    sqlite3_create_collation_v2(db_, "CZ", SQLITE_UTF8, nullptr, czCollate, nullptr);
+    // The comparison of the extension dravix_cz too (collation.h).
+    sqlite3_create_collation_v2(db_, kCzechCollationName, SQLITE_UTF8, nullptr,
+                                czechCollateSqlite, nullptr);
     // The first statements read the file's header and schema: a damaged or
     // cut file fails here, before anything is written to it.
     QString e;
+    if (spec.readOnly) {
+      if (!exec("PRAGMA query_only=ON", &e) || !exec("SELECT count(*) FROM sqlite_master", &e)) {
+        if (err) *err = QStringLiteral("Nelze otevřít databázi %1: %2").arg(path, e);
+        close();
+        return false;
+      }
+      return true;
+    }
     if (!exec("PRAGMA journal_mode=WAL", &e) || !exec("PRAGMA synchronous=FULL", &e) ||
         !exec("PRAGMA foreign_keys=OFF", &e) ||
         !exec("CREATE TABLE IF NOT EXISTS _dravix_schema (name TEXT PRIMARY KEY, shape INTEGER)",

@@ -1,9 +1,11 @@
 #include "platform/file/safefile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
 #include <optional>
 
@@ -14,6 +16,8 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -76,6 +80,20 @@ int renameOver(const QString& from, const QString& to) {
   return -1;
 }
 void syncFolder(const QString&) {}
+qint64 ownPid() { return qint64(GetCurrentProcessId()); }
+bool processLives(qint64 pid) {
+  HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+  if (!h) return GetLastError() == ERROR_ACCESS_DENIED;
+  const bool runs = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+  CloseHandle(h);
+  return runs;
+}
+// A file another process has open cannot be removed here: the removal
+// itself is the test.
+int lockWriting(int) { return 0; }
+bool removeIfNobodyWrites(const QString& path) {
+  return _wunlink(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16())) == 0;
+}
 #else
 int openNew(const QString& path, int mode) {
   return ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -104,7 +122,71 @@ void syncFolder(const QString& folder) {
   ::fsync(fd);
   ::close(fd);
 }
+qint64 ownPid() { return qint64(::getpid()); }
+bool processLives(qint64 pid) {
+  if (pid <= 0) return true;  // no such writer: never taken for a dead one
+  return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+// The writer holds a lock on its temporary file while it writes (one that
+// ends with its process, however that ends), so that no other save takes
+// the file for a leftover, a save of another computer on a shared folder
+// included.
+int lockWriting(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB); }
+// Removes the file when no writer holds its lock, the lock taken on the
+// file found under that name.
+bool removeIfNobodyWrites(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  bool removed = false;
+  struct stat held, now;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+      ::lstat(name.constData(), &now) == 0 && now.st_dev == held.st_dev &&
+      now.st_ino == held.st_ino)
+    removed = ::unlink(name.constData()) == 0;
+  ::close(fd);
+  return removed;
+}
 #endif
+
+// The temporary file of a save: "." + the target's name + "." + the writing
+// process's number + "-" + six hexadecimal digits + ".tmp", beside the
+// target.
+QString temporaryName(const QString& fileName) {
+  return QStringLiteral(".%1.%2-%3.tmp")
+      .arg(fileName)
+      .arg(ownPid())
+      .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
+}
+
+// The writer's process number of a temporary file of fileName, -1 when the
+// name is not of one.
+qint64 writerOf(const QString& name, const QString& fileName) {
+  const QString prefix = QLatin1Char('.') + fileName + QLatin1Char('.');
+  if (!name.startsWith(prefix) || !name.endsWith(QLatin1String(".tmp"))) return -1;
+  static const QRegularExpression tail(QStringLiteral("^([1-9][0-9]{0,9})-[0-9a-f]{6}$"));
+  const auto m = tail.match(
+      QStringView(name).mid(prefix.size(), name.size() - prefix.size() - 4));
+  return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+}
+
+// Removes what saves of the target killed while writing left behind: its
+// temporary files whose process is gone and whose lock nobody holds. A
+// file of another name, another program's, or one being written stays.
+void removeLeftovers(const QString& folder, const QString& fileName) {
+  const qint64 self = ownPid();
+  // Every hidden file, the names compared as they are: a wildcard of the
+  // name would read its brackets and stars.
+  QDirIterator it(folder, {QStringLiteral(".*")},
+                  QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks |
+                      QDir::NoDotAndDotDot);
+  while (it.hasNext()) {
+    it.next();
+    const qint64 pid = writerOf(it.fileName(), fileName);
+    if (pid < 0 || pid == self || processLives(pid)) continue;
+    removeIfNobodyWrites(it.filePath());
+  }
+}
 
 // Permissions of a new file: those of the file it replaces, else what the
 // user's mask allows of read and write for everybody.
@@ -219,16 +301,14 @@ bool SafeFile::open() {
   if (int e = injected(testing::Step::Open)) return fail(e, true);
   const QString folder = info.absolutePath();
   const int mode = ownerOnly_ ? 0600 : newFileMode(target_);
+  removeLeftovers(folder, info.fileName());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const QString name = QStringLiteral(".%1.%2.tmp")
-                             .arg(info.fileName())
-                             .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16,
-                                  QLatin1Char('0'));
-    const QString candidate = QDir(folder).filePath(name);
+    const QString candidate = QDir(folder).filePath(temporaryName(info.fileName()));
     const int fd = openNew(candidate, mode);
     if (fd >= 0) {
       fd_ = fd;
       temp_ = candidate;
+      lockWriting(fd_);  // where the file system has no locks, the process number tells
 #ifndef Q_OS_WIN
       ::fchmod(fd_, mode_t(mode));  // the mask may have taken more away
 #endif
@@ -241,8 +321,12 @@ bool SafeFile::open() {
 
 QString SafeFile::openForWriter() {
   if (!open()) return {};
-  closeFile(fd_);
+#ifdef Q_OS_WIN
+  closeFile(fd_);  // the library opens the file itself
   fd_ = -1;
+#endif
+  // Elsewhere the file stays open, holding the writer's lock while the
+  // library writes it under its name, and commit() syncs it through it.
   external_ = true;
   return temp_;
 }
@@ -287,7 +371,7 @@ bool SafeFile::commit() {
         f && f->step == testing::Step::Write && QFileInfo(temp_).size() > f->afterBytes)
       return fail(f->error);
     // The library has closed its file: open it again only to sync it.
-    fd_ = openRead(temp_);
+    if (fd_ < 0) fd_ = openRead(temp_);
     if (fd_ < 0) return fail(errno);
   }
   if (int e = injected(testing::Step::Sync)) return fail(e);

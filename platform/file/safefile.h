@@ -12,6 +12,12 @@
 //
 // A file that replaces another keeps the other's permissions; a symbolic
 // link is followed, so the file it points to is replaced, not the link.
+//
+// The temporary file is named "." + the target's name + "." + the writing
+// process's number + "-" + six hexadecimal digits + ".tmp", and its writer
+// holds a lock on it while it writes. A save killed mid-write leaves it
+// behind; the next save of the same target removes every such file whose
+// process is gone and whose lock nobody holds, and nothing else.
 
 #include <QByteArray>
 #include <QString>
@@ -35,7 +41,8 @@ class SafeFile {
   // may lose it. For files the program writes anew whenever it needs them
   // (the loan histories).
   void setNoSync() { sync_ = false; }
-  // Creates the temporary file beside the target.
+  // Removes the leftovers of the target's killed saves and creates the
+  // temporary file beside the target.
   bool open();
   // Writes all of the bytes (false on any error, the file is then unusable).
   bool write(const char* data, qint64 size);

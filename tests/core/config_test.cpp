@@ -228,6 +228,51 @@ TEST_F(ConfigTest, ADamagedFileNamesTheFileAndTheKey) {
   EXPECT_TRUE(ui::Messages::texts().isEmpty());
 }
 
+// A file that names no store is refused with what it lacks, instead of
+// starting on the defaults (a server at 127.0.0.1 that nobody configured).
+// A section without keys is a configuration of defaults and is read.
+TEST_F(ConfigTest, AFileWithoutItsSectionIsRefusedWithWhatItLacks) {
+  const QString soubor = QStringLiteral("Konfigurační soubor ") + folder + QStringLiteral("Ostrel.ini");
+  const QString konec = QString::fromUtf8(". Opravte jej, program nelze spustit.");
+  const QString oddil = QString::fromUtf8("chybí v něm oddíl [Ostrel] s nastavením databáze");
+  struct {
+    QByteArray bytes;
+    QString message;
+  } cases[] = {
+      {QByteArray(), soubor + QString::fromUtf8(" je prázdný: ") + oddil + konec},
+      {QByteArray(" \r\n\r\n\t"), soubor + QString::fromUtf8(" je prázdný: ") + oddil + konec},
+      {QByteArray::fromHex("504b03041400060008000000") + "[Content_Types].xml" + QByteArray(2, '\0'),
+       soubor + QString::fromUtf8(" není textový soubor: ") + oddil + konec},
+      {QByteArray("; kopie\r\nSingleExe=1\r\nAliasName=0001\r\n"),
+       soubor + QString::fromUtf8(" neobsahuje oddíl [Ostrel] s nastavením databáze") + konec},
+      {QByteArray("[Ostrell]\r\nSingleExe=1\r\n"),
+       soubor + QString::fromUtf8(" neobsahuje oddíl [Ostrel] s nastavením databáze") + konec},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.toStdString());
+    QFile f(iniFilePath(folder));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.bytes);
+    f.close();
+    ui::Messages::clearRecorded();
+    Config cfg;
+    EXPECT_FALSE(IniPrepare(cfg, folder));
+    EXPECT_TRUE(cfg.IniPoskozen);
+    EXPECT_EQ(ui::Messages::texts(), QStringList{c.message});
+    EXPECT_EQ(iniBytes(), c.bytes);  // left as it was
+    ui::Messages::clearRecorded();
+    EXPECT_FALSE(IniPrepare(cfg, folder, false));  // told already: silent
+    EXPECT_TRUE(ui::Messages::texts().isEmpty());
+  }
+  writeIni("");
+  ui::Messages::clearRecorded();
+  Config cfg;
+  cfg.IniPoskozen = true;  // of an earlier reading
+  EXPECT_TRUE(IniPrepare(cfg, folder));
+  EXPECT_FALSE(cfg.IniPoskozen);
+  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+}
+
 TEST_F(ConfigTest, EmptyTextsStayEmptyAndEmptyNumbersTakeTheirDefaults) {
   writeIni("Dan22=\r\nPort=\r\nHost=\r\nOstrel=\r\nCestaImport=\r\n");
   const Config c = read();

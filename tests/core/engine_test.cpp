@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
+
+#include "core/tdata.h"
 
 #include "core/config.h"
 #include "platform/text/clock.h"
@@ -135,16 +138,51 @@ TEST_F(EngineTest, LogIsAppended) {
   EXPECT_TRUE(log.contains(QStringLiteral("07.05.2024 08:00:00  Server Ubex started")));
 }
 
-TEST_F(EngineTest, MissingFileShowsTheMessageTwiceAtStart) {
-  TFFEngineManager m(folder);
-  m.ffBaseEngineManagerCreate();
-  Config cfg;
-  EXPECT_FALSE(IniPrepare(cfg, folder));
-  const QString text =
-      QStringLiteral("Konfigurační soubor ") + folder + QStringLiteral("Ostrel.ini nenalezen !");
-  EXPECT_EQ(ui::Messages::texts(), QStringList({text, text}));
-  EXPECT_EQ(m.state(), State::Inactive);
-  EXPECT_EQ(m.aliasCount(), 0);
+// A file that cannot point at a store ends the start with one message that
+// names the file and what is wrong, said by the engine manager and not again
+// by the data module; nothing is connected and no engine runs.
+TEST_F(EngineTest, AFileThatCannotPointAtAStoreEndsTheStartWithOneMessage) {
+  const QString soubor = QStringLiteral("Konfigurační soubor ") + folder + QStringLiteral("Ostrel.ini");
+  const QString konec = QString::fromUtf8(". Opravte jej, program nelze spustit.");
+  const QString oddil = QString::fromUtf8("chybí v něm oddíl [Ostrel] s nastavením databáze");
+  struct {
+    const char* name;
+    std::optional<QByteArray> bytes;  // none: no file
+    QString message;
+  } cases[] = {
+      {"missing", std::nullopt, soubor + QStringLiteral(" nenalezen !")},
+      {"empty", QByteArray(), soubor + QString::fromUtf8(" je prázdný: ") + oddil + konec},
+      {"random bytes", QByteArray::fromHex("8f00d2e35b1a9c7fff0a41be6e0233c7d90d5e"),
+       soubor + QString::fromUtf8(" není textový soubor: ") + oddil + konec},
+      {"another section", QByteArray("[Jiny]\r\nSingleExe=1\r\nAliasName=0001\r\n"),
+       soubor + QString::fromUtf8(" neobsahuje oddíl [Ostrel] s nastavením databáze") + konec},
+      {"damaged key", QByteArray("[Ostrel]\r\nSingleExe=ano\r\n"),
+       soubor + QString::fromUtf8(" je poškozen: klíč SingleExe nelze přečíst (hodnota „ano“ "
+                                  "není celé číslo)") + konec},
+  };
+  qputenv("DRAVIX_HOME", dir.path().toUtf8());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(iniFilePath(folder));
+    if (c.bytes) {
+      QFile f(iniFilePath(folder));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(*c.bytes);
+    }
+    ui::Messages::clearRecorded();
+    TFFEngineManager m(folder);
+    m.ffBaseEngineManagerCreate();
+    TData data;
+    EXPECT_FALSE(data.DataCreate(&m));
+    EXPECT_TRUE(data.KonecProgramu);
+    EXPECT_FALSE(data.connected());
+    EXPECT_EQ(ui::Messages::texts(), QStringList{c.message});
+    EXPECT_EQ(m.state(), State::Inactive);
+    EXPECT_EQ(m.aliasCount(), 0);
+    // The file is left as it was, for the administrator to mend.
+    EXPECT_EQ(QFile::exists(iniFilePath(folder)), c.bytes.has_value());
+  }
+  qunsetenv("DRAVIX_HOME");
 }
 
 }  // namespace

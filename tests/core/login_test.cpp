@@ -273,17 +273,19 @@ TEST_F(LoginTest, LogonLoginReplacesAnOlderPlainPasswordByItsHash) {
 
 // ------------------------------------------------------ start-up failures
 
-TEST_F(LoginTest, MissingConfigurationOpensWithoutConnectionOrLogin) {
+// Without its configuration the program ends before any store is opened,
+// saying so once (the engine manager reads the file first).
+TEST_F(LoginTest, MissingConfigurationEndsTheStartWithOneMessage) {
   install(false);
   ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("Ostrel.ini"))));
-  EXPECT_TRUE(start());
-  EXPECT_FALSE(data->KonecProgramu);
+  EXPECT_FALSE(start());
+  EXPECT_TRUE(data->KonecProgramu);
   EXPECT_FALSE(data->connected());
   EXPECT_TRUE(data->UzivatelKod.isEmpty());
   EXPECT_TRUE(ui::Modal::shown().isEmpty());
-  ASSERT_EQ(messages().size(), 2);
-  EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("Konfigurační soubor ")));
-  EXPECT_EQ(messages()[0], messages()[1]);
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Konfigurační soubor ") +
+                                    QDir::toNativeSeparators(dir.filePath(QStringLiteral("Ostrel.ini"))) +
+                                    QStringLiteral(" nenalezen !")});
 }
 
 // ------------------------------------------------------- the dialog itself

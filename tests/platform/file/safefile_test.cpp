@@ -8,7 +8,11 @@
 #include <QTemporaryDir>
 #include <cerrno>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/file/safefile.h"
 #include "tests/support/malydisk.h"
@@ -191,3 +195,86 @@ TEST_F(SafeFileTest, AFullOrReadOnlyDiskKeepsTheOldFile) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------- leftovers of killed saves
+
+namespace {
+
+// The number of a process that has ended (a child that exited and was
+// waited for).
+pid_t deadProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+QString leftover(const QString& target, qint64 pid, const char* hex) {
+  return QStringLiteral(".%1.%2-%3.tmp").arg(target).arg(pid).arg(QLatin1String(hex));
+}
+
+}  // namespace
+
+// A save removes what the target's killed saves left: temporary files of
+// its own form whose process has ended and whose lock nobody holds. What a
+// running save writes (another process's, a lock held), the leftovers of
+// another target and every other program's file stay.
+TEST_F(SafeFileTest, ASaveRemovesTheLeftoversOfKilledSavesOfItsTargetOnly) {
+  const pid_t dead = deadProcess();
+  const pid_t live = ::getppid();
+  const QString name = QStringLiteral("Sestava.txt");
+  struct {
+    QString file;
+    bool stays;
+  } cases[] = {
+      {leftover(name, dead, "0a1b2c"), false},
+      {leftover(name, dead, "ffffff"), false},
+      {leftover(name, live, "0a1b2c"), true},              // another process writes it
+      {leftover(name, dead, "123456"), true},              // locked below: written elsewhere
+      {leftover(QStringLiteral("Jina.txt"), dead, "0a1b2c"), true},
+      {leftover(QStringLiteral("Sestava.tx"), dead, "0a1b2c"), true},
+      {QStringLiteral("Sestava.txt.%1-0a1b2c.tmp").arg(dead), true},   // not hidden
+      {leftover(name, dead, "0a1b2c") + QStringLiteral(".bak"), true},
+      {QStringLiteral(".Sestava.txt.swp"), true},
+      {QStringLiteral(".Sestava.txt.0a1b2c.tmp"), true},   // no process number
+      {QStringLiteral(".Sestava.txt.%1-0A1B2C.tmp").arg(dead), true},
+      {QStringLiteral(".Sestava.txt.x%1-0a1b2c.tmp").arg(dead), true},
+  };
+  QStringList expected{name};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(put(dir.filePath(c.file), "kus")) << c.file.toStdString();
+    if (c.stays) expected << c.file;
+  }
+  // A link named like a leftover is no file of ours: it and what it points
+  // to stay.
+  const QString linked = leftover(name, dead, "abcdef");
+  ASSERT_TRUE(put(dir.filePath(QStringLiteral("cil.txt")), "cil"));
+  ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("cil.txt")), dir.filePath(linked)));
+  expected << linked << QStringLiteral("cil.txt");
+
+  const int holder =
+      ::open(QFile::encodeName(dir.filePath(leftover(name, dead, "123456"))).constData(), O_RDONLY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+  // A save of this process that is still writing the target.
+  SafeFile running(target());
+  ASSERT_TRUE(running.open());
+  ASSERT_TRUE(running.write("rozepsano"));
+  expected << QFileInfo(running.temporaryPath()).fileName();
+
+  QString err;
+  ASSERT_TRUE(file::writeWhole(target(), "nova", &err)) << err.toStdString();
+  EXPECT_EQ(readAll(target()), "nova");
+  QStringList in = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  in.sort();
+  expected.sort();
+  EXPECT_EQ(in, expected);
+  EXPECT_EQ(readAll(dir.filePath(QStringLiteral("cil.txt"))), "cil");
+
+  // The running save ends as it would have: its file takes the name.
+  ASSERT_TRUE(running.commit());
+  EXPECT_EQ(readAll(target()), "rozepsano");
+  ::close(holder);
+}

@@ -4,9 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/mem/memtable.h"
 
@@ -75,6 +83,73 @@ TEST(Workbook, AFolderThatIsMissingGivesTheReason) {
   EXPECT_FALSE(wb.save(&error));
   EXPECT_EQ(error, QStringLiteral("Soubor ") + path + QString::fromUtf8(" nelze vytvořit: složka neexistuje"));
   EXPECT_FALSE(QFile::exists(path));
+}
+
+// A save killed while it writes leaves only its temporary file beside the
+// target, and the old workbook whole; the next save of the same target
+// writes the workbook and removes what the killed one left: one file.
+TEST(Workbook, ASaveKilledMidWriteLeavesNothingAfterTheNextSave) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Sestava.xlsx"));
+  {
+    xlsx::Workbook old(path);
+    old.write(old.addSheet(QStringLiteral("Stara")), 0, 0, QStringLiteral("stara"));
+    ASSERT_TRUE(old.save());
+  }
+  const auto files = [&] {
+    QStringList r = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    r.sort();
+    return r;
+  };
+  // The child writes a workbook large enough to be caught writing; the
+  // kill comes once its temporary file has grown. A child that was done
+  // before that is tried again with more rows.
+  bool killed = false;
+  for (int rows = 40000; rows <= 640000 && !killed; rows *= 4) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      xlsx::Workbook wb(path);
+      const int sheet = wb.addSheet(QStringLiteral("Velka"));
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 8; ++c) wb.write(sheet, r, c, double(r * 8 + c) / 7.0);
+      ::_exit(wb.save() ? 0 : 1);
+    }
+    const QString temp = QStringLiteral(".Sestava.xlsx.%1-").arg(child);
+    QDeadlineTimer deadline(60000);
+    int status = 0;
+    while (!deadline.hasExpired()) {
+      if (::waitpid(child, &status, WNOHANG) == child) break;  // done before it was caught
+      bool growing = false;
+      for (const QString& n : files())
+        if (n.startsWith(temp) && QFileInfo(dir.filePath(n)).size() > 0) growing = true;
+      if (growing) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        killed = WIFSIGNALED(status);
+        break;
+      }
+      QThread::usleep(200);
+    }
+    if (!killed && !deadline.hasExpired()) {
+      // Finished before the kill: the old workbook was replaced whole.
+      xlsx::Workbook back(path);
+      back.write(back.addSheet(QStringLiteral("Stara")), 0, 0, QStringLiteral("stara"));
+      ASSERT_TRUE(back.save());
+    }
+  }
+  ASSERT_TRUE(killed) << "no save could be caught writing";
+  QStringList left = files();
+  ASSERT_EQ(left.size(), 2) << left.join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(left.filter(QStringLiteral(".tmp")).size(), 1);
+  EXPECT_TRUE(part(path, QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral("stara")));
+
+  xlsx::Workbook next(path);
+  next.write(next.addSheet(QStringLiteral("Nova")), 0, 0, QStringLiteral("nova"));
+  QString error;
+  ASSERT_TRUE(next.save(&error)) << error.toStdString();
+  EXPECT_EQ(files(), QStringList{QStringLiteral("Sestava.xlsx")});
+  EXPECT_TRUE(part(path, QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral("nova")));
 }
 
 }  // namespace

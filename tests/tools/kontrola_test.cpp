@@ -1,0 +1,487 @@
+// The store check on the demo installation, on either engine: the sound
+// store agrees, and every kind of disagreement written behind the
+// program's back is named with its table, key, stored and computed value.
+#include <gtest/gtest.h>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <functional>
+#include <memory>
+
+#include "core/tdata.h"
+#include "platform/db/postgres_engine.h"
+#include "platform/db/table.h"
+#include "platform/os/system.h"
+#include "platform/text/clock.h"
+#include "platform/ui/messages.h"
+#include "rental/tdatapujc.h"
+#include "tests/platform/db/pgstore.h"
+#include "tools/installation.h"
+#include "tools/kontrola.h"
+
+namespace {
+
+enum class Engine { Embedded, Server };
+
+struct Report {
+  QStringList lines;     // disagreements and the summary
+  QStringList errors;    // why the check could not run
+  QStringList progress;
+  int code = -1;
+  QString summary() const { return lines.isEmpty() ? QString() : lines.last(); }
+  QStringList disagreements() const { return lines.mid(0, lines.size() - 1); }
+};
+
+Report check(const QString& folder, int progressMs = 1000) {
+  Report r;
+  KontrolaVystup v;
+  v.radek = [&](const QString& s) { r.lines << s; };
+  v.chyba = [&](const QString& s) { r.errors << s; };
+  v.prubeh = [&](const QString& s) { r.progress << s; };
+  v.intervalPrubehuMs = progressMs;
+  r.code = KontrolaSkladu(folder, v).kodUkonceni();
+  return r;
+}
+
+QString n(double v) { return QString::number(v, 'g', 15); }
+
+class StoreCheck : public ::testing::TestWithParam<Engine> {
+ public:
+  void SetUp() override {
+    text::Clock::setFixed(QDate(2026, 12, 15));
+    ui::Messages::startRecording();
+    if (GetParam() == Engine::Server) {
+      DRAVIX_REQUIRE_SERVER();
+      server_ = dbtest::serverSpec(QString());
+      if (!server_.user.isEmpty()) qputenv("PGUSER", server_.user.toUtf8());
+    }
+    install();
+  }
+  void TearDown() override {
+    drop();
+    ui::Messages::stopRecording();
+    text::Clock::reset();
+  }
+
+  // A new demo installation in its own folder (and database).
+  void install() {
+    drop();
+    dir_ = std::make_unique<QTemporaryDir>();
+    InstallOptions o;
+    o.folder = dir_->path();
+    o.demo = true;
+    o.userName = os::logonName();
+    if (GetParam() == Engine::Server) {
+      o.server = true;
+      o.host = server_.host;
+      o.port = server_.port;
+      o.database = "dravix_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+      database_ = o.database;
+    }
+    QString err;
+    ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  }
+  void drop() {
+    if (database_.isEmpty()) return;
+    db::ConnectionSpec s = server_;
+    s.database = database_;
+    QString err;
+    EXPECT_TRUE(db::dropServerStore(s, &err)) << err.toStdString();
+    database_.clear();
+  }
+  QString folder() const { return dir_->path(); }
+  db::ConnectionSpec spec() const {
+    db::ConnectionSpec s;
+    if (GetParam() == Engine::Server) {
+      s = server_;
+      s.database = database_;
+    } else {
+      s.folder = QDir(dir_->path()).filePath(QStringLiteral("0001"));
+      s.mustExist = true;
+    }
+    return s;
+  }
+
+  // Works on the store through the table layer alone, outside every
+  // routine of the program.
+  void behind(const std::function<void(db::Database&)>& fn) {
+    TData d;
+    TDataPujc p(d);
+    ASSERT_TRUE(d.database().open(spec())) << d.database().lastError().toStdString();
+    fn(d.database());
+  }
+  // The first row of a table on an index (optionally one matching test).
+  static bool first(db::Table& t, const QString& index,
+                    const std::function<bool(db::Table&)>& test = {}) {
+    if (!t.open()) return false;
+    t.setIndex(index);
+    for (t.first(); !t.eof(); t.next())
+      if (!test || test(t)) return true;
+    return false;
+  }
+  static void set(db::Table& t, const char* field, const QVariant& v) {
+    t.edit();
+    t[QString::fromLatin1(field)] = v;
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  }
+
+  // A statement of the engine itself, past the table layer.
+  void sql(const QByteArray& statement) {
+    if (GetParam() == Engine::Embedded) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(QFile::encodeName(spec().folder + "/dravix.db").constData(), &db),
+                SQLITE_OK);
+      char* e = nullptr;
+      const int rc = sqlite3_exec(db, statement.constData(), nullptr, nullptr, &e);
+      const QString why = QString::fromUtf8(e ? e : "");
+      sqlite3_free(e);
+      sqlite3_close(db);
+      ASSERT_EQ(rc, SQLITE_OK) << why.toStdString();
+    } else {
+      const db::ConnectionSpec s = spec();
+      const QByteArray info = QStringLiteral("host='%1' port=%2 dbname='%3'%4")
+                                  .arg(s.host)
+                                  .arg(s.port)
+                                  .arg(s.database,
+                                       s.user.isEmpty() ? QString() : " user='" + s.user + "'")
+                                  .toUtf8();
+      PGconn* c = PQconnectdb(info.constData());
+      ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+      PGresult* r = PQexec(c, statement.constData());
+      const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+      const std::string why = PQerrorMessage(c);
+      PQclear(r);
+      PQfinish(c);
+      ASSERT_TRUE(ok) << why;
+    }
+  }
+
+  QByteArray storeFile() const {
+    QFile f(spec().folder + "/dravix.db");
+    return f.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1)
+               : QByteArray();
+  }
+
+  db::ConnectionSpec server_;
+  QString database_;
+  std::unique_ptr<QTemporaryDir> dir_;
+};
+
+TEST_P(StoreCheck, TheDemoInstallationAgreesAndIsOnlyRead) {
+  qint64 cards = 0, accounts = 0;
+  behind([&](db::Database& db) {
+    db::Table sor(db, QStringLiteral("SOR")), skp(db, QStringLiteral("SKP"));
+    ASSERT_TRUE(sor.open() && skp.open());
+    cards = sor.recordCount();
+    accounts = skp.recordCount();
+  });
+  ASSERT_GT(cards, 0);
+  ASSERT_GT(accounts, 0);
+  const QByteArray before = GetParam() == Engine::Embedded ? storeFile() : QByteArray();
+  const Report r = check(folder(), 0);
+  EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join('\n').toStdString();
+  EXPECT_EQ(r.code, 0) << r.lines.join('\n').toStdString();
+  EXPECT_EQ(r.disagreements(), QStringList());
+  EXPECT_TRUE(r.summary().contains(QRegularExpression(
+      QStringLiteral("^Souhrn: integrita v pořádku, karet %1, nájemních účtů %2, hlaviček "
+                     "dokladů \\d+, čísel dokladů \\d+; nesouladů 0$")
+          .arg(cards)
+          .arg(accounts))))
+      << r.summary().toStdString();
+  // Where it is, step by step when asked every step.
+  EXPECT_TRUE(r.progress.contains(QStringLiteral("Kontrola: karty %1 z %1").arg(cards)))
+      << r.progress.join('\n').toStdString();
+  EXPECT_TRUE(r.progress.contains(QStringLiteral("Kontrola: nájemní účty %1 z %1").arg(accounts)));
+  if (GetParam() == Engine::Embedded) EXPECT_EQ(storeFile(), before);
+  // The check changed nothing the program reads either: it checks the same.
+  EXPECT_EQ(check(folder()).lines, r.lines);
+}
+
+// Each disagreement is one line: table, key, field, stored and computed
+// value, and the journal it was computed from.
+TEST_P(StoreCheck, EachDisagreementWrittenBehindTheProgramsBackIsNamed) {
+  struct Case {
+    const char* name;
+    // Damages the store and returns the lines the check must give.
+    std::function<QStringList(StoreCheck&)> damage;
+  };
+  const Case cases[] = {
+      {"stock of a variant",
+       [](StoreCheck& s) {
+         QStringList want;
+         s.behind([&](db::Database& db) {
+           db::Table t(db, QStringLiteral("SKL"));
+           ASSERT_TRUE(first(t, QStringLiteral("KAV")));
+           const double sta = t["SKL_STA"].asFloat();
+           set(t, "SKL_STA", sta + 3);
+           want << QStringLiteral("Skl0001 [%1/%2] SKL_STA: uloženo %3, spočteno %4 (Den0001)")
+                       .arg(t["SKL_KAV"].asString(), t["SKL_IND"].asString(), n(sta + 3), n(sta));
+         });
+         return want;
+       }},
+      {"property stock of a variant and its card",
+       [](StoreCheck& s) {
+         QStringList want;
+         s.behind([&](db::Database& db) {
+           db::Table t(db, QStringLiteral("SKL"));
+           ASSERT_TRUE(first(t, QStringLiteral("KAV"), [](db::Table& t) { return t["SKL_STP"].asFloat() > 0; }));
+           const double stp = t["SKL_STP"].asFloat();
+           set(t, "SKL_STP", stp - 1);
+           const QString kav = t["SKL_KAV"].asString();
+           want << QStringLiteral("Skl0001 [%1/%2] SKL_STP: uloženo %3, spočteno %4 (Dep0001)")
+                       .arg(kav, t["SKL_IND"].asString(), n(stp - 1), n(stp));
+           db::Table c(db, QStringLiteral("SOR"));
+           ASSERT_TRUE(first(c, QStringLiteral("KAV"), [&](db::Table& c) { return c["SOR_KAV"].asString() == kav; }));
+           const double maj = c["SOR_MAJ"].asFloat();
+           set(c, "SOR_MAJ", maj + 10);
+           want << QStringLiteral("Sor0001 [%1] SOR_MAJ: uloženo %2, spočteno %3 (Dep0001)")
+                       .arg(kav, n(maj + 10), n(maj));
+         });
+         return want;
+       }},
+      {"pieces of a card on loan",
+       [](StoreCheck& s) {
+         QStringList want;
+         s.behind([&](db::Database& db) {
+           db::Table c(db, QStringLiteral("SOR"));
+           ASSERT_TRUE(first(c, QStringLiteral("KAV"), [](db::Table& c) { return c["SOR_PUJ"].asFloat() > 0; }));
+           const double puj = c["SOR_PUJ"].asFloat();
+           set(c, "SOR_PUJ", puj + 4);
+           want << QStringLiteral("Sor0001 [%1] SOR_PUJ: uloženo %2, spočteno %3 (ZAP0001)")
+                       .arg(c["SOR_KAV"].asString(), n(puj + 4), n(puj));
+         });
+         return want;
+       }},
+      {"rental account",
+       [](StoreCheck& s) {
+         QStringList want;
+         s.behind([&](db::Database& db) {
+           db::Table t(db, QStringLiteral("SKP"));
+           ASSERT_TRUE(first(t, QStringLiteral("KAV"), [](db::Table& t) { return t["SKL_STA"].asFloat() > 0; }));
+           const double sta = t["SKL_STA"].asFloat();
+           set(t, "SKL_STA", sta - 2);
+           want << QStringLiteral("Skp0001 [%1/%2/%3] SKL_STA: uloženo %4, spočteno %5 (ZAP0001)")
+                       .arg(t["SKL_EXT"].asString(), t["SKL_POS"].asString(),
+                            t["SKL_KAV"].asString(), n(sta - 2), n(sta));
+         });
+         return want;
+       }},
+      {"loan journal rows without their account, or past its balance",
+       [](StoreCheck& s) {
+         QStringList want;
+         s.behind([&](db::Database& db) {
+           db::Table a(db, QStringLiteral("SKP"));
+           ASSERT_TRUE(first(a, QStringLiteral("KAV"), [](db::Table& t) { return t["SKL_STA"].asFloat() > 0; }));
+           const QString ext = a["SKL_EXT"].asString(), pos = a["SKL_POS"].asString(),
+                         kav = a["SKL_KAV"].asString();
+           const double sta = a["SKL_STA"].asFloat();
+           db::Table c(db, QStringLiteral("SOR"));
+           ASSERT_TRUE(first(c, QStringLiteral("KAV"), [&](db::Table& c) { return c["SOR_KAV"].asString() == kav; }));
+           const double puj = c["SOR_PUJ"].asFloat();
+           db::Table z(db, QStringLiteral("ZAP"));
+           ASSERT_TRUE(z.open());
+           // Two pieces more for the account, its balance left as it was.
+           z.append();
+           z["ZAP_EXT"] = ext;
+           z["ZAP_POS"] = pos;
+           z["ZAP_KAV"] = kav;
+           z["ZAP_OPE"] = QStringLiteral("001");
+           z["ZAP_DOK"] = QStringLiteral("0000000777");
+           z["ZAP_KUS"] = 2.0;
+           z["ZAP_STA"] = sta;
+           ASSERT_TRUE(z.post()) << z.lastError().toStdString();
+           const qint64 rad = z["ZAP_RAD"].asLargeInt();
+           // Five pieces of a site that has no account of the card.
+           z.append();
+           z["ZAP_EXT"] = QStringLiteral("9999999");
+           z["ZAP_POS"] = QStringLiteral("001");
+           z["ZAP_KAV"] = kav;
+           z["ZAP_OPE"] = QStringLiteral("001");
+           z["ZAP_DOK"] = QStringLiteral("0000000778");
+           z["ZAP_KUS"] = 5.0;
+           z["ZAP_STA"] = 5.0;
+           ASSERT_TRUE(z.post()) << z.lastError().toStdString();
+           want << QStringLiteral("Sor0001 [%1] SOR_PUJ: uloženo %2, spočteno %3 (ZAP0001)")
+                       .arg(kav, n(puj), n(puj + 7))
+                << QStringLiteral("Skp0001 [%1/%2/%3] SKL_STA: uloženo %4, spočteno %5 (ZAP0001)")
+                       .arg(ext, pos, kav, n(sta), n(sta + 2))
+                << QStringLiteral("ZAP0001 [%1/%2/%3/%4] ZAP_STA: uloženo %5, spočteno %6 (ZAP0001)")
+                       .arg(ext, pos, kav)
+                       .arg(rad)
+                       .arg(n(sta), n(sta + 2))
+                << QStringLiteral("Skp0001 [9999999/001/%1] SKL_STA: uloženo chybí řádek, "
+                                  "spočteno 5 (ZAP0001)")
+                       .arg(kav);
+         });
+         return want;
+       }},
+      {"totals of a delivery",
+       [](StoreCheck& s) {
+         QStringList want;
+         s.behind([&](db::Database& db) {
+           db::Table k(db, QStringLiteral("SKL"));
+           ASSERT_TRUE(first(k, QStringLiteral("KAV")));
+           const QString kav = k["SKL_KAV"].asString(), ind = k["SKL_IND"].asString();
+           const double stp = k["SKL_STP"].asFloat();
+           db::Table c(db, QStringLiteral("SOR"));
+           ASSERT_TRUE(first(c, QStringLiteral("KAV"), [&](db::Table& c) { return c["SOR_KAV"].asString() == kav; }));
+           const double maj = c["SOR_MAJ"].asFloat();
+           db::Table j(db, QStringLiteral("DEP"));
+           ASSERT_TRUE(j.open());
+           j.append();
+           j["DEN_DOK"] = QStringLiteral("0000000777");
+           j["DEN_KAV"] = kav;
+           j["DEN_IND"] = ind;
+           j["DEN_OPE"] = QStringLiteral("001");
+           j["DEN_KUS"] = 2.0;
+           j["DEN_HPC"] = 150.0;
+           j["DEN_HNC"] = 100.0;
+           j["DEN_DAN"] = 0.0;
+           ASSERT_TRUE(j.post()) << j.lastError().toStdString();
+           db::Table h(db, QStringLiteral("PPD"));
+           ASSERT_TRUE(h.open());
+           h.append();
+           h["HLA_DO1"] = QStringLiteral("0000000777");
+           h["HLA_NCA"] = 100.0;
+           h["HLA_PCA"] = 10.0;
+           ASSERT_TRUE(h.post()) << h.lastError().toStdString();
+           want << QStringLiteral("Skl0001 [%1/%2] SKL_STP: uloženo %3, spočteno %4 (Dep0001)")
+                       .arg(kav, ind, n(stp), n(stp + 2))
+                << QStringLiteral("Sor0001 [%1] SOR_MAJ: uloženo %2, spočteno %3 (Dep0001)")
+                       .arg(kav, n(maj), n(maj + 2))
+                << QStringLiteral("Ppd0001 [0000000777] HLA_PCA: uloženo 10, spočteno 150 (Dep0001)");
+         });
+         return want;
+       }},
+      {"number held by two loans",
+       [](StoreCheck& s) {
+         s.sql(s.GetParam() == Engine::Embedded ? "DROP INDEX \"PUJ0001_DO1\""
+                                                 : "DROP INDEX \"puj0001_do1\"");
+         QStringList want;
+         s.behind([&](db::Database& db) {
+           db::Table t(db, QStringLiteral("PUJ"));
+           ASSERT_TRUE(first(t, QStringLiteral("DO1")));
+           const QString cislo = t["HLA_DO1"].asString();
+           t.next();
+           ASSERT_FALSE(t.eof());
+           set(t, "HLA_DO1", cislo);
+           want << QStringLiteral("PUJ0001 [%1] HLA_DO1: uloženo 2 doklady, spočteno 1 doklad").arg(cislo);
+         });
+         return want;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    install();
+    const QStringList want = c.damage(*this);
+    if (HasFatalFailure()) return;
+    const Report r = check(folder());
+    EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join('\n').toStdString();
+    EXPECT_EQ(r.code, 1);
+    QStringList got = r.disagreements(), expected = want;
+    got.sort();
+    expected.sort();
+    EXPECT_EQ(got, expected) << got.join('\n').toStdString();
+    EXPECT_TRUE(r.summary().endsWith(QStringLiteral("; nesouladů %1").arg(want.size())))
+        << r.summary().toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreCheck, ::testing::Values(Engine::Embedded, Engine::Server),
+                         [](const auto& info) {
+                           return info.param == Engine::Embedded ? "Embedded" : "Server";
+                         });
+
+}  // namespace
+
+namespace {
+
+// The engine's own finding: an index of names that a program with another
+// order of "CZ" wrote is out of the Czech order.
+TEST(StoreCheckEmbedded, AnIndexOutOfTheCzechOrderIsTheEnginesFinding) {
+  QTemporaryDir dir;
+  InstallOptions o;
+  o.folder = dir.path();
+  o.demo = true;
+  o.userName = os::logonName();
+  QString err;
+  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(dir.filePath("0001/dravix.db")).constData(), &db),
+            SQLITE_OK);
+  auto reversed = [](void*, int an, const void* a, int bn, const void* b) {
+    const int r = memcmp(a, b, size_t(std::min(an, bn)));
+    return r != 0 ? -r : bn - an;
+  };
+  sqlite3_create_collation(db, "CZ", SQLITE_UTF8, nullptr, reversed);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO Sor0001 (SOR_KAV, SOR_NAC) VALUES ('999001', 'Anténa'), "
+                         "('999002', 'Zábradlí')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const Report r = check(dir.path());
+  EXPECT_EQ(r.code, 1);
+  ASSERT_FALSE(r.disagreements().isEmpty());
+  for (const QString& line : r.disagreements())
+    EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("^integrita: .*Sor0001_NAC"))))
+        << line.toStdString();
+  EXPECT_TRUE(r.summary().startsWith(QStringLiteral("Souhrn: integrita: chyb ")))
+      << r.summary().toStdString();
+}
+
+// The program an administrator runs: its exit code and its two outputs.
+TEST(StoreCheckProgram, ExitCodeAndOutputs) {
+  QTemporaryDir dir;
+  InstallOptions o;
+  o.folder = dir.path();
+  o.demo = true;
+  o.userName = os::logonName();
+  QString err;
+  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  auto run = [](const QStringList& args, QString* out, QString* errors) {
+    QProcess p;
+    p.start(QStringLiteral(DRAVIX_CHECK), args);
+    if (!p.waitForFinished(60000)) return -1;
+    *out = QString::fromUtf8(p.readAllStandardOutput());
+    *errors = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  };
+  QString out, errors;
+  EXPECT_EQ(run({dir.path()}, &out, &errors), 0) << out.toStdString() << errors.toStdString();
+  EXPECT_TRUE(out.startsWith(QStringLiteral("Souhrn: integrita v pořádku, karet ")))
+      << out.toStdString();
+  EXPECT_EQ(errors, QString());
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(dir.filePath("0001/dravix.db")).constData(), &db),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE Skp0001 SET SKL_STA = SKL_STA + 1", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_EQ(run({dir.path()}, &out, &errors), 1);
+  const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  const QStringList accounts = lines.filter(QRegularExpression(QStringLiteral("^Skp0001 \\[")));
+  EXPECT_GT(accounts.size(), 0);
+  EXPECT_EQ(accounts.size(), lines.size() - 1) << out.toStdString();  // and the summary
+  EXPECT_TRUE(lines.last().endsWith(QStringLiteral("; nesouladů %1").arg(accounts.size())))
+      << out.toStdString();
+
+  QTemporaryDir empty;
+  EXPECT_EQ(run({empty.path()}, &out, &errors), 2);
+  EXPECT_EQ(out, QString());
+  EXPECT_EQ(errors.trimmed(), QStringLiteral("Konfigurační soubor ") +
+                                  QDir::toNativeSeparators(empty.filePath("Ostrel.ini")) +
+                                  QStringLiteral(" nenalezen !"));
+}
+
+}  // namespace
