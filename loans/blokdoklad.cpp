@@ -9,6 +9,7 @@
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "loans/pujpoledit.h"
 #include "loans/zapprehled.h"
@@ -88,7 +89,7 @@ bool TDokladPujcBlokace::kontrola(const QString& kav, int nove, int stare) {
 bool TDokladPujcBlokace::zapisRadku() {
   QString chyba;
   if (!DataPujc->ZapisRadkuBlokace(radky(), &chyba)) {
-    ui::Messages::show(ChybaZapisu(QString::fromUtf8("Nepotvrzen zápis do karty"), chyba));
+    ui::Messages::show(hlaseni::OdmitnutyZapis(chyba));
     return false;
   }
   // Who reserved and the expiry typed meanwhile are stored with the line.

@@ -14,6 +14,7 @@
 #include "catalogs/pos_prehled.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "loans/pujpoledit.h"
@@ -436,8 +437,7 @@ bool TDokladZap::zapisPolozky(const QString& kav, const QString& kod, double kus
           &chyba))
     return true;
   if (zeSkladu) *zeSkladu = !chyba.trimmed().isEmpty();
-  const QString text = QString::fromUtf8("Nepotvrzen zápis do karty");
-  ui::Messages::show(chyba.trimmed().isEmpty() ? text : text + QLatin1Char('\n') + chyba);
+  ui::Messages::show(hlaseni::OdmitnutyZapis(chyba));
   return false;
 }
 

@@ -7,8 +7,11 @@
 #include <QHash>
 #include <algorithm>
 #include <exception>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
+#include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "platform/os/system.h"
 #include "platform/ui/messages.h"
@@ -29,14 +32,12 @@ QString safePart(const QString& code) {
   return s;
 }
 
-bool openOwn(db::Table& t, const QString& index) {
-  try {
-    if (!t.open()) return false;
-    t.setIndex(index);
-    return true;
-  } catch (const db::Error&) {
-    return false;
-  }
+// The tables of a history, each on its index: the first one that cannot be
+// opened says why and stops the build.
+bool otevri(std::initializer_list<std::pair<db::Table*, const char*>> tabulky) {
+  for (const auto& [t, index] : tabulky)
+    if (!hlaseni::Otevri(*t, QString::fromLatin1(index))) return false;
+  return true;
 }
 
 // What the history takes of an item card.
@@ -198,9 +199,8 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
   db::Table sor(db, QStringLiteral("SOR")), ssk(db, QStringLiteral("SSK")),
       zap(db, QStringLiteral("ZAP")), puj(db, QStringLiteral("PUJ")),
       vra(db, QStringLiteral("VRA")), fao(db, QStringLiteral("FAO"));
-  if (!openOwn(sor, QStringLiteral("KAV")) || !openOwn(zap, QStringLiteral("KAV")) ||
-      !openOwn(puj, QStringLiteral("ODB")) || !openOwn(vra, QStringLiteral("ODB")) ||
-      !openOwn(fao, QStringLiteral("ODB")) || !openOwn(ssk, QStringLiteral("KOD")))
+  if (!otevri({{&sor, "KAV"}, {&zap, "KAV"}, {&puj, "ODB"}, {&vra, "ODB"}, {&fao, "ODB"},
+               {&ssk, "KOD"}}))
     return false;
 
   mem::MemTable& his = data_.HistoriePujcky;
@@ -263,9 +263,8 @@ bool TDataPujc::GetHistZap(const QString& karta) {
   db::Table sor(db, QStringLiteral("SOR")), ssk(db, QStringLiteral("SSK")),
       zap(db, QStringLiteral("ZAP")), puj(db, QStringLiteral("PUJ")),
       vra(db, QStringLiteral("VRA")), fao(db, QStringLiteral("FAO"));
-  if (!openOwn(sor, QStringLiteral("KAV")) || !openOwn(zap, QStringLiteral("KAO")) ||
-      !openOwn(puj, QStringLiteral("DO1")) || !openOwn(vra, QStringLiteral("DO1")) ||
-      !openOwn(fao, QStringLiteral("DO1")) || !openOwn(ssk, QStringLiteral("KOD")))
+  if (!otevri({{&sor, "KAV"}, {&zap, "KAO"}, {&puj, "DO1"}, {&vra, "DO1"}, {&fao, "DO1"},
+               {&ssk, "KOD"}}))
     return false;
 
   mem::MemTable& his = data_.HistoriePujcky;

@@ -15,6 +15,7 @@
 #include "catalogs/picker.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/fieldlink.h"
@@ -260,7 +261,7 @@ void TSklDoklad::zapisRadku(double stare, double nove) {
                                   (nove - stare) * nc1, &chyba);
   if (z != TDataPujc::ZapisRadku::Ok) {
     obs.cancel();
-    ui::Messages::show(ChybaZapisu(QString::fromUtf8("Nepotvrzen zápis do karty"), chyba));
+    ui::Messages::show(hlaseni::OdmitnutyZapis(chyba));
     return;
   }
   if (!obs.post()) throw db::Error(obs.lastError());

@@ -142,9 +142,14 @@ TEST_F(Uzaverka, ARefusedPostingLeavesEveryTableAsBeforeAndCanBeRunAgain) {
     sql("DROP TRIGGER zamek;");
     closeStocktaking(3);
   });
-  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8(
-                        "Nepotvrzen zápis do karty 100003, varianta 01. Inventura zůstává "
-                        "neuzavřena, sklad se nezměnil.")});
+  // The refusal names the card and variant, and the store's reason follows
+  // on a line of its own.
+  ASSERT_EQ(zpravy.size(), 1) << zpravy.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(zpravy[0].section(QLatin1Char('\n'), 0, 0),
+            QString::fromUtf8("Nepotvrzen zápis do karty 100003, varianta 01. Inventura "
+                              "zůstává neuzavřena, sklad se nezměnil."));
+  EXPECT_TRUE(zpravy[0].section(QLatin1Char('\n'), 1).contains(QString::fromUtf8("uzamčeno")))
+      << zpravy[0].toStdString();
   EXPECT_TRUE(otevreno);
   EXPECT_TRUE(povoleno);
   EXPECT_EQ(po, pred);
