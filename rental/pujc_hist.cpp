@@ -172,11 +172,19 @@ bool saveHistory(mem::MemTable& his, const QString& name) {
   return false;
 }
 
-// A read that fails once the tables are open is shown: the history is
-// incomplete.
-void failedBuild(mem::MemTable& his, const std::exception& e) {
+// A history that could not be built leaves none behind: no row of it, nor
+// of the one built before, is taken for it.
+void noHistory(mem::MemTable& his) {
+  if (!his.active()) return;
   if (his.state() == db::Dataset::State::Edit || his.state() == db::Dataset::State::Insert)
     his.cancel();
+  his.emptyTable();
+}
+
+// A read that fails once the tables are open is shown; nothing of the
+// incomplete history stays.
+void failedBuild(mem::MemTable& his, const std::exception& e) {
+  noHistory(his);
   const auto* dbe = dynamic_cast<const db::Error*>(&e);
   ui::Messages::error(dbe ? dbe->message() : QString::fromLocal8Bit(e.what()));
 }
@@ -200,8 +208,10 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
       zap(db, QStringLiteral("ZAP")), puj(db, QStringLiteral("PUJ")),
       vra(db, QStringLiteral("VRA")), fao(db, QStringLiteral("FAO"));
   if (!otevri({{&sor, "KAV"}, {&zap, "KAV"}, {&puj, "ODB"}, {&vra, "ODB"}, {&fao, "ODB"},
-               {&ssk, "KOD"}}))
+               {&ssk, "KOD"}})) {
+    noHistory(data_.HistoriePujcky);
     return false;
+  }
 
   mem::MemTable& his = data_.HistoriePujcky;
   // What the history takes of a card is read once per card.
@@ -264,8 +274,10 @@ bool TDataPujc::GetHistZap(const QString& karta) {
       zap(db, QStringLiteral("ZAP")), puj(db, QStringLiteral("PUJ")),
       vra(db, QStringLiteral("VRA")), fao(db, QStringLiteral("FAO"));
   if (!otevri({{&sor, "KAV"}, {&zap, "KAO"}, {&puj, "DO1"}, {&vra, "DO1"}, {&fao, "DO1"},
-               {&ssk, "KOD"}}))
+               {&ssk, "KOD"}})) {
+    noHistory(data_.HistoriePujcky);
     return false;
+  }
 
   mem::MemTable& his = data_.HistoriePujcky;
   try {
