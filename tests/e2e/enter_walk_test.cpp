@@ -2,7 +2,8 @@
 // main window as a user opens it, then walked with Enter from its first
 // field to its last. The focus must visit the fields in their order, no
 // default button may act, no other window may open and nothing may be
-// stored.
+// stored. Some walks then go on: the line stored by Enter or Space on
+// "Zapiš", and the same line refused by the store.
 //
 // The windows are the rows of kOkna below. A new window gets its row: the
 // main-window command that starts the way to it, the windows on the way
@@ -23,6 +24,7 @@
 
 #include "core/loginform.h"
 #include "platform/ui/form.h"
+#include "tests/core/failingwrite.h"
 #include "tests/e2e/e2e_fixture.h"
 
 namespace {
@@ -588,6 +590,57 @@ TEST_P(ZapisTlacitkem, StoresTheLineAndClosesTheEditor) {
 INSTANTIATE_TEST_SUITE_P(Editory, ZapisTlacitkem, ::testing::ValuesIn(kZapisy),
                          [](const ::testing::TestParamInfo<ZapisKlavesou>& i) {
                            return std::string(i.param.nazev);
+                         });
+
+// ---- a line the store refuses reads the same in every document
+
+struct OdmitnutyRadek {
+  const char* okno;     // the walk to the line editor's "Zapiš" (a row of kOkna)
+  const char* tabulka;  // the physical table whose inserts the store refuses
+};
+
+void PrintTo(const OdmitnutyRadek& r, std::ostream* os) { *os << r.okno; }
+
+class OdmitnutyZapis : public OknaFixture, public ::testing::WithParamInterface<OdmitnutyRadek> {};
+
+// A stock document, a loan and a sale invoice: "Nepotvrzen zápis do karty",
+// then the store's reason on a line of its own, and nothing of the line
+// stored.
+TEST_P(OdmitnutyZapis, ShowsTheTextThenTheStoresReasonOnItsOwnLine) {
+  const OdmitnutyRadek& r = GetParam();
+  const Okno* okno = nullptr;
+  for (const Okno& o : kOkna)
+    if (qstrcmp(o.nazev, r.okno) == 0) okno = &o;
+  ASSERT_NE(okno, nullptr);
+  const QString tabulka = data.database().physicalName(QString::fromLatin1(r.tabulka));
+  qint64 radku = 0;
+  {
+    db::Table t(data.database(), QString::fromLatin1(r.tabulka));
+    ASSERT_TRUE(t.open());
+    radku = t.recordCount();
+  }
+  QStringList zpravy;
+  {
+    FailingWrite f(dir.path(), tabulka, "INSERT");
+    spust(*okno, [&](QDialog&) { press(Qt::Key_Return); });
+    zpravy = messages();
+  }
+  ASSERT_EQ(zpravy.size(), 1) << zpravy.join(QLatin1Char('|')).toStdString();
+  const QStringList radky = zpravy[0].split(QLatin1Char('\n'));
+  ASSERT_EQ(radky.size(), 2) << zpravy[0].toStdString();
+  EXPECT_EQ(radky[0], QString::fromUtf8("Nepotvrzen zápis do karty"));
+  EXPECT_TRUE(radky[1].contains(QStringLiteral("refused"))) << radky[1].toStdString();
+  db::Table t(data.database(), QString::fromLatin1(r.tabulka));
+  ASSERT_TRUE(t.open());
+  EXPECT_EQ(t.recordCount(), radku);
+}
+
+INSTANTIATE_TEST_SUITE_P(Doklady, OdmitnutyZapis,
+                         ::testing::Values(OdmitnutyRadek{"PrijemRadek", "DEP"},
+                                           OdmitnutyRadek{"ZapujckaPolozka", "ZAP"},
+                                           OdmitnutyRadek{"FakturaOdprodejPolozka", "DEP"}),
+                         [](const ::testing::TestParamInfo<OdmitnutyRadek>& i) {
+                           return std::string(i.param.okno);
                          });
 
 }  // namespace
