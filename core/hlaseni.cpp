@@ -15,28 +15,44 @@ QString OdmitnutyZapis(const QString& text, const QString& duvod) {
 QString OdmitnutyZapis(const QString& duvod) { return OdmitnutyZapis(NepotvrzenZapis(), duvod); }
 
 QString NelzeOtevrit(const QString& tabulka, const QString& duvod) {
-  return QString::fromUtf8("Tabulku %1 nelze otevřít: %2").arg(tabulka, duvod.trimmed());
+  const QString text = QString::fromUtf8("Tabulku %1 nelze otevřít").arg(tabulka);
+  const QString d = duvod.trimmed();
+  return d.isEmpty() ? text : text + QStringLiteral(": ") + d;
 }
 
-bool Otevri(db::Table& t, const QString& index) {
-  const bool otevrena = t.active();
-  if (otevrena) {
+namespace {
+
+// Opens the table on the index; false with the store's reason.
+bool otevri(db::Table& t, const QString& index, QString* duvod) {
+  if (t.active()) {
     if (!index.trimmed().isEmpty()) t.setIndex(index);
     return true;
   }
-  QString duvod;
   try {
     if (t.open()) {
       if (!index.trimmed().isEmpty()) t.setIndex(index);
       return true;
     }
-    duvod = t.lastError();
+    *duvod = t.lastError();
   } catch (const db::Error& e) {
-    duvod = e.message();
+    *duvod = e.message();
     if (t.active()) t.close();
   }
+  return false;
+}
+
+}  // namespace
+
+bool Otevri(db::Table& t, const QString& index) {
+  QString duvod;
+  if (otevri(t, index, &duvod)) return true;
   ui::Messages::error(NelzeOtevrit(t.tableName(), duvod));
   return false;
+}
+
+void Otevrena(db::Table& t, const QString& index) {
+  QString duvod;
+  if (!otevri(t, index, &duvod)) throw db::Error(NelzeOtevrit(t.tableName(), duvod));
 }
 
 }  // namespace hlaseni

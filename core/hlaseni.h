@@ -21,7 +21,8 @@ QString OdmitnutyZapis(const QString& text, const QString& duvod);
 // The same with the text "Nepotvrzen zápis do karty".
 QString OdmitnutyZapis(const QString& duvod);
 
-// "Tabulku X nelze otevřít: " and the store's reason.
+// "Tabulku X nelze otevřít: " and the store's reason (the text alone when
+// the store gave none).
 QString NelzeOtevrit(const QString& tabulka, const QString& duvod);
 
 // Opens the table (when it is closed) and selects the index when the name
@@ -29,5 +30,8 @@ QString NelzeOtevrit(const QString& tabulka, const QString& duvod);
 // with the store's reason and gives false. An unknown index of a table
 // already open is the caller's error and is raised, as TData::OpenTable.
 bool Otevri(db::Table& t, const QString& index);
+// The same for a step run under a window's handler: a table that cannot be
+// opened raises db::Error with the text of NelzeOtevrit.
+void Otevrena(db::Table& t, const QString& index);
 
 }  // namespace hlaseni

@@ -191,9 +191,7 @@ void TDokladDobropis::opravaPolozky() {
   }
   db::Table skl(h.database(), QStringLiteral("SKL"));
   if (!skl.open()) {
-    ui::Messages::warning(
-        ChybaZapisu(QStringLiteral("Tabulku %1 nelze otevřít").arg(skl.tableName()),
-                    skl.lastError()));
+    ui::Messages::warning(hlaseni::NelzeOtevrit(skl.tableName(), skl.lastError()));
     return;
   }
   skl.setIndex(QStringLiteral("KAV"));

@@ -199,7 +199,7 @@ QString TDokladPujcZaklad::OdberateleValid(const QString& kod) {
   db::Table& h = druh_.hlavicka();
   db::Table& odb = Data->ffOdberatele;
   db::TableState puvodni(odb);
-  if (!TData::OpenTable(odb, QStringLiteral("KOD"))) return QString();
+  if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return QString();
   const QString k = kod.trimmed();
   bool nalezen = !k.isEmpty() && odb.findKey({k});
   if (!nalezen) {
@@ -242,7 +242,7 @@ void TDokladPujcZaklad::OdberateleShow() {
     db::Table& h = druh_.hlavicka();
     db::Table& odb = Data->ffOdberatele;
     db::TableState puvodni(odb);
-    if (!TData::OpenTable(odb, QStringLiteral("KOD"))) return;
+    if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return;
     const QString k = DBEditLumeta1->text().trimmed();
     if (!k.isEmpty()) odb.findKey({k});
     if (!VyberOdberatele(this, prehled(), 0, 90)) return;

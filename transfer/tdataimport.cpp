@@ -42,9 +42,9 @@ class Bezi {
 struct TabulkyRadku {
   db::TableState sor, skl, dep;
   explicit TabulkyRadku(TData& d) : sor(d.ffSortiment), skl(d.ffSklad), dep(d.ffDenikPujc) {
-    if (!d.OpenffSor(0, QStringLiteral("KAV")) || !d.OpenffSkl(0, QStringLiteral("KAV")) ||
-        !d.OpenffDep())
-      throw db::Error(QString::fromUtf8("Tabulky skladu nelze otevřít"));
+    hlaseni::Otevrena(d.ffSortiment, QStringLiteral("KAV"));
+    hlaseni::Otevrena(d.ffSklad, QStringLiteral("KAV"));
+    hlaseni::Otevrena(d.ffDenikPujc, QString());
   }
 };
 

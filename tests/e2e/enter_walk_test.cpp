@@ -518,6 +518,37 @@ TEST_F(OknaFixture, EveryCommandDoesSomething) {
   ui::Modal::reset();
 }
 
+// A store that cannot be read (here: gone under the program): no command
+// is silent. A command that lists or opens data says why before anything
+// else; only the dialogs that ask first (a report's terms, a file) read
+// nothing until they are confirmed.
+TEST_F(OknaFixture, EveryCommandOnAStoreThatCannotBeReadSaysWhy) {
+  const QStringList ptaSe = {"TSesAktStavSkl", "TSesSkl",          "TSesKartaForm",
+                             "TSesH",          "TSesPohSklOdDo",   "TSestavaCenikForm",
+                             "TSesRentab",     "TSesRentPolForm",  "TSesPrehOdDo",
+                             "TSesHisZapForm", "TSesAnaZakForm",   "TSesPrehFakOdDo",
+                             "TSesZaOdber",    "TSestMarzi",       "TSystemNastaveni",
+                             "QFileDialog",    "TExportUctoForm"};
+  data.database().close();
+  for (const QString& id : TZakladniForm::commandIds()) {
+    if (id == QLatin1String("Konec")) continue;
+    SCOPED_TRACE(id.toStdString());
+    ui::Modal::reset();
+    ui::Modal::setScript([](QDialog&) { return int(ui::mrCancel); });
+    ui::Messages::clearRecorded();
+    ASSERT_TRUE(hlavni->runCommand(id));
+    const QStringList okna = ui::Modal::shown();
+    if (!okna.isEmpty() && ptaSe.contains(okna.first())) continue;
+    ASSERT_FALSE(messages().isEmpty()) << "silent; windows: " << okna.join(',').toStdString();
+    // A list shown empty names the table it could not open.
+    if (!okna.isEmpty())
+      EXPECT_TRUE(messages().first().contains(QString::fromUtf8("nelze otevřít")))
+          << messages().first().toStdString();
+    if (!hlavni->isActiveWindow()) ASSERT_TRUE(activate(hlavni.get()));
+  }
+  ui::Modal::reset();
+}
+
 // ---- Enter or Space on the focused "Zapiš" of a line editor stores the line
 
 struct ZapisKlavesou {
