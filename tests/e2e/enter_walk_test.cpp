@@ -429,6 +429,24 @@ class OknaFixture : public E2eFixture {
 
   // Opens the window of o the way its row says and walks it; then konec
   // acts on it (by default Esc closes it).
+  // Runs every main-window command (Konec aside), every window it opens
+  // answered with Cancel; po checks what it did (behu: the report runs
+  // before it).
+  void kazdyPrikaz(const std::function<void(const QString& id, qsizetype behu)>& po) {
+    for (const QString& id : TZakladniForm::commandIds()) {
+      if (id == QLatin1String("Konec")) continue;
+      SCOPED_TRACE(id.toStdString());
+      ui::Modal::reset();
+      ui::Modal::setScript([](QDialog&) { return int(ui::mrCancel); });
+      ui::Messages::clearRecorded();
+      const qsizetype behu = sestavy->Behy.size();
+      ASSERT_TRUE(hlavni->runCommand(id));
+      po(id, behu);
+      if (!hlavni->isActiveWindow()) ASSERT_TRUE(activate(hlavni.get()));
+    }
+    ui::Modal::reset();
+  }
+
   void spust(const Okno& o, const std::function<void(QDialog&)>& konec = {}) {
     bool prosel = false;
     for (const Krok& k : o.cesta)
@@ -500,22 +518,13 @@ INSTANTIATE_TEST_SUITE_P(Okna, StornoEnterem, ::testing::ValuesIn(sTlacitkemStor
 // report; none is left with the message that its window is not there yet.
 TEST_F(OknaFixture, EveryCommandDoesSomething) {
   ASSERT_GT(TZakladniForm::commandIds().size(), 50);
-  for (const QString& id : TZakladniForm::commandIds()) {
-    if (id == QLatin1String("Konec")) continue;
-    SCOPED_TRACE(id.toStdString());
-    ui::Modal::reset();
-    ui::Modal::setScript([](QDialog&) { return int(ui::mrCancel); });
-    ui::Messages::clearRecorded();
-    const qsizetype behu = sestavy->Behy.size();
-    ASSERT_TRUE(hlavni->runCommand(id));
+  kazdyPrikaz([&](const QString& id, qsizetype behu) {
     EXPECT_FALSE(messages().contains(TZakladniForm::TextNehotovo(TZakladniForm::caption(id))))
         << messages().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(!ui::Modal::shown().isEmpty() || !messages().isEmpty() ||
                 sestavy->Behy.size() != behu)
         << "nothing happened";
-    if (!hlavni->isActiveWindow()) ASSERT_TRUE(activate(hlavni.get()));
-  }
-  ui::Modal::reset();
+  });
 }
 
 // A store that cannot be read (here: gone under the program): no command
@@ -530,23 +539,15 @@ TEST_F(OknaFixture, EveryCommandOnAStoreThatCannotBeReadSaysWhy) {
                              "TSesZaOdber",    "TSestMarzi",       "TSystemNastaveni",
                              "QFileDialog",    "TExportUctoForm"};
   data.database().close();
-  for (const QString& id : TZakladniForm::commandIds()) {
-    if (id == QLatin1String("Konec")) continue;
-    SCOPED_TRACE(id.toStdString());
-    ui::Modal::reset();
-    ui::Modal::setScript([](QDialog&) { return int(ui::mrCancel); });
-    ui::Messages::clearRecorded();
-    ASSERT_TRUE(hlavni->runCommand(id));
+  kazdyPrikaz([&](const QString&, qsizetype) {
     const QStringList okna = ui::Modal::shown();
-    if (!okna.isEmpty() && ptaSe.contains(okna.first())) continue;
+    if (!okna.isEmpty() && ptaSe.contains(okna.first())) return;
     ASSERT_FALSE(messages().isEmpty()) << "silent; windows: " << okna.join(',').toStdString();
     // A list shown empty names the table it could not open.
     if (!okna.isEmpty())
       EXPECT_TRUE(messages().first().contains(QString::fromUtf8("nelze otevřít")))
           << messages().first().toStdString();
-    if (!hlavni->isActiveWindow()) ASSERT_TRUE(activate(hlavni.get()));
-  }
-  ui::Modal::reset();
+  });
 }
 
 // ---- Enter or Space on the focused "Zapiš" of a line editor stores the line
