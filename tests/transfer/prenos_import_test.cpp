@@ -517,8 +517,8 @@ TEST_F(Import, NumbersAndKeysThatDoNotFitTheirFieldsAreRefused) {
       {"a discount of 150 %", s(odb, 1, "SLE=\"5\"", "SLE=\"150\""),
        "doklad Odb (řádek 2)", "řádek 3: hodnota \"150\" atributu SLE prvku ODBERATEL",
        cislo + QString::fromUtf8("procenta od 0 do 100")},
-      // No part of the system gives negative pieces of these documents a
-      // meaning: an issue note, a delivery and open loans only move pieces in.
+      // Negative pieces mean nothing in these documents: an issue note, a
+      // delivery and open loans only bring pieces in.
       {"-5 pieces of an issue note", s(vyd, 3, "KUSY=\"4\"", "KUSY=\"-5\""),
        "doklad Vyd 0000000042 (řádek 2)", "řádek 5: hodnota \"-5\" atributu KUSY prvku POLOZKA", kusyPohybu},
       {"-0,4 pieces of an issue note", s(vyd, 3, "KUSY=\"4\"", "KUSY=\"-0,4\""),
