@@ -14,6 +14,7 @@
 #include "catalogs/odb_kod.h"
 #include "controls/editlumeta.h"
 #include "core/config.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
@@ -215,7 +216,10 @@ void UkazCelyDenik(db::Table& denik, const std::function<bool()>& otevri,
   ui::guarded(
       [&] {
         db::TableState puvodni(denik);  // closed again when it was closed
-        if (!otevri()) return;
+        if (!otevri()) {
+          ui::Messages::error(hlaseni::NelzeOtevrit(denik.tableName(), denik.lastError()));
+          return;
+        }
         if (denik.rangeActive()) denik.cancelRange();  // the whole journal
         denik.first();
         ukaz();

@@ -9,6 +9,7 @@
 #include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
@@ -300,7 +301,7 @@ void ProhlizejCiselnik(Ciselnik c, QWidget* opener, int dx, int dy) {
   const CiselnikPopis p = PopisCiselniku(c);
   db::Table& t = *p.tabulka;
   const bool otevrel = !t.active();
-  if (otevrel && !TData::OpenTable(t, QStringLiteral("KOD"))) return;
+  if (otevrel && !hlaseni::Otevri(t, QStringLiteral("KOD"))) return;
   ui::guarded(
       [&] {
         t.first();

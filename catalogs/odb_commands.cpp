@@ -3,6 +3,7 @@
 #include "catalogs/dod_prehled.h"
 #include "catalogs/odb_prehled.h"
 #include "catalogs/vnitr_jednotky.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "core/vyberskladu.h"
 #include "platform/db/table.h"
@@ -13,7 +14,7 @@ void PrehledOdberateluShow(QWidget* main) {
       [&] {
         db::Table& odb = Data->ffOdberatele;
         if (!odb.active()) {
-          if (!TData::OpenTable(odb, QStringLiteral("KOD"))) return;
+          if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return;
           Data->GetLastOdb();
         }
         {
@@ -31,7 +32,7 @@ void PrehledDodavateluShow(QWidget* main) {
       [&] {
         db::Table& dod = Data->ffDodavatele;
         if (!dod.active()) {
-          if (!TData::OpenTable(dod, QStringLiteral("KOD"))) return;
+          if (!hlaseni::Otevri(dod, QStringLiteral("KOD"))) return;
           Data->GetLastDod();
         }
         TPrehledDodav list(main);
@@ -45,7 +46,7 @@ void VnitrniJednotkyShow(QWidget* main) {
   ui::guarded(
       [&] {
         db::Table& org = Data->ffProdejny;
-        if (!TData::OpenTable(org, QStringLiteral("KOD"))) return;
+        if (!hlaseni::Otevri(org, QStringLiteral("KOD"))) return;
         {
           TPrehledJednotek list(main);
           list.placeAt(main, 80, 50);

@@ -7,6 +7,7 @@
 #include "catalogs/odb_hle.h"
 #include "catalogs/odb_kod.h"
 #include "catalogs/pos_prehled.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
@@ -24,7 +25,7 @@ constexpr int kOdbHeight = 7;  // OdbHeight of the remembered window heights
 // The default row of new customers: the first row of MAS0000.
 void vychoziHodnoty(db::Table& odb) {
   db::Table mas(odb.database(), QStringLiteral("MAS"));
-  if (!mas.open()) return;
+  if (!hlaseni::Otevri(mas, QString())) return;
   mas.first();
   if (mas.eof()) return;
   for (const char* f : {"EXT_TY1", "EXT_TY2", "EXT_CEN", "EXT_FUH", "EXT_FDO", "EXT_CEP"})
@@ -162,7 +163,7 @@ void TPrehledOdb::Pobocky() {
           const QString nazev = odb["EXT_NAC"].asString();
           db::Table& pob = Data->ffOdbPob;
           db::TableState keep(pob);
-          if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return;
+          if (!hlaseni::Otevri(pob, QStringLiteral("KOD"))) return;
           pob.setRange({ext, QStringLiteral("000")}, {ext, QStringLiteral("999")});
           pob.first();
           TPrehledOdbPob list(this);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
@@ -22,7 +23,8 @@ bool maRadek(db::Database& db, const QString& key, const Podminky& p) {
   for (const auto& [f, v] : p)
     if (def->fieldIndex(f) < 0) return false;
   db::Table t(db, key);
-  if (!t.open()) return false;
+  // Unread, the table may hold such rows: the store's reason stops the caller.
+  if (!t.open()) throw db::Error(hlaseni::NelzeOtevrit(t.tableName(), t.lastError()));
   for (const db::IndexDef& ix : def->indexes) {
     if (ix.fields.size() < p.size()) continue;
     bool vede = true;

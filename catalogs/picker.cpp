@@ -9,6 +9,7 @@
 #include "catalogs/cisprehledy.h"
 #include "catalogs/kodsortimentu.h"
 #include "controls/editlumeta.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
@@ -174,8 +175,7 @@ class Otevreni {
 // Exact, case-sensitive search on a cursor of its own.
 bool existujeKod(const CiselnikPopis& p, const QString& kod) {
   db::Table t(p.tabulka->database(), p.tabulka->key());
-  if (!t.open()) return false;
-  t.setIndex(QStringLiteral("KOD"));
+  if (!hlaseni::Otevri(t, QStringLiteral("KOD"))) return false;
   return t.findKey({kod}) && t[p.kodPole].asString() == kod;
 }
 

@@ -5,6 +5,7 @@
 #include "catalogs/odb_kod.h"
 #include "catalogs/odb_vazby.h"
 #include "catalogs/pos_edit.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
@@ -42,8 +43,7 @@ int dalsiCislo(db::Database& db, const QString& ext) {
 
 QString cenikNajmu(db::Database& db, const QString& ext) {
   db::Table odb(db, QStringLiteral("EXT"));
-  if (!odb.open()) return {};
-  odb.setIndex(QStringLiteral("KOD"));
+  if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return {};
   return odb.findKey({ext}) ? odb["EXT_CEP"].asString() : QString();
 }
 
@@ -75,8 +75,7 @@ void TPrehledOdbPob::NovaPobocka() {
     ui::guarded(
         [&] {
           db::Table odb(pob.database(), QStringLiteral("EXT"));
-          if (!odb.open()) return;
-          odb.setIndex(QStringLiteral("KOD"));
+          if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return;
           if (!odb.findKey({KodOdberatele})) {
             // No customer, no site; the user learns why nothing happens.
             ui::Messages::warning(
@@ -164,7 +163,7 @@ void TPrehledOdbPob::StavZapujcky() {
           const QString kod = pob["POS_KOD"].asString();
           db::Table& skp = Data->ffSkladPujc;
           db::TableState keep(skp);  // closed again, or its index given back
-          if (!Data->OpenffSklPujc(0, QStringLiteral("KAV"))) return;
+          if (!hlaseni::Otevri(Data->ffSkladPujc, QStringLiteral("KAV"))) return;
           skp.setRange({ext, kod, QStringLiteral("      ")}, {ext, kod, QStringLiteral("999999")});
           skp.first();
           if (ZobrazStavZapujcky) ZobrazStavZapujcky(this, 40, 30);

@@ -9,6 +9,7 @@
 
 #include "catalogs/odb_kod.h"
 #include "core/config.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
@@ -24,6 +25,8 @@ void TPrehledDokladu::postav(db::Table& h, const std::vector<ui::GridColumn>& sl
   vyska_ = vyska;
   zavri_ = std::move(zavri);
 
+  // A list that cannot be shown says why.
+  if (!h.active()) ui::Messages::error(hlaseni::NelzeOtevrit(h.tableName(), h.lastError()));
   DBGrid1 = new ui::Grid;
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
   if (h.active()) DBGrid1->setDataset(h, sloupce);

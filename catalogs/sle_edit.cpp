@@ -14,6 +14,7 @@
 #include "catalogs/sleva.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
@@ -132,7 +133,7 @@ void skupinaValid(QWidget* editor, QString& text, bool& valid) {
       [&] {
         db::Table& ssk = Data->ffSortiSkup;
         db::TableState keep(ssk);
-        if (!TData::OpenTable(ssk, QStringLiteral("KOD"))) {
+        if (!hlaseni::Otevri(ssk, QStringLiteral("KOD"))) {
           valid = false;
           return;
         }
@@ -193,7 +194,7 @@ void TPolozkaSlevaSkupina::VyberSkupiny() {
       [&] {
         db::Table& ssk = Data->ffSortiSkup;
         db::TableState keep(ssk);
-        if (!TData::OpenTable(ssk, QStringLiteral("KOD"))) return;
+        if (!hlaseni::Otevri(ssk, QStringLiteral("KOD"))) return;
         db::Table& t = Data->ffSlevaSkupina;
         const QString kod = t["SLS_SKU"].asString().trimmed();
         if (kod.isEmpty() || !ssk.findKey({kod})) ssk.first();

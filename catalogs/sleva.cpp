@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 
@@ -14,8 +15,7 @@ double CenaSPrirazkou(double nakupni, double procento) {
 bool CenikovyModel(TData& d, const QString& ext) {
   try {
     db::Table odb(d.database(), QStringLiteral("EXT"));
-    if (!odb.open()) return false;
-    odb.setIndex(QStringLiteral("KOD"));
+    if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return false;
     return odb.findKey({ext}) && odb["EXT_KAL"].asString() == QLatin1String("A");
   } catch (const std::exception&) {
     return false;

@@ -10,6 +10,7 @@
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/editlumeta.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/text/fill.h"
@@ -36,7 +37,7 @@ QString kartaRozsahu(db::Table& t) {
 void ZobrazVarianty(QWidget* opener, const QString& kartaIn, int dx, int dy) {
   const QString karta = kartaIn.trimmed();
   db::Table& skl = Data->ffSklad;
-  if (!Data->OpenffSkl(0, QStringLiteral("KAV"))) return;
+  if (!hlaseni::Otevri(skl, QStringLiteral("KAV"))) return;
   ui::guarded(
       [&] {
         skl.setRange({karta, QStringLiteral("000")}, {karta, QStringLiteral("999")});
@@ -171,7 +172,7 @@ void TPrehledVariant::KartaVarianty() {
   db::Table& dep = Data->ffDenikPujc;
   {
     db::TableState stav(dep);  // index, range and position as they were
-    if (!Data->OpenffDep(0, QStringLiteral("STA"))) return;
+    if (!hlaseni::Otevri(dep, QStringLiteral("STA"))) return;
     ui::guarded(
         [&] {
           dep.setIndex(QStringLiteral("KAV"));

@@ -10,6 +10,7 @@
 #include "catalogs/odb_kod.h"
 #include "catalogs/sleva.h"
 #include "controls/editlumeta.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
@@ -32,8 +33,7 @@ TEditLumeta* pole(const char* name, int delka) {
 
 bool kodPouzit(const QString& kod) {
   db::Table t(Data->database(), QStringLiteral("ORG"));
-  if (!t.open()) return false;
-  t.setIndex(QStringLiteral("KOD"));
+  if (!hlaseni::Otevri(t, QStringLiteral("KOD"))) return false;
   return t.findKey({kod}) && t["ORG_KOD"].asString() == kod;
 }
 
@@ -253,7 +253,7 @@ bool VyberSkladu(QWidget* hlavniOkno, QString* kod, QString* nazev) {
   db::Table& org = Data->ffProdejny;
   ui::guarded(
       [&] {
-        if (!TData::OpenTable(org, QStringLiteral("KOD"))) return;
+        if (!hlaseni::Otevri(org, QStringLiteral("KOD"))) return;
         org.setFilter([](db::Dataset& ds) { return ds["ORG_LOK"].asBoolean(); });
         org.first();
         {

@@ -3,6 +3,7 @@
 #include "catalogs/odb_prehled.h"
 #include "catalogs/pos_prehled.h"
 #include "controls/dbeditlumeta.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/messages.h"
@@ -36,7 +37,7 @@ void TlacitkoPobocky(db::Table& h, TDBEditLumeta* pole, const std::function<bool
     if (h["HLA_ODB"].asString().trimmed().size() != 7) return;
     db::Table& pob = Data->ffOdbPob;
     db::TableState puvodni(pob);
-    if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return;
+    if (!hlaseni::Otevri(pob, QStringLiteral("KOD"))) return;
     if (!vyber()) return;
     vybrano();
     pole->setText(pob["POS_KOD"].asString());
@@ -48,7 +49,7 @@ QString PlatnaPobocka(db::Table& h, const QString& kod, const std::function<bool
                       const std::function<void()>& nenalezena) {
   db::Table& pob = Data->ffOdbPob;
   db::TableState puvodni(pob);
-  if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return QString();
+  if (!hlaseni::Otevri(pob, QStringLiteral("KOD"))) return QString();
   pob.cancelRange();
   const QString ext = h["HLA_ODB"].asString();
   const QString k = kod.trimmed();

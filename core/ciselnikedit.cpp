@@ -9,6 +9,7 @@
 #include <QRegularExpressionValidator>
 
 #include "controls/dbeditlumeta.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/messages.h"
@@ -128,10 +129,7 @@ void EditaceCiselnychRad(TData& data, QWidget* opener) {
       [&] {
         db::Table& cis = data.ffCiselnik;
         db::TableState keep(cis);
-        if (!TData::OpenTable(cis, QString())) {
-          ui::Messages::error(cis.lastError());
-          return;
-        }
+        if (!hlaseni::Otevri(cis, QString())) return;
         if (cis.isEmpty()) {
           ui::Messages::error(QStringLiteral("Číselné řady dokladů nejsou založeny"));
           return;

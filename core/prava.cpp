@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
@@ -112,7 +113,7 @@ void TPrehledPravUzi::NactiPrava() {
   db::Table& urt = Data->ffUziPopPrav;
   {
     db::TableState keep(urt);
-    if (!TData::OpenTable(urt, QString())) return;
+    if (!hlaseni::Otevri(urt, QString())) return;
     urt.setIndex(QString());  // table order
     for (urt.first(); !urt.eof(); urt.next()) {
       const QString pravo = urt["URT_KOD"].asString();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "core/tables.h"
 #include "core/tdata.h"
@@ -36,20 +37,6 @@ namespace {
 
 bool inList(const QString& code, const QString& list) { return pohyby::KodVSeznamu(code, list); }
 
-// Opens a cursor of the module's own; a message when the table cannot be read.
-bool openOwn(db::Table& t, const QString& index) {
-  bool ok = false;
-  try {
-    ok = t.open();
-    if (ok && !index.isEmpty()) t.setIndex(index);
-  } catch (const db::Error& e) {
-    ui::Messages::error(e.message());
-    return false;
-  }
-  if (!ok) ui::Messages::error(QStringLiteral("Tabulku %1 nelze otevřít: %2")
-                                   .arg(t.tableName(), t.lastError()));
-  return ok;
-}
 
 bool headerEdited(db::Table& h, bool insertToo) {
   if (!h.active()) return false;
@@ -229,7 +216,7 @@ db::Table* TData::kurzorDavky(const QString& klic, const QString& index, bool* s
   if (!davka_) return nullptr;
   std::unique_ptr<db::Table>& t = davka_->kurzory[klic];
   if (!t) t = std::make_unique<db::Table>(db_, klic);
-  if (!t->active() && !openOwn(*t, index)) {
+  if (!t->active() && !hlaseni::Otevri(*t, index)) {
     if (selhal) *selhal = true;
     return nullptr;
   }
@@ -249,7 +236,8 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
   if (!davka) {
     vlastni.emplace(db_, klic);
     karty.emplace(db_, QStringLiteral("SOR"));
-    if (!openOwn(*vlastni, QStringLiteral("DOK")) || !openOwn(*karty, QStringLiteral("KAV")))
+    if (!hlaseni::Otevri(*vlastni, QStringLiteral("DOK")) ||
+        !hlaseni::Otevri(*karty, QStringLiteral("KAV")))
       return false;
   }
   db::Table& den = davka ? *davka : *vlastni;
@@ -603,7 +591,7 @@ bool TData::headerTotals(bool pujc, const QString& doklad, int druh, double& nak
         std::optional<db::Table> vlastni;
         if (!davka) {
           vlastni.emplace(db_, QStringLiteral("FAS"));
-          if (!openOwn(*vlastni, QStringLiteral("DO1"))) return false;
+          if (!hlaseni::Otevri(*vlastni, QStringLiteral("DO1"))) return false;
         }
         db::Table& fas = davka ? *davka : *vlastni;
         fas.setRange({doklad}, {doklad});  // on its first row

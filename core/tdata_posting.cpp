@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/hlaseni.h"
 #include "core/progreswin.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
@@ -274,10 +275,7 @@ bool TData::rebuildCard(const QString& kav, bool rental, QString* why) {
   }
 }
 
-QString TData::NepotvrzenZapis() const {
-  const QString text = QString::fromUtf8("Nepotvrzen zápis do karty");
-  return chybaPohybu_.trimmed().isEmpty() ? text : text + QLatin1Char('\n') + chybaPohybu_;
-}
+QString TData::NepotvrzenZapis() const { return hlaseni::OdmitnutyZapis(chybaPohybu_); }
 
 // ---- stock postings
 

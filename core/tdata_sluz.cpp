@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "core/poznamky.h"
 #include "core/tdata.h"
@@ -18,35 +19,13 @@ namespace {
 
 void showError(const db::Error& e) { ui::Messages::error(e.message()); }
 
-bool openOwn(db::Table& t, const QString& index) {
-  try {
-    if (t.open()) {
-      if (!index.isEmpty()) t.setIndex(index);
-      return true;
-    }
-  } catch (const db::Error& e) {
-    showError(e);
-    return false;
-  }
-  ui::Messages::error(
-      QStringLiteral("Tabulku %1 nelze otevřít: %2").arg(t.tableName(), t.lastError()));
-  return false;
-}
-
-bool openShared(db::Table& t, const QString& index) {
-  if (TData::OpenTable(t, index)) return true;
-  ui::Messages::error(
-      QStringLiteral("Tabulku %1 nelze otevřít: %2").arg(t.tableName(), t.lastError()));
-  return false;
-}
-
 }  // namespace
 
 // ---- card and variant checks
 
 bool TData::SorValid(const QString& karta) {
   const bool wasOpen = ffSortiment.active();
-  if (!openShared(ffSortiment, QStringLiteral("KAV"))) return false;
+  if (!hlaseni::Otevri(ffSortiment, QStringLiteral("KAV"))) return false;
   bool result = false;
   try {
     const QString k = karta.trimmed();
@@ -73,7 +52,7 @@ bool TData::SorValid(const QString& karta) {
 
 bool TData::SklValid(const QString& karta, const QString& varianta) {
   const bool wasOpen = ffSklad.active();
-  if (!openShared(ffSklad, QStringLiteral("KAV"))) return false;
+  if (!hlaseni::Otevri(ffSklad, QStringLiteral("KAV"))) return false;
   bool result = false;
   try {
     if (ffSklad.findKey({karta, varianta})) {
@@ -212,7 +191,8 @@ QString TData::GetWinUserName() { return os::logonName(); }
 double TData::GetHodOper(const QString& doklad, const QString& kody, const QString& skupiny) {
   db::Table sor(db_, QStringLiteral("SOR"));
   db::Table den(db_, QStringLiteral("DEN"));
-  if (!openOwn(sor, QStringLiteral("KAV")) || !openOwn(den, QStringLiteral("DOK"))) return 0;
+  if (!hlaseni::Otevri(sor, QStringLiteral("KAV")) || !hlaseni::Otevri(den, QStringLiteral("DOK")))
+    return 0;
   double sum = 0;
   try {
     if (!den.findKey({doklad})) return 0;
@@ -234,7 +214,7 @@ double TData::GetHodOper(const QString& doklad, const QString& kody, const QStri
 double TData::GetSlevaKarta(const QString& doklad, const QString& karta, const QString&,
                             const QString& kody) {
   db::Table den(db_, QStringLiteral("DEN"));
-  if (!openOwn(den, QStringLiteral("DOK"))) return 0;
+  if (!hlaseni::Otevri(den, QStringLiteral("DOK"))) return 0;
   double sum = 0;
   try {
     if (!den.findKey({doklad})) return 0;
@@ -258,7 +238,7 @@ double TData::GetPlacenoFaktura(const QString& faktura) {
   std::optional<db::Table> vlastni;
   if (!davka) {
     vlastni.emplace(db_, QStringLiteral("VYP"));
-    if (!openOwn(*vlastni, QStringLiteral("Do1"))) return 0;
+    if (!hlaseni::Otevri(*vlastni, QStringLiteral("Do1"))) return 0;
   }
   db::Table& vyp = davka ? *davka : *vlastni;
   double sum = 0;

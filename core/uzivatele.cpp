@@ -11,6 +11,7 @@
 
 #include "controls/dbeditlumeta.h"
 #include "controls/editlumeta.h"
+#include "core/hlaseni.h"
 #include "core/loginform.h"
 #include "core/password.h"
 #include "core/prava.h"
@@ -45,7 +46,8 @@ bool usedByOther(const QString& index, const QString& value) {
   db::Table& u = Data->ffUzivatele;
   const qint64 own = u.state() == db::Dataset::State::Edit ? u.rowId() : -1;
   db::Table t(Data->database(), QStringLiteral("USR"));
-  if (!t.open()) return false;
+  // Unread, the code could be another's: the store's reason stops the save.
+  if (!t.open()) throw db::Error(hlaseni::NelzeOtevrit(t.tableName(), t.lastError()));
   t.setIndex(index);
   t.setRange({value}, {value});
   for (t.first(); !t.eof(); t.next())
@@ -300,7 +302,7 @@ void TUsrPolEdit::showEvent(QShowEvent* e) {
 bool TUsrPolEdit::VyberSkupinu(QString* kod) {
   db::Table& grp = Data->ffUzivSkup;
   db::TableState keep(grp);
-  if (!TData::OpenTable(grp, QStringLiteral("KOD"))) return false;
+  if (!hlaseni::Otevri(grp, QStringLiteral("KOD"))) return false;
   const QString typed = EditSkupina->text();
   if (!typed.isEmpty()) grp.findNearest({typed});
   TPrehledSkupUziv list(this);

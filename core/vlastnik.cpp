@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "controls/dbeditlumeta.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/messages.h"
@@ -138,10 +139,7 @@ void UdajeOFirme(TData& data, QWidget* opener) {
       [&] {
         db::Table& vla = data.ffVlastnik;
         db::TableState keep(vla);
-        if (!TData::OpenTable(vla, QString())) {
-          ui::Messages::error(vla.lastError());
-          return;
-        }
+        if (!hlaseni::Otevri(vla, QString())) return;
         // A store without the owner row gets it here.
         if (vla.isEmpty()) vla.append();
         else {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
@@ -133,7 +134,7 @@ bool VyberLokalnihoSkladu(TData& data, QWidget* opener, QString* kod, QString* n
   ui::guarded(
       [&] {
         org.setFilter([](db::Dataset& d) { return d["ORG_LOK"].asBoolean(); });
-        if (!TData::OpenTable(org, QStringLiteral("KOD"))) return;
+        if (!hlaseni::Otevri(org, QStringLiteral("KOD"))) return;
         org.first();
         TSeznamLokalnichSkladu list(org, opener);
         list.placeAt(opener, 60, 40);

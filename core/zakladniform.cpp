@@ -18,6 +18,7 @@
 #include "core/ciselnikedit.h"
 #include "core/config.h"
 #include "core/dennizpracovani.h"
+#include "core/hlaseni.h"
 #include "core/nastaveni.h"
 #include "core/tdata.h"
 #include "core/uzivatele.h"
@@ -125,7 +126,7 @@ const std::vector<TZakladniForm::Def>& TZakladniForm::defs() {
       {"Uzivatele", "Nastavení/Uživatelé", "Přehled uživatelů", nullptr, true,
        [](W& w, const char*) {
          db::Table& usr = w.data_.ffUzivatele;
-         if (!TData::OpenTable(usr, QStringLiteral("KOD"))) return;
+         if (!hlaseni::Otevri(usr, QStringLiteral("KOD"))) return;
          {
            TPrehledUzivatelu list(&w);
            list.placeAt(&w, 210, 40);
@@ -136,7 +137,7 @@ const std::vector<TZakladniForm::Def>& TZakladniForm::defs() {
       {"SkupinyUzivatelu", "Nastavení/Uživatelé", "Přehled skupin uživatelů", nullptr, true,
        [](W& w, const char*) {
          db::Table& grp = w.data_.ffUzivSkup;
-         if (!TData::OpenTable(grp, QStringLiteral("KOD"))) return;
+         if (!hlaseni::Otevri(grp, QStringLiteral("KOD"))) return;
          {
            TPrehledSkupUziv list(&w);
            list.Vyber = false;

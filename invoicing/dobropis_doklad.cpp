@@ -6,6 +6,7 @@
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "invoicing/dobropis_polozka.h"
@@ -36,14 +37,12 @@ struct TabulkyPolozky {
 
 QString cislo(double x) { return text::Format::floatToStr(x); }
 
+QString nepotvrzenaSleva() { return QString::fromUtf8("Nepotvrzen zápis slevy do karty"); }
+
 bool nenulove(double x) { return x > 1e-9 || x < -1e-9; }
 
 // The pieces of a line: whole pieces, as the editors take them.
 double celeKusy(double x) { return double(qint64(x)); }
-
-QString zpravaPosting(const QString& text, const QString& duvod) {
-  return duvod.trimmed().isEmpty() ? text : text + QLatin1Char('\n') + duvod;
-}
 
 }  // namespace
 
@@ -192,9 +191,7 @@ void TDokladDobropis::opravaPolozky() {
   }
   db::Table skl(h.database(), QStringLiteral("SKL"));
   if (!skl.open()) {
-    ui::Messages::warning(
-        ChybaZapisu(QStringLiteral("Tabulku %1 nelze otevřít").arg(skl.tableName()),
-                    skl.lastError()));
+    ui::Messages::warning(hlaseni::NelzeOtevrit(skl.tableName(), skl.lastError()));
     return;
   }
   skl.setIndex(QStringLiteral("KAV"));
@@ -261,8 +258,7 @@ bool TDokladDobropis::zapisRadku(double zmena, bool sleva, double nakupni) {
         if (sleva) {
           if (!Data->ZapisSleva(kav, ind, dok, pohyby::OpeDobropisSleva,
                                 soucty::CenaBezDph(zmena, d, typ), d)) {
-            odmitnuti = zpravaPosting(QString::fromUtf8("Nepotvrzen zápis slevy do karty"),
-                                      Data->ChybaPohybu());
+            odmitnuti = hlaseni::OdmitnutyZapis(nepotvrzenaSleva(), Data->ChybaPohybu());
             return false;
           }
           soucty::Soucty s = soucty::Soucty::Z(h);
@@ -281,8 +277,8 @@ bool TDokladDobropis::zapisRadku(double zmena, bool sleva, double nakupni) {
         sor.setIndex(QStringLiteral("KAV"));
         skl.setIndex(QStringLiteral("KAV"));
         if (!sor.findKey({kav}) || !skl.findKey({kav, ind})) {
-          odmitnuti = zpravaPosting(QString::fromUtf8("Nepotvrzen zápis do karty"),
-                                    QStringLiteral("Varianta %1 karty %2 nenalezena").arg(ind, kav));
+          odmitnuti = hlaseni::OdmitnutyZapis(
+              QStringLiteral("Varianta %1 karty %2 nenalezena").arg(ind, kav));
           return false;
         }
         const double sta = skl["SKL_STA"].asFloat();
@@ -293,8 +289,7 @@ bool TDokladDobropis::zapisRadku(double zmena, bool sleva, double nakupni) {
         }
         if (!Data->ZapisPohybuVar(kav, ind, dok, pohyby::OpeDobropis,
                                   soucty::CenaBezDph(p, d, typ), d, zmena)) {
-          odmitnuti = zpravaPosting(QString::fromUtf8("Nepotvrzen zápis do karty"),
-                                    Data->ChybaPohybu());
+          odmitnuti = hlaseni::OdmitnutyZapis(Data->ChybaPohybu());
           return false;
         }
         soucty::Soucty s = soucty::Soucty::Z(h);
@@ -305,9 +300,8 @@ bool TDokladDobropis::zapisRadku(double zmena, bool sleva, double nakupni) {
       &chyba);
   if (!ok) {
     ui::Messages::show(odmitnuti.isEmpty()
-                           ? zpravaPosting(sleva ? QString::fromUtf8("Nepotvrzen zápis slevy do karty")
-                                                 : QString::fromUtf8("Nepotvrzen zápis do karty"),
-                                           chyba)
+                           ? hlaseni::OdmitnutyZapis(
+                                 sleva ? nepotvrzenaSleva() : hlaseni::NepotvrzenZapis(), chyba)
                            : odmitnuti);
     return false;
   }

@@ -14,6 +14,7 @@
 #include "catalogs/picker.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "invoicing/soucty_dokladu.h"
 #include "catalogs/vyber_odb.h"
@@ -233,7 +234,7 @@ void TDokladPenezni::ukazPobocku() {
 QString TDokladPenezni::OdberateleValid(const QString& kod) {
   db::Table& odb = Data->ffOdberatele;
   db::TableState puvodni(odb);  // closed again when it was closed
-  if (!TData::OpenTable(odb, QStringLiteral("KOD"))) return QString();
+  if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return QString();
   const QString k = kod.trimmed();
   bool nalezen = !k.isEmpty() && odb.findKey({k});
   if (!nalezen) {
@@ -271,7 +272,7 @@ QString TDokladPenezni::OdberateleShow(const QString& kod) {
   ui::guarded([&] {
     db::Table& odb = Data->ffOdberatele;
     db::TableState puvodni(odb);
-    if (!TData::OpenTable(odb, QStringLiteral("KOD"))) return;
+    if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return;
     const QString k = kod.trimmed();
     if (!k.isEmpty()) odb.findNearest({k});
     if (!VyberOdberatele(this, prehled(), 0, 90)) return;
@@ -328,8 +329,7 @@ bool TDokladPenezni::TypCenCeniku(const QString& kod, bool* sDph) {
   const QString k = kod.trimmed();
   if (k.size() != 1) return false;
   db::Table cen(Data->database(), QStringLiteral("CEN"));
-  if (!cen.open()) return false;
-  cen.setIndex(QStringLiteral("KOD"));
+  if (!hlaseni::Otevri(cen, QStringLiteral("KOD"))) return false;
   if (!cen.findKey({k})) return false;
   const bool sDani = cen["CEN_DPH"].asBoolean();
   Data->TypCenDph = sDani ? 2 : 1;

@@ -7,6 +7,7 @@
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "invoicing/fakodpro_polozka.h"
 #include "invoicing/fakodpro_prehled.h"
@@ -246,8 +247,7 @@ void TDokladFakOdpro::opravaPolozky() {
   // The card and the line's variant must still be there.
   if (!Data->ffSortiment.findKey({kav})) return;
   db::Table skl(h.database(), QStringLiteral("SKL"));
-  if (!skl.open()) return;
-  skl.setIndex(QStringLiteral("KAV"));
+  if (!hlaseni::Otevri(skl, QStringLiteral("KAV"))) return;
   if (!skl.findKey({kav, ind})) return;
 
   const double o = double(qint64(obs["DOK_KUS"].asFloat()));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "invoicing/doklad_penezni.h"
@@ -108,8 +109,7 @@ db::Table& Kurzory::ucty() { return kurzor(db_, skp_, "SKP"); }
 
 QString Vysledek::zprava() const {
   if (!odmitnuti.isEmpty()) return odmitnuti;
-  const QString text = QString::fromUtf8("Nepotvrzen zápis do karty");
-  return chyba.trimmed().isEmpty() ? text : text + QLatin1Char('\n') + chyba;
+  return hlaseni::OdmitnutyZapis(chyba);
 }
 
 Vysledek SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double cena, double dan,

@@ -14,6 +14,7 @@
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
 #include "core/config.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "invoicing/nabidky_hle.h"
 #include "invoicing/nabidky_polozka.h"
@@ -40,8 +41,7 @@ void nastavTypCen(const QString& kod) {
   const QString k = kod.trimmed();
   if (k.size() != 1) return;
   db::Table cen(Data->database(), QStringLiteral("CEN"));
-  if (!cen.open()) return;
-  cen.setIndex(QStringLiteral("KOD"));
+  if (!hlaseni::Otevri(cen, QStringLiteral("KOD"))) return;
   if (cen.findKey({k})) Data->TypCenDph = cen["CEN_DPH"].asBoolean() ? 2 : 1;
 }
 
@@ -121,7 +121,7 @@ void TPrehledNabidek::Button2Click() {
             if (Upravuje(h)) h.cancel();
             Data->CloseffNap();
           });
-          if (!Data->OpenffNap(0, QStringLiteral("DO1"))) return;
+          if (!hlaseni::Otevri(Data->ffNabPol, QStringLiteral("DO1"))) return;
           h.edit();
           TDokladNabidka doklad(false, this);
           doklad.placeAt(this, 35, 35);
@@ -149,7 +149,7 @@ void TPrehledNabidek::Button4Click() {
         [&] {
           // The print writes nothing: the header stays as it is stored.
           NaKonci uklid([] { Data->CloseffNap(); });
-          if (!Data->OpenffNap(0, QStringLiteral("DO1"))) return;
+          if (!hlaseni::Otevri(Data->ffNabPol, QStringLiteral("DO1"))) return;
           const QString cislo = h["NAH_DO1"].asString();
           radky().setRange({cislo}, {cislo});
           radky().first();
@@ -292,7 +292,7 @@ QWidget* TDokladNabidka::prehled() const {
 
 void TDokladNabidka::omezRadky() {
   db::Table& nap = radky();
-  if (!Data->OpenffNap(0, QStringLiteral("DO1"))) return;
+  if (!hlaseni::Otevri(Data->ffNabPol, QStringLiteral("DO1"))) return;
   if (Upravuje(nap)) nap.cancel();
   const QString cislo = hlavicka()["NAH_DO1"].asString();
   nap.setRange({cislo}, {cislo});
@@ -357,7 +357,7 @@ void TDokladNabidka::novaPolozka() {
   if (NovyDoklad && !prideleniCisla()) return;
   if (!nap.active()) return;
   db::TableState karty(Data->ffSortiment);  // closed again when it was closed
-  if (!TData::OpenTable(Data->ffSortiment, QStringLiteral("KAV"))) return;
+  if (!hlaseni::Otevri(Data->ffSortiment, QStringLiteral("KAV"))) return;
   nap.append();
   nap["NAP_DOK"] = h["NAH_DO1"].asString();
   TNabPolEdit ed(true, h["NAH_CEN"].asString(), this);
@@ -382,7 +382,7 @@ void TDokladNabidka::opravaPolozky() {
     return;
   }
   db::TableState karty(Data->ffSortiment);
-  if (!TData::OpenTable(Data->ffSortiment, QStringLiteral("KAV"))) return;
+  if (!hlaseni::Otevri(Data->ffSortiment, QStringLiteral("KAV"))) return;
   // The editor shows the figures of the line's card; without it none opens.
   if (!Data->ffSortiment.findKey({nap["NAP_KAV"].asString()})) return;
   nap.edit();

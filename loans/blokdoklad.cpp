@@ -9,6 +9,7 @@
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "loans/pujpoledit.h"
 #include "loans/zapprehled.h"
@@ -59,7 +60,7 @@ bool TDokladPujcBlokace::aktivni() const { return druh().hlavicka()["HLA_PRN"].a
 
 void TDokladPujcBlokace::OmezRadky() {
   db::Table& blo = radky();
-  if (!DataPujc->OpenffPujcBlokPol(0, QStringLiteral("DO1"))) return;
+  if (!hlaseni::Otevri(blo, QStringLiteral("DO1"))) return;
   if (Upravuje(blo)) blo.cancel();
   const QString cislo = druh().hlavicka()["HLA_DO1"].asString();
   blo.setRange({cislo}, {cislo});
@@ -88,7 +89,7 @@ bool TDokladPujcBlokace::kontrola(const QString& kav, int nove, int stare) {
 bool TDokladPujcBlokace::zapisRadku() {
   QString chyba;
   if (!DataPujc->ZapisRadkuBlokace(radky(), &chyba)) {
-    ui::Messages::show(ChybaZapisu(QString::fromUtf8("Nepotvrzen zápis do karty"), chyba));
+    ui::Messages::show(hlaseni::OdmitnutyZapis(chyba));
     return false;
   }
   // Who reserved and the expiry typed meanwhile are stored with the line.
@@ -103,7 +104,7 @@ void TDokladPujcBlokace::novaPolozka() {
   db::Table& h = druh().hlavicka();
   db::Table& blo = radky();
   db::TableState karty(Data->ffSortiment);  // closed again when it was closed
-  if (!TData::OpenTable(Data->ffSortiment, QStringLiteral("KAV"))) return;
+  if (!hlaseni::Otevri(Data->ffSortiment, QStringLiteral("KAV"))) return;
   if (!hlavickaVyplnena()) {
     DBEditLumeta1->setFocus();
     return;
@@ -137,7 +138,7 @@ void TDokladPujcBlokace::opravaPolozky() {
   db::Table& h = druh().hlavicka();
   db::Table& blo = radky();
   db::TableState karty(Data->ffSortiment);
-  if (!TData::OpenTable(Data->ffSortiment, QStringLiteral("KAV"))) return;
+  if (!hlaseni::Otevri(Data->ffSortiment, QStringLiteral("KAV"))) return;
   const bool radek = blo.active() && !blo.isEmpty();
   if (h["HLA_ODB"].asString().trimmed().isEmpty() || h["HLA_ODP"].asString().trimmed().isEmpty() ||
       !radek || blo["BLO_KAV"].asString().trimmed().isEmpty()) {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "catalogs/odb_kod.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "loans/blokdoklad.h"
 #include "platform/db/table.h"
@@ -66,7 +67,7 @@ void TPujcBlokPrehled::novaHlavicka(db::Table& h) {
 
 bool TPujcBlokPrehled::nactiObsah(const QString& cislo) {
   db::Table& blo = DataPujc->ffPujcBlokPol;
-  if (!DataPujc->OpenffPujcBlokPol(0, QStringLiteral("DO1"))) return false;
+  if (!hlaseni::Otevri(blo, QStringLiteral("DO1"))) return false;
   blo.setRange({cislo}, {cislo});
   blo.first();
   return true;

@@ -15,6 +15,7 @@
 #include "catalogs/pos_prehled.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "loans/fakn_prehled.h"
 #include "catalogs/vyber_odb.h"
@@ -32,8 +33,7 @@ bool naSeznamu(db::Table& t, const QString& kod) {
   const QString k = kod.trimmed();
   if (k.isEmpty()) return false;
   db::Table vlastni(t.database(), t.key());
-  if (!vlastni.open()) return false;
-  vlastni.setIndex(QStringLiteral("KOD"));
+  if (!hlaseni::Otevri(vlastni, QStringLiteral("KOD"))) return false;
   return vlastni.findKey({k});
 }
 
@@ -187,7 +187,7 @@ void TFakNajemFormZaklad::odberatel() {
 QString TFakNajemFormZaklad::OdberatelValid(const QString& kod) {
   db::Table& odb = Data->ffOdberatele;
   db::TableState puvodni(odb);  // closed again when it was closed
-  if (!TData::OpenTable(odb, QStringLiteral("KOD"))) return QString();
+  if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return QString();
   const QString k = kod.trimmed();
   bool nalezen = !k.isEmpty() && odb.findKey({k});
   if (!nalezen) {

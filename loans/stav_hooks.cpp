@@ -8,8 +8,8 @@ void InstallLoanStateHooks() {
   TPrehledOdbPob::ZobrazStavZapujcky = [](QWidget* opener, int dx, int dy) {
     ::ZobrazStavZapujcky(opener, dx, dy);
   };
-  // The history file is written silently; a file that cannot be written
-  // reports itself.
+  // The history file is written silently; a table that cannot be opened
+  // and a file that cannot be written report themselves.
   TPrehledOdbPob::HistorieZapujcek = [](const QString& ext, const QString& pos) {
     if (DataPujc) DataPujc->GetHist(ext, pos);
   };

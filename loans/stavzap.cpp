@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "catalogs/odb_kod.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
@@ -89,7 +90,7 @@ void TStavZapSeznam::KartaZapujcky() {
         const QString kav = ds_["SKL_KAV"].asString();
         db::Table& zap = Data->ffZapujDen;
         db::TableState puvodni(zap);  // closed again, or its index, range and row given back
-        if (!Data->OpenffZapujDen(0, QStringLiteral("KAV"))) return;
+        if (!hlaseni::Otevri(zap, QStringLiteral("KAV"))) return;
         zap.setRange({ext, pos, kav}, {ext, pos, kav});
         zap.first();
         TKartaZapujcky karta(this);
@@ -201,7 +202,7 @@ void ZobrazStavZapujcky(QWidget* opener, int dx, int dy) {
 
         db::Table& skp = Data->ffSkladPujc;
         db::TableState puvodni(skp);
-        if (!Data->OpenffSklPujc(0, QStringLiteral("KAV"))) return;
+        if (!hlaseni::Otevri(skp, QStringLiteral("KAV"))) return;
         VypniFiltr filtr{skp};
         skp.clearFilter();  // every account of the site, empty ones too
         skp.setRange({ext, kod, QStringLiteral("      ")}, {ext, kod, QStringLiteral("999999")});
@@ -219,7 +220,7 @@ void RozpisStavuZap(QWidget* opener, const QString& kav) {
       [&] {
         db::Table& skp = Data->ffSkladPujc;
         db::TableState puvodni(skp);
-        if (!Data->OpenffSklPujc(0, QStringLiteral("PUJ"))) return;
+        if (!hlaseni::Otevri(skp, QStringLiteral("PUJ"))) return;
         VypniFiltr filtr{skp};
         skp.setFilter([](db::Dataset& d) { return d["SKL_STA"].asFloat() > 0; });
         skp.setRange({kav}, {kav});
@@ -237,7 +238,7 @@ void RozpisStavuBlo(QWidget* opener, const QString& kav) {
       [&] {
         db::Table& blo = DataPujc->ffPujcBlokPol;
         db::TableState puvodni(blo);
-        if (!DataPujc->OpenffPujcBlokPol(0, QStringLiteral("KAV"))) return;
+        if (!hlaseni::Otevri(blo, QStringLiteral("KAV"))) return;
         VypniFiltr filtr{blo};
         blo.setFilter([](db::Dataset& d) { return d["BLO_KUS"].asFloat() > 0; });
         blo.setRange({kav}, {kav});

@@ -14,6 +14,7 @@
 #include "catalogs/pos_prehled.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "loans/pujpoledit.h"
@@ -198,7 +199,7 @@ QString TDokladPujcZaklad::OdberateleValid(const QString& kod) {
   db::Table& h = druh_.hlavicka();
   db::Table& odb = Data->ffOdberatele;
   db::TableState puvodni(odb);
-  if (!TData::OpenTable(odb, QStringLiteral("KOD"))) return QString();
+  if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return QString();
   const QString k = kod.trimmed();
   bool nalezen = !k.isEmpty() && odb.findKey({k});
   if (!nalezen) {
@@ -241,7 +242,7 @@ void TDokladPujcZaklad::OdberateleShow() {
     db::Table& h = druh_.hlavicka();
     db::Table& odb = Data->ffOdberatele;
     db::TableState puvodni(odb);
-    if (!TData::OpenTable(odb, QStringLiteral("KOD"))) return;
+    if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return;
     const QString k = DBEditLumeta1->text().trimmed();
     if (!k.isEmpty()) odb.findKey({k});
     if (!VyberOdberatele(this, prehled(), 0, 90)) return;
@@ -436,8 +437,7 @@ bool TDokladZap::zapisPolozky(const QString& kav, const QString& kod, double kus
           &chyba))
     return true;
   if (zeSkladu) *zeSkladu = !chyba.trimmed().isEmpty();
-  const QString text = QString::fromUtf8("Nepotvrzen zápis do karty");
-  ui::Messages::show(chyba.trimmed().isEmpty() ? text : text + QLatin1Char('\n') + chyba);
+  ui::Messages::show(hlaseni::OdmitnutyZapis(chyba));
   return false;
 }
 

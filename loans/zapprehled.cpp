@@ -12,6 +12,7 @@
 #include "catalogs/odb_kod.h"
 #include "controls/editlumeta.h"
 #include "core/config.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "invoicing/prehleduhrad.h"
 #include "loans/zapdoklad.h"
@@ -120,8 +121,7 @@ bool NastavTypCenZap(const QString& kod) {
   const QString k = kod.trimmed();
   if (k.size() != 1) return false;
   db::Table cen(Data->database(), QStringLiteral("CEN"));
-  if (!cen.open()) return false;
-  cen.setIndex(QStringLiteral("KOD"));
+  if (!hlaseni::Otevri(cen, QStringLiteral("KOD"))) return false;
   if (!cen.findKey({k})) return false;
   Data->TypCenDph = cen["CEN_DPH"].asBoolean() ? 2 : 1;
   return true;

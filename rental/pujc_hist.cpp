@@ -7,8 +7,11 @@
 #include <QHash>
 #include <algorithm>
 #include <exception>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
+#include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "platform/os/system.h"
 #include "platform/ui/messages.h"
@@ -29,14 +32,12 @@ QString safePart(const QString& code) {
   return s;
 }
 
-bool openOwn(db::Table& t, const QString& index) {
-  try {
-    if (!t.open()) return false;
-    t.setIndex(index);
-    return true;
-  } catch (const db::Error&) {
-    return false;
-  }
+// The tables of a history, each on its index: the first one that cannot be
+// opened says why and stops the build.
+bool otevri(std::initializer_list<std::pair<db::Table*, const char*>> tabulky) {
+  for (const auto& [t, index] : tabulky)
+    if (!hlaseni::Otevri(*t, QString::fromLatin1(index))) return false;
+  return true;
 }
 
 // What the history takes of an item card.
@@ -171,11 +172,19 @@ bool saveHistory(mem::MemTable& his, const QString& name) {
   return false;
 }
 
-// A read that fails once the tables are open is shown: the history is
-// incomplete.
-void failedBuild(mem::MemTable& his, const std::exception& e) {
+// A history that could not be built leaves none behind: no row of it, nor
+// of the one built before, is taken for it.
+void noHistory(mem::MemTable& his) {
+  if (!his.active()) return;
   if (his.state() == db::Dataset::State::Edit || his.state() == db::Dataset::State::Insert)
     his.cancel();
+  his.emptyTable();
+}
+
+// A read that fails once the tables are open is shown; nothing of the
+// incomplete history stays.
+void failedBuild(mem::MemTable& his, const std::exception& e) {
+  noHistory(his);
   const auto* dbe = dynamic_cast<const db::Error*>(&e);
   ui::Messages::error(dbe ? dbe->message() : QString::fromLocal8Bit(e.what()));
 }
@@ -198,10 +207,11 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
   db::Table sor(db, QStringLiteral("SOR")), ssk(db, QStringLiteral("SSK")),
       zap(db, QStringLiteral("ZAP")), puj(db, QStringLiteral("PUJ")),
       vra(db, QStringLiteral("VRA")), fao(db, QStringLiteral("FAO"));
-  if (!openOwn(sor, QStringLiteral("KAV")) || !openOwn(zap, QStringLiteral("KAV")) ||
-      !openOwn(puj, QStringLiteral("ODB")) || !openOwn(vra, QStringLiteral("ODB")) ||
-      !openOwn(fao, QStringLiteral("ODB")) || !openOwn(ssk, QStringLiteral("KOD")))
+  if (!otevri({{&sor, "KAV"}, {&zap, "KAV"}, {&puj, "ODB"}, {&vra, "ODB"}, {&fao, "ODB"},
+               {&ssk, "KOD"}})) {
+    noHistory(data_.HistoriePujcky);
     return false;
+  }
 
   mem::MemTable& his = data_.HistoriePujcky;
   // What the history takes of a card is read once per card.
@@ -263,10 +273,11 @@ bool TDataPujc::GetHistZap(const QString& karta) {
   db::Table sor(db, QStringLiteral("SOR")), ssk(db, QStringLiteral("SSK")),
       zap(db, QStringLiteral("ZAP")), puj(db, QStringLiteral("PUJ")),
       vra(db, QStringLiteral("VRA")), fao(db, QStringLiteral("FAO"));
-  if (!openOwn(sor, QStringLiteral("KAV")) || !openOwn(zap, QStringLiteral("KAO")) ||
-      !openOwn(puj, QStringLiteral("DO1")) || !openOwn(vra, QStringLiteral("DO1")) ||
-      !openOwn(fao, QStringLiteral("DO1")) || !openOwn(ssk, QStringLiteral("KOD")))
+  if (!otevri({{&sor, "KAV"}, {&zap, "KAO"}, {&puj, "DO1"}, {&vra, "DO1"}, {&fao, "DO1"},
+               {&ssk, "KOD"}})) {
+    noHistory(data_.HistoriePujcky);
     return false;
+  }
 
   mem::MemTable& his = data_.HistoriePujcky;
   try {

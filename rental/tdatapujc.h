@@ -93,8 +93,10 @@ class TDataPujc : public QObject {
   // The loan history of one customer site (GetHist) or of one card over all
   // sites (GetHistZap) built in TData::HistoriePujcky (index "DOK" stays
   // selected) and saved in the documents folder as HistorieSouboru /
-  // RentabilitaSouboru. Shared tables are not moved. False when a table
-  // cannot be read (silently) or the file cannot be written (with a message).
+  // RentabilitaSouboru. Shared tables are not moved. False, after a
+  // message with the store's reason, when a table cannot be opened ("Tabulku
+  // X nelze otevřít: ..."), read or the file cannot be written; the caller
+  // then stops and builds nothing of its own.
   bool GetHist(const QString& odberatel, const QString& pobocka);
   bool GetHistZap(const QString& karta);
   // File names of the histories: "Historie" + customer + "_" + site + ".txt"

@@ -13,6 +13,7 @@
 #include "catalogs/odb_prehled.h"
 #include "controls/editlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
@@ -207,7 +208,7 @@ bool TSesPrehFakOdDo::KontrolaOdberatele(bool tlacitko) {
       [&] {
         db::Table& odb = data->ffOdberatele;
         db::TableState puvodni(odb);  // opened for the check, given back after it
-        if (!TData::OpenTable(odb, QStringLiteral("KOD"))) return;
+        if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return;
         const bool nalezen = !kod.isEmpty() && odb.findKey({kod});
         if (nalezen && !tlacitko) return;
         if (!nalezen) odb.first();

@@ -5,6 +5,7 @@
 #include "reports/ses_sklad.h"
 
 #include "controls/editlumeta.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
@@ -128,7 +129,7 @@ void SestavaAktualniZasoby(QWidget* opener, int dx, int dy) {
         umisti(dlg, opener, dx, dy);
         if (ui::Modal::run(dlg) != ui::mrOk) return;
         db::Table sor(ses->data().database(), QStringLiteral("SOR"));
-        if (!sor.open()) return;  // nothing runs without the item cards
+        if (!hlaseni::Otevri(sor, QString())) return;  // nothing runs without the item cards
         ses->TypSestavy = dlg.TypSestavy();
         if (ses->TypSestavy >= 3) ses->FiltrKod = dlg.FiltrKod();
         SestavaAktualnihoStavu(*ses, opener);

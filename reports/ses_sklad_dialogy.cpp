@@ -14,6 +14,7 @@
 #include "catalogs/picker.h"
 #include "controls/editlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
@@ -247,7 +248,7 @@ bool TSesAktStavSkl::kontrolaKodu(TEditLumeta* pole, bool poOpusteni) {
   ui::guarded(
       [&] {
         db::TableState puvodni(t);  // opened for this step, given back after it
-        if (!TData::OpenTable(t, QStringLiteral("KOD"))) return;
+        if (!hlaseni::Otevri(t, QStringLiteral("KOD"))) return;
         const QString kod = pole->text().trimmed();
         const bool nalezen = !kod.isEmpty() && t.locate(p.kodPole, kod);
         if (nalezen && poOpusteni) {
@@ -391,7 +392,7 @@ bool TSesKartaForm::KontrolaKarty() {
   ui::guarded(
       [&] {
         db::TableState puvodni(sor);  // opened for the check, given back after it
-        if (!TData::OpenTable(sor, QStringLiteral("KAV"))) return;
+        if (!hlaseni::Otevri(sor, QStringLiteral("KAV"))) return;
         platna = SorValid(*ses_, EditKarta->text().trimmed());
         if (platna) {
           EditKarta->setText(sor["SOR_KAV"].asString());

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
@@ -110,8 +111,7 @@ bool OdberatelExistuje(TData& data, const QString& odberatel) {
   const QString ext = odberatel.trimmed();
   if (ext.isEmpty()) return false;
   db::Table odb(data.database(), QStringLiteral("EXT"));
-  if (!odb.open()) return false;
-  odb.setIndex(QStringLiteral("KOD"));
+  if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return false;
   return odb.findKey({ext});
 }
 
@@ -119,8 +119,7 @@ bool PobockaExistuje(TData& data, const QString& odberatel, const QString& poboc
   const QString ext = odberatel.trimmed(), kod = pobocka.trimmed();
   if (ext.isEmpty() || kod.isEmpty() || !OdberatelExistuje(data, ext)) return false;
   db::Table pob(data.database(), QStringLiteral("EXP"));
-  if (!pob.open()) return false;
-  pob.setIndex(QStringLiteral("KOD"));
+  if (!hlaseni::Otevri(pob, QStringLiteral("KOD"))) return false;
   return pob.findKey({ext, kod});
 }
 

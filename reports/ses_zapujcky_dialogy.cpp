@@ -12,6 +12,7 @@
 #include "catalogs/odb_prehled.h"
 #include "catalogs/pos_prehled.h"
 #include "controls/editlumeta.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/messages.h"
@@ -135,7 +136,7 @@ bool TSesHisZapForm::OdberatelValid() {
       [&] {
         db::Table& odb = Data->ffOdberatele;
         db::TableState puvodni(odb);  // opened for the check, given back after it
-        if (!TData::OpenTable(odb, QStringLiteral("KOD"))) return;
+        if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return;
         if (odb.rangeActive()) odb.cancelRange();
         const QString k = EditLumeta1->text().trimmed();
         platny = !k.isEmpty() && odb.findKey({k});
@@ -162,7 +163,7 @@ void TSesHisZapForm::OdberatelShow() {
       [&] {
         db::Table& odb = Data->ffOdberatele;
         db::TableState puvodni(odb);
-        if (!TData::OpenTable(odb, QStringLiteral("KOD"))) return;
+        if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return;
         if (odb.rangeActive()) odb.cancelRange();
         // The list opens on the typed customer.
         const QString k = EditLumeta1->text().trimmed();
@@ -206,7 +207,7 @@ bool TSesHisZapForm::PobockaValid() {
       [&] {
         db::Table& pob = Data->ffOdbPob;
         db::TableState puvodni(pob);  // its range, index and row given back
-        if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return;
+        if (!hlaseni::Otevri(pob, QStringLiteral("KOD"))) return;
         if (pob.rangeActive()) pob.cancelRange();
         const QString ext = EditLumeta1->text().trimmed();
         const QString k = EditLumeta2->text().trimmed();
@@ -234,7 +235,7 @@ void TSesHisZapForm::PobockaShow() {
       [&] {
         db::Table& pob = Data->ffOdbPob;
         db::TableState puvodni(pob);
-        if (!TData::OpenTable(pob, QStringLiteral("KOD"))) return;
+        if (!hlaseni::Otevri(pob, QStringLiteral("KOD"))) return;
         vyberPobocky(Label1->text(), 90, 40);
       },
       ui::ErrorText::List);

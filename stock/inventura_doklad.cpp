@@ -13,6 +13,7 @@
 
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
@@ -333,7 +334,7 @@ void TDokladInventura::Varianty() {
       [&] {
         const QString karta = pol["IPO_KAV"].asString();
         db::TableState puvodni(ips);
-        if (!ips.active() && !ips.open()) return;
+        if (!hlaseni::Otevri(ips, QString())) return;
         ips.setIndex(QStringLiteral("KAV"));
         ips.setRange({Cislo(), karta, QStringLiteral("   ")}, {Cislo(), karta, QStringLiteral("999")});
         ips.first();
@@ -350,7 +351,7 @@ void TDokladInventura::Varianty() {
 bool TDokladInventura::vyberTypu(QString* kod) {
   db::Table& typ = Data->ffInveTyp;
   const bool otevrel = !typ.active();
-  if (otevrel && !TData::OpenTable(typ, QStringLiteral("KOD"))) return false;
+  if (otevrel && !hlaseni::Otevri(typ, QStringLiteral("KOD"))) return false;
   struct Zavri {
     db::Table& t;
     bool on;

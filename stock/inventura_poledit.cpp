@@ -9,6 +9,7 @@
 
 #include "catalogs/editor_casti.h"
 #include "controls/editlumeta.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
@@ -113,7 +114,7 @@ bool TInvePolEdit::kartaKontrola() {
   ui::guarded([&] {
     // The card's variants are read from the stock table.
     db::Table sklad(Data->database(), QStringLiteral("SKL"));
-    if (!sklad.open()) return;
+    if (!hlaseni::Otevri(sklad, QString())) return;
     const QString text = EditKarta->text().trimmed();
     if (text.size() == 6 && doklad_.NajdiRadek(text)) {
       ukazRadek();

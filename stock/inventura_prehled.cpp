@@ -11,6 +11,7 @@
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "core/config.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
@@ -63,13 +64,15 @@ TPrehledInventur::TPrehledInventur(QWidget* parent) : ui::Form(parent) {
   try {
     otevriHlavicky();
   } catch (const std::exception&) {
-    // Once more after the index repair; the error itself is not shown.
+    // Once more after the index repair.
     try {
       Data->Index();
       otevriHlavicky();
     } catch (const std::exception&) {
     }
   }
+  // A list that cannot be shown says why.
+  if (!h.active()) ui::Messages::error(hlaseni::NelzeOtevrit(h.tableName(), h.lastError()));
 
   DBGrid1 = new ui::Grid;
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalogs/odb_kod.h"
+#include "core/hlaseni.h"
 #include "core/inventura_rozpocet.h"
 #include "core/pohyby.h"
 #include "core/progreswin.h"
@@ -247,9 +248,11 @@ void provedPlan(Kurzory& k, db::Table& h, const QString& cislo, const Plan& p, i
   }
   for (const Plan::Dil& d : p.dily) {
     if (!Data->ZapisPohybuVar(d.kav, d.ind, cislo, pohyby::OpeInventura, d.pc1, d.dan, d.kusy))
-      throw Odmitnuti{QString::fromUtf8("Nepotvrzen zápis do karty %1, varianta %2. "
-                                        "Inventura zůstává neuzavřena, sklad se nezměnil.")
-                          .arg(d.kav.trimmed(), d.ind.trimmed())};
+      throw Odmitnuti{hlaseni::OdmitnutyZapis(
+          hlaseni::NepotvrzenZapis() +
+              QString::fromUtf8(" %1, varianta %2. Inventura zůstává neuzavřena, sklad se nezměnil.")
+                  .arg(d.kav.trimmed(), d.ind.trimmed()),
+          Data->ChybaPohybu())};
     pridejSoucty(h, d);
   }
   if (rezim != 1) h["HLA_EDT"] = true;

@@ -11,6 +11,7 @@
 #include "catalogs/sortiment.h"
 #include "catalogs/varianty.h"
 #include "core/config.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
@@ -257,7 +258,7 @@ void SkladShow(QWidget* mainWindow) {
       [&] {
         db::Table& sor = Data->ffSortiment;
         db::TableState puvodni(sor);  // closed again when it was closed
-        if (!Data->OpenffSor(0, QStringLiteral("NAC"))) return;
+        if (!hlaseni::Otevri(sor, QStringLiteral("NAC"))) return;
         if (sor.rangeActive()) sor.cancelRange();
         sor.first();
         Data->GetLastSor();

@@ -15,6 +15,7 @@
 #include "catalogs/picker.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/fieldlink.h"
@@ -35,9 +36,9 @@ namespace {
 struct TabulkyRadku {
   db::TableState sor{Data->ffSortiment}, skl{Data->ffSklad}, dep{Data->ffDenikPujc};
   TabulkyRadku() {
-    if (!Data->OpenffSor(0, QStringLiteral("KAV")) || !Data->OpenffSkl(0, QStringLiteral("KAV")) ||
-        !Data->OpenffDep())
-      throw db::Error(QString::fromUtf8("Tabulky skladu nelze otevřít"));
+    hlaseni::Otevrena(Data->ffSortiment, QStringLiteral("KAV"));
+    hlaseni::Otevrena(Data->ffSklad, QStringLiteral("KAV"));
+    hlaseni::Otevrena(Data->ffDenikPujc, QString());
   }
 };
 
@@ -260,7 +261,7 @@ void TSklDoklad::zapisRadku(double stare, double nove) {
                                   (nove - stare) * nc1, &chyba);
   if (z != TDataPujc::ZapisRadku::Ok) {
     obs.cancel();
-    ui::Messages::show(ChybaZapisu(QString::fromUtf8("Nepotvrzen zápis do karty"), chyba));
+    ui::Messages::show(hlaseni::OdmitnutyZapis(chyba));
     return;
   }
   if (!obs.post()) throw db::Error(obs.lastError());
@@ -374,7 +375,7 @@ bool TDokladDodavatel::vyberDodavatele() {
 QString TDokladDodavatel::PartnerValid(const QString& kod, bool) {
   db::Table& dod = Data->ffDodavatele;
   db::TableState puvodni(dod);  // closed again when it was closed
-  if (!TData::OpenTable(dod, QStringLiteral("KOD"))) return QString();
+  if (!hlaseni::Otevri(dod, QStringLiteral("KOD"))) return QString();
   const PosledniDodavatel posledni;
   const QString k = kod.trimmed();
   bool nalezen = !k.isEmpty() && dod.findKey({k});
@@ -395,7 +396,7 @@ void TDokladDodavatel::DodavateleShow() {
   SklChranene([&] {
     db::Table& dod = Data->ffDodavatele;
     db::TableState puvodni(dod);
-    if (!TData::OpenTable(dod, QStringLiteral("KOD"))) return;
+    if (!hlaseni::Otevri(dod, QStringLiteral("KOD"))) return;
     const PosledniDodavatel posledni;
     const QString k = DBEditLumeta1->text().trimmed();
     if (!k.isEmpty()) dod.findKey({k});
@@ -453,7 +454,7 @@ class TabulkaKodu {
  public:
   explicit TabulkaKodu(db::Table& t) : t_(t), stav_(t) {
     if (!TData::OpenTable(t_, QStringLiteral("KOD")))
-      throw db::Error(QString::fromUtf8("Tabulku %1 nelze otevřít").arg(t_.tableName()));
+      throw db::Error(hlaseni::NelzeOtevrit(t_.tableName(), t_.lastError()));
   }
   ~TabulkaKodu() {
     try {

@@ -56,7 +56,13 @@ enum class Vysledek {
   NeznamyTyp  // a DOKLAD of a kind that no import knows: chyba holds it
 };
 
-// Reads the bytes of a file. chyba: the reason (in Czech) of anything but Ok.
+// The deepest nesting of elements a file may have. The files of every kind
+// nest five levels deep at most; one nested deeper than this is damaged
+// and is refused as it is read.
+inline constexpr int NejvetsiHloubka = 64;
+
+// Reads the bytes of a file. chyba: the reason (in Czech) of anything but Ok,
+// the XML reader's own reasons among them.
 Vysledek CtiSoubor(const QByteArray& bajty, Soubor& soubor, QString* chyba);
 
 // True for the kinds the import knows.

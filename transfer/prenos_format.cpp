@@ -50,11 +50,17 @@ QString AnoNe(bool b) { return b ? QStringLiteral("Ano") : QStringLiteral("Ne");
 QString TrueFalse(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 QString Hex(const QString& text) { return XmlHexEscape(text, true); }
 
-bool CtiCislo(const QString& text, double* v) {
+namespace {
+
+enum class Tvar { Cislo, NeniCislo, Exponent };
+
+// A sign, digits with one decimal comma or point, and an exponent only in
+// the form the files write the smallest numbers in (1,5E-6: a magnitude
+// below 0,00001); "1e5" is no number of a file, nor "inf" or "NaN".
+Tvar rozeber(const QString& text, double* v) {
   const QString t = text.trimmed();
   *v = 0;
-  if (t.isEmpty()) return true;
-  // Sign, digits with one decimal comma or point, an optional exponent.
+  if (t.isEmpty()) return Tvar::Cislo;
   QByteArray s;
   int i = 0;
   const int n = t.size();
@@ -67,26 +73,34 @@ bool CtiCislo(const QString& text, double* v) {
     ++i;
     while (digit(i)) s += char(t[i++].unicode()), ++cifer;
   }
-  if (cifer == 0) return false;
+  if (cifer == 0) return Tvar::NeniCislo;
+  bool exponent = false;
   if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+    exponent = true;
     s += 'e';
     ++i;
     if (i < n && (t[i] == u'+' || t[i] == u'-')) s += char(t[i++].unicode());
-    if (!digit(i)) return false;
+    if (!digit(i)) return Tvar::NeniCislo;
     while (digit(i)) s += char(t[i++].unicode());
   }
-  if (i != n) return false;
+  if (i != n) return Tvar::NeniCislo;
   char* end = nullptr;
   const double x = std::strtod(s.constData(), &end);
-  if (!end || *end != '\0' || !std::isfinite(x)) return false;
+  if (!end || *end != '\0' || !std::isfinite(x)) return exponent ? Tvar::Exponent : Tvar::NeniCislo;
+  if (exponent && !(x != 0 && std::fabs(x) < 1e-5)) return Tvar::Exponent;
   *v = x;
-  return true;
+  return Tvar::Cislo;
 }
+
+}  // namespace
+
+bool CtiCislo(const QString& text, double* v) { return rozeber(text, v) == Tvar::Cislo; }
 
 bool VMezich(double v, Mez m) {
   if (!std::isfinite(v)) return false;
   switch (m) {
     case Mez::Kusy: return std::fabs(v) < 1e8;
+    case Mez::KusyPohybu: return v >= 0 && v < 1e8;
     case Mez::Castka: return std::fabs(v) < 1e9;
     case Mez::Procenta: return v >= 0 && v <= 100;
     case Mez::Male: return v >= -32768 && v <= 32767 && v == std::trunc(v);
@@ -97,6 +111,7 @@ bool VMezich(double v, Mez m) {
 QString PopisMeze(Mez m) {
   switch (m) {
     case Mez::Kusy: return QString::fromUtf8("množství nejvýše 99 999 999,999");
+    case Mez::KusyPohybu: return QString::fromUtf8("množství od 0 do 99 999 999,999");
     case Mez::Castka: return QString::fromUtf8("částka nejvýše 999 999 999,99");
     case Mez::Procenta: return QString::fromUtf8("procenta od 0 do 100");
     case Mez::Male: return QString::fromUtf8("celé číslo od -32768 do 32767");
@@ -105,9 +120,15 @@ QString PopisMeze(Mez m) {
 }
 
 bool CtiCislo(const QString& text, Mez m, double* v, QString* proc) {
-  if (!CtiCislo(text, v)) {
-    if (proc) *proc = QString::fromUtf8("není číslo");
-    return false;
+  switch (rozeber(text, v)) {
+    case Tvar::Cislo: break;
+    case Tvar::NeniCislo:
+      if (proc) *proc = QString::fromUtf8("není číslo");
+      return false;
+    case Tvar::Exponent:
+      if (proc)
+        *proc = QString::fromUtf8("není prosté číslo (exponent jen u čísel menších než 0,00001)");
+      return false;
   }
   if (!VMezich(*v, m)) {
     if (proc) *proc = QString::fromUtf8("se nevejde do pole: ") + PopisMeze(m);

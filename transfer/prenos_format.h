@@ -63,7 +63,9 @@ QString Hex(const QString& text);  // XmlHexEscape, loose
 inline QDate DenNula() { return QDate(1899, 12, 30); }
 
 // Reading the value forms. Each returns false for a text it does not take.
-// An empty number reads as 0.
+// An empty number reads as 0. A number is a plain one (a sign, digits, a
+// decimal comma or point); an exponent only where Cislo writes one, for a
+// magnitude below 0,00001. "1e5", "inf" and "NaN" are refused.
 bool CtiCislo(const QString& text, double* v);
 
 // What a number read from a file may be to fit the field it goes to, so
@@ -71,14 +73,17 @@ bool CtiCislo(const QString& text, double* v);
 // quantity column holds ("%12.3f"), a price, value or other amount as much
 // as an amount column holds ("%12.2f"), a VAT rate or a discount in per
 // cent, a whole number of a 16-bit field (package quantity, customer
-// number).
-enum class Mez { Kusy, Castka, Procenta, Male };
+// number). The pieces a line of a document moves (an issue note, a
+// delivery, a loan, a row of the delivery file) are never below 0: a
+// document of another direction is a document of another kind.
+enum class Mez { Kusy, KusyPohybu, Castka, Procenta, Male };
 bool VMezich(double v, Mez m);
 // What the bound allows, in words: "množství nejvýše 99 999 999,999".
 QString PopisMeze(Mez m);
 // The number of a text, checked against its bound. False for a text that
-// is no number (*proc "není číslo") or a number outside the bound (*proc
-// "se nevejde do pole: " + PopisMeze).
+// is no number (*proc "není číslo"), a number with an exponent where the
+// files write none (*proc "není prosté číslo ...") or a number outside the
+// bound (*proc "se nevejde do pole: " + PopisMeze).
 bool CtiCislo(const QString& text, Mez m, double* v, QString* proc);
 
 // The keys a file names (cards, variants, customers, their sites,

@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "catalogs/odb_kod.h"
+#include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
@@ -125,7 +126,10 @@ QString TDataImport::ZpravaUlozeno(const QStringList& ulozeno) {
 
 namespace {
 
-QString nepotvrzeno() { return QString::fromUtf8("Nepotvrzen zápis do karty"); }
+// A posting the store refused, naming the card (and variant).
+QString nepotvrzeno(const QString& karta, const QString& duvod) {
+  return hlaseni::OdmitnutyZapis(hlaseni::NepotvrzenZapis() + QLatin1Char(' ') + karta, duvod);
+}
 
 // A posting the store refused: the document is not stored.
 class Odmitnuto : public std::exception {
@@ -202,7 +206,7 @@ Radek radek(const Prvek& p, bool ceny) {
   r.radek = p.radek;
   r.karta = prenos::CtiKlic(p, "KARTA", prenos::Klic::Karta);
   r.varianta = prenos::CtiKlic(p, "VARIANTA", prenos::Klic::Varianta);
-  r.kusy = prenos::CtiCislo(p, "KUSY", prenos::Mez::Kusy);
+  r.kusy = prenos::CtiCislo(p, "KUSY", prenos::Mez::KusyPohybu);
   if (ceny) {
     r.nc1 = prenos::CtiCislo(p, "NC1", prenos::Mez::Castka);
     r.pc1 = prenos::CtiCislo(p, "PC1", prenos::Mez::Castka);
@@ -798,8 +802,7 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
       }
       const double cena = rezim == 2 ? p.pc1 / (1 + p.dan / 100) : p.pc1;
       if (!data_.ZapisPohybuVarPuj(p.kav, p.ind, cislo, ope, cena, p.dan, p.kusy))
-        throw Odmitnuto(ChybaZapisu(nepotvrzeno(), ChybaZapisu(QStringLiteral("karta %1/%2").arg(p.kav, p.ind),
-                                                               data_.ChybaPohybu())));
+        throw Odmitnuto(nepotvrzeno(p.kav + QLatin1Char('/') + p.ind, data_.ChybaPohybu()));
       pca += p.kusy * p.pc1;
       nca += p.kusy * p.snc;
     }
@@ -880,8 +883,7 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
     for (const Pohyb& p : pohyby)
       if (!data_.ZapisPohybuZap(ext, pos, firma, p.kav, cislo, pohyby::OpeZapujcka, p.cena, p.dan,
                                 p.kusy, dnes))
-        throw Odmitnuto(ChybaZapisu(nepotvrzeno(), ChybaZapisu(QStringLiteral("karta %1").arg(p.kav),
-                                                               data_.ChybaPohybu())));
+        throw Odmitnuto(nepotvrzeno(p.kav, data_.ChybaPohybu()));
     h->cancel();  // stored by the numbering; nothing changed since
     if (!tx.commit()) throw db::Error(db_.lastError());
   }

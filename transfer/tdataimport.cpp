@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <cmath>
 #include <exception>
 
 #include "catalogs/odb_kod.h"
+#include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
@@ -19,7 +21,6 @@ TDataImport* DataImport = nullptr;
 namespace {
 
 QString osetreni() { return QStringLiteral("Osetreni vyjimky"); }
-QString nepotvrzeno() { return QString::fromUtf8("Nepotvrzen zápis do karty"); }
 
 QString duvod(const std::exception& e) {
   if (auto* d = dynamic_cast<const db::Error*>(&e)) return d->message();
@@ -41,9 +42,9 @@ class Bezi {
 struct TabulkyRadku {
   db::TableState sor, skl, dep;
   explicit TabulkyRadku(TData& d) : sor(d.ffSortiment), skl(d.ffSklad), dep(d.ffDenikPujc) {
-    if (!d.OpenffSor(0, QStringLiteral("KAV")) || !d.OpenffSkl(0, QStringLiteral("KAV")) ||
-        !d.OpenffDep())
-      throw db::Error(QString::fromUtf8("Tabulky skladu nelze otevřít"));
+    hlaseni::Otevrena(d.ffSortiment, QStringLiteral("KAV"));
+    hlaseni::Otevrena(d.ffSklad, QStringLiteral("KAV"));
+    hlaseni::Otevrena(d.ffDenikPujc, QString());
   }
 };
 
@@ -147,12 +148,17 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
         konec = true;
         continue;
       }
-      // The quantity as the file has it; one that is no number, or more
-      // than a quantity holds, leaves its row out.
+      // The quantity as the file has it: whole pieces received, from 0 to
+      // what a quantity holds. Any other leaves its row out.
       const QString textKusu = Podklady.asString(r, fKsd);
       double kusy = 0;
       QString proc;
-      if (!prenos::CtiCislo(textKusu, prenos::Mez::Kusy, &kusy, &proc)) {
+      bool cele = prenos::CtiCislo(textKusu, prenos::Mez::KusyPohybu, &kusy, &proc);
+      if (cele && kusy != std::trunc(kusy)) {
+        cele = false;
+        proc = QString::fromUtf8("není celé číslo");
+      }
+      if (!cele) {
         ui::Messages::show(ZpravaSpatneMnozstvi(r + 1, kav, ind, textKusu, proc));
         continue;
       }
@@ -204,7 +210,8 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
         konec = true;
       } else {
         obs.cancel();
-        ui::Messages::show(ChybaZapisu(nepotvrzeno(), ChybaZapisu(karta, chyba)));
+        ui::Messages::show(hlaseni::OdmitnutyZapis(
+            hlaseni::NepotvrzenZapis() + QLatin1Char(' ') + kav + QLatin1Char('/') + ind, chyba));
       }
     } catch (const std::exception& e) {
       try {

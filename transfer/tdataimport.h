@@ -53,7 +53,7 @@ class TDataImport : public QObject {
   // delivery has not drawn its number yet; the first line draws it from
   // CIS_PPD (in one transaction with that line) and clears the flag. Every
   // row of the number is posted in one transaction with the header totals;
-  // a row that cannot be posted (its quantity no number, its card or
+  // a row that cannot be posted (its quantity no whole pieces, its card or
   // variant missing, the posting refused) is reported with its reason and
   // left out, and the import goes on with the next row. A delivery of which
   // no row is posted draws no number and stores no header.
@@ -64,7 +64,8 @@ class TDataImport : public QObject {
   static QString ZpravaBezi();                      // "Úloha importu spuštěna"
   static QString ZpravaNenalezeno(const QString& slozka);
   static QString ZpravaBezRadku(const QString& cislo);
-  // A row whose quantity is no number or more than a quantity holds.
+  // A row whose quantity is not a plain whole number of pieces from 0 to
+  // what a quantity holds.
   static QString ZpravaSpatneMnozstvi(int radek, const QString& karta, const QString& varianta,
                                       const QString& hodnota, const QString& proc);
 

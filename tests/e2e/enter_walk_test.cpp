@@ -2,7 +2,8 @@
 // main window as a user opens it, then walked with Enter from its first
 // field to its last. The focus must visit the fields in their order, no
 // default button may act, no other window may open and nothing may be
-// stored.
+// stored. Some walks then go on: the line stored by Enter or Space on
+// "Zapiš", and the same line refused by the store.
 //
 // The windows are the rows of kOkna below. A new window gets its row: the
 // main-window command that starts the way to it, the windows on the way
@@ -23,6 +24,7 @@
 
 #include "core/loginform.h"
 #include "platform/ui/form.h"
+#include "tests/core/failingwrite.h"
 #include "tests/e2e/e2e_fixture.h"
 
 namespace {
@@ -427,6 +429,24 @@ class OknaFixture : public E2eFixture {
 
   // Opens the window of o the way its row says and walks it; then konec
   // acts on it (by default Esc closes it).
+  // Runs every main-window command (Konec aside), every window it opens
+  // answered with Cancel; po checks what it did (behu: the report runs
+  // before it).
+  void kazdyPrikaz(const std::function<void(const QString& id, qsizetype behu)>& po) {
+    for (const QString& id : TZakladniForm::commandIds()) {
+      if (id == QLatin1String("Konec")) continue;
+      SCOPED_TRACE(id.toStdString());
+      ui::Modal::reset();
+      ui::Modal::setScript([](QDialog&) { return int(ui::mrCancel); });
+      ui::Messages::clearRecorded();
+      const qsizetype behu = sestavy->Behy.size();
+      ASSERT_TRUE(hlavni->runCommand(id));
+      po(id, behu);
+      if (!hlavni->isActiveWindow()) ASSERT_TRUE(activate(hlavni.get()));
+    }
+    ui::Modal::reset();
+  }
+
   void spust(const Okno& o, const std::function<void(QDialog&)>& konec = {}) {
     bool prosel = false;
     for (const Krok& k : o.cesta)
@@ -498,22 +518,36 @@ INSTANTIATE_TEST_SUITE_P(Okna, StornoEnterem, ::testing::ValuesIn(sTlacitkemStor
 // report; none is left with the message that its window is not there yet.
 TEST_F(OknaFixture, EveryCommandDoesSomething) {
   ASSERT_GT(TZakladniForm::commandIds().size(), 50);
-  for (const QString& id : TZakladniForm::commandIds()) {
-    if (id == QLatin1String("Konec")) continue;
-    SCOPED_TRACE(id.toStdString());
-    ui::Modal::reset();
-    ui::Modal::setScript([](QDialog&) { return int(ui::mrCancel); });
-    ui::Messages::clearRecorded();
-    const qsizetype behu = sestavy->Behy.size();
-    ASSERT_TRUE(hlavni->runCommand(id));
+  kazdyPrikaz([&](const QString& id, qsizetype behu) {
     EXPECT_FALSE(messages().contains(TZakladniForm::TextNehotovo(TZakladniForm::caption(id))))
         << messages().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(!ui::Modal::shown().isEmpty() || !messages().isEmpty() ||
                 sestavy->Behy.size() != behu)
         << "nothing happened";
-    if (!hlavni->isActiveWindow()) ASSERT_TRUE(activate(hlavni.get()));
-  }
-  ui::Modal::reset();
+  });
+}
+
+// A store that cannot be read (here: gone under the program): no command
+// is silent. A command that lists or opens data says why before anything
+// else; only the dialogs that ask first (a report's terms, a file) read
+// nothing until they are confirmed.
+TEST_F(OknaFixture, EveryCommandOnAStoreThatCannotBeReadSaysWhy) {
+  const QStringList ptaSe = {"TSesAktStavSkl", "TSesSkl",          "TSesKartaForm",
+                             "TSesH",          "TSesPohSklOdDo",   "TSestavaCenikForm",
+                             "TSesRentab",     "TSesRentPolForm",  "TSesPrehOdDo",
+                             "TSesHisZapForm", "TSesAnaZakForm",   "TSesPrehFakOdDo",
+                             "TSesZaOdber",    "TSestMarzi",       "TSystemNastaveni",
+                             "QFileDialog",    "TExportUctoForm"};
+  data.database().close();
+  kazdyPrikaz([&](const QString&, qsizetype) {
+    const QStringList okna = ui::Modal::shown();
+    if (!okna.isEmpty() && ptaSe.contains(okna.first())) return;
+    ASSERT_FALSE(messages().isEmpty()) << "silent; windows: " << okna.join(',').toStdString();
+    // A list shown empty names the table it could not open.
+    if (!okna.isEmpty())
+      EXPECT_TRUE(messages().first().contains(QString::fromUtf8("nelze otevřít")))
+          << messages().first().toStdString();
+  });
 }
 
 // ---- Enter or Space on the focused "Zapiš" of a line editor stores the line
@@ -588,6 +622,57 @@ TEST_P(ZapisTlacitkem, StoresTheLineAndClosesTheEditor) {
 INSTANTIATE_TEST_SUITE_P(Editory, ZapisTlacitkem, ::testing::ValuesIn(kZapisy),
                          [](const ::testing::TestParamInfo<ZapisKlavesou>& i) {
                            return std::string(i.param.nazev);
+                         });
+
+// ---- a line the store refuses reads the same in every document
+
+struct OdmitnutyRadek {
+  const char* okno;     // the walk to the line editor's "Zapiš" (a row of kOkna)
+  const char* tabulka;  // the physical table whose inserts the store refuses
+};
+
+void PrintTo(const OdmitnutyRadek& r, std::ostream* os) { *os << r.okno; }
+
+class OdmitnutyZapis : public OknaFixture, public ::testing::WithParamInterface<OdmitnutyRadek> {};
+
+// A stock document, a loan and a sale invoice: "Nepotvrzen zápis do karty",
+// then the store's reason on a line of its own, and nothing of the line
+// stored.
+TEST_P(OdmitnutyZapis, ShowsTheTextThenTheStoresReasonOnItsOwnLine) {
+  const OdmitnutyRadek& r = GetParam();
+  const Okno* okno = nullptr;
+  for (const Okno& o : kOkna)
+    if (qstrcmp(o.nazev, r.okno) == 0) okno = &o;
+  ASSERT_NE(okno, nullptr);
+  const QString tabulka = data.database().physicalName(QString::fromLatin1(r.tabulka));
+  qint64 radku = 0;
+  {
+    db::Table t(data.database(), QString::fromLatin1(r.tabulka));
+    ASSERT_TRUE(t.open());
+    radku = t.recordCount();
+  }
+  QStringList zpravy;
+  {
+    FailingWrite f(dir.path(), tabulka, "INSERT");
+    spust(*okno, [&](QDialog&) { press(Qt::Key_Return); });
+    zpravy = messages();
+  }
+  ASSERT_EQ(zpravy.size(), 1) << zpravy.join(QLatin1Char('|')).toStdString();
+  const QStringList radky = zpravy[0].split(QLatin1Char('\n'));
+  ASSERT_EQ(radky.size(), 2) << zpravy[0].toStdString();
+  EXPECT_EQ(radky[0], QString::fromUtf8("Nepotvrzen zápis do karty"));
+  EXPECT_TRUE(radky[1].contains(QStringLiteral("refused"))) << radky[1].toStdString();
+  db::Table t(data.database(), QString::fromLatin1(r.tabulka));
+  ASSERT_TRUE(t.open());
+  EXPECT_EQ(t.recordCount(), radku);
+}
+
+INSTANTIATE_TEST_SUITE_P(Doklady, OdmitnutyZapis,
+                         ::testing::Values(OdmitnutyRadek{"PrijemRadek", "DEP"},
+                                           OdmitnutyRadek{"ZapujckaPolozka", "ZAP"},
+                                           OdmitnutyRadek{"FakturaOdprodejPolozka", "DEP"}),
+                         [](const ::testing::TestParamInfo<OdmitnutyRadek>& i) {
+                           return std::string(i.param.okno);
                          });
 
 }  // namespace

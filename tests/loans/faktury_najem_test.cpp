@@ -25,6 +25,7 @@
 #include "platform/text/printf.h"
 #include "reports/ses_prehledy_dialogy.h"
 #include "tests/loans/zap_fixture.h"
+#include "tests/support/ztracenatabulka.h"
 
 namespace {
 
@@ -246,6 +247,29 @@ TEST_F(RentalInvoices, NothingToInvoiceLeavesNoRowAndNoNumber) {
   EXPECT_EQ(rowCount(QStringLiteral("FAN")), 0);
   EXPECT_EQ(counter("CIS_FAN"), QStringLiteral("9"));
   EXPECT_EQ(runs(), 0);  // nothing printed
+}
+
+// A table of the site's loan history that cannot be opened: the table and
+// the store's reason, then that no invoice was issued; no row, no number,
+// nothing printed.
+TEST_F(RentalInvoices, AHistoryThatCannotBeReadIssuesNoInvoice) {
+  const QString fao = ZtratTabulku(data.database(), dir.path(), QStringLiteral("FAO"));
+  overview<TFakNajemPrehled>([&](TFakNajemPrehled&) {
+    dialog<TFakNajemForm>([](TFakNajemForm& f) {
+      terms(f, QStringLiteral("0000001"));
+      click(f.Button1);
+    });
+    press(Qt::Key_F2);
+  });
+  const QStringList zpravy = messages();
+  ASSERT_EQ(zpravy.size(), 2) << zpravy.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(zpravy[0].startsWith(QString::fromUtf8("Tabulku %1 nelze otevřít: ").arg(fao)))
+      << zpravy[0].toStdString();
+  EXPECT_EQ(zpravy[1],
+            QString::fromUtf8("Nájem za zadané období nelze spočítat, faktura nebyla vystavena."));
+  EXPECT_EQ(rowCount(QStringLiteral("FAN")), 0);
+  EXPECT_EQ(counter("CIS_FAN"), QStringLiteral("9"));
+  EXPECT_EQ(runs(), 0);
 }
 
 TEST_F(RentalInvoices, FailedRecomputationKeepsTheStoredInvoice) {

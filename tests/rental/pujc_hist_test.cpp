@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 
 #include "tests/rental/pujc_fixture.h"
+#include "tests/support/ztracenatabulka.h"
 
 namespace {
 
@@ -254,6 +256,39 @@ TEST_F(PujcHistTest, UnwritableFileIsReported) {
   EXPECT_FALSE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001")));
   EXPECT_EQ(ui::Messages::texts().size(), 1);
   EXPECT_EQ(history().size(), 5u) << "the history itself is built";
+}
+
+// A table of the history that cannot be opened is named with the store's
+// reason; nothing is built or written, and the history built before is
+// not left to be taken for this one.
+TEST_F(PujcHistTest, ATableThatCannotBeOpenedIsNamedAndNothingIsBuilt) {
+  scenario();
+  ASSERT_TRUE(pujc.GetHistZap(QStringLiteral("000100")));
+  ASSERT_TRUE(QFile::remove(QDir(documents()).filePath(QStringLiteral("Rentabilita_000100.txt"))));
+  ASSERT_FALSE(history().empty());
+  const QString fao = ZtratTabulku(data.database(), dir.path(), QStringLiteral("FAO"));
+  const struct {
+    const char* jak;
+    std::function<bool()> build;
+    const char* soubor;
+  } cases[] = {
+      {"site", [&] { return pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001")); },
+       "Historie0000001_001.txt"},
+      {"card", [&] { return pujc.GetHistZap(QStringLiteral("000100")); }, "Rentabilita_000100.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.jak);
+    ui::Messages::clearRecorded();
+    EXPECT_FALSE(c.build());
+    const QStringList zpravy = ui::Messages::texts();
+    ASSERT_EQ(zpravy.size(), 1) << zpravy.join('|').toStdString();
+    EXPECT_TRUE(zpravy[0].startsWith(QString::fromUtf8("Tabulku %1 nelze otevřít: ").arg(fao)))
+        << zpravy[0].toStdString();
+    EXPECT_GT(zpravy[0].size(), QString::fromUtf8("Tabulku %1 nelze otevřít: ").arg(fao).size())
+        << "the store's reason follows";
+    EXPECT_TRUE(history().empty());
+    EXPECT_FALSE(QFile::exists(QDir(documents()).filePath(QString::fromLatin1(c.soubor))));
+  }
 }
 
 }  // namespace

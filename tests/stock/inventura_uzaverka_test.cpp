@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "tests/stock/inventura_fixture.h"
+#include "tests/support/storefault.h"
 
 namespace {
 
@@ -142,9 +143,14 @@ TEST_F(Uzaverka, ARefusedPostingLeavesEveryTableAsBeforeAndCanBeRunAgain) {
     sql("DROP TRIGGER zamek;");
     closeStocktaking(3);
   });
-  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8(
-                        "Nepotvrzen zápis do karty 100003, varianta 01. Inventura zůstává "
-                        "neuzavřena, sklad se nezměnil.")});
+  // The refusal names the card and variant, and the store's reason follows
+  // on a line of its own.
+  ASSERT_EQ(zpravy.size(), 1) << zpravy.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(zpravy[0].section(QLatin1Char('\n'), 0, 0),
+            QString::fromUtf8("Nepotvrzen zápis do karty 100003, varianta 01. Inventura "
+                              "zůstává neuzavřena, sklad se nezměnil."));
+  EXPECT_TRUE(zpravy[0].section(QLatin1Char('\n'), 1).contains(QString::fromUtf8("uzamčeno")))
+      << zpravy[0].toStdString();
   EXPECT_TRUE(otevreno);
   EXPECT_TRUE(povoleno);
   EXPECT_EQ(po, pred);
@@ -276,5 +282,51 @@ TEST_F(Uzaverka, CancelInTheChoiceChangesNothing) {
   EXPECT_TRUE(journal(cislo).isEmpty());
   EXPECT_FALSE(header(cislo)["HLA_EDT"].toBool());
 }
+
+// On either engine, a store that refuses a part of the closing (the
+// journal row, the variant's or the card's stock) gives the store's reason
+// and nothing of the closing stays; it can be run again. A refused journal
+// row names the part and the document left open, the reason on the next
+// line. (The server takes the stock rows with the next statement, so their
+// refusal comes with the header's.)
+class UzaverkaStores : public dbtest::OnBothStores<InventuraFixture> {};
+
+TEST_P(UzaverkaStores, ARefusedPostingOfTheClosingGivesTheStoresReason) {
+  const QString duvod = QString::fromUtf8("tabulka poškozena");
+  const struct {
+    const char* tabulka;
+    const char* operace;
+    bool radek;  // the journal row: the refused posting itself
+  } cases[] = {{"DEN", "INSERT", true}, {"SKL", "UPDATE", false}, {"SOR", "UPDATE", false}};
+  QString cislo = newStocktaking([&](TDokladInventura&) {
+    count(QStringLiteral("100001"), QStringLiteral("7"));  // 3 short, taken from variant 01
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tabulka);
+    const Snapshot pred = snapshot({"SOR", "SKL", "DEN", "IHL", "IPL", "IPS"});
+    QStringList zpravy;
+    openStocktaking(cislo, [&](TDokladInventura&) {
+      auto f = fault(QString::fromLatin1(c.tabulka), c.operace, duvod);
+      ui::Messages::clearRecorded();
+      closeStocktaking(3);
+      zpravy = messages();
+    });
+    ASSERT_EQ(zpravy.size(), 1) << zpravy.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(zpravy[0].contains(duvod)) << zpravy[0].toStdString();
+    if (c.radek || !server()) {
+      EXPECT_EQ(zpravy[0].section(QLatin1Char('\n'), 0, 0),
+                QString::fromUtf8("Nepotvrzen zápis do karty 100001, varianta 01. Inventura "
+                                  "zůstává neuzavřena, sklad se nezměnil."));
+      EXPECT_TRUE(zpravy[0].section(QLatin1Char('\n'), 1).contains(duvod))
+          << zpravy[0].toStdString();
+    }
+    EXPECT_EQ(snapshot({"SOR", "SKL", "DEN", "IHL", "IPL", "IPS"}), pred);
+  }
+  openStocktaking(cislo, [&](TDokladInventura&) { closeStocktaking(3); });
+  EXPECT_EQ(journal(cislo), QStringList{"010 100001/01 -3"});
+  EXPECT_TRUE(header(cislo)["HLA_EDT"].toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, UzaverkaStores, dbtest::StoreKinds(), dbtest::StoreKindName);
 
 }  // namespace

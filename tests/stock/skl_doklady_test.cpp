@@ -368,7 +368,7 @@ TEST_F(Doklady, FailedStoreOfALineLeavesJournalStockAndTotalsAsTheyWere) {
     });
     press(Qt::Key_F2);
   });
-  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("Nepotvrzen zápis do karty: disk plný")});
+  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("Nepotvrzen zápis do karty\ndisk plný")});
   EXPECT_DOUBLE_EQ(nca, 20.0);
   EXPECT_EQ(journal(cislo), QStringList{"001 000123/01 2 200"});
   EXPECT_DOUBLE_EQ(stp("01"), 12.0);

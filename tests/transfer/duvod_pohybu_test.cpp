@@ -1,7 +1,8 @@
 // A line of a receipt from a supplier that the store refuses, typed in the
 // document window or taken from the delivery file: on both engines and for
 // each table the posting writes (the journal row, the stock row, the card)
-// the message gives the store's reason after "Nepotvrzen zápis do karty",
+// the message gives "Nepotvrzen zápis do karty" (naming the card and
+// variant of a row of the file) and the store's reason on the next line,
 // and nothing of the line stays.
 #include <QDir>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kNepotvrzen = QString::fromUtf8("Nepotvrzen zápis do karty: ");
+const QString kNepotvrzen = QString::fromUtf8("Nepotvrzen zápis do karty");
 const QString kDuvod = QString::fromUtf8("tabulka poškozena");
 
 class DuvodPohybu : public dbtest::OnBothStores<SklFixture> {
@@ -68,8 +69,9 @@ TEST_P(DuvodPohybu, ARefusedPostingTellsTheStoresReasonAndLeavesNothingOfTheLine
         zpravy = dodavka(zeSouboru);
       }
       ASSERT_EQ(zpravy.size(), 1) << zpravy.join(QLatin1Char('|')).toStdString();
-      EXPECT_TRUE(zpravy[0].startsWith(kNepotvrzen)) << zpravy[0].toStdString();
-      EXPECT_TRUE(zpravy[0].contains(kDuvod)) << zpravy[0].toStdString();
+      EXPECT_EQ(zpravy[0].section(QLatin1Char('\n'), 0, 0),
+                zeSouboru ? kNepotvrzen + QStringLiteral(" 000123/01") : kNepotvrzen);
+      EXPECT_TRUE(zpravy[0].section(QLatin1Char('\n'), 1).contains(kDuvod)) << zpravy[0].toStdString();
       EXPECT_TRUE(journal(QStringLiteral("0000000042")).isEmpty() &&
                   journal(QStringLiteral("0000000043")).isEmpty() &&
                   journal(QStringLiteral("0000000044")).isEmpty());

@@ -114,9 +114,15 @@ TEST_F(Podklady, WhatCannotBeImportedIsReportedAndChangesNothing) {
   }
 }
 
-// A quantity that is no number is reported with its row and left out; a
+// A quantity that is not whole pieces received (no number, an exponent,
+// below 0, part of a piece) is reported with its row and left out; a
 // delivery of which no row is posted draws no number and stores no header.
 TEST_F(Podklady, ARowWhoseQuantityIsNoNumberIsReportedAndLeftOut) {
+  auto zprava = [](const char* hodnota, const char* proc) {
+    return QString::fromUtf8("Řádek 1 souboru Pod0000.dbf (karta 000123/01): množství \"%1\" %2; "
+                             "řádek nebyl převzat.")
+        .arg(QString::fromLatin1(hodnota), QString::fromUtf8(proc));
+  };
   const QString spatne = QString::fromUtf8(
       "Řádek 1 souboru Pod0000.dbf (karta 000123/01): množství \"x\" není číslo; řádek nebyl převzat.");
   struct Case {
@@ -126,6 +132,16 @@ TEST_F(Podklady, ARowWhoseQuantityIsNoNumberIsReportedAndLeftOut) {
     QStringList denik;
   } cases[] = {
       {"only the bad row", {{{"000123", "01", "x", "D1"}}}, {spatne}, {}},
+      {"an exponent",
+       {{{"000123", "01", "1e5", "D1"}}},
+       {zprava("1e5", "není prosté číslo (exponent jen u čísel menších než 0,00001)")},
+       {}},
+      {"not a number", {{{"000123", "01", "NaN", "D1"}}}, {zprava("NaN", "není číslo")}, {}},
+      {"pieces below 0",
+       {{{"000123", "01", "-5", "D1"}}},
+       {zprava("-5", "se nevejde do pole: množství od 0 do 99 999 999,999")},
+       {}},
+      {"part of a piece", {{{"000123", "01", "2.5", "D1"}}}, {zprava("2.5", "není celé číslo")}, {}},
       {"a bad row and a good one",
        {{{"000123", "01", "x", "D1"}}, {{"000123", "02", "3", "D1"}}},
        {spatne},

@@ -1,6 +1,7 @@
-// The value forms of the transfer files as the reader takes them: numbers
-// with a comma or a point, an empty number as 0, dates of one form only,
-// and the day zero that stands for a date without a value.
+// The value forms of the transfer files as the reader takes them: plain
+// numbers with a comma or a point (an exponent only in the form the files
+// write the smallest numbers in), an empty number as 0, dates of one form
+// only, and the day zero that stands for a date without a value.
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -17,9 +18,13 @@ TEST(Hodnoty, NumbersTakeACommaOrAPointAndNothingElse) {
     double value;
   } cases[] = {
       {"12,5", true, 12.5},   {"12.5", true, 12.5},   {"", true, 0},      {"  7 ", true, 7},
-      {"-3", true, -3},       {"+4,25", true, 4.25},  {"1E-6", true, 1e-6}, {"1,5E3", true, 1500},
+      {"-3", true, -3},       {"+4,25", true, 4.25},  {"1E-6", true, 1e-6}, {"1,5E3", false, 0},
       {",5", true, 0.5},      {"1,2,3", false, 0},    {"12 5", false, 0}, {"abc", false, 0},
       {"1 234,5", false, 0},  {"-", false, 0},        {"1E", false, 0},   {"inf", false, 0},
+      // An exponent only as the files write it: a magnitude below 0,00001.
+      {"1e5", false, 0},      {"1E5", false, 0},      {"1E-3", false, 0}, {"0E-7", false, 0},
+      {"-1,5E-6", true, -1.5e-6}, {"9,9E-6", true, 9.9e-6}, {"1E-5", false, 0},
+      {"NaN", false, 0},      {"-inf", false, 0},     {"Infinity", false, 0}, {"0x10", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -66,8 +71,13 @@ TEST(Hodnoty, NumbersMustFitTheirFields) {
     bool ok;
   } cases[] = {
       {"99999999,999", Mez::Kusy, true},   {"-99999999,999", Mez::Kusy, true},
-      {"100000000", Mez::Kusy, false},     {"1e308", Mez::Kusy, false},
-      {"-1e308", Mez::Kusy, false},
+      {"100000000", Mez::Kusy, false},
+      {"100000000000000000000000000000", Mez::Kusy, false},
+      {"-100000000000000000000000000000", Mez::Kusy, false},
+      // The pieces a line moves: from 0 up.
+      {"0", Mez::KusyPohybu, true},        {"-0", Mez::KusyPohybu, true},
+      {"99999999,999", Mez::KusyPohybu, true}, {"100000000", Mez::KusyPohybu, false},
+      {"-5", Mez::KusyPohybu, false},      {"-0,4", Mez::KusyPohybu, false},
       {"999999999,99", Mez::Castka, true}, {"1000000000", Mez::Castka, false},
       {"0", Mez::Procenta, true},          {"100", Mez::Procenta, true},
       {"100,5", Mez::Procenta, false},     {"-1", Mez::Procenta, false},
@@ -81,12 +91,23 @@ TEST(Hodnoty, NumbersMustFitTheirFields) {
     EXPECT_EQ(prenos::CtiCislo(QString::fromLatin1(c.text), c.mez, &v, &proc), c.ok);
     if (!c.ok) EXPECT_TRUE(proc.startsWith(QString::fromUtf8("se nevejde do pole: "))) << proc.toStdString();
   }
-  // Not a number at all; beyond a double, as infinite, neither.
-  for (const char* text : {"x", "1e309"}) {
+  // Not a number at all, or not a plain one; the reason says which.
+  const QString neniCislo = QString::fromUtf8("není číslo");
+  const QString exponent =
+      QString::fromUtf8("není prosté číslo (exponent jen u čísel menších než 0,00001)");
+  const struct {
+    const char* text;
+    const QString& proc;
+  } spatne[] = {{"x", neniCislo},      {"NaN", neniCislo},  {"inf", neniCislo},
+                {"1e309", exponent},   {"1e308", exponent}, {"-1e308", exponent},
+                {"1e5", exponent},     {"2E1", exponent}};
+  for (const auto& c : spatne) {
+    SCOPED_TRACE(c.text);
     QString proc;
-    double v = 0;
-    EXPECT_FALSE(prenos::CtiCislo(QString::fromLatin1(text), Mez::Kusy, &v, &proc));
-    EXPECT_EQ(proc, QString::fromUtf8("není číslo"));
+    double v = 7;
+    EXPECT_FALSE(prenos::CtiCislo(QString::fromLatin1(c.text), Mez::Kusy, &v, &proc));
+    EXPECT_EQ(proc, c.proc);
+    EXPECT_EQ(v, 0);
   }
   // Keys: trailing blanks do not count, any other character does.
   EXPECT_TRUE(prenos::KlicSeVejde(QStringLiteral("123456"), prenos::Klic::Karta));

@@ -342,6 +342,8 @@ TEST_F(Import, PriceListUpdatesTheDescriptionOfCardsAndAddsNewOnesWithTheirVaria
   }
 }
 
+// Files that are not transfer files of this format, whatever way they are
+// damaged, are refused whole with the reason in Czech.
 TEST_F(Import, FilesThatAreRefusedStoreNothing) {
   const QString poskozen = QString::fromUtf8("Soubor poškozen, nebo špatný formát.: ");
   const QString nic = QString::fromUtf8("\nNic nebylo uloženo.");
@@ -389,6 +391,26 @@ TEST_F(Import, FilesThatAreRefusedStoreNothing) {
            nic},
       {"no document", QStringList{"<ZAPUJCKY>", "</ZAPUJCKY>"},
        poskozen + QString::fromUtf8("soubor neobsahuje žádný doklad") + nic},
+      {"nested 200 000 elements deep",
+       QStringList{QStringLiteral("<A>").repeated(200000)} + vydejka +
+           QStringList{QStringLiteral("</A>").repeated(200000)},
+       poskozen + QString::fromUtf8("řádek 2: prvky jsou do sebe vnořeny hlouběji než 64 úrovní") + nic},
+      // The XML reader's reasons, in Czech.
+      {"tags that do not match", s(5, "</POLOZKA>", "</POLOZKY>"),
+       poskozen + QString::fromUtf8("řádek 7: chybný zápis XML, sloupec 14 (koncová značka "
+                                    "neodpovídá počáteční)") + nic},
+      {"an attribute twice", s(4, R"(KUSY="4")", R"(KUSY="4" KUSY="5")"),
+       poskozen + QString::fromUtf8("řádek 6: chybný zápis XML, sloupec 112 (atribut KUSY je v "
+                                    "prvku dvakrát)") + nic},
+      {"an ampersand of no entity", s(4, "Panel 120", "Panel & 120"),
+       poskozen + QString::fromUtf8("řádek 6: chybný zápis XML, sloupec 57 (očekáváno \"#\" nebo "
+                                    "písmeno, nalezeno \" \")") + nic},
+      {"an entity not declared", s(4, "Panel 120", "Panel &x; 120"),
+       poskozen + QString::fromUtf8("řádek 6: chybný zápis XML, sloupec 58 (entita \"x\" není "
+                                    "deklarována)") + nic},
+      {"content after the document", vydejka + QStringList{"<DOKLAD>"},
+       poskozen + QString::fromUtf8("řádek 10: chybný zápis XML, sloupec 8 (za koncem dokumentu "
+                                    "následuje další obsah)") + nic},
   };
   const QStringList tabulky = {"SOR", "SKL", "DEP", "ZAP", "SKP", "PPU", "PPD", "PUJ", "CIS",
                                "EXT", "EXP"};
@@ -407,7 +429,9 @@ TEST_F(Import, FilesThatAreRefusedStoreNothing) {
   EXPECT_EQ(journal(QStringLiteral("0000000021")), QStringList{"003 000123/01 4 400"});
 }
 
-// A number that does not fit its field, or a key longer than its field,
+// A number that does not fit its field (pieces a line moves below 0
+// among them), a number that is not a plain one (an exponent where the
+// files write none, "inf", "NaN"), or a key longer than its field,
 // refuses the document whole: nothing is stored, nothing is cut into
 // another key, and the message names the document, the element, the
 // attribute and the value.
@@ -458,8 +482,11 @@ TEST_F(Import, NumbersAndKeysThatDoNotFitTheirFieldsAreRefused) {
     return r;
   };
   const QString cislo = QString::fromUtf8(" se nevejde do pole: ");
-  const QString kusy = cislo + QString::fromUtf8("množství nejvýše 99 999 999,999");
+  const QString kusyPohybu = cislo + QString::fromUtf8("množství od 0 do 99 999 999,999");
   const QString castka = cislo + QString::fromUtf8("částka nejvýše 999 999 999,99");
+  const QString neniCislo = QString::fromUtf8(" není číslo");
+  const QString exponent =
+      QString::fromUtf8(" není prosté číslo (exponent jen u čísel menších než 0,00001)");
   struct Case {
     const char* jak;
     QStringList radky;
@@ -467,22 +494,22 @@ TEST_F(Import, NumbersAndKeysThatDoNotFitTheirFieldsAreRefused) {
     const char* hodnota;  // the value, its attribute and element as the message names them
     QString proc;
   } cases[] = {
-      {"1e308 pieces of an issue note", s(vyd, 3, "KUSY=\"4\"", "KUSY=\"1e308\""),
-       "doklad Vyd 0000000042 (řádek 2)", "řádek 5: hodnota \"1e308\" atributu KUSY prvku POLOZKA", kusy},
-      {"-1e308 pieces of an issue note", s(vyd, 3, "KUSY=\"4\"", "KUSY=\"-1e308\""),
-       "doklad Vyd 0000000042 (řádek 2)", "řádek 5: hodnota \"-1e308\" atributu KUSY prvku POLOZKA", kusy},
-      {"1e20 pieces of a delivery", s(dod, 3, "KUSY=\"4\"", "KUSY=\"1e20\""),
-       "doklad Dod D1 (řádek 2)", "řádek 5: hodnota \"1e20\" atributu KUSY prvku POLOZKA", kusy},
-      {"1e308 pieces on loan", s(zap, 4, "KUSY=\"2\"", "KUSY=\"1e308\""),
-       "doklad Zap (řádek 3)", "řádek 6: hodnota \"1e308\" atributu KUSY prvku POLOZKA", kusy},
-      {"a price of 1e20", s(vyd, 3, "NC1=\"10,00\"", "NC1=\"1e20\""),
-       "doklad Vyd 0000000042 (řádek 2)", "řádek 5: hodnota \"1e20\" atributu NC1 prvku POLOZKA", castka},
-      {"an invoice total of 1e308", s(dod, 1, "FAKTCENA=\"100\"", "FAKTCENA=\"1e308\""),
-       "doklad Dod D1 (řádek 2)", "řádek 3: hodnota \"1e308\" atributu FAKTCENA prvku HLAVICKA", castka},
-      {"a card price of 1e308", s(sor, 1, "PC1=\"10\"", "PC1=\"1e308\""),
-       "doklad Sor (řádek 2)", "řádek 3: hodnota \"1e308\" atributu PC1 prvku KARTA", castka},
-      {"a VAT rate of 1e20", s(sor, 1, "DAN=\"21\"", "DAN=\"1e20\""),
-       "doklad Sor (řádek 2)", "řádek 3: hodnota \"1e20\" atributu DAN prvku KARTA",
+      {"10^30 pieces of an issue note", s(vyd, 3, "KUSY=\"4\"", "KUSY=\"1000000000000000000000000000000\""),
+       "doklad Vyd 0000000042 (řádek 2)", "řádek 5: hodnota \"1000000000000000000000000000000\" atributu KUSY prvku POLOZKA", kusyPohybu},
+      {"100000000 pieces of an issue note", s(vyd, 3, "KUSY=\"4\"", "KUSY=\"100000000\""),
+       "doklad Vyd 0000000042 (řádek 2)", "řádek 5: hodnota \"100000000\" atributu KUSY prvku POLOZKA", kusyPohybu},
+      {"10^20 pieces of a delivery", s(dod, 3, "KUSY=\"4\"", "KUSY=\"100000000000000000000\""),
+       "doklad Dod D1 (řádek 2)", "řádek 5: hodnota \"100000000000000000000\" atributu KUSY prvku POLOZKA", kusyPohybu},
+      {"10^30 pieces on loan", s(zap, 4, "KUSY=\"2\"", "KUSY=\"1000000000000000000000000000000\""),
+       "doklad Zap (řádek 3)", "řádek 6: hodnota \"1000000000000000000000000000000\" atributu KUSY prvku POLOZKA", kusyPohybu},
+      {"a price of 10^20", s(vyd, 3, "NC1=\"10,00\"", "NC1=\"100000000000000000000\""),
+       "doklad Vyd 0000000042 (řádek 2)", "řádek 5: hodnota \"100000000000000000000\" atributu NC1 prvku POLOZKA", castka},
+      {"an invoice total of 10^30", s(dod, 1, "FAKTCENA=\"100\"", "FAKTCENA=\"1000000000000000000000000000000\""),
+       "doklad Dod D1 (řádek 2)", "řádek 3: hodnota \"1000000000000000000000000000000\" atributu FAKTCENA prvku HLAVICKA", castka},
+      {"a card price of 10^30", s(sor, 1, "PC1=\"10\"", "PC1=\"1000000000000000000000000000000\""),
+       "doklad Sor (řádek 2)", "řádek 3: hodnota \"1000000000000000000000000000000\" atributu PC1 prvku KARTA", castka},
+      {"a VAT rate of 10^20", s(sor, 1, "DAN=\"21\"", "DAN=\"100000000000000000000\""),
+       "doklad Sor (řádek 2)", "řádek 3: hodnota \"100000000000000000000\" atributu DAN prvku KARTA",
        cislo + QString::fromUtf8("procenta od 0 do 100")},
       {"a package of 100000", s(sor, 1, "BAL=\"1\"", "BAL=\"100000\""),
        "doklad Sor (řádek 2)", "řádek 3: hodnota \"100000\" atributu BAL prvku KARTA",
@@ -490,6 +517,30 @@ TEST_F(Import, NumbersAndKeysThatDoNotFitTheirFieldsAreRefused) {
       {"a discount of 150 %", s(odb, 1, "SLE=\"5\"", "SLE=\"150\""),
        "doklad Odb (řádek 2)", "řádek 3: hodnota \"150\" atributu SLE prvku ODBERATEL",
        cislo + QString::fromUtf8("procenta od 0 do 100")},
+      // Negative pieces mean nothing in these documents: an issue note, a
+      // delivery and open loans only bring pieces in.
+      {"-5 pieces of an issue note", s(vyd, 3, "KUSY=\"4\"", "KUSY=\"-5\""),
+       "doklad Vyd 0000000042 (řádek 2)", "řádek 5: hodnota \"-5\" atributu KUSY prvku POLOZKA", kusyPohybu},
+      {"-0,4 pieces of an issue note", s(vyd, 3, "KUSY=\"4\"", "KUSY=\"-0,4\""),
+       "doklad Vyd 0000000042 (řádek 2)", "řádek 5: hodnota \"-0,4\" atributu KUSY prvku POLOZKA", kusyPohybu},
+      {"-5 pieces of a delivery", s(dod, 3, "KUSY=\"4\"", "KUSY=\"-5\""),
+       "doklad Dod D1 (řádek 2)", "řádek 5: hodnota \"-5\" atributu KUSY prvku POLOZKA", kusyPohybu},
+      {"-2 pieces on loan", s(zap, 4, "KUSY=\"2\"", "KUSY=\"-2\""),
+       "doklad Zap (řádek 3)", "řádek 6: hodnota \"-2\" atributu KUSY prvku POLOZKA", kusyPohybu},
+      {"1e5 pieces of an issue note", s(vyd, 3, "KUSY=\"4\"", "KUSY=\"1e5\""),
+       "doklad Vyd 0000000042 (řádek 2)", "řádek 5: hodnota \"1e5\" atributu KUSY prvku POLOZKA", exponent},
+      {"1E5 pieces on loan", s(zap, 4, "KUSY=\"2\"", "KUSY=\"1E5\""),
+       "doklad Zap (řádek 3)", "řádek 6: hodnota \"1E5\" atributu KUSY prvku POLOZKA", exponent},
+      {"1e308 pieces of a delivery", s(dod, 3, "KUSY=\"4\"", "KUSY=\"1e308\""),
+       "doklad Dod D1 (řádek 2)", "řádek 5: hodnota \"1e308\" atributu KUSY prvku POLOZKA", exponent},
+      {"a price of NaN", s(vyd, 3, "NC1=\"10,00\"", "NC1=\"NaN\""),
+       "doklad Vyd 0000000042 (řádek 2)", "řádek 5: hodnota \"NaN\" atributu NC1 prvku POLOZKA", neniCislo},
+      {"an invoice total of inf", s(dod, 1, "FAKTCENA=\"100\"", "FAKTCENA=\"inf\""),
+       "doklad Dod D1 (řádek 2)", "řádek 3: hodnota \"inf\" atributu FAKTCENA prvku HLAVICKA", neniCislo},
+      {"a card price of 1,5E3", s(sor, 1, "PC1=\"10\"", "PC1=\"1,5E3\""),
+       "doklad Sor (řádek 2)", "řádek 3: hodnota \"1,5E3\" atributu PC1 prvku KARTA", exponent},
+      {"a customer's discount of NaN", s(odb, 1, "SLE=\"5\"", "SLE=\"NaN\""),
+       "doklad Odb (řádek 2)", "řádek 3: hodnota \"NaN\" atributu SLE prvku ODBERATEL", neniCislo},
       {"a card of 7 characters in an issue note", s(vyd, 3, "KARTA=\"000123\"", "KARTA=\"1234567\""),
        "doklad Vyd 0000000042 (řádek 2)", "řádek 5: hodnota \"1234567\" atributu KARTA prvku POLOZKA",
        QString::fromUtf8(" je delší než číslo karty (6 znaků)")},
@@ -543,6 +594,15 @@ TEST_F(Import, NumbersAndKeysThatDoNotFitTheirFieldsAreRefused) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(journal(QStringLiteral("0000000021")).size(), 1);
   EXPECT_DOUBLE_EQ(stp("01"), 10.0 + 99999999.0);
+  // The smallest numbers come in the exponent form the files write them in.
+  ui::Messages::clearRecorded();
+  importuj(soubor("maly.xml", s(sor, 1, "DAN=\"21\"", "DAN=\"21\" HMO=\"1,5E-6\"")));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  db::Table karty(data.database(), QStringLiteral("SOR"));
+  ASSERT_TRUE(karty.open());
+  karty.setIndex(QStringLiteral("KAV"));
+  ASSERT_TRUE(karty.findKey({QStringLiteral("000900")}));
+  EXPECT_DOUBLE_EQ(karty["SOR_HMO"].asFloat(), 1.5e-6);
 }
 
 // An issue note or a delivery received before (the same file chosen twice,
