@@ -893,9 +893,13 @@ QString fileText(const FieldDef& f, const QVariant& v) {
       return s.isEmpty() ? QString() : escapeText(s);
     }
     case FieldType::Float: {
-      // The run's general form with "." for the decimal separator (it
-      // groups no thousands, so the separator is the only one to swap).
-      QString s = text::Format::floatToStr(v.toDouble());
+      // As the number is printed: rounded to the decimals of the field's
+      // display format, else the run's general form; "." for the decimal
+      // separator (neither form groups thousands, so the separator is the
+      // only one to swap).
+      const int decimals = text::Format::fixedDecimals(f.displayFormat);
+      QString s = decimals >= 0 ? text::Format::fixed(v.toDouble(), decimals)
+                                : text::Format::floatToStr(v.toDouble());
       QChar sep = text::Format::decimalSeparator();
       if (sep != QLatin1Char('.')) s.replace(sep, QLatin1Char('.'));
       return s;
