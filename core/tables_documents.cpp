@@ -492,7 +492,8 @@ TableDef Semafor() {
       .index("KOD", {"SYS_TAB", "SYS_KLI", "SYS_IDU"});
 }
 
-// Content of the document being edited or printed: one row per card and variant.
+// Content of the document being edited or printed: one row per line of a card
+// and variant (a card at two VAT rates or two prices is two lines).
 TableDef DokladObsah() {
   TableDef d = TableBuilder("DOKLADOBSAH")
                    .fixed("DokladObsah")

@@ -176,7 +176,8 @@ class TData : public QObject, public Config {
 
   // ---- document content, header totals, validation, shared services
   // Memory tables of the module: the gathered lines of one document (one row
-  // per card and variant, index "SORT"), payment sums by form, loan history.
+  // per line of card and variant, index "SORT"), payment sums by form, loan
+  // history.
   static db::TableDef CoreMemDef(const QString& key);
   mem::MemTable DokladObsah{CoreMemDef(QStringLiteral("DOKLADOBSAH"))};
   mem::MemTable SumUhrada{CoreMemDef(QStringLiteral("SUMUHRADA"))};
@@ -188,7 +189,10 @@ class TData : public QObject, public Config {
   // from separate counters: for GetDoklad and GetDobropis the codes of the
   // four lists, for GetDokladPujc the code of the type (KodyDokladuPujc).
   // Code lists are comma-separated codes; an empty list matches nothing.
-  // False (with a message) when a table cannot be read.
+  // Rows of one card and variant are summed into one line when they are one
+  // line of the document's window: the same VAT rate, pieces or a value
+  // alone, and for pieces the same unit price (a card sold at two rates is
+  // two lines). False (with a message) when a table cannot be read.
   bool GetDoklad(const QString& doklad, const QString& cenik, const QString& specialni,
                  const QString& mnozstevni, const QString& obchodni, int typ);
   bool GetDokladPujc(const QString& doklad, const QString& kody1, const QString& kody2,

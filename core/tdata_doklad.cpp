@@ -3,6 +3,8 @@
 // a line table to one document.
 
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -179,6 +181,53 @@ bool rowValues(int typ, bool pujc, double kus, double hpc, double hnc, double ra
 // Sums of quantities and values: a correction back to nothing is zero even
 // when the binary sum is a hair off.
 bool nonZero(double x) { return x > 1e-9 || x < -1e-9; }
+
+// The lines a filler has gathered, by card and variant. Rows of one card and
+// variant are one line only when they are one line of the document window:
+// the same VAT rate, the same kind (pieces, or a value alone) and, for
+// pieces, the same unit price. A correction posts its difference at its
+// line's price and rate, so it joins its line; the same card sold at two
+// rates or two prices stays two lines, each in its own VAT group. A row of
+// a discount list of the stock journal is a part of its card's line of the
+// same rate, whatever the line's price. Only the lines of this filling are
+// joined: rows the caller left in the table belong to another document.
+class RadkyDokladu {
+ public:
+  struct Radek {
+    db::Bookmark misto;
+    double sazba;
+    bool kusy;
+    double cena;  // the sale value of a piece, of a line with pieces
+  };
+
+  // The line a row joins, nullptr when it starts a line of its own.
+  const Radek* najdi(const QString& kav, const QString& ind, double sazba, bool kusy,
+                     double cena, bool castRadku) const {
+    const auto it = radky_.find(klic(kav, ind));
+    if (it == radky_.end()) return nullptr;
+    for (const Radek& r : it->second) {
+      if (r.sazba != sazba) continue;
+      if (castRadku) return &r;
+      if (r.kusy != kusy) continue;
+      if (!kusy || stejnaCena(r.cena, cena)) return &r;
+    }
+    return nullptr;
+  }
+  void pridej(const QString& kav, const QString& ind, Radek r) {
+    radky_[klic(kav, ind)].push_back(std::move(r));
+  }
+
+ private:
+  static QString klic(const QString& kav, const QString& ind) {
+    return kav + QLatin1Char('\x1f') + ind;
+  }
+  // A price posted again from the line's own price differs from it in the
+  // last binary digits at most (value / pieces of a value = price x pieces).
+  static bool stejnaCena(double a, double b) {
+    return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
+  }
+  std::map<QString, std::vector<Radek>> radky_;
+};
 }  // namespace
 
 bool TData::GetDoklad(const QString& doklad, const QString& cenik, const QString& specialni,
@@ -252,6 +301,7 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
   };
   const bool souhrn = dobropis || typ == 5 || (!pujc && (typ == 7 || typ == 8 || typ == 9));
   DokladSoucty s;
+  RadkyDokladu linky;
 
   mem::MemTable& obs = DokladObsah;
   try {
@@ -292,7 +342,11 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
         const double slp = !pujc && inList(ope, mnozstevni) ? r.t : 0.0;
         const double pom = !pujc && inList(ope, specialni) ? r.t : 0.0;
 
-        if (obs.findKey({kav, ind})) {
+        const bool sKusy = nonZero(r.q);
+        const double cena = sKusy ? r.v / r.q : 0.0;
+        const bool castRadku = !pujc && !dobropis && !inList(ope, cenik);
+        if (const RadkyDokladu::Radek* radek = linky.najdi(kav, ind, rate, sKusy, cena, castRadku);
+            radek && obs.gotoBookmark(radek->misto)) {
           obs.edit();
           obs["DOK_KUS"] = obs["DOK_KUS"].asFloat() + r.q;
           obs["DOK_PCC"] = obs["DOK_PCC"].asFloat() + r.t;
@@ -340,7 +394,9 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
           const double cs = obs["DOK_PCS"].asFloat();
           if (nonZero(cs)) obs["DOK_RAP"] = -obs["DOK_RAB"].asFloat() / (cs / 100.0);
         }
+        const bool novy = obs.state() == db::Dataset::State::Insert;
         if (!obs.post()) throw db::Error(obs.lastError());
+        if (novy) linky.pridej(kav, ind, {obs.bookmark(), rate, sKusy, cena});
       }
     }
 

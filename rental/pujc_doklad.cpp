@@ -203,6 +203,12 @@ bool TDataPujc::OpravaHlavicky(const QString& doklad, int typ) {
                      : data_.HlaHod(doklad, typ, nakup, celkem, z22, z05, z00, d22, d05, zaokr,
                                     financni);
       if (!spocteno) why = QStringLiteral("řádky dokladu nelze načíst");
+      if (spocteno && typ == 3) {
+        // A delivery's window adds up its lines at their prices as entered
+        // (with or without VAT by the price mode), so the rebuild does too.
+        celkem = 0;
+        for (obs.first(); !obs.eof(); obs.next()) celkem += obs["DOK_PCC"].asFloat();
+      }
     }
     if (!spocteno) {
       refused(why);

@@ -5,6 +5,7 @@
 #include "platform/report/canvas.h"
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
+#include "platform/text/printf.h"
 #include "reports/tdatasestavy.h"
 
 using report::Align;
@@ -484,6 +485,14 @@ void StrankaSestavy(TiskSestavy& t) {
 void PismoSestavy(TiskSestavy& t, double velikost, const QString& jmeno) {
   t.c.setFont(jmeno, velikost);
   t.c.setCharset(238);
+}
+
+QString Cislo(db::Dataset& radky, const QString& pole, int sirka) {
+  const int i = radky.fieldIndex(pole);
+  if (i < 0) return QString();
+  const double v = radky.value(i).toDouble();
+  const int desetiny = text::Format::fixedDecimals(radky.fieldDefs()[size_t(i)].displayFormat);
+  return desetiny >= 0 ? text::fixedWidth(v, sirka, desetiny) : text::general(v);
 }
 
 }  // namespace bloky

@@ -31,6 +31,7 @@
 #include "reports/sestava.h"
 
 namespace db {
+class Dataset;
 class Table;
 class TableState;
 }
@@ -178,5 +179,11 @@ bool ZlomSestavy(TiskSestavy& t, const std::function<void()>& hlavicka = {});
 void StrankaSestavy(TiskSestavy& t);
 // The font of a report's table: "ArialCE" in the size, charset 238.
 void PismoSestavy(TiskSestavy& t, double velikost, const QString& jmeno = QStringLiteral("ArialCE"));
+// A number field of a report's rows as the report prints it: with the
+// fixed decimals of the field's display format right-aligned to sirka
+// characters ("#,##0.00" and 8: "%8.2f"), else in the general form. The
+// same declaration rounds the field in the report's text file and
+// workbook, so the three show one figure.
+QString Cislo(db::Dataset& radky, const QString& pole, int sirka = 8);
 
 }  // namespace bloky

@@ -9,6 +9,7 @@
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
+#include "platform/text/format.h"
 #include "platform/text/rounding.h"
 #include "reports/ses_prehledy.h"
 
@@ -16,18 +17,20 @@ using db::TableBuilder;
 
 namespace {
 
-const QString kMena = QStringLiteral("#,##0.00");
+// Every amount of a list as the list prints it, "%8.2f": the print, the
+// text file and the workbook take their decimals from it.
+const QString kMena = QString::fromLatin1(text::Format::kMoney);
 
 // The amounts every list row carries after its document fields.
 TableBuilder& castky(TableBuilder& b) {
-  return b.flt(QStringLiteral("CelkemNC"))
-      .flt(QStringLiteral("CelkemPC"))
-      .flt(QStringLiteral("Zaklad22"))
-      .flt(QStringLiteral("Zaklad05"))
-      .flt(QStringLiteral("Zaklad00"))
-      .flt(QStringLiteral("Dan22"))
-      .flt(QStringLiteral("Dan05"))
-      .flt(QStringLiteral("HalVyr"));
+  return b.flt(QStringLiteral("CelkemNC"), {}, kMena)
+      .flt(QStringLiteral("CelkemPC"), {}, kMena)
+      .flt(QStringLiteral("Zaklad22"), {}, kMena)
+      .flt(QStringLiteral("Zaklad05"), {}, kMena)
+      .flt(QStringLiteral("Zaklad00"), {}, kMena)
+      .flt(QStringLiteral("Dan22"), {}, kMena)
+      .flt(QStringLiteral("Dan05"), {}, kMena)
+      .flt(QStringLiteral("HalVyr"), {}, kMena);
 }
 
 // The amounts of one document.
@@ -179,15 +182,15 @@ db::TableDef SesFakMemDef() {
       .text(QStringLiteral("KodOdb"), 7)
       .text(QStringLiteral("KodOdbPob"), 3)
       .text(QStringLiteral("Nazev"), 30)
-      .flt(QStringLiteral("CelkemNC"))
+      .flt(QStringLiteral("CelkemNC"), {}, kMena)
       .flt(QStringLiteral("CelkemPC"), {}, kMena)
-      .flt(QStringLiteral("Zaklad22"))
-      .flt(QStringLiteral("Zaklad05"))
-      .flt(QStringLiteral("Zaklad00"))
-      .flt(QStringLiteral("Dan22"))
-      .flt(QStringLiteral("Dan05"))
+      .flt(QStringLiteral("Zaklad22"), {}, kMena)
+      .flt(QStringLiteral("Zaklad05"), {}, kMena)
+      .flt(QStringLiteral("Zaklad00"), {}, kMena)
+      .flt(QStringLiteral("Dan22"), {}, kMena)
+      .flt(QStringLiteral("Dan05"), {}, kMena)
       .flt(QStringLiteral("HalVyr"), {}, kMena)
-      .flt(QStringLiteral("CelkemPlac"));
+      .flt(QStringLiteral("CelkemPlac"), {}, kMena);
 }
 
 db::TableDef SesVydMemDef() {
@@ -210,7 +213,7 @@ db::TableDef SesDodMemDef() {
       .text(QStringLiteral("FakDod"), 10)
       .text(QStringLiteral("KodDod"), 6)
       .text(QStringLiteral("Nazev"), 30)
-      .flt(QStringLiteral("CelFac"));
+      .flt(QStringLiteral("CelFac"), {}, kMena);
   return castky(b)
       .index(QStringLiteral("Doklad"), {"Doklad"})
       .index(QStringLiteral("KodDod"), {"KodDod", "Doklad"});

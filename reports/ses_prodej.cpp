@@ -13,6 +13,8 @@
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
 #include "platform/report/page.h"
+#include "platform/text/format.h"
+#include "platform/text/rounding.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "reports/behsestavy.h"
@@ -24,7 +26,8 @@ using db::TableBuilder;
 
 namespace {
 
-const QString kMena = QStringLiteral("#,##0.00");
+// Amounts and margins as the reports print them, "%8.2f".
+const QString kMena = QString::fromLatin1(text::Format::kMoney);
 
 QString nelzeDenik() { return QString::fromUtf8("Nelze otevřít tabulku skladového deníku "); }
 QString nelzeSklad() { return QString::fromUtf8("Nelze otevřít tabulku skladu "); }
@@ -226,13 +229,17 @@ bool SberMarzi(TDataSestavy& ses, mem::MemTable& obr, mem::MemTable& pol, const 
     t->emptyTable();
     t->setIndex(QStringLiteral("ODB"));
   }
+  const int desetinyMarze = text::Format::fixedDecimals(kMena);
   projdiDenik(den, od, do_, krok, [&](const RadekDeniku& r) {
     if (!radekFaktury(r.ope)) return;
     const double nc = r.nc == 0 ? 0.0001 : r.nc;
     // A range from x to x takes the margins from x up to x + 0.0001 (once:
     // the widened range is no narrower, whatever the binary residue).
     if (r.ope == pohyby::OpeProdej && marzeDo - marzeOd < 0.0001 - 1e-9) marzeDo += 0.0001;
-    const double m = (r.pc - nc) / (nc / 100.0);
+    // The row's margin as the report shows it, to the decimals of SES_MAR:
+    // 3,00 bought and 3,30 sold is 10,00 % on both limits, whatever the
+    // binary residue of the division.
+    const double m = text::roundHalfAway((r.pc - nc) / (nc / 100.0), desetinyMarze);
     if (m < marzeOd || m > marzeDo) return;
     if (!fak.findKey({r.dok})) return;
     const QString odb = fak["HLA_ODB"].asString();

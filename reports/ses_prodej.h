@@ -51,8 +51,9 @@ double MarzeProcent(double prodej, double nakup);
 
 // ---- collection
 // Report 22 into obr and pol (emptied first): the invoice rows of the
-// stock journal dated od .. do_ whose own margin lies within marzeOd ..
-// marzeDo (a range narrower than 0.0001 is widened to it at the first sale
+// stock journal dated od .. do_ whose own margin, rounded as the report
+// shows it (two decimals), lies within marzeOd .. marzeDo, both included
+// (a range narrower than 0.0001 is widened to it at the first sale
 // row, and the limits keep the widening), grouped by the invoice's
 // customer. krok: done of count. False after the message when a table
 // cannot be opened.

@@ -11,6 +11,7 @@
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
+#include "platform/text/format.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "rental/najem.h"
@@ -36,8 +37,9 @@ db::TableDef SesRenSklDef() {
       .fixed(QStringLiteral("SesRenSkl"))
       .text(QStringLiteral("Karta"), 6)
       .text(QStringLiteral("Nazev"), 30)
-      .flt(QStringLiteral("CenaPorizeni"))
-      .flt(QStringLiteral("NajemObdobi"))
+      // As printed: the asset value "%8.3f", the rent "%8.2f".
+      .flt(QStringLiteral("CenaPorizeni"), {}, QString::fromLatin1(text::Format::kQuantity3))
+      .flt(QStringLiteral("NajemObdobi"), {}, QString::fromLatin1(text::Format::kMoney))
       .text(QStringLiteral("Skup"), 3)
       .text(QStringLiteral("Vyrobce"), 3)
       .flt(QStringLiteral("Zasoba"));

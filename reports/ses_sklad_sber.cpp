@@ -10,6 +10,7 @@
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
+#include "platform/text/format.h"
 #include "platform/text/rounding.h"
 #include "platform/ui/messages.h"
 #include "rental/tdatapujc.h"
@@ -162,6 +163,9 @@ void zapisRadek(mem::MemTable& t, const RadekZasoby& r) {
 
 QString klic(const QString& a, const QString& b) { return a + QChar(0x1f) + b; }
 
+// Amounts as the stock reports print them, "%8.2f".
+const QString kMena = QString::fromLatin1(text::Format::kMoney);
+
 }  // namespace
 
 // ------------------------------------------------------------ memory tables
@@ -172,16 +176,18 @@ db::TableDef KartaPohybDef() {
       .text(QStringLiteral("POH_KAV"), 6)
       .text(QStringLiteral("POH_IND"), 3)
       .flt(QStringLiteral("POH_KUS"))
-      .flt(QStringLiteral("POH_SNC"))
+      .flt(QStringLiteral("POH_SNC"), {}, kMena)
       .text(QStringLiteral("SOR_NAC"), 40)
-      .flt(QStringLiteral("SOR_PC1"))
+      .flt(QStringLiteral("SOR_PC1"), {}, kMena)
       .integer(QStringLiteral("SKL_BLO"))
       .flt(QStringLiteral("POH_POC"))
       .text(QStringLiteral("SOR_DRU"), 3)
       .text(QStringLiteral("SOR_PSK"), 3)
       .text(QStringLiteral("SOR_SKU"), 3)
       .flt(QStringLiteral("SOR_PUJ"))
-      .calculated(QStringLiteral("SKL_STA"), FieldType::Float)
+      // The stock as printed, "%8.3f".
+      .calculated(QStringLiteral("SKL_STA"), FieldType::Float, {},
+                  QString::fromLatin1(text::Format::kQuantity3))
       .index(QStringLiteral("KAR"), {"POH_KAV", "POH_IND"})
       .index(QStringLiteral("NAC"), {db::cz(QStringLiteral("SOR_NAC"))});
   const db::TableDef d = b.build();
@@ -199,15 +205,15 @@ db::TableDef SesObrDoklDef() {
   b.fixed(QStringLiteral("SesObrDokl"))
       .text(QStringLiteral("SES_DOK"), 10)
       .text(QStringLiteral("SES_TYP"), 3)
-      .flt(QStringLiteral("SES_HNC"))
-      .flt(QStringLiteral("SES_Z22"))
-      .flt(QStringLiteral("SES_Z05"))
-      .flt(QStringLiteral("SES_Z00"))
+      .flt(QStringLiteral("SES_HNC"), {}, kMena)
+      .flt(QStringLiteral("SES_Z22"), {}, kMena)
+      .flt(QStringLiteral("SES_Z05"), {}, kMena)
+      .flt(QStringLiteral("SES_Z00"), {}, kMena)
       // The VAT of each row by its own rate, summed (a document posted at an
       // earlier rate keeps that rate).
-      .flt(QStringLiteral("SES_D22"))
-      .flt(QStringLiteral("SES_D05"))
-      .calculated(QStringLiteral("SES_CEL"), FieldType::Float)
+      .flt(QStringLiteral("SES_D22"), {}, kMena)
+      .flt(QStringLiteral("SES_D05"), {}, kMena)
+      .calculated(QStringLiteral("SES_CEL"), FieldType::Float, {}, kMena)
       .index(QStringLiteral("SES_DOK"), {"SES_DOK"})
       .index(QStringLiteral("SES_TYP"), {"SES_TYP", "SES_DOK"});
   const db::TableDef d = b.build();

@@ -12,6 +12,7 @@
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
+#include "platform/text/format.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "rental/tdatapujc.h"
@@ -101,8 +102,9 @@ db::TableDef SesOpenUcetDef() {
       .text(QStringLiteral("SES_NAC"), 30)
       .text(QStringLiteral("SES_OBJ"), 10)
       .text(QStringLiteral("SES_PO1"), 10)
-      .flt(QStringLiteral("SES_NCC"))
-      .flt(QStringLiteral("SES_DNA"));
+      // Both amounts as printed, "%12.2f".
+      .flt(QStringLiteral("SES_NCC"), {}, QString::fromLatin1(text::Format::kMoney))
+      .flt(QStringLiteral("SES_DNA"), {}, QString::fromLatin1(text::Format::kMoney));
 }
 
 // ------------------------------------------------------------ collection

@@ -131,10 +131,15 @@ void tiskSeznamu(TiskSestavy& t, const Seznam& s) {
       if (skupiny && !s.skupinaPredZlomem) skupina(m);
       std::vector<double> v;
       for (const char* f : s.suma) v.push_back(m[QString::fromLatin1(f)].asFloat());
-      if (s.diference) v.push_back(m["CelFac"].asFloat() - m["CelkemNC"].asFloat());
       QString radek = tab() + datum(m);
       for (const char* f : s.pole) radek += tab() + m[QString::fromLatin1(f)].asString();
-      c.println(radek + castky(v));
+      // The amounts as their fields declare them, as the files hold them.
+      for (const char* f : s.suma) radek += tab() + bloky::Cislo(m, QString::fromLatin1(f));
+      if (s.diference) {
+        v.push_back(m["CelFac"].asFloat() - m["CelkemNC"].asFloat());
+        radek += tab() + f82(v.back());
+      }
+      c.println(radek);
       for (size_t i = 0; i < n; ++i) {
         skup[i] += v[i];
         celkem[i] += v[i];
@@ -197,7 +202,7 @@ void TiskPrehleduFaktur(TiskSestavy& t) {
                       m["Nazev"].asString() + tab() + m["Proforma"].asString();
       for (int i = 0; i < 9; ++i) {
         const double v = m[QString::fromLatin1(kPole[i])].asFloat();
-        radek += tab() + f82(v);
+        radek += tab() + bloky::Cislo(m, QString::fromLatin1(kPole[i]));
         celkem[i] += v;
       }
       c.println(radek);

@@ -57,17 +57,19 @@ void TiskKontrolyMarze(TiskSestavy& t) {
   const bool rozpis = t.ses.DetailniRozpis && pol.active();
   for (obr.first(); !obr.eof(); obr.next()) {
     bloky::ZlomSestavy(t);
-    c.println(kTab + obr["SES_NAC"].asString() + kTab + f82(obr["SES_CNC"].asFloat()) + kTab +
-              f82(obr["SES_CPC"].asFloat()) + kTab + f82(obr["SES_MAR"].asFloat()));
+    c.println(kTab + obr["SES_NAC"].asString() + kTab + bloky::Cislo(obr, QStringLiteral("SES_CNC")) +
+              kTab + bloky::Cislo(obr, QStringLiteral("SES_CPC")) + kTab +
+              bloky::Cislo(obr, QStringLiteral("SES_MAR")));
     if (!rozpis) continue;
     const QString odb = obr["SES_ODB"].asString();
     pol.setRange({odb}, {odb});
     for (pol.first(); !pol.eof(); pol.next()) {
       bloky::ZlomSestavy(t);
       c.println(QStringLiteral("	   ") + pol["SES_DOK"].asString() + kTab +
-                f82(pol["SES_NCC"].asFloat()) + kTab + f82(pol["SES_PCC"].asFloat()) + kTab +
-                f82(pol["SES_MAR"].asFloat()) + kTab + pol["SES_KAV"].asString() + kTab +
-                text::general(-pol["SES_KUS"].asFloat()));
+                bloky::Cislo(pol, QStringLiteral("SES_NCC")) + kTab +
+                bloky::Cislo(pol, QStringLiteral("SES_PCC")) + kTab +
+                bloky::Cislo(pol, QStringLiteral("SES_MAR")) + kTab + pol["SES_KAV"].asString() +
+                kTab + text::general(-pol["SES_KUS"].asFloat()));
     }
     pol.cancelRange();
   }
@@ -107,8 +109,10 @@ void TiskProdejeOdberatele(TiskSestavy& t) {
       nakup += nc;
       prodej += pc;
       c.println(kTab + p["SES_KAV"].asString() + kTab + p["SES_NAC"].asString() + kTab +
-                text::general(p["SES_KUS"].asFloat()) + kTab + f82(nc) + kTab + f82(pc) + kTab +
-                f82(p["SES_MAR"].asFloat()));
+                bloky::Cislo(p, QStringLiteral("SES_KUS")) + kTab +
+                bloky::Cislo(p, QStringLiteral("SES_NCC")) + kTab +
+                bloky::Cislo(p, QStringLiteral("SES_PCC")) + kTab +
+                bloky::Cislo(p, QStringLiteral("SES_MAR")));
     }
   c.println(QStringLiteral("\tCelkem za sestavu\t\t\t") + f122(nakup) + kTab + f122(prodej));
 }

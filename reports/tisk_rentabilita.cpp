@@ -242,8 +242,9 @@ void TiskRentability(TiskSestavy& t) {
       cena += cp;
       najem += n;
       c.println(kTab + r["Karta"].asString() + kTab + r["Nazev"].asString() + kTab +
-                obecne(r["Zasoba"].asFloat()) + kTab + f83(cp) + kTab + f82(n) + kTab +
-                f82(navratnost(n, cp)));
+                bloky::Cislo(r, QStringLiteral("Zasoba")) + kTab +
+                bloky::Cislo(r, QStringLiteral("CenaPorizeni")) + kTab +
+                bloky::Cislo(r, QStringLiteral("NajemObdobi")) + kTab + f82(navratnost(n, cp)));
     }
   c.newLine();
   c.println(QStringLiteral("\tCelkem za sklad\t\t\t") + f83(cena) + kTab + f82(najem) + kTab +

@@ -113,8 +113,8 @@ void TiskStavuSkladu(TiskSestavy& t) {
                 k["POH_IND"].asString() + QLatin1Char('\t') + k["SOR_NAC"].asString() +
                 QLatin1Char('\t') + k["SOR_DRU"].asString() + QLatin1Char('\t') +
                 k["SOR_SKU"].asString() + QLatin1Char('\t') + k["SOR_PSK"].asString() +
-                QLatin1Char('\t') + f82(snc) + QLatin1Char('\t') + f83(q) + QLatin1Char('\t') +
-                f82(v));
+                QLatin1Char('\t') + bloky::Cislo(k, QStringLiteral("POH_SNC")) + QLatin1Char('\t') +
+                bloky::Cislo(k, QStringLiteral("SKL_STA")) + QLatin1Char('\t') + f82(v));
     }
   c.newLine();
   if (celkem != 0)
@@ -215,7 +215,7 @@ void TiskObratuSkladu(TiskSestavy& t) {
       QString radek = QStringLiteral("\t") + o["SES_DOK"].asString();
       for (int i = 0; i < 7; ++i) {
         const double v = o[kPole[i]].asFloat();
-        radek += QLatin1Char('\t') + f82(v);
+        radek += QLatin1Char('\t') + bloky::Cislo(o, QString::fromLatin1(kPole[i]));
         typSum[i] += v;
         sestavaSum[i] += v;
       }

@@ -351,7 +351,8 @@ void TiskOtevrenychUctu(TiskSestavy& t) {
       const double ncc = u["SES_NCC"].asFloat(), dna = u["SES_DNA"].asFloat();
       c.println(kTab + u["SES_ODB"].asString() + QLatin1Char('/') + u["SES_POS"].asString() + kTab +
                 u["SES_NAC"].asString() + kTab + u["SES_OBJ"].asString() + kTab +
-                u["SES_PO1"].asString() + kTab + f122(ncc) + kTab + f122(dna));
+                u["SES_PO1"].asString() + kTab + bloky::Cislo(u, QStringLiteral("SES_NCC"), 12) +
+                kTab + bloky::Cislo(u, QStringLiteral("SES_DNA"), 12));
       ++polozek;
       hodnota += ncc;
       najem += dna;

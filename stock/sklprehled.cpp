@@ -243,6 +243,7 @@ void TDodavkyPrehled::OpravaHlavicky() {
   if (!maRadek()) return;
   SklChranene([this] {
     db::Table& h = druh().hlavicka();
+    NastavTypCenSkladu();  // the price mode the document's lines were entered in
     if (DataPujc->OpravaHlavicky(h["HLA_DO1"].asString(), druh().typ))
       ui::Messages::show(QString::fromUtf8("Hlavička dokladu rekonstruována"));
   });

@@ -6,6 +6,7 @@
 #include "platform/file/safefile.h"
 #include "platform/text/cp1250.h"
 #include "platform/text/format.h"
+#include "platform/text/printf.h"
 
 namespace mem {
 
@@ -884,7 +885,8 @@ bool saved(const FieldDef& f) {
 }
 
 // The text of one value, or a null string when the file leaves it empty.
-QString fileText(const FieldDef& f, const QVariant& v) {
+// decimals: the fixed decimals of the field's display format, -1 for none.
+QString fileText(const FieldDef& f, int decimals, const QVariant& v) {
   if (!v.isValid() || v.isNull()) return QString();
   switch (f.type) {
     case FieldType::Text:
@@ -893,8 +895,11 @@ QString fileText(const FieldDef& f, const QVariant& v) {
       return s.isEmpty() ? QString() : escapeText(s);
     }
     case FieldType::Float: {
-      // The run's general form with "." for the decimal separator (it
-      // groups no thousands, so the separator is the only one to swap).
+      // As the number is printed: rounded to the decimals of the field's
+      // display format, else the run's general form; "." for the decimal
+      // separator (the general form groups no thousands, so the separator
+      // is the only one to swap).
+      if (decimals >= 0) return text::fixedPoint(v.toDouble(), decimals);
       QString s = text::Format::floatToStr(v.toDouble());
       QChar sep = text::Format::decimalSeparator();
       if (sep != QLatin1Char('.')) s.replace(sep, QLatin1Char('.'));
@@ -940,7 +945,7 @@ void appendQuoted(QString& out, QStringView s) {
 }
 
 // The cell of one value (quoted), nothing when the file leaves it empty.
-void appendCell(QString& out, const FieldDef& f, const QVariant& v) {
+void appendCell(QString& out, const FieldDef& f, int decimals, const QVariant& v) {
   if (!saved(f) || !v.isValid() || v.isNull()) return;
   switch (f.type) {
     case FieldType::Text:
@@ -976,7 +981,7 @@ void appendCell(QString& out, const FieldDef& f, const QVariant& v) {
       return;
     default: break;
   }
-  const QString t = fileText(f, v);
+  const QString t = fileText(f, decimals, v);
   if (!t.isNull()) appendQuoted(out, t);
 }
 
@@ -990,13 +995,16 @@ QByteArray MemTable::textFileBytes() {
     appendQuoted(out, fields_[i].label.isEmpty() ? fields_[i].name : fields_[i].label);
   }
   out += kEnd;
+  std::vector<int> decimals;  // of each field's display format, read once
+  decimals.reserve(fields_.size());
+  for (const FieldDef& f : fields_) decimals.push_back(text::Format::fixedDecimals(f.displayFormat));
   const auto& rows = order();  // every row, in the current order
   out.reserve(out.size() * qsizetype(rows.size() + 1));
   for (Row* r : rows) {
     computeCalc(r->vals);
     for (size_t i = 0; i < fields_.size(); ++i) {
       if (i) out += QLatin1Char(',');
-      appendCell(out, fields_[i], r->vals[qsizetype(i)]);
+      appendCell(out, fields_[i], decimals[i], r->vals[qsizetype(i)]);
     }
     out += kEnd;
   }

@@ -88,8 +88,10 @@ class MemTable : public db::Dataset {
 
   // Writes the table as the system's text file: labels of all fields, then
   // the rows of the current index (every row, whatever the range or filter),
-  // quoted values, "True"/"False", "dd/mm/yyyy", "." decimals, each line
-  // ending with "," CR LF, code page 1250. The file is written whole or not
+  // quoted values, "True"/"False", "dd/mm/yyyy", "." decimals (a number
+  // rounded to the fixed decimals of its field's display format, "0.80",
+  // else in the general form), each line ending with "," CR LF, code page
+  // 1250. The file is written whole or not
   // at all (file::SafeFile): an existing file is replaced only by a complete
   // one. With sync it is flushed to the disk first (a report's data);
   // without, the rename does not wait for the disk (a history that every

@@ -196,6 +196,12 @@ QString Format::fixed(double value, int decimals) {
   return formatFloat(value, pattern);
 }
 
+int Format::fixedDecimals(const QString& pattern) {
+  if (pattern.isEmpty()) return -1;
+  const Pattern p = parsePattern(pattern.section(QLatin1Char(';'), 0, 0));
+  return p.minDec == p.maxDec ? p.maxDec : -1;
+}
+
 QString Format::floatToStr(double value) {
   if (std::isnan(value)) return QStringLiteral("NAN");
   if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");

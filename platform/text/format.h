@@ -52,6 +52,11 @@ class Format {
   static QString pieces(double value) { return formatFloat(value, QString::fromLatin1(kPieces)); }
   // Fixed decimals without grouping: fixed(2.5, 2) -> "2,50".
   static QString fixed(double value, int decimals);
+  // The decimals a pattern always shows: "#,##0.00" -> 2, "#,##0" -> 0;
+  // -1 for an empty pattern or one whose decimals vary ("#,##0.###"), which
+  // shows a number in its general form. The one rule by which a field's
+  // display format decides how the field is printed, filed and exported.
+  static int fixedDecimals(const QString& pattern);
   // Shortest text, up to 15 significant digits: 1.5 -> "1,5", 2 -> "2",
   // 1e20 -> "1E20", 0.0000015 -> "1,5E-6".
   static QString floatToStr(double value);

@@ -1,5 +1,6 @@
 #include "platform/text/printf.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -157,6 +158,14 @@ QString fixedWidth(double value, int width, int decimals) {
   return printfNumber(QLatin1Char('%') + QString::number(width) + QLatin1Char('.') +
                           QString::number(decimals) + QLatin1Char('f'),
                       value);
+}
+
+QString fixedPoint(double value, int decimals) {
+  if (!std::isfinite(value)) return Format::floatToStr(value);
+  bool zero = false;
+  const QString body =
+      fixedText(std::fabs(value), std::clamp(decimals, 0, 300), QLatin1Char('.'), &zero);
+  return value < 0 && !zero ? QLatin1Char('-') + body : body;
 }
 
 QString general(double value) {

@@ -28,4 +28,9 @@ QString fixedWidth(double value, int width, int decimals);
 // The general form: shortest text of up to 15 significant digits.
 QString general(double value);
 
+// Fixed decimals with "." whatever the run's separator, no width, no
+// grouping, rounded as a print rounds them: the form of the system's files
+// (fixedPoint(0.1 + 0.7, 2) -> "0.80", a value that rounds to nothing "0.00").
+QString fixedPoint(double value, int decimals);
+
 }  // namespace text

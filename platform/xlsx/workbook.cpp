@@ -7,19 +7,26 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cerrno>
+#include <cmath>
 #include <map>
 #include <vector>
 
 #include "platform/db/dataset.h"
 #include "platform/db/schema.h"
 #include "platform/file/safefile.h"
+#include "platform/text/format.h"
+#include "platform/text/rounding.h"
 
 namespace xlsx {
 
 struct Workbook::Impl {
+  struct Cell {
+    QVariant value;
+    int decimals = -1;  // a number shown with these fixed decimals
+  };
   struct Sheet {
     QString name;
-    std::map<std::pair<int, int>, QVariant> cells;
+    std::map<std::pair<int, int>, Cell> cells;
     std::map<int, double> widths;
   };
   std::vector<Sheet> sheets;
@@ -54,7 +61,15 @@ QString Workbook::sheetName(int sheet) const {
 void Workbook::write(int sheet, int row, int column, const QVariant& value) {
   if (sheet < 0 || sheet >= sheetCount() || row < 0 || column < 0) return;
   if (!value.isValid() || value.isNull()) return;
-  d_->sheets[size_t(sheet)].cells[{row, column}] = value;
+  d_->sheets[size_t(sheet)].cells[{row, column}] = {value, -1};
+}
+
+void Workbook::writeNumber(int sheet, int row, int column, double value, int decimals) {
+  if (sheet < 0 || sheet >= sheetCount() || row < 0 || column < 0) return;
+  if (decimals < 0 || !std::isfinite(value)) return write(sheet, row, column, value);
+  // + 0.0: a value that rounds to nothing is 0, never -0.
+  d_->sheets[size_t(sheet)].cells[{row, column}] = {text::roundHalfAway(value, decimals) + 0.0,
+                                                    decimals};
 }
 
 void Workbook::setColumnWidth(int sheet, int column, double characters) {
@@ -119,6 +134,18 @@ bool Workbook::save(QString* error) {
   format_set_num_format(dateFormat, "dd.mm.yyyy");
   lxw_format* timeFormat = workbook_add_format(wb);
   format_set_num_format(timeFormat, "dd.mm.yyyy hh:mm:ss");
+  // One format per number of fixed decimals: "0", "0.00", "0.000" ...
+  std::map<int, lxw_format*> numberFormats;
+  auto numberFormat = [&](int decimals) {
+    lxw_format*& f = numberFormats[decimals];
+    if (!f) {
+      f = workbook_add_format(wb);
+      const QByteArray code =
+          decimals > 0 ? "0." + QByteArray(decimals, '0') : QByteArray("0");
+      format_set_num_format(f, code.constData());
+    }
+    return f;
+  };
   if (d_->sheets.empty()) addSheet(QStringLiteral("List"));
   for (const auto& s : d_->sheets) {
     const QByteArray name = s.name.toUtf8();
@@ -128,9 +155,14 @@ bool Workbook::save(QString* error) {
       return fail(QString::fromUtf8("list %1 nelze přidat").arg(s.name));
     }
     for (const auto& [col, w] : s.widths) worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), w, nullptr);
-    for (const auto& [pos, v] : s.cells) {
+    for (const auto& [pos, cell] : s.cells) {
       const auto row = lxw_row_t(pos.first);
       const auto col = lxw_col_t(pos.second);
+      const QVariant& v = cell.value;
+      if (cell.decimals >= 0) {
+        worksheet_write_number(ws, row, col, v.toDouble(), numberFormat(cell.decimals));
+        continue;
+      }
       switch (v.typeId()) {
         case QMetaType::Bool:
           worksheet_write_boolean(ws, row, col, v.toBool(), nullptr);
@@ -139,9 +171,13 @@ bool Workbook::save(QString* error) {
         case QMetaType::UInt:
         case QMetaType::LongLong:
         case QMetaType::ULongLong:
+          worksheet_write_number(ws, row, col, v.toDouble(), nullptr);
+          break;
         case QMetaType::Double:
         case QMetaType::Float:
-          worksheet_write_number(ws, row, col, v.toDouble(), nullptr);
+          // 0.1 + 0.7 is 0.8 here as everywhere the system shows it.
+          worksheet_write_number(ws, row, col, QString::number(v.toDouble(), 'g', 15).toDouble(),
+                                 nullptr);
           break;
         case QMetaType::QDate:
         case QMetaType::QDateTime: {
@@ -187,6 +223,8 @@ int addDataset(Workbook& wb, const QString& sheetName, db::Dataset& ds) {
     wb.write(sheet, 0, int(c), f.label.isEmpty() ? f.name : f.label);
   }
   if (!ds.active()) return 0;
+  std::vector<int> decimals;
+  for (int i : fields) decimals.push_back(text::Format::fixedDecimals(defs[size_t(i)].displayFormat));
   db::TableState keep(ds);
   int row = 1;
   for (ds.first(); !ds.eof(); ds.next(), ++row)
@@ -195,7 +233,10 @@ int addDataset(Workbook& wb, const QString& sheetName, db::Dataset& ds) {
       QVariant v = ds.value(fields[c]);
       if (f.type == db::FieldType::Date && v.isValid() && !v.isNull())
         v = v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().date()) : v;
-      wb.write(sheet, row, int(c), v);
+      if (f.type == db::FieldType::Float && v.isValid() && !v.isNull())
+        wb.writeNumber(sheet, row, int(c), v.toDouble(), decimals[c]);
+      else
+        wb.write(sheet, row, int(c), v);
     }
   return row - 1;
 }

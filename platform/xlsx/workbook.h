@@ -33,8 +33,12 @@ class Workbook {
   int sheetCount() const;
   QString sheetName(int sheet) const;
   // A cell of a sheet (row and column from 0): text, number, date or
-  // Boolean by the value's type; a null value leaves the cell empty.
+  // Boolean by the value's type; a null value leaves the cell empty. A
+  // number is kept to the 15 significant digits the system shows.
   void write(int sheet, int row, int column, const QVariant& value);
+  // A number with fixed decimals: rounded to them (half away from zero, as
+  // a print rounds it) and shown with them ("0.00" for 2).
+  void writeNumber(int sheet, int row, int column, double value, int decimals);
   void setColumnWidth(int sheet, int column, double characters);
 
   // Writes the file. False with the reason in *error.
@@ -49,8 +53,10 @@ class Workbook {
 // Writes the dataset into a new sheet: the field labels (the field name
 // where a field has none) in row 1, then every row of the dataset in its
 // current order within its range; calculated fields with their values,
-// lookup and hidden fields left out. The dataset's position is kept.
-// Returns the number of rows written.
+// lookup and hidden fields left out. A number field whose display format
+// has fixed decimals ("#,##0.00") is written rounded to them with a number
+// format of them, as the reports print it; dates are date cells. The
+// dataset's position is kept. Returns the number of rows written.
 int addDataset(Workbook& wb, const QString& sheetName, db::Dataset& ds);
 
 }  // namespace xlsx

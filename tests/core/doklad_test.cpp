@@ -210,6 +210,86 @@ TEST_F(DokladTest, CreditNoteShowsAValueOnlyLineByItsValue) {
   EXPECT_NEAR(c[1].slp, -30, 1e-9);
 }
 
+// Rows of one card and variant are one line only when the document's window
+// has them as one: the same rate, pieces or a value alone, the same unit
+// price. A correction posted at its line's price and rate joins the line.
+TEST_F(DokladTest, RowsOfOneCardAreOneLineOnlyAtOneRateKindAndPrice) {
+  enum Filler { Pujc, Dobropis, Doklad };
+  struct Case {
+    const char* name;
+    Filler filler;
+    int typ;
+    std::vector<J> rows;
+    QStringList lines;  // "pieces value rate" in the table's order
+  } cases[] = {
+      {"a sale at two rates", Pujc, 5,
+       {{"D1", "000200", "01", "004", -2, -72, -20, 5}, {"D1", "000200", "01", "004", -1, -36, -10, 19}},
+       {"2 72 5", "1 36 19"}},
+      {"a correction joins its line", Pujc, 5,
+       {{"D1", "000200", "01", "004", -3, -108, -30, 5}, {"D1", "000200", "01", "004", 1, 36, 10, 5},
+        {"D1", "000200", "01", "004", -1, -36, -10, 19}},
+       {"2 72 5", "1 36 19"}},
+      {"a price posted again from its line's price", Pujc, 5,
+       {{"D1", "000200", "01", "004", -3, -3 * (40 / 1.19), -30, 19},
+        {"D1", "000200", "01", "004", 2, 2 * (40 / 1.19), 20, 19}},
+       {"1 33.61 19"}},
+      {"a sale at two prices of one rate", Pujc, 5,
+       {{"D1", "000200", "01", "004", -2, -72, -20, 5}, {"D1", "000200", "01", "004", -1, -40, -10, 5}},
+       {"2 72 5", "1 40 5"}},
+      {"an issue note at two prices", Pujc, 2,
+       {{"D1", "000200", "01", "002", -2, -100, -60, 19}, {"D1", "000200", "01", "002", -1, -60, -30, 19},
+        {"D1", "000200", "01", "002", -1, -50, -30, 19}},
+       {"3 150 19", "1 60 19"}},
+      {"a receipt from a branch at two rates", Pujc, 1,
+       {{"D1", "000200", "01", "003", 2, 100, 60, 19}, {"D1", "000200", "01", "003", 1, 50, 30, 5}},
+       {"2 100 19", "1 50 5"}},
+      {"a supplier delivery at two rates", Pujc, 3,
+       {{"D1", "000200", "01", "001", 2, 100, 60, 19}, {"D1", "000200", "01", "001", 1, 50, 30, 5}},
+       {"2 100 19", "1 50 5"}},
+      {"a return to a supplier at two rates", Pujc, 4,
+       {{"D1", "000200", "01", "009", -2, -100, -60, 19}, {"D1", "000200", "01", "009", -1, -50, -30, 5}},
+       {"2 100 19", "1 50 5"}},
+      // Goods and a reduction of price of one card are two lines; a change
+      // of the reduction joins the reduction.
+      {"a credit note's goods and reductions", Dobropis, 0,
+       {{"D1", "000200", "01", "008", 3, 540, 300, 19}, {"D1", "000200", "01", "008", 1, 40, 10, 5},
+        {"D1", "000200", "01", "208", 0, 30, 0, 19}, {"D1", "000200", "01", "208", 0, 10, 0, 19},
+        {"D1", "000200", "01", "008", 2, 360, 200, 19}},
+       {"5 900 19", "1 40 5", "0 40 19"}},
+      // On an invoice of the stock journal a discount is a part of its line.
+      {"an invoice's discounts stay in their line", Doklad, 5,
+       {{"D1", "000200", "01", "004", -2, -200, -120, 19}, {"D1", "000200", "01", "300", 0, 20, 0, 19},
+        {"D1", "000200", "01", "004", -1, -90, -50, 5}},
+       {"2 180 19", "1 90 5"}},
+  };
+  data.TypCenDph = 1;
+  addCard("000200", {"01"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::Table den(data.database(), c.filler == Pujc ? QStringLiteral("DEP") : QStringLiteral("DEN"));
+    ASSERT_TRUE(den.open());
+    for (den.first(); !den.eof();) ASSERT_TRUE(den.remove());
+    for (const J& r : c.rows) journal(c.filler == Pujc ? "DEP" : "DEN", {r});
+    emptyContent();
+    const QString d = QStringLiteral("D1");
+    switch (c.filler) {
+      case Pujc: ASSERT_TRUE(data.GetDokladPujc(d, {}, {}, {}, c.typ)); break;
+      case Dobropis:
+        ASSERT_TRUE(data.GetDobropis(d, QStringLiteral("008"), QStringLiteral("108"),
+                                     QStringLiteral("208"), QStringLiteral("300")));
+        break;
+      case Doklad:
+        ASSERT_TRUE(data.GetDoklad(d, QStringLiteral("004"), QStringLiteral("104"),
+                                   QStringLiteral("204"), QStringLiteral("300"), c.typ));
+        break;
+    }
+    QStringList lines;
+    for (const Line& l : content())
+      lines << QStringLiteral("%1 %2 %3").arg(l.kus).arg(qRound64(l.pcc * 100) / 100.0).arg(l.dan);
+    EXPECT_EQ(lines, c.lines) << lines.join(QStringLiteral(" | ")).toStdString();
+  }
+}
+
 TEST_F(DokladTest, UnknownTypeReportsEachRowAndGathersZeros) {
   journal("DEP", {{"P1", "000100", "01", "003", 2, 200, 160, 19},
                   {"P1", "000200", "01", "003", 1, 100, 80, 19}});
@@ -381,6 +461,14 @@ const TotalsCase kTotals[] = {
      {{"H1", "000100", "01", "004", -1, -10.2, 0, 0}}, {}, 0, 10, 0, 0, 10.2, 0, 0, -0.2, 0},
     {"SupplierDeliveryOnPurchaseValues", true, 3, 1, "DEP",
      {{"H1", "000100", "01", "001", 2, 200, 150, 19}}, {}, 150, 238, 150, 0, 0, 28.5, 0, 0, 0},
+    // One card sold at two rates: each part in the group of its own rate.
+    {"SaleFromRentalOfOneCardAtTwoRates", true, 5, 1, "DEP",
+     {{"H1", "000200", "01", "004", -2, -72, -20, 5}, {"H1", "000200", "01", "004", -1, -36, -10, 19}},
+     {}, 30, 118, 36, 72, 0, 6.84, 3.6, 118 - 118.44, 0},
+    {"CreditNoteOfOneCardAtTwoRates", false, 7, 1, "DEN",
+     {{"H1", "000200", "01", "008", 2, 72, 20, 5}, {"H1", "000200", "01", "008", 1, 36, 10, 19},
+      {"H1", "000200", "01", "208", 0, 10, 0, 5}},
+     {}, 30, 129, 36, 82, 0, 6.84, 4.1, 129 - 128.94, 0},
     {"SaleFromRentalRoundsTheTotal", true, 5, 1, "DEP",
      {{"H1", "000100", "01", "004", -1, -100.4, 0, 19}}, {}, 0, 119, 100.4, 0, 0, 19.076, 0,
      119 - 119.476, 0},

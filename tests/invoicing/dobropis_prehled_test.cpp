@@ -12,6 +12,7 @@
 #include "reports/tdatasestavy.h"
 #include "reports/vybertisku.h"
 #include "tests/invoicing/dobropis_fixture.h"
+#include "tests/support/storefault.h"
 
 namespace {
 
@@ -255,5 +256,62 @@ TEST_F(DobropisPrehledTest, TheCreditNoteListPrintsTheNotesOfThePeriod) {
   EXPECT_TRUE(list.contains(QStringLiteral("0000000012"))) << list.toStdString();
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
+
+// ------------------------------------------------------------ both engines
+
+class DobropisStores : public dbtest::OnBothStores<DobropisPrehledTest> {
+ protected:
+  // The credit note and the confirmation printed to the preview: the texts
+  // of the runs.
+  QStringList vytiskni(bool shift) {
+    sestavy->Behy.clear();
+    ui::Modal::expect(QStringLiteral("TVyberTiskuDobForm"), [](QDialog& w) {
+      QTest::keyClick(&w, Qt::Key_F12);  // preview
+      click(static_cast<TVyberTiskuZaklad&>(w).Button2);
+      return ui::Modal::OwnResult;
+    });
+    press(Qt::Key_F8, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    QStringList texty;
+    for (const auto& b : sestavy->Behy)
+      texty << QString::number(b.parametry.CisloSestavy) + QLatin1Char('\n') + b.text();
+    return texty;
+  }
+};
+
+// One card taken back at two rates and reduced in price: three lines in
+// the window, three lines rebuilt, the same totals and the same print.
+TEST_P(DobropisStores, ACardAtTwoRatesAndAReductionAreRebuiltAndPrintedAsTheWindowHasThem) {
+  QStringList okno;
+  novyDobropis([&](TDokladDobropis& d) {
+    zakaznik(d);
+    typeInto(d.DBEditLumeta5, QStringLiteral("0"));
+    novyRadek({"000200", "01", "2"});                 // 2 x 40 at 5 %
+    novyRadek({"000200", "01", "1", nullptr, "19"});  // 1 x 40 typed at 19 %
+    novyRadek({"000200", "01", "0", "10"});           // a reduction of 10 at 5 %
+    okno = vytiskni(true);
+  });
+  ASSERT_EQ(okno.size(), 2);
+  EXPECT_EQ(denRows(QStringLiteral("0000000012")),
+            (QStringList{"008 000200/01 2 80", "008 000200/01 1 40", "208 000200/01 0 10"}));
+  const QString zOkna = totals("0000000012");
+  EXPECT_EQ(zOkna, QStringLiteral("0 90 40 4.5 7.6 | 142 -0.1"));
+
+  pokazSoucty("0000000012");
+  ui::Messages::clearRecorded();
+  QStringList radky, prehled;
+  overview<TDobropisyPrehled>([&](TDobropisyPrehled&) {
+    ASSERT_TRUE(data.ffDobropisy.findKey({QStringLiteral("0000000012")}));
+    press(Qt::Key_F12, Qt::ControlModifier);
+    prehled = vytiskni(false);
+  });
+  EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Hlavička dokladu rekonstruována")});
+  EXPECT_EQ(totals("0000000012"), zOkna);
+  EXPECT_EQ(prehled, okno);
+  // The lines as a correction reads them back.
+  oprava("0000000012", [&](TDokladDobropis&) { radky = lines(); });
+  EXPECT_EQ(radky, (QStringList{"000200/01 2 80 4", "000200/01 1 40 7.6", "000200/01 0 10 0.5"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, DobropisStores, dbtest::StoreKinds(), dbtest::StoreKindName);
 
 }  // namespace

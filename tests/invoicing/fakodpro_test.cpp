@@ -847,4 +847,87 @@ TEST_F(FakOdpro, TheMainWindowCommandOpensTheOverviewBesideIt) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
+// ---------------------------------------------------------------- both engines
+
+class FakOdproStores : public dbtest::OnBothStores<FakOdpro> {
+ protected:
+  // The invoice and the delivery note printed once each, to the preview:
+  // the texts of the two runs.
+  QStringList vytiskni() {
+    sestavy->Behy.clear();
+    next<TVyberTiskuForm>([](TVyberTiskuForm& v) {
+      typeInto(v.EditLumeta1, QStringLiteral("1"), Qt::Key_unknown);
+      typeInto(v.EditLumeta2, QStringLiteral("1"), Qt::Key_unknown);
+      v.CheckBox2->setChecked(true);
+      click(v.Button2);
+    });
+    press(Qt::Key_F8);
+    QStringList texty;
+    for (const auto& b : sestavy->Behy)
+      texty << QString::number(b.parametry.CisloSestavy) + QLatin1Char('\n') + b.text();
+    return texty;
+  }
+};
+
+// One card sold at two rates: 2 pieces at its reduced rate, 1 piece typed
+// at the standard rate. The overview's rebuild and its print give what the
+// window stored and printed, line for line.
+TEST_P(FakOdproStores, ACardSoldAtTwoRatesIsRebuiltAndPrintedAsTheWindowHasIt) {
+  QString cislo;
+  QStringList okno;
+  novaFaktura([&](TDokladFakOdpro& d) {
+    zakaznik(d, "0000001");
+    slevova(QStringLiteral("000200"), QStringLiteral("2"));
+    press(Qt::Key_F2);
+    next<TFakOdproPolozkaForm>([](TFakOdproPolozkaForm& e) {
+      typeInto(e.DBEditLumeta1, QStringLiteral("000200"));
+      typeInto(e.DBEditLumeta4, QStringLiteral("19"));
+      typeInto(e.DBEditLumeta3, QStringLiteral("1"), Qt::Key_unknown);
+      click(e.Button1);
+    });
+    press(Qt::Key_F2);
+    cislo = d.LabelCislo->text();
+    okno = vytiskni();
+  });
+  ASSERT_EQ(okno.size(), 2);
+  EXPECT_EQ(depRows(cislo), (QStringList{"004 000200/01 -2 -72", "004 000200/01 -1 -36"}));
+  const Values h = stored("FAO", cislo);
+  EXPECT_NEAR(h["HLA_Z05"].toDouble(), 72, 1e-9);
+  EXPECT_NEAR(h["HLA_D05"].toDouble(), 3.6, 1e-9);
+  EXPECT_NEAR(h["HLA_Z22"].toDouble(), 36, 1e-9);
+  EXPECT_NEAR(h["HLA_D22"].toDouble(), 6.84, 1e-9);
+  EXPECT_DOUBLE_EQ(h["HLA_CUH"].toDouble(), 118);
+  EXPECT_NEAR(h["HLA_FHV"].toDouble(), -0.44, 1e-9);
+  // Both lines on the invoice, each at its own rate.
+  EXPECT_TRUE(okno[0].contains(QStringLiteral("      72,00"))) << okno[0].toStdString();
+  EXPECT_TRUE(okno[0].contains(QStringLiteral("      36,00"))) << okno[0].toStdString();
+
+  // Totals spoilt by hand come back from the journal as the window had them.
+  {
+    db::Table t(data.database(), QStringLiteral("FAO"));
+    ASSERT_TRUE(t.open());
+    t.setIndex(QStringLiteral("DO1"));
+    ASSERT_TRUE(t.findKey({cislo}));
+    t.edit();
+    for (const char* f : {"HLA_Z22", "HLA_D22", "HLA_Z05", "HLA_D05", "HLA_CUH"}) t[f] = 1.0;
+    t["HLA_FHV"] = 0.3;
+    ASSERT_TRUE(t.post());
+  }
+  ui::Messages::clearRecorded();
+  QStringList prehled;
+  overview<TFakOdproPrehled>([&](TFakOdproPrehled&) {
+    ASSERT_TRUE(pujc->ffFakOdpro.findKey({cislo}));
+    press(Qt::Key_F12, Qt::ControlModifier);
+    prehled = vytiskni();
+  });
+  EXPECT_EQ(messages(), QStringList{u("Hlavička dokladu rekonstruována")});
+  const Values po = stored("FAO", cislo);
+  for (const char* f : {"HLA_Z00", "HLA_Z05", "HLA_Z22", "HLA_D05", "HLA_D22", "HLA_PCA",
+                        "HLA_NCA", "HLA_CUH", "HLA_FHV"})
+    EXPECT_NEAR(po[f].toDouble(), h[f].toDouble(), 1e-9) << f;
+  EXPECT_EQ(prehled, okno);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, FakOdproStores, dbtest::StoreKinds(), dbtest::StoreKindName);
+
 }  // namespace

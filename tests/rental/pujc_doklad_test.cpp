@@ -226,7 +226,8 @@ TEST_P(OpravaHlavickyTest, TotalsFromTheJournalRows) {
 const RepairCase kRepairs[] = {
     {"SupplierDelivery", 3, "DEP",
      {{"H1", "000100", "001", 2, 200, 150, 19}, {"H1", "000100", "009", -1, -100, -75, 19}},
-     {{"HLA_NCA", 150}, {"HLA_PCA", 238}}},
+     // The lines at their prices as entered, as the delivery's window adds them.
+     {{"HLA_NCA", 150}, {"HLA_PCA", 200}}},
     {"Invoice", 5, "DEN",
      {{"H1", "000100", "004", -1, -100.4, -60, 19}, {"H1", "000100", "001", 9, 900, 0, 19}},
      {{"HLA_CUH", 120},

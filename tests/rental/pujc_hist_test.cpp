@@ -77,18 +77,19 @@ class PujcHistTest : public PujcFixture {
 TEST_F(PujcHistTest, SiteHistoryFileAsExpected) {
   scenario();
   ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001")));
+  // The handling price as money, to two decimals.
   const QByteArray expected =
       headerLine() +
       "\"01/11/2026\",\"000100\",\"0000000001\",\"001\",\"8\",\"0000001\",\"001\",,,\"S01\","
-      "\"2.5\",\"12.5\",\"True\",\r\n"
+      "\"2.5\",\"12.50\",\"True\",\r\n"
       "\"10/11/2026\",\"000100\",\"0000000001\",\"002\",\"-3\",\"0000001\",\"001\",,,\"S01\","
-      "\"2.5\",\"12.5\",\"False\",\r\n"
+      "\"2.5\",\"12.50\",\"False\",\r\n"
       "\"25/11/2026\",\"000100\",\"0000000001\",\"003\",\"-1\",\"0000001\",\"001\",,,\"S01\","
-      "\"2.5\",\"12.5\",\"False\",\r\n"
+      "\"2.5\",\"12.50\",\"False\",\r\n"
       "\"20/11/2026\",\"000100\",\"0000000002\",\"002\",\"-4\",\"0000001\",\"001\",,,\"S01\","
-      "\"2.5\",\"12.5\",\"True\",\r\n"
+      "\"2.5\",\"12.50\",\"True\",\r\n"
       "\"01/11/2026\",\"000200\",\"0000000001\",\"001\",\"3\",\"0000001\",\"001\",,,\"S99\","
-      "\"1\",\"0\",\"True\",\r\n";
+      "\"1\",\"0.00\",\"True\",\r\n";
   EXPECT_EQ(file(QStringLiteral("Historie0000001_001.txt")), expected);
   EXPECT_EQ(data.HistoriePujcky.indexName(), QStringLiteral("DOK"));
   EXPECT_TRUE(ui::Messages::texts().isEmpty());

@@ -17,6 +17,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/modal.h"
 #include "tests/reports/sestavy_fixture.h"
+#include "tests/support/sesit.h"
 #include "tests/support/storefault.h"
 
 namespace {
@@ -346,8 +347,59 @@ TEST_F(FakturyTest, RentalInvoicesTakeTheAmountsOfTheirHeader) {
                        "\"CelkemNC\",\"CelkemPC\",\"Zaklad22\",\"Zaklad05\",\"Zaklad00\",\"Dan22\","
                        "\"Dan05\",\"HalVyr\",\"CelkemPlac\",\r\n"
                        "\"05/12/2026\",\"10\",\"OBJ\",\"0000001\",\"001\",\"Most p\xF8\x65s Vltavu\","
-                       "\"0\",\"1314\",\"1104.375\",\"0\",\"0\",\"209.83\",\"0\",\"-0.205\",\"1314\",\r\n"));
+                       // The amounts as printed.
+                       "\"0.00\",\"1314.00\",\"1104.38\",\"0.00\",\"0.00\",\"209.83\",\"0.00\","
+                       "\"-0.21\",\"1314.00\",\r\n"));
   EXPECT_EQ(workbooks(), QStringList{QString::fromUtf8("Přehled faktur k 15.12.2026.xlsx")});
+}
+
+// A sale invoice whose amounts come out of the division by the rate with
+// all their binary digits: the text file and the workbook hold what the
+// list prints, every amount to the cent with a two-decimal format, the
+// date as a date cell.
+TEST_F(FakturyTest, TheListsFileAndWorkbookHoldThePrintedAmounts) {
+  data.SazbaDphZakladni = 21;
+  doc("FAO", "0000000005", QDate(2026, 12, 7),
+      {{"HLA_ODB", "0000001"}, {"HLA_ODP", "001"}, {"HLA_NAC", "Most přes Vltavu"}});
+  row("DEP", QDate(2026, 12, 7), "0000000005", "000100", "004", -1, -15000 / 1.21, -8000 / 3.0,
+      21);
+  payment("0000000005", 0.1 + 0.7);
+  ses.ExportXls = true;
+  SesPrehFak(ses, pujc.ffFakOdpro, d1, d31);
+  const QStringList l = lines();
+  ASSERT_GE(l.size(), 2);
+  // The printed amounts in the order of the file's columns: NC, PC, the
+  // bases, the VAT, the rounding, paid.
+  QStringList tisk = l[1].mid(1, l[1].size() - 2).split(QStringLiteral("]["));
+  ASSERT_EQ(tisk.size(), 13) << l[1].toStdString();
+  for (QString& t : tisk) t = t.trimmed();
+  const QStringList vytisteno = {tisk[4], tisk[5], tisk[7], tisk[8], tisk[9],
+                                 tisk[10], tisk[11], tisk[12], tisk[6]};
+  EXPECT_EQ(vytisteno, (QStringList{"2666,67", "15000,00", "12396,69", "0,00", "0,00", "2603,31",
+                                    "0,00", "0,00", "0,80"}));
+
+  const QList<QByteArray> soubor = file(QStringLiteral("PrehledFaktur.txt")).split('\n');
+  ASSERT_EQ(soubor.size(), 3);
+  QStringList vSouboru = QString::fromLatin1(soubor[1]).split(QLatin1Char(','));
+  vSouboru = vSouboru.mid(6, 9);
+  for (QString& v : vSouboru) v = v.remove(QLatin1Char('"')).replace(QLatin1Char('.'), QLatin1Char(','));
+  EXPECT_EQ(vSouboru, vytisteno);
+
+  ASSERT_EQ(workbooks(), QStringList{QString::fromUtf8("Přehled faktur k 15.12.2026.xlsx")});
+  const auto bunky =
+      sesit::Nacti(QDir(documents()).filePath(QString::fromUtf8("Přehled faktur k 15.12.2026.xlsx")));
+  QStringList vSesitu;
+  for (const char* sloupec : {"G", "H", "I", "J", "K", "L", "M", "N", "O"}) {
+    const sesit::Bunka b = bunky.value(QString::fromLatin1(sloupec) + QLatin1Char('2'));
+    EXPECT_EQ(b.format, QStringLiteral("0.00")) << sloupec;
+    vSesitu << text::Format::fixed(b.hodnota.toDouble(), 2);
+    // Rounded in the cell itself, not only shown rounded.
+    EXPECT_EQ(b.hodnota.toDouble(), text::Format::strToFloat(vSesitu.last())) << sloupec;
+  }
+  EXPECT_EQ(vSesitu, vytisteno);
+  const sesit::Bunka vystaveno = bunky.value(QStringLiteral("A2"));
+  EXPECT_TRUE(vystaveno.datum()) << vystaveno.format.toStdString();
+  EXPECT_EQ(vystaveno.hodnota, QString::number(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 7))));
 }
 
 TEST_F(FakturyTest, PaidAndUnpaidInvoices) {
@@ -519,9 +571,9 @@ TEST_F(SesPrehledyTest, ReceiptsInOrderOfIssue) {
                        "\"CelkemPC\",\"Zaklad22\",\"Zaklad05\",\"Zaklad00\",\"Dan22\",\"Dan05\","
                        "\"HalVyr\",\r\n"
                        "\"06/12/2026\",\"0000000002\",\"0000000044\",\"0003\",\"Pobo\xE8ka Plze\xF2\","
-                       "\"280\",\"476\",\"400\",\"0\",\"0\",\"76\",\"0\",\"0\",\r\n"
-                       "\"09/12/2026\",\"0000000001\",,\"0002\",\"Pobo\xE8ka Ostrava\",\"0\",\"0\","
-                       "\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\r\n"));
+                       "\"280.00\",\"476.00\",\"400.00\",\"0.00\",\"0.00\",\"76.00\",\"0.00\",\"0.00\",\r\n"
+                       "\"09/12/2026\",\"0000000001\",,\"0002\",\"Pobo\xE8ka Ostrava\",\"0.00\","
+                       "\"0.00\",\"0.00\",\"0.00\",\"0.00\",\"0.00\",\"0.00\",\"0.00\",\r\n"));
 }
 
 // ------------------------------------------------------------ failures

@@ -12,6 +12,7 @@
 
 #include "platform/mem/memtable.h"
 #include "tests/reports/sestavy_fixture.h"
+#include "tests/support/sesit.h"
 
 namespace {
 
@@ -165,6 +166,54 @@ TEST_F(MarzeTest, ADiscountRowIsJudgedOnItsOwnMargin) {
             (QStringList{"0000001|300.00|350.00", "0000002|40.00|70.00"}));
 }
 
+// A row is taken when its margin, rounded to the hundredths the report
+// shows, lies within both limits: margins whose binary value lands a hair
+// below or above a limit count as the limit.
+TEST_F(SesProdejTest, MarginLimitsTakeTheMarginAsItIsShown) {
+  invoice("0000000021", "0000001", "001");
+  const struct {
+    const char* kav;
+    double nakup, prodej;  // one piece
+  } radky[] = {
+      {"000501", 3.00, 3.30},       // 9.999999999999995 %
+      {"000502", 2.00, 2.20},       // 10.000000000000009 %
+      {"000503", 100, 109.99},      // 9.99 %
+      {"000504", 100, 110.01},      // 10.01 %
+      {"000505", 0.10, 0.12},       // 19.99999999999999 %
+      {"000506", 0.70, 0.84},       // 20.000000000000004 %
+      {"000507", 0.80, 0.1 + 0.7},  // -1.4E-14 %
+      {"000508", 100, 100.004},     // 0.004 %: shown 0,00
+      {"000509", 100, 100.006},     // 0.006 %: shown 0,01
+  };
+  for (const auto& r : radky) {
+    card(r.kav, "Díl", 0);
+    setFields(QStringLiteral("SKL"), {QString::fromLatin1(r.kav), QStringLiteral("01")},
+              {{"SKL_SNC", r.nakup}});
+    goods(QDate(2026, 11, 10), "0000000021", r.kav, "004", r.prodej, -1);
+  }
+  const struct {
+    const char* volba;
+    double od, do_;
+    QStringList karty;
+  } cases[] = {
+      {"od 10 do 10", 10, 10, {"000501", "000502"}},
+      {"vyšší než 20", 20, 9999, {"000506", "000505"}},
+      {"nižší než 0", -9999, 0, {"000507", "000508"}},
+      {"od 0 do 10", 0, 10, {"000501", "000502", "000503", "000507", "000508", "000509"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.volba);
+    mem::MemTable obr(SesMarObrDef()), pol(SesMarPolDef());
+    double mOd = c.od, mDo = c.do_;
+    ASSERT_TRUE(SberMarzi(ses, obr, pol, QDate(2026, 11, 1), QDate(2026, 11, 30), mOd, mDo));
+    QStringList karty = rows(pol, {"SES_KAV"});
+    karty.sort();
+    QStringList ocekavane = c.karty;
+    ocekavane.sort();
+    EXPECT_EQ(karty, ocekavane) << karty.join(' ').toStdString();
+  }
+}
+
 TEST_F(MarzeTest, PrintedInLandscapeWithItsFilesAndWorkbook) {
   ses.MarzeOd = 20;
   ses.MarzeDo = 9999;
@@ -183,15 +232,15 @@ TEST_F(MarzeTest, PrintedInLandscapeWithItsFilesAndWorkbook) {
   EXPECT_EQ(posledni().cil, TReportSystem::rdPreview);
   EXPECT_EQ(file(QStringLiteral("SestMarziOdb.txt")),
             QByteArray("\"SES_ODB\",\"SES_NAC\",\"SES_CNC\",\"SES_CPC\",\"SES_MAR\",\r\n"
-                       "\"0000001\",\"Stavby Nov\xE1k s.r.o.\",\"100\",\"130\",\"30\",\r\n"
-                       "\"0000002\",\"Mosty Brno\",\"40\",\"60\",\"50\",\r\n"));
+                       "\"0000001\",\"Stavby Nov\xE1k s.r.o.\",\"100.00\",\"130.00\",\"30.00\",\r\n"
+                       "\"0000002\",\"Mosty Brno\",\"40.00\",\"60.00\",\"50.00\",\r\n"));
   EXPECT_EQ(file(QStringLiteral("SestMarziPol.txt")),
             QByteArray("\"SES_ODB\",\"SES_DOK\",\"SES_KAV\",\"SES_IND\",\"SES_KUS\",\"SES_NCC\","
                        "\"SES_PCC\",\"SES_NAC\",\"SES_MAR\",\r\n"
-                       "\"0000001\",\"0000000001\",\"000100\",\"01\",\"-2\",\"100\",\"130\","
-                       "\"R\xE1m le\x9A\x65n\xED\",\"30\",\r\n"
-                       "\"0000002\",\"0000000002\",\"000200\",\"01\",\"-1\",\"40\",\"60\","
-                       "\"Bedn\xECn\xED panel\",\"50\",\r\n"));
+                       "\"0000001\",\"0000000001\",\"000100\",\"01\",\"-2\",\"100.00\",\"130.00\","
+                       "\"R\xE1m le\x9A\x65n\xED\",\"30.00\",\r\n"
+                       "\"0000002\",\"0000000002\",\"000200\",\"01\",\"-1\",\"40.00\",\"60.00\","
+                       "\"Bedn\xECn\xED panel\",\"50.00\",\r\n"));
   EXPECT_EQ(workbooks(), QStringList{QString::fromUtf8("Sestava Marží k 15.12.2026.xlsx")});
   EXPECT_FALSE(ses.Pamet(QStringLiteral("SesMarObr"), &SesMarObrDef).active());
   EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
@@ -289,11 +338,53 @@ TEST_F(ProdejTest, PrintedWithItsTextFileAndTotals) {
   EXPECT_EQ(file(QStringLiteral("SesProdOdb.txt")),
             QByteArray("\"SES_KAV\",\"SES_NAC\",\"SES_KUS\",\"SES_NCC\",\"SES_PCC\",\"SES_MAR\","
                        "\"SES_PC1\",\r\n"
-                       "\"000100\",\"R\xE1m le\x9A\x65n\xED\",\"1\",\"50\",\"54\",\"8\",\"54\",\r\n"
-                       "\"000200\",\"Bedn\xECn\xED panel\",\"1\",\"40\",\"40\",\"0\",\"40\",\r\n"
-                       "\"000300\",\"Spona\",\"3\",\"0\",\"30\",\"999999\",\"10\",\r\n"));
+                       "\"000100\",\"R\xE1m le\x9A\x65n\xED\",\"1\",\"50.00\",\"54.00\",\"8.00\","
+                       "\"54.00\",\r\n"
+                       "\"000200\",\"Bedn\xECn\xED panel\",\"1\",\"40.00\",\"40.00\",\"0.00\","
+                       "\"40.00\",\r\n"
+                       "\"000300\",\"Spona\",\"3\",\"0.00\",\"30.00\",\"999999.00\",\"10.00\",\r\n"));
   EXPECT_EQ(workbooks(), QStringList{QStringLiteral("Prodej za odbaratele k 15.12.2026.xlsx")});
   EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
+}
+
+// Values summed from binary fractions (0.1 + 0.7 sold of what cost 0.8)
+// go to the file and the workbook as the report prints them: 0,80 sold, a
+// margin of 0,00, with a two-decimal format in the workbook.
+TEST_F(ProdejTest, TheFileAndWorkbookHoldTheFiguresAsPrinted) {
+  card("000400", "Sloupek", 0);
+  setFields(QStringLiteral("SKL"), {QStringLiteral("000400"), QStringLiteral("01")},
+            {{"SKL_SNC", 0.4}});
+  goods(QDate(2026, 11, 12), "0000000011", "000400", "004", 0.1, -1);
+  goods(QDate(2026, 11, 12), "0000000011", "000400", "004", 0.7, -1);
+  text::Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(10, 11, 12)));
+  ses.DetailniRozpis = false;
+  ses.ExportXls = true;
+  SesProdOdb(ses, "0000001", "001", od, do_);
+  const QStringList l = dumpAfter(0).split(QLatin1Char('\n'));
+  const QString tisk = l.filter(QStringLiteral("[000400]")).value(0);
+  EXPECT_EQ(tisk, QStringLiteral("[000400][Sloupek][2][    0,80][    0,80][    0,00]"));
+  const QList<QByteArray> soubor = file(QStringLiteral("SesProdOdb.txt")).split('\n');
+  QByteArray radek;
+  for (const QByteArray& r : soubor)
+    if (r.startsWith("\"000400\"")) radek = r;
+  EXPECT_EQ(radek, QByteArray("\"000400\",\"Sloupek\",\"2\",\"0.80\",\"0.80\",\"0.00\",\"0.40\",\r"));
+
+  const QString sesit = QDir(documents()).filePath(QStringLiteral("Prodej za odbaratele k 15.12.2026.xlsx"));
+  const auto bunky = sesit::Nacti(sesit);
+  QString r;
+  for (auto it = bunky.begin(); it != bunky.end(); ++it)
+    if (it.key().startsWith(QLatin1Char('A')) && it->hodnota == QLatin1String("000400"))
+      r = it.key().mid(1);
+  ASSERT_FALSE(r.isEmpty());
+  EXPECT_EQ(bunky.value(QStringLiteral("C") + r).hodnota, QStringLiteral("2"));
+  EXPECT_EQ(bunky.value(QStringLiteral("C") + r).format, QString()) << "pieces in the general form";
+  QStringList castky;
+  for (const char* sloupec : {"D", "E", "F", "G"}) {
+    const sesit::Bunka b = bunky.value(QString::fromLatin1(sloupec) + r);
+    EXPECT_EQ(b.format, QStringLiteral("0.00")) << sloupec;
+    castky << b.hodnota;
+  }
+  EXPECT_EQ(castky, (QStringList{"0.8", "0.8", "0", "0.4"}));
 }
 
 // An empty period still writes the text file (its heading line) and then

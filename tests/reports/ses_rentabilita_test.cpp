@@ -304,9 +304,10 @@ TEST_F(RentabilitaSkladuTest, EveryOwnedCardWithItsRentAndValue) {
   EXPECT_EQ(file(QStringLiteral("RentabilitaSkladu.txt")),
             QByteArray("\"Karta\",\"Nazev\",\"CenaPorizeni\",\"NajemObdobi\",\"Skup\",\"Vyrobce\","
                        "\"Zasoba\",\r\n"
-                       "\"000100\",\"R\xE1m le\x9A\x65n\xED\",\"2100\",\"480\",\"S01\",\"V01\","
-                       "\"20\",\r\n"
-                       "\"000200\",\"Bedn\xECn\xED\",\"0\",\"0\",\"S02\",,\"4\",\r\n"));
+                       // The asset value to three decimals, the rent to two, as printed.
+                       "\"000100\",\"R\xE1m le\x9A\x65n\xED\",\"2100.000\",\"480.00\",\"S01\","
+                       "\"V01\",\"20\",\r\n"
+                       "\"000200\",\"Bedn\xECn\xED\",\"0.000\",\"0.00\",\"S02\",,\"4\",\r\n"));
   EXPECT_EQ(workbooks(),
             QStringList{QStringLiteral("Sestava rentability skladu k 15.12.2026.xlsx")});
   // Every card's history file; the destination is the printer again.

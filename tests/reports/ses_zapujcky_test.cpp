@@ -322,10 +322,10 @@ TEST_F(OtevreneUctyTest, ValueAndDailyRentOfEverySiteHoldingSomething) {
   EXPECT_EQ(file(QStringLiteral("VypisOtevrUcet.txt")),
             QByteArray("\"SES_ODB\",\"SES_POS\",\"SES_NAC\",\"SES_OBJ\",\"SES_PO1\",\"SES_NCC\","
                        "\"SES_DNA\",\r\n"
-                       "\"0000001\",\"001\",\"Most p\xF8\x65s Vltavu\",\"Z-17\",\"U-5\",\"120\","
-                       "\"18\",\r\n"
-                       "\"0000002\",\"001\",\"Hala Brno\",,,\"24\",\"0\",\r\n"
-                       "\"0000003\",\"001\",\"Sklad Kol\xEDn\",,,\"0\",\"10\",\r\n"));
+                       "\"0000001\",\"001\",\"Most p\xF8\x65s Vltavu\",\"Z-17\",\"U-5\",\"120.00\","
+                       "\"18.00\",\r\n"
+                       "\"0000002\",\"001\",\"Hala Brno\",,,\"24.00\",\"0.00\",\r\n"
+                       "\"0000003\",\"001\",\"Sklad Kol\xEDn\",,,\"0.00\",\"10.00\",\r\n"));
   EXPECT_FALSE(ses.Pripravuje());
 }
 

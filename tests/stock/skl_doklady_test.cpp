@@ -18,6 +18,7 @@
 #include "stock/sklhle.h"
 #include "tests/stock/skl_fixture.h"
 #include "tests/support/qtprint.h"
+#include "tests/support/storefault.h"
 
 namespace {
 
@@ -602,5 +603,71 @@ TEST_F(Doklady, FourSearchesPositionTheHeaderTableByTheirOptions) {
     TData::CloseTable(h);
   }
 }
+
+// ------------------------------------------------------------ both engines
+
+class DokladyStores : public dbtest::OnBothStores<SklFixture> {};
+
+// The rebuild gives the totals the window stored and the overview prints
+// what the window printed, whether the first price list includes VAT or not
+// and whatever price mode another window left.
+TEST_P(DokladyStores, TheRebuildAndTheOverviewsPrintGiveTheDeliveryAsItsWindowHasIt) {
+  ASSERT_NO_FATAL_FAILURE(ownerUnit());
+  for (const bool sDph : {true, false}) {
+    SCOPED_TRACE(sDph ? "prices with VAT" : "prices without VAT");
+    {
+      db::Table cen(data.database(), QStringLiteral("CEN"));
+      ASSERT_TRUE(cen.open());
+      cen.first();
+      cen.edit();
+      cen["CEN_DPH"] = sDph;
+      ASSERT_TRUE(cen.post());
+    }
+    QString cislo;
+    sestavy->Behy.clear();
+    overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+      next<TDokladDodavka>([&](TDokladDodavka& d) {
+        typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+        newLine<TDodavPolEdit>(karta, QStringLiteral("01"), QStringLiteral("4"));
+        newLine<TDodavPolEdit>(karta, QStringLiteral("02"), QStringLiteral("6"));
+        cislo = d.LabelCislo->text();
+        previewOneCopy();
+        press(Qt::Key_F8);
+      });
+      press(Qt::Key_F2);
+    });
+    ASSERT_EQ(sestavy->Behy.size(), 1);
+    const QString okno = sestavy->Behy.last().text();
+    const Values ulozeno = stored("PPD", cislo);
+    EXPECT_DOUBLE_EQ(ulozeno["HLA_PCA"].toDouble(), 10 * 119.0);
+    EXPECT_DOUBLE_EQ(ulozeno["HLA_NCA"].toDouble(), 4 * 10.0 + 6 * 20.0);
+    {
+      db::Table t(data.database(), QStringLiteral("PPD"));
+      ASSERT_TRUE(t.open());
+      t.setIndex(QStringLiteral("DO1"));
+      ASSERT_TRUE(t.findKey({cislo}));
+      t.edit();
+      t["HLA_PCA"] = 1.0;
+      t["HLA_NCA"] = 2.0;
+      ASSERT_TRUE(t.post());
+    }
+    data.TypCenDph = sDph ? 1 : 2;  // as another window left it
+    ui::Messages::clearRecorded();
+    overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+      ASSERT_TRUE(pujc->ffDodavkyPujc.findKey({cislo}));
+      press(Qt::Key_F12, Qt::ControlModifier);
+      previewOneCopy();
+      press(Qt::Key_F8);
+    });
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Hlavička dokladu rekonstruována")});
+    const Values po = stored("PPD", cislo);
+    EXPECT_NEAR(po["HLA_PCA"].toDouble(), ulozeno["HLA_PCA"].toDouble(), 1e-9);
+    EXPECT_NEAR(po["HLA_NCA"].toDouble(), ulozeno["HLA_NCA"].toDouble(), 1e-9);
+    ASSERT_EQ(sestavy->Behy.size(), 2);
+    EXPECT_EQ(sestavy->Behy.last().text(), okno);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, DokladyStores, dbtest::StoreKinds(), dbtest::StoreKindName);
 
 }  // namespace

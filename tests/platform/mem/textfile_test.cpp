@@ -113,6 +113,40 @@ TEST_F(TextFile, ValueForms) {
   }
 }
 
+// A number field with fixed decimals in its display format is written as
+// it is printed: rounded half away from zero to them, never "-0.00"; other
+// number fields keep the general form.
+TEST_F(TextFile, NumbersOfAFieldWithFixedDecimalsAreWrittenAsPrinted) {
+  struct Case {
+    const char* format;
+    double value;
+    QByteArray cell;
+  } cases[] = {
+      {"#,##0.00", 0.1 + 0.7, "\"0.80\""},
+      {"#,##0.00", (0.1 + 0.7 - 0.8) / 0.008, "\"0.00\""},  // -1.4E-14
+      {"#,##0.00", 12396.694214876033, "\"12396.69\""},
+      {"#,##0.00", -0.205, "\"-0.21\""},
+      {"#,##0.00", 2.675, "\"2.68\""},
+      {"#,##0.00", 1234567.0, "\"1234567.00\""},
+      {"#,##0.000", 2100, "\"2100.000\""},
+      {"#,##0.###", 0.1 + 0.7, "\"0.8\""},
+      {"#,##0.###", 2.5, "\"2.5\""},
+  };
+  for (const auto& c : cases) {
+    MemTable t;
+    db::FieldDef f;
+    f.name = "X";
+    f.type = FieldType::Float;
+    f.displayFormat = QString::fromLatin1(c.format);
+    t.addField(f);
+    t.open();
+    t.append();
+    t["X"] = c.value;
+    ASSERT_TRUE(t.post());
+    EXPECT_EQ(t.textFileBytes(), "\"X\",\r\n" + c.cell + ",\r\n") << c.format << " " << c.value;
+  }
+}
+
 TEST_F(TextFile, EmptyTableHasHeaderOnlyAndBadPathThrows) {
   MemTable t(historyDef());
   t.open();

@@ -51,6 +51,19 @@ TEST_F(FormatTest, DisplayFormats) {
   EXPECT_EQ(Format::fixed(2.5, 2), QStringLiteral("2,50"));
 }
 
+// The decimals a display format always shows decide how its field is
+// printed, filed and exported; varying decimals mean the general form.
+TEST_F(FormatTest, FixedDecimalsOfADisplayFormat) {
+  struct {
+    const char* pattern;
+    int decimals;
+  } cases[] = {{"#,##0.00", 2}, {"#,##0.000", 3}, {"0", 0},       {"#,##0", 0},
+               {"#,##0.###", -1}, {"0.0#", -1},     {"", -1},       {"0.00' Kč'", 2},
+               {"0.00;(0.00)", 2}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Format::fixedDecimals(QString::fromUtf8(c.pattern)), c.decimals) << c.pattern;
+}
+
 TEST(FormatDefaults, CzechFormsWhateverTheSystemLocale) {
   // The suite runs under the C locale; an English default changes nothing.
   const QLocale before;

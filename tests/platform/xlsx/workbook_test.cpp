@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/mem/memtable.h"
+#include "tests/support/sesit.h"
 
 namespace {
 
@@ -72,6 +73,49 @@ TEST(Workbook, DatasetsAsSheetsWithTheirLabelsAndValues) {
   EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"C2\" s=\"1\"><v>46371</v></c>")));  // 15.12.2026
   EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"D2\" t=\"b\"><v>1</v></c>")));
   EXPECT_FALSE(sheet.contains(QStringLiteral("r=\"B3\""))) << "an empty value leaves the cell empty";
+}
+
+// A number field with fixed decimals goes into its cell rounded to them
+// and shown with them; one without keeps the system's 15 digits.
+TEST(Workbook, NumbersAsTheReportsPrintThem) {
+  QTemporaryDir dir;
+  mem::MemTable t;
+  auto pole = [&t](const char* jmeno, const char* format) {
+    db::FieldDef f;
+    f.name = QString::fromLatin1(jmeno);
+    f.type = db::FieldType::Float;
+    f.displayFormat = QString::fromLatin1(format);
+    t.addField(f);
+  };
+  pole("CAS", "#,##0.00");
+  pole("CEN", "#,##0.000");
+  pole("KUS", "#,##0.###");
+  pole("MAR", "#,##0.00");
+  t.open();
+  t.append();
+  t["CAS"] = 15000 / 1.21;  // 12396.694214876...
+  t["CEN"] = 2.0 / 3;
+  t["KUS"] = 0.1 + 0.7;
+  t["MAR"] = (0.1 + 0.7 - 0.8) / 0.008;  // -1.4E-14
+  ASSERT_TRUE(t.post());
+  const QString path = dir.filePath(QStringLiteral("Sestava.xlsx"));
+  xlsx::Workbook wb(path);
+  xlsx::addDataset(wb, QStringLiteral("Sestava"), t);
+  QString error;
+  ASSERT_TRUE(wb.save(&error)) << error.toStdString();
+  const auto bunky = sesit::Nacti(path);
+  const struct {
+    const char* bunka;
+    const char* hodnota;
+    const char* format;
+  } cases[] = {{"A2", "12396.69", "0.00"}, {"B2", "0.667", "0.000"}, {"C2", "0.8", ""},
+               {"D2", "0", "0.00"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(bunky.value(QString::fromLatin1(c.bunka)).hodnota, QString::fromLatin1(c.hodnota))
+        << c.bunka;
+    EXPECT_EQ(bunky.value(QString::fromLatin1(c.bunka)).format, QString::fromLatin1(c.format))
+        << c.bunka;
+  }
 }
 
 TEST(Workbook, AFolderThatIsMissingGivesTheReason) {
