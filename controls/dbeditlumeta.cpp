@@ -117,6 +117,18 @@ bool TDBEditLumeta::exitCheck() {
     }
     v = tm;
   }
+  if (!t.isEmpty() && floatField()) {
+    // A typed number is read by the one rule for numbers, within the
+    // field's bounds; the field never gets an exponent, "inf" or "NaN".
+    double x = 0;
+    QString why;
+    if (!text::Cislo::cti(t, numberRule_, &x, &why)) {
+      writeError_ = QString::fromUtf8(" Chybný formát dat ") + QLatin1Char('\n') + why;
+      refusal_ = Refusal::Write;
+      return false;
+    }
+    v = x;
+  }
   if (!link_->write(v, &writeError_)) {
     refusal_ = Refusal::Write;
     return false;
