@@ -12,6 +12,7 @@
 #include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
+#include "platform/text/cislo.h"
 #include "platform/text/format.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
@@ -142,10 +143,17 @@ TSortiSkupEdit::TSortiSkupEdit(QWidget* parent)
   EditCena->setObjectName(QStringLiteral("EditCena"));
   EditCena->setEditType(TZqEditType::zetFloat);
   // A number not below 0, whichever control takes the focus.
+  EditCena->setNumberRule(text::NumberRule::notNegative());
   EditCena->setOnValid([](TDBEditLumeta*, QString& text, bool& valid) {
-    bool ok = false;
-    const double v = text::Format::strToFloat(text, &ok);
-    if (!ok || v < 0) valid = false;
+    double v = 0;
+    QString proc;
+    // A negative price is refused without a word, as it always was.
+    if (text::Cislo::cti(text, text::NumberRule::any(), &v, &proc)) {
+      if (v < 0) valid = false;
+      return;
+    }
+    if (!text.trimmed().isEmpty()) ui::Messages::show(proc);
+    valid = false;
   });
 }
 

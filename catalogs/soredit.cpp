@@ -18,6 +18,7 @@
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
+#include "platform/text/cislo.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -316,14 +317,19 @@ struct Cislo {
 
 bool precti(QTabWidget* stranky, const Cislo& c, double* hodnota) {
   const QString t = c.pole->text().trimmed();
-  bool ok = true;
-  if (t.isEmpty()) *hodnota = 0;
-  else if (c.cele) *hodnota = text::Format::strToInt(t, &ok);
-  else *hodnota = text::Format::strToFloat(t, &ok);
-  if (ok) return true;
+  QString proc;
+  // Prices, weights, areas and counts of a card are not negative.
+  const text::NumberRule pravidlo =
+      c.cele ? text::NumberRule::notNegative().withMax(2147483647.0).withDecimals(0)
+             : text::NumberRule::notNegative();
+  if (t.isEmpty()) {
+    *hodnota = 0;
+    return true;
+  }
+  if (text::Cislo::cti(t, pravidlo, hodnota, &proc)) return true;
   stranky->setCurrentIndex(c.stranka);
   c.pole->setFocus();
-  ui::Messages::error(TEditLumeta::errorText());
+  ui::Messages::error(TEditLumeta::errorText(proc));
   return false;
 }
 

@@ -12,6 +12,7 @@
 #include "controls/editlumeta.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
+#include "platform/text/cislo.h"
 #include "platform/text/format.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
@@ -202,10 +203,10 @@ bool TSorHle::Hledej() {
         QString index;
         QVariant klic;
         if (RadioCena->isChecked()) {
-          bool ok = false;
-          const double cena = text::Format::strToFloat(text, &ok);
-          if (!ok) {
-            ui::Messages::error(TEditLumeta::errorText());
+          double cena = 0;
+          QString proc;
+          if (!text::Cislo::cti(text, text::NumberRule::any(), &cena, &proc)) {
+            ui::Messages::error(TEditLumeta::errorText(proc));
             EditText->setFocus();
             return;
           }

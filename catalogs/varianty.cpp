@@ -14,6 +14,7 @@
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/text/fill.h"
+#include "platform/text/cislo.h"
 #include "platform/text/format.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
@@ -265,11 +266,17 @@ TEditaceVarianta::TEditaceVarianta(QWidget* parent) : ui::Form(parent) {
   EditPoc = vazane("SKL_POC", "EditPoc", false);
   EditPoz = vazane("SKL_POZ", "EditPoz", true);
   // The purchase price: empty means 0, and it must be above 0.
+  EditCena->setNumberRule(text::NumberRule::notNegative());
   EditCena->setOnValid([](TDBEditLumeta*, QString& text, bool& valid) {
     if (text.trimmed().isEmpty()) text = QStringLiteral("0");
-    bool ok = false;
-    const double v = text::Format::strToFloat(text, &ok);
-    if (!ok || v <= 0) valid = false;
+    double v = 0;
+    QString proc;
+    if (!text::Cislo::cti(text, text::NumberRule::any(), &v, &proc)) {
+      ui::Messages::show(proc);
+      valid = false;
+    } else if (v <= 0) {
+      valid = false;
+    }
   });
 
   TlacitkaPolozky(&ButtonZapis, &ButtonStorno);

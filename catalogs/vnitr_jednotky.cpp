@@ -13,6 +13,7 @@
 #include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
+#include "platform/text/cislo.h"
 #include "platform/text/format.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
@@ -37,16 +38,9 @@ bool kodPouzit(const QString& kod) {
   return t.findKey({kod}) && t["ORG_KOD"].asString() == kod;
 }
 
-// The discount as typed: the run's decimal separator, or the other one.
+// The discount as typed, with a decimal comma or a full stop.
 bool cislo(const QString& text, double* hodnota) {
-  bool ok = false;
-  *hodnota = text::Format::strToFloat(text, &ok);
-  if (ok) return true;
-  QString jiny = text.trimmed();
-  if (jiny.contains(QLatin1Char(','))) jiny.replace(QLatin1Char(','), QLatin1Char('.'));
-  else jiny.replace(QLatin1Char('.'), QLatin1Char(','));
-  *hodnota = text::Format::strToFloat(jiny, &ok);
-  return ok;
+  return text::Cislo::cti(text, text::NumberRule::any(), hodnota);
 }
 
 }  // namespace

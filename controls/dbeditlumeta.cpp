@@ -22,7 +22,10 @@ TDBEditLumeta::TDBEditLumeta(QWidget* parent)
   setSpaceEvent(false, false);
   stored_ = text::Clock::now();
   setColorDisable(palette().color(QPalette::Active, QPalette::Base));
-  connect(this, &QLineEdit::textEdited, this, [this] { shownFromField_ = false; });
+  connect(this, &QLineEdit::textEdited, this, [this] {
+    shownFromField_ = false;
+    refusedText_.reset();  // a changed text is told again why it is refused
+  });
   updateReadOnly();
 }
 
@@ -55,6 +58,7 @@ void TDBEditLumeta::updateReadOnly() {
 }
 
 void TDBEditLumeta::loadFromField() {
+  refusedText_.reset();
   updateReadOnly();
   QString t;
   setMaxLength(32767);
@@ -117,6 +121,18 @@ bool TDBEditLumeta::exitCheck() {
     }
     v = tm;
   }
+  if (!t.isEmpty() && floatField()) {
+    // A typed number is read by the one rule for numbers, within the
+    // field's bounds; the field never gets an exponent, "inf" or "NaN".
+    double x = 0;
+    QString why;
+    if (!text::Cislo::cti(t, numberRule_, &x, &why)) {
+      writeError_ = QString::fromUtf8(" Chybný formát dat ") + QLatin1Char('\n') + why;
+      refusal_ = Refusal::Write;
+      return false;
+    }
+    v = x;
+  }
   if (!link_->write(v, &writeError_)) {
     refusal_ = Refusal::Write;
     return false;
@@ -125,6 +141,7 @@ bool TDBEditLumeta::exitCheck() {
 }
 
 void TDBEditLumeta::acceptedExit() {
+  refusedText_.reset();
   if (link_->active()) loadFromField();
 }
 
@@ -134,8 +151,13 @@ void TDBEditLumeta::refusedExit() {
     else if (!errorString_.isEmpty()) ui::Messages::show(errorString_);
   } else if (refusal_ == Refusal::Write) {
     selectAll();
-    ui::Messages::error(writeError_.isEmpty() ? QString::fromUtf8(" Chybný formát dat ")
-                                              : writeError_);
+    // The same text refused again (a click on a button right after the
+    // refusal tries to leave once more) is not told twice.
+    if (refusedText_ != text()) {
+      refusedText_ = text();
+      ui::Messages::error(writeError_.isEmpty() ? QString::fromUtf8(" Chybný formát dat ")
+                                                : writeError_);
+    }
   }
   refusal_ = Refusal::None;
 }

@@ -9,8 +9,10 @@
 #include <QDateTime>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "controls/flowlineedit.h"
+#include "platform/text/cislo.h"
 
 namespace db {
 class Dataset;
@@ -69,6 +71,12 @@ class TDBEditLumeta : public controls::FlowLineEdit {
   void setOnValid(ValidHandler h) { onValid_ = std::move(h); }
   void setOnError(ErrorHandler h) { onError_ = std::move(h); }
 
+  // The bounds of a number typed into a field bound to a number field (any
+  // number of either sign within the limit unless the window says
+  // otherwise). A text that is no such number is refused with its reason.
+  const text::NumberRule& numberRule() const { return numberRule_; }
+  void setNumberRule(const text::NumberRule& rule) { numberRule_ = rule; }
+
   // The base moment of completion under zdtUser: the moment of creation.
   QDateTime storedMoment() const { return stored_; }
 
@@ -100,4 +108,6 @@ class TDBEditLumeta : public controls::FlowLineEdit {
   bool shownFromField_ = false;  // the text is the field's, not edited since
   enum class Refusal { None, Check, Write } refusal_ = Refusal::None;
   QString writeError_;
+  std::optional<QString> refusedText_;  // the text last refused with a message
+  text::NumberRule numberRule_;
 };

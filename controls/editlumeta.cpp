@@ -17,22 +17,24 @@ bool TEditLumeta::exitCheck() {
 }
 
 int TEditLumeta::asInteger() const {
-  bool ok = false;
-  const int v = text::Format::strToInt(text(), &ok);
-  if (!ok) {
-    ui::Messages::error(errorText());
+  qint64 v = 0;
+  QString why;
+  const text::NumberRule rule =
+      numberRule().withMin(qMax(numberRule().min, -2147483648.0)).withMax(qMin(numberRule().max, 2147483647.0));
+  if (text().contains(u',') || text().contains(u'.') || !text::Cislo::ctiCele(text(), rule, &v, &why)) {
+    ui::Messages::error(errorText(why));
     return 0;
   }
-  return v;
+  return int(v);
 }
 
 void TEditLumeta::setAsInteger(int value) { setText(QString::number(value)); }
 
 double TEditLumeta::asFloat() const {
-  bool ok = false;
-  const double v = text::Format::strToFloat(text(), &ok);
-  if (!ok) {
-    ui::Messages::error(errorText());
+  double v = 0;
+  QString why;
+  if (!text::Cislo::cti(text(), numberRule(), &v, &why)) {
+    ui::Messages::error(errorText(why));
     return 0;
   }
   return v;

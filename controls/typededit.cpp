@@ -32,16 +32,30 @@ TypedLineEdit::TypedLineEdit(bool complete, QWidget* parent)
 
 QString TypedLineEdit::errorText() { return QString::fromUtf8(" Chybný formát dat "); }
 
-bool TypedLineEdit::normalise(QString& t) const {
+QString TypedLineEdit::errorText(const QString& reason) {
+  return reason.isEmpty() ? errorText() : errorText() + QLatin1Char('\n') + reason;
+}
+
+bool TypedLineEdit::normalise(QString& t, QString* reason) const {
   bool ok = true;
   switch (editType_) {
     case TEditType::ttString: return true;
-    case TEditType::ttInteger:
-      if (!t.isEmpty()) text::Format::strToInt(t, &ok);
-      return ok;
+    case TEditType::ttInteger: {
+      if (t.trimmed().isEmpty()) return true;
+      // A whole-number field takes no decimal separator at all ("5," too).
+      if (t.contains(u',') || t.contains(u'.')) {
+        if (reason) *reason = QString::fromUtf8("Číslo musí být celé");
+        return false;
+      }
+      qint64 n = 0;
+      return text::Cislo::ctiCele(t, numberRule_.withMin(qMax(numberRule_.min, -2147483648.0))
+                                         .withMax(qMin(numberRule_.max, 2147483647.0)),
+                                  &n, reason);
+    }
     case TEditType::ttFloat: {
       if (t.isEmpty() || floatPrecision_ == 0) return true;
-      const double v = text::Format::strToFloat(t, &ok);
+      double v = 0;
+      ok = text::Cislo::cti(t, numberRule_, &v, reason);
       if (ok) t = fixedPointText(v, floatPrecision_, floatDigits_);
       return ok;
     }
@@ -80,8 +94,9 @@ bool TypedLineEdit::normalise(QString& t) const {
 
 void TypedLineEdit::setText(const QString& value) {
   QString t = value;
-  valid_ = normalise(t);
-  if (!valid_) ui::Messages::error(errorText());
+  QString reason;
+  valid_ = normalise(t, &reason);
+  if (!valid_) ui::Messages::error(errorText(reason));
   QLineEdit::setText(t);
 }
 

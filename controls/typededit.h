@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "controls/flowlineedit.h"
+#include "platform/text/cislo.h"
 
 enum class TEditType { ttString, ttInteger, ttFloat, ttDate, ttTime };
 
@@ -35,10 +36,17 @@ class TypedLineEdit : public FlowLineEdit {
   bool convertDecimalSymbol() const { return convertDecimalSymbol_; }
   void setConvertDecimalSymbol(bool on) { convertDecimalSymbol_ = on; }
 
+  // The bounds of a ttFloat or ttInteger text (any number of either sign
+  // within the limit unless the window says otherwise).
+  const text::NumberRule& numberRule() const { return numberRule_; }
+  void setNumberRule(const text::NumberRule& rule) { numberRule_ = rule; }
+
   // Result of the last check of the text.
   bool isValid() const { return valid_; }
 
   static QString errorText();  // " Chybný formát dat "
+  // The error text and, on the next line, why the text was refused.
+  static QString errorText(const QString& reason);
 
  protected:
   // complete: dates and times typed in part are completed (the plain edit);
@@ -50,7 +58,7 @@ class TypedLineEdit : public FlowLineEdit {
   QString convertedComma(const QKeyEvent* e) const;
 
  private:
-  bool normalise(QString& text) const;
+  bool normalise(QString& text, QString* reason) const;
 
   bool complete_;
   TEditType editType_ = TEditType::ttString;
@@ -59,6 +67,7 @@ class TypedLineEdit : public FlowLineEdit {
   QString blankDate_, blankTime_;
   bool convertDecimalSymbol_ = false;
   bool valid_ = true;
+  text::NumberRule numberRule_;
 };
 
 // FloatToStr-like fixed form: precision significant digits, digits decimals.

@@ -99,8 +99,11 @@ class TData : public QObject, public Config {
                       double dan, double kusy, const QDate& datum);
   // Why the last posting failed, in the store's words (a write refused, the
   // transaction that cannot start or commit because the store is busy or
-  // damaged, a table that cannot be read); empty after a success and after
-  // a refusal of the routine itself (a card or variant that is not there).
+  // damaged, a table that cannot be read) or refused its arguments before
+  // writing anything (a quantity that is not whole pieces within the limit,
+  // a price or value that is no finite number within it, a VAT rate outside
+  // 0 to 100: core/kontrola_pohybu.h); empty after a success and after a
+  // refusal of the routine itself (a card or variant that is not there).
   QString ChybaPohybu() const { return chybaPohybu_; }
   // What a window shows for a posting that failed: "Nepotvrzen zápis do
   // karty", and ChybaPohybu on the next line when there is a reason.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/hlaseni.h"
+#include "core/kontrola_pohybu.h"
 #include "core/progreswin.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
@@ -304,6 +305,21 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
                       const QString& dok, const QString& ope, const QString& opeRozdil,
                       double cena, double cena2, double dan, double kusy) {
   chybaPohybu_.clear();
+  {
+    // Arguments that no journal row may carry are refused before anything
+    // is written (a NaN would read back as 0 on one engine and defeat every
+    // comparison on the other).
+    QString chyba = pohyby::ChybaSazby(dan);
+    if (chyba.isEmpty() && kind != StockPosting::Sleva) chyba = pohyby::ChybaKusu(kusy);
+    if (chyba.isEmpty())
+      chyba = pohyby::ChybaCeny(cena, kind == StockPosting::Sleva ? QString::fromUtf8("Hodnota")
+                                                                  : QString::fromUtf8("Cena"));
+    if (chyba.isEmpty() && kind == StockPosting::Provize) chyba = pohyby::ChybaCeny(cena2);
+    if (!chyba.isEmpty()) {
+      chybaPohybu_ = chyba;
+      return false;
+    }
+  }
   const bool rental = kind == StockPosting::VarPuj;
   const bool valueOnly = kind == StockPosting::Sleva;
   const QString figName = rental ? QStringLiteral("SKL_STP") : QStringLiteral("SKL_STA");
@@ -446,6 +462,10 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
                            const QString& kav, const QString& dok, const QString& ope, double,
                            double, double kusy, const QDate& datum) {
   chybaPohybu_.clear();
+  if (const QString chyba = pohyby::ChybaKusu(kusy); !chyba.isEmpty()) {
+    chybaPohybu_ = chyba;
+    return false;
+  }
   qint64 sorId = -1, skpId = -1;
   auto failed = [this](const QString& reason) {
     chybaPohybu_ = reason;

@@ -18,6 +18,7 @@
 #include "invoicing/polozka_dokladu.h"
 #include "invoicing/soucty_dokladu.h"
 #include "platform/db/table.h"
+#include "platform/text/cislo.h"
 #include "platform/text/format.h"
 #include "platform/text/printf.h"
 #include "platform/ui/fieldlink.h"
@@ -28,13 +29,13 @@ namespace {
 
 const QString kNeskladova = QStringLiteral("Neskl.pol.");
 
-// A whole number of pieces as typed.
-bool celeCislo(const QString& text, double* kusy) {
-  bool ok = false;
-  const double x = text::Format::strToFloat(text.trimmed(), &ok);
-  if (!ok || x != double(qint64(x))) return false;
-  *kusy = x;
-  return true;
+// A whole number of pieces as typed; *proc says why not (nothing for an
+// empty text).
+bool celeCislo(const QString& text, double* kusy, QString* proc = nullptr) {
+  if (proc) proc->clear();
+  if (text.trimmed().isEmpty()) return false;
+  return text::Cislo::cti(text, text::NumberRule::pieces().withMin(-text::NumberRule::pieces().max),
+                          kusy, proc);
 }
 
 QString nabidkaSazeb() {
@@ -255,9 +256,8 @@ void TDobropisPolozkaZaklad::variantaTlacitko() {
 
 bool TDobropisPolozkaZaklad::procentoOpusteno() {
   if (QApplication::focusWidget() == Button2) return true;  // leaving the editor
-  bool ok = false;
-  const double x = text::Format::strToFloat(EditLumeta1->text().trimmed(), &ok);
-  if (!ok) {
+  double x = 0;
+  if (!text::Cislo::cti(EditLumeta1->text(), text::NumberRule::any(), &x)) {
     ui::Messages::show(QString::fromUtf8("Nesprávný formát dat slevy"));
     Procento = h_["HLA_SLE"].asFloat();
     ukazProcento();
@@ -270,7 +270,7 @@ bool TDobropisPolozkaZaklad::procentoOpusteno() {
 
 void TDobropisPolozkaZaklad::procentoKrok(int krok) {
   if (!EditLumeta1->isEnabled() || !ProcentoNahoru->isEnabled()) return;
-  const double x = text::Format::strToFloatDef(EditLumeta1->text().trimmed(), 0);
+  const double x = text::Cislo::ctiDef(EditLumeta1->text(), text::NumberRule::any(), 0);
   if (krok < 0 && !(Procento > 0)) return;
   if (krok > 0 && !(x < 100)) return;
   Procento = x + krok;
@@ -296,7 +296,9 @@ bool TDobropisPolozkaZaklad::kusyPlati(const QString& text, bool zprava) {
 void TDobropisPolozkaZaklad::kusyValid(QString& text, bool& valid) {
   if (QApplication::focusWidget() == Button2) return;  // leaving the editor
   double k = 0;
-  if (!celeCislo(text, &k)) {
+  QString proc;
+  if (!celeCislo(text, &k, &proc)) {
+    if (!proc.isEmpty()) ui::Messages::show(proc);
     text = QStringLiteral("0");
     valid = false;
     return;
@@ -306,7 +308,7 @@ void TDobropisPolozkaZaklad::kusyValid(QString& text, bool& valid) {
 
 void TDobropisPolozkaZaklad::kusyKrok(int krok) {
   if (!DBEditLumeta3->isEnabled() || !KusyNahoru->isEnabled()) return;
-  const double x = text::Format::strToFloatDef(DBEditLumeta3->text().trimmed(), 0);
+  const double x = text::Cislo::ctiDef(DBEditLumeta3->text(), text::NumberRule::pieces(), 0);
   if (krok < 0 && !(x > 0)) return;
   if (krok > 0 && !(x < StavSkladu)) return;
   DBEditLumeta3->setText(Cislo(x + krok));
@@ -316,8 +318,8 @@ void TDobropisPolozkaZaklad::kusyKrok(int krok) {
 
 void TDobropisPolozkaZaklad::danValid(QString& text, bool& valid) {
   if (QApplication::focusWidget() == Button2) return;
-  bool ok = false;
-  const double x = text::Format::strToFloat(text.trimmed(), &ok);
+  double x = 0;
+  const bool ok = text::Cislo::cti(text, text::NumberRule::percent(0, 100), &x);
   if (ok && soucty::Sazby::Z(*Data).nastavena(x)) return;
   ui::Messages::show(nabidkaSazeb());
   valid = false;
@@ -370,6 +372,9 @@ void TDobropisPolozkaZaklad::Zapis() {
   // The quantity as it stands in the edit: a refused text never reached
   // the row, and the row's old value must not pass for it.
   if (!kusyPlati(DBEditLumeta3->text(), true)) {
+    double k = 0;
+    QString proc;
+    if (!celeCislo(DBEditLumeta3->text(), &k, &proc) && !proc.isEmpty()) ui::Messages::show(proc);
     if (DBEditLumeta3->isEnabled()) DBEditLumeta3->setFocus();
     return;
   }

@@ -22,6 +22,7 @@
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "platform/text/fill.h"
+#include "platform/text/cislo.h"
 #include "platform/text/format.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/grid.h"
@@ -360,10 +361,11 @@ void TDokladPenezni::cenikValid(QString& text, bool& valid) {
 
 void TDokladPenezni::slevaValid(QString& text, bool& valid) {
   if (text.trimmed().isEmpty()) return;  // no percentage
-  bool ok = false;
-  const double x = text::Format::strToFloat(text.trimmed(), &ok);
-  if (!ok) {
-    valid = false;  // not a number: refused without a message
+  double x = 0;
+  QString proc;
+  if (!text::Cislo::cti(text, text::NumberRule::any(), &x, &proc)) {
+    ui::Messages::show(proc);
+    valid = false;
     return;
   }
   if (!kontrolaSlevy(x)) valid = false;

@@ -17,6 +17,7 @@
 #include "invoicing/polozka_dokladu.h"
 #include "invoicing/soucty_dokladu.h"
 #include "platform/db/table.h"
+#include "platform/text/cislo.h"
 #include "platform/text/format.h"
 #include "platform/text/printf.h"
 #include "platform/ui/fieldlink.h"
@@ -27,11 +28,13 @@ namespace {
 
 const QString kNeskladova = QStringLiteral("Neskl.pol.");
 
-// A whole number of pieces, not negative.
-bool celeKusy(const QString& text, int* kusy) {
-  bool ok = false;
-  const double x = text::Format::strToFloat(text.trimmed(), &ok);
-  if (!ok || x < 0 || x != double(qint64(x))) return false;
+// A whole number of pieces, not negative; *proc says why not (nothing for
+// an empty text).
+bool celeKusy(const QString& text, int* kusy, QString* proc = nullptr) {
+  if (proc) proc->clear();
+  if (text.trimmed().isEmpty()) return false;
+  double x = 0;
+  if (!text::Cislo::cti(text, text::NumberRule::pieces(), &x, proc)) return false;
   *kusy = int(x);
   return true;
 }
@@ -214,9 +217,8 @@ void TFakOdproPolozkaZaklad::prepocti() { Data->DokladObsah["DOK_PC1"] = cenaZPr
 
 bool TFakOdproPolozkaZaklad::procentoOpusteno() {
   if (QApplication::focusWidget() == Button2) return true;  // leaving the editor
-  bool ok = false;
-  const double x = text::Format::strToFloat(EditLumeta1->text().trimmed(), &ok);
-  if (!ok) {
+  double x = 0;
+  if (!text::Cislo::cti(EditLumeta1->text(), text::NumberRule::any(), &x)) {
     ui::Messages::show(QString::fromUtf8("Nesprávný formát dat slevy"));
     Procento = h_["HLA_SLE"].asFloat();
     ukazProcento();
@@ -236,7 +238,7 @@ bool TFakOdproPolozkaZaklad::procentoOpusteno() {
 
 void TFakOdproPolozkaZaklad::procentoKrok(int krok, bool prepocitat) {
   if (!EditLumeta1->isEnabled()) return;
-  double x = text::Format::strToFloatDef(EditLumeta1->text().trimmed(), 0);
+  double x = text::Cislo::ctiDef(EditLumeta1->text(), text::NumberRule::any(), 0);
   if (!prepocitat) x = double(qint64(x));  // the keys step the whole number
   if (krok < 0 && !(x > 0)) return;
   if (krok > 0 && prepocitat && x >= 100) return;
@@ -250,7 +252,7 @@ void TFakOdproPolozkaZaklad::procentoKrok(int krok, bool prepocitat) {
 // ---------------------------------------------------------------- quantity
 
 double TFakOdproPolozkaZaklad::kusy() const {
-  return text::Format::strToFloatDef(DBEditLumeta3->text().trimmed(), 0);
+  return text::Cislo::ctiDef(DBEditLumeta3->text(), text::NumberRule::pieces(), 0);
 }
 
 void TFakOdproPolozkaZaklad::kusyValid(QString& text, bool& valid) {
@@ -259,7 +261,9 @@ void TFakOdproPolozkaZaklad::kusyValid(QString& text, bool& valid) {
   if (QApplication::focusWidget() == Button2 && (NovaPolozka || !markup)) return;
   if (markup && text.trimmed().isEmpty()) text = QStringLiteral("0");
   int k = 0;
-  if (!celeKusy(text, &k)) {
+  QString proc;
+  if (!celeKusy(text, &k, &proc)) {
+    if (!proc.isEmpty()) ui::Messages::show(proc);
     if (markup) text = QStringLiteral("0");
     valid = false;
     return;
@@ -288,8 +292,8 @@ void TFakOdproPolozkaZaklad::kusyKrok(int krok, bool sMezi) {
 
 void TFakOdproPolozkaZaklad::danValid(QString& text, bool& valid) {
   if (QApplication::focusWidget() == Button2) return;
-  bool ok = false;
-  const double x = text::Format::strToFloat(text.trimmed(), &ok);
+  double x = 0;
+  const bool ok = text::Cislo::cti(text, text::NumberRule::percent(0, 100), &x);
   const soucty::Sazby sazby = soucty::Sazby::Z(*Data);
   if (ok && sazby.nastavena(x)) return;
   ui::Messages::show(QString::fromUtf8("Daň může nabývat pouze hodnot ") + sazby.seznam() +
@@ -321,7 +325,9 @@ void TFakOdproPolozkaZaklad::Zapis() {
   // The quantity as it stands in the edit: a refused text never reached
   // the row, and the row's old value must not pass for it.
   int k = 0;
-  if (!celeKusy(DBEditLumeta3->text(), &k) || !kusyPlati(k)) {
+  QString proc;
+  if (!celeKusy(DBEditLumeta3->text(), &k, &proc) || !kusyPlati(k)) {
+    if (!proc.isEmpty()) ui::Messages::show(proc);
     DBEditLumeta3->setFocus();
     return;
   }

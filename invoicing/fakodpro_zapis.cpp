@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/hlaseni.h"
+#include "core/kontrola_pohybu.h"
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "invoicing/doklad_penezni.h"
@@ -84,6 +85,20 @@ bool prodejZeSkladu(db::Table& h, const QString& kav, const QString& ind, double
   return false;
 }
 
+// Why an item cannot be posted as given, or empty: whole pieces (above zero
+// for a new item), finite prices within the limit, a configured VAT rate
+// (a rate the header has no bucket for would fall out of its total).
+QString chybaPolozky(double kusy, bool kladne, double cena, double dan, double nakupni,
+                     const soucty::Sazby& sazby) {
+  QString e = pohyby::ChybaKusu(kusy, true, kladne);
+  if (e.isEmpty() && kusy < 0) e = QString::fromUtf8("Počet kusů nesmí být záporný");
+  if (e.isEmpty()) e = pohyby::ChybaCeny(cena);
+  if (e.isEmpty()) e = pohyby::ChybaCeny(nakupni, QString::fromUtf8("Nákupní cena"));
+  if (e.isEmpty() && !sazby.nastavena(dan))
+    e = QString::fromUtf8("Daň může nabývat pouze hodnot ") + sazby.seznam() + QStringLiteral(" %");
+  return e;
+}
+
 }  // namespace
 
 Kurzory::Kurzory(db::Database& db) : db_(db) {}
@@ -115,6 +130,8 @@ QString Vysledek::zprava() const {
 Vysledek SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double cena, double dan,
                         int typCen, const soucty::Sazby& sazby, Kurzory* k) {
   Vysledek v;
+  v.odmitnuti = chybaPolozky(kusy, true, cena, dan, 0, sazby);
+  if (!v.odmitnuti.isEmpty()) return v;
   Cteni c(h.database(), k);
   v.ok = TDokladPenezni::ZapisKroku(
       h,
@@ -158,6 +175,8 @@ Vysledek PrirazkovaPolozka(db::Table& h, const QString& kav, const QString& ind,
                            double cena, double dan, double nakupni, const soucty::Sazby& sazby,
                            Kurzory* k) {
   Vysledek v;
+  v.odmitnuti = chybaPolozky(kusy, true, cena, dan, nakupni, sazby);
+  if (!v.odmitnuti.isEmpty()) return v;
   Cteni c(h.database(), k);
   v.ok = TDokladPenezni::ZapisKroku(
       h,
@@ -181,6 +200,9 @@ Vysledek OpravaPolozky(db::Table& h, bool sleva, const QString& kav, const QStri
                        double stare, double nove, double cena, double dan, double nakupni,
                        int typCen, const soucty::Sazby& sazby, Kurzory* k) {
   Vysledek v;
+  v.odmitnuti = chybaPolozky(nove, false, cena, dan, nakupni, sazby);
+  if (v.odmitnuti.isEmpty()) v.odmitnuti = pohyby::ChybaKusu(stare, true);
+  if (!v.odmitnuti.isEmpty()) return v;
   const double zmena = nove - stare;
   Cteni c(h.database(), k);
   v.ok = TDokladPenezni::ZapisKroku(

@@ -10,17 +10,21 @@
 #include "controls/dbeditlumeta.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
+#include "platform/text/cislo.h"
 #include "platform/text/format.h"
 #include "platform/ui/fieldlink.h"
+#include "platform/ui/messages.h"
 #include "rental/tdatapujc.h"
 
 namespace {
 QString cislo(double x) { return text::Format::floatToStr(x); }
-// A whole, non-negative number of pieces as typed or as the field shows it.
-bool celeKusy(const QString& text, int* kusy) {
-  bool ok = false;
-  const double x = text::Format::strToFloat(text.trimmed(), &ok);
-  if (!ok || x < 0 || x != double(qint64(x))) return false;
+// A whole, non-negative number of pieces as typed or as the field shows it;
+// *proc says why not (nothing for an empty text).
+bool celeKusy(const QString& text, int* kusy, QString* proc = nullptr) {
+  if (proc) proc->clear();
+  if (text.trimmed().isEmpty()) return false;
+  double x = 0;
+  if (!text::Cislo::cti(text, text::NumberRule::pieces(), &x, proc)) return false;
   *kusy = int(x);
   return true;
 }
@@ -130,7 +134,9 @@ void TPolozkaPujcEdit::kartaTlacitko() {
 
 void TPolozkaPujcEdit::kusyValid(QString& text, bool& valid) {
   int kusy = 0;
-  if (!celeKusy(text, &kusy)) {
+  QString proc;
+  if (!celeKusy(text, &kusy, &proc)) {
+    if (!proc.isEmpty()) ui::Messages::show(proc);
     valid = false;
     return;
   }

@@ -3,7 +3,10 @@
 
 #include <exception>
 
+#include <cmath>
+
 #include "core/dennizpracovani.h"
+#include "core/kontrola_pohybu.h"
 #include "platform/db/database.h"
 #include "platform/text/rounding.h"
 #include "platform/ui/messages.h"
@@ -59,6 +62,11 @@ QString karta(const QString& kav) {
 }  // namespace
 
 bool TDataPujc::ZapisPohybuBlokPujc(const QString& kav, double kusy, QString* chyba) {
+  // A NaN would pass the free-quantity test (no comparison holds for it).
+  if (!std::isfinite(kusy) || std::fabs(kusy) > pohyby::kMaxKusu) {
+    if (chyba) *chyba = pohyby::ChybaKusu(kusy);
+    return false;
+  }
   const double q = text::roundHalfAway(kusy, 0);
   db::Database& db = data_.database();
   QString duvod;

@@ -7,6 +7,7 @@
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
+#include "platform/text/cislo.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
 #include "rental/tdatapujc.h"
@@ -63,13 +64,12 @@ db::Table& TDruhSklDokladu::hlavicka() const {
   return DataPujc->ffPrijemkyPujc;
 }
 
-bool TDruhSklDokladu::prijmiKusy(const QString& text, int* kusy) const {
+bool TDruhSklDokladu::prijmiKusy(const QString& text, int* kusy, QString* proc) const {
   const QString t = text.trimmed();
   if (t.isEmpty() || (maxZnaku > 0 && t.size() > maxZnaku)) return false;
-  bool ok = false;
-  const double x = text::Format::strToFloat(t, &ok);
-  if (!ok || x != double(qint64(x)) || x > 999999999 || x < -999999999) return false;
-  if (x < 0 && !zaporneKusy) return false;
+  double x = 0;
+  const text::NumberRule pravidlo = text::NumberRule::pieces();
+  if (!text::Cislo::cti(t, zaporneKusy ? pravidlo.withMin(-pravidlo.max) : pravidlo, &x, proc)) return false;
   *kusy = int(x);
   return true;
 }

@@ -73,7 +73,9 @@ struct TDruhSklDokladu {
   }
   // A quantity text the editor accepts: a whole number (not negative unless
   // the kind allows it, within maxZnaku characters).
-  bool prijmiKusy(const QString& text, int* kusy) const;
+  // *proc says why a typed text is no number of pieces (nothing for an
+  // empty or too long text).
+  bool prijmiKusy(const QString& text, int* kusy, QString* proc = nullptr) const;
   // A document dated datum may be opened for correction: of today with the
   // create right, of another day (or undated) with the edit right.
   static bool smiOpravit(const QDate& datum, bool pravoNovy, bool pravoOprava);

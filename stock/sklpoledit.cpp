@@ -208,7 +208,11 @@ bool TSklPolEdit::kontrolaKusu(const QString& text, bool) {
   zkouseno_ = text;
   zkousenoOk_ = false;
   int n = 0;
-  if (!druh_.prijmiKusy(text, &n)) return false;
+  QString proc;
+  if (!druh_.prijmiKusy(text, &n, &proc)) {
+    if (!proc.isEmpty()) ui::Messages::show(proc);
+    return false;
+  }
   mem::MemTable& o = Data->DokladObsah;
   if (nova_ ? druh_.kontrolaNove() : true) {
     if (!Data->KontrolaStavuPujc(o["DOK_KAV"].asString(), o["DOK_IND"].asString(),

@@ -258,6 +258,26 @@ QVariant Dataset::coerce(const FieldDef& f, const QVariant& v) {
   return r;
 }
 
+int Dataset::nonFiniteField(const std::vector<FieldDef>& defs, const QVariantList& vals) {
+  const qsizetype n = std::min(vals.size(), qsizetype(defs.size()));
+  for (qsizetype i = 0; i < n; ++i) {
+    const FieldDef& f = defs[size_t(i)];
+    if (f.type != FieldType::Float || !f.isStored()) continue;
+    const QVariant& v = vals[i];
+    if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float) {
+      if (!std::isfinite(v.toDouble())) return int(i);
+    }
+  }
+  return -1;
+}
+
+QString Dataset::nonFiniteReason(const QString& table, const FieldDef& field) {
+  QString name = field.name;
+  if (!field.label.trimmed().isEmpty()) name += QStringLiteral(" (") + field.label.trimmed() + u')';
+  return QString::fromUtf8("Záznam tabulky %1 nelze uložit: pole %2 nemá platné číslo")
+      .arg(table, name);
+}
+
 QVariant Dataset::searchValue(const FieldDef& f, const QVariant& v) {
   if (!v.isValid() || v.isNull()) {
     if (f.type == FieldType::Text || f.type == FieldType::Memo) return QString();
@@ -289,7 +309,13 @@ QVariant Dataset::searchValue(const FieldDef& f, const QVariant& v) {
         if (!ok) throw Error(QStringLiteral("'%1' není platné celé číslo").arg(v.toString()));
         return f.type == FieldType::SmallInt ? QVariant(int(qint16(n))) : QVariant(int(n));
       }
-      if (v.typeId() == QMetaType::Double) return int(std::trunc(v.toDouble()));
+      if (v.typeId() == QMetaType::Double) {
+        const double d = std::trunc(v.toDouble());
+        // No whole number stands for NaN, an infinity or a value past 32 bits.
+        if (!(d >= -2147483648.0 && d <= 2147483647.0))
+          throw Error(QString::fromUtf8("Pole %1: hodnota není platné celé číslo").arg(f.name));
+        return f.type == FieldType::SmallInt ? QVariant(int(qint16(int(d)))) : QVariant(int(d));
+      }
       return f.type == FieldType::SmallInt ? QVariant(int(qint16(v.toInt()))) : QVariant(v.toInt());
     case FieldType::Boolean:
       if (v.typeId() == QMetaType::QString) {

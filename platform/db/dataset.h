@@ -173,6 +173,11 @@ class Dataset {
 
   // Converts a value to the stored form of a field (capacity cut, type).
   static QVariant coerce(const FieldDef& f, const QVariant& v);
+  // A stored number field of defs whose value in vals is not a finite
+  // number (NaN, an infinity), or -1: no such value is ever stored.
+  static int nonFiniteField(const std::vector<FieldDef>& defs, const QVariantList& vals);
+  // Why a row of table holding such a value in field is refused.
+  static QString nonFiniteReason(const QString& table, const FieldDef& field);
   // Converts a value searched for in a field to the field's type; a text
   // longer than the field is kept whole, so that it matches no stored value.
   static QVariant searchValue(const FieldDef& f, const QVariant& v);

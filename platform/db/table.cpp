@@ -1225,6 +1225,10 @@ bool Table::post() {
     }
   }
   if (!db_.isOpen()) return fail(QStringLiteral("Databáze není otevřena"));
+  // Neither engine keeps NaN or an infinity (one reads it back as 0, the
+  // other as itself): such a row is refused, naming the field.
+  if (const int bad = Dataset::nonFiniteField(def_->fields, buffer_); bad >= 0)
+    return fail(Dataset::nonFiniteReason(tableName(), def_->fields[size_t(bad)]));
   const auto& cols = storedFields(*def_);
   QVariantList vals;
   vals.reserve(qsizetype(cols.size()));

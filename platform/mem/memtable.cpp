@@ -713,6 +713,8 @@ bool MemTable::post() {
     else nextAuto_ = std::max(nextAuto_, vals[qsizetype(i)].toLongLong() + 1);
   }
   computeCalc(vals);
+  if (const int bad = Dataset::nonFiniteField(fields_, vals); bad >= 0)
+    return fail(Dataset::nonFiniteReason(name_, fields_[size_t(bad)]));
 
   // Unique keys: refuse before anything changes.
   Row probe{-1, vals};

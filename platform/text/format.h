@@ -62,9 +62,11 @@ class Format {
   static QString floatToStr(double value);
   static QString intToStr(qint64 value) { return QString::number(value); }
 
-  // Text -> number. Blanks around are ignored; only the run's decimal
-  // separator is accepted; an exponent ("1,5E3") is allowed. On bad input
-  // *ok is false and the result is 0.
+  // Text -> number, for the system's own texts (stored values, files,
+  // settings): blanks around are ignored; only the run's decimal separator
+  // is accepted; an exponent ("1,5E3") is allowed. On bad input *ok is
+  // false and the result is 0. A number a user types is read by
+  // text::Cislo (platform/text/cislo.h) instead.
   static double strToFloat(const QString& text, bool* ok = nullptr);
   static double strToFloatDef(const QString& text, double fallback);
   static int strToInt(const QString& text, bool* ok = nullptr);

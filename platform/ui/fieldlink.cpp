@@ -7,6 +7,7 @@
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 
+#include "platform/text/cislo.h"
 #include "platform/ui/messages.h"
 
 namespace ui {
@@ -148,6 +149,18 @@ bool FieldLink::store(QString* error) {
   if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty() &&
       def.type != db::FieldType::Text && def.type != db::FieldType::Memo)
     v = QVariant();
+  if (def.type == db::FieldType::Float && v.typeId() == QMetaType::QString) {
+    // A typed number is read by the one rule for numbers: no exponent,
+    // "inf" or "NaN", nothing beyond the limit.
+    double x = 0;
+    QString why;
+    if (!text::Cislo::cti(v.toString(), text::NumberRule::any(), &x, &why)) {
+      invalid_ = true;
+      if (error) *error = why;
+      return false;
+    }
+    v = x;
+  }
   try {
     QVariant stored = db::Dataset::coerce(def, v);  // refuses before the edit starts
     if (ds_->state() == db::Dataset::State::Browse && !autoEdit_) {

@@ -138,6 +138,56 @@ TEST_F(CardEditorTest, NewCardIsStoredWithItsFirstVariant) {
   EXPECT_TRUE(skl["SKL_STP"].isNull());
 }
 
+// The card's prices are plain numbers, 0 or more, within the limit: a text
+// that is no such number keeps the editor open on the price with its reason
+// and stores nothing. (The field's own filter drops letters as they are
+// typed, so "1e5" arrives as "15".)
+TEST_F(CardEditorTest, PricesAreReadByTheOneRuleForNumbers) {
+  const QString chybny = QString::fromUtf8(" Chybný formát dat \n");
+  struct Case {
+    const char* kav;
+    const char* typed;
+    const char* reason;  // empty: stored
+    double pc1;
+  } cases[] = {
+      {"100011", "1234.5", "", 1234.5},
+      {"100012", "1e5", "", 15},
+      {"100013", "-0", "Číslo musí být nejméně 0", 0},
+      {"100014", "-5", "Číslo musí být nejméně 0", 0},
+      {"100015", "1,2,3", "„1,2,3“ není platné číslo", 0},
+      {"100016", "1000000000000", "Číslo smí být nejvýše 999 999 999 999", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui::Messages::clearRecorded();
+    bool otevren = false, drzi = false;
+    const bool ulozeno = newCard([&](TSorEdit& e) {
+      typeInto(e.EditLumeta1, QString::fromLatin1(c.kav));
+      fillRest(e, QStringLiteral("Panel"));
+      typeInto(e.EditLumeta14, QString::fromLatin1(c.typed));
+      QTest::mouseClick(e.ButtonZapis, Qt::LeftButton);
+      otevren = e.isVisible();
+      drzi = e.EditLumeta14->hasFocus();
+      if (otevren) QTest::keyClick(&e, Qt::Key_Escape);
+    });
+    db::Table sor(data.database(), QStringLiteral("SOR"));
+    ASSERT_TRUE(sor.open());
+    sor.setIndex(QStringLiteral("KAV"));
+    if (*c.reason) {
+      EXPECT_FALSE(ulozeno);
+      EXPECT_TRUE(otevren);
+      EXPECT_TRUE(drzi);
+      EXPECT_EQ(messages(), QStringList{chybny + QString::fromUtf8(c.reason)});
+      EXPECT_FALSE(sor.findKey({QString::fromLatin1(c.kav)}));
+    } else {
+      EXPECT_TRUE(ulozeno);
+      EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+      ASSERT_TRUE(sor.findKey({QString::fromLatin1(c.kav)}));
+      EXPECT_EQ(sor["SOR_PC1"].asFloat(), c.pc1);
+    }
+  }
+}
+
 // The card number is checked on leaving its field; a refused number is
 // never stored, and "Storno" leaves without a check.
 TEST_F(CardEditorTest, CardNumberMustHaveSixCharactersAndBeNew) {

@@ -153,7 +153,10 @@ TEST_F(VariantTest, PriceAboveZeroAndCancelledVariant) {
     EXPECT_EQ(o.Grid->model()->rowCount(), 1);
   });
   EXPECT_EQ(codes("520001"), QStringList{"01"});
-  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  // A price that is no number says so each time the field is left (typed,
+  // then the click on "Zapiš"); the others are refused without a word.
+  const QString neniCislo = QString::fromUtf8("„abc“ není platné číslo");
+  EXPECT_EQ(messages(), (QStringList{neniCislo, neniCislo}));
 }
 
 // Without right "001": F2 in the overview does nothing, the picker has no

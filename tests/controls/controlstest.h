@@ -15,6 +15,14 @@
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
 
+// The messages' first lines: a field's refusal text, without the reason
+// that follows it on the next line.
+inline QStringList refusals() {
+  QStringList r;
+  for (const QString& m : ui::Messages::texts()) r << m.section(QLatin1Char('\n'), 0, 0);
+  return r;
+}
+
 class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -30,6 +38,7 @@ class ControlsTest : public ::testing::Test {
     controls::setBeepHook({});
   }
   static QStringList messages() { return ui::Messages::texts(); }
+
 
   int beeps = 0;
 };

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QSignalSpy>
+#include <cmath>
 
 #include "controls/dbeditlumeta.h"
 #include "controls/editlumeta.h"
@@ -286,6 +287,55 @@ TEST_F(DbEditTest, ValueTheFieldCannotTakeKeepsTheFocusWithTheFieldsMessage) {
   EXPECT_TRUE(messages().at(0).contains(QStringLiteral("x1")));
   EXPECT_EQ(edit->selectedText(), QStringLiteral("x1"));
   EXPECT_EQ(value("POCET").toInt(), 3);
+}
+
+// A number typed into a number field is read by the one rule: a plain
+// number within the field's bounds, or a refusal that names why, once,
+// with the focus and the typed text kept and the field unwritten.
+TEST_F(DbEditTest, TypedNumbersAreReadByTheOneRule) {
+  struct {
+    const char* typed;
+    bool pieces;         // the field takes whole pieces, 0 or more
+    const char* reason;  // empty: taken
+    double stored;
+  } cases[] = {
+      {"1 234,50", false, "", 1234.5},
+      {"1234.5", false, "", 1234.5},
+      {"-0", false, "", 0},
+      {"-12,5", false, "", -12.5},
+      {"1e5", false, "„1e5“ není platné číslo", 0},
+      {"1E5", false, "„1E5“ není platné číslo", 0},
+      {"inf", false, "„inf“ není platné číslo", 0},
+      {"NaN", false, "„NaN“ není platné číslo", 0},
+      {"1e308", false, "„1e308“ není platné číslo", 0},
+      {"1 000 000 000 000", false, "Číslo smí být nejvýše 999 999 999 999", 0},
+      {"7", true, "", 7},
+      {"-0", true, "Číslo musí být nejméně 0", 0},
+      {"2,5", true, "Číslo musí být celé", 0},
+  };
+  bind("CENA");
+  ds.edit();
+  start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui::Messages::clearRecorded();
+    edit->setNumberRule(c.pieces ? text::NumberRule::pieces() : text::NumberRule::any());
+    ds.setValue(ds.fieldIndex(QStringLiteral("CENA")), 99.0);
+    edit->setFocus(Qt::OtherFocusReason);
+    retype(QString::fromUtf8(c.typed));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    if (*c.reason == 0) {
+      EXPECT_TRUE(next->hasFocus());
+      EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+      EXPECT_EQ(value("CENA").toDouble(), c.stored);
+      if (c.stored == 0) EXPECT_FALSE(std::signbit(value("CENA").toDouble()));  // no "-0"
+    } else {
+      EXPECT_TRUE(edit->hasFocus());
+      EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed));
+      EXPECT_EQ(messages(), QStringList{kError + u'\n' + QString::fromUtf8(c.reason)});
+      EXPECT_EQ(value("CENA").toDouble(), 99.0);
+    }
+  }
 }
 
 TEST_F(DbEditTest, TypingIntoABrowsedRecordStartsEditing) {

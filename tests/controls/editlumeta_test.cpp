@@ -39,7 +39,7 @@ TEST_P(EditLumetaCheck, AssignmentChecksAndNormalises) {
   e.setText(QString::fromUtf8(c.assigned));
   EXPECT_EQ(e.text(), QString::fromUtf8(c.shown)) << c.assigned;
   EXPECT_EQ(e.isValid(), c.valid) << c.assigned;
-  EXPECT_EQ(messages(), c.valid ? QStringList() : QStringList{kError}) << c.assigned;
+  EXPECT_EQ(refusals(), c.valid ? QStringList() : QStringList{kError}) << c.assigned;
   if (!c.valid) {
     EXPECT_EQ(ui::Messages::recorded().at(0).kind, ui::Messages::Kind::Error);
   }
@@ -94,7 +94,7 @@ TEST_P(VEditCheck, ConvertsWithoutCompletion) {
   e.setText(QString::fromUtf8(c.assigned));
   EXPECT_EQ(e.text(), QString::fromUtf8(c.shown)) << c.assigned;
   EXPECT_EQ(e.isValid(), c.valid) << c.assigned;
-  EXPECT_EQ(messages(), c.valid ? QStringList() : QStringList{kError}) << c.assigned;
+  EXPECT_EQ(refusals(), c.valid ? QStringList() : QStringList{kError}) << c.assigned;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VEditCheck,
@@ -124,6 +124,41 @@ TEST_F(ControlsTest, BlankDateStandsForAnAbsentDate) {
   EXPECT_TRUE(messages().isEmpty());
 }
 
+// A number field's refusal names why on the line after the error text.
+TEST_F(ControlsTest, NumberFieldsNameWhyTheyRefuse) {
+  struct {
+    TEditType type;
+    const char* assigned;
+    const char* reason;
+  } cases[] = {
+      {TEditType::ttFloat, "1e5", "„1e5“ není platné číslo"},
+      {TEditType::ttFloat, "inf", "„inf“ není platné číslo"},
+      {TEditType::ttFloat, "-1", "Číslo musí být nejméně 0"},
+      {TEditType::ttFloat, "1000000", "Číslo smí být nejvýše 999 999"},
+      {TEditType::ttInteger, "1E5", "„1E5“ není platné číslo"},
+      {TEditType::ttInteger, "5,", "Číslo musí být celé"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.assigned);
+    ui::Messages::clearRecorded();
+    TEditLumeta e;
+    e.setEditType(c.type);
+    e.setFloatPrecision(10);
+    e.setFloatDigits(2);
+    e.setNumberRule(text::NumberRule::notNegative().withMax(999999));
+    e.setText(QString::fromUtf8(c.assigned));
+    EXPECT_FALSE(e.isValid());
+    EXPECT_EQ(e.text(), QString::fromUtf8(c.assigned));
+    EXPECT_EQ(messages(), QStringList{kError + u'\n' + QString::fromUtf8(c.reason)});
+  }
+  TEditLumeta e;
+  e.setText(QStringLiteral("1 234,5"));
+  EXPECT_DOUBLE_EQ(e.asFloat(), 1234.5);
+  e.setText(QStringLiteral("1e5"));
+  EXPECT_EQ(e.asFloat(), 0.0);
+  EXPECT_EQ(messages().last(), kError + QString::fromUtf8("\n„1e5“ není platné číslo"));
+}
+
 TEST_F(ControlsTest, AsIntegerAndAsFloatReportBadText) {
   TEditLumeta e;
   e.setText(QStringLiteral("42"));
@@ -134,7 +169,7 @@ TEST_F(ControlsTest, AsIntegerAndAsFloatReportBadText) {
   EXPECT_EQ(e.asInteger(), 0);
   e.setText(QStringLiteral("x"));
   EXPECT_EQ(e.asFloat(), 0.0);
-  EXPECT_EQ(messages(), (QStringList{kError, kError}));
+  EXPECT_EQ(refusals(), (QStringList{kError, kError}));
 
   e.setEditType(T::ttFloat);
   e.setFloatPrecision(10);
@@ -180,7 +215,7 @@ TEST_F(ControlsTest, IntegerFieldAcceptsCommaWhileTypingAndRefusesItOnExit) {
   QTest::keyClick(e, Qt::Key_Tab);
   EXPECT_TRUE(e->hasFocus());
   EXPECT_FALSE(next->hasFocus());
-  EXPECT_EQ(messages(), QStringList{kError});
+  EXPECT_EQ(refusals(), QStringList{kError});
 }
 
 TEST_F(ControlsTest, ConvertDecimalSymbolTurnsCommaIntoPoint) {
@@ -316,7 +351,7 @@ TEST_F(FlowTest, TheFieldThatGotTheFocusForAMomentIsNotChecked) {
   QTest::keyClicks(a, QStringLiteral("1,5"));
   QTest::keyClick(a, Qt::Key_Tab);
   EXPECT_TRUE(a->hasFocus());
-  EXPECT_EQ(messages(), QStringList{kError});
+  EXPECT_EQ(refusals(), QStringList{kError});
   EXPECT_EQ(exitB.count(), 0);
 }
 
@@ -488,7 +523,7 @@ TEST_F(ControlsTest, WindowsExitCheckRunsAfterTheFieldsOwnAndNotWhileTheWindowCl
   QTest::keyClick(e, Qt::Key_Tab);
   EXPECT_EQ(checks, 0);  // the number itself was refused first
   EXPECT_TRUE(e->hasFocus());
-  EXPECT_EQ(messages(), QStringList{kError});
+  EXPECT_EQ(refusals(), QStringList{kError});
 
   e->setText(QStringLiteral("15"));
   QTest::keyClick(e, Qt::Key_Tab);
@@ -506,7 +541,7 @@ TEST_F(ControlsTest, WindowsExitCheckRunsAfterTheFieldsOwnAndNotWhileTheWindowCl
   QTest::keyClick(e, Qt::Key_Escape);
   EXPECT_FALSE(f.isVisible());
   EXPECT_EQ(checks, 2);
-  EXPECT_EQ(messages(), QStringList{kError});
+  EXPECT_EQ(refusals(), QStringList{kError});
 }
 
 }  // namespace

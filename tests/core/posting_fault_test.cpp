@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <functional>
+#include <limits>
 
 #include "core/pohyby.h"
 #include "tests/core/tdatafixture.h"
@@ -154,6 +155,64 @@ TEST_P(PostingFault, RepricingThatCannotWriteItsValueRowSaysWhy) {
   EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Kartu 800001 nelze přecenit: ")));
   EXPECT_TRUE(texts[0].contains(QString::fromUtf8("tabulka poškozena"))) << texts[0].toStdString();
   EXPECT_EQ(snapshot({"SOR", "SKL", "DEN", "PRP"}), before);
+}
+
+// Arguments no journal row may carry are refused before anything is
+// written, on either engine, with the reason the windows show after
+// "Nepotvrzen zápis do karty". A NaN quantity would otherwise read back as
+// an empty 0 on the embedded store and pass every stock check on the server.
+TEST_P(PostingFault, ArgumentsThatCannotBeStoredAreRefusedBeforeAnyWrite) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  setFields("SKL", {"800001", "01"}, {{"SKL_POC", 5.0}, {"SKL_STA", 5.0}, {"SKL_POP", 5.0}, {"SKL_STP", 5.0}});
+  setFields("SOR", {"800001"}, {{"SOR_STA", 5.0}, {"SOR_MAJ", 5.0}});
+  ASSERT_TRUE(data.ZapisPohybuZap("K000001", "001", "F", "800001", "Z0", OpeZapujcka, 0, 0, 2, {}));
+  const QString kusy = QString::fromUtf8("Počet kusů není platné číslo");
+  const QString mezKusu = QString::fromUtf8("Počet kusů smí být nejvýše 999 999 999");
+  const QString cena = QString::fromUtf8("Cena není platné číslo");
+  const QString mezCeny = QString::fromUtf8("Cena smí být nejvýše 999 999 999 999");
+  const QString sazba = QString::fromUtf8("Sazba DPH není platné číslo");
+  struct Case {
+    const char* name;
+    std::function<bool(TData&)> post;
+    QString reason;
+  } cases[] = {
+      {"stock, NaN pieces", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 21, nan); }, kusy},
+      {"stock, infinite pieces", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 21, inf); }, kusy},
+      {"stock, pieces beyond the limit", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 21, -1e10); }, mezKusu},
+      {"stock, NaN price", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, nan, 21, 3); }, cena},
+      {"stock, NaN rate", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, nan, 3); }, sazba},
+      {"stock, rate above 100", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 150, 3); },
+       QString::fromUtf8("Sazba DPH 150 % není platná")},
+      {"stock, negative rate", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, -5, 3); },
+       QString::fromUtf8("Sazba DPH -5 % není platná")},
+      {"rental store, NaN pieces", [&](TData& d) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeProdej, 10, 21, nan); }, kusy},
+      {"rental store, -inf pieces", [&](TData& d) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeProdej, 10, 21, -inf); }, kusy},
+      {"rental store, price beyond the limit", [&](TData& d) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeDodavka, 1e13, 21, 1); }, mezCeny},
+      {"value row, NaN value", [&](TData& d) { return d.ZapisSleva("800001", "01", "D1", OpeDobropisSleva, nan, 21); },
+       QString::fromUtf8("Hodnota není platné číslo")},
+      {"value row, infinite rate", [&](TData& d) { return d.ZapisSleva("800001", "01", "D1", OpeDobropisSleva, -5, inf); }, sazba},
+      {"price difference, NaN second price", [&](TData& d) { return d.ZapisPohybuVarProvize("800001", "01", "D1", OpeDobropis, OpeDobropisSleva, nan, 21, 2, 10); }, cena},
+      {"loan, NaN pieces", [&](TData& d) { return d.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeOdprodej, 0, 0, nan, {}); }, kusy},
+      {"loan, infinite pieces", [&](TData& d) { return d.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeZapujcka, 0, 0, inf, {}); }, kusy},
+      {"loan of a new site, pieces beyond the limit", [&](TData& d) { return d.ZapisPohybuZap("K000001", "002", "F", "800001", "Z1", OpeZapujcka, 0, 0, 1e12, {}); }, mezKusu},
+  };
+  const QStringList tables{"SOR", "SKL", "SKP", "DEN", "DEP", "ZAP"};
+  const Snapshot before = snapshot(tables);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(c.post(data));
+    EXPECT_EQ(data.ChybaPohybu(), c.reason);
+    EXPECT_EQ(data.NepotvrzenZapis(), kNepotvrzen + QLatin1Char('\n') + c.reason);
+    EXPECT_FALSE(data.database().inTransaction());
+    EXPECT_EQ(snapshot(tables), before);
+  }
+  // The same routines with plain arguments go through.
+  EXPECT_TRUE(data.ZapisPohybuVarPuj("800001", "01", "P1", OpeProdej, 10, 21, -5)) << data.ChybaPohybu().toStdString();
+  EXPECT_TRUE(data.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeOdprodej, 0, 0, -2, {}));
+  const Figures after = figures("800001");
+  EXPECT_DOUBLE_EQ(after.stp["01"], 0);
+  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PostingFault, dbtest::StoreKinds(), dbtest::StoreKindName);

@@ -189,7 +189,8 @@ TEST_F(DokladPenezniTest, HeaderPercentageOutsideItsRangeIsRefused) {
                {"99,5", true, {}},
                {"100", false, {"Rozsah -9 až 99"}},
                {"-10", false, {"Rozsah -9 až 99"}},
-               {"abc", false, {}}};
+               {"abc", false, {QString::fromUtf8("„abc“ není platné číslo")}},
+               {"1e5", false, {QString::fromUtf8("„1e5“ není platné číslo")}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     ui::Messages::clearRecorded();

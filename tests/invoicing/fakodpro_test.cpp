@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <limits>
 
 #include "controls/editlumeta.h"
 #include "controls/holbekdateedit.h"
@@ -16,6 +17,7 @@
 #include "invoicing/fakodpro_doklad.h"
 #include "invoicing/fakodpro_polozka.h"
 #include "invoicing/fakodpro_prehled.h"
+#include "invoicing/fakodpro_zapis.h"
 #include "invoicing/invoicing_commands.h"
 #include "reports/ses_prehledy_dialogy.h"
 #include "reports/vybertisku.h"
@@ -328,6 +330,123 @@ TEST_F(FakOdpro, TheDiscountEditorTakesWhatTheSiteHoldsAndTheConfiguredRates) {
     EXPECT_EQ(procento, QStringLiteral("10"));
     EXPECT_EQ(cena, QStringLiteral("180,00"));
   }
+}
+
+// Numbers typed into the discount editor's pieces and unit price: a plain
+// number within the field's bounds is taken and posted; anything else is
+// refused with its reason, once, the focus and the typed text stay, and
+// nothing is posted.
+TEST_F(FakOdpro, NumbersTypedIntoAnItemAreReadByTheOneRule) {
+  const QString chybny = u(" Chybný formát dat \n");
+  struct Case {
+    bool cena;  // the unit price, else the pieces
+    const char* text;
+    QString zprava;  // empty: taken
+    const char* dep;  // the rental-store row posted
+  } cases[] = {
+      {false, "1e5", u("„1e5“ není platné číslo"), nullptr},
+      {false, "1E5", u("„1E5“ není platné číslo"), nullptr},
+      {false, "inf", u("„inf“ není platné číslo"), nullptr},
+      {false, "NaN", u("„NaN“ není platné číslo"), nullptr},
+      {false, "2,5", u("Číslo musí být celé"), nullptr},
+      {false, "1234.5", u("Číslo musí být celé"), nullptr},
+      {false, "-0", u("Číslo musí být nejméně 0"), nullptr},
+      {false, "1 000 000 000", u("Číslo smí být nejvýše 999 999 999"), nullptr},
+      {false, "2", {}, "004 000123/01 -2 -360"},
+      {true, "1 234,50", {}, "004 000123/01 -1 -1234.5"},
+      {true, "1234.5", {}, "004 000123/01 -1 -1234.5"},
+      {true, "-0", {}, "004 000123/03 -1 0"},  // variant 01 is sold out by now
+      {true, "1e5", chybny + u("„1e5“ není platné číslo"), nullptr},
+      {true, "NaN", chybny + u("„NaN“ není platné číslo"), nullptr},
+      {true, "1 000 000 000 000", chybny + u("Číslo smí být nejvýše 999 999 999 999"), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.cena ? "price " : "pieces ") << c.text);
+    ui::Messages::clearRecorded();
+    const Snapshot pred = snapshot();
+    bool drzi = false;
+    QString zustalo, cislo;
+    novaFaktura([&](TDokladFakOdpro& d) {
+      zakaznik(d, "0000001");
+      next<TFakOdproPolozkaForm>([&](TFakOdproPolozkaForm& e) {
+        typeInto(e.DBEditLumeta1, QStringLiteral("000123"));
+        QLineEdit* pole = c.cena ? static_cast<QLineEdit*>(e.DBEditLumeta2) : e.DBEditLumeta3;
+        if (c.cena) typeInto(e.DBEditLumeta2, QString::fromUtf8(c.text));
+        if (QApplication::focusWidget() != pole)
+          typeInto(e.DBEditLumeta3, c.cena ? QStringLiteral("1") : QString::fromUtf8(c.text));
+        drzi = QApplication::focusWidget() == pole;
+        zustalo = pole->text();
+        if (drzi) {
+          press(Qt::Key_Escape);
+          return;
+        }
+        click(e.Button1);
+      });
+      press(Qt::Key_F2);
+      cislo = d.LabelCislo->text();
+      press(Qt::Key_Escape);
+    });
+    if (c.zprava.isEmpty()) {
+      EXPECT_FALSE(drzi);
+      EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+      EXPECT_EQ(depRows(cislo), QStringList{QString::fromLatin1(c.dep)});
+    } else {
+      EXPECT_TRUE(drzi);
+      // A full stop typed into a number field shows as the decimal comma.
+      EXPECT_EQ(zustalo, QString::fromUtf8(c.text).replace(u'.', u','));
+      EXPECT_EQ(messages(), QStringList{c.zprava});
+      EXPECT_TRUE(depRows(cislo).isEmpty());
+      EXPECT_TRUE(zapRows(cislo).isEmpty());
+    }
+    (void)pred;
+  }
+}
+
+// The sale posting checks what it is given before it writes: whole pieces
+// above zero, finite prices within the limit and a configured VAT rate (a
+// rate without a bucket of the header would fall out of its total).
+TEST_F(FakOdpro, TheSalePostingRefusesArgumentsItCannotStore) {
+  faktura("0000000050", QDate(2026, 12, 15));
+  const soucty::Sazby sazby = soucty::Sazby::Z(data);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    double kusy, cena, dan;
+    QString duvod;
+  } cases[] = {
+      {"NaN pieces", nan, 180, 19, u("Počet kusů není platné číslo")},
+      {"infinite pieces", std::numeric_limits<double>::infinity(), 180, 19, u("Počet kusů není platné číslo")},
+      {"no pieces", 0, 180, 19, u("Počet kusů musí být větší než 0")},
+      {"a fraction of a piece", 1.5, 180, 19, u("Počet kusů musí být celé číslo")},
+      {"NaN price", 2, nan, 19, u("Cena není platné číslo")},
+      {"price beyond the limit", 2, 1e13, 19, u("Cena smí být nejvýše 999 999 999 999")},
+      {"a rate that is not configured", 2, 180, 19.5, u("Daň může nabývat pouze hodnot 0,5,19,22 %")},
+      {"NaN rate", 2, 180, nan, u("Daň může nabývat pouze hodnot 0,5,19,22 %")},
+  };
+  db::Table h(data.database(), QStringLiteral("FAO"));
+  ASSERT_TRUE(h.open());
+  h.setIndex(QStringLiteral("DO1"));
+  ASSERT_TRUE(h.findKey({QStringLiteral("0000000050")}));
+  const Snapshot pred = snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.edit();
+    const fakodpro::Vysledek v =
+        fakodpro::SlevovaPolozka(h, QStringLiteral("000123"), c.kusy, c.cena, c.dan, 1, sazby);
+    EXPECT_FALSE(v.ok);
+    EXPECT_EQ(v.zprava(), c.duvod);
+    const fakodpro::Vysledek m = fakodpro::PrirazkovaPolozka(h, QStringLiteral("000123"), QStringLiteral("01"),
+                                                            c.kusy, c.cena, c.dan, 50, sazby);
+    EXPECT_FALSE(m.ok);
+    EXPECT_EQ(m.zprava(), c.duvod);
+    h.cancel();
+    EXPECT_EQ(snapshot(), pred);
+    EXPECT_DOUBLE_EQ(hlavicka("0000000050")["HLA_CUH"].toDouble(), 0);
+  }
+  // Plain arguments go through.
+  h.edit();
+  EXPECT_TRUE(fakodpro::SlevovaPolozka(h, QStringLiteral("000123"), 2, 180, 19, 1, sazby).ok);
+  EXPECT_DOUBLE_EQ(held("0000001", "001", "000123"), 8);
 }
 
 TEST_F(FakOdpro, ACardDiscountOfTheCustomerReplacesThePercentage) {

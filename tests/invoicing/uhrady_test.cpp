@@ -4,7 +4,9 @@
 // payments cover its total; a payment the store refuses keeps the dialog
 // with what was typed.
 
+#include <QApplication>
 #include <QTest>
+#include <cmath>
 
 #include "controls/holbekdateedit.h"
 #include "invoicing/fakodpro_prehled.h"
@@ -131,6 +133,74 @@ TEST_F(Uhrady, APaymentTheStoreRefusesKeepsWhatWasTyped) {
       << messages()[0].toStdString();
   EXPECT_EQ(column(QStringLiteral("VYP"), QStringLiteral("VYP_DO2")), QStringList{"V-9"});
   EXPECT_TRUE(zaplacena());
+}
+
+// The amount paid is a plain number: an exponent, "inf", "NaN" or a number
+// beyond the limit is refused with its reason, once, the dialog stays with
+// what was typed, and nothing is stored or marked paid; "1 234,50" and
+// "1234.5" are the same amount.
+TEST_F(Uhrady, TheAmountPaidIsAPlainNumber) {
+  const QString chybny = QString::fromUtf8(" Chybný formát dat \n");
+  struct Case {
+    const char* typed;
+    const char* reason;  // empty: stored
+    double stored;
+    bool paid;
+  } cases[] = {
+      {"1e5", "„1e5“ není platné číslo", 0, false},
+      {"1E5", "„1E5“ není platné číslo", 0, false},
+      {"inf", "„inf“ není platné číslo", 0, false},
+      {"NaN", "„NaN“ není platné číslo", 0, false},
+      {"1e308", "„1e308“ není platné číslo", 0, false},
+      {"-1e308", "„-1e308“ není platné číslo", 0, false},
+      {"1 000 000 000 000", "Číslo smí být nejvýše 999 999 999 999", 0, false},
+      {"-0", "", 0, false},
+      {"1234.5", "", 1234.5, true},
+      {"1 234,50", "", 1234.5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui::Messages::clearRecorded();
+    bool otevren = false, drzi = false;
+    QString zustalo;
+    seznam([&](TPrehledUhrad&) {
+      next<TUhradaForm>([&](TUhradaForm& f) {
+        typeInto(f.DBEditLumeta3, QString::fromUtf8(c.typed), Qt::Key_unknown);
+        click(f.Button1);
+        otevren = f.modalResult() == ui::mrNone;
+        drzi = QApplication::focusWidget() == f.DBEditLumeta3;
+        zustalo = f.DBEditLumeta3->text();
+        if (otevren) press(Qt::Key_Escape);
+      });
+      press(Qt::Key_F2);
+    });
+    const QStringList castky = column(QStringLiteral("VYP"), QStringLiteral("VYP_HOD"));
+    if (*c.reason) {
+      EXPECT_TRUE(otevren);
+      EXPECT_TRUE(drzi);
+      EXPECT_EQ(zustalo, QString::fromUtf8(c.typed).replace(u'.', u','));
+      EXPECT_EQ(messages(), QStringList{chybny + QString::fromUtf8(c.reason)});
+      EXPECT_TRUE(castky.isEmpty()) << castky.join('|').toStdString();
+    } else {
+      EXPECT_FALSE(otevren);
+      EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+      ASSERT_EQ(castky.size(), 1);
+      db::Table vyp(data.database(), QStringLiteral("VYP"));
+      ASSERT_TRUE(vyp.open());
+      vyp.first();
+      EXPECT_EQ(vyp["VYP_HOD"].asFloat(), c.stored);
+      EXPECT_FALSE(std::signbit(vyp["VYP_HOD"].asFloat()));
+      vyp.remove();
+    }
+    EXPECT_EQ(zaplacena(), c.paid);
+    db::Table fao(data.database(), QStringLiteral("FAO"));  // unpaid for the next case
+    ASSERT_TRUE(fao.open());
+    fao.setIndex(QStringLiteral("DO1"));
+    ASSERT_TRUE(fao.findKey({QStringLiteral("0000000042")}));
+    fao.edit();
+    fao["HLA_PLA"] = false;
+    ASSERT_TRUE(fao.post());
+  }
 }
 
 }  // namespace

@@ -31,11 +31,27 @@ class PujPolEditTest : public CatalogFixture {
 };
 
 TEST_F(PujPolEditTest, QuantityIsLimitedByTheFreePieces) {
+  // Above the free pieces: refused without a word; a text that is no whole
+  // number of pieces says why.
   struct Case {
     const char* kusy;
     bool closes;
-  } cases[] = {{"10", true}, {"11", false}, {"-1", false}, {"x", false}};
+    const char* zprava;
+    double pcc;
+  } cases[] = {{"10", true, "", 75.0},
+               {"3.0", true, "", 22.5},
+               {"11", false, "", 0},
+               {"-1", false, "Číslo musí být nejméně 0", 0},
+               {"-0", false, "Číslo musí být nejméně 0", 0},
+               {"x", false, "„x“ není platné číslo", 0},
+               {"1e5", false, "„1e5“ není platné číslo", 0},
+               {"1E5", false, "„1E5“ není platné číslo", 0},
+               {"inf", false, "„inf“ není platné číslo", 0},
+               {"NaN", false, "„NaN“ není platné číslo", 0},
+               {"2,5", false, "Číslo musí být celé", 0}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.kusy);
+    ui::Messages::clearRecorded();
     data.DokladObsah["DOK_KUS"] = QVariant();
     TPujPolEdit ed(true, 0);
     int result = ui::mrNone;
@@ -51,9 +67,10 @@ TEST_F(PujPolEditTest, QuantityIsLimitedByTheFreePieces) {
     ui::Modal::run(ed);
     EXPECT_EQ(result == ui::mrOk, c.closes) << c.kusy;
     EXPECT_EQ(ed.LabelVol->text(), QStringLiteral("10")) << c.kusy;
+    EXPECT_EQ(messages(), *c.zprava ? QStringList{QString::fromUtf8(c.zprava)} : QStringList());
     if (c.closes) {
       EXPECT_EQ(data.DokladObsah["DOK_KAV"].asString(), QStringLiteral("000123"));
-      EXPECT_DOUBLE_EQ(data.DokladObsah["DOK_PCC"].asFloat(), 75.0);
+      EXPECT_DOUBLE_EQ(data.DokladObsah["DOK_PCC"].asFloat(), c.pcc);
     }
   }
 }

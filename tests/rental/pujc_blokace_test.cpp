@@ -2,6 +2,8 @@
 // free pieces allow it, together with their line; two stations or two
 // processes reserving the last pieces; cancellation; the daily expiry.
 #include <QProcess>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -135,6 +137,18 @@ TEST_F(BlokaceTest, ReservingTakesOnlyFreePiecesAndAReleaseIsNeverRefused) {
   QString chyba;
   EXPECT_FALSE(pujc.ZapisPohybuBlokPujc(QStringLiteral("999999"), 1, &chyba));
   EXPECT_EQ(chyba, QString::fromUtf8("Karta 999999 nenalezena"));
+  // A NaN passes no comparison, so it would slip past the free pieces: it
+  // and the infinities are refused with a reason, and nothing changes.
+  setFields(QStringLiteral("SOR"), {QString::fromLatin1(kKarta)},
+            {{"SOR_MAJ", 20.0}, {"SOR_PUJ", 12.0}, {"SOR_PBL", 3.0}});
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity(), 1e10}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(pujc.ZapisPohybuBlokPujc(QString::fromLatin1(kKarta), bad, &chyba));
+    EXPECT_EQ(chyba, std::isfinite(bad) ? QString::fromUtf8("Počet kusů smí být nejvýše 999 999 999")
+                                        : QString::fromUtf8("Počet kusů není platné číslo"));
+    EXPECT_DOUBLE_EQ(pbl(kKarta), 3);
+  }
   EXPECT_TRUE(ui::Messages::texts().isEmpty());
 }
 

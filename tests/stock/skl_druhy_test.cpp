@@ -52,6 +52,8 @@ TEST_F(Druhy, EachKindPostsItsCodeWithItsSign) {
 // The editor of each kind over a line of variant 01 (property stock 3).
 TEST_F(Druhy, EditorAcceptsAndChecksTheQuantityByItsKind) {
   const QString nic;
+  // A typed text that is no number of pieces says why.
+  auto u8 = [](const char* text) { return QString::fromUtf8(text); };
   auto zprava = [](const char* kusu) {
     return QString::fromUtf8("Na skladě půjčovny je pouze %1 kusů !").arg(QString::fromLatin1(kusu));
   };
@@ -65,8 +67,9 @@ TEST_F(Druhy, EditorAcceptsAndChecksTheQuantityByItsKind) {
     const char* stav;  // "Zásoba na skladě", nullptr when the kind shows none
   } cases[] = {
       {SklDruh::Dodavka, true, 0, "5", true, nic, nullptr},
-      {SklDruh::Dodavka, true, 0, "-1", false, nic, nullptr},
-      {SklDruh::Dodavka, true, 0, "2,5", false, nic, nullptr},
+      {SklDruh::Dodavka, true, 0, "-1", false, u8("Číslo musí být nejméně 0"), nullptr},
+      {SklDruh::Dodavka, true, 0, "2,5", false, u8("Číslo musí být celé"), nullptr},
+      {SklDruh::Dodavka, true, 0, "1e5", false, u8("„1e5“ není platné číslo"), nullptr},
       {SklDruh::Dodavka, false, 5, "1", false, zprava("3"), nullptr},  // -4, held 0
       {SklDruh::Dodavka, false, 5, "3", true, nic, nullptr},
       {SklDruh::Vratka, true, 0, "4", false, zprava("3"), nullptr},
@@ -75,7 +78,7 @@ TEST_F(Druhy, EditorAcceptsAndChecksTheQuantityByItsKind) {
       {SklDruh::Vratka, false, 2, "6", false, zprava("5"), nullptr},  // -4, held 2
       {SklDruh::Vydejka, true, 0, "3", true, nic, "3"},
       {SklDruh::Vydejka, true, 0, "4", false, zprava("3"), "3"},
-      {SklDruh::Vydejka, true, 0, "-1", false, nic, "3"},
+      {SklDruh::Vydejka, true, 0, "-1", false, u8("Číslo musí být nejméně 0"), "3"},
       {SklDruh::Vydejka, false, 2, "6", false, zprava("5"), "5"},
       {SklDruh::Vydejka, false, 2, "5", true, nic, "5"},
       {SklDruh::Prijemka, true, 0, "4", true, nic, "3"},

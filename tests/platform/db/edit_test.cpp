@@ -1,5 +1,6 @@
 // Posting an edited row writes only the columns changed since edit().
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "tests/platform/db/dbfixture.h"
@@ -316,3 +317,45 @@ TEST(LockErrors, AreToldApartFromOtherRefusals) {
   for (const Case& c : cases)
     EXPECT_EQ(db::isLockError(QString::fromUtf8(c.message)), c.lock) << c.message;
 }
+
+// Neither engine keeps NaN or an infinity faithfully (the embedded one reads
+// NaN back as an empty 0): a row holding one is refused, naming the field,
+// on an insert and on an edit, and the store keeps what it had.
+TEST_P(EditTest, NonFiniteNumbersAreRefusedNamingTheField) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  addItems(t, {{"000001", "Deska", 5}});
+  const QString table = t.tableName();
+  for (double bad : {nan, inf, -inf}) {
+    SCOPED_TRACE(bad);
+    t.append();
+    t["ITM_KAV"] = "000009";
+    t["ITM_MAJ"] = 1.0;
+    t["ITM_PUJ"] = bad;
+    EXPECT_FALSE(t.post());
+    EXPECT_EQ(t.lastError(),
+              QString::fromUtf8("Záznam tabulky %1 nelze uložit: pole ITM_PUJ (Půjčeno) nemá platné číslo")
+                  .arg(table));
+    t.cancel();
+    EXPECT_FALSE(read("000009").found);
+
+    ASSERT_TRUE(t.findKey({"000001"}));
+    t.edit();
+    t["ITM_MAJ"] = t["ITM_MAJ"].asFloat() + bad;
+    EXPECT_FALSE(t.post());
+    EXPECT_TRUE(t.lastError().contains("ITM_MAJ (Majetek)")) << t.lastError().toStdString();
+    t.cancel();
+    EXPECT_EQ(read("000001").maj, 5.0);
+  }
+  // A finite number far beyond any field a user types into is the caller's
+  // to refuse; the table layer keeps it whole.
+  ASSERT_TRUE(t.findKey({"000001"}));
+  t.edit();
+  t["ITM_MAJ"] = 1e300;
+  ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  EXPECT_EQ(read("000001").maj, 1e300);
+}
+

@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
+#include <limits>
 
 #include "platform/db/collation.h"
 
@@ -463,4 +464,41 @@ TEST_F(Cards, KeyValueLongerThanItsFieldMatchesNoShorterKey) {
   EXPECT_EQ(cur(t), "A00002/01");
   t.setRange({longer}, {longer});
   EXPECT_EQ(t.recordCount(), 0);
+}
+
+// A memory table refuses NaN and the infinities as the stored tables do,
+// naming the field, and keeps the row it had.
+TEST_F(Cards, NonFiniteNumbersAreRefusedNamingTheField) {
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(bad);
+    ASSERT_TRUE(t.findKey({"B00001", "01"}));
+    t.edit();
+    t["KUS"] = bad;
+    EXPECT_FALSE(t.post());
+    EXPECT_EQ(t.lastError(),
+              QString::fromUtf8("Záznam tabulky KAR nelze uložit: pole KUS (Kusy) nemá platné číslo"));
+    t.cancel();
+    EXPECT_EQ(t["KUS"].asFloat(), 5);
+    t.append();
+    t["KAV"] = "D00001";
+    t["KUS"] = bad;
+    EXPECT_FALSE(t.post());
+    t.cancel();
+    EXPECT_EQ(t.recordCount(), 5);
+  }
+}
+
+// A whole-number field takes no NaN, infinity or value past 32 bits.
+TEST(Coerce, WholeNumberFieldsRefuseWhatNoWholeNumberStandsFor) {
+  db::FieldDef f;
+  f.name = QStringLiteral("POCET");
+  f.type = FieldType::Integer;
+  EXPECT_EQ(db::Dataset::coerce(f, 7.9).toInt(), 7);
+  EXPECT_EQ(db::Dataset::coerce(f, -2147483648.0).toInt(), -2147483647 - 1);
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                     3e9}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(db::Dataset::coerce(f, bad), db::Error);
+  }
 }
