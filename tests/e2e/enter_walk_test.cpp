@@ -25,6 +25,7 @@
 #include "platform/ui/form.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/okna.h"
+#include "tests/e2e/vejde_se.h"
 
 namespace {
 
@@ -373,7 +374,8 @@ class OknaFixture : public E2eFixture {
   void spust(const Okno& o, const std::function<void(QDialog&)>& konec = {}) {
     bool prosel = false;
     for (const Krok& k : o.cesta)
-      expectWindow(QString::fromLatin1(k.trida), [akce = k.akce](QDialog& d) {
+      expectWindow(QString::fromLatin1(k.trida), [this, akce = k.akce](QDialog& d) {
+        if (naCeste) naCeste(d);
         akce(d);
         if (d.isVisible()) press(Qt::Key_Escape);
       });
@@ -390,6 +392,8 @@ class OknaFixture : public E2eFixture {
     EXPECT_EQ(ui::Modal::pending(), 0);
     ui::Modal::reset();
   }
+  // Looks at each window on the way as it opens.
+  std::function<void(QDialog&)> naCeste;
 };
 
 class EnterWalk : public OknaFixture, public ::testing::WithParamInterface<Okno> {};
@@ -401,6 +405,41 @@ INSTANTIATE_TEST_SUITE_P(Okna, EnterWalk, ::testing::ValuesIn(kOkna),
                            return std::string(i.param.nazev);
                          });
 
+
+// ---- every text fits: the windows of the walk and those on the way to them,
+// with what the walk typed, in the program's font and with its marking of
+// the focused button
+
+class TextyVejdou : public OknaFixture, public ::testing::WithParamInterface<Okno> {
+ protected:
+  void SetUp() override {
+    OknaFixture::SetUp();
+    styl_ = qApp->styleSheet();
+    ui::showKeyboardFocus(*qApp);
+  }
+  void TearDown() override {
+    qApp->setStyleSheet(styl_);
+    OknaFixture::TearDown();
+  }
+  QString styl_;
+};
+
+TEST_P(TextyVejdou, EveryLabelButtonAndColumnShowsItsWholeText) {
+  QStringList nevejde;
+  auto zkontroluj = [&](QDialog& d) {
+    nevejde << nevejdeSe(d);
+    nevejde << nevejdeSeSirokymi(d);
+  };
+  naCeste = zkontroluj;
+  spust(GetParam(), zkontroluj);
+  nevejde.removeDuplicates();
+  EXPECT_TRUE(nevejde.isEmpty()) << nevejde.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Okna, TextyVejdou, ::testing::ValuesIn(kOkna),
+                         [](const ::testing::TestParamInfo<Okno>& i) {
+                           return std::string(i.param.nazev);
+                         });
 
 // ---- Enter on a focused button presses it: the window closes
 
