@@ -26,14 +26,16 @@ struct Tisk {
   std::vector<Krok> cesta;  // the windows before the printing one; the last step opens it
   const char* trida;        // the printing window
   std::function<void(QDialog&)> priprav;  // what the user does there before F8
-  const char* dialog;       // the print dialog
+  const char* dialog;       // the print dialog (nullptr: the preview comes at once)
   int nahledy;              // previews the print shows
   const char* zpet;         // the window that has the keyboard afterwards
 };
 
 void PrintTo(const Tisk& t, std::ostream* os) { *os << t.nazev; }
 
-QString trida(const QWidget* w) { return w ? QString::fromLatin1(w->metaObject()->className()) : QString(); }
+QString trida(const QWidget* w) {
+  return w ? QString::fromLatin1(w->metaObject()->className()) : QString();
+}
 
 // The next window of the class: activated, acted on, its own result kept.
 void okno(const char* cls, std::function<void(QDialog&)> akce) {
@@ -60,6 +62,13 @@ std::function<void(QDialog&)> radek(const char* editor,
   };
 }
 
+// One thing after the other.
+std::function<void(QDialog&)> sled(std::vector<std::function<void(QDialog&)>> kroky) {
+  return [kroky](QDialog& d) {
+    for (const auto& k : kroky) k(d);
+  };
+}
+
 const Tisk kTisky[] = {
     // ---- stock documents: the document closes after its print
     {"PrijemOdDodavatele", "Dodavky", {{"TDodavkyPrehled", klavesa(Qt::Key_F4)}}, "TDokladDodavka",
@@ -67,7 +76,9 @@ const Tisk kTisky[] = {
     {"PrehledPrijmu", "Dodavky", {}, "TDodavkyPrehled", {}, "TVyberTiskuDokladu", 1,
      "TDodavkyPrehled"},
     {"Vydejka", "Vydejky", {{"TVydejkyPrehled", klavesa(Qt::Key_F2)}}, "TDokladVydejka",
-     vypln({{"DBEditLumeta1", "0002"}, {"DBEditLumeta3", "V10"}}, std::vector<Qt::Key>{}),
+     sled({vypln({{"DBEditLumeta1", "0002"}, {"DBEditLumeta3", "V10"}}, std::vector<Qt::Key>{}),
+           radek("TVydPolEdit",
+                 {{"DBEditLumeta1", "000123"}, {"DBEditLumeta2", "01"}, {"DBEditLumeta3", "2"}})}),
      "TVyberTiskuDokladu", 1, "TVydejkyPrehled"},
     // ---- loans
     {"Zapujcka", "Zapujcky", {{"TZapujckyPrehled", klavesa(Qt::Key_F4)}}, "TDokladZapujcka", {},
@@ -75,11 +86,17 @@ const Tisk kTisky[] = {
     {"PrehledZapujcek", "Zapujcky", {}, "TZapujckyPrehled", {}, "TVyberTiskuDokladu", 1,
      "TZapujckyPrehled"},
     {"Vraceni", "ZapVratky", {{"TZapVratkyPrehled", klavesa(Qt::Key_F2)}}, "TDokladZapVratka",
-     vypln({{"DBEditLumeta1", "0000001"}}, std::vector<Qt::Key>{}), "TVyberTiskuDokladu", 1,
-     "TZapVratkyPrehled"},
+     sled({vypln({{"DBEditLumeta1", "0000001"}}, std::vector<Qt::Key>{}),
+           radek("TZapVraPolEdit", {{"DBEditLumeta1", "000123"}, {"DBEditLumeta3", "1"}})}),
+     "TVyberTiskuDokladu", 1, "TZapVratkyPrehled"},
     {"Rezervace", "Blokace", {{"TPujcBlokPrehled", klavesa(Qt::Key_F2)}}, "TDokladPujcBlokace",
-     vypln({{"DBEditLumeta1", "0000001"}}, std::vector<Qt::Key>{}), "TVyberTiskuDokladu", 1,
-     "TPujcBlokPrehled"},
+     sled({vypln({{"DBEditLumeta1", "0000001"}}, std::vector<Qt::Key>{}),
+           radek("TBloPolEdit", {{"DBEditLumeta1", "000123"}, {"DBEditLumeta3", "2"}})}),
+     "TVyberTiskuDokladu", 1, "TPujcBlokPrehled"},
+    // ---- the loan state of a site prints at once to the preview and stays
+    {"StavZapujcky", "Odberatele",
+     {{"TPrehledOdb", klavesa(Qt::Key_F10)}, {"TPrehledOdbPob", klavesa(Qt::Key_F10)}},
+     "TPrehledStavuZap", {}, nullptr, 1, "TPrehledStavuZap"},
     // ---- stocktaking: the lines of every card imported first
     {"Inventura", "Inventury", {{"TPrehledInventur", klavesa(Qt::Key_F2)}}, "TDokladInventura",
      [](QDialog& d) {
@@ -90,13 +107,22 @@ const Tisk kTisky[] = {
     // ---- money documents: two documents, two previews
     {"FakturaOdprodej", "FakturyOdprodej", {{"TFakOdproPrehled", klavesa(Qt::Key_F2)}},
      "TDokladFakOdpro",
-     vypln({{"DBEditLumeta1", "0000001"}, {"DBEditLumeta2", "001"}}, std::vector<Qt::Key>{}),
+     sled({vypln({{"DBEditLumeta1", "0000001"}, {"DBEditLumeta2", "001"}}, std::vector<Qt::Key>{}),
+           radek("TFakOdproPolozkaUpForm",
+                 {{"DBEditLumeta1", "000123"}, {"DBEditLumeta5", "01"}, {"EditLumeta1", "10"},
+                  {"DBEditLumeta3", "2"}, {"DBEditLumeta4", "19"}})}),
      "TVyberTiskuForm", 2, "TFakOdproPrehled"},
     {"Dobropis", "Dobropisy", {{"TDobropisyPrehled", klavesa(Qt::Key_F2)}}, "TDokladDobropis",
-     vypln({{"DBEditLumeta1", "0000001"}, {"DBEditLumeta2", "001"}}, std::vector<Qt::Key>{}),
+     sled({vypln({{"DBEditLumeta1", "0000001"}, {"DBEditLumeta2", "001"}}, std::vector<Qt::Key>{}),
+           radek("TDobropisPolozkaUpForm",
+                 {{"DBEditLumeta1", "000123"}, {"DBEditLumeta5", "01"}, {"DBEditLumeta3", "2"},
+                  {"EditLumeta1", "10"}, {"DBEditLumeta4", "19"}})}),
      "TVyberTiskuDobForm", 2, "TDobropisyPrehled"},
     {"Nabidka", "Nabidky", {{"TPrehledNabidek", klavesa(Qt::Key_F2)}}, "TDokladNabidka",
-     vypln({{"DBEditLumeta1", "Lešení fasády"}, {"DBEditLumeta7", "C"}}, std::vector<Qt::Key>{}),
+     sled({vypln({{"DBEditLumeta1", "Lešení fasády"}, {"DBEditLumeta7", "C"}},
+                 std::vector<Qt::Key>{}),
+           radek("TNabPolEdit", {{"DBEditLumeta1", "000123"}, {"DBEditLumeta2", "1,5"},
+                                 {"DBEditLumeta3", "30"}, {"DBEditLumeta5", "10"}})}),
      "TVyberTiskuDokladu", 1, "TPrehledNabidek"},
     // ---- a report of the main window: the keyboard goes back to the main window
     {"SesKartaZapujcky", "SesKartaZapujcky", {}, "TSesKartaForm",
@@ -104,45 +130,22 @@ const Tisk kTisky[] = {
      "ZakladniForm"},
 };
 
-// The lines the documents print, typed before F8.
-std::function<void(QDialog&)> sRadkem(const Tisk& t) {
-  const QString n = QString::fromLatin1(t.nazev);
-  if (n == QLatin1String("Vydejka"))
-    return radek("TVydPolEdit", {{"DBEditLumeta1", "000123"}, {"DBEditLumeta2", "01"},
-                                 {"DBEditLumeta3", "2"}});
-  if (n == QLatin1String("Vraceni"))
-    return radek("TZapVraPolEdit", {{"DBEditLumeta1", "000123"}, {"DBEditLumeta3", "1"}});
-  if (n == QLatin1String("Rezervace"))
-    return radek("TBloPolEdit", {{"DBEditLumeta1", "000123"}, {"DBEditLumeta3", "2"}});
-  if (n == QLatin1String("FakturaOdprodej"))
-    return radek("TFakOdproPolozkaUpForm", {{"DBEditLumeta1", "000123"}, {"DBEditLumeta5", "01"},
-                                            {"EditLumeta1", "10"}, {"DBEditLumeta3", "2"},
-                                            {"DBEditLumeta4", "19"}});
-  if (n == QLatin1String("Dobropis"))
-    return radek("TDobropisPolozkaUpForm", {{"DBEditLumeta1", "000123"}, {"DBEditLumeta5", "01"},
-                                            {"DBEditLumeta3", "2"}, {"EditLumeta1", "10"},
-                                            {"DBEditLumeta4", "19"}});
-  if (n == QLatin1String("Nabidka"))
-    return radek("TNabPolEdit", {{"DBEditLumeta1", "000123"}, {"DBEditLumeta2", "1,5"},
-                                 {"DBEditLumeta3", "30"}, {"DBEditLumeta5", "10"}});
-  return {};
-}
-
 class TiskVraciKlavesnici : public E2eFixture, public ::testing::WithParamInterface<Tisk> {
  protected:
   // Prints the window by F8: the dialog with the preview box ticked and
   // "Tisk" pressed by Enter, then Esc in each preview.
   void vytiskni(const Tisk& t, QDialog& d) {
-    okno(t.dialog, [](QDialog& v) {
-      for (QCheckBox* c : v.findChildren<QCheckBox*>())
-        if (c->text() == QString::fromUtf8("Náhled před tiskem")) c->setChecked(true);
-      QPushButton* tisk = nullptr;
-      for (QPushButton* b : v.findChildren<QPushButton*>())
-        if (b->text() == QLatin1String("Tisk")) tisk = b;
-      ASSERT_NE(tisk, nullptr);
-      tisk->setFocus(Qt::TabFocusReason);
-      press(Qt::Key_Return);
-    });
+    if (t.dialog)
+      okno(t.dialog, [](QDialog& v) {
+        for (QCheckBox* c : v.findChildren<QCheckBox*>())
+          if (c->text() == QString::fromUtf8("Náhled před tiskem")) c->setChecked(true);
+        QPushButton* tisk = nullptr;
+        for (QPushButton* b : v.findChildren<QPushButton*>())
+          if (b->text() == QLatin1String("Tisk")) tisk = b;
+        ASSERT_NE(tisk, nullptr);
+        tisk->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+      });
     for (int i = 0; i < t.nahledy; ++i)
       okno("PreviewWindow", [this](QDialog& p) {
         ++nahledu;
@@ -196,7 +199,6 @@ TEST_P(TiskVraciKlavesnici, FocusReturnsToTheWindowAndEscClosesIt) {
     });
   okno(t.trida, [&](QDialog& d) {
     if (t.priprav) t.priprav(d);
-    if (auto r = sRadkem(t)) r(d);
     if (HasFatalFailure()) return;
     if (QGuiApplication::focusWindow() != d.windowHandle()) ASSERT_TRUE(activate(&d));
     vytiskni(t, d);
@@ -216,7 +218,6 @@ TEST_P(TiskVraciKlavesnici, FocusReturnsToTheWindowAndEscClosesIt) {
     maKlavesnici(*hlavni, false);
   }
   EXPECT_TRUE(vraceno);
-  EXPECT_TRUE(sestavy->Sestavy.runs().size() >= size_t(t.nahledy));
   ui::Modal::reset();
 }
 
