@@ -42,8 +42,9 @@ TOdberateleForm::TOdberateleForm(QWidget* parent)
   EditStredisko = pole("EXT_STR", "EditStredisko");
   CheckStary = new QCheckBox(QStringLiteral("Starý odběratel - nepoužívat"));
   CheckStary->setObjectName(QStringLiteral("CheckStary"));
+  // The long choice stands on two lines, whole in the page's width.
   RadioNakupni = new QRadioButton(QStringLiteral(
-      "Prodejní ceny jsou odvozeny od nákupní ceny a udaje o poskytnoté slevě a udaje v tabulce "
+      "Prodejní ceny jsou odvozeny od nákupní ceny a udaje o poskytnoté slevě a udaje v tabulce\n"
       "slevy na kartu a skupinu jsou akceptovány jako % přirážky k nákupní ceně "));
   RadioCenik = new QRadioButton(QStringLiteral(
       "Prodejní ceny jsou dány ceníkem a od nej jsou poskytovány slevy na určitou skupinu zboží "

@@ -252,6 +252,13 @@ TZakladniForm::TZakladniForm(TData& data, QWidget* parent) : QMainWindow(parent)
 
   buildMenu();
   buildToolbar();
+  // F10 opens the main menu, as in the desktop's other programs.
+  auto* menuKey = new QAction(this);
+  menuKey->setObjectName(QStringLiteral("OtevriMenu"));
+  menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+  menuKey->setShortcutContext(Qt::WindowShortcut);
+  connect(menuKey, &QAction::triggered, this, [this] { openMenu(); });
+  addAction(menuKey);
   setWindowTitle(Titulek(data_));
 
   Worker = new TDenniZpracovani(data_, this);
@@ -268,19 +275,40 @@ TZakladniForm::TZakladniForm(TData& data, QWidget* parent) : QMainWindow(parent)
 
 TZakladniForm::~TZakladniForm() = default;
 
+QString TZakladniForm::Mnemonic(const QString& title) {
+  // Alt and the letter opens the menu; the letters differ within a menu.
+  static const QHash<QString, QString> h = {
+      {QString::fromUtf8("Přehledy"), QString::fromUtf8("&Přehledy")},
+      {QStringLiteral("Doklady"), QStringLiteral("&Doklady")},
+      {QStringLiteral("Informace"), QStringLiteral("&Informace")},
+      {QString::fromUtf8("Nastavení"), QString::fromUtf8("&Nastavení")},
+      {QStringLiteral("Konec"), QStringLiteral("&Konec")},
+      {QStringLiteral("Sortiment a sklad"), QStringLiteral("&Sortiment a sklad")},
+      {QString::fromUtf8("Vnitřní převod mezi sklady"), QString::fromUtf8("&Vnitřní převod mezi sklady")},
+      {QString::fromUtf8("Zápůjčky"), QString::fromUtf8("&Zápůjčky")},
+      {QStringLiteral("Prodej"), QStringLiteral("&Prodej")},
+      {QString::fromUtf8("Číselníky"), QString::fromUtf8("Čís&elníky")},
+      {QString::fromUtf8("Uživatelé"), QString::fromUtf8("&Uživatelé")},
+      {QStringLiteral("Servis"), QStringLiteral("&Servis")},
+  };
+  return h.value(title, title);
+}
+
 void TZakladniForm::buildMenu() {
   QHash<QString, QMenu*> menus;
   // Submenus are made on first use, parents first.
   std::function<QMenu*(const QString&)> of = [&](const QString& path) -> QMenu* {
     if (QMenu* m = menus.value(path)) return m;
     const int slash = path.lastIndexOf(QLatin1Char('/'));
-    QMenu* m = slash < 0 ? menuBar()->addMenu(path) : of(path.left(slash))->addMenu(path.mid(slash + 1));
+    const QString title = Mnemonic(path.mid(slash + 1));
+    QMenu* m = slash < 0 ? menuBar()->addMenu(title) : of(path.left(slash))->addMenu(title);
     menus.insert(path, m);
     return m;
   };
   for (const Def& d : defs()) {
     const QString id = QString::fromLatin1(d.id);
-    auto* a = new QAction(QString::fromUtf8(d.caption), this);
+    const QString caption = QString::fromUtf8(d.caption);
+    auto* a = new QAction(d.menu && !*d.menu ? Mnemonic(caption) : caption, this);
     a->setObjectName(id);
     if (d.key) {
       a->setShortcut(QKeySequence(QString::fromLatin1(d.key)));
@@ -297,6 +325,20 @@ void TZakladniForm::buildMenu() {
       of(QString::fromUtf8(d.menu))->addAction(a);
     }
   }
+}
+
+void TZakladniForm::openMenu() {
+  QMenuBar* mb = menuBar();
+  if (mb->activeAction()) {
+    // F10 again closes the open menu, as in other programs.
+    mb->setActiveAction(nullptr);
+    return;
+  }
+  for (QAction* a : mb->actions())
+    if (a->isVisible() && a->isEnabled() && a->menu()) {
+      mb->setActiveAction(a);  // opens the menu under its title
+      return;
+    }
 }
 
 void TZakladniForm::buildToolbar() {

@@ -14,6 +14,8 @@
 // users, groups, owner firm, device settings, number series, Konec) give way
 // to an installed function, Konec excepted.
 //
+// F10 opens the main menu; Alt and the underlined letter opens a menu.
+//
 // The window is fixed and not resizable, as wide as its whole menu bar and
 // its toolbar labels need in the platform's font (at least 320 pixels).
 
@@ -64,6 +66,11 @@ class TZakladniForm : public QMainWindow {
   static QString TextSestavaNehotova(const QString& nazev);
   // The caption of a command id (empty for an unknown id).
   static QString caption(const QString& id);
+  // The text of a menu title with its Alt letter ("&Přehledy"); the title
+  // itself when it has none.
+  static QString Mnemonic(const QString& title);
+  // F10: opens the first menu of the menu bar; with a menu open, closes it.
+  void openMenu();
 
   ui::StatusBar* StatusPane = nullptr;
   QFrame* Toolbar = nullptr;  // the toolbar panel at the bottom, above the status pane

@@ -77,6 +77,9 @@ TDokladPenezni::TDokladPenezni(db::Table& hlavicka, const Popis& popis, bool nov
 
   LabelCenik = new QLabel(QString::fromUtf8("Ceník prodejních cen"));
   LabelCenik->setObjectName(QStringLiteral("LabelCenik"));
+  // The caption tells the price mode later: room for the longest.
+  LabelCenik->setMinimumWidth(
+      LabelCenik->fontMetrics().horizontalAdvance(QString::fromUtf8("Ceník prodejních cen bez DPH")));
   DBEditLumeta4 = edit("DBEditLumeta4", "HLA_CEN", true);
   DBEditLumeta4->setOnValid(
       [this](TDBEditLumeta*, QString& text, bool& valid) { cenikValid(text, valid); });
@@ -122,6 +125,11 @@ TDokladPenezni::TDokladPenezni(db::Table& hlavicka, const Popis& popis, bool nov
   LabelCelkem->setObjectName(QStringLiteral("LabelCelkem"));
   LabelCelkem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   ui::FieldLink::bind(LabelCelkem, h, QStringLiteral("HLA_CUH"));
+  // Room for the number drawn later and for the total of a document of
+  // millions: the footer's captions stay whole.
+  LabelCislo->setMinimumWidth(LabelCislo->fontMetrics().horizontalAdvance(QString(10, QLatin1Char('0'))));
+  LabelCelkem->setMinimumWidth(LabelCelkem->fontMetrics().horizontalAdvance(
+      text::Format::money(9999999.99)));
 
   PridejTlacitkaDokladu(*this);
   // F4 with Alt is the window manager's.

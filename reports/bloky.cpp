@@ -217,7 +217,8 @@ void VlastnikBox(TiskSestavy& t, const Vlastnik& v, const QString& role, const Q
       {L, 0, R, 0, R},
       {L | B, B, R | B, B, R | B},
   };
-  const double widths[5] = {7.0, 1.5, 3.5, 3.0, 4.0};
+  // The fourth cell holds "Číslo ban.účtu:" whole; the third gives it the room.
+  const double widths[5] = {7.0, 1.5, 3.4, 3.1, 4.0};
   auto row = [&](const unsigned (&lines)[5], const QString& text) {
     c.clearTabs();
     for (int i = 0; i < 5; ++i)

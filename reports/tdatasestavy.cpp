@@ -41,6 +41,7 @@ TDataSestavy::TDataSestavy(TData& data, TDataPujc& pujc, QObject* parent)
   Sestavy.OnBeforePrint = [this] { SestavyBeforePrint(); };
   Sestavy.OnPrint = [this] { SestavyPrint(); };
   Sestavy.PrinterList = [] { return tiskarny::Seznam(); };
+  Sestavy.DefaultPrinter = [] { return tiskarny::Vychozi(); };
   Sestavy.OnAfterRun = [this](const TReportSystem::Run& r) {
     Beh b;
     b.parametry = *this;
@@ -85,9 +86,9 @@ void TDataSestavy::SestavyBeforePrint() {
     if (!name.isEmpty() || index == -1) Sestavy.Printer = name;
   }
   // Files of a run (the preview's save, the file destination) go to the
-  // report folder; the engine's windows stand over the window in front.
+  // report folder; the engine's windows stand over the window worked in.
   Sestavy.FileFolder = slozka(false);
-  Sestavy.Owner = QApplication::activeWindow();
+  Sestavy.Owner = ui::Modal::currentWindow();
 }
 
 void TiskSestavy::zrus(const QString& zprava) {

@@ -39,7 +39,9 @@ constexpr unsigned B = report::BorderBottom;
 const Sloupce kSloupcePobocky = {{1.8, Align::Left},  {4.5, Align::Left},  {2.5, Align::Right},
                                  {1.5, Align::Right}, {2.6, Align::Right}, {2.5, Align::Right},
                                  {2.6, Align::Right}};
-const Sloupce kSloupceDodavatele = {{1.7, Align::Left},  {3.8, Align::Left},  {2.5, Align::Right},
+// The names of the supplier documents take room of the price per piece, so
+// that the longer card names stand whole.
+const Sloupce kSloupceDodavatele = {{1.7, Align::Left},  {4.2, Align::Left},  {2.1, Align::Right},
                                     {1.6, Align::Right}, {2.8, Align::Right}, {2.8, Align::Right},
                                     {2.8, Align::Right}};
 const QString kHlavicka =

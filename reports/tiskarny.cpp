@@ -29,6 +29,11 @@ QString Jmeno(int index) {
   return index >= 0 && index < s.size() ? s.at(index) : QString();
 }
 
+int IndexVolby(int index) {
+  if (index >= 0 && index < Seznam().size()) return index;
+  return IndexVychozi();
+}
+
 void NastavZdroj(std::function<QStringList()> seznam, std::function<QString()> vychozi) {
   seznamFn() = std::move(seznam);
   vychoziFn() = std::move(vychozi);

@@ -36,10 +36,10 @@ TVyberTiskuZaklad::TVyberTiskuZaklad(QWidget* parent, TDataSestavy* sestavy,
   ComboBoxLumeta1->setObjectName(QStringLiteral("ComboBoxLumeta1"));
   Label2->setBuddy(ComboBoxLumeta1);
   ComboBoxLumeta1->addItems(tiskarny::Seznam());
-  // The main printer of the run; none selected when it is not listed.
+  // The main printer of the run; the system's default one while no listed
+  // printer has been chosen.
   TData* data = ses_ ? &ses_->data() : Data;
-  const int index = data ? data->HlavniTiskarna : -1;
-  ComboBoxLumeta1->setCurrentIndex(index >= 0 && index < ComboBoxLumeta1->count() ? index : -1);
+  ComboBoxLumeta1->setCurrentIndex(tiskarny::IndexVolby(data ? data->HlavniTiskarna : -1));
 
   Button1 = new QPushButton(QStringLiteral("Storno"), this);
   Button1->setObjectName(QStringLiteral("Button1"));

@@ -47,8 +47,7 @@ TInveVyberTisku::TInveVyberTisku(QWidget* parent) : ui::Form(parent) {
   ComboBoxLumeta1 = new TComboBoxLumeta;
   ComboBoxLumeta1->setObjectName(QStringLiteral("ComboBoxLumeta1"));
   ComboBoxLumeta1->addItems(tiskarny::Seznam());
-  const int index = Data ? Data->HlavniTiskarna : -1;
-  ComboBoxLumeta1->setCurrentIndex(index >= 0 && index < ComboBoxLumeta1->count() ? index : -1);
+  ComboBoxLumeta1->setCurrentIndex(tiskarny::IndexVolby(Data ? Data->HlavniTiskarna : -1));
   EditLumeta1 = new TEditLumeta;
   EditLumeta1->setObjectName(QStringLiteral("EditLumeta1"));
   EditLumeta1->setEditType(TEditType::ttInteger);

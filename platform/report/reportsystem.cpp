@@ -58,9 +58,15 @@ struct CanvasScope {
 ReportSystem::ReportSystem() = default;
 ReportSystem::~ReportSystem() = default;
 
+QWidget* ReportSystem::owner() const {
+  if (Owner && Owner->isVisible()) return Owner->window();
+  return ui::Modal::currentWindow();
+}
+
 bool ReportSystem::setupDialog() {
   const QStringList printers = PrinterList ? PrinterList() : os::printerNames();
-  SetupDialog dlg(*this, printers, Owner);
+  const QString standard = DefaultPrinter ? DefaultPrinter() : os::defaultPrinterName();
+  SetupDialog dlg(*this, printers, standard, owner());
   if (ui::Modal::testMode() && !ui::Modal::expects(dlg)) return true;
   return ui::Modal::run(dlg) == ui::mrOk;
 }
@@ -109,7 +115,7 @@ bool ReportSystem::Execute() {
 }
 
 void ReportSystem::preview(std::shared_ptr<const Document> doc) {
-  PreviewWindow win(doc, Owner);
+  PreviewWindow win(doc, owner());
   win.onPrint = [this, &win] { printDocument(win.document()); };
   if (!FileFolder.isEmpty()) win.saveFolder = FileFolder;
   if (ui::Modal::testMode() && !ui::Modal::expects(win)) return;
@@ -143,7 +149,7 @@ bool ReportSystem::toPrinter(const Document& doc, QString* error) {
   printer.setDocName(Title);
   std::unique_ptr<StatusWindow> status;
   return printOn(doc, printer, error, [&](int p) {
-    if (!status) status = std::make_unique<StatusWindow>(Owner, QStringLiteral("Tisknu stranu %p"));
+    if (!status) status = std::make_unique<StatusWindow>(owner(), QStringLiteral("Tisknu stranu %p"));
     status->page(p);
   });
 }
@@ -156,7 +162,7 @@ bool ReportSystem::toFile(const Document& doc, QString* written, QString* error)
   std::unique_ptr<StatusWindow> status;
   return writeFile(doc, name, written, error, [&](int p) {
     if (ui::Modal::testMode()) return;
-    if (!status) status = std::make_unique<StatusWindow>(Owner, QStringLiteral("Generuji stranu %p"));
+    if (!status) status = std::make_unique<StatusWindow>(owner(), QStringLiteral("Generuji stranu %p"));
     status->page(p);
   });
 }

@@ -25,15 +25,15 @@
 // at once and the setup dialog as confirmed; nothing reaches a printer
 // device unless PrintDevice is set: the job is only recorded.
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <deque>
 #include <functional>
 #include <memory>
 
 #include "platform/report/canvas.h"
-
-class QWidget;
 
 namespace report {
 
@@ -61,11 +61,16 @@ class ReportSystem {
   std::function<void()> OnPrint;
   // The printers the setup dialog offers; empty: the system's list.
   std::function<QStringList()> PrinterList;
+  // The system's default printer, which the setup dialog selects while the
+  // run's printer is none of the list; empty: the system's.
+  std::function<QString()> DefaultPrinter;
   // Sends a document to a printer device. Empty: a QPrinter by Printer,
   // Copies and Title (only recorded under the offscreen platform).
   std::function<bool(const Document&, const ReportSystem&, QString* error)> PrintDevice;
-  // The window the engine's windows stand over.
-  QWidget* Owner = nullptr;
+  // The window the engine's windows stand over; none, or one closed
+  // meanwhile: the window being worked in (ui::Modal::currentWindow). The
+  // windows closing give the keyboard back to it.
+  QPointer<QWidget> Owner;
 
   // Runs one report; true when its pages went to the destination.
   bool Execute();
@@ -94,6 +99,7 @@ class ReportSystem {
   bool printDocument(const Document& doc);
 
  private:
+  QWidget* owner() const;
   bool setupDialog();
   bool toPrinter(const Document& doc, QString* error);
   bool toFile(const Document& doc, QString* written, QString* error);

@@ -15,7 +15,8 @@
 
 namespace report {
 
-SetupDialog::SetupDialog(ReportSystem& rs, const QStringList& printers, QWidget* parent)
+SetupDialog::SetupDialog(ReportSystem& rs, const QStringList& printers,
+                         const QString& defaultPrinter, QWidget* parent)
     : ui::Form(parent), rs_(rs) {
   setWindowTitle(QString::fromUtf8("Nastavení tisku sestavy"));
   RadioNahled = new QRadioButton(QString::fromUtf8("Náhled před tiskem"), this);
@@ -27,7 +28,9 @@ SetupDialog::SetupDialog(ReportSystem& rs, const QStringList& printers, QWidget*
   group->addButton(RadioSoubor);
   ComboTiskarna = new QComboBox(this);
   ComboTiskarna->addItems(printers);
-  ComboTiskarna->setCurrentIndex(int(printers.indexOf(rs.Printer)));
+  int printer = int(printers.indexOf(rs.Printer));
+  if (printer < 0 && !defaultPrinter.isEmpty()) printer = int(printers.indexOf(defaultPrinter));
+  ComboTiskarna->setCurrentIndex(printer);
   SpinKopie = new QSpinBox(this);
   SpinKopie->setRange(1, 999);
   SpinKopie->setValue(std::max(1, rs.Copies));

@@ -19,7 +19,10 @@ class ReportSystem;
 class SetupDialog : public ui::Form {
   Q_OBJECT
  public:
-  SetupDialog(ReportSystem& rs, const QStringList& printers, QWidget* parent = nullptr);
+  // The printer of the run is selected; while it is none of the list (the
+  // default printer, or one no longer installed), the default printer.
+  SetupDialog(ReportSystem& rs, const QStringList& printers, const QString& defaultPrinter = {},
+              QWidget* parent = nullptr);
 
   QRadioButton* RadioNahled = nullptr;
   QRadioButton* RadioTiskarna = nullptr;

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
+#include <QShowEvent>
 
 #include "platform/ui/form.h"
 #include "platform/ui/messages.h"
@@ -11,8 +13,30 @@
 namespace ui {
 namespace {
 
+// Stands centred over the window it belongs to, or where the window that
+// closed just before it stood (Modal::placeOver).
+class Dialog : public QFileDialog {
+ public:
+  explicit Dialog(QWidget* owner) : QFileDialog(owner), owner_(owner) {}
+
+ protected:
+  void showEvent(QShowEvent* e) override {
+    QFileDialog::showEvent(e);
+    if (!e->spontaneous()) Modal::placeOver(*this, owner_);
+  }
+
+ private:
+  QPointer<QWidget> owner_;
+};
+
 QString run(QWidget* parent, const FileDialogSpec& spec, bool save) {
-  QFileDialog dlg(parent);
+  // The dialog belongs to the window worked in now: the caller's window, or
+  // a window open over it; a caller's window that has closed meanwhile
+  // gives way too.
+  QWidget* owner = Modal::currentWindow();
+  if (!owner && parent && parent->window()->isVisible()) owner = parent->window();
+  if (!owner) owner = Messages::ownerWindow();
+  Dialog dlg(owner);
   dlg.setObjectName(spec.objectName);
   dlg.setWindowTitle(!spec.title.isEmpty() ? spec.title
                      : save ? QString::fromUtf8("Uložit soubor")

@@ -225,8 +225,10 @@ bool guarded(const std::function<void()>& fn, ErrorText text) {
 
 void showKeyboardFocus(QApplication& app) {
   app.setStyleSheet(app.styleSheet() + QStringLiteral(
+      // The frame takes no more room than the button's own edge: its text
+      // stays whole in the width the window gave the button.
       "QPushButton:focus { border: 2px solid palette(highlight); border-radius: 3px;"
-      " padding: 4px 14px; background-color: palette(button); }"
+      " padding: 0px 2px; background-color: palette(button); }"
       " QCheckBox:focus, QRadioButton:focus { background-color: palette(highlight);"
       " color: palette(highlighted-text); }"));
 }

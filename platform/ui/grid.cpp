@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QStyle>
 #include <algorithm>
 
@@ -22,6 +23,9 @@ Grid::Grid(QWidget* parent) : QTableView(parent) {
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setSectionsMovable(false);
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+    if (!fitting_) userWidths_ = true;
+  });
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     if (i.isValid()) emit chosen();
   });
@@ -48,7 +52,54 @@ void Grid::setDataset(db::Dataset& ds, const std::vector<GridColumn>& columns) {
 
 void Grid::fitColumns() {
   if (!model_) return;
-  for (int c = 0; c < model_->columnCount(); ++c) setColumnWidth(c, columnWidthFor(c));
+  widths_.clear();
+  for (int c = 0; c < model_->columnCount(); ++c) widths_.push_back(columnWidthFor(c));
+  userWidths_ = false;
+  fillFirstScreen();
+}
+
+void Grid::fillFirstScreen() {
+  if (!model_ || userWidths_ || int(widths_.size()) != model_->columnCount()) return;
+  std::vector<int> w = widths_;
+  const int room = viewport()->width();
+  int whole = 0, used = 0, total = 0, shown = 0;
+  bool cut = false;
+  for (int c = 0; c < int(w.size()); ++c) {
+    if (isColumnHidden(c)) continue;
+    ++shown;
+    total += w[size_t(c)];
+    if (cut) continue;
+    if (used + w[size_t(c)] > room) {
+      cut = true;
+      continue;
+    }
+    used += w[size_t(c)];
+    ++whole;
+  }
+  if (total > room && whole > 0 && whole < shown) {
+    const int extra = room - used;
+    int n = 0;
+    for (int c = 0; c < int(w.size()) && n < whole; ++c) {
+      if (isColumnHidden(c)) continue;
+      w[size_t(c)] += extra / whole + (n < extra % whole ? 1 : 0);
+      ++n;
+    }
+  }
+  fitting_ = true;
+  for (int c = 0; c < int(w.size()); ++c)
+    if (columnWidth(c) != w[size_t(c)]) setColumnWidth(c, w[size_t(c)]);
+  fitting_ = false;
+}
+
+void Grid::resizeEvent(QResizeEvent* e) {
+  QTableView::resizeEvent(e);
+  fillFirstScreen();
+}
+
+void Grid::updateGeometries() {
+  QTableView::updateGeometries();
+  // A scroll bar that came or went changes the room of the first screen.
+  if (!fitting_) fillFirstScreen();
 }
 
 int Grid::cellPadding() const {

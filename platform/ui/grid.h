@@ -36,6 +36,10 @@ class Grid : public QTableView {
   int valueWidth(const db::FieldDef& f) const;
   // Space of a cell beside its text.
   int cellPadding() const;
+  // The columns the first screen shows whole share the room left at its
+  // right edge, so that no column stands cut there when the list opens
+  // (while the user has not resized a column).
+  void fillFirstScreen();
 
  signals:
   // Enter or a double click on a row (pickers close with OK on it).
@@ -45,6 +49,8 @@ class Grid : public QTableView {
   void keyPressEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void updateGeometries() override;
 
  private:
   void followCursor(int row);
@@ -57,6 +63,9 @@ class Grid : public QTableView {
   bool syncing_ = false;
   bool focusing_ = false;  // the view picks a current row as the focus comes in
   bool unpainted_ = true;  // rows shown anew and not painted yet
+  std::vector<int> widths_;  // the fitted widths of the columns
+  bool fitting_ = false;     // the grid sets the widths itself
+  bool userWidths_ = false;  // the user has resized a column
 };
 
 }  // namespace ui

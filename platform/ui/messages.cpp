@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QShowEvent>
 #include <QWidget>
+
+#include "platform/ui/modal.h"
 
 namespace ui {
 namespace {
@@ -56,11 +59,34 @@ QMessageBox::Icon icon(Messages::Kind k) {
   return QMessageBox::NoIcon;
 }
 
+// The box stands centred over the window it belongs to, or where the window
+// that closed just before it stood (Modal::placeOver); a box given its
+// corner stands there.
+class Box : public QMessageBox {
+ public:
+  Box(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
+      QWidget* owner, const QPoint& pos)
+      : QMessageBox(icon, title, text, buttons, owner), owner_(owner), pos_(pos) {}
+
+ protected:
+  void showEvent(QShowEvent* e) override {
+    QMessageBox::showEvent(e);  // the box takes its final size here
+    if (e->spontaneous()) return;
+    if (!pos_.isNull()) move(pos_);
+    else Modal::placeOver(*this, owner_);
+  }
+
+ private:
+  QPointer<QWidget> owner_;
+  QPoint pos_;
+};
+
 int present(Messages::Kind kind, const QString& text, const QString& title, int buttons,
             const QPoint& pos = {}, int defaultButton = 0) {
   State& s = st();
   Messages::Record rec{kind, text, title.isEmpty() ? Messages::applicationTitle() : title,
                        buttons, 0, pos, Messages::ownerWindow(), defaultButton & buttons};
+  rec.place = pos.isNull() ? Modal::placeFor(rec.owner) : QRect();
   if (s.recording) {
     const int fallback = rec.defaultButton ? rec.defaultButton : firstButton(buttons);
     int answer = s.script ? s.script(rec) : fallback;
@@ -69,12 +95,14 @@ int present(Messages::Kind kind, const QString& text, const QString& title, int 
     s.records.append(rec);
     return answer;
   }
-  // Owned by its window, the box is centred over it when shown.
-  QMessageBox box(icon(kind), rec.title, text, toQt(buttons), rec.owner.data());
+  // The window worked in gets the keyboard back when the box has closed.
+  FocusReturn back;
+  Box box(icon(kind), rec.title, text, toQt(buttons), rec.owner.data(), pos);
   if (rec.defaultButton)
     box.setDefaultButton(QMessageBox::StandardButton(int(toQt(rec.defaultButton))));
-  if (!pos.isNull()) box.move(pos);  // a moved dialog is not centred again when shown
-  return fromQt(box.exec());
+  const int answer = fromQt(box.exec());
+  Modal::closed(box, rec.owner);
+  return answer;
 }
 }  // namespace
 
@@ -109,12 +137,13 @@ QStringList Messages::texts() {
   return r;
 }
 void Messages::clearRecorded() { st().records.clear(); }
-void Messages::setParentWindow(QWidget* w) { st().parent = w; }
+void Messages::setParentWindow(QWidget* w) {
+  st().parent = w;
+  Modal::setMainWindow(w);
+}
 QWidget* Messages::ownerWindow() {
-  QWidget* w = QApplication::activeModalWidget();
-  if (!w || !w->isVisible()) w = QApplication::activeWindow();
-  if (w && qobject_cast<QMessageBox*>(w) && w->parentWidget()) w = w->parentWidget()->window();
-  if (!w || !w->isVisible()) w = st().parent.data();
+  QWidget* w = Modal::currentWindow();
+  if (!w) w = st().parent.data();
   return w ? w->window() : nullptr;
 }
 QString Messages::applicationTitle() { return QStringLiteral("Dravix 1.0"); }

@@ -3,6 +3,7 @@
 // can record the messages and answer the questions.
 
 #include <QPoint>
+#include <QRect>
 #include <QPointer>
 #include <QWidget>
 #include <QString>
@@ -24,11 +25,14 @@ class Messages {
     int buttons;
     int answer;
     QPoint pos;  // top-left corner on the screen; null when centred
-    // The window the box stands over (centred unless pos is given): the
-    // modal window being worked in, else the active window, else the
-    // window set by setParentWindow.
+    // The window the box belongs to: the window being worked in
+    // (Modal::currentWindow), else the window set by setParentWindow.
     QPointer<QWidget> owner;
     int defaultButton = 0;  // the button Enter presses; 0: the box's own choice
+    // The place on the screen the box is centred over (Modal::placeFor):
+    // the owner's frame, or that of the window that closed over the owner
+    // just before; null when pos is given or there is no owner.
+    QRect place = {};
   };
   // A test script: receives each message and returns the button pressed.
   using Script = std::function<int(const Record&)>;
@@ -59,7 +63,8 @@ class Messages {
   static QStringList texts();  // texts of the recorded messages, in order
   static void clearRecorded();
 
-  // Owner of the boxes shown while no window of the program is active.
+  // Owner of the boxes shown while no window of the program is active: the
+  // main window, which is also Modal::setMainWindow.
   static void setParentWindow(QWidget* w);
   // The window a message shown now belongs to.
   static QWidget* ownerWindow();

@@ -3,8 +3,11 @@
 // of the user: a script receives the shown window, acts on it (keys, text)
 // and returns the result, so that no test ever waits for a person.
 
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 
 class QDialog;
@@ -18,8 +21,30 @@ class Modal {
   // or buttons set while the script acted).
   static constexpr int OwnResult = -1;
 
-  // Shows the window modally and returns its modal result.
+  // Shows the window modally and returns its modal result. When it has
+  // closed, the window that had the keyboard before gets it back (see
+  // FocusReturn).
   static int run(QDialog& dialog);
+
+  // The window the user works in now: the active modal window, else the
+  // innermost window run here that is still open, else the active window,
+  // else the main window (while it is shown). A message box stands for the
+  // window it belongs to. Null when none.
+  static QWidget* currentWindow();
+  // The main window of the run: where the user is when no other window is.
+  static void setMainWindow(QWidget* w);
+
+  // Where a box opened now over owner stands: over the place of the window
+  // that closed over owner in the same step (no key pressed and no click
+  // since: the user's eye is still there), else over owner itself; null
+  // without either.
+  static QRect placeFor(QWidget* owner);
+  // Moves the window w (not shown yet or being shown, its size final)
+  // centred over placeFor(owner), whole on the screen; a box larger than
+  // the room left or above that centre starts at the place's own edge.
+  static void placeOver(QWidget& w, QWidget* owner);
+  // Tells that window w, which stood over the window over, has closed now.
+  static void closed(const QWidget& w, QWidget* over);
 
   // Test hooks. Queued scripts answer one window each, in order; a class
   // name (with or without its namespace) or object name makes the script
@@ -45,6 +70,23 @@ class Modal {
 
  private:
   static void settle(QDialog& d, int result);
+};
+
+// Gives the keyboard, when it ends, back to the window that had it when it
+// began, and to the control that had the focus there: a window that closes
+// over another one leaves the user where they were, so that Esc and the
+// function keys act at once. When that window has closed meanwhile, the
+// window the user works in then gets the keyboard.
+class FocusReturn {
+ public:
+  FocusReturn();
+  ~FocusReturn();
+  FocusReturn(const FocusReturn&) = delete;
+  FocusReturn& operator=(const FocusReturn&) = delete;
+  QWidget* window() const { return window_; }
+
+ private:
+  QPointer<QWidget> window_, focus_;
 };
 
 }  // namespace ui

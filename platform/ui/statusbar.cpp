@@ -106,7 +106,14 @@ StatusBar::StatusBar(QWidget* parent, int panes) : QStatusBar(parent) {
   if (panes & Caps) caps_ = add(Caps, QStringLiteral("paneCaps"), 40);
   if (panes & Num) num_ = add(Num, QStringLiteral("paneNum"), 40);
   if (panes & Ins) ins_ = add(Ins, QStringLiteral("paneIns"), 40);
-  if (panes & Clock) clock_ = add(Clock, QStringLiteral("paneClock"), 120);
+  if (panes & Clock) {
+    clock_ = add(Clock, QStringLiteral("paneClock"), 120);
+    // The widest date and time whole in the pane's font.
+    const QString widest = text::Format::formatDate(QDate(2000, 12, 28)) + QLatin1Char(' ') +
+                           text::Format::formatTime(QTime(20, 58, 58));
+    clock_->setMinimumWidth(std::max(120, clock_->fontMetrics().horizontalAdvance(widest) +
+                                              2 * clock_->frameWidth() + 6));
+  }
   installTracker();
   ks().bars.append(this);
   timer_ = new QTimer(this);

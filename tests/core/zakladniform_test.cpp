@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QFrame>
 #include <QToolButton>
 
@@ -55,10 +56,11 @@ class MainWindowTest : public InstallFixture {
     ASSERT_TRUE(activate(w.get()));
   }
 
+  // The texts as shown, without the marks of their Alt letters.
   static QStringList texts(const QList<QAction*>& actions) {
     QStringList l;
     for (QAction* a : actions)
-      if (!a->isSeparator()) l << a->text();
+      if (!a->isSeparator()) l << a->text().remove(QLatin1Char('&'));
     return l;
   }
   QMenu* menu(const QString& path) {
@@ -67,7 +69,7 @@ class MainWindowTest : public InstallFixture {
     for (const QString& part : path.split(QLatin1Char('/'))) {
       m = nullptr;
       for (QAction* a : level)
-        if (a->text() == part && a->menu()) m = a->menu();
+        if (a->text().remove(QLatin1Char('&')) == part && a->menu()) m = a->menu();
       if (!m) return nullptr;
       level = m->actions();
     }
@@ -265,6 +267,68 @@ TEST_F(MainWindowTest, KeysOfTheMenuRunTheirCommands) {
   });
   QTest::keyClick(w.get(), Qt::Key_F12);
   EXPECT_EQ(ui::Modal::pending(), 0);
+}
+
+// F10 opens the menu; Alt and the underlined letter opens each menu, the
+// letters differing within the menu bar and within each menu.
+TEST_F(MainWindowTest, F10AndAltLettersOpenTheMenusByKeyboard) {
+  open();
+  auto popup = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+  auto closeAll = [&] {
+    while (QMenu* m = popup()) {
+      QTest::keyClick(m, Qt::Key_Escape);
+      if (!QTest::qWaitFor([&] { return popup() != m; }, 1000)) break;
+    }
+    w->menuBar()->setActiveAction(nullptr);
+    ASSERT_TRUE(activate(w.get()));
+  };
+  QMenuBar* mb = w->menuBar();
+  QTest::keyClick(w.get(), Qt::Key_F10);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return popup() != nullptr; }, 2000)) << "F10 opens no menu";
+  EXPECT_EQ(popup(), mb->actions().first()->menu()) << "the first menu, Přehledy";
+  closeAll();
+  EXPECT_EQ(popup(), nullptr);
+
+  // The titles keep their texts; each has a letter of its own.
+  QSet<int> letters;
+  for (QAction* a : mb->actions()) {
+    const QKeySequence m = QKeySequence::mnemonic(a->text());
+    SCOPED_TRACE(a->text().toStdString());
+    ASSERT_FALSE(m.isEmpty()) << "no Alt letter";
+    EXPECT_FALSE(letters.contains(m[0].toCombined())) << "the letter is taken";
+    letters.insert(m[0].toCombined());
+  }
+  for (QAction* a : mb->actions()) {
+    if (!a->menu()) continue;
+    SCOPED_TRACE(a->text().toStdString());
+    const QKeyCombination key = QKeySequence::mnemonic(a->text())[0];
+    QTest::keyClick(w.get(), key.key(), key.keyboardModifiers());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popup() == a->menu(); }, 2000));
+    // Within the menu its submenus have letters of their own too.
+    QSet<int> inner;
+    QAction* sub = nullptr;
+    for (QAction* b : a->menu()->actions()) {
+      const QKeySequence m = QKeySequence::mnemonic(b->text());
+      if (b->menu()) EXPECT_FALSE(m.isEmpty()) << b->text().toStdString();
+      if (m.isEmpty()) continue;
+      EXPECT_FALSE(inner.contains(m[0].toCombined())) << b->text().toStdString();
+      inner.insert(m[0].toCombined());
+      if (b->menu() && !sub) sub = b;
+    }
+    if (sub && popup() == a->menu()) {
+      const QKeyCombination letter = QKeySequence::mnemonic(sub->text())[0];
+      QTest::keyClick(a->menu(), letter.key());
+      EXPECT_TRUE(QTest::qWaitFor([&] { return popup() == sub->menu(); }, 2000))
+          << sub->text().toStdString();
+    }
+    closeAll();
+  }
+  // "Konec" stands in the menu bar itself: its letter ends the program.
+  QAction* konec = mb->actions().last();
+  ASSERT_EQ(konec->text().remove(QLatin1Char('&')), QStringLiteral("Konec"));
+  const QKeyCombination key = QKeySequence::mnemonic(konec->text())[0];
+  QTest::keyClick(w.get(), key.key(), key.keyboardModifiers());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 2000));
 }
 
 TEST_F(MainWindowTest, CommandsWithoutTheirWindowSaySoUntilInstalled) {

@@ -26,22 +26,12 @@
 #include "platform/ui/form.h"
 #include "tests/core/failingwrite.h"
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/okna.h"
+#include "tests/e2e/vejde_se.h"
 
 namespace {
 
-// A field of the walk: the object name of the control that has the focus
-// (a button without a name by its text, in brackets) and what is typed.
-struct Pole {
-  const char* jmeno;
-  const char* text = nullptr;
-};
-
-// A window on the way to the walked one and what the user does there to go
-// on; once the next window has closed the window is closed with Esc.
-struct Krok {
-  const char* trida;
-  std::function<void(QDialog&)> akce;
-};
+using namespace e2e;
 
 struct Okno {
   const char* nazev;  // the test's name
@@ -53,52 +43,6 @@ struct Okno {
 };
 
 void PrintTo(const Okno& o, std::ostream* os) { *os << o.nazev; }
-
-QString jmenoPole(const QWidget* w) {
-  if (!w) return QStringLiteral("(nic)");
-  if (!w->objectName().isEmpty()) return w->objectName();
-  if (auto* b = qobject_cast<const QAbstractButton*>(w))
-    return QLatin1Char('[') + b->text() + QLatin1Char(']');
-  return QString::fromLatin1(w->metaObject()->className());
-}
-
-QWidget* pole(QDialog& d, const char* jmeno) {
-  for (QWidget* w : d.findChildren<QWidget*>())
-    if (jmenoPole(w) == QString::fromUtf8(jmeno)) return w;
-  return nullptr;
-}
-
-// Types into the named fields (each left with Tab), then presses the keys.
-std::function<void(QDialog&)> vypln(std::vector<std::pair<const char*, const char*>> texty,
-                                    std::vector<Qt::Key> klavesy) {
-  return [texty, klavesy](QDialog& d) {
-    for (const auto& [jmeno, text] : texty) {
-      auto* e = qobject_cast<QLineEdit*>(pole(d, jmeno));
-      ASSERT_NE(e, nullptr) << jmeno;
-      typeInto(e, QString::fromUtf8(text));
-    }
-    for (Qt::Key k : klavesy) {
-      if (!d.isVisible()) return;
-      if (QGuiApplication::focusWindow() != d.windowHandle()) ASSERT_TRUE(activate(&d));
-      press(k);
-    }
-  };
-}
-std::function<void(QDialog&)> vypln(std::vector<std::pair<const char*, const char*>> texty,
-                                    Qt::Key klavesa) {
-  return vypln(std::move(texty), std::vector<Qt::Key>{klavesa});
-}
-// Clicks the named button.
-std::function<void(QDialog&)> stiskni(const char* jmeno) {
-  return [jmeno](QDialog& d) {
-    auto* b = qobject_cast<QAbstractButton*>(pole(d, jmeno));
-    ASSERT_NE(b, nullptr) << jmeno;
-    click(b);
-  };
-}
-std::function<void(QDialog&)> klavesa(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-  return [k, m](QDialog&) { press(k, m); };
-}
 
 const Okno kOkna[] = {
     // ---- stock documents
@@ -450,7 +394,8 @@ class OknaFixture : public E2eFixture {
   void spust(const Okno& o, const std::function<void(QDialog&)>& konec = {}) {
     bool prosel = false;
     for (const Krok& k : o.cesta)
-      expectWindow(QString::fromLatin1(k.trida), [akce = k.akce](QDialog& d) {
+      expectWindow(QString::fromLatin1(k.trida), [this, akce = k.akce](QDialog& d) {
+        if (naCeste) naCeste(d);
         akce(d);
         if (d.isVisible()) press(Qt::Key_Escape);
       });
@@ -467,6 +412,8 @@ class OknaFixture : public E2eFixture {
     EXPECT_EQ(ui::Modal::pending(), 0);
     ui::Modal::reset();
   }
+  // Looks at each window on the way as it opens.
+  std::function<void(QDialog&)> naCeste;
 };
 
 class EnterWalk : public OknaFixture, public ::testing::WithParamInterface<Okno> {};
@@ -478,6 +425,41 @@ INSTANTIATE_TEST_SUITE_P(Okna, EnterWalk, ::testing::ValuesIn(kOkna),
                            return std::string(i.param.nazev);
                          });
 
+
+// ---- every text fits: the windows of the walk and those on the way to them,
+// with what the walk typed, in the program's font and with its marking of
+// the focused button
+
+class TextyVejdou : public OknaFixture, public ::testing::WithParamInterface<Okno> {
+ protected:
+  void SetUp() override {
+    OknaFixture::SetUp();
+    styl_ = qApp->styleSheet();
+    ui::showKeyboardFocus(*qApp);
+  }
+  void TearDown() override {
+    qApp->setStyleSheet(styl_);
+    OknaFixture::TearDown();
+  }
+  QString styl_;
+};
+
+TEST_P(TextyVejdou, EveryLabelButtonAndColumnShowsItsWholeText) {
+  QStringList nevejde;
+  auto zkontroluj = [&](QDialog& d) {
+    nevejde << nevejdeSe(d);
+    nevejde << nevejdeSeSirokymi(d);
+  };
+  naCeste = zkontroluj;
+  spust(GetParam(), zkontroluj);
+  nevejde.removeDuplicates();
+  EXPECT_TRUE(nevejde.isEmpty()) << nevejde.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Okna, TextyVejdou, ::testing::ValuesIn(kOkna),
+                         [](const ::testing::TestParamInfo<Okno>& i) {
+                           return std::string(i.param.nazev);
+                         });
 
 // ---- Enter on a focused button presses it: the window closes
 

@@ -945,7 +945,7 @@ TEST_F(FakOdpro, TheMainWindowCommandOpensTheOverviewBesideIt) {
   ASSERT_TRUE(activate(&hlavni));
   QAction* polozka = nullptr;
   for (QAction* a : hlavni.menuBar()->actions())
-    if (a->text() == QStringLiteral("Doklady"))
+    if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Doklady"))
       for (QAction* b : a->menu()->actions())
         if (b->text() == u("Faktury odprodej")) polozka = b;
   ASSERT_NE(polozka, nullptr);

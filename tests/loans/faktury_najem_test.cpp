@@ -678,7 +678,7 @@ TEST_F(RentalInvoices, MainMenuOpensTheOverviewsBesideTheMainWindow) {
     ASSERT_TRUE(activate(&hlavni));
     QMenu* doklady = nullptr;
     for (QAction* a : hlavni.menuBar()->actions())
-      if (a->text() == QStringLiteral("Doklady")) doklady = a->menu();
+      if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Doklady")) doklady = a->menu();
     ASSERT_NE(doklady, nullptr);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.polozka);

@@ -6,11 +6,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 
 #include "controls/comboboxlumeta.h"
 #include "controls/editlumeta.h"
+#include "platform/report/setupdialog.h"
 #include "platform/ui/modal.h"
 #include "reports/tdatasestavy.h"
 #include "reports/tiskarny.h"
@@ -156,16 +158,75 @@ TEST_F(SestavyTest, CopiesThatAreNoNumberKeepTheDialogOpen) {
   EXPECT_EQ(ui::Messages::texts(), QStringList{controls::TypedLineEdit::errorText()});
 }
 
-TEST_F(SestavyTest, UnlistedMainPrinterOpensWithNoneAndPrintsOnTheDefault) {
-  data.HlavniTiskarna = 7;
-  answer([](TVyberTiskuDokladu& w) {
-    EXPECT_EQ(w.ComboBoxLumeta1->currentIndex(), -1);
-    key(Qt::Key_F8);
-  });
-  ASSERT_TRUE(ses.TiskDokladu(2, nullptr));
-  EXPECT_EQ(data.HlavniTiskarna, 1);
-  EXPECT_EQ(ses.Behy.at(0).tiskarna, QString::fromUtf8("Jehličková"));
-  EXPECT_EQ(ses.Behy.at(0).parametry.CisloSestavy, 2);
+// Each print dialog shows the main printer chosen; with none chosen (-1),
+// or one no longer in the list, it shows the system's default printer,
+// which "Tisk" then keeps as the main one.
+TEST_F(SestavyTest, DialogsPreselectTheChosenOrElseTheDefaultPrinter) {
+  struct Case {
+    int index;
+    const char* vychozi;    // the system's default printer ("" none)
+    const char* vybrana;    // shown selected ("" none)
+    int potom;              // the main printer after "Tisk"
+  } cases[] = {
+      {2, "Jehličková", "Štítky", 2},
+      {0, "Jehličková", "Laser", 0},
+      {-1, "Jehličková", "Jehličková", 1},
+      {7, "Jehličková", "Jehličková", 1},
+      {-1, "", "", -1},
+      {-1, "Síťová mimo seznam", "", -1},
+  };
+  using Dialog = std::function<bool()>;
+  const std::pair<const char*, Dialog> dialogy[] = {
+      {"TVyberTiskuDokladu", [&] { return ses.TiskDokladu(2, nullptr); }},
+      {"TVyberTiskuForm", [&] { return ses.TiskFakturyADodaku(nullptr); }},
+      {"TVyberTiskuDobForm", [&] { return ses.TiskDobropisuAPotvrzeni(nullptr); }},
+  };
+  for (const auto& [trida, tisk] : dialogy)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(trida) + " " + std::to_string(c.index) + " " + c.vychozi);
+      const QString vychozi = QString::fromUtf8(c.vychozi);
+      tiskarny::NastavZdroj([] { return QStringList{"Laser", "Jehličková", "Štítky"}; },
+                            [vychozi] { return vychozi; });
+      data.HlavniTiskarna = c.index;
+      QString vybrana = QStringLiteral("?");
+      ui::Modal::expect(QString::fromLatin1(trida), [&](QDialog& d) {
+        auto& w = static_cast<TVyberTiskuZaklad&>(d);
+        vybrana = w.ComboBoxLumeta1->currentText();
+        // Nothing is printed: no copies.
+        for (TEditLumeta* e : d.findChildren<TEditLumeta*>()) e->setText(QStringLiteral("0"));
+        w.Tisk();
+        return ui::Modal::OwnResult;
+      });
+      tisk();
+      EXPECT_EQ(ui::Modal::pending(), 0);
+      EXPECT_EQ(vybrana, QString::fromUtf8(c.vybrana));
+      EXPECT_EQ(data.HlavniTiskarna, c.potom);
+    }
+}
+
+// The engine's own setup dialog likewise shows the run's printer, or the
+// default one while the run has none of the list.
+TEST_F(SestavyTest, SetupDialogPreselectsTheRunsOrElseTheDefaultPrinter) {
+  struct Case {
+    int index;
+    const char* vybrana;
+  } cases[] = {{2, "Štítky"}, {-1, "Jehličková"}, {7, "Jehličková"}};
+  ses.CisloSestavy = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    data.HlavniTiskarna = c.index;
+    ses.Sestavy.Printer = QStringLiteral("Odpojená");
+    ses.Sestavy.SystemSetups = true;
+    QString vybrana = QStringLiteral("?");
+    ui::Modal::expect(QStringLiteral("SetupDialog"), [&](QDialog& d) {
+      vybrana = static_cast<report::SetupDialog&>(d).ComboTiskarna->currentText();
+      return int(ui::mrCancel);
+    });
+    EXPECT_FALSE(ses.Sestavy.Execute());
+    EXPECT_EQ(ui::Modal::pending(), 0);
+    EXPECT_EQ(vybrana, QString::fromUtf8(c.vybrana));
+  }
+  ses.Sestavy.SystemSetups = false;
 }
 
 TEST_F(SestavyTest, RunWithoutDialogRecordsTheParametersAndSelectsThePrinter) {

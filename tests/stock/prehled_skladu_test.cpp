@@ -89,9 +89,10 @@ TEST_F(PrehledSkladuTest, ColumnsShowWhatIsOwnedLentReservedAndFree) {
     ASSERT_EQ(w.DBGrid1->model()->columnCount(), 13);
     for (int c = 0; c < 13; ++c) {
       EXPECT_EQ(header(w.DBGrid1, c), QString::fromUtf8(cols[c].title)) << c;
-      // The designed width, or wider where the values or the title need it.
+      // The designed width, or wider where the values or the title need it
+      // (and the columns of the first screen share the room at its edge).
       EXPECT_GE(w.DBGrid1->columnWidth(c), cols[c].width) << c;
-      EXPECT_EQ(w.DBGrid1->columnWidth(c), w.DBGrid1->columnWidthFor(c)) << c;
+      EXPECT_GE(w.DBGrid1->columnWidth(c), w.DBGrid1->columnWidthFor(c)) << c;
     }
     // The cards in name order, with the free quantity owned - lent - reserved.
     EXPECT_EQ(column(w.DBGrid1, 0), (QStringList{"000200", "000100", "000300", "000400"}));

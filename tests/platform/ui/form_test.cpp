@@ -18,7 +18,9 @@
 #include <QVBoxLayout>
 
 #include "platform/db/dataset.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
 
 namespace {
 
@@ -291,6 +293,73 @@ TEST(MessageBoxes, StandCentredOverTheWindowTheyBelongTo) {
   ASSERT_TRUE(seen);
   EXPECT_LE((boxCentre - docCentre).manhattanLength(), 40)
       << boxCentre.x() << "," << boxCentre.y() << " / " << docCentre.x() << "," << docCentre.y();
+}
+
+// The centre of the box that the next message shows, and the box closed.
+QPoint centreOfNextBox(const std::function<void()>& show) {
+  QPoint centre;
+  QTimer::singleShot(0, [&] {
+    QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; });
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      QTest::qWaitFor([box] { return box->isVisible(); });
+      centre = box->frameGeometry().center();
+      box->done(QMessageBox::Ok);
+    }
+  });
+  show();
+  return centre;
+}
+
+// A message that follows a dialog closed in the same step stands where the
+// dialog stood, not over the small main window in the corner; once the user
+// presses a key it belongs to the window worked in again. The save dialog
+// after a closed dialog stands there too.
+TEST(MessageBoxes, AfterADialogClosedStandWhereTheDialogStood) {
+  ui::Form main;
+  main.setGeometry(10, 10, 320, 100);
+  main.show();
+  ui::Messages::setParentWindow(&main);
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  ui::Form dialog(&main);
+  dialog.setGeometry(250, 150, 450, 320);
+  ui::Modal::expect([](QDialog& d) {
+    QTest::keyClick(&d, Qt::Key_Return);  // the user confirms
+    return int(ui::mrOk);
+  });
+  ui::Modal::run(dialog);
+  const QRect stood = dialog.frameGeometry();
+  // Recorded: the box belongs to the main window and stands where the dialog was.
+  ui::Messages::startRecording();
+  ui::Messages::show(QStringLiteral("Zadání nesplňuje žádný záznam"));
+  ui::Messages::stopRecording();
+  ASSERT_EQ(ui::Messages::recorded().size(), 1);
+  EXPECT_EQ(ui::Messages::recorded().front().owner.data(), &main);
+  EXPECT_EQ(ui::Messages::recorded().front().place, stood);
+  // Shown: the box itself, and after it the next one of the same step.
+  for (int i = 0; i < 2; ++i) {
+    const QPoint c = centreOfNextBox([] { ui::Messages::show(QStringLiteral("Export dat ukončen.")); });
+    EXPECT_LE((c - stood.center()).manhattanLength(), 40)
+        << i << ": " << c.x() << "," << c.y() << " / " << stood.center().x() << ","
+        << stood.center().y();
+  }
+  // A file dialog of the same step stands there as well.
+  QPoint dialogCentre;
+  ui::Modal::expect([&](QDialog& d) {
+    dialogCentre = d.frameGeometry().center();
+    return int(ui::mrCancel);
+  });
+  EXPECT_TRUE(ui::FileDialog::save(&main, {}).isEmpty());
+  EXPECT_LE((dialogCentre - stood.center()).manhattanLength(), 40)
+      << dialogCentre.x() << "," << dialogCentre.y();
+  // A key of the user: the eye is back on the window worked in.
+  QTest::keyClick(&main, Qt::Key_F5);
+  ui::Messages::startRecording();
+  ui::Messages::show(QStringLiteral("Zpráva"));
+  ui::Messages::stopRecording();
+  EXPECT_EQ(ui::Messages::recorded().front().place, main.frameGeometry());
+  ui::Messages::setParentWindow(nullptr);
+  ui::Modal::reset();
 }
 
 TEST(Guarded, ShowsTheSystemsHandlerTextWithTheReason) {

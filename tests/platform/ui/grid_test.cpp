@@ -132,6 +132,47 @@ TEST(GridColumns, ColumnsFitLongCodesDatesAndQuantitiesInTheGridsFont) {
   }
 }
 
+// A list wider than its window: the columns of the first screen share the
+// room left at its right edge, so none stands cut there; a list that fits
+// keeps its widths, and a column the user resized keeps the user's width.
+TEST(GridColumns, TheFirstScreenEndsWithAWholeColumn) {
+  mem::MemTable t{journalDef()};
+  t.open();
+  auto cutAtEdge = [](const ui::Grid& g) {
+    const QHeaderView* h = g.horizontalHeader();
+    const int room = g.viewport()->width();
+    for (int c = 0; c < g.model()->columnCount(); ++c) {
+      const int x = h->sectionViewportPosition(c);
+      if (x >= 0 && x < room && x + h->sectionSize(c) > room) return c;
+    }
+    return -1;
+  };
+  for (int width : {200, 260, 330}) {
+    SCOPED_TRACE(width);
+    ui::Grid grid;
+    grid.setDataset(t, {"JRN_DOK", "JRN_DAT", "JRN_KUS", "JRN_KAV", "JRN_RAD"});
+    grid.resize(width, 150);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    int total = 0;
+    for (int c = 0; c < 5; ++c) {
+      EXPECT_GE(grid.columnWidth(c), grid.columnWidthFor(c)) << c;
+      total += grid.columnWidthFor(c);
+    }
+    ASSERT_GT(total, grid.viewport()->width()) << "the list is wider than its window";
+    EXPECT_EQ(cutAtEdge(grid), -1);
+    grid.horizontalHeader()->resizeSection(0, grid.columnWidthFor(0) + 40);
+    grid.resize(width + 30, 150);
+    EXPECT_EQ(grid.columnWidth(0), grid.columnWidthFor(0) + 40) << "the user's width stays";
+  }
+  ui::Grid wide;
+  wide.setDataset(t, {"JRN_DOK", "JRN_DAT"});
+  wide.resize(700, 150);
+  wide.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&wide));
+  for (int c = 0; c < 2; ++c) EXPECT_EQ(wide.columnWidth(c), wide.columnWidthFor(c)) << c;
+}
+
 TEST(GridColumns, FieldsWithoutALabelTakeTheInstalledTitle) {
   mem::MemTable t{journalDef()};
   t.open();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -99,6 +100,37 @@ TEST_F(ModalTest, MissingOrWrongScriptFailsLoudlyWithoutBlocking) {
   EXPECT_EQ(ui::Modal::run(f), ui::mrNo);
   EXPECT_EQ(ui::Modal::run(f), ui::mrNo);
   EXPECT_TRUE(ui::Modal::unanswered().isEmpty());
+}
+
+// A window that closes gives the keyboard back to the window it stood over
+// and to the field that had the focus there, also when a window opened over
+// it has closed it meanwhile (a document that closes after its print).
+TEST_F(ModalTest, TheWindowUnderneathGetsTheKeyboardBackWhenAWindowCloses) {
+  AskName outer;
+  outer.show();
+  outer.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&outer));
+  outer.edit->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), outer.edit);
+  ui::Modal::expect("AskName", [](QDialog& d) {
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+    // A window over this one closes it, as a print closes its document.
+    ui::Modal::expect("AskName", [&d](QDialog& inner) {
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&inner));
+      d.close();
+      return int(ui::mrOk);
+    });
+    AskName inner;
+    ui::Modal::run(inner);
+    return ui::Modal::OwnResult;
+  });
+  AskName middle;
+  ui::Modal::run(middle);
+  EXPECT_FALSE(middle.isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == outer.edit; }, 3000))
+      << "the focus is in " << (QApplication::focusWidget() ? "another window" : "no window");
+  EXPECT_EQ(QApplication::activeWindow(), &outer);
+  EXPECT_EQ(ui::Modal::currentWindow(), &outer);
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+#include "platform/report/overflow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/report/canvas.h"
+
+namespace report {
+namespace {
+
+constexpr double kSlack = 0.005;  // cm: rounding of the measure
+
+// The text as it shows: without the blanks at the side it grows to.
+QString shown(const QString& text, Align align) {
+  switch (align) {
+    case Align::Right: {
+      qsizetype i = 0;
+      while (i < text.size() && text.at(i).isSpace()) ++i;
+      return text.mid(i);
+    }
+    case Align::Left: {
+      qsizetype n = text.size();
+      while (n > 0 && text.at(n - 1).isSpace()) --n;
+      return text.left(n);
+    }
+    default: return text.trimmed();
+  }
+}
+
+bool sameRow(const Item& a, const Item& b) {
+  return a.kind == Item::Kind::Cell && b.kind == Item::Kind::Cell && a.line == b.line &&
+         std::abs(a.y - b.y) < 1e-6;
+}
+
+}  // namespace
+
+QString Overflow::describe() const {
+  return QStringLiteral("strana %1, řádek %2: \"%3\" %4 cm v %5 cm")
+      .arg(page + 1)
+      .arg(line)
+      .arg(text)
+      .arg(width, 0, 'f', 2)
+      .arg(room, 0, 'f', 2);
+}
+
+std::vector<Overflow> overflows(const Document& doc) {
+  std::vector<Overflow> r;
+  const TextMeasure& m = textMeasure();
+  const double paper = doc.paper.width();
+  for (size_t p = 0; p < doc.pages.size(); ++p) {
+    const std::vector<Item>& items = doc.pages[p].items;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const Item& it = items[i];
+      if (it.kind != Item::Kind::Cell && it.kind != Item::Kind::Text) continue;
+      const QString text = shown(it.text, it.align);
+      if (text.isEmpty()) continue;
+      const double width = m.width(doc.fonts[size_t(it.font)], text);
+      double room = 0;
+      if (it.kind == Item::Kind::Cell) {
+        room = it.w - 2 * it.margin;
+        // Empty cells of the row with no rule between take the text on.
+        if (it.align == Align::Right) {
+          bool rule = it.borders & BorderLeft;
+          for (size_t j = i; !rule && j > 0;) {
+            const Item& prev = items[--j];
+            if (!sameRow(prev, it) || !prev.text.trimmed().isEmpty() || (prev.borders & BorderRight))
+              break;
+            room += prev.w;
+            rule = prev.borders & BorderLeft;
+          }
+        } else if (it.align != Align::Center) {
+          bool rule = it.borders & BorderRight;
+          for (size_t j = i + 1; !rule && j < items.size(); ++j) {
+            const Item& next = items[j];
+            if (!sameRow(next, it) || !next.text.trimmed().isEmpty() || (next.borders & BorderLeft))
+              break;
+            room += next.w;
+            rule = next.borders & BorderRight;
+          }
+        }
+      } else {
+        switch (it.align) {
+          case Align::Right: room = it.x; break;
+          case Align::Center: room = 2 * std::min(it.x, paper - it.x); break;
+          default: room = paper - it.x; break;
+        }
+      }
+      if (width > room + kSlack) r.push_back({int(p), it.line, text, width, room});
+    }
+  }
+  return r;
+}
+
+}  // namespace report
