@@ -26,6 +26,7 @@
 #include "invoicing/dobropis_prehled.h"
 #include "platform/ui/grid.h"
 #include "tests/reports/moduly_fixture.h"
+#include "tests/support/deniky.h"
 
 class DobropisFixture : public ModulyFixture {
  protected:
@@ -117,17 +118,7 @@ class DobropisFixture : public ModulyFixture {
   // Rows of the stock journal of a credit note: "code card/variant pieces
   // value" in posting order.
   QStringList denRows(const QString& cislo) {
-    db::Table t(data.database(), QStringLiteral("DEN"));
-    QStringList r;
-    if (!t.open()) return r;
-    t.setIndex(QStringLiteral("DOK"));
-    t.setRange({cislo}, {cislo});
-    for (t.first(); !t.eof(); t.next())
-      r << QStringLiteral("%1 %2/%3 %4 %5")
-               .arg(t["DEN_OPE"].asString(), t["DEN_KAV"].asString(), t["DEN_IND"].asString(),
-                    QString::number(t["DEN_KUS"].asFloat()),
-                    QString::number(t["DEN_HPC"].asFloat()));
-    return r;
+    return deniky::Skladovy(data.database(), "DEN", cislo);
   }
   // The lines of the document content: "card/variant pieces value VAT".
   QStringList lines() {
