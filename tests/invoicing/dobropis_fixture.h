@@ -26,6 +26,7 @@
 #include "invoicing/dobropis_prehled.h"
 #include "platform/ui/grid.h"
 #include "tests/reports/moduly_fixture.h"
+#include "tests/support/cenik.h"
 #include "tests/support/deniky.h"
 
 class DobropisFixture : public ModulyFixture {
@@ -90,15 +91,7 @@ class DobropisFixture : public ModulyFixture {
                 {"DEN_OPE", "010"}, {"DEN_DOK", "POCATEK"}, {"DEN_KUS", 0.0}, {"DEN_ZAS", sta}});
   }
   // The prices of the price list include VAT.
-  void cenikSDph(const char* kod) {
-    db::Table t(data.database(), QStringLiteral("CEN"));
-    ASSERT_TRUE(t.open());
-    t.setIndex(QStringLiteral("KOD"));
-    ASSERT_TRUE(t.findKey({QString::fromLatin1(kod)}));
-    t.edit();
-    t["CEN_DPH"] = true;
-    ASSERT_TRUE(t.post());
-  }
+  void cenikSDph(const char* kod) { CenikSDph(data.database(), kod); }
   // Sets fields of the stored credit note cislo.
   void setHeader(const char* cislo, std::initializer_list<std::pair<const char*, QVariant>> values) {
     db::Table t(data.database(), QStringLiteral("DOB"));

@@ -21,6 +21,7 @@
 #include "controls/dbeditlumeta.h"
 #include "platform/ui/grid.h"
 #include "tests/reports/moduly_fixture.h"
+#include "tests/support/cenik.h"
 #include "tests/support/deniky.h"
 
 class FakOdproFixture : public ModulyFixture {
@@ -81,15 +82,7 @@ class FakOdproFixture : public ModulyFixture {
   }
 
   // The prices of the price list include VAT.
-  void cenikSDph(const char* kod) {
-    db::Table t(data.database(), QStringLiteral("CEN"));
-    ASSERT_TRUE(t.open());
-    t.setIndex(QStringLiteral("KOD"));
-    ASSERT_TRUE(t.findKey({QString::fromLatin1(kod)}));
-    t.edit();
-    t["CEN_DPH"] = true;
-    ASSERT_TRUE(t.post());
-  }
+  void cenikSDph(const char* kod) { CenikSDph(data.database(), kod); }
 
   // Rows of the rental-store journal of a document: "code card/variant
   // pieces price" in posting order.

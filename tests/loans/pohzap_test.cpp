@@ -62,15 +62,7 @@ class PohZapTest : public PujcFixture {
   // then Esc.
   void runOverview(const std::function<void(TPrehledPohZap&)>& act) {
     QWidget main;
-    ui::Modal::expect(QStringLiteral("TPrehledPohZap"), [&](QDialog& d) {
-      auto* w = dynamic_cast<TPrehledPohZap*>(&d);
-      EXPECT_NE(w, nullptr);
-      if (!w) return int(ui::mrCancel);
-      EXPECT_TRUE(activate(&d));
-      act(*w);
-      QTest::keyClick(w->Grid, Qt::Key_Escape);
-      return int(ui::Modal::OwnResult);
-    });
+    mrizka::Seznam<TPrehledPohZap>(act);
     OtevriPrehledPohZap(&main);
     EXPECT_EQ(ui::Modal::pending(), 0);
   }

@@ -114,15 +114,7 @@ class StavZapTest : public PujcFixture {
   // The next window of class W is answered by act, then Esc.
   template <class W>
   static void expectList(const std::function<void(W&)>& act) {
-    ui::Modal::expect(QString::fromLatin1(W::staticMetaObject.className()), [act](QDialog& d) {
-      auto* w = dynamic_cast<W*>(&d);
-      EXPECT_NE(w, nullptr);
-      if (!w) return int(ui::mrCancel);
-      EXPECT_TRUE(activate(&d));
-      act(*w);
-      QTest::keyClick(w->Grid, Qt::Key_Escape);
-      return int(ui::Modal::OwnResult);
-    });
+    mrizka::Seznam<W>(act);
   }
 
   struct Pohyb {
