@@ -16,6 +16,16 @@ bool declareAll(db::Database& db) {
   for (const auto& def : CoreTables()) db.declare(def);
   return true;
 }
+
+// The start ends: the server could not be started or reached.
+bool serverNedostupny(TData& d) {
+  ui::Messages::show(QStringLiteral("Nelze spustit Server"), ui::Messages::Kind::Error);
+  ui::Messages::show(QStringLiteral("Aplikační server ") + d.ServerName + QLatin1Char('@') +
+                         d.Host + QStringLiteral(" není dostupný "),
+                     ui::Messages::Kind::Error);
+  d.KonecProgramu = true;
+  return false;
+}
 }  // namespace
 
 TData::TData(QObject* parent) : QObject(parent), declared_(declareAll(db_)) {
@@ -116,22 +126,12 @@ bool TData::DataCreate(TFFEngineManager* engine) {
     return false;
   }
   if (SingleExe && (!engine || !engine->started())) {
-    ui::Messages::show(QStringLiteral("Nelze spustit Server"), ui::Messages::Kind::Error);
-    ui::Messages::show(QStringLiteral("Aplikační server ") + ServerName + QLatin1Char('@') +
-                           Host + QStringLiteral(" není dostupný "),
-                       ui::Messages::Kind::Error);
-    KonecProgramu = true;
-    return false;
+    return serverNedostupny(*this);
   }
   QString err;
   if (!ConnectStore(engine, &err)) {
     if (!SingleExe && !db::serverReachable(connectionSpec(engine))) {
-      ui::Messages::show(QStringLiteral("Nelze spustit Server"), ui::Messages::Kind::Error);
-      ui::Messages::show(QStringLiteral("Aplikační server ") + ServerName + QLatin1Char('@') +
-                             Host + QStringLiteral(" není dostupný "),
-                         ui::Messages::Kind::Error);
-      KonecProgramu = true;
-      return false;
+      return serverNedostupny(*this);
     }
     // The store's reason on a line of its own, so that an administrator can act.
     ui::Messages::show(QStringLiteral("Nelze spustit Server [session]\n") + err,

@@ -1,5 +1,7 @@
 // The login of start-up: dialog mode and logon-name mode.
 #include <QScopeGuard>
+#include <exception>
+#include <functional>
 
 #include "core/loginform.h"
 #include "core/password.h"
@@ -45,6 +47,32 @@ void takeUser(TData& d) {
   if (!u.post()) u.cancel();
 }
 
+// A step of the login; any fault inside it is a failed login.
+bool krokPrihlaseni(const std::function<bool()>& krok) {
+  try {
+    return krok();
+  } catch (const db::Error& e) {
+    loginFailed(e.message());
+  } catch (const std::exception& e) {
+    loginFailed(QString::fromLocal8Bit(e.what()));
+  }
+  return false;
+}
+
+// Runs krok with the users table open and closes it again when it was
+// closed before; a table that does not open is a failed login.
+bool sUzivateli(TData& d, const std::function<bool()>& krok) {
+  const bool wasOpen = d.ffUzivatele.active();
+  if (!TData::OpenTable(d.ffUzivatele, QString())) {
+    loginFailed(d.ffUzivatele.lastError());
+    return false;
+  }
+  auto closeUsers = qScopeGuard([&] {
+    if (!wasOpen) TData::CloseTable(d.ffUzivatele);
+  });
+  return krok();
+}
+
 }  // namespace
 
 bool TData::Prihlaseni() { return LoginForm ? PrihlaseniDialog() : PrihlaseniJmenemOS(); }
@@ -79,65 +107,44 @@ bool TData::PrihlaseniDialog() {
 }
 
 bool TData::PrihlaseniFormularem() {
-  try {
-    QString jmeno, heslo;
+  QString jmeno, heslo;
+  return krokPrihlaseni([&] {
     {
       TLoginForm form;
       if (ui::Modal::run(form) != ui::mrOk) return false;  // Storno: end without a message
       jmeno = upperAZ(form.LoginName());
       heslo = upperAZ(form.Password());
     }
-    const bool wasOpen = ffUzivatele.active();
-    if (!OpenTable(ffUzivatele, QString())) {
-      loginFailed(ffUzivatele.lastError());
-      return false;
-    }
-    auto closeUsers = qScopeGuard([&] {
-      if (!wasOpen) CloseTable(ffUzivatele);
+    return sUzivateli(*this, [&] {
+      // A longer name would be cut to the field's capacity and match another.
+      const int capacity = ffUzivatele[QStringLiteral("USR_LNA")].def().size;
+      if ((capacity > 0 && jmeno.size() > capacity) ||
+          !ffUzivatele.locate(QStringLiteral("USR_LNA"), jmeno))
+        return false;
+      if (!CheckPassword(ffUzivatele["USR_PSW"].asString(), heslo)) {
+        ui::Messages::show(QStringLiteral("Neplatné heslo !!!"), ui::Messages::Kind::Error);
+        return false;
+      }
+      takeUser(*this);
+      return true;
     });
-    // A longer name would be cut to the field's capacity and match another.
-    const int capacity = ffUzivatele[QStringLiteral("USR_LNA")].def().size;
-    if ((capacity > 0 && jmeno.size() > capacity) ||
-        !ffUzivatele.locate(QStringLiteral("USR_LNA"), jmeno))
-      return false;
-    if (!CheckPassword(ffUzivatele["USR_PSW"].asString(), heslo)) {
-      ui::Messages::show(QStringLiteral("Neplatné heslo !!!"), ui::Messages::Kind::Error);
-      return false;
-    }
-    takeUser(*this);
-    return true;
-  } catch (const db::Error& e) {
-    loginFailed(e.message());
-  } catch (const std::exception& e) {
-    loginFailed(QString::fromLocal8Bit(e.what()));
-  }
-  return false;
+  });
 }
 
 bool TData::PrihlaseniJmenemOS() {
-  try {
+  return krokPrihlaseni([&] {
     QString jmeno = (LogonNameSource ? LogonNameSource() : os::logonName()).trimmed();
     jmeno = jmeno.left(10).toUpper();
-    {
-      const bool wasOpen = ffUzivatele.active();
-      if (!OpenTable(ffUzivatele, QString())) {
-        loginFailed(ffUzivatele.lastError());
-        return false;
-      }
-      auto closeUsers = qScopeGuard([&] {
-        if (!wasOpen) CloseTable(ffUzivatele);
-      });
-      // An account without a name never matches a row with an empty name.
-      if (!jmeno.isEmpty() && ffUzivatele.locate(QStringLiteral("USR_LNA"), jmeno)) {
-        takeUser(*this);
-        return true;
-      }
-    }
-    return PrihlaseniFormularem();
-  } catch (const db::Error& e) {
-    loginFailed(e.message());
-  } catch (const std::exception& e) {
-    loginFailed(QString::fromLocal8Bit(e.what()));
-  }
-  return false;
+    bool prihlasen = false;
+    if (!sUzivateli(*this, [&] {
+          // An account without a name never matches a row with an empty name.
+          if (!jmeno.isEmpty() && ffUzivatele.locate(QStringLiteral("USR_LNA"), jmeno)) {
+            takeUser(*this);
+            prihlasen = true;
+          }
+          return true;
+        }))
+      return false;
+    return prihlasen || PrihlaseniFormularem();
+  });
 }

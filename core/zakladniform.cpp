@@ -388,10 +388,6 @@ QString TZakladniForm::TextNehotovo(const QString& caption) {
   return QString::fromUtf8("Okno „%1“ zatím není hotové.").arg(caption.trimmed());
 }
 
-QString TZakladniForm::TextSestavaNehotova(const QString& nazev) {
-  return QString::fromUtf8("Sestava „%1“ zatím není hotová.").arg(nazev.trimmed());
-}
-
 QString TZakladniForm::caption(const QString& id) {
   const Def* d = def(id);
   return d ? QString::fromUtf8(d->caption) : QString();

@@ -62,8 +62,6 @@ class TZakladniForm : public QMainWindow {
   static QString Titulek(TData& data);
   // The message of a command whose window is not built yet.
   static QString TextNehotovo(const QString& caption);
-  // The message of a list (a window's "Sestavy" entry) not built yet.
-  static QString TextSestavaNehotova(const QString& nazev);
   // The caption of a command id (empty for an unknown id).
   static QString caption(const QString& id);
   // The text of a menu title with its Alt letter ("&Přehledy"); the title

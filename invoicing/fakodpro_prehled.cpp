@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "catalogs/odb_kod.h"
+#include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "core/zakladniform.h"
 #include "invoicing/fakodpro_doklad.h"
-#include "invoicing/soucty_dokladu.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"

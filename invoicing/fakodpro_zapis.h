@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "invoicing/soucty_dokladu.h"
+#include "core/soucty_dokladu.h"
 
 namespace db {
 class Database;

@@ -12,7 +12,7 @@
 #include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "loans/pujpoledit.h"
-#include "loans/zapprehled.h"
+#include "loans/zapdruh.h"
 #include "platform/db/table.h"
 #include "platform/text/rounding.h"
 #include "platform/ui/messages.h"

@@ -17,7 +17,7 @@
 #include "controls/holbekdateedit.h"
 #include "core/hlaseni.h"
 #include "core/tdata.h"
-#include "loans/fakn_prehled.h"
+#include "loans/fakn_druh.h"
 #include "catalogs/vyber_odb.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
@@ -148,7 +148,7 @@ TFakNajemFormZaklad::TFakNajemFormZaklad(const TDruhFakturyNajem& druh, QWidget*
 }
 
 QWidget* TFakNajemFormZaklad::prehled() {
-  if (QWidget* p = TFakNajemPrehledZaklad::Otevreny(druh_.interni)) return p;
+  if (druh_.otevreny) return druh_.otevreny;
   return this;
 }
 

@@ -10,7 +10,7 @@
 #include "invoicing/prehleduhrad.h"
 #include "loans/fakn_form.h"
 #include "loans/fakn_hle.h"
-#include "loans/zapprehled.h"
+#include "loans/zapdruh.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "platform/ui/grid.h"
@@ -24,15 +24,6 @@ namespace {
 
 constexpr int kFakHeight = 1;  // the remembered height of the invoice overviews
 
-const TDruhFakturyNajem kExterni{
-    false, "Přehled vydaných faktur - vyúčtování nájmu za období externí firmy",
-    "Tvorba nájemní faktury - externí", "026", "027", "CIS_FAN", 35};
-const TDruhFakturyNajem kInterni{
-    true, "Přehled vydaných faktur - vyúčtování pronájmu za období interní pobočky firmy",
-    "Tvorba nájemní faktury - interní", "028", "029", "CIS_FAI", 37};
-
-TFakNajemPrehledZaklad* otevrene[2] = {nullptr, nullptr};
-
 // The price list of the invoice, which decides the price mode of its print.
 bool cenik(db::Table& h) {
   return NastavTypCenZap(h["HLA_CEN"].asString(),
@@ -41,33 +32,18 @@ bool cenik(db::Table& h) {
 
 }  // namespace
 
-const TDruhFakturyNajem& DruhFakturyNajem() { return kExterni; }
-const TDruhFakturyNajem& DruhFakturyNajemInt() { return kInterni; }
-
-db::Table& TDruhFakturyNajem::hlavicka() const {
-  return interni ? DataPujc->ffFakNajemInt : DataPujc->ffFakNajem;
-}
-
-bool TDruhFakturyNajem::otevri() const {
-  return interni ? DataPujc->OpenffFakNajemInt(0, QStringLiteral("DO1"))
-                 : DataPujc->OpenffFakNajem(0, QStringLiteral("DO1"));
-}
-
-void TDruhFakturyNajem::zavri() const {
-  if (interni) DataPujc->CloseffFakNajemInt();
-  else DataPujc->CloseffFakNajem();
-}
-
 // ------------------------------------------------------------- overview
 
 TFakNajemPrehledZaklad* TFakNajemPrehledZaklad::Otevreny(bool interni) {
-  return otevrene[interni ? 1 : 0];
+  // Only an overview of the kind stands there.
+  return static_cast<TFakNajemPrehledZaklad*>(
+      (interni ? DruhFakturyNajemInt() : DruhFakturyNajem()).otevreny);
 }
 
 TFakNajemPrehledZaklad::TFakNajemPrehledZaklad(const TDruhFakturyNajem& druh, QWidget* parent)
     : TPrehledDokladu(parent), druh_(druh) {
   setWindowTitle(QString::fromUtf8(druh.titulek));
-  otevrene[druh.interni ? 1 : 0] = this;
+  druh.otevreny = this;
   db::Table& h = druh.hlavicka();
   if (druh.otevri()) {
     h.last();
@@ -112,7 +88,7 @@ TFakNajemPrehledZaklad::TFakNajemPrehledZaklad(const TDruhFakturyNajem& druh, QW
 }
 
 TFakNajemPrehledZaklad::~TFakNajemPrehledZaklad() {
-  if (otevrene[druh_.interni ? 1 : 0] == this) otevrene[druh_.interni ? 1 : 0] = nullptr;
+  if (druh_.otevreny == this) druh_.otevreny = nullptr;
 }
 
 bool TFakNajemPrehledZaklad::smiOpravit() const {

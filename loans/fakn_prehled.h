@@ -20,27 +20,11 @@
 #include <vector>
 
 #include "catalogs/prehled_dokladu.h"
+#include "loans/fakn_druh.h"
 
 class QMenu;
 class TFakHle;
 class TFakNajemFormZaklad;
-
-// What tells the two kinds apart.
-struct TDruhFakturyNajem {
-  bool interni;
-  const char* titulek;      // overview caption
-  const char* titulekDialogu;
-  const char* pravoNovy;    // right to create
-  const char* pravoOprava;  // right to change an invoice of an earlier day
-  const char* citac;        // counter field of CIS0001
-  int sestava;              // report of the print
-
-  db::Table& hlavicka() const;  // ffFakNajem / ffFakNajemInt of TDataPujc
-  bool otevri() const;          // on the index "DO1"
-  void zavri() const;
-};
-const TDruhFakturyNajem& DruhFakturyNajem();
-const TDruhFakturyNajem& DruhFakturyNajemInt();
 
 class TFakNajemPrehledZaklad : public TPrehledDokladu {
   Q_OBJECT

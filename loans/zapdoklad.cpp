@@ -19,7 +19,7 @@
 #include "core/tdata.h"
 #include "loans/pujpoledit.h"
 #include "catalogs/vyber_odb.h"
-#include "loans/zapprehled.h"
+#include "loans/zapdruh.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/text/fill.h"
@@ -136,7 +136,7 @@ TDokladPujcZaklad::~TDokladPujcZaklad() {
 }
 
 QWidget* TDokladPujcZaklad::prehled() const {
-  if (QWidget* p = TZapPrehled::OtevrenyPrehled(druh_.typ)) return p;
+  if (druh_.otevreny) return druh_.otevreny;
   return prehled_ ? prehled_ : const_cast<TDokladPujcZaklad*>(this);
 }
 

@@ -9,7 +9,7 @@
 
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
-#include "loans/zapprehled.h"
+#include "loans/zapdruh.h"
 #include "platform/db/table.h"
 #include "platform/ui/fieldlink.h"
 

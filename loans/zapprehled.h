@@ -15,49 +15,12 @@
 
 #include "catalogs/prehled_dokladu.h"
 #include "invoicing/prehleduhrad.h"
+#include "loans/zapdruh.h"
 #include "platform/ui/form.h"
 
 class QPushButton;
 class TDokladPujcZaklad;
 class TEditLumeta;
-
-// What tells the kinds apart in their windows.
-struct TDruhDokladuZap {
-  int typ;                      // 1 loan, 2 return (the kinds of GetDokladZap), 3 reservation
-  const char* titulekPrehledu;  // overview caption
-  const char* titulekDokladu;   // document caption
-  const char* popisCisla;       // footer label before the number
-  const char* popisDatumu;      // label of the actual date
-  const char* citac;            // counter field of CIS0001
-  const char* pravoNovy;        // right to create
-  const char* pravoOprava;      // right to edit a document of an earlier day
-  const char* titulekDoplnku;   // supplementary data caption
-  const char* chybiDatum;       // message when the actual date is empty
-  int sestava;                  // report of the document
-  bool doplnky;                 // F9 payments, F11 supplementary data, menu "Sestavy"
-  // A price list that is not found and errors while a document is opened
-  // or printed from the overview are reported (else the command just ends).
-  bool hlasitChyby;
-
-  db::Table& hlavicka() const;  // the header table of TDataPujc
-  bool otevri() const;          // opens it on the index "DO1"
-  void zavri() const;
-  // A document dated datum may be opened for correction (and its
-  // supplementary data edited): of today with the create right, of an
-  // earlier day with the edit right.
-  bool smiOpravit(const QDate& datum, bool pravoNovy, bool pravoOprava) const;
-};
-const TDruhDokladuZap& DruhZapujcky();
-const TDruhDokladuZap& DruhVratky();
-const TDruhDokladuZap& DruhBlokace();
-
-// Sets TypCenDph of the central data module from the price list kod
-// (CEN_DPH true: 2, else 1). False, leaving it as it was, when kod is not
-// one letter listed in CEN0000.
-bool NastavTypCenZap(const QString& kod);
-// The same, telling the user which price list is missing (bezCeniku when
-// kod is empty).
-bool NastavTypCenZap(const QString& kod, const QString& bezCeniku);
 
 class TZapPrehled : public TPrehledDokladu {
   Q_OBJECT
@@ -76,9 +39,6 @@ class TZapPrehled : public TPrehledDokladu {
   // of the loan journal.
   void RekonstrukceHlavicky();
   void Konec();         // Esc
-
-  // The open overview of a kind (its documents place their pickers by it).
-  static TZapPrehled* OtevrenyPrehled(int typ);
 
   // The remembered values of the last payment entered from this overview.
   TPametUhrad Uhrady;

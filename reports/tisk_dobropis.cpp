@@ -4,8 +4,8 @@
 // ffDobropisy stands; the credit note also its lines in DokladObsah, in
 // the price mode of the run (TypCenDph).
 
+#include "core/soucty_dokladu.h"
 #include "core/tdata.h"
-#include "invoicing/soucty_dokladu.h"
 #include "platform/db/table.h"
 #include "platform/report/canvas.h"
 #include "platform/text/format.h"

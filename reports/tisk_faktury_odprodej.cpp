@@ -11,8 +11,8 @@
 #include <QDate>
 #include <functional>
 
+#include "core/soucty_dokladu.h"
 #include "core/tdata.h"
-#include "invoicing/soucty_dokladu.h"
 #include "platform/db/table.h"
 #include "platform/report/canvas.h"
 #include "platform/text/format.h"

@@ -251,7 +251,7 @@ void TDokladInventura::zmenaPoctu(bool oprava) {
   } else if (NovyDoklad && !PrideleniCisla()) {
     return;
   }
-  TInvePolEdit ed(oprava, *this);
+  TInvePolEdit ed(oprava, *this, this);
   ed.placeAt(this, 250, 45);
   if (ui::Modal::run(ed) != ui::mrOk) {
     if (upravuje(pol)) pol.cancel();

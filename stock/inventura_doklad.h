@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "platform/ui/form.h"
+#include "stock/inventura_radek.h"
 
 class QLabel;
 class QPushButton;
@@ -20,7 +21,7 @@ class Grid;
 class Navigator;
 }  // namespace ui
 
-class TDokladInventura : public ui::Form {
+class TDokladInventura : public ui::Form, public TRadkyInventury {
   Q_OBJECT
  public:
   // prehled: the overview that opened the window (placement of pickers).
@@ -56,12 +57,8 @@ class TDokladInventura : public ui::Form {
   // document without a number. True when the document has its number.
   bool PrideleniCisla();
 
-  // The card's line of the document: true with ffInvePol standing on it.
-  bool NajdiRadek(const QString& karta);
-  // Creates the document's line of the card on which ffSortiment stands,
-  // with its variant states, in one transaction with the header; a failure
-  // is shown. True with ffInvePol on the new line.
-  bool ZalozRadek();
+  bool NajdiRadek(const QString& karta) override;
+  bool ZalozRadek() override;
 
   // The five command buttons, enabled while no command runs and, for all
   // but printing, only while the document is open.
@@ -71,7 +68,7 @@ class TDokladInventura : public ui::Form {
   bool ZapisPole();
   // Reads the line grid again after changes through other cursors.
   void ObnovMrizku();
-  QString Cislo() const;
+  QString Cislo() const override;
 
  protected:
   bool event(QEvent* e) override;

@@ -16,7 +16,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/navigator.h"
-#include "stock/inventura_doklad.h"
+#include "stock/inventura_radek.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ QString CenaInventury(double x) {
   return t.replace(QLatin1Char('.'), text::Format::decimalSeparator());
 }
 
-TInvePolEdit::TInvePolEdit(bool oprava, TDokladInventura& doklad)
-    : ui::Form(&doklad), doklad_(doklad), oprava_(oprava) {
+TInvePolEdit::TInvePolEdit(bool oprava, TRadkyInventury& doklad, QWidget* parent)
+    : ui::Form(parent), doklad_(doklad), oprava_(oprava) {
   setObjectName(QStringLiteral("InvePolEdit"));
   setWindowTitle(QString::fromUtf8("Inventura položka"));
   // The card is looked up (or picked) when the field is left.

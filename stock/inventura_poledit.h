@@ -10,7 +10,7 @@
 
 class QLabel;
 class QPushButton;
-class TDokladInventura;
+class TRadkyInventury;
 class TEditLumeta;
 namespace ui {
 class Grid;
@@ -25,7 +25,7 @@ class Navigator;
 class TInvePolEdit : public ui::Form {
   Q_OBJECT
  public:
-  TInvePolEdit(bool oprava, TDokladInventura& doklad);
+  TInvePolEdit(bool oprava, TRadkyInventury& doklad, QWidget* parent);
   ~TInvePolEdit() override;
 
   TEditLumeta* EditKarta = nullptr;  // "Karta sortimentu"
@@ -52,7 +52,7 @@ class TInvePolEdit : public ui::Form {
   // The card field's steps after the card check: find or create the line.
   bool radekKarty();
 
-  TDokladInventura& doklad_;
+  TRadkyInventury& doklad_;
   bool oprava_;
   int kusy_ = 0;
 };

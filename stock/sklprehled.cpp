@@ -11,7 +11,6 @@
 #include "catalogs/odb_kod.h"
 #include "core/config.h"
 #include "core/tdata.h"
-#include "core/zakladniform.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "platform/ui/grid.h"
@@ -217,10 +216,6 @@ void TSklPrehled::Konec() { setModalResult(ui::mrCancel); }
 
 // ---------------------------------------------------------------- kinds
 
-std::function<void(QWidget*)> TDodavkyPrehled::ZobrazSestavuDodavek = [](QWidget* p) {
-  SestavaPrehleduDodavek(p, DataPujc->ffDodavkyPujc);
-};
-
 TDodavkyPrehled::TDodavkyPrehled(QWidget* parent)
     : TSklPrehled(DruhSklDokladu(SklDruh::Dodavka), kSloupceDodavatelu, parent) {
   setObjectName(QStringLiteral("DodavkyPrehled"));
@@ -250,10 +245,8 @@ void TDodavkyPrehled::OpravaHlavicky() {
 }
 
 void TDodavkyPrehled::SestavaDodavek() {
-  if (ZobrazSestavuDodavek)
-    ui::guarded([this] { ZobrazSestavuDodavek(this); }, ui::ErrorText::List);
-  else
-    ui::Messages::show(TZakladniForm::TextSestavaNehotova(QString::fromUtf8("Sestava dodávek")));
+  ui::guarded([this] { SestavaPrehleduDodavek(this, DataPujc->ffDodavkyPujc); },
+              ui::ErrorText::List);
   DBGrid1->setFocus();
 }
 
@@ -265,13 +258,6 @@ TVratkyPrehled::TVratkyPrehled(QWidget* parent)
 TSklDoklad* TVratkyPrehled::novyDoklad() { return new TDokladVratka(this); }
 
 // ------------------------------------------------------ branch kinds
-
-std::function<void(QWidget*)> TVydejkyPrehled::ZobrazPrehledVydejek = [](QWidget* p) {
-  SestavaPrehleduVydejek(p, DataPujc->ffVydejkyPujc);
-};
-std::function<void(QWidget*)> TPrijemkyPrehled::ZobrazPrehledPrijemek = [](QWidget* p) {
-  SestavaPrehleduPrijemek(p, DataPujc->ffPrijemkyPujc);
-};
 
 TVydejkyPrehled::TVydejkyPrehled(QWidget* parent)
     : TSklPrehled(DruhSklDokladu(SklDruh::Vydejka), kSloupceVydejek, parent) {
@@ -313,10 +299,8 @@ void TVydejkyPrehled::ExportDoSouboru() {
 }
 
 void TVydejkyPrehled::PrehledVydejek() {
-  if (ZobrazPrehledVydejek)
-    ui::guarded([this] { ZobrazPrehledVydejek(this); }, ui::ErrorText::List);
-  else
-    ui::Messages::show(TZakladniForm::TextSestavaNehotova(QString::fromUtf8("Přehled výdejek")));
+  ui::guarded([this] { SestavaPrehleduVydejek(this, DataPujc->ffVydejkyPujc); },
+              ui::ErrorText::List);
   DBGrid1->setFocus();
 }
 
@@ -341,9 +325,7 @@ void TPrijemkyPrehled::Import() {
 }
 
 void TPrijemkyPrehled::PrehledPrijemek() {
-  if (ZobrazPrehledPrijemek)
-    ui::guarded([this] { ZobrazPrehledPrijemek(this); }, ui::ErrorText::List);
-  else
-    ui::Messages::show(TZakladniForm::TextSestavaNehotova(QString::fromUtf8("Přehled příjemek ")));
+  ui::guarded([this] { SestavaPrehleduPrijemek(this, DataPujc->ffPrijemkyPujc); },
+              ui::ErrorText::List);
   DBGrid1->setFocus();
 }

@@ -69,10 +69,6 @@ class TDodavkyPrehled : public TSklPrehled {
   void OpravaHlavicky();           // Ctrl+F12
   void SestavaDodavek();           // "Sestavy" / "Sestava dodávek"
 
-  // The delivery list of the report module (its dialog and list) over the
-  // deliveries; without one the menu item says the list is not there.
-  static std::function<void(QWidget* prehled)> ZobrazSestavuDodavek;
-
  protected:
   TSklDoklad* novyDoklad() override;
 };
@@ -100,9 +96,6 @@ class TVydejkyPrehled : public TSklPrehled {
   void ExportDoSouboru();   // "Export do souboru"
   void PrehledVydejek();    // "Sestavy" / "Přehled výdejek"
 
-  // The issue-note list of the report module over the issue notes.
-  static std::function<void(QWidget* prehled)> ZobrazPrehledVydejek;
-
  protected:
   TSklDoklad* novyDoklad() override;
 };
@@ -117,9 +110,6 @@ class TPrijemkyPrehled : public TSklPrehled {
   QPushButton* Button5 = nullptr;  // "F9 Import"
   void Import();                   // F9
   void PrehledPrijemek();          // "Sestavy" / "Přehled příjemek "
-
-  // The receipt list of the report module over the receipts.
-  static std::function<void(QWidget* prehled)> ZobrazPrehledPrijemek;
 
  protected:
   TSklDoklad* novyDoklad() override;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/config.h"
+#include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "invoicing/doklad_penezni.h"
-#include "invoicing/soucty_dokladu.h"
 #include "platform/db/engine.h"
 #include "platform/db/integrity.h"
 #include "platform/db/table.h"

@@ -319,8 +319,7 @@ DokladImportu prevedDoklad(const prenos::Doklad& d) {
 
 class PrenosImport {
  public:
-  explicit PrenosImport(TDataImport& m)
-      : data_(m.data_), pujc_(m.pujc_), db_(m.data_.database()) {}
+  PrenosImport(TData& data, TDataPujc& pujc) : data_(data), pujc_(pujc), db_(data.database()) {}
 
   bool importuj(const QString& soubor);
 
@@ -899,7 +898,7 @@ bool TDataImport::ImportSouboru(const QString& soubor) {
   prenosBezi_ = true;
   bool ok = false;
   try {
-    PrenosImport imp(*this);
+    PrenosImport imp(data_, pujc_);
     ok = imp.importuj(soubor);
   } catch (const std::exception& e) {
     ui::Messages::show(ChybaZapisu(ZpravaPoskozen(), QString::fromLocal8Bit(e.what())),

@@ -132,7 +132,6 @@ class TDataImport : public QObject {
   static QString ZpravaUlozeno(const QStringList& ulozeno);
 
  private:
-  friend class PrenosImport;
   bool exportuj(const QString& soubor, const QString& popisek,
                 const std::function<void(PrenosExport&)>& obsah);
   bool exportStavu(const QString& soubor, bool pujcovna);

@@ -26,6 +26,8 @@
 #include "invoicing/dobropis_prehled.h"
 #include "platform/ui/grid.h"
 #include "tests/reports/moduly_fixture.h"
+#include "tests/support/cenik.h"
+#include "tests/support/deniky.h"
 
 class DobropisFixture : public ModulyFixture {
  protected:
@@ -89,15 +91,7 @@ class DobropisFixture : public ModulyFixture {
                 {"DEN_OPE", "010"}, {"DEN_DOK", "POCATEK"}, {"DEN_KUS", 0.0}, {"DEN_ZAS", sta}});
   }
   // The prices of the price list include VAT.
-  void cenikSDph(const char* kod) {
-    db::Table t(data.database(), QStringLiteral("CEN"));
-    ASSERT_TRUE(t.open());
-    t.setIndex(QStringLiteral("KOD"));
-    ASSERT_TRUE(t.findKey({QString::fromLatin1(kod)}));
-    t.edit();
-    t["CEN_DPH"] = true;
-    ASSERT_TRUE(t.post());
-  }
+  void cenikSDph(const char* kod) { CenikSDph(data.database(), kod); }
   // Sets fields of the stored credit note cislo.
   void setHeader(const char* cislo, std::initializer_list<std::pair<const char*, QVariant>> values) {
     db::Table t(data.database(), QStringLiteral("DOB"));
@@ -117,17 +111,7 @@ class DobropisFixture : public ModulyFixture {
   // Rows of the stock journal of a credit note: "code card/variant pieces
   // value" in posting order.
   QStringList denRows(const QString& cislo) {
-    db::Table t(data.database(), QStringLiteral("DEN"));
-    QStringList r;
-    if (!t.open()) return r;
-    t.setIndex(QStringLiteral("DOK"));
-    t.setRange({cislo}, {cislo});
-    for (t.first(); !t.eof(); t.next())
-      r << QStringLiteral("%1 %2/%3 %4 %5")
-               .arg(t["DEN_OPE"].asString(), t["DEN_KAV"].asString(), t["DEN_IND"].asString(),
-                    QString::number(t["DEN_KUS"].asFloat()),
-                    QString::number(t["DEN_HPC"].asFloat()));
-    return r;
+    return deniky::Skladovy(data.database(), "DEN", cislo);
   }
   // The lines of the document content: "card/variant pieces value VAT".
   QStringList lines() {

@@ -21,6 +21,8 @@
 #include "controls/dbeditlumeta.h"
 #include "platform/ui/grid.h"
 #include "tests/reports/moduly_fixture.h"
+#include "tests/support/cenik.h"
+#include "tests/support/deniky.h"
 
 class FakOdproFixture : public ModulyFixture {
  protected:
@@ -80,43 +82,16 @@ class FakOdproFixture : public ModulyFixture {
   }
 
   // The prices of the price list include VAT.
-  void cenikSDph(const char* kod) {
-    db::Table t(data.database(), QStringLiteral("CEN"));
-    ASSERT_TRUE(t.open());
-    t.setIndex(QStringLiteral("KOD"));
-    ASSERT_TRUE(t.findKey({QString::fromLatin1(kod)}));
-    t.edit();
-    t["CEN_DPH"] = true;
-    ASSERT_TRUE(t.post());
-  }
+  void cenikSDph(const char* kod) { CenikSDph(data.database(), kod); }
 
   // Rows of the rental-store journal of a document: "code card/variant
   // pieces price" in posting order.
   QStringList depRows(const QString& cislo) {
-    db::Table t(data.database(), QStringLiteral("DEP"));
-    QStringList r;
-    if (!t.open()) return r;
-    t.setIndex(QStringLiteral("DOK"));
-    t.setRange({cislo}, {cislo});
-    for (t.first(); !t.eof(); t.next())
-      r << QStringLiteral("%1 %2/%3 %4 %5")
-               .arg(t["DEN_OPE"].asString(), t["DEN_KAV"].asString(), t["DEN_IND"].asString(),
-                    QString::number(t["DEN_KUS"].asFloat()),
-                    QString::number(t["DEN_HPC"].asFloat()));
-    return r;
+    return deniky::Skladovy(data.database(), "DEP", cislo);
   }
   // Rows of the loan journal of a document: "code card pieces".
   QStringList zapRows(const QString& cislo) {
-    db::Table t(data.database(), QStringLiteral("ZAP"));
-    QStringList r;
-    if (!t.open()) return r;
-    t.setIndex(QStringLiteral("DOK"));
-    t.setRange({cislo}, {cislo});
-    for (t.first(); !t.eof(); t.next())
-      r << QStringLiteral("%1 %2 %3")
-               .arg(t["ZAP_OPE"].asString(), t["ZAP_KAV"].asString(),
-                    QString::number(t["ZAP_KUS"].asFloat()));
-    return r;
+    return deniky::Zapujcek(data.database(), cislo);
   }
   double held(const char* ext, const char* pos, const char* kav) {
     return account(QString::fromLatin1(ext), QString::fromLatin1(pos), QString::fromLatin1(kav))

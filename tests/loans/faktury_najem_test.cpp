@@ -715,12 +715,7 @@ TEST_F(RentalInvoices, PrintedInvoiceInThePreviewSavedAsPdf) {
     });
     ui::Modal::expect(QStringLiteral("PreviewWindow"), [&](QDialog& w) {
       strany = static_cast<report::PreviewWindow&>(w).document().pageCount();
-      ui::Modal::expect(QStringLiteral("UlozeniSestavy"), [&](QDialog& f) {
-        static_cast<QFileDialog&>(f).selectFile(pdf);
-        return int(QDialog::Accepted);
-      });
-      QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
-      QTest::keyClick(&w, Qt::Key_Escape);
+      ulozNahled(w, pdf);
       return ui::Modal::OwnResult;
     });
     press(Qt::Key_F2);

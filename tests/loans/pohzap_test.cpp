@@ -16,6 +16,7 @@
 #include "platform/ui/navigator.h"
 #include "tests/catalogs/odb_fixture.h"
 #include "tests/rental/pujc_fixture.h"
+#include "tests/support/mrizka.h"
 
 namespace {
 
@@ -49,13 +50,7 @@ class PohZapTest : public PujcFixture {
     text::Clock::setFixed(QDate(2026, 12, 15));
   }
 
-  static QStringList column(ui::Grid* g, const char* field) {
-    QStringList out;
-    ui::DatasetModel* m = g->datasetModel();
-    const int fi = m->dataset()->fieldIndex(QString::fromLatin1(field));
-    for (int r = 0; r < m->rowCount(); ++r) out << m->rowValues(r).value(fi).toString();
-    return out;
-  }
+  static QStringList column(ui::Grid* g, const char* field) { return mrizka::Sloupec(g, field); }
   // The document number of the row the grid shows as current.
   static QString currentDok(ui::Grid* g) {
     const int row = g->currentIndex().row();
@@ -67,15 +62,7 @@ class PohZapTest : public PujcFixture {
   // then Esc.
   void runOverview(const std::function<void(TPrehledPohZap&)>& act) {
     QWidget main;
-    ui::Modal::expect(QStringLiteral("TPrehledPohZap"), [&](QDialog& d) {
-      auto* w = dynamic_cast<TPrehledPohZap*>(&d);
-      EXPECT_NE(w, nullptr);
-      if (!w) return int(ui::mrCancel);
-      EXPECT_TRUE(activate(&d));
-      act(*w);
-      QTest::keyClick(w->Grid, Qt::Key_Escape);
-      return int(ui::Modal::OwnResult);
-    });
+    mrizka::Seznam<TPrehledPohZap>(act);
     OtevriPrehledPohZap(&main);
     EXPECT_EQ(ui::Modal::pending(), 0);
   }

@@ -17,6 +17,7 @@
 #include "reports/tdatasestavy.h"
 #include "tests/catalogs/odb_fixture.h"
 #include "tests/rental/pujc_fixture.h"
+#include "tests/support/mrizka.h"
 
 namespace {
 
@@ -76,14 +77,7 @@ class StavZapTest : public PujcFixture {
   }
 
   // Values of one field in every row the window's grid shows.
-  static QStringList column(ui::Grid* g, const char* field) {
-    QStringList out;
-    ui::DatasetModel* m = g->datasetModel();
-    if (!m) return out;
-    const int fi = m->dataset()->fieldIndex(QString::fromLatin1(field));
-    for (int r = 0; r < m->rowCount(); ++r) out << m->rowValues(r).value(fi).toString();
-    return out;
-  }
+  static QStringList column(ui::Grid* g, const char* field) { return mrizka::Sloupec(g, field); }
   static QStringList titles(ui::Grid* g) {
     QStringList out;
     for (int c = 0; c < g->model()->columnCount(); ++c)
@@ -120,15 +114,7 @@ class StavZapTest : public PujcFixture {
   // The next window of class W is answered by act, then Esc.
   template <class W>
   static void expectList(const std::function<void(W&)>& act) {
-    ui::Modal::expect(QString::fromLatin1(W::staticMetaObject.className()), [act](QDialog& d) {
-      auto* w = dynamic_cast<W*>(&d);
-      EXPECT_NE(w, nullptr);
-      if (!w) return int(ui::mrCancel);
-      EXPECT_TRUE(activate(&d));
-      act(*w);
-      QTest::keyClick(w->Grid, Qt::Key_Escape);
-      return int(ui::Modal::OwnResult);
-    });
+    mrizka::Seznam<W>(act);
   }
 
   struct Pohyb {

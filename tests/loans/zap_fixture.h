@@ -6,6 +6,7 @@
 // overview and the windows it opens by scripts that act as the user.
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
 #include "tests/reports/moduly_fixture.h"
+#include "tests/support/deniky.h"
 
 class ZapFixture : public ModulyFixture {
  protected:
@@ -88,6 +90,17 @@ class ZapFixture : public ModulyFixture {
     press(Qt::Key_F2);
   }
 
+  // In the preview window w: Ctrl+S saves the pages as the file pdf through
+  // its save dialog, then Esc closes the preview.
+  static void ulozNahled(QDialog& w, const QString& pdf) {
+    ui::Modal::expect(QStringLiteral("UlozeniSestavy"), [&](QDialog& f) {
+      static_cast<QFileDialog&>(f).selectFile(pdf);
+      return int(QDialog::Accepted);
+    });
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_Escape);
+  }
+
   // The header part of a new document: customer and site typed in.
   static void header(TDokladPujcZaklad& d, const QString& ext, const QString& pos = QString()) {
     typeInto(d.DBEditLumeta1, ext);
@@ -96,16 +109,7 @@ class ZapFixture : public ModulyFixture {
 
   // Journal rows of a document: "code card pieces" in posting order.
   QStringList journal(const QString& cislo) {
-    db::Table t(data.database(), QStringLiteral("ZAP"));
-    QStringList r;
-    if (!t.open()) return r;
-    t.setIndex(QStringLiteral("DOK"));
-    t.setRange({cislo}, {cislo});
-    for (t.first(); !t.eof(); t.next())
-      r << QStringLiteral("%1 %2 %3")
-               .arg(t["ZAP_OPE"].asString(), t["ZAP_KAV"].asString(),
-                    QString::number(t["ZAP_KUS"].asFloat()));
-    return r;
+    return deniky::Zapujcek(data.database(), cislo);
   }
 
   double balance(const char* ext, const char* pos = "001") {

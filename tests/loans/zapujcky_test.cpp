@@ -697,12 +697,7 @@ TEST_F(Loans, PrintToThePreviewAndSaveItAsPdf) {
         auto& nahled = static_cast<report::PreviewWindow&>(w);
         strany = nahled.document().pageCount();
         EXPECT_EQ(nahled.LabelStrana->text(), QStringLiteral("Strana 1 z 1"));
-        ui::Modal::expect(QStringLiteral("UlozeniSestavy"), [&](QDialog& f) {
-          static_cast<QFileDialog&>(f).selectFile(pdf);
-          return int(QDialog::Accepted);
-        });
-        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
-        QTest::keyClick(&w, Qt::Key_Escape);
+        ulozNahled(w, pdf);
         return ui::Modal::OwnResult;
       });
       press(Qt::Key_F8);

@@ -29,6 +29,7 @@
 #include "stock/inventura_tisk.h"
 #include "stock/inventura_uzaverka.h"
 #include "tests/reports/moduly_fixture.h"
+#include "tests/support/deniky.h"
 
 class InventuraFixture : public ModulyFixture {
  protected:
@@ -210,16 +211,7 @@ class InventuraFixture : public ModulyFixture {
 
   // Stock-journal rows of a document: "code card/variant pieces" in posting order.
   QStringList journal(const QString& cislo) {
-    QStringList r;
-    db::Table t(data.database(), QStringLiteral("DEN"));
-    if (!t.open()) return r;
-    t.setIndex(QStringLiteral("DOK"));
-    t.setRange({cislo}, {cislo});
-    for (t.first(); !t.eof(); t.next())
-      r << QStringLiteral("%1 %2/%3 %4")
-               .arg(t["DEN_OPE"].asString(), t["DEN_KAV"].asString(), t["DEN_IND"].asString(),
-                    QString::number(t["DEN_KUS"].asFloat()));
-    return r;
+    return deniky::Skladovy(data.database(), "DEN", cislo, false);
   }
 
   double stock(const char* kav, const char* ind) {

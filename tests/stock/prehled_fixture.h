@@ -20,6 +20,7 @@
 #include "stock/prehled_skladu.h"
 #include "tests/catalogs/cis_fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/mrizka.h"
 
 class PrehledFixture : public CatalogFixture {
  protected:
@@ -57,14 +58,7 @@ class PrehledFixture : public CatalogFixture {
     for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, col).data().toString();
     return out;
   }
-  static QStringList column(ui::Grid* g, const char* field) {
-    QStringList out;
-    ui::DatasetModel* m = g->datasetModel();
-    if (!m) return out;
-    const int fi = m->dataset()->fieldIndex(QString::fromLatin1(field));
-    for (int r = 0; r < m->rowCount(); ++r) out << m->rowValues(r).value(fi).toString();
-    return out;
-  }
+  static QStringList column(ui::Grid* g, const char* field) { return mrizka::Sloupec(g, field); }
   static std::vector<double> numbers(ui::Grid* g, const char* field) {
     std::vector<double> out;
     for (const QString& t : column(g, field)) out.push_back(t.toDouble());

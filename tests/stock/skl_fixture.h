@@ -23,6 +23,7 @@
 #include "stock/sklpoledit.h"
 #include "stock/sklprehled.h"
 #include "tests/reports/moduly_fixture.h"
+#include "tests/support/deniky.h"
 #include "transfer/tdataimport.h"
 
 class SklFixture : public ModulyFixture {
@@ -113,6 +114,28 @@ class SklFixture : public ModulyFixture {
     ASSERT_TRUE(obs.findKey({karta, ind}));
   }
 
+  // The documents between branches: the rights of their overviews, every
+  // stored type an issue type ("0") and the receipt types P01 and P02
+  // ("1"), named "Příjem" or, with kodVNazvu, "Příjem P01".
+  void pobocky(bool kodVNazvu) {
+    for (const char* r : {"034", "035", "036", "037"}) grant(r);
+    db::Table typ(data.database(), QStringLiteral("TYP"));
+    ASSERT_TRUE(typ.open());
+    for (typ.first(); !typ.eof(); typ.next()) {
+      typ.edit();
+      typ["TYP_SEL"] = QStringLiteral("0");
+      ASSERT_TRUE(typ.post());
+    }
+    for (const char* kod : {"P01", "P02"}) {
+      typ.append();
+      typ["TYP_TYP"] = QString::fromLatin1(kod);
+      typ["TYP_NAC"] = kodVNazvu ? QString::fromUtf8("Příjem ") + QString::fromLatin1(kod)
+                                 : QString::fromUtf8("Příjem");
+      typ["TYP_SEL"] = QStringLiteral("1");
+      ASSERT_TRUE(typ.post());
+    }
+  }
+
   // The owner firm's branch unit, as the printed documents head it.
   void ownerUnit() {
     db::Table vla(data.database(), QStringLiteral("VLA"));
@@ -145,17 +168,7 @@ class SklFixture : public ModulyFixture {
   // Rental-store journal rows of a document: "code card/variant pieces
   // value" in posting order.
   QStringList journal(const QString& cislo) {
-    db::Table t(data.database(), QStringLiteral("DEP"));
-    QStringList r;
-    if (!t.open()) return r;
-    t.setIndex(QStringLiteral("DOK"));
-    t.setRange({cislo}, {cislo});
-    for (t.first(); !t.eof(); t.next())
-      r << QStringLiteral("%1 %2/%3 %4 %5")
-               .arg(t["DEN_OPE"].asString(), t["DEN_KAV"].asString(), t["DEN_IND"].asString(),
-                    QString::number(t["DEN_KUS"].asFloat()),
-                    QString::number(t["DEN_HPC"].asFloat()));
-    return r;
+    return deniky::Skladovy(data.database(), "DEP", cislo);
   }
 
   double stp(const char* ind) { return figures(karta).stp.value(QString::fromLatin1(ind)); }

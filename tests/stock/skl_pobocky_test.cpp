@@ -18,23 +18,7 @@ class Pobocky : public SklFixture {
  protected:
   void SetUp() override {
     SklFixture::SetUp();
-    for (const char* r : {"034", "035", "036", "037"}) grant(r);
-    {
-      db::Table typ(data.database(), QStringLiteral("TYP"));
-      ASSERT_TRUE(typ.open());
-      for (typ.first(); !typ.eof(); typ.next()) {
-        typ.edit();
-        typ["TYP_SEL"] = QStringLiteral("0");
-        ASSERT_TRUE(typ.post());
-      }
-      for (const char* kod : {"P01", "P02"}) {
-        typ.append();
-        typ["TYP_TYP"] = QString::fromLatin1(kod);
-        typ["TYP_NAC"] = QString::fromUtf8("Příjem");
-        typ["TYP_SEL"] = QStringLiteral("1");
-        ASSERT_TRUE(typ.post());
-      }
-    }
+    pobocky(false);
     {
       db::Table org(data.database(), QStringLiteral("ORG"));
       ASSERT_TRUE(org.open());

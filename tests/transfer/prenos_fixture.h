@@ -101,28 +101,7 @@ class PrenosFixture : public SklFixture {
   void SetUp() override {
     SklFixture::SetUp();
     ASSERT_TRUE(QDir().mkpath(data.CestaImport));
-    for (const char* r : {"034", "035", "036", "037"}) grant(r);
-    // The issue types ("0") and the receipt types ("1").
-    {
-      db::Table typ(data.database(), QStringLiteral("TYP"));
-      ASSERT_TRUE(typ.open());
-      for (typ.first(); !typ.eof(); typ.next()) {
-        typ.edit();
-        typ["TYP_SEL"] = QStringLiteral("0");
-        ASSERT_TRUE(typ.post());
-      }
-    }
-    {
-      db::Table typ(data.database(), QStringLiteral("TYP"));
-      ASSERT_TRUE(typ.open());
-      for (const char* kod : {"P01", "P02"}) {
-        typ.append();
-        typ["TYP_TYP"] = QString::fromLatin1(kod);
-        typ["TYP_NAC"] = QString::fromUtf8("Příjem ") + QString::fromLatin1(kod);
-        typ["TYP_SEL"] = QStringLiteral("1");
-        ASSERT_TRUE(typ.post());
-      }
-    }
+    pobocky(true);
     setCounters({{"CIS_VPU", "6"}, {"CIS_PPU", "20"}, {"CIS_PUJ", "300"}});
     RegisterTransferCommands(
         [this](const QString& id, std::function<void(QWidget*)> fn) { prikazy.insert(id, fn); });

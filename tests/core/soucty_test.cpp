@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "core/soucty_dokladu.h"
 #include "core/tdata.h"
-#include "invoicing/soucty_dokladu.h"
 #include "platform/mem/memtable.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "invoicing/soucty_dokladu.h"
+#include "core/soucty_dokladu.h"
 
 #include <algorithm>
 

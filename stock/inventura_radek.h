@@ -1,0 +1,20 @@
+#pragma once
+// The lines of a stocktaking document as its line editor reaches them: the
+// document finds and creates them, the editor shows and changes one.
+
+#include <QString>
+
+class TRadkyInventury {
+ public:
+  // The document's number (HLA_DO1).
+  virtual QString Cislo() const = 0;
+  // The card's line of the document: true with ffInvePol standing on it.
+  virtual bool NajdiRadek(const QString& karta) = 0;
+  // Creates the document's line of the card on which ffSortiment stands,
+  // with its variant states, in one transaction with the header; a failure
+  // is shown. True with ffInvePol on the new line.
+  virtual bool ZalozRadek() = 0;
+
+ protected:
+  ~TRadkyInventury() = default;
+};

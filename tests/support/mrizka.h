@@ -1,0 +1,45 @@
+#pragma once
+// What a grid shows, read through its model as the tests compare it.
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <functional>
+
+#include "platform/db/dataset.h"
+#include "platform/ui/datasetmodel.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
+#include "tests/support/keys.h"
+
+namespace mrizka {
+
+// The values of one field in every row the grid shows; none without a model.
+inline QStringList Sloupec(ui::Grid* g, const char* pole) {
+  QStringList out;
+  ui::DatasetModel* m = g->datasetModel();
+  if (!m) return out;
+  const int fi = m->dataset()->fieldIndex(QString::fromLatin1(pole));
+  for (int r = 0; r < m->rowCount(); ++r) out << m->rowValues(r).value(fi).toString();
+  return out;
+}
+
+// The next window of class W (a list whose grid is Grid) is answered by
+// act, then Esc in its grid closes it.
+template <class W>
+void Seznam(const std::function<void(W&)>& act) {
+  ui::Modal::expect(QString::fromLatin1(W::staticMetaObject.className()), [act](QDialog& d) {
+    auto* w = dynamic_cast<W*>(&d);
+    EXPECT_NE(w, nullptr);
+    if (!w) return int(ui::mrCancel);
+    EXPECT_TRUE(activate(&d));
+    act(*w);
+    QTest::keyClick(w->Grid, Qt::Key_Escape);
+    return int(ui::Modal::OwnResult);
+  });
+}
+
+}  // namespace mrizka
