@@ -80,8 +80,10 @@ void BehSestavy::zavriPrubeh() {
 
 bool BehSestavy::uloz(mem::MemTable& tabulka, const QString& soubor, const QString& nazevSesitu) {
   if (!soubor.isEmpty() && !ses_.UlozText(tabulka, soubor)) return false;
-  if (ses_.ExportXls && !nazevSesitu.isEmpty())
+  if (ses_.ExportXls && !nazevSesitu.isEmpty()) {
+    if (tabulka.totalRows() == 0) zavriPrubeh();  // its message stands alone
     ses_.UlozSesit(nazevSesitu, {{nazevSesitu.trimmed(), &tabulka}});
+  }
   return true;
 }
 
