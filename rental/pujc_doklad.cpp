@@ -163,6 +163,17 @@ bool nactiZRadku(db::Database& db, const QString& doklad, const QString& kody, Z
 
 }  // namespace
 
+bool TDataPujc::SouctyDodavky(const QString& doklad, double& nakup, double& celkem) {
+  double z22 = 0, z05 = 0, z00 = 0, d22 = 0, d05 = 0, zaokr = 0;
+  if (!data_.HlaHodPujc(doklad, 3, nakup, celkem, z22, z05, z00, d22, d05, zaokr)) return false;
+  // A delivery's window adds up its lines at their prices as entered (with
+  // or without VAT by the price mode), so its totals do too.
+  mem::MemTable& obs = data_.DokladObsah;
+  celkem = 0;
+  for (obs.first(); !obs.eof(); obs.next()) celkem += obs["DOK_PCC"].asFloat();
+  return true;
+}
+
 bool TDataPujc::OpravaHlavicky(const QString& doklad, int typ) {
   db::Table* header = nullptr;
   switch (typ) {
@@ -198,17 +209,10 @@ bool TDataPujc::OpravaHlavicky(const QString& doklad, int typ) {
       // are what its journal rows say.
       spocteno = nactiZRadku(data_.database(), doklad, KodyDokladuZap(typ), z, why);
     } else {
-      spocteno = typ == 3
-                     ? data_.HlaHodPujc(doklad, 3, nakup, celkem, z22, z05, z00, d22, d05, zaokr)
-                     : data_.HlaHod(doklad, typ, nakup, celkem, z22, z05, z00, d22, d05, zaokr,
-                                    financni);
+      spocteno = typ == 3 ? SouctyDodavky(doklad, nakup, celkem)
+                          : data_.HlaHod(doklad, typ, nakup, celkem, z22, z05, z00, d22, d05,
+                                         zaokr, financni);
       if (!spocteno) why = QStringLiteral("řádky dokladu nelze načíst");
-      if (spocteno && typ == 3) {
-        // A delivery's window adds up its lines at their prices as entered
-        // (with or without VAT by the price mode), so the rebuild does too.
-        celkem = 0;
-        for (obs.first(); !obs.eof(); obs.next()) celkem += obs["DOK_PCC"].asFloat();
-      }
     }
     if (!spocteno) {
       refused(why);

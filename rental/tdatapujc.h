@@ -90,6 +90,12 @@ class TDataPujc : public QObject {
   // with a message; a failed write is rolled back and the header keeps its
   // stored totals. Callers show "Hlavička dokladu rekonstruována" on true.
   bool OpravaHlavicky(const QString& doklad, int typ);
+  // The totals of a supplier delivery from its journal rows, as its header
+  // keeps them: the purchase total and the sum of its lines at their prices
+  // as entered, by the price mode TData::TypCenDph stands on (the stock
+  // documents' own). Leaves the lines in TData::DokladObsah. False when
+  // they cannot be read.
+  bool SouctyDodavky(const QString& doklad, double& nakup, double& celkem);
   // The loan history of one customer site (GetHist) or of one card over all
   // sites (GetHistZap) built in TData::HistoriePujcky (index "DOK" stays
   // selected) and saved in the documents folder as HistorieSouboru /

@@ -17,11 +17,13 @@ BehSestavy::BehSestavy(TDataSestavy& ses, QWidget* owner) : ses_(ses), owner_(ow
   }
   ok_ = true;
   ++ses_.pripravuje_;
+  ses_.sesitPrazdny_ = false;
 }
 
 BehSestavy::~BehSestavy() {
   if (!ok_) return;
   ses_.zpravaUlozeni_.clear();  // a run that printed nothing has told it once
+  ses_.sesitPrazdny_ = false;
   zavriPrubeh();
   // Given back in the reverse order of borrowing; a failure to restore one
   // does not keep the others from being restored.
@@ -78,16 +80,22 @@ void BehSestavy::zavriPrubeh() {
 
 bool BehSestavy::uloz(mem::MemTable& tabulka, const QString& soubor, const QString& nazevSesitu) {
   if (!soubor.isEmpty() && !ses_.UlozText(tabulka, soubor)) return false;
-  if (ses_.ExportXls && !nazevSesitu.isEmpty())
+  if (ses_.ExportXls && !nazevSesitu.isEmpty()) {
+    if (tabulka.totalRows() == 0) zavriPrubeh();  // its message stands alone
     ses_.UlozSesit(nazevSesitu, {{nazevSesitu.trimmed(), &tabulka}});
+  }
   return true;
 }
 
 bool BehSestavy::prazdna(mem::MemTable& tabulka) {
   if (tabulka.totalRows() > 0) return false;
   zavriPrubeh();
-  ui::Messages::show(TDataSestavy::ZpravaPrazdna());
+  ohlasPrazdnou();
   return true;
+}
+
+void BehSestavy::ohlasPrazdnou() {
+  if (!ses_.sesitPrazdny_) ui::Messages::show(TDataSestavy::ZpravaPrazdna());
 }
 
 bool BehSestavy::spust(int cislo, report::Orientation orientace) {

@@ -75,6 +75,9 @@ class BehSestavy {
   // True, after "Zadání nesplňuje žádný záznam", when the table has no rows
   // (for the reports that run nothing on empty data).
   bool prazdna(mem::MemTable& tabulka);
+  // "Zadání nesplňuje žádný záznam", unless this run's workbook has already
+  // told that the report holds no row.
+  void ohlasPrazdnou();
 
   // Runs report cislo without a print dialog: one copy, no setup dialog,
   // the preview, the orientation given; portrait again afterwards. True

@@ -5,6 +5,9 @@
 
 #include "reports/ses_zapujcky.h"
 
+#include <QHash>
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "core/hlaseni.h"
@@ -54,6 +57,15 @@ bool pobockaSestavy(TDataSestavy& ses, const QString& odberatel, const QString& 
   ses.KodOdb = ext;
   ses.KodPob = kod;
   return true;
+}
+
+// The current row of z as a new row of t, a table of z's fields.
+void pridejRadek(mem::MemTable& t, const db::Dataset& z) {
+  const std::vector<db::FieldDef>& pole = t.fieldDefs();
+  t.append();
+  for (int i = 0; i < int(pole.size()); ++i)
+    if (pole[size_t(i)].isStored()) t.setValue(i, z.value(i));
+  if (!t.post()) throw db::Error(t.lastError());
 }
 
 // The daily price of a card for a rental price-list letter.
@@ -277,6 +289,62 @@ VysledekKartyZapujcky SberKartyZapujcky(TData& data, mem::MemTable& t, const QSt
   return VysledekKartyZapujcky::Ok;
 }
 
+bool PoradiHistoriePujcky(TData& data, mem::MemTable& his, const QString& odberatel,
+                          const QString& pobocka, std::vector<RadekHistoriePujcky>& radky,
+                          QString* duvod) {
+  radky.clear();
+  // Where each document of the site first wrote each card.
+  QHash<QString, qint64> zapisy;
+  auto klic = [](const QString& kav, const QString& ope, const QString& dok) {
+    return kav + QChar(0x1f) + ope + QChar(0x1f) + dok;
+  };
+  db::Table zap(data.database(), QStringLiteral("ZAP"));
+  QString proc;
+  try {
+    if (zap.open()) zap.setIndex(QStringLiteral("KAV"));
+    else proc = zap.lastError();
+  } catch (const db::Error& e) {
+    proc = e.message();
+  }
+  if (!zap.active()) {
+    if (duvod)
+      *duvod = QString::fromUtf8("Tabulku %1 nelze otevřít: %2").arg(zap.tableName(), proc);
+    return false;
+  }
+  zap.setRange({odberatel, pobocka}, {odberatel, pobocka});
+  for (zap.first(); !zap.eof(); zap.next()) {
+    QString ope = zap["ZAP_OPE"].asString();
+    if (ope == QLatin1String("004")) ope = QStringLiteral("002");  // under the return
+    const QString k = klic(zap["ZAP_KAV"].asString(), ope, zap["ZAP_DOK"].asString());
+    if (!zapisy.contains(k)) zapisy.insert(k, zap["ZAP_RAD"].asLargeInt());
+  }
+  struct Radek {
+    RadekHistoriePujcky r;
+    qint64 zapis;   // the first journal row of the document and card
+    qint64 poradi;  // the place in the index
+  };
+  std::vector<Radek> vse;
+  his.setIndex(QStringLiteral("HIS"));
+  for (his.first(); !his.eof(); his.next()) {
+    Radek h{{his["HIS_KAV"].asString(), his["HIS_DOK"].asString(), his["HIS_OPE"].asString(),
+             his["HIS_DAT"].asDate(), his["HIS_KUS"].asFloat(), his.bookmark()},
+            0,
+            qint64(vse.size())};
+    h.zapis = zapisy.value(klic(h.r.kav, h.r.ope, h.r.dok), std::numeric_limits<qint64>::max());
+    vse.push_back(std::move(h));
+  }
+  // Rows of one card and day stand together in the index; only their order
+  // among themselves changes.
+  std::stable_sort(vse.begin(), vse.end(), [](const Radek& a, const Radek& b) {
+    if (a.r.kav != b.r.kav || a.r.dat != b.r.dat) return a.poradi < b.poradi;
+    return a.zapis < b.zapis;
+  });
+  radky.reserve(vse.size());
+  for (Radek& h : vse) radky.push_back(std::move(h.r));
+  his.first();
+  return true;
+}
+
 // ------------------------------------------------------------ routines
 
 void SesHisZap(TDataSestavy& ses, const QString& odberatel, const QString& pobocka,
@@ -292,9 +360,25 @@ void SesHisZap(TDataSestavy& ses, const QString& odberatel, const QString& poboc
     }
   } zavri{his};
   if (!ses.pujc().GetHist(ses.KodOdb, ses.KodPob)) return;
-  if (ses.ExportXls)
+  if (ses.ExportXls) {
+    // The workbook lists the rows as the print does.
+    std::vector<RadekHistoriePujcky> radky;
+    QString duvod;
+    if (!PoradiHistoriePujcky(ses.data(), his, ses.KodOdb, ses.KodPob, radky, &duvod)) {
+      ui::Messages::error(duvod);
+      return;
+    }
+    mem::MemTable& t = beh.pamet(QStringLiteral("HistoriePujckySesit"), [&his] {
+      db::TableDef d;
+      d.fixedName = QStringLiteral("HistoriePujcky");
+      d.fields = his.fieldDefs();
+      return d;
+    });
+    for (const RadekHistoriePujcky& r : radky)
+      if (his.gotoBookmark(r.misto)) pridejRadek(t, his);
     ses.UlozSesitPevny(nazevSouboru("HistoriePujcky", ses.KodOdb, ses.KodPob),
-                       {{QStringLiteral("HistoriePujcky"), &his}});
+                       {{QStringLiteral("HistoriePujcky"), &t}});
+  }
   if (beh.prazdna(his)) return;
   his.setIndex(QStringLiteral("HIS"));
   his.first();
@@ -316,19 +400,13 @@ void SesStaZap(TDataSestavy& ses, const QString& odberatel, const QString& poboc
       d.fixedName = QStringLiteral("StavZapujcky");
       return d;
     });
-    const std::vector<db::FieldDef>& pole = t.fieldDefs();
-    for (; !skp.eof(); skp.next()) {
-      t.append();
-      for (int i = 0; i < int(pole.size()); ++i)
-        if (pole[size_t(i)].isStored()) t.setValue(i, skp.value(i));
-      if (!t.post()) throw db::Error(t.lastError());
-    }
+    for (; !skp.eof(); skp.next()) pridejRadek(t, skp);
     ses.UlozSesitPevny(nazevSouboru("StavZapujcky", ses.KodOdb, ses.KodPob),
                        {{QStringLiteral("StavZapujcky"), &t}});
     skp.first();
   }
   if (skp.eof()) {
-    ui::Messages::show(TDataSestavy::ZpravaPrazdna());
+    beh.ohlasPrazdnou();
     return;
   }
   beh.spust(36);
@@ -345,7 +423,7 @@ void SesAnaZak(TDataSestavy& ses, const QString& odberatel, const QString& poboc
   if (!beh.uloz(t, nazev + QStringLiteral(".txt"))) return;
   if (ses.ExportXls) ses.UlozSesitPevny(nazev, {{QStringLiteral("AnalyzaZapujcky"), &t}});
   if (uctu == 0) {
-    ui::Messages::show(TDataSestavy::ZpravaPrazdna());
+    beh.ohlasPrazdnou();
     return;
   }
   t.setIndex(QStringLiteral("SKU"));

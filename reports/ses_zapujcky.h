@@ -15,6 +15,9 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <vector>
+
+#include "platform/db/dataset.h"
 
 class QWidget;
 class TData;
@@ -58,6 +61,22 @@ bool SberOtevrenychUctu(TData& data, mem::MemTable& t,
 enum class VysledekKartyZapujcky { Ok, NeniKarta, BezPohybu, Chyba };
 VysledekKartyZapujcky SberKartyZapujcky(TData& data, mem::MemTable& t, const QString& karta,
                                         const QDate& od, const QDate& do_);
+
+// Report 34's order of the site's history (HistoriePujcky as GetHist built
+// it for the customer and site): by card and date, the rows of one card and
+// day in the order their loan-journal rows were written. The print and the
+// workbook both list the rows in it; each keeps its bookmark in his, which
+// is left on the index "HIS". False, with the reason in *duvod, when the
+// loan journal cannot be opened.
+struct RadekHistoriePujcky {
+  QString kav, dok, ope;
+  QDate dat;
+  double kus = 0;
+  db::Bookmark misto;
+};
+bool PoradiHistoriePujcky(TData& data, mem::MemTable& his, const QString& odberatel,
+                          const QString& pobocka, std::vector<RadekHistoriePujcky>& radky,
+                          QString* duvod);
 
 // ---- the report routines of the report module: collect, save, print
 // Report 34: the site's loan history (its history file "Historie<customer>_

@@ -217,7 +217,11 @@ bool TDataSestavy::ulozSesit(const QString& soubor,
   bool rows = false;
   for (const auto& [name, t] : listy)
     if (maRadky(t)) rows = true;
-  if (!rows) return true;
+  if (!rows) {
+    ui::Messages::show(ZpravaSesitPrazdny());
+    sesitPrazdny_ = true;
+    return true;
+  }
   const QString folder = SlozkaSestav();
   if (folder.isEmpty()) return false;
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -247,6 +251,10 @@ bool TDataSestavy::ulozSesit(const QString& soubor,
 }
 
 QString TDataSestavy::ZpravaPrazdna() { return QString::fromUtf8("Zadání nesplňuje žádný záznam"); }
+
+QString TDataSestavy::ZpravaSesitPrazdny() {
+  return QString::fromUtf8("Sestava neobsahuje žádný záznam, sešit nebyl vytvořen.");
+}
 
 QString TDataSestavy::ZpravaPripravuje() {
   return QString::fromUtf8("Připravuje se jiná sestava. Další lze spustit, až bude hotová.");

@@ -111,9 +111,10 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   // workbook) is told in the main window's status bar for a few seconds.
   bool UlozText(mem::MemTable& tabulka, const QString& soubor);
   // A workbook: nazev + today's date "dd.mm.yyyy" + ".xlsx", one sheet per
-  // table (sheet name, table); tables without rows are left out and with no
-  // rows at all nothing is written. A failure shows "Nejze komunikovat s MS
-  // Excel" and the file's reason; true when nothing failed.
+  // table (sheet name, table); tables without rows are left out. With no rows
+  // at all nothing is written and the user is told so (ZpravaSesitPrazdny).
+  // A failure shows "Nejze komunikovat s MS Excel" and the file's reason;
+  // true when nothing failed.
   bool UlozSesit(const QString& nazev, const QList<std::pair<QString, mem::MemTable*>>& listy);
   // The same under a fixed name: nazev + ".xlsx", without the date, so that
   // every run replaces the workbook of the last one.
@@ -134,6 +135,10 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   // "Zadání nesplňuje žádný záznam": the reports that check for empty data
   // show it instead of running.
   static QString ZpravaPrazdna();
+  // "Sestava neobsahuje žádný záznam, sešit nebyl vytvořen.": a workbook was
+  // asked for and the report found no row. It stands for ZpravaPrazdna in
+  // the same run, so the user is told once.
+  static QString ZpravaSesitPrazdny();
 
   // What one run drew: the parameters, the engine's settings of the run
   // and its pages (the last 16 runs).
@@ -214,6 +219,7 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   bool tiskDokladu(TVyberTiskuZaklad& dialog);
   void ohlasUlozeni(const QString& soubor);
   QString zpravaUlozeni_;  // told again after the run that follows the save
+  bool sesitPrazdny_ = false;  // this run's workbook has told that no row was found
   bool ulozSesit(const QString& soubor, const QList<std::pair<QString, db::Dataset*>>& listy);
   QString slozka(bool zprava);
   TData& data_;

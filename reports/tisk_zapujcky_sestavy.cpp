@@ -10,9 +10,6 @@
 // window shows: a cursor of their own takes the window's index and range,
 // so that printing never moves the window's list.
 
-#include <QHash>
-#include <algorithm>
-#include <limits>
 #include <vector>
 
 #include "core/tdata.h"
@@ -146,57 +143,6 @@ QString klicRozsahu(db::Table& okno, const QString& index, int i, db::Table& tab
   return tabulka.active() && !tabulka.eof() ? tabulka[pole].asString() : QString();
 }
 
-// The history of one site in the order of its cards and dates, rows of one
-// card and day in the order their journal rows were written.
-struct RadekHistorie {
-  QString kav, dok, ope;
-  QDate dat;
-  double kus;
-  qint64 zapis;  // the first journal row of the document and card
-  qint64 poradi;
-};
-
-std::vector<RadekHistorie> historie(TiskSestavy& t, mem::MemTable& his, bool* ok) {
-  std::vector<RadekHistorie> r;
-  *ok = false;
-  // Where each document of the site first wrote each card.
-  QHash<QString, qint64> zapisy;
-  auto klic = [](const QString& kav, const QString& ope, const QString& dok) {
-    return kav + QChar(0x1f) + ope + QChar(0x1f) + dok;
-  };
-  db::Table zap(t.data.database(), QStringLiteral("ZAP"));
-  if (!bloky::Otevri(t, zap, QStringLiteral("KAV"))) return r;
-  zap.setRange({t.ses.KodOdb, t.ses.KodPob}, {t.ses.KodOdb, t.ses.KodPob});
-  for (zap.first(); !zap.eof(); zap.next()) {
-    QString ope = zap["ZAP_OPE"].asString();
-    if (ope == QLatin1String("004")) ope = QStringLiteral("002");  // under the return
-    const QString k = klic(zap["ZAP_KAV"].asString(), ope, zap["ZAP_DOK"].asString());
-    if (!zapisy.contains(k)) zapisy.insert(k, zap["ZAP_RAD"].asLargeInt());
-  }
-  his.setIndex(QStringLiteral("HIS"));
-  qint64 i = 0;
-  for (his.first(); !his.eof(); his.next(), ++i) {
-    RadekHistorie h{his["HIS_KAV"].asString(),
-                    his["HIS_DOK"].asString(),
-                    his["HIS_OPE"].asString(),
-                    his["HIS_DAT"].asDate(),
-                    his["HIS_KUS"].asFloat(),
-                    0,
-                    i};
-    h.zapis = zapisy.value(klic(h.kav, h.ope, h.dok), std::numeric_limits<qint64>::max());
-    r.push_back(h);
-  }
-  // Rows of one card and day stand together in the index; only their order
-  // among themselves changes.
-  std::stable_sort(r.begin(), r.end(), [](const RadekHistorie& a, const RadekHistorie& b) {
-    if (a.kav != b.kav || a.dat != b.dat) return a.poradi < b.poradi;
-    return a.zapis < b.zapis;
-  });
-  his.first();
-  *ok = true;
-  return r;
-}
-
 QString operace(const QString& ope) {
   if (ope == QLatin1String("001")) return QString::fromUtf8("Zápujčka");
   if (ope == QLatin1String("002")) return QStringLiteral("Vratka");
@@ -216,9 +162,10 @@ void TiskHistoriePujcky(TiskSestavy& t) {
   if (!nazevPobocky(t, &nazev)) return;
   db::Table sor(t.data.database(), QStringLiteral("SOR"));
   if (!bloky::Otevri(t, sor, QStringLiteral("KAV"))) return;
-  bool ok = false;
-  const std::vector<RadekHistorie> radky = historie(t, his, &ok);
-  if (!ok) return;
+  std::vector<RadekHistoriePujcky> radky;
+  QString duvod;
+  if (!PoradiHistoriePujcky(t.data, his, t.ses.KodOdb, t.ses.KodPob, radky, &duvod))
+    return t.zrus(duvod);
 
   titulekPobocky(c, QString::fromUtf8("Historie zápůjčky ") + nazev);
   const auto s = {std::pair{2.5, Align::Left},  std::pair{2.5, Align::Left},
@@ -230,7 +177,7 @@ void TiskHistoriePujcky(TiskSestavy& t) {
   QString karta;
   bool prvni = true;
   double stav = 0;
-  for (const RadekHistorie& r : radky) {
+  for (const RadekHistoriePujcky& r : radky) {
     if (prvni || r.kav != karta) {
       stav = 0;
       if (!prvni) c.newLine();

@@ -11,6 +11,7 @@
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "platform/text/fill.h"
+#include "platform/text/rounding.h"
 #include "rental/tdatapujc.h"
 #include "tools/installation.h"
 
@@ -158,19 +159,21 @@ bool codeLists(TData& d, QString* e) {
   return true;
 }
 
-bool cards(TData& d, QString* e) {
-  struct Card {
-    const char* kav;
-    const char* name;
-    const char* kind;
-    const char* group;
-    const char* subgroup;
-    const char* maker;
-    double rent, price, weight;
-    int owned;
-    int variants;  // "01", "02", ...
-  };
-  const Card list[] = {
+// The cards and their variants; their stock comes from the receipts below.
+struct Card {
+  const char* kav;
+  const char* name;
+  const char* kind;
+  const char* group;
+  const char* subgroup;
+  const char* maker;
+  double rent, price, weight;
+  int owned;
+  int variants;  // "01", "02", ...
+};
+
+const std::initializer_list<Card>& cardList() {
+  static const std::initializer_list<Card> l = {
       {"100001", "Panel rámový 270x120", "001", "100", "010", "001", 4.50, 5200, 62.0, 240, 2},
       {"100002", "Panel rámový 270x90", "001", "100", "010", "001", 3.80, 4300, 48.5, 160, 1},
       {"100003", "Panel rámový 270x60 hliník", "001", "100", "020", "002", 3.20, 3900, 21.0, 80, 1},
@@ -184,8 +187,16 @@ bool cards(TData& d, QString* e) {
       {"400002", "Spojka otočná", "005", "400", "010", "002", 0.12, 95, 1.3, 3000, 1},
       {"500001", "Nosník mostní 6 m", "004", "500", "010", "001", 18.00, 48000, 520.0, 24, 2},
   };
-  const QDate today = text::Clock::today();
-  for (const Card& c : list) {
+  return l;
+}
+
+// What the firm pays for a piece: well below each of its sale prices.
+double purchasePrice(const Card& c) { return c.price * 0.6; }
+
+bool cards(TData& d, QString* e) {
+  for (const Card& c : cardList()) {
+    // Sale prices "A" (list price) and "B" (5 % off) without VAT, "E" the
+    // retail price with VAT in whole crowns; "C" and "D" are the daily rent.
     if (!AddRow(d.ffSortiment,
                 {{"SOR_KAV", u(c.kav)},
                  {"SOR_NAC", u(c.name)},
@@ -198,34 +209,46 @@ bool cards(TData& d, QString* e) {
                  {"SOR_PC2", c.price * 0.95},
                  {"SOR_PC3", c.rent},
                  {"SOR_PC4", c.rent * 0.9},
-                 {"SOR_PC5", c.rent * 1.21},
+                 {"SOR_PC5", text::roundHalfAway(c.price * 1.21, 0)},
                  {"SOR_DAN", 21.0},
                  {"SOR_SKL", true},
                  {"SOR_OLD", false},
                  {"SOR_HMO", c.weight},
-                 {"SOR_MAJ", double(c.owned)},
+                 {"SOR_MAJ", 0.0},
                  {"SOR_PUJ", 0.0},
                  {"SOR_PBL", 0.0},
-                 {"SOR_STA", double(c.owned)},
-                 {"SOR_PPO", today}},
+                 {"SOR_STA", 0.0}},
                 e))
       return false;
-    // The pieces are split evenly over the variants, as opening stock.
-    const double each = double(c.owned / c.variants);
     for (int v = 1; v <= c.variants; ++v)
       if (!AddRow(d.ffSklad,
                   {{"SKL_KAV", u(c.kav)},
                    {"SKL_IND", text::fillLeft(v, 2)},
-                   {"SKL_SNC", c.price * 0.6},
-                   {"SKL_POC", each},
-                   {"SKL_STA", each},
-                   {"SKL_POP", each},
-                   {"SKL_STP", each}},
+                   {"SKL_SNC", purchasePrice(c)},
+                   {"SKL_POC", 0.0},
+                   {"SKL_STA", 0.0},
+                   {"SKL_POP", 0.0},
+                   {"SKL_STP", 0.0}},
                   e))
         return false;
   }
   return true;
 }
+
+// The program's clock stands on a past day while the demo posts on it.
+class PastDay {
+ public:
+  PastDay() : wasFixed_(text::Clock::isFixed()), was_(text::Clock::now()) {}
+  ~PastDay() {
+    if (wasFixed_) text::Clock::setFixed(was_);
+    else text::Clock::reset();
+  }
+  void set(const QDate& day) { text::Clock::setFixed(QDateTime(day, QTime(8, 30))); }
+
+ private:
+  bool wasFixed_;
+  QDateTime was_;
+};
 
 struct Site {
   const char* name;
@@ -245,30 +268,32 @@ struct Customer {
   const char* phone;
   const char* type;
   const char* discountType;
+  const char* saleList;
   const char* rentList;
   double discount;
   std::initializer_list<Site> sites;
 };
 
-// Rent is charged by the rental price lists "C" and "D".
+// Rent is charged by the rental price lists "C" and "D"; sales go by "A",
+// by "B" for the large customer and by "E" (with VAT) for the tradesman.
 const std::initializer_list<Customer>& customerList() {
   static const std::initializer_list<Customer> l = {
       {"0000001", "Stavby Novák a syn s.r.o.", "25874136", "Cejl 42", "Brno", "60200",
-       "Ing. Petr Novák", "545 213 874", "STA", "STA", "C", 5,
+       "Ing. Petr Novák", "545 213 874", "STA", "STA", "A", "C", 5,
        {{"Bytový dům Lesná", "Okružní 10", "Brno", "63800"},
         {"Most přes Svitavu", "Svitavské nábřeží", "Brno", "61400"}}},
       {"0000002", "Čermák stavební a.s.", "46312587", "Holická 31", "Olomouc", "77900",
-       "Jana Čermáková", "585 412 630", "STA", "VOL", "C", 8,
+       "Jana Čermáková", "585 412 630", "STA", "VOL", "B", "C", 8,
        {{"Hala Holice", "Holická 120", "Olomouc", "77900"}}},
       {"0000003", "Mostní konstrukce Dvořák", "60715243", "Nádražní 5", "Ostrava", "70200",
-       "Tomáš Dvořák", "596 127 340", "MOS", "STA", "D", 3,
+       "Tomáš Dvořák", "596 127 340", "MOS", "STA", "A", "D", 3,
        {{"Estakáda D1", "Dálnice D1 km 352", "Ostrava", "72500"},
         {"Lávka Odra", "Sokolská třída", "Ostrava", "70200"}}},
       {"0000004", "Horák - zednictví", "71843269", "Školní 7", "Kolín", "28002",
-       "Martin Horák", "603 458 112", "FYZ", "ZAK", "C", 0,
+       "Martin Horák", "603 458 112", "FYZ", "ZAK", "E", "C", 0,
        {{"Rodinný dům Kolín", "Polní 15", "Kolín", "28002"}}},
       {"0000005", "Obec Zdiby", "00240931", "Průběžná 80", "Zdiby", "25066",
-       "Marie Šťastná", "284 890 451", "OBC", "ZAK", "D", 0,
+       "Marie Šťastná", "284 890 451", "OBC", "ZAK", "A", "D", 0,
        {{"Mateřská škola Zdiby", "Školská 2", "Zdiby", "25066"},
         {"Hasičská zbrojnice", "Pražská 14", "Zdiby", "25066"},
         {"Chodník Veltěž", "Hlavní", "Zdiby", "25066"}}},
@@ -296,7 +321,7 @@ bool partners(TData& d, QString* e) {
                  {"EXT_KO1", u(c.contact)},
                  {"EXT_POR", created.date()},
                  {"EXT_SPL", 14.0},
-                 {"EXT_CEN", u("A")},
+                 {"EXT_CEN", u(c.saleList)},
                  {"EXT_CEP", u(c.rentList)},
                  {"EXT_SLE", c.discount},
                  {"EXT_TY1", u(c.type)},
@@ -323,7 +348,7 @@ bool partners(TData& d, QString* e) {
                    {"POS_POB", u("0001")},
                    {"POS_OLD", u("N")},
                    {"POS_SPL", 14.0},
-                   {"POS_CEN", u("A")},
+                   {"POS_CEN", u(c.saleList)},
                    {"POS_CEP", u(c.rentList)},
                    {"POS_SLE", c.discount},
                    {"POS_TY1", u(c.type)},
@@ -358,6 +383,72 @@ bool partners(TData& d, QString* e) {
                  {"DOD_JED", u("0001")}},
                 e))
       return false;
+  return true;
+}
+
+// The stock of the rental store: two receipts from the suppliers some weeks
+// back, entered as the receipt document enters them (the number drawn with
+// the first line, each line posted to the rental-store journal with the
+// header's totals), each card wholly in one of them, its pieces split evenly
+// over its variants.
+bool receipts(TData& d, TDataPujc& pujc, QString* e) {
+  const struct {
+    int daysAgo;
+    const char* supplier;
+    const char* deliveryNote;
+    std::initializer_list<const char*> makers;
+  } list[] = {{45, "000006", "DL-26-0412", {"001"}}, {40, "000007", "FV-2611/08", {"002", "003"}}};
+  db::Table& h = pujc.ffDodavkyPujc;
+  if (!h.active() && !h.open()) {
+    *e = h.lastError();
+    return false;
+  }
+  if (!d.OpenffDodav(0, QStringLiteral("KOD"))) {
+    *e = d.ffDodavatele.lastError();
+    return false;
+  }
+  const QDate today = text::Clock::today();
+  PastDay clock;
+  for (const auto& r : list) {
+    const QDate day = today.addDays(-r.daysAgo);
+    clock.set(day);
+    if (!d.ffDodavatele.findKey({u(r.supplier)})) {
+      *e = QStringLiteral("demo: neznámý dodavatel %1").arg(u(r.supplier));
+      return false;
+    }
+    h.append();
+    h["HLA_ODB"] = u(r.supplier);
+    h["HLA_NAC"] = d.ffDodavatele["DOD_FIR"].asString();
+    h["HLA_DDO"] = day;
+    h["HLA_DO2"] = u(r.deliveryNote);
+    bool first = true;
+    for (const Card& c : cardList()) {
+      bool fromHere = false;
+      for (const char* m : r.makers) fromHere = fromHere || qstrcmp(m, c.maker) == 0;
+      if (!fromHere) continue;
+      const double each = double(c.owned / c.variants);
+      for (int v = 1; v <= c.variants; ++v) {
+        // The stock documents take price list "A", which is without VAT.
+        const QString kav = u(c.kav), ind = text::fillLeft(v, 2);
+        QString why;
+        const auto z =
+            first ? pujc.ZapisRadkuNovehoDokladu(h, QStringLiteral("CIS_PPD"), kav, ind,
+                                                 pohyby::OpeDodavka, c.price, 21.0, each,
+                                                 each * c.price, each * purchasePrice(c), &why)
+                  : pujc.ZapisRadkuDokladu(h, kav, ind, pohyby::OpeDodavka, c.price, 21.0, each,
+                                           each * c.price, each * purchasePrice(c), &why);
+        if (z != TDataPujc::ZapisRadku::Ok) {
+          *e = QStringLiteral("demo: příjem karty %1/%2 nelze zapsat: %3").arg(kav, ind, why);
+          return false;
+        }
+        first = false;
+      }
+    }
+    if (!h.post()) {
+      *e = h.lastError();
+      return false;
+    }
+  }
   return true;
 }
 
@@ -412,10 +503,9 @@ bool documents(TData& d, TDataPujc& pujc, QString* e) {
     return false;
   }
   const QDate today = text::Clock::today();
-  const bool wasFixed = text::Clock::isFixed();
-  const QDateTime was = text::Clock::now();
   int loanNo = 0, returnNo = 0;
   bool ok = true;
+  PastDay clock;
   for (const Document& doc : docs) {
     const Customer* c = customerOf(doc.customer);
     const int siteIndex = QString::fromLatin1(doc.site).toInt() - 1;
@@ -426,7 +516,7 @@ bool documents(TData& d, TDataPujc& pujc, QString* e) {
     }
     const Site& site = c->sites.begin()[siteIndex];
     const QDate day = today.addDays(-doc.daysAgo);
-    text::Clock::setFixed(QDateTime(day, QTime(8, 30)));
+    clock.set(day);
     const QString number = text::fillLeft(doc.loan ? ++loanNo : ++returnNo, 10);
     db::Table& h = doc.loan ? loans : returns;
     if (!AddRow(h,
@@ -459,8 +549,6 @@ bool documents(TData& d, TDataPujc& pujc, QString* e) {
     }
     if (!ok) break;
   }
-  if (wasFixed) text::Clock::setFixed(was);
-  else text::Clock::reset();
   if (!ok) return false;
   // The counters stand on the last numbers given.
   db::Table& cis = d.ffCiselnik;
@@ -515,5 +603,5 @@ bool ownerFirm(TData& d, QString* e) {
 
 bool DemoRows(TData& d, TDataPujc& pujc, QString* error) {
   return ownerFirm(d, error) && codeLists(d, error) && cards(d, error) && partners(d, error) &&
-         documents(d, pujc, error);
+         receipts(d, pujc, error) && documents(d, pujc, error);
 }

@@ -163,13 +163,13 @@ class Kontrola {
     qint64 pocet = 0;
     const int typCen = d_.TypCenDphNastaveny;
     // Supplier deliveries: the purchase total and the document total, in
-    // the price mode of the stock documents.
+    // the price mode of the stock documents, as the overview's rebuild
+    // computes them.
     pocet += hlavicky(pujc.ffDodavkyPujc, QStringLiteral("DEP"), [&](db::Table& h, const QString& dok) {
       Hodnoty r;
       NastavTypCenSkladu();
-      double nakup = 0, celkem = 0, z22, z05, z00, d22, d05, zaokr;
-      if (!d_.HlaHodPujc(dok, 3, nakup, celkem, z22, z05, z00, d22, d05, zaokr))
-        return nenacteno(h, dok);
+      double nakup = 0, celkem = 0;
+      if (!pujc.SouctyDodavky(dok, nakup, celkem)) return nenacteno(h, dok);
       r = Hodnoty{{QStringLiteral("HLA_NCA"), nakup}, {QStringLiteral("HLA_PCA"), celkem}};
       return r;
     });

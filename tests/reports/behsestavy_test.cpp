@@ -112,8 +112,11 @@ TEST_F(BehTest, TheWorkbookOnlyWithRows) {
             QByteArray("\"Karta\",\"N\xE1zev \"\"zbo\x9E\xED\"\"\",\"Kusy\",\"Datum\",\"Majetek\","
                        "\"POH_POC\",\r\n"));
   EXPECT_TRUE(workbooks().isEmpty()) << "an empty table writes no workbook";
+  EXPECT_EQ(ui::Messages::texts(), QStringList{TDataSestavy::ZpravaSesitPrazdny()})
+      << "and says so";
   EXPECT_EQ(posledni().parametry.CisloSestavy, 16) << "the report still runs";
 
+  ui::Messages::clearRecorded();
   routine(3);
   EXPECT_EQ(workbooks(), QStringList{QString::fromUtf8("Sestava pohybů k 15.12.2026.xlsx")});
   QProcess p;

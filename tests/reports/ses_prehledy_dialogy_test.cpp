@@ -26,6 +26,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "reports/ses_prehledy.h"
+#include "reports/tdatasestavy.h"
 #include "tests/reports/sestavy_fixture.h"
 #include "tests/support/keys.h"
 
@@ -139,6 +140,43 @@ TEST_F(SesPrehledyDialogyTest, IssueNoteListByKeysAlone) {
   EXPECT_EQ(posledni().parametry.DatumDo, QDate(2026, 12, 15));
   EXPECT_TRUE(posledni().parametry.ExportXls);
   EXPECT_TRUE(posledni().text().contains(QStringLiteral("[01.12.2026][0000000009][")));
+  EXPECT_EQ(QDir(documents()).entryList({QStringLiteral("*.xlsx")}, QDir::Files),
+            QStringList{QString::fromUtf8("Přehled výdejek k 15.12.2026.xlsx")});
+}
+
+// A list whose period holds no document, with its workbook box ticked:
+// the user is told that no workbook was made, none is written, and the
+// list saves and prints its heading and zero totals as ever.
+TEST_F(SesPrehledyDialogyTest, AnEmptyListWithItsWorkbookBoxSaysNoWorkbookWasMade) {
+  expect<TSesPrehOdDo>([&](TSesPrehOdDo& d) {
+    typeKeys(d.DateEdit1, QStringLiteral("1.12.2026"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), d.CheckBox1);
+    press(Qt::Key_Space);
+    press(Qt::Key_Return);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focus(), d.ButtonStart);
+    press(Qt::Key_Return);
+  });
+  run("SesVydejek");
+  EXPECT_EQ(ui::Messages::texts(), QStringList{TDataSestavy::ZpravaSesitPrazdny()});
+  EXPECT_EQ(TDataSestavy::ZpravaSesitPrazdny(),
+            QString::fromUtf8("Sestava neobsahuje žádný záznam, sešit nebyl vytvořen."));
+  EXPECT_EQ(QDir(documents()).entryList({QStringLiteral("*.xls*")}, QDir::Files), QStringList());
+  ASSERT_EQ(ses.Behy.size(), 1);
+  EXPECT_EQ(posledni().parametry.CisloSestavy, 8);
+  EXPECT_TRUE(posledni().parametry.ExportXls);
+  // The next run that finds rows writes its workbook without a word.
+  ui::Messages::clearRecorded();
+  put("VPU", {{"HLA_DO1", "0000000009"}, {"HLA_DAT", QDate(2026, 12, 1)}, {"HLA_ORG", "0002"}});
+  expect<TSesPrehOdDo>([&](TSesPrehOdDo& d) {
+    typeKeys(d.DateEdit1, QStringLiteral("1.12.2026"));
+    d.CheckBox1->setChecked(true);
+    click(d.ButtonStart);
+  });
+  run("SesVydejek");
+  EXPECT_EQ(ui::Messages::texts(), QStringList());
   EXPECT_EQ(QDir(documents()).entryList({QStringLiteral("*.xlsx")}, QDir::Files),
             QStringList{QString::fromUtf8("Přehled výdejek k 15.12.2026.xlsx")});
 }

@@ -153,7 +153,8 @@ TEST_F(SesPrehledyTest, EmptyIssueNoteList) {
                        "\"CelkemPC\",\"Zaklad22\",\"Zaklad05\",\"Zaklad00\",\"Dan22\",\"Dan05\","
                        "\"HalVyr\",\r\n"));
   EXPECT_TRUE(workbooks().isEmpty()) << "no workbook of an empty list";
-  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
+  EXPECT_EQ(ui::Messages::texts(), QStringList{TDataSestavy::ZpravaSesitPrazdny()})
+      << "and the user is told so";
 }
 
 TEST_F(SesPrehledyTest, IssueNotesGroupedByBranch) {

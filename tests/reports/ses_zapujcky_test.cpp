@@ -19,6 +19,7 @@
 #include "reports/ses_sklad.h"
 #include "reports/vybertiskudokladu.h"
 #include "tests/reports/sestavy_fixture.h"
+#include "tests/support/sesit.h"
 
 namespace {
 
@@ -131,13 +132,61 @@ TEST_F(HistorieTest, WorkbookWhenAskedAndAnEmptyHistorySaysSo) {
   SesHisZap(ses, QStringLiteral("0000001"), QStringLiteral("001"));
   EXPECT_EQ(files(QStringLiteral("*.xlsx")),
             QStringList{QStringLiteral("HistoriePujcky0000001_001.xlsx")});
-  // A site without history: the message, nothing printed.
+  // A site without history: one message, that the report holds nothing and
+  // no workbook was made; nothing printed.
   addSite(QStringLiteral("0000003"), QStringLiteral("001"));
+  SesHisZap(ses, QStringLiteral("0000003"), QStringLiteral("001"));
+  EXPECT_EQ(ui::Messages::texts(), QStringList{TDataSestavy::ZpravaSesitPrazdny()});
+  // Without the workbook the empty history says what it always said.
+  ui::Messages::clearRecorded();
+  ses.ExportXls = false;
   SesHisZap(ses, QStringLiteral("0000003"), QStringLiteral("001"));
   EXPECT_EQ(ui::Messages::texts(), QStringList{TDataSestavy::ZpravaPrazdna()});
   EXPECT_EQ(ses.Behy.size(), 1);
   EXPECT_EQ(files(QStringLiteral("*.xlsx")),
             QStringList{QStringLiteral("HistoriePujcky0000001_001.xlsx")});
+}
+
+// The workbook lists the history as the print does: by card and date, and
+// the rows of one card and day in the order they were posted (on 28.11 a
+// return numbered after the loan of the same day was entered before it),
+// neither in the order of their movement codes nor of their numbers.
+TEST_F(HistorieTest, WorkbookListsTheRowsInThePrintsOrder) {
+  header("VRA", "0000000005", "0000001", "001", d(28, 11));
+  header("PUJ", "0000000004", "0000001", "001", d(28, 11));
+  post("0000001", "001", "000200", "0000000005", "002", -1, d(28, 11));
+  post("0000001", "001", "000200", "0000000004", "001", 2, d(28, 11));
+  ses.ExportXls = true;
+  SesHisZap(ses, QStringLiteral("0000001"), QStringLiteral("001"));
+  ASSERT_EQ(ses.Behy.size(), 1);
+  const auto bunky =
+      sesit::Nacti(QDir(documents()).filePath(QStringLiteral("HistoriePujcky0000001_001.xlsx")));
+  QMap<QString, QString> sloupec;  // heading -> column letter
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    const QString ref = QString(QLatin1Char(c)) + QLatin1Char('1');
+    if (bunky.contains(ref)) sloupec[bunky[ref].hodnota] = QString(QLatin1Char(c));
+  }
+  for (const char* pole : {"HIS_KAV", "HIS_DOK", "HIS_OPE"})
+    ASSERT_TRUE(sloupec.contains(QString::fromLatin1(pole))) << pole;
+  QStringList radky;
+  for (int r = 2; bunky.contains(sloupec["HIS_KAV"] + QString::number(r)); ++r) {
+    QStringList radek;
+    for (const char* pole : {"HIS_KAV", "HIS_DOK", "HIS_OPE"})
+      radek << bunky[sloupec[QString::fromLatin1(pole)] + QString::number(r)].hodnota;
+    radky << radek.join(QLatin1Char(' '));
+  }
+  EXPECT_EQ(radky, (QStringList{"000100 0000000001 001", "000100 0000000001 002",
+                                "000100 0000000002 001", "000100 0000000002 002",
+                                "000100 0000000003 001", "000200 0000000001 001",
+                                "000200 0000000005 002", "000200 0000000004 001"}));
+  // The print's rows with pieces, in the same order.
+  QStringList tisk;
+  for (const QString& l : posledni().text().split(QLatin1Char('\n')))
+    if (l.startsWith(QLatin1Char('[')) && l.count(QLatin1Char('[')) == 5)
+      tisk << l.section(QLatin1Char(']'), 1, 1).mid(1);
+  EXPECT_EQ(tisk, (QStringList{"0000000001", "0000000001", "0000000002", "0000000003",
+                               "0000000001", "0000000005", "0000000004"}));
+  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
 }
 
 // A customer or site that is not in the catalog runs nothing: no history,

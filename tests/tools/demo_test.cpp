@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "catalogs/catalogs_commands.h"
@@ -150,17 +152,16 @@ TEST_F(DemoTest, LoansAndReturnsOfThePastWeeksAgreeWithAccountsAndCards) {
     const char* table;
     const char* counter;
     const char* code;
-    int count;
-  } kinds[] = {{"PUJ", "CIS_PUJ", "001", 6}, {"VRA", "CIS_VRA", "002", 3}};
+  } kinds[] = {{"PUJ", "CIS_PUJ", "001"}, {"VRA", "CIS_VRA", "002"}};
   db::Table cis(db, QStringLiteral("CIS"));
   ASSERT_TRUE(cis.open());
   cis.first();
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.table);
-    EXPECT_EQ(cis[k.counter].asString(), QString::number(k.count));
     db::Table h(db, QString::fromLatin1(k.table));
     ASSERT_TRUE(h.open());
-    EXPECT_EQ(h.recordCount(), k.count);
+    EXPECT_GT(h.recordCount(), 0);
+    EXPECT_EQ(cis[k.counter].asString(), QString::number(h.recordCount()));
     db::Table zap(db, QStringLiteral("ZAP"));
     ASSERT_TRUE(zap.open());
     zap.setIndex(QStringLiteral("DOK"));
@@ -227,6 +228,82 @@ TEST_F(DemoTest, LoansAndReturnsOfThePastWeeksAgreeWithAccountsAndCards) {
     EXPECT_FALSE(odb["EXT_CEP"].asString().trimmed().isEmpty());
   }
   EXPECT_FALSE(text::Clock::today() != QDate(2026, 12, 15)) << "the clock is given back";
+}
+
+// The demo's stock came in on receipts from the suppliers, before the
+// first loan, numbered from their counter, with the totals of their lines;
+// and every sale price of a card, the one with VAT taken without it, stands
+// above what the firm paid for it, for every price list a customer or site
+// buys by.
+TEST_F(DemoTest, ReceiptsBringTheStockAndEveryPriceCoversThePurchasePrice) {
+  db::Database& db = data->database();
+  db::Table ppd(db, QStringLiteral("PPD")), dep(db, QStringLiteral("DEP")),
+      cis(db, QStringLiteral("CIS")), puj(db, QStringLiteral("PUJ"));
+  ASSERT_TRUE(ppd.open() && dep.open() && cis.open() && puj.open());
+  cis.first();
+  EXPECT_GE(ppd.recordCount(), 2);
+  EXPECT_EQ(cis["CIS_PPD"].asString(), QString::number(ppd.recordCount()));
+  QDate firstLoan = QDate(9999, 1, 1);
+  for (puj.first(); !puj.eof(); puj.next()) firstLoan = std::min(firstLoan, puj["HLA_DAT"].asDate());
+  dep.setIndex(QStringLiteral("DOK"));
+  double received = 0;
+  for (ppd.first(); !ppd.eof(); ppd.next()) {
+    const QString cislo = ppd["HLA_DO1"].asString();
+    SCOPED_TRACE(cislo.toStdString());
+    EXPECT_LT(ppd["HLA_DAT"].asDate(), firstLoan);
+    EXPECT_FALSE(ppd["HLA_ODB"].asString().trimmed().isEmpty());
+    double pca = 0, nca = 0;
+    dep.setRange({cislo}, {cislo});
+    EXPECT_GT(dep.recordCount(), 0);
+    for (dep.first(); !dep.eof(); dep.next()) {
+      EXPECT_EQ(dep["DEN_OPE"].asString(), QStringLiteral("001"));
+      EXPECT_EQ(dep["DEN_DAT"].asDate(), ppd["HLA_DAT"].asDate());
+      pca += dep["DEN_HPC"].asFloat();
+      nca += dep["DEN_HNC"].asFloat();
+      received += dep["DEN_KUS"].asFloat();
+    }
+    EXPECT_DOUBLE_EQ(ppd["HLA_PCA"].asFloat(), pca);
+    EXPECT_DOUBLE_EQ(ppd["HLA_NCA"].asFloat(), nca);
+  }
+  db::Table sor(db, QStringLiteral("SOR")), skl(db, QStringLiteral("SKL")),
+      cen(db, QStringLiteral("CEN"));
+  ASSERT_TRUE(sor.open() && skl.open() && cen.open());
+  double owned = 0;
+  for (sor.first(); !sor.eof(); sor.next()) owned += sor["SOR_MAJ"].asFloat();
+  EXPECT_DOUBLE_EQ(received, owned) << "every piece the firm owns was received";
+
+  // The price lists customers and their sites buy by.
+  QStringList lists;
+  db::Table ext(db, QStringLiteral("EXT")), exp(db, QStringLiteral("EXP"));
+  ASSERT_TRUE(ext.open() && exp.open());
+  for (ext.first(); !ext.eof(); ext.next()) lists << ext["EXT_CEN"].asString();
+  for (exp.first(); !exp.eof(); exp.next()) lists << exp["POS_CEN"].asString();
+  lists.removeDuplicates();
+  EXPECT_TRUE(lists.contains(QStringLiteral("E"))) << "someone buys at the retail price";
+  cen.setIndex(QStringLiteral("KOD"));
+  skl.setIndex(QStringLiteral("KAV"));
+  for (sor.first(); !sor.eof(); sor.next()) {
+    const QString kav = sor["SOR_KAV"].asString();
+    const double dan = sor["SOR_DAN"].asFloat();
+    skl.setRange({kav, QStringLiteral("000")}, {kav, QStringLiteral("999")});
+    for (skl.first(); !skl.eof(); skl.next()) {
+      const double nakup = skl["SKL_SNC"].asFloat();
+      EXPECT_GT(nakup, 0) << kav.toStdString();
+      for (const QString& l : lists) {
+        SCOPED_TRACE((kav + QLatin1Char(' ') + l).toStdString());
+        ASSERT_TRUE(cen.findKey({l}));
+        const int i = l.at(0).unicode() - 'A' + 1;
+        double cena = sor[QStringLiteral("SOR_PC%1").arg(i)].asFloat();
+        if (cen["CEN_DPH"].asBoolean()) cena /= 1 + dan / 100;
+        // At least a tenth above the purchase price.
+        EXPECT_GT(cena, nakup * 1.1) << cena << " / " << nakup;
+      }
+    }
+    // The retail price with VAT is the list price with its VAT in whole crowns.
+    const double pc5 = sor["SOR_PC5"].asFloat();
+    EXPECT_EQ(pc5, std::floor(pc5)) << kav.toStdString();
+    EXPECT_NEAR(pc5, sor["SOR_PC1"].asFloat() * (1 + dan / 100), 0.5 + 1e-6) << kav.toStdString();
+  }
 }
 
 // What the printed documents of the demo show and what a new document

@@ -12,6 +12,7 @@
 #include "platform/os/system.h"
 #include "platform/ui/messages.h"
 #include "core/tdata.h"
+#include "platform/db/table.h"
 #include "rental/tdatapujc.h"
 #include "tools/installation.h"
 
@@ -44,7 +45,13 @@ TEST(Installation, DemoStoreOpensWithItsFirstRows) {
   TData& d = s.data;
   ASSERT_TRUE(d.ffCiselnik.open());
   EXPECT_EQ(d.ffCiselnik.recordCount(), 1);
-  EXPECT_EQ(d.ffCiselnik["CIS_PUJ"].asString(), "6");  // the demo's loans
+  {
+    // The counter stands on the demo's last loan.
+    db::Table puj(d.database(), "PUJ");
+    ASSERT_TRUE(puj.open());
+    EXPECT_GT(puj.recordCount(), 0);
+    EXPECT_EQ(d.ffCiselnik["CIS_PUJ"].asString(), QString::number(puj.recordCount()));
+  }
   ASSERT_TRUE(d.ffVlastnik.open());
   EXPECT_EQ(d.ffVlastnik["VLA_VER"].asString(), "4.24");
   ASSERT_TRUE(d.ffCeniky.open());
@@ -56,8 +63,12 @@ TEST(Installation, DemoStoreOpensWithItsFirstRows) {
   ASSERT_TRUE(d.OpenffSor(0, "KAV"));
   ASSERT_TRUE(d.ffSortiment.findKey({"200001"}));
   EXPECT_EQ(d.ffSortiment["SOR_NAC"].asString(), "Stojka stropní 300");
-  // 800 owned, 210 lent to three sites, 50 of them back.
-  EXPECT_DOUBLE_EQ(d.ffSortiment["SOR_VOL"].asFloat(), 640.0);
+  // Some lent to the sites, the rest free.
+  EXPECT_GT(d.ffSortiment["SOR_PUJ"].asFloat(), 0);
+  EXPECT_GT(d.ffSortiment["SOR_VOL"].asFloat(), 0);
+  EXPECT_DOUBLE_EQ(d.ffSortiment["SOR_VOL"].asFloat(),
+                   d.ffSortiment["SOR_MAJ"].asFloat() - d.ffSortiment["SOR_PUJ"].asFloat() -
+                       d.ffSortiment["SOR_PBL"].asFloat());
   ASSERT_TRUE(d.OpenffSkl(0, "KAV"));
   d.ffSklad.setRange({"200001", "000"}, {"200001", "999"});
   EXPECT_EQ(d.ffSklad.recordCount(), 2);

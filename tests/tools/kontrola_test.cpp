@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/pohyby.h"
 #include "core/tdata.h"
 #include "platform/db/postgres_engine.h"
 #include "platform/db/table.h"
@@ -204,6 +205,72 @@ TEST_P(StoreCheck, TheDemoInstallationAgreesAndIsOnlyRead) {
   if (GetParam() == Engine::Embedded) EXPECT_EQ(storeFile(), before);
   // The check changed nothing the program reads either: it checks the same.
   EXPECT_EQ(check(folder()).lines, r.lines);
+}
+
+// The demo's stock comes from postings: for every variant its stock and
+// property stock are the opening figure and the sum of its journal rows,
+// the newest row of each journal carries the figure, every card owns what
+// its variants hold, and a credit-note line posted on any demo variant
+// finds the journal in step (nothing to rebuild, no message).
+TEST_P(StoreCheck, DemoStockEqualsItsJournalForEveryCard) {
+  behind([&](db::Database& db) {
+    db::Table sor(db, QStringLiteral("SOR")), skl(db, QStringLiteral("SKL"));
+    ASSERT_TRUE(sor.open() && skl.open());
+    skl.setIndex(QStringLiteral("KAV"));
+    const struct {
+      const char* journal;
+      const char* figure;
+      const char* opening;
+      const char* card;
+    } journals[] = {{"DEN", "SKL_STA", "SKL_POC", "SOR_STA"}, {"DEP", "SKL_STP", "SKL_POP", "SOR_MAJ"}};
+    qint64 variants = 0;
+    for (sor.first(); !sor.eof(); sor.next()) {
+      const QString kav = sor["SOR_KAV"].asString();
+      SCOPED_TRACE(kav.toStdString());
+      for (const auto& j : journals) {
+        SCOPED_TRACE(j.journal);
+        db::Table den(db, QString::fromLatin1(j.journal));
+        ASSERT_TRUE(den.open());
+        den.setIndex(QStringLiteral("STA"));  // the newest row of a variant first
+        double card = 0;
+        skl.setRange({kav, QStringLiteral("000")}, {kav, QStringLiteral("999")});
+        for (skl.first(); !skl.eof(); skl.next()) {
+          const QString ind = skl["SKL_IND"].asString();
+          double sum = skl[j.opening].asFloat();
+          den.setRange({kav, ind}, {kav, ind});
+          den.first();
+          const double newest = den.eof() ? 0.0 : den["DEN_ZAS"].asFloat();
+          for (; !den.eof(); den.next()) sum += den["DEN_KUS"].asFloat();
+          EXPECT_DOUBLE_EQ(skl[j.figure].asFloat(), sum) << ind.toStdString();
+          EXPECT_DOUBLE_EQ(newest, skl[j.figure].asFloat()) << ind.toStdString();
+          card += skl[j.figure].asFloat();
+        }
+        EXPECT_DOUBLE_EQ(sor[j.card].asFloat(), card);
+      }
+      // The rental store owns every card; nothing stands there as opening
+      // stock that no posting explains.
+      EXPECT_GT(sor["SOR_MAJ"].asFloat(), 0);
+      for (skl.first(); !skl.eof(); skl.next(), ++variants) {
+        EXPECT_DOUBLE_EQ(skl["SKL_POC"].asFloat(), 0);
+        EXPECT_DOUBLE_EQ(skl["SKL_POP"].asFloat(), 0);
+      }
+    }
+    EXPECT_GT(variants, 0);
+  });
+  // A credit-note line on every variant: posted against a journal in step.
+  TData d;
+  TDataPujc p(d);
+  ASSERT_TRUE(d.database().open(spec())) << d.database().lastError().toStdString();
+  db::Table skl(d.database(), QStringLiteral("SKL"));
+  ASSERT_TRUE(skl.open());
+  ui::Messages::clearRecorded();
+  for (skl.first(); !skl.eof(); skl.next()) {
+    const QString kav = skl["SKL_KAV"].asString(), ind = skl["SKL_IND"].asString();
+    EXPECT_TRUE(d.ZapisPohybuVar(kav, ind, QStringLiteral("0000000901"), pohyby::OpeDobropis,
+                                 100.0, 21.0, 1))
+        << kav.toStdString() << d.ChybaPohybu().toStdString();
+  }
+  EXPECT_EQ(ui::Messages::texts(), QStringList());
 }
 
 // Each disagreement is one line: table, key, field, stored and computed
