@@ -326,7 +326,7 @@ TEST_F(FakOdpro, TheDiscountEditorTakesWhatTheSiteHoldsAndTheConfiguredRates) {
     });
     EXPECT_EQ(zavreno, c.prijato);
     EXPECT_EQ(messages(), c.zpravy);
-    EXPECT_EQ(cenikova, QStringLiteral("    200,00"));
+    EXPECT_EQ(cenikova, QStringLiteral("200,00"));
     EXPECT_EQ(procento, QStringLiteral("10"));
     EXPECT_EQ(cena, QStringLiteral("180,00"));
   }

@@ -79,7 +79,7 @@ class Nabidky : public ModulyFixture {
     overview<TPrehledNabidek>([&](TPrehledNabidek&) {
       next<TDokladNabidka>([&](TDokladNabidka& d) {
         act(d);
-        if (d.isVisible()) press(Qt::Key_Escape);
+        if (d.isVisible()) escDropping();
       });
       press(Qt::Key_F2);
     });
@@ -90,7 +90,7 @@ class Nabidky : public ModulyFixture {
       ASSERT_TRUE(pujc->ffNabHlav.findKey({cislo}));
       next<TDokladNabidka>([&](TDokladNabidka& d) {
         act(d);
-        if (d.isVisible()) press(Qt::Key_Escape);
+        if (d.isVisible()) escDropping();
       });
       press(Qt::Key_F4);
     });
