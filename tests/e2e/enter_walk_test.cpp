@@ -567,7 +567,12 @@ TEST_P(ZahozeniZadani, UntouchedClosesAtOnce) {
 }
 
 TEST_P(ZahozeniZadani, TypedAsksAndNoKeepsWhatWasTyped) {
-  const QByteArray predOtevrenim = otisk();
+  // The store as the overview found it (opening the program's list may
+  // note what it does itself).
+  QByteArray predOtevrenim;
+  naCeste = [&](QDialog&) {
+    if (predOtevrenim.isEmpty()) predOtevrenim = otisk();
+  };
   bool ptano = false;
   spust(oknoJmenem(pripad().okno), [&](QDialog& d) {
     const QByteArray priOtevreni = otisk();

@@ -30,6 +30,8 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 class FakOdpro : public FakOdproFixture {
  protected:
+  // The editors and invoices these tests leave by Esc drop what was typed.
+  DroppingTyped zahodit_;
   void TearDown() override {
     TZakladniForm::clearCommands();
     FakOdproFixture::TearDown();
