@@ -93,3 +93,13 @@ bool PotvrdVstup(QWidget* okno, QPushButton* zapis) {
   QWidget* ted = QApplication::focusWidget();
   return ted == zapis || !okno->isAncestorOf(ted);
 }
+
+void HlidejPolozku(ui::Form* okno) {
+  okno->askBeforeDropping(QString::fromUtf8("Položka nebyla zapsána. Zahodit, co bylo zadáno?"));
+}
+
+void HlidejDoklad(ui::Form* okno, std::function<bool()> novy) {
+  okno->askBeforeDropping(
+      QString::fromUtf8("Doklad nemá žádnou položku, a proto se neuloží. Zahodit, co bylo zadáno?"),
+      std::move(novy));
+}

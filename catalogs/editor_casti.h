@@ -50,6 +50,12 @@ void ZapisStorno(ui::Form* okno, QPushButton* zapis, QPushButton* storno,
 // "Zapiš" the focus: storing runs the check of the field being left itself,
 // once (PotvrdVstup).
 void TlacitkaPolozky(QPushButton** zapis, QPushButton** storno);
+// Esc and the close box of an item editor with something typed ask whether
+// to drop it ("Ne" keeps the editor as it was); an untouched one closes.
+void HlidejPolozku(ui::Form* okno);
+// The same for a document: novy tells that closing now drops the header
+// (no item written yet, so nothing of it is stored).
+void HlidejDoklad(ui::Form* okno, std::function<bool()> novy);
 // The field of the window being typed in writes its text when the focus
 // moves to zapis; false when it refused the text and kept the focus.
 bool PotvrdVstup(QWidget* okno, QPushButton* zapis);

@@ -9,6 +9,7 @@
 #include "platform/db/dataset.h"
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
+#include "platform/ui/lengthlimit.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messages.h"
 
@@ -61,13 +62,11 @@ void TDBEditLumeta::loadFromField() {
   refusedText_.reset();
   updateReadOnly();
   QString t;
-  setMaxLength(32767);
+  limit_.apply(*this, link_->active() ? link_->def() : nullptr);
   if (link_->active()) {
     const db::FieldRef f = link_->field();
     // Focused: the value as typed; unfocused: as the field displays it.
     t = hasFocus() ? f.asString() : f.displayText();
-    const db::FieldDef* d = link_->def();
-    setMaxLength(d->type == db::FieldType::Text && d->size > 0 ? d->size : 32767);
   }
   QLineEdit::setText(t);
   shownFromField_ = true;

@@ -13,6 +13,7 @@
 
 #include "controls/flowlineedit.h"
 #include "platform/text/cislo.h"
+#include "platform/ui/lengthlimit.h"
 
 namespace db {
 class Dataset;
@@ -110,4 +111,5 @@ class TDBEditLumeta : public controls::FlowLineEdit {
   QString writeError_;
   std::optional<QString> refusedText_;  // the text last refused with a message
   text::NumberRule numberRule_;
+  ui::LengthLimit limit_;
 };

@@ -20,7 +20,6 @@
 #include "platform/db/table.h"
 #include "platform/text/cislo.h"
 #include "platform/text/format.h"
-#include "platform/text/printf.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/messages.h"
 #include "rental/najem_cena.h"
@@ -112,6 +111,7 @@ TDobropisPolozkaZaklad::TDobropisPolozkaZaklad(db::Table& hlavicka, QWidget* par
   connect(Button1, &QPushButton::clicked, this, [this] { Zapis(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Storno(); });
   addKey(Qt::Key_Escape, [this] { Storno(); });
+  HlidejPolozku(this);
 
   auto* g = new QGridLayout;
   int r = 0;
@@ -134,13 +134,9 @@ TDobropisPolozkaZaklad::TDobropisPolozkaZaklad(db::Table& hlavicka, QWidget* par
   g->addWidget(LabelCena, r, 0);
   g->addWidget(DBEditLumeta2, r++, 1);
   radek(QStringLiteral("Sazba DPH"), DBEditLumeta4);
-  auto* b = new QHBoxLayout;
-  b->addStretch();
-  b->addWidget(Button2);
-  b->addWidget(Button1);
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(g);
-  lay->addLayout(b);
+  lay->addLayout(RadaTlacitek({Button1, Button2}));
   // Enter after the rate reaches "Zapiš" first.
   const QList<QWidget*> poradi{DBEditLumeta1, DBEditLumeta5, DBEditLumeta3, EditLumeta1,
                                DBEditLumeta2, DBEditLumeta4, Button1,       Button2};
@@ -171,7 +167,7 @@ void TDobropisPolozkaZaklad::NastavOpravu(double kusy, double stav, bool sleva) 
   Procento = h_["HLA_SLE"].asFloat();
   ukazProcento();
   LabelZasoba->setText(Cislo(stav));
-  if (ZakladniCena != 0) LabelZaklad->setText(text::printfNumber("%10.2f", ZakladniCena));
+  if (ZakladniCena != 0) LabelZaklad->setText(text::Format::money(ZakladniCena));
   // The line keeps its card, variant, price and rate.
   for (QWidget* w : {static_cast<QWidget*>(DBEditLumeta1), static_cast<QWidget*>(DBEditLumeta5),
                      static_cast<QWidget*>(DBEditLumeta2), static_cast<QWidget*>(DBEditLumeta4),
@@ -405,7 +401,7 @@ void TDobropisPolozkaForm::kartaPrijata() {
   ZakladniCena = sor[QStringLiteral("SOR_PC%1").arg(i >= 0 && i < 5 ? i + 1 : 1)].asFloat();
   if (!NovaPolozka) return;
   // The percentage comes off the list price once.
-  LabelZaklad->setText(text::printfNumber("%10.2f", ZakladniCena));
+  LabelZaklad->setText(text::Format::money(ZakladniCena));
   o["DOK_PC1"] = cenaZProcenta();
 }
 
@@ -425,14 +421,14 @@ TDobropisPolozkaUpForm::TDobropisPolozkaUpForm(db::Table& hlavicka, QWidget* par
 
 void TDobropisPolozkaUpForm::NastavOpravu(double kusy, double stav, bool sleva) {
   TDobropisPolozkaZaklad::NastavOpravu(kusy, stav, sleva);
-  LabelZaklad->setText(text::printfNumber("%10.2f", Data->DokladObsah["DOK_NC1"].asFloat()));
+  LabelZaklad->setText(text::Format::money(Data->DokladObsah["DOK_NC1"].asFloat()));
 }
 
 void TDobropisPolozkaUpForm::kartaPrijata() {}
 
 void TDobropisPolozkaUpForm::variantaPrijata() {
   ZakladniCena = Data->ffSklad["SKL_SNC"].asFloat();
-  LabelZaklad->setText(text::printfNumber("%10.2f", ZakladniCena));
+  LabelZaklad->setText(text::Format::money(ZakladniCena));
   if (NovaPolozka) prepocti();
 }
 

@@ -132,6 +132,7 @@ TDokladPenezni::TDokladPenezni(db::Table& hlavicka, const Popis& popis, bool nov
       text::Format::money(9999999.99)));
 
   PridejTlacitkaDokladu(*this);
+  HlidejDoklad(this, [this] { return NovyDoklad; });
   // F4 with Alt is the window manager's.
   addKey(Qt::Key_F9, [this] { Poznamky(); });
 }

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -19,7 +18,6 @@
 #include "platform/db/table.h"
 #include "platform/text/cislo.h"
 #include "platform/text/format.h"
-#include "platform/text/printf.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/messages.h"
 #include "rental/najem_cena.h"
@@ -91,6 +89,7 @@ TFakOdproPolozkaZaklad::TFakOdproPolozkaZaklad(db::Table& hlavicka, QWidget* par
   connect(Button1, &QPushButton::clicked, this, [this] { Zapis(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Storno(); });
   addKey(Qt::Key_Escape, [this] { Storno(); });
+  HlidejPolozku(this);
   addKey(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] {
     if (QApplication::focusWidget() == EditLumeta1) procentoKrok(+1, false);
     else if (QApplication::focusWidget() == DBEditLumeta3) kusyKrok(+1, false);
@@ -128,13 +127,9 @@ void TFakOdproPolozkaZaklad::sestav(const QList<QPair<QString, QWidget*>>& radky
   radek(QStringLiteral("Sazba DPH"), DBEditLumeta4);
   radek(QString::fromUtf8("Zásoba na skladě"), LabelZasoba);
   for (const auto& [popis, w] : radkyCen) radek(popis, w);
-  auto* b = new QHBoxLayout;
-  b->addStretch();
-  b->addWidget(Button1);
-  b->addWidget(Button2);
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(g);
-  lay->addLayout(b);
+  lay->addLayout(RadaTlacitek({Button1, Button2}));
   QList<QWidget*> poradi;
   for (const auto& p : radkyKarty)
     if (qobject_cast<TDBEditLumeta*>(p.second)) poradi << p.second;
@@ -373,7 +368,7 @@ void TFakOdproPolozkaForm::NastavOpravu(double kusy, double stav) {
   const int i = cen.size() == 1 ? cen.at(0).unicode() - 'A' : -1;
   if (i >= 0 && i < 5)
     LabelCenikova->setText(
-        text::printfNumber("%10.2f", sor[QStringLiteral("SOR_PC%1").arg(i + 1)].asFloat()));
+        text::Format::money(sor[QStringLiteral("SOR_PC%1").arg(i + 1)].asFloat()));
 }
 
 void TFakOdproPolozkaForm::kartaPrijata(bool zTlacitka) {
@@ -390,7 +385,7 @@ void TFakOdproPolozkaForm::kartaPrijata(bool zTlacitka) {
   LabelZasoba->setText(sor["SOR_SKL"].asBoolean() ? Cislo(StavKartyPujc(sor["SOR_KAV"].asString()))
                                                   : kNeskladova);
   if (NovaPolozka) {
-    LabelCenikova->setText(text::printfNumber("%10.2f", ZakladniCena));
+    LabelCenikova->setText(text::Format::money(ZakladniCena));
     o["DOK_PC1"] = ZakladniCena - ZakladniCena / 100 * Procento;
   }
   slevaOdberatele();
@@ -434,7 +429,7 @@ TFakOdproPolozkaUpForm::TFakOdproPolozkaUpForm(db::Table& hlavicka, QWidget* par
 void TFakOdproPolozkaUpForm::NastavOpravu(double kusy, double stav) {
   TFakOdproPolozkaZaklad::NastavOpravu(kusy, stav);
   DBEditLumeta5->setEnabled(false);
-  LabelNakupni->setText(text::printfNumber("%10.2f", Data->DokladObsah["DOK_NC1"].asFloat()));
+  LabelNakupni->setText(text::Format::money(Data->DokladObsah["DOK_NC1"].asFloat()));
 }
 
 bool TFakOdproPolozkaUpForm::eventFilter(QObject* obj, QEvent* e) {
@@ -461,7 +456,7 @@ void TFakOdproPolozkaUpForm::prevezmiVariantu() {
   o["DOK_IND"] = skl["SKL_IND"].asString();
   o["DOK_NC1"] = skl["SKL_SNC"].asFloat();
   LabelZasoba->setText(Cislo(skl["SKL_STP"].asFloat()));
-  LabelNakupni->setText(text::printfNumber("%10.2f", skl["SKL_SNC"].asFloat()));
+  LabelNakupni->setText(text::Format::money(skl["SKL_SNC"].asFloat()));
   ZakladniCena = skl["SKL_SNC"].asFloat();
   if (NovaPolozka) o["DOK_PC1"] = cenaZProcenta();
 }

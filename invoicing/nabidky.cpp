@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
 #include "catalogs/picker.h"
 #include "controls/dbeditlumeta.h"
@@ -204,6 +205,7 @@ TDokladNabidka::TDokladNabidka(bool novy, QWidget* prehled) : ui::Form(prehled),
   ui::FieldLink::bind(LabelCelkem, h, QStringLiteral("NAH_CUH"));
 
   PridejTlacitkaDokladu(*this);
+  HlidejDoklad(this, [this] { return !Ocislovano; });
   Button1->setText(QString::fromUtf8("F2 Nový"));
   addKey(Qt::Key_F9, [this] { Poznamky(); });
 

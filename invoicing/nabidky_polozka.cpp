@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "catalogs/odb_kod.h"
+#include "catalogs/editor_casti.h"
 #include "controls/dbeditlumeta.h"
 #include "core/tdata.h"
 #include "invoicing/polozka_dokladu.h"
@@ -52,6 +52,7 @@ TNabPolEdit::TNabPolEdit(bool nova, const QString& cenik, QWidget* parent)
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   addKey(Qt::Key_Escape, [this] { Button1Click(); });
+  HlidejPolozku(this);
 
   auto* lay = new QVBoxLayout(this);
   auto* g = new QGridLayout;
@@ -79,11 +80,7 @@ TNabPolEdit::TNabPolEdit(bool nova, const QString& cenik, QWidget* parent)
     g->addWidget(e, r++, 1);
   }
   lay->addLayout(g);
-  auto* b = new QHBoxLayout;
-  b->addStretch();
-  b->addWidget(Button1);
-  b->addWidget(Button2);
-  lay->addLayout(b);
+  lay->addLayout(RadaTlacitek({Button2, Button1}));
   QWidget* predchozi = DBEditLumeta1;
   for (QWidget* w : {static_cast<QWidget*>(DBEditLumeta2), static_cast<QWidget*>(DBEditLumeta3),
                      static_cast<QWidget*>(DBEditLumeta4), static_cast<QWidget*>(DBEditLumeta5),

@@ -77,6 +77,7 @@ TUhradaForm::TUhradaForm(db::Dataset& vypisy, QWidget* parent) : ui::Form(parent
   });
   connect(Button2, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+  HlidejPolozku(this);
 
   auto* g = new QGridLayout;
   int r = 0;
@@ -88,13 +89,9 @@ TUhradaForm::TUhradaForm(db::Dataset& vypisy, QWidget* parent) : ui::Form(parent
   radek(QString::fromUtf8("Číslo dokladu"), DBEditLumeta2);
   radek(QStringLiteral("Vystaven dne"), HolbekDBDateEdit1);
   radek(QString::fromUtf8("Hrazená částka"), DBEditLumeta3);
-  auto* b = new QHBoxLayout;
-  b->addStretch();
-  b->addWidget(Button1);
-  b->addWidget(Button2);
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(g);
-  lay->addLayout(b);
+  lay->addLayout(RadaTlacitek({Button1, Button2}));
   const QList<QWidget*> poradi{DBEditLumeta1, DBEditLumeta2, HolbekDBDateEdit1, DBEditLumeta3,
                                Button1, Button2};
   for (int i = 1; i < poradi.size(); ++i) setTabOrder(poradi[i - 1], poradi[i]);

@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "catalogs/editor_casti.h"
 #include "controls/dbeditlumeta.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
@@ -63,6 +63,7 @@ TPolozkaPujcEdit::TPolozkaPujcEdit(bool nova, double stare, const TRadekPolozky&
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   addKey(Qt::Key_Escape, [this] { Button1Click(); });
+  HlidejPolozku(this);
 }
 
 TPolozkaPujcEdit::~TPolozkaPujcEdit() = default;
@@ -85,11 +86,7 @@ void TPolozkaPujcEdit::sestav(const QList<QPair<QString, QLabel*>>& radky,
   g->addWidget(new QLabel(popisKusu), r, 0);
   g->addWidget(DBEditLumeta3, r++, 1);
   lay->addLayout(g);
-  auto* b = new QHBoxLayout;
-  b->addStretch();
-  b->addWidget(Button2);
-  b->addWidget(Button1);
-  lay->addLayout(b);
+  lay->addLayout(RadaTlacitek({Button2, Button1}));
   setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
   if (!nova_) {
     DBEditLumeta1->setEnabled(false);

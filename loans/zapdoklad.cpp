@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
 #include "catalogs/odb_prehled.h"
 #include "catalogs/pos_prehled.h"
@@ -80,6 +81,7 @@ TDokladPujcZaklad::TDokladPujcZaklad(const TDruhDokladuZap& druh, bool novy, QWi
   ui::FieldLink::bind(LabelCislo, h, QStringLiteral("HLA_DO1"));
 
   PridejTlacitkaDokladu(*this);
+  HlidejDoklad(this, [this] { return !DokladUlozen; });
   addKey(Qt::Key_F9, [this] { Poznamky(); });
 }
 

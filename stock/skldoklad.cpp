@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogs/dod_prehled.h"
+#include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
 #include "catalogs/picker.h"
 #include "controls/dbeditlumeta.h"
@@ -93,6 +94,7 @@ TSklDoklad::TSklDoklad(const TDruhSklDokladu& druh, QWidget* prehled)
   LabelNca->setObjectName(QStringLiteral("LabelNca"));
   ui::FieldLink::bind(LabelNca, h, QStringLiteral("HLA_NCA"));
   PridejTlacitkaDokladu(*this);
+  HlidejDoklad(this, [this] { return !Zmeneno; });
 }
 
 TSklDoklad::~TSklDoklad() {

@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "catalogs/odb_kod.h"
+#include "catalogs/editor_casti.h"
 #include "controls/dbeditlumeta.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
@@ -69,6 +69,7 @@ TSklPolEdit::TSklPolEdit(const TDruhSklDokladu& druh, bool nova, double stare, Q
   connect(Button1, &QPushButton::clicked, this, [this] { Zapis(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Storno(); });
   addKey(Qt::Key_Escape, [this] { Storno(); });
+  HlidejPolozku(this);
 
   auto* lay = new QVBoxLayout(this);
   auto* g = new QGridLayout;
@@ -91,11 +92,7 @@ TSklPolEdit::TSklPolEdit(const TDruhSklDokladu& druh, bool nova, double stare, Q
   g->addWidget(new QLabel(QString::fromUtf8(druh.popisKusu)), r, 0);
   g->addWidget(DBEditLumeta3, r++, 1);
   lay->addLayout(g);
-  auto* b = new QHBoxLayout;
-  b->addStretch();
-  b->addWidget(Button1);
-  b->addWidget(Button2);
-  lay->addLayout(b);
+  lay->addLayout(RadaTlacitek({Button1, Button2}));
   setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
 
   if (nova) {

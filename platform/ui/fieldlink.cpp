@@ -6,11 +6,20 @@
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
+#include <algorithm>
 
 #include "platform/text/cislo.h"
 #include "platform/ui/messages.h"
 
 namespace ui {
+
+void LengthLimit::apply(QLineEdit& e, const db::FieldDef* def) {
+  const int kapacita = def && def->type == db::FieldType::Text && def->size > 0 ? def->size : 32767;
+  // A limit that is not the one given last is the window's own.
+  if (applied_ < 0 || e.maxLength() != applied_) own_ = e.maxLength();
+  applied_ = std::min(own_, kapacita);
+  e.setMaxLength(applied_);
+}
 
 FieldLink::FieldLink(QWidget* control, db::Dataset& ds, const QString& field)
     : QObject(control), control_(control), ds_(&ds), fieldName_(field) {
@@ -94,6 +103,7 @@ void FieldLink::load() {
   switch (kind_) {
     case Kind::Line: {
       auto* e = static_cast<QLineEdit*>(control_.data());
+      limit_.apply(*e, have ? &ds_->fieldDefs()[size_t(field_)] : nullptr);
       if (e->text() != text) e->setText(text);
       break;
     }

@@ -12,6 +12,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/mem/memtable.h"
+#include "platform/ui/lengthlimit.h"
 
 namespace ui {
 
@@ -80,6 +81,7 @@ class FieldLink : public QObject, public db::DatasetObserver {
   bool loading_ = false;
   bool writing_ = false;
   bool invalid_ = false;
+  LengthLimit limit_;
 };
 
 }  // namespace ui

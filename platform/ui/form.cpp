@@ -5,9 +5,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
 
 #include "platform/db/dataset.h"
 #include "platform/ui/messages.h"
@@ -17,6 +21,27 @@ namespace {
 
 bool isEnter(const QKeyEvent* e) {
   return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+namespace {
+
+bool isEsc(const QKeyEvent* e) {
+  return e->key() == Qt::Key_Escape &&
+         !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+}
+
+// What a field of a window shows: its text, its choice or its tick; an
+// invalid value for a widget that is no field.
+QVariant fieldValue(const QWidget* w) {
+  if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+  if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
+  if (auto* p = qobject_cast<const QPlainTextEdit*>(w)) return p->toPlainText();
+  if (auto* t = qobject_cast<const QTextEdit*>(w)) return t->toPlainText();
+  if (auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable())
+    return b->isChecked();
+  return QVariant();
 }
 
 }  // namespace
@@ -102,6 +127,7 @@ bool Form::wantsKey(QKeyEvent* e, KeyMode mode) const {
 bool Form::handleKey(QKeyEvent* e, KeyMode mode) {
   if (!wantsKey(e, mode)) return false;
   e->accept();
+  if (isEsc(e) && !mayDrop()) return true;
   auto fn = keys_.value(combination(e->key(), e->modifiers())).fn;  // may replace itself
   if (fn) fn();
   return true;
@@ -117,6 +143,10 @@ void Form::keyPressEvent(QKeyEvent* e) {
     return;
   }
   if (handleKey(e, KeyMode::Fallback)) return;
+  if (isEsc(e) && !hasKey(Qt::Key_Escape) && !mayDrop()) {
+    e->accept();
+    return;
+  }
   if (enter) {
     // Enter that no control and no key of the window took moves to the
     // next field (Shift+Enter back) and never presses a default button. A
@@ -141,8 +171,43 @@ void Form::showEvent(QShowEvent* e) {
       b->setDefault(false);
       b->setAutoDefault(false);
     }
+    keepAsOpened();
   }
   QDialog::showEvent(e);
+}
+
+void Form::askBeforeDropping(const QString& question, std::function<bool()> applies) {
+  dropQuestion_ = question;
+  dropApplies_ = std::move(applies);
+}
+
+void Form::keepAsOpened() {
+  opened_.clear();
+  for (QWidget* w : findChildren<QWidget*>()) {
+    QVariant v = fieldValue(w);
+    if (v.isValid()) opened_.push_back({w, std::move(v)});
+  }
+}
+
+bool Form::typedSinceOpened() const {
+  for (const Opened& o : opened_)
+    if (o.field && fieldValue(o.field) != o.value) return true;
+  return false;
+}
+
+namespace {
+int dropAnswer = 0;
+}  // namespace
+
+void Form::answerDropping(int answer) { dropAnswer = answer; }
+
+bool Form::mayDrop() {
+  if (dropQuestion_.isEmpty() || !isVisible() || closing_) return true;
+  if (dropApplies_ && !dropApplies_()) return true;
+  if (!typedSinceOpened()) return true;
+  if (dropAnswer) return dropAnswer == Messages::Yes;
+  return Messages::askDefault(dropQuestion_, Messages::Yes | Messages::No, Messages::No) ==
+         Messages::Yes;
 }
 
 void Form::setModalResult(int result) {
@@ -176,6 +241,10 @@ void Form::takeFocusedInput() {
 
 void Form::closeEvent(QCloseEvent* e) {
   if (!inCloseBox_ && isVisible()) {
+    if (!mayDrop()) {
+      e->ignore();
+      return;
+    }
     const int esc = combination(Qt::Key_Escape, Qt::NoModifier);
     auto it = keys_.constFind(esc);
     if (it != keys_.constEnd() && it->fn) {

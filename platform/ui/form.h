@@ -5,7 +5,10 @@
 #include <QDialog>
 #include <QHash>
 #include <QKeySequence>
+#include <QPointer>
+#include <QVariant>
 #include <functional>
+#include <vector>
 
 class QApplication;
 
@@ -65,6 +68,20 @@ class Form : public QDialog {
   // stays open.
   void takeFocusedInput();
 
+  // Esc and the close box ask the question (Ano / Ne, Ne the default)
+  // before the window drops what the user typed: when a field of the window
+  // differs from what it showed when the window opened and applies (when
+  // given) says that closing now loses it. Ne keeps the window open as it
+  // was, the focus where it was.
+  void askBeforeDropping(const QString& question, std::function<bool()> applies = {});
+  // A field of the window differs from what it showed when it opened.
+  bool typedSinceOpened() const;
+  // What the fields show now counts as untouched.
+  void keepAsOpened();
+  // Test hook: while not 0, the question is answered so without a box
+  // (tests that only leave a window and do not look at the question).
+  static void answerDropping(int answer);
+
   // Handles a key press for a control of this window; true when a handler ran.
   bool handleKey(QKeyEvent* e, KeyMode mode);
   bool wantsKey(QKeyEvent* e, KeyMode mode) const;
@@ -79,6 +96,8 @@ class Form : public QDialog {
  private:
   friend class Modal;
   static int combination(int key, Qt::KeyboardModifiers mods);
+  // False when the user chose to keep what was typed (see askBeforeDropping).
+  bool mayDrop();
   struct Handler {
     std::function<void()> fn;
     KeyMode mode;
@@ -87,6 +106,13 @@ class Form : public QDialog {
   int modalResult_ = mrNone;
   bool closing_ = false;
   bool inCloseBox_ = false;
+  struct Opened {
+    QPointer<QWidget> field;
+    QVariant value;
+  };
+  QString dropQuestion_;
+  std::function<bool()> dropApplies_;
+  std::vector<Opened> opened_;
 };
 
 // A button that a key presses (not a check box or radio button, which are

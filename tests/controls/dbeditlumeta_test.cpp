@@ -9,6 +9,7 @@
 #include "controls/holbekdateedit.h"
 #include "controlstest.h"
 #include "fakedataset.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/form.h"
 
 namespace {
@@ -73,6 +74,56 @@ TEST_F(DbEditTest, LeavingWritesTheTextIntoTheRecord) {
   EXPECT_EQ(value("KOD").toString(), QStringLiteral("XYZ123"));
   EXPECT_EQ(exited.count(), 1);
   EXPECT_TRUE(messages().isEmpty());
+}
+
+// A text field takes its capacity and not a character more, in the
+// data-aware edit and in a plain line edit bound to the field; a tighter
+// limit of the window stays when the record moves; a number field has no
+// limit of characters.
+TEST_F(DbEditTest, TextStopsAtTheFieldsCapacity) {
+  struct Case {
+    const char* name;
+    const char* field;
+    int ownLimit;  // 0: none
+    QString typed, shown;
+  };
+  const QString dvacet = QStringLiteral("DL-2026-881/ABCDEFGH");  // 20 characters
+  const Case cases[] = {
+      {"at the capacity", "TEXT", 0, dvacet, dvacet},
+      {"one beyond", "TEXT", 0, dvacet + QLatin1Char('9'), dvacet},
+      {"the window's tighter limit", "TEXT", 8, dvacet, dvacet.left(8)},
+      {"a number field", "CENA", 0, QStringLiteral("12345678901234567890123"),
+       QStringLiteral("12345678901234567890123")},
+  };
+  for (const Case& c : cases) {
+    for (bool plain : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (plain ? ", plain line edit" : ", data-aware edit"));
+      KeyWindow okno;
+      QLineEdit* e = nullptr;
+      if (plain) {
+        e = okno.add<QLineEdit>();
+        ui::FieldLink::bind(e, ds, QString::fromLatin1(c.field));
+      } else {
+        auto* d = okno.add<TDBEditLumeta>();
+        d->setDataField(&ds, QString::fromLatin1(c.field));
+        e = d;
+      }
+      okno.add<TEditLumeta>();
+      if (c.ownLimit) e->setMaxLength(c.ownLimit);
+      ds.first();
+      ds.next();  // the record moves: the edit shows the field anew
+      ds.edit();
+      okno.showWith(e);
+      e->selectAll();
+      QTest::keyClick(e, Qt::Key_Backspace);
+      QTest::keyClicks(e, c.typed);
+      EXPECT_EQ(e->text(), c.shown);
+      QTest::keyClick(e, Qt::Key_Tab);
+      if (QString::fromLatin1(c.field) == QLatin1String("TEXT"))
+        EXPECT_EQ(value("TEXT").toString(), c.shown);
+      ds.cancel();
+    }
+  }
 }
 
 TEST_F(DbEditTest, UnchangedTextIsNotWritten) {

@@ -397,14 +397,14 @@ class OknaFixture : public E2eFixture {
       expectWindow(QString::fromLatin1(k.trida), [this, akce = k.akce](QDialog& d) {
         if (naCeste) naCeste(d);
         akce(d);
-        if (d.isVisible()) press(Qt::Key_Escape);
+        if (d.isVisible()) escDropping();
       });
     expectWindow(QString::fromLatin1(o.trida), [&](QDialog& d) {
       projdi(d, o.pole);
       prosel = true;
       ui::Modal::setScript([](QDialog&) { return int(ui::mrCancel); });  // whatever closing asks
       if (konec && !HasFatalFailure()) konec(d);
-      if (d.isVisible()) press(Qt::Key_Escape);
+      if (d.isVisible()) escDropping();
     });
     if (o.prikaz) ASSERT_TRUE(hlavni->runCommand(QString::fromLatin1(o.prikaz)));
     else o.otevri(hlavni.get());
@@ -490,6 +490,164 @@ TEST_P(StornoEnterem, ClosesTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Okna, StornoEnterem, ::testing::ValuesIn(sTlacitkemStorno()),
+                         [](const ::testing::TestParamInfo<Okno>& i) {
+                           return std::string(i.param.nazev);
+                         });
+
+// ---- what was typed is not dropped without asking
+
+// The item editors and the new documents (before their first item) of the
+// walk: Esc and the close box close an untouched one at once; with
+// something typed they ask, "Ne" keeps the window as it was, "Ano" closes
+// it and nothing is stored.
+struct Zahozeni {
+  const char* okno;  // the row of kOkna
+  bool doklad;       // a new document (else an item editor)
+};
+const Zahozeni kZahozeni[] = {
+    {"PrijemRadek", false},      {"VratkaRadek", false},
+    {"VydejkaRadek", false},     {"PrijemkaRadek", false},
+    {"ZapujckaPolozka", false},  {"VraceniPolozka", false},
+    {"FakturaOdprodejPolozka", false}, {"DobropisPolozka", false},
+    {"NabidkaPolozka", false},   {"Uhrada", false},
+    {"PrijemOdDodavatele", true}, {"VratkaDodavateli", true},
+    {"Vydejka", true},           {"Prijemka", true},
+    {"Zapujcka", true},          {"Vraceni", true},
+    {"FakturaOdprodej", true},   {"Dobropis", true},
+    {"Nabidka", true},
+};
+enum class Zavreni { Esc, Krizek };
+
+const Okno& oknoJmenem(const char* nazev) {
+  for (const Okno& o : kOkna)
+    if (qstrcmp(o.nazev, nazev) == 0) return o;
+  ADD_FAILURE() << "no row " << nazev;
+  return kOkna[0];
+}
+
+class ZahozeniZadani : public OknaFixture,
+                       public ::testing::WithParamInterface<std::tuple<Zahozeni, Zavreni>> {
+ protected:
+  void SetUp() override {
+    OknaFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // The documents on the way are left as the user leaves them: "Ano".
+    ui::Messages::startRecording([this](const ui::Messages::Record&) { return odpoved; });
+  }
+  const Zahozeni& pripad() const { return std::get<0>(GetParam()); }
+  void zavri(QDialog& d) {
+    if (std::get<1>(GetParam()) == Zavreni::Esc) press(Qt::Key_Escape);
+    else d.close();
+  }
+  QString otazka() const {
+    return QString::fromUtf8(pripad().doklad
+                                 ? "Doklad nemá žádnou položku, a proto se neuloží. "
+                                   "Zahodit, co bylo zadáno?"
+                                 : "Položka nebyla zapsána. Zahodit, co bylo zadáno?");
+  }
+  static QStringList texty(QDialog& d) {
+    QStringList r;
+    for (QLineEdit* e : d.findChildren<QLineEdit*>()) r << e->objectName() + '=' + e->text();
+    return r;
+  }
+  int odpoved = ui::Messages::Yes;
+};
+
+TEST_P(ZahozeniZadani, UntouchedClosesAtOnce) {
+  Okno o = oknoJmenem(pripad().okno);
+  o.pole = {{o.pole.front().jmeno}};
+  bool zavreno = false;
+  spust(o, [&](QDialog& d) {
+    ui::Messages::clearRecorded();
+    zavri(d);
+    zavreno = !d.isVisible();
+    EXPECT_EQ(messages().join('|').toStdString(), "");
+  });
+  EXPECT_TRUE(zavreno);
+}
+
+TEST_P(ZahozeniZadani, TypedAsksAndNoKeepsWhatWasTyped) {
+  // The store as the overview found it (opening the program's list may
+  // note what it does itself).
+  QByteArray predOtevrenim;
+  naCeste = [&](QDialog&) {
+    if (predOtevrenim.isEmpty()) predOtevrenim = otisk();
+  };
+  bool ptano = false;
+  spust(oknoJmenem(pripad().okno), [&](QDialog& d) {
+    const QByteArray priOtevreni = otisk();
+    QWidget* fokus = QApplication::focusWidget();
+    const QStringList napsano = texty(d);
+    ui::Messages::clearRecorded();
+    odpoved = ui::Messages::No;
+    zavri(d);
+    EXPECT_EQ(messages(), QStringList{otazka()});
+    ASSERT_TRUE(d.isVisible());
+    EXPECT_EQ(static_cast<ui::Form&>(d).modalResult(), ui::mrNone);
+    EXPECT_EQ(QApplication::focusWidget(), fokus);
+    EXPECT_EQ(texty(d), napsano);
+    ui::Messages::clearRecorded();
+    odpoved = ui::Messages::Yes;
+    zavri(d);
+    EXPECT_EQ(messages(), QStringList{otazka()});
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(static_cast<ui::Form&>(d).modalResult(), ui::mrCancel);
+    EXPECT_EQ(otisk().toHex().toStdString(), priOtevreni.toHex().toStdString());
+    ptano = true;
+  });
+  EXPECT_TRUE(ptano);
+  // A new document dropped leaves no trace.
+  if (pripad().doklad)
+    EXPECT_EQ(otisk().toHex().toStdString(), predOtevrenim.toHex().toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Okna, ZahozeniZadani,
+    ::testing::Combine(::testing::ValuesIn(kZahozeni),
+                       ::testing::Values(Zavreni::Esc, Zavreni::Krizek)),
+    [](const ::testing::TestParamInfo<std::tuple<Zahozeni, Zavreni>>& i) {
+      return std::string(std::get<0>(i.param).okno) +
+             (std::get<1>(i.param) == Zavreni::Esc ? "_Esc" : "_Krizek");
+    });
+
+// ---- the item editors put "Zapiš" before "Storno", in one order
+
+std::vector<Okno> editoryPolozek() {
+  std::vector<Okno> r;
+  for (const Zahozeni& z : kZahozeni)
+    if (!z.doklad) r.push_back(oknoJmenem(z.okno));
+  return r;
+}
+
+class PoradiTlacitek : public OknaFixture, public ::testing::WithParamInterface<Okno> {};
+
+TEST_P(PoradiTlacitek, ZapisStandsLeftOfStornoAndComesFirst) {
+  Okno o = GetParam();
+  o.pole = {{o.pole.front().jmeno}};
+  bool videno = false;
+  spust(o, [&](QDialog& d) {
+    QAbstractButton* zapis = nullptr;
+    QAbstractButton* storno = nullptr;
+    for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
+      if (b->text() == QString::fromUtf8("Zapiš")) zapis = b;
+      if (b->text() == QStringLiteral("Storno")) storno = b;
+    }
+    ASSERT_NE(zapis, nullptr);
+    ASSERT_NE(storno, nullptr);
+    const QPoint z = zapis->mapTo(&d, QPoint()), s = storno->mapTo(&d, QPoint());
+    EXPECT_LT(z.x(), s.x());
+    EXPECT_EQ(z.y(), s.y());
+    // Tab goes from "Zapiš" to "Storno".
+    QWidget* w = zapis->nextInFocusChain();
+    while (w && w != storno && !(w->focusPolicy() & Qt::TabFocus && w->isEnabled() && w->isVisible()))
+      w = w->nextInFocusChain();
+    EXPECT_EQ(w, storno);
+    videno = true;
+  });
+  EXPECT_TRUE(videno);
+}
+
+INSTANTIATE_TEST_SUITE_P(Okna, PoradiTlacitek, ::testing::ValuesIn(editoryPolozek()),
                          [](const ::testing::TestParamInfo<Okno>& i) {
                            return std::string(i.param.nazev);
                          });

@@ -178,7 +178,7 @@ class DobropisFixture : public ModulyFixture {
     overview<TDobropisyPrehled>([&](TDobropisyPrehled&) {
       next<TDokladDobropis>([&](TDokladDobropis& d) {
         act(d);
-        if (d.isVisible()) press(Qt::Key_Escape);
+        if (d.isVisible()) escDropping();
         vysledek = d.modalResult();
       });
       press(Qt::Key_F2);
@@ -191,7 +191,7 @@ class DobropisFixture : public ModulyFixture {
       ASSERT_TRUE(data.ffDobropisy.findKey({QString::fromLatin1(cislo)}));
       next<TDokladDobropis>([&](TDokladDobropis& d) {
         act(d);
-        if (d.isVisible()) press(Qt::Key_Escape);
+        if (d.isVisible()) escDropping();
       });
       press(Qt::Key_F4);
     });

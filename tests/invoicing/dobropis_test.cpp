@@ -98,12 +98,25 @@ TEST_F(DobropisTest, TheDiscountOfPriceListAIsTakenOnceHoweverTheFieldsAreLeft) 
       p = cena();
       click(e.Button1);
     });
-    EXPECT_EQ(zaklad, QStringLiteral("    200,00"));
+    EXPECT_EQ(zaklad, QStringLiteral("200,00"));
     EXPECT_DOUBLE_EQ(p, 180);
     const QString cislo = QStringLiteral("00000000%1").arg(n++);
     EXPECT_EQ(denRows(cislo), QStringList{"008 000123/01 2 360"});
   }
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
+// The prices in the editor's labels stand with their thousands apart, as
+// everywhere in the program.
+TEST_F(DobropisTest, TheListPriceOfTheLabelShowsItsThousandsApart) {
+  setFields(QStringLiteral("SOR"), {QStringLiteral("000123")}, {{"SOR_PC1", 5200.0}});
+  QString zaklad;
+  editorSlevy("0", [&](TDobropisPolozkaForm& e) {
+    typeInto(e.DBEditLumeta1, QStringLiteral("000123"));
+    zaklad = e.LabelZaklad->text();
+    click(e.Button2);
+  });
+  EXPECT_EQ(zaklad, QString::fromUtf8("5 200,00"));
 }
 
 TEST_F(DobropisTest, ACardDiscountOfTheCustomerBecomesThePercentageOfPriceListC) {
@@ -130,7 +143,7 @@ TEST_F(DobropisTest, ACardDiscountOfTheCustomerBecomesThePercentageOfPriceListC)
   });
   EXPECT_EQ(popis, QStringLiteral("Sleva % - Karta"));
   EXPECT_EQ(procento, QStringLiteral("15"));
-  EXPECT_EQ(zaklad, QStringLiteral("    150,00"));
+  EXPECT_EQ(zaklad, QStringLiteral("150,00"));
   EXPECT_DOUBLE_EQ(predtim, 150);  // the lookup does not reprice
   EXPECT_DOUBLE_EQ(potom, 127.5);
   EXPECT_EQ(denRows(QStringLiteral("0000000012")), QStringList{"008 000123/01 1 127.5"});
@@ -370,7 +383,7 @@ TEST_F(DobropisTest, AMarkupCustomerGetsThePurchasePricePlusThePercentageWithout
     press(Qt::Key_F2);
   });
   EXPECT_DOUBLE_EQ(p, 125);
-  EXPECT_EQ(popis, QStringLiteral("    100,00"));
+  EXPECT_EQ(popis, QStringLiteral("100,00"));
   EXPECT_FALSE(spin);
   EXPECT_EQ(data.TypCenDph, 1);
   EXPECT_EQ(denRows(QStringLiteral("0000000012")), QStringList{"008 000123/01 2 250"});

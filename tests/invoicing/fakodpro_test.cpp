@@ -30,6 +30,8 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 class FakOdpro : public FakOdproFixture {
  protected:
+  // The editors and invoices these tests leave by Esc drop what was typed.
+  DroppingTyped zahodit_;
   void TearDown() override {
     TZakladniForm::clearCommands();
     FakOdproFixture::TearDown();
@@ -326,7 +328,7 @@ TEST_F(FakOdpro, TheDiscountEditorTakesWhatTheSiteHoldsAndTheConfiguredRates) {
     });
     EXPECT_EQ(zavreno, c.prijato);
     EXPECT_EQ(messages(), c.zpravy);
-    EXPECT_EQ(cenikova, QStringLiteral("    200,00"));
+    EXPECT_EQ(cenikova, QStringLiteral("200,00"));
     EXPECT_EQ(procento, QStringLiteral("10"));
     EXPECT_EQ(cena, QStringLiteral("180,00"));
   }

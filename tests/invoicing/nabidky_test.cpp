@@ -58,7 +58,7 @@ class Nabidky : public ModulyFixture {
       if (!dni.isEmpty()) typeInto(e.DBEditLumeta3, dni);
       typeInto(e.DBEditLumeta5, kus, Qt::Key_unknown);
       if (zapsat) click(e.Button2);
-      else press(Qt::Key_Escape);
+      else escDropping();
     });
   }
   // A new line by F2 in the document.
@@ -79,7 +79,7 @@ class Nabidky : public ModulyFixture {
     overview<TPrehledNabidek>([&](TPrehledNabidek&) {
       next<TDokladNabidka>([&](TDokladNabidka& d) {
         act(d);
-        if (d.isVisible()) press(Qt::Key_Escape);
+        if (d.isVisible()) escDropping();
       });
       press(Qt::Key_F2);
     });
@@ -90,7 +90,7 @@ class Nabidky : public ModulyFixture {
       ASSERT_TRUE(pujc->ffNabHlav.findKey({cislo}));
       next<TDokladNabidka>([&](TDokladNabidka& d) {
         act(d);
-        if (d.isVisible()) press(Qt::Key_Escape);
+        if (d.isVisible()) escDropping();
       });
       press(Qt::Key_F4);
     });
@@ -329,9 +329,13 @@ TEST_F(Nabidky, AQuotationClosedBeforeItsFirstLineStoresNothing) {
       else typeInto(d.DBEditLumeta7, QStringLiteral("C"));
       typeInto(d.DBEditLumeta3, u("Stavby Novák"), Qt::Key_unknown);
       switch (jak) {
-        case Jak::Esc: press(Qt::Key_Escape); break;
+        case Jak::Esc: escDropping(); break;
         case Jak::Ukonceni: click(d.Button4); break;
-        case Jak::CloseBox: d.close(); break;
+        case Jak::CloseBox: {
+          DroppingTyped ano;
+          d.close();
+          break;
+        }
         case Jak::TiskBezPopisu: press(Qt::Key_F8); break;
       }
       vysledek = d.modalResult();
@@ -408,9 +412,13 @@ TEST_F(Nabidky, ClosingANumberedQuotationKeepsTheHeaderAsTyped) {
       // The last field is left by the closing itself.
       typeInto(d.DBEditLumeta2, u("Ing. Horák"), Qt::Key_unknown);
       switch (jak) {
-        case Jak::Esc: press(Qt::Key_Escape); break;
+        case Jak::Esc: escDropping(); break;
         case Jak::Ukonceni: click(d.Button4); break;
-        case Jak::CloseBox: d.close(); break;
+        case Jak::CloseBox: {
+          DroppingTyped ano;
+          d.close();
+          break;
+        }
       }
       EXPECT_EQ(d.modalResult(), int(ui::mrOk));
     });

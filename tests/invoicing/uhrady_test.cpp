@@ -18,6 +18,8 @@ namespace {
 
 class Uhrady : public FakOdproFixture {
  protected:
+  // The payment dialogs these tests leave by Esc drop what was typed.
+  DroppingTyped zahodit_;
   void SetUp() override {
     FakOdproFixture::SetUp();
     if (HasFatalFailure()) return;

@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QWindow>
 
+#include "platform/ui/form.h"
+#include "platform/ui/messages.h"
+
 // Makes the window the one that has the keyboard (a window shown over
 // another one is not always activated by the offscreen platform).
 inline bool activate(QWidget* w) {
@@ -46,3 +49,17 @@ inline void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
 
 // A click on the button, as with the mouse.
 inline void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+// While it lives, a window asked to drop what was typed into it (Esc, the
+// close box) is answered "Ano": for tests that only leave a window.
+struct DroppingTyped {
+  DroppingTyped() { ui::Form::answerDropping(ui::Messages::Yes); }
+  ~DroppingTyped() { ui::Form::answerDropping(0); }
+  DroppingTyped(const DroppingTyped&) = delete;
+  DroppingTyped& operator=(const DroppingTyped&) = delete;
+};
+// Esc where the keyboard is, dropping what was typed.
+inline void escDropping() {
+  DroppingTyped ano;
+  press(Qt::Key_Escape);
+}

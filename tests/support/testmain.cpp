@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "platform/ui/form.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 
@@ -13,6 +14,7 @@ class ModalGuard : public ::testing::EmptyTestEventListener {
     QStringList left = ui::Modal::unanswered();
     ui::Modal::reset();
     ui::Messages::stopRecording();
+    ui::Form::answerDropping(0);
     if (!left.isEmpty())
       ADD_FAILURE() << "windows shown without a script: "
                     << left.join(QStringLiteral(", ")).toStdString();

@@ -101,6 +101,8 @@ TEST_F(Bound, TypingEditsTheBufferAndPostStoresIt) {
 
   // Cancel puts the shown values back.
   kod->setFocus();
+  kod->end(false);
+  QTest::keyClick(kod, Qt::Key_Backspace);  // the code fills its field: room for the "9"
   QTest::keyClicks(kod, "9");
   EXPECT_EQ(t.state(), db::Dataset::State::Edit);
   t.cancel();

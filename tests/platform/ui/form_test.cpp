@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "platform/db/dataset.h"
 #include "platform/ui/filedialog.h"
@@ -242,6 +243,94 @@ TEST(FormClosing, CloseBoxDoesWhatEscDoesAndTheFocusedFieldIsLeftFirst) {
     EXPECT_EQ(escRuns, c.escHandler ? 1 : 0);
     EXPECT_EQ(left, QStringList{QStringLiteral("1AB 2345 closing")});
     EXPECT_FALSE(f.closing());
+  }
+}
+
+// Esc and the close box of a window that guards what was typed: untouched
+// it closes at once; typed it asks, "Ne" keeps it open with the text and
+// the focus, "Ano" closes it; a window whose closing drops nothing (the
+// condition false) closes without asking.
+TEST(FormDropping, EscAndTheCloseBoxAskBeforeTypedInputIsDropped) {
+  const QString otazka = QStringLiteral("Zahodit?");
+  enum class Jak { Esc, Krizek };
+  struct Case {
+    const char* name;
+    Jak jak;
+    bool escHandler;
+    std::function<void(QLineEdit*, QCheckBox*, QComboBox*)> zmena;  // none: untouched
+    bool plati;  // the window says closing now drops something
+    bool pta;
+  };
+  auto text = [](QLineEdit* e, QCheckBox*, QComboBox*) { QTest::keyClicks(e, "DL-7"); };
+  auto tick = [](QLineEdit*, QCheckBox* c, QComboBox*) { c->setChecked(!c->isChecked()); };
+  auto combo = [](QLineEdit*, QCheckBox*, QComboBox* b) { b->setCurrentIndex(1); };
+  auto zpet = [](QLineEdit* e, QCheckBox*, QComboBox*) {
+    QTest::keyClicks(e, "x");
+    QTest::keyClick(e, Qt::Key_Backspace);
+  };
+  const Case cases[] = {
+      {"untouched, Esc", Jak::Esc, true, {}, true, false},
+      {"untouched, close box", Jak::Krizek, true, {}, true, false},
+      {"typed back to the opening text", Jak::Esc, true, zpet, true, false},
+      {"typed, Esc", Jak::Esc, true, text, true, true},
+      {"typed, close box", Jak::Krizek, true, text, true, true},
+      {"typed, window without Esc, Esc", Jak::Esc, false, text, true, true},
+      {"typed, window without Esc, close box", Jak::Krizek, false, text, true, true},
+      {"ticked", Jak::Esc, true, tick, true, true},
+      {"another choice", Jak::Krizek, true, combo, true, true},
+      {"typed, nothing dropped", Jak::Esc, true, text, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int odpoved : {ui::Messages::No, ui::Messages::Yes}) {
+      if (!c.pta && odpoved == ui::Messages::No) continue;
+      SCOPED_TRACE(odpoved == ui::Messages::Yes ? "Ano" : "Ne");
+      ui::Form f;
+      auto* a = new QLineEdit(QStringLiteral("FA-"), &f);
+      auto* b = new QLineEdit(&f);
+      auto* check = new QCheckBox(QStringLiteral("x"), &f);
+      auto* volba = new QComboBox(&f);
+      volba->addItems({QStringLiteral("A"), QStringLiteral("B")});
+      auto* lay = new QVBoxLayout(&f);
+      for (QWidget* w : {static_cast<QWidget*>(a), static_cast<QWidget*>(b),
+                         static_cast<QWidget*>(check), static_cast<QWidget*>(volba)})
+        lay->addWidget(w);
+      int escRuns = 0;
+      if (c.escHandler) f.addKey(QKeySequence(Qt::Key_Escape), [&] {
+          ++escRuns;
+          f.setModalResult(ui::mrCancel);
+        });
+      const bool plati = c.plati;
+      f.askBeforeDropping(otazka, [plati] { return plati; });
+      ui::Messages::startRecording([odpoved](const ui::Messages::Record&) { return odpoved; });
+      f.show();
+      f.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+      a->setFocus();
+      a->end(false);
+      if (c.zmena) c.zmena(a, check, volba);
+      const QString napsano = a->text();
+      if (c.jak == Jak::Esc) QTest::keyClick(a, Qt::Key_Escape);
+      else f.close();
+      const bool zavreno = !c.pta || odpoved == ui::Messages::Yes;
+      ASSERT_EQ(ui::Messages::recorded().size(), c.pta ? 1 : 0);
+      if (c.pta) {
+        const ui::Messages::Record& r = ui::Messages::recorded().first();
+        EXPECT_EQ(r.text, otazka);
+        EXPECT_EQ(r.buttons, ui::Messages::Yes | ui::Messages::No);
+        EXPECT_EQ(r.defaultButton, ui::Messages::No);
+      }
+      EXPECT_EQ(f.isVisible(), !zavreno);
+      EXPECT_EQ(escRuns, zavreno && c.escHandler ? 1 : 0);
+      if (zavreno) {
+        EXPECT_EQ(f.modalResult(), ui::mrCancel);
+      } else {
+        EXPECT_EQ(f.modalResult(), ui::mrNone);
+        EXPECT_EQ(a->text(), napsano);
+        EXPECT_EQ(QApplication::focusWidget(), a);
+      }
+      ui::Messages::stopRecording();
+    }
   }
 }
 
