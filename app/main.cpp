@@ -1,6 +1,9 @@
 // Program entry: creates the modules in their order and runs the event loop.
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
 
 #include "catalogs/catalogs_commands.h"
 #include "catalogs/odb_commands.h"
@@ -28,8 +31,51 @@
 #include "transfer/tdataimport.h"
 #include "stock/inventura_commands.h"
 
+namespace {
+
+// DRAVIX_STARTUP_REPORT=1: the start-up's parts to the painted main window
+// go to the error output, and the program ends after that first paint.
+class StartupReport : public QObject {
+ public:
+  StartupReport() : on_(qEnvironmentVariableIntValue("DRAVIX_STARTUP_REPORT") > 0) { clock_.start(); }
+  bool on() const { return on_; }
+  void mark(const char* part) {
+    if (!on_) return;
+    const qint64 now = clock_.nsecsElapsed();
+    std::fprintf(stderr, "start-up: %-34s %8.1f ms (at %8.1f ms)\n", part, (now - last_) / 1e6, now / 1e6);
+    last_ = now;
+  }
+  void watch(QWidget* w) {
+    if (on_) w->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && !painted_) {
+      painted_ = true;
+      // After this paint has finished.
+      QTimer::singleShot(0, this, [this] {
+        mark("main window painted");
+        std::fprintf(stderr, "start-up: %.1f ms to the painted main window\n", clock_.nsecsElapsed() / 1e6);
+        QCoreApplication::quit();
+      });
+    }
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  bool on_;
+  bool painted_ = false;
+  QElapsedTimer clock_;
+  qint64 last_ = 0;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  StartupReport report;
   QApplication app(argc, argv);
+  report.mark("application");
   QApplication::setApplicationName(QStringLiteral("Dravix 1.0"));
   ui::installCzechQtTranslations(app);
   ui::showKeyboardFocus(app);
@@ -42,16 +88,20 @@ int main(int argc, char** argv) {
   os::SingleInstance instance(QStringLiteral("Dravix_") + QString::fromLatin1(id));
   if (!instance.start()) return 0;
 
+  report.mark("single instance");
   TFFEngineManager engine(folder);
   engine.ffBaseEngineManagerCreate();
   TData data;
+  report.mark("configuration, engine");
   data.DataCreate(&engine);
+  report.mark("store opened, user logged in");
   TDataPujc pujc(data);
   TDataSestavy sestavy(data, pujc);
   TDataImport import(data, pujc);
   // Start-up asked to end: no window is shown; the event loop never starts.
   if (data.KonecProgramu) return 0;
 
+  report.mark("modules");
   TZakladniForm hlavni(data);
   auto reg = [](const QString& id, std::function<void(QWidget*)> fn) {
     TZakladniForm::setCommand(id, std::move(fn));
@@ -72,6 +122,8 @@ int main(int argc, char** argv) {
   RegisterNabidkyCommands(reg);
   RegisterDobropisCommands(reg);
   instance.setWindow(&hlavni);
+  report.mark("main window and commands");
+  report.watch(&hlavni);
   hlavni.show();
   return app.exec();
 }

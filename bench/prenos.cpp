@@ -1,11 +1,11 @@
 // dravix-bench-prenos: the transfer files at the size of a branch's year
 // (20,000 item cards with 24,000 variants, 2,000 customer sites with ten
-// cards on loan each), each beside a raw pass of the same size in the same
-// run: exports beside writing the same bytes with QFile, imports beside
-// reading the same file with QXmlStreamReader alone (every token and
-// attribute). A second line gives the same work done with raw SQLite
-// statements (read and format, or parse and insert), to show what the
-// store itself costs. Prints one line per case with both figures, their
+// cards on loan each), each beside the same work done with raw SQLite
+// statements in the same run (read and format, or parse and store with the
+// same commits), which is the target's baseline. Beside it, a raw pass of
+// the file alone: exports beside writing the same bytes with QFile,
+// imports beside reading the same file with QXmlStreamReader alone (every
+// token and attribute). Prints one line per case with the figures, the
 // ratio and the target.
 //
 //   build/bench/dravix-bench-prenos                 the whole run (about a minute)
@@ -644,50 +644,42 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&rep);
   benchmark::Shutdown();
 
-  std::printf("\nTransfer files vs a raw pass of the same size (best of %d): %d cards, %d sites "
+  std::printf("\nTransfer files vs raw SQLite doing the same work (best of %d): %d cards, %d sites "
               "with %d cards on loan each; files %.1f MB (Sor) and %.1f MB (Zap)\n",
               reps, kCards, kSites, kLoansPerSite, f.sor.size() / 1048576.0, f.zap.size() / 1048576.0);
+  // Every case is held to 2x the raw SQLite pass doing the same work (read
+  // and format, or parse and store with the same commits); the raw pass of
+  // the file alone is shown beside it.
   struct Line {
     const char* id;
     const char* label;
     const char* raw;
     const char* sql;
-    bool bySql = false;  // the target holds against the raw SQLite pass of the same work
   } lines[] = {
       {"export_Sor", "export Sor (20,000 cards, 24,000 variants)", "QFile write of the bytes",
        "raw SQLite read and format"},
       {"import_Sor", "import Sor into an empty store", "QXmlStreamReader alone",
-       "parse and raw SQLite inserts"},
+       "parse and raw SQLite inserts in one transaction"},
       {"export_Zap", "export Zap (2,000 sites, 20,000 accounts)", "QFile write of the bytes",
        "raw SQLite read and format"},
       {"import_Zap", "import Zap (2,000 loans posted)", "QXmlStreamReader alone",
-       "parse and raw SQLite statements, one transaction per site", true},
+       "parse and raw SQLite statements, one transaction per site"},
   };
   auto& res = rep.results;
   for (const Line& l : lines) {
     const std::string id = l.id;
-    auto o = res.find(id + "/ours"), r = res.find(id + "/raw");
-    if (o == res.end() || r == res.end()) continue;
-    if (!o->second.error.empty() || !r->second.error.empty()) {
-      std::printf("%s: FAILED %s%s\n", l.label, o->second.error.c_str(), r->second.error.c_str());
+    auto o = res.find(id + "/ours"), r = res.find(id + "/raw"), q = res.find(id + "/sql");
+    if (o == res.end() || r == res.end() || q == res.end()) continue;
+    if (!o->second.error.empty() || !r->second.error.empty() || !q->second.error.empty()) {
+      std::printf("%s: FAILED %s%s%s\n", l.label, o->second.error.c_str(), r->second.error.c_str(),
+                  q->second.error.c_str());
       continue;
     }
-    const double ours = o->second.best() * 1e3, raw = r->second.best() * 1e3;
-    const double ratio = raw > 0 ? ours / raw : 0;
-    char sql[160] = "";
-    double sqlRatio = -1;
-    if (l.sql)
-      if (auto q = res.find(id + "/sql"); q != res.end() && q->second.error.empty()) {
-        sqlRatio = ours / (q->second.best() * 1e3);
-        std::snprintf(sql, sizeof sql, "%s %.1f ms = %.1fx", l.sql, q->second.best() * 1e3,
-                      sqlRatio);
-      }
-    if (l.bySql)
-      std::printf("%s: %.1f ms vs %s (target <= 3x; raw %s %.1f ms = %.1fx) %s\n", l.label, ours,
-                  sql, l.raw, raw, ratio, sqlRatio >= 0 && sqlRatio <= 3 ? "ok" : "MISSED");
-    else
-      std::printf("%s: %.1f ms vs raw (%s) %.1f ms = %.1fx (target <= 3x%s%s) %s\n", l.label, ours,
-                  l.raw, raw, ratio, *sql ? "; " : "", sql, ratio <= 3 ? "ok" : "MISSED");
+    const double ours = o->second.best() * 1e3, raw = r->second.best() * 1e3,
+                 sql = q->second.best() * 1e3;
+    const double ratio = sql > 0 ? ours / sql : 0;
+    std::printf("%s: %.1f ms vs %s %.1f ms = %.2fx (target <= 2x; %s %.1f ms) %s\n", l.label, ours,
+                l.sql, sql, ratio, l.raw, raw, ratio <= 2 ? "ok" : "MISSED");
   }
   files = nullptr;
   return 0;

@@ -15,7 +15,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QHash>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "catalogs/odb_kod.h"
@@ -37,129 +41,193 @@ namespace ucto {
 
 namespace {
 
-// A record built field by field; each field takes exactly its width.
+// The longest amount %.2f can give (a double's 309 digits, sign, point,
+// decimals) fits.
+constexpr int kCastkaBuf = 400;
+
+// An amount into buf as Castka writes it; returns its length.
+int castka(double v, char* buf) {
+  const double r = text::roundHalfAway(v, 2);
+  return std::snprintf(buf, kCastkaBuf, "%.2f", r == 0 ? 0.0 : r);
+}
+
+// A text in code page 1250, at most sirka bytes, into out; returns the
+// bytes written. Plain ASCII (codes, numbers) goes over without a copy.
+int bajty(QStringView t, int sirka, char* out) {
+  const qsizetype n = std::min<qsizetype>(t.size(), sirka);
+  bool ascii = true;
+  for (qsizetype i = 0; i < n && ascii; ++i) ascii = t[i].unicode() < 0x80;
+  if (ascii) {
+    for (qsizetype i = 0; i < n; ++i) out[i] = char(t[i].unicode());
+    return int(n);
+  }
+  const QByteArray b = text::toCp1250(t.left(n).toString());
+  const int m = int(std::min<qsizetype>(b.size(), sirka));
+  std::memcpy(out, b.constData(), size_t(m));
+  return m;
+}
+
+// A record laid straight into its DelkaZaznamu bytes (blanks to start
+// with); each field takes exactly its width, a longer value is cut.
 class Zaznam {
  public:
-  // Left-aligned (filled with blanks on the right), cut at the width.
-  Zaznam& vlevo(int sirka, const QString& t) {
-    text_ += t.left(sirka).leftJustified(sirka, QLatin1Char(' '));
+  explicit Zaznam(char* p) : p_(p), zacatek_(p) { std::memset(p, ' ', DelkaZaznamu); }
+  // Left-aligned (blanks on the right).
+  Zaznam& vlevo(int sirka, const char* t, int n) {
+    std::memcpy(p_, t, size_t(std::min(n, sirka)));
+    p_ += sirka;
     return *this;
   }
-  // Right-aligned (filled with blanks on the left); a longer text is cut to
-  // its first characters.
-  Zaznam& vpravo(int sirka, const QString& t) {
-    text_ += t.left(sirka).rightJustified(sirka, QLatin1Char(' '));
+  Zaznam& vlevo(int sirka, const char* t) { return vlevo(sirka, t, int(std::strlen(t))); }
+  Zaznam& vlevo(int sirka, QStringView t) {
+    bajty(t, sirka, p_);
+    p_ += sirka;
     return *this;
   }
-  Zaznam& mezery(int sirka) { return vlevo(sirka, QString()); }
-  QByteArray bajty() const {
-    const QByteArray b = text::toCp1250(text_);
-    Q_ASSERT(b.size() == DelkaZaznamu);
-    return b;
+  // Right-aligned (blanks on the left); a longer text keeps its first
+  // characters.
+  Zaznam& vpravo(int sirka, const char* t, int n) {
+    n = std::min(n, sirka);
+    std::memcpy(p_ + sirka - n, t, size_t(n));
+    p_ += sirka;
+    return *this;
   }
+  Zaznam& vpravo(int sirka, const char* t) { return vpravo(sirka, t, int(std::strlen(t))); }
+  Zaznam& vpravo(int sirka, QStringView t) {
+    char b[64];
+    return vpravo(sirka, b, bajty(t, std::min(sirka, int(sizeof b)), b));
+  }
+  Zaznam& cislo(int sirka, int v) {
+    char b[16];
+    return vpravo(sirka, b, std::snprintf(b, sizeof b, "%d", v));
+  }
+  Zaznam& castka(int sirka, double v) {
+    char b[kCastkaBuf];
+    return vpravo(sirka, b, ucto::castka(v, b));
+  }
+  Zaznam& datum(const QDate& d) {
+    const QDate x = d.isValid() ? d : QDate(1899, 12, 30);
+    int y = 0, m = 0, den = 0;
+    x.getDate(&y, &m, &den);
+    if (y < 1 || y > 9999) return vlevo(10, x.toString(QStringLiteral("dd.MM.yyyy")));
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d.%02d.%04d", den, m, y);
+    return vlevo(10, b, 10);
+  }
+  // "Pujcovna bedneni za MM.yyyy   ": the period of the invoice.
+  Zaznam& obdobi(const QDate& d) {
+    int y = 0, m = 0, den = 0;
+    d.getDate(&y, &m, &den);
+    char b[48];
+    const int n = std::snprintf(b, sizeof b, "Pujcovna bedneni za %02d.%04d   ", m, y);
+    return vlevo(30, b, n);
+  }
+  Zaznam& mezery(int sirka) {
+    p_ += sirka;
+    return *this;
+  }
+  int delka() const { return int(p_ - zacatek_); }
 
  private:
-  QString text_;
+  char* p_;
+  char* zacatek_;
 };
 
-QString datum(const QDate& d) {
-  return (d.isValid() ? d : QDate(1899, 12, 30)).toString(QStringLiteral("dd.MM.yyyy"));
-}
-
-QString obdobi(const QDate& d) {
-  return QStringLiteral("Pujcovna bedneni za ") + d.toString(QStringLiteral("MM.yyyy")) +
-         QStringLiteral("   ");
-}
-
-}  // namespace
-
-QString Castka(double v) {
-  const double r = text::roundHalfAway(v, 2);
-  return QString::number(r == 0 ? 0.0 : r, 'f', 2);
-}
-
-std::vector<QByteArray> Zaznamy(const Faktura& f, const Nastaveni& n, int cislo) {
-  const auto castka = [](double v) { return Castka(v); };
+// The records of one invoice appended to out.
+void pripoj(const Faktura& f, const Nastaveni& n, int cislo, QByteArray& out) {
   const QString doklad = f.cislo.trimmed();
-  auto zacatek = [&](Zaznam& z, const QString& druhe, const char* typ, int poradi) {
-    z.vlevo(10, datum(f.vystaveno))
-        .vlevo(10, druhe)
-        .vlevo(3, QString::fromLatin1(typ))
-        .vpravo(6, QString::number(cislo + poradi))
-        .vpravo(4, QString::number(n.davka))
-        .mezery(5)
-        .vpravo(10, doklad);
+  auto zacatek = [&](Zaznam& z, const char* typ, int poradi) -> Zaznam& {
+    if (f.interni) z.vlevo(10, "  .  .    ");
+    else z.datum(f.splatnost);
+    return z.vlevo(3, typ).cislo(6, cislo + poradi).cislo(4, n.davka).mezery(5).vpravo(10, doklad);
+  };
+  auto novy = [&]() {
+    const qsizetype kde = out.size();
+    // Room grows by doubling: a year's batch is thousands of records.
+    if (out.capacity() - kde < DelkaZaznamu)
+      out.reserve(std::max<qsizetype>(2 * out.capacity(), kde + 64 * (DelkaZaznamu + 2)));
+    out.resize(kde + DelkaZaznamu);
+    return out.data() + kde;
   };
   if (f.interni) {
-    Zaznam z;
-    zacatek(z, QStringLiteral("  .  .    "), "204", 0);
-    z.vpravo(17, castka(f.celkem))
-        .vlevo(1, QStringLiteral("+"))
-        .vlevo(15, QStringLiteral("818101"))
-        .vlevo(30, obdobi(f.vystaveno))
-        .vpravo(8, f.zakazkaMista.trimmed())
-        .mezery(10)
-        .mezery(2)
+    Zaznam z(novy());
+    z.datum(f.vystaveno);
+    zacatek(z, "204", 0)
+        .castka(17, f.celkem)
+        .vlevo(1, "+")
+        .vlevo(15, "818101")
+        .obdobi(f.vystaveno)
+        .vpravo(8, QStringView(f.zakazkaMista).trimmed())
+        .mezery(10 + 2 + 8 + 24)
+        .vpravo(8, QStringView(f.uctMista).trimmed())
         .mezery(8)
-        .mezery(24)
-        .vpravo(8, f.uctMista.trimmed())
-        .mezery(8)
-        .vpravo(4, QStringLiteral("1"))
-        .vpravo(17, castka(f.celkem))
-        .vlevo(1, QStringLiteral("+"))
-        .vlevo(15, QStringLiteral("902101"))
-        .vlevo(30, QStringLiteral("K tizi ") + f.zakazkaMista.left(8).leftJustified(8) +
-                       QStringLiteral(" k.pol.") + f.uctMista.left(8).leftJustified(8))
+        .vpravo(4, "1")
+        .castka(17, f.celkem)
+        .vlevo(1, "+")
+        .vlevo(15, "902101")
+        .vlevo(7, "K tizi ")
+        .vlevo(8, f.zakazkaMista)
+        .vlevo(7, " k.pol.")
+        .vlevo(8, f.uctMista)
         .vlevo(8, n.orgPrvek)
-        .mezery(8)
-        .mezery(2)
-        .mezery(34)
+        .mezery(8 + 2 + 34)
         .vlevo(8, n.kodInt)
         .mezery(8)
-        .vpravo(4, QStringLiteral("1"))
-        .mezery(68)
-        .mezery(10)
-        .mezery(4)
-        .vlevo(12, QStringLiteral("BEDNENI_D6"))
+        .vpravo(4, "1")
+        .mezery(68 + 10 + 4)
+        .vlevo(12, "BEDNENI_D6")
         .mezery(46);
-    return {z.bajty()};
+    Q_ASSERT(z.delka() == DelkaZaznamu);
+    return;
   }
-  std::vector<QByteArray> r;
   for (int druhy = 0; druhy < 2; ++druhy) {
-    const QString strana = QString::number(druhy + 1);
-    Zaznam z;
-    zacatek(z, datum(f.splatnost), "501", druhy);
-    z.vpravo(17, druhy ? castka(0) : castka(f.zaklad + f.dph))
-        .vlevo(1, QStringLiteral("+"))
-        .vlevo(15, QStringLiteral("311101"))
-        .vlevo(30, obdobi(f.vystaveno))
+    const char* strana = druhy ? "2" : "1";
+    if (druhy) out += "\r\n";
+    Zaznam z(novy());
+    z.datum(f.vystaveno);
+    zacatek(z, "501", druhy)
+        .castka(17, druhy ? 0.0 : f.zaklad + f.dph)
+        .vlevo(1, "+")
+        .vlevo(15, "311101")
+        .obdobi(f.vystaveno)
         .vlevo(8, n.orgPrvek)
         .mezery(10)
-        .vlevo(2, QStringLiteral("32"))
+        .vlevo(2, "32")
         .vlevo(8, f.ico)
-        .mezery(24)
-        .mezery(8)
-        .mezery(8)
+        .mezery(24 + 8 + 8)
         .vpravo(4, strana)
-        .vpravo(17, castka(druhy ? f.dph : f.zaklad))
-        .vlevo(1, QStringLiteral("+"))
-        .vlevo(15, druhy ? (f.zakazka ? QStringLiteral("342102") : QStringLiteral("343102"))
-                         : QStringLiteral("602101"))
-        .vlevo(30, obdobi(f.vystaveno))
+        .castka(17, druhy ? f.dph : f.zaklad)
+        .vlevo(1, "+")
+        .vlevo(15, druhy ? (f.zakazka ? "342102" : "343102") : "602101")
+        .obdobi(f.vystaveno)
         .vlevo(8, n.orgPrvek)
         .mezery(8)
-        .vlevo(2, druhy ? QStringLiteral("53") : QStringLiteral("03"))
+        .vlevo(2, druhy ? "53" : "03")
         .mezery(34)
-        .vlevo(8, druhy ? QString() : n.kodExt)
+        .vlevo(8, druhy ? QStringView() : QStringView(n.kodExt))
         .mezery(8)
         .vpravo(4, strana)
         .mezery(68)
         .vpravo(10, doklad)
         .mezery(4)
-        .vlevo(12, QStringLiteral("BEDNENI_D6"))
+        .vlevo(12, "BEDNENI_D6")
         .mezery(46);
-    r.push_back(z.bajty());
+    Q_ASSERT(z.delka() == DelkaZaznamu);
   }
+}
+
+}  // namespace
+
+QString Castka(double v) {
+  char b[kCastkaBuf];
+  return QString::fromLatin1(b, castka(v, b));
+}
+
+std::vector<QByteArray> Zaznamy(const Faktura& f, const Nastaveni& n, int cislo) {
+  QByteArray b;
+  pripoj(f, n, cislo, b);
+  std::vector<QByteArray> r;
+  for (qsizetype i = 0; i < b.size(); i += DelkaZaznamu + 2) r.push_back(b.mid(i, DelkaZaznamu));
   return r;
 }
 
@@ -171,6 +239,105 @@ QByteArray Soubor(const std::vector<QByteArray>& zaznamy) {
     b += zaznamy[i];
   }
   return b;
+}
+
+namespace {
+
+// One invoice table of the walk.
+struct Tabulka {
+  const char* klic;
+  bool interni, zakazka;
+};
+const Tabulka kTabulky[] = {
+    {"FAI", true, false}, {"FMI", true, true}, {"FAN", false, false}, {"FMA", false, true}};
+
+QString penize(double v) { return text::Format::fixed(v, 2); }
+
+QString klic(const QString& odb, const QString& pob) { return odb + QChar(0) + pob; }
+
+}  // namespace
+
+Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate& do_,
+             const std::function<void()>& prubeh) {
+  Davka d;
+  // The sites (job and account of each) and the customers (their ID), read
+  // once when the first invoice of the period needs them.
+  struct Misto {
+    QString zakazka, uct;
+  };
+  QHash<QString, Misto> mista;
+  QHash<QString, QString> ica;
+  bool nacteno = false;
+  auto nacti = [&] {
+    nacteno = true;
+    auto exp = prenos::Kurzor(db, "EXP", "KOD");
+    auto hla = (*exp)["POS_HLA"], kod = (*exp)["POS_KOD"], zak = (*exp)["POS_ZAK"],
+         po1 = (*exp)["POS_PO1"];
+    for (exp->first(); !exp->eof(); exp->next())
+      mista.insert(klic(hla.asString(), kod.asString()), {zak.asString(), po1.asString()});
+    auto ext = prenos::Kurzor(db, "EXT", "KOD");
+    auto ekod = (*ext)["EXT_KOD"], ico = (*ext)["EXT_ICO"];
+    for (ext->first(); !ext->eof(); ext->next()) ica.insert(ekod.asString(), ico.asString());
+  };
+  int precteno = 0;
+  for (const Tabulka& t : kTabulky) {
+    auto fak = prenos::Kurzor(db, t.klic, "DO1");
+    auto dvsP = (*fak)["HLA_DVS"], do1 = (*fak)["HLA_DO1"], dsp = (*fak)["HLA_DSP"],
+         cuh = (*fak)["HLA_CUH"], z22 = (*fak)["HLA_Z22"], d22 = (*fak)["HLA_D22"],
+         odbP = (*fak)["HLA_ODB"], odpP = (*fak)["HLA_ODP"], z05P = (*fak)["HLA_Z05"],
+         d05P = (*fak)["HLA_D05"], z00P = (*fak)["HLA_Z00"];
+    for (fak->first(); !fak->eof(); fak->next()) {
+      if (prubeh && ++precteno % 256 == 0) prubeh();
+      const QDate dvs = dvsP.asDate();
+      if (!dvs.isValid() || dvs < od || dvs > do_) continue;
+      if (!nacteno) nacti();
+      Faktura f;
+      f.interni = t.interni;
+      f.zakazka = t.zakazka;
+      f.cislo = do1.asString();
+      f.vystaveno = dvs;
+      f.splatnost = dsp.asDate();
+      f.celkem = cuh.asFloat();
+      f.zaklad = z22.asFloat();
+      f.dph = d22.asFloat();
+      const QString odb = odbP.asString(), pob = odpP.asString();
+      const auto misto = mista.constFind(klic(odb, pob));
+      const auto odberatel = t.interni ? ica.cend() : ica.constFind(odb);
+      if (misto == mista.cend() || (!t.interni && odberatel == ica.cend())) {
+        d.vynechane << QStringLiteral("%1 (%2/%3)").arg(f.cislo.trimmed(), odb.trimmed(), pob.trimmed());
+        continue;
+      }
+      f.zakazkaMista = misto->zakazka;
+      f.uctMista = misto->uct;
+      if (!t.interni) {
+        f.ico = *odberatel;
+        // Only the standard rate has its columns: the other rates are
+        // named for the accounting office to book by hand.
+        const double z05 = z05P.asFloat(), d05 = d05P.asFloat(), z00 = z00P.asFloat();
+        QStringList castky;
+        if (std::fabs(z05) >= 0.005) castky << QString::fromUtf8("základ snížené sazby ") + penize(z05);
+        if (std::fabs(d05) >= 0.005) castky << QString::fromUtf8("DPH snížené sazby ") + penize(d05);
+        if (std::fabs(z00) >= 0.005) castky << QString::fromUtf8("základ nulové sazby ") + penize(z00);
+        if (!castky.isEmpty())
+          d.jineSazby << QStringLiteral("%1 (%2)").arg(f.cislo.trimmed(), castky.join(QStringLiteral(", ")));
+      }
+      // An amount is never cut: one that needs more than its 17 columns
+      // stops the export.
+      for (double v : {f.celkem, f.zaklad + f.dph, f.zaklad, f.dph}) {
+        char b[kCastkaBuf];
+        if (castka(v, b) > SirkaCastky)
+          throw db::Error(QString::fromUtf8("částka %1 faktury %2 se nevejde do záznamu")
+                              .arg(QString::fromLatin1(b), f.cislo.trimmed()));
+      }
+      const int pocet = f.interni ? 1 : 2;
+      if (d.zaznamu + pocet > NejvicZaznamu)
+        throw db::Error(QString::fromUtf8("dávka by měla víc než %1 záznamů").arg(NejvicZaznamu));
+      if (d.zaznamu > 0) d.soubor += "\r\n";
+      pripoj(f, n, d.zaznamu + 1, d.soubor);
+      d.zaznamu += pocet;
+    }
+  }
+  return d;
 }
 
 }  // namespace ucto
@@ -234,22 +401,6 @@ QString TDataImport::ZpravaDlouhyKod(const QString& klic, const QString& hodnota
       .arg(ucto::DelkaKodu);
 }
 
-namespace {
-
-// One invoice table of the walk.
-struct Tabulka {
-  const char* klic;
-  bool interni, zakazka;
-};
-const Tabulka kTabulky[] = {
-    {"FAI", true, false}, {"FMI", true, true}, {"FAN", false, false}, {"FMA", false, true}};
-
-using prenos::Kurzor;
-
-QString penize(double v) { return text::Format::fixed(v, 2); }
-
-}  // namespace
-
 bool TDataImport::exportucto(int davka, const QDate& od, const QDate& do_, QWidget* opener) {
   // Everything the records carry is checked before anything is written.
   ucto::Nastaveni n;
@@ -289,64 +440,14 @@ bool TDataImport::exportucto(int davka, const QDate& od, const QDate& do_, QWidg
     bool& b;
     ~Konec() { b = false; }
   } konec{prenosBezi_};
-  std::vector<QByteArray> zaznamy;
-  QStringList vynechane, jineSazby;
+  ucto::Davka vysledek;
   QString chyba;
   try {
-    db::Database& db = data_.database();
-    auto ext = Kurzor(db, "EXT", "KOD");
-    auto exp = Kurzor(db, "EXP", "KOD");
-    for (const Tabulka& t : kTabulky) {
-      auto fak = Kurzor(db, t.klic, "DO1");
-      for (fak->first(); !fak->eof(); fak->next()) {
-        const QDate dvs = (*fak)["HLA_DVS"].asDate();
-        if (!dvs.isValid() || dvs < od || dvs > do_) continue;
-        ucto::Faktura f;
-        f.interni = t.interni;
-        f.zakazka = t.zakazka;
-        f.cislo = (*fak)["HLA_DO1"].asString();
-        f.vystaveno = dvs;
-        f.splatnost = (*fak)["HLA_DSP"].asDate();
-        f.celkem = (*fak)["HLA_CUH"].asFloat();
-        f.zaklad = (*fak)["HLA_Z22"].asFloat();
-        f.dph = (*fak)["HLA_D22"].asFloat();
-        const QString odb = (*fak)["HLA_ODB"].asString(), pob = (*fak)["HLA_ODP"].asString();
-        const bool mamePobocku = exp->findKey({odb, pob});
-        const bool mameOdberatele = t.interni || ext->findKey({odb});
-        if (!mamePobocku || !mameOdberatele) {
-          vynechane << QStringLiteral("%1 (%2/%3)").arg(f.cislo.trimmed(), odb.trimmed(), pob.trimmed());
-          continue;
-        }
-        f.zakazkaMista = (*exp)["POS_ZAK"].asString();
-        f.uctMista = (*exp)["POS_PO1"].asString();
-        if (!t.interni) {
-          f.ico = (*ext)["EXT_ICO"].asString();
-          // Only the standard rate has its columns: the other rates are
-          // named for the accounting office to book by hand.
-          const double z05 = (*fak)["HLA_Z05"].asFloat(), d05 = (*fak)["HLA_D05"].asFloat(),
-                       z00 = (*fak)["HLA_Z00"].asFloat();
-          QStringList castky;
-          if (std::fabs(z05) >= 0.005) castky << QString::fromUtf8("základ snížené sazby ") + penize(z05);
-          if (std::fabs(d05) >= 0.005) castky << QString::fromUtf8("DPH snížené sazby ") + penize(d05);
-          if (std::fabs(z00) >= 0.005) castky << QString::fromUtf8("základ nulové sazby ") + penize(z00);
-          if (!castky.isEmpty())
-            jineSazby << QStringLiteral("%1 (%2)").arg(f.cislo.trimmed(), castky.join(QStringLiteral(", ")));
-        }
-        // An amount is never cut: one that needs more than its 17 columns
-        // stops the export.
-        for (double v : {f.celkem, f.zaklad + f.dph, f.zaklad, f.dph})
-          if (ucto::Castka(v).size() > ucto::SirkaCastky)
-            throw db::Error(QString::fromUtf8("částka %1 faktury %2 se nevejde do záznamu")
-                                .arg(ucto::Castka(v), f.cislo.trimmed()));
-        const int pocet = f.interni ? 1 : 2;
-        if (int(zaznamy.size()) + pocet > ucto::NejvicZaznamu)
-          throw db::Error(QString::fromUtf8("dávka by měla víc než %1 záznamů").arg(ucto::NejvicZaznamu));
-        for (QByteArray& z : ucto::Zaznamy(f, n, int(zaznamy.size()) + 1)) zaznamy.push_back(std::move(z));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      }
-    }
+    vysledek = ucto::Sestav(data_.database(), n, od, do_, [] {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     file::SafeFile f(soubor);
-    if (!f.open() || !f.write(ucto::Soubor(zaznamy)) || !f.commit()) chyba = f.reason();
+    if (!f.open() || !f.write(vysledek.soubor) || !f.commit()) chyba = f.reason();
   } catch (const db::Error& e) {
     chyba = e.message();
   } catch (const std::exception& e) {
@@ -357,6 +458,8 @@ bool TDataImport::exportucto(int davka, const QDate& od, const QDate& do_, QWidg
     return false;
   }
   QString zprava = ZpravaExportUkoncen();
+  const QStringList& vynechane = vysledek.vynechane;
+  const QStringList& jineSazby = vysledek.jineSazby;
   if (!vynechane.isEmpty())
     zprava += QString::fromUtf8("\nVynechané faktury (odběratel nebo pobočka není v evidenci): ") +
               vynechane.join(QStringLiteral(", "));

@@ -12,12 +12,16 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "reports/ses_sklad_dialogy.h"
 
 class TData;
 class TEditLumeta;
+namespace db {
+class Database;
+}
 
 namespace ucto {
 
@@ -59,6 +63,20 @@ QString Castka(double v);
 std::vector<QByteArray> Zaznamy(const Faktura& f, const Nastaveni& n, int cislo);
 // The whole file: the records joined by CR LF.
 QByteArray Soubor(const std::vector<QByteArray>& zaznamy);
+
+// The batch of a period over the store: the file's bytes, the records
+// written, and the invoices it left out (no customer or site in the store)
+// or carries only in part (amounts at other rates). The invoice tables are
+// walked in their order once, the sites and customers read once. Throws
+// db::Error for a failed read or an amount or a record count that does not
+// fit its columns. prubeh is called now and then to keep the program alive.
+struct Davka {
+  QByteArray soubor;
+  int zaznamu = 0;
+  QStringList vynechane, jineSazby;
+};
+Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate& do_,
+             const std::function<void()>& prubeh = {});
 
 }  // namespace ucto
 

@@ -345,6 +345,9 @@ class PrenosImport {
   db::Database& db_;
   QStringList ulozeno_;  // what the documents before a fault stored
   std::map<std::string, std::unique_ptr<db::Table>> kurzory_;
+  // The price bases already looked up (the import writes no price list):
+  // a file of loans names the same few lists in every document.
+  QHash<QString, std::pair<int, bool>> rezimy_;
 };
 
 namespace {
@@ -406,12 +409,15 @@ db::Table* PrenosImport::kurzor(const char* klic, const char* index) {
 }
 
 int PrenosImport::rezimCen(const QString& cenik, bool* nalezen) {
-  if (nalezen) *nalezen = false;
-  auto cen = kurzor("CEN", "KOD");
-  if (cenik.trimmed().isEmpty() || !cen->findKey({cenik.trimmed()}))
-    return data_.TypCenDphNastaveny;
-  if (nalezen) *nalezen = true;
-  return (*cen)["CEN_DPH"].asBoolean() ? 2 : 1;
+  const QString kod = cenik.trimmed();
+  auto it = rezimy_.constFind(kod);
+  if (it == rezimy_.cend()) {
+    auto cen = kurzor("CEN", "KOD");
+    const bool je = !kod.isEmpty() && cen->findKey({kod});
+    it = rezimy_.insert(kod, {je ? ((*cen)["CEN_DPH"].asBoolean() ? 2 : 1) : 0, je});
+  }
+  if (nalezen) *nalezen = it->second;
+  return it->second ? it->first : data_.TypCenDphNastaveny;
 }
 
 bool PrenosImport::importuj(const QString& soubor) {

@@ -1,10 +1,13 @@
 #include "transfer/prenos_mapy.h"
 
 #include <QDate>
+#include <cmath>
+#include <cstdio>
 
 #include "core/xmlstreamwriter.h"
 #include "platform/db/dataset.h"
 #include "platform/db/table.h"
+#include "platform/text/cp1250.h"
 #include "transfer/prenos_cteni.h"
 #include "transfer/prenos_format.h"
 
@@ -110,27 +113,47 @@ ZapisPrvku::ZapisPrvku(const char* tag, const std::vector<Pole>& pole,
     if (i < 0) throw db::Error(QStringLiteral("Pole %1 chybí").arg(QString::fromLatin1(p.pole)));
     pole_.push_back(&p);
     index_.push_back(i);
+    jmena_.push_back(QByteArray(p.atribut));
   }
 }
 
-void ZapisPrvku::zapis(Zapis& z, const db::Dataset& t) const {
-  z.Tag(tag_);
-  for (size_t k = 0; k < pole_.size(); ++k) {
-    const QVariant v = t.value(index_[k]);
-    QString s;
-    switch (pole_[k]->zapis) {
-      case F::Nic: continue;
-      case F::Text: s = v.toString(); break;
-      case F::Hex: s = Hex(v.toString()); break;
-      case F::Cislo: s = Cislo(v.toDouble()); break;
-      case F::Cele: s = Cele(v.toLongLong()); break;
-      case F::Datum: s = Datum(v.toDate()); break;
-      case F::AnoNe: s = v.isNull() ? QString() : AnoNe(v.toBool()); break;
-      case F::TrueFalse: s = v.isNull() ? QString() : TrueFalse(v.toBool()); break;
+namespace {
+
+// A value as the file writes it, straight in the file's bytes: a catalog
+// has hundreds of thousands of them.
+QByteArray bajty(F forma, const QVariant& v) {
+  switch (forma) {
+    case F::Nic: break;
+    case F::Text: return text::toCp1250(v.toString());
+    case F::Hex: return XmlHexEscape(text::toCp1250(v.toString()), true);
+    case F::Cislo: {
+      const double d = v.toDouble();
+      if (d == std::trunc(d) && std::fabs(d) < 1e15) return QByteArray::number(qint64(d));
+      return Cislo(d).toLatin1();
     }
-    z.Atr(pole_[k]->atribut, s);
+    case F::Cele: return QByteArray::number(v.toLongLong());
+    case F::Datum: {
+      const QDate d = v.toDate();
+      int y = 0, m = 0, den = 0;
+      if (d.isValid()) d.getDate(&y, &m, &den);
+      if (y < 1 || y > 9999) return Datum(d).toLatin1();
+      char b[16];
+      return QByteArray(b, std::snprintf(b, sizeof b, "%02d.%02d.%04d", den, m, y));
+    }
+    case F::AnoNe: return v.isNull() ? QByteArray() : QByteArray(v.toBool() ? "Ano" : "Ne");
+    case F::TrueFalse: return v.isNull() ? QByteArray() : QByteArray(v.toBool() ? "True" : "False");
   }
-  z.Konec();
+  return {};
+}
+
+}  // namespace
+
+void ZapisPrvku::zapis(Zapis& z, const db::Dataset& t) const {
+  TXMLWriter& w = z.w();
+  w.WriteTag(tag_, TXMLWriter::tkOpen, true);
+  for (size_t k = 0; k < pole_.size(); ++k)
+    w.WriteAttribute(jmena_[k], bajty(pole_[k]->zapis, t.value(index_[k])));
+  w.CloseTag(TXMLWriter::tkOpen);
 }
 
 // ---------------------------------------------------------------- reading

@@ -66,6 +66,7 @@ class ZapisPrvku {
   QByteArray tag_;
   std::vector<const Pole*> pole_;
   std::vector<int> index_;
+  std::vector<QByteArray> jmena_;  // the attributes' names
 };
 
 // Values read from one element, in the order of the read entries of the

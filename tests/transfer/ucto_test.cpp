@@ -10,6 +10,7 @@
 
 #include "controls/editlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "platform/text/cp1250.h"
 #include "tests/support/malydisk.h"
 #include "tests/transfer/prenos_fixture.h"
 #include "transfer/exportucto.h"
@@ -259,6 +260,47 @@ TEST_F(Ucto, AFailedWriteKeepsTheEarlierFileAndSaysWhy) {
                              .arg(soubor)}));
   EXPECT_EQ(precti(soubor), golden());
   EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"UNIX.DAV"});
+}
+
+// Texts with Czech letters go into their columns in code page 1250, one
+// byte a letter, cut at the column like any other text: every record stays
+// 458 bytes and the columns after them stand where they belong.
+TEST_F(Ucto, CzechLettersTakeOneByteOfTheirColumns) {
+  data.UctOrgPrvek = QString::fromUtf8("ÚČ06");
+  radek("EXP", {{"POS_HLA", QStringLiteral("0000003")},
+                {"POS_KOD", QStringLiteral("001")},
+                {"POS_ZAK", QString::fromUtf8("ŽĎÁR123456")},
+                {"POS_PO1", QString::fromUtf8("Č4711")}});
+  faktura("FAI", "8", QDate(2026, 11, 3), "0000003", {{"HLA_CUH", 5.0}});
+  const QString soubor = cesta(QStringLiteral("UNIX.DAV"));
+  dialog("01.11.2026", "30.11.2026", "7");
+  vyberSoubor(soubor);
+  exportuj();
+  const QList<QByteArray> zaznamy = precti(soubor).split('\n');
+  ASSERT_EQ(zaznamy.size(), 4);
+  auto sloupce = [&](int zaznam, int od, int po) {
+    return text::fromCp1250(zaznamy[zaznam].mid(od - 1, po - od + 1));
+  };
+  struct Case {
+    int zaznam;
+    int od, po;
+    const char* text;
+  } cases[] = {
+      {1, 39, 48, "         8"},
+      {1, 112, 119, "ŽĎÁR1234"},
+      {1, 164, 171, "   Č4711"},
+      {1, 217, 246, "K tizi ŽĎÁR1234 k.pol.Č4711   "},
+      {1, 247, 254, "ÚČ06    "},
+      {1, 299, 306, "2301    "},
+      {1, 401, 412, "BEDNENI_D6  "},
+      {2, 112, 119, "ÚČ06    "},
+      {3, 247, 254, "ÚČ06    "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("record %1, columns %2-%3").arg(c.zaznam + 1).arg(c.od).arg(c.po).toStdString());
+    EXPECT_EQ(sloupce(c.zaznam, c.od, c.po), QString::fromUtf8(c.text));
+  }
+  for (const QByteArray& z : zaznamy) EXPECT_EQ(z.size(), z.endsWith('\r') ? 459 : 458);
 }
 
 }  // namespace
