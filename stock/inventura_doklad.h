@@ -11,14 +11,11 @@
 #include <QString>
 
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QLabel;
 class QPushButton;
 class TDBEditLumeta;
-namespace ui {
-class Grid;
-class Navigator;
-}  // namespace ui
 
 class TDokladInventura : public ui::Form {
   Q_OBJECT
