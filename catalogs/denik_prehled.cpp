@@ -33,13 +33,9 @@ constexpr int kPohHeight = 12;  // "PohHeight" of the remembered window heights
 
 TPrehledDeniku::TPrehledDeniku(QWidget* parent, db::Table& denik,
                                const std::vector<ui::GridColumn>& sloupce, bool hledejVpravo)
-    : ui::Form(parent) {
-  Grid = new ui::Grid;
-  Grid->setObjectName(QStringLiteral("Grid"));
+    : TOknoSeznamu(parent) {
+  sestavSeznam(denik, sloupce);
   Grid->setDeleteAllowed(false);  // journal rows are never removed
-  if (denik.active()) Grid->setDataset(denik, sloupce);
-  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
-  if (denik.active()) Navigator->setDataset(&denik);
   ButtonHledej =
       KlavesoveTlacitko(*this, QStringLiteral("F5 Hledej"), Qt::Key_F5, [this] { Hledej(); });
 
@@ -56,13 +52,6 @@ TPrehledDeniku::TPrehledDeniku(QWidget* parent, db::Table& denik,
   resize(820, vyska > 0 ? vyska : 361);
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
   Grid->setFocus();
-}
-
-TPrehledDeniku::~TPrehledDeniku() {
-  delete Grid;
-  Grid = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
 }
 
 void TPrehledDeniku::done(int result) {

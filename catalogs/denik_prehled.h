@@ -9,27 +9,18 @@
 #include <vector>
 
 #include "platform/ui/datasetmodel.h"
+#include "catalogs/okna.h"
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QLabel;
 class QPushButton;
 class QRadioButton;
 class TEditLumeta;
-namespace db {
-class Table;
-}
-namespace ui {
-class Grid;
-class Navigator;
-}  // namespace ui
 
-class TPrehledDeniku : public ui::Form {
+class TPrehledDeniku : public TOknoSeznamu {
   Q_OBJECT
  public:
-  ~TPrehledDeniku() override;
-
-  ui::Grid* Grid = nullptr;
-  ui::Navigator* Navigator = nullptr;
   QPushButton* ButtonHledej = nullptr;  // "F5 Hledej"
 
   // F5 and "F5 Hledej": the search, then the grid on the row found.

@@ -8,17 +8,12 @@
 
 #include "catalogs/odb_seznam.h"
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QPushButton;
 class QTabWidget;
 class TDBEditLumeta;
 class TData;
-namespace db {
-class Table;
-}
-namespace ui {
-class StatusBar;
-}
 
 // The code of a new supplier: in one transaction CIS_ODB (shared with the
 // customer codes) goes up by 1 and the row being inserted gets it, filled

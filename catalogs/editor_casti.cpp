@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "controls/dbeditlumeta.h"
+#include "controls/holbekdateedit.h"
 #include "platform/ui/form.h"
 
 TDBEditLumeta* PoleDat(db::Dataset& ds, const char* field, const char* name) {
@@ -14,6 +15,13 @@ TDBEditLumeta* PoleDat(db::Dataset& ds, const char* field, const char* name) {
   e->setObjectName(QString::fromLatin1(name));
   e->setDataField(&ds, QString::fromLatin1(field));
   e->setEnterIsTab(true);
+  return e;
+}
+
+THolbekDBDateEdit* PoleDatumu(db::Dataset& ds, const char* field, const char* name) {
+  auto* e = new THolbekDBDateEdit;
+  e->setObjectName(QString::fromLatin1(name));
+  e->setDataField(&ds, QString::fromLatin1(field));
   return e;
 }
 
@@ -63,9 +71,10 @@ QHBoxLayout* RadaTlacitek(std::initializer_list<QPushButton*> tlacitka) {
   return b;
 }
 
-void PoradiFokusu(std::initializer_list<QWidget*> poradi) {
-  QWidget* const* w = poradi.begin();
-  for (size_t i = 1; i < poradi.size(); ++i) QWidget::setTabOrder(w[i - 1], w[i]);
+void PoradiFokusu(std::initializer_list<QWidget*> poradi) { PoradiFokusu(QList<QWidget*>(poradi)); }
+
+void PoradiFokusu(const QList<QWidget*>& poradi) {
+  for (qsizetype i = 1; i < poradi.size(); ++i) QWidget::setTabOrder(poradi[i - 1], poradi[i]);
 }
 
 void ZapisStorno(ui::Form* okno, QPushButton* zapis, QPushButton* storno,

@@ -1,8 +1,10 @@
 #pragma once
-// Building blocks shared by the catalog editors: a data edit of a field,
-// rows of labelled fields, the button bar, the focus order, the wiring of
-// "Zapiš", "Storno" and Esc, and leaving the typed field before storing.
+// Building blocks shared by the catalog editors: a data edit of a text or
+// date field, rows of labelled fields, the button bar, the focus order, the
+// wiring of "Zapiš", "Storno" and Esc, and leaving the typed field before
+// storing.
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -14,6 +16,7 @@ class QHBoxLayout;
 class QPushButton;
 class QWidget;
 class TDBEditLumeta;
+class THolbekDBDateEdit;
 namespace db {
 class Dataset;
 }
@@ -23,6 +26,8 @@ class Form;
 
 // A data edit of the field, named, Enter moving on like Tab.
 TDBEditLumeta* PoleDat(db::Dataset& ds, const char* field, const char* name);
+// A date edit of the field, named.
+THolbekDBDateEdit* PoleDatumu(db::Dataset& ds, const char* field, const char* name);
 
 // The list buttons of code fields (21 pixels wide).
 void ZobrazTlacitko(std::initializer_list<TDBEditLumeta*> pole);
@@ -41,6 +46,7 @@ QWidget* Dvojice(QWidget* a, QWidget* b);
 QHBoxLayout* RadaTlacitek(std::initializer_list<QPushButton*> tlacitka);
 // Tab goes through the widgets in this order.
 void PoradiFokusu(std::initializer_list<QWidget*> poradi);
+void PoradiFokusu(const QList<QWidget*>& poradi);
 
 // "Zapiš" closes the window with OK when zapis returns true; "Storno" and
 // Esc close it with Cancel.

@@ -7,12 +7,10 @@
 #include <QString>
 
 #include "catalogs/odb_seznam.h"
+#include "platform/ui/fwd.h"
 
 class QPushButton;
 class TOdberateleForm;
-namespace ui {
-class StatusBar;
-}
 
 class TOdbSeznam : public TSeznamPartneru {
   Q_OBJECT

@@ -10,20 +10,9 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/navigator.h"
 
-TSeznamPartneru::TSeznamPartneru(db::Table& t, QWidget* parent) : ui::Form(parent), t_(t) {
-  Grid = new ui::Grid;
-  Grid->setObjectName(QStringLiteral("Grid"));
-  if (t.active()) Grid->setDataset(t);
-  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
-  if (t.active()) Navigator->setDataset(&t);
+TSeznamPartneru::TSeznamPartneru(db::Table& t, QWidget* parent) : TOknoSeznamu(parent), t_(t) {
+  sestavSeznam(t);
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
-}
-
-TSeznamPartneru::~TSeznamPartneru() {
-  delete Grid;
-  Grid = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
 }
 
 bool TSeznamPartneru::naRadku() const { return t_.active() && !t_.isEmpty() && !t_.eof(); }

@@ -8,24 +8,15 @@
 #include <QString>
 #include <functional>
 
+#include "catalogs/okna.h"
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QPushButton;
-namespace db {
-class Table;
-}
-namespace ui {
-class Grid;
-class Navigator;
-}  // namespace ui
 
-class TSeznamPartneru : public ui::Form {
+class TSeznamPartneru : public TOknoSeznamu {
   Q_OBJECT
  public:
-  ~TSeznamPartneru() override;
-
-  ui::Grid* Grid = nullptr;
-  ui::Navigator* Navigator = nullptr;
 
  protected:
   TSeznamPartneru(db::Table& t, QWidget* parent);

@@ -14,17 +14,11 @@
 
 #include "platform/ui/datasetmodel.h"
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QHBoxLayout;
 class QPushButton;
 class TEditLumeta;
-namespace db {
-class Dataset;
-class Table;
-}  // namespace db
-namespace ui {
-class Grid;
-}
 
 // Base of the list windows. Esc closes with Cancel; Enter and a double
 // click close with OK when the window picks (always, or while Vyber is

@@ -71,10 +71,7 @@ void TPrehledDokladu::usad(int vychozi) {
 
 TPrehledDokladu::~TPrehledDokladu() {
   if (vyska_) SeTIniWinHigh(Data->CestaProgramu, vyska_, height());
-  delete DBGrid1;
-  DBGrid1 = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
+  ui::deleteViews(DBGrid1, Navigator);
   if (!h_) return;
   try {
     if (Upravuje(*h_)) h_->cancel();

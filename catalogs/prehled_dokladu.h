@@ -11,20 +11,13 @@
 
 #include "platform/ui/datasetmodel.h"
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QEvent;
 class QHBoxLayout;
 class QMenu;
 class QMenuBar;
 class QPushButton;
-namespace db {
-class Table;
-}
-namespace ui {
-class Grid;
-class Navigator;
-class StatusBar;
-}  // namespace ui
 
 class TPrehledDokladu : public ui::Form {
   Q_OBJECT

@@ -8,17 +8,12 @@
 #include <memory>
 
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QLabel;
 class QPushButton;
 class TDBEditLumeta;
 class THolbekDBDateEdit;
-namespace db {
-class TableState;
-}
-namespace ui {
-class Grid;
-}
 
 // "Editace slevy na kartu": edits the current row of Data->ffSlevaKarta,
 // which the opener has put into insert or edit state. "Zapiš" checks the

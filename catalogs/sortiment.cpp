@@ -24,24 +24,19 @@ using ui::GridColumn;
 // ------------------------------------------------------------ item picker
 
 TPrehledSortimentu::TPrehledSortimentu(QWidget* parent, db::Table* tabulka)
-    : ui::Form(parent), tabulka_(tabulka ? tabulka : &Data->ffSortiment) {
+    : TOknoSeznamu(parent), tabulka_(tabulka ? tabulka : &Data->ffSortiment) {
   setObjectName(QStringLiteral("PrehledSortimentu"));
   setWindowTitle(QStringLiteral("Přehled položek sortimentu"));
-  Grid = new ui::Grid;
-  Grid->setObjectName(QStringLiteral("Grid"));
-  if (tabulka_->active())
-    Grid->setDataset(*tabulka_, {GridColumn(QStringLiteral("SOR_KAV"), 55),
-                                 GridColumn(QStringLiteral("SOR_NAC"), 200),
-                                 GridColumn(QStringLiteral("SOR_PC1"), 70),
-                                 GridColumn(QStringLiteral("SOR_MAJ"), 65),
-                                 GridColumn(QStringLiteral("SOR_PBL"), 65),
-                                 GridColumn(QStringLiteral("SOR_PUJ"), 65),
-                                 GridColumn(QStringLiteral("SOR_VOL"), 65, QStringLiteral("Volné")),
-                                 GridColumn(QStringLiteral("SOR_SKL"), 45),
-                                 GridColumn(QStringLiteral("SOR_OLD"), 50),
-                                 GridColumn(QStringLiteral("SOR_SKU"), 45)});
-  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
-  if (tabulka_->active()) Navigator->setDataset(tabulka_);
+  sestavSeznam(*tabulka_, {GridColumn(QStringLiteral("SOR_KAV"), 55),
+                           GridColumn(QStringLiteral("SOR_NAC"), 200),
+                           GridColumn(QStringLiteral("SOR_PC1"), 70),
+                           GridColumn(QStringLiteral("SOR_MAJ"), 65),
+                           GridColumn(QStringLiteral("SOR_PBL"), 65),
+                           GridColumn(QStringLiteral("SOR_PUJ"), 65),
+                           GridColumn(QStringLiteral("SOR_VOL"), 65, QStringLiteral("Volné")),
+                           GridColumn(QStringLiteral("SOR_SKL"), 45),
+                           GridColumn(QStringLiteral("SOR_OLD"), 50),
+                           GridColumn(QStringLiteral("SOR_SKU"), 45)});
   ButtonHledej = new QPushButton(QStringLiteral("F5 Hledej"));
   ButtonHledej->setFocusPolicy(Qt::NoFocus);
   ButtonHledej->setAutoDefault(false);
@@ -73,13 +68,6 @@ TPrehledSortimentu::TPrehledSortimentu(QWidget* parent, db::Table* tabulka)
   addKey(Qt::Key_F5, [this] { Hledej(); });
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
   Grid->setFocus();
-}
-
-TPrehledSortimentu::~TPrehledSortimentu() {
-  delete Grid;
-  Grid = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
 }
 
 bool TPrehledSortimentu::jeDataSorti() const { return tabulka_ == &Data->ffSortiment; }

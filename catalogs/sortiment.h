@@ -2,35 +2,26 @@
 // The item picker "Přehled položek sortimentu", the item search "Hledej
 // položku databáze" and the removal of a card.
 
+#include "catalogs/okna.h"
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QPushButton;
 class QRadioButton;
 class TEditLumeta;
-namespace db {
-class Table;
-}
-namespace ui {
-class Grid;
-class Navigator;
-}  // namespace ui
 
 // The item cards of ffSortiment of TData (or of another item table, such
 // as the report module's). In select mode (Vyber) Enter and a double click
 // close with OK, leaving the table on the chosen card; F5 searches. Opened
 // for browsing (Vyber false) Ctrl+Del removes a card that nothing refers to.
-class TPrehledSortimentu : public ui::Form {
+class TPrehledSortimentu : public TOknoSeznamu {
   Q_OBJECT
  public:
   explicit TPrehledSortimentu(QWidget* parent = nullptr, db::Table* tabulka = nullptr);
-  ~TPrehledSortimentu() override;
-
   bool Vyber = false;
   void Hledej();  // F5
 
   db::Table& tabulka() const { return *tabulka_; }
-  ui::Grid* Grid = nullptr;
-  ui::Navigator* Navigator = nullptr;
   QPushButton* ButtonHledej = nullptr;
 
   void done(int result) override;

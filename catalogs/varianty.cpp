@@ -190,24 +190,19 @@ void TPrehledVariant::KartaVarianty() {
 // ------------------------------------------------------------------ picker
 
 TPrehlNakCen::TPrehlNakCen(QWidget* parent, db::Table* tabulka)
-    : ui::Form(parent), tabulka_(tabulka ? tabulka : &Data->ffSklad) {
+    : TOknoSeznamu(parent), tabulka_(tabulka ? tabulka : &Data->ffSklad) {
   setObjectName(QStringLiteral("PrehlNakCen"));
   setWindowTitle(QStringLiteral("Přehl. nák. cen"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  Grid = new ui::Grid;
-  Grid->setObjectName(QStringLiteral("Grid"));
-  if (tabulka_->active())
-    Grid->setDataset(*tabulka_, {GridColumn(QStringLiteral("SKL_KAV"), 55),
-                                 GridColumn(QStringLiteral("SKL_IND"), 40),
-                                 GridColumn(QStringLiteral("SKL_SNC"), 75, QStringLiteral("Sklad.cena")),
-                                 GridColumn(QStringLiteral("SKL_STP"), 70),
-                                 GridColumn(QStringLiteral("SKL_MEN"), 40),
-                                 GridColumn(QStringLiteral("SKL_KUR"), 50),
-                                 GridColumn(QStringLiteral("SKL_POZ"), 150),
-                                 GridColumn(QStringLiteral("SKL_POC"), 70)});
-  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
-  if (tabulka_->active()) Navigator->setDataset(tabulka_);
+  sestavSeznam(*tabulka_, {GridColumn(QStringLiteral("SKL_KAV"), 55),
+                           GridColumn(QStringLiteral("SKL_IND"), 40),
+                           GridColumn(QStringLiteral("SKL_SNC"), 75, QStringLiteral("Sklad.cena")),
+                           GridColumn(QStringLiteral("SKL_STP"), 70),
+                           GridColumn(QStringLiteral("SKL_MEN"), 40),
+                           GridColumn(QStringLiteral("SKL_KUR"), 50),
+                           GridColumn(QStringLiteral("SKL_POZ"), 150),
+                           GridColumn(QStringLiteral("SKL_POC"), 70)});
   ButtonNovy = KlavesoveTlacitko(QStringLiteral("F2 Nový"));
   pravo_ = Data->MaPravo(QStringLiteral("001"));
   ButtonNovy->setVisible(pravo_);
@@ -228,13 +223,6 @@ TPrehlNakCen::TPrehlNakCen(QWidget* parent, db::Table* tabulka)
   addKey(Qt::Key_F2, [this] { NovaVarianta(); });
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
   Grid->setFocus();
-}
-
-TPrehlNakCen::~TPrehlNakCen() {
-  delete Grid;
-  Grid = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
 }
 
 void TPrehlNakCen::NovaVarianta() {

@@ -5,18 +5,13 @@
 
 #include <functional>
 
+#include "catalogs/okna.h"
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QPushButton;
 class TDBEditLumeta;
 class TEditLumeta;
-namespace db {
-class Table;
-}
-namespace ui {
-class Grid;
-class Navigator;
-}  // namespace ui
 
 // Opens SKL0001 on index "KAV" restricted to the card's variants and shows
 // the overview "Přehled variant karty " + card, dx, dy from the opener;
@@ -61,17 +56,13 @@ class TPrehledVariant : public ui::Form {
 // The variant picker "Přehl. nák. cen" over ffSklad (or the table given)
 // restricted to a card. In select mode Enter and a double click close with
 // OK, leaving the table on the chosen variant.
-class TPrehlNakCen : public ui::Form {
+class TPrehlNakCen : public TOknoSeznamu {
   Q_OBJECT
  public:
   explicit TPrehlNakCen(QWidget* parent = nullptr, db::Table* tabulka = nullptr);
-  ~TPrehlNakCen() override;
-
   bool Vyber = false;
   void NovaVarianta();  // F2, with right "001"
 
-  ui::Grid* Grid = nullptr;
-  ui::Navigator* Navigator = nullptr;
   QPushButton* ButtonNovy = nullptr;
 
  private:

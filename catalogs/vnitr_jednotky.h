@@ -10,14 +10,11 @@
 
 #include "catalogs/odb_seznam.h"
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QCheckBox;
 class QPushButton;
 class TEditLumeta;
-namespace ui {
-class Grid;
-class Navigator;
-}  // namespace ui
 
 // "Editace položky ": plain edits that the list fills from the row and
 // reads back.

@@ -17,6 +17,14 @@ bool VyberOdberatele(QWidget* okno, QWidget* kde, int x, int y) {
   return ui::Modal::run(vyber) == ui::mrOk && !odb.isEmpty() && !odb.eof();
 }
 
+bool NajdiOdberatele(const QString& kod, QWidget* okno, QWidget* kde, int x, int y) {
+  db::Table& odb = Data->ffOdberatele;
+  const QString k = kod.trimmed();
+  if (!k.isEmpty() && odb.findKey({k})) return true;
+  if (!odb.isEmpty()) Data->GetLastOdb();
+  return VyberOdberatele(okno, kde, x, y);
+}
+
 bool VyberPobocky(QWidget* okno, const QString& ext, const QString& nazev, QWidget* kde, int x,
                   int y) {
   db::Table& pob = Data->ffOdbPob;

@@ -15,6 +15,11 @@ class Table;
 // true when a row of ffOdberatele was picked (it is the current one).
 bool VyberOdberatele(QWidget* okno, QWidget* kde, int x, int y);
 
+// The customer kod in ffOdberatele (open on "KOD"); a code not found (or
+// none typed) is picked by VyberOdberatele, the list standing on the last
+// customer chosen. True when ffOdberatele stands on the customer.
+bool NajdiOdberatele(const QString& kod, QWidget* okno, QWidget* kde, int x, int y);
+
 // The list of the sites of the customer ext over okno in choice mode,
 // titled with the name nazev and placed at x, y from kde; ffOdbPob is
 // restricted to ext (the restriction stays). True when a row was picked

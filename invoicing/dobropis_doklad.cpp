@@ -21,8 +21,15 @@
 
 namespace {
 
-const TDokladPenezni::Popis kPopis{"Dobropis vydaný  odběrateli", "Dobropis číslo", "CIS_DOB",
-                                   "Faktura",                     "HLA_DVS",        "Datum výdeje"};
+const TDokladPenezni::Popis kPopis{
+    "Dobropis vydaný  odběrateli",
+    "Dobropis číslo",
+    "CIS_DOB",
+    "Faktura",
+    "HLA_DVS",
+    "Datum výdeje",
+    "Dobropis zatím nemá číslo (dostane je s první položkou), nelze jej vytisknout.",
+    &TDataSestavy::TiskDobropisuAPotvrzeni};
 
 // The tables of the item editors, opened on the index "KAV" and put back
 // as they were when the command ends (closed when they were closed).
@@ -75,20 +82,6 @@ void TDokladDobropis::poOdberateli(db::Table&, bool zPole) {
     Data->TypCenDph = 1;
     LabelCenik->setText(QString::fromUtf8("Ceník prodejních cen bez DPH"));
   }
-}
-
-QString TDokladDobropis::chybaTisku() const {
-  if (NovyDoklad || hlavicka()["HLA_DO1"].asString().trimmed().isEmpty())
-    return QString::fromUtf8(
-        "Dobropis zatím nemá číslo (dostane je s první položkou), nelze jej vytisknout.");
-  return QString();
-}
-
-bool TDokladDobropis::tiskni() {
-  if (!DataSestavy) return true;
-  // The lines as the window holds them, the header as it stands.
-  DataSestavy->TiskDobropisuAPotvrzeni(this);
-  return !DataSestavy->TiskSelhal;
 }
 
 bool TDokladDobropis::ulozZavreni() {
@@ -175,12 +168,7 @@ void TDokladDobropis::opravaPolozky() {
   db::Table& h = hlavicka();
   mem::MemTable& obs = Data->DokladObsah;
   TabulkyPolozky tabulky;
-  if (!tabulky.otevreno) return;
-  const bool radek = obs.active() && !obs.isEmpty();
-  if (!radek || h["HLA_ODB"].asString().trimmed().isEmpty() ||
-      h["HLA_ODP"].asString().trimmed().isEmpty() ||
-      obs["DOK_KAV"].asString().trimmed().isEmpty())
-    return;
+  if (!tabulky.otevreno || !radekKOprave()) return;
   std::unique_ptr<TDobropisPolozkaZaklad> ed = editor(true);
   if (!ed) return;  // no editor corrects lines of the customer's type
   const QString kav = obs["DOK_KAV"].asString(), ind = obs["DOK_IND"].asString();

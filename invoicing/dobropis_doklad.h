@@ -56,8 +56,6 @@ class TDokladDobropis : public TDokladPenezni {
  protected:
   void vychoziOdberatele(db::Table& odb) override;
   void poOdberateli(db::Table& odb, bool zPole) override;
-  QString chybaTisku() const override;
-  bool tiskni() override;
   bool ulozZavreni() override;
   QWidget* prehled() const override;
 

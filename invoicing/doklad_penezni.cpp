@@ -29,6 +29,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/navigator.h"
 #include "rental/tdatapujc.h"
+#include "reports/tdatasestavy.h"
 
 namespace {
 
@@ -37,9 +38,8 @@ const QString kPrirazka = QString::fromUtf8("Přirážka v % k nákupní ceně")
 
 }  // namespace
 
-TDokladPenezni::TDokladPenezni(db::Table& hlavicka, const Popis& popis, bool novy,
-                               QWidget* otevrel)
-    : ui::Form(otevrel), h_(hlavicka), popis_(popis), prehled_(otevrel) {
+TDokladPenezni::TDokladPenezni(db::Table& hlavicka, const Popis& popis, bool novy, QWidget* otevrel)
+    : TOknoDokladu(otevrel), h_(hlavicka), popis_(popis), prehled_(otevrel) {
   NovyDoklad = novy;
   setWindowTitle(QString::fromUtf8(popis.titulek));
   db::Table& h = h_;
@@ -47,12 +47,6 @@ TDokladPenezni::TDokladPenezni(db::Table& hlavicka, const Popis& popis, bool nov
   auto edit = [&h](const char* name, const char* field, bool tlacitko) {
     TDBEditLumeta* e = PoleDat(h, field, name);
     e->setButtonVisible(tlacitko);
-    return e;
-  };
-  auto datum = [&h](const char* name, const char* field) {
-    auto* e = new THolbekDBDateEdit;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDataField(&h, QString::fromLatin1(field));
     return e;
   };
 
@@ -72,8 +66,8 @@ TDokladPenezni::TDokladPenezni(db::Table& hlavicka, const Popis& popis, bool nov
   LabelMesto = new QLabel;
   LabelPsc = new QLabel;
   DBEditLumeta3 = edit("DBEditLumeta3", "HLA_DO2", false);
-  HolbekDBDateEdit1 = datum("HolbekDBDateEdit1", popis.poleDatumu);
-  HolbekDBDateEdit2 = datum("HolbekDBDateEdit2", "HLA_DSP");
+  HolbekDBDateEdit1 = PoleDatumu(h, popis.poleDatumu, "HolbekDBDateEdit1");
+  HolbekDBDateEdit2 = PoleDatumu(h, "HLA_DSP", "HolbekDBDateEdit2");
 
   LabelCenik = new QLabel(QString::fromUtf8("Ceník prodejních cen"));
   LabelCenik->setObjectName(QStringLiteral("LabelCenik"));
@@ -137,13 +131,6 @@ TDokladPenezni::TDokladPenezni(db::Table& hlavicka, const Popis& popis, bool nov
   addKey(Qt::Key_F9, [this] { Poznamky(); });
 }
 
-TDokladPenezni::~TDokladPenezni() {
-  delete DBGrid1;
-  DBGrid1 = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
-}
-
 void TDokladPenezni::sestav() {
   mem::MemTable& radky = Data->DokladObsah;
   DBGrid1 = new ui::Grid;
@@ -157,14 +144,8 @@ void TDokladPenezni::sestav() {
   if (radky.active()) Navigator->setDataset(&radky);
 
   PanelHlavicky = new QGroupBox;
-  auto* g1 = new QGridLayout(PanelHlavicky);
-  g1->addWidget(new QLabel(QString::fromUtf8("Číslo odběratele")), 0, 0);
-  g1->addWidget(DBEditLumeta1, 0, 1);
-  g1->addWidget(DBEditLumeta2, 0, 2);
-  g1->addWidget(LabelNazev, 1, 0, 1, 3);
-  g1->addWidget(LabelUlice, 2, 0, 1, 3);
-  g1->addWidget(LabelMesto, 3, 0, 1, 2);
-  g1->addWidget(LabelPsc, 3, 2);
+  QGridLayout* g1 = RadkyOdberatele(PanelHlavicky, DBEditLumeta1, DBEditLumeta2, LabelNazev,
+                                    LabelUlice, LabelMesto, LabelPsc);
   g1->addWidget(new QLabel(QString::fromUtf8(popis_.popisDo2)), 4, 0);
   g1->addWidget(DBEditLumeta3, 4, 1, 1, 2);
   g1->addWidget(new QLabel(QString::fromUtf8(popis_.popisDatumu)), 5, 0);
@@ -200,10 +181,8 @@ void TDokladPenezni::sestav() {
   lay->addWidget(DBGrid1);
   lay->addLayout(pata);
 
-  const QList<QWidget*> poradi{DBEditLumeta1, DBEditLumeta2, DBEditLumeta3, HolbekDBDateEdit1,
-                               HolbekDBDateEdit2, DBEditLumeta4, DBEditLumeta5, DBEditLumeta6,
-                               DBEditLumeta7, DBGrid1, Button4};
-  for (int i = 1; i < poradi.size(); ++i) setTabOrder(poradi[i - 1], poradi[i]);
+  PoradiFokusu({DBEditLumeta1, DBEditLumeta2, DBEditLumeta3, HolbekDBDateEdit1, HolbekDBDateEdit2,
+                DBEditLumeta4, DBEditLumeta5, DBEditLumeta6, DBEditLumeta7, DBGrid1, Button4});
   setFixedSize(sizeHint().expandedTo(QSize(820, 520)));
   DBEditLumeta1->setFocus();
 }
@@ -245,13 +224,7 @@ QString TDokladPenezni::OdberateleValid(const QString& kod) {
   db::Table& odb = Data->ffOdberatele;
   db::TableState puvodni(odb);  // closed again when it was closed
   if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return QString();
-  const QString k = kod.trimmed();
-  bool nalezen = !k.isEmpty() && odb.findKey({k});
-  if (!nalezen) {
-    if (!odb.isEmpty()) Data->GetLastOdb();
-    nalezen = VyberOdberatele(this, prehled(), 0, 50);
-  }
-  if (!nalezen) {
+  if (!NajdiOdberatele(kod, this, prehled(), 0, 50)) {
     vymazPopisy();
     TypKalkulace.clear();
     return QString();
@@ -388,6 +361,13 @@ bool TDokladPenezni::hlavickaVyplnena(bool sCenikem) const {
   return !sCenikem || !h_["HLA_CEN"].asString().trimmed().isEmpty();
 }
 
+bool TDokladPenezni::radekKOprave() const {
+  mem::MemTable& obs = Data->DokladObsah;
+  // After a move to the last row eof is set, and the row is still current.
+  return obs.active() && !obs.isEmpty() && hlavickaVyplnena(false) &&
+         !obs["DOK_KAV"].asString().trimmed().isEmpty();
+}
+
 bool TDokladPenezni::PridelCislo() {
   TDataPujc::PrideleneCislo pridelene;
   QString chyba;
@@ -470,6 +450,18 @@ void TDokladPenezni::Poznamky() {
 }
 
 // ---------------------------------------------------------------- correction
+
+QString TDokladPenezni::chybaTisku() const {
+  if (popis_.bezCislaTisk && (NovyDoklad || h_["HLA_DO1"].asString().trimmed().isEmpty()))
+    return QString::fromUtf8(popis_.bezCislaTisk);
+  return QString();
+}
+
+bool TDokladPenezni::tiskni() {
+  if (!DataSestavy || !popis_.tisk) return true;
+  (DataSestavy->*popis_.tisk)(this);
+  return !DataSestavy->TiskSelhal;
+}
 
 void TDokladPenezni::zamkniPriOprave() {
   for (QWidget* w : {static_cast<QWidget*>(DBEditLumeta1), static_cast<QWidget*>(DBEditLumeta2),

@@ -33,22 +33,18 @@
 #include <QString>
 #include <functional>
 
+#include "catalogs/okna.h"
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class TDBEditLumeta;
+class TDataSestavy;
 class THolbekDBDateEdit;
-namespace db {
-class Table;
-}
-namespace ui {
-class Grid;
-class Navigator;
-}  // namespace ui
 
-class TDokladPenezni : public ui::Form {
+class TDokladPenezni : public TOknoDokladu {
   Q_OBJECT
  public:
   // What a kind gives its window.
@@ -59,9 +55,11 @@ class TDokladPenezni : public ui::Form {
     const char* popisDo2;     // caption of HLA_DO2 ("Objednávka")
     const char* poleDatumu;   // the date of the header panel ("HLA_DZP")
     const char* popisDatumu;  // its caption ("Datum DZP")
+    // Why a document without its number cannot be printed yet (none: it can).
+    const char* bezCislaTisk = nullptr;
+    // The print of the kind's documents (the print dialog and the runs).
+    bool (TDataSestavy::*tisk)(QWidget* opener) = nullptr;
   };
-
-  ~TDokladPenezni() override;
 
   db::Table& hlavicka() const { return h_; }
   const Popis& popis() const { return popis_; }
@@ -90,14 +88,7 @@ class TDokladPenezni : public ui::Form {
   TDBEditLumeta* DBEditLumeta5 = nullptr;        // HLA_SLE
   TDBEditLumeta* DBEditLumeta6 = nullptr;        // HLA_FUH "Forma úhrady"
   TDBEditLumeta* DBEditLumeta7 = nullptr;        // HLA_FDO "Forma dopravy"
-  ui::Grid* DBGrid1 = nullptr;
-  ui::Navigator* Navigator = nullptr;
-  QLabel* LabelCislo = nullptr;                  // HLA_DO1
   QLabel* LabelCelkem = nullptr;                 // HLA_CUH "Celkem v PC s DPH"
-  QPushButton* Button1 = nullptr;                // "F2 Nová"
-  QPushButton* Button2 = nullptr;                // "F4 Oprava"
-  QPushButton* Button3 = nullptr;                // "F8 Tisk"
-  QPushButton* Button4 = nullptr;                // "Ukončení"
 
   virtual void Button1Click() = 0;  // F2: new line
   virtual void Button2Click() = 0;  // F4: correction of the current line
@@ -154,11 +145,13 @@ class TDokladPenezni : public ui::Form {
   virtual void vychoziPobocky(db::Table& pob) {}
   // Whether the header percentage may be stored; a refusal has told why.
   virtual bool kontrolaSlevy(double sleva) { return true; }
-  // Why the document cannot be printed now ("" when it can).
-  virtual QString chybaTisku() const { return QString(); }
-  // The print of the kind's documents (the print dialog and the runs);
-  // false when the print went wrong (it has said why).
-  virtual bool tiskni() = 0;
+  // Why the document cannot be printed now ("" when it can); by default the
+  // kind's bezCislaTisk while the document has no number.
+  virtual QString chybaTisku() const;
+  // The print of the kind's documents; false when the print went wrong (it
+  // has said why). By default the kind's tisk with the lines as the window
+  // holds them and the header as it stands.
+  virtual bool tiskni();
   // Closing with OK (Esc, "Ukončení", the close box, after the print
   // dialog): the finished header may be stored here, so that a store that
   // fails keeps the window open with what was typed (false: it stays open,
@@ -172,6 +165,9 @@ class TDokladPenezni : public ui::Form {
 
   // HLA_ODB and HLA_ODP (and HLA_CEN when sCenikem) are not empty.
   bool hlavickaVyplnena(bool sCenikem) const;
+  // A line can be corrected: Data->DokladObsah stands on a line with its
+  // card and the header has its customer and site.
+  bool radekKOprave() const;
   // Draws the number for a new document: in one transaction the counter of
   // the kind goes up by 1 (past numbers another header holds), HLA_DO1 gets
   // it filled to 10 characters, HLA_DAT today (and an empty HLA_DZP the

@@ -29,7 +29,10 @@ const TDokladPenezni::Popis kPopis{"Faktura vydaná odběrateli - odprodej z pro
                                    "CIS_FAO",
                                    "Objednávka",
                                    "HLA_DZP",
-                                   "Datum DZP"};
+                                   "Datum DZP",
+                                   "Faktura zatím nemá číslo (dostane je s první položkou), "
+                                   "nelze ji vytisknout.",
+                                   &TDataSestavy::TiskFakturyADodaku};
 
 // The tables an item command works on, opened on the index "KAV" and put
 // back as they were when the command ends (closed when they were closed).
@@ -56,6 +59,16 @@ void hodnotyRadku(mem::MemTable& o, const QString& cisloFaktury, double kusy, do
   o["DOK_PCS"] = kusy * cena;
   o["DOK_DPH"] = c.dan;
   o["DOK_CIS"] = cisloFaktury;
+}
+
+// The new line typed into the item editor, placed as the system places it;
+// without OK the line is dropped.
+bool vyplnenaEditorem(TFakOdproPolozkaZaklad& ed, mem::MemTable& obs) {
+  ed.NastavNovou();
+  ed.move(Data->AktualniLeft + 250, Data->AktualniTop + 35);
+  if (ui::Modal::run(ed) == ui::mrOk) return true;
+  obs.cancel();
+  return false;
 }
 
 }  // namespace
@@ -113,20 +126,6 @@ void TDokladFakOdpro::zamkniPriOprave() {
   HolbekDBDateEdit1->setEnabled(false);  // the date of taxable supply
 }
 
-QString TDokladFakOdpro::chybaTisku() const {
-  if (NovyDoklad || hlavicka()["HLA_DO1"].asString().trimmed().isEmpty())
-    return QString::fromUtf8("Faktura zatím nemá číslo (dostane je s první položkou), "
-                             "nelze ji vytisknout.");
-  return QString();
-}
-
-bool TDokladFakOdpro::tiskni() {
-  if (!DataSestavy) return true;
-  // The lines as the window holds them, the header as it stands.
-  DataSestavy->TiskFakturyADodaku(this);
-  return !DataSestavy->TiskSelhal;
-}
-
 // ---------------------------------------------------------------- items
 
 void TDokladFakOdpro::Button1Click() {
@@ -164,12 +163,7 @@ void TDokladFakOdpro::slevovaPolozka() {
   mem::MemTable& obs = Data->DokladObsah;
   {
     TFakOdproPolozkaForm ed(h, this);
-    ed.NastavNovou();
-    ed.move(Data->AktualniLeft + 250, Data->AktualniTop + 35);
-    if (ui::Modal::run(ed) != ui::mrOk) {
-      obs.cancel();
-      return;
-    }
+    if (!vyplnenaEditorem(ed, obs)) return;
   }
   const double q = double(qint64(obs["DOK_KUS"].asFloat()));
   if (!(q > 0)) {
@@ -209,12 +203,7 @@ void TDokladFakOdpro::prirazkovaPolozka() {
   Data->TypCenDph = 1;  // markup prices are without VAT
   {
     TFakOdproPolozkaUpForm ed(h, this);
-    ed.NastavNovou();
-    ed.move(Data->AktualniLeft + 250, Data->AktualniTop + 35);
-    if (ui::Modal::run(ed) != ui::mrOk) {
-      obs.cancel();
-      return;
-    }
+    if (!vyplnenaEditorem(ed, obs)) return;
   }
   const double q = double(qint64(obs["DOK_KUS"].asFloat()));
   const double p = obs["DOK_PC1"].asFloat(), n = obs["DOK_NC1"].asFloat();
@@ -234,13 +223,7 @@ void TDokladFakOdpro::opravaPolozky() {
   db::Table& h = hlavicka();
   mem::MemTable& obs = Data->DokladObsah;
   TabulkyPolozky tabulky;
-  if (!tabulky.otevreno) return;
-  // After a move to the last row eof is set, and the row is still current.
-  const bool radek = obs.active() && !obs.isEmpty();
-  if (!radek || h["HLA_ODB"].asString().trimmed().isEmpty() ||
-      h["HLA_ODP"].asString().trimmed().isEmpty() ||
-      obs["DOK_KAV"].asString().trimmed().isEmpty())
-    return;
+  if (!tabulky.otevreno || !radekKOprave()) return;
   const bool sleva = TypKalkulace == QLatin1String("A");
   if (!sleva && TypKalkulace != QLatin1String("B")) return;  // no editor for other types
   const QString kav = obs["DOK_KAV"].asString(), ind = obs["DOK_IND"].asString();

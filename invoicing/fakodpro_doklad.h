@@ -49,8 +49,6 @@ class TDokladFakOdpro : public TDokladPenezni {
   void poOdberateli(db::Table& odb, bool zPole) override;
   void vychoziPobocky(db::Table& pob) override;
   bool kontrolaSlevy(double sleva) override;
-  QString chybaTisku() const override;
-  bool tiskni() override;
   void zamkniPriOprave() override;
   QWidget* prehled() const override;
 

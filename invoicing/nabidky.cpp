@@ -164,7 +164,8 @@ void TPrehledNabidek::Konec() { setModalResult(ui::mrCancel); }
 
 // ------------------------------------------------------------- document
 
-TDokladNabidka::TDokladNabidka(bool novy, QWidget* prehled) : ui::Form(prehled), prehled_(prehled) {
+TDokladNabidka::TDokladNabidka(bool novy, QWidget* prehled)
+    : TOknoDokladu(prehled), prehled_(prehled) {
   setObjectName(QStringLiteral("DokladNabidka"));
   setWindowTitle(QString::fromUtf8("Doklad nabídky pronájmu"));
   NovyDoklad = novy;
@@ -172,12 +173,6 @@ TDokladNabidka::TDokladNabidka(bool novy, QWidget* prehled) : ui::Form(prehled),
   db::Table& h = hlavicka();
   auto pole = [&h](const char* jmeno, const char* field) {
     auto* e = new TDBEditLumeta;
-    e->setObjectName(QString::fromLatin1(jmeno));
-    e->setDataField(&h, QString::fromLatin1(field));
-    return e;
-  };
-  auto datum = [&h](const char* jmeno, const char* field) {
-    auto* e = new THolbekDBDateEdit;
     e->setObjectName(QString::fromLatin1(jmeno));
     e->setDataField(&h, QString::fromLatin1(field));
     return e;
@@ -194,8 +189,8 @@ TDokladNabidka::TDokladNabidka(bool novy, QWidget* prehled) : ui::Form(prehled),
       [this](TDBEditLumeta*, QString& text, bool& valid) { cenikValid(text, valid); });
   connect(DBEditLumeta7, &TDBEditLumeta::clickButton, this, [this] { cenikTlacitko(); });
   DBEditLumeta8 = pole("DBEditLumeta8", "NAH_SLE");
-  HolbekDBDateEdit1 = datum("HolbekDBDateEdit1", "NAH_DVS");
-  HolbekDBDateEdit2 = datum("HolbekDBDateEdit2", "NAH_DPL");
+  HolbekDBDateEdit1 = PoleDatumu(h, "NAH_DVS", "HolbekDBDateEdit1");
+  HolbekDBDateEdit2 = PoleDatumu(h, "NAH_DPL", "HolbekDBDateEdit2");
   LabelCislo = new QLabel;
   LabelCislo->setObjectName(QStringLiteral("LabelCislo"));
   ui::FieldLink::bind(LabelCislo, h, QStringLiteral("NAH_DO1"));
@@ -243,30 +238,15 @@ TDokladNabidka::TDokladNabidka(bool novy, QWidget* prehled) : ui::Form(prehled),
     g2->addWidget(new QLabel(QString::fromUtf8(vpravo[i].first)), i, 2);
     g2->addWidget(vpravo[i].second, i, 3);
   }
-  auto* nav = new QHBoxLayout;
-  nav->addWidget(Navigator);
-  nav->addStretch();
-  auto* pata = new QHBoxLayout;
-  pata->addWidget(new QLabel(QString::fromUtf8("Nabídka")));
-  pata->addWidget(LabelCislo);
-  pata->addWidget(new QLabel(QString::fromUtf8("Celkem součet")));
-  pata->addWidget(LabelCelkem);
-  pata->addStretch();
-  for (QPushButton* b : {Button1, Button2, Button3, Button4}) pata->addWidget(b);
   auto* lay = new QVBoxLayout(this);
   lay->addWidget(horni);
   lay->addWidget(odb);
-  lay->addLayout(nav);
-  lay->addWidget(DBGrid1);
-  lay->addLayout(pata);
+  sestavTelo(lay, {new QLabel(QString::fromUtf8("Nabídka")), LabelCislo,
+                   new QLabel(QString::fromUtf8("Celkem součet")), LabelCelkem});
 
-  QWidget* predchozi = DBEditLumeta1;
-  for (QWidget* w : QList<QWidget*>{DBEditLumeta2, DBEditLumeta3, DBEditLumeta4, DBEditLumeta5,
-                                    DBEditLumeta6, DBEditLumeta7, DBEditLumeta8, HolbekDBDateEdit1,
-                                    HolbekDBDateEdit2, DBGrid1, Button4}) {
-    setTabOrder(predchozi, w);
-    predchozi = w;
-  }
+  PoradiFokusu({DBEditLumeta1, DBEditLumeta2, DBEditLumeta3, DBEditLumeta4, DBEditLumeta5,
+                DBEditLumeta6, DBEditLumeta7, DBEditLumeta8, HolbekDBDateEdit1, HolbekDBDateEdit2,
+                DBGrid1, Button4});
   setFixedSize(sizeHint().expandedTo(QSize(760, 480)));
 
   if (novy) {
@@ -276,13 +256,6 @@ TDokladNabidka::TDokladNabidka(bool novy, QWidget* prehled) : ui::Form(prehled),
     DBEditLumeta8->setEnabled(false);
     DBGrid1->setFocus();
   }
-}
-
-TDokladNabidka::~TDokladNabidka() {
-  delete DBGrid1;
-  DBGrid1 = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
 }
 
 db::Table& TDokladNabidka::hlavicka() const { return DataPujc->ffNabHlav; }

@@ -12,19 +12,14 @@
 #include <QString>
 
 #include "catalogs/prehled_dokladu.h"
+#include "catalogs/okna.h"
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QLabel;
 class QPushButton;
 class TDBEditLumeta;
 class THolbekDBDateEdit;
-namespace db {
-class Table;
-}
-namespace ui {
-class Grid;
-class Navigator;
-}  // namespace ui
 
 class TPrehledNabidek : public TPrehledDokladu {
   Q_OBJECT
@@ -44,14 +39,13 @@ class TPrehledNabidek : public TPrehledDokladu {
   bool smiOpravit() const override { return true; }  // no rights in these windows
 };
 
-class TDokladNabidka : public ui::Form {
+class TDokladNabidka : public TOknoDokladu {
   Q_OBJECT
  public:
   // novy: a quotation the overview has just started (no number yet);
   // otherwise one opened for correction, its price list and discount
   // locked and the focus in its lines.
   explicit TDokladNabidka(bool novy, QWidget* prehled = nullptr);
-  ~TDokladNabidka() override;
 
   // True for a new quotation until its number is drawn.
   bool NovyDoklad = true;
@@ -68,14 +62,7 @@ class TDokladNabidka : public ui::Form {
   TDBEditLumeta* DBEditLumeta8 = nullptr;  // NAH_SLE "Sleva v % "
   THolbekDBDateEdit* HolbekDBDateEdit1 = nullptr;  // NAH_DVS "Vystaveno"
   THolbekDBDateEdit* HolbekDBDateEdit2 = nullptr;  // NAH_DPL "Platno do"
-  ui::Grid* DBGrid1 = nullptr;
-  ui::Navigator* Navigator = nullptr;
-  QLabel* LabelCislo = nullptr;   // NAH_DO1 "Nabídka"
-  QLabel* LabelCelkem = nullptr;  // NAH_CUH "Celkem součet"
-  QPushButton* Button1 = nullptr;  // "F2 Nový"
-  QPushButton* Button2 = nullptr;  // "F4 Oprava"
-  QPushButton* Button3 = nullptr;  // "F8 Tisk"
-  QPushButton* Button4 = nullptr;  // "Ukončení"
+  QLabel* LabelCelkem = nullptr;                   // NAH_CUH "Celkem součet"
 
   void Button1Click();  // F2: new line (the number on the first)
   void Button2Click();  // F4: correction of the current line

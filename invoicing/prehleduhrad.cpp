@@ -64,9 +64,7 @@ TUhradaForm::TUhradaForm(db::Dataset& vypisy, QWidget* parent) : ui::Form(parent
   DBEditLumeta1 = PoleDat(vypisy, "VYP_TYP", "DBEditLumeta1");
   DBEditLumeta1->setButtonVisible(true);  // its button has no command
   DBEditLumeta2 = PoleDat(vypisy, "VYP_DO2", "DBEditLumeta2");
-  HolbekDBDateEdit1 = new THolbekDBDateEdit;
-  HolbekDBDateEdit1->setObjectName(QStringLiteral("HolbekDBDateEdit1"));
-  HolbekDBDateEdit1->setDataField(&vypisy, QStringLiteral("VYP_DVS"));
+  HolbekDBDateEdit1 = PoleDatumu(vypisy, "VYP_DVS", "HolbekDBDateEdit1");
   DBEditLumeta3 = PoleDat(vypisy, "VYP_HOD", "DBEditLumeta3");
   Button1 = new QPushButton(QString::fromUtf8("Zapiš"));
   Button2 = new QPushButton(QStringLiteral("Storno"));
@@ -92,9 +90,7 @@ TUhradaForm::TUhradaForm(db::Dataset& vypisy, QWidget* parent) : ui::Form(parent
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(g);
   lay->addLayout(RadaTlacitek({Button1, Button2}));
-  const QList<QWidget*> poradi{DBEditLumeta1, DBEditLumeta2, HolbekDBDateEdit1, DBEditLumeta3,
-                               Button1, Button2};
-  for (int i = 1; i < poradi.size(); ++i) setTabOrder(poradi[i - 1], poradi[i]);
+  PoradiFokusu({DBEditLumeta1, DBEditLumeta2, HolbekDBDateEdit1, DBEditLumeta3, Button1, Button2});
   setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
   DBEditLumeta1->setFocus();
 }

@@ -22,20 +22,12 @@
 #include <functional>
 
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QPushButton;
 class QWidget;
 class TDBEditLumeta;
 class THolbekDBDateEdit;
-
-namespace db {
-class Database;
-class Dataset;
-class Table;
-}
-namespace ui {
-class Grid;
-}
 
 // What the opener remembers of its last payment: statement number (at most
 // 10 characters), payment type (3) and statement date.

@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
 #include "catalogs/odb_prehled.h"
 #include "catalogs/picker.h"
@@ -45,17 +46,8 @@ TFakNajemFormZaklad::TFakNajemFormZaklad(const TDruhFakturyNajem& druh, QWidget*
   db::Table& h = druh.hlavicka();
 
   auto edit = [&h](const char* name, const char* field, bool tlacitko) {
-    auto* e = new TDBEditLumeta;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDataField(&h, QString::fromLatin1(field));
-    e->setEnterIsTab(true);
+    TDBEditLumeta* e = PoleDat(h, field, name);
     e->setButtonVisible(tlacitko);
-    return e;
-  };
-  auto datum = [&h](const char* name, const char* field) {
-    auto* e = new THolbekDBDateEdit;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDataField(&h, QString::fromLatin1(field));
     return e;
   };
   DBEditLumeta1 = edit("DBEditLumeta1", "HLA_ODB", true);  // its button has no command
@@ -74,12 +66,12 @@ TFakNajemFormZaklad::TFakNajemFormZaklad(const TDruhFakturyNajem& druh, QWidget*
   LabelNazev = new QLabel;
   LabelNazev->setObjectName(QStringLiteral("LabelNazev"));
 
-  HolbekDBDateEdit1 = datum("HolbekDBDateEdit1", "HLA_ODD");
-  HolbekDBDateEdit2 = datum("HolbekDBDateEdit2", "HLA_DOD");
-  HolbekDBDateEdit3 = datum("HolbekDBDateEdit3", "HLA_DVS");
+  HolbekDBDateEdit1 = PoleDatumu(h, "HLA_ODD", "HolbekDBDateEdit1");
+  HolbekDBDateEdit2 = PoleDatumu(h, "HLA_DOD", "HolbekDBDateEdit2");
+  HolbekDBDateEdit3 = PoleDatumu(h, "HLA_DVS", "HolbekDBDateEdit3");
   if (!druh.interni) {
-    HolbekDBDateEdit4 = datum("HolbekDBDateEdit4", "HLA_DZP");
-    HolbekDBDateEdit5 = datum("HolbekDBDateEdit5", "HLA_DSP");
+    HolbekDBDateEdit4 = PoleDatumu(h, "HLA_DZP", "HolbekDBDateEdit4");
+    HolbekDBDateEdit5 = PoleDatumu(h, "HLA_DSP", "HolbekDBDateEdit5");
   }
 
   Button1 = new QPushButton(QString::fromUtf8("Zapiš"));
@@ -143,7 +135,7 @@ TFakNajemFormZaklad::TFakNajemFormZaklad(const TDruhFakturyNajem& druh, QWidget*
   if (!druh.interni) poradi << HolbekDBDateEdit4 << HolbekDBDateEdit5;
   poradi << DBEditLumeta3 << DBEditLumeta4 << DBEditLumeta5 << DBEditLumeta6 << CheckBox1
          << Button1 << Button2;
-  for (int i = 1; i < poradi.size(); ++i) setTabOrder(poradi[i - 1], poradi[i]);
+  PoradiFokusu(poradi);
   setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
 }
 
@@ -188,13 +180,7 @@ QString TFakNajemFormZaklad::OdberatelValid(const QString& kod) {
   db::Table& odb = Data->ffOdberatele;
   db::TableState puvodni(odb);  // closed again when it was closed
   if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return QString();
-  const QString k = kod.trimmed();
-  bool nalezen = !k.isEmpty() && odb.findKey({k});
-  if (!nalezen) {
-    if (!odb.isEmpty()) Data->GetLastOdb();
-    nalezen = VyberOdberatele(this, this, 70, 50);
-  }
-  if (!nalezen) {
+  if (!NajdiOdberatele(kod, this, this, 70, 50)) {
     LabelNazev->clear();
     return QString();
   }

@@ -37,14 +37,10 @@ struct VypniFiltr {
 
 TStavZapSeznam::TStavZapSeznam(db::Dataset& ds, const std::vector<ui::GridColumn>& sloupce,
                                bool karta, int cisloSestavy, QSize velikost, QWidget* parent)
-    : ui::Form(parent), ds_(ds), cisloSestavy_(cisloSestavy) {
-  Grid = new ui::Grid;
-  Grid->setObjectName(QStringLiteral("Grid"));
+    : TOknoSeznamu(parent), ds_(ds), cisloSestavy_(cisloSestavy) {
+  sestavSeznam(ds, sloupce);
   // A list of journal, account or reservation rows: nothing is removed here.
   Grid->setDeleteAllowed(false);
-  if (ds.active()) Grid->setDataset(ds, sloupce);
-  Navigator = new ui::Navigator(nullptr, ui::Navigator::Moves);
-  if (ds.active()) Navigator->setDataset(&ds);
 
   auto* lay = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
@@ -67,13 +63,6 @@ TStavZapSeznam::TStavZapSeznam(db::Dataset& ds, const std::vector<ui::GridColumn
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
   setFixedSize(velikost);
   Grid->setFocus();
-}
-
-TStavZapSeznam::~TStavZapSeznam() {
-  delete Grid;
-  Grid = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
 }
 
 void TStavZapSeznam::KartaZapujcky() {

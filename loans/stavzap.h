@@ -9,28 +9,19 @@
 #include <vector>
 
 #include "platform/ui/datasetmodel.h"
+#include "catalogs/okna.h"
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QHBoxLayout;
 class QPushButton;
-namespace db {
-class Dataset;
-}
-namespace ui {
-class Grid;
-class Navigator;
-}  // namespace ui
 
 // The common list: grid and navigator over one dataset, Esc closes, and
 // optionally "F10 Karta" (movement card of the current rental account) and
 // "F8 Tisk" (the report over the prepared accounts).
-class TStavZapSeznam : public ui::Form {
+class TStavZapSeznam : public TOknoSeznamu {
   Q_OBJECT
  public:
-  ~TStavZapSeznam() override;
-
-  ui::Grid* Grid = nullptr;
-  ui::Navigator* Navigator = nullptr;
   QPushButton* ButtonKarta = nullptr;  // "F10 Karta"
   QPushButton* ButtonTisk = nullptr;   // "F8 Tisk"
 

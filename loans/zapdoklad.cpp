@@ -49,7 +49,7 @@ struct TabulkyPolozky {
 }  // namespace
 
 TDokladPujcZaklad::TDokladPujcZaklad(const TDruhDokladuZap& druh, bool novy, QWidget* prehled)
-    : ui::Form(prehled), druh_(druh), prehled_(prehled) {
+    : TOknoDokladu(prehled), druh_(druh), prehled_(prehled) {
   NovyDoklad = novy;
   DokladUlozen = !novy;
   setWindowTitle(QString::fromUtf8(druh.titulekDokladu));
@@ -95,46 +95,18 @@ void TDokladPujcZaklad::sestav(QWidget* panel, db::Dataset& radky,
   if (radky.active()) Navigator->setDataset(&radky);
 
   auto* hlava = new QGroupBox;
-  auto* g1 = new QGridLayout(hlava);
-  g1->addWidget(new QLabel(QString::fromUtf8("Číslo odběratele")), 0, 0);
-  g1->addWidget(DBEditLumeta1, 0, 1);
-  g1->addWidget(DBEditLumeta4, 0, 2);
-  g1->addWidget(LabelNazev, 1, 0, 1, 3);
-  g1->addWidget(LabelUlice, 2, 0, 1, 3);
-  g1->addWidget(LabelMesto, 3, 0, 1, 2);
-  g1->addWidget(LabelPsc, 3, 2);
+  RadkyOdberatele(hlava, DBEditLumeta1, DBEditLumeta4, LabelNazev, LabelUlice, LabelMesto,
+                  LabelPsc);
   auto* horni = new QHBoxLayout;
   horni->addWidget(hlava, 3);
   horni->addWidget(panel, 2);
-  auto* nav = new QHBoxLayout;
-  nav->addWidget(Navigator);
-  nav->addStretch();
-  auto* pata = new QHBoxLayout;
-  pata->addWidget(new QLabel(QString::fromUtf8(druh_.popisCisla)));
-  pata->addWidget(LabelCislo);
-  pata->addStretch();
-  for (QPushButton* b : {Button1, Button2, Button3, Button4}) pata->addWidget(b);
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(horni);
-  lay->addLayout(nav);
-  lay->addWidget(DBGrid1);
-  lay->addLayout(pata);
-  QWidget* predchozi = DBEditLumeta1;
-  QList<QWidget*> tab = QList<QWidget*>{DBEditLumeta4} + poradi;
-  tab << DBGrid1 << Button4;
-  for (QWidget* w : tab) {
-    setTabOrder(predchozi, w);
-    predchozi = w;
-  }
+  sestavTelo(lay, {new QLabel(QString::fromUtf8(druh_.popisCisla)), LabelCislo});
+  PoradiFokusu(QList<QWidget*>{DBEditLumeta1, DBEditLumeta4} + poradi +
+               QList<QWidget*>{DBGrid1, Button4});
   setFixedSize(sizeHint().expandedTo(QSize(760, 480)));
   DBEditLumeta1->setFocus();
-}
-
-TDokladPujcZaklad::~TDokladPujcZaklad() {
-  delete DBGrid1;
-  DBGrid1 = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
 }
 
 QWidget* TDokladPujcZaklad::prehled() const {
@@ -202,13 +174,7 @@ QString TDokladPujcZaklad::OdberateleValid(const QString& kod) {
   db::Table& odb = Data->ffOdberatele;
   db::TableState puvodni(odb);
   if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return QString();
-  const QString k = kod.trimmed();
-  bool nalezen = !k.isEmpty() && odb.findKey({k});
-  if (!nalezen) {
-    if (!odb.isEmpty()) Data->GetLastOdb();
-    nalezen = VyberOdberatele(this, prehled(), 0, 50);
-  }
-  if (!nalezen) {
+  if (!NajdiOdberatele(kod, this, prehled(), 0, 50)) {
     vymazPopisy();
     return QString();
   }

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "platform/ui/datasetmodel.h"
+#include "catalogs/okna.h"
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QLabel;
 class QPushButton;
@@ -21,23 +23,14 @@ class TDBEditLumeta;
 class THolbekDBDateEdit;
 class TPolozkaPujcEdit;
 struct TDruhDokladuZap;
-namespace db {
-class Dataset;
-}
-namespace ui {
-class Grid;
-class Navigator;
-}  // namespace ui
 
 // What the documents of a customer site share: the header panel with the
 // customer and site codes and their steps, the footer with the number and
 // the buttons, the numbering of a new document, closing, printing and the
 // notes. The kind adds its second header panel, its lines and their items.
-class TDokladPujcZaklad : public ui::Form {
+class TDokladPujcZaklad : public TOknoDokladu {
   Q_OBJECT
  public:
-  ~TDokladPujcZaklad() override;
-
   const TDruhDokladuZap& druh() const { return druh_; }
 
   // True for a new document until its number is drawn.
@@ -51,13 +44,6 @@ class TDokladPujcZaklad : public ui::Form {
   QLabel* LabelUlice = nullptr;
   QLabel* LabelMesto = nullptr;
   QLabel* LabelPsc = nullptr;
-  ui::Grid* DBGrid1 = nullptr;
-  ui::Navigator* Navigator = nullptr;
-  QLabel* LabelCislo = nullptr;            // HLA_DO1
-  QPushButton* Button1 = nullptr;          // "F2 Nová"
-  QPushButton* Button2 = nullptr;          // "F4 Oprava"
-  QPushButton* Button3 = nullptr;          // "F8 Tisk"
-  QPushButton* Button4 = nullptr;          // "Ukončení"
 
   virtual void Button1Click() = 0;  // F2: new item
   virtual void Button2Click() = 0;  // F4: correction of the current item

@@ -120,12 +120,7 @@ TDokladInventura::TDokladInventura(bool novy, QWidget* prehled)
   else DBGrid1->setFocus();
 }
 
-TDokladInventura::~TDokladInventura() {
-  delete DBGrid1;
-  DBGrid1 = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
-}
+TDokladInventura::~TDokladInventura() { ui::deleteViews(DBGrid1, Navigator); }
 
 QString TDokladInventura::Cislo() const { return Data->ffInveHlav["HLA_DO1"].asString(); }
 

@@ -12,14 +12,11 @@
 
 #include "platform/ui/form.h"
 #include "stock/inventura_radek.h"
+#include "platform/ui/fwd.h"
 
 class QLabel;
 class QPushButton;
 class TDBEditLumeta;
-namespace ui {
-class Grid;
-class Navigator;
-}  // namespace ui
 
 class TDokladInventura : public ui::Form, public TRadkyInventury {
   Q_OBJECT

@@ -187,12 +187,7 @@ TDokladInvePolSkl::TDokladInvePolSkl(QWidget* parent) : ui::Form(parent) {
   DBGrid1->setFocus();
 }
 
-TDokladInvePolSkl::~TDokladInvePolSkl() {
-  delete DBGrid1;
-  DBGrid1 = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
-}
+TDokladInvePolSkl::~TDokladInvePolSkl() { ui::deleteViews(DBGrid1, Navigator); }
 
 // -------------------------------------------------------------------- types
 

@@ -7,15 +7,12 @@
 
 #include "catalogs/picker.h"
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QLabel;
 class QPushButton;
 class TRadkyInventury;
 class TEditLumeta;
-namespace ui {
-class Grid;
-class Navigator;
-}  // namespace ui
 
 // "Inventura položka": the card of the line and the pieces. Adding pieces
 // (F2) the card is typed in; leaving the card field finds the document's

@@ -119,10 +119,7 @@ TPrehledInventur::TPrehledInventur(QWidget* parent) : ui::Form(parent) {
 
 TPrehledInventur::~TPrehledInventur() {
   SeTIniWinHigh(Data->CestaProgramu, kInvHeight, height());
-  delete DBGrid1;
-  DBGrid1 = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
+  ui::deleteViews(DBGrid1, Navigator);
   try {
     db::Table& h = Data->ffInveHlav;
     if (upravuje(h)) h.cancel();

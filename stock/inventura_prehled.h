@@ -4,15 +4,11 @@
 // prints it without showing its window. No right is checked.
 
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QMenuBar;
 class QPushButton;
 class TDokladInventura;
-namespace ui {
-class Grid;
-class Navigator;
-class StatusBar;
-}  // namespace ui
 
 class TPrehledInventur : public ui::Form {
   Q_OBJECT

@@ -6,10 +6,7 @@
 
 #include "catalogs/denik_prehled.h"
 #include "platform/ui/form.h"
-
-namespace ui {
-class Grid;
-}  // namespace ui
+#include "platform/ui/fwd.h"
 
 class TPrehledPohybu : public TPrehledDeniku {
   Q_OBJECT

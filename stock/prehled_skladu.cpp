@@ -114,12 +114,7 @@ TPrehledSkladu::TPrehledSkladu(QWidget* parent) : ui::Form(parent) {
   DBGrid1->setFocus();
 }
 
-TPrehledSkladu::~TPrehledSkladu() {
-  delete DBGrid1;
-  DBGrid1 = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
-}
+TPrehledSkladu::~TPrehledSkladu() { ui::deleteViews(DBGrid1, Navigator); }
 
 void TPrehledSkladu::done(int result) {
   SeTIniWinHigh(Data->CestaProgramu, kSklHeight, height());

@@ -13,15 +13,11 @@
 #include <QString>
 
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QMenu;
 class QMenuBar;
 class QPushButton;
-namespace ui {
-class Grid;
-class Navigator;
-class StatusBar;
-}  // namespace ui
 
 class TPrehledSkladu : public ui::Form {
   Q_OBJECT

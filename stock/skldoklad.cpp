@@ -75,7 +75,7 @@ struct PosledniDodavatel {
 }  // namespace
 
 TSklDoklad::TSklDoklad(const TDruhSklDokladu& druh, QWidget* prehled)
-    : ui::Form(prehled), druh_(druh), prehled_(prehled) {
+    : TOknoDokladu(prehled), druh_(druh), prehled_(prehled) {
   setWindowTitle(QString::fromUtf8(druh.titulekDokladu));
   db::Table& h = druh.hlavicka();
   mem::MemTable& obs = Data->DokladObsah;
@@ -97,36 +97,14 @@ TSklDoklad::TSklDoklad(const TDruhSklDokladu& druh, QWidget* prehled)
   HlidejDoklad(this, [this] { return !Zmeneno; });
 }
 
-TSklDoklad::~TSklDoklad() {
-  delete DBGrid1;
-  DBGrid1 = nullptr;
-  delete Navigator;
-  Navigator = nullptr;
-}
-
 void TSklDoklad::sestav(std::initializer_list<QWidget*> dalsi) {
-  auto* nav = new QHBoxLayout;
-  nav->addWidget(Navigator);
-  nav->addStretch();
-  auto* pata = new QHBoxLayout;
-  pata->addWidget(new QLabel(QString::fromUtf8(druh_.popisCisla)));
-  pata->addWidget(LabelCislo);
-  pata->addWidget(new QLabel(QStringLiteral("Celkem v NC")));
-  pata->addWidget(LabelNca);
-  pata->addStretch();
-  for (QPushButton* b : {Button1, Button2, Button3, Button4}) pata->addWidget(b);
   auto* lay = new QVBoxLayout(this);
   lay->addWidget(Hlava);
-  lay->addLayout(nav);
-  lay->addWidget(DBGrid1);
-  lay->addLayout(pata);
+  sestavTelo(lay, {new QLabel(QString::fromUtf8(druh_.popisCisla)), LabelCislo,
+                   new QLabel(QStringLiteral("Celkem v NC")), LabelNca});
   setFixedSize(sizeHint().expandedTo(QSize(780, 480)));
-  QWidget* predchozi = DBEditLumeta1;
-  for (QWidget* w : QList<QWidget*>{HolbekDBDateEdit1, DBEditLumeta2} + QList<QWidget*>(dalsi) +
-                        QList<QWidget*>{DBGrid1}) {
-    setTabOrder(predchozi, w);
-    predchozi = w;
-  }
+  PoradiFokusu(QList<QWidget*>{DBEditLumeta1, HolbekDBDateEdit1, DBEditLumeta2} +
+               QList<QWidget*>(dalsi) + QList<QWidget*>{DBGrid1});
   DBEditLumeta1->setFocus();
 }
 

@@ -16,7 +16,9 @@
 #include <functional>
 #include <initializer_list>
 
+#include "catalogs/okna.h"
 #include "platform/ui/form.h"
+#include "platform/ui/fwd.h"
 
 class QGridLayout;
 class QGroupBox;
@@ -26,19 +28,10 @@ class TDBEditLumeta;
 class THolbekDBDateEdit;
 class TSklPolEdit;
 struct TDruhSklDokladu;
-namespace db {
-class Table;
-}
-namespace ui {
-class Grid;
-class Navigator;
-}  // namespace ui
 
-class TSklDoklad : public ui::Form {
+class TSklDoklad : public TOknoDokladu {
   Q_OBJECT
  public:
-  ~TSklDoklad() override;
-
   const TDruhSklDokladu& druh() const { return druh_; }
 
   // True for a new document until its number is drawn.
@@ -47,14 +40,7 @@ class TSklDoklad : public ui::Form {
   // been drawn, or an existing document was opened).
   bool Zmeneno = false;
 
-  ui::Grid* DBGrid1 = nullptr;
-  ui::Navigator* Navigator = nullptr;
-  QLabel* LabelCislo = nullptr;    // HLA_DO1
-  QLabel* LabelNca = nullptr;      // HLA_NCA "Celkem v NC"
-  QPushButton* Button1 = nullptr;  // "F2 Nová"
-  QPushButton* Button2 = nullptr;  // "F4 Oprava"
-  QPushButton* Button3 = nullptr;  // "F8 Tisk"
-  QPushButton* Button4 = nullptr;  // "Ukončení"
+  QLabel* LabelNca = nullptr;  // HLA_NCA "Celkem v NC"
 
   // The partner block: the partner's code (HLA_ODB of a supplier, HLA_ORG
   // of a branch) with its picker button, its name and address, the date and

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "platform/ui/form.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 
 namespace ui {
@@ -124,6 +125,13 @@ void Navigator::act(Button b) {
   }, ErrorText::List);
   updateButtons();
   emit clicked(b);
+}
+
+void deleteViews(Grid*& grid, Navigator*& navigator) {
+  delete grid;
+  grid = nullptr;
+  delete navigator;
+  navigator = nullptr;
 }
 
 }  // namespace ui

@@ -12,6 +12,8 @@ class QToolButton;
 
 namespace ui {
 
+class Grid;
+
 class Navigator : public QWidget, public db::DatasetObserver {
   Q_OBJECT
 
@@ -57,5 +59,9 @@ class Navigator : public QWidget, public db::DatasetObserver {
   std::map<int, QToolButton*> buttons_;
   bool confirmDelete_ = true;
 };
+
+// A window's grid and navigator let go of their dataset before the
+// window's own members (which the dataset may be) go; both are cleared.
+void deleteViews(Grid*& grid, Navigator*& navigator);
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QHeaderView>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -325,6 +326,39 @@ TEST(GridLifetime, WindowMemoryTableMayGoFirst) {
   }
   EXPECT_EQ(grid.model()->rowCount(), 0);
   EXPECT_EQ(nav.dataset(), nullptr);
+}
+
+TEST(GridLifetime, DeleteViewsLetsGoOfTheDatasetBeforeTheWindowGoes) {
+  QWidget window;
+  mem::MemTable t(linesDef());
+  t.open();
+  for (const char* kav : {"K1", "K2"}) {
+    t.append();
+    t["DOK_KAV"] = QString::fromLatin1(kav);
+    ASSERT_TRUE(t.post());
+  }
+  t.first();
+  auto* grid = new ui::Grid(&window);
+  auto* nav = new ui::Navigator(&window);
+  grid->setDataset(t);
+  nav->setDataset(&t);
+  QPointer<ui::Grid> gridAlive(grid);
+  QPointer<ui::Navigator> navAlive(nav);
+
+  ui::deleteViews(grid, nav);
+  EXPECT_EQ(grid, nullptr);
+  EXPECT_EQ(nav, nullptr);
+  EXPECT_TRUE(gridAlive.isNull());
+  EXPECT_TRUE(navAlive.isNull());
+  EXPECT_TRUE(window.findChildren<QWidget*>().isEmpty());
+  // The dataset moves and changes without views to tell; a second call
+  // over the cleared pointers does nothing.
+  t.next();
+  t.edit();
+  t["DOK_NAZ"] = QStringLiteral("Po");
+  EXPECT_TRUE(t.post());
+  ui::deleteViews(grid, nav);
+  EXPECT_EQ(grid, nullptr);
 }
 
 TEST(GridOverTable, ShowsFirstRowsWithoutReadingTheTable) {
