@@ -23,22 +23,13 @@
 
 using report::Align;
 using report::Canvas;
+using namespace bloky::styl;
 
 namespace {
-
-const QString kArial = QStringLiteral("Arial CE");
-const QString kAriel = QStringLiteral("Ariel CE");
-constexpr double kOkraj = 5;  // inner margin of the cells, hundredths of an inch
-constexpr unsigned L = report::BorderLeft;
-constexpr unsigned R = report::BorderRight;
-constexpr unsigned T = report::BorderTop;
-constexpr unsigned B = report::BorderBottom;
-const QString kSedm = QStringLiteral("\t\t\t\t\t\t\t");
 
 // The last day of the previous standard VAT rate.
 
 QString datum(const QDate& d) { return text::Format::formatDate(d); }
-QString castka(double v) { return text::printfNumber("%12.2f", v); }
 QString cena(double v) { return text::printfNumber("%8.2f", v); }
 void pismo(Canvas& c, const QString& jmeno, double body) {
   c.setFont(jmeno, body);
@@ -74,12 +65,6 @@ void sedm(Canvas& c, unsigned cary = 0, bool obrys = false, int stin = 0,
     c.setTab(i == 0 ? 1.0 : report::kNext, i < 2 ? Align::Left : Align::Right, sirky[i],
              i == 0 && prvniBezOkraje ? 0 : kOkraj, k, stin);
   }
-}
-
-// A total in the fifth cell.
-QString radekSouctu(const QString& popis, double hodnota) {
-  return QLatin1Char('\t') + popis + QStringLiteral("\t\t\t\t") + castka(hodnota) +
-         QStringLiteral("\t\t");
 }
 
 // ---------------------------------------------------------------- statement
@@ -317,19 +302,26 @@ void logo(TiskSestavy& t) {
 
 // A full page ends with its number and konec ("Strana 2" + konec); the
 // next starts with the title pokracovani.
-void dalsiStrana(Canvas& c, const QString& konec, const QString& pokracovani) {
-  c.clearTabs();
-  c.newLine();
-  sedm(c);
+// The end of a page ("Strana n" and konec in the empty row), then the next
+// page with the continuation title radkyPred lines down.
+void novaStrana(Canvas& c, const QString& konec, const QString& pokracovani, int radkyPred) {
   c.println(kSedm);
   c.println(QStringLiteral("\tStrana ") + QString::number(c.pageNumber()) + konec +
             QStringLiteral("\t\t\t\t\t\t"));
   c.newPage();
   c.home();
+  if (radkyPred > 0) c.newLines(radkyPred);
   c.clearTabs();
   c.printLeft(pokracovani, 1.0);
   c.newLines(2);
   c.clearTabs();
+}
+
+void dalsiStrana(Canvas& c, const QString& konec, const QString& pokracovani) {
+  c.clearTabs();
+  c.newLine();
+  sedm(c);
+  novaStrana(c, konec, pokracovani, 0);
 }
 
 // ---------------------------------------------------------------- 35
@@ -404,16 +396,8 @@ void standardniText(TiskSestavy& t, const QString& cislo) {
   if (c.linesLeft() < 18) {
     while (c.linesLeft() > 4) c.println(kSedm);
     sedm(c);
-    c.println(kSedm);
-    c.println(QStringLiteral("\tStrana ") + QString::number(c.pageNumber()) +
-              QString::fromUtf8(",pokračování na další staně\t\t\t\t\t\t"));
-    c.newPage();
-    c.home();
-    c.newLines(2);
-    c.clearTabs();
-    c.printLeft(QString::fromUtf8("Pokračování faktury ") + cislo, 1.0);
-    c.newLines(2);
-    c.clearTabs();
+    novaStrana(c, QString::fromUtf8(",pokračování na další staně"),
+               QString::fromUtf8("Pokračování faktury ") + cislo, 2);
   }
   while (c.linesLeft() > 18) c.println(kSedm);
   db::Table msg(t.data.database(), QStringLiteral("MSG"));
@@ -438,7 +422,7 @@ void souhrnDph(TiskSestavy& t, db::Table& h) {
                d22 = h["HLA_D22"].asFloat(), fhv = h["HLA_FHV"].asFloat();
   auto radek = [&](unsigned cary, const QString& popis, double hodnota) {
     sedm(c, cary, true);
-    c.println(radekSouctu(popis, hodnota));
+    c.println(bloky::RadekSouctu(popis, hodnota));
   };
   radek(T, QString::fromUtf8("Celková cena pronájmu bez daně z přidané hodnoty"), z00 + z05 + z22);
   // The labels name the configured rate of the invoice's date, the one the
@@ -490,12 +474,13 @@ void tiskFaktury(TiskSestavy& t) {
   c.println(kSedm);
   const double sleva = h["HLA_SLE"].asFloat();
   if (sleva > 0) {
-    c.println(radekSouctu(QString::fromUtf8("Celkem základní cena pronájmu bez slev"),
-                          h["HLA_PCA"].asFloat()));
-    c.println(radekSouctu(QStringLiteral("Sleva v %"), sleva));
+    c.println(bloky::RadekSouctu(QString::fromUtf8("Celkem základní cena pronájmu bez slev"),
+                                 h["HLA_PCA"].asFloat()));
+    c.println(bloky::RadekSouctu(QStringLiteral("Sleva v %"), sleva));
   }
-  c.println(radekSouctu(QString::fromUtf8("Celkem fakturovaná cena pronájmu bez DPH "),
-                        h["HLA_Z00"].asFloat() + h["HLA_Z05"].asFloat() + h["HLA_Z22"].asFloat()));
+  c.println(
+      bloky::RadekSouctu(QString::fromUtf8("Celkem fakturovaná cena pronájmu bez DPH "),
+                         h["HLA_Z00"].asFloat() + h["HLA_Z05"].asFloat() + h["HLA_Z22"].asFloat()));
 
   poznamky(t, f.cislo, [&] { bloky::ZlomPolozek(t, pokracovani, {}, 5); });
   if (c.aborted()) return;
@@ -607,16 +592,8 @@ void kontrolaStranyInterni(TiskSestavy& t, const QString& cislo) {
   c.println(kSedm);
   if (c.linesLeft() >= 16) return;
   sedm(c, 0, false, 0, true);
-  c.println(kSedm);
-  c.println(QStringLiteral("\tStrana ") + QString::number(c.pageNumber()) +
-            QString::fromUtf8(", pokračování na další staně\t\t\t\t\t\t"));
-  c.newPage();
-  c.home();
-  c.newLines(2);
-  c.clearTabs();
-  c.printLeft(QString::fromUtf8("Vnitopodnikováfaktura ") + cislo, 1.0);
-  c.newLines(2);
-  c.clearTabs();
+  novaStrana(c, QString::fromUtf8(", pokračování na další staně"),
+             QString::fromUtf8("Vnitopodnikováfaktura ") + cislo, 2);
   sedm(c, 0, false, 0, true);
 }
 
@@ -635,15 +612,16 @@ void tiskFakturyInterni(TiskSestavy& t) {
 
   const double sleva = h["HLA_SLE"].asFloat();
   if (sleva > 0) {
-    c.println(radekSouctu(QString::fromUtf8("Celkem základní cena pronájmu bez slev"), najemCelkem));
+    c.println(bloky::RadekSouctu(QString::fromUtf8("Celkem základní cena pronájmu bez slev"),
+                                 najemCelkem));
     if (manipulaceCelkem > 0)
-      c.println(radekSouctu(QString::fromUtf8("Celkem základní cena manipulace bez slev"),
-                            manipulaceCelkem));
-    c.println(radekSouctu(QStringLiteral("Sleva v %"), sleva));
+      c.println(bloky::RadekSouctu(QString::fromUtf8("Celkem základní cena manipulace bez slev"),
+                                   manipulaceCelkem));
+    c.println(bloky::RadekSouctu(QStringLiteral("Sleva v %"), sleva));
   } else {
     if (manipulaceCelkem > 0) {
-      c.println(radekSouctu(QString::fromUtf8("Celkem cena pronájmu "), najemCelkem));
-      c.println(radekSouctu(QString::fromUtf8("Celkem cena manipulace "), manipulaceCelkem));
+      c.println(bloky::RadekSouctu(QString::fromUtf8("Celkem cena pronájmu "), najemCelkem));
+      c.println(bloky::RadekSouctu(QString::fromUtf8("Celkem cena manipulace "), manipulaceCelkem));
     }
     c.newLine();
   }
@@ -661,7 +639,8 @@ void tiskFakturyInterni(TiskSestavy& t) {
   c.println(kSedm);
   sedm(c, 0, true, 10);
   pismo(c, kArial, 14);
-  c.println(radekSouctu(QString::fromUtf8("Úhrnná částka faktury v Kč "), h["HLA_CUH"].asFloat()));
+  c.println(
+      bloky::RadekSouctu(QString::fromUtf8("Úhrnná částka faktury v Kč "), h["HLA_CUH"].asFloat()));
   c.clearTabs();
   pismo(c, kArial, 12);
   sedm(c, B, true, 10);
