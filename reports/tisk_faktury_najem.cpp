@@ -27,8 +27,6 @@ using namespace bloky::styl;
 
 namespace {
 
-// The last day of the previous standard VAT rate.
-
 QString datum(const QDate& d) { return text::Format::formatDate(d); }
 QString cena(double v) { return text::printfNumber("%8.2f", v); }
 void pismo(Canvas& c, const QString& jmeno, double body) {
@@ -258,30 +256,33 @@ void poznamky(TiskSestavy& t, const QString& cislo, const std::function<void()>&
   }
 }
 
+// A row of the contact boxes: the owner in two cells on the left, the
+// partner in two on the right; the last row closes both boxes.
+void radekKontaktu(Canvas& c, const QString& text, bool posledni = false) {
+  if (posledni)
+    bunky(c, {{3.0, L | B}, {6.5, R | B}, {3.0, B}, {6.5, R | B}});
+  else
+    bunky(c, {{3.0, L}, {6.5, R}, {3.0, 0}, {6.5, R}});
+  c.println(text);
+}
+
 // The contact and signature block of both invoices.
 void kontakty(TiskSestavy& t, const Faktura& f, db::Table& h) {
   Canvas& c = t.c;
   pismo(c, kArial, 11);
-  auto radek = [&](const QString& text, bool posledni = false) {
-    if (posledni)
-      bunky(c, {{3.0, L | B}, {6.5, R | B}, {3.0, B}, {6.5, R | B}});
-    else
-      bunky(c, {{3.0, L}, {6.5, R}, {3.0, 0}, {6.5, R}});
-    c.println(text);
-  };
   const bloky::Partner& s = f.strany;
   const bloky::Vlastnik& v = f.vla;
-  radek(QString::fromUtf8("\tZa zhotovitele:\t") + v.JME + QStringLiteral("\tZa objednatele\t") +
-        s.KO1);
-  radek(QStringLiteral("\tTelefon:\t") + v.TEL + QStringLiteral("\tTelefon\t") + s.TE1);
-  radek(QStringLiteral("\tFax:\t") + v.FAX + QStringLiteral("\tFax\t") + s.FA1);
-  radek(QStringLiteral("\tE mail\t") + v.EML + QStringLiteral("\tE mail\t") + s.EM1);
-  radek(QString::fromUtf8("\tRazítko a podpis\t\tRazítko a podpis\t"));
-  radek(QStringLiteral("\t\t\t\t"));
-  radek(QStringLiteral("\t\t\t\t"));
-  radek(QStringLiteral("\tDatum :\t") + datum(h["HLA_DVS"].asDate()) +
-        QStringLiteral("\tDatum:\t"));
-  radek(QStringLiteral("\t\t\t\t"), true);
+  radekKontaktu(c, QString::fromUtf8("\tZa zhotovitele:\t") + v.JME +
+                       QStringLiteral("\tZa objednatele\t") + s.KO1);
+  radekKontaktu(c, QStringLiteral("\tTelefon:\t") + v.TEL + QStringLiteral("\tTelefon\t") + s.TE1);
+  radekKontaktu(c, QStringLiteral("\tFax:\t") + v.FAX + QStringLiteral("\tFax\t") + s.FA1);
+  radekKontaktu(c, QStringLiteral("\tE mail\t") + v.EML + QStringLiteral("\tE mail\t") + s.EM1);
+  radekKontaktu(c, QString::fromUtf8("\tRazítko a podpis\t\tRazítko a podpis\t"));
+  radekKontaktu(c, QStringLiteral("\t\t\t\t"));
+  radekKontaktu(c, QStringLiteral("\t\t\t\t"));
+  radekKontaktu(c, QStringLiteral("\tDatum :\t") + datum(h["HLA_DVS"].asDate()) +
+                       QStringLiteral("\tDatum:\t"));
+  radekKontaktu(c, QStringLiteral("\t\t\t\t"), true);
 }
 
 // The title of an invoice, in bold two lines down.
@@ -564,21 +565,15 @@ void stranyInterni(TiskSestavy& t, const Faktura& f) {
     c.println(QStringLiteral("\tObjekt:\tObjekt:"));
   }
   pismo(c, kArial, 11);
-  auto radek = [&](const QString& text, bool posledni = false) {
-    if (posledni)
-      bunky(c, {{3.0, L | B}, {6.5, R | B}, {3.0, B}, {6.5, R | B}});
-    else
-      bunky(c, {{3.0, L}, {6.5, R}, {3.0, 0}, {6.5, R}});
-    c.println(text);
-  };
-  radek(QString::fromUtf8("\tNázev\t") + v.FIR + QString::fromUtf8("\tNázev\t") + s.FIR);
-  radek(QStringLiteral("\t\t") + v.ULI + QStringLiteral("\t\t") + s.POS_ULI);
-  radek(QStringLiteral("\t\t\t\t"));
-  radek(QString::fromUtf8("\tVyřizuje:\t") + v.JME + QString::fromUtf8("\tVyřizuje\t") + s.KO1);
-  radek(QStringLiteral("\tTelefon:\t") + v.TEL + QStringLiteral("\tTelefon\t") + s.TE1);
-  radek(QStringLiteral("\tFax:\t") + v.FAX + QStringLiteral("\tFax\t") + s.FA1);
-  radek(QStringLiteral("\tE mail\t") + v.EML + QStringLiteral("\tE mail\t") + s.EM1);
-  radek(QStringLiteral("\t\t\t\t"), true);
+  radekKontaktu(c, QString::fromUtf8("\tNázev\t") + v.FIR + QString::fromUtf8("\tNázev\t") + s.FIR);
+  radekKontaktu(c, QStringLiteral("\t\t") + v.ULI + QStringLiteral("\t\t") + s.POS_ULI);
+  radekKontaktu(c, QStringLiteral("\t\t\t\t"));
+  radekKontaktu(
+      c, QString::fromUtf8("\tVyřizuje:\t") + v.JME + QString::fromUtf8("\tVyřizuje\t") + s.KO1);
+  radekKontaktu(c, QStringLiteral("\tTelefon:\t") + v.TEL + QStringLiteral("\tTelefon\t") + s.TE1);
+  radekKontaktu(c, QStringLiteral("\tFax:\t") + v.FAX + QStringLiteral("\tFax\t") + s.FA1);
+  radekKontaktu(c, QStringLiteral("\tE mail\t") + v.EML + QStringLiteral("\tE mail\t") + s.EM1);
+  radekKontaktu(c, QStringLiteral("\t\t\t\t"), true);
 }
 
 // The page check of the internal invoice: fewer than 16 lines left start
