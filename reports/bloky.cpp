@@ -14,15 +14,7 @@ using report::Canvas;
 namespace bloky {
 namespace {
 
-const QString kArial = QStringLiteral("Arial CE");
-const QString kAriel = QStringLiteral("Ariel CE");
-constexpr double kOkraj = 5;  // inner margin of the boxes, hundredths of an inch
-constexpr unsigned L = report::BorderLeft;
-constexpr unsigned R = report::BorderRight;
-constexpr unsigned T = report::BorderTop;
-constexpr unsigned B = report::BorderBottom;
-
-const QString kPokracovani = QString::fromUtf8("\tPokračování na další staně\t\t\t\t\t\t");
+using namespace styl;
 
 QString txt(db::Table& t, const char* field) { return t[QString::fromLatin1(field)].asString(); }
 
@@ -471,6 +463,31 @@ bool ZlomSestavy(TiskSestavy& t, const std::function<void()>& hlavicka) {
   c.newPage();
   c.newLines(2);
   if (hlavicka) hlavicka();
+  return true;
+}
+
+QString RadekSouctu(const QString& popis, double hodnota) {
+  return QLatin1Char('\t') + popis + QStringLiteral("\t\t\t\t") +
+         text::printfNumber("%12.2f", hodnota) + QStringLiteral("\t\t");
+}
+
+void SouctyZbozi(TiskSestavy& t, double mnozstevni, double hodnota) {
+  Canvas& c = t.c;
+  c.println(kSedm);
+  if (mnozstevni > 0)
+    c.println(RadekSouctu(QString::fromUtf8("Celkem poskytnuté množstevní slevy od základních cen"),
+                          mnozstevni));
+  c.println(RadekSouctu(QString::fromUtf8("Celkem součet hodnoty fakturovaného zboží"), hodnota));
+}
+
+bool ZlomTabulky(TiskSestavy& t) {
+  Canvas& c = t.c;
+  if (c.linesLeft() >= 5) return false;
+  c.println(QStringLiteral("\t\t\t"));
+  c.println(QString::fromUtf8("\tPokračování na další staně\t\t"));
+  c.newPage();
+  c.home();
+  c.newLines(3);
   return true;
 }
 

@@ -38,6 +38,21 @@ class TableState;
 
 namespace bloky {
 
+// The fonts, cell margin, border sides, the empty seven-column row and the
+// continuation line the printed documents share (a layout takes them with
+// `using namespace bloky::styl;`).
+namespace styl {
+inline const QString kArial = QStringLiteral("Arial CE");
+inline const QString kAriel = QStringLiteral("Ariel CE");
+inline constexpr double kOkraj = 5;  // inner margin of the cells, hundredths of an inch
+inline constexpr unsigned L = report::BorderLeft;
+inline constexpr unsigned R = report::BorderRight;
+inline constexpr unsigned T = report::BorderTop;
+inline constexpr unsigned B = report::BorderBottom;
+inline const QString kSedm = QStringLiteral("\t\t\t\t\t\t\t");
+inline const QString kPokracovani = QString::fromUtf8("\tPokračování na další staně\t\t\t\t\t\t");
+}  // namespace styl
+
 // A column of an item table.
 struct Sloupec {
   double sirka;
@@ -162,6 +177,13 @@ inline constexpr int kRadkuPodpisu = 7;
 // time, ", vypracoval(a) " and the logged-in user's full name.
 void Paticka(TiskSestavy& t, const QString& produkt, double sirka);
 
+// A row of the totals of the invoices and the credit note (seven cells): the label in
+// the first cell, the amount "%12.2f" in the fifth.
+QString RadekSouctu(const QString& popis, double hodnota);
+// The goods totals of a sale document under its lines: the empty row, the
+// quantity discounts (when there are any) and the value of the goods.
+void SouctyZbozi(TiskSestavy& t, double mnozstevni, double hodnota);
+
 // ---- document lists and period reports
 
 // Page setup and title of a list: "ArialCE" 13 pt, charset 238, margins
@@ -173,6 +195,10 @@ void ZahlaviSestavy(TiskSestavy& t, const QString& nazev);
 // Before each row of a list: with fewer than 3 lines left a new page and
 // two new lines, then hlavicka() when given. True when it broke.
 bool ZlomSestavy(TiskSestavy& t, const std::function<void()>& hlavicka = {});
+// After a row of a three-column table: with fewer than 5 lines left the
+// closing row and "Pokračování na další staně", a new page three lines
+// down. True when it broke.
+bool ZlomTabulky(TiskSestavy& t);
 // Page setup of a period report without the list title: "ArialCE" 13 pt,
 // charset 238, margins 1.0 / 2.0 / 1.0 / 2.0 cm, the current line the top
 // of the page section, the cursor home, tab stops cleared.

@@ -1,6 +1,7 @@
 #include "reports/ses_pole.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 #include "catalogs/picker.h"
@@ -28,6 +29,28 @@ TEditLumeta* PoleSTlacitkem(const char* jmeno, int delka) {
   e->setButtonVisible(true);
   e->setButtonWidth(21);
   return e;
+}
+
+QPushButton* Tlacitko(const char* jmeno, const QString& text) {
+  auto* b = new QPushButton(text);
+  b->setObjectName(QString::fromLatin1(jmeno));
+  b->setAutoDefault(false);
+  return b;
+}
+
+void Tlacitka(ui::Form* okno, QPushButton** start, QPushButton** storno) {
+  *start = Tlacitko("ButtonStart", QStringLiteral("Start"));
+  *storno = Tlacitko("ButtonStorno", QStringLiteral("Storno"));
+  QObject::connect(*storno, &QPushButton::clicked, okno,
+                   [okno] { okno->setModalResult(ui::mrCancel); });
+}
+
+QHBoxLayout* RadaTlacitek(QPushButton* prvni, QPushButton* druhe) {
+  auto* b = new QHBoxLayout;
+  b->addStretch();
+  b->addWidget(prvni);
+  b->addWidget(druhe);
+  return b;
 }
 
 bool DatumyPlatne(std::initializer_list<THolbekDateEdit*> pole) {

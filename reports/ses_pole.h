@@ -6,12 +6,16 @@
 #include <initializer_list>
 
 class QCheckBox;
+class QHBoxLayout;
 class QPushButton;
 class QWidget;
 class TEditLumeta;
 class THolbekDateEdit;
 namespace db {
 class Table;
+}
+namespace ui {
+class Form;
 }
 enum class Ciselnik;
 
@@ -21,6 +25,15 @@ namespace sespole {
 TEditLumeta* CeleCislo(const char* jmeno, int hodnota);
 // A text edit of at most delka characters with its picker button.
 TEditLumeta* PoleSTlacitkem(const char* jmeno, int delka);
+
+// A button of a dialog: Enter and Space press it when it has the focus,
+// it is never pressed by Enter elsewhere.
+QPushButton* Tlacitko(const char* jmeno, const QString& text);
+// "Start" and "Storno" ("ButtonStart", "ButtonStorno"); "Storno" closes
+// the window with Cancel.
+void Tlacitka(ui::Form* okno, QPushButton** start, QPushButton** storno);
+// The row of the closing buttons, on the right.
+QHBoxLayout* RadaTlacitek(QPushButton* prvni, QPushButton* druhe);
 
 // The dates before "Start": a text that is no date keeps the dialog open
 // with the focus in it (it said so when the focus tried to leave); an

@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 #include "core/tdata.h"
 #include "platform/db/schema.h"
@@ -169,28 +172,47 @@ bool castkyDokladu(TData& data, mem::MemTable& t, db::Table& h, bool dobropis, i
   return true;
 }
 
+// Where a list of stock documents takes its amounts: the journal (its
+// table key), the kind of the document's rows in it, and whether they are
+// a credit note's.
+struct Journal {
+  const char* klic;
+  int druh;
+  bool dobropis;
+};
+// A text field of the list row and the header field it is copied from.
+using Kopie = std::initializer_list<std::pair<const char*, const char*>>;
+
+// A list of stock documents: the issue date, the header texts copied as
+// they stand, dalsi for what a list takes otherwise, then the document's
+// amounts from its journal.
+bool sberDokladu(TData& data, const db::Table& hlavicky, mem::MemTable& t, const QDate& od,
+                 const QDate& do_, QString* chyba, const Journal& j, Kopie pole,
+                 const std::function<void(db::Table&)>& dalsi = {}) {
+  if (!journal(data, j.klic, chyba)) return false;
+  return sber(data, hlavicky, t, od, do_, chyba, [&](db::Table& h) {
+    t["Vystaveno"] = vystaveno(h);
+    for (const auto& [cil, zdroj] : pole)
+      t[QString::fromLatin1(cil)] = h[QString::fromLatin1(zdroj)].asString();
+    if (dalsi) dalsi(h);
+    return castkyDokladu(data, t, h, j.dobropis, j.druh);
+  });
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ memory tables
 
 db::TableDef SesFakMemDef() {
-  return TableBuilder(QStringLiteral("SESFAKMEM"))
-      .fixed(QStringLiteral("SesFakMem"))
+  TableBuilder b(QStringLiteral("SESFAKMEM"));
+  b.fixed(QStringLiteral("SesFakMem"))
       .datetime(QStringLiteral("Vystaveno"))
       .text(QStringLiteral("Faktura"), 10)
       .text(QStringLiteral("Proforma"), 10)
       .text(QStringLiteral("KodOdb"), 7)
       .text(QStringLiteral("KodOdbPob"), 3)
-      .text(QStringLiteral("Nazev"), 30)
-      .flt(QStringLiteral("CelkemNC"), {}, kMena)
-      .flt(QStringLiteral("CelkemPC"), {}, kMena)
-      .flt(QStringLiteral("Zaklad22"), {}, kMena)
-      .flt(QStringLiteral("Zaklad05"), {}, kMena)
-      .flt(QStringLiteral("Zaklad00"), {}, kMena)
-      .flt(QStringLiteral("Dan22"), {}, kMena)
-      .flt(QStringLiteral("Dan05"), {}, kMena)
-      .flt(QStringLiteral("HalVyr"), {}, kMena)
-      .flt(QStringLiteral("CelkemPlac"), {}, kMena);
+      .text(QStringLiteral("Nazev"), 30);
+  return castky(b).flt(QStringLiteral("CelkemPlac"), {}, kMena);
 }
 
 db::TableDef SesVydMemDef() {
@@ -291,56 +313,38 @@ bool SberPrehleduFaktur(TData& data, const db::Table& hlavicky, mem::MemTable& t
 
 bool SberPrehleduVydejek(TData& data, const db::Table& hlavicky, mem::MemTable& t,
                          const QDate& od, const QDate& do_, QString* chyba) {
-  if (!journal(data, "DEP", chyba)) return false;
-  return sber(data, hlavicky, t, od, do_, chyba, [&](db::Table& h) {
-    t["Vystaveno"] = vystaveno(h);
-    t["Vydejka"] = h["HLA_DO1"].asString();
-    t["KodOdb"] = h["HLA_ORG"].asString();
-    t["Nazev"] = h["HLA_NAC"].asString();
-    t["Objednavka"] = h["HLA_DO2"].asString();
-    return castkyDokladu(data, t, h, false, 2);
-  });
+  return sberDokladu(data, hlavicky, t, od, do_, chyba, {"DEP", 2, false},
+                     {{"Vydejka", "HLA_DO1"},
+                      {"KodOdb", "HLA_ORG"},
+                      {"Nazev", "HLA_NAC"},
+                      {"Objednavka", "HLA_DO2"}});
 }
 
 bool SberPrehleduDodavek(TData& data, const db::Table& hlavicky, mem::MemTable& t,
                          const QDate& od, const QDate& do_, QString* chyba) {
-  if (!journal(data, "DEP", chyba)) return false;
-  return sber(data, hlavicky, t, od, do_, chyba, [&](db::Table& h) {
-    t["Vystaveno"] = vystaveno(h);
-    t["Doklad"] = h["HLA_DO1"].asString();
-    t["FakDod"] = h["HLA_DO2"].asString();
-    t["KodDod"] = h["HLA_ODB"].asString();
-    t["Nazev"] = h["HLA_NAC"].asString();
-    t["CelFac"] = h["HLA_FAC"].asFloat();
-    return castkyDokladu(data, t, h, false, 3);
-  });
+  return sberDokladu(
+      data, hlavicky, t, od, do_, chyba, {"DEP", 3, false},
+      {{"Doklad", "HLA_DO1"}, {"FakDod", "HLA_DO2"}, {"KodDod", "HLA_ODB"}, {"Nazev", "HLA_NAC"}},
+      [&](db::Table& h) { t["CelFac"] = h["HLA_FAC"].asFloat(); });
 }
 
 bool SberPrehleduDobropisu(TData& data, const db::Table& hlavicky, mem::MemTable& t,
                            const QDate& od, const QDate& do_, QString* chyba) {
-  if (!journal(data, "DEN", chyba)) return false;
-  return sber(data, hlavicky, t, od, do_, chyba, [&](db::Table& h) {
-    t["Vystaveno"] = vystaveno(h);
-    t["Dobropis"] = h["HLA_DO1"].asString();
-    t["Faktura"] = h["HLA_DO2"].asString();
-    t["KodOdb"] = h["HLA_ODB"].asString();
-    t["KodOdbPob"] = h["HLA_ODP"].asString();
-    t["Nazev"] = h["HLA_NAC"].asString();
-    return castkyDokladu(data, t, h, true, 7);
-  });
+  return sberDokladu(data, hlavicky, t, od, do_, chyba, {"DEN", 7, true},
+                     {{"Dobropis", "HLA_DO1"},
+                      {"Faktura", "HLA_DO2"},
+                      {"KodOdb", "HLA_ODB"},
+                      {"KodOdbPob", "HLA_ODP"},
+                      {"Nazev", "HLA_NAC"}});
 }
 
 bool SberPrehleduPrijemek(TData& data, const db::Table& hlavicky, mem::MemTable& t,
                           const QDate& od, const QDate& do_, QString* chyba) {
-  if (!journal(data, "DEP", chyba)) return false;
-  return sber(data, hlavicky, t, od, do_, chyba, [&](db::Table& h) {
-    t["Vystaveno"] = vystaveno(h);
-    t["Prijemka"] = h["HLA_DO1"].asString();
-    t["Vydejka"] = h["HLA_DO2"].asString();
-    t["KodOdb"] = h["HLA_ORG"].asString();
-    t["Nazev"] = h["HLA_NAC"].asString();
-    return castkyDokladu(data, t, h, false, 1);
-  });
+  return sberDokladu(data, hlavicky, t, od, do_, chyba, {"DEP", 1, false},
+                     {{"Prijemka", "HLA_DO1"},
+                      {"Vydejka", "HLA_DO2"},
+                      {"KodOdb", "HLA_ORG"},
+                      {"Nazev", "HLA_NAC"}});
 }
 
 bool SberPrehleduPlateb(TData& data, mem::MemTable& t, const QDate& od, const QDate& do_,

@@ -43,13 +43,8 @@ TSestavaCenikForm::TSestavaCenikForm(QWidget* parent, TDataSestavy* sestavy)
   EditLumeta1 = sespole::PoleSTlacitkem("EditLumeta1", 1);
   CheckBox1 = new QCheckBox(QString::fromUtf8("Export do MS Excel"));
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  ButtonStart = new QPushButton(QStringLiteral("Start"));
-  ButtonStorno = new QPushButton(QStringLiteral("Storno"));
-  ButtonStart->setObjectName(QStringLiteral("ButtonStart"));
-  ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
-  for (QPushButton* b : {ButtonStart, ButtonStorno}) b->setAutoDefault(false);
+  sespole::Tlacitka(this, &ButtonStart, &ButtonStorno);
   connect(ButtonStart, &QPushButton::clicked, this, [this] { Start(); });
-  connect(ButtonStorno, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
   connect(EditLumeta1, &TEditLumeta::tabExit, this, [this](Qt::KeyboardModifiers shift) {
     if (!(shift & Qt::ShiftModifier)) KontrolaCeniku(true);
   });
@@ -60,14 +55,10 @@ TSestavaCenikForm::TSestavaCenikForm(QWidget* parent, TDataSestavy* sestavy)
   popis->setBuddy(EditLumeta1);
   radek->addWidget(popis);
   radek->addWidget(EditLumeta1);
-  auto* tlacitka = new QHBoxLayout;
-  tlacitka->addStretch();
-  tlacitka->addWidget(ButtonStart);
-  tlacitka->addWidget(ButtonStorno);
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(radek);
   lay->addWidget(CheckBox1);
-  lay->addLayout(tlacitka);
+  lay->addLayout(sespole::RadaTlacitek(ButtonStart, ButtonStorno));
   setTabOrder(EditLumeta1, CheckBox1);
   setTabOrder(CheckBox1, ButtonStart);
   setTabOrder(ButtonStart, ButtonStorno);

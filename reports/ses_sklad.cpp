@@ -74,16 +74,25 @@ void SestavaH(TDataSestavy& ses, const QDate& od, const QDate& do_, QWidget* ope
   beh.tisk(17, opener);
 }
 
-void SestavaK(TDataSestavy& ses, const QString& karta, const QDate& od, const QDate& do_,
-              QWidget* opener) {
+bool SestavaKarty(TDataSestavy& ses, const QString& karta, const QDate& od, const QDate& do_,
+                  QWidget* opener, int cislo,
+                  const std::function<bool(TData&, mem::MemTable&)>& sber) {
   BehSestavy beh(ses, opener);
-  if (!beh.ok()) return;
+  if (!beh.ok()) return false;
   ses.VybranyKod = karta;
   ses.DatumOd = od;
   ses.DatumDo = do_;
   mem::MemTable& t = beh.pamet(QStringLiteral("KartaSklad"), &KartaSkladDef);
-  if (SberSkladoveKarty(ses.data(), t, karta, od, do_) != VysledekKarty::Ok) return;
-  beh.tisk(18, opener);
+  if (!sber(ses.data(), t)) return false;
+  beh.tisk(cislo, opener);
+  return true;
+}
+
+void SestavaK(TDataSestavy& ses, const QString& karta, const QDate& od, const QDate& do_,
+              QWidget* opener) {
+  SestavaKarty(ses, karta, od, do_, opener, 18, [&](TData& data, mem::MemTable& t) {
+    return SberSkladoveKarty(data, t, karta, od, do_) == VysledekKarty::Ok;
+  });
 }
 
 void SesPohybuSkl(TDataSestavy& ses, const QDate& od, const QDate& do_, QWidget* opener) {

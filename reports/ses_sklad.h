@@ -97,6 +97,12 @@ void SestavaH(TDataSestavy& ses, const QDate& od, const QDate& do_, QWidget* ope
 // Report 18 of the card (VybranyKod), then the document print dialog.
 void SestavaK(TDataSestavy& ses, const QString& karta, const QDate& od, const QDate& do_,
               QWidget* opener = nullptr);
+// A report of one card: the card and the period into the module, the
+// card's rows collected into the memory table "KartaSklad" by sber (false:
+// nothing printed), then report cislo printed. True when it printed.
+bool SestavaKarty(TDataSestavy& ses, const QString& karta, const QDate& od, const QDate& do_,
+                  QWidget* opener, int cislo,
+                  const std::function<bool(TData&, mem::MemTable&)>& sber);
 // Report 41: "VypisPohybuSkladu.txt", with the switch the workbook
 // "VypisPohybuSkladu.xlsx", then straight to the preview.
 void SesPohybuSkl(TDataSestavy& ses, const QDate& od, const QDate& do_, QWidget* opener = nullptr);

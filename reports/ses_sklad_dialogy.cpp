@@ -32,24 +32,6 @@ THolbekDateEdit* datum(const char* jmeno, const QDate& d) {
   return e;
 }
 
-void tlacitka(ui::Form* okno, QPushButton** start, QPushButton** storno) {
-  *start = new QPushButton(QStringLiteral("Start"));
-  *storno = new QPushButton(QStringLiteral("Storno"));
-  (*start)->setObjectName(QStringLiteral("ButtonStart"));
-  (*storno)->setObjectName(QStringLiteral("ButtonStorno"));
-  for (QPushButton* b : {*start, *storno}) b->setAutoDefault(false);
-  QObject::connect(*storno, &QPushButton::clicked, okno,
-                   [okno] { okno->setModalResult(ui::mrCancel); });
-}
-
-QHBoxLayout* radaTlacitek(QPushButton* start, QPushButton* storno) {
-  auto* b = new QHBoxLayout;
-  b->addStretch();
-  b->addWidget(start);
-  b->addWidget(storno);
-  return b;
-}
-
 // Enter on a radio button or a check box moves on like Tab; on a button it
 // presses it.
 void enterJakoTab(ui::Form* okno) {
@@ -98,7 +80,7 @@ TSesSkl::TSesSkl(QWidget* parent, TDataSestavy* sestavy)
   RadioKarta->setChecked(true);
 
   CheckBox1 = new QCheckBox(QString::fromUtf8("Exportovat data do souboru XLS ( MS Excel )"));
-  tlacitka(this, &ButtonStart, &ButtonStorno);
+  sespole::Tlacitka(this, &ButtonStart, &ButtonStorno);
   connect(ButtonStart, &QPushButton::clicked, this, [this] { Start(); });
 
   auto* lay = new QVBoxLayout(this);
@@ -109,7 +91,7 @@ TSesSkl::TSesSkl(QWidget* parent, TDataSestavy* sestavy)
   lay->addWidget(typ);
   lay->addWidget(trideni);
   lay->addWidget(CheckBox1);
-  lay->addLayout(radaTlacitek(ButtonStart, ButtonStorno));
+  lay->addLayout(sespole::RadaTlacitek(ButtonStart, ButtonStorno));
   setTabOrder(DateEdit1, RadioMajetek);
   setTabOrder(RadioMajetek, RadioKarta);
   setTabOrder(RadioKarta, CheckBox1);
@@ -162,7 +144,7 @@ TSesAktStavSkl::TSesAktStavSkl(QWidget* parent) : ui::Form(parent) {
   for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
     connect(r, &QRadioButton::toggled, this, [this] { nastavPole(); });
 
-  tlacitka(this, &ButtonStart, &ButtonStorno);
+  sespole::Tlacitka(this, &ButtonStart, &ButtonStorno);
   connect(ButtonStart, &QPushButton::clicked, this, [this] { Start(); });
 
   auto* g = new QGridLayout;
@@ -174,7 +156,7 @@ TSesAktStavSkl::TSesAktStavSkl(QWidget* parent) : ui::Form(parent) {
   g->addWidget(EditSkupina, 3, 1);
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(g);
-  lay->addLayout(radaTlacitek(ButtonStart, ButtonStorno));
+  lay->addLayout(sespole::RadaTlacitek(ButtonStart, ButtonStorno));
   setTabOrder(RadioButton1, EditDruh);
   setTabOrder(EditDruh, EditSkupina);
   setTabOrder(EditSkupina, ButtonStart);
@@ -287,7 +269,7 @@ void TSesAktStavSkl::Start() {
 TSesObdobi::TSesObdobi(QWidget* parent, const QDate& od) : ui::Form(parent) {
   DateEdit1 = datum("DateEdit1", od);
   DateEdit2 = datum("DateEdit2", text::Clock::today());
-  tlacitka(this, &ButtonStart, &ButtonStorno);
+  sespole::Tlacitka(this, &ButtonStart, &ButtonStorno);
   connect(ButtonStart, &QPushButton::clicked, this, [this] { Start(); });
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
   addKey(Qt::Key_Return, [this] { enter(); });
@@ -318,7 +300,7 @@ void TSesObdobi::radkyObdobi(QGridLayout* g, int radek, const QString& popisOd,
 }
 
 void TSesObdobi::dokonci(QVBoxLayout* lay, std::initializer_list<QWidget*> poradi, int sirka) {
-  lay->addLayout(radaTlacitek(ButtonStart, ButtonStorno));
+  lay->addLayout(sespole::RadaTlacitek(ButtonStart, ButtonStorno));
   QWidget* predchozi = nullptr;
   for (QWidget* w : poradi) {
     if (predchozi) setTabOrder(predchozi, w);

@@ -452,15 +452,11 @@ void VypisOtevrenychUctu(TDataSestavy& ses, QWidget* opener) {
 
 void SestavaK2(TDataSestavy& ses, const QString& karta, const QDate& od, const QDate& do_,
                QWidget* opener) {
-  BehSestavy beh(ses, opener);
-  if (!beh.ok()) return;
-  ses.VybranyKod = karta;
-  ses.DatumOd = od;
-  ses.DatumDo = do_;
-  mem::MemTable& t = beh.pamet(QStringLiteral("KartaSklad"), &KartaSkladDef);
-  if (SberKartyZapujcky(ses.data(), t, karta, od, do_) != VysledekKartyZapujcky::Ok) return;
-  beh.tisk(48, opener);
-  ses.Sestavy.DefaultDest = TReportSystem::rdPrinter;
+  const bool vytiskla =
+      SestavaKarty(ses, karta, od, do_, opener, 48, [&](TData& data, mem::MemTable& t) {
+        return SberKartyZapujcky(data, t, karta, od, do_) == VysledekKartyZapujcky::Ok;
+      });
+  if (vytiskla) ses.Sestavy.DefaultDest = TReportSystem::rdPrinter;
 }
 
 // ------------------------------------------------------------ commands

@@ -17,26 +17,11 @@
 #include "platform/db/table.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "reports/ses_pole.h"
 #include "reports/ses_zapujcky.h"
 #include "reports/tdatasestavy.h"
 
 namespace {
-
-TEditLumeta* kod(const char* jmeno, int delka) {
-  auto* e = new TEditLumeta;
-  e->setObjectName(QString::fromLatin1(jmeno));
-  e->setMaxLength(delka);
-  e->setButtonVisible(true);
-  e->setButtonWidth(21);
-  return e;
-}
-
-QPushButton* tlacitko(const char* jmeno, const QString& text) {
-  auto* b = new QPushButton(text);
-  b->setObjectName(QString::fromLatin1(jmeno));
-  b->setAutoDefault(false);
-  return b;
-}
 
 // The site table on the customer's sites ("000" to "999").
 void naPobockyOdberatele(db::Table& pob, const QString& ext) {
@@ -50,16 +35,16 @@ TSesHisZapForm::TSesHisZapForm(QWidget* parent, TDataSestavy* sestavy)
   setObjectName(QStringLiteral("SesHisZapForm"));
   setWindowTitle(QString::fromUtf8("Sestava historie zápůjčky"));
   RxLabel1 = new QLabel(QString::fromUtf8("Číslo odběratele"));
-  EditLumeta1 = kod("EditLumeta1", 7);
-  EditLumeta2 = kod("EditLumeta2", 3);
+  EditLumeta1 = sespole::PoleSTlacitkem("EditLumeta1", 7);
+  EditLumeta2 = sespole::PoleSTlacitkem("EditLumeta2", 3);
   RxLabel1->setBuddy(EditLumeta1);
   Label1 = new QLabel;
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setMinimumWidth(260);
   CheckBox1 = new QCheckBox(QStringLiteral("Export do MS Excel"));
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  Button2 = tlacitko("Button2", QString::fromUtf8("Zapiš"));
-  Button1 = tlacitko("Button1", QStringLiteral("Storno"));
+  Button2 = sespole::Tlacitko("Button2", QString::fromUtf8("Zapiš"));
+  Button1 = sespole::Tlacitko("Button1", QStringLiteral("Storno"));
 
   // A field left backwards, or towards "Storno", is not checked.
   connect(EditLumeta1, &TEditLumeta::tabExit, this, [this](Qt::KeyboardModifiers shift) {
@@ -84,13 +69,9 @@ TSesHisZapForm::TSesHisZapForm(QWidget* parent, TDataSestavy* sestavy)
   g->addLayout(kody, 0, 1);
   g->addWidget(Label1, 1, 0, 1, 2);
   g->addWidget(CheckBox1, 2, 0, 1, 2);
-  auto* b = new QHBoxLayout;
-  b->addStretch();
-  b->addWidget(Button2);
-  b->addWidget(Button1);
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(g);
-  lay->addLayout(b);
+  lay->addLayout(sespole::RadaTlacitek(Button2, Button1));
   setTabOrder(EditLumeta1, EditLumeta2);
   setTabOrder(EditLumeta2, CheckBox1);
   setTabOrder(CheckBox1, Button2);

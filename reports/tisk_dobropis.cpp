@@ -16,18 +16,12 @@
 
 using report::Align;
 using report::Canvas;
+using namespace bloky::styl;
 
 namespace {
 
-const QString kArial = QStringLiteral("Arial CE");
-const QString kSedm = QStringLiteral("\t\t\t\t\t\t\t");
 const QString kHlavicka =
     QString::fromUtf8("\tČís.karty\tNázev zboží\tKusy\tCena/kus\tCelkem\tDaň Kč\tv %");
-constexpr double kOkraj = 5;  // inner margin of the cells, hundredths of an inch
-constexpr unsigned L = report::BorderLeft;
-constexpr unsigned R = report::BorderRight;
-constexpr unsigned T = report::BorderTop;
-constexpr unsigned B = report::BorderBottom;
 
 // The seven item columns with one of their sets of border lines.
 enum class Bunky { Hlavicka, Radek, Zaver, Otevreni, Pokracovani };
@@ -54,12 +48,6 @@ void bunky(Canvas& c, Bunky druh) {
 
 QString castka(double x) { return text::printfNumber("%12.2f", x); }
 
-// A row of the totals: the label in the first cell, the amount in the fifth.
-QString radekSouctu(const QString& popis, double hodnota) {
-  return QLatin1Char('\t') + popis + QStringLiteral("\t\t\t\t") + castka(hodnota) +
-         QStringLiteral("\t\t");
-}
-
 // "sazba 19%": the configured rate of the group in force on the document's
 // date.
 QString sazba(const TData& d, const QDate& datum, bool zakladni) {
@@ -77,24 +65,24 @@ void souhrnDph(TiskSestavy& t, db::Table& h, const QString& celkem) {
   const QDate datum = h["HLA_DAT"].asDate();
   c.setFont(kArial, 12);
   bunky(c, Bunky::Otevreni);
-  c.println(radekSouctu(QString::fromUtf8("Celková cena zboží bez daně z přidané hodnoty"),
-                        z00 + z05 + z22));
+  c.println(bloky::RadekSouctu(QString::fromUtf8("Celková cena zboží bez daně z přidané hodnoty"),
+                               z00 + z05 + z22));
   bunky(c, Bunky::Radek);
   // Every base that is not zero, a negative one too.
   if (z05 != 0) {
     const QString s = sazba(t.data, datum, false);
-    c.println(radekSouctu(QString::fromUtf8("Základ daně z přidané hodnoty ") + s, z05));
-    c.println(radekSouctu(QString::fromUtf8("Částka daně z přidané hodnoty ") + s, d05));
+    c.println(bloky::RadekSouctu(QString::fromUtf8("Základ daně z přidané hodnoty ") + s, z05));
+    c.println(bloky::RadekSouctu(QString::fromUtf8("Částka daně z přidané hodnoty ") + s, d05));
   }
   if (z22 != 0) {
     const QString s = sazba(t.data, datum, true);
-    c.println(radekSouctu(QString::fromUtf8("Základ daně z přidané hodnoty ") + s, z22));
-    c.println(radekSouctu(QString::fromUtf8("Částka daně z přidané hodnoty ") + s, d22));
+    c.println(bloky::RadekSouctu(QString::fromUtf8("Základ daně z přidané hodnoty ") + s, z22));
+    c.println(bloky::RadekSouctu(QString::fromUtf8("Částka daně z přidané hodnoty ") + s, d22));
   }
-  c.println(radekSouctu(QString::fromUtf8("Haléřové vyrovnání"), h["HLA_FHV"].asFloat()));
+  c.println(bloky::RadekSouctu(QString::fromUtf8("Haléřové vyrovnání"), h["HLA_FHV"].asFloat()));
   bunky(c, Bunky::Zaver);
   c.setBold(true);
-  c.println(radekSouctu(celkem, h["HLA_CUH"].asFloat()));
+  c.println(bloky::RadekSouctu(celkem, h["HLA_CUH"].asFloat()));
   c.setBold(false);
 }
 
@@ -209,12 +197,7 @@ void TiskDobropisu(TiskSestavy& t) {
   // 6. totals
   c.setFont(kArial, 12);
   bunky(c, Bunky::Radek);
-  c.println(kSedm);
-  if (mnozstevni > 0)
-    c.println(radekSouctu(
-        QString::fromUtf8("Celkem poskytnuté množstevní slevy od základních cen"), mnozstevni));
-  c.println(radekSouctu(QString::fromUtf8("Celkem součet hodnoty fakturovaného zboží"),
-                        h["HLA_CUH"].asFloat()));
+  bloky::SouctyZbozi(t, mnozstevni, h["HLA_CUH"].asFloat());
   bloky::ZlomPolozek(
       t, pokracovani,
       [&] {

@@ -23,22 +23,11 @@
 
 using report::Align;
 using report::Canvas;
+using namespace bloky::styl;
 
 namespace {
 
-const QString kArial = QStringLiteral("Arial CE");
-const QString kAriel = QStringLiteral("Ariel CE");
-constexpr double kOkraj = 5;  // inner margin of the cells, hundredths of an inch
-constexpr unsigned L = report::BorderLeft;
-constexpr unsigned R = report::BorderRight;
-constexpr unsigned T = report::BorderTop;
-constexpr unsigned B = report::BorderBottom;
-const QString kSedm = QStringLiteral("\t\t\t\t\t\t\t");
-
-// The last day of the previous standard VAT rate.
-
 QString datum(const QDate& d) { return text::Format::formatDate(d); }
-QString castka(double v) { return text::printfNumber("%12.2f", v); }
 QString cena(double v) { return text::printfNumber("%8.2f", v); }
 void pismo(Canvas& c, const QString& jmeno, double body) {
   c.setFont(jmeno, body);
@@ -74,12 +63,6 @@ void sedm(Canvas& c, unsigned cary = 0, bool obrys = false, int stin = 0,
     c.setTab(i == 0 ? 1.0 : report::kNext, i < 2 ? Align::Left : Align::Right, sirky[i],
              i == 0 && prvniBezOkraje ? 0 : kOkraj, k, stin);
   }
-}
-
-// A total in the fifth cell.
-QString radekSouctu(const QString& popis, double hodnota) {
-  return QLatin1Char('\t') + popis + QStringLiteral("\t\t\t\t") + castka(hodnota) +
-         QStringLiteral("\t\t");
 }
 
 // ---------------------------------------------------------------- statement
@@ -273,30 +256,33 @@ void poznamky(TiskSestavy& t, const QString& cislo, const std::function<void()>&
   }
 }
 
+// A row of the contact boxes: the owner in two cells on the left, the
+// partner in two on the right; the last row closes both boxes.
+void radekKontaktu(Canvas& c, const QString& text, bool posledni = false) {
+  if (posledni)
+    bunky(c, {{3.0, L | B}, {6.5, R | B}, {3.0, B}, {6.5, R | B}});
+  else
+    bunky(c, {{3.0, L}, {6.5, R}, {3.0, 0}, {6.5, R}});
+  c.println(text);
+}
+
 // The contact and signature block of both invoices.
 void kontakty(TiskSestavy& t, const Faktura& f, db::Table& h) {
   Canvas& c = t.c;
   pismo(c, kArial, 11);
-  auto radek = [&](const QString& text, bool posledni = false) {
-    if (posledni)
-      bunky(c, {{3.0, L | B}, {6.5, R | B}, {3.0, B}, {6.5, R | B}});
-    else
-      bunky(c, {{3.0, L}, {6.5, R}, {3.0, 0}, {6.5, R}});
-    c.println(text);
-  };
   const bloky::Partner& s = f.strany;
   const bloky::Vlastnik& v = f.vla;
-  radek(QString::fromUtf8("\tZa zhotovitele:\t") + v.JME + QStringLiteral("\tZa objednatele\t") +
-        s.KO1);
-  radek(QStringLiteral("\tTelefon:\t") + v.TEL + QStringLiteral("\tTelefon\t") + s.TE1);
-  radek(QStringLiteral("\tFax:\t") + v.FAX + QStringLiteral("\tFax\t") + s.FA1);
-  radek(QStringLiteral("\tE mail\t") + v.EML + QStringLiteral("\tE mail\t") + s.EM1);
-  radek(QString::fromUtf8("\tRazítko a podpis\t\tRazítko a podpis\t"));
-  radek(QStringLiteral("\t\t\t\t"));
-  radek(QStringLiteral("\t\t\t\t"));
-  radek(QStringLiteral("\tDatum :\t") + datum(h["HLA_DVS"].asDate()) +
-        QStringLiteral("\tDatum:\t"));
-  radek(QStringLiteral("\t\t\t\t"), true);
+  radekKontaktu(c, QString::fromUtf8("\tZa zhotovitele:\t") + v.JME +
+                       QStringLiteral("\tZa objednatele\t") + s.KO1);
+  radekKontaktu(c, QStringLiteral("\tTelefon:\t") + v.TEL + QStringLiteral("\tTelefon\t") + s.TE1);
+  radekKontaktu(c, QStringLiteral("\tFax:\t") + v.FAX + QStringLiteral("\tFax\t") + s.FA1);
+  radekKontaktu(c, QStringLiteral("\tE mail\t") + v.EML + QStringLiteral("\tE mail\t") + s.EM1);
+  radekKontaktu(c, QString::fromUtf8("\tRazítko a podpis\t\tRazítko a podpis\t"));
+  radekKontaktu(c, QStringLiteral("\t\t\t\t"));
+  radekKontaktu(c, QStringLiteral("\t\t\t\t"));
+  radekKontaktu(c, QStringLiteral("\tDatum :\t") + datum(h["HLA_DVS"].asDate()) +
+                       QStringLiteral("\tDatum:\t"));
+  radekKontaktu(c, QStringLiteral("\t\t\t\t"), true);
 }
 
 // The title of an invoice, in bold two lines down.
@@ -317,19 +303,26 @@ void logo(TiskSestavy& t) {
 
 // A full page ends with its number and konec ("Strana 2" + konec); the
 // next starts with the title pokracovani.
-void dalsiStrana(Canvas& c, const QString& konec, const QString& pokracovani) {
-  c.clearTabs();
-  c.newLine();
-  sedm(c);
+// The end of a page ("Strana n" and konec in the empty row), then the next
+// page with the continuation title radkyPred lines down.
+void novaStrana(Canvas& c, const QString& konec, const QString& pokracovani, int radkyPred) {
   c.println(kSedm);
   c.println(QStringLiteral("\tStrana ") + QString::number(c.pageNumber()) + konec +
             QStringLiteral("\t\t\t\t\t\t"));
   c.newPage();
   c.home();
+  if (radkyPred > 0) c.newLines(radkyPred);
   c.clearTabs();
   c.printLeft(pokracovani, 1.0);
   c.newLines(2);
   c.clearTabs();
+}
+
+void dalsiStrana(Canvas& c, const QString& konec, const QString& pokracovani) {
+  c.clearTabs();
+  c.newLine();
+  sedm(c);
+  novaStrana(c, konec, pokracovani, 0);
 }
 
 // ---------------------------------------------------------------- 35
@@ -404,16 +397,8 @@ void standardniText(TiskSestavy& t, const QString& cislo) {
   if (c.linesLeft() < 18) {
     while (c.linesLeft() > 4) c.println(kSedm);
     sedm(c);
-    c.println(kSedm);
-    c.println(QStringLiteral("\tStrana ") + QString::number(c.pageNumber()) +
-              QString::fromUtf8(",pokračování na další staně\t\t\t\t\t\t"));
-    c.newPage();
-    c.home();
-    c.newLines(2);
-    c.clearTabs();
-    c.printLeft(QString::fromUtf8("Pokračování faktury ") + cislo, 1.0);
-    c.newLines(2);
-    c.clearTabs();
+    novaStrana(c, QString::fromUtf8(",pokračování na další staně"),
+               QString::fromUtf8("Pokračování faktury ") + cislo, 2);
   }
   while (c.linesLeft() > 18) c.println(kSedm);
   db::Table msg(t.data.database(), QStringLiteral("MSG"));
@@ -438,7 +423,7 @@ void souhrnDph(TiskSestavy& t, db::Table& h) {
                d22 = h["HLA_D22"].asFloat(), fhv = h["HLA_FHV"].asFloat();
   auto radek = [&](unsigned cary, const QString& popis, double hodnota) {
     sedm(c, cary, true);
-    c.println(radekSouctu(popis, hodnota));
+    c.println(bloky::RadekSouctu(popis, hodnota));
   };
   radek(T, QString::fromUtf8("Celková cena pronájmu bez daně z přidané hodnoty"), z00 + z05 + z22);
   // The labels name the configured rate of the invoice's date, the one the
@@ -490,12 +475,13 @@ void tiskFaktury(TiskSestavy& t) {
   c.println(kSedm);
   const double sleva = h["HLA_SLE"].asFloat();
   if (sleva > 0) {
-    c.println(radekSouctu(QString::fromUtf8("Celkem základní cena pronájmu bez slev"),
-                          h["HLA_PCA"].asFloat()));
-    c.println(radekSouctu(QStringLiteral("Sleva v %"), sleva));
+    c.println(bloky::RadekSouctu(QString::fromUtf8("Celkem základní cena pronájmu bez slev"),
+                                 h["HLA_PCA"].asFloat()));
+    c.println(bloky::RadekSouctu(QStringLiteral("Sleva v %"), sleva));
   }
-  c.println(radekSouctu(QString::fromUtf8("Celkem fakturovaná cena pronájmu bez DPH "),
-                        h["HLA_Z00"].asFloat() + h["HLA_Z05"].asFloat() + h["HLA_Z22"].asFloat()));
+  c.println(
+      bloky::RadekSouctu(QString::fromUtf8("Celkem fakturovaná cena pronájmu bez DPH "),
+                         h["HLA_Z00"].asFloat() + h["HLA_Z05"].asFloat() + h["HLA_Z22"].asFloat()));
 
   poznamky(t, f.cislo, [&] { bloky::ZlomPolozek(t, pokracovani, {}, 5); });
   if (c.aborted()) return;
@@ -579,21 +565,15 @@ void stranyInterni(TiskSestavy& t, const Faktura& f) {
     c.println(QStringLiteral("\tObjekt:\tObjekt:"));
   }
   pismo(c, kArial, 11);
-  auto radek = [&](const QString& text, bool posledni = false) {
-    if (posledni)
-      bunky(c, {{3.0, L | B}, {6.5, R | B}, {3.0, B}, {6.5, R | B}});
-    else
-      bunky(c, {{3.0, L}, {6.5, R}, {3.0, 0}, {6.5, R}});
-    c.println(text);
-  };
-  radek(QString::fromUtf8("\tNázev\t") + v.FIR + QString::fromUtf8("\tNázev\t") + s.FIR);
-  radek(QStringLiteral("\t\t") + v.ULI + QStringLiteral("\t\t") + s.POS_ULI);
-  radek(QStringLiteral("\t\t\t\t"));
-  radek(QString::fromUtf8("\tVyřizuje:\t") + v.JME + QString::fromUtf8("\tVyřizuje\t") + s.KO1);
-  radek(QStringLiteral("\tTelefon:\t") + v.TEL + QStringLiteral("\tTelefon\t") + s.TE1);
-  radek(QStringLiteral("\tFax:\t") + v.FAX + QStringLiteral("\tFax\t") + s.FA1);
-  radek(QStringLiteral("\tE mail\t") + v.EML + QStringLiteral("\tE mail\t") + s.EM1);
-  radek(QStringLiteral("\t\t\t\t"), true);
+  radekKontaktu(c, QString::fromUtf8("\tNázev\t") + v.FIR + QString::fromUtf8("\tNázev\t") + s.FIR);
+  radekKontaktu(c, QStringLiteral("\t\t") + v.ULI + QStringLiteral("\t\t") + s.POS_ULI);
+  radekKontaktu(c, QStringLiteral("\t\t\t\t"));
+  radekKontaktu(
+      c, QString::fromUtf8("\tVyřizuje:\t") + v.JME + QString::fromUtf8("\tVyřizuje\t") + s.KO1);
+  radekKontaktu(c, QStringLiteral("\tTelefon:\t") + v.TEL + QStringLiteral("\tTelefon\t") + s.TE1);
+  radekKontaktu(c, QStringLiteral("\tFax:\t") + v.FAX + QStringLiteral("\tFax\t") + s.FA1);
+  radekKontaktu(c, QStringLiteral("\tE mail\t") + v.EML + QStringLiteral("\tE mail\t") + s.EM1);
+  radekKontaktu(c, QStringLiteral("\t\t\t\t"), true);
 }
 
 // The page check of the internal invoice: fewer than 16 lines left start
@@ -607,16 +587,8 @@ void kontrolaStranyInterni(TiskSestavy& t, const QString& cislo) {
   c.println(kSedm);
   if (c.linesLeft() >= 16) return;
   sedm(c, 0, false, 0, true);
-  c.println(kSedm);
-  c.println(QStringLiteral("\tStrana ") + QString::number(c.pageNumber()) +
-            QString::fromUtf8(", pokračování na další staně\t\t\t\t\t\t"));
-  c.newPage();
-  c.home();
-  c.newLines(2);
-  c.clearTabs();
-  c.printLeft(QString::fromUtf8("Vnitopodnikováfaktura ") + cislo, 1.0);
-  c.newLines(2);
-  c.clearTabs();
+  novaStrana(c, QString::fromUtf8(", pokračování na další staně"),
+             QString::fromUtf8("Vnitopodnikováfaktura ") + cislo, 2);
   sedm(c, 0, false, 0, true);
 }
 
@@ -635,15 +607,16 @@ void tiskFakturyInterni(TiskSestavy& t) {
 
   const double sleva = h["HLA_SLE"].asFloat();
   if (sleva > 0) {
-    c.println(radekSouctu(QString::fromUtf8("Celkem základní cena pronájmu bez slev"), najemCelkem));
+    c.println(bloky::RadekSouctu(QString::fromUtf8("Celkem základní cena pronájmu bez slev"),
+                                 najemCelkem));
     if (manipulaceCelkem > 0)
-      c.println(radekSouctu(QString::fromUtf8("Celkem základní cena manipulace bez slev"),
-                            manipulaceCelkem));
-    c.println(radekSouctu(QStringLiteral("Sleva v %"), sleva));
+      c.println(bloky::RadekSouctu(QString::fromUtf8("Celkem základní cena manipulace bez slev"),
+                                   manipulaceCelkem));
+    c.println(bloky::RadekSouctu(QStringLiteral("Sleva v %"), sleva));
   } else {
     if (manipulaceCelkem > 0) {
-      c.println(radekSouctu(QString::fromUtf8("Celkem cena pronájmu "), najemCelkem));
-      c.println(radekSouctu(QString::fromUtf8("Celkem cena manipulace "), manipulaceCelkem));
+      c.println(bloky::RadekSouctu(QString::fromUtf8("Celkem cena pronájmu "), najemCelkem));
+      c.println(bloky::RadekSouctu(QString::fromUtf8("Celkem cena manipulace "), manipulaceCelkem));
     }
     c.newLine();
   }
@@ -661,7 +634,8 @@ void tiskFakturyInterni(TiskSestavy& t) {
   c.println(kSedm);
   sedm(c, 0, true, 10);
   pismo(c, kArial, 14);
-  c.println(radekSouctu(QString::fromUtf8("Úhrnná částka faktury v Kč "), h["HLA_CUH"].asFloat()));
+  c.println(
+      bloky::RadekSouctu(QString::fromUtf8("Úhrnná částka faktury v Kč "), h["HLA_CUH"].asFloat()));
   c.clearTabs();
   pismo(c, kArial, 12);
   sedm(c, B, true, 10);

@@ -24,17 +24,9 @@
 
 using report::Align;
 using report::Canvas;
+using namespace bloky::styl;
 
 namespace {
-
-const QString kArial = QStringLiteral("Arial CE");
-constexpr double kOkraj = 5;  // inner margin of the cells, hundredths of an inch
-constexpr unsigned L = report::BorderLeft;
-constexpr unsigned R = report::BorderRight;
-constexpr unsigned T = report::BorderTop;
-constexpr unsigned B = report::BorderBottom;
-const QString kSedm = QStringLiteral("\t\t\t\t\t\t\t");
-const QString kPokracovani = QString::fromUtf8("\tPokračování na další staně\t\t\t\t\t\t");
 
 void pismo(Canvas& c, double body) {
   c.setFont(kArial, body);
@@ -74,12 +66,6 @@ std::function<void()> hlavickaPokracovani(Canvas& c, const QString& text) {
     c.println(text);
     sedm(c, Bunky::Radky);
   };
-}
-
-// A row of the totals: the label in the second cell, the amount in the fifth.
-QString radekSouctu(const QString& popis, double hodnota) {
-  return QLatin1Char('\t') + popis + QStringLiteral("\t\t\t\t") + castka(hodnota) +
-         QStringLiteral("\t\t");
 }
 
 // What both documents read before they draw.
@@ -187,23 +173,26 @@ void souhrnDph(TiskSestavy& t, db::Table& h) {
   const QString snizena = t.data.PopisSazby(QString(), TData::SkupinaDph::Snizena, stare);
   pismo(c, 12);
   sedm(c, Bunky::Otevreni);
-  c.println(radekSouctu(QString::fromUtf8("Celková cena zboží bez daně z přidané hodnoty"),
-                        z00 + z05 + z22));
+  c.println(bloky::RadekSouctu(QString::fromUtf8("Celková cena zboží bez daně z přidané hodnoty"),
+                               z00 + z05 + z22));
   sedm(c, Bunky::Radky);
   if (z05 > 0) {
-    c.println(radekSouctu(QString::fromUtf8("Základ daně z přidané hodnoty sazba ") + snizena, z05));
-    c.println(radekSouctu(QString::fromUtf8("Částka daně z přidané hodnoty sazba ") + snizena, d05));
+    c.println(bloky::RadekSouctu(
+        QString::fromUtf8("Základ daně z přidané hodnoty sazba ") + snizena, z05));
+    c.println(bloky::RadekSouctu(
+        QString::fromUtf8("Částka daně z přidané hodnoty sazba ") + snizena, d05));
   }
   if (z22 > 0) {
-    c.println(radekSouctu(QString::fromUtf8("Základ daně z přidané hodnoty sazba ") + zakladni, z22));
-    c.println(
-        radekSouctu(QString::fromUtf8("Částka daně z přidané hodnoty sazba ") + zakladni, d22));
+    c.println(bloky::RadekSouctu(
+        QString::fromUtf8("Základ daně z přidané hodnoty sazba ") + zakladni, z22));
+    c.println(bloky::RadekSouctu(
+        QString::fromUtf8("Částka daně z přidané hodnoty sazba ") + zakladni, d22));
   }
-  c.println(radekSouctu(QString::fromUtf8("Haléřové vyrovnání"), fhv));
+  c.println(bloky::RadekSouctu(QString::fromUtf8("Haléřové vyrovnání"), fhv));
   sedm(c, Bunky::Uzavreni);
   c.setBold(true);
-  c.println(radekSouctu(QString::fromUtf8("Celková částka zboží k úhradě"),
-                        z00 + z05 + z22 + d05 + d22 + fhv));
+  c.println(bloky::RadekSouctu(QString::fromUtf8("Celková částka zboží k úhradě"),
+                               z00 + z05 + z22 + d05 + d22 + fhv));
   c.setBold(false);
 }
 
@@ -249,12 +238,7 @@ void TiskFakturyOdprodeje(TiskSestavy& t) {
 
   pismo(c, 12);
   sedm(c, Bunky::Radky);
-  c.println(kSedm);
-  if (mnozstevni > 0)
-    c.println(radekSouctu(
-        QString::fromUtf8("Celkem poskytnuté množstevní slevy od základních cen"), mnozstevni));
-  c.println(radekSouctu(QString::fromUtf8("Celkem součet hodnoty fakturovaného zboží"),
-                        h["HLA_CUH"].asFloat()));
+  bloky::SouctyZbozi(t, mnozstevni, h["HLA_CUH"].asFloat());
 
   poznamky(t, p.cislo, pokracovani);
   if (c.aborted()) return;
@@ -348,7 +332,8 @@ void TiskDodacihoListu(TiskSestavy& t) {
   pismo(c, 12);
   sedm(c, Bunky::Radky);
   c.println(kSedm);
-  c.println(radekSouctu(QString::fromUtf8("Celkový součet v doporučených cenách"), doporucene));
+  c.println(
+      bloky::RadekSouctu(QString::fromUtf8("Celkový součet v doporučených cenách"), doporucene));
   bloky::ZlomPolozek(t, pokracovani, pokracovaniHlavicky, 10);
   sedm(c, Bunky::Radky);
   while (c.linesLeft() > 10) c.println(kSedm);

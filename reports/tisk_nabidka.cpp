@@ -14,11 +14,9 @@
 #include "reports/sestava.h"
 
 using report::Align;
+using namespace bloky::styl;
 
 namespace {
-
-const QString kArial = QStringLiteral("Arial CE");
-constexpr double kOkraj = 5;  // inner margin of every cell, hundredths of an inch
 
 void pismo(report::Canvas& c, double velikost) {
   c.setFont(kArial, velikost);
@@ -123,13 +121,7 @@ void TiskNabidky(TiskSestavy& t) {
     hmotnost += hmc.asFloat();
     plocha += plc.asFloat();
     zaDen += kus.asFloat() * pc1.asFloat();
-    if (c.linesLeft() < 5) {
-      c.println(QStringLiteral("\t\t\t"));
-      c.println(QString::fromUtf8("\tPokračování na další staně\t\t"));
-      c.newPage();
-      c.home();
-      c.newLines(3);
-    }
+    bloky::ZlomTabulky(t);
   }
 
   // 4, 5. notes

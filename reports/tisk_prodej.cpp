@@ -19,7 +19,6 @@ using report::Canvas;
 namespace {
 
 QString datum(const QDate& d) { return text::Format::formatDate(d); }
-QString f82(double v) { return text::printfNumber("%8.2f", v); }
 QString f122(double v) { return text::printfNumber("%12.2f", v); }
 const QChar kTab = QLatin1Char('\t');
 

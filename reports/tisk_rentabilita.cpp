@@ -19,6 +19,7 @@
 
 using report::Align;
 using report::Canvas;
+using namespace bloky::styl;
 
 namespace {
 
@@ -29,7 +30,6 @@ QString f102(double v) { return text::printfNumber("%10.2f", v); }
 QString f122(double v) { return text::printfNumber("%12.2f", v); }
 QString obecne(double v) { return text::general(v); }
 const QChar kTab = QLatin1Char('\t');
-const QString kSedm = QStringLiteral("\t\t\t\t\t\t\t");
 
 void sloupce(TiskSestavy& t, const bloky::Sloupce& s, int stin = 0) {
   t.c.clearTabs();

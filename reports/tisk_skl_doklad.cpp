@@ -23,17 +23,11 @@
 using bloky::Sloupce;
 using report::Align;
 using report::Canvas;
+using namespace bloky::styl;
 
 namespace {
 
 enum class Druh { Vydejka, Dodavka, Vratka, Prijemka };
-
-const QString kAriel = QStringLiteral("Ariel CE");
-constexpr double kOkraj = 5;  // inner margin of the boxes, hundredths of an inch
-constexpr unsigned L = report::BorderLeft;
-constexpr unsigned R = report::BorderRight;
-constexpr unsigned T = report::BorderTop;
-constexpr unsigned B = report::BorderBottom;
 
 // Columns of the branch documents (1, 14) and of the supplier documents (2, 13).
 const Sloupce kSloupcePobocky = {{1.8, Align::Left},  {4.5, Align::Left},  {2.5, Align::Right},
@@ -46,7 +40,6 @@ const Sloupce kSloupceDodavatele = {{1.7, Align::Left},  {4.2, Align::Left},  {2
                                     {2.8, Align::Right}};
 const QString kHlavicka =
     QString::fromUtf8("\tKarta\tNázev zboží\tPC/Kus\tKusy\tPC Celkem\tNC/kus\tNC Celkem");
-const QString kPokracovani = QString::fromUtf8("\tPokračování na další staně\t\t\t\t\t\t");
 
 // How the item lines break their pages.
 enum class Zlom {

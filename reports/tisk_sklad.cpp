@@ -320,12 +320,6 @@ void TiskZmenySkladu(TiskSestavy& t) {
               p["SES_POS"].asString() + QLatin1Char('\t') + p["SES_NAC"].asString() +
               QLatin1Char('\t') + text::general(p["SES_PRI"].asFloat()) + QLatin1Char('\t') +
               text::general(p["SES_VYD"].asFloat()));
-    if (c.linesLeft() < 5) {
-      c.println(QStringLiteral("\t\t\t"));
-      c.println(QString::fromUtf8("\tPokračování na další staně\t\t"));
-      c.newPage();
-      c.home();
-      c.newLines(3);
-    }
+    bloky::ZlomTabulky(t);
   }
 }

@@ -28,20 +28,16 @@
 #include "reports/ses_prehledy.h"
 #include "reports/tdatasestavy.h"
 #include "tests/reports/sestavy_fixture.h"
+#include "tests/reports/dialogy_fixture.h"
 #include "tests/support/keys.h"
 
 namespace {
 
-class SesPrehledyDialogyTest : public SestavyFixture {
+class SesPrehledyDialogyTest : public DialogySestavFixture {
  protected:
-  QWidget hlavni;
-  std::map<QString, std::function<void(QWidget*)>> prikazy;
-
   void SetUp() override {
-    SestavyFixture::SetUp();
-    RegisterDocumentListCommands(
-        [this](const QString& id, std::function<void(QWidget*)> fn) { prikazy[id] = fn; });
-    hlavni.move(120, 90);
+    DialogySestavFixture::SetUp();
+    RegisterDocumentListCommands(registrace());
     put("EXT", {{"EXT_KOD", "0000002"}, {"EXT_NAC", "Mosty Brno a.s."}});
     for (const char* c : {"0000000001", "0000000002"})
       put("FAO", {{"HLA_DO1", c},
@@ -51,42 +47,11 @@ class SesPrehledyDialogyTest : public SestavyFixture {
     ui::Messages::clearRecorded();
   }
 
-  // The next window of class W is answered by act; the window that had the
-  // keyboard before gets it back once it has closed.
-  template <class W>
-  static void expect(std::function<void(W&)> act) {
-    ui::Modal::expect(QString::fromLatin1(W::staticMetaObject.className()), [act](QDialog& d) {
-      QPointer<QWindow> before = QGuiApplication::focusWindow();
-      EXPECT_TRUE(activate(&d));
-      auto* w = dynamic_cast<W*>(&d);
-      EXPECT_NE(w, nullptr);
-      if (w) act(*w);
-      if (!d.isVisible() && before && before != d.windowHandle() && before->isVisible()) {
-        before->requestActivate();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == before; }));
-      }
-      return ui::Modal::OwnResult;
-    });
-  }
-  void run(const char* id) {
-    ASSERT_TRUE(prikazy.count(QString::fromLatin1(id))) << id;
-    prikazy[QString::fromLatin1(id)](&hlavni);
-    EXPECT_EQ(ui::Modal::pending(), 0);
-  }
-  static void typeDate(THolbekDateEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    typeKeys(e, text);
-  }
   static QWidget* focus() { return QApplication::focusWidget(); }
 };
 
 TEST_F(SesPrehledyDialogyTest, MainWindowCommandsOpenTheirDialogsBesideIt) {
-  QStringList ids;
-  for (const auto& [id, fn] : prikazy) ids << id;
-  EXPECT_EQ(ids, (QStringList{"PrehledFaktur", "SesPrijemek", "SesVydejek"}));
-  const QStringList known = TZakladniForm::commandIds();
-  for (const QString& id : ids) EXPECT_TRUE(known.contains(id)) << id.toStdString();
+  expectCommands(QStringList{"PrehledFaktur", "SesPrijemek", "SesVydejek"});
   const struct {
     const char* id;
     const char* dialog;
@@ -190,7 +155,7 @@ TEST_F(SesPrehledyDialogyTest, InvoiceListOfOneCustomerPickedInThePicker) {
     EXPECT_TRUE(d.RadioVse->isChecked());
     EXPECT_FALSE(d.CheckBox2->isChecked());
     EXPECT_FALSE(d.EditLumeta1->isEnabled());
-    typeDate(d.DateEdit1, QStringLiteral("1.12.2026"));
+    typeOver(d.DateEdit1, QStringLiteral("1.12.2026"));
     press(Qt::Key_Return);
     EXPECT_EQ(focus(), d.DateEdit2);
     press(Qt::Key_Return);
@@ -258,7 +223,7 @@ TEST_F(SesPrehledyDialogyTest, InvoiceListOfOneCustomerPickedInThePicker) {
 TEST_F(SesPrehledyDialogyTest, AFilterWithoutACodeIsOff) {
   ses.FiltrZapnut = true;
   expect<TSesPrehFakOdDo>([&](TSesPrehFakOdDo& d) {
-    typeDate(d.DateEdit1, QStringLiteral("1.12.2026"));
+    typeOver(d.DateEdit1, QStringLiteral("1.12.2026"));
     click(d.CheckBox2);
     EXPECT_EQ(focus(), d.EditLumeta1);
     press(Qt::Key_Return);  // empty: no picker
@@ -303,7 +268,7 @@ TEST_F(SesPrehledyDialogyTest, DeliveryListDialogAndItsCancel) {
   expect<TSesPrehDodOdDo>([&](TSesPrehDodOdDo& d) {
     EXPECT_EQ(d.RadioPartner->text(), QString::fromUtf8("Setřízeno dle dodavatele"));
     // A date that is none keeps the dialog open.
-    typeDate(d.DateEdit2, QStringLiteral("32.12.2026"));
+    typeOver(d.DateEdit2, QStringLiteral("32.12.2026"));
     click(d.ButtonStart);
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(ui::Messages::texts(), QStringList{QStringLiteral(" Chybný formát dat ")});

@@ -19,6 +19,7 @@
 #include "tests/reports/sestavy_fixture.h"
 #include "tests/support/sesit.h"
 #include "tests/support/storefault.h"
+#include "tests/support/ztracenatabulka.h"
 
 namespace {
 
@@ -635,16 +636,7 @@ TEST_F(SesPrehledyTest, AJournalThatCannotBeReadStopsTheList) {
   SesPrehPri(ses, pujc.ffPrijemkyPujc, d1, d31);
   ASSERT_EQ(ses.Behy.size(), 1);
   const QByteArray pred = file(QStringLiteral("PrehledPrijemek.txt"));
-  {
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(QDir(dir.path()).filePath("dravix.db").toUtf8().constData(), &raw),
-              SQLITE_OK);
-    const QByteArray sql = QStringLiteral("DROP TABLE \"%1\"")
-                               .arg(db::Table(data.database(), QStringLiteral("DEP")).tableName())
-                               .toUtf8();
-    ASSERT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(raw);
-  }
+  ZtratTabulku(data.database(), dir.path(), QStringLiteral("DEP"));
   SesPrehPri(ses, pujc.ffPrijemkyPujc, d1, d31);
   ASSERT_EQ(ui::Messages::texts().size(), 1);
   EXPECT_TRUE(ui::Messages::texts()[0].startsWith(

@@ -5,6 +5,8 @@
 // reaches a report (also when "Start" is clicked in the field), and that
 // Cancel runs nothing.
 
+#include "reports/ses_prodej_dialogy.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -19,8 +21,8 @@
 #include <map>
 
 #include "catalogs/catalogs_commands.h"
-#include "catalogs/picker.h"
 #include "catalogs/odb_prehled.h"
+#include "catalogs/picker.h"
 #include "catalogs/pos_prehled.h"
 #include "catalogs/sortiment.h"
 #include "controls/editlumeta.h"
@@ -29,27 +31,22 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "reports/ses_prodej.h"
-#include "reports/ses_prodej_dialogy.h"
 #include "reports/ses_rentabilita.h"
 #include "reports/ses_rentabilita_dialogy.h"
 #include "reports/vybertiskudokladu.h"
-#include "tests/reports/sestavy_fixture.h"
+#include "tests/reports/dialogy_fixture.h"
 #include "tests/support/keys.h"
 
 namespace {
 
-class SesProdejDialogyTest : public SestavyFixture {
+class SesProdejDialogyTest : public DialogySestavFixture {
  protected:
-  QWidget hlavni;
-  std::map<QString, std::function<void(QWidget*)>> prikazy;
-
   void SetUp() override {
-    SestavyFixture::SetUp();
+    DialogySestavFixture::SetUp();
     InstallCatalogPickersI();
-    auto reg = [this](const QString& id, std::function<void(QWidget*)> fn) { prikazy[id] = fn; };
+    auto reg = registrace();
     RegisterSalesReportCommands(reg);
     RegisterProfitabilityReportCommands(reg);
-    hlavni.move(120, 90);
     addSite(QStringLiteral("0000001"), QStringLiteral("002"), QStringLiteral("Druhá stavba"));
     addSite(QStringLiteral("0000002"), QStringLiteral("001"), QStringLiteral("Mosty Brno"));
     addCard(QStringLiteral("000100"), {QStringLiteral("01")}, QString::fromUtf8("Rám lešení"), 2);
@@ -86,26 +83,12 @@ class SesProdejDialogyTest : public SestavyFixture {
       QTest::keyClick(g, Qt::Key_Return);
     });
   }
-  void run(const char* id) {
-    ASSERT_TRUE(prikazy.count(QString::fromLatin1(id))) << id;
-    prikazy[QString::fromLatin1(id)](&hlavni);
-    EXPECT_EQ(ui::Modal::pending(), 0);
-  }
-  static void type(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    typeKeys(e, text);
-  }
   QStringList files() { return QDir(documents()).entryList(QDir::Files); }
 };
 
 TEST_F(SesProdejDialogyTest, TheFiveCommandsOfTheMainWindow) {
-  QStringList ids;
-  for (const auto& [id, fn] : prikazy) ids << id;
-  EXPECT_EQ(ids, (QStringList{"SesCeniku", "SesMarzi", "SesProdejeOdberatele", "SesRentability",
-                              "SesRentabilityPolozky"}));
-  const QStringList known = TZakladniForm::commandIds();
-  for (const QString& id : ids) EXPECT_TRUE(known.contains(id)) << id.toStdString();
+  expectCommands(QStringList{"SesCeniku", "SesMarzi", "SesProdejeOdberatele", "SesRentability",
+                             "SesRentabilityPolozky"});
 }
 
 TEST_F(SesProdejDialogyTest, CancelAndEscRunNothing) {
@@ -211,7 +194,7 @@ TEST_F(SesProdejDialogyTest, MarginLimitsOfEachOption) {
       QTest::mouseClick(r, Qt::LeftButton);
       TEditLumeta* e = c.volba == 1 ? d.EditLumeta1 : c.volba == 2 ? d.EditLumeta2 : d.EditLumeta3;
       EXPECT_TRUE(e->isEnabled());
-      type(e, QString::fromLatin1(c.hodnota));
+      typeOver(e, QString::fromLatin1(c.hodnota));
       QTest::mouseClick(d.ButtonStart, Qt::LeftButton);
     });
     run("SesMarzi");
@@ -240,9 +223,9 @@ TEST_F(SesProdejDialogyTest, SalesOfACustomerSiteChosenInThePickers) {
     EXPECT_EQ(d.pos(), hlavni.pos() + QPoint(140, 50));
     EXPECT_TRUE(d.CheckBox1->isChecked());
     EXPECT_FALSE(d.CheckBox2->isChecked());
-    type(d.DateEdit1, QStringLiteral("1.12.2026"));
+    typeOver(d.DateEdit1, QStringLiteral("1.12.2026"));
     // An unknown customer opens the customer list by the dialog.
-    type(d.EditLumeta1, QStringLiteral("77"));
+    typeOver(d.EditLumeta1, QStringLiteral("77"));
     expect<TPrehledOdberatelu>([&](TPrehledOdberatelu& p) {
       EXPECT_EQ(p.pos(), d.pos() + QPoint(20, 50));
       QTest::keyClick(p.Grid, Qt::Key_Home, Qt::ControlModifier);
@@ -392,7 +375,7 @@ TEST_F(SesProdejDialogyTest, PriceListOfALetterAndItsPriceMode) {
     });
     press(Qt::Key_Return);
     EXPECT_TRUE(d.EditLumeta1->hasFocus());
-    type(d.EditLumeta1, QStringLiteral("C"));
+    typeOver(d.EditLumeta1, QStringLiteral("C"));
     data.TypCenDph = 1;
     press(Qt::Key_Return);
     EXPECT_EQ(data.TypCenDph, 2) << "the prices of list C include VAT";
@@ -421,7 +404,7 @@ TEST_F(SesProdejDialogyTest, ProfitabilityOfOneGroup) {
     EXPECT_EQ(d.pos(), hlavni.pos() + QPoint(130, 70));
     EXPECT_EQ(d.DateEdit1->date(), QDate(2026, 12, 15));
     EXPECT_FALSE(d.EditLumeta1->isEnabled());
-    type(d.DateEdit1, QStringLiteral("1.11.2026"));
+    typeOver(d.DateEdit1, QStringLiteral("1.11.2026"));
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     ASSERT_TRUE(d.CheckBox1->hasFocus());

@@ -59,18 +59,10 @@ class SesProdejTest : public SestavyFixture {
   // The rows of a memory table, the fields joined by "|" (numbers with two
   // decimals, empty when null).
   static QStringList rows(mem::MemTable& t, const QStringList& fields) {
-    QStringList out;
-    for (t.first(); !t.eof(); t.next()) {
-      QStringList v;
-      for (const QString& f : fields) {
-        const QVariant x = t[f].value();
-        v << (x.isNull() ? QString()
-              : x.typeId() == QMetaType::Double ? QString::number(x.toDouble(), 'f', 2)
-                                                : x.toString());
-      }
-      out << v.join(QLatin1Char('|'));
-    }
-    return out;
+    return radkyTabulky(t, fields, [](const QVariant& x) {
+      return x.typeId() == QMetaType::Double ? QString::number(x.toDouble(), 'f', 2)
+                                             : x.toString();
+    });
   }
 };
 

@@ -28,22 +28,17 @@
 #include "platform/ui/modal.h"
 #include "reports/ses_sklad.h"
 #include "reports/vybertiskudokladu.h"
-#include "tests/reports/sestavy_fixture.h"
+#include "tests/reports/dialogy_fixture.h"
 #include "tests/support/keys.h"
 
 namespace {
 
-class SesSkladDialogyTest : public SestavyFixture {
+class SesSkladDialogyTest : public DialogySestavFixture {
  protected:
-  QWidget hlavni;
-  std::map<QString, std::function<void(QWidget*)>> prikazy;
-
   void SetUp() override {
-    SestavyFixture::SetUp();
+    DialogySestavFixture::SetUp();
     InstallCatalogPickersI();
-    RegisterStockReportCommands(
-        [this](const QString& id, std::function<void(QWidget*)> fn) { prikazy[id] = fn; });
-    hlavni.move(120, 90);
+    RegisterStockReportCommands(registrace());
     addCard("000100", {"01"}, QStringLiteral("Rám lešení"));
     addCard("000200", {"01"}, QStringLiteral("Bednění panel"));
     setFields("SOR", {"000100"}, {{"SOR_DRU", "100"}, {"SOR_SKU", "010"}, {"SOR_MAJ", 4.0}});
@@ -65,26 +60,12 @@ class SesSkladDialogyTest : public SestavyFixture {
   static void printDialog() {
     expect<TVyberTiskuDokladu>([](TVyberTiskuDokladu&) { press(Qt::Key_F8); });
   }
-  void run(const char* id) {
-    ASSERT_TRUE(prikazy.count(QString::fromLatin1(id))) << id;
-    prikazy[QString::fromLatin1(id)](&hlavni);
-    EXPECT_EQ(ui::Modal::pending(), 0);
-  }
-  static void typeDate(THolbekDateEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    typeKeys(e, text);
-  }
   bool textFile(const char* name) { return QFile::exists(QDir(documents()).filePath(name)); }
 };
 
 TEST_F(SesSkladDialogyTest, CommandsOfTheMenuSortimentASklad) {
-  QStringList ids;
-  for (const auto& [id, fn] : prikazy) ids << id;
-  EXPECT_EQ(ids, (QStringList{"SesAktualniZasoby", "SesDokladova", "SesKartaMajetek",
-                              "SesZasobyKDatu", "SesZmenyStavu"}));
-  const QStringList known = TZakladniForm::commandIds();
-  for (const QString& id : ids) EXPECT_TRUE(known.contains(id)) << id.toStdString();
+  expectCommands(QStringList{"SesAktualniZasoby", "SesDokladova", "SesKartaMajetek",
+                             "SesZasobyKDatu", "SesZmenyStavu"});
 }
 
 TEST_F(SesSkladDialogyTest, StockAtADate) {
@@ -96,7 +77,7 @@ TEST_F(SesSkladDialogyTest, StockAtADate) {
     EXPECT_TRUE(d.RadioMajetek->isChecked());
     EXPECT_TRUE(d.RadioKarta->isChecked());
     EXPECT_FALSE(d.CheckBox1->isChecked());
-    typeDate(d.DateEdit1, QStringLiteral("30.6.2026"));
+    typeOver(d.DateEdit1, QStringLiteral("30.6.2026"));
     QTest::mouseClick(d.RadioZasoba, Qt::LeftButton);
     QTest::mouseClick(d.RadioNazev, Qt::LeftButton);
     d.CheckBox1->setFocus();
@@ -250,15 +231,15 @@ TEST_F(SesSkladDialogyTest, TurnoverByDocument) {
     EXPECT_TRUE(d.DateEdit1->hasFocus());
     EXPECT_EQ(d.DateEdit1->date(), QDate(2026, 12, 15));
     EXPECT_EQ(d.DateEdit2->date(), QDate(2026, 12, 15));
-    typeDate(d.DateEdit1, QStringLiteral("1.12.2026"));
+    typeOver(d.DateEdit1, QStringLiteral("1.12.2026"));
     press(Qt::Key_Return);  // Enter moves on like Tab
     EXPECT_TRUE(d.DateEdit2->hasFocus());
     // A date that is none keeps the dialog open.
-    typeDate(d.DateEdit2, QStringLiteral("32.12.2026"));
+    typeOver(d.DateEdit2, QStringLiteral("32.12.2026"));
     QTest::mouseClick(d.ButtonStart, Qt::LeftButton);
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(ui::Messages::texts(), QStringList{QStringLiteral(" Chybný formát dat ")});
-    typeDate(d.DateEdit2, QStringLiteral("10.12.2026"));
+    typeOver(d.DateEdit2, QStringLiteral("10.12.2026"));
     QTest::mouseClick(d.ButtonStart, Qt::LeftButton);
   });
   printDialog();
@@ -340,7 +321,7 @@ TEST_F(SesSkladDialogyTest, StockChangeOfAPeriod) {
       note |= l->text() == QString::fromUtf8("Doklady zařazeny na základě data vystavení dokladu");
     EXPECT_TRUE(note);
     EXPECT_EQ(d.CheckBox1->text(), QString::fromUtf8("Export data do souboru XLS ( MS Excel )"));
-    typeDate(d.DateEdit1, QStringLiteral("1.12.2026"));
+    typeOver(d.DateEdit1, QStringLiteral("1.12.2026"));
     QTest::mouseClick(d.ButtonStart, Qt::LeftButton);
   });
   ses.ExportXls = true;  // the box decides each time

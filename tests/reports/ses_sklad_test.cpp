@@ -20,6 +20,7 @@
 #include "platform/ui/modal.h"
 #include "reports/vybertiskudokladu.h"
 #include "tests/reports/sestavy_fixture.h"
+#include "tests/support/ztracenatabulka.h"
 
 namespace {
 
@@ -45,23 +46,11 @@ class SesSkladSberTest : public SestavyFixture {
   // The rows of a memory table in its current order, the named fields of
   // each joined by "|" (numbers in their shortest form, empty when null).
   static QStringList rows(mem::MemTable& t, const QStringList& fields) {
-    QStringList out;
-    for (t.first(); !t.eof(); t.next()) {
-      QStringList v;
-      for (const QString& f : fields) {
-        const QVariant x = t[f].value();
-        if (x.isNull())
-          v << QString();
-        else if (x.typeId() == QMetaType::Double)
-          v << QString::number(x.toDouble(), 'g', 12);
-        else if (x.typeId() == QMetaType::QDateTime)
-          v << x.toDateTime().date().toString("d.M.");
-        else
-          v << x.toString();
-      }
-      out << v.join(QLatin1Char('|'));
-    }
-    return out;
+    return radkyTabulky(t, fields, [](const QVariant& x) {
+      if (x.typeId() == QMetaType::Double) return QString::number(x.toDouble(), 'g', 12);
+      if (x.typeId() == QMetaType::QDateTime) return x.toDateTime().date().toString("d.M.");
+      return x.toString();
+    });
   }
 };
 
@@ -380,17 +369,8 @@ TEST_F(ZasobaTest, ATableThatCannotBeOpenedStopsTheReport) {
   SestavaS(ses, 0, 0, QDate(2026, 1, 1), QDate(2026, 6, 30));
   ASSERT_EQ(ses.Behy.size(), 1);
   const QByteArray before = file(QStringLiteral("SestavaSkladu.txt"));
-  {
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(QDir(dir.path()).filePath("dravix.db").toUtf8().constData(), &raw),
-              SQLITE_OK);
     // The journal goes away under the running program.
-    const QByteArray sql = QStringLiteral("DROP TABLE \"%1\"")
-                               .arg(db::Table(data.database(), QStringLiteral("DEP")).tableName())
-                               .toUtf8();
-    ASSERT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(raw);
-  }
+  ZtratTabulku(data.database(), dir.path(), QStringLiteral("DEP"));
   SestavaS(ses, 0, 0, QDate(2026, 1, 1), QDate(2026, 6, 30));
   ASSERT_EQ(ui::Messages::texts().size(), 1);
   EXPECT_TRUE(ui::Messages::texts()[0].startsWith(

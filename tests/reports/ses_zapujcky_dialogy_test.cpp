@@ -30,22 +30,17 @@
 #include "reports/ses_sklad_dialogy.h"
 #include "reports/ses_zapujcky.h"
 #include "reports/vybertiskudokladu.h"
-#include "tests/reports/sestavy_fixture.h"
+#include "tests/reports/dialogy_fixture.h"
 #include "tests/support/keys.h"
 
 namespace {
 
-class SesZapujckyDialogyTest : public SestavyFixture {
+class SesZapujckyDialogyTest : public DialogySestavFixture {
  protected:
-  QWidget hlavni;
-  std::map<QString, std::function<void(QWidget*)>> prikazy;
-
   void SetUp() override {
-    SestavyFixture::SetUp();
+    DialogySestavFixture::SetUp();
     InstallCatalogPickersI();
-    RegisterRentalReportCommands(
-        [this](const QString& id, std::function<void(QWidget*)> fn) { prikazy[id] = fn; });
-    hlavni.move(120, 90);
+    RegisterRentalReportCommands(registrace());
     addCard("000100", {"01"}, QString::fromUtf8("Rám lešení"));
     addSite(QStringLiteral("0000001"), QStringLiteral("002"), QStringLiteral("Hala Kolín"));
     addSite(QStringLiteral("0000002"), QStringLiteral("001"), QStringLiteral("Mosty Dvořák"));
@@ -54,29 +49,6 @@ class SesZapujckyDialogyTest : public SestavyFixture {
     ui::Messages::clearRecorded();
   }
 
-  // The next window of class W is answered by act (its own keys and
-  // buttons decide the result). Once it has closed, the window that had the
-  // keyboard before gets it back (the offscreen platform activates none).
-  template <class W>
-  static void expect(std::function<void(W&)> act) {
-    ui::Modal::expect(QString::fromLatin1(W::staticMetaObject.className()), [act](QDialog& d) {
-      QPointer<QWindow> before = QGuiApplication::focusWindow();
-      EXPECT_TRUE(activate(&d));
-      auto* w = dynamic_cast<W*>(&d);
-      EXPECT_NE(w, nullptr);
-      if (w) act(*w);
-      if (!d.isVisible() && before && before != d.windowHandle() && before->isVisible()) {
-        before->requestActivate();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == before; }));
-      }
-      return ui::Modal::OwnResult;
-    });
-  }
-  void run(const char* id) {
-    ASSERT_TRUE(prikazy.count(QString::fromLatin1(id))) << id;
-    prikazy[QString::fromLatin1(id)](&hlavni);
-    EXPECT_EQ(ui::Modal::pending(), 0);
-  }
   // Types the text into the edit and leaves it with Tab.
   static void type(TEditLumeta* e, const QString& text) {
     e->setFocus();
@@ -91,12 +63,8 @@ class SesZapujckyDialogyTest : public SestavyFixture {
 };
 
 TEST_F(SesZapujckyDialogyTest, CommandsOfTheRentalReports) {
-  QStringList ids;
-  for (const auto& [id, fn] : prikazy) ids << id;
-  EXPECT_EQ(ids, (QStringList{"SesAnalyzyZapujcky", "SesHistorieZapujcky", "SesKartaZapujcky",
-                              "SesStavuZapujcky", "VypisOtevrenychUctu"}));
-  const QStringList known = TZakladniForm::commandIds();
-  for (const QString& id : ids) EXPECT_TRUE(known.contains(id)) << id.toStdString();
+  expectCommands(QStringList{"SesAnalyzyZapujcky", "SesHistorieZapujcky", "SesKartaZapujcky",
+                             "SesStavuZapujcky", "VypisOtevrenychUctu"});
 }
 
 TEST_F(SesZapujckyDialogyTest, HistoryOfASiteTypedByKeyboard) {

@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <functional>
 
+#include "platform/mem/memtable.h"
 #include "platform/report/canvas.h"
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
@@ -110,6 +111,22 @@ class SestavyFixture : public PujcFixture {
       QTest::keyClick(&w, Qt::Key_F8);
       return ui::Modal::OwnResult;
     });
+  }
+
+  // The rows of a memory table in its current order, the named fields of
+  // each joined by "|": a null value empty, any other as bunka writes it.
+  static QStringList radkyTabulky(mem::MemTable& t, const QStringList& fields,
+                                  const std::function<QString(const QVariant&)>& bunka) {
+    QStringList out;
+    for (t.first(); !t.eof(); t.next()) {
+      QStringList v;
+      for (const QString& f : fields) {
+        const QVariant x = t[f].value();
+        v << (x.isNull() ? QString() : bunka(x));
+      }
+      out << v.join(QLatin1Char('|'));
+    }
+    return out;
   }
 
   // ---- windows driven by the keyboard

@@ -23,6 +23,7 @@
 #include "platform/ui/modal.h"
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
+#include "tests/support/demo.h"
 #include "tools/installation.h"
 
 namespace {
@@ -36,12 +37,7 @@ class TiskDemo : public ::testing::Test {
     text::Format::setDecimalSeparator(QLatin1Char(','));
     ui::Modal::reset();
     ui::Messages::startRecording();
-    InstallOptions o;
-    o.folder = dir.path();
-    o.demo = true;
-    o.userName = QStringLiteral("novak");
-    QString err;
-    ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+    ASSERT_TRUE(DemoInstalace(dir.path()));
     data = std::make_unique<TData>();
     ASSERT_TRUE(data->database().open(
         {db::ConnectionSpec::Kind::Embedded, QDir(dir.path()).filePath(QStringLiteral("0001"))}));

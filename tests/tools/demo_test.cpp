@@ -24,6 +24,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "rental/tdatapujc.h"
+#include "tests/support/demo.h"
 #include "tools/installation.h"
 
 namespace {
@@ -34,12 +35,7 @@ class DemoTest : public ::testing::Test {
     text::Clock::setFixed(QDate(2026, 12, 15));
     ui::Modal::reset();
     ui::Messages::startRecording();
-    InstallOptions o;
-    o.folder = dir.path();
-    o.demo = true;
-    o.userName = QStringLiteral("novak");
-    QString err;
-    ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+    ASSERT_TRUE(DemoInstalace(dir.path()));
     data = std::make_unique<TData>();
     pujc = std::make_unique<TDataPujc>(*data);
     ASSERT_TRUE(data->database().open(
