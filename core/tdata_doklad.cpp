@@ -17,6 +17,7 @@
 #include "platform/text/format.h"
 #include "platform/text/rounding.h"
 #include "platform/ui/messages.h"
+#include "platform/db/readtx.h"
 
 db::TableDef TData::CoreMemDef(const QString& key) {
   for (auto& d : CoreMemTables())
@@ -248,12 +249,15 @@ bool TData::GetDobropis(const QString& doklad, const QString& cenik, const QStri
 // ---- batches of totals
 
 struct TData::DavkaKurzory {
+  // The documents of a batch are read in one read transaction.
+  explicit DavkaKurzory(db::Database& db) : cteni(db) {}
+  db::ReadTransaction cteni;
   std::map<QString, std::unique_ptr<db::Table>> kurzory;
 };
 
 TData::DavkaSouctu::DavkaSouctu(TData& data) : data_(data) {
   if (data_.davka_) return;
-  data_.davka_ = std::make_shared<DavkaKurzory>();
+  data_.davka_ = std::make_shared<DavkaKurzory>(data_.db_);
   vlastni_ = true;
 }
 
