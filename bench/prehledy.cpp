@@ -266,6 +266,64 @@ class Zaklad {
   int hDo1_ = 0, dOpe_ = 0, dHpc_ = 0, dHnc_ = 0, dDan_ = 0, vHod_ = 0;
 };
 
+// The same totals by one statement: the store sums each invoice's lines by
+// rate group and its payments, and only the finishing to whole crowns is
+// left to the client.
+class JedenDotaz {
+ public:
+  JedenDotaz(bench::Raw& raw, db::Database& d) {
+    const std::string fao = bench::quote(tabulka(d, "FAO")), dep = bench::quote(tabulka(d, "DEP")),
+                      vyp = bench::quote(tabulka(d, "VYP"));
+    const std::string v = "(-\"DEN_HPC\")", dan = "(-\"DEN_HPC\") * \"DEN_DAN\" / 100.0";
+    auto kdyz = [](const std::string& podminka, const std::string& co) {
+      return "SUM(CASE WHEN " + podminka + " THEN " + co + " ELSE 0 END)";
+    };
+    const std::string z22 = "\"DEN_DAN\" IN (19, 22)", z05 = "\"DEN_DAN\" = 5", z00 = "\"DEN_DAN\" = 0";
+    const std::string obdobi = "\"HLA_DAT\" >= ?1 AND \"HLA_DAT\" <= ?2";
+    q_ = &raw.prepare(
+        "SELECT h.\"HLA_DO1\", COALESCE(j.z22, 0), COALESCE(j.d22, 0), COALESCE(j.z05, 0), "
+        "COALESCE(j.d05, 0), COALESCE(j.z00, 0), COALESCE(j.brutto, 0), COALESCE(p.placeno, 0) FROM " +
+            fao + " h LEFT JOIN (SELECT \"DEN_DOK\" AS dok, " + kdyz(z22, v) + " AS z22, " +
+            kdyz(z22, dan) + " AS d22, " + kdyz(z05, v) + " AS z05, " + kdyz(z05, dan) + " AS d05, " +
+            kdyz(z00, v) + " AS z00, SUM(" + v + " + " + dan + ") AS brutto FROM " + dep +
+            " WHERE \"DEN_OPE\" = '004' AND \"DEN_DOK\" IN (SELECT \"HLA_DO1\" FROM " + fao +
+            " WHERE " + obdobi + ") GROUP BY \"DEN_DOK\") j ON j.dok = h.\"HLA_DO1\" "
+            "LEFT JOIN (SELECT \"VYP_DO1\" AS dok, SUM(\"VYP_HOD\") AS placeno FROM " +
+            vyp + " WHERE \"VYP_DO1\" IN (SELECT \"HLA_DO1\" FROM " + fao + " WHERE " + obdobi +
+            ") GROUP BY \"VYP_DO1\") p ON p.dok = h.\"HLA_DO1\" WHERE h." + obdobi +
+            raw.orderBy({bench::asc("HLA_DAT"), bench::asc("HLA_DO1")}),
+        true);
+  }
+
+  double operator()(Soucty* s) {
+    QElapsedTimer tm;
+    tm.start();
+    *s = Soucty();
+    double sink = 0;
+    q_->date(1, kOd);
+    q_->date(2, kDo);
+    const long n = q_->run(sink);
+    for (long i = 0; i < n; ++i) {
+      auto x = [&](int k) { return q_->number(int(i), k); };
+      const double zaklad = x(1) + x(3) + x(5), dan = x(2) + x(4);
+      const double hal = text::roundHalfEven(x(6), 0) - (zaklad + dan);
+      ++s->faktur;
+      s->pc += x(6) + hal;
+      s->z += zaklad;
+      s->dan += dan;
+      s->hal += hal;
+      s->placeno += x(7);
+    }
+    q_->clear();
+    const double sec = sekundy(tm);
+    if (sink < 0) std::printf("?");
+    return sec;
+  }
+
+ private:
+  bench::Stmt* q_ = nullptr;
+};
+
 // One engine: the store made, then both sides measured in turns.
 bool pripad(const char* nazev, const db::ConnectionSpec& spec,
             const std::function<std::unique_ptr<bench::Raw>()>& spojeni, int opakovani) {
@@ -284,17 +342,20 @@ bool pripad(const char* nazev, const db::ConnectionSpec& spec,
   std::printf("-- %s (%s): store made in %.1f s\n", nazev, raw->name().c_str(), sekundy(g));
   std::fflush(stdout);
   Zaklad zaklad(*raw, data.database());
+  JedenDotaz jeden(*raw, data.database());
   mem::MemTable t(SesFakMemDef());
-  Soucty sn, sz;
-  nase(data, pujc, t, &sn);  // warm both once
+  Soucty sn, sz, sj;
+  nase(data, pujc, t, &sn);  // warm every side once
   zaklad(&sz);
-  std::vector<double> vn, vz;
+  jeden(&sj);
+  std::vector<double> vn, vz, vj;
   for (int i = 0; i < opakovani; ++i) {
     vn.push_back(nase(data, pujc, t, &sn));
     vz.push_back(zaklad(&sz));
+    vj.push_back(jeden(&sj));
   }
-  const double n = median(vn), z = median(vz);
-  const bool shoda = sn.shoda(sz);
+  const double n = median(vn), z = median(vz), j = median(vj);
+  const bool shoda = sn.shoda(sz) && sn.shoda(sj);
   std::printf(
       "%s: invoice list over %ld invoices of a year (totals from %d journal lines each, "
       "payments): %s vs raw %s = %.2fx (target <= 3x) %s%s\n",
@@ -304,6 +365,12 @@ bool pripad(const char* nazev, const db::ConnectionSpec& spec,
     std::printf("  ours %ld %.4f %.4f %.4f %.4f %.4f / raw %ld %.4f %.4f %.4f %.4f %.4f\n",
                 sn.faktur, sn.pc, sn.z, sn.dan, sn.hal, sn.placeno, sz.faktur, sz.pc, sz.z, sz.dan,
                 sz.hal, sz.placeno);
+  std::printf("  raw as one statement (the store sums each invoice's lines and payments): %s = "
+              "ours %.1fx%s\n",
+              cas(j).c_str(), n / j, sn.shoda(sj) ? "" : " (FIGURES DIFFER)");
+  if (!sn.shoda(sj))
+    std::printf("  one statement %ld %.4f %.4f %.4f %.4f %.4f\n", sj.faktur, sj.pc, sj.z, sj.dan, sj.hal,
+                sj.placeno);
   // The whole list: collection, text file and the pages laid out.
   ses.Sestavy.DefaultDest = TReportSystem::rdPreview;
   QElapsedTimer cela;

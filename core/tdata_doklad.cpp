@@ -14,9 +14,11 @@
 #include "core/pohyby.h"
 #include "core/tables.h"
 #include "core/tdata.h"
+#include "core/tdata_davka.h"
 #include "platform/text/format.h"
 #include "platform/text/rounding.h"
 #include "platform/ui/messages.h"
+#include "platform/db/readtx.h"
 
 db::TableDef TData::CoreMemDef(const QString& key) {
   for (auto& d : CoreMemTables())
@@ -247,13 +249,39 @@ bool TData::GetDobropis(const QString& doklad, const QString& cenik, const QStri
 
 // ---- batches of totals
 
+namespace davka {
+
+void NaDoklad(db::Table& t, int pole, const QString& doklad) {
+  if (t.rangeActive()) t.cancelRange();
+  // A few rows forward at most: a document farther on is searched by key.
+  constexpr int kKroku = 64;
+  for (int i = 0; i < kKroku && !t.eof(); ++i) {
+    const int c = t.value(pole).toString().compare(doklad);
+    // Its first row: the walks of the batch stop only on a row of another
+    // document (an interrupted one closes the cursor).
+    if (c == 0) return;
+    if (c > 0) break;
+    t.next();
+  }
+  t.findNearest({doklad});
+}
+
+bool DokladuRadek(db::Table& t, int pole, const QString& doklad) {
+  return !t.eof() && t.value(pole).toString() == doklad;
+}
+
+}  // namespace davka
+
 struct TData::DavkaKurzory {
+  // The documents of a batch are read in one read transaction.
+  explicit DavkaKurzory(db::Database& db) : cteni(db) {}
+  db::ReadTransaction cteni;
   std::map<QString, std::unique_ptr<db::Table>> kurzory;
 };
 
 TData::DavkaSouctu::DavkaSouctu(TData& data) : data_(data) {
   if (data_.davka_) return;
-  data_.davka_ = std::make_shared<DavkaKurzory>();
+  data_.davka_ = std::make_shared<DavkaKurzory>(data_.db_);
   vlastni_ = true;
 }
 
@@ -310,10 +338,12 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
       obs.setIndex(QStringLiteral("SORT"));
 
     // The document's rows by its number, read once (the range stands on
-    // its first row).
-    den.setRange({doklad}, {doklad});
+    // its first row); in a batch from where the previous document ended.
+    const int fDok = davka ? den.fieldIndex(QStringLiteral("DEN_DOK")) : -1;
+    if (davka) davka::NaDoklad(den, fDok, doklad);
+    else den.setRange({doklad}, {doklad});
     {
-      for (; !den.eof(); den.next()) {
+      for (; davka ? davka::DokladuRadek(den, fDok, doklad) : !den.eof(); den.next()) {
         const QString ope = den["DEN_OPE"].asString();
         if (!ofKind(ope)) continue;
         const QString kav = den["DEN_KAV"].asString();
@@ -440,6 +470,7 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
       obs.cancel();
     ui::Messages::error(QString::fromLocal8Bit(e.what()));
   }
+  if (davka) davka->close();  // stopped inside a document: opened again at the next one
   return false;
 }
 

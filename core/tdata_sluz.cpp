@@ -11,6 +11,7 @@
 #include "core/pohyby.h"
 #include "core/poznamky.h"
 #include "core/tdata.h"
+#include "core/tdata_davka.h"
 #include "platform/os/system.h"
 #include "platform/text/rounding.h"
 #include "platform/ui/messages.h"
@@ -243,11 +244,18 @@ double TData::GetPlacenoFaktura(const QString& faktura) {
   db::Table& vyp = davka ? *davka : *vlastni;
   double sum = 0;
   try {
-    // The range stands on its first row.
-    vyp.setRange({faktura}, {faktura});
-    for (; !vyp.eof(); vyp.next()) sum += vyp["VYP_HOD"].asFloat();
+    if (davka) {
+      const int fDo1 = vyp.fieldIndex(QStringLiteral("VYP_DO1")), fHod = vyp.fieldIndex(QStringLiteral("VYP_HOD"));
+      for (davka::NaDoklad(vyp, fDo1, faktura); davka::DokladuRadek(vyp, fDo1, faktura); vyp.next())
+        sum += vyp.value(fHod).toDouble();
+    } else {
+      // The range stands on its first row.
+      vyp.setRange({faktura}, {faktura});
+      for (; !vyp.eof(); vyp.next()) sum += vyp["VYP_HOD"].asFloat();
+    }
   } catch (const db::Error& e) {
     showError(e);
+    if (davka) davka->close();  // stopped inside an invoice: opened again at the next one
   }
   return sum;
 }

@@ -16,6 +16,7 @@
 #include "platform/os/system.h"
 #include "platform/ui/messages.h"
 #include "rental/tdatapujc.h"
+#include "platform/db/readtx.h"
 
 namespace {
 
@@ -204,6 +205,7 @@ QString TDataPujc::KodDoSouboru(const QString& kod) { return safePart(kod); }
 
 bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
   db::Database& db = data_.database();
+  db::ReadTransaction cteni(db);
   db::Table sor(db, QStringLiteral("SOR")), ssk(db, QStringLiteral("SSK")),
       zap(db, QStringLiteral("ZAP")), puj(db, QStringLiteral("PUJ")),
       vra(db, QStringLiteral("VRA")), fao(db, QStringLiteral("FAO"));
@@ -270,6 +272,7 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
 
 bool TDataPujc::GetHistZap(const QString& karta) {
   db::Database& db = data_.database();
+  db::ReadTransaction cteni(db);
   db::Table sor(db, QStringLiteral("SOR")), ssk(db, QStringLiteral("SSK")),
       zap(db, QStringLiteral("ZAP")), puj(db, QStringLiteral("PUJ")),
       vra(db, QStringLiteral("VRA")), fao(db, QStringLiteral("FAO"));

@@ -10,6 +10,7 @@
 #include "platform/text/rounding.h"
 #include "platform/ui/messages.h"
 #include "rental/tdatapujc.h"
+#include "platform/db/readtx.h"
 
 namespace {
 
@@ -207,6 +208,7 @@ bool TDataPujc::NajemUctu(const QString& odberatel, const QString& pobocka, cons
         poKartach[his.value(s.kav).toString()].push_back(pohyb(his, s));
 
     db::Database& db = data_.database();
+    db::ReadTransaction cteni(db);  // prices and discounts of every account
     db::Table ext(db, QStringLiteral("EXT")), exp(db, QStringLiteral("EXP")),
         skp(db, QStringLiteral("SKP"));
     otevri(ext, "KOD");
@@ -309,6 +311,7 @@ bool TDataPujc::NajemKarty(const QString& karta, const QDate& od, const QDate& d
   vysledek.od = od;
   vysledek.do_ = do_;
   if (!od.isValid() || !do_.isValid()) return false;
+  db::ReadTransaction cteni(data_.database());  // the history and each site's prices
   if (!GetHistZap(karta)) return false;
 
   mem::MemTable& his = data_.HistoriePujcky;

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "core/progreswin.h"
+#include "core/tdata.h"
+#include "platform/db/readtx.h"
 #include "platform/mem/memtable.h"
 #include "platform/ui/messages.h"
 #include "reports/tdatasestavy.h"
@@ -18,10 +20,12 @@ BehSestavy::BehSestavy(TDataSestavy& ses, QWidget* owner) : ses_(ses), owner_(ow
   ok_ = true;
   ++ses_.pripravuje_;
   ses_.sesitPrazdny_ = false;
+  cteni_ = std::make_unique<db::ReadTransaction>(ses_.data().database());
 }
 
 BehSestavy::~BehSestavy() {
   if (!ok_) return;
+  cteni_.reset();
   ses_.zpravaUlozeni_.clear();  // a run that printed nothing has told it once
   ses_.sesitPrazdny_ = false;
   zavriPrubeh();
@@ -107,6 +111,7 @@ bool BehSestavy::spust(int cislo, report::Orientation orientace) {
 bool BehSestavy::spustSNastavenim(int cislo, report::Orientation orientace) {
   if (!ok_) return false;
   zavriPrubeh();
+  cteni_.reset();  // the data is collected; the pages read in their own
   TReportSystem& rs = ses_.Sestavy;
   ses_.CisloSestavy = cislo;
   rs.orientation = orientace;
@@ -120,6 +125,7 @@ bool BehSestavy::spustSNastavenim(int cislo, report::Orientation orientace) {
 bool BehSestavy::tisk(int cislo, QWidget* opener) {
   if (!ok_) return false;
   zavriPrubeh();
+  cteni_.reset();
   TVyberTiskuDokladu dlg(opener, &ses_, cislo);
   return ses_.tiskDokladu(dlg);
 }

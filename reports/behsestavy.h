@@ -20,7 +20,8 @@
 // memory tables it opened, closes its progress window and lets the next
 // report start. While it runs, another BehSestavy and every print of the
 // module are refused with a message, so a second report never empties the
-// first one's memory tables.
+// first one's memory tables. Its reads run in one read transaction of the
+// store until its pages are drawn.
 
 #include <QString>
 #include <functional>
@@ -39,6 +40,7 @@ class MemTable;
 }
 namespace db {
 struct TableDef;
+class ReadTransaction;
 }
 
 class BehSestavy {
@@ -96,4 +98,5 @@ class BehSestavy {
   std::vector<std::unique_ptr<db::TableState>> pujcene_;
   std::vector<mem::MemTable*> pamet_;
   std::unique_ptr<TProSesWin> prubeh_;
+  std::unique_ptr<db::ReadTransaction> cteni_;
 };

@@ -20,6 +20,7 @@
 #include "reports/ses_prodej.h"
 #include "reports/ses_rentabilita_dialogy.h"
 #include "reports/tdatasestavy.h"
+#include "platform/db/readtx.h"
 
 using db::TableBuilder;
 
@@ -61,6 +62,7 @@ bool SberRentability(TDataSestavy& ses, mem::MemTable& t, const QDate& od, const
                      const std::function<void(qint64, qint64)>& krok,
                      std::vector<najem::TNesoulad>* nesoulady) {
   TData& data = ses.data();
+  db::ReadTransaction cteni(data.database());
   db::Table sor(data.database(), QStringLiteral("SOR")), skl(data.database(), QStringLiteral("SKL"));
   if (!OtevriProSestavu(sor, QStringLiteral("KAV")) ||
       !OtevriProSestavu(skl, QStringLiteral("KAV")) || !TabulkyNajmu(data))

@@ -6,6 +6,7 @@
 
 #include "core/tdata.h"
 #include "core/vyberskladu.h"
+#include "platform/db/readtx.h"
 #include "platform/os/system.h"
 #include "platform/report/canvas.h"
 #include "platform/text/clock.h"
@@ -107,6 +108,7 @@ void TDataSestavy::SestavyPrint() {
   }
   TiskSestavy t{*this, data_, pujc_, *c, CisloSestavy};
   try {
+    db::ReadTransaction cteni(data_.database());  // a layout writes nothing
     fn(t);
   } catch (const std::exception& e) {
     // Half a document never goes out.

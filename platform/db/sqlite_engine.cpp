@@ -195,6 +195,9 @@ class SqliteEngine final : public Engine {
   }
 
   void close() override {
+    closeRead();
+    reading_ = 0;
+    writing_ = false;
     for (auto* st : cache_) sqlite3_finalize(st);
     cache_.clear();
     if (db_) sqlite3_close_v2(db_);
@@ -221,6 +224,7 @@ class SqliteEngine final : public Engine {
     return r;
   }
   bool setStoredShape(const QString& name, quint32 shape, QString* err) override {
+    OwnWrite w(*this);
     sqlite3_stmt* st =
         prepare("INSERT OR REPLACE INTO _dravix_schema(name, shape) VALUES(?1, ?2)", err);
     if (!st) return false;
@@ -234,6 +238,7 @@ class SqliteEngine final : public Engine {
   }
 
   bool ensureTable(const TableDef& def, const QString& name, QString* err) override {
+    OwnWrite w(*this);
     const std::vector<int>& cols = storedFields(def);
     int ai = def.autoIncField();
     QString q = quoteIdent(name);
@@ -327,6 +332,7 @@ class SqliteEngine final : public Engine {
 
   bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
               QString* err) override {
+    OwnWrite w(*this);
     const std::vector<int>& cols = storedFields(def);
     int ai = def.autoIncField();
     QByteArray key = "I" + name.toUtf8();
@@ -361,6 +367,7 @@ class SqliteEngine final : public Engine {
 
   bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
               const std::vector<int>& columns, BlockPtr& row, QString* err) override {
+    OwnWrite w(*this);
     const std::vector<int>& cols = storedFields(def);
     // One statement per set of written columns.
     QByteArray key = "U" + name.toUtf8() + '|';
@@ -402,6 +409,7 @@ class SqliteEngine final : public Engine {
   }
 
   bool remove(const TableDef& def, const QString& name, qint64 id, QString* err) override {
+    OwnWrite w(*this);
     QByteArray key = "D" + name.toUtf8();
     sqlite3_stmt* st = cache_.value(key);
     if (!st) {
@@ -414,9 +422,34 @@ class SqliteEngine final : public Engine {
     return stepDone(st, err);
   }
 
-  bool begin(QString* err) override { return exec("BEGIN IMMEDIATE", err); }
-  bool commit(QString* err) override { return exec("COMMIT", err); }
-  bool rollback(QString* err) override { return exec("ROLLBACK", err); }
+  bool begin(QString* err) override {
+    closeRead();  // a write begins from the store as it stands
+    writing_ = exec("BEGIN IMMEDIATE", err);
+    if (!writing_) openRead();
+    return writing_;
+  }
+  bool commit(QString* err) override {
+    if (!exec("COMMIT", err)) return false;
+    writing_ = false;
+    openRead();
+    return true;
+  }
+  bool rollback(QString* err) override {
+    const bool ok = exec("ROLLBACK", err);
+    writing_ = false;
+    openRead();
+    return ok;
+  }
+
+  // A deferred transaction: the read lock is taken at the first read and
+  // held, with its state of the store, until the last guard ends it.
+  void reading(bool on) {
+    if (on) {
+      if (reading_++ == 0) openRead();
+    } else if (reading_ > 0 && --reading_ == 0) {
+      closeRead();
+    }
+  }
 
  private:
   // Whether the file at path can be opened as a store: missing (when it
@@ -483,6 +516,24 @@ class SqliteEngine final : public Engine {
   }
 
   static QString idColumn(const TableDef& def) { return quoteIdent(idColumnName(def)); }
+
+  void openRead() {
+    if (reading_ && !readOpen_ && !writing_ && db_ && sqlite3_get_autocommit(db_))
+      readOpen_ = exec("BEGIN", nullptr);
+  }
+  void closeRead() {
+    if (!readOpen_) return;
+    readOpen_ = false;
+    if (db_ && !sqlite3_get_autocommit(db_) && !exec("COMMIT", nullptr)) exec("ROLLBACK", nullptr);
+  }
+  // A write outside a transaction during a read transaction is not made
+  // part of it: the read ends before the write and starts again after it,
+  // so the write is committed at once and later reads see it.
+  struct OwnWrite {
+    SqliteEngine& e;
+    explicit OwnWrite(SqliteEngine& eng) : e(eng) { e.closeRead(); }
+    ~OwnWrite() { e.openRead(); }
+  };
 
   bool exec(const char* sql, QString* err) {
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
@@ -573,10 +624,17 @@ class SqliteEngine final : public Engine {
 
   sqlite3* db_ = nullptr;
   QHash<QByteArray, sqlite3_stmt*> cache_;
+  bool writing_ = false;   // in a write transaction (begin)
+  int reading_ = 0;        // read transaction guards alive
+  bool readOpen_ = false;  // the read transaction is open
 };
 
 }  // namespace
 
 std::unique_ptr<Engine> makeSqliteEngine() { return std::make_unique<SqliteEngine>(); }
+
+void readTransaction(Engine& e, bool on) {
+  if (auto* s = dynamic_cast<SqliteEngine*>(&e)) s->reading(on);
+}
 
 }  // namespace db

@@ -61,6 +61,10 @@ static std::vector<int> notNullColumns(const Select& s) {
 }
 
 int nullAlternative(const Select& s) {
+  // Most statements (a key search, a walk upward) have no upper bound.
+  if (std::none_of(s.conds.begin(), s.conds.end(),
+                   [](const Cond& c) { return c.op == Op::Lt || c.op == Op::Le; }))
+    return -1;
   const std::vector<int> noNulls = notNullColumns(s);
   for (size_t i = 0; i < s.conds.size(); ++i) {
     const Cond& c = s.conds[i];
@@ -194,27 +198,49 @@ QString pgLimit(const Select& s, const std::function<QString()>& mark) {
   return r;
 }
 
+// Appends n in decimal (a key is made for every statement: no temporaries).
+static void appendNumber(QByteArray& k, qint64 n) {
+  char b[24];
+  int i = sizeof b;
+  const bool neg = n < 0;
+  quint64 u = neg ? quint64(-(n + 1)) + 1 : quint64(n);
+  do {
+    b[--i] = char('0' + u % 10);
+    u /= 10;
+  } while (u);
+  if (neg) b[--i] = '-';
+  k.append(b + i, qsizetype(sizeof b) - i);
+}
+
 QByteArray shapeKey(const Select& s, bool countOnly) {
   QByteArray k;
-  k.reserve(64);
+  k.reserve(s.table.size() + 8 + 6 * qsizetype(s.conds.size() + s.order.size()));
   k += countOnly ? 'C' : s.idOnly ? 'R' : 'Q';
-  k += s.table.toUtf8();
+  for (QChar ch : s.table) {
+    // Table names are ASCII (prefix and branch code); anything else is
+    // spelt as its code.
+    if (ch.unicode() < 0x80) k += char(ch.unicode());
+    else {
+      k += '\\';
+      appendNumber(k, ch.unicode());
+    }
+  }
   k += '|';
   for (const auto& c : s.conds) {
     bool null = !c.value.isValid() || c.value.isNull();
     k += char('A' + int(c.op) + (null ? 8 : 0));
     k += char('0' + int(c.coll));
-    k += QByteArray::number(c.column);
+    appendNumber(k, c.column);
     k += ',';
   }
   k += '|';
-  k += QByteArray::number(literalLimit(s));
+  appendNumber(k, literalLimit(s));
   k += s.offset == 0 ? 'z' : 'o';
   k += '|';
   for (const auto& o : s.order) {
     k += o.desc ? '-' : '+';
     k += char('0' + int(o.coll));
-    k += QByteArray::number(o.column);
+    appendNumber(k, o.column);
     k += ',';
   }
   return k;

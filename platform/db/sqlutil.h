@@ -31,4 +31,8 @@ QString pgLimit(const Select& s, const std::function<QString()>& mark);
 // A key that identifies the statement text buildSelect makes.
 QByteArray shapeKey(const Select& s, bool countOnly);
 
+// Starts (on) or ends a read transaction of e (see ReadTransaction; the
+// engine counts the guards). Nothing on an engine without one.
+void readTransaction(Engine& e, bool on);
+
 }  // namespace db

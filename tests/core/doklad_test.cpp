@@ -426,6 +426,37 @@ TEST_F(DokladTest, PaymentsOfInvoicesInABatch) {
   EXPECT_TRUE(ui::Messages::texts().isEmpty());
 }
 
+// A batch goes on through the journal from the previous document; the
+// documents of a list may come in any order, repeat, or have no rows, and
+// rows of other kinds share their numbers.
+TEST_F(DokladTest, BatchTotalsInAnyOrderOfDocuments) {
+  journal("DEP", {{"F2", "000100", "01", "004", -1, -50, 40, 19},
+                  {"F1", "000100", "01", "004", -2, -100, 80, 19},
+                  {"F1", "000200", "01", "001", 9, 900, 900, 19},
+                  {"F10", "000200", "01", "004", -1, -30, 20, 5},
+                  {"F2", "000200", "01", "004", -3, -60, 50, 0},
+                  {"F4", "000100", "01", "004", -1, -10, 5, 19}});
+  const char* const poradi[] = {"F1", "F10", "F2", "F3", "F4", "F2", "F1", "F0", "F4", "F10"};
+  const auto vse = [&] {
+    std::vector<double> r;
+    for (const char* f : poradi) {
+      double nca, celkem, z22, z05, z00, d22, d05, fhv;
+      EXPECT_TRUE(data.HlaHodPujc(QString::fromLatin1(f), 5, nca, celkem, z22, z05, z00, d22, d05, fhv));
+      r.insert(r.end(), {celkem, z22, z05, z00, d22});
+    }
+    return r;
+  };
+  const std::vector<double> bez = vse();
+  const std::vector<double> f1{119, 100, 0, 0, 19};
+  EXPECT_EQ(std::vector<double>(bez.begin(), bez.begin() + 5), f1);
+  EXPECT_EQ(std::vector<double>(bez.begin() + 15, bez.begin() + 20), std::vector<double>(5, 0.0));  // F3
+  TData::DavkaSouctu davka(data);
+  const std::vector<double> s = vse();
+  ASSERT_EQ(s.size(), bez.size());
+  for (size_t i = 0; i < s.size(); ++i) EXPECT_NEAR(s[i], bez[i], 1e-9) << poradi[i / 5] << " " << i % 5;
+  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join(" | ").toStdString();
+}
+
 const TotalsCase kTotals[] = {
     {"GrossLineAtTheStandardRate", true, 1, 2, "DEP",
      {{"H1", "000100", "01", "003", 1, 100, 80, 19},

@@ -1,4 +1,5 @@
 #include "dbfixture.h"
+#include "platform/db/readtx.h"
 
 TEST_P(DbTest, RolledBackTransactionRestoresEveryRow) {
   db::Table t(*db, "ITM");
@@ -77,4 +78,64 @@ TEST_P(DbTest, StoreKeepsRowsAcrossReopenAndAddsDeclaredColumns) {
   EXPECT_EQ(t["ITM_NEW"].asString(), "");
   EXPECT_TRUE(t.locate("ITM_NEW", ""));  // the added text is empty, not null
   EXPECT_EQ(t["ITM_MAJ"].asFloat(), 4.0);
+}
+
+// A read transaction: one state of the embedded store for every read in it
+// (another station's write shows after it ends), while what this program
+// writes in it, with or without a transaction of its own, is stored at once.
+TEST_P(DbTest, ReadTransactionKeepsOneStateAndLetsOwnWritesThrough) {
+  db::Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  addItems(t, {{"000001", "A", 1}});
+  db::Database other;
+  other.declare(*db->table("ITM"));
+  ASSERT_TRUE(other.open(spec())) << other.lastError().toStdString();
+  db::Table o(other, "ITM");
+  ASSERT_TRUE(o.open());
+  o.setIndex("KAV");
+  auto cards = [](db::Table& x) {
+    x.refresh();
+    return column(x, "ITM_KAV");
+  };
+  {
+    db::ReadTransaction outer(*db);
+    db::ReadTransaction inner(*db);  // joins
+    EXPECT_EQ(cards(t), QStringList{"000001"});
+    addItems(o, {{"000002", "B", 1}});  // another station
+    const QStringList during = server() ? QStringList{"000001", "000002"} : QStringList{"000001"};
+    EXPECT_EQ(cards(t), during);
+    inner.end();
+    EXPECT_EQ(cards(t), during);  // the outer guard still reads
+
+    // Written without a transaction: stored at once, seen by both sides.
+    addItems(t, {{"000003", "C", 1}});
+    EXPECT_EQ(cards(o), (QStringList{"000001", "000002", "000003"}));
+    EXPECT_EQ(cards(t), (QStringList{"000001", "000002", "000003"}));
+
+    // A transaction in the middle: its commit and its rollback.
+    struct Case {
+      const char* kav;
+      bool commit;
+    };
+    for (const Case& c : {Case{"000004", true}, Case{"000005", false}}) {
+      db::Transaction tx(*db);
+      ASSERT_TRUE(tx.ok()) << db->lastError().toStdString();
+      addItems(t, {{c.kav, "D", 1}});
+      if (c.commit) EXPECT_TRUE(tx.commit());
+    }
+    const QStringList four{"000001", "000002", "000003", "000004"};
+    EXPECT_EQ(cards(o), four);
+    EXPECT_EQ(cards(t), four);
+    addItems(o, {{"000006", "E", 1}});
+    EXPECT_EQ(cards(t).size(), server() ? 5 : 4);
+  }
+  // Ended: the other station's row shows, and the other station can write.
+  EXPECT_EQ(cards(t), (QStringList{"000001", "000002", "000003", "000004", "000006"}));
+  ASSERT_TRUE(o.findKey({"000001"}));
+  o.edit();
+  o["ITM_MAJ"] = 7.0;
+  EXPECT_TRUE(o.post()) << o.lastError().toStdString();
+  ASSERT_TRUE(t.findKey({"000001"}));
+  EXPECT_EQ(t["ITM_MAJ"].asFloat(), 7.0);
 }
