@@ -171,16 +171,18 @@ TEST_F(SesPrehledyDialogyTest, InvoiceListOfOneCustomerPickedInThePicker) {
     press(Qt::Key_Space);
     EXPECT_TRUE(d.EditLumeta1->isEnabled());
     EXPECT_EQ(focus(), d.EditLumeta1);
-    // An unknown code opens the customer picker; a cancel empties the edit
-    // and keeps the focus in it.
+    // An unknown code opens the customer picker; a cancel keeps the code
+    // and the focus in the edit, and says why.
     typeKeys(d.EditLumeta1, QStringLiteral("77"));
     expect<TPrehledOdberatelu>([&](TPrehledOdberatelu& p) {
       EXPECT_TRUE(p.Vyber);
       press(Qt::Key_Escape);
     });
+    ui::Messages::clearRecorded();
     press(Qt::Key_Return);
-    EXPECT_EQ(d.EditLumeta1->text(), QString());
+    EXPECT_EQ(d.EditLumeta1->text(), QStringLiteral("77"));
     EXPECT_EQ(focus(), d.EditLumeta1);
+    EXPECT_EQ(ui::Messages::texts(), QStringList{QString::fromUtf8("Odběratel 77 neexistuje !")});
     // Picked in the list: the customer's code.
     typeKeys(d.EditLumeta1, QStringLiteral("77"));
     expect<TPrehledOdberatelu>([&](TPrehledOdberatelu& p) {
