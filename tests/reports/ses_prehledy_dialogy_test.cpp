@@ -270,7 +270,8 @@ TEST_F(SesPrehledyDialogyTest, DeliveryListDialogAndItsCancel) {
     typeDate(d.DateEdit2, QStringLiteral("32.12.2026"));
     click(d.ButtonStart);
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(ui::Messages::texts(), QStringList{QStringLiteral(" Chybný formát dat ")});
+    EXPECT_EQ(ui::Messages::texts(),
+              QStringList{QString::fromUtf8(" Chybný formát dat \n„32.12.2026“ není platné datum")});
     click(d.ButtonStorno);
   });
   SestavaPrehleduDodavek(&prehled, pujc.ffDodavkyPujc);
