@@ -130,7 +130,9 @@ TDruhSortiEdit::TDruhSortiEdit(QWidget* parent)
   // The code has exactly three characters; leaving by "Storno" is free.
   EditKod->setOnValid([this](TDBEditLumeta*, QString& text, bool& valid) {
     if (QApplication::focusWidget() == ButtonStorno) return;
-    if (text.trimmed().size() != 3) valid = false;
+    if (text.trimmed().size() == 3) return;
+    controls::refuseExit(QString::fromUtf8("Kód %1 nemá právě 3 znaky !").arg(text.trimmed()));
+    valid = false;
   });
 }
 
@@ -147,9 +149,10 @@ TSortiSkupEdit::TSortiSkupEdit(QWidget* parent)
   EditCena->setOnValid([](TDBEditLumeta*, QString& text, bool& valid) {
     double v = 0;
     QString proc;
-    // A negative price is refused without a word, as it always was.
     if (text::Cislo::cti(text, text::NumberRule::any(), &v, &proc)) {
-      if (v < 0) valid = false;
+      if (v >= 0) return;
+      controls::refuseExit(QStringLiteral("Cena manipulace nesmí být záporná !"));
+      valid = false;
       return;
     }
     if (!text.trimmed().isEmpty()) ui::Messages::show(proc);

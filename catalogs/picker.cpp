@@ -9,6 +9,7 @@
 #include "catalogs/cisprehledy.h"
 #include "catalogs/kodsortimentu.h"
 #include "controls/editlumeta.h"
+#include "controls/flowlineedit.h"
 #include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
@@ -96,32 +97,48 @@ void TPicker::smaz() {
 CiselnikPopis PopisCiselniku(Ciselnik c) {
   TData& d = *Data;
   switch (c) {
-    case Ciselnik::Ceniky: return {&d.ffCeniky, QStringLiteral("CEN_KOD"), 1, QStringLiteral("TCenikyPrehled")};
+    case Ciselnik::Ceniky:
+      return {&d.ffCeniky, QStringLiteral("CEN_KOD"), 1, QStringLiteral("TCenikyPrehled"),
+              QString::fromUtf8("Ceníky")};
     case Ciselnik::FormaUhrady:
-      return {&d.ffFormaUhrady, QStringLiteral("FUH_FUH"), 1, QStringLiteral("TPrehledFormaUhrady")};
+      return {&d.ffFormaUhrady, QStringLiteral("FUH_FUH"), 1, QStringLiteral("TPrehledFormaUhrady"),
+              QString::fromUtf8("Formy úhrady")};
     case Ciselnik::FormaDopravy:
-      return {&d.ffFormaDopravy, QStringLiteral("FDO_FDO"), 1, QStringLiteral("TPrehledFormaDopravy")};
+      return {&d.ffFormaDopravy, QStringLiteral("FDO_FDO"), 1, QStringLiteral("TPrehledFormaDopravy"),
+              QString::fromUtf8("Formy dopravy")};
     case Ciselnik::TypOdb:
-      return {&d.ffTypOdberatele, QStringLiteral("ESK_SKU"), 3, QStringLiteral("TPrehledTypOdb")};
+      return {&d.ffTypOdberatele, QStringLiteral("ESK_SKU"), 3, QStringLiteral("TPrehledTypOdb"),
+              QString::fromUtf8("Typy odběratelů")};
     case Ciselnik::TypSlevOdb:
-      return {&d.ffTypSlevOdb, QStringLiteral("ESL_TYP"), 3, QStringLiteral("TPrehledTypSlevOdb")};
+      return {&d.ffTypSlevOdb, QStringLiteral("ESL_TYP"), 3, QStringLiteral("TPrehledTypSlevOdb"),
+              QString::fromUtf8("Typy slev odběratelů")};
     case Ciselnik::TypVydeje:
-      return {&d.ffTypVydeje, QStringLiteral("TYP_TYP"), 3, QStringLiteral("TTypVydeje")};
+      return {&d.ffTypVydeje, QStringLiteral("TYP_TYP"), 3, QStringLiteral("TTypVydeje"),
+              QString::fromUtf8("Typy výdeje")};
     case Ciselnik::Pobocky:
-      return {&d.ffProdejny, QStringLiteral("ORG_KOD"), 4, QStringLiteral("TPrehledPobocek")};
+      return {&d.ffProdejny, QStringLiteral("ORG_KOD"), 4, QStringLiteral("TPrehledPobocek"),
+              QString::fromUtf8("Pobočky")};
     case Ciselnik::SkupSor:
-      return {&d.ffSortiSkup, QStringLiteral("SSK_SKU"), 3, QStringLiteral("TPrehledSkupSor")};
+      return {&d.ffSortiSkup, QStringLiteral("SSK_SKU"), 3, QStringLiteral("TPrehledSkupSor"),
+              QString::fromUtf8("Skupiny sortimentu")};
     case Ciselnik::DruhSort:
-      return {&d.ffSortiDruh, QStringLiteral("SDR_SKU"), 3, QStringLiteral("TPrehledDruhSort")};
+      return {&d.ffSortiDruh, QStringLiteral("SDR_SKU"), 3, QStringLiteral("TPrehledDruhSort"),
+              QString::fromUtf8("Druhy sortimentu")};
     case Ciselnik::SkupSorti:
-      return {&d.ffSortiSkup, QStringLiteral("SSK_SKU"), 3, QStringLiteral("TPrehledSkupSorti")};
+      return {&d.ffSortiSkup, QStringLiteral("SSK_SKU"), 3, QStringLiteral("TPrehledSkupSorti"),
+              QString::fromUtf8("Skupiny sortimentu")};
     case Ciselnik::PodSkSort:
-      return {&d.ffSortiPodSkp, QStringLiteral("SPK_SKU"), 3, QStringLiteral("TPrehledPodSkSort")};
+      return {&d.ffSortiPodSkp, QStringLiteral("SPK_SKU"), 3, QStringLiteral("TPrehledPodSkSort"),
+              QString::fromUtf8("Podskupiny sortimentu")};
     case Ciselnik::Vyrobci:
-      return {&d.ffSortiVyrobce, QStringLiteral("SVR_CIS"), 3, QStringLiteral("TPrehledVyrobci")};
-    case Ciselnik::Mje: return {&d.ffMjeJed, QStringLiteral("MJE_TYP"), 2, QStringLiteral("TPrehledMje")};
+      return {&d.ffSortiVyrobce, QStringLiteral("SVR_CIS"), 3, QStringLiteral("TPrehledVyrobci"),
+              QString::fromUtf8("Výrobci")};
+    case Ciselnik::Mje:
+      return {&d.ffMjeJed, QStringLiteral("MJE_TYP"), 2, QStringLiteral("TPrehledMje"),
+              QString::fromUtf8("Měrné jednotky")};
   }
-  return {&d.ffCeniky, QStringLiteral("CEN_KOD"), 1, QStringLiteral("TCenikyPrehled")};
+  return {&d.ffCeniky, QStringLiteral("CEN_KOD"), 1, QStringLiteral("TCenikyPrehled"),
+              QString::fromUtf8("Ceníky")};
 }
 
 std::unique_ptr<TPicker> VytvorCiselnik(Ciselnik c, QWidget* parent) {
@@ -181,6 +198,12 @@ bool existujeKod(const CiselnikPopis& p, const QString& kod) {
 
 }  // namespace
 
+QString NeniVCiselniku(Ciselnik c, const QString& kod) {
+  const QString k = kod.trimmed(), nazev = PopisCiselniku(c).nazev;
+  return k.isEmpty() ? QString::fromUtf8("Kód číselníku %1 není zadán !").arg(nazev)
+                     : QString::fromUtf8("Kód %1 není v číselníku %2 !").arg(k, nazev);
+}
+
 void KontrolaKodu(Ciselnik c, QWidget* editor, int dx, int dy, const QWidget* storno,
                   QString& text, bool& valid, bool prazdnyPlati) {
   if (storno && QApplication::focusWidget() == storno) return;
@@ -202,7 +225,8 @@ void KontrolaKodu(Ciselnik c, QWidget* editor, int dx, int dy, const QWidget* st
         if (ZobrazCiselnik(c, editor, dx, dy, true)) {
           text = (*p.tabulka)[p.kodPole].asString();
         } else {
-          text.clear();
+          // Nothing picked: the typed text stays, and the field says why.
+          controls::refuseExit(NeniVCiselniku(c, kod));
           valid = false;
         }
       },
@@ -244,6 +268,7 @@ bool VyberKoduDoPole(Ciselnik c, TEditLumeta* pole, const QString& kod, bool poO
           vybrano = true;
         } else if (poOpusteni) {
           pole->setFocus();
+          ui::Messages::show(NeniVCiselniku(c, kod));
         }
       },
       ui::ErrorText::List);

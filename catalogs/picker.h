@@ -86,8 +86,13 @@ struct CiselnikPopis {
   QString kodPole;     // the code field (index "KOD")
   int sirka;           // width of a valid code
   QString okno;        // class name of the window
+  QString nazev = {};  // the list as a refusal names it ("Ceníky")
 };
 CiselnikPopis PopisCiselniku(Ciselnik c);
+// Why a code that is not in the list, and none was picked, is refused:
+// "Kód Z není v číselníku Ceníky !" ("Kód číselníku Ceníky není zadán !"
+// for a blank code).
+QString NeniVCiselniku(Ciselnik c, const QString& kod);
 
 // Creates the list's window (not shown).
 std::unique_ptr<TPicker> VytvorCiselnik(Ciselnik c, QWidget* parent = nullptr);
@@ -101,8 +106,8 @@ bool ZobrazCiselnik(Ciselnik c, QWidget* opener, int dx, int dy, bool vyber = tr
 // skipped while storno has the focus (nullptr: always checked); a trimmed
 // text of the code's width that exists exactly passes unchanged; otherwise
 // the picker opens on the first row: a pick replaces the text, a cancel
-// empties it and refuses it. prazdnyPlati: the field may stay empty, so an
-// empty text passes without the picker. The table is opened for the check
+// refuses it, kept as typed, naming the code and the list. prazdnyPlati:
+// the field may stay empty, so an empty text passes without the picker. The table is opened for the check
 // when closed and closed again.
 void KontrolaKodu(Ciselnik c, QWidget* editor, int dx, int dy, const QWidget* storno,
                   QString& text, bool& valid, bool prazdnyPlati = false);

@@ -90,6 +90,7 @@ TPolozkaSlevaKarta::TPolozkaSlevaKarta(QWidget* parent) : ui::Form(parent) {
           Data->AktualniTop = pos().y();
           Data->AktualniLeft = pos().x();
           if (!Data->SorValid(text)) {
+            controls::refuseExit(hlaseni::NeniKarta(text));
             valid = false;
             return;
           }
@@ -127,7 +128,7 @@ bool TPolozkaSlevaKarta::Zapis() {
 namespace {
 
 // The group check: an existing group is taken with its name; otherwise the
-// group picker; a cancelled pick empties the field.
+// group picker; a cancelled pick refuses the typed group.
 void skupinaValid(QWidget* editor, QString& text, bool& valid) {
   const bool ok = ui::guarded(
       [&] {
@@ -151,7 +152,8 @@ void skupinaValid(QWidget* editor, QString& text, bool& valid) {
             t["SLS_NAC"] = ssk["SSK_NAC"].asString();
           }
         } else {
-          text.clear();
+          // Nothing picked: the typed group stays, and the field says why.
+          controls::refuseExit(NeniVCiselniku(Ciselnik::SkupSor, kod));
           valid = false;
         }
       },

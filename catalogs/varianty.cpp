@@ -263,6 +263,7 @@ TEditaceVarianta::TEditaceVarianta(QWidget* parent) : ui::Form(parent) {
       ui::Messages::show(proc);
       valid = false;
     } else if (v <= 0) {
+      controls::refuseExit(QString::fromUtf8("Skladová cena varianty musí být větší než 0 !"));
       valid = false;
     }
   });

@@ -6,6 +6,7 @@
 
 #include "controls/dopln.h"
 #include "controls/fieldlink.h"
+#include "controls/typededit.h"
 #include "platform/db/dataset.h"
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
@@ -23,10 +24,7 @@ TDBEditLumeta::TDBEditLumeta(QWidget* parent)
   setSpaceEvent(false, false);
   stored_ = text::Clock::now();
   setColorDisable(palette().color(QPalette::Active, QPalette::Base));
-  connect(this, &QLineEdit::textEdited, this, [this] {
-    shownFromField_ = false;
-    refusedText_.reset();  // a changed text is told again why it is refused
-  });
+  connect(this, &QLineEdit::textEdited, this, [this] { shownFromField_ = false; });
   updateReadOnly();
 }
 
@@ -59,7 +57,6 @@ void TDBEditLumeta::updateReadOnly() {
 }
 
 void TDBEditLumeta::loadFromField() {
-  refusedText_.reset();
   updateReadOnly();
   QString t;
   limit_.apply(*this, link_->active() ? link_->def() : nullptr);
@@ -88,8 +85,17 @@ bool TDBEditLumeta::checkValid() {
   bool valid = true;
   const QDateTime base =
       dateTimeType_ == TZqDateTimeType::zdtUser ? stored_ : text::Clock::now();
-  if (editType_ == TZqEditType::zetDate) valid = DoplnDatum(t, base);
-  else if (editType_ == TZqEditType::zetTime) valid = DoplnCas(t, base);
+  // A text that cannot be completed stays as typed and says why.
+  const QString typed = t;
+  if (editType_ == TZqEditType::zetDate && !(valid = DoplnDatum(t, base))) {
+    t = typed;
+    controls::refuseExit(controls::TypedLineEdit::errorText(controls::neniDatum(typed)),
+                         ui::Messages::Kind::Error);
+  } else if (editType_ == TZqEditType::zetTime && !(valid = DoplnCas(t, base))) {
+    t = typed;
+    controls::refuseExit(controls::TypedLineEdit::errorText(controls::neniCas(typed)),
+                         ui::Messages::Kind::Error);
+  }
   if (onValid_) onValid_(this, t, valid);
   QLineEdit::setText(t);
   shownFromField_ = false;
@@ -140,7 +146,6 @@ bool TDBEditLumeta::exitCheck() {
 }
 
 void TDBEditLumeta::acceptedExit() {
-  refusedText_.reset();
   if (link_->active()) loadFromField();
 }
 
@@ -150,13 +155,8 @@ void TDBEditLumeta::refusedExit() {
     else if (!errorString_.isEmpty()) ui::Messages::show(errorString_);
   } else if (refusal_ == Refusal::Write) {
     selectAll();
-    // The same text refused again (a click on a button right after the
-    // refusal tries to leave once more) is not told twice.
-    if (refusedText_ != text()) {
-      refusedText_ = text();
-      ui::Messages::error(writeError_.isEmpty() ? QString::fromUtf8(" Chybný formát dat ")
-                                                : writeError_);
-    }
+    refuse(writeError_.isEmpty() ? QString::fromUtf8(" Chybný formát dat ") : writeError_,
+           ui::Messages::Kind::Error);
   }
   refusal_ = Refusal::None;
 }

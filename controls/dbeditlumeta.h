@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "controls/flowlineedit.h"
 #include "platform/text/cislo.h"
@@ -109,7 +108,6 @@ class TDBEditLumeta : public controls::FlowLineEdit {
   bool shownFromField_ = false;  // the text is the field's, not edited since
   enum class Refusal { None, Check, Write } refusal_ = Refusal::None;
   QString writeError_;
-  std::optional<QString> refusedText_;  // the text last refused with a message
   text::NumberRule numberRule_;
   ui::LengthLimit limit_;
 };

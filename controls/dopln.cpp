@@ -32,6 +32,14 @@ QTime parseTime(const QString& text, bool* ok) {
   return QTime(v[0], v[1], v[2]);
 }
 
+QString neniDatum(const QString& typed) {
+  return QString::fromUtf8("„%1“ není platné datum").arg(typed.trimmed());
+}
+
+QString neniCas(const QString& typed) {
+  return QString::fromUtf8("„%1“ není platný čas").arg(typed.trimmed());
+}
+
 }  // namespace controls
 
 namespace {

@@ -27,4 +27,9 @@ QChar timeSeparator();
 // allowed). Returns an invalid time on bad input.
 QTime parseTime(const QString& text, bool* ok = nullptr);
 
+// Why a typed date (time) is refused: "„31.11.2026“ není platné datum",
+// "„25:00“ není platný čas".
+QString neniDatum(const QString& typed);
+QString neniCas(const QString& typed);
+
 }  // namespace controls

@@ -18,6 +18,7 @@ std::function<void()>& beepHook() {
   return h;
 }
 bool bouncing = false;
+FlowLineEdit* checking = nullptr;  // the field whose exit check runs
 
 QPixmap standardGlyph() {
   // Three dots: the button opens a list or a picker.
@@ -36,6 +37,12 @@ void beep() {
   else QApplication::beep();
 }
 void setBeepHook(std::function<void()> hook) { beepHook() = std::move(hook); }
+
+void refuseExit(const QString& why, ui::Messages::Kind kind) {
+  if (why.isEmpty()) return;
+  if (checking) checking->refuse(why, kind);
+  else ui::Messages::show(why, kind);
+}
 
 bool focusBouncing() { return bouncing; }
 void setFocusBouncing(bool on) { bouncing = on; }
@@ -61,9 +68,26 @@ FlowLineEdit::FlowLineEdit(QWidget* parent) : QLineEdit(parent) {
   button_->hide();
   connect(button_, &QToolButton::clicked, this, &FlowLineEdit::clickButton);
   setGlyph(QPixmap());
+  // A changed text is told again why it is refused.
+  connect(this, &QLineEdit::textEdited, this, [this] { told_ = false; });
 }
 
 FlowLineEdit::~FlowLineEdit() = default;
+
+void FlowLineEdit::refuse(const QString& why, ui::Messages::Kind kind) {
+  if (why.isEmpty()) return;
+  refusal_ = why;
+  refusalKind_ = kind;
+}
+
+void FlowLineEdit::tellRefusal(const QString& why, ui::Messages::Kind kind) {
+  if (why.isEmpty()) return;
+  if (told_ && toldText_ == text() && toldReason_ == why) return;
+  told_ = true;
+  toldText_ = text();
+  toldReason_ = why;
+  ui::Messages::show(why, kind);
+}
 
 bool FlowLineEdit::spaceConnected() const {
   static const QMetaMethod sig = QMetaMethod::fromSignal(&FlowLineEdit::clickSpace);
@@ -143,6 +167,9 @@ bool FlowLineEdit::event(QEvent* e) {
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(e);
       shift_ = k->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+      // The user tries to leave again: a refusal is told again.
+      if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || isEnterKey(k->key()))
+        told_ = false;
       if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
         if (tabExitFlag_) leftByTab_ = true;
       } else if (enterIsTab_ && isEnterKey(k->key())) {
@@ -215,9 +242,16 @@ void FlowLineEdit::focusOutEvent(QFocusEvent* e) {
   // neither keeps the focus nor says anything.
   const bool closing = ui::Form::isClosing(this);
   inExit_ = true;
+  refusal_.clear();
+  // A check may open a picker whose own fields are checked meanwhile.
+  FlowLineEdit* const outer = checking;
+  checking = this;
   const bool ok = exitCheck();
+  checking = outer;
   if (!self) return;
   if (ok) {
+    refusal_.clear();
+    told_ = false;
     update();
     acceptedExit();
     const bool byTab = leftByTab_;
@@ -231,6 +265,13 @@ void FlowLineEdit::focusOutEvent(QFocusEvent* e) {
       setFocusBouncing(false);
     }
     if (self) refusedExit();
+    if (self) {
+      const QString why = refusal_;
+      refusal_.clear();
+      tellRefusal(why, refusalKind_);
+    }
+  } else {
+    refusal_.clear();
   }
   if (self) inExit_ = false;
 }

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <functional>
 
+#include "platform/ui/messages.h"
+
 class QToolButton;
 
 namespace controls {
@@ -38,6 +40,18 @@ class FlowLineEdit : public QLineEdit {
   bool leftByTab() const { return leftByTab_; }
   // Shift, Alt and Ctrl at the last key-down.
   Qt::KeyboardModifiers shiftState() const { return shift_; }
+
+  // A check that refuses the field's text says why through here: once the
+  // focus is back in the field, it shows the reason in a message box. The
+  // same reason for the same text is told once: not again when the field
+  // is left once more without a key of the user in between (a click on a
+  // button that leaves the field first).
+  void refuse(const QString& why, ui::Messages::Kind kind = ui::Messages::Kind::Information);
+  // The same told now, for a window's own check of the field outside its
+  // exit ("Zapiš" checking the field once more): not again when the exit
+  // has just told it.
+  void tellRefusal(const QString& why,
+                   ui::Messages::Kind kind = ui::Messages::Kind::Information);
 
  signals:
   void clickButton();
@@ -99,6 +113,10 @@ class FlowLineEdit : public QLineEdit {
   bool inExit_ = false;
   Qt::KeyboardModifiers shift_;
   Qt::Alignment displayAlignment_ = Qt::AlignLeft;
+  QString refusal_;                   // why the exit being decided is refused
+  QString toldText_, toldReason_;     // the refusal told last
+  ui::Messages::Kind refusalKind_ = ui::Messages::Kind::Information;
+  bool told_ = false;
 
   QToolButton* button_ = nullptr;
   bool buttonVisible_ = false;
@@ -111,6 +129,12 @@ class FlowLineEdit : public QLineEdit {
 // control that had just received it must not run its own exit then.
 bool focusBouncing();
 void setFocusBouncing(bool on);
+
+// Refuses the exit of the field whose check runs now with the reason, which
+// the field tells once it has the focus back (FlowLineEdit::refuse); the
+// check still answers false itself. Outside a check the reason is shown at
+// once.
+void refuseExit(const QString& why, ui::Messages::Kind kind = ui::Messages::Kind::Information);
 
 // Whether w may take the focus back (enabled and shown in its window).
 bool canTakeFocus(const QWidget* w);

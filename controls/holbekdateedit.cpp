@@ -84,8 +84,12 @@ bool THolbekDateEdit::exitCheck() {
   QDate d;
   if (ok) d = text::Format::parseDate(t, &ok);
   if (!ok) {
-    // The typed text stays for correcting (a closing window just drops it).
-    if (!ui::Form::isClosing(this)) ui::Messages::error(controls::TypedLineEdit::errorText());
+    // The typed text stays for correcting (a closing window just drops it),
+    // and the message names the date as completed ("31.11" is 31.11.2026).
+    if (!ui::Form::isClosing(this))
+      controls::refuseExit(
+          controls::TypedLineEdit::errorText(controls::neniDatum(t.isEmpty() ? typed : t)),
+          ui::Messages::Kind::Error);
     return false;
   }
   setDate(d);

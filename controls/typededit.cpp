@@ -64,13 +64,17 @@ bool TypedLineEdit::normalise(QString& t, QString* reason) const {
         t = blankDate_;
         return true;
       }
+      const QString typed = t;
       if (complete_) {
-        DoplnDatum(t, QDateTime(text::Clock::today(), QTime(0, 0)));
-        text::Format::parseDate(t, &ok);
+        if (DoplnDatum(t, QDateTime(text::Clock::today(), QTime(0, 0))))
+          text::Format::parseDate(t, &ok);
+        else ok = false;
+        if (!ok && reason) *reason = neniDatum(t.isEmpty() ? typed : t);
         return ok;
       }
       const QDate d = text::Format::parseDate(t, &ok);
       if (ok) t = text::Format::formatDate(d);
+      else if (reason) *reason = neniDatum(t);
       return ok;
     }
     case TEditType::ttTime: {
@@ -78,14 +82,17 @@ bool TypedLineEdit::normalise(QString& t, QString* reason) const {
         t = blankTime_;
         return true;
       }
+      const QString typed = t;
       if (complete_) {
         // The base is midnight: missing minutes and seconds become zeros.
-        DoplnCas(t, QDateTime(text::Clock::today(), QTime(0, 0)));
-        parseTime(t, &ok);
+        if (DoplnCas(t, QDateTime(text::Clock::today(), QTime(0, 0)))) parseTime(t, &ok);
+        else ok = false;
+        if (!ok && reason) *reason = neniCas(t.isEmpty() ? typed : t);
         return ok;
       }
       const QTime tm = parseTime(t, &ok);
       if (ok) t = text::Format::formatTime(tm);
+      else if (reason) *reason = neniCas(t);
       return ok;
     }
   }

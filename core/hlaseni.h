@@ -25,6 +25,23 @@ QString OdmitnutyZapis(const QString& duvod);
 // the store gave none).
 QString NelzeOtevrit(const QString& tabulka, const QString& duvod);
 
+// Why a field refuses what was typed into it, with the figures.
+// "Stavba odběratele má z karty K zapůjčeno pouze N kusů !": more pieces
+// than the customer's site holds of the card (N what the line may take).
+QString NaStavbePouze(const QString& kav, double kusy);
+// "Volně na skladě je u karty K pouze N kusů !": more than the card's free
+// pieces.
+QString VolnychPouze(const QString& kav, double kusy);
+// A code that is not in its catalog, and none was picked instead:
+// "Karta sortimentu 000999 neexistuje !" ("Karta sortimentu není zadána !"
+// for a blank text), and so for the variant of a card, a customer, a
+// customer's site and a supplier.
+QString NeniKarta(const QString& kod);
+QString NeniVarianta(const QString& kav, const QString& ind);
+QString NeniOdberatel(const QString& kod);
+QString NeniStavba(const QString& odberatel, const QString& kod);
+QString NeniDodavatel(const QString& kod);
+
 // Opens the table (when it is closed) and selects the index when the name
 // is not blank. A table that cannot be opened or read shows NelzeOtevrit
 // with the store's reason and gives false. An unknown index of a table

@@ -272,8 +272,15 @@ TUsrPolEdit::TUsrPolEdit(QWidget* parent) : ui::Form(parent) {
           db::TableState keep(grp);
           if (TData::OpenTable(grp, QStringLiteral("KOD")) && grp.findKey({text})) return;
           QString kod;
-          if (VyberSkupinu(&kod)) text = kod;
-          else valid = false;
+          if (VyberSkupinu(&kod)) {
+            text = kod;
+          } else {
+            controls::refuseExit(
+                text.trimmed().isEmpty()
+                    ? QString::fromUtf8("Skupina uživatelů není zadána !")
+                    : QString::fromUtf8("Skupina uživatelů %1 neexistuje !").arg(text.trimmed()));
+            valid = false;
+          }
         },
         ui::ErrorText::List);
     if (!ok) valid = false;

@@ -28,11 +28,9 @@ namespace {
 
 const QString kNeskladova = QStringLiteral("Neskl.pol.");
 
-// A whole number of pieces as typed; *proc says why not (nothing for an
-// empty text).
+// A whole number of pieces as typed; *proc says why not.
 bool celeCislo(const QString& text, double* kusy, QString* proc = nullptr) {
   if (proc) proc->clear();
-  if (text.trimmed().isEmpty()) return false;
   return text::Cislo::cti(text, text::NumberRule::pieces().withMin(-text::NumberRule::pieces().max),
                           kusy, proc);
 }
@@ -276,30 +274,26 @@ void TDobropisPolozkaZaklad::procentoKrok(int krok) {
 
 // ---------------------------------------------------------------- quantity
 
-bool TDobropisPolozkaZaklad::kusyPlati(const QString& text, bool zprava) {
-  double k = 0;
-  if (!celeCislo(text, &k) || k < 0) return false;
+QString TDobropisPolozkaZaklad::odmitnutiKusu(const QString& text, double* kusy) const {
+  QString proc;
+  if (!celeCislo(text, kusy, &proc)) return proc;
+  // A negative number is named by the rule of whole pieces.
+  if (*kusy < 0 && !text::Cislo::cti(text, text::NumberRule::pieces(), kusy, &proc)) return proc;
   // Pieces coming back never fail; fewer pieces must leave the stock whole.
-  if (k < StaraKusy && k + StavSkladu < 0) {
-    if (zprava)
-      ui::Messages::show(QString::fromUtf8("Na skladě je pouze ") + Cislo(StavSkladu + StaraKusy) +
-                         QString::fromUtf8(" kusů"));
-    return false;
-  }
-  return true;
+  if (*kusy < StaraKusy && *kusy + StavSkladu < 0)
+    return QString::fromUtf8("Na skladě je pouze ") + Cislo(StavSkladu + StaraKusy) +
+           QString::fromUtf8(" kusů");
+  return {};
 }
 
 void TDobropisPolozkaZaklad::kusyValid(QString& text, bool& valid) {
   if (QApplication::focusWidget() == Button2) return;  // leaving the editor
   double k = 0;
-  QString proc;
-  if (!celeCislo(text, &k, &proc)) {
-    if (!proc.isEmpty()) ui::Messages::show(proc);
-    text = QStringLiteral("0");
-    valid = false;
-    return;
-  }
-  if (!kusyPlati(text, true)) valid = false;
+  // A refused text stays as typed, and the field says why.
+  const QString proc = odmitnutiKusu(text, &k);
+  if (proc.isEmpty()) return;
+  controls::refuseExit(proc);
+  valid = false;
 }
 
 void TDobropisPolozkaZaklad::kusyKrok(int krok) {
@@ -367,15 +361,13 @@ void TDobropisPolozkaZaklad::Zapis() {
   }
   // The quantity as it stands in the edit: a refused text never reached
   // the row, and the row's old value must not pass for it.
-  if (!kusyPlati(DBEditLumeta3->text(), true)) {
-    double k = 0;
-    QString proc;
-    if (!celeCislo(DBEditLumeta3->text(), &k, &proc) && !proc.isEmpty()) ui::Messages::show(proc);
+  double k = 0;
+  const QString proc = odmitnutiKusu(DBEditLumeta3->text(), &k);
+  if (!proc.isEmpty()) {
     if (DBEditLumeta3->isEnabled()) DBEditLumeta3->setFocus();
+    DBEditLumeta3->tellRefusal(proc);
     return;
   }
-  double k = 0;
-  celeCislo(DBEditLumeta3->text(), &k);
   o["DOK_KUS"] = k;
   setModalResult(ui::mrOk);
 }

@@ -113,7 +113,8 @@ class TDobropisPolozkaZaklad : public ui::Form {
   bool procentoOpusteno();
   void procentoKrok(int krok);
   void kusyValid(QString& text, bool& valid);
-  bool kusyPlati(const QString& text, bool zprava);
+  // Why the typed pieces are refused (empty: taken), *kusy the pieces.
+  QString odmitnutiKusu(const QString& text, double* kusy) const;
   void kusyKrok(int krok);
   void danValid(QString& text, bool& valid);
 

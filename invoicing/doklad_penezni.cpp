@@ -245,8 +245,13 @@ QString TDokladPenezni::OdberateleValid(const QString& kod) {
 
 void TDokladPenezni::odberatelValid(QString& text, bool& valid) {
   if (QApplication::focusWidget() == Button4) return;  // leaving the window
+  const QString typed = text;
   if (!ui::guarded([&] { text = OdberateleValid(text); })) text.clear();
-  if (text.trimmed().isEmpty()) valid = false;
+  if (!text.trimmed().isEmpty()) return;
+  // Nothing found or picked: the typed code stays, and the field says why.
+  text = typed;
+  controls::refuseExit(hlaseni::NeniOdberatel(typed));
+  valid = false;
 }
 
 QString TDokladPenezni::OdberateleShow(const QString& kod) {
@@ -290,8 +295,12 @@ QString TDokladPenezni::OdbPobValid(const QString& kod) {
 
 void TDokladPenezni::pobockaValid(QString& text, bool& valid) {
   if (QApplication::focusWidget() == Button4) return;
+  const QString typed = text;
   if (!ui::guarded([&] { text = OdbPobValid(text); })) text.clear();
-  if (text.trimmed().isEmpty()) valid = false;
+  if (!text.trimmed().isEmpty()) return;
+  text = typed;
+  controls::refuseExit(hlaseni::NeniStavba(h_["HLA_ODB"].asString(), typed));
+  valid = false;
 }
 
 QString TDokladPenezni::OdbPobShow(const QString&) {

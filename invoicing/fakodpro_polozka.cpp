@@ -12,6 +12,7 @@
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/editlumeta.h"
+#include "core/hlaseni.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "invoicing/polozka_dokladu.h"
@@ -26,11 +27,9 @@ namespace {
 
 const QString kNeskladova = QStringLiteral("Neskl.pol.");
 
-// A whole number of pieces, not negative; *proc says why not (nothing for
-// an empty text).
+// A whole number of pieces, not negative; *proc says why not.
 bool celeKusy(const QString& text, int* kusy, QString* proc = nullptr) {
   if (proc) proc->clear();
-  if (text.trimmed().isEmpty()) return false;
   double x = 0;
   if (!text::Cislo::cti(text, text::NumberRule::pieces(), &x, proc)) return false;
   *kusy = int(x);
@@ -250,23 +249,22 @@ double TFakOdproPolozkaZaklad::kusy() const {
   return text::Cislo::ctiDef(DBEditLumeta3->text(), text::NumberRule::pieces(), 0);
 }
 
+QString TFakOdproPolozkaZaklad::odmitnutiKusu(const QString& text, int* kusy) const {
+  QString proc;
+  if (!celeKusy(text, kusy, &proc)) return proc;
+  return kusyPlati(*kusy) ? QString() : nadMezKusu();
+}
+
 void TFakOdproPolozkaZaklad::kusyValid(QString& text, bool& valid) {
   const bool markup = qobject_cast<const TFakOdproPolozkaUpForm*>(this) != nullptr;
   // The markup editor checks a correction's quantity also when it is left.
   if (QApplication::focusWidget() == Button2 && (NovaPolozka || !markup)) return;
   if (markup && text.trimmed().isEmpty()) text = QStringLiteral("0");
   int k = 0;
-  QString proc;
-  if (!celeKusy(text, &k, &proc)) {
-    if (!proc.isEmpty()) ui::Messages::show(proc);
-    if (markup) text = QStringLiteral("0");
-    valid = false;
-    return;
-  }
-  if (!kusyPlati(k)) {
-    if (markup)
-      ui::Messages::show(QString::fromUtf8("Na skladě je pouze ") + Cislo(StavSkladu) +
-                         QString::fromUtf8(" kusů"));
+  // A refused text stays as typed, and the field says why.
+  const QString proc = odmitnutiKusu(text, &k);
+  if (!proc.isEmpty()) {
+    controls::refuseExit(proc);
     valid = false;
     return;
   }
@@ -320,10 +318,10 @@ void TFakOdproPolozkaZaklad::Zapis() {
   // The quantity as it stands in the edit: a refused text never reached
   // the row, and the row's old value must not pass for it.
   int k = 0;
-  QString proc;
-  if (!celeKusy(DBEditLumeta3->text(), &k, &proc) || !kusyPlati(k)) {
-    if (!proc.isEmpty()) ui::Messages::show(proc);
+  const QString proc = odmitnutiKusu(DBEditLumeta3->text(), &k);
+  if (!proc.isEmpty()) {
     DBEditLumeta3->setFocus();
+    DBEditLumeta3->tellRefusal(proc);
     return;
   }
   o["DOK_KUS"] = double(k);
@@ -401,6 +399,10 @@ bool TFakOdproPolozkaForm::kusyPlati(int kusy) const {
 
 double TFakOdproPolozkaForm::horniMezKusu() const { return Zapujceno() + StaraKusy; }
 
+QString TFakOdproPolozkaForm::nadMezKusu() const {
+  return hlaseni::NaStavbePouze(Data->DokladObsah["DOK_KAV"].asString(), horniMezKusu());
+}
+
 bool TFakOdproPolozkaForm::procentoPlati(double x) {
   if (x <= 100 && x >= -100) return true;
   ui::Messages::show(QStringLiteral("Rozsah -100 až 100"));
@@ -476,6 +478,10 @@ double TFakOdproPolozkaUpForm::cenaZProcenta() const {
 bool TFakOdproPolozkaUpForm::kusyPlati(int kusy) const { return kusy <= StavSkladu; }
 
 double TFakOdproPolozkaUpForm::horniMezKusu() const { return StavSkladu; }
+
+QString TFakOdproPolozkaUpForm::nadMezKusu() const {
+  return QString::fromUtf8("Na skladě je pouze ") + Cislo(StavSkladu) + QString::fromUtf8(" kusů");
+}
 
 bool TFakOdproPolozkaUpForm::radekUplny() {
   if (!TFakOdproPolozkaZaklad::radekUplny()) return false;

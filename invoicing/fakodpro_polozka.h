@@ -89,6 +89,10 @@ class TFakOdproPolozkaZaklad : public ui::Form {
   virtual bool kusyPlati(int kusy) const = 0;
   // The highest quantity the up spin button reaches.
   virtual double horniMezKusu() const = 0;
+  // Why more pieces than kusyPlati takes are refused, with the limit.
+  virtual QString nadMezKusu() const = 0;
+  // Why the typed pieces are refused (empty: taken), *kusy the pieces.
+  QString odmitnutiKusu(const QString& text, int* kusy) const;
   // The percentage typed may be taken (a refusal has told why).
   virtual bool procentoPlati(double x) { return true; }
   // The row is complete for "Zapiš" (else the focus goes where it lacks).
@@ -134,6 +138,7 @@ class TFakOdproPolozkaForm : public TFakOdproPolozkaZaklad {
   double cenaZProcenta() const override;
   bool kusyPlati(int kusy) const override;
   double horniMezKusu() const override;
+  QString nadMezKusu() const override;
   bool procentoPlati(double x) override;
 };
 
@@ -152,6 +157,7 @@ class TFakOdproPolozkaUpForm : public TFakOdproPolozkaZaklad {
   double cenaZProcenta() const override;
   bool kusyPlati(int kusy) const override;
   double horniMezKusu() const override;
+  QString nadMezKusu() const override;
   bool radekUplny() override;
   bool eventFilter(QObject* obj, QEvent* e) override;
 

@@ -61,10 +61,6 @@ QString naSklade(double drzi) {
   return QString::fromUtf8("Na skladě půjčovny je pouze ") + cislo(drzi) +
          QString::fromUtf8(" kusů !");
 }
-QString naStavbeKarty(const QString& kav, double drzi) {
-  return QString::fromUtf8("Stavba odběratele má z karty ") + kav +
-         QString::fromUtf8(" zapůjčeno pouze ") + cislo(drzi) + QString::fromUtf8(" kusů !");
-}
 
 // The loan-journal row of the site for a change of kusy pieces sold.
 bool prodejZeStavby(db::Table& h, const QString& kav, double kusy, QString& why) {
@@ -154,7 +150,7 @@ Vysledek SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double ce
         const double stavba =
             naStavbe(*c.k, h["HLA_ODB"].asString(), h["HLA_ODP"].asString(), kav);
         if (stavba - kusy < 0) {
-          v.odmitnuti = naStavbeKarty(kav, stavba);
+          v.odmitnuti = hlaseni::NaStavbePouze(kav, stavba);
           return false;
         }
         if (!prodejZeStavby(h, kav, kusy, why)) return false;
@@ -220,7 +216,7 @@ Vysledek OpravaPolozky(db::Table& h, bool sleva, const QString& kav, const QStri
           const double stavba =
               naStavbe(*c.k, h["HLA_ODB"].asString(), h["HLA_ODP"].asString(), kav);
           if (stavba - zmena < 0) {
-            v.odmitnuti = naStavbeKarty(kav, stavba + stare);
+            v.odmitnuti = hlaseni::NaStavbePouze(kav, stavba + stare);
             return false;
           }
           if (!prodejZeStavby(h, kav, zmena, why)) return false;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "controls/dbeditlumeta.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/form.h"
@@ -41,6 +42,7 @@ void KontrolaKarty(QWidget* odchod, QString& text, bool& valid,
   if (QApplication::focusWidget() == odchod) return;  // leaving the editor
   if (!ui::guarded([&] {
         if (!Data->SorValid(text)) {
+          controls::refuseExit(hlaseni::NeniKarta(text));
           valid = false;
           return;
         }
@@ -72,6 +74,7 @@ void KontrolaVarianty(QWidget* odchod, QWidget* poleKarty, QString& text, bool& 
   }
   if (!ui::guarded([&] {
         if (!Data->SklValid(kav, text.trimmed())) {
+          controls::refuseExit(hlaseni::NeniVarianta(kav, text));
           valid = false;
           return;
         }

@@ -53,14 +53,23 @@ TFakNajemFormZaklad::TFakNajemFormZaklad(const TDruhFakturyNajem& druh, QWidget*
   DBEditLumeta1 = edit("DBEditLumeta1", "HLA_ODB", true);  // its button has no command
   DBEditLumeta1->setOnValid([this](TDBEditLumeta*, QString& text, bool& valid) {
     if (QApplication::focusWidget() == Button2) return;  // leaving the dialog
+    const QString typed = text;
     if (!ui::guarded([&] { text = OdberatelValid(text); })) text.clear();
-    if (text.trimmed().isEmpty()) valid = false;
+    if (!text.trimmed().isEmpty()) return;
+    // Nothing found or picked: the typed code stays, and the field says why.
+    text = typed;
+    controls::refuseExit(hlaseni::NeniOdberatel(typed));
+    valid = false;
   });
   DBEditLumeta2 = edit("DBEditLumeta2", "HLA_ODP", true);
   DBEditLumeta2->setOnValid([this](TDBEditLumeta*, QString& text, bool& valid) {
     if (QApplication::focusWidget() == Button2) return;
+    const QString typed = text;
     if (!ui::guarded([&] { text = PobockaValid(text); })) text.clear();
-    if (text.trimmed().isEmpty()) valid = false;
+    if (!text.trimmed().isEmpty()) return;
+    text = typed;
+    controls::refuseExit(hlaseni::NeniStavba(druh_.hlavicka()["HLA_ODB"].asString(), typed));
+    valid = false;
   });
   connect(DBEditLumeta2, &TDBEditLumeta::clickButton, this, [this] { PobockaShow(); });
   LabelNazev = new QLabel;

@@ -8,6 +8,7 @@
 
 #include "catalogs/editor_casti.h"
 #include "controls/dbeditlumeta.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/text/cislo.h"
@@ -19,10 +20,9 @@
 namespace {
 QString cislo(double x) { return text::Format::floatToStr(x); }
 // A whole, non-negative number of pieces as typed or as the field shows it;
-// *proc says why not (nothing for an empty text).
+// *proc says why not.
 bool celeKusy(const QString& text, int* kusy, QString* proc = nullptr) {
   if (proc) proc->clear();
-  if (text.trimmed().isEmpty()) return false;
   double x = 0;
   if (!text::Cislo::cti(text, text::NumberRule::pieces(), &x, proc)) return false;
   *kusy = int(x);
@@ -110,6 +110,7 @@ void TPolozkaPujcEdit::kartaValid(QString& text, bool& valid) {
   if (QApplication::focusWidget() == Button1) return;
   if (!ui::guarded([&] {
         if (!Data->SorValid(text)) {
+          controls::refuseExit(hlaseni::NeniKarta(text));
           valid = false;
           return;
         }
@@ -129,11 +130,18 @@ void TPolozkaPujcEdit::kartaTlacitko() {
   });
 }
 
+QString TPolozkaPujcEdit::odmitnutiKusu(const QString& text, int* kusy) {
+  QString proc;
+  if (!celeKusy(text, kusy, &proc)) return proc;
+  const double limit = volno() + stare_;
+  return *kusy <= limit ? QString() : nadLimit(limit);
+}
+
 void TPolozkaPujcEdit::kusyValid(QString& text, bool& valid) {
   int kusy = 0;
   QString proc;
   if (!celeKusy(text, &kusy, &proc)) {
-    if (!proc.isEmpty()) ui::Messages::show(proc);
+    controls::refuseExit(proc);
     valid = false;
     return;
   }
@@ -141,7 +149,10 @@ void TPolozkaPujcEdit::kusyValid(QString& text, bool& valid) {
   const bool vejde = volno() - (kusy - stare_) >= 0;
   if (!radek_.pcc.isEmpty() && (vejde || !nova_))
     o[radek_.pcc] = kusy * o[radek_.pc1].asFloat();
-  if (!vejde) valid = false;
+  if (!vejde) {
+    controls::refuseExit(nadLimit(volno() + stare_));
+    valid = false;
+  }
 }
 
 void TPolozkaPujcEdit::Button2Click() {
@@ -153,13 +164,15 @@ void TPolozkaPujcEdit::Button2Click() {
   // The quantity as it stands in the edit: a refused text never reached the
   // field, and the field's old value must not pass for it.
   int kusy = 0;
-  if (celeKusy(DBEditLumeta3->text(), &kusy) && volno() - (kusy - stare_) >= 0) {
+  const QString proc = odmitnutiKusu(DBEditLumeta3->text(), &kusy);
+  if (proc.isEmpty()) {
     o[radek_.kus] = double(kusy);
     if (!radek_.pcc.isEmpty()) o[radek_.pcc] = kusy * o[radek_.pc1].asFloat();
     setModalResult(ui::mrOk);
     return;
   }
   DBEditLumeta3->setFocus();
+  DBEditLumeta3->tellRefusal(proc);
 }
 
 void TPolozkaPujcEdit::Button1Click() { setModalResult(ui::mrCancel); }
@@ -197,6 +210,8 @@ double TPujPolEdit::volno() {
     return 0;
   return sor["SOR_VOL"].asFloat();
 }
+
+QString TPujPolEdit::nadLimit(double limit) { return hlaseni::VolnychPouze(karta(), limit); }
 
 void TPujPolEdit::ukazKartu(bool tlacitko) {
   db::Table& sor = Data->ffSortiment;
@@ -264,6 +279,8 @@ double TZapVraPolEdit::volno() {
   if (kav.trimmed().isEmpty()) return 0;
   return StavPobocky(ext_, pos_, kav);
 }
+
+QString TZapVraPolEdit::nadLimit(double limit) { return hlaseni::NaStavbePouze(karta(), limit); }
 
 void TZapVraPolEdit::ukazKartu(bool) {
   LabelStav->setText(cislo(StavPobocky(ext_, pos_, Data->DokladObsah["DOK_KAV"].asString())));

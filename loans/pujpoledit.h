@@ -50,6 +50,11 @@ class TPolozkaPujcEdit : public ui::Form {
   void sestav(const QList<QPair<QString, QLabel*>>& radky, const QString& popisKusu);
   // Pieces that may still be taken by this item (before the quantity).
   virtual double volno() = 0;
+  // Why more pieces than volno() allows are refused; limit: what the line
+  // may take.
+  virtual QString nadLimit(double limit) = 0;
+  // Why the typed pieces are refused (empty: taken), *kusy the pieces.
+  QString odmitnutiKusu(const QString& text, int* kusy);
   // Shows the figures of the card on which Data->ffSortiment stands.
   virtual void ukazKartu(bool tlacitko) = 0;
   // The card number in the row.
@@ -78,6 +83,7 @@ class TPujPolEdit : public TPolozkaPujcEdit {
  protected:
   TPujPolEdit(bool nova, double stare, const TRadekPolozky& radek, QWidget* parent);
   double volno() override;
+  QString nadLimit(double limit) override;
   void ukazKartu(bool tlacitko) override;
 };
 
@@ -104,6 +110,7 @@ class TZapVraPolEdit : public TPolozkaPujcEdit {
 
  protected:
   double volno() override;
+  QString nadLimit(double limit) override;
   void ukazKartu(bool tlacitko) override;
 
  private:

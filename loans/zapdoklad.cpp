@@ -193,13 +193,19 @@ QString TDokladPujcZaklad::OdberateleValid(const QString& kod) {
 
 void TDokladPujcZaklad::odberatelValid(QString& text, bool& valid) {
   if (QApplication::focusWidget() == Button4) return;  // leaving the window
+  const QString typed = text;
   if (!ui::guarded([&] {
         text = OdberateleValid(text);
-        if (druh_.hlavicka()["HLA_CEN"].asString().trimmed().isEmpty()) {
+        if (text.trimmed().isEmpty()) {
+          // Nothing found or picked: the typed code stays, and the field
+          // says why.
+          text = typed;
+          controls::refuseExit(hlaseni::NeniOdberatel(typed));
+          valid = false;
+        } else if (druh_.hlavicka()["HLA_CEN"].asString().trimmed().isEmpty()) {
           ui::Messages::show(QString::fromUtf8("U odběratele není zadán ceník !"));
           valid = false;
         }
-        if (text.trimmed().isEmpty()) valid = false;
       }))
     valid = false;
 }
@@ -240,9 +246,14 @@ QString TDokladPujcZaklad::OdbPobValid(const QString& kod) {
 
 void TDokladPujcZaklad::pobockaValid(QString& text, bool& valid) {
   if (QApplication::focusWidget() == Button4) return;
+  const QString typed = text;
   if (!ui::guarded([&] {
         text = OdbPobValid(text);
-        if (text.trimmed().isEmpty()) valid = false;
+        if (text.trimmed().isEmpty()) {
+          text = typed;
+          controls::refuseExit(hlaseni::NeniStavba(druh_.hlavicka()["HLA_ODB"].asString(), typed));
+          valid = false;
+        }
       }))
     valid = false;
 }

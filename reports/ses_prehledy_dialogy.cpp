@@ -219,7 +219,11 @@ bool TSesPrehFakOdDo::KontrolaOdberatele(bool tlacitko) {
         vyber.placeAt(this, 70, 50);
         if (ui::Modal::run(vyber) == ui::mrOk && !odb.isEmpty() && !odb.eof()) {
           EditLumeta1->setText(odb["EXT_KOD"].asString().trimmed());
-        } else if (!tlacitko || !nalezen) {
+        } else if (!tlacitko) {
+          // Nothing picked for the typed code: it stays, and the field says why.
+          controls::refuseExit(hlaseni::NeniOdberatel(kod));
+          platny = false;
+        } else if (!nalezen) {
           EditLumeta1->clear();
           platny = false;
         }

@@ -374,8 +374,12 @@ void TDokladInventura::typValid(QString& text, bool& valid) {
         typ.setIndex(QStringLiteral("KOD"));
         if (typ.findKey({kod})) return;
         QString vybrany;
-        if (vyberTypu(&vybrany)) text = vybrany;
-        else valid = false;
+        if (vyberTypu(&vybrany)) {
+          text = vybrany;
+        } else {
+          controls::refuseExit(QString::fromUtf8("Vnitřní jednotka %1 neexistuje !").arg(kod));
+          valid = false;
+        }
       }))
     valid = false;
 }

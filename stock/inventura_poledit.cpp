@@ -121,7 +121,10 @@ bool TInvePolEdit::kartaKontrola() {
       ok = true;
       return;
     }
-    if (!Data->SorValid(text)) return;  // the text stays as typed
+    if (!Data->SorValid(text)) {  // the text stays as typed
+      controls::refuseExit(hlaseni::NeniKarta(text));
+      return;
+    }
     ok = radekKarty();
   });
   return ok;

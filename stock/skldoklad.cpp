@@ -168,7 +168,9 @@ void TSklDoklad::sestavPartnera(const char* polePartnera, const char* popisPartn
   DBEditLumeta1->setDataField(&h, QString::fromLatin1(polePartnera));
   DBEditLumeta1->setButtonVisible(true);
   DBEditLumeta1->setOnValid([this](TDBEditLumeta*, QString& text, bool& valid) {
-    kontrolaPole(text, valid, [this](const QString& kod) { return PartnerValid(kod, false); });
+    kontrolaPole(
+        text, valid, [this](const QString& kod) { return PartnerValid(kod, false); },
+        [this](const QString& kod) { return NeniPartner(kod); });
   });
   connect(DBEditLumeta1, &TDBEditLumeta::clickButton, this, vyber);
   LabelNazev = new QLabel;
@@ -201,11 +203,17 @@ void TSklDoklad::sestavPartnera(const char* polePartnera, const char* popisPartn
 }
 
 void TSklDoklad::kontrolaPole(QString& text, bool& valid,
-                              const std::function<QString(const QString&)>& kontrola) {
+                              const std::function<QString(const QString&)>& kontrola,
+                              const std::function<QString(const QString&)>& odmitnuti) {
   if (QApplication::focusWidget() == Button4) return;  // leaving the window
+  const QString typed = text;
   if (!SklChranene([&] {
         text = kontrola(text);
-        if (text.trimmed().isEmpty()) valid = false;
+        if (text.trimmed().isEmpty()) {
+          text = typed;
+          controls::refuseExit(odmitnuti(typed));
+          valid = false;
+        }
       }))
     valid = false;
 }
@@ -352,6 +360,10 @@ bool TDokladDodavatel::vyberDodavatele() {
   return ui::Modal::run(vyber) == ui::mrOk && !dod.isEmpty();
 }
 
+QString TDokladDodavatel::NeniPartner(const QString& kod) const {
+  return hlaseni::NeniDodavatel(kod);
+}
+
 QString TDokladDodavatel::PartnerValid(const QString& kod, bool) {
   db::Table& dod = Data->ffDodavatele;
   db::TableState puvodni(dod);  // closed again when it was closed
@@ -462,13 +474,19 @@ TDokladPobocka::TDokladPobocka(const TDruhSklDokladu& druh, const char* typSel,
   DBEditLumeta3->setDataField(&druh.hlavicka(), QStringLiteral("HLA_TYP"));
   DBEditLumeta3->setButtonVisible(true);
   DBEditLumeta3->setOnValid([this](TDBEditLumeta*, QString& text, bool& valid) {
-    kontrolaPole(text, valid, [this](const QString& kod) { return TypValid(kod); });
+    kontrolaPole(
+        text, valid, [this](const QString& kod) { return TypValid(kod); },
+        [](const QString& kod) { return NeniVCiselniku(Ciselnik::TypVydeje, kod); });
   });
   connect(DBEditLumeta3, &TDBEditLumeta::clickButton, this, [this] { TypyShow(); });
   HlavaMrizka->addWidget(new QLabel(QString::fromUtf8("Typ výdeje")), 2, 2);
   HlavaMrizka->addWidget(DBEditLumeta3, 2, 3);
   addKey(Qt::Key_F9, [this] { Poznamky(); });
   sestav({DBEditLumeta3});
+}
+
+QString TDokladPobocka::NeniPartner(const QString& kod) const {
+  return NeniVCiselniku(Ciselnik::Pobocky, kod);
 }
 
 void TDokladPobocka::ukazPobocku() {

@@ -80,6 +80,8 @@ class TSklDoklad : public TOknoDokladu {
   // the picker), empty when none was chosen. oprava: the check of a stored
   // code when an existing document is opened.
   virtual QString PartnerValid(const QString& kod, bool oprava) = 0;
+  // Why a partner code that is not found (and none was picked) is refused.
+  virtual QString NeniPartner(const QString& kod) const = 0;
   // Builds the partner block into Hlava, laid out in the first rows of
   // HlavaMrizka (the kinds add their fields below the date): the code in
   // the field polePartnera with the label popisPartnera, checked by
@@ -89,10 +91,11 @@ class TSklDoklad : public TOknoDokladu {
                       const char* poleDatumu, const char* popisDatumu, const char* popisDokladu,
                       const std::function<void()>& vyber);
   // The check of a header code when its field is left: text becomes what
-  // kontrola accepts, an empty answer refuses it; nothing is checked while
-  // the window is being left.
+  // kontrola accepts; an empty answer refuses it, the typed text kept and
+  // odmitnuti saying why; nothing is checked while the window is being left.
   void kontrolaPole(QString& text, bool& valid,
-                    const std::function<QString(const QString&)>& kontrola);
+                    const std::function<QString(const QString&)>& kontrola,
+                    const std::function<QString(const QString&)>& odmitnuti);
   // The end of the partner step: a partner nalezen is shown by ukaz and
   // its code (kodPole of t) given back; else its name and street are
   // cleared and the code is empty.
@@ -129,6 +132,7 @@ class TDokladDodavatel : public TSklDoklad {
 
   // The supplier check (on leaving the field) and the picker button.
   QString PartnerValid(const QString& kod, bool oprava) override;
+  QString NeniPartner(const QString& kod) const override;
   void DodavateleShow();
 
  protected:
@@ -176,6 +180,7 @@ class TDokladPobocka : public TSklDoklad {
   // The branch check (on leaving the field, and for a stored document):
   // the code when the branch exists, else the branch picker.
   QString PartnerValid(const QString& kod, bool oprava) override;
+  QString NeniPartner(const QString& kod) const override;
   // The type check: the code when it is a type of the kind, else the
   // type picker; HLA_TYP takes the accepted code.
   QString TypValid(const QString& kod);

@@ -66,7 +66,10 @@ db::Table& TDruhSklDokladu::hlavicka() const {
 
 bool TDruhSklDokladu::prijmiKusy(const QString& text, int* kusy, QString* proc) const {
   const QString t = text.trimmed();
-  if (t.isEmpty() || (maxZnaku > 0 && t.size() > maxZnaku)) return false;
+  if (maxZnaku > 0 && t.size() > maxZnaku) {
+    if (proc) *proc = QString::fromUtf8("Počet kusů smí mít nejvýše %1 znaků").arg(maxZnaku);
+    return false;
+  }
   double x = 0;
   const text::NumberRule pravidlo = text::NumberRule::pieces();
   if (!text::Cislo::cti(t, zaporneKusy ? pravidlo.withMin(-pravidlo.max) : pravidlo, &x, proc)) return false;

@@ -11,6 +11,7 @@
 #include "catalogs/odb_kod.h"
 #include "catalogs/editor_casti.h"
 #include "controls/dbeditlumeta.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
@@ -150,6 +151,7 @@ void TSklPolEdit::kartaValid(QString& text, bool& valid) {
   if (QApplication::focusWidget() == Button2) return;  // leaving the editor
   if (!SklChranene([&] {
         if (!Data->SorValid(text)) {
+          controls::refuseExit(hlaseni::NeniKarta(text));
           valid = false;
           return;
         }
@@ -177,6 +179,7 @@ void TSklPolEdit::variantaValid(QString& text, bool& valid) {
   }
   if (!SklChranene([&] {
         if (!Data->SklValid(kav, text.trimmed())) {
+          controls::refuseExit(hlaseni::NeniVarianta(kav, text));
           valid = false;
           return;
         }

@@ -143,15 +143,17 @@ TEST_F(CodeListTest, CodeFieldOfAnEditorWithItsPicker) {
   opener.show();
   ASSERT_TRUE(activate(&opener));
 
-  // Cancel: empty and refused.
+  // Cancel: refused, the typed code kept and named.
   expectWindow(QStringLiteral("TPrehledFormaUhrady"), [&](QDialog& d) {
     EXPECT_EQ(d.pos() - opener.pos(), QPoint(180, 180));
     QTest::keyClick(dynamic_cast<TPicker&>(d).Grid, Qt::Key_Escape);
   });
+  ui::Messages::clearRecorded();
   typeInto(forma, QStringLiteral("x"));
   EXPECT_EQ(ui::Modal::pending(), 0);
-  EXPECT_TRUE(forma->text().isEmpty());
+  EXPECT_EQ(forma->text(), QStringLiteral("x"));
   EXPECT_TRUE(forma->hasFocus());
+  EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Kód x není v číselníku Formy úhrady !")});
 
   // A pick replaces the text and the focus moves on (Enter acts as Tab).
   expectWindow(QStringLiteral("TPrehledFormaUhrady"), [&](QDialog& d) {

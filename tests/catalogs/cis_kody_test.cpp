@@ -70,11 +70,12 @@ const Member kMembers[] = {
 };
 
 // F2 appends a row edited in the member's editor 30, 55 from the list; a
-// kind code must have three characters (the field takes no more), the
-// other members take any code.
+// kind code must have three characters (the field takes no more, and a
+// shorter one says so), the other members take any code.
 TEST_F(ItemCodeTest, NewRowsThroughTheEditors) {
   for (const Member& m : kMembers) {
     SCOPED_TRACE(m.editor);
+    ui::Messages::clearRecorded();
     const CiselnikPopis p = PopisCiselniku(m.c);
     const bool kind = m.c == Ciselnik::DruhSort;
     browse(m.c, [&](TPicker& list) {
@@ -100,7 +101,9 @@ TEST_F(ItemCodeTest, NewRowsThroughTheEditors) {
     if (m.c == Ciselnik::SkupSorti) {
       EXPECT_EQ(fieldOf("SSK", "KOD", {"456"}, "SSK_CMN"), QVariant(0.0)) << "a new group starts at 0";
     }
-    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    const QStringList kratky = {QString::fromUtf8("Kód 45 nemá právě 3 znaky !"),
+                                QString::fromUtf8("Kód 4 nemá právě 3 znaky !")};
+    EXPECT_EQ(messages(), kind ? kratky : QStringList()) << messages().join('|').toStdString();
   }
 }
 

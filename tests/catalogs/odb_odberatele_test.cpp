@@ -230,13 +230,16 @@ TEST_F(OdberateleTest, CodeFieldsOpenTheirPickers) {
       typeInto(e.EditCenikNajem, QStringLiteral("a"));
       EXPECT_EQ(e.EditCenikNajem->text(), QStringLiteral("B"));
       ASSERT_TRUE(activate(&e));
-      // A cancelled pick empties the field and keeps the focus in it.
+      // A cancelled pick keeps the typed code and the focus in the field,
+      // and says why.
       expectWindow(QStringLiteral("TCenikyPrehled"),
                    [](QDialog& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); });
+      ui::Messages::clearRecorded();
       typeInto(e.EditCenik, QStringLiteral("X"));
       ASSERT_TRUE(activate(&e));
-      EXPECT_EQ(e.EditCenik->text(), QString());
+      EXPECT_EQ(e.EditCenik->text(), QStringLiteral("X"));
       EXPECT_TRUE(e.EditCenik->hasFocus());
+      EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Kód X není v číselníku Ceníky !")});
       // An existing price list passes without a window.
       typeInto(e.EditCenik, QStringLiteral("D"));
       EXPECT_FALSE(e.EditCenik->hasFocus());

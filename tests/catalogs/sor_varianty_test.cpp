@@ -154,9 +154,10 @@ TEST_F(VariantTest, PriceAboveZeroAndCancelledVariant) {
   });
   EXPECT_EQ(codes("520001"), QStringList{"01"});
   // A price that is no number says so each time the field is left (typed,
-  // then the click on "Zapiš"); the others are refused without a word.
+  // then the click on "Zapiš"); a price not above 0 says that.
   const QString neniCislo = QString::fromUtf8("„abc“ není platné číslo");
-  EXPECT_EQ(messages(), (QStringList{neniCislo, neniCislo}));
+  const QString kladna = QString::fromUtf8("Skladová cena varianty musí být větší než 0 !");
+  EXPECT_EQ(messages(), (QStringList{kladna, kladna, kladna, neniCislo, neniCislo}));
 }
 
 // Without right "001": F2 in the overview does nothing, the picker has no

@@ -201,7 +201,9 @@ TEST_F(DbEditTest, DateTextIsCompletedFromToday) {
   EXPECT_EQ(edit->text(), QStringLiteral("05.12.2026"));
 }
 
-TEST_F(DbEditTest, DateThatCannotBeCompletedIsClearedAndKeepsTheFocus) {
+// A date that cannot be completed keeps the focus and the typed text and
+// says why, once; the field is not written.
+TEST_F(DbEditTest, DateThatCannotBeCompletedKeepsTheFocusAndSaysWhy) {
   bind("DATUM");
   edit->setEditType(TZqEditType::zetDate);
   ds.edit();
@@ -209,8 +211,8 @@ TEST_F(DbEditTest, DateThatCannotBeCompletedIsClearedAndKeepsTheFocus) {
   retype(QStringLiteral("5..3"));
   QTest::keyClick(edit, Qt::Key_Tab);
   EXPECT_TRUE(edit->hasFocus());
-  EXPECT_EQ(edit->text(), QString());
-  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_EQ(edit->text(), QStringLiteral("5..3"));
+  EXPECT_EQ(messages(), QStringList{kError + QString::fromUtf8("\n„5..3“ není platné datum")});
   EXPECT_EQ(value("DATUM").toDate(), QDate(2026, 12, 1));
 }
 
@@ -469,7 +471,8 @@ TEST_F(DateEditTest, BadDateKeepsTheFocusAndTheText) {
   QTest::keyClick(date, Qt::Key_Tab);
   EXPECT_TRUE(date->hasFocus());
   EXPECT_EQ(date->text(), QStringLiteral("31.11"));
-  EXPECT_EQ(messages(), QStringList{kError});
+  EXPECT_EQ(messages(),
+            QStringList{kError + QString::fromUtf8("\n„31.11.2026“ není platné datum")});
   EXPECT_EQ(tab.count(), 0);
   date->selectAll();
   QTest::keyClick(date, Qt::Key_Delete);

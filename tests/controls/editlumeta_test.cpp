@@ -325,7 +325,8 @@ TEST_F(FlowTest, BadTextKeepsTheFocusUntilMended) {
   QTest::keyClicks(a, QStringLiteral("5..3"));
   QTest::keyClick(a, Qt::Key_Return);
   EXPECT_TRUE(a->hasFocus());
-  EXPECT_EQ(messages(), QStringList{kError});
+  // The filter made the full stops decimal commas; the message names the text.
+  EXPECT_EQ(messages(), QStringList{kError + QString::fromUtf8("\n„5,,3“ není platné datum")});
   EXPECT_EQ(a->text(), QString());  // the failed completion emptied it
   EXPECT_EQ(exitA.count(), 0);
   EXPECT_EQ(tabA.count(), 0);
@@ -542,6 +543,95 @@ TEST_F(ControlsTest, WindowsExitCheckRunsAfterTheFieldsOwnAndNotWhileTheWindowCl
   EXPECT_FALSE(f.isVisible());
   EXPECT_EQ(checks, 2);
   EXPECT_EQ(refusals(), QStringList{kError});
+}
+
+}  // namespace
+
+namespace {
+
+// A window's check that refuses says why through the field: once the
+// focus is back, in one message, the typed text kept. Each way of leaving
+// tells it once; leaving again at once (a click on a button that leaves the
+// field first) does not tell it twice, a new key or a changed text does.
+TEST_F(FlowTest, AWindowsRefusalIsToldOnceWithTheTextKept) {
+  const QString why = QString::fromUtf8("Na skladě je pouze 7 kusů");
+  int checks = 0;
+  a->setOnExitCheck([&] {
+    ++checks;
+    if (a->text() == QStringLiteral("7")) return true;
+    controls::refuseExit(why);
+    return false;
+  });
+  struct Case {
+    const char* how;
+    std::function<void()> leave;
+  } cases[] = {
+      {"Enter", [&] { QTest::keyClick(a, Qt::Key_Return); }},
+      {"Tab", [&] { QTest::keyClick(a, Qt::Key_Tab); }},
+      {"Shift+Tab", [&] { QTest::keyClick(a, Qt::Key_Backtab, Qt::ShiftModifier); }},
+      {"a click elsewhere", [&] { c->setFocus(Qt::MouseFocusReason); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.how);
+    ui::Messages::clearRecorded();
+    a->setFocus(Qt::OtherFocusReason);
+    a->selectAll();
+    QTest::keyClicks(a, QStringLiteral("30"));
+    const int before = checks;
+    k.leave();
+    EXPECT_EQ(checks, before + 1);
+    EXPECT_TRUE(a->hasFocus());
+    EXPECT_EQ(a->text(), QStringLiteral("30"));
+    EXPECT_EQ(messages(), QStringList{why});
+    // Left once more at once: refused again, not told again.
+    b->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(a->hasFocus());
+    a->tellRefusal(why);
+    EXPECT_EQ(messages(), QStringList{why});
+    // A new Enter is a new try: told again.
+    QTest::keyClick(a, Qt::Key_Return);
+    EXPECT_EQ(messages(), (QStringList{why, why}));
+  }
+  // Mended, the field is left; the next refusal is told afresh.
+  ui::Messages::clearRecorded();
+  a->selectAll();
+  QTest::keyClicks(a, QStringLiteral("7"));
+  QTest::keyClick(a, Qt::Key_Return);
+  EXPECT_TRUE(b->hasFocus());
+  EXPECT_TRUE(messages().isEmpty());
+  a->setFocus(Qt::OtherFocusReason);
+  a->selectAll();
+  QTest::keyClicks(a, QStringLiteral("30"));
+  b->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(messages(), QStringList{why});
+  // Outside a check the reason is shown at once.
+  controls::refuseExit(QStringLiteral("x"));
+  EXPECT_EQ(messages(), (QStringList{why, QStringLiteral("x")}));
+}
+
+// A date or time that cannot be read says which text it is.
+TEST_F(FlowTest, ARefusedDateOrTimeNamesTheText) {
+  struct Case {
+    T type;
+    const char* typed;
+    const char* reason;
+  } cases[] = {
+      {T::ttDate, "31.11", "„31.11.2026“ není platné datum"},
+      {T::ttDate, "5..3", "„5,,3“ není platné datum"},  // as the filter shows it
+      {T::ttDate, "123", "„123“ není platné datum"},
+      {T::ttTime, "25", "„25:00:00“ není platný čas"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.typed);
+    ui::Messages::clearRecorded();
+    a->setEditType(k.type);
+    a->setFocus(Qt::OtherFocusReason);
+    a->selectAll();
+    QTest::keyClicks(a, QString::fromUtf8(k.typed));
+    QTest::keyClick(a, Qt::Key_Return);
+    EXPECT_TRUE(a->hasFocus());
+    EXPECT_EQ(messages(), QStringList{kError + u'\n' + QString::fromUtf8(k.reason)});
+  }
 }
 
 }  // namespace

@@ -143,6 +143,7 @@ TEST_F(DokladPenezniTest, ACustomerOfSeveralSitesLeavesTheSiteToChoose) {
   EXPECT_EQ(sleva, QString::fromUtf8("Přirážka v % k nákupní ceně"));
 }
 
+// A cancel refuses the field with the typed code kept, and says why once.
 TEST_F(DokladPenezniTest, CodesNotFoundOpenTheirPickersAndACancelRefusesTheField) {
   novaHlavicka();
   struct Case {
@@ -150,15 +151,21 @@ TEST_F(DokladPenezniTest, CodesNotFoundOpenTheirPickersAndACancelRefusesTheField
     const char* picker;
     std::function<TDBEditLumeta*(Zkusebni&)> pole;
     const char* text;
+    const char* zprava;
   } cases[] = {
-      {"customer", "TPrehledOdberatelu", [](Zkusebni& w) { return w.DBEditLumeta1; }, "9999999"},
-      {"payment form", "TPrehledFormaUhrady", [](Zkusebni& w) { return w.DBEditLumeta6; }, "X"},
-      {"transport form", "TPrehledFormaDopravy", [](Zkusebni& w) { return w.DBEditLumeta7; }, "Q"},
-      {"price list", "TCenikyPrehled", [](Zkusebni& w) { return w.DBEditLumeta4; }, "Z"},
+      {"customer", "TPrehledOdberatelu", [](Zkusebni& w) { return w.DBEditLumeta1; }, "9999999",
+       "Odběratel 9999999 neexistuje !"},
+      {"payment form", "TPrehledFormaUhrady", [](Zkusebni& w) { return w.DBEditLumeta6; }, "X",
+       "Kód X není v číselníku Formy úhrady !"},
+      {"transport form", "TPrehledFormaDopravy", [](Zkusebni& w) { return w.DBEditLumeta7; }, "Q",
+       "Kód Q není v číselníku Formy dopravy !"},
+      {"price list", "TCenikyPrehled", [](Zkusebni& w) { return w.DBEditLumeta4; }, "Z",
+       "Kód Z není v číselníku Ceníky !"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Zkusebni d(true);
+    QStringList zpravy;
     bool picker = false, drzi = false;
     QString text;
     run(d, [&](Zkusebni& w) {
@@ -167,14 +174,17 @@ TEST_F(DokladPenezniTest, CodesNotFoundOpenTheirPickersAndACancelRefusesTheField
         picker = true;
         press(Qt::Key_Escape);
       });
+      ui::Messages::clearRecorded();
       typeInto(c.pole(w), QString::fromLatin1(c.text));
       drzi = QApplication::focusWidget() == c.pole(w);
       text = c.pole(w)->text();
+      zpravy = ui::Messages::texts();
       press(Qt::Key_Escape);  // leaving the window checks nothing
     });
     EXPECT_TRUE(picker);
     EXPECT_TRUE(drzi);
-    EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+    EXPECT_EQ(text, QString::fromLatin1(c.text));
+    EXPECT_EQ(zpravy, QStringList{QString::fromUtf8(c.zprava)});
   }
 }
 

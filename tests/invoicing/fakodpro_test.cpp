@@ -285,18 +285,19 @@ TEST_F(FakOdpro, APostingTheStoreRefusesSaysWhyAndLeavesNothing) {
 }
 
 TEST_F(FakOdpro, TheDiscountEditorTakesWhatTheSiteHoldsAndTheConfiguredRates) {
-  // 10 pieces on the site: 11 stay refused; the rate must be configured.
-  // Each accepted item is posted: the site holds less for the next.
+  // 10 pieces on the site: 11 stay refused, naming what the site holds; the
+  // rate must be configured. Each accepted item is posted: the site holds
+  // less for the next.
   struct Case {
     const char* kusy;
     const char* dan;
     bool prijato;
     QStringList zpravy;
-  } cases[] = {{"11", "19", false, {}},
+  } cases[] = {{"11", "19", false, {u("Stavba odběratele má z karty 000123 zapůjčeno pouze 10 kusů !")}},
                {"2", "9", false, {u("Daň může nabývat pouze hodnot 0,5,19,22 %")}},
                {"2", "21", false, {u("Daň může nabývat pouze hodnot 0,5,19,22 %")}},
                {"2", "22", true, {}},
-               {"9", "19", false, {}},
+               {"9", "19", false, {u("Stavba odběratele má z karty 000123 zapůjčeno pouze 8 kusů !")}},
                {"8", "19", true, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.kusy << " " << c.dan);
@@ -331,6 +332,83 @@ TEST_F(FakOdpro, TheDiscountEditorTakesWhatTheSiteHoldsAndTheConfiguredRates) {
     EXPECT_EQ(cenikova, QStringLiteral("200,00"));
     EXPECT_EQ(procento, QStringLiteral("10"));
     EXPECT_EQ(cena, QStringLiteral("180,00"));
+  }
+}
+
+// Every refusal of an item editor says why, once, with its figures: the
+// refused field keeps the focus and the typed text, a click on "Zapiš"
+// right after it says nothing more, and nothing is posted.
+TEST_F(FakOdpro, AnItemsRefusalSaysWhyOnceAndKeepsTheField) {
+  // A code that is not found opens the picker; here it is cancelled.
+  data.VyberSortimentu = [](db::Table&, int, int) { return false; };
+  data.VyberVarianty = [](db::Table&, int, int) { return false; };
+  enum Pole { Karta, Varianta, Kusy };
+  struct Case {
+    const char* jak;
+    const char* odb;  // 0000001 buys with discounts, 0000002 with markups
+    const char* kav;
+    const char* ind;
+    const char* kusy;
+    Pole pole;  // the field that refuses
+    QString zprava;
+  } cases[] = {
+      {"more than the site holds", "0000001", "000123", "", "30", Kusy,
+       u("Stavba odběratele má z karty 000123 zapůjčeno pouze 10 kusů !")},
+      {"one more than the site holds", "0000001", "000200", "", "7", Kusy,
+       u("Stavba odběratele má z karty 000200 zapůjčeno pouze 6 kusů !")},
+      {"no pieces", "0000001", "000123", "", "", Kusy, u("Číslo není zadáno")},
+      {"a card that is not there", "0000001", "999999", "", "", Karta,
+       u("Karta sortimentu 999999 neexistuje !")},
+      {"no card", "0000001", "", "", "", Karta, u("Karta sortimentu není zadána !")},
+      {"more than the rental stock", "0000002", "000123", "01", "30", Kusy,
+       u("Na skladě je pouze 13 kusů")},
+      {"pieces that are no number", "0000002", "000123", "01", "x", Kusy,
+       u("„x“ není platné číslo")},
+      {"a variant the card lacks", "0000002", "000123", "07", "", Varianta,
+       u("Karta 000123 nemá variantu 07 !")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jak);
+    ui::Messages::clearRecorded();
+    const bool prirazka = QByteArray(c.odb) == "0000002";
+    bool drzi = false, otevreny = false;
+    QString zustalo;
+    QStringList rekl, poZapisu;
+    QString cislo;
+    novaFaktura([&](TDokladFakOdpro& d) {
+      zakaznik(d, c.odb);
+      expectWindow<TFakOdproPolozkaZaklad>(
+          prirazka ? "TFakOdproPolozkaUpForm" : "TFakOdproPolozkaForm",
+          [&](TFakOdproPolozkaZaklad& e) {
+            QLineEdit* pole = c.pole == Karta ? static_cast<QLineEdit*>(e.DBEditLumeta1)
+                              : c.pole == Kusy ? static_cast<QLineEdit*>(e.DBEditLumeta3)
+                                               : nullptr;
+            auto* up = dynamic_cast<TFakOdproPolozkaUpForm*>(&e);
+            if (c.pole == Varianta) pole = up->DBEditLumeta5;
+            const QString typed = QString::fromUtf8(
+                c.pole == Karta ? c.kav : c.pole == Varianta ? c.ind : c.kusy);
+            if (c.pole != Karta) typeInto(e.DBEditLumeta1, QString::fromLatin1(c.kav));
+            if (up && c.pole == Kusy) typeInto(up->DBEditLumeta5, QString::fromLatin1(c.ind));
+            typeInto(pole, typed, Qt::Key_Return);
+            drzi = QApplication::focusWidget() == pole;
+            zustalo = pole->text();
+            rekl = messages();
+            click(e.Button1);
+            poZapisu = messages();
+            otevreny = e.modalResult() == ui::mrNone;
+            if (otevreny) press(Qt::Key_Escape);
+          });
+      press(Qt::Key_F2);
+      cislo = d.LabelCislo->text();
+      press(Qt::Key_Escape);
+    });
+    EXPECT_TRUE(drzi);
+    EXPECT_EQ(zustalo, QString::fromUtf8(c.pole == Karta ? c.kav : c.pole == Varianta ? c.ind : c.kusy));
+    EXPECT_EQ(rekl, QStringList{c.zprava});
+    EXPECT_EQ(poZapisu, QStringList{c.zprava});
+    EXPECT_TRUE(otevreny);
+    EXPECT_TRUE(depRows(cislo).isEmpty());
+    EXPECT_TRUE(zapRows(cislo).isEmpty());
   }
 }
 

@@ -373,6 +373,7 @@ TEST_F(Nabidky, ALineNeedsTheDescriptionAndThePriceList) {
 
 TEST_F(Nabidky, APriceListNotInTheListOpensItsPicker) {
   QString poVyberu, poZruseni;
+  QStringList zpravy;
   bool drziFokus = false;
   newQuotation([&](TDokladNabidka& d) {
     expectWindow(QStringLiteral("TCenikyPrehled"), [&](QDialog& p) {
@@ -385,13 +386,16 @@ TEST_F(Nabidky, APriceListNotInTheListOpensItsPicker) {
     ASSERT_TRUE(activate(&d));
     expectWindow(QStringLiteral("TCenikyPrehled"),
                  [](QDialog& p) { QTest::keyClick(p.focusWidget(), Qt::Key_Escape); });
+    ui::Messages::clearRecorded();
     typeInto(d.DBEditLumeta7, QStringLiteral("Q"));
     ASSERT_TRUE(activate(&d));
     poZruseni = d.DBEditLumeta7->text();
+    zpravy = ui::Messages::texts();
     drziFokus = d.DBEditLumeta7->hasFocus();
   });
   EXPECT_EQ(poVyberu, QStringLiteral("B"));
-  EXPECT_EQ(poZruseni, QString());
+  EXPECT_EQ(poZruseni, QStringLiteral("Q"));  // kept, and named
+  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("Kód Q není v číselníku Ceníky !")});
   EXPECT_TRUE(drziFokus);
   EXPECT_EQ(ui::Modal::pending(), 0);
 }

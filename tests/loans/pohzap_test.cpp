@@ -175,7 +175,8 @@ TEST_F(PohZapTest, BadDateKeepsTheSearchOpen) {
       typeKeys(s->EditText, QStringLiteral("31.11.2026"));
       QTest::keyClick(s->EditText, Qt::Key_Return);
       EXPECT_EQ(s->modalResult(), ui::mrNone);
-      EXPECT_EQ(ui::Messages::texts(), QStringList{QStringLiteral(" Chybný formát dat ")});
+      EXPECT_EQ(ui::Messages::texts(), QStringList{QString::fromUtf8(
+                                           " Chybný formát dat \n„31.11.2026“ není platné datum")});
       QTest::keyClick(s->EditText, Qt::Key_Escape);
       return int(ui::Modal::OwnResult);
     });

@@ -1,5 +1,6 @@
 // The loan item editor: a quantity above the card's free pieces keeps it
-// open; within them it closes with OK and the line total follows.
+// open and says so; within them it closes with OK and the line total
+// follows. A card that is not there is refused with its number.
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -31,8 +32,8 @@ class PujPolEditTest : public CatalogFixture {
 };
 
 TEST_F(PujPolEditTest, QuantityIsLimitedByTheFreePieces) {
-  // Above the free pieces: refused without a word; a text that is no whole
-  // number of pieces says why.
+  // Above the free pieces: refused, naming the free pieces; a text that is
+  // no whole number of pieces says why; each once.
   struct Case {
     const char* kusy;
     bool closes;
@@ -40,7 +41,8 @@ TEST_F(PujPolEditTest, QuantityIsLimitedByTheFreePieces) {
     double pcc;
   } cases[] = {{"10", true, "", 75.0},
                {"3.0", true, "", 22.5},
-               {"11", false, "", 0},
+               {"11", false, "Volně na skladě je u karty 000123 pouze 10 kusů !", 0},
+               {"", false, "Číslo není zadáno", 0},
                {"-1", false, "Číslo musí být nejméně 0", 0},
                {"-0", false, "Číslo musí být nejméně 0", 0},
                {"x", false, "„x“ není platné číslo", 0},
@@ -73,6 +75,25 @@ TEST_F(PujPolEditTest, QuantityIsLimitedByTheFreePieces) {
       EXPECT_DOUBLE_EQ(data.DokladObsah["DOK_PCC"].asFloat(), c.pcc);
     }
   }
+}
+
+TEST_F(PujPolEditTest, ACardThatIsNotThereIsNamed) {
+  data.VyberSortimentu = [](db::Table&, int, int) { return false; };  // the picker cancelled
+  TPujPolEdit ed(true, 0);
+  bool drzi = false;
+  QString zustalo;
+  ui::Modal::expect(QStringLiteral("TPujPolEdit"), [&](QDialog& d) {
+    EXPECT_TRUE(activate(&d));
+    typeInto(ed.DBEditLumeta1, QStringLiteral("000999"), Qt::Key_Return);
+    drzi = ed.DBEditLumeta1->hasFocus();
+    zustalo = ed.DBEditLumeta1->text();
+    QTest::keyClick(&d, Qt::Key_Escape);
+    return ui::Modal::OwnResult;
+  });
+  ui::Modal::run(ed);
+  EXPECT_TRUE(drzi);
+  EXPECT_EQ(zustalo, QStringLiteral("000999"));
+  EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Karta sortimentu 000999 neexistuje !")});
 }
 
 }  // namespace

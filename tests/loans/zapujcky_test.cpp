@@ -334,15 +334,20 @@ TEST_F(Returns, ReturnIsLimitedByTheSiteAccount) {
     bool prijato, opravaPrijata;
     QStringList zapisy;
     double ucet;
+    const char* zprava;  // the refusal of the editor, once
   } cases[] = {
-      {"6", nullptr, false, false, {}, 5.0},
-      {"5", nullptr, true, false, {"002 000123 -5"}, 0.0},
-      {"3", "5", true, true, {"002 000123 -3", "004 000123 -2"}, 0.0},
-      {"3", "6", true, false, {"002 000123 -3"}, 2.0},
-      {"3", "0", true, true, {"002 000123 -3", "004 000123 3"}, 5.0},
+      {"6", nullptr, false, false, {}, 5.0,
+       "Stavba odběratele má z karty 000123 zapůjčeno pouze 5 kusů !"},
+      {"5", nullptr, true, false, {"002 000123 -5"}, 0.0, nullptr},
+      {"3", "5", true, true, {"002 000123 -3", "004 000123 -2"}, 0.0, nullptr},
+      // The line may take what the site still holds and its own 3.
+      {"3", "6", true, false, {"002 000123 -3"}, 2.0,
+       "Stavba odběratele má z karty 000123 zapůjčeno pouze 5 kusů !"},
+      {"3", "0", true, true, {"002 000123 -3", "004 000123 3"}, 5.0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kusy) + "/" + (c.oprava ? c.oprava : "-"));
+    ui::Messages::clearRecorded();
     QString cislo;
     bool zustal = false, opravaZustala = false;
     overview<TZapVratkyPrehled>([&](TZapVratkyPrehled&) {
@@ -363,6 +368,7 @@ TEST_F(Returns, ReturnIsLimitedByTheSiteAccount) {
       EXPECT_EQ(opravaZustala, !c.opravaPrijata);
     }
     EXPECT_EQ(cislo, QStringLiteral("0000000018"));
+    EXPECT_EQ(messages(), c.zprava ? QStringList{QString::fromUtf8(c.zprava)} : QStringList());
     EXPECT_EQ(journal(cislo), c.zapisy);
     EXPECT_DOUBLE_EQ(balance("0000001"), c.ucet);
     EXPECT_DOUBLE_EQ(figures(kKarta).sorPuj, c.ucet);

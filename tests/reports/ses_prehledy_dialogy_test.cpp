@@ -174,16 +174,18 @@ TEST_F(SesPrehledyDialogyTest, InvoiceListOfOneCustomerPickedInThePicker) {
     press(Qt::Key_Space);
     EXPECT_TRUE(d.EditLumeta1->isEnabled());
     EXPECT_EQ(focus(), d.EditLumeta1);
-    // An unknown code opens the customer picker; a cancel empties the edit
-    // and keeps the focus in it.
+    // An unknown code opens the customer picker; a cancel keeps the code
+    // and the focus in the edit, and says why.
     typeKeys(d.EditLumeta1, QStringLiteral("77"));
     expect<TPrehledOdberatelu>([&](TPrehledOdberatelu& p) {
       EXPECT_TRUE(p.Vyber);
       press(Qt::Key_Escape);
     });
+    ui::Messages::clearRecorded();
     press(Qt::Key_Return);
-    EXPECT_EQ(d.EditLumeta1->text(), QString());
+    EXPECT_EQ(d.EditLumeta1->text(), QStringLiteral("77"));
     EXPECT_EQ(focus(), d.EditLumeta1);
+    EXPECT_EQ(ui::Messages::texts(), QStringList{QString::fromUtf8("Odběratel 77 neexistuje !")});
     // Picked in the list: the customer's code.
     typeKeys(d.EditLumeta1, QStringLiteral("77"));
     expect<TPrehledOdberatelu>([&](TPrehledOdberatelu& p) {
@@ -271,7 +273,8 @@ TEST_F(SesPrehledyDialogyTest, DeliveryListDialogAndItsCancel) {
     typeOver(d.DateEdit2, QStringLiteral("32.12.2026"));
     click(d.ButtonStart);
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(ui::Messages::texts(), QStringList{QStringLiteral(" Chybný formát dat ")});
+    EXPECT_EQ(ui::Messages::texts(),
+              QStringList{QString::fromUtf8(" Chybný formát dat \n„32.12.2026“ není platné datum")});
     click(d.ButtonStorno);
   });
   SestavaPrehleduDodavek(&prehled, pujc.ffDodavkyPujc);

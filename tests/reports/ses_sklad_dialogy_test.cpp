@@ -238,7 +238,8 @@ TEST_F(SesSkladDialogyTest, TurnoverByDocument) {
     typeOver(d.DateEdit2, QStringLiteral("32.12.2026"));
     QTest::mouseClick(d.ButtonStart, Qt::LeftButton);
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(ui::Messages::texts(), QStringList{QStringLiteral(" Chybný formát dat ")});
+    EXPECT_EQ(ui::Messages::texts(),
+              QStringList{QString::fromUtf8(" Chybný formát dat \n„32.12.2026“ není platné datum")});
     typeOver(d.DateEdit2, QStringLiteral("10.12.2026"));
     QTest::mouseClick(d.ButtonStart, Qt::LeftButton);
   });

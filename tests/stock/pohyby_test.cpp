@@ -150,7 +150,8 @@ TEST_F(PohybyTest, ADateThatIsNoDateKeepsTheSearchOpen) {
       typeKeys(s.EditText, QStringLiteral("31.11.2026"));
       press(Qt::Key_Return);
       EXPECT_TRUE(s.isVisible());
-      EXPECT_EQ(messages(), QStringList{QStringLiteral(" Chybný formát dat ")});
+      EXPECT_EQ(messages(), QStringList{QString::fromUtf8(
+                                " Chybný formát dat \n„31.11.2026“ není platné datum")});
       press(Qt::Key_Escape);
     });
     press(Qt::Key_F5);

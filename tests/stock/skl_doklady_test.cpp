@@ -169,11 +169,13 @@ TEST_F(Doklady, VariantPickerAsksForTheCardFirst) {
     });
     press(Qt::Key_F2);
   });
+  // The card field, left with nothing picked, says so first.
+  const QString bezKarty = QString::fromUtf8("Karta sortimentu není zadána !");
   const QString text = QString::fromUtf8("Nejprve je třeba vybrat sortiment !");
-  EXPECT_EQ(zpravy, QStringList{text});
+  EXPECT_EQ(zpravy, (QStringList{bezKarty, text}));
   EXPECT_TRUE(kartaMaFokus);
   EXPECT_EQ(varianta, QStringLiteral("02"));
-  EXPECT_EQ(messages(), QStringList{text});
+  EXPECT_EQ(messages(), (QStringList{bezKarty, text}));
 }
 
 TEST_F(Doklady, CorrectionPostsTheDifferenceAndZeroPostsTheLineBack) {

@@ -57,7 +57,8 @@ TEST_F(Pobocky, BranchAndTypeAreCheckedWhenTheirFieldsAreLeft) {
   } cases[] = {{true, "V02", "P01", "V01"}, {false, "P02", "V01", "P01"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.vydejka ? "issue note" : "receipt");
-    QString nazev, ulice, psc, mesto, typSvuj, typVybrany, poZruseni;
+    QString nazev, ulice, psc, mesto, typSvuj, typVybrany, poZruseni, zustalo;
+    QStringList zpravy;
     QPoint posun, posunPobocek, posunTypu;
     bool neplatna = false;
     auto doklad = [&](QWidget& p, TDokladPobocka& d) {
@@ -68,13 +69,16 @@ TEST_F(Pobocky, BranchAndTypeAreCheckedWhenTheirFieldsAreLeft) {
       psc = d.LabelPsc->text();
       mesto = d.LabelMesto->text();
       // An unknown branch opens the branch list; Esc there leaves the field
-      // invalid.
+      // invalid, with the code kept and named.
       next<TPrehledPobocek>([&](TPrehledPobocek& w) {
         posunPobocek = w.pos() - p.pos();
         press(Qt::Key_Escape);
       });
+      ui::Messages::clearRecorded();
       typeInto(d.DBEditLumeta1, QStringLiteral("9999"));
       neplatna = QApplication::focusWidget() == d.DBEditLumeta1;
+      zustalo = d.DBEditLumeta1->text();
+      zpravy = ui::Messages::texts();
       poZruseni = d.LabelNazev->text() + d.LabelUlice->text();
       typeInto(d.DBEditLumeta1, QStringLiteral("0002"));
       typeInto(d.DBEditLumeta3, QString::fromLatin1(c.svuj));
@@ -102,6 +106,8 @@ TEST_F(Pobocky, BranchAndTypeAreCheckedWhenTheirFieldsAreLeft) {
     EXPECT_EQ(mesto, QStringLiteral("Brno"));
     EXPECT_EQ(posunPobocek, QPoint(0, 90));
     EXPECT_TRUE(neplatna);
+    EXPECT_EQ(zustalo, QStringLiteral("9999"));
+    EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("Kód 9999 není v číselníku Pobočky !")});
     EXPECT_EQ(poZruseni, QString());
     EXPECT_EQ(typSvuj, QString::fromLatin1(c.svuj));
     EXPECT_EQ(posunTypu, QPoint(340, 140));
