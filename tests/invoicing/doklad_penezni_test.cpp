@@ -13,6 +13,7 @@
 #include "platform/text/clock.h"
 #include "platform/ui/messages.h"
 #include "tests/invoicing/fakodpro_fixture.h"
+#include "tests/support/keys.h"
 #include "tests/support/storefault.h"
 
 namespace {
@@ -72,6 +73,8 @@ class Zkusebni : public TDokladPenezni {
 
 class DokladPenezniTest : public FakOdproFixture {
  protected:
+  // The windows these tests leave by Esc drop what was typed.
+  DroppingTyped zahodit_;
   void SetUp() override {
     FakOdproFixture::SetUp();
     if (HasFatalFailure()) return;

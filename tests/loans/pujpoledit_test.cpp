@@ -8,11 +8,14 @@
 #include "controls/dbeditlumeta.h"
 #include "loans/pujpoledit.h"
 #include "tests/catalogs/cis_fixture.h"
+#include "tests/support/keys.h"
 
 namespace {
 
 class PujPolEditTest : public CatalogFixture {
  protected:
+  // The windows these tests leave by Esc drop what was typed.
+  DroppingTyped zahodit_;
   void SetUp() override {
     CatalogFixture::SetUp();
     addCard(QStringLiteral("000123"));

@@ -21,9 +21,12 @@
 #include "reports/tdatasestavy.h"
 #include "tests/reports/moduly_fixture.h"
 #include "tests/support/deniky.h"
+#include "tests/support/keys.h"
 
 class ZapFixture : public ModulyFixture {
  protected:
+  // The windows these tests leave by Esc drop what was typed.
+  DroppingTyped zahodit_;
   void SetUp() override {
     ModulyFixture::SetUp();
     if (HasFatalFailure()) return;

@@ -24,10 +24,13 @@
 #include "stock/sklprehled.h"
 #include "tests/reports/moduly_fixture.h"
 #include "tests/support/deniky.h"
+#include "tests/support/keys.h"
 #include "transfer/tdataimport.h"
 
 class SklFixture : public ModulyFixture {
  protected:
+  // The windows these tests leave by Esc drop what was typed.
+  DroppingTyped zahodit_;
   std::unique_ptr<TDataImport> import;
   const QString karta = QStringLiteral("000123");
 
