@@ -111,7 +111,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 TEST_F(Reservations, NewReservationOfTwoCardsHoldsTheirPieces) {
   bool zustal = false;
   QString cislo;
-  QStringList popisy;
+  QStringList popisy, odmitnuti;
   overview([&](TPujcBlokPrehled& o) {
     EXPECT_EQ(o.windowTitle(), u("Přehled rezervací v půjčovně"));
     reservation([&](TDokladPujcBlokace& d) {
@@ -126,17 +126,21 @@ TEST_F(Reservations, NewReservationOfTwoCardsHoldsTheirPieces) {
       cislo = d.LabelCislo->text();
       EXPECT_FALSE(d.DBEditLumeta1->isEnabled());
       EXPECT_FALSE(d.DBEditLumeta4->isEnabled());
-      // The editor shows the card's figures; 6 of its 5 free pieces stay refused.
+      // The editor shows the card's figures; 6 of its 5 free pieces stay
+      // refused, once, naming the free pieces.
       expectWindow<TBloPolEdit>("TBloPolEdit", [&](TBloPolEdit& e) {
         typeInto(e.DBEditLumeta1, kDruha);
         popisy = {e.LabelMaj->text(), e.LabelPuj->text(), e.LabelPbl->text(), e.LabelVol->text()};
         typeInto(e.DBEditLumeta3, QStringLiteral("6"), Qt::Key_unknown);
         click(e.Button2);
         zustal = e.modalResult() == ui::mrNone;
+        odmitnuti = messages();
+        ui::Messages::clearRecorded();
         press(Qt::Key_Escape);
       });
       press(Qt::Key_F2);
       EXPECT_TRUE(zustal);
+      EXPECT_EQ(odmitnuti, QStringList{u("Volně na skladě je u karty 000456 pouze 5 kusů !")});
       newLine(kDruha, QStringLiteral("5"), &zustal);
       EXPECT_FALSE(zustal);
       press(Qt::Key_Escape);
