@@ -8,6 +8,7 @@
 
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "platform/text/cislo.h"
 #include "platform/ui/form.h"
 
 TDBEditLumeta* PoleDat(db::Dataset& ds, const char* field, const char* name) {
@@ -16,6 +17,16 @@ TDBEditLumeta* PoleDat(db::Dataset& ds, const char* field, const char* name) {
   e->setDataField(&ds, QString::fromLatin1(field));
   e->setEnterIsTab(true);
   return e;
+}
+
+void PoleSTlacitkem(TDBEditLumeta* pole, QObject* okno,
+                    std::function<void(QString& text, bool& valid)> valid,
+                    std::function<void()> tlacitko) {
+  pole->setButtonVisible(true);
+  pole->setOnValid([valid = std::move(valid)](TDBEditLumeta*, QString& text, bool& ok) {
+    valid(text, ok);
+  });
+  QObject::connect(pole, &TDBEditLumeta::clickButton, okno, std::move(tlacitko));
 }
 
 THolbekDBDateEdit* PoleDatumu(db::Dataset& ds, const char* field, const char* name) {
@@ -101,6 +112,22 @@ bool PotvrdVstup(QWidget* okno, QPushButton* zapis) {
   zapis->setFocus(Qt::OtherFocusReason);
   QWidget* ted = QApplication::focusWidget();
   return ted == zapis || !okno->isAncestorOf(ted);
+}
+
+void TlacitkaEditoru(ui::Form* okno, QPushButton* zapis, QPushButton* storno,
+                     std::function<void()> zapsat, std::function<void()> zrusit) {
+  QObject::connect(zapis, &QPushButton::clicked, okno, std::move(zapsat));
+  QObject::connect(storno, &QPushButton::clicked, okno, zrusit);
+  okno->addKey(Qt::Key_Escape, std::move(zrusit));
+  HlidejPolozku(okno);
+}
+
+bool CeleKusy(const QString& text, int* kusy, QString* proc) {
+  if (proc) proc->clear();
+  double x = 0;
+  if (!text::Cislo::cti(text, text::NumberRule::pieces(), &x, proc)) return false;
+  *kusy = int(x);
+  return true;
 }
 
 void HlidejPolozku(ui::Form* okno) {

@@ -13,6 +13,7 @@
 
 class QGridLayout;
 class QHBoxLayout;
+class QObject;
 class QPushButton;
 class QWidget;
 class TDBEditLumeta;
@@ -26,6 +27,11 @@ class Form;
 
 // A data edit of the field, named, Enter moving on like Tab.
 TDBEditLumeta* PoleDat(db::Dataset& ds, const char* field, const char* name);
+// A code field with its list button: valid checks the text being left,
+// tlacitko runs on a click of the button (okno owns the connection).
+void PoleSTlacitkem(TDBEditLumeta* pole, QObject* okno,
+                    std::function<void(QString& text, bool& valid)> valid,
+                    std::function<void()> tlacitko);
 // A date edit of the field, named.
 THolbekDBDateEdit* PoleDatumu(db::Dataset& ds, const char* field, const char* name);
 
@@ -56,6 +62,13 @@ void ZapisStorno(ui::Form* okno, QPushButton* zapis, QPushButton* storno,
 // "Zapiš" the focus: storing runs the check of the field being left itself,
 // once (PotvrdVstup).
 void TlacitkaPolozky(QPushButton** zapis, QPushButton** storno);
+// "Zapiš" of an item editor runs zapsat, "Storno" and Esc run zrusit; Esc
+// and the close box with something typed ask first (HlidejPolozku).
+void TlacitkaEditoru(ui::Form* okno, QPushButton* zapis, QPushButton* storno,
+                     std::function<void()> zapsat, std::function<void()> zrusit);
+// A whole number of pieces, not negative, as typed or as a field shows it;
+// *proc says why not.
+bool CeleKusy(const QString& text, int* kusy, QString* proc = nullptr);
 // Esc and the close box of an item editor with something typed ask whether
 // to drop it ("Ne" keeps the editor as it was); an untouched one closes.
 void HlidejPolozku(ui::Form* okno);

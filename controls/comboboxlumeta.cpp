@@ -15,15 +15,10 @@ bool TComboBoxLumeta::spaceConnected() const {
 }
 
 bool TComboBoxLumeta::event(QEvent* e) {
+  if (enterIsTab_ &&
+      controls::takeEnterBesidePress(e, [this](QEvent* x) { return QComboBox::event(x); }))
+    return true;
   switch (e->type()) {
-    case QEvent::ShortcutOverride: {
-      auto* k = static_cast<QKeyEvent*>(e);
-      if (enterIsTab_ && controls::isEnterKey(k->key())) {
-        e->accept();
-        return true;
-      }
-      break;
-    }
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(e);
       shift_ = k->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
@@ -39,16 +34,6 @@ bool TComboBoxLumeta::event(QEvent* e) {
         QPointer<TComboBoxLumeta> self(this);
         emit clickSpace();
         if (!self) return true;
-      }
-      break;
-    }
-    case QEvent::KeyRelease: {
-      auto* k = static_cast<QKeyEvent*>(e);
-      if (enterIsTab_ && controls::isEnterKey(k->key())) {
-        QKeyEvent tab = controls::tabFromEnter(*k);
-        QComboBox::event(&tab);
-        e->accept();
-        return true;
       }
       break;
     }

@@ -4,6 +4,23 @@
 
 namespace controls {
 
+namespace {
+// Runs fn; when the store refuses, false and its reason in *error.
+template <class Fn>
+bool guardedStore(Fn&& fn, QString* error) {
+  try {
+    fn();
+  } catch (const db::Error& e) {
+    if (error) *error = e.message();
+    return false;
+  } catch (const std::exception& e) {
+    if (error) *error = QString::fromLocal8Bit(e.what());
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
 FieldLink::FieldLink(std::function<void()> reload) : reload_(std::move(reload)) {}
 
 FieldLink::~FieldLink() {
@@ -38,30 +55,13 @@ bool FieldLink::ensureEditing(QString* error) {
   if (!active()) return false;
   if (editing()) return true;
   if (!autoEdit_) return false;
-  try {
-    ds_->edit();
-  } catch (const db::Error& e) {
-    if (error) *error = e.message();
-    return false;
-  } catch (const std::exception& e) {
-    if (error) *error = QString::fromLocal8Bit(e.what());
-    return false;
-  }
+  if (!guardedStore([this] { ds_->edit(); }, error)) return false;
   return editing();
 }
 
 bool FieldLink::write(const QVariant& v, QString* error) {
   if (!ensureEditing(error)) return false;
-  try {
-    ds_->setValue(fieldIndex(), v);
-  } catch (const db::Error& e) {
-    if (error) *error = e.message();
-    return false;
-  } catch (const std::exception& e) {
-    if (error) *error = QString::fromLocal8Bit(e.what());
-    return false;
-  }
-  return true;
+  return guardedStore([&] { ds_->setValue(fieldIndex(), v); }, error);
 }
 
 void FieldLink::datasetChanged(db::Dataset&) {

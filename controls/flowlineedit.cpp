@@ -61,6 +61,18 @@ QKeyEvent tabFromEnter(const QKeyEvent& enter) {
                    QStringLiteral("\t"), enter.isAutoRepeat(), 1);
 }
 
+bool takeEnterBesidePress(QEvent* e, const std::function<bool(QEvent*)>& base) {
+  if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyRelease) return false;
+  auto* k = static_cast<QKeyEvent*>(e);
+  if (!isEnterKey(k->key())) return false;
+  if (e->type() == QEvent::KeyRelease) {
+    QKeyEvent tab = tabFromEnter(*k);
+    base(&tab);
+  }
+  e->accept();
+  return true;
+}
+
 FlowLineEdit::FlowLineEdit(QWidget* parent) : QLineEdit(parent) {
   button_ = new QToolButton(this);
   button_->setCursor(Qt::ArrowCursor);
@@ -154,16 +166,10 @@ void FlowLineEdit::resizeEvent(QResizeEvent* e) {
 }
 
 bool FlowLineEdit::event(QEvent* e) {
+  // Enter belongs to the control: no shortcut of the window may take it.
+  if (enterIsTab_ && takeEnterBesidePress(e, [this](QEvent* x) { return QLineEdit::event(x); }))
+    return true;
   switch (e->type()) {
-    case QEvent::ShortcutOverride: {
-      // Enter belongs to the control: no shortcut of the window may take it.
-      auto* k = static_cast<QKeyEvent*>(e);
-      if (enterIsTab_ && isEnterKey(k->key())) {
-        e->accept();
-        return true;
-      }
-      break;
-    }
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(e);
       shift_ = k->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
@@ -183,16 +189,6 @@ bool FlowLineEdit::event(QEvent* e) {
         QPointer<FlowLineEdit> self(this);
         emit clickSpace();
         if (!self) return true;
-      }
-      break;
-    }
-    case QEvent::KeyRelease: {
-      auto* k = static_cast<QKeyEvent*>(e);
-      if (enterIsTab_ && isEnterKey(k->key())) {
-        QKeyEvent tab = tabFromEnter(*k);
-        QLineEdit::event(&tab);
-        e->accept();
-        return true;
       }
       break;
     }

@@ -143,5 +143,10 @@ bool isEnterKey(int key);
 // The Tab press (or release) that an Enter press (release) stands for:
 // Shift+Enter moves back like Shift+Tab.
 QKeyEvent tabFromEnter(const QKeyEvent& enter);
+// The Enter of a control that moves on like Tab, apart from its press: the
+// shortcut override is taken (no shortcut of the window gets Enter) and the
+// release goes to the control through base as the release of a Tab. True
+// when e was such an Enter and is taken.
+bool takeEnterBesidePress(QEvent* e, const std::function<bool(QEvent*)>& base);
 
 }  // namespace controls

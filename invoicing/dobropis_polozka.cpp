@@ -52,15 +52,13 @@ TDobropisPolozkaZaklad::TDobropisPolozkaZaklad(db::Table& hlavicka, QWidget* par
   mem::MemTable& o = Data->DokladObsah;
   auto pole = [&o](const char* name, const char* field) { return PoleDat(o, field, name); };
   DBEditLumeta1 = pole("DBEditLumeta1", "DOK_KAV");
-  DBEditLumeta1->setButtonVisible(true);
-  DBEditLumeta1->setOnValid(
-      [this](TDBEditLumeta*, QString& text, bool& valid) { kartaValid(text, valid); });
-  connect(DBEditLumeta1, &TDBEditLumeta::clickButton, this, [this] { kartaTlacitko(); });
+  PoleSTlacitkem(
+      DBEditLumeta1, this, [this](QString& text, bool& valid) { kartaValid(text, valid); },
+      [this] { kartaTlacitko(); });
   DBEditLumeta5 = pole("DBEditLumeta5", "DOK_IND");
-  DBEditLumeta5->setButtonVisible(true);
-  DBEditLumeta5->setOnValid(
-      [this](TDBEditLumeta*, QString& text, bool& valid) { variantaValid(text, valid); });
-  connect(DBEditLumeta5, &TDBEditLumeta::clickButton, this, [this] { variantaTlacitko(); });
+  PoleSTlacitkem(
+      DBEditLumeta5, this, [this](QString& text, bool& valid) { variantaValid(text, valid); },
+      [this] { variantaTlacitko(); });
   DBEditLumeta5->installEventFilter(this);
 
   LabelNazev = new QLabel;
@@ -77,10 +75,7 @@ TDobropisPolozkaZaklad::TDobropisPolozkaZaklad(db::Table& hlavicka, QWidget* par
   DBEditLumeta3->setOnValid(
       [this](TDBEditLumeta*, QString& text, bool& valid) { kusyValid(text, valid); });
   DBEditLumeta3->installEventFilter(this);
-  KusyNahoru = polozka::Sipka(Qt::UpArrow);
-  KusyDolu = polozka::Sipka(Qt::DownArrow);
-  connect(KusyNahoru, &QToolButton::clicked, this, [this] { kusyKrok(+1); });
-  connect(KusyDolu, &QToolButton::clicked, this, [this] { kusyKrok(-1); });
+  polozka::Sipky(this, &KusyNahoru, &KusyDolu, [this](int k) { kusyKrok(k); });
 
   LabelProcento = new QLabel(popisProcenta);
   LabelProcento->setObjectName(QStringLiteral("LabelProcento"));
@@ -91,10 +86,7 @@ TDobropisPolozkaZaklad::TDobropisPolozkaZaklad(db::Table& hlavicka, QWidget* par
   EditLumeta1->setText(QStringLiteral("0"));
   EditLumeta1->setOnExitCheck([this] { return procentoOpusteno(); });
   EditLumeta1->installEventFilter(this);
-  ProcentoNahoru = polozka::Sipka(Qt::UpArrow);
-  ProcentoDolu = polozka::Sipka(Qt::DownArrow);
-  connect(ProcentoNahoru, &QToolButton::clicked, this, [this] { procentoKrok(+1); });
-  connect(ProcentoDolu, &QToolButton::clicked, this, [this] { procentoKrok(-1); });
+  polozka::Sipky(this, &ProcentoNahoru, &ProcentoDolu, [this](int k) { procentoKrok(k); });
 
   LabelCena = new QLabel(popisCeny);
   LabelCena->setObjectName(QStringLiteral("LabelCena"));
@@ -106,10 +98,7 @@ TDobropisPolozkaZaklad::TDobropisPolozkaZaklad(db::Table& hlavicka, QWidget* par
   Button1 = new QPushButton(QString::fromUtf8("Zapiš"));
   Button2 = new QPushButton(QStringLiteral("Storno"));
   BezVychozihoTlacitka(this);
-  connect(Button1, &QPushButton::clicked, this, [this] { Zapis(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Storno(); });
-  addKey(Qt::Key_Escape, [this] { Storno(); });
-  HlidejPolozku(this);
+  TlacitkaEditoru(this, Button1, Button2, [this] { Zapis(); }, [this] { Storno(); });
 
   auto* g = new QGridLayout;
   int r = 0;

@@ -27,14 +27,6 @@ namespace {
 
 const QString kNeskladova = QStringLiteral("Neskl.pol.");
 
-// A whole number of pieces, not negative; *proc says why not.
-bool celeKusy(const QString& text, int* kusy, QString* proc = nullptr) {
-  if (proc) proc->clear();
-  double x = 0;
-  if (!text::Cislo::cti(text, text::NumberRule::pieces(), &x, proc)) return false;
-  *kusy = int(x);
-  return true;
-}
 
 }  // namespace
 
@@ -44,10 +36,9 @@ TFakOdproPolozkaZaklad::TFakOdproPolozkaZaklad(db::Table& hlavicka, QWidget* par
   mem::MemTable& o = Data->DokladObsah;
   auto pole = [&o](const char* name, const char* field) { return PoleDat(o, field, name); };
   DBEditLumeta1 = pole("DBEditLumeta1", "DOK_KAV");
-  DBEditLumeta1->setButtonVisible(true);
-  DBEditLumeta1->setOnValid(
-      [this](TDBEditLumeta*, QString& text, bool& valid) { kartaValid(text, valid); });
-  connect(DBEditLumeta1, &TDBEditLumeta::clickButton, this, [this] { kartaTlacitko(); });
+  PoleSTlacitkem(
+      DBEditLumeta1, this, [this](QString& text, bool& valid) { kartaValid(text, valid); },
+      [this] { kartaTlacitko(); });
   LabelNazev = new QLabel;
   LabelNazev->setObjectName(QStringLiteral("LabelNazev"));
   ui::FieldLink::bind(LabelNazev, o, QStringLiteral("DOK_NAZ"));
@@ -59,19 +50,13 @@ TFakOdproPolozkaZaklad::TFakOdproPolozkaZaklad(db::Table& hlavicka, QWidget* par
   EditLumeta1->setEditType(TEditType::ttString);  // the window says what is wrong
   EditLumeta1->setEnterIsTab(true);
   EditLumeta1->setOnExitCheck([this] { return procentoOpusteno(); });
-  ProcentoNahoru = polozka::Sipka(Qt::UpArrow);
-  ProcentoDolu = polozka::Sipka(Qt::DownArrow);
-  connect(ProcentoNahoru, &QToolButton::clicked, this, [this] { procentoKrok(+1, true); });
-  connect(ProcentoDolu, &QToolButton::clicked, this, [this] { procentoKrok(-1, true); });
+  polozka::Sipky(this, &ProcentoNahoru, &ProcentoDolu, [this](int k) { procentoKrok(k, true); });
 
   DBEditLumeta2 = pole("DBEditLumeta2", "DOK_PC1");
   DBEditLumeta3 = pole("DBEditLumeta3", "DOK_KUS");
   DBEditLumeta3->setOnValid(
       [this](TDBEditLumeta*, QString& text, bool& valid) { kusyValid(text, valid); });
-  KusyNahoru = polozka::Sipka(Qt::UpArrow);
-  KusyDolu = polozka::Sipka(Qt::DownArrow);
-  connect(KusyNahoru, &QToolButton::clicked, this, [this] { kusyKrok(+1, true); });
-  connect(KusyDolu, &QToolButton::clicked, this, [this] { kusyKrok(-1, true); });
+  polozka::Sipky(this, &KusyNahoru, &KusyDolu, [this](int k) { kusyKrok(k, true); });
   DBEditLumeta4 = pole("DBEditLumeta4", "DOK_DAN");
   DBEditLumeta4->setOnValid(
       [this](TDBEditLumeta*, QString& text, bool& valid) { danValid(text, valid); });
@@ -85,10 +70,7 @@ TFakOdproPolozkaZaklad::TFakOdproPolozkaZaklad(db::Table& hlavicka, QWidget* par
   Button1->setFocusPolicy(Qt::TabFocus);
   Button2 = new QPushButton(QStringLiteral("Storno"));
   BezVychozihoTlacitka(this);
-  connect(Button1, &QPushButton::clicked, this, [this] { Zapis(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Storno(); });
-  addKey(Qt::Key_Escape, [this] { Storno(); });
-  HlidejPolozku(this);
+  TlacitkaEditoru(this, Button1, Button2, [this] { Zapis(); }, [this] { Storno(); });
   addKey(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] {
     if (QApplication::focusWidget() == EditLumeta1) procentoKrok(+1, false);
     else if (QApplication::focusWidget() == DBEditLumeta3) kusyKrok(+1, false);
@@ -251,7 +233,7 @@ double TFakOdproPolozkaZaklad::kusy() const {
 
 QString TFakOdproPolozkaZaklad::odmitnutiKusu(const QString& text, int* kusy) const {
   QString proc;
-  if (!celeKusy(text, kusy, &proc)) return proc;
+  if (!CeleKusy(text, kusy, &proc)) return proc;
   return kusyPlati(*kusy) ? QString() : nadMezKusu();
 }
 

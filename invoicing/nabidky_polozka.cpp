@@ -23,17 +23,11 @@ TNabPolEdit::TNabPolEdit(bool nova, const QString& cenik, QWidget* parent)
     : ui::Form(parent), nova_(nova), cenik_(cenik.trimmed()) {
   setWindowTitle(QString::fromUtf8("Položka editace"));
   db::Table& nap = Data->ffNabPol;
-  auto pole = [&nap](const char* jmeno, const char* field) {
-    auto* e = new TDBEditLumeta;
-    e->setObjectName(QString::fromLatin1(jmeno));
-    e->setDataField(&nap, QString::fromLatin1(field));
-    return e;
-  };
+  auto pole = [&nap](const char* jmeno, const char* field) { return PoleDat(nap, field, jmeno); };
   DBEditLumeta1 = pole("DBEditLumeta1", "NAP_KAV");
-  DBEditLumeta1->setButtonVisible(true);
-  DBEditLumeta1->setOnValid(
-      [this](TDBEditLumeta*, QString& text, bool& valid) { kartaValid(text, valid); });
-  connect(DBEditLumeta1, &TDBEditLumeta::clickButton, this, [this] { kartaTlacitko(); });
+  PoleSTlacitkem(
+      DBEditLumeta1, this, [this](QString& text, bool& valid) { kartaValid(text, valid); },
+      [this] { kartaTlacitko(); });
   DBEditLumeta2 = pole("DBEditLumeta2", "NAP_PLO");
   DBEditLumeta3 = pole("DBEditLumeta3", "NAP_DNI");
   DBEditLumeta4 = pole("DBEditLumeta4", "NAP_PC1");
@@ -49,10 +43,7 @@ TNabPolEdit::TNabPolEdit(bool nova, const QString& cenik, QWidget* parent)
   Button2 = new QPushButton(QString::fromUtf8("Zapiš"));
   Button1 = new QPushButton(QStringLiteral("Storno"));
   BezVychozihoTlacitka(this);
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  addKey(Qt::Key_Escape, [this] { Button1Click(); });
-  HlidejPolozku(this);
+  TlacitkaEditoru(this, Button2, Button1, [this] { Button2Click(); }, [this] { Button1Click(); });
 
   auto* lay = new QVBoxLayout(this);
   auto* g = new QGridLayout;

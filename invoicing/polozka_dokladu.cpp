@@ -23,6 +23,14 @@ QToolButton* Sipka(Qt::ArrowType smer) {
   return b;
 }
 
+void Sipky(QObject* okno, QToolButton** nahoru, QToolButton** dolu,
+           std::function<void(int)> krok) {
+  *nahoru = Sipka(Qt::UpArrow);
+  *dolu = Sipka(Qt::DownArrow);
+  QObject::connect(*nahoru, &QToolButton::clicked, okno, [krok] { krok(+1); });
+  QObject::connect(*dolu, &QToolButton::clicked, okno, [krok] { krok(-1); });
+}
+
 QWidget* SeSipkami(QWidget* pole, QToolButton* nahoru, QToolButton* dolu) {
   auto* w = new QWidget;
   auto* l = new QHBoxLayout(w);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class QObject;
 class QToolButton;
 class QWidget;
 class TDBEditLumeta;
@@ -18,6 +19,9 @@ namespace polozka {
 
 // A step arrow beside a field; the keyboard steps in the field itself.
 QToolButton* Sipka(Qt::ArrowType smer);
+// The two step arrows of a field: a click steps by +1 or -1 through krok.
+void Sipky(QObject* okno, QToolButton** nahoru, QToolButton** dolu,
+           std::function<void(int)> krok);
 // The field with its two arrows on the right, one above the other.
 QWidget* SeSipkami(QWidget* pole, QToolButton* nahoru, QToolButton* dolu);
 

@@ -69,13 +69,13 @@ TUhradaForm::TUhradaForm(db::Dataset& vypisy, QWidget* parent) : ui::Form(parent
   Button1 = new QPushButton(QString::fromUtf8("Zapiš"));
   Button2 = new QPushButton(QStringLiteral("Storno"));
   BezVychozihoTlacitka(this);
-  connect(Button1, &QPushButton::clicked, this, [this] {
-    if (!OpustPole(Button1)) return;  // what was typed goes into the row first
-    if (!Zapis || Zapis()) setModalResult(ui::mrOk);
-  });
-  connect(Button2, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
-  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
-  HlidejPolozku(this);
+  TlacitkaEditoru(
+      this, Button1, Button2,
+      [this] {
+        if (!OpustPole(Button1)) return;  // what was typed goes into the row first
+        if (!Zapis || Zapis()) setModalResult(ui::mrOk);
+      },
+      [this] { setModalResult(ui::mrCancel); });
 
   auto* g = new QGridLayout;
   int r = 0;

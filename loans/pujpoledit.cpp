@@ -10,6 +10,7 @@
 #include "controls/dbeditlumeta.h"
 #include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "invoicing/polozka_dokladu.h"
 #include "platform/db/table.h"
 #include "platform/text/cislo.h"
 #include "platform/text/format.h"
@@ -19,15 +20,6 @@
 
 namespace {
 QString cislo(double x) { return text::Format::floatToStr(x); }
-// A whole, non-negative number of pieces as typed or as the field shows it;
-// *proc says why not.
-bool celeKusy(const QString& text, int* kusy, QString* proc = nullptr) {
-  if (proc) proc->clear();
-  double x = 0;
-  if (!text::Cislo::cti(text, text::NumberRule::pieces(), &x, proc)) return false;
-  *kusy = int(x);
-  return true;
-}
 }  // namespace
 
 TRadekPolozky TRadekPolozky::Obsah() {
@@ -43,10 +35,9 @@ TPolozkaPujcEdit::TPolozkaPujcEdit(bool nova, double stare, const TRadekPolozky&
   DBEditLumeta1 = new TDBEditLumeta;
   DBEditLumeta1->setObjectName(QStringLiteral("DBEditLumeta1"));
   DBEditLumeta1->setDataField(&o, radek_.kav);
-  DBEditLumeta1->setButtonVisible(true);
-  DBEditLumeta1->setOnValid(
-      [this](TDBEditLumeta*, QString& text, bool& valid) { kartaValid(text, valid); });
-  connect(DBEditLumeta1, &TDBEditLumeta::clickButton, this, [this] { kartaTlacitko(); });
+  PoleSTlacitkem(
+      DBEditLumeta1, this, [this](QString& text, bool& valid) { kartaValid(text, valid); },
+      [this] { kartaTlacitko(); });
   LabelNazev = new QLabel;
   ui::FieldLink::bind(LabelNazev, o, radek_.naz);
   LabelCena = new QLabel;
@@ -60,10 +51,7 @@ TPolozkaPujcEdit::TPolozkaPujcEdit(bool nova, double stare, const TRadekPolozky&
       [this](TDBEditLumeta*, QString& text, bool& valid) { kusyValid(text, valid); });
   Button2 = new QPushButton(QStringLiteral("Zapiš"));
   Button1 = new QPushButton(QStringLiteral("Storno"));
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  addKey(Qt::Key_Escape, [this] { Button1Click(); });
-  HlidejPolozku(this);
+  TlacitkaEditoru(this, Button2, Button1, [this] { Button2Click(); }, [this] { Button1Click(); });
 }
 
 TPolozkaPujcEdit::~TPolozkaPujcEdit() = default;
@@ -107,32 +95,17 @@ void TPolozkaPujcEdit::prevezmiKartu() {
 }
 
 void TPolozkaPujcEdit::kartaValid(QString& text, bool& valid) {
-  if (QApplication::focusWidget() == Button1) return;
-  if (!ui::guarded([&] {
-        if (!Data->SorValid(text)) {
-          controls::refuseExit(hlaseni::NeniKarta(text));
-          valid = false;
-          return;
-        }
-        prevezmiKartu();
-        text = Data->ffSortiment["SOR_KAV"].asString();
-        ukazKartu(false);
-      }))
-    valid = false;
+  polozka::KontrolaKarty(
+      Button1, text, valid, [this] { prevezmiKartu(); }, [this] { ukazKartu(false); });
 }
 
 void TPolozkaPujcEdit::kartaTlacitko() {
-  ui::guarded([&] {
-    if (!Data->SorValid(DBEditLumeta1->text())) return;
-    prevezmiKartu();
-    DBEditLumeta1->setText(Data->ffSortiment["SOR_KAV"].asString());
-    ukazKartu(true);
-  });
+  polozka::TlacitkoKarty(DBEditLumeta1, [this] { prevezmiKartu(); }, [this] { ukazKartu(true); });
 }
 
 QString TPolozkaPujcEdit::odmitnutiKusu(const QString& text, int* kusy) {
   QString proc;
-  if (!celeKusy(text, kusy, &proc)) return proc;
+  if (!CeleKusy(text, kusy, &proc)) return proc;
   const double limit = volno() + stare_;
   return *kusy <= limit ? QString() : nadLimit(limit);
 }
@@ -140,7 +113,7 @@ QString TPolozkaPujcEdit::odmitnutiKusu(const QString& text, int* kusy) {
 void TPolozkaPujcEdit::kusyValid(QString& text, bool& valid) {
   int kusy = 0;
   QString proc;
-  if (!celeKusy(text, &kusy, &proc)) {
+  if (!CeleKusy(text, &kusy, &proc)) {
     controls::refuseExit(proc);
     valid = false;
     return;

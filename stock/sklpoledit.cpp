@@ -27,22 +27,15 @@ TSklPolEdit::TSklPolEdit(const TDruhSklDokladu& druh, bool nova, double stare, Q
     : ui::Form(parent), druh_(druh), nova_(nova), stare_(stare) {
   setWindowTitle(QString::fromUtf8(druh.titulekEditoru));
   mem::MemTable& o = Data->DokladObsah;
-  auto pole = [&o](const char* jmeno, const char* field) {
-    auto* e = new TDBEditLumeta;
-    e->setObjectName(QString::fromLatin1(jmeno));
-    e->setDataField(&o, QString::fromLatin1(field));
-    return e;
-  };
+  auto pole = [&o](const char* jmeno, const char* field) { return PoleDat(o, field, jmeno); };
   DBEditLumeta1 = pole("DBEditLumeta1", "DOK_KAV");
-  DBEditLumeta1->setButtonVisible(true);
-  DBEditLumeta1->setOnValid(
-      [this](TDBEditLumeta*, QString& text, bool& valid) { kartaValid(text, valid); });
-  connect(DBEditLumeta1, &TDBEditLumeta::clickButton, this, [this] { kartaTlacitko(); });
+  PoleSTlacitkem(
+      DBEditLumeta1, this, [this](QString& text, bool& valid) { kartaValid(text, valid); },
+      [this] { kartaTlacitko(); });
   DBEditLumeta2 = pole("DBEditLumeta2", "DOK_IND");
-  DBEditLumeta2->setButtonVisible(true);
-  DBEditLumeta2->setOnValid(
-      [this](TDBEditLumeta*, QString& text, bool& valid) { variantaValid(text, valid); });
-  connect(DBEditLumeta2, &TDBEditLumeta::clickButton, this, [this] { VyberVarianty(); });
+  PoleSTlacitkem(
+      DBEditLumeta2, this, [this](QString& text, bool& valid) { variantaValid(text, valid); },
+      [this] { VyberVarianty(); });
   DBEditLumeta2->installEventFilter(this);
   DBEditLumeta3 = pole("DBEditLumeta3", "DOK_KUS");
   if (druh.maxZnaku > 0) DBEditLumeta3->setMaxLength(druh.maxZnaku);
@@ -67,10 +60,7 @@ TSklPolEdit::TSklPolEdit(const TDruhSklDokladu& druh, bool nova, double stare, Q
   Button1 = new QPushButton(QString::fromUtf8("Zapiš"));
   Button2 = new QPushButton(QStringLiteral("Storno"));
   BezVychozihoTlacitka(this);
-  connect(Button1, &QPushButton::clicked, this, [this] { Zapis(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Storno(); });
-  addKey(Qt::Key_Escape, [this] { Storno(); });
-  HlidejPolozku(this);
+  TlacitkaEditoru(this, Button1, Button2, [this] { Zapis(); }, [this] { Storno(); });
 
   auto* lay = new QVBoxLayout(this);
   auto* g = new QGridLayout;
