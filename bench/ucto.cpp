@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench/baseline.h"
+#include "bench/both_engines.h"
 #include "bench/rawdb.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
@@ -392,49 +393,5 @@ bool pripad(const char* nazev, const db::ConnectionSpec& spec,
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  bool quick = false, server = false;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--quick")) quick = true;
-    if (!std::strcmp(argv[i], "--server")) server = true;
-  }
-  const int opakovani = quick ? 1 : 5;
-  try {
-    ui::Messages::startRecording();  // a message would be a case gone another way
-    bool ok = true;
-    {
-      QTemporaryDir slozka;
-      db::ConnectionSpec spec;
-      spec.kind = db::ConnectionSpec::Kind::Embedded;
-      spec.folder = slozka.path();
-      bench::RawDb rawdb;
-      ok &= pripad("SQLite", spec,
-                   [&] {
-                     rawdb.open(QDir(slozka.path()).filePath("dravix.db").toStdString());
-                     return bench::sqliteBaseline(rawdb);
-                   },
-                   opakovani);
-    }
-    if (server) {
-      db::ConnectionSpec spec;
-      if (!bench::serverFromEnvironment(spec)) {
-        std::printf("server: skipped (DRAVIX_PG_HOST is not set; run under scripts/pgtest)\n");
-      } else {
-        spec.database = QStringLiteral("dravix_bench_ucto");
-        QString err;
-        bool exists = false;
-        if (!db::serverStoreExists(spec, exists, &err)) throw std::runtime_error(err.toStdString());
-        if (exists && !db::dropServerStore(spec, &err)) throw std::runtime_error(err.toStdString());
-        if (!db::createServerStore(spec, &err)) throw std::runtime_error(err.toStdString());
-        ok &= pripad(
-            "server", spec, [&] { return std::make_unique<bench::PgRaw>(spec); }, opakovani);
-        db::dropServerStore(spec, &err);
-      }
-    }
-    if (!ui::Messages::texts().isEmpty())
-      std::printf("messages: %s\n", qPrintable(ui::Messages::texts().join(QLatin1Char('|'))));
-    return ok ? 0 : 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
+  return bench::runOnBothEngines(argc, argv, QStringLiteral("dravix_bench_ucto"), pripad);
 }
