@@ -36,6 +36,7 @@
 #include "bench/both_engines.h"
 #include "bench/rawdb.h"
 #include "bench/run_home.h"
+#include "bench/timing.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/db/engine.h"
@@ -56,21 +57,11 @@ constexpr int kRadku = 5;
 constexpr int kCizich = 50000;
 const QDate kOd(2026, 1, 1), kDo(2026, 12, 31);
 
-double sekundy(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+using bench::sekundy;
+using bench::cas;
+using bench::median;
 
-std::string cas(double s) {
-  char b[32];
-  if (s < 1e-3) std::snprintf(b, sizeof b, "%.1f us", s * 1e6);
-  else if (s < 1) std::snprintf(b, sizeof b, "%.2f ms", s * 1e3);
-  else std::snprintf(b, sizeof b, "%.3f s", s);
-  return b;
-}
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
 
 std::string cislo(int i) {
   char b[16];

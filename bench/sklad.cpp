@@ -36,6 +36,7 @@
 #include "bench/rawdb.h"
 #include "bench/run_home.h"
 #include "bench/store.h"
+#include "bench/timing.h"
 #include "core/tables.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
@@ -232,18 +233,8 @@ int sloupec(sqlite3_stmt* st, const char* jmeno) {
   throw std::runtime_error(std::string("no column ") + jmeno);
 }
 
-double sekundy(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
-
-std::string cas(double s) {
-  char b[32];
-  if (s < 1e-3)
-    std::snprintf(b, sizeof b, "%.1f us", s * 1e6);
-  else if (s < 1)
-    std::snprintf(b, sizeof b, "%.2f ms", s * 1e3);
-  else
-    std::snprintf(b, sizeof b, "%.3f s", s);
-  return b;
-}
+using bench::sekundy;
+using bench::cas;
 
 std::string zatez() {
   QFile f(QStringLiteral("/proc/loadavg"));
