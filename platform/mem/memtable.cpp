@@ -535,55 +535,40 @@ bool MemTable::locate(const QString& field, const QVariant& value) {
 
 // ---- navigation
 
-void MemTable::first() {
+void MemTable::first() { toEnd(false); }
+
+void MemTable::last() { toEnd(true); }
+
+void MemTable::next() { step(true); }
+
+void MemTable::prior() { step(false); }
+
+// The row at one end of the view (none when it is empty), that end reached.
+void MemTable::toEnd(bool atLast) {
   requireActive();
   checkBrowse();
   qint64 n = vsize();
-  if (n > 0) moveToPos(0);
+  if (n > 0) moveToPos(atLast ? n - 1 : 0);
   else noRow();
-  bof_ = true;
+  (atLast ? eof_ : bof_) = true;
   notifyMoved();
 }
 
-void MemTable::last() {
+// The row beside the current one, or, where there is none, that end reached.
+void MemTable::step(bool forward) {
   requireActive();
   checkBrowse();
-  qint64 n = vsize();
-  if (n > 0) moveToPos(n - 1);
-  else noRow();
-  eof_ = true;
-  notifyMoved();
-}
-
-void MemTable::next() {
-  requireActive();
-  checkBrowse();
+  bool& end = forward ? eof_ : bof_;
   if (!row_) {
-    eof_ = true;
+    end = true;
     return;
   }
   qint64 p = curPos();
-  if (p + 1 < vsize()) {
-    moveToPos(p + 1);
+  if (forward ? p + 1 < vsize() : p > 0) {
+    moveToPos(forward ? p + 1 : p - 1);
     notifyMoved();
   } else {
-    eof_ = true;
-  }
-}
-
-void MemTable::prior() {
-  requireActive();
-  checkBrowse();
-  if (!row_) {
-    bof_ = true;
-    return;
-  }
-  qint64 p = curPos();
-  if (p > 0) {
-    moveToPos(p - 1);
-    notifyMoved();
-  } else {
-    bof_ = true;
+    end = true;
   }
 }
 
