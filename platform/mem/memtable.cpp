@@ -436,18 +436,31 @@ QStringList MemTable::indexFields() const {
   return r;
 }
 
+namespace {
+
+// The first of the positions 0..n-1 whose row is not below a key (n when
+// every row is); below(m) tells whether the row at m sorts before it.
+template <class Below>
+qint64 firstNotBelow(qint64 n, Below below) {
+  qint64 a = 0, b = n;
+  while (a < b) {
+    qint64 m = a + (b - a) / 2;
+    if (below(m)) a = m + 1;
+    else b = m;
+  }
+  return a;
+}
+
+}  // namespace
+
 bool MemTable::findKey(const QVariantList& values) {
   requireActive();
   checkBrowse();
   QVariantList key = coerceKey(values);
   if (key.isEmpty()) return false;
   qint64 n = vsize();
-  qint64 a = 0, b = n;
-  while (a < b) {
-    qint64 m = a + (b - a) / 2;
-    if (compareKey(*current(), vat(m)->vals, key) < 0) a = m + 1;
-    else b = m;
-  }
+  const qint64 a =
+      firstNotBelow(n, [&](qint64 m) { return compareKey(*current(), vat(m)->vals, key) < 0; });
   if (a >= n || compareKey(*current(), vat(a)->vals, key) != 0) return false;
   moveToPos(a);
   notifyMoved();
@@ -463,12 +476,8 @@ bool MemTable::findNearest(const QVariantList& values) {
     return row_ != nullptr;
   }
   qint64 n = vsize();
-  qint64 a = 0, b = n;
-  while (a < b) {
-    qint64 m = a + (b - a) / 2;
-    if (compareKey(*current(), vat(m)->vals, key) < 0) a = m + 1;
-    else b = m;
-  }
+  const qint64 a =
+      firstNotBelow(n, [&](qint64 m) { return compareKey(*current(), vat(m)->vals, key) < 0; });
   if (n == 0) noRow();
   else moveToPos(std::min(a, n - 1));  // no key that high: the last row
   notifyMoved();
