@@ -26,6 +26,7 @@
 
 #include "bench/baseline.h"
 #include "bench/rawdb.h"
+#include "bench/timing.h"
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "invoicing/fakodpro_zapis.h"
@@ -101,11 +102,7 @@ void naplnit(TData& data) {
   if (!tx.commit()) throw db::Error(db.lastError());
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
+using bench::median;
 
 // ---- ours: the invoice's own posting routine, line by line
 

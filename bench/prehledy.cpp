@@ -33,7 +33,10 @@
 #include <vector>
 
 #include "bench/baseline.h"
+#include "bench/both_engines.h"
 #include "bench/rawdb.h"
+#include "bench/run_home.h"
+#include "bench/timing.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/db/engine.h"
@@ -54,21 +57,11 @@ constexpr int kRadku = 5;
 constexpr int kCizich = 50000;
 const QDate kOd(2026, 1, 1), kDo(2026, 12, 31);
 
-double sekundy(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+using bench::sekundy;
+using bench::cas;
+using bench::median;
 
-std::string cas(double s) {
-  char b[32];
-  if (s < 1e-3) std::snprintf(b, sizeof b, "%.1f us", s * 1e6);
-  else if (s < 1) std::snprintf(b, sizeof b, "%.2f ms", s * 1e3);
-  else std::snprintf(b, sizeof b, "%.3f s", s);
-  return b;
-}
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
 
 std::string cislo(int i) {
   char b[16];
@@ -390,54 +383,7 @@ bool pripad(const char* nazev, const db::ConnectionSpec& spec,
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The list's text file goes to a documents folder of the run's own.
-  QTemporaryDir domov;
-  qputenv("HOME", domov.path().toLocal8Bit());
-  qputenv("XDG_CONFIG_HOME", (domov.path() + QStringLiteral("/config")).toLocal8Bit());
-  QDir().mkpath(domov.path() + QStringLiteral("/Documents"));
+  const bench::RunHome home;
   QApplication app(argc, argv);
-  bool quick = false, server = false;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--quick")) quick = true;
-    if (!std::strcmp(argv[i], "--server")) server = true;
-  }
-  const int opakovani = quick ? 1 : 5;
-  try {
-    ui::Messages::startRecording();  // a message would be a case gone another way
-    bool ok = true;
-    {
-      QTemporaryDir slozka;
-      db::ConnectionSpec spec;
-      spec.kind = db::ConnectionSpec::Kind::Embedded;
-      spec.folder = slozka.path();
-      bench::RawDb rawdb;
-      ok &= pripad("SQLite", spec,
-                   [&] {
-                     rawdb.open(QDir(slozka.path()).filePath("dravix.db").toStdString());
-                     return bench::sqliteBaseline(rawdb);
-                   },
-                   opakovani);
-    }
-    if (server) {
-      db::ConnectionSpec spec;
-      if (!bench::serverFromEnvironment(spec)) {
-        std::printf("server: skipped (DRAVIX_PG_HOST is not set; run under scripts/pgtest)\n");
-      } else {
-        spec.database = QStringLiteral("dravix_bench_prehledy");
-        QString err;
-        bool exists = false;
-        if (!db::serverStoreExists(spec, exists, &err)) throw std::runtime_error(err.toStdString());
-        if (exists && !db::dropServerStore(spec, &err)) throw std::runtime_error(err.toStdString());
-        if (!db::createServerStore(spec, &err)) throw std::runtime_error(err.toStdString());
-        ok &= pripad(
-            "server", spec, [&] { return std::make_unique<bench::PgRaw>(spec); }, opakovani);
-        db::dropServerStore(spec, &err);
-      }
-    }
-    if (!ui::Messages::texts().isEmpty())
-      std::printf("messages: %s\n", qPrintable(ui::Messages::texts().join(QLatin1Char('|'))));
-    return ok ? 0 : 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
+  return bench::runOnBothEngines(argc, argv, QStringLiteral("dravix_bench_prehledy"), pripad);
 }

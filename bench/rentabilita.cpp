@@ -38,6 +38,7 @@
 
 #include "bench/baseline.h"
 #include "bench/rawdb.h"
+#include "bench/run_home.h"
 #include "core/tdata.h"
 #include "platform/db/postgres_engine.h"
 #include "platform/db/table.h"
@@ -534,10 +535,7 @@ int runOn(const char* engine, const db::ConnectionSpec& spec, bench::Raw& raw, T
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The history files go to a documents folder of the run's own.
-  QTemporaryDir home;
-  qputenv("HOME", home.path().toLocal8Bit());
-  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-  QDir().mkpath(home.path() + QStringLiteral("/Documents"));
+  const bench::RunHome home;
   QApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   bool quick = false, server = false, embedded = true;

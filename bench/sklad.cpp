@@ -34,7 +34,9 @@
 #include <vector>
 
 #include "bench/rawdb.h"
+#include "bench/run_home.h"
 #include "bench/store.h"
+#include "bench/timing.h"
 #include "core/tables.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
@@ -231,18 +233,8 @@ int sloupec(sqlite3_stmt* st, const char* jmeno) {
   throw std::runtime_error(std::string("no column ") + jmeno);
 }
 
-double sekundy(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
-
-std::string cas(double s) {
-  char b[32];
-  if (s < 1e-3)
-    std::snprintf(b, sizeof b, "%.1f us", s * 1e6);
-  else if (s < 1)
-    std::snprintf(b, sizeof b, "%.2f ms", s * 1e3);
-  else
-    std::snprintf(b, sizeof b, "%.3f s", s);
-  return b;
-}
+using bench::sekundy;
+using bench::cas;
 
 std::string zatez() {
   QFile f(QStringLiteral("/proc/loadavg"));
@@ -344,18 +336,11 @@ double zasobaNas(TData& data, mem::MemTable& t, double* kontrola) {
   return s;
 }
 
-double zasobaRaw(bench::RawDb& raw, const std::vector<db::TableDef>& defs, double* kontrola) {
-  const std::string dep = fyzicke(defs, "DEP"), skl = fyzicke(defs, "SKL"),
-                    sor = fyzicke(defs, "SOR");
-  QElapsedTimer tm;
-  tm.start();
-  struct R {
-    std::string kav, ind;
-    double kus = 0, poc = 0, snc = 0;
-    bool karta = false;
-  };
-  std::unordered_map<std::string, size_t> poradi;
-  std::vector<R> radky;
+// The journal's rows of the period summed per variant (each variant where it
+// first moves; poradi finds its row); returns the checksum of every column read.
+template <class R>
+double sectiDenik(bench::RawDb& raw, const std::string& dep,
+                  std::unordered_map<std::string, size_t>& poradi, std::vector<R>& radky) {
   sqlite3_stmt* st =
       raw.prepare("SELECT " + raw.selectList(dep) + " FROM " + bench::quote(dep) +
                   " WHERE DEN_DAT >= ?1 AND DEN_DAT <= ?2 ORDER BY DEN_DAT, DEN_RAD");
@@ -379,6 +364,22 @@ double zasobaRaw(bench::RawDb& raw, const std::vector<db::TableDef>& defs, doubl
     }
   }
   sqlite3_reset(st);
+  return sink;
+}
+
+double zasobaRaw(bench::RawDb& raw, const std::vector<db::TableDef>& defs, double* kontrola) {
+  const std::string dep = fyzicke(defs, "DEP"), skl = fyzicke(defs, "SKL"),
+                    sor = fyzicke(defs, "SOR");
+  QElapsedTimer tm;
+  tm.start();
+  struct R {
+    std::string kav, ind;
+    double kus = 0, poc = 0, snc = 0;
+    bool karta = false;
+  };
+  std::unordered_map<std::string, size_t> poradi;
+  std::vector<R> radky;
+  double sink = sectiDenik(raw, dep, poradi, radky);
   sqlite3_stmt* v = raw.prepare("SELECT " + raw.selectList(skl) + " FROM " + bench::quote(skl) +
                                 " WHERE SKL_KAV = ?1 AND SKL_IND = ?2");
   sqlite3_stmt* c = raw.prepare("SELECT " + raw.selectList(sor) + " FROM " + bench::quote(sor) +
@@ -441,29 +442,7 @@ double zasobaRawSoubezne(bench::RawDb& raw, const std::vector<db::TableDef>& def
   };
   std::unordered_map<std::string, size_t> poradi;
   std::vector<R> radky;
-  sqlite3_stmt* st =
-      raw.prepare("SELECT " + raw.selectList(dep) + " FROM " + bench::quote(dep) +
-                  " WHERE DEN_DAT >= ?1 AND DEN_DAT <= ?2 ORDER BY DEN_DAT, DEN_RAD");
-  sqlite3_bind_int64(st, 1, kFrom.toJulianDay());
-  sqlite3_bind_int64(st, 2, kTo.toJulianDay());
-  const int ikav = sloupec(st, "DEN_KAV"), iind = sloupec(st, "DEN_IND"),
-            ikus = sloupec(st, "DEN_KUS");
-  double sink = 0;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    sink += bench::readAllColumns(st);
-    std::string kav(reinterpret_cast<const char*>(sqlite3_column_text(st, ikav)));
-    std::string ind(reinterpret_cast<const char*>(sqlite3_column_text(st, iind)));
-    const double kus = sqlite3_column_double(st, ikus);
-    std::string k = kav + '\x1f' + ind;
-    auto it = poradi.find(k);
-    if (it != poradi.end())
-      radky[it->second].kus += kus;
-    else {
-      poradi.emplace(std::move(k), radky.size());
-      radky.push_back({kav, ind, kus});
-    }
-  }
-  sqlite3_reset(st);
+  double sink = sectiDenik(raw, dep, poradi, radky);
   sqlite3_stmt* v = raw.prepare("SELECT " + raw.selectList(skl) + " FROM " + bench::quote(skl) +
                                 " ORDER BY SKL_KAV, SKL_IND");
   sqlite3_stmt* c = raw.prepare("SELECT " + raw.selectList(sor) + " FROM " + bench::quote(sor) +
@@ -513,10 +492,7 @@ double zasobaRawSoubezne(bench::RawDb& raw, const std::vector<db::TableDef>& def
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The report's text file goes to a documents folder of the run's own.
-  QTemporaryDir domov;
-  qputenv("HOME", domov.path().toLocal8Bit());
-  qputenv("XDG_CONFIG_HOME", (domov.path() + QStringLiteral("/config")).toLocal8Bit());
-  QDir().mkpath(domov.path() + QStringLiteral("/Documents"));
+  const bench::RunHome home;
   QApplication app(argc, argv);
   QString root =
       QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bench-store-sklad"));

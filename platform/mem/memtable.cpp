@@ -436,18 +436,31 @@ QStringList MemTable::indexFields() const {
   return r;
 }
 
+namespace {
+
+// The first of the positions 0..n-1 whose row is not below a key (n when
+// every row is); below(m) tells whether the row at m sorts before it.
+template <class Below>
+qint64 firstNotBelow(qint64 n, Below below) {
+  qint64 a = 0, b = n;
+  while (a < b) {
+    qint64 m = a + (b - a) / 2;
+    if (below(m)) a = m + 1;
+    else b = m;
+  }
+  return a;
+}
+
+}  // namespace
+
 bool MemTable::findKey(const QVariantList& values) {
   requireActive();
   checkBrowse();
   QVariantList key = coerceKey(values);
   if (key.isEmpty()) return false;
   qint64 n = vsize();
-  qint64 a = 0, b = n;
-  while (a < b) {
-    qint64 m = a + (b - a) / 2;
-    if (compareKey(*current(), vat(m)->vals, key) < 0) a = m + 1;
-    else b = m;
-  }
+  const qint64 a =
+      firstNotBelow(n, [&](qint64 m) { return compareKey(*current(), vat(m)->vals, key) < 0; });
   if (a >= n || compareKey(*current(), vat(a)->vals, key) != 0) return false;
   moveToPos(a);
   notifyMoved();
@@ -463,12 +476,8 @@ bool MemTable::findNearest(const QVariantList& values) {
     return row_ != nullptr;
   }
   qint64 n = vsize();
-  qint64 a = 0, b = n;
-  while (a < b) {
-    qint64 m = a + (b - a) / 2;
-    if (compareKey(*current(), vat(m)->vals, key) < 0) a = m + 1;
-    else b = m;
-  }
+  const qint64 a =
+      firstNotBelow(n, [&](qint64 m) { return compareKey(*current(), vat(m)->vals, key) < 0; });
   if (n == 0) noRow();
   else moveToPos(std::min(a, n - 1));  // no key that high: the last row
   notifyMoved();
@@ -535,55 +544,40 @@ bool MemTable::locate(const QString& field, const QVariant& value) {
 
 // ---- navigation
 
-void MemTable::first() {
+void MemTable::first() { toEnd(false); }
+
+void MemTable::last() { toEnd(true); }
+
+void MemTable::next() { step(true); }
+
+void MemTable::prior() { step(false); }
+
+// The row at one end of the view (none when it is empty), that end reached.
+void MemTable::toEnd(bool atLast) {
   requireActive();
   checkBrowse();
   qint64 n = vsize();
-  if (n > 0) moveToPos(0);
+  if (n > 0) moveToPos(atLast ? n - 1 : 0);
   else noRow();
-  bof_ = true;
+  (atLast ? eof_ : bof_) = true;
   notifyMoved();
 }
 
-void MemTable::last() {
+// The row beside the current one, or, where there is none, that end reached.
+void MemTable::step(bool forward) {
   requireActive();
   checkBrowse();
-  qint64 n = vsize();
-  if (n > 0) moveToPos(n - 1);
-  else noRow();
-  eof_ = true;
-  notifyMoved();
-}
-
-void MemTable::next() {
-  requireActive();
-  checkBrowse();
+  bool& end = forward ? eof_ : bof_;
   if (!row_) {
-    eof_ = true;
+    end = true;
     return;
   }
   qint64 p = curPos();
-  if (p + 1 < vsize()) {
-    moveToPos(p + 1);
+  if (forward ? p + 1 < vsize() : p > 0) {
+    moveToPos(forward ? p + 1 : p - 1);
     notifyMoved();
   } else {
-    eof_ = true;
-  }
-}
-
-void MemTable::prior() {
-  requireActive();
-  checkBrowse();
-  if (!row_) {
-    bof_ = true;
-    return;
-  }
-  qint64 p = curPos();
-  if (p > 0) {
-    moveToPos(p - 1);
-    notifyMoved();
-  } else {
-    bof_ = true;
+    end = true;
   }
 }
 

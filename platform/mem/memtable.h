@@ -157,6 +157,8 @@ class MemTable : public db::Dataset {
   bool inRange(const Row* r) const;
   bool passes(Row* r);
   void moveToPos(qint64 pos);
+  void toEnd(bool atLast);  // first() and last()
+  void step(bool forward);  // next() and prior()
   void resync(Row* r);
   void noRow();
   void filterChanged() override;
