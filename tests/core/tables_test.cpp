@@ -15,14 +15,6 @@
 
 namespace {
 
-// An embedded store in the given folder.
-db::ConnectionSpec embedded(const QString& folder) {
-  db::ConnectionSpec s;
-  s.kind = db::ConnectionSpec::Kind::Embedded;
-  s.folder = folder;
-  return s;
-}
-
 using Values = std::vector<std::pair<const char*, QVariant>>;
 
 std::vector<db::TableDef> allDefs() {
@@ -140,7 +132,7 @@ TEST(CoreTables, StoreWithAllTablesOpensAgain) {
   ASSERT_TRUE(dir.isValid());
   for (int pass = 0; pass < 2; ++pass) {  // creates the store, then opens the existing one
     db::Database d;
-    ASSERT_TRUE(d.open(embedded(dir.path()))) << d.lastError().toStdString();
+    ASSERT_TRUE(d.open({db::ConnectionSpec::Kind::Embedded, dir.path()})) << d.lastError().toStdString();
     for (const auto& def : CoreTables())
       ASSERT_TRUE(d.declare(def)) << def.key.toStdString() << ": " << d.lastError().toStdString();
     EXPECT_TRUE(d.ensureAll()) << d.lastError().toStdString();
@@ -152,7 +144,7 @@ struct Store {
   QTemporaryDir dir;
   db::Database d;
   explicit Store(std::initializer_list<const char*> keys) {
-    EXPECT_TRUE(d.open(embedded(dir.path())));
+    EXPECT_TRUE(d.open({db::ConnectionSpec::Kind::Embedded, dir.path()}));
     const auto defs = CoreTables();
     for (const char* k : keys) {
       const db::TableDef* def = find(defs, k);

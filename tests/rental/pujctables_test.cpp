@@ -14,14 +14,6 @@
 
 namespace {
 
-// An embedded store in the given folder.
-db::ConnectionSpec embedded(const QString& folder) {
-  db::ConnectionSpec s;
-  s.kind = db::ConnectionSpec::Kind::Embedded;
-  s.folder = folder;
-  return s;
-}
-
 const db::TableDef& def(const std::vector<db::TableDef>& defs, const QString& key) {
   for (const auto& d : defs)
     if (d.key == key) return d;
@@ -128,7 +120,7 @@ TEST(PujcTables, StoreWithAllTablesOpensAndNumbersAreUnique) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   db::Database d;
-  ASSERT_TRUE(d.open(embedded(dir.path())));
+  ASSERT_TRUE(d.open({db::ConnectionSpec::Kind::Embedded, dir.path()}));
   for (const auto& t : CoreTables()) ASSERT_TRUE(d.declare(t)) << t.key.toStdString();
   for (const auto& t : PujcTables())
     ASSERT_TRUE(d.declare(t)) << t.key.toStdString() << ": " << d.lastError().toStdString();
