@@ -12,6 +12,7 @@
 #include "core/tables.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
+#include "tests/support/embedded.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST(CoreTables, StoreWithAllTablesOpensAgain) {
   ASSERT_TRUE(dir.isValid());
   for (int pass = 0; pass < 2; ++pass) {  // creates the store, then opens the existing one
     db::Database d;
-    ASSERT_TRUE(d.open({db::ConnectionSpec::Kind::Embedded, dir.path()})) << d.lastError().toStdString();
+    ASSERT_TRUE(d.open(embeddedStore(dir.path()))) << d.lastError().toStdString();
     for (const auto& def : CoreTables())
       ASSERT_TRUE(d.declare(def)) << def.key.toStdString() << ": " << d.lastError().toStdString();
     EXPECT_TRUE(d.ensureAll()) << d.lastError().toStdString();
@@ -144,7 +145,7 @@ struct Store {
   QTemporaryDir dir;
   db::Database d;
   explicit Store(std::initializer_list<const char*> keys) {
-    EXPECT_TRUE(d.open({db::ConnectionSpec::Kind::Embedded, dir.path()}));
+    EXPECT_TRUE(d.open(embeddedStore(dir.path())));
     const auto defs = CoreTables();
     for (const char* k : keys) {
       const db::TableDef* def = find(defs, k);

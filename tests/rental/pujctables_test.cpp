@@ -10,6 +10,7 @@
 #include "core/tables.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
+#include "tests/support/embedded.h"
 #include "rental/pujctables.h"
 
 namespace {
@@ -120,7 +121,7 @@ TEST(PujcTables, StoreWithAllTablesOpensAndNumbersAreUnique) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   db::Database d;
-  ASSERT_TRUE(d.open({db::ConnectionSpec::Kind::Embedded, dir.path()}));
+  ASSERT_TRUE(d.open(embeddedStore(dir.path())));
   for (const auto& t : CoreTables()) ASSERT_TRUE(d.declare(t)) << t.key.toStdString();
   for (const auto& t : PujcTables())
     ASSERT_TRUE(d.declare(t)) << t.key.toStdString() << ": " << d.lastError().toStdString();
