@@ -724,9 +724,7 @@ TEST_F(Nabidky, ADeletedCardTakesItsLinesOutOfTheTotals) {
 TEST_F(Nabidky, TheCommandOpensTheOverviewBesideTheMainWindow) {
   const Prikazy prikazy = commands(RegisterNabidkyCommands);
   ASSERT_TRUE(prikazy.contains(QStringLiteral("Nabidky")));
-  QWidget hlavni;
-  hlavni.move(120, 80);
-  hlavni.show();
+  HlavniOkno hlavni;
   bool odkaz = false;
   const OknoPrikazu o = runCommand(prikazy[QStringLiteral("Nabidky")], "TPrehledNabidek", hlavni,
                                    [&](QDialog& d) { odkaz = TPrehledNabidek::Otevreny == &d; });
