@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QStringList>
 #include <QVariant>
+#include <QWidget>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -105,6 +106,13 @@ class CatalogFixture : public CatalogTestBase {
     });
     return prikazy;
   }
+  // A main window shown at 120, 80, for the commands run from it.
+  struct HlavniOkno : QWidget {
+    HlavniOkno() {
+      move(120, 80);
+      show();
+    }
+  };
   // The command run from the main window hlavni opens the window of the
   // class okno: act (when given) looks at it, then Esc closes it. Tells the
   // window's title and its place from the main window.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTest>
@@ -130,4 +131,14 @@ class InstallFixture : public ::testing::Test {
   static QStringList messages() { return ui::Messages::texts(); }
   static void clearMessages() { ui::Messages::clearRecorded(); }
 
+  // The next window of class W gets the keyboard and is answered by act;
+  // its own keys and buttons decide its result.
+  template <class W>
+  static void expect(const std::function<void(W&)>& act) {
+    ui::Modal::expect(QString::fromLatin1(W::staticMetaObject.className()), [act](QDialog& d) {
+      EXPECT_TRUE(activate(&d));
+      act(dynamic_cast<W&>(d));
+      return ui::Modal::OwnResult;
+    });
+  }
 };

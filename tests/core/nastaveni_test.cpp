@@ -67,15 +67,6 @@ class SettingsTest : public InstallFixture {
     EXPECT_TRUE(ini.load());
     return ini.readInteger(QStringLiteral("Ostrel"), key, -99);
   }
-
-  template <class W>
-  static void expect(const std::function<void(W&)>& act) {
-    ui::Modal::expect(QString::fromLatin1(W::staticMetaObject.className()), [act](QDialog& d) {
-      EXPECT_TRUE(activate(&d));
-      act(dynamic_cast<W&>(d));
-      return ui::Modal::OwnResult;
-    });
-  }
 };
 
 // ------------------------------------------------------- number series

@@ -12,16 +12,9 @@
 #include "core/tables.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
+#include "tests/support/embedded.h"
 
 namespace {
-
-// An embedded store in the given folder.
-db::ConnectionSpec embedded(const QString& folder) {
-  db::ConnectionSpec s;
-  s.kind = db::ConnectionSpec::Kind::Embedded;
-  s.folder = folder;
-  return s;
-}
 
 using Values = std::vector<std::pair<const char*, QVariant>>;
 
@@ -140,7 +133,7 @@ TEST(CoreTables, StoreWithAllTablesOpensAgain) {
   ASSERT_TRUE(dir.isValid());
   for (int pass = 0; pass < 2; ++pass) {  // creates the store, then opens the existing one
     db::Database d;
-    ASSERT_TRUE(d.open(embedded(dir.path()))) << d.lastError().toStdString();
+    ASSERT_TRUE(d.open(embeddedStore(dir.path()))) << d.lastError().toStdString();
     for (const auto& def : CoreTables())
       ASSERT_TRUE(d.declare(def)) << def.key.toStdString() << ": " << d.lastError().toStdString();
     EXPECT_TRUE(d.ensureAll()) << d.lastError().toStdString();
@@ -152,7 +145,7 @@ struct Store {
   QTemporaryDir dir;
   db::Database d;
   explicit Store(std::initializer_list<const char*> keys) {
-    EXPECT_TRUE(d.open(embedded(dir.path())));
+    EXPECT_TRUE(d.open(embeddedStore(dir.path())));
     const auto defs = CoreTables();
     for (const char* k : keys) {
       const db::TableDef* def = find(defs, k);

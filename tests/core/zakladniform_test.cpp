@@ -76,15 +76,6 @@ class MainWindowTest : public InstallFixture {
     return m;
   }
 
-  template <class W>
-  static void expect(const std::function<void(W&)>& act) {
-    ui::Modal::expect(QString::fromLatin1(W::staticMetaObject.className()), [act](QDialog& d) {
-      EXPECT_TRUE(activate(&d));
-      act(dynamic_cast<W&>(d));
-      return ui::Modal::OwnResult;
-    });
-  }
-
   QDate lastRun() {
     QDate d;
     withStore([&](TData& s) {

@@ -42,9 +42,7 @@ class DobropisPrehledTest : public DobropisFixture {
 TEST_F(DobropisPrehledTest, TheCommandOpensTheOverviewBesideTheMainWindow) {
   const Prikazy prikazy = commands(RegisterDobropisCommands);
   ASSERT_TRUE(prikazy.contains(QStringLiteral("Dobropisy")));
-  QWidget hlavni;
-  hlavni.move(120, 80);
-  hlavni.show();
+  HlavniOkno hlavni;
   bool odkaz = false;
   const OknoPrikazu o = runCommand(prikazy[QStringLiteral("Dobropisy")], "TDobropisyPrehled",
                                    hlavni, [&](QDialog& d) {

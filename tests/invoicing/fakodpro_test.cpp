@@ -791,9 +791,7 @@ TEST_F(FakOdpro, PrintingFromTheDocumentRunsTheInvoiceAndTheDeliveryNote) {
 TEST_F(FakOdpro, APrintThatFailsLeavesTheInvoiceOpen) {
   bezTiskarny();
   QString cislo;
-  QStringList zpravy;
-  int poTisku = -1, naKonci = -1;
-  bool otevreno = false;
+  TiskBezTiskarny tisk;
   novaFaktura([&](TDokladFakOdpro& d) {
     zakaznik(d, "0000001");
     slevova(QStringLiteral("000200"), QStringLiteral("1"));
@@ -805,17 +803,9 @@ TEST_F(FakOdpro, APrintThatFailsLeavesTheInvoiceOpen) {
       typeInto(v.EditLumeta2, QStringLiteral("0"), Qt::Key_unknown);
       click(v.Button2);
     });
-    press(Qt::Key_F8);
-    poTisku = d.modalResult();
-    otevreno = d.isVisible();
-    zpravy = messages();
-    press(Qt::Key_Escape);
-    naKonci = d.modalResult();
+    tisk = f8AEsc(d);
   });
-  EXPECT_EQ(poTisku, int(ui::mrNone));
-  EXPECT_TRUE(otevreno);
-  EXPECT_EQ(zpravy, QStringList{TextBezTiskarny()});
-  EXPECT_EQ(naKonci, int(ui::mrOk));
+  expectTiskOdmitnut(tisk);
   ASSERT_FALSE(cislo.isEmpty());
   EXPECT_DOUBLE_EQ(stored("FAO", cislo)["HLA_CUH"].toDouble(), 38);
 }

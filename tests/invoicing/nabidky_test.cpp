@@ -614,9 +614,7 @@ TEST_F(Nabidky, F8InTheDocumentPrintsTheQuotationAndClosesIt) {
 // typed; Esc then closes it kept.
 TEST_F(Nabidky, APrintThatFailsLeavesTheQuotationOpen) {
   bezTiskarny();
-  QStringList zpravy;
-  int poTisku = -1, naKonci = -1;
-  bool otevreno = false;
+  TiskBezTiskarny tisk;
   newQuotation([&](TDokladNabidka& d) {
     header(d);
     newLine(kRam, QStringLiteral("30"), QStringLiteral("10"));
@@ -624,17 +622,9 @@ TEST_F(Nabidky, APrintThatFailsLeavesTheQuotationOpen) {
     ui::Messages::clearRecorded();
     expectWindow<TVyberTiskuDokladu>("TVyberTiskuDokladu",
                                      [](TVyberTiskuDokladu& t) { click(t.Button2); });
-    press(Qt::Key_F8);
-    poTisku = d.modalResult();
-    otevreno = d.isVisible();
-    zpravy = messages();
-    press(Qt::Key_Escape);
-    naKonci = d.modalResult();
+    tisk = f8AEsc(d);
   });
-  EXPECT_EQ(poTisku, int(ui::mrNone));
-  EXPECT_TRUE(otevreno);
-  EXPECT_EQ(zpravy, QStringList{TextBezTiskarny()});
-  EXPECT_EQ(naKonci, int(ui::mrOk));
+  expectTiskOdmitnut(tisk);
   const QString cislo = QStringLiteral("0000000123");
   EXPECT_EQ(CatalogFixture::stored("NAH", cislo)["NAH_AD1"].toString(), u("Mosty Dvořák"));
 }
@@ -734,9 +724,7 @@ TEST_F(Nabidky, ADeletedCardTakesItsLinesOutOfTheTotals) {
 TEST_F(Nabidky, TheCommandOpensTheOverviewBesideTheMainWindow) {
   const Prikazy prikazy = commands(RegisterNabidkyCommands);
   ASSERT_TRUE(prikazy.contains(QStringLiteral("Nabidky")));
-  QWidget hlavni;
-  hlavni.move(120, 80);
-  hlavni.show();
+  HlavniOkno hlavni;
   bool odkaz = false;
   const OknoPrikazu o = runCommand(prikazy[QStringLiteral("Nabidky")], "TPrehledNabidek", hlavni,
                                    [&](QDialog& d) { odkaz = TPrehledNabidek::Otevreny == &d; });

@@ -93,6 +93,24 @@ class RentalInvoices : public ZapFixture {
     ASSERT_TRUE(t.post()) << t.lastError().toStdString();
   }
 
+  // Every row of the table removed.
+  void removeAll(const char* key) {
+    db::Table t(data.database(), QString::fromLatin1(key));
+    ASSERT_TRUE(t.open());
+    for (t.first(); !t.eof();) ASSERT_TRUE(t.remove());
+  }
+  // The November invoice of the site 0000001/001 made from the overview
+  // (F2, its terms, "Zapiš").
+  void novemberInvoice() {
+    overview<TFakNajemPrehled>([&](TFakNajemPrehled&) {
+      dialog<TFakNajemForm>([](TFakNajemForm& f) {
+        terms(f, QStringLiteral("0000001"));
+        click(f.Button1);
+      });
+      press(Qt::Key_F2);
+    });
+  }
+
   // The terms of November typed into the dialog: customer, site (empty:
   // the one filled in), period and, when given, the payment form.
   static void terms(TFakNajemFormZaklad& f, const QString& ext, const QString& pos = QString(),
@@ -174,20 +192,13 @@ TEST_F(RentalInvoices, MonthOfASiteInvoicedNumberedAndPrinted) {
     EXPECT_TRUE(text.contains(QString::fromUtf8("*Celková částka zboží k úhradě*][B:][B:][B:][B:*") +
                               text::printfNumber("%12.2f", c.cuh) + QLatin1Char('*')))
         << text.toStdString();
-    db::Table t(data.database(), QStringLiteral("FAN"));
-    ASSERT_TRUE(t.open());
-    for (t.first(); !t.eof();) ASSERT_TRUE(t.remove());
+    removeAll("FAN");
+    ASSERT_FALSE(HasFatalFailure());
   }
 }
 
 TEST_F(RentalInvoices, ChangeComputesAgainAndKeepsTheNumber) {
-  overview<TFakNajemPrehled>([&](TFakNajemPrehled&) {
-    dialog<TFakNajemForm>([](TFakNajemForm& f) {
-      terms(f, QStringLiteral("0000001"));
-      click(f.Button1);
-    });
-    press(Qt::Key_F2);
-  });
+  novemberInvoice();
   ASSERT_EQ(counter("CIS_FAN"), QStringLiteral("10"));
   // One more piece lent on 28.11., and the site's terms changed since.
   movement("PUJ", "0000000005", d(28, 11), 1);
@@ -254,13 +265,7 @@ TEST_F(RentalInvoices, NothingToInvoiceLeavesNoRowAndNoNumber) {
 // nothing printed.
 TEST_F(RentalInvoices, AHistoryThatCannotBeReadIssuesNoInvoice) {
   const QString fao = ZtratTabulku(data.database(), dir.path(), QStringLiteral("FAO"));
-  overview<TFakNajemPrehled>([&](TFakNajemPrehled&) {
-    dialog<TFakNajemForm>([](TFakNajemForm& f) {
-      terms(f, QStringLiteral("0000001"));
-      click(f.Button1);
-    });
-    press(Qt::Key_F2);
-  });
+  novemberInvoice();
   const QStringList zpravy = messages();
   ASSERT_EQ(zpravy.size(), 2) << zpravy.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(zpravy[0].startsWith(QString::fromUtf8("Tabulku %1 nelze otevřít: ").arg(fao)))
@@ -273,13 +278,7 @@ TEST_F(RentalInvoices, AHistoryThatCannotBeReadIssuesNoInvoice) {
 }
 
 TEST_F(RentalInvoices, FailedRecomputationKeepsTheStoredInvoice) {
-  overview<TFakNajemPrehled>([&](TFakNajemPrehled&) {
-    dialog<TFakNajemForm>([](TFakNajemForm& f) {
-      terms(f, QStringLiteral("0000001"));
-      click(f.Button1);
-    });
-    press(Qt::Key_F2);
-  });
+  novemberInvoice();
   const Values pred = stored("FAN", QStringLiteral("10"));
   ASSERT_FALSE(pred.isEmpty());
   ui::Messages::clearRecorded();
@@ -387,13 +386,7 @@ TEST_F(RentalInvoices, NumberingThatCannotBeDoneStoresNothing) {
                              "\" BEGIN SELECT RAISE(ABORT, 'uzamčeno'); END;";
       ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     }
-    overview<TFakNajemPrehled>([&](TFakNajemPrehled&) {
-      dialog<TFakNajemForm>([](TFakNajemForm& f) {
-        terms(f, QStringLiteral("0000001"));
-        click(f.Button1);
-      });
-      press(Qt::Key_F2);
-    });
+    novemberInvoice();
     if (db) {
       sqlite3_exec(db, "DROP TRIGGER zamek;", nullptr, nullptr, nullptr);
       sqlite3_close(db);
@@ -476,11 +469,8 @@ TEST_F(RentalInvoices, RightsDecideNewAndChangeByTheInvoiceDate) {
     grant(c.interni ? "028" : "026", c.pravoNovy);
     grant(c.interni ? "029" : "027", c.pravoOprava);
     const char* key = c.interni ? "FAI" : "FAN";
-    {
-      db::Table t(data.database(), QString::fromLatin1(key));
-      ASSERT_TRUE(t.open());
-      for (t.first(); !t.eof();) ASSERT_TRUE(t.remove());
-    }
+    removeAll(key);
+    ASSERT_FALSE(HasFatalFailure());
     storedInvoice(key, "5", c.dnes ? d(15, 12) : d(10, 12));
     ui::Modal::reset();
     bool f2 = false, f4 = false;
@@ -525,20 +515,13 @@ TEST_F(RentalInvoices, MissingPriceListLeavesTheInvoiceAsItWas) {
     EXPECT_TRUE(prohlizi);
     EXPECT_EQ(stored("FAN", QStringLiteral("5")), pred);
     EXPECT_EQ(runs(), 0);
-    db::Table t(data.database(), QStringLiteral("FAN"));
-    ASSERT_TRUE(t.open());
-    for (t.first(); !t.eof();) ASSERT_TRUE(t.remove());
+    removeAll("FAN");
+    ASSERT_FALSE(HasFatalFailure());
   }
 }
 
 TEST_F(RentalInvoices, PrintKeysShowTheStoredInvoiceWithoutWriting) {
-  overview<TFakNajemPrehled>([&](TFakNajemPrehled&) {
-    dialog<TFakNajemForm>([](TFakNajemForm& f) {
-      terms(f, QStringLiteral("0000001"));
-      click(f.Button1);
-    });
-    press(Qt::Key_F2);
-  });
+  novemberInvoice();
   const Values pred = stored("FAN", QStringLiteral("10"));
   sestavy->Behy.clear();
   overview<TFakNajemPrehled>([&](TFakNajemPrehled& o) {

@@ -33,9 +33,7 @@ TEST_F(Loans, CommandsOpenTheOverviewsBesideTheMainWindow) {
   } cases[] = {{"Zapujcky", "TZapujckyPrehled", "Přehled dokladů o zápůjčce"},
                {"ZapVratky", "TZapVratkyPrehled", "Přehled dokladů  o vrácení zápůjček"},
                {"Blokace", "TPujcBlokPrehled", "Přehled rezervací v půjčovně"}};
-  QWidget hlavni;
-  hlavni.move(120, 80);
-  hlavni.show();
+  HlavniOkno hlavni;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     ASSERT_TRUE(prikazy.contains(QString::fromLatin1(c.id)));

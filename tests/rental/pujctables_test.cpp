@@ -10,17 +10,10 @@
 #include "core/tables.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
+#include "tests/support/embedded.h"
 #include "rental/pujctables.h"
 
 namespace {
-
-// An embedded store in the given folder.
-db::ConnectionSpec embedded(const QString& folder) {
-  db::ConnectionSpec s;
-  s.kind = db::ConnectionSpec::Kind::Embedded;
-  s.folder = folder;
-  return s;
-}
 
 const db::TableDef& def(const std::vector<db::TableDef>& defs, const QString& key) {
   for (const auto& d : defs)
@@ -128,7 +121,7 @@ TEST(PujcTables, StoreWithAllTablesOpensAndNumbersAreUnique) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   db::Database d;
-  ASSERT_TRUE(d.open(embedded(dir.path())));
+  ASSERT_TRUE(d.open(embeddedStore(dir.path())));
   for (const auto& t : CoreTables()) ASSERT_TRUE(d.declare(t)) << t.key.toStdString();
   for (const auto& t : PujcTables())
     ASSERT_TRUE(d.declare(t)) << t.key.toStdString() << ": " << d.lastError().toStdString();

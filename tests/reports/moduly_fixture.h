@@ -1,8 +1,10 @@
 #pragma once
 // The catalog store with the rental and the report modules on it.
 
+#include <QStringList>
 #include <memory>
 
+#include "platform/ui/form.h"
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
 #include "tests/catalogs/cis_fixture.h"
@@ -27,6 +29,31 @@ class ModulyFixture : public CatalogFixture {
       *e = TextBezTiskarny();
       return false;
     };
+  }
+
+  // What F8 and then Esc left in a document whose print found no printer.
+  struct TiskBezTiskarny {
+    int poTisku = -1;  // the document's result after F8
+    bool otevreno = false;
+    QStringList zpravy;
+    int naKonci = -1;  // after Esc
+  };
+  static TiskBezTiskarny f8AEsc(ui::Form& d) {
+    TiskBezTiskarny t;
+    press(Qt::Key_F8);
+    t.poTisku = d.modalResult();
+    t.otevreno = d.isVisible();
+    t.zpravy = messages();
+    press(Qt::Key_Escape);
+    t.naKonci = d.modalResult();
+    return t;
+  }
+  // The print told why it failed and left the document open; Esc kept it.
+  static void expectTiskOdmitnut(const TiskBezTiskarny& t) {
+    EXPECT_EQ(t.poTisku, int(ui::mrNone));
+    EXPECT_TRUE(t.otevreno);
+    EXPECT_EQ(t.zpravy, QStringList{TextBezTiskarny()});
+    EXPECT_EQ(t.naKonci, int(ui::mrOk));
   }
 
   void TearDown() override {

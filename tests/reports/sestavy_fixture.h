@@ -130,13 +130,6 @@ class SestavyFixture : public PujcFixture {
   }
 
   // ---- windows driven by the keyboard
-  // A key pressed where the keyboard is.
-  static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* w = QApplication::focusWidget();
-    if (!w) w = QApplication::activeWindow();
-    ASSERT_NE(w, nullptr);
-    QTest::keyClick(w, Qt::Key(key), mods);
-  }
   // The next window of class W (or of the class named okno, shown as a W)
   // is answered by act (its own keys and buttons decide the result). Once
   // it has closed, the window that had the keyboard before gets it back

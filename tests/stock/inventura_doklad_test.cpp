@@ -18,9 +18,7 @@ using Inventura = InventuraFixture;
 TEST_F(Inventura, CommandOpensTheOverviewBesideTheMainWindow) {
   const Prikazy prikazy = commands(RegisterInventuraCommands);
   ASSERT_TRUE(prikazy.contains(QStringLiteral("Inventury")));
-  QWidget hlavni;
-  hlavni.move(120, 80);
-  hlavni.show();
+  HlavniOkno hlavni;
   const OknoPrikazu o =
       runCommand(prikazy[QStringLiteral("Inventury")], "TPrehledInventur", hlavni);
   EXPECT_EQ(o.titulek, QString::fromUtf8("Přehled inventur skladu"));

@@ -20,6 +20,7 @@
 #include "stock/prehled_skladu.h"
 #include "tests/catalogs/cis_fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/keys.h"
 #include "tests/support/mrizka.h"
 
 class PrehledFixture : public CatalogFixture {
@@ -66,14 +67,6 @@ class PrehledFixture : public CatalogFixture {
   }
   static QString header(ui::Grid* g, int col) {
     return g->model()->headerData(col, Qt::Horizontal).toString();
-  }
-
-  // A key pressed where the keyboard is.
-  static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* w = QApplication::focusWidget();
-    if (!w) w = QApplication::activeWindow();
-    ASSERT_NE(w, nullptr);
-    QTest::keyClick(w, Qt::Key(key), mods);
   }
 
   // Runs a window of class W opened by open(); act does what the user does

@@ -35,9 +35,7 @@ TEST_F(Doklady, CommandsOpenTheOverviewsBesideTheMainWindow) {
                {"Vratky", "TVratkyPrehled", "Přehled vratek dodavatelům"},
                {"Vydejky", "TVydejkyPrehled", "Přehled výdejek na jiný sklad - odtížení skladu"},
                {"Prijemky", "TPrijemkyPrehled", "Přehled příjemek z jiného skladu"}};
-  QWidget hlavni;
-  hlavni.move(120, 80);
-  hlavni.show();
+  HlavniOkno hlavni;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     ASSERT_TRUE(prikazy.contains(QString::fromLatin1(c.id)));

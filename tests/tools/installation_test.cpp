@@ -24,6 +24,18 @@ struct Opened {
     data.database().open({db::ConnectionSpec::Kind::Embedded, QDir(folder).filePath("0001")});
   }
 };
+
+// Start-up on the installation in folder, as the program runs it.
+struct Started {
+  TFFEngineManager engine;
+  TData data;
+  explicit Started(const QString& folder) : engine(folder + QLatin1Char('/')) {
+    qputenv("DRAVIX_HOME", folder.toUtf8());
+    engine.ffBaseEngineManagerCreate();
+    data.DataCreate(&engine);
+    qunsetenv("DRAVIX_HOME");
+  }
+};
 }  // namespace
 
 TEST(Installation, DemoStoreOpensWithItsFirstRows) {
@@ -171,14 +183,9 @@ TEST(Installation, UnknownAliasEndsStartUpInsteadOfMakingAnEmptyStore) {
   QString err;
   ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
   replaceInIni(dir, "AliasName=0001", "AliasName=0002");
-  qputenv("DRAVIX_HOME", dir.path().toUtf8());
   ui::Messages::startRecording();
-  TFFEngineManager engine(programFolder());
-  engine.ffBaseEngineManagerCreate();
-  TData data;
-  data.DataCreate(&engine);
-  qunsetenv("DRAVIX_HOME");
-  EXPECT_TRUE(data.KonecProgramu);
+  Started s(dir.path());
+  EXPECT_TRUE(s.data.KonecProgramu);
   EXPECT_EQ(ui::Messages::texts(),
             QStringList{"Nelze spustit Server [session]\nDatabáze " + dir.filePath("0002/dravix.db") +
                         " neexistuje"});
@@ -192,18 +199,6 @@ bool othersMay(const QString& path) {
   return p & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
               QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
 }
-
-// Start-up on the installation in folder, as the program runs it.
-struct Started {
-  TFFEngineManager engine;
-  TData data;
-  explicit Started(const QString& folder) : engine(folder + QLatin1Char('/')) {
-    qputenv("DRAVIX_HOME", folder.toUtf8());
-    engine.ffBaseEngineManagerCreate();
-    data.DataCreate(&engine);
-    qunsetenv("DRAVIX_HOME");
-  }
-};
 }  // namespace
 
 // An embedded installation whose file lost the "1" of SingleExe would be

@@ -20,6 +20,17 @@ struct Home {
   explicit Home(const QString& folder) { qputenv("DRAVIX_HOME", folder.toUtf8()); }
   ~Home() { qunsetenv("DRAVIX_HOME"); }
 };
+// Start-up as the program runs it on the installation in folder, which is
+// the home while this lives.
+struct Started {
+  Home home;
+  TFFEngineManager engine;
+  TData data;
+  explicit Started(const QString& folder) : home(folder), engine(programFolder()) {
+    engine.ffBaseEngineManagerCreate();
+    data.DataCreate(&engine);
+  }
+};
 }  // namespace
 
 TEST(ServerInstallation, StoreOnTheServerStartsAndHoldsItsFirstRows) {
@@ -51,18 +62,14 @@ TEST(ServerInstallation, StoreOnTheServerStartsAndHoldsItsFirstRows) {
   o2.folder = dir2.path();
   EXPECT_FALSE(CreateInstallation(o2, &err));
   {
-    Home home(dir.path());
     ui::Messages::startRecording();
-    TFFEngineManager engine(programFolder());
-    engine.ffBaseEngineManagerCreate();
-    TData data;
-    data.DataCreate(&engine);
-    TDataPujc pujc(data);
-    EXPECT_FALSE(data.KonecProgramu) << ui::Messages::texts().join("; ").toStdString();
-    ASSERT_TRUE(data.connected());
-    ASSERT_TRUE(data.OpenffSor(0, "NAC"));
-    EXPECT_TRUE(data.ffSortiment.findNearest({"SPOJKA"}));
-    EXPECT_EQ(data.ffSortiment["SOR_NAC"].asString(), "Spojka otočná");
+    Started start(dir.path());
+    TDataPujc pujc(start.data);
+    EXPECT_FALSE(start.data.KonecProgramu) << ui::Messages::texts().join("; ").toStdString();
+    ASSERT_TRUE(start.data.connected());
+    ASSERT_TRUE(start.data.OpenffSor(0, "NAC"));
+    EXPECT_TRUE(start.data.ffSortiment.findNearest({"SPOJKA"}));
+    EXPECT_EQ(start.data.ffSortiment["SOR_NAC"].asString(), "Spojka otočná");
     EXPECT_TRUE(pujc.OpenffPuj(0, "DO1"));
     ui::Messages::stopRecording();
   }
@@ -95,14 +102,10 @@ TEST(ServerInstallation, UnreachableServerAndMissingStoreGiveTheirMessages) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(("[Ostrel]\r\n" + c.ini).toUtf8());
     f.close();
-    Home home(dir.path());
     ui::Messages::startRecording();
-    TFFEngineManager engine(programFolder());
-    engine.ffBaseEngineManagerCreate();
-    TData data;
-    data.DataCreate(&engine);
-    EXPECT_TRUE(data.KonecProgramu);
-    EXPECT_FALSE(data.connected());
+    Started start(dir.path());
+    EXPECT_TRUE(start.data.KonecProgramu);
+    EXPECT_FALSE(start.data.connected());
     EXPECT_EQ(ui::Messages::texts(), c.messages) << ui::Messages::texts().join("|").toStdString();
     ui::Messages::stopRecording();
   }

@@ -44,6 +44,17 @@ class EditTest : public DbTest {
     r = {t["ITM_NAC"].asString(), t["ITM_MAJ"].asFloat(), true};
     return r;
   }
+  // a and b open on the index KAV; the cards 000001 "Rám" (1 owned) and
+  // 000002 "Panel" (panel owned) are added through a; both stand on 000001.
+  void onFirstCard(Table& a, Table& b, double panel) {
+    ASSERT_TRUE(a.open());
+    ASSERT_TRUE(b.open());
+    a.setIndex("KAV");
+    b.setIndex("KAV");
+    addItems(a, {{"000001", "Rám", 1}, {"000002", "Panel", panel}});
+    ASSERT_TRUE(a.findKey({"000001"}));
+    ASSERT_TRUE(b.findKey({"000001"}));
+  }
   void TearDown() override { other.reset(); }
 
   std::unique_ptr<db::Database> other;  // closed before the store is dropped
@@ -74,13 +85,8 @@ TEST_P(EditTest, TwoCursorsEditingOneRowKeepEachOthersChanges) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(whereName(w)) + ": " + c.name);
       Table a(*db, "ITM"), b(station(w), "ITM");
-      ASSERT_TRUE(a.open());
-      ASSERT_TRUE(b.open());
-      a.setIndex("KAV");
-      b.setIndex("KAV");
-      addItems(a, {{"000001", "Rám", 1}, {"000002", "Panel", 2}});
-      ASSERT_TRUE(a.findKey({"000001"}));
-      ASSERT_TRUE(b.findKey({"000001"}));
+      onFirstCard(a, b, 2);
+      ASSERT_FALSE(HasFatalFailure());
       a.edit();
       b.edit();
       a[c.fieldA] = c.valueA;
@@ -190,13 +196,8 @@ TEST_P(EditTest, EditOfARowDeletedMeanwhileFails) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(whereName(w)) + ": " + c.name);
       Table a(*db, "ITM"), b(station(w), "ITM");
-      ASSERT_TRUE(a.open());
-      ASSERT_TRUE(b.open());
-      a.setIndex("KAV");
-      b.setIndex("KAV");
-      addItems(a, {{"000001", "Rám", 1}, {"000002", "Panel", 1}});
-      ASSERT_TRUE(a.findKey({"000001"}));
-      ASSERT_TRUE(b.findKey({"000001"}));
+      onFirstCard(a, b, 1);
+      ASSERT_FALSE(HasFatalFailure());
       ASSERT_TRUE(b.remove());
       a.edit();
       if (c.nac) a["ITM_NAC"] = *c.nac;
@@ -260,13 +261,8 @@ TEST_P(EditTest, UniqueKeyViolationOfAnEditFailsCleanly) {
 // and the other writes of the transaction are not kept either.
 TEST_P(EditTest, EditOfARowDeletedMeanwhileInsideATransactionCommitsNothing) {
   Table a(*db, "ITM"), b(station(Where::OtherStation), "ITM");
-  ASSERT_TRUE(a.open());
-  ASSERT_TRUE(b.open());
-  a.setIndex("KAV");
-  b.setIndex("KAV");
-  addItems(a, {{"000001", "Rám", 1}, {"000002", "Panel", 2}});
-  ASSERT_TRUE(a.findKey({"000001"}));
-  ASSERT_TRUE(b.findKey({"000001"}));
+  onFirstCard(a, b, 2);
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(b.remove());
   QString reason;
   {

@@ -9,6 +9,25 @@
 #include "platform/db/table.h"
 #include "tests/platform/db/pgstore.h"
 
+namespace {
+
+// The query run on its own connection to the database on the server of s
+// answers want in its first value.
+void expectServerAnswer(const db::ConnectionSpec& s, const QString& database, const char* sql,
+                        const char* want) {
+  QByteArray conninfo = QStringLiteral("host='%1' port=%2 user='%3' dbname='%4'")
+                            .arg(s.host).arg(s.port).arg(s.user, database).toUtf8();
+  PGconn* c = PQconnectdb(conninfo.constData());
+  ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+  PGresult* r = PQexec(c, sql);
+  ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(c);
+  EXPECT_STREQ(PQgetvalue(r, 0, 0), want);
+  PQclear(r);
+  PQfinish(c);
+}
+
+}  // namespace
+
 TEST(ServerStore, UnreachableServerAndMissingStoreAreToldApart) {
   DRAVIX_REQUIRE_SERVER();
   dbtest::ServerStore store;
@@ -47,17 +66,10 @@ TEST(ServerStore, ConnectionCarriesTheApplicationName) {
   db::Database d;
   ASSERT_TRUE(d.open(s)) << d.lastError().toStdString();
 
-  QByteArray conninfo = QStringLiteral("host='%1' port=%2 user='%3' dbname='%4'")
-                            .arg(s.host).arg(s.port).arg(s.user, s.database).toUtf8();
-  PGconn* c = PQconnectdb(conninfo.constData());
-  ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
-  PGresult* r = PQexec(c,
-                       "SELECT count(*) FROM pg_stat_activity WHERE application_name = "
-                       "'Ubex@STANICE7' AND datname = current_database()");
-  ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(c);
-  EXPECT_STREQ(PQgetvalue(r, 0, 0), "1");
-  PQclear(r);
-  PQfinish(c);
+  expectServerAnswer(s, s.database,
+                     "SELECT count(*) FROM pg_stat_activity WHERE application_name = "
+                     "'Ubex@STANICE7' AND datname = current_database()",
+                     "1");
 }
 
 TEST(ServerStore, StoresAreCreatedOnceAndDropped) {
@@ -111,17 +123,10 @@ TEST(ServerStore, WorkGoesOnAfterTheServerDroppedTheConnection) {
   ASSERT_TRUE(t.post()) << t.lastError().toStdString();
 
   auto dropSessions = [&] {
-    QByteArray conninfo = QStringLiteral("host='%1' port=%2 user='%3' dbname=postgres")
-                              .arg(s.host).arg(s.port).arg(s.user).toUtf8();
-    PGconn* c = PQconnectdb(conninfo.constData());
-    ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
-    PGresult* r = PQexec(c,
-                         "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
-                         "WHERE application_name = 'dravix-dropped'");
-    ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(c);
-    EXPECT_STREQ(PQgetvalue(r, 0, 0), "1");
-    PQclear(r);
-    PQfinish(c);
+    expectServerAnswer(s, QStringLiteral("postgres"),
+                       "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                       "WHERE application_name = 'dravix-dropped'",
+                       "1");
   };
   dropSessions();
   // A read is repeated on a new connection; writing goes on after it.

@@ -31,6 +31,18 @@ db::TableDef linesDef() {
       .index("KAV", {"DOK_KAV"});
 }
 
+// The store in folder opened with its items: card and name, by card.
+void openItems(db::Database& store, const QString& folder) {
+  store.declare(db::TableBuilder("ITM")
+                    .perFirm("Itm")
+                    .text("ITM_KAV", 6, "Karta")
+                    .text("ITM_NAC", 30, "Název")
+                    .index("KAV", {"ITM_KAV"}, true));
+  db::ConnectionSpec spec;
+  spec.folder = folder;
+  ASSERT_TRUE(store.open(spec)) << store.lastError().toStdString();
+}
+
 class GridOverMem : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -364,14 +376,8 @@ TEST(GridLifetime, DeleteViewsLetsGoOfTheDatasetBeforeTheWindowGoes) {
 TEST(GridOverTable, ShowsFirstRowsWithoutReadingTheTable) {
   QTemporaryDir dir;
   db::Database store;
-  store.declare(db::TableBuilder("ITM")
-                    .perFirm("Itm")
-                    .text("ITM_KAV", 6, "Karta")
-                    .text("ITM_NAC", 30, "Název")
-                    .index("KAV", {"ITM_KAV"}, true));
-  db::ConnectionSpec spec;
-  spec.folder = dir.path();
-  ASSERT_TRUE(store.open(spec)) << store.lastError().toStdString();
+  openItems(store, dir.path());
+  ASSERT_FALSE(HasFatalFailure());
   db::Table t(store, "ITM");
   ASSERT_TRUE(t.open());
   ASSERT_TRUE(store.startTransaction());
@@ -501,14 +507,8 @@ class PaintWatch : public QObject {
 TEST(GridOverTable, LargeTableShowsItsFirstScreenBeforeTheCountAndItsEndByKey) {
   QTemporaryDir dir;
   db::Database store;
-  store.declare(db::TableBuilder("ITM")
-                    .perFirm("Itm")
-                    .text("ITM_KAV", 6, "Karta")
-                    .text("ITM_NAC", 30, "Název")
-                    .index("KAV", {"ITM_KAV"}, true));
-  db::ConnectionSpec spec;
-  spec.folder = dir.path();
-  ASSERT_TRUE(store.open(spec)) << store.lastError().toStdString();
+  openItems(store, dir.path());
+  ASSERT_FALSE(HasFatalFailure());
   const int n = 10500;
   {
     db::Table t(store, "ITM");

@@ -1,0 +1,14 @@
+#pragma once
+// The connection to an embedded store, as the tests open it.
+
+#include <QString>
+
+#include "platform/db/database.h"
+
+// An embedded store in the given folder.
+inline db::ConnectionSpec embeddedStore(const QString& folder) {
+  db::ConnectionSpec s;
+  s.kind = db::ConnectionSpec::Kind::Embedded;
+  s.folder = folder;
+  return s;
+}
