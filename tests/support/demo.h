@@ -1,6 +1,6 @@
 #pragma once
-// An installation with the demo firm's data in a test's folder, its first
-// user "novak"; false after a failed test check naming the reason.
+// An installation in a test's folder: its first user, the demo firm's data
+// when asked; false after a failed test check naming the reason.
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,18 @@
 
 #include "tools/installation.h"
 
-inline bool DemoInstalace(const QString& slozka) {
+inline bool Instalace(const QString& slozka, const QString& uzivatel, bool demo = false) {
   InstallOptions o;
   o.folder = slozka;
-  o.demo = true;
-  o.userName = QStringLiteral("novak");
+  o.demo = demo;
+  o.userName = uzivatel;
   QString err;
   const bool ok = CreateInstallation(o, &err);
   EXPECT_TRUE(ok) << err.toStdString();
   return ok;
+}
+
+// The demo firm's installation, its first user "novak".
+inline bool DemoInstalace(const QString& slozka) {
+  return Instalace(slozka, QStringLiteral("novak"), true);
 }

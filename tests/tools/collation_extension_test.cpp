@@ -13,7 +13,9 @@
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/os/system.h"
+#include "tests/support/demo.h"
 #include "tools/installation.h"
+
 #include "tools/kontrola.h"
 
 namespace {
@@ -68,14 +70,11 @@ QStringList programOrder(const QString& folder) {
 
 TEST(CollationExtension, TheStandardLibraryChecksReadsAndWritesTheStoreInTheProgramsOrder) {
   QTemporaryDir dir;
-  InstallOptions o;
-  o.folder = dir.path();
-  o.demo = true;
-  o.userName = os::logonName();
-  QString err;
-  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  ASSERT_TRUE(Instalace(dir.path(), os::logonName(), true));
   const QString store = dir.filePath(QStringLiteral("0001"));
-  const char* kIndexOrder = "SELECT SOR_NAC FROM Sor0001 INDEXED BY Sor0001_NAC ORDER BY SOR_NAC COLLATE CZ";
+  QString err;
+  const char* kIndexOrder
+ = "SELECT SOR_NAC FROM Sor0001 INDEXED BY Sor0001_NAC ORDER BY SOR_NAC COLLATE CZ";
   {
     Shell shell(store + QStringLiteral("/dravix.db"));
     ASSERT_TRUE(shell.ok());

@@ -14,7 +14,9 @@
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "rental/tdatapujc.h"
+#include "tests/support/demo.h"
 #include "tools/installation.h"
+
 
 namespace {
 struct Opened {
@@ -40,12 +42,7 @@ struct Started {
 
 TEST(Installation, DemoStoreOpensWithItsFirstRows) {
   QTemporaryDir dir;
-  InstallOptions o;
-  o.folder = dir.path();
-  o.demo = true;
-  o.userName = "novakovajana";
-  QString err;
-  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  ASSERT_TRUE(Instalace(dir.path(), QStringLiteral("novakovajana"), true));
   QFile ini(dir.filePath("Ostrel.ini"));
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   QByteArray text = ini.readAll();
@@ -177,11 +174,7 @@ void replaceInIni(const QTemporaryDir& dir, const QByteArray& from, const QByteA
 
 TEST(Installation, UnknownAliasEndsStartUpInsteadOfMakingAnEmptyStore) {
   QTemporaryDir dir;
-  InstallOptions o;
-  o.folder = dir.path();
-  o.userName = "JAN";
-  QString err;
-  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  ASSERT_TRUE(Instalace(dir.path(), QStringLiteral("JAN")));
   replaceInIni(dir, "AliasName=0001", "AliasName=0002");
   ui::Messages::startRecording();
   Started s(dir.path());
@@ -206,11 +199,7 @@ bool othersMay(const QString& path) {
 // instead of a server that is not there, and ends.
 TEST(Installation, ADamagedConfigurationFileNamesItsKeyAndEndsStartUp) {
   QTemporaryDir dir;
-  InstallOptions o;
-  o.folder = dir.path();
-  o.userName = "JAN";
-  QString err;
-  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  ASSERT_TRUE(Instalace(dir.path(), QStringLiteral("JAN")));
   replaceInIni(dir, "SingleExe=1", "SingleExe=I");
   ui::Messages::startRecording();
   Started s(dir.path());
@@ -230,13 +219,9 @@ TEST(Installation, FolderConfigurationAndStoreAreTheOwnersOnly) {
   GTEST_SKIP() << "file rights of the owner only are a matter of the Unix systems";
 #endif
   QTemporaryDir dir;
-  InstallOptions o;
-  o.folder = dir.filePath("inst");
-  o.userName = os::logonName();
-  o.demo = true;
-  QString err;
-  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
-  const QDir inst(o.folder);
+  const QDir inst(dir.filePath("inst"));
+  ASSERT_TRUE(Instalace(inst.path(), os::logonName(), true));
+
   for (const char* path : {".", "Ostrel.ini", "0001", "0001/dravix.db", "Import", "Export", "data"}) {
     SCOPED_TRACE(path);
     ASSERT_TRUE(QFileInfo::exists(inst.filePath(QLatin1String(path))));
@@ -357,11 +342,7 @@ TEST(Installation, StoreThatCannotBeOpenedEndsStartUpWithItsReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir dir;
-    InstallOptions o;
-    o.folder = dir.path();
-    o.userName = "JAN";
-    QString err;
-    ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+    ASSERT_TRUE(Instalace(dir.path(), QStringLiteral("JAN")));
     const QString store = dir.filePath("0001/dravix.db");
     ASSERT_TRUE(QFileInfo(store).isFile());
     ASSERT_FALSE(QFile::exists(store + "-wal"));

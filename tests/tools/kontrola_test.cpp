@@ -25,7 +25,9 @@
 #include "platform/ui/messages.h"
 #include "rental/tdatapujc.h"
 #include "tests/platform/db/pgstore.h"
+#include "tests/support/demo.h"
 #include "tools/installation.h"
+
 #include "tools/kontrola.h"
 
 namespace {
@@ -476,12 +478,7 @@ namespace {
 // order of "CZ" wrote is out of the Czech order.
 TEST(StoreCheckEmbedded, AnIndexOutOfTheCzechOrderIsTheEnginesFinding) {
   QTemporaryDir dir;
-  InstallOptions o;
-  o.folder = dir.path();
-  o.demo = true;
-  o.userName = os::logonName();
-  QString err;
-  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  ASSERT_TRUE(Instalace(dir.path(), os::logonName(), true));
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(QFile::encodeName(dir.filePath("0001/dravix.db")).constData(), &db),
             SQLITE_OK);
@@ -509,12 +506,7 @@ TEST(StoreCheckEmbedded, AnIndexOutOfTheCzechOrderIsTheEnginesFinding) {
 // The program an administrator runs: its exit code and its two outputs.
 TEST(StoreCheckProgram, ExitCodeAndOutputs) {
   QTemporaryDir dir;
-  InstallOptions o;
-  o.folder = dir.path();
-  o.demo = true;
-  o.userName = os::logonName();
-  QString err;
-  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  ASSERT_TRUE(Instalace(dir.path(), os::logonName(), true));
   auto run = [](const QStringList& args, QString* out, QString* errors) {
     QProcess p;
     p.start(QStringLiteral(DRAVIX_CHECK), args);
