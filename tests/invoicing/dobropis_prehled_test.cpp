@@ -269,10 +269,8 @@ class DobropisStores : public dbtest::OnBothStores<DobropisPrehledTest> {
       return ui::Modal::OwnResult;
     });
     press(Qt::Key_F8, shift ? Qt::ShiftModifier : Qt::NoModifier);
-    QStringList texty;
-    for (const auto& b : sestavy->Behy)
-      texty << QString::number(b.parametry.CisloSestavy) + QLatin1Char('\n') + b.text();
-    return texty;
+    return behy();
+
   }
 };
 

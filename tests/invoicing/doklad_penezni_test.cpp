@@ -96,10 +96,12 @@ class DokladPenezniTest : public FakOdproFixture {
     h["HLA_DSP"] = dnes;
     return h;
   }
-  // The customer and its site typed in, as every document starts.
-  static void zakaznik(Zkusebni& w) {
+  // The customer and its site typed in, as every document starts, and the
+  // order number when given.
+  static void zakaznik(Zkusebni& w, const QString& objednavka = {}) {
     typeInto(w.DBEditLumeta1, QStringLiteral("0000001"));
     typeInto(w.DBEditLumeta2, QStringLiteral("001"));
+    if (!objednavka.isEmpty()) typeInto(w.DBEditLumeta3, objednavka);
   }
   // Runs the window; act does what the user does in it.
   int run(Zkusebni& d, const std::function<void(Zkusebni&)>& act) {
@@ -227,9 +229,7 @@ TEST_F(DokladPenezniTest, TheNumberIsDrawnWithTheHeaderAndTheStepStoredWhole) {
   Zkusebni d(true);
   QString cenik;
   run(d, [&](Zkusebni& w) {
-    typeInto(w.DBEditLumeta1, QStringLiteral("0000001"));
-    typeInto(w.DBEditLumeta2, QStringLiteral("001"));
-    typeInto(w.DBEditLumeta3, QStringLiteral("OBJ-1"));
+    zakaznik(w, QStringLiteral("OBJ-1"));
     press(Qt::Key_F2);
     cenik = w.LabelCenik->text();
     EXPECT_FALSE(w.DBEditLumeta1->isEnabled());
@@ -259,8 +259,7 @@ TEST_F(DokladPenezniTest, ATypedDateOfTaxableSupplyStays) {
   db::Table& h = novaHlavicka();
   Zkusebni d(true);
   run(d, [&](Zkusebni& w) {
-    typeInto(w.DBEditLumeta1, QStringLiteral("0000001"));
-    typeInto(w.DBEditLumeta2, QStringLiteral("001"));
+    zakaznik(w);
     typeInto(w.HolbekDBDateEdit1, QStringLiteral("10.12.2026"));
     press(Qt::Key_F2);
     press(Qt::Key_Escape);
@@ -280,9 +279,7 @@ TEST_F(DokladPenezniTest, ANumberThatCannotBeDrawnStoresNothingAndKeepsWhatWasTy
   Zkusebni d(true);
   QString objednavka;
   run(d, [&](Zkusebni& w) {
-    typeInto(w.DBEditLumeta1, QStringLiteral("0000001"));
-    typeInto(w.DBEditLumeta2, QStringLiteral("001"));
-    typeInto(w.DBEditLumeta3, QStringLiteral("OBJ-2"));
+    zakaznik(w, QStringLiteral("OBJ-2"));
     press(Qt::Key_F2);
     objednavka = h["HLA_DO2"].asString();
     EXPECT_TRUE(w.DBEditLumeta1->isEnabled());
@@ -317,10 +314,8 @@ TEST_F(DokladPenezniTest, PrintingAndClosingByTheDocumentsState) {
     db::Table& h = novaHlavicka();
     Zkusebni d(true);
     run(d, [&](Zkusebni& w) {
-      if (c.zakaznik) {
-        typeInto(w.DBEditLumeta1, QStringLiteral("0000001"));
-        typeInto(w.DBEditLumeta2, QStringLiteral("001"));
-      }
+      if (c.zakaznik) zakaznik(w);
+
       if (c.cislo) press(Qt::Key_F2);
       press(c.klavesa);
     });

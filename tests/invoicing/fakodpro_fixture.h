@@ -17,8 +17,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <initializer_list>
 
 #include "controls/dbeditlumeta.h"
+#include "controls/editlumeta.h"
+#include "invoicing/fakodpro_doklad.h"
+#include "invoicing/fakodpro_polozka.h"
+#include "invoicing/fakodpro_prehled.h"
 #include "platform/ui/grid.h"
 #include "tests/reports/moduly_fixture.h"
 #include "tests/support/cenik.h"
@@ -79,6 +84,78 @@ class FakOdproFixture : public ModulyFixture {
                                     QStringLiteral("Stavba"), QString::fromLatin1(kav),
                                     QStringLiteral("0000000007"), QStringLiteral("001"), 0, 0,
                                     kusy, QDate(2026, 12, 1)));
+  }
+
+  // The next discount editor takes the card, the percentage (when given)
+  // and the pieces and is confirmed; when it stays open it is left with
+  // Esc. *zustal tells whether it stayed open.
+  static void slevova(const QString& kav, const QString& kusy, const QString& procento = {},
+                      bool* zustal = nullptr) {
+    next<TFakOdproPolozkaForm>([=](TFakOdproPolozkaForm& e) {
+      if (!kav.isEmpty()) typeInto(e.DBEditLumeta1, kav);
+      if (!procento.isEmpty()) typeInto(e.EditLumeta1, procento);
+      typeInto(e.DBEditLumeta3, kusy, Qt::Key_unknown);
+      click(e.Button1);
+      const bool open = e.modalResult() == ui::mrNone;
+      if (zustal) *zustal = open;
+      if (open) press(Qt::Key_Escape);
+    });
+  }
+  // The customer and its site typed into the document.
+  static void zakaznik(TDokladFakOdpro& d, const char* ext, const char* pos = "001") {
+    typeInto(d.DBEditLumeta1, QString::fromLatin1(ext));
+    typeInto(d.DBEditLumeta2, QString::fromLatin1(pos));
+  }
+  // A new invoice from the overview: act works in the document window.
+  void novaFaktura(const std::function<void(TDokladFakOdpro&)>& act) {
+    overview<TFakOdproPrehled>([&](TFakOdproPrehled&) {
+      next<TDokladFakOdpro>([&](TDokladFakOdpro& d) { act(d); });
+      press(Qt::Key_F2);
+    });
+  }
+  // An invoice of the customer 0000001's site 001 with these discount
+  // items (card, pieces, percentage when given): its number. Then potom
+  // works in the document, or Esc leaves it.
+  struct Sleva {
+    const char* kav;
+    const char* kusy;
+    const char* procento = "";
+  };
+  QString slevovaFaktura(std::initializer_list<Sleva> polozky,
+                         const std::function<void(TDokladFakOdpro&)>& potom = {}) {
+    QString cislo;
+    novaFaktura([&](TDokladFakOdpro& d) {
+      zakaznik(d, "0000001");
+      for (const Sleva& p : polozky) {
+        slevova(QString::fromLatin1(p.kav), QString::fromLatin1(p.kusy),
+                QString::fromLatin1(p.procento));
+        press(Qt::Key_F2);
+      }
+      cislo = d.LabelCislo->text();
+      if (potom) potom(d);
+      else press(Qt::Key_Escape);
+    });
+    return cislo;
+  }
+  // The document's lines as they stand, then Esc: a step for slevovaFaktura.
+  auto radkyAEsc(QStringList& radky) {
+    return [this, &radky](TDokladFakOdpro&) {
+      radky = lines();
+      press(Qt::Key_Escape);
+    };
+  }
+
+  // The header's totals spoilt by hand: the fields at 1, the rounding
+  // difference at 0.30.
+  void pokazSoucty(const QString& cislo, std::initializer_list<const char*> pole) {
+    db::Table t(data.database(), QStringLiteral("FAO"));
+    ASSERT_TRUE(t.open());
+    t.setIndex(QStringLiteral("DO1"));
+    ASSERT_TRUE(t.findKey({cislo}));
+    t.edit();
+    for (const char* f : pole) t[f] = 1.0;
+    t["HLA_FHV"] = 0.3;
+    ASSERT_TRUE(t.post());
   }
 
   // The prices of the price list include VAT.

@@ -37,21 +37,6 @@ class FakOdpro : public FakOdproFixture {
     FakOdproFixture::TearDown();
   }
 
-  // The next discount editor takes the card, the percentage (when given)
-  // and the pieces and is confirmed; when it stays open it is left with
-  // Esc. *zustal tells whether it stayed open.
-  static void slevova(const QString& kav, const QString& kusy, const QString& procento = {},
-                      bool* zustal = nullptr) {
-    next<TFakOdproPolozkaForm>([=](TFakOdproPolozkaForm& e) {
-      if (!kav.isEmpty()) typeInto(e.DBEditLumeta1, kav);
-      if (!procento.isEmpty()) typeInto(e.EditLumeta1, procento);
-      typeInto(e.DBEditLumeta3, kusy, Qt::Key_unknown);
-      click(e.Button1);
-      const bool open = e.modalResult() == ui::mrNone;
-      if (zustal) *zustal = open;
-      if (open) press(Qt::Key_Escape);
-    });
-  }
   // The next markup editor: card, variant, pieces.
   static void prirazkova(const QString& kav, const QString& ind, const QString& kusy,
                          bool* zustal = nullptr) {
@@ -65,19 +50,18 @@ class FakOdpro : public FakOdproFixture {
       if (open) press(Qt::Key_Escape);
     });
   }
-  // The customer and its site typed into the document.
-  static void zakaznik(TDokladFakOdpro& d, const char* ext, const char* pos = "001") {
-    typeInto(d.DBEditLumeta1, QString::fromLatin1(ext));
-    typeInto(d.DBEditLumeta2, QString::fromLatin1(pos));
-  }
-  // A new invoice from the overview: act works in the document window.
-  void novaFaktura(const std::function<void(TDokladFakOdpro&)>& act) {
-    overview<TFakOdproPrehled>([&](TFakOdproPrehled&) {
-      next<TDokladFakOdpro>([&](TDokladFakOdpro& d) { act(d); });
-      press(Qt::Key_F2);
+  // The next print choice: copies of the invoice and of the delivery note,
+  // to the preview when asked, confirmed.
+  static void vyberTisku(const char* faktur, const char* dodaku, bool nahled = false) {
+    next<TVyberTiskuForm>([=](TVyberTiskuForm& v) {
+      typeInto(v.EditLumeta1, QString::fromLatin1(faktur), Qt::Key_unknown);
+      typeInto(v.EditLumeta2, QString::fromLatin1(dodaku), Qt::Key_unknown);
+      if (nahled) v.CheckBox2->setChecked(true);
+      click(v.Button2);
     });
   }
   // A stored invoice header.
+
   void faktura(const char* cislo, const QDate& datum, double cuh = 0) {
     put("FAO", {{"HLA_DO1", cislo}, {"HLA_DAT", datum}, {"HLA_ODB", "0000001"}, {"HLA_ODP", "001"},
                 {"HLA_NAC", u("Stavby Novák stavba 001")}, {"HLA_CEN", "E"}, {"HLA_DVS", datum},
@@ -89,17 +73,9 @@ class FakOdpro : public FakOdproFixture {
 // ---------------------------------------------------------------- discount items
 
 TEST_F(FakOdpro, ADiscountItemIsTakenFromTheVariantsInTheirOrder) {
-  QString cislo, dzp;
   QStringList radky;
-  novaFaktura([&](TDokladFakOdpro& d) {
-    zakaznik(d, "0000001");
-    // 10 pieces the site holds; the variants have 4, 0 and 9.
-    slevova(QStringLiteral("000123"), QStringLiteral("10"));
-    press(Qt::Key_F2);
-    cislo = d.LabelCislo->text();
-    radky = lines();
-    press(Qt::Key_Escape);
-  });
+  // 10 pieces the site holds; the variants have 4, 0 and 9.
+  const QString cislo = slevovaFaktura({{"000123", "10"}}, radkyAEsc(radky));
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
   EXPECT_EQ(cislo, QStringLiteral("0000000042"));
   EXPECT_EQ(counter("CIS_FAO"), QStringLiteral("42"));
@@ -147,15 +123,7 @@ TEST_F(FakOdpro, TheTotalIsFinishedToWholeCrownsHalfToEven) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cena);
     setFields(QStringLiteral("SOR"), {QStringLiteral("000300")}, {{"SOR_PC5", c.cena}});
-    QString cislo;
-    novaFaktura([&](TDokladFakOdpro& d) {
-      zakaznik(d, "0000001");
-      slevova(QStringLiteral("000300"), QStringLiteral("1"), QStringLiteral("0"));
-      press(Qt::Key_F2);
-      cislo = d.LabelCislo->text();
-      press(Qt::Key_Escape);
-    });
-    const Values h = stored("FAO", cislo);
+    const Values h = stored("FAO", slevovaFaktura({{"000300", "1", "0"}}));
     ASSERT_FALSE(h.isEmpty());
     EXPECT_DOUBLE_EQ(h["HLA_Z00"].toDouble(), c.cena);
     EXPECT_DOUBLE_EQ(h["HLA_CUH"].toDouble(), c.cuh);
@@ -165,16 +133,8 @@ TEST_F(FakOdpro, TheTotalIsFinishedToWholeCrownsHalfToEven) {
 
 TEST_F(FakOdpro, PricesWithVatSplitIntoTheBucketsOfTwoRates) {
   cenikSDph("E");
-  QString cislo;
-  novaFaktura([&](TDokladFakOdpro& d) {
-    zakaznik(d, "0000001");
-    slevova(QStringLiteral("000123"), QStringLiteral("1"), QStringLiteral("0"));  // 200 with 19 %
-    press(Qt::Key_F2);
-    slevova(QStringLiteral("000200"), QStringLiteral("2"), QStringLiteral("0"));  // 2 x 40 with 5 %
-    press(Qt::Key_F2);
-    cislo = d.LabelCislo->text();
-    press(Qt::Key_Escape);
-  });
+  const QString cislo = slevovaFaktura({{"000123", "1", "0"},    // 200 with 19 %
+                                        {"000200", "2", "0"}});  // 2 x 40 with 5 %
   EXPECT_EQ(data.TypCenDph, 2);
   const Values h = stored("FAO", cislo);
   EXPECT_NEAR(h["HLA_Z22"].toDouble(), 200 / 1.19, 1e-9);
@@ -190,14 +150,11 @@ TEST_F(FakOdpro, PricesWithVatSplitIntoTheBucketsOfTwoRates) {
 }
 
 TEST_F(FakOdpro, ACorrectionPostsTheDifferenceAtTheLinesOwnPrice) {
-  QString cislo;
   QStringList radky;
-  novaFaktura([&](TDokladFakOdpro& d) {
-    zakaznik(d, "0000001");
-    slevova(QStringLiteral("000200"), QStringLiteral("5"));  // 36.00 a piece
-    press(Qt::Key_F2);
-    cislo = d.LabelCislo->text();
+  // 36.00 a piece
+  const QString cislo = slevovaFaktura({{"000200", "5"}}, [&](TDokladFakOdpro&) {
     next<TFakOdproPolozkaForm>([](TFakOdproPolozkaForm& e) {
+
       EXPECT_FALSE(e.EditLumeta1->isEnabled());  // no base price to apply it to
       EXPECT_FALSE(e.DBEditLumeta1->isEnabled());
       EXPECT_EQ(e.LabelZapujceno->text(), QStringLiteral("1"));
@@ -227,13 +184,7 @@ TEST_F(FakOdpro, ADiscountItemTheVariantsCannotCoverPostsNothing) {
   variant("000123", "03", 2, 70);  // 4 + 0 + 2 pieces for the site's 10
   const Snapshot pred = snapshot();
   QStringList radky;
-  novaFaktura([&](TDokladFakOdpro& d) {
-    zakaznik(d, "0000001");
-    slevova(QStringLiteral("000123"), QStringLiteral("10"));
-    press(Qt::Key_F2);
-    radky = lines();
-    press(Qt::Key_Escape);
-  });
+  slevovaFaktura({{"000123", "10"}}, radkyAEsc(radky));
   EXPECT_EQ(messages(), QStringList{u("Na skladě půjčovny je u karty 000123 pouze 6 kusů !")});
   EXPECT_TRUE(radky.isEmpty());
   EXPECT_EQ(snapshot(), pred);  // no journal row, account or stock changed
@@ -252,14 +203,10 @@ TEST_F(FakOdpro, APostingTheStoreRefusesSaysWhyAndLeavesNothing) {
     ui::Messages::clearRecorded();
     const Snapshot pred = snapshot();
     QStringList radky;
-    QString cislo;
-    novaFaktura([&](TDokladFakOdpro& d) {
-      zakaznik(d, "0000001");
-      // The number drawn first, then the store refuses the item's writes.
-      slevova(QStringLiteral("000200"), QStringLiteral("1"));
-      press(Qt::Key_F2);
-      cislo = d.LabelCislo->text();
+    // The number drawn first, then the store refuses the item's writes.
+    const QString cislo = slevovaFaktura({{"000200", "1"}}, [&](TDokladFakOdpro&) {
       ui::Messages::clearRecorded();
+
       dbtest::StoreFault zamek(storeSpec(),
                                data.database().physicalName(QString::fromLatin1(c.tabulka)),
                                c.operace, u("uzamčeno"));
@@ -613,14 +560,7 @@ TEST_F(FakOdpro, AnItemIsEnteredByTheKeyboardAlone) {
 }
 
 TEST_F(FakOdpro, ALoanAndAnInvoiceOfTheSameNumberStayApart) {
-  QString cislo;
-  novaFaktura([&](TDokladFakOdpro& d) {
-    zakaznik(d, "0000001");
-    slevova(QStringLiteral("000200"), QStringLiteral("2"));
-    press(Qt::Key_F2);
-    cislo = d.LabelCislo->text();
-    press(Qt::Key_Escape);
-  });
+  const QString cislo = slevovaFaktura({{"000200", "2"}});
   // A loan that got the same number from its own counter.
   put("PUJ", {{"HLA_DO1", cislo}, {"HLA_ODB", "0000001"}, {"HLA_ODP", "001"}, {"HLA_CEN", "C"},
               {"HLA_DAT", QDate(2026, 12, 2)}, {"HLA_DVS", QDate(2026, 12, 2)}});
@@ -647,16 +587,12 @@ TEST_F(FakOdpro, ALoanAndAnInvoiceOfTheSameNumberStayApart) {
 TEST_F(FakOdpro, WhatIsBeingTypedSurvivesEscAndTheCloseBox) {
   for (const bool closeBox : {false, true}) {
     SCOPED_TRACE(closeBox ? "close box" : "Esc");
-    QString cislo;
-    novaFaktura([&](TDokladFakOdpro& d) {
-      zakaznik(d, "0000001");
-      slevova(QStringLiteral("000123"), QStringLiteral("1"));
-      press(Qt::Key_F2);
-      cislo = d.LabelCislo->text();
+    const QString cislo = slevovaFaktura({{"000123", "1"}}, [&](TDokladFakOdpro& d) {
       typeInto(d.DBEditLumeta3, QStringLiteral("OBJ-7"), Qt::Key_unknown);
       if (closeBox) d.close();
       else press(Qt::Key_Escape);
     });
+
     ASSERT_FALSE(cislo.trimmed().isEmpty());
     EXPECT_EQ(hlavicka(cislo.toLatin1().constData())["HLA_DO2"].toString(), QStringLiteral("OBJ-7"));
   }
@@ -756,19 +692,9 @@ TEST_F(FakOdpro, PrintingFromTheDocumentRunsTheInvoiceAndTheDeliveryNote) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.faktur);
     sestavy->Behy.clear();
-    QString cislo;
     int vysledek = -1;
-    novaFaktura([&](TDokladFakOdpro& d) {
-      zakaznik(d, "0000001");
-      slevova(QStringLiteral("000200"), QStringLiteral("1"));
-      press(Qt::Key_F2);
-      cislo = d.LabelCislo->text();
-      next<TVyberTiskuForm>([&](TVyberTiskuForm& v) {
-        typeInto(v.EditLumeta1, QString::fromLatin1(c.faktur), Qt::Key_unknown);
-        typeInto(v.EditLumeta2, QString::fromLatin1(c.dodaku), Qt::Key_unknown);
-        v.CheckBox2->setChecked(true);
-        click(v.Button2);
-      });
+    const QString cislo = slevovaFaktura({{"000200", "1"}}, [&](TDokladFakOdpro& d) {
+      vyberTisku(c.faktur, c.dodaku, true);
       press(Qt::Key_F8, Qt::ShiftModifier);
       vysledek = d.modalResult();
     });
@@ -790,19 +716,10 @@ TEST_F(FakOdpro, PrintingFromTheDocumentRunsTheInvoiceAndTheDeliveryNote) {
 // Esc then closes it finished and kept.
 TEST_F(FakOdpro, APrintThatFailsLeavesTheInvoiceOpen) {
   bezTiskarny();
-  QString cislo;
   TiskBezTiskarny tisk;
-  novaFaktura([&](TDokladFakOdpro& d) {
-    zakaznik(d, "0000001");
-    slevova(QStringLiteral("000200"), QStringLiteral("1"));
-    press(Qt::Key_F2);
-    cislo = d.LabelCislo->text();
+  const QString cislo = slevovaFaktura({{"000200", "1"}}, [&](TDokladFakOdpro& d) {
     ui::Messages::clearRecorded();
-    next<TVyberTiskuForm>([&](TVyberTiskuForm& v) {
-      typeInto(v.EditLumeta1, QStringLiteral("1"), Qt::Key_unknown);
-      typeInto(v.EditLumeta2, QStringLiteral("0"), Qt::Key_unknown);
-      click(v.Button2);
-    });
+    vyberTisku("1", "0");
     tisk = f8AEsc(d);
   });
   expectTiskOdmitnut(tisk);
@@ -845,14 +762,7 @@ TEST_F(FakOdpro, RightsFollowTheInvoicesDate) {
 }
 
 TEST_F(FakOdpro, ACorrectionFromTheOverviewShowsTheStoredLines) {
-  QString cislo;
-  novaFaktura([&](TDokladFakOdpro& d) {
-    zakaznik(d, "0000001");
-    slevova(QStringLiteral("000123"), QStringLiteral("10"));
-    press(Qt::Key_F2);
-    cislo = d.LabelCislo->text();
-    press(Qt::Key_Escape);
-  });
+  const QString cislo = slevovaFaktura({{"000123", "10"}});
   QStringList radky;
   bool zamceno = false;
   overview<TFakOdproPrehled>([&](TFakOdproPrehled&) {
@@ -882,27 +792,10 @@ TEST_F(FakOdpro, ACorrectionFromTheOverviewShowsTheStoredLines) {
 }
 
 TEST_F(FakOdpro, CtrlF12RestoresHandAlteredTotalsFromTheJournal) {
-  QString cislo;
-  novaFaktura([&](TDokladFakOdpro& d) {
-    zakaznik(d, "0000001");
-    slevova(QStringLiteral("000123"), QStringLiteral("3"));
-    press(Qt::Key_F2);
-    slevova(QStringLiteral("000200"), QStringLiteral("2"));
-    press(Qt::Key_F2);
-    cislo = d.LabelCislo->text();
-    press(Qt::Key_Escape);
-  });
+  const QString cislo = slevovaFaktura({{"000123", "3"}, {"000200", "2"}});
   const Values pred = stored("FAO", cislo);
-  {
-    db::Table t(data.database(), QStringLiteral("FAO"));
-    ASSERT_TRUE(t.open());
-    t.setIndex(QStringLiteral("DO1"));
-    ASSERT_TRUE(t.findKey({cislo}));
-    t.edit();
-    for (const char* f : {"HLA_Z22", "HLA_D22", "HLA_Z05", "HLA_CUH", "HLA_PCA"}) t[f] = 1.0;
-    t["HLA_FHV"] = 0.3;
-    ASSERT_TRUE(t.post());
-  }
+  pokazSoucty(cislo, {"HLA_Z22", "HLA_D22", "HLA_Z05", "HLA_CUH", "HLA_PCA"});
+  ASSERT_FALSE(HasFatalFailure());
   overview<TFakOdproPrehled>([&](TFakOdproPrehled&) { press(Qt::Key_F12, Qt::ControlModifier); });
   EXPECT_EQ(messages(), QStringList{u("Hlavička dokladu rekonstruována")});
   const Values po = stored("FAO", cislo);
@@ -948,22 +841,11 @@ TEST_F(FakOdpro, TheSearchCompletesANumberAndKeepsItsOrder) {
 }
 
 TEST_F(FakOdpro, PrintFromTheOverviewUsesTheStoredTotalsAndWritesNothing) {
-  QString cislo;
-  novaFaktura([&](TDokladFakOdpro& d) {
-    zakaznik(d, "0000001");
-    slevova(QStringLiteral("000200"), QStringLiteral("2"));
-    press(Qt::Key_F2);
-    cislo = d.LabelCislo->text();
-    press(Qt::Key_Escape);
-  });
+  slevovaFaktura({{"000200", "2"}});
   const Snapshot pred = snapshot({"FAO", "DEP", "ZAP"});
   sestavy->Behy.clear();
   overview<TFakOdproPrehled>([&](TFakOdproPrehled&) {
-    next<TVyberTiskuForm>([&](TVyberTiskuForm& v) {
-      typeInto(v.EditLumeta1, QStringLiteral("3"), Qt::Key_unknown);
-      typeInto(v.EditLumeta2, QStringLiteral("0"), Qt::Key_unknown);
-      click(v.Button2);
-    });
+    vyberTisku("3", "0");
     press(Qt::Key_F8, Qt::ShiftModifier);
   });
   ASSERT_EQ(sestavy->Behy.size(), 1);
@@ -975,16 +857,7 @@ TEST_F(FakOdpro, PrintFromTheOverviewUsesTheStoredTotalsAndWritesNothing) {
 }
 
 TEST_F(FakOdpro, TheListsOfTheSestavyMenuPrintTheInvoicesAndPayments) {
-  QString cislo;
-  novaFaktura([&](TDokladFakOdpro& d) {
-    zakaznik(d, "0000001");
-    slevova(QStringLiteral("000123"), QStringLiteral("3"));
-    press(Qt::Key_F2);
-    slevova(QStringLiteral("000200"), QStringLiteral("2"));
-    press(Qt::Key_F2);
-    cislo = d.LabelCislo->text();
-    press(Qt::Key_Escape);
-  });
+  const QString cislo = slevovaFaktura({{"000123", "3"}, {"000200", "2"}});
   const qsizetype pred = sestavy->Behy.size();
   overview<TFakOdproPrehled>([&](TFakOdproPrehled& o) {
     const QList<QAction*> a = o.MenuSestavy->actions();
@@ -1044,17 +917,9 @@ class FakOdproStores : public dbtest::OnBothStores<FakOdpro> {
   // the texts of the two runs.
   QStringList vytiskni() {
     sestavy->Behy.clear();
-    next<TVyberTiskuForm>([](TVyberTiskuForm& v) {
-      typeInto(v.EditLumeta1, QStringLiteral("1"), Qt::Key_unknown);
-      typeInto(v.EditLumeta2, QStringLiteral("1"), Qt::Key_unknown);
-      v.CheckBox2->setChecked(true);
-      click(v.Button2);
-    });
+    vyberTisku("1", "1", true);
     press(Qt::Key_F8);
-    QStringList texty;
-    for (const auto& b : sestavy->Behy)
-      texty << QString::number(b.parametry.CisloSestavy) + QLatin1Char('\n') + b.text();
-    return texty;
+    return behy();
   }
 };
 
@@ -1062,12 +927,8 @@ class FakOdproStores : public dbtest::OnBothStores<FakOdpro> {
 // at the standard rate. The overview's rebuild and its print give what the
 // window stored and printed, line for line.
 TEST_P(FakOdproStores, ACardSoldAtTwoRatesIsRebuiltAndPrintedAsTheWindowHasIt) {
-  QString cislo;
   QStringList okno;
-  novaFaktura([&](TDokladFakOdpro& d) {
-    zakaznik(d, "0000001");
-    slevova(QStringLiteral("000200"), QStringLiteral("2"));
-    press(Qt::Key_F2);
+  const QString cislo = slevovaFaktura({{"000200", "2"}}, [&](TDokladFakOdpro&) {
     next<TFakOdproPolozkaForm>([](TFakOdproPolozkaForm& e) {
       typeInto(e.DBEditLumeta1, QStringLiteral("000200"));
       typeInto(e.DBEditLumeta4, QStringLiteral("19"));
@@ -1075,9 +936,9 @@ TEST_P(FakOdproStores, ACardSoldAtTwoRatesIsRebuiltAndPrintedAsTheWindowHasIt) {
       click(e.Button1);
     });
     press(Qt::Key_F2);
-    cislo = d.LabelCislo->text();
     okno = vytiskni();
   });
+
   ASSERT_EQ(okno.size(), 2);
   EXPECT_EQ(depRows(cislo), (QStringList{"004 000200/01 -2 -72", "004 000200/01 -1 -36"}));
   const Values h = stored("FAO", cislo);
@@ -1092,16 +953,9 @@ TEST_P(FakOdproStores, ACardSoldAtTwoRatesIsRebuiltAndPrintedAsTheWindowHasIt) {
   EXPECT_TRUE(okno[0].contains(QStringLiteral("      36,00"))) << okno[0].toStdString();
 
   // Totals spoilt by hand come back from the journal as the window had them.
-  {
-    db::Table t(data.database(), QStringLiteral("FAO"));
-    ASSERT_TRUE(t.open());
-    t.setIndex(QStringLiteral("DO1"));
-    ASSERT_TRUE(t.findKey({cislo}));
-    t.edit();
-    for (const char* f : {"HLA_Z22", "HLA_D22", "HLA_Z05", "HLA_D05", "HLA_CUH"}) t[f] = 1.0;
-    t["HLA_FHV"] = 0.3;
-    ASSERT_TRUE(t.post());
-  }
+  pokazSoucty(cislo, {"HLA_Z22", "HLA_D22", "HLA_Z05", "HLA_D05", "HLA_CUH"});
+  ASSERT_FALSE(HasFatalFailure());
+
   ui::Messages::clearRecorded();
   QStringList prehled;
   overview<TFakOdproPrehled>([&](TFakOdproPrehled&) {

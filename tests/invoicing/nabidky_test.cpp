@@ -27,6 +27,23 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
+// The ways a user leaves a quotation: Esc and the close box dropping what
+// was typed, the Ukončení button, and F8 (print) before there is anything
+// to print.
+enum class Jak { Esc, Ukonceni, CloseBox, TiskBezPopisu };
+void zavri(TDokladNabidka& d, Jak jak) {
+  switch (jak) {
+    case Jak::Esc: escDropping(); break;
+    case Jak::Ukonceni: click(d.Button4); break;
+    case Jak::CloseBox: {
+      DroppingTyped ano;
+      d.close();
+      break;
+    }
+    case Jak::TiskBezPopisu: press(Qt::Key_F8); break;
+  }
+}
+
 const QString kRam = QStringLiteral("000100");    // rents 1.50 to 3.50 by the list, 1.2 m2, 12.5 kg
 const QString kPanel = QStringLiteral("000200");  // rents 4.00 on "C", 0.5 m2, 20 kg
 
@@ -320,7 +337,6 @@ TEST_F(Nabidky, TheFirstLineDrawsTheNumberEvenWhenItIsNotStored) {
 }
 
 TEST_F(Nabidky, AQuotationClosedBeforeItsFirstLineStoresNothing) {
-  enum class Jak { Esc, Ukonceni, CloseBox, TiskBezPopisu };
   for (Jak jak : {Jak::Esc, Jak::Ukonceni, Jak::CloseBox, Jak::TiskBezPopisu}) {
     SCOPED_TRACE(int(jak));
     int vysledek = ui::mrNone;
@@ -328,16 +344,7 @@ TEST_F(Nabidky, AQuotationClosedBeforeItsFirstLineStoresNothing) {
       if (jak != Jak::TiskBezPopisu) header(d);
       else typeInto(d.DBEditLumeta7, QStringLiteral("C"));
       typeInto(d.DBEditLumeta3, u("Stavby Novák"), Qt::Key_unknown);
-      switch (jak) {
-        case Jak::Esc: escDropping(); break;
-        case Jak::Ukonceni: click(d.Button4); break;
-        case Jak::CloseBox: {
-          DroppingTyped ano;
-          d.close();
-          break;
-        }
-        case Jak::TiskBezPopisu: press(Qt::Key_F8); break;
-      }
+      zavri(d, jak);
       vysledek = d.modalResult();
     });
     EXPECT_EQ(vysledek, int(ui::mrCancel));
@@ -403,7 +410,6 @@ TEST_F(Nabidky, APriceListNotInTheListOpensItsPicker) {
 // ------------------------------------------------------------- closing
 
 TEST_F(Nabidky, ClosingANumberedQuotationKeepsTheHeaderAsTyped) {
-  enum class Jak { Esc, Ukonceni, CloseBox };
   for (Jak jak : {Jak::Esc, Jak::Ukonceni, Jak::CloseBox}) {
     SCOPED_TRACE(int(jak));
     stored("0000000050", "Bednění", {{kRam, 2, 2.5, 10}});
@@ -415,16 +421,9 @@ TEST_F(Nabidky, ClosingANumberedQuotationKeepsTheHeaderAsTyped) {
       typeInto(d.HolbekDBDateEdit2, QStringLiteral("20.01.2027"));
       // The last field is left by the closing itself.
       typeInto(d.DBEditLumeta2, u("Ing. Horák"), Qt::Key_unknown);
-      switch (jak) {
-        case Jak::Esc: escDropping(); break;
-        case Jak::Ukonceni: click(d.Button4); break;
-        case Jak::CloseBox: {
-          DroppingTyped ano;
-          d.close();
-          break;
-        }
-      }
+      zavri(d, jak);
       EXPECT_EQ(d.modalResult(), int(ui::mrOk));
+
     });
     EXPECT_TRUE(zamceno);
     EXPECT_TRUE(vMrizce);

@@ -56,8 +56,17 @@ class ModulyFixture : public CatalogFixture {
     EXPECT_EQ(t.naKonci, int(ui::mrOk));
   }
 
+  // Each report run so far: its number, a line break and its text.
+  QStringList behy() const {
+    QStringList texty;
+    for (const auto& b : sestavy->Behy)
+      texty << QString::number(b.parametry.CisloSestavy) + QLatin1Char('\n') + b.text();
+    return texty;
+  }
+
   void TearDown() override {
     sestavy.reset();
+
     pujc.reset();
     CatalogFixture::TearDown();
   }

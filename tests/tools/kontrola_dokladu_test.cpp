@@ -4,9 +4,6 @@
 // program's back afterwards is named.
 #include <gtest/gtest.h>
 
-#include "invoicing/fakodpro_doklad.h"
-#include "invoicing/fakodpro_polozka.h"
-#include "invoicing/fakodpro_prehled.h"
 #include "tests/invoicing/dobropis_fixture.h"
 #include "tests/invoicing/fakodpro_fixture.h"
 #include "tests/stock/skl_fixture.h"
@@ -39,6 +36,24 @@ void behind(TData& data, const char* key, const QString& cislo, const char* fiel
   ASSERT_TRUE(t.post()) << t.lastError().toStdString();
 }
 
+// The check finds the header of the document sound; its field changed
+// behind the program from was to value is named with what is stored and
+// what the journal counts.
+void changeIsNamed(TData& data, TDataPujc& pujc, const char* key, const char* table,
+                   const QString& cislo, const char* field, double was, double value,
+                   const char* journal) {
+  const QString lines = QString::fromLatin1(table);
+  EXPECT_EQ(linesOf(data, pujc, lines), QStringList());
+  behind(data, key, cislo, field, value);
+  if (::testing::Test::HasFatalFailure()) return;
+  EXPECT_EQ(linesOf(data, pujc, lines),
+            QStringList{QStringLiteral("%1 [%2] %3: uloženo %4, spočteno %5 (%6)")
+                            .arg(lines, cislo, QString::fromLatin1(field))
+                            .arg(value)
+                            .arg(was)
+                            .arg(QString::fromLatin1(journal))});
+}
+
 using DeliveryCheck = SklFixture;
 
 TEST_F(DeliveryCheck, ADeliveryOfTheWindowAgreesWithItsLines) {
@@ -55,47 +70,21 @@ TEST_F(DeliveryCheck, ADeliveryOfTheWindowAgreesWithItsLines) {
     press(Qt::Key_F2);
   });
   ASSERT_FALSE(cislo.isEmpty());
-  EXPECT_EQ(linesOf(data, *pujc, QStringLiteral("Ppd0001")), QStringList());
   const double pca = stored("PPD", cislo)["HLA_PCA"].toDouble();
-  behind(data, "PPD", cislo, "HLA_PCA", pca + 1);
-  EXPECT_EQ(linesOf(data, *pujc, QStringLiteral("Ppd0001")),
-            QStringList{QStringLiteral("Ppd0001 [%1] HLA_PCA: uloženo %2, spočteno %3 (Dep0001)")
-                            .arg(cislo)
-                            .arg(pca + 1)
-                            .arg(pca)});
+  changeIsNamed(data, *pujc, "PPD", "Ppd0001", cislo, "HLA_PCA", pca, pca + 1, "Dep0001");
 }
 
 using InvoiceCheck = FakOdproFixture;
 
 TEST_F(InvoiceCheck, ASaleInvoiceOfTheWindowAgreesWithItsLines) {
-  QString cislo;
-  overview<TFakOdproPrehled>([&](TFakOdproPrehled&) {
-    next<TDokladFakOdpro>([&](TDokladFakOdpro& d) {
-      typeInto(d.DBEditLumeta1, QStringLiteral("0000001"));
-      typeInto(d.DBEditLumeta2, QStringLiteral("001"));
-      for (const char* karta : {"000123", "000200"}) {
-        next<TFakOdproPolozkaForm>([karta](TFakOdproPolozkaForm& e) {
-          typeInto(e.DBEditLumeta1, QString::fromLatin1(karta));
-          typeInto(e.DBEditLumeta3, QStringLiteral("3"), Qt::Key_unknown);
-          click(e.Button1);
-        });
-        press(Qt::Key_F2);
-      }
-      cislo = d.LabelCislo->text();
-      press(Qt::Key_Escape);
-    });
-    press(Qt::Key_F2);
-  });
+  const QString cislo
+ = slevovaFaktura({{"000123", "3"}, {"000200", "3"}});
   ASSERT_FALSE(cislo.isEmpty());
-  EXPECT_EQ(linesOf(data, *pujc, QStringLiteral("FAO0001")), QStringList());
   const Values h = stored("FAO", cislo);
   ASSERT_GT(h["HLA_Z05"].toDouble(), 0);  // both rates are in it
   ASSERT_GT(h["HLA_Z22"].toDouble(), 0);
-  behind(data, "FAO", cislo, "HLA_D05", 0);
-  EXPECT_EQ(linesOf(data, *pujc, QStringLiteral("FAO0001")),
-            QStringList{QStringLiteral("FAO0001 [%1] HLA_D05: uloženo 0, spočteno %2 (Dep0001)")
-                            .arg(cislo)
-                            .arg(h["HLA_D05"].toDouble())});
+  changeIsNamed(data, *pujc, "FAO", "FAO0001", cislo, "HLA_D05", h["HLA_D05"].toDouble(), 0,
+                "Dep0001");
 }
 
 using CreditNoteCheck = DobropisFixture;
@@ -110,14 +99,9 @@ TEST_F(CreditNoteCheck, ACreditNoteOfTheWindowAgreesWithItsLines) {
   ASSERT_EQ(vysledek, int(ui::mrOk));
   const QString cislo = QStringLiteral("0000000012");
   ASSERT_FALSE(stored("DOB", cislo).isEmpty());
-  EXPECT_EQ(linesOf(data, *pujc, QStringLiteral("Dob0001")), QStringList());
   const double cuh = stored("DOB", cislo)["HLA_CUH"].toDouble();
-  behind(data, "DOB", cislo, "HLA_CUH", cuh + 100);
-  EXPECT_EQ(linesOf(data, *pujc, QStringLiteral("Dob0001")),
-            QStringList{QStringLiteral("Dob0001 [%1] HLA_CUH: uloženo %2, spočteno %3 (Den0001)")
-                            .arg(cislo)
-                            .arg(cuh + 100)
-                            .arg(cuh)});
+  changeIsNamed(data, *pujc, "DOB", "Dob0001", cislo, "HLA_CUH", cuh, cuh + 100, "Den0001");
 }
+
 
 }  // namespace
