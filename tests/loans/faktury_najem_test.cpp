@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QRadioButton>
 
 #include "controls/editlumeta.h"
@@ -25,6 +24,8 @@
 #include "platform/text/printf.h"
 #include "reports/ses_prehledy_dialogy.h"
 #include "tests/loans/zap_fixture.h"
+#include "tests/support/pdftext.h"
+
 #include "tests/support/ztracenatabulka.h"
 
 namespace {
@@ -85,20 +86,7 @@ class RentalInvoices : public ZapFixture {
               {"HLA_NAC", QString::fromUtf8(nac)}, {"HLA_DO2", do2}, {"HLA_PCA", 1.0},
               {"HLA_CUH", 2.0}});
   }
-  void put(const char* key, const std::vector<std::pair<const char*, QVariant>>& values) {
-    db::Table t(data.database(), QString::fromLatin1(key));
-    ASSERT_TRUE(t.open());
-    t.append();
-    for (const auto& [f, v] : values) t[f] = v;
-    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
-  }
 
-  // Every row of the table removed.
-  void removeAll(const char* key) {
-    db::Table t(data.database(), QString::fromLatin1(key));
-    ASSERT_TRUE(t.open());
-    for (t.first(); !t.eof();) ASSERT_TRUE(t.remove());
-  }
   // The November invoice of the site 0000001/001 made from the overview
   // (F2, its terms, "Zapiš").
   void novemberInvoice() {
@@ -472,21 +460,14 @@ TEST_F(RentalInvoices, RightsDecideNewAndChangeByTheInvoiceDate) {
     removeAll(key);
     ASSERT_FALSE(HasFatalFailure());
     storedInvoice(key, "5", c.dnes ? d(15, 12) : d(10, 12));
-    ui::Modal::reset();
-    bool f2 = false, f4 = false;
-    auto act = [&](TFakNajemPrehledZaklad& o) {
-      f2 = o.Button1->isEnabled();
-      f4 = o.Button2->isEnabled();
-      ui::Modal::setScript([](QDialog&) { return int(ui::mrCancel); });
-      press(Qt::Key_F2);
-      press(Qt::Key_F4);
-      press(Qt::Key_F4, Qt::AltModifier);  // not a change
-    };
-    if (c.interni) overview<TFakNajemIntPrehled>(act);
-    else overview<TFakNajemPrehled>(act);
+    // Alt+F4 is not a change.
+    const Tlacitka b =
+        c.interni ? tlacitkaPrehledu<TFakNajemIntPrehled>(Qt::Key_F4, Qt::AltModifier)
+                  : tlacitkaPrehledu<TFakNajemPrehled>(Qt::Key_F4, Qt::AltModifier);
     const QString form = c.interni ? "TFakNajemIntForm" : "TFakNajemForm";
-    EXPECT_EQ(f2, c.pravoNovy);
-    EXPECT_EQ(f4, c.f4);
+    EXPECT_EQ(b.f2, c.pravoNovy);
+    EXPECT_EQ(b.f4, c.f4);
+
     EXPECT_EQ(ui::Modal::shown().count(form), int(c.pravoNovy) + int(c.f4));
     EXPECT_EQ(rowCount(QString::fromLatin1(key)), 1);  // the cancelled new one left nothing
   }
@@ -704,10 +685,7 @@ TEST_F(RentalInvoices, PrintedInvoiceInThePreviewSavedAsPdf) {
     press(Qt::Key_F2);
   });
   EXPECT_EQ(strany, 1);
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  ASSERT_TRUE(p.waitForFinished(20000));
-  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  const QString text = PdfText(pdf);
   for (const char* s : {"Faktura číslo", "Stavby Novák", "Fakturujeme Vám pronájem bednění",
                         "Položka", "000123", "Panel 120", "Zápůjčka", "Vratka",
                         "Celková částka zboží k úhradě", "1314,00"})

@@ -93,8 +93,36 @@ class ZapFixture : public ModulyFixture {
     press(Qt::Key_F2);
   }
 
+  // Every row of the table removed.
+  void removeAll(const char* key) {
+    db::Table t(data.database(), QString::fromLatin1(key));
+    ASSERT_TRUE(t.open());
+    for (t.first(); !t.eof();) ASSERT_TRUE(t.remove());
+  }
+
+  // The overview W opened: whether its F2 (new) and F4 (change) buttons
+  // are enabled; then F2, F4 and the key are pressed, every window they
+  // open closed at once.
+  struct Tlacitka {
+    bool f2 = false, f4 = false;
+  };
+  template <class W>
+  Tlacitka tlacitkaPrehledu(int klavesa, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Tlacitka t;
+    ui::Modal::reset();
+    overview<W>([&](W& o) {
+      t = {o.Button1->isEnabled(), o.Button2->isEnabled()};
+      ui::Modal::setScript([](QDialog&) { return int(ui::mrCancel); });
+      press(Qt::Key_F2);
+      press(Qt::Key_F4);
+      press(klavesa, mods);
+    });
+    return t;
+  }
+
   // In the preview window w: Ctrl+S saves the pages as the file pdf through
   // its save dialog, then Esc closes the preview.
+
   static void ulozNahled(QDialog& w, const QString& pdf) {
     ui::Modal::expect(QStringLiteral("UlozeniSestavy"), [&](QDialog& f) {
       static_cast<QFileDialog&>(f).selectFile(pdf);

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
-#include <QProcess>
 
 #include "loans/blokprehled.h"
 #include "loans/loans_commands.h"
@@ -16,6 +15,8 @@
 #include "platform/text/fill.h"
 #include "reports/vybertiskudokladu.h"
 #include "tests/loans/zap_fixture.h"
+#include "tests/support/pdftext.h"
+
 #include "tests/support/storefault.h"
 
 namespace {
@@ -297,11 +298,8 @@ TEST_F(Loans, FailedWritesLeaveNoHalfWrittenLoan) {
     EXPECT_EQ(journal(cisloPoOdemceni), QStringList{QStringLiteral("001 000123 3")});
     EXPECT_DOUBLE_EQ(figures(kKarta).sorPuj, 3);
     // The next case starts from the same store.
-    for (const char* key : {"PUJ", "ZAP", "SKP"}) {
-      db::Table t(data.database(), QString::fromLatin1(key));
-      ASSERT_TRUE(t.open());
-      for (t.first(); !t.eof();) ASSERT_TRUE(t.remove());
-    }
+    for (const char* key : {"PUJ", "ZAP", "SKP"}) removeAll(key);
+    ASSERT_FALSE(HasFatalFailure());
     setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_PUJ", 0.0}});
     db::Table cis(data.database(), QStringLiteral("CIS"));
     ASSERT_TRUE(cis.open());
@@ -441,30 +439,17 @@ TEST_F(Loans, RightsDecideNewCorrectionAndSupplementaryDataByDate) {
     grant(zap ? "020" : "022", c.pravoNovy);
     grant(zap ? "021" : "023", c.pravoOprava);
     const char* key = zap ? "PUJ" : "VRA";
-    {
-      db::Table t(data.database(), QString::fromLatin1(key));
-      ASSERT_TRUE(t.open());
-      for (t.first(); !t.eof();) ASSERT_TRUE(t.remove());
-    }
+    removeAll(key);
+    ASSERT_FALSE(HasFatalFailure());
     storedHeader(key, "0000000007", "0000001",
                  c.dnes ? QDate(2026, 12, 15) : QDate(2026, 12, 10));
-    ui::Modal::reset();
-    bool f2Povolen = false, f4Povolen = false;
-    auto act = [&](TZapPrehled& o) {
-      f2Povolen = o.Button1->isEnabled();
-      f4Povolen = o.Button2->isEnabled();
-      // Every window opened from here is closed at once.
-      ui::Modal::setScript([](QDialog&) { return int(ui::mrCancel); });
-      press(Qt::Key_F2);
-      press(Qt::Key_F4);
-      press(Qt::Key_F11);
-    };
-    if (zap) overview<TZapujckyPrehled>(act);
-    else overview<TZapVratkyPrehled>(act);
+    const Tlacitka b = zap ? tlacitkaPrehledu<TZapujckyPrehled>(Qt::Key_F11)
+                           : tlacitkaPrehledu<TZapVratkyPrehled>(Qt::Key_F11);
     const QStringList okna = ui::Modal::shown();
     const QString doklad = zap ? "TDokladZapujcka" : "TDokladZapVratka";
-    EXPECT_EQ(f2Povolen, c.pravoNovy);
-    EXPECT_EQ(f4Povolen, c.f4);
+    EXPECT_EQ(b.f2, c.pravoNovy);
+    EXPECT_EQ(b.f4, c.f4);
+
     // F2 opens the document only with the create right, F4 by the date.
     EXPECT_EQ(okna.count(doklad), int(c.pravoNovy) + int(c.f4));
     EXPECT_EQ(okna.contains(zap ? "TPujDoplForm" : "TVraDoplForm"), c.f11);
@@ -709,10 +694,7 @@ TEST_F(Loans, PrintToThePreviewAndSaveItAsPdf) {
     press(Qt::Key_F2);
   });
   EXPECT_EQ(strany, 1);
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  ASSERT_TRUE(p.waitForFinished(20000));
-  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  const QString text = PdfText(pdf);
   for (const char* s : {"Doklad o zápůjčce z půjčovny", "0000000042", "Vypůjčitel", "Stavby Novák",
                         "000123", "Panel 120", "Zápůjčku vydal, razítko a podpis :"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -29,6 +28,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "tests/support/keys.h"
+#include "tests/support/pdftext.h"
 
 namespace {
 
@@ -56,13 +56,6 @@ report::Document pages(int n) {
   return c.take();
 }
 
-QString pdfText(const QString& path) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-  if (!p.waitForFinished(20000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 class OutputTest : public ::testing::Test {
  protected:
   QTemporaryDir dir;
@@ -78,7 +71,7 @@ TEST_F(OutputTest, PdfHoldsEveryPageAndItsTexts) {
   const QString path = dir.filePath(QStringLiteral("doklad.pdf"));
   QString error;
   ASSERT_TRUE(report::writePdf(d, path, &error)) << error.toStdString();
-  const QString text = pdfText(path);
+  const QString text = PdfText(path);
   EXPECT_EQ(text.count(QLatin1Char('\f')), 3) << text.toStdString();
   for (const char* s : {"Doklad o zápůjčce 1", "Doklad o zápůjčce 3", "Karta", "12,500",
                         "Vytištěno dne 15.12.2026"})
@@ -200,7 +193,7 @@ TEST_F(OutputTest, PreviewSavesAPdfThroughItsFileDialog) {
     return ui::Modal::OwnResult;
   });
   ui::Modal::run(w);
-  EXPECT_TRUE(pdfText(target).contains(QString::fromUtf8("Doklad o zápůjčce 2")));
+  EXPECT_TRUE(PdfText(target).contains(QString::fromUtf8("Doklad o zápůjčce 2")));
 }
 
 // ---------------------------------------------------------------- runs
