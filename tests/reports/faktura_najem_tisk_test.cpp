@@ -30,12 +30,20 @@ const QString kVypisPanelu = QString::fromUtf8(
     "[10.03.2026][0000000004][Zápůjčka][5][5][tj od10.03 do 31.03.2026][21][    3,00][5]"
     "[  315,00]\n"
     "[31.03.2026][][Stav účtu][][5]\n");
+// The signatures' block that closes both invoices.
+const QString kPodpisy = QString::fromUtf8(
+    "[L:Za zhotovitele:][R:Petr Kos][Za objednatele][R:Ing. Malý]\n"
+    "[L:Telefon:][R:545 000 111][Telefon][R:777 111 222]\n"
+    "[L:Fax:][R:][Fax][R:]\n"
+    "[L:E mail][R:][E mail][R:]\n"
+    "[L:Razítko a podpis][R:][Razítko a podpis][R:]\n"
+    "[L:][R:][][R:]\n"
+    "[L:][R:][][R:]\n"
+    "[L:Datum :][R:31.03.2026][Datum:][R:]\n"
+    "[LB:][RB:][B:][RB:]\n");
 
 class TiskFakturyNajemTest : public SestavyFixture {
  protected:
-  const QString ext = QStringLiteral("0000001");
-  const QString pos = QStringLiteral("001");
-
   // The frame card 000100 (12.5 kg, 2.00 a day on price list "C", handling
   // 4 a kg): 10 pieces on the site since 20.2., 4 more lent on 5.3., 6
   // back on 20.3.; the panel 000200 (20 kg, 3.00 a day) lent on 10.3. by a
@@ -89,6 +97,19 @@ class TiskFakturyNajemTest : public SestavyFixture {
     return dump;
   }
 
+  // A card of the group S01 lent to the site by the loan pujcka and partly
+  // returned by the return vratka, both on price list "C" with handling.
+  void pujckaAVratka(const char* kav, const char* nazev, double hmotnost, double cena,
+                     const char* pujcka, QDate dne, double kusy, const char* vratka,
+                     QDate vraceno, double zpet) {
+    card(kav, nazev, hmotnost, cena);
+    setFields("SOR", {kav}, {{"SOR_SKU", "S01"}});
+    header("PUJ", pujcka, "0000001", "001", dne, "C", true);
+    header("VRA", vratka, "0000001", "001", vraceno, "C", true);
+    zap("0000001", "001", kav, pujcka, "001", kusy);
+    zap("0000001", "001", kav, vratka, "002", -zpet);
+  }
+
   using Pole = std::vector<std::pair<const char*, QVariant>>;
   // A rental invoice of March for the site, computed and stored, with the
   // report parameters set as its overview sets them; the header table
@@ -131,12 +152,7 @@ TEST_F(TiskFakturyNajemTest, StatementOfOneCard) {
   // The card 000300 was lent 2 on 5.3. and 3 came back on 10.3.: the
   // return leaves the balance below 0 and is charged no handling, as the
   // invoice charges it, so that the statements add up to the invoice.
-  card("000300", "Stojka", 10, 1.0);
-  setFields("SOR", {"000300"}, {{"SOR_SKU", "S01"}});
-  header("PUJ", "0000000005", "0000001", "001", d(5, 3), "C", true);
-  header("VRA", "0000000006", "0000001", "001", d(10, 3), "C", true);
-  zap("0000001", "001", "000300", "0000000005", "001", 2);
-  zap("0000001", "001", "000300", "0000000006", "002", -3);
+  pujckaAVratka("000300", "Stojka", 10, 1.0, "0000000005", d(5, 3), 2, "0000000006", d(10, 3), 3);
   QString bezManipulace = kRadkyRamu;
   bezManipulace.replace(QStringLiteral("[  200,00]"), QString())
       .replace(QStringLiteral("[  300,00]"), QString());
@@ -189,12 +205,9 @@ TEST_F(TiskFakturyNajemTest, StatementOfOneCard) {
 TEST_F(TiskFakturyNajemTest, StatementCellsHoldTheirValues) {
   // Long values of every column: ten-digit numbers, four-digit balances,
   // the widest dates, prices and amounts of thousands.
-  card("000400", "Nosník mostní HEB 300", 125.5, 45.5);
-  setFields("SOR", {"000400"}, {{"SOR_SKU", "S01"}});
-  header("PUJ", "0000009998", "0000001", "001", d(18, 3), "C", true);
-  header("VRA", "0000009999", "0000001", "001", d(28, 3), "C", true);
-  zap("0000001", "001", "000400", "0000009998", "001", 4800);
-  zap("0000001", "001", "000400", "0000009999", "002", -1200);
+  pujckaAVratka("000400", "Nosník mostní HEB 300", 125.5, 45.5, "0000009998", d(18, 3), 4800,
+                "0000009999", d(28, 3), 1200);
+
   ses.ManipNaklady = true;
   ses.DatumOd = d(1, 3);
   for (bool interni : {false, true}) {
@@ -304,16 +317,8 @@ TEST_F(TiskFakturyNajemTest, InvoiceAsPrinted) {
           "[L:Základ daně z přidané hodnoty sazba 19%][][][][     1359,90][][R:]\n"
           "[L:Částka daně z přidané hodnoty sazba 19%][][][][      258,40][][R:]\n"
           "[L:Haléřové vyrovnání][][][][       -0,30][][R:]\n"
-          "[LB:*Celková částka zboží k úhradě*][B:][B:][B:][B:*     1618,00*][B:][RB:]\n"
-          "[L:Za zhotovitele:][R:Petr Kos][Za objednatele][R:Ing. Malý]\n"
-          "[L:Telefon:][R:545 000 111][Telefon][R:777 111 222]\n"
-          "[L:Fax:][R:][Fax][R:]\n"
-          "[L:E mail][R:][E mail][R:]\n"
-          "[L:Razítko a podpis][R:][Razítko a podpis][R:]\n"
-          "[L:][R:][][R:]\n"
-          "[L:][R:][][R:]\n"
-          "[L:Datum :][R:31.03.2026][Datum:][R:]\n"
-          "[LB:][RB:][B:][RB:]\n");
+          "[LB:*Celková částka zboží k úhradě*][B:][B:][B:][B:*     1618,00*][B:][RB:]\n") +
+      kPodpisy;
   EXPECT_EQ(vytiskni(35), expected);
   EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join("|").toStdString();
   EXPECT_EQ(posledni().pocetStran(), 1);
@@ -567,17 +572,10 @@ TEST_F(TiskFakturyNajemTest, InternalInvoiceAsPrinted) {
       QString::fromUtf8(
           "[LT~10:][T~10:][T~10:][T~10:][T~10:][T~10:][RT~10:]\n"
           "[L~10:Úhrnná částka faktury v Kč ][~10:][~10:][~10:][~10:     1360,00][~10:][R~10:]\n"
-          "[LB~10:][B~10:][B~10:][B~10:][B~10:][B~10:][RB~10:]\n"
-          "[L:Za zhotovitele:][R:Petr Kos][Za objednatele][R:Ing. Malý]\n"
-          "[L:Telefon:][R:545 000 111][Telefon][R:777 111 222]\n"
-          "[L:Fax:][R:][Fax][R:]\n"
-          "[L:E mail][R:][E mail][R:]\n"
-          "[L:Razítko a podpis][R:][Razítko a podpis][R:]\n"
-          "[L:][R:][][R:]\n"
-          "[L:][R:][][R:]\n"
-          "[L:Datum :][R:31.03.2026][Datum:][R:]\n"
-          "[LB:][RB:][B:][RB:]\n");
+          "[LB~10:][B~10:][B~10:][B~10:][B~10:][B~10:][RB~10:]\n") +
+      kPodpisy;
   EXPECT_EQ(vytiskni(37), expected);
+
   EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join("|").toStdString();
   // The printed total is the stored one, and the print stored nothing.
   EXPECT_DOUBLE_EQ(h["HLA_CUH"].asFloat(), 1360.0);

@@ -18,9 +18,6 @@ QDate d(int day, int month, int year = 2026) { return QDate(year, month, day); }
 
 class HistorieTabulky : public SestavyFixture {
  protected:
-  const QString ext = QStringLiteral("0000001");
-  const QString pos = QStringLiteral("001");
-
   // The card 000100 (4.00 a day on price list "C", 20 owned): 10 pieces
   // lent to the site on 1.11., 4 back on 10.11.; invoices of November.
   void SetUp() override {

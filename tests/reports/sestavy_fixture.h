@@ -32,9 +32,33 @@
 #include "tests/support/keys.h"
 #include "tests/support/qtprint.h"
 
+// The boxes of the owner firm and of the customer with its site (as the
+// fixture makes them) as a loan and a credit note print them: the owner's
+// box with its role, the document's label and number; the first five
+// lines of the customer's box with its role.
+inline QString vlastnikTisk(const char* role, const char* doklad, const char* cislo) {
+  return QString::fromUtf8("[LT:%1][T:IČO:][RT:12345678][T:%2][RT:%3]\n"
+                           "[L:Kalvory a.s.][DIČ:][R:CZ12345678][T:Název banky:][RT:Banka]\n"
+                           "[L:Nádražní 5][][R:][Číslo ban.účtu:][R:123-456/0100]\n"
+                           "[LB:602 00 Brno][B:][RB:][B:Konst.symbol:][RB:0308]\n")
+      .arg(QString::fromUtf8(role), QString::fromUtf8(doklad), QString::fromLatin1(cislo));
+}
+inline QString partnerTisk(const char* role) {
+  return QString::fromUtf8("[LT:%1][T:][T:IČO:][RT:87654321][LT:Příjemce:][RT:]\n"
+                           "[L:][][DIČ:][R:CZ87654321][L:][R:Most přes Vltavu]\n"
+                           "[L:][][][R:][L:][R:Nábřeží 3]\n"
+                           "[L:][Stavby Novák s.r.o.][][R:][LB:120 00][RB:Praha 2]\n"
+                           "[L:][Dlouhá 1][L:Datum vystavení:][R:14.12.2026]\n")
+      .arg(QString::fromUtf8(role));
+}
+
 class SestavyFixture : public PujcFixture {
  protected:
   TDataSestavy ses{data, pujc};
+  // The customer and the site the store has.
+  const QString ext = QStringLiteral("0000001");
+  const QString pos = QStringLiteral("001");
+
 
   void SetUp() override {
     PujcFixture::SetUp();

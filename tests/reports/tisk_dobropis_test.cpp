@@ -10,19 +10,11 @@
 
 namespace {
 
-const QString kVlastnik = QString::fromUtf8(
-    "[LT:Dodavatel:][T:IČO:][RT:12345678][T:Dobropis číslo][RT:0000000012]\n"
-    "[L:Kalvory a.s.][DIČ:][R:CZ12345678][T:Název banky:][RT:Banka]\n"
-    "[L:Nádražní 5][][R:][Číslo ban.účtu:][R:123-456/0100]\n"
-    "[LB:602 00 Brno][B:][RB:][B:Konst.symbol:][RB:0308]\n");
-const QString kPartner = QString::fromUtf8(
-    "[LT:Odběratel][T:][T:IČO:][RT:87654321][LT:Příjemce:][RT:]\n"
-    "[L:][][DIČ:][R:CZ87654321][L:][R:Most přes Vltavu]\n"
-    "[L:][][][R:][L:][R:Nábřeží 3]\n"
-    "[L:][Stavby Novák s.r.o.][][R:][LB:120 00][RB:Praha 2]\n"
-    "[L:][Dlouhá 1][L:Datum vystavení:][R:14.12.2026]\n"
-    "[L:110 00][Praha][L:Dat.usk.zdaň.plnění:][R:13.12.2026]\n"
-    "[L:][][L:Datum splatnosti:][R:28.12.2026]\n");
+const QString kVlastnik = vlastnikTisk("Dodavatel:", "Dobropis číslo", "0000000012");
+const QString kPartner = partnerTisk("Odběratel") +
+                         QString::fromUtf8(
+                             "[L:110 00][Praha][L:Dat.usk.zdaň.plnění:][R:13.12.2026]\n"
+                             "[L:][][L:Datum splatnosti:][R:28.12.2026]\n");
 const QString kPaticka = QString::fromUtf8(
     "[Quessa 2.42 Vytištěno dne 15.12.2026 v 10:11:12, vypracoval(a) Jan Novák]\n");
 

@@ -7,27 +7,19 @@
 #include <sqlite3.h>
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include "platform/report/canvas.h"
 #include "platform/ui/modal.h"
 #include "tests/reports/sestavy_fixture.h"
+#include "tests/support/pdftext.h"
+
 
 namespace {
 
-const QString kVlastnik = QString::fromUtf8(
-    "[LT:Vlastník:][T:IČO:][RT:12345678][T:Doklad číslo][RT:0000000041]\n"
-    "[L:Kalvory a.s.][DIČ:][R:CZ12345678][T:Název banky:][RT:Banka]\n"
-    "[L:Nádražní 5][][R:][Číslo ban.účtu:][R:123-456/0100]\n"
-    "[LB:602 00 Brno][B:][RB:][B:Konst.symbol:][RB:0308]\n");
-const QString kPartner = QString::fromUtf8(
-    "[LT:Vypůjčitel][T:][T:IČO:][RT:87654321][LT:Příjemce:][RT:]\n"
-    "[L:][][DIČ:][R:CZ87654321][L:][R:Most přes Vltavu]\n"
-    "[L:][][][R:][L:][R:Nábřeží 3]\n"
-    "[L:][Stavby Novák s.r.o.][][R:][LB:120 00][RB:Praha 2]\n"
-    "[L:][Dlouhá 1][L:Datum vystavení:][R:14.12.2026]\n"
-    "[L:110 00][Praha][L:][R:]\n");
+const QString kVlastnik = vlastnikTisk("Vlastník:", "Doklad číslo", "0000000041");
+const QString kPartner =
+    partnerTisk("Vypůjčitel") + QString::fromUtf8("[L:110 00][Praha][L:][R:]\n");
 const QString kHlavicka =
     QString::fromUtf8("[~10:Karta][~10:Název zboží][~10:Hmot./kus][~10:Kusy][~10:Cena nájmu/kus/den]\n");
 const QString kPodpisyZapujcky = QString::fromUtf8(
@@ -505,10 +497,7 @@ TEST_F(TiskZapujckyTest, ThePdfOfALoanReadsBack) {
   const QString file = QDir(documents()).filePath(QStringLiteral("Zapujcka.pdf"));
   ASSERT_EQ(ses.Sestavy.runs().back().file, file);
   EXPECT_EQ(ses.Sestavy.runs().back().title, QStringLiteral("Dodavky od dodavatele"));
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-  ASSERT_TRUE(p.waitForFinished(20000));
-  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  const QString text = PdfText(file);
   for (const char* s : {"Doklad o zápůjčce z půjčovny KALVORY", "Vlastník:", "0000000041",
                         "Stavby Novák s.r.o.", "Most přes Vltavu", "Rám lešení", "12,500",
                         "Celková hmotnost zápůjčky", "100,000", "Zápůjčku přijal, razítko a podpis :",
