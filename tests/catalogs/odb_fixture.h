@@ -63,30 +63,21 @@ class OdbFixture : public CatalogTestBase {
   // A customer with its terms and the given sites; EXT_CIS as given.
   void addCustomer(const QString& ext, const QString& name, int cis,
                    const QStringList& sites = {QStringLiteral("001")}) {
-    db::Table odb(data.database(), QStringLiteral("EXT"));
-    ASSERT_TRUE(odb.open());
-    odb.append();
-    odb["EXT_KOD"] = ext;
-    odb["EXT_NAC"] = name;
-    odb["EXT_CIS"] = cis;
-    odb["EXT_CEN"] = QStringLiteral("B");
-    odb["EXT_CEP"] = QStringLiteral("C");
-    odb["EXT_SLE"] = 5.0;
-    odb["EXT_FUH"] = QStringLiteral("P");
-    odb["EXT_FDO"] = QStringLiteral("O");
-    odb["EXT_TY1"] = QStringLiteral("001");
-    odb["EXT_TY2"] = QStringLiteral("100");
-    odb["EXT_SPL"] = 30.0;
-    odb["EXT_KAL"] = QStringLiteral("A");
-    ASSERT_TRUE(odb.post()) << odb.lastError().toStdString();
-    db::Table pob(data.database(), QStringLiteral("EXP"));
-    ASSERT_TRUE(pob.open());
+    put("EXT", {{"EXT_KOD", ext},
+                {"EXT_NAC", name},
+                {"EXT_CIS", cis},
+                {"EXT_CEN", "B"},
+                {"EXT_CEP", "C"},
+                {"EXT_SLE", 5.0},
+                {"EXT_FUH", "P"},
+                {"EXT_FDO", "O"},
+                {"EXT_TY1", "001"},
+                {"EXT_TY2", "100"},
+                {"EXT_SPL", 30.0},
+                {"EXT_KAL", "A"}});
     for (const QString& s : sites) {
-      pob.append();
-      pob["POS_HLA"] = ext;
-      pob["POS_KOD"] = s;
-      pob["POS_FIR"] = name + QStringLiteral(" ") + s;
-      ASSERT_TRUE(pob.post()) << pob.lastError().toStdString();
+      if (HasFatalFailure()) return;
+      put("EXP", {{"POS_HLA", ext}, {"POS_KOD", s}, {"POS_FIR", name + QStringLiteral(" ") + s}});
     }
   }
 

@@ -21,19 +21,16 @@ class OdberateleTest : public OdbFixture {
   void SetUp() override {
     OdbFixture::SetUp();
     // The default row of new customers.
-    db::Table mas(data.database(), QStringLiteral("MAS"));
-    ASSERT_TRUE(mas.open());
-    mas.append();
-    mas["EXT_TY1"] = QStringLiteral("002");
-    mas["EXT_TY2"] = QStringLiteral("200");
-    mas["EXT_SPL"] = 14;
-    mas["EXT_CEN"] = QStringLiteral("A");
-    mas["EXT_FUH"] = QStringLiteral("H");
-    mas["EXT_FDO"] = QStringLiteral("V");
-    mas["EXT_UVM"] = 50000.0;
-    mas["EXT_CEP"] = QStringLiteral("C");
-    mas["EXT_SLE"] = 33.0;  // not taken
-    ASSERT_TRUE(mas.post());
+    put("MAS", {{"EXT_TY1", "002"},
+                {"EXT_TY2", "200"},
+                {"EXT_SPL", 14},
+                {"EXT_CEN", "A"},
+                {"EXT_FUH", "H"},
+                {"EXT_FDO", "V"},
+                {"EXT_UVM", 50000.0},
+                {"EXT_CEP", "C"},
+                {"EXT_SLE", 33.0}});  // the discount is not taken
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(TData::OpenTable(data.ffOdberatele, QStringLiteral("KOD")));
   }
 

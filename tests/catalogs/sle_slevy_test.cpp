@@ -31,26 +31,12 @@ class SlevyTest : public OdbFixture {
   }
 
   void cardRow(const QString& pos, const QString& kav, const QString& cen, double p) {
-    db::Table t(data.database(), QStringLiteral("SLK"));
-    ASSERT_TRUE(t.open());
-    t.append();
-    t["SLK_ODB"] = ext;
-    t["SLK_ODP"] = pos;
-    t["SLK_KAV"] = kav;
-    t["SLK_CEN"] = cen;
-    t["SLK_SLE"] = p;
-    ASSERT_TRUE(t.post());
+    put("SLK", {{"SLK_ODB", ext}, {"SLK_ODP", pos}, {"SLK_KAV", kav}, {"SLK_CEN", cen},
+                {"SLK_SLE", p}});
   }
   void groupRow(const QString& pos, const QString& sku, const QString& cen, double p) {
-    db::Table t(data.database(), QStringLiteral("SLS"));
-    ASSERT_TRUE(t.open());
-    t.append();
-    t["SLS_ODB"] = ext;
-    t["SLS_ODP"] = pos;
-    t["SLS_SKU"] = sku;
-    t["SLS_CEN"] = cen;
-    t["SLS_SLE"] = p;
-    ASSERT_TRUE(t.post());
+    put("SLS", {{"SLS_ODB", ext}, {"SLS_ODP", pos}, {"SLS_SKU", sku}, {"SLS_CEN", cen},
+                {"SLS_SLE", p}});
   }
 
   // The customer editor (F4 in the customer list) of ext.

@@ -1,6 +1,8 @@
 // Completion of partly typed dates and times from a base moment.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "controls/dopln.h"
 
 namespace {
@@ -15,18 +17,20 @@ void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
 
 const QDateTime kBase(QDate(2026, 12, 14), QTime(0, 0, 0));
 
-class DoplnDatumCases : public ::testing::TestWithParam<Case> {};
+// A date completes from the base day, a time from midnight.
+using Doplneni = bool (*)(QString&, const QDateTime&);
+class Completes : public ::testing::TestWithParam<std::tuple<Doplneni, Case>> {};
 
-TEST_P(DoplnDatumCases, CompletesFromTheBaseDay) {
-  const Case c = GetParam();
+TEST_P(Completes, FromTheBaseMoment) {
+  const auto& [dopln, c] = GetParam();
   QString t = QString::fromUtf8(c.typed);
-  EXPECT_EQ(DoplnDatum(t, kBase), c.ok) << c.typed;
+  EXPECT_EQ(dopln(t, kBase), c.ok) << c.typed;
   EXPECT_EQ(t, QString::fromUtf8(c.result)) << c.typed;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, DoplnDatumCases,
-    ::testing::Values(
+    Datum, Completes,
+    ::testing::Combine(::testing::Values(&DoplnDatum), ::testing::Values(
         Case{"5", "5.12.2026", true}, Case{"05", "05.12.2026", true},
         Case{" 5 ", "5.12.2026", true}, Case{"5.", "5.12.2026", true},
         Case{"5,3", "5.3.2026", true}, Case{"5-3-", "5.3.2026", true},
@@ -40,24 +44,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"", "", true}, Case{"   ", "   ", true},
         Case{"5..3", "", false}, Case{"5.-", "", false}, Case{"123", "", false},
         Case{"1234567", "", false}, Case{"5a", "", false}, Case{"a.", "", false},
-        Case{"5.x", "", false}, Case{"5.3.x", "", false}, Case{"x.3.", "", false}));
-
-class DoplnCasCases : public ::testing::TestWithParam<Case> {};
-
-TEST_P(DoplnCasCases, CompletesFromMidnight) {
-  const Case c = GetParam();
-  QString t = QString::fromUtf8(c.typed);
-  EXPECT_EQ(DoplnCas(t, kBase), c.ok) << c.typed;
-  EXPECT_EQ(t, QString::fromUtf8(c.result)) << c.typed;
-}
+        Case{"5.x", "", false}, Case{"5.3.x", "", false}, Case{"x.3.", "", false})));
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, DoplnCasCases,
-    ::testing::Values(Case{"8", "8:00:00", true}, Case{"8:30", "8:30:00", true},
-                      Case{"8.30", "8:30:00", true}, Case{"8:", "8:00:00", true},
-                      Case{"8:30:15", "8:30:15", true}, Case{"8,30,", "8:30:00", true},
-                      Case{"083015", "08:30:15", true}, Case{":", "00:00:00", true},
-                      Case{"8::", "", false}, Case{"830", "", false}, Case{"8h", "", false}));
+    Cas, Completes,
+    ::testing::Combine(::testing::Values(&DoplnCas),
+                       ::testing::Values(Case{"8", "8:00:00", true}, Case{"8:30", "8:30:00", true},
+                                         Case{"8.30", "8:30:00", true}, Case{"8:", "8:00:00", true},
+                                         Case{"8:30:15", "8:30:15", true},
+                                         Case{"8,30,", "8:30:00", true},
+                                         Case{"083015", "08:30:15", true},
+                                         Case{":", "00:00:00", true}, Case{"8::", "", false},
+                                         Case{"830", "", false}, Case{"8h", "", false})));
+
 
 TEST(DoplnCas, TakesMinutesAndSecondsOfTheBaseMoment) {
   const QDateTime base(QDate(2026, 12, 14), QTime(14, 5, 33));

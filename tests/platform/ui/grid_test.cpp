@@ -43,6 +43,35 @@ void openItems(db::Database& store, const QString& folder) {
   ASSERT_TRUE(store.open(spec)) << store.lastError().toStdString();
 }
 
+// n items "000000", "000001", ... named "Položka 0", ... in one transaction.
+void fillItems(db::Database& store, int n) {
+  db::Table t(store, "ITM");
+  ASSERT_TRUE(t.open());
+  ASSERT_TRUE(store.startTransaction());
+  for (int i = 0; i < n; ++i) {
+    t.append();
+    t["ITM_KAV"] = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+    t["ITM_NAC"] = QStringLiteral("Položka %1").arg(i);
+    ASSERT_TRUE(t.post());
+  }
+  ASSERT_TRUE(store.commit());
+}
+
+// The grid shown over the table, a window of 400 x 300.
+void showOver(ui::Grid& grid, db::Table& t) {
+  grid.resize(400, 300);
+  grid.show();
+  grid.setDataset(t);
+}
+
+// The grid shown over the items opened in card order, on the first.
+void showByCard(ui::Grid& grid, db::Table& t) {
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  t.first();
+  showOver(grid, t);
+}
+
 class GridOverMem : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -378,23 +407,12 @@ TEST(GridOverTable, ShowsFirstRowsWithoutReadingTheTable) {
   db::Database store;
   openItems(store, dir.path());
   ASSERT_FALSE(HasFatalFailure());
+  fillItems(store, 2000);
+  ASSERT_FALSE(HasFatalFailure());
   db::Table t(store, "ITM");
-  ASSERT_TRUE(t.open());
-  ASSERT_TRUE(store.startTransaction());
-  for (int i = 0; i < 2000; ++i) {
-    t.append();
-    t["ITM_KAV"] = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
-    t["ITM_NAC"] = QStringLiteral("Položka %1").arg(i);
-    ASSERT_TRUE(t.post());
-  }
-  ASSERT_TRUE(store.commit());
-  t.setIndex("KAV");
-  t.first();
-
   ui::Grid grid;
-  grid.resize(400, 300);
-  grid.show();
-  grid.setDataset(t);
+  showByCard(grid, t);
+  ASSERT_FALSE(HasFatalFailure());
   QCoreApplication::processEvents();
   auto* m = grid.datasetModel();
   EXPECT_EQ(m->rowCount(), 2000);
@@ -446,9 +464,7 @@ TEST(GridOverTable, ARowAddedBeforeTheFirstByAnotherCursorIsSeen) {
   ASSERT_TRUE(other.post());
 
   ui::Grid grid;
-  grid.resize(400, 300);
-  grid.show();
-  grid.setDataset(t);
+  showOver(grid, t);
   QCoreApplication::processEvents();
   auto* m = grid.datasetModel();
   EXPECT_EQ(m->rowCount(), 3);
@@ -468,9 +484,7 @@ TEST(GridOverTable, ARowAddedBeforeTheFirstByAnotherCursorIsSeen) {
   ASSERT_EQ(u["ITM_KAV"].asString(), "000500");
   u.setIndex("KAV");
   ui::Grid second;
-  second.resize(400, 300);
-  second.show();
-  second.setDataset(u);
+  showOver(second, u);
   QCoreApplication::processEvents();
   EXPECT_EQ(second.selectionModel()->selectedRows().value(0).row(), 1);
   second.setFocus();
@@ -510,29 +524,17 @@ TEST(GridOverTable, LargeTableShowsItsFirstScreenBeforeTheCountAndItsEndByKey) {
   openItems(store, dir.path());
   ASSERT_FALSE(HasFatalFailure());
   const int n = 10500;
-  {
-    db::Table t(store, "ITM");
-    ASSERT_TRUE(t.open());
-    ASSERT_TRUE(store.startTransaction());
-    for (int i = 0; i < n; ++i) {
-      t.append();
-      t["ITM_KAV"] = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
-      t["ITM_NAC"] = QStringLiteral("Položka %1").arg(i);
-      ASSERT_TRUE(t.post());
-    }
-    ASSERT_TRUE(store.commit());
-  }
+  fillItems(store, n);
+  ASSERT_FALSE(HasFatalFailure());
   for (bool waitForCount : {true, false}) {
     SCOPED_TRACE(waitForCount ? "count there" : "count still to come");
     db::Table t(store, "ITM");
-    ASSERT_TRUE(t.open());
-    t.setIndex("KAV");
-    t.first();
     ui::Grid grid;
-    grid.resize(400, 300);
-    grid.show();
-    grid.setDataset(t);
+    showByCard(grid, t);
+    ASSERT_FALSE(HasFatalFailure());
     auto* m = grid.datasetModel();
+
+
     EXPECT_FALSE(m->countKnown());
     EXPECT_LT(m->rowCount(), n);
     EXPECT_EQ(m->text(0, 0), "000000");
