@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <initializer_list>
+#include <type_traits>
+#include <utility>
 
 #include "platform/settings/inifile.h"
 #include "platform/ui/messages.h"
@@ -32,6 +35,52 @@ class ConfigTest : public ::testing::Test {
     EXPECT_TRUE(IniPrepare(cfg, folder));
     return cfg;
   }
+  // What was read, one "name=value" a field, in the order of the file's
+  // keys (the copies of the prints apart).
+  static QStringList values(const Config& c) {
+    auto n = [](int v) { return QString::number(v); };
+    auto b = [](bool v) { return QString::fromLatin1(v ? "true" : "false"); };
+    return {QStringLiteral("KodVlastniPobocky=") + c.KodVlastniPobocky,
+            QStringLiteral("SazbaDph=%1 %2 %3")
+                .arg(n(c.SazbaDphZakladni), n(c.SazbaDphSnizena), n(c.SazbaDphNulova)),
+            QStringLiteral("SazbaDphStara=%1 %2 %3")
+                .arg(n(c.SazbaDphZakladniStara), n(c.SazbaDphSnizenaStara),
+                     n(c.SazbaDphNulovaStara)),
+            QStringLiteral("UserRequestType=") + n(c.UserRequestType),
+            QStringLiteral("Main=%1 %2").arg(n(c.MainX), n(c.MainY)),
+            QStringLiteral("HlavniTiskarna=") + n(c.HlavniTiskarna),
+            QStringLiteral("Host=") + c.Host,
+            QStringLiteral("SingleExe=") + b(c.SingleExe),
+            QStringLiteral("Port=") + n(c.Port),
+            QStringLiteral("AliasName=") + c.AliasName,
+            QStringLiteral("PosunParagonu=") + n(c.PosunParagonu),
+            QStringLiteral("LogoFile=") + c.LogoFile,
+            QStringLiteral("tcpip=") + b(c.tcpip),
+            QStringLiteral("ServerName=") + c.ServerName,
+            QStringLiteral("StationName=") + c.StationName,
+            QStringLiteral("ParagonovaTiskarna=") + n(c.ParagonovaTiskarna),
+            QStringLiteral("TypImportu=") + c.TypImportu,
+            QStringLiteral("UctKod=%1 %2 [%3]").arg(c.UctKodInt, c.UctKodExt, c.UctOrgPrvek),
+            QStringLiteral("TypCenDph=") + n(c.TypCenDph),
+            QStringLiteral("CestaData=") + c.CestaData,
+            QStringLiteral("CestaPrivate=") + c.CestaPrivate,
+            QStringLiteral("CestaExport=") + c.CestaExport,
+            QStringLiteral("CestaImport=") + c.CestaImport,
+            QStringLiteral("LoginForm=") + b(c.LoginForm),
+            QStringLiteral("MatrixPrinter=") + b(c.MatrixPrinter),
+            QStringLiteral("IsSerialSuplik=") + b(c.IsSerialSuplik),
+            QStringLiteral("IsAutoCisSor=") + b(c.IsAutoCisSor),
+            QStringLiteral("UctenkyCenik=") + c.UctenkyCenik};
+  }
+  // Each body of the file gives the field the value.
+  template <class T>
+  void readsAs(T Config::*field,
+               std::initializer_list<std::pair<const char*, std::type_identity_t<T>>> cases) {
+    for (const auto& [body, value] : cases) {
+      writeIni(body);
+      EXPECT_EQ(read().*field, value) << body;
+    }
+  }
   QString missingText() const {
     // The path with "/" only, no backslash before the file name.
     return QStringLiteral("Konfigurační soubor ") + folder +
@@ -49,47 +98,23 @@ TEST_F(ConfigTest, FileWithoutKeysGivesTheDefaults) {
   c.Host = QStringLiteral("x");
   ASSERT_TRUE(IniPrepare(c, folder));
   EXPECT_EQ(c.CestaProgramu, folder);
-  EXPECT_EQ(c.KodVlastniPobocky, QStringLiteral("0001"));
-  EXPECT_EQ(c.SazbaDphZakladni, 19);
-  EXPECT_EQ(c.SazbaDphSnizena, 5);
-  EXPECT_EQ(c.SazbaDphNulova, 0);
-  EXPECT_EQ(c.SazbaDphZakladniStara, 22);
-  EXPECT_EQ(c.SazbaDphSnizenaStara, 5);
-  EXPECT_EQ(c.SazbaDphNulovaStara, 0);
-  EXPECT_EQ(c.UserRequestType, 0);
-  EXPECT_EQ(c.MainX, 10);
-  EXPECT_EQ(c.MainY, 10);
-  EXPECT_EQ(c.HlavniTiskarna, 1);
-  EXPECT_EQ(c.Host, QStringLiteral("127.0.0.1"));
-  EXPECT_FALSE(c.SingleExe);
-  EXPECT_EQ(c.Port, 25445);
-  EXPECT_EQ(c.AliasName, QStringLiteral("0001"));
-  EXPECT_EQ(c.PosunParagonu, 0);
-  EXPECT_EQ(c.LogoFile, folder + QStringLiteral("Logo.bmp"));
   EXPECT_EQ(c.Protocol, QStringLiteral("LOCAL"));
-  EXPECT_FALSE(c.tcpip);
-  EXPECT_EQ(c.ServerName, QStringLiteral("Ubex"));
-  EXPECT_EQ(c.StationName, QStringLiteral("USER"));
-  EXPECT_EQ(c.ParagonovaTiskarna, 1);
-  EXPECT_EQ(c.TypImportu, QStringLiteral("XRV"));
+  EXPECT_EQ(values(c),
+            (QStringList{"KodVlastniPobocky=0001", "SazbaDph=19 5 0", "SazbaDphStara=22 5 0",
+                         "UserRequestType=0", "Main=10 10", "HlavniTiskarna=1",
+                         "Host=127.0.0.1", "SingleExe=false", "Port=25445", "AliasName=0001",
+                         "PosunParagonu=0", "LogoFile=" + folder + "Logo.bmp", "tcpip=false",
+                         "ServerName=Ubex", "StationName=USER", "ParagonovaTiskarna=1",
+                         "TypImportu=XRV", "UctKod=2301 2302 []", "TypCenDph=2",
+                         "CestaData=" + folder + "data/", "CestaPrivate=" + folder + "Private/",
+                         "CestaExport=" + folder + "Export/", "CestaImport=" + folder + "Import/",
+                         "LoginForm=false", "MatrixPrinter=true", "IsSerialSuplik=false",
+                         "IsAutoCisSor=false", "UctenkyCenik=A"}));
   for (int n : {c.PocetTiskuFaktury, c.PocetTiskuDodaku, c.PocetTiskuDobropisu,
                 c.PocetTiskuVydejky, c.PocetTiskuPrijemky, c.PocetTiskuDodavky,
                 c.PocetTiskuPreceneni, c.PocetTiskuInventury, c.PocetTiskuProformy,
                 c.PocetTiskuObjednavky})
     EXPECT_EQ(n, 1);
-  EXPECT_EQ(c.UctKodInt, QStringLiteral("2301"));
-  EXPECT_EQ(c.UctKodExt, QStringLiteral("2302"));
-  EXPECT_EQ(c.UctOrgPrvek, QString());
-  EXPECT_EQ(c.TypCenDph, 2);
-  EXPECT_EQ(c.CestaData, folder + QStringLiteral("data/"));
-  EXPECT_EQ(c.CestaPrivate, folder + QStringLiteral("Private/"));
-  EXPECT_EQ(c.CestaExport, folder + QStringLiteral("Export/"));
-  EXPECT_EQ(c.CestaImport, folder + QStringLiteral("Import/"));
-  EXPECT_FALSE(c.LoginForm);
-  EXPECT_TRUE(c.MatrixPrinter);
-  EXPECT_FALSE(c.IsSerialSuplik);
-  EXPECT_FALSE(c.IsAutoCisSor);
-  EXPECT_EQ(c.UctenkyCenik, QStringLiteral("A"));
   EXPECT_TRUE(ui::Messages::recorded().isEmpty());
 }
 
@@ -107,90 +132,42 @@ TEST_F(ConfigTest, EveryKeyIsRead) {
       "CestaImport=/i/\r\nLoginForm=1\r\nMatrixPrinter=0\r\nIsSerialSuplik=1\r\n"
       "IsAutoCisSor=1\r\nUctenkyCenik=C\r\n");
   const Config c = read();
-  EXPECT_EQ(c.KodVlastniPobocky, QStringLiteral("0042"));
-  EXPECT_EQ(c.SazbaDphZakladni, 21);
-  EXPECT_EQ(c.SazbaDphSnizena, 15);
-  EXPECT_EQ(c.SazbaDphNulova, 1);
-  EXPECT_EQ(c.SazbaDphZakladniStara, 20);
-  EXPECT_EQ(c.SazbaDphSnizenaStara, 10);
-  EXPECT_EQ(c.SazbaDphNulovaStara, 2);
-  EXPECT_EQ(c.UserRequestType, 3);
-  EXPECT_EQ(c.MainX, 120);
-  EXPECT_EQ(c.MainY, -5);
-  EXPECT_EQ(c.HlavniTiskarna, 4);
-  EXPECT_EQ(c.Host, QStringLiteral("192.168.1.9"));
-  EXPECT_TRUE(c.SingleExe);
-  EXPECT_EQ(c.Port, 3000);
-  EXPECT_EQ(c.AliasName, QStringLiteral("Data"));
-  EXPECT_EQ(c.PosunParagonu, 7);
-  EXPECT_EQ(c.LogoFile, QStringLiteral("C:\\Obr\\logo.bmp"));
-  EXPECT_TRUE(c.tcpip);
-  EXPECT_EQ(c.ServerName, QStringLiteral("Sklad"));
-  EXPECT_EQ(c.StationName, QStringLiteral("KASA"));
-  EXPECT_EQ(c.ParagonovaTiskarna, 0);
-  EXPECT_EQ(c.TypImportu, QStringLiteral("KORB"));
+  EXPECT_EQ(values(c),
+            (QStringList{"KodVlastniPobocky=0042", "SazbaDph=21 15 1", "SazbaDphStara=20 10 2",
+                         "UserRequestType=3", "Main=120 -5", "HlavniTiskarna=4",
+                         "Host=192.168.1.9", "SingleExe=true", "Port=3000", "AliasName=Data",
+                         "PosunParagonu=7", "LogoFile=C:\\Obr\\logo.bmp", "tcpip=true",
+                         "ServerName=Sklad", "StationName=KASA", "ParagonovaTiskarna=0",
+                         "TypImportu=KORB", "UctKod=311 312 [OJ06]", "TypCenDph=1",
+                         "CestaData=D:\\data\\", "CestaPrivate=/p/", "CestaExport=/e/",
+                         "CestaImport=/i/", "LoginForm=true", "MatrixPrinter=false",
+                         "IsSerialSuplik=true", "IsAutoCisSor=true", "UctenkyCenik=C"}));
   const int copies[] = {c.PocetTiskuFaktury,   c.PocetTiskuDodaku,    c.PocetTiskuDobropisu,
                         c.PocetTiskuVydejky,   c.PocetTiskuPrijemky,  c.PocetTiskuDodavky,
                         c.PocetTiskuPreceneni, c.PocetTiskuInventury, c.PocetTiskuProformy,
                         c.PocetTiskuObjednavky};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(copies[i], i + 2);
-  EXPECT_EQ(c.UctKodInt, QStringLiteral("311"));
-  EXPECT_EQ(c.UctKodExt, QStringLiteral("312"));
-  EXPECT_EQ(c.UctOrgPrvek, QStringLiteral("OJ06"));
-  EXPECT_EQ(c.TypCenDph, 1);
-  EXPECT_EQ(c.CestaData, QStringLiteral("D:\\data\\"));
-  EXPECT_EQ(c.CestaPrivate, QStringLiteral("/p/"));
-  EXPECT_EQ(c.CestaExport, QStringLiteral("/e/"));
-  EXPECT_EQ(c.CestaImport, QStringLiteral("/i/"));
-  EXPECT_TRUE(c.LoginForm);
-  EXPECT_FALSE(c.MatrixPrinter);
-  EXPECT_TRUE(c.IsSerialSuplik);
-  EXPECT_TRUE(c.IsAutoCisSor);
-  EXPECT_EQ(c.UctenkyCenik, QStringLiteral("C"));
 }
 
 TEST_F(ConfigTest, ProtocolSelectsTcpipOnlyWhenExact) {
-  struct {
-    const char* line;
-    bool tcpip;
-  } cases[] = {
-      {"Protocol=TCPIP", true},   {"Protocol=  TCPIP  ", true}, {"Protocol=tcpip", false},
-      {"Protocol=TcpIp", false},  {"Protocol=LOCAL", false},    {"Protocol=", false},
-  };
-  for (const auto& c : cases) {
-    writeIni(QByteArray(c.line) + "\r\n");
-    EXPECT_EQ(read().tcpip, c.tcpip) << c.line;
-  }
+  readsAs(&Config::tcpip,
+          {{"Protocol=TCPIP\r\n", true}, {"Protocol=  TCPIP  \r\n", true},
+           {"Protocol=tcpip\r\n", false}, {"Protocol=TcpIp\r\n", false},
+           {"Protocol=LOCAL\r\n", false}, {"Protocol=\r\n", false}});
 }
 
 TEST_F(ConfigTest, PriceBasisFromZakladniCenySDPH) {
-  struct {
-    const char* body;
-    int typ;
-  } cases[] = {
-      {"ZakladniCenySDPH=ano\r\n", 2}, {"ZakladniCenySDPH=ANO\r\n", 2},
-      {"ZakladniCenySDPH=Ano\r\n", 2}, {"ZakladniCenySDPH=Ne\r\n", 1},
-      {"ZakladniCenySDPH=\r\n", 1},    {"ZakladniCenySDPH=Ano ne\r\n", 1},
-      {"", 2},
-  };
-  for (const auto& c : cases) {
-    writeIni(c.body);
-    EXPECT_EQ(read().TypCenDph, c.typ) << c.body;
-  }
+  readsAs(&Config::TypCenDph,
+          {{"ZakladniCenySDPH=ano\r\n", 2}, {"ZakladniCenySDPH=ANO\r\n", 2},
+           {"ZakladniCenySDPH=Ano\r\n", 2}, {"ZakladniCenySDPH=Ne\r\n", 1},
+           {"ZakladniCenySDPH=\r\n", 1},    {"ZakladniCenySDPH=Ano ne\r\n", 1},
+           {"", 2}});
 }
 
 TEST_F(ConfigTest, BooleansMustBeNumbers) {
-  struct {
-    const char* body;
-    bool singleExe;
-  } cases[] = {
-      {"SingleExe=1\r\n", true},  {"SingleExe=0\r\n", false}, {"SingleExe=2\r\n", true},
-      {"SingleExe=-1\r\n", true}, {"SingleExe=\r\n", false},
-  };
-  for (const auto& c : cases) {
-    writeIni(c.body);
-    EXPECT_EQ(read().SingleExe, c.singleExe) << c.body;
-  }
+  readsAs(&Config::SingleExe,
+          {{"SingleExe=1\r\n", true}, {"SingleExe=0\r\n", false}, {"SingleExe=2\r\n", true},
+           {"SingleExe=-1\r\n", true}, {"SingleExe=\r\n", false}});
 }
 
 // A key that cannot be read (a number key holding text, a line without its
