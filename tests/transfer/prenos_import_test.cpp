@@ -49,6 +49,35 @@ class Import : public PrenosFixture {
     return r;
   }
 
+  // The file of these lines is refused with the message and every table a
+  // transfer writes stays as it was.
+  void odmitnut(const QStringList& radky, const QString& zprava) {
+    const QStringList tabulky = {"SOR", "SKL", "DEP", "ZAP", "SKP", "PPU", "PPD", "PUJ", "CIS",
+                                 "EXT", "EXP"};
+    ui::Messages::clearRecorded();
+    const Snapshot pred = snapshot(tabulky);
+    importuj(soubor("spatny.xml", radky));
+    EXPECT_EQ(messages(), QStringList{zprava});
+    EXPECT_EQ(snapshot(tabulky), pred);
+  }
+
+  // The stored values of the only row of the table; none, and a failed
+  // check, unless the table holds exactly one row.
+  static Values jedinyRadek(TData& d, const char* klic) {
+    db::Table t(d.database(), QString::fromLatin1(klic));
+    EXPECT_TRUE(t.open()) << klic;
+    EXPECT_EQ(t.recordCount(), 1) << klic;
+    if (t.recordCount() != 1) return {};
+    t.first();
+    return rowValues(t);
+  }
+  // The values of the fields as text, in the order given.
+  static QStringList texty(const Values& v, std::initializer_list<const char*> pole) {
+    QStringList r;
+    for (const char* p : pole) r << v.value(QString::fromLatin1(p)).toString();
+    return r;
+  }
+
   // The stock and loans of the old year: the catalog of the fixture with
   // the cards of katalog(), two customers with visible and hidden sites,
   // property stock and loans (one to a hidden site).
@@ -153,37 +182,24 @@ TEST_F(Import, TheYearIsCarriedOverIntoANewStore) {
   EXPECT_EQ(obsah(novy.data, "EXP", "KOD", prenos::PolePobocky()), pobocky);
   // The stock as a receipt from the own branch.
   EXPECT_EQ(stavy(novy.data, "SKL_STP"), stp);
-  {
-    db::Table h(novy.data.database(), QStringLiteral("PPU"));
-    ASSERT_TRUE(h.open());
-    ASSERT_EQ(h.recordCount(), 1);
-    h.first();
-    EXPECT_EQ(h["HLA_DO1"].asString(), QStringLiteral("0000000071"));
-    EXPECT_EQ(h["HLA_DO2"].asString(), QStringLiteral("0000000000"));
-    EXPECT_EQ(h["HLA_ORG"].asString(), QStringLiteral("0001"));
-    EXPECT_EQ(h["HLA_NAC"].asString(), QString::fromUtf8("Centrála"));
-    EXPECT_EQ(h["HLA_TYP"].asString(), QStringLiteral("001"));
-    EXPECT_EQ(h["HLA_DAT"].asDate(), QDate(2026, 12, 15));
-    EXPECT_EQ(h["HLA_DVY"].asDate(), QDate(2026, 12, 15));
-    EXPECT_DOUBLE_EQ(h["HLA_PCA"].asFloat(), 10 * 119.0 + 6 * 12.5);
-    EXPECT_DOUBLE_EQ(h["HLA_NCA"].asFloat(), 10 * 10.0 + 6 * 8.75);
-  }
+  const Values prijemka = jedinyRadek(novy.data, "PPU");
+  ASSERT_FALSE(prijemka.isEmpty());
+  EXPECT_EQ(texty(prijemka, {"HLA_DO1", "HLA_DO2", "HLA_ORG", "HLA_NAC", "HLA_TYP"}),
+            (QStringList{"0000000071", "0000000000", "0001", QString::fromUtf8("Centrála"), "001"}));
+  EXPECT_EQ(prijemka["HLA_DAT"].toDate(), QDate(2026, 12, 15));
+  EXPECT_EQ(prijemka["HLA_DVY"].toDate(), QDate(2026, 12, 15));
+  EXPECT_DOUBLE_EQ(prijemka["HLA_PCA"].toDouble(), 10 * 119.0 + 6 * 12.5);
+  EXPECT_DOUBLE_EQ(prijemka["HLA_NCA"].toDouble(), 10 * 10.0 + 6 * 8.75);
   // The open loans: one loan for the visible site; the hidden site was not
   // carried over with the customers, so its loan is reported and left out.
   EXPECT_EQ(ucty(novy.data),
             (QStringList{"0000010/001 000123 4", "0000010/001 000200 2"}));
-  {
-    db::Table h(novy.data.database(), QStringLiteral("PUJ"));
-    ASSERT_TRUE(h.open());
-    ASSERT_EQ(h.recordCount(), 1);
-    h.first();
-    EXPECT_EQ(h["HLA_DO1"].asString(), QStringLiteral("0000000501"));
-    EXPECT_EQ(h["HLA_ODB"].asString(), QStringLiteral("0000010"));
-    EXPECT_EQ(h["HLA_ODP"].asString(), QStringLiteral("001"));
-    EXPECT_EQ(h["HLA_NAC"].asString(), QString::fromUtf8("Most přes Oslavu"));
-    EXPECT_EQ(h["HLA_CEN"].asString(), QStringLiteral("A"));
-    EXPECT_EQ(h["HLA_DVS"].asDate(), QDate(2026, 12, 15));
-  }
+  const Values zapujcka = jedinyRadek(novy.data, "PUJ");
+  ASSERT_FALSE(zapujcka.isEmpty());
+  EXPECT_EQ(texty(zapujcka, {"HLA_DO1", "HLA_ODB", "HLA_ODP", "HLA_NAC", "HLA_CEN"}),
+            (QStringList{"0000000501", "0000010", "001", QString::fromUtf8("Most přes Oslavu"), "A"}));
+  EXPECT_EQ(zapujcka["HLA_DVS"].toDate(), QDate(2026, 12, 15));
+
   db::Table zap(novy.data.database(), QStringLiteral("ZAP"));
   ASSERT_TRUE(zap.open());
   EXPECT_EQ(zap.recordCount(), 2);
@@ -412,15 +428,9 @@ TEST_F(Import, FilesThatAreRefusedStoreNothing) {
        poskozen + QString::fromUtf8("řádek 10: chybný zápis XML, sloupec 8 (za koncem dokumentu "
                                     "následuje další obsah)") + nic},
   };
-  const QStringList tabulky = {"SOR", "SKL", "DEP", "ZAP", "SKP", "PPU", "PPD", "PUJ", "CIS",
-                               "EXT", "EXP"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.jak);
-    ui::Messages::clearRecorded();
-    const Snapshot pred = snapshot(tabulky);
-    importuj(soubor("spatny.xml", c.radky));
-    EXPECT_EQ(messages(), QStringList{c.zprava});
-    EXPECT_EQ(snapshot(tabulky), pred);
+    odmitnut(c.radky, c.zprava);
   }
   // The file as it should be is taken.
   ui::Messages::clearRecorded();
@@ -575,19 +585,14 @@ TEST_F(Import, NumbersAndKeysThatDoNotFitTheirFieldsAreRefused) {
        "doklad Odb (řádek 2)", "řádek 5: hodnota \"0001\" atributu KOD prvku POBOCKA",
        QString::fromUtf8(" je delší než kód pobočky odběratele (3 znaky)")},
   };
-  const QStringList tabulky = {"SOR", "SKL", "DEP", "ZAP", "SKP", "PPU", "PPD", "PUJ", "CIS",
-                               "EXT", "EXP"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.jak);
-    ui::Messages::clearRecorded();
-    const Snapshot pred = snapshot(tabulky);
-    importuj(soubor("spatny.xml", c.radky));
-    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Soubor poškozen, nebo špatný formát.: ") +
-                                      QString::fromUtf8(c.doklad) + QString::fromUtf8(" je odmítnut, ") +
-                                      QString::fromUtf8(c.hodnota) + c.proc +
-                                      QString::fromUtf8("\nNic nebylo uloženo.")});
-    EXPECT_EQ(snapshot(tabulky), pred);
+    odmitnut(c.radky, QString::fromUtf8("Soubor poškozen, nebo špatný formát.: ") +
+                          QString::fromUtf8(c.doklad) + QString::fromUtf8(" je odmítnut, ") +
+                          QString::fromUtf8(c.hodnota) + c.proc +
+                          QString::fromUtf8("\nNic nebylo uloženo."));
   }
+
   // The largest numbers that fit are taken.
   ui::Messages::clearRecorded();
   importuj(soubor("dobry.xml", s(vyd, 3, "KUSY=\"4\"", "KUSY=\"99999999\"")));
