@@ -45,13 +45,9 @@ class ItemCodeTest : public CatalogFixture {
   }
 
   void addCard(const QString& kav, std::initializer_list<std::pair<const char*, const char*>> codes) {
-    db::Table t(data.database(), QStringLiteral("SOR"));
-    ASSERT_TRUE(t.open());
-    t.append();
-    t["SOR_KAV"] = kav;
-    t["SOR_NAC"] = QStringLiteral("Karta ") + kav;
-    for (const auto& [f, v] : codes) t[f] = QString::fromLatin1(v);
-    ASSERT_TRUE(t.post());
+    Fields pole = {{"SOR_KAV", kav}, {"SOR_NAC", QStringLiteral("Karta ") + kav}};
+    for (const auto& [f, v] : codes) pole.emplace_back(f, QString::fromLatin1(v));
+    put("SOR", pole);
   }
 };
 
@@ -236,14 +232,9 @@ TEST_F(ItemCodeTest, RefusedAndFailedStoresKeepTheTypedText) {
 // one goes; a cancelled question keeps it.
 TEST_F(ItemCodeTest, RemovalOfCodesStillUsedIsRefused) {
   addCard("100001", {{"SOR_DRU", "100"}, {"SOR_SKU", "010"}, {"SOR_PSK", "001"}, {"SOR_VYR", "BET"}});
-  {
-    db::Table s(data.database(), QStringLiteral("SLS"));
-    ASSERT_TRUE(s.open());
-    s.append();
-    s["SLS_ODB"] = QStringLiteral("0000007");
-    s["SLS_SKU"] = QStringLiteral("020");
-    ASSERT_TRUE(s.post());
-  }
+  put("SLS", {{"SLS_ODB", "0000007"}, {"SLS_SKU", "020"}});
+  ASSERT_FALSE(HasFatalFailure());
+
   struct Case {
     Ciselnik c;
     const char* field;

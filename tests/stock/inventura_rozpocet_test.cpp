@@ -123,22 +123,18 @@ TEST(RozpocetDiference, TheListingsRulesDifferOnlyAtNegativeStatesAndUntakenSurp
 using VariantyInventuryTest = TDataFixture;
 
 TEST_F(VariantyInventuryTest, ReadsOneCardAndLeavesTheTableAsFound) {
-  db::Table ips(data.database(), QStringLiteral("IPS"));
-  ASSERT_TRUE(ips.open());
   struct R {
     const char *doklad, *karta, *ind;
     double skl, nc1;
   } rows[] = {{"0000000001", "100001", "02", 6, 32}, {"0000000001", "100001", "01", 4, 30},
               {"0000000001", "100002", "01", 5, 8},  {"0000000002", "100001", "01", 9, 1}};
-  for (const R& r : rows) {
-    ips.append();
-    ips["IPS_DO1"] = QString::fromLatin1(r.doklad);
-    ips["IPS_KAV"] = QString::fromLatin1(r.karta);
-    ips["IPS_IND"] = QString::fromLatin1(r.ind);
-    ips["IPS_SKL"] = r.skl;
-    ips["IPS_NC1"] = r.nc1;
-    ASSERT_TRUE(ips.post());
-  }
+  for (const R& r : rows)
+    put("IPS", {{"IPS_DO1", r.doklad}, {"IPS_KAV", r.karta}, {"IPS_IND", r.ind},
+                {"IPS_SKL", r.skl}, {"IPS_NC1", r.nc1}});
+  ASSERT_FALSE(HasFatalFailure());
+  db::Table ips(data.database(), QStringLiteral("IPS"));
+  ASSERT_TRUE(ips.open());
+
   ips.setIndex(QStringLiteral("DO1"));
   ips.setRange({QStringLiteral("0000000001")}, {QStringLiteral("0000000001")});
   ips.last();
