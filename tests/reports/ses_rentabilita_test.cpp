@@ -233,32 +233,31 @@ TEST_F(RentabilitaTest, PriceListOfALetter) {
   addCard(QStringLiteral("000050"), {QStringLiteral("01")}, QStringLiteral("Spona"), 1.0);
   setFields(QStringLiteral("SOR"), {QStringLiteral("000050")},
             {{"SOR_DRU", "100"}, {"SOR_SKU", "S02"}, {"SOR_VYR", "V02"}});
+  // The title and the heading of the price list of a letter.
+  const auto zahlavi = [](const char* pismeno) {
+    return QString::fromUtf8(
+               "=== page 1 ===\n"
+               "{1.0}Ceník %1 sortimentu skladu Divize 6 k 15.12.2026\n"
+               "\n"
+               "[~10:Karta][~10:Název skladové položky][~10:Druh][~10:Skupina][~10:Výrobce]"
+               "[~10:Cena]\n")
+        .arg(QLatin1String(pismeno));
+  };
   ses.ExportXls = true;
   SesCenik(ses, QStringLiteral("C"));
   // Every card in card order, a card without a price of the letter too.
-  EXPECT_EQ(dumpAfter(0),
-            QString::fromUtf8(
-                "=== page 1 ===\n"
-                "{1.0}Ceník C sortimentu skladu Divize 6 k 15.12.2026\n"
-                "\n"
-                "[~10:Karta][~10:Název skladové položky][~10:Druh][~10:Skupina][~10:Výrobce]"
-                "[~10:Cena]\n"
-                "\n"
-                "[000050][Spona][100][S02][V02][      0,00]\n"
-                "[000100][Rám lešení][][S01][V01][      4,00]\n"));
+  EXPECT_EQ(dumpAfter(0), zahlavi("C") + QString::fromUtf8(
+                                             "\n"
+                                             "[000050][Spona][100][S02][V02][      0,00]\n"
+                                             "[000100][Rám lešení][][S01][V01][      4,00]\n"));
   EXPECT_EQ(posledni().parametry.CisloSestavy, 46);
   EXPECT_EQ(posledni().parametry.Cenik, QStringLiteral("C"));
   EXPECT_EQ(workbooks(), QStringList{QStringLiteral("Sortiment k 15.12.2026.xlsx")});
   // A letter of no card price prints the title and the heading only.
   ses.ExportXls = false;
   SesCenik(ses, QStringLiteral("F"));
-  EXPECT_EQ(dumpAfter(1),
-            QString::fromUtf8(
-                "=== page 1 ===\n"
-                "{1.0}Ceník F sortimentu skladu Divize 6 k 15.12.2026\n"
-                "\n"
-                "[~10:Karta][~10:Název skladové položky][~10:Druh][~10:Skupina][~10:Výrobce]"
-                "[~10:Cena]\n"));
+  EXPECT_EQ(dumpAfter(1), zahlavi("F"));
+
   EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
 }
 
