@@ -133,6 +133,10 @@ void PartnerBox(TiskSestavy& t, const Partner& p, const QString& slovo);
 // The document-data rows: four cells 2.5 right, 7.0, 5.0, 4.5 left; the
 // last row closes the box (unless uzavrit is false: more rows follow).
 void DatoveRadky(TiskSestavy& t, const QStringList& radky, bool uzavrit = true);
+// The first three document-data rows of an invoice or a credit note: the
+// partner's street, post code and town beside the dates of issue, of the
+// taxable supply and of payment of the header h (HLA_DVS, HLA_DZP, HLA_DSP).
+QStringList RadkyDatumuDokladu(db::Table& h, const Partner& p);
 
 // Sets the columns at 1.0 cm without lines and margin.
 void NastavSloupce(TiskSestavy& t, const Sloupce& sloupce, int stin = 0);
