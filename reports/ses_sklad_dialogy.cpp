@@ -266,7 +266,8 @@ void TSesAktStavSkl::Start() {
 
 // --------------------------------------------------------------- TSesObdobi
 
-TSesObdobi::TSesObdobi(QWidget* parent, const QDate& od) : ui::Form(parent) {
+TSesObdobi::TSesObdobi(QWidget* parent, const QDate& od, TDataSestavy* sestavy)
+    : ui::Form(parent), ses_(sestavy ? sestavy : DataSestavy) {
   DateEdit1 = datum("DateEdit1", od);
   DateEdit2 = datum("DateEdit2", text::Clock::today());
   sespole::Tlacitka(this, &ButtonStart, &ButtonStorno);
@@ -330,8 +331,7 @@ void TSesH::Start() {
 // ------------------------------------------------------------ TSesKartaForm
 
 TSesKartaForm::TSesKartaForm(QWidget* parent, TDataSestavy* sestavy)
-    : TSesObdobi(parent, text::Clock::today().addDays(-30)),
-      ses_(sestavy ? sestavy : DataSestavy) {
+    : TSesObdobi(parent, text::Clock::today().addDays(-30), sestavy) {
   setObjectName(QStringLiteral("SesKartaForm"));
   setWindowTitle(QString::fromUtf8("Sestava skladové karty"));
   EditKarta = new TEditLumeta;
@@ -397,7 +397,7 @@ void TSesKartaForm::Start() {
 // ------------------------------------------------------------ TSesPohSklOdDo
 
 TSesPohSklOdDo::TSesPohSklOdDo(QWidget* parent, TDataSestavy* sestavy)
-    : TSesObdobi(parent, text::Clock::today()), ses_(sestavy ? sestavy : DataSestavy) {
+    : TSesObdobi(parent, text::Clock::today(), sestavy) {
   setObjectName(QStringLiteral("SesPohSklOdDo"));
   setWindowTitle(QString::fromUtf8("Sestava změny skladu za období"));
   CheckBox1 = new QCheckBox(QString::fromUtf8("Export data do souboru XLS ( MS Excel )"));

@@ -97,8 +97,9 @@ class TSesObdobi : public ui::Form {
   virtual void Start() = 0;
 
  protected:
-  // DateEdit1 starts at od, DateEdit2 today.
-  TSesObdobi(QWidget* parent, const QDate& od);
+  // DateEdit1 starts at od, DateEdit2 today; the dialog sets its choice in
+  // sestavy (the run's report module when none is given).
+  TSesObdobi(QWidget* parent, const QDate& od, TDataSestavy* sestavy = nullptr);
 
   void showEvent(QShowEvent* e) override;
   virtual void enter();
@@ -112,6 +113,8 @@ class TSesObdobi : public ui::Form {
   // Both dates before "Start": an empty or wrong one keeps the dialog open
   // with the focus in it.
   bool DatumyPlatne();
+
+  TDataSestavy* ses_;
 };
 
 // "Sestava H - obrat skladu": the turnover by document (report 17), from
@@ -144,9 +147,6 @@ class TSesKartaForm : public TSesObdobi {
 
  protected:
   void showEvent(QShowEvent* e) override;
-
- private:
-  TDataSestavy* ses_;
 };
 
 // "Sestava změny skladu za období": pieces lent and returned per site
@@ -163,7 +163,4 @@ class TSesPohSklOdDo : public TSesObdobi {
 
  protected:
   void enter() override;
-
- private:
-  TDataSestavy* ses_;
 };
