@@ -72,7 +72,7 @@ const QHash<QString, QString>& titulky() {
   return t;
 }
 
-PopisSazby popisSazby = nullptr;
+PopisSazbySkupiny popisSazby = nullptr;
 
 }  // namespace
 
@@ -91,7 +91,7 @@ QString TitulekPole(const QString& pole) {
   return TitulekSazby(pole, titulky().value(pole.toUpper()));
 }
 
-void NastavTitulkyPoli(PopisSazby popis) {
+void NastavTitulkyPoli(PopisSazbySkupiny popis) {
   popisSazby = popis;
   ui::DatasetModel::setTitleLookup(&TitulekPole);
   ui::DatasetModel::setLabelFilter(&TitulekSazby);

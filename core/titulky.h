@@ -12,7 +12,7 @@ QString TitulekPole(const QString& pole);
 QString TitulekSazby(const QString& pole, const QString& titulek);
 // The text of the configured rate of a VAT group ("22", "05" or "00")
 // after its beginning; a null text while no rates are known.
-using PopisSazby = QString (*)(const QString& zacatek, const QString& skupina);
+using PopisSazbySkupiny = QString (*)(const QString& zacatek, const QString& skupina);
 // Makes the titles those of every grid of the run, the VAT columns named by
 // popis.
-void NastavTitulkyPoli(PopisSazby popis);
+void NastavTitulkyPoli(PopisSazbySkupiny popis);
