@@ -15,6 +15,15 @@ using report::Align;
 using report::Canvas;
 
 namespace bloky {
+
+namespace tvar {
+QString datum(const QDate& d) { return text::Format::formatDate(d); }
+QString f82(double v) { return text::printfNumber("%8.2f", v); }
+QString f83(double v) { return text::printfNumber("%8.3f", v); }
+QString f102(double v) { return text::printfNumber("%10.2f", v); }
+QString f122(double v) { return text::printfNumber("%12.2f", v); }
+}  // namespace tvar
+
 namespace {
 
 using namespace styl;
@@ -89,7 +98,8 @@ QStringList RadkyDatumuDokladu(db::Table& h, const Partner& p) {
   auto datum = [&h](const char* pole) {
     return text::Format::formatDate(h[QString::fromLatin1(pole)].asDate()) + QLatin1Char('\t');
   };
-  return {QStringLiteral("\t\t") + p.ULI + QString::fromUtf8("\tDatum vystavení:\t") + datum("HLA_DVS"),
+  return {QStringLiteral("\t\t") + p.ULI + QString::fromUtf8("\tDatum vystavení:\t") +
+              datum("HLA_DVS"),
           QLatin1Char('\t') + p.PSC + QLatin1Char('\t') + p.MES +
               QString::fromUtf8("\tDat.usk.zdaň.plnění:\t") + datum("HLA_DZP"),
           QStringLiteral("\t\t\tDatum splatnosti:\t") + datum("HLA_DSP")};
