@@ -30,7 +30,15 @@ bool serverNedostupny(TData& d) {
 
 TData::TData(QObject* parent) : QObject(parent), declared_(declareAll(db_)) {
   if (!Data) Data = this;
-  NastavTitulkyPoli();  // the grids over these tables name every column in Czech
+  // The grids over these tables name every column in Czech, the VAT
+  // columns by the rates of the run's module.
+  NastavTitulkyPoli([](const QString& zacatek, const QString& g) {
+    if (!Data) return QString();
+    const SkupinaDph skupina = g == QLatin1String("22")   ? SkupinaDph::Zakladni
+                               : g == QLatin1String("05") ? SkupinaDph::Snizena
+                                                          : SkupinaDph::Nulova;
+    return Data->PopisSazby(zacatek, skupina);
+  });
 }
 
 TData::~TData() {

@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include "core/tdata.h"
 #include "platform/ui/datasetmodel.h"
 
 namespace {
@@ -73,6 +72,8 @@ const QHash<QString, QString>& titulky() {
   return t;
 }
 
+PopisSazbySkupiny popisSazby = nullptr;
+
 }  // namespace
 
 QString TitulekSazby(const QString& pole, const QString& titulek) {
@@ -81,19 +82,17 @@ QString TitulekSazby(const QString& pole, const QString& titulek) {
   static const QRegularExpression sazba(QStringLiteral("^(.*\\D)\\d+\\s*%?$"));
   const QRegularExpressionMatch s = sloupec.match(pole.toUpper());
   const QRegularExpressionMatch t = sazba.match(titulek);
-  if (!Data || !s.hasMatch() || !t.hasMatch()) return titulek;
-  const QString g = s.captured(1);
-  const TData::SkupinaDph skupina = g == QLatin1String("22")   ? TData::SkupinaDph::Zakladni
-                                    : g == QLatin1String("05") ? TData::SkupinaDph::Snizena
-                                                               : TData::SkupinaDph::Nulova;
-  return Data->PopisSazby(t.captured(1), skupina);
+  if (!popisSazby || !s.hasMatch() || !t.hasMatch()) return titulek;
+  const QString popis = popisSazby(t.captured(1), s.captured(1));
+  return popis.isNull() ? titulek : popis;
 }
 
 QString TitulekPole(const QString& pole) {
   return TitulekSazby(pole, titulky().value(pole.toUpper()));
 }
 
-void NastavTitulkyPoli() {
+void NastavTitulkyPoli(PopisSazbySkupiny popis) {
+  popisSazby = popis;
   ui::DatasetModel::setTitleLookup(&TitulekPole);
   ui::DatasetModel::setLabelFilter(&TitulekSazby);
 }

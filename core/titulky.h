@@ -10,5 +10,9 @@ QString TitulekPole(const QString& pole);
 // names the configured rate of its group: "Daň 19%" becomes "Daň 21%"
 // under a standard rate of 21. Other titles stay as they are.
 QString TitulekSazby(const QString& pole, const QString& titulek);
-// Makes the titles those of every grid of the run.
-void NastavTitulkyPoli();
+// The text of the configured rate of a VAT group ("22", "05" or "00")
+// after its beginning; a null text while no rates are known.
+using PopisSazbySkupiny = QString (*)(const QString& zacatek, const QString& skupina);
+// Makes the titles those of every grid of the run, the VAT columns named by
+// popis.
+void NastavTitulkyPoli(PopisSazbySkupiny popis);

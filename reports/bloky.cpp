@@ -1,5 +1,8 @@
 #include "reports/bloky.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/report/canvas.h"
@@ -12,11 +15,25 @@ using report::Align;
 using report::Canvas;
 
 namespace bloky {
+
+namespace tvar {
+QString datum(const QDate& d) { return text::Format::formatDate(d); }
+QString f82(double v) { return text::printfNumber("%8.2f", v); }
+QString f83(double v) { return text::printfNumber("%8.3f", v); }
+QString f102(double v) { return text::printfNumber("%10.2f", v); }
+QString f122(double v) { return text::printfNumber("%12.2f", v); }
+}  // namespace tvar
+
 namespace {
 
 using namespace styl;
 
 QString txt(db::Table& t, const char* field) { return t[QString::fromLatin1(field)].asString(); }
+
+// Reads the text fields of the current row into their places.
+void nacti(db::Table& t, std::initializer_list<std::pair<QString*, const char*>> pole) {
+  for (const auto& [misto, jmeno] : pole) *misto = txt(t, jmeno);
+}
 
 // A new page opened by a block: the continuation title at 1.0 cm, two new
 // lines, no tab stops.
@@ -68,28 +85,24 @@ bool NactiVlastnika(TiskSestavy& t, Vlastnik& v) {
   if (!Otevri(t, vla, QString())) return false;
   vla.first();
   if (vla.eof()) return true;
-  v.KRA = txt(vla, "VLA_KRA");
-  v.FIR = txt(vla, "VLA_FIR");
-  v.NAC = txt(vla, "VLA_NAC");
-  v.ICO = txt(vla, "VLA_ICO");
-  v.DIC = txt(vla, "VLA_DIC");
-  v.ULI = txt(vla, "VLA_ULI");
-  v.PSC = txt(vla, "VLA_PSC");
-  v.MES = txt(vla, "VLA_MES");
-  v.BAN = txt(vla, "VLA_BAN");
-  v.UCE = txt(vla, "VLA_UCE");
-  v.ZAP = txt(vla, "VLA_ZAP");
-  v.JME = txt(vla, "VLA_JME");
-  v.TEL = txt(vla, "VLA_TEL");
-  v.KOS = txt(vla, "VLA_KOS");
-  v.FAX = txt(vla, "VLA_FAX");
-  v.EML = txt(vla, "VLA_EML");
-  v.JED = txt(vla, "VLA_JED");
-  v.UNA = txt(vla, "VLA_UNA");
-  v.UUL = txt(vla, "VLA_UUL");
-  v.UME = txt(vla, "VLA_UME");
-  v.UPS = txt(vla, "VLA_UPS");
+  nacti(vla, {{&v.KRA, "VLA_KRA"}, {&v.FIR, "VLA_FIR"}, {&v.NAC, "VLA_NAC"}, {&v.ICO, "VLA_ICO"},
+              {&v.DIC, "VLA_DIC"}, {&v.ULI, "VLA_ULI"}, {&v.PSC, "VLA_PSC"}, {&v.MES, "VLA_MES"},
+              {&v.BAN, "VLA_BAN"}, {&v.UCE, "VLA_UCE"}, {&v.ZAP, "VLA_ZAP"}, {&v.JME, "VLA_JME"},
+              {&v.TEL, "VLA_TEL"}, {&v.KOS, "VLA_KOS"}, {&v.FAX, "VLA_FAX"}, {&v.EML, "VLA_EML"},
+              {&v.JED, "VLA_JED"}, {&v.UNA, "VLA_UNA"}, {&v.UUL, "VLA_UUL"}, {&v.UME, "VLA_UME"},
+              {&v.UPS, "VLA_UPS"}});
   return true;
+}
+
+QStringList RadkyDatumuDokladu(db::Table& h, const Partner& p) {
+  auto datum = [&h](const char* pole) {
+    return text::Format::formatDate(h[QString::fromLatin1(pole)].asDate()) + QLatin1Char('\t');
+  };
+  return {QStringLiteral("\t\t") + p.ULI + QString::fromUtf8("\tDatum vystavení:\t") +
+              datum("HLA_DVS"),
+          QLatin1Char('\t') + p.PSC + QLatin1Char('\t') + p.MES +
+              QString::fromUtf8("\tDat.usk.zdaň.plnění:\t") + datum("HLA_DZP"),
+          QStringLiteral("\t\t\tDatum splatnosti:\t") + datum("HLA_DSP")};
 }
 
 bool NajdiPartnera(TiskSestavy& t, const QString& odberatel, const QString& pobocka, Partner& p) {
@@ -99,29 +112,17 @@ bool NajdiPartnera(TiskSestavy& t, const QString& odberatel, const QString& pobo
     t.zrus(QString::fromUtf8("Nelzeleny údaje o plátci"));
     return false;
   }
-  p.KOD = txt(odb, "EXT_KOD");
-  p.ICO = txt(odb, "EXT_ICO");
-  p.DIC = txt(odb, "EXT_DIC");
-  p.NAC = txt(odb, "EXT_NAC");
-  p.ULI = txt(odb, "EXT_ULI");
-  p.PSC = txt(odb, "EXT_PSC");
-  p.MES = txt(odb, "EXT_MES");
+  nacti(odb, {{&p.KOD, "EXT_KOD"}, {&p.ICO, "EXT_ICO"}, {&p.DIC, "EXT_DIC"}, {&p.NAC, "EXT_NAC"},
+              {&p.ULI, "EXT_ULI"}, {&p.PSC, "EXT_PSC"}, {&p.MES, "EXT_MES"}});
   db::Table pob(t.data.database(), QStringLiteral("EXP"));
   if (!Otevri(t, pob, QStringLiteral("KOD"))) return false;
   if (!pob.findKey({odberatel, pobocka})) {
     t.zrus(QString::fromUtf8("Nelzeleny údaje o odběrateli"));
     return false;
   }
-  p.FIR = txt(pob, "POS_FIR");
-  p.POS_ULI = txt(pob, "POS_ULI");
-  p.POS_PSC = txt(pob, "POS_PSC");
-  p.POS_MES = txt(pob, "POS_MES");
-  p.KO1 = txt(pob, "POS_KO1");
-  p.TE1 = txt(pob, "POS_TE1");
-  p.FA1 = txt(pob, "POS_FA1");
-  p.EM1 = txt(pob, "POS_EM1");
-  p.ZAK = txt(pob, "POS_ZAK");
-  p.PO1 = txt(pob, "POS_PO1");
+  nacti(pob, {{&p.FIR, "POS_FIR"}, {&p.POS_ULI, "POS_ULI"}, {&p.POS_PSC, "POS_PSC"},
+              {&p.POS_MES, "POS_MES"}, {&p.KO1, "POS_KO1"}, {&p.TE1, "POS_TE1"},
+              {&p.FA1, "POS_FA1"}, {&p.EM1, "POS_EM1"}, {&p.ZAK, "POS_ZAK"}, {&p.PO1, "POS_PO1"}});
   return true;
 }
 

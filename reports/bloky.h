@@ -21,6 +21,7 @@
 // Tables are read through cursors of the blocks' own; a table that cannot
 // be opened stops the run with a message naming it (nothing is printed).
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -52,6 +53,17 @@ inline constexpr unsigned B = report::BorderBottom;
 inline const QString kSedm = QStringLiteral("\t\t\t\t\t\t\t");
 inline const QString kPokracovani = QString::fromUtf8("\tPokračování na další staně\t\t\t\t\t\t");
 }  // namespace styl
+
+// The number and date forms of the prints (a layout takes them with
+// `using namespace bloky::tvar;`): the run's date form and printf forms
+// "%8.2f", "%8.3f", "%10.2f", "%12.2f".
+namespace tvar {
+QString datum(const QDate& d);
+QString f82(double v);
+QString f83(double v);
+QString f102(double v);
+QString f122(double v);
+}  // namespace tvar
 
 // A column of an item table.
 struct Sloupec {
@@ -133,6 +145,10 @@ void PartnerBox(TiskSestavy& t, const Partner& p, const QString& slovo);
 // The document-data rows: four cells 2.5 right, 7.0, 5.0, 4.5 left; the
 // last row closes the box (unless uzavrit is false: more rows follow).
 void DatoveRadky(TiskSestavy& t, const QStringList& radky, bool uzavrit = true);
+// The first three document-data rows of an invoice or a credit note: the
+// partner's street, post code and town beside the dates of issue, of the
+// taxable supply and of payment of the header h (HLA_DVS, HLA_DZP, HLA_DSP).
+QStringList RadkyDatumuDokladu(db::Table& h, const Partner& p);
 
 // Sets the columns at 1.0 cm without lines and margin.
 void NastavSloupce(TiskSestavy& t, const Sloupce& sloupce, int stin = 0);

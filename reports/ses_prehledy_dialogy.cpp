@@ -48,7 +48,7 @@ bool stiskni(QWidget* f) {
 // ------------------------------------------------------------ TSesPrehOdDo
 
 TSesPrehOdDo::TSesPrehOdDo(QWidget* parent, TDataSestavy* sestavy, bool)
-    : TSesObdobi(parent, text::Clock::today()), ses_(sestavy ? sestavy : DataSestavy) {
+    : TSesObdobi(parent, text::Clock::today(), sestavy) {
   setWindowTitle(titulek());
   CheckBox1 = new QCheckBox(QString::fromUtf8("Export data do souboru XLS ( MS Excel )"));
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));

@@ -27,7 +27,6 @@ class TSesPrehOdDo : public TSesObdobi {
   // The common part: the dates and the export box, without a layout.
   TSesPrehOdDo(QWidget* parent, TDataSestavy* sestavy, bool bezRozvrzeni);
   void enter() override;
-  TDataSestavy* ses_;
 };
 
 // Lists 11 and 12: the sort "Setřízení sestavy" by number (selected) or by

@@ -12,8 +12,7 @@
 #include <QVBoxLayout>
 #include <vector>
 
-#include "catalogs/odb_prehled.h"
-#include "catalogs/pos_prehled.h"
+#include "catalogs/vyber_odb.h"
 #include "controls/editlumeta.h"
 #include "controls/holbekdateedit.h"
 #include "core/tdata.h"
@@ -28,7 +27,7 @@
 // --------------------------------------------------------------- TSestMarzi
 
 TSestMarzi::TSestMarzi(QWidget* parent, TDataSestavy* sestavy)
-    : TSesObdobi(parent, text::Clock::today()), ses_(sestavy ? sestavy : DataSestavy) {
+    : TSesObdobi(parent, text::Clock::today(), sestavy) {
   setObjectName(QStringLiteral("SestMarzi"));
   setWindowTitle(QString::fromUtf8("Sestava kontroly marží"));
   RadioButton1 = new QRadioButton(QString::fromUtf8("S marží vyšší než"));
@@ -142,7 +141,7 @@ void TSestMarzi::Start() {
 // -------------------------------------------------------------- TSesZaOdber
 
 TSesZaOdber::TSesZaOdber(QWidget* parent, TDataSestavy* sestavy)
-    : TSesObdobi(parent, text::Clock::today()), ses_(sestavy ? sestavy : DataSestavy) {
+    : TSesObdobi(parent, text::Clock::today(), sestavy) {
   setObjectName(QStringLiteral("SesZaOdber"));
   setWindowTitle(QString::fromUtf8("Položková sestava prodeje odběratele"));
   EditLumeta1 = sespole::PoleSTlacitkem("EditLumeta1", 7);
@@ -194,13 +193,9 @@ void TSesZaOdber::enter() {
 }
 
 bool TSesZaOdber::vyberOdberatele() {
-  db::Table& odb = Data->ffOdberatele;
-  TPrehledOdberatelu vyber(this);
-  vyber.Vyber = true;
-  vyber.placeAt(this, 20, 50);
-  if (ui::Modal::run(vyber) != ui::mrOk || odb.isEmpty() || odb.eof()) return false;
+  if (!VyberOdberatele(this, this, 20, 50)) return false;
   Data->SetLastOdb();
-  EditLumeta1->setText(odb["EXT_KOD"].asString());
+  EditLumeta1->setText(Data->ffOdberatele["EXT_KOD"].asString());
   return true;
 }
 
@@ -213,21 +208,14 @@ bool TSesZaOdber::KontrolaOdberatele(bool poOpusteni) {
         db::TableState puvodni(odb);  // opened for the check, given back after it
         if (!sespole::Otevri(odb, QStringLiteral("KOD"))) return;
         const QString kod = EditLumeta1->text().trimmed();
-        const bool nalezen = !kod.isEmpty() && odb.findKey({kod});
         if (poOpusteni) {
-          if (nalezen) {
-            Data->SetLastOdb();
-            EditLumeta1->setText(odb["EXT_KOD"].asString());
-            platny = true;
-            return;
-          }
-          if (!odb.isEmpty()) Data->GetLastOdb();
-          platny = vyberOdberatele();
-          if (!platny) EditLumeta1->setText(QString());
+          platny = NajdiOdberatele(kod, this, this, 20, 50);
+          if (platny) Data->SetLastOdb();
+          EditLumeta1->setText(platny ? odb["EXT_KOD"].asString() : QString());
           return;
         }
         // The button: the list on the code typed (its nearest row).
-        if (!nalezen && !kod.isEmpty()) odb.findNearest({kod});
+        if (!kod.isEmpty() && !odb.findKey({kod})) odb.findNearest({kod});
         platny = vyberOdberatele();
         if (!platny) EditLumeta1->setText(kod);
       },
@@ -236,16 +224,8 @@ bool TSesZaOdber::KontrolaOdberatele(bool poOpusteni) {
 }
 
 bool TSesZaOdber::vyberPobocky(const QString& ext) {
-  db::Table& pob = Data->ffOdbPob;
-  pob.setRange({ext, QStringLiteral("000")}, {ext, QStringLiteral("999")});
-  pob.first();
-  TPrehledOdbPob vyber(this);
-  vyber.Vyber = true;
-  vyber.KodOdberatele = ext;
-  vyber.setWindowTitle(QString::fromUtf8("Přehled distr. míst "));
-  vyber.placeAt(this, 20, 50);
-  const bool ok = ui::Modal::run(vyber) == ui::mrOk && !pob.isEmpty() && !pob.eof();
-  if (ok) EditLumeta2->setText(pob["POS_KOD"].asString());
+  const bool ok = VyberPobocky(this, ext, QString(), this, 20, 50);
+  if (ok) EditLumeta2->setText(Data->ffOdbPob["POS_KOD"].asString());
   return ok;
 }
 

@@ -45,7 +45,6 @@ class TSestMarzi : public TSesObdobi {
 
  private:
   void nastavPole();
-  TDataSestavy* ses_;
 };
 
 // "Položková sestava prodeje odběratele": the period, the customer code and
@@ -80,5 +79,4 @@ class TSesZaOdber : public TSesObdobi {
  private:
   bool vyberOdberatele();
   bool vyberPobocky(const QString& ext);
-  TDataSestavy* ses_;
 };

@@ -118,7 +118,7 @@ void TSestavaCenikForm::Start() {
 // --------------------------------------------------------------- TSesRentab
 
 TSesRentab::TSesRentab(QWidget* parent, TDataSestavy* sestavy)
-    : TSesObdobi(parent, text::Clock::today()), ses_(sestavy ? sestavy : DataSestavy) {
+    : TSesObdobi(parent, text::Clock::today(), sestavy) {
   setObjectName(QStringLiteral("SesRentab"));
   setWindowTitle(QString::fromUtf8("Sestava rentability skladu"));
   RxLabel1 = new QLabel(QStringLiteral("od data"));

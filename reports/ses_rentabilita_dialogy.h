@@ -75,7 +75,4 @@ class TSesRentab : public TSesObdobi {
  protected:
   void enter() override;
   bool eventFilter(QObject* o, QEvent* e) override;
-
- private:
-  TDataSestavy* ses_;
 };

@@ -55,8 +55,13 @@ void enterSExportem(ui::Form* okno, QCheckBox* export_, QPushButton* storno) {
 
 // ------------------------------------------------------------------ TSesSkl
 
-TSesSkl::TSesSkl(QWidget* parent, TDataSestavy* sestavy)
+TSesForm::TSesForm(QWidget* parent, TDataSestavy* sestavy)
     : ui::Form(parent), ses_(sestavy ? sestavy : DataSestavy) {
+  sespole::Tlacitka(this, &ButtonStart, &ButtonStorno);
+  connect(ButtonStart, &QPushButton::clicked, this, [this] { Start(); });
+}
+
+TSesSkl::TSesSkl(QWidget* parent, TDataSestavy* sestavy) : TSesForm(parent, sestavy) {
   setObjectName(QStringLiteral("SesSkl"));
   setWindowTitle(QString::fromUtf8("Sestava S - skladové zásoby"));
   DateEdit1 = datum("DateEdit1", text::Clock::today());
@@ -80,8 +85,6 @@ TSesSkl::TSesSkl(QWidget* parent, TDataSestavy* sestavy)
   RadioKarta->setChecked(true);
 
   CheckBox1 = new QCheckBox(QString::fromUtf8("Exportovat data do souboru XLS ( MS Excel )"));
-  sespole::Tlacitka(this, &ButtonStart, &ButtonStorno);
-  connect(ButtonStart, &QPushButton::clicked, this, [this] { Start(); });
 
   auto* lay = new QVBoxLayout(this);
   auto* radek = new QHBoxLayout;
@@ -122,7 +125,7 @@ void TSesSkl::Start() {
 
 // ------------------------------------------------------------ TSesAktStavSkl
 
-TSesAktStavSkl::TSesAktStavSkl(QWidget* parent) : ui::Form(parent) {
+TSesAktStavSkl::TSesAktStavSkl(QWidget* parent) : TSesForm(parent) {
   setObjectName(QStringLiteral("SesAktStavSkl"));
   setWindowTitle(QString::fromUtf8("Aktuální sestava skladu"));
   // No close icon: the dialog is left by its buttons.
@@ -144,8 +147,6 @@ TSesAktStavSkl::TSesAktStavSkl(QWidget* parent) : ui::Form(parent) {
   for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
     connect(r, &QRadioButton::toggled, this, [this] { nastavPole(); });
 
-  sespole::Tlacitka(this, &ButtonStart, &ButtonStorno);
-  connect(ButtonStart, &QPushButton::clicked, this, [this] { Start(); });
 
   auto* g = new QGridLayout;
   g->addWidget(RadioButton1, 0, 0, 1, 2);
@@ -266,11 +267,10 @@ void TSesAktStavSkl::Start() {
 
 // --------------------------------------------------------------- TSesObdobi
 
-TSesObdobi::TSesObdobi(QWidget* parent, const QDate& od) : ui::Form(parent) {
+TSesObdobi::TSesObdobi(QWidget* parent, const QDate& od, TDataSestavy* sestavy)
+    : TSesForm(parent, sestavy) {
   DateEdit1 = datum("DateEdit1", od);
   DateEdit2 = datum("DateEdit2", text::Clock::today());
-  sespole::Tlacitka(this, &ButtonStart, &ButtonStorno);
-  connect(ButtonStart, &QPushButton::clicked, this, [this] { Start(); });
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
   addKey(Qt::Key_Return, [this] { enter(); });
 }
@@ -330,8 +330,7 @@ void TSesH::Start() {
 // ------------------------------------------------------------ TSesKartaForm
 
 TSesKartaForm::TSesKartaForm(QWidget* parent, TDataSestavy* sestavy)
-    : TSesObdobi(parent, text::Clock::today().addDays(-30)),
-      ses_(sestavy ? sestavy : DataSestavy) {
+    : TSesObdobi(parent, text::Clock::today().addDays(-30), sestavy) {
   setObjectName(QStringLiteral("SesKartaForm"));
   setWindowTitle(QString::fromUtf8("Sestava skladové karty"));
   EditKarta = new TEditLumeta;
@@ -397,7 +396,7 @@ void TSesKartaForm::Start() {
 // ------------------------------------------------------------ TSesPohSklOdDo
 
 TSesPohSklOdDo::TSesPohSklOdDo(QWidget* parent, TDataSestavy* sestavy)
-    : TSesObdobi(parent, text::Clock::today()), ses_(sestavy ? sestavy : DataSestavy) {
+    : TSesObdobi(parent, text::Clock::today(), sestavy) {
   setObjectName(QStringLiteral("SesPohSklOdDo"));
   setWindowTitle(QString::fromUtf8("Sestava změny skladu za období"));
   CheckBox1 = new QCheckBox(QString::fromUtf8("Export data do souboru XLS ( MS Excel )"));

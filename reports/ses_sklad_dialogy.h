@@ -19,10 +19,27 @@ class TDataSestavy;
 class TEditLumeta;
 class THolbekDateEdit;
 
+// A report dialog with "Start" and "Storno" (made by the constructor, laid
+// out by the dialog): "Start" runs Start, which sets the choice in the
+// report module ses_ (the run's module when none is given); "Storno"
+// closes with Cancel.
+class TSesForm : public ui::Form {
+  Q_OBJECT
+ protected:
+  explicit TSesForm(QWidget* parent, TDataSestavy* sestavy = nullptr);
+
+  TDataSestavy* ses_;
+
+ public:
+  QPushButton* ButtonStart = nullptr;
+  QPushButton* ButtonStorno = nullptr;
+  virtual void Start() = 0;
+};
+
 // "Sestava S - skladové zásoby": the stock at a date (report 16). Esc
 // closes it as "Storno"; "Start" sets the workbook switch of the report
 // module from its box.
-class TSesSkl : public ui::Form {
+class TSesSkl : public TSesForm {
   Q_OBJECT
  public:
   explicit TSesSkl(QWidget* parent = nullptr, TDataSestavy* sestavy = nullptr);
@@ -33,26 +50,23 @@ class TSesSkl : public ui::Form {
   QRadioButton* RadioKarta = nullptr;    // "Třídit dle čísla karty" (sort 0)
   QRadioButton* RadioNazev = nullptr;    // "Třídit dle názvu položky " (sort 1)
   QCheckBox* CheckBox1 = nullptr;        // "Exportovat data do souboru XLS ( MS Excel )"
-  QPushButton* ButtonStart = nullptr;
-  QPushButton* ButtonStorno = nullptr;
 
   int Typ() const;      // 0 property stock, 1 available quantity
   int Trideni() const;  // 0 by card, 1 by name
   QDate Datum() const;
-  void Start();
+  void Start() override;
 
  protected:
   void showEvent(QShowEvent* e) override;
 
  private:
   void enter();
-  TDataSestavy* ses_;
 };
 
 // "Aktuální sestava skladu": the current stock (report 50): all cards,
 // cards with stock, cards of one kind, cards of one group. Only "Storno"
 // closes it without a choice (no close icon, Esc does nothing).
-class TSesAktStavSkl : public ui::Form {
+class TSesAktStavSkl : public TSesForm {
   Q_OBJECT
  public:
   explicit TSesAktStavSkl(QWidget* parent = nullptr);
@@ -63,15 +77,13 @@ class TSesAktStavSkl : public ui::Form {
   QRadioButton* RadioButton4 = nullptr;  // "Přehled za skupinu sorimentu"
   TEditLumeta* EditDruh = nullptr;       // kind, with its picker button
   TEditLumeta* EditSkupina = nullptr;    // group, with its picker button
-  QPushButton* ButtonStart = nullptr;
-  QPushButton* ButtonStorno = nullptr;
 
   // 1 to 4 by the chosen option.
   int TypSestavy() const;
   // The kind or group of options 3 and 4 ("" otherwise).
   QString FiltrKod() const;
   // "Start": with option 3 or 4 the code must be a known kind or group.
-  void Start();
+  void Start() override;
 
  private:
   void nastavPole();
@@ -84,21 +96,18 @@ class TSesAktStavSkl : public ui::Form {
 // A dialog over a period: the dates DateEdit1 ("od") and DateEdit2 ("do"),
 // "Start" and "Storno". Esc closes it as "Storno"; Enter moves on like Tab
 // (on a button it presses it); the focus starts in DateEdit1.
-class TSesObdobi : public ui::Form {
+class TSesObdobi : public TSesForm {
   Q_OBJECT
  public:
   THolbekDateEdit* DateEdit1 = nullptr;
   THolbekDateEdit* DateEdit2 = nullptr;
-  QPushButton* ButtonStart = nullptr;
-  QPushButton* ButtonStorno = nullptr;
 
   QDate Od() const;
   QDate Do() const;
-  virtual void Start() = 0;
 
  protected:
   // DateEdit1 starts at od, DateEdit2 today.
-  TSesObdobi(QWidget* parent, const QDate& od);
+  TSesObdobi(QWidget* parent, const QDate& od, TDataSestavy* sestavy = nullptr);
 
   void showEvent(QShowEvent* e) override;
   virtual void enter();
@@ -144,9 +153,6 @@ class TSesKartaForm : public TSesObdobi {
 
  protected:
   void showEvent(QShowEvent* e) override;
-
- private:
-  TDataSestavy* ses_;
 };
 
 // "Sestava změny skladu za období": pieces lent and returned per site
@@ -163,7 +169,4 @@ class TSesPohSklOdDo : public TSesObdobi {
 
  protected:
   void enter() override;
-
- private:
-  TDataSestavy* ses_;
 };

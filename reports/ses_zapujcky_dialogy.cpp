@@ -9,7 +9,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "catalogs/odb_prehled.h"
+#include "catalogs/vyber_odb.h"
 #include "catalogs/pos_prehled.h"
 #include "controls/editlumeta.h"
 #include "core/hlaseni.h"
@@ -102,14 +102,6 @@ void TSesHisZapForm::enter() {
 
 // ------------------------------------------------------------ customer
 
-bool TSesHisZapForm::vyberOdberatele(int dx, int dy) {
-  db::Table& odb = Data->ffOdberatele;
-  TPrehledOdberatelu vyber(this);
-  vyber.Vyber = true;
-  vyber.placeAt(this, dx, dy);
-  return ui::Modal::run(vyber) == ui::mrOk && !odb.isEmpty() && !odb.eof();
-}
-
 bool TSesHisZapForm::OdberatelValid() {
   if (Form::isClosing(this)) return false;
   bool platny = false;
@@ -119,12 +111,7 @@ bool TSesHisZapForm::OdberatelValid() {
         db::TableState puvodni(odb);  // opened for the check, given back after it
         if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return;
         if (odb.rangeActive()) odb.cancelRange();
-        const QString k = EditLumeta1->text().trimmed();
-        platny = !k.isEmpty() && odb.findKey({k});
-        if (!platny) {
-          if (!odb.isEmpty()) Data->GetLastOdb();
-          platny = vyberOdberatele(90, 40);
-        }
+        platny = NajdiOdberatele(EditLumeta1->text(), this, this, 90, 40);
         if (platny) {
           Data->SetLastOdb();
           Label1->setText(odb["EXT_NAC"].asString());
@@ -152,7 +139,7 @@ void TSesHisZapForm::OdberatelShow() {
           Data->SetLastOdb();
         else if (!k.isEmpty())
           odb.findNearest({k});
-        if (!vyberOdberatele(90, 40)) return;
+        if (!VyberOdberatele(this, this, 90, 40)) return;
         Label1->setText(odb["EXT_NAC"].asString());
         EditLumeta1->setText(odb["EXT_KOD"].asString());
       },

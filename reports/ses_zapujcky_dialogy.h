@@ -55,7 +55,6 @@ class TSesHisZapForm : public ui::Form {
 
  private:
   void enter();
-  bool vyberOdberatele(int dx, int dy);
   bool vyberPobocky(const QString& nazev, int dx, int dy);
   TDataSestavy* ses_;
 };

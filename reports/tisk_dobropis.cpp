@@ -139,12 +139,7 @@ void TiskDobropisu(TiskSestavy& t) {
   bloky::VlastnikBox(t, vla, QStringLiteral("Dodavatel:"), QString::fromUtf8("Dobropis číslo"),
                      cislo);
   bloky::PartnerBox(t, p, QString::fromUtf8("Odběratel"));
-  QStringList radky{
-      QStringLiteral("\t\t") + p.ULI + QString::fromUtf8("\tDatum vystavení:\t") +
-          datum(h, "HLA_DVS") + QLatin1Char('\t'),
-      QLatin1Char('\t') + p.PSC + QLatin1Char('\t') + p.MES +
-          QString::fromUtf8("\tDat.usk.zdaň.plnění:\t") + datum(h, "HLA_DZP") + QLatin1Char('\t'),
-      QString::fromUtf8("\t\t\tDatum splatnosti:\t") + datum(h, "HLA_DSP") + QLatin1Char('\t')};
+  QStringList radky = bloky::RadkyDatumuDokladu(h, p);
   if (!uhrada.isEmpty())
     radky << QString::fromUtf8("\t\t\tForma úhrady:\t") + uhrada + QLatin1Char('\t');
   // The credited invoice belongs on every credit note, a transport form or not.

@@ -23,11 +23,11 @@
 
 using report::Align;
 using report::Canvas;
+using namespace bloky::tvar;
 using namespace bloky::styl;
 
 namespace {
 
-QString datum(const QDate& d) { return text::Format::formatDate(d); }
 QString cena(double v) { return text::printfNumber("%8.2f", v); }
 void pismo(Canvas& c, const QString& jmeno, double body) {
   c.setFont(jmeno, body);

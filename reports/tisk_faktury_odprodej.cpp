@@ -33,7 +33,6 @@ void pismo(Canvas& c, double body) {
   c.setCharset(238);
 }
 
-QString datum(db::Table& h, const char* pole) { return text::Format::formatDate(h[pole].asDate()); }
 QString castka(double v) { return text::printfNumber("%12.2f", v); }
 
 // The seven cells of the item table at 1.0 cm and the line sets they are
@@ -107,12 +106,7 @@ void partnerFaktury(TiskSestavy& t, const Podklady& p) {
   db::Table& h = *p.h;
   const bloky::Partner& s = p.strany;
   bloky::PartnerBox(t, s, QString::fromUtf8("Odběratel"));
-  QStringList data{
-      QStringLiteral("\t\t") + s.ULI + QString::fromUtf8("\tDatum vystavení:\t") +
-          datum(h, "HLA_DVS") + QLatin1Char('\t'),
-      QLatin1Char('\t') + s.PSC + QLatin1Char('\t') + s.MES +
-          QString::fromUtf8("\tDat.usk.zdaň.plnění:\t") + datum(h, "HLA_DZP") + QLatin1Char('\t'),
-      QStringLiteral("\t\t\tDatum splatnosti:\t") + datum(h, "HLA_DSP") + QLatin1Char('\t')};
+  QStringList data = bloky::RadkyDatumuDokladu(h, s);
   auto forma = [&](const char* klic, const char* kod, const char* nazev, const char* pole,
                    QString* text) {
     db::Table f(t.data.database(), QString::fromLatin1(klic));

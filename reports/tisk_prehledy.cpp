@@ -20,10 +20,10 @@
 
 using report::Align;
 using report::Canvas;
+using namespace bloky::tvar;
 
 namespace {
 
-QString f82(double v) { return text::printfNumber("%8.2f", v); }
 QString tab() { return QStringLiteral("\t"); }
 
 // The font of a list's lines: "ArialCE" of the Central European set.

@@ -15,11 +15,10 @@
 
 using report::Align;
 using report::Canvas;
+using namespace bloky::tvar;
 
 namespace {
 
-QString datum(const QDate& d) { return text::Format::formatDate(d); }
-QString f122(double v) { return text::printfNumber("%12.2f", v); }
 const QChar kTab = QLatin1Char('\t');
 
 void sloupce(TiskSestavy& t, const bloky::Sloupce& s) {

@@ -19,15 +19,11 @@
 
 using report::Align;
 using report::Canvas;
+using namespace bloky::tvar;
 using namespace bloky::styl;
 
 namespace {
 
-QString datum(const QDate& d) { return text::Format::formatDate(d); }
-QString f82(double v) { return text::printfNumber("%8.2f", v); }
-QString f83(double v) { return text::printfNumber("%8.3f", v); }
-QString f102(double v) { return text::printfNumber("%10.2f", v); }
-QString f122(double v) { return text::printfNumber("%12.2f", v); }
 QString obecne(double v) { return text::general(v); }
 const QChar kTab = QLatin1Char('\t');
 

@@ -23,6 +23,7 @@
 using bloky::Sloupce;
 using report::Align;
 using report::Canvas;
+using namespace bloky::tvar;
 using namespace bloky::styl;
 
 namespace {
@@ -92,7 +93,6 @@ struct Strana {
   bool nalezena = false;
 };
 
-QString datum(const QDate& d) { return text::Format::formatDate(d); }
 
 using Radek = std::array<QString, 4>;
 

@@ -18,13 +18,11 @@
 
 using report::Align;
 using report::Canvas;
+using namespace bloky::tvar;
 using report::kNext;
 
 namespace {
 
-QString datum(const QDate& d) { return text::Format::formatDate(d); }
-QString f82(double v) { return text::printfNumber("%8.2f", v); }
-QString f83(double v) { return text::printfNumber("%8.3f", v); }
 
 // Page setup of the stock reports: margins 1.0 / 2.0 / 1.0 / 2.0 cm, the
 // title block in "ArialCE" 13 pt of the Central European character set,

@@ -28,14 +28,13 @@
 
 using report::Align;
 using report::Canvas;
+using namespace bloky::tvar;
 using report::kNext;
 
 namespace {
 
-QString datum(const QDate& d) { return text::Format::formatDate(d); }
 QString dnes() { return datum(text::Clock::today()); }
 QString cislo(double v) { return text::general(v); }
-QString f122(double v) { return text::printfNumber("%12.2f", v); }
 const QString kTab = QStringLiteral("\t");
 
 void pismo(Canvas& c, const char* nazev, double velikost) {
@@ -120,28 +119,43 @@ bool nazevPobocky(TiskSestavy& t, QString* nazev) {
   return true;
 }
 
-// A cursor of the print on the rental accounts as the window's table shows
-// them: its index and range.
-bool jakoOkno(TiskSestavy& t, db::Table& vlastni, db::Table& okno, const QString& index) {
-  if (!okno.active()) {
-    t.zrus();
-    return false;
-  }
-  if (!bloky::Otevri(t, vlastni, okno.indexName().isEmpty() ? index : okno.indexName()))
-    return false;
-  if (okno.rangeActive()) vlastni.setRange(okno.rangeFrom(), okno.rangeTo());
-  vlastni.first();
-  return true;
-}
+// A cursor of the print on the rental accounts as the window's table
+// (ffSkladPujc) shows them: its index (index when it has none) and range.
+class UctyJakoOkno {
+ public:
+  UctyJakoOkno(TiskSestavy& t, const QString& index)
+      : skp(t.data.database(), QStringLiteral("SKP")), t_(t), okno_(t.data.ffSkladPujc),
+        index_(index) {}
 
-// The first key values of the window's range on the index, else the codes
-// of the current rows of the tables given.
-QString klicRozsahu(db::Table& okno, const QString& index, int i, db::Table& tabulka,
-                    const char* pole) {
-  if (okno.rangeActive() && okno.indexName() == index && okno.rangeFrom().size() > i)
-    return okno.rangeFrom().at(i).toString();
-  return tabulka.active() && !tabulka.eof() ? tabulka[pole].asString() : QString();
-}
+  // False when the window's table is closed or the cursor cannot be opened
+  // (the run is stopped).
+  bool otevri() {
+    if (!okno_.active()) {
+      t_.zrus();
+      return false;
+    }
+    if (!bloky::Otevri(t_, skp, okno_.indexName().isEmpty() ? index_ : okno_.indexName()))
+      return false;
+    if (okno_.rangeActive()) skp.setRange(okno_.rangeFrom(), okno_.rangeTo());
+    skp.first();
+    return true;
+  }
+
+  // The i-th key value of the window's range on the index, else the code
+  // of the current row of the table given.
+  QString klic(int i, db::Table& tabulka, const char* pole) const {
+    if (okno_.rangeActive() && okno_.indexName() == index_ && okno_.rangeFrom().size() > i)
+      return okno_.rangeFrom().at(i).toString();
+    return tabulka.active() && !tabulka.eof() ? tabulka[pole].asString() : QString();
+  }
+
+  db::Table skp;
+
+ private:
+  TiskSestavy& t_;
+  db::Table& okno_;
+  QString index_;
+};
 
 QString operace(const QString& ope) {
   if (ope == QLatin1String("001")) return QString::fromUtf8("Zápujčka");
@@ -234,11 +248,11 @@ void TiskStavuPujckyOdberatele(TiskSestavy& t) {
 void TiskStavuZapujcky(TiskSestavy& t) {
   Canvas& c = t.c;
   db::Database& dbs = t.data.database();
-  db::Table& okno = t.data.ffSkladPujc;
-  db::Table skp(dbs, QStringLiteral("SKP"));
-  if (!jakoOkno(t, skp, okno, QStringLiteral("KAV"))) return;
-  const QString ext = klicRozsahu(okno, QStringLiteral("KAV"), 0, t.data.ffOdberatele, "EXT_KOD");
-  const QString kod = klicRozsahu(okno, QStringLiteral("KAV"), 1, t.data.ffOdbPob, "POS_KOD");
+  UctyJakoOkno ucty(t, QStringLiteral("KAV"));
+  if (!ucty.otevri()) return;
+  db::Table& skp = ucty.skp;
+  const QString ext = ucty.klic(0, t.data.ffOdberatele, "EXT_KOD");
+  const QString kod = ucty.klic(1, t.data.ffOdbPob, "POS_KOD");
   db::Table odb(dbs, QStringLiteral("EXT")), pob(dbs, QStringLiteral("EXP"));
   if (!bloky::Otevri(t, odb, QStringLiteral("KOD")) ||
       !bloky::Otevri(t, pob, QStringLiteral("KOD")))
@@ -315,10 +329,10 @@ void TiskOtevrenychUctu(TiskSestavy& t) {
 void TiskRozpisuKarty(TiskSestavy& t) {
   Canvas& c = t.c;
   db::Database& dbs = t.data.database();
-  db::Table& okno = t.data.ffSkladPujc;
-  db::Table skp(dbs, QStringLiteral("SKP"));
-  if (!jakoOkno(t, skp, okno, QStringLiteral("PUJ"))) return;
-  const QString kav = klicRozsahu(okno, QStringLiteral("PUJ"), 0, t.data.ffSortiment, "SOR_KAV");
+  UctyJakoOkno ucty(t, QStringLiteral("PUJ"));
+  if (!ucty.otevri()) return;
+  db::Table& skp = ucty.skp;
+  const QString kav = ucty.klic(0, t.data.ffSortiment, "SOR_KAV");
   db::Table sor(dbs, QStringLiteral("SOR"));
   if (!bloky::Otevri(t, sor, QStringLiteral("KAV"))) return;
   const bool maKartu = sor.findKey({kav});

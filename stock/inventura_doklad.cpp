@@ -284,7 +284,7 @@ void TDokladInventura::Button3Click() {
     TInveVyberImport volba(this);
     if (ui::Modal::run(volba) != ui::mrOk) return;
     if (NovyDoklad && !PrideleniCisla()) return;
-    inventura::ImportPolozek(*this, volba.Volba(), volba.Kod());
+    inventura::ImportPolozek(*this, Cislo(), volba.Volba(), volba.Kod());
   });
   ObnovMrizku();
   PovolTlacitka(true);
@@ -313,7 +313,7 @@ void TDokladInventura::Button5Click() {
   ui::guarded([&] {
     TInveVyberUkon volba(this);
     if (ui::Modal::run(volba) != ui::mrOk) return;
-    zavrit = inventura::UkonceniInventury(*this, volba.Rezim()) && volba.Rezim() != 1;
+    zavrit = inventura::UkonceniInventury(*this, Cislo(), volba.Rezim()) && volba.Rezim() != 1;
   });
   ObnovMrizku();
   PovolTlacitka(true);

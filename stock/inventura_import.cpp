@@ -20,7 +20,6 @@
 #include "platform/db/table.h"
 #include "platform/text/rounding.h"
 #include "platform/ui/messages.h"
-#include "stock/inventura_doklad.h"
 #include "stock/inventura_radky.h"
 
 namespace {
@@ -140,10 +139,9 @@ void TInveVyberImport::showEvent(QShowEvent* e) {
 
 namespace inventura {
 
-bool ImportPolozek(TDokladInventura& doklad, int volba, const QString& kod) {
+bool ImportPolozek(QWidget& doklad, const QString& cislo, int volba, const QString& kod) {
   db::Table& h = Data->ffInveHlav;
   db::Database& db = h.database();
-  const QString cislo = doklad.Cislo();
   const QString k = kod.trimmed();
   try {
     db::Table sor(db, QStringLiteral("SOR"));

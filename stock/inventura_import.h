@@ -9,7 +9,6 @@
 
 class QPushButton;
 class QRadioButton;
-class TDokladInventura;
 class TEditLumeta;
 
 // "Výběr importu položek inventury": all items, the items of one
@@ -46,9 +45,10 @@ class TInveVyberImport : public ui::Form {
 namespace inventura {
 
 // Imports the cards of the choice (TInveVyberImport::Volba, the code for
-// the manufacturer and kind choices) into the document, whose number is
-// drawn, in one transaction with the header (its type and "Dif. PC"). A
-// failure is shown and imports nothing. True when the import was stored.
-bool ImportPolozek(TDokladInventura& doklad, int volba, const QString& kod);
+// the manufacturer and kind choices) into the document cislo, whose number
+// is drawn, in one transaction with the header (its type and "Dif. PC"). A
+// failure is shown and imports nothing; either way the keyboard goes back
+// to the document's window. True when the import was stored.
+bool ImportPolozek(QWidget& doklad, const QString& cislo, int volba, const QString& kod);
 
 }  // namespace inventura

@@ -22,7 +22,6 @@
 #include "platform/db/table.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
-#include "stock/inventura_doklad.h"
 #include "stock/inventura_radky.h"
 
 TInveVyberUkon::TInveVyberUkon(QWidget* parent) : ui::Form(parent) {
@@ -270,11 +269,10 @@ void obnovKartu() {
 
 }  // namespace
 
-bool UkonceniInventury(TDokladInventura& doklad, int rezim) {
-  if (rezim < 1 || rezim > 3 || doklad.NovyDoklad) return false;
+bool UkonceniInventury(QWidget& doklad, const QString& cislo, int rezim) {
+  if (rezim < 1 || rezim > 3 || cislo.isEmpty()) return false;
   db::Table& h = Data->ffInveHlav;
   db::Database& db = h.database();
-  const QString cislo = doklad.Cislo();
   const QString nelze = rezim == 1 ? QString::fromUtf8("Stavy inventury nelze upravit")
                                    : QString::fromUtf8("Inventuru nelze uzavřít");
   try {

@@ -14,7 +14,6 @@
 
 class QPushButton;
 class QRadioButton;
-class TDokladInventura;
 
 class TInveVyberUkon : public ui::Form {
   Q_OBJECT
@@ -36,10 +35,10 @@ class TInveVyberUkon : public ui::Form {
 namespace inventura {
 
 // Runs mode 1 (refresh), 2 (refresh and close) or 3 (close) on the
-// document. Before anything is posted, the differences that the variants
+// document cislo (one with its number) shown in the window doklad. Before anything is posted, the differences that the variants
 // cannot take are listed per card and the user decides whether to go on.
 // A failure is shown and leaves the document and the stock as they were.
 // True when the mode's work was stored.
-bool UkonceniInventury(TDokladInventura& doklad, int rezim);
+bool UkonceniInventury(QWidget& doklad, const QString& cislo, int rezim);
 
 }  // namespace inventura

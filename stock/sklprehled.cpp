@@ -26,7 +26,6 @@
 #include "stock/sklhle.h"
 #include "platform/ui/filedialog.h"
 #include "transfer/prenos_format.h"
-#include "transfer/prenos_import.h"
 #include "transfer/tdataimport.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/text/fill.h"
 #include "platform/text/rounding.h"
 #include "rental/tdatapujc.h"
-#include "tools/installation.h"
+#include "tools/rows.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "core/tdata.h"
 #include "rental/tdatapujc.h"
 #include "tools/demo.h"
+#include "tools/rows.h"
 #include "platform/file/safefile.h"
 
 const RightName kRights[] = {
@@ -51,20 +52,6 @@ const RightName kRights[] = {
     {"045", "Oprava rezervací"},
 };
 const int kRightCount = int(sizeof(kRights) / sizeof(kRights[0]));
-
-bool AddRow(db::Table& t, RowValues values, QString* error) {
-  if (!t.active() && !t.open()) {
-    *error = t.lastError();
-    return false;
-  }
-  t.append();
-  for (const auto& [field, value] : values) t[field] = value;
-  if (!t.post()) {
-    *error = t.lastError();
-    return false;
-  }
-  return true;
-}
 
 namespace {
 

@@ -3,13 +3,6 @@
 // and its first rows, and the first user.
 
 #include <QString>
-#include <QVariant>
-#include <initializer_list>
-#include <utility>
-
-namespace db {
-class Table;
-}
 
 struct InstallOptions {
   QString folder;            // program folder of the installation
@@ -44,9 +37,3 @@ struct RightName {
 };
 extern const RightName kRights[];
 extern const int kRightCount;
-
-// The values of one new row: field names and their values.
-using RowValues = std::initializer_list<std::pair<const char*, QVariant>>;
-// Appends a row to t (opened first when closed); false with the store's
-// reason in *error.
-bool AddRow(db::Table& t, RowValues values, QString* error);

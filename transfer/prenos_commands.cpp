@@ -6,7 +6,6 @@
 #include "platform/ui/modal.h"
 #include "transfer/exportucto.h"
 #include "transfer/prenos_format.h"
-#include "transfer/prenos_import.h"
 #include "transfer/tdataimport.h"
 
 QString VyberSouborExportu(QWidget* opener, const QString& navrh) {

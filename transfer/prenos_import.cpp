@@ -33,90 +33,73 @@
 #include "platform/text/clock.h"
 #include "platform/text/fill.h"
 #include "platform/text/rounding.h"
-#include "platform/ui/filedialog.h"
 #include "platform/ui/messages.h"
 #include "rental/tdatapujc.h"
 #include "transfer/prenos_cteni.h"
 #include "transfer/prenos_format.h"
 #include "transfer/prenos_mapy.h"
-#include "transfer/tdataimport.h"
 
 using prenos::ChybaSouboru;
 using prenos::Prvek;
 
-void ImportPrenosovehoSouboru(QWidget* opener) {
-  if (!DataImport || !Data) return;
-  if (DataImport->PrenosBezi() || Data->UlohaImportuBezi) {
-    ui::Messages::show(TDataImport::ZpravaBezi());
-    return;
-  }
-  ui::FileDialogSpec spec;
-  spec.folder = Data->CestaImport.trimmed();
-  spec.filter = prenos::FiltrPrenosu;
-  spec.objectName = QStringLiteral("OpenDialog1");
-  const QString soubor = ui::FileDialog::open(opener, spec);
-  if (soubor.isEmpty()) return;
-  DataImport->ImportSouboru(soubor);
-}
-
 // ---------------------------------------------------------------- messages
 
-QString TDataImport::ZpravaPoskozen() {
+QString ZpravyImportuPrenosu::ZpravaPoskozen() {
   return QString::fromUtf8("Soubor poškozen, nebo špatný formát.");
 }
-QString TDataImport::ZpravaVerze() {
+QString ZpravyImportuPrenosu::ZpravaVerze() {
   return QString::fromUtf8("Neplatný formát dat nebo jiná verze exportu ;");
 }
-QString TDataImport::ZpravaNeznamyTyp(const QString& typ) {
+QString ZpravyImportuPrenosu::ZpravaNeznamyTyp(const QString& typ) {
   return QString::fromUtf8("Soubor obsahuje doklad neznámého typu \"%1\"; nic nebylo uloženo.")
       .arg(typ);
 }
-QString TDataImport::ZpravaCiziPobocka(const QString& doklad, const QString& cil,
+QString ZpravyImportuPrenosu::ZpravaCiziPobocka(const QString& doklad, const QString& cil,
                                        const QString& vlastni) {
   return QString::fromUtf8("Výdejka %1 je určena pobočce %2, ne této pobočce %3; příjemka nebyla vytvořena.")
       .arg(doklad, cil, vlastni);
 }
-QString TDataImport::ZpravaPobockaNenalezena(const QString& kod) {
+QString ZpravyImportuPrenosu::ZpravaPobockaNenalezena(const QString& kod) {
   return QString::fromUtf8("Pobočka %1 nenalezena ; příjemka nebyla vytvořena.").arg(kod);
 }
-QString TDataImport::ZpravaIcoNenalezeno(const QString& ico) {
+QString ZpravyImportuPrenosu::ZpravaIcoNenalezeno(const QString& ico) {
   return QString::fromUtf8("IČO ") + ico + QString::fromUtf8(" nenalezeno ");
 }
-QString TDataImport::ZpravaOdberatelNenalezen(const QString& odberatel, const QString& pobocka) {
+QString ZpravyImportuPrenosu::ZpravaOdberatelNenalezen(const QString& odberatel, const QString& pobocka) {
   return QString::fromUtf8("Odběratel ") + odberatel + pobocka + QString::fromUtf8(" nenalezen ");
 }
-QString TDataImport::ZpravaBezCeniku(const QString& odberatel, const QString& pobocka) {
+QString ZpravyImportuPrenosu::ZpravaBezCeniku(const QString& odberatel, const QString& pobocka) {
   return QStringLiteral("U Odb ") + odberatel + QLatin1Char('/') + pobocka +
          QString::fromUtf8(" není zadán ceník.");
 }
-QString TDataImport::ZpravaKonecDokladu(const QString& odberatel, const QString& pobocka) {
+QString ZpravyImportuPrenosu::ZpravaKonecDokladu(const QString& odberatel, const QString& pobocka) {
   return QStringLiteral("Konec dokladu ") + odberatel + QLatin1Char('/') + pobocka;
 }
-QString TDataImport::ZpravaNeniVSortimentu(const QString& karta) {
+QString ZpravyImportuPrenosu::ZpravaNeniVSortimentu(const QString& karta) {
   return QStringLiteral("Karta ") + karta + QString::fromUtf8(" není v sortimentu ");
 }
-QString TDataImport::ZpravaNeniVeSkladu(const QString& karta, const QString& varianta) {
+QString ZpravyImportuPrenosu::ZpravaNeniVeSkladu(const QString& karta, const QString& varianta) {
   return QStringLiteral("Karta ") + karta + QLatin1Char('/') + varianta +
          QString::fromUtf8(" není ve skladu ");
 }
-QString TDataImport::ZpravaPrilisVelky(const QString& soubor, qint64 velikost) {
+QString ZpravyImportuPrenosu::ZpravaPrilisVelky(const QString& soubor, qint64 velikost) {
   auto mb = [](qint64 b) { return QString::number((b + (1 << 20) - 1) >> 20); };
   return QString::fromUtf8("Soubor %1 má %2 MB, víc než největší přenosový soubor, který import "
                            "přijme (%3 MB); nic nebylo uloženo.")
       .arg(soubor, mb(velikost), mb(prenos::NejvetsiSoubor));
 }
-QString TDataImport::ZpravaVydejkaPrijata(const QString& vydejka, const QString& pobocka,
+QString ZpravyImportuPrenosu::ZpravaVydejkaPrijata(const QString& vydejka, const QString& pobocka,
                                           const QString& prijemka) {
   return QString::fromUtf8("Výdejka %1 pobočky %2 již byla přijata (příjemka %3); přijmout znovu ?")
       .arg(vydejka, pobocka, prijemka);
 }
-QString TDataImport::ZpravaDodavkaPrijata(const QString& faktura, const QString& dodavatel,
+QString ZpravyImportuPrenosu::ZpravaDodavkaPrijata(const QString& faktura, const QString& dodavatel,
                                           const QString& nazev, const QString& prijemka) {
   return QString::fromUtf8(
              "Dodávka k faktuře %1 dodavatele %2 %3 již byla přijata (příjemka %4); přijmout znovu ?")
       .arg(faktura, dodavatel, nazev.trimmed(), prijemka);
 }
-QString TDataImport::ZpravaUlozeno(const QStringList& ulozeno) {
+QString ZpravyImportuPrenosu::ZpravaUlozeno(const QStringList& ulozeno) {
   if (ulozeno.isEmpty()) return QString::fromUtf8("Nic nebylo uloženo.");
   return QString::fromUtf8("Před chybou bylo uloženo: ") + ulozeno.join(QStringLiteral(", ")) +
          QLatin1Char('.');
@@ -425,15 +408,15 @@ bool PrenosImport::importuj(const QString& soubor) {
   // is read: the import holds the whole file in memory several times over.
   const qint64 velikost = QFileInfo(soubor).size();
   if (velikost > prenos::NejvetsiSoubor) {
-    ui::Messages::show(TDataImport::ZpravaPrilisVelky(soubor, velikost),
+    ui::Messages::show(ZpravyImportuPrenosu::ZpravaPrilisVelky(soubor, velikost),
                        ui::Messages::Kind::Warning);
     return false;
   }
   QByteArray bajty;
   QString duvod;
   if (!file::readWhole(soubor, &bajty, &duvod)) {
-    ui::Messages::show(ChybaZapisu(TDataImport::ZpravaPoskozen(), duvod) + QLatin1Char('\n') +
-                           TDataImport::ZpravaUlozeno({}),
+    ui::Messages::show(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), duvod) + QLatin1Char('\n') +
+                           ZpravyImportuPrenosu::ZpravaUlozeno({}),
                        ui::Messages::Kind::Warning);
     return false;
   }
@@ -443,14 +426,14 @@ bool PrenosImport::importuj(const QString& soubor) {
   switch (prenos::CtiSoubor(bajty, obsah, &chyba)) {
     case prenos::Vysledek::Ok: break;
     case prenos::Vysledek::Verze:
-      ui::Messages::show(TDataImport::ZpravaVerze(), ui::Messages::Kind::Warning);
+      ui::Messages::show(ZpravyImportuPrenosu::ZpravaVerze(), ui::Messages::Kind::Warning);
       return false;
     case prenos::Vysledek::NeznamyTyp:
-      ui::Messages::show(TDataImport::ZpravaNeznamyTyp(chyba), ui::Messages::Kind::Warning);
+      ui::Messages::show(ZpravyImportuPrenosu::ZpravaNeznamyTyp(chyba), ui::Messages::Kind::Warning);
       return false;
     case prenos::Vysledek::Poskozen:
-      ui::Messages::show(ChybaZapisu(TDataImport::ZpravaPoskozen(), chyba) + QLatin1Char('\n') +
-                             TDataImport::ZpravaUlozeno({}),
+      ui::Messages::show(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), chyba) + QLatin1Char('\n') +
+                             ZpravyImportuPrenosu::ZpravaUlozeno({}),
                          ui::Messages::Kind::Warning);
       return false;
   }
@@ -460,8 +443,8 @@ bool PrenosImport::importuj(const QString& soubor) {
     doklady.reserve(obsah.doklady.size());
     for (const prenos::Doklad& d : obsah.doklady) doklady.push_back(preved(d));
   } catch (const ChybaSouboru& e) {
-    ui::Messages::show(ChybaZapisu(TDataImport::ZpravaPoskozen(), e.text()) + QLatin1Char('\n') +
-                           TDataImport::ZpravaUlozeno({}),
+    ui::Messages::show(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), e.text()) + QLatin1Char('\n') +
+                           ZpravyImportuPrenosu::ZpravaUlozeno({}),
                        ui::Messages::Kind::Warning);
     return false;
   }
@@ -481,10 +464,10 @@ bool PrenosImport::importuj(const QString& soubor) {
       stop(e.text());
       return false;
     } catch (const db::Error& e) {
-      stop(ChybaZapisu(TDataImport::ZpravaPoskozen(), e.message()));
+      stop(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), e.message()));
       return false;
     } catch (const std::exception& e) {
-      stop(ChybaZapisu(TDataImport::ZpravaPoskozen(), QString::fromLocal8Bit(e.what())));
+      stop(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), QString::fromLocal8Bit(e.what())));
       return false;
     }
   }
@@ -492,7 +475,7 @@ bool PrenosImport::importuj(const QString& soubor) {
 }
 
 void PrenosImport::stop(const QString& zprava) {
-  ui::Messages::show(zprava + QLatin1Char('\n') + TDataImport::ZpravaUlozeno(ulozeno_),
+  ui::Messages::show(zprava + QLatin1Char('\n') + ZpravyImportuPrenosu::ZpravaUlozeno(ulozeno_),
                      ui::Messages::Kind::Warning);
 }
 
@@ -510,7 +493,7 @@ void PrenosImport::sortiment(const DokladImportu& d) {
       const QString kav = prenos::Hodnota(h, jeKarta ? "SOR_KAV" : "SKL_KAV").toString();
       if (jeKarta) budou.insert(klic1(kav));
       else if (!budou.contains(klic1(kav)))
-        ui::Messages::show(TDataImport::ZpravaNeniVSortimentu(kav));
+        ui::Messages::show(ZpravyImportuPrenosu::ZpravaNeniVSortimentu(kav));
     }
   }
   int nKaret = 0, nVariant = 0;
@@ -562,7 +545,7 @@ void PrenosImport::odberatele(const DokladImportu& d) {
       } else {
         const QString hla = prenos::Hodnota(h, "POS_HLA").toString();
         if (!budou.contains(klic1(hla)))
-          ui::Messages::show(TDataImport::ZpravaOdberatelNenalezen(
+          ui::Messages::show(ZpravyImportuPrenosu::ZpravaOdberatelNenalezen(
               hla, prenos::Hodnota(h, "POS_KOD").toString()));
       }
     }
@@ -668,7 +651,7 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
     const QString ico = d.dodavatel.trimmed();
     auto dod = kurzor("DOD", "ICO");
     if (ico.isEmpty() || !dod->findKey({ico})) {
-      ui::Messages::show(TDataImport::ZpravaIcoNenalezeno(d.dodavatel));
+      ui::Messages::show(ZpravyImportuPrenosu::ZpravaIcoNenalezeno(d.dodavatel));
       return;
     }
     partner = (*dod)["DOD_KOD"].asString();
@@ -676,12 +659,12 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
   } else {
     const QString vlastni = data_.KodVlastniPobocky.trimmed();
     if (d.cil.trimmed() != vlastni) {
-      ui::Messages::show(TDataImport::ZpravaCiziPobocka(d.doklad, d.cil, vlastni));
+      ui::Messages::show(ZpravyImportuPrenosu::ZpravaCiziPobocka(d.doklad, d.cil, vlastni));
       return;
     }
     auto org = kurzor("ORG", "KOD");
     if (d.zdroj.trimmed().isEmpty() || !org->findKey({d.zdroj.trimmed()})) {
-      ui::Messages::show(TDataImport::ZpravaPobockaNenalezena(d.zdroj));
+      ui::Messages::show(ZpravyImportuPrenosu::ZpravaPobockaNenalezena(d.zdroj));
       return;
     }
     partner = (*org)["ORG_KOD"].asString();
@@ -694,8 +677,8 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
     const QString prijata = drivePrijata(dodavka, partner, cizi);
     if (!prijata.isEmpty()) {
       const QString otazka =
-          dodavka ? TDataImport::ZpravaDodavkaPrijata(cizi, partner, nazev, prijata)
-                  : TDataImport::ZpravaVydejkaPrijata(cizi, partner, prijata);
+          dodavka ? ZpravyImportuPrenosu::ZpravaDodavkaPrijata(cizi, partner, nazev, prijata)
+                  : ZpravyImportuPrenosu::ZpravaVydejkaPrijata(cizi, partner, prijata);
       if (ui::Messages::askDefault(otazka, ui::Messages::Yes | ui::Messages::No,
                                    ui::Messages::No) != ui::Messages::Yes)
         return;
@@ -718,7 +701,7 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
       if (++n % 200 == 0) zpracujUdalosti();
       const QString popis = dodavka ? r.karta + QLatin1Char('/') + r.varianta : r.karta;
       if (!sor->findKey({r.karta})) {
-        ui::Messages::show(TDataImport::ZpravaNeniVSortimentu(popis));
+        ui::Messages::show(ZpravyImportuPrenosu::ZpravaNeniVSortimentu(popis));
         continue;
       }
       Pohyb p;
@@ -746,14 +729,14 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
           kod = text::fillLeft(qint64(it.value()++), data_.DelkaVarianty);
         } while (skl->findKey({r.karta, kod}));
         if (kod.size() > 3) {
-          ui::Messages::show(TDataImport::ZpravaNeniVeSkladu(r.karta, r.varianta));
+          ui::Messages::show(ZpravyImportuPrenosu::ZpravaNeniVeSkladu(r.karta, r.varianta));
           continue;
         }
         p.ind = kod;
         p.snc = r.nc1;
       } else {
         if (!skl->findKey({r.karta, r.varianta})) {
-          ui::Messages::show(TDataImport::ZpravaNeniVeSkladu(r.karta, r.varianta));
+          ui::Messages::show(ZpravyImportuPrenosu::ZpravaNeniVeSkladu(r.karta, r.varianta));
           continue;
         }
         p.ind = (*skl)["SKL_IND"].asString();
@@ -832,7 +815,7 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
                          pob->findKey({ext, pos});
     if (!nalezen) {
       // The export carries hidden sites too: a site the store lacks gets no loan.
-      ui::Messages::show(TDataImport::ZpravaOdberatelNenalezen(ext, pos));
+      ui::Messages::show(ZpravyImportuPrenosu::ZpravaOdberatelNenalezen(ext, pos));
       return;
     }
     firma = (*pob)["POS_FIR"].asString();
@@ -841,7 +824,7 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
   bool maCenik = false;
   int rezim = rezimCen(cenik, &maCenik);
   if (!maCenik) {
-    ui::Messages::show(TDataImport::ZpravaBezCeniku(ext, pos));
+    ui::Messages::show(ZpravyImportuPrenosu::ZpravaBezCeniku(ext, pos));
     rezim = rezimCen(QStringLiteral("A"));
   }
   const QString polePc = cenik == QLatin1String("A")   ? QStringLiteral("SOR_PC1")
@@ -859,7 +842,7 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
     auto sor = kurzor("SOR", "KAV");
     for (const Radek& r : d.radky) {
       if (!sor->findKey({r.karta})) {
-        ui::Messages::show(TDataImport::ZpravaNeniVSortimentu(r.karta));
+        ui::Messages::show(ZpravyImportuPrenosu::ZpravaNeniVSortimentu(r.karta));
         continue;
       }
       const double hodnota = (polePc.isEmpty() ? 0.0 : (*sor)[polePc].asFloat()) * r.kusy;
@@ -893,23 +876,14 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
     if (!tx.commit()) throw db::Error(db_.lastError());
   }
   ulozeno_ << QString::fromUtf8("zápůjčka %1 (%2/%3)").arg(cislo, ext, pos);
-  ui::Messages::show(TDataImport::ZpravaKonecDokladu(ext, pos));
+  ui::Messages::show(ZpravyImportuPrenosu::ZpravaKonecDokladu(ext, pos));
 }
 
-bool TDataImport::ImportSouboru(const QString& soubor) {
-  if (prenosBezi_ || data_.UlohaImportuBezi) {
-    ui::Messages::show(ZpravaBezi());
-    return false;
-  }
-  prenosBezi_ = true;
-  bool ok = false;
-  try {
-    PrenosImport imp(data_, pujc_);
-    ok = imp.importuj(soubor);
-  } catch (const std::exception& e) {
-    ui::Messages::show(ChybaZapisu(ZpravaPoskozen(), QString::fromLocal8Bit(e.what())),
-                       ui::Messages::Kind::Warning);
-  }
-  prenosBezi_ = false;
-  return ok;
+namespace prenos {
+
+bool ImportujSoubor(TData& data, TDataPujc& pujc, const QString& soubor) {
+  PrenosImport imp(data, pujc);
+  return imp.importuj(soubor);
 }
+
+}  // namespace prenos

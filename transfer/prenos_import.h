@@ -1,10 +1,44 @@
 #pragma once
-// The import of an XML transfer file of any kind, as the main-window
-// command "Import zápůjček ( převod roku )" and the "F9 Import" keys of the
-// receipt overviews start it: the open dialog in the import folder, then
-// TDataImport::ImportSouboru. Cancel does nothing; an import or export that
-// runs already refuses it.
+// The import of an XML transfer file of any kind: the whole file is read
+// and checked, then each document is stored in a transaction of its own.
+// TDataImport::ImportSouboru runs it, one at a time.
 
-class QWidget;
+#include <QString>
+#include <QStringList>
 
-void ImportPrenosovehoSouboru(QWidget* opener);
+class TData;
+class TDataPujc;
+
+// The messages of the import (TDataImport carries them as its own).
+struct ZpravyImportuPrenosu {
+  static QString ZpravaPoskozen();     // "Soubor poškozen, nebo špatný formát."
+  static QString ZpravaVerze();        // "Neplatný formát dat nebo jiná verze exportu ;"
+  static QString ZpravaNeznamyTyp(const QString& typ);
+  static QString ZpravaCiziPobocka(const QString& doklad, const QString& cil,
+                                   const QString& vlastni);
+  static QString ZpravaPobockaNenalezena(const QString& kod);
+  static QString ZpravaIcoNenalezeno(const QString& ico);
+  static QString ZpravaOdberatelNenalezen(const QString& odberatel, const QString& pobocka);
+  static QString ZpravaBezCeniku(const QString& odberatel, const QString& pobocka);
+  static QString ZpravaKonecDokladu(const QString& odberatel, const QString& pobocka);
+  static QString ZpravaNeniVSortimentu(const QString& karta);
+  static QString ZpravaNeniVeSkladu(const QString& karta, const QString& varianta);
+  // The questions before an issue note or a delivery received before is
+  // received again.
+  static QString ZpravaVydejkaPrijata(const QString& vydejka, const QString& pobocka,
+                                      const QString& prijemka);
+  static QString ZpravaDodavkaPrijata(const QString& faktura, const QString& dodavatel,
+                                      const QString& nazev, const QString& prijemka);
+  // A file above prenos::NejvetsiSoubor, refused before it is read.
+  static QString ZpravaPrilisVelky(const QString& soubor, qint64 velikost);
+  // The end of a fault message: what the import stored before it.
+  static QString ZpravaUlozeno(const QStringList& ulozeno);
+};
+
+namespace prenos {
+
+// Imports the transfer file. False when the file was refused or the import
+// stopped; every message has been shown.
+bool ImportujSoubor(TData& data, TDataPujc& pujc, const QString& soubor);
+
+}  // namespace prenos

@@ -10,6 +10,7 @@
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "rental/tdatapujc.h"
@@ -66,6 +67,38 @@ QString TDataImport::SlozkaPodkladu() const { return data_.CestaImport.trimmed()
 
 QString TDataImport::SouborPodkladu() const {
   return SlozkaPodkladu() + QStringLiteral("Pod0000.dbf");
+}
+
+bool TDataImport::ImportSouboru(const QString& soubor) {
+  if (prenosBezi_ || data_.UlohaImportuBezi) {
+    ui::Messages::show(ZpravaBezi());
+    return false;
+  }
+  prenosBezi_ = true;
+  bool ok = false;
+  try {
+    ok = prenos::ImportujSoubor(data_, pujc_, soubor);
+  } catch (const std::exception& e) {
+    ui::Messages::show(ChybaZapisu(ZpravaPoskozen(), QString::fromLocal8Bit(e.what())),
+                       ui::Messages::Kind::Warning);
+  }
+  prenosBezi_ = false;
+  return ok;
+}
+
+void ImportPrenosovehoSouboru(QWidget* opener) {
+  if (!DataImport || !Data) return;
+  if (DataImport->PrenosBezi() || Data->UlohaImportuBezi) {
+    ui::Messages::show(TDataImport::ZpravaBezi());
+    return;
+  }
+  ui::FileDialogSpec spec;
+  spec.folder = Data->CestaImport.trimmed();
+  spec.filter = prenos::FiltrPrenosu;
+  spec.objectName = QStringLiteral("OpenDialog1");
+  const QString soubor = ui::FileDialog::open(opener, spec);
+  if (soubor.isEmpty()) return;
+  DataImport->ImportSouboru(soubor);
 }
 
 QString TDataImport::ZpravaBezi() { return QString::fromUtf8("Úloha importu spuštěna"); }

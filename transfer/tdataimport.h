@@ -24,13 +24,14 @@
 #include <functional>
 
 #include "platform/dbf/dbftable.h"
+#include "transfer/prenos_import.h"
 
 class PrenosExport;
 class QWidget;
 class TData;
 class TDataPujc;
 
-class TDataImport : public QObject {
+class TDataImport : public QObject, public ZpravyImportuPrenosu {
   Q_OBJECT
  public:
   TDataImport(TData& data, TDataPujc& pujc, QObject* parent = nullptr);
@@ -84,8 +85,9 @@ class TDataImport : public QObject {
   // receiving branch.
   bool ExportVydejky(const QString& cislo, const QString& soubor);
 
-  // Imports a transfer file of any kind. False when the file was refused or
-  // the import stopped; every message has been shown.
+  // Imports a transfer file of any kind (prenos::ImportujSoubor), refused
+  // while another transfer or import runs. False when the file was refused
+  // or the import stopped; every message has been shown.
   bool ImportSouboru(const QString& soubor);
 
   // ---- the accounting batch file (exportucto.h)
@@ -105,31 +107,8 @@ class TDataImport : public QObject {
   // True while a transfer file is written or read: a second one is refused.
   bool PrenosBezi() const { return prenosBezi_; }
   static QString ZpravaExportBezi();  // "Úloha exportu spuštěna"
-
-  // Messages of the transfer-file import.
-  static QString ZpravaPoskozen();     // "Soubor poškozen, nebo špatný formát."
-  static QString ZpravaVerze();        // "Neplatný formát dat nebo jiná verze exportu ;"
-  static QString ZpravaNeznamyTyp(const QString& typ);
-  static QString ZpravaCiziPobocka(const QString& doklad, const QString& cil,
-                                   const QString& vlastni);
-  static QString ZpravaPobockaNenalezena(const QString& kod);
-  static QString ZpravaIcoNenalezeno(const QString& ico);
-  static QString ZpravaOdberatelNenalezen(const QString& odberatel, const QString& pobocka);
-  static QString ZpravaBezCeniku(const QString& odberatel, const QString& pobocka);
-  static QString ZpravaKonecDokladu(const QString& odberatel, const QString& pobocka);
-  static QString ZpravaNeniVSortimentu(const QString& karta);
-  static QString ZpravaNeniVeSkladu(const QString& karta, const QString& varianta);
   static QString ZpravaExportSelhal(const QString& soubor, const QString& duvod);
-  // The questions before an issue note or a delivery received before is
-  // received again.
-  static QString ZpravaVydejkaPrijata(const QString& vydejka, const QString& pobocka,
-                                      const QString& prijemka);
-  static QString ZpravaDodavkaPrijata(const QString& faktura, const QString& dodavatel,
-                                      const QString& nazev, const QString& prijemka);
-  // A file above prenos::NejvetsiSoubor, refused before it is read.
-  static QString ZpravaPrilisVelky(const QString& soubor, qint64 velikost);
-  // The end of a fault message: what the import stored before it.
-  static QString ZpravaUlozeno(const QStringList& ulozeno);
+
 
  private:
   bool exportuj(const QString& soubor, const QString& popisek,
@@ -143,3 +122,9 @@ class TDataImport : public QObject {
 };
 
 extern TDataImport* DataImport;
+
+// The import of a transfer file as the main-window command "Import zápůjček
+// ( převod roku )" and the "F9 Import" keys of the receipt overviews start
+// it: the open dialog in the import folder, then TDataImport::ImportSouboru.
+// Cancel does nothing; an import or export that runs already refuses it.
+void ImportPrenosovehoSouboru(QWidget* opener);
