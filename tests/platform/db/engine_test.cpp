@@ -272,19 +272,8 @@ TEST_P(DbTest, AStoreOpenedWithANewerDeclarationGainsItsNewIndex) {
   db->close();
   db.reset();
 
-  db::TableBuilder b("ITM");
-  b.perFirm("Itm")
-      .text("ITM_KAV", 6, "Karta")
-      .text("ITM_NAC", 30, "Název")
-      .flt("ITM_MAJ", "Majetek", "#,##0.000")
-      .flt("ITM_PUJ", "Půjčeno", "#,##0.000")
-      .date("ITM_PPO", "Posl.pohyb")
-      .boolean("ITM_OLD", "Vyřazeno")
-      .index("KAV", {"ITM_KAV"}, true)
-      .index("NAC", {db::cz("ITM_NAC")})
-      .index("MAJ", {"ITM_MAJ", "ITM_KAV"});
   db = std::make_unique<db::Database>();
-  db->declare(b);
+  db->declare(items().index("MAJ", {"ITM_MAJ", "ITM_KAV"}));
   ASSERT_TRUE(db->open(spec())) << db->lastError().toStdString();
   Table t(*db, "ITM");
   ASSERT_TRUE(t.open()) << t.lastError().toStdString();
