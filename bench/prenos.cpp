@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -290,35 +291,110 @@ void rawExportSor(const QString& store, const QString& out) {
   rawWrite(out, b);
 }
 
-// The file parsed and every card and variant inserted in one transaction.
+// How a column's value is read from its attribute, as the import reads it.
+enum class Forma { Zadna, Text, Dekod, Cislo, Cele, Datum, Ano, True };
+
+// A stored column of a table and the attribute (its name without the
+// table's prefix) that fills it.
+struct Sloupec {
+  QString atribut;
+  Forma forma = Forma::Zadna;
+  bool text = false;  // a text column: empty, never null, without a value
+};
+
+// Every stored column of the table in the order of the store (what the table
+// layer's insert writes), each with the form of its attribute in the file;
+// a column the file does not carry is written empty as the layer writes it.
+std::vector<Sloupec> sloupce(sqlite3* db, const char* tabulka,
+                             const std::map<QString, Forma>& formy, QByteArray* insert) {
+  std::vector<Sloupec> r;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, (QByteArray("PRAGMA table_info(") + tabulka + ")").constData(), -1, &st,
+                     nullptr);
+  QByteArray jmena, znacky;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const QString jmeno = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    if (jmeno.startsWith(QLatin1Char('_'))) continue;  // the row identity
+    Sloupec c;
+    c.atribut = jmeno.mid(4);
+    const auto f = formy.find(c.atribut);
+    if (f != formy.end()) c.forma = f->second;
+    c.text = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))) == "TEXT";
+    r.push_back(c);
+    if (!jmena.isEmpty()) {
+      jmena += ", ";
+      znacky += ", ";
+    }
+    jmena += jmeno.toUtf8();
+    znacky += '?' + QByteArray::number(qsizetype(r.size()));
+  }
+  sqlite3_finalize(st);
+  *insert = QByteArray("INSERT INTO ") + tabulka + " (" + jmena + ") VALUES (" + znacky + ")";
+  return r;
+}
+
+void vaz(sqlite3_stmt* st, int i, const Sloupec& c, const QXmlStreamAttributes& a) {
+  const QStringView v = c.forma == Forma::Zadna ? QStringView() : a.value(c.atribut);
+  auto text = [&](const QString& t) {
+    const QByteArray b = t.toUtf8();
+    sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+  };
+  switch (c.forma) {
+    case Forma::Zadna:
+      if (c.text) sqlite3_bind_text(st, i, "", 0, SQLITE_STATIC);
+      else sqlite3_bind_null(st, i);
+      break;
+    case Forma::Text: text(v.toString()); break;
+    case Forma::Dekod: text(XmlHexUnescape(v.toString())); break;
+    case Forma::Cislo: sqlite3_bind_double(st, i, v.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble()); break;
+    case Forma::Cele: sqlite3_bind_int64(st, i, v.toLongLong()); break;
+    case Forma::Datum: {
+      const QDate d = QDate::fromString(v.toString(), QStringLiteral("d.M.yyyy"));
+      if (!d.isValid() || d == QDate(1899, 12, 30)) sqlite3_bind_null(st, i);
+      else sqlite3_bind_int64(st, i, d.toJulianDay());
+      break;
+    }
+    case Forma::Ano: sqlite3_bind_int(st, i, v == QLatin1String("Ano") ? 1 : 0); break;
+    case Forma::True: sqlite3_bind_int(st, i, v == QLatin1String("True") ? 1 : 0); break;
+  }
+}
+
+// The file parsed and every card and variant inserted in one transaction,
+// every column the import writes (a variant's opening and current stock 0),
+// a variant only under a card of the file.
 void rawImportSor(const QString& store, const QByteArray& bytes) {
   Sql s(store);
   s.exec("BEGIN IMMEDIATE");
-  sqlite3_stmt* c = s.prepare(
-      "INSERT INTO Sor0001 (SOR_KAV, SOR_NAC, SOR_PC1, SOR_DAN, SOR_MJE) VALUES (?1, ?2, ?3, ?4, ?5)");
-  sqlite3_stmt* v = s.prepare(
-      "INSERT INTO Skl0001 (SKL_KAV, SKL_IND, SKL_SNC, SKL_POC, SKL_STA) VALUES (?1, ?2, ?3, 0, 0)");
+  using F = Forma;
+  static const std::map<QString, Forma> karta = {
+      {"KAV", F::Text},  {"NAC", F::Dekod}, {"PC1", F::Cislo}, {"PC2", F::Cislo}, {"PC3", F::Cislo},
+      {"PC4", F::Cislo}, {"PC5", F::Cislo}, {"DAN", F::Cislo}, {"SKL", F::Ano},   {"OLD", F::Ano},
+      {"SKU", F::Text},  {"VYR", F::Text},  {"MJE", F::Text},  {"HMO", F::Cislo}, {"BAL", F::Cele},
+      {"DRU", F::Text},  {"PSK", F::Text},  {"EAN", F::Text},  {"POZ", F::Dekod}, {"KOM", F::True},
+      {"PLO", F::Cislo}, {"PPO", F::Datum}, {"MIN", F::Cislo}, {"SLE", F::Cislo}, {"KDO", F::Text},
+      {"OTV", F::Cislo}, {"OBJ", F::Cislo}};
+  static const std::map<QString, Forma> varianta = {
+      {"KAV", F::Text},  {"IND", F::Text},  {"MEN", F::Text},
+      {"KUR", F::Cislo}, {"POZ", F::Dekod}, {"SNC", F::Cislo},
+      {"POC", F::Cislo}, {"STA", F::Cislo}};  // not in the file: 0
+  QByteArray sqlKarty, sqlVarianty;
+  const std::vector<Sloupec> sk = sloupce(s.db, "Sor0001", karta, &sqlKarty);
+  const std::vector<Sloupec> sv = sloupce(s.db, "Skl0001", varianta, &sqlVarianty);
+  sqlite3_stmt* c = s.prepare(sqlKarty.constData());
+  sqlite3_stmt* v = s.prepare(sqlVarianty.constData());
+  QSet<QString> karty;
   QXmlStreamReader r(text::fromCp1250(bytes));
   while (!r.atEnd()) {
     if (r.readNext() != QXmlStreamReader::StartElement) continue;
+    const bool k = r.name() == QLatin1String("KARTA");
+    if (!k && r.name() != QLatin1String("VARIANTA")) continue;
     const QXmlStreamAttributes a = r.attributes();
-    sqlite3_stmt* st = r.name() == QLatin1String("KARTA")      ? c
-                       : r.name() == QLatin1String("VARIANTA") ? v
-                                                               : nullptr;
-    if (!st) continue;
-    const bool k = st == c;
-    const QByteArray f1 = a.value(QLatin1String("KAV")).toUtf8();
-    const QByteArray f2 =
-        k ? XmlHexUnescape(a.value(QLatin1String("NAC")).toString()).toUtf8()
-          : a.value(QLatin1String("IND")).toUtf8();
-    sqlite3_bind_text(st, 1, f1.constData(), int(f1.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, f2.constData(), int(f2.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_double(st, 3, a.value(QLatin1String(k ? "PC1" : "SNC")).toString().replace(',', '.').toDouble());
-    if (k) {
-      sqlite3_bind_double(st, 4, a.value(QLatin1String("DAN")).toString().replace(',', '.').toDouble());
-      const QByteArray m = a.value(QLatin1String("MJE")).toUtf8();
-      sqlite3_bind_text(st, 5, m.constData(), int(m.size()), SQLITE_TRANSIENT);
-    }
+    const QString kav = a.value(QLatin1String("KAV")).toString();
+    if (k) karty.insert(kav);
+    else if (!karty.contains(kav)) continue;
+    sqlite3_stmt* st = k ? c : v;
+    const std::vector<Sloupec>& sl = k ? sk : sv;
+    for (size_t i = 0; i < sl.size(); ++i) vaz(st, int(i) + 1, sl[i], a);
     if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(s.db));
     sqlite3_reset(st);
   }
@@ -531,6 +607,47 @@ void importSorSql(benchmark::State& st) {
     fail(st, e);
   }
 }
+// Every stored column of every row of a table in key order, each value
+// with its storage class, as one text to compare.
+QByteArray obsah(const QString& store, const char* tabulka, const char* poradi) {
+  Sql s(store);
+  sqlite3_stmt* st = s.prepare((QByteArray("SELECT * FROM ") + tabulka + " ORDER BY " + poradi).constData());
+  QByteArray b;
+  const int n = sqlite3_column_count(st);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int i = 0; i < n; ++i) {
+      if (sqlite3_column_name(st, i)[0] == '_') continue;  // the row identity
+      b += QByteArray::number(sqlite3_column_type(st, i)) + ':' + text(st, i) + '|';
+    }
+    b += '\n';
+  }
+  sqlite3_finalize(st);
+  return b;
+}
+
+// The catalog imported once each way into an empty store: both stores must
+// hold the same cards and variants, column by column.
+bool stejnyKatalog(const QString& soubor, const QByteArray& bytes) {
+  TData* data = Data;
+  TDataPujc* pujc = DataPujc;
+  TDataImport* import = DataImport;
+  QByteArray karty[2], varianty[2];
+  bool ok = true;
+  for (int strana = 0; strana < 2; ++strana) {
+    Store s;  // an empty store with its tables
+    const QString file = s.file();
+    if (strana == 0) ok = s.import->ImportSouboru(soubor);
+    s.data.database().close();
+    if (strana == 1) rawImportSor(file, bytes);
+    karty[strana] = obsah(file, "Sor0001", "SOR_KAV");
+    varianty[strana] = obsah(file, "Skl0001", "SKL_KAV, SKL_IND");
+  }
+  Data = data;
+  DataPujc = pujc;
+  DataImport = import;
+  return ok && !karty[0].isEmpty() && karty[0] == karty[1] && varianty[0] == varianty[1];
+}
+
 void importZap(benchmark::State& st) {
   const QString f = files->out("zap.xml");
   for (auto _ : st) {
@@ -620,6 +737,8 @@ int main(int argc, char** argv) {
       throw std::runtime_error("the files to read could not be written");
     f.sor = readFile(f.out("sor.xml"));
     f.zap = readFile(f.out("zap.xml"));
+    if (!stejnyKatalog(f.out("sor.xml"), f.sor))
+      std::printf("import Sor: the raw inserts store other values than the import (a difference)\n");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Benchmark failed: %s\n", e.what());
     return 1;

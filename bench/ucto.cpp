@@ -1,6 +1,7 @@
-// dravix-bench-ucto: the accounting batch of a period (ucto::Sestav: the four
-// invoice tables walked in number order, the sites and customers beside
-// them, the fixed-width records) beside one raw query per invoice table
+// dravix-bench-ucto: the accounting batch of a period (ucto::Sestav: the
+// period of each of the four invoice tables read on its issue-date index and
+// taken in number order, the sites and customers beside them, the
+// fixed-width records) beside one raw query per invoice table
 // (the invoices of the period in number order, their site and customer
 // joined) whose rows are laid into the same records by plain C. Both sides
 // write their bytes to a file, and the bytes must be the same. On the
@@ -373,7 +374,7 @@ bool pripad(const char* nazev, const db::ConnectionSpec& spec,
                   nazev, o.popis, zn, cas(n).c_str(), cas(z).c_str(), n / z, n <= 2 * z ? "ok" : "MISSED",
                   shoda ? "" : " (BYTES DIFFER)");
     else
-      std::printf("  the batch of %s (%d records, every invoice of the store read): %s vs raw %s = %.2fx%s\n",
+      std::printf("  the batch of %s (%d records): %s vs raw %s = %.2fx%s\n",
                   o.popis, zn, cas(n).c_str(), cas(z).c_str(), n / z, shoda ? "" : " (BYTES DIFFER)");
   }
   return ok;

@@ -231,7 +231,8 @@ TableDef FakZakazky(const char* key, const char* prefix) {
   b.perFirm(prefix);
   AddHlaFields(b, kFmaFields, {},
                HlaInvoiceLabels({{"DO2", "Objednávka"}, {"DO3", "Proforma"}, {"DO4", "Zakázka"}}));
-  return b.index("DO1", {"HLA_DO1"}, true).build();
+  // By the day of issue: the accounting batch of a period.
+  return b.index("DO1", {"HLA_DO1"}, true).index("DVS", {"HLA_DVS", "HLA_DO1"}).build();
 }
 
 // Order lines and reservation lines of the sale stock share their layout.

@@ -23,6 +23,8 @@ TableBuilder& unique(TableBuilder& b) { return b.index("DO1", {"HLA_DO1"}, true)
 TableBuilder& byName(TableBuilder& b) { return b.index("NAC", {cz("HLA_NAC")}); }
 // By issue date: the document lists of the report module.
 TableBuilder& byDate(TableBuilder& b) { return b.index("DAT", {"HLA_DAT", "HLA_DO1"}); }
+// By the day of issue: the accounting batch of a period.
+TableBuilder& byIssue(TableBuilder& b) { return b.index("DVS", {"HLA_DVS", "HLA_DO1"}); }
 // The documents of one customer site in number order.
 TableBuilder& byPartner(TableBuilder& b) {
   return b.index("ODB", {"HLA_ODB", "HLA_ODP", "HLA_DO1"});
@@ -123,6 +125,7 @@ TableDef FakNajem(const char* key, const char* prefix) {
                HlaInvoiceLabels({{"DO2", "Objednávka"}, {"DO3", "Proforma"}}));
   unique(b);
   byName(b).index("DO2", {"HLA_DO2"});
+  byIssue(b);
   return byDate(b).build();
 }
 

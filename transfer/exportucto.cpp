@@ -26,6 +26,7 @@
 #include "controls/editlumeta.h"
 #include "controls/holbekdateedit.h"
 #include "core/tdata.h"
+#include "platform/db/readtx.h"
 #include "platform/db/table.h"
 #include "platform/file/safefile.h"
 #include "platform/text/clock.h"
@@ -279,28 +280,56 @@ Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate&
     auto ekod = (*ext)["EXT_KOD"], ico = (*ext)["EXT_ICO"];
     for (ext->first(); !ext->eof(); ext->next()) ica.insert(ekod.asString(), ico.asString());
   };
+  // One read transaction: every table of the batch is read in one state
+  // of the store, under one lock.
+  db::ReadTransaction cteni(db);
   int precteno = 0;
   for (const Tabulka& t : kTabulky) {
-    auto fak = prenos::Kurzor(db, t.klic, "DO1");
-    auto dvsP = (*fak)["HLA_DVS"], do1 = (*fak)["HLA_DO1"], dsp = (*fak)["HLA_DSP"],
-         cuh = (*fak)["HLA_CUH"], z22 = (*fak)["HLA_Z22"], d22 = (*fak)["HLA_D22"],
-         odbP = (*fak)["HLA_ODB"], odpP = (*fak)["HLA_ODP"], z05P = (*fak)["HLA_Z05"],
-         d05P = (*fak)["HLA_D05"], z00P = (*fak)["HLA_Z00"];
-    for (fak->first(); !fak->eof(); fak->next()) {
-      if (prubeh && ++precteno % 256 == 0) prubeh();
-      const QDate dvs = dvsP.asDate();
-      if (!dvs.isValid() || dvs < od || dvs > do_) continue;
-      if (!nacteno) nacti();
+    // The period's invoices by their issue-date index, then in number order.
+    struct Radek {
       Faktura f;
-      f.interni = t.interni;
-      f.zakazka = t.zakazka;
-      f.cislo = do1.asString();
-      f.vystaveno = dvs;
-      f.splatnost = dsp.asDate();
-      f.celkem = cuh.asFloat();
-      f.zaklad = z22.asFloat();
-      f.dph = d22.asFloat();
-      const QString odb = odbP.asString(), pob = odpP.asString();
+      QString odb, pob;
+      double z05 = 0, d05 = 0, z00 = 0;
+    };
+    std::vector<Radek> radky;
+    {
+      auto fak = prenos::Kurzor(db, t.klic, "DVS");
+      auto dvsP = (*fak)["HLA_DVS"], do1 = (*fak)["HLA_DO1"], dsp = (*fak)["HLA_DSP"],
+           cuh = (*fak)["HLA_CUH"], z22 = (*fak)["HLA_Z22"], d22 = (*fak)["HLA_D22"],
+           odbP = (*fak)["HLA_ODB"], odpP = (*fak)["HLA_ODP"], z05P = (*fak)["HLA_Z05"],
+           d05P = (*fak)["HLA_D05"], z00P = (*fak)["HLA_Z00"];
+      fak->setRange({od}, {do_});  // on its first row
+      for (; !fak->eof(); fak->next()) {
+        if (prubeh && ++precteno % 256 == 0) prubeh();
+        const QDate dvs = dvsP.asDate();
+        if (!dvs.isValid() || dvs < od || dvs > do_) continue;
+        Radek r;
+        r.f.interni = t.interni;
+        r.f.zakazka = t.zakazka;
+        r.f.cislo = do1.asString();
+        r.f.vystaveno = dvs;
+        r.f.splatnost = dsp.asDate();
+        r.f.celkem = cuh.asFloat();
+        r.f.zaklad = z22.asFloat();
+        r.f.dph = d22.asFloat();
+        r.odb = odbP.asString();
+        r.pob = odpP.asString();
+        if (!t.interni) {
+          r.z05 = z05P.asFloat();
+          r.d05 = d05P.asFloat();
+          r.z00 = z00P.asFloat();
+        }
+        radky.push_back(std::move(r));
+      }
+    }
+    // Numbers are unique in their table: the order is the number index's.
+    std::sort(radky.begin(), radky.end(),
+              [](const Radek& a, const Radek& b) { return a.f.cislo < b.f.cislo; });
+    if (!radky.empty() && !nacteno) nacti();
+    for (Radek& r : radky) {
+      Faktura& f = r.f;
+      const QString& odb = r.odb;
+      const QString& pob = r.pob;
       const auto misto = mista.constFind(klic(odb, pob));
       const auto odberatel = t.interni ? ica.cend() : ica.constFind(odb);
       if (misto == mista.cend() || (!t.interni && odberatel == ica.cend())) {
@@ -313,11 +342,10 @@ Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate&
         f.ico = *odberatel;
         // Only the standard rate has its columns: the other rates are
         // named for the accounting office to book by hand.
-        const double z05 = z05P.asFloat(), d05 = d05P.asFloat(), z00 = z00P.asFloat();
         QStringList castky;
-        if (std::fabs(z05) >= 0.005) castky << QString::fromUtf8("základ snížené sazby ") + penize(z05);
-        if (std::fabs(d05) >= 0.005) castky << QString::fromUtf8("DPH snížené sazby ") + penize(d05);
-        if (std::fabs(z00) >= 0.005) castky << QString::fromUtf8("základ nulové sazby ") + penize(z00);
+        if (std::fabs(r.z05) >= 0.005) castky << QString::fromUtf8("základ snížené sazby ") + penize(r.z05);
+        if (std::fabs(r.d05) >= 0.005) castky << QString::fromUtf8("DPH snížené sazby ") + penize(r.d05);
+        if (std::fabs(r.z00) >= 0.005) castky << QString::fromUtf8("základ nulové sazby ") + penize(r.z00);
         if (!castky.isEmpty())
           d.jineSazby << QStringLiteral("%1 (%2)").arg(f.cislo.trimmed(), castky.join(QStringLiteral(", ")));
       }

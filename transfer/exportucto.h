@@ -66,8 +66,9 @@ QByteArray Soubor(const std::vector<QByteArray>& zaznamy);
 
 // The batch of a period over the store: the file's bytes, the records
 // written, and the invoices it left out (no customer or site in the store)
-// or carries only in part (amounts at other rates). The invoice tables are
-// walked in their order once, the sites and customers read once. Throws
+// or carries only in part (amounts at other rates). Each invoice table's
+// period is read as a range of its issue-date index and taken in number
+// order; the sites and customers are read once. Throws
 // db::Error for a failed read or an amount or a record count that does not
 // fit its columns. prubeh is called now and then to keep the program alive.
 struct Davka {

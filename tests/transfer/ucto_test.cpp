@@ -150,6 +150,27 @@ TEST_F(Ucto, JobInvoicesAndADueDateWithoutAValue) {
   for (const QByteArray& z : zaznamy) EXPECT_EQ(z.size(), z.endsWith('\r') ? 459 : 458);
 }
 
+// The period's invoices are found by their day of issue but written in the
+// order of their numbers, whatever order their days are in; the first and
+// the last day belong to the period, the days beside it do not.
+TEST_F(Ucto, RecordsFollowTheInvoiceNumbersNotTheirDays) {
+  faktura("FAN", "15", QDate(2026, 11, 30), "0000001", {{"HLA_Z22", 10.0}});
+  faktura("FAN", "16", QDate(2026, 11, 2), "0000001", {{"HLA_Z22", 20.0}});
+  faktura("FAN", "11", QDate(2026, 11, 30), "0000001", {{"HLA_Z22", 30.0}});
+  faktura("FAN", "10", QDate(2026, 12, 1), "0000001", {{"HLA_Z22", 40.0}});
+  faktura("FAI", "4", QDate(2026, 11, 2), "0000002", {{"HLA_CUH", 50.0}});
+  faktura("FAI", "3", QDate(2026, 10, 31), "0000002", {{"HLA_CUH", 60.0}});
+  const QString soubor = cesta(QStringLiteral("UNIX.DAV"));
+  dialog("01.11.2026", "30.11.2026", "1");
+  vyberSoubor(soubor);
+  exportuj();
+  QStringList cisla;
+  for (const QByteArray& z : precti(soubor).split('\n'))
+    cisla << QString::fromLatin1(z.mid(38, 10)).trimmed();
+  // An internal invoice is one record, a customer's two.
+  EXPECT_EQ(cisla, (QStringList{"4", "5", "11", "11", "12", "12", "15", "15", "16", "16"}));
+}
+
 TEST_F(Ucto, APeriodWithoutInvoicesGivesAnEmptyFile) {
   const QString soubor = cesta(QStringLiteral("UNIX.DAV"));
   dialog("01.01.2027", "31.01.2027", "1");

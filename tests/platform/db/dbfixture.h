@@ -24,20 +24,7 @@ class DbTest : public ::testing::TestWithParam<dbtest::Store> {
       ASSERT_TRUE(store.create(&err)) << err.toStdString();
     }
     db = std::make_unique<db::Database>();
-    db->declare(db::TableBuilder("ITM")
-                    .perFirm("Itm")
-                    .text("ITM_KAV", 6, "Karta")
-                    .text("ITM_NAC", 30, "Název")
-                    .flt("ITM_MAJ", "Majetek", "#,##0.000")
-                    .flt("ITM_PUJ", "Půjčeno", "#,##0.000")
-                    .date("ITM_PPO", "Posl.pohyb")
-                    .boolean("ITM_OLD", "Vyřazeno")
-                    .calculated("ITM_VOL", db::FieldType::Float, "Volne")
-                    .index("KAV", {"ITM_KAV"}, true)
-                    .index("NAC", {db::cz("ITM_NAC")})
-                    .calc([](db::Dataset& ds) {
-                      ds["ITM_VOL"] = ds["ITM_MAJ"].asFloat() - ds["ITM_PUJ"].asFloat();
-                    }));
+    db->declare(items());
     db->declare(db::TableBuilder("JRN")
                     .perFirm("Jrn")
                     .autoinc("JRN_RAD", "ID")
@@ -50,6 +37,25 @@ class DbTest : public ::testing::TestWithParam<dbtest::Store> {
                     .index("STA", {"JRN_EXT", "JRN_POS", "JRN_KAV", db::desc("JRN_RAD")})
                     .index("DAT", {"JRN_DAT"}));
     ASSERT_TRUE(db->open(spec())) << db->lastError().toStdString();
+  }
+
+  // The item table of the tests, to which a test may add indexes.
+  static db::TableBuilder items() {
+    db::TableBuilder b("ITM");
+    b.perFirm("Itm")
+        .text("ITM_KAV", 6, "Karta")
+        .text("ITM_NAC", 30, "Název")
+        .flt("ITM_MAJ", "Majetek", "#,##0.000")
+        .flt("ITM_PUJ", "Půjčeno", "#,##0.000")
+        .date("ITM_PPO", "Posl.pohyb")
+        .boolean("ITM_OLD", "Vyřazeno")
+        .calculated("ITM_VOL", db::FieldType::Float, "Volne")
+        .index("KAV", {"ITM_KAV"}, true)
+        .index("NAC", {db::cz("ITM_NAC")})
+        .calc([](db::Dataset& ds) {
+          ds["ITM_VOL"] = ds["ITM_MAJ"].asFloat() - ds["ITM_PUJ"].asFloat();
+        });
+    return b;
   }
 
   bool server() const { return GetParam() == dbtest::Store::Server; }

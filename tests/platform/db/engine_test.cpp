@@ -1,10 +1,61 @@
 // What both engines must store and order alike.
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <QDir>
 #include <algorithm>
 
 #include "platform/db/collation.h"
 #include "tests/platform/db/dbfixture.h"
 
 using db::Table;
+
+namespace {
+
+// The names of the indexes the store itself holds on a table, from the
+// engine's own catalogue (lower case).
+QStringList storedIndexes(const db::ConnectionSpec& s, const QString& table) {
+  QStringList r;
+  if (s.kind == db::ConnectionSpec::Kind::Embedded) {
+    sqlite3* raw = nullptr;
+    const QByteArray file = QDir(s.folder).filePath("dravix.db").toUtf8();
+    if (sqlite3_open_v2(file.constData(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      ADD_FAILURE() << sqlite3_errmsg(raw);
+      sqlite3_close(raw);
+      return r;
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 "
+                            "COLLATE NOCASE AND sql IS NOT NULL", -1, &st, nullptr);
+    const QByteArray t = table.toUtf8();
+    sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW)
+      r << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+  } else {
+    const QByteArray conninfo = QStringLiteral("host='%1' port=%2 user='%3' dbname='%4'")
+                                    .arg(s.host).arg(s.port).arg(s.user, s.database).toUtf8();
+    PGconn* c = PQconnectdb(conninfo.constData());
+    if (PQstatus(c) != CONNECTION_OK) {
+      ADD_FAILURE() << PQerrorMessage(c);
+      PQfinish(c);
+      return r;
+    }
+    const QByteArray t = table.toLower().toUtf8();
+    const char* params[] = {t.constData()};
+    PGresult* res = PQexecParams(c, "SELECT indexname FROM pg_indexes WHERE tablename = $1 AND "
+                                    "indexname <> tablename || '_pkey'",
+                                 1, nullptr, params, nullptr, nullptr, 0);
+    for (int i = 0; i < PQntuples(res); ++i) r << QString::fromUtf8(PQgetvalue(res, i, 0));
+    PQclear(res);
+    PQfinish(c);
+  }
+  r.sort();
+  return r;
+}
+
+}  // namespace
 
 TEST_P(DbTest, CzechOrderIsTheOrderOfTheProgramsCollation) {
   const QStringList names = {
@@ -205,4 +256,29 @@ TEST_P(DbTest, EditingARowThatAnotherStationDeletedIsNotReportedAsSaved) {
   EXPECT_EQ(a.state(), db::Dataset::State::Edit);  // the edit is not thrown away
   a.cancel();
   EXPECT_EQ(a.recordCount(), 1);
+}
+
+// A store made before an index was added to a table's declaration gains the
+// index when it is opened with the newer declaration, and the index orders
+// the rows that were stored before it.
+TEST_P(DbTest, AStoreOpenedWithANewerDeclarationGainsItsNewIndex) {
+  {
+    Table t(*db, "ITM");
+    ASSERT_TRUE(t.open());
+    addItems(t, {{"000001", "Rám", 3}, {"000002", "Deska", 1}, {"000003", "Spona", 2}});
+  }
+  const QString name = db->physicalName("ITM");
+  EXPECT_EQ(storedIndexes(spec(), name), (QStringList{"itm0001_kav", "itm0001_nac"}));
+  db->close();
+  db.reset();
+
+  db = std::make_unique<db::Database>();
+  db->declare(items().index("MAJ", {"ITM_MAJ", "ITM_KAV"}));
+  ASSERT_TRUE(db->open(spec())) << db->lastError().toStdString();
+  Table t(*db, "ITM");
+  ASSERT_TRUE(t.open()) << t.lastError().toStdString();
+  EXPECT_EQ(storedIndexes(spec(), name), (QStringList{"itm0001_kav", "itm0001_maj", "itm0001_nac"}));
+  ASSERT_TRUE(t.setIndex("MAJ"));
+  t.setRange({2.0}, {3.0});
+  EXPECT_EQ(column(t, "ITM_KAV"), (QStringList{"000003", "000001"}));
 }
