@@ -10,23 +10,13 @@
 #include <functional>
 #include <vector>
 
+#include "platform/ui/modal.h"
+
 class QApplication;
 
 namespace ui {
 
-enum ModalResult {
-  mrNone = 0,
-  mrOk = 1,
-  mrCancel = 2,
-  mrAbort = 3,
-  mrRetry = 4,
-  mrIgnore = 5,
-  mrYes = 6,
-  mrNo = 7,
-  mrAll = 8,
-};
-
-class Form : public QDialog {
+class Form : public QDialog, public ModalResultHolder {
   Q_OBJECT
 
  public:
@@ -47,7 +37,6 @@ class Form : public QDialog {
   bool hasKey(const QKeySequence& key) const;
 
   // Setting a result other than mrNone closes the window with it.
-  int modalResult() const { return modalResult_; }
   void setModalResult(int result);
 
   // Puts the window's top-left corner dx, dy pixels from the opener's
@@ -94,7 +83,6 @@ class Form : public QDialog {
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  friend class Modal;
   static int combination(int key, Qt::KeyboardModifiers mods);
   // False when the user chose to keep what was typed (see askBeforeDropping).
   bool mayDrop();
@@ -103,7 +91,6 @@ class Form : public QDialog {
     KeyMode mode;
   };
   QHash<int, Handler> keys_;
-  int modalResult_ = mrNone;
   bool closing_ = false;
   bool inCloseBox_ = false;
   struct Opened {

@@ -10,7 +10,6 @@
 #include <deque>
 #include <vector>
 
-#include "platform/ui/form.h"
 
 namespace ui {
 namespace {
@@ -96,7 +95,7 @@ bool matches(const QDialog& d, const QString& want) {
 }
 
 int ownResult(QDialog& d) {
-  if (auto* f = qobject_cast<Form*>(&d)) return f->modalResult();
+  if (auto* f = dynamic_cast<ModalResultHolder*>(&d)) return f->modalResult();
   return d.result();
 }
 }  // namespace
@@ -108,7 +107,7 @@ void Modal::settle(QDialog& d, int r) {
     return;
   }
   d.setResult(r);
-  if (auto* f = qobject_cast<Form*>(&d)) f->modalResult_ = r;
+  if (auto* f = dynamic_cast<ModalResultHolder*>(&d)) f->modalResult_ = r;
 }
 
 bool Modal::testMode() {
@@ -216,7 +215,7 @@ int Modal::run(QDialog& dialog) {
   if (!testMode()) {
     closed.shown = true;
     int r = dialog.exec();
-    if (auto* f = qobject_cast<Form*>(&dialog)) return f->modalResult();
+    if (auto* f = dynamic_cast<ModalResultHolder*>(&dialog)) return f->modalResult();
     return r;
   }
   State& s = st();

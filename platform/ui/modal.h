@@ -14,6 +14,33 @@ class QDialog;
 
 namespace ui {
 
+enum ModalResult {
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7,
+  mrAll = 8,
+};
+
+// A window that keeps its own modal result beside its dialog's (the
+// system's windows do): the runner reads it when the window has closed and
+// sets it when a script settles a window that was never shown.
+class ModalResultHolder {
+ public:
+  virtual ~ModalResultHolder() = default;
+  int modalResult() const { return modalResult_; }
+
+ protected:
+  int modalResult_ = mrNone;
+
+ private:
+  friend class Modal;
+};
+
 class Modal {
  public:
   using Script = std::function<int(QDialog&)>;
