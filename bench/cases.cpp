@@ -180,7 +180,9 @@ struct PostingTables {
   }
   // The statements of one posting; false when a key is missing or a post fails.
   bool post(const Account& a, int n) {
-    if (!skp.findKey({a.ext.q, a.pos.q, a.kav.q}) || !sor.findKey({a.kav.q})) return false;
+    const std::vector<bool> found =
+        db::Table::findKeys({{skp, {a.ext.q, a.pos.q, a.kav.q}}, {sor, {a.kav.q}}});
+    if (!found[0] || !found[1]) return false;
     double held = skp["SKL_STA"].asFloat() + 1;
     zap.append();
     zap["ZAP_DAT"] = kPostingDay;

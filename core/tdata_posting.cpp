@@ -479,11 +479,13 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     OpenTable(ffCiselnik, QString());
     db::Transaction tx(db_);
     if (!tx.ok()) return failed(db_.lastError());
-    if (!sor.findKey({kav})) {
+    // Both rows asked at once (on the server one round trip).
+    const std::vector<bool> found = db::Table::findKeys({{sor, {kav}}, {skp, {ext, pos, kav}}});
+    if (!found[0]) {
       tx.commit();  // nothing was written
       return false;
     }
-    if (!skp.findKey({ext, pos, kav})) {
+    if (!found[1]) {
       // The site's first movement of the card opens its rental account,
       // in the same transaction: a failed posting leaves no account behind.
       const QString name = sor[QStringLiteral("SOR_NAC")].asString();

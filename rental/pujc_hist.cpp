@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <exception>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,9 @@
 #include "core/pohyby.h"
 #include "platform/os/system.h"
 #include "platform/ui/messages.h"
-#include "rental/tdatapujc.h"
 #include "platform/db/readtx.h"
+#include "rental/pujc_hist.h"
+#include "rental/tdatapujc.h"
 
 namespace {
 
@@ -148,7 +150,7 @@ QHash<QString, std::vector<Radek>> radkyPobocky(db::Table& zap, const QString& o
   zap.setRange({odberatel, pobocka}, {odberatel, pobocka});
   auto dok = zap["ZAP_DOK"], rad = zap["ZAP_RAD"], kav = zap["ZAP_KAV"], ope = zap["ZAP_OPE"],
        kus = zap["ZAP_KUS"];
-  for (zap.first(); !zap.eof(); zap.next())
+  for (; !zap.eof(); zap.next())  // setRange stands on the first row
     radky[dok.asString()].push_back({rad.asLargeInt(), kav.asString(), ope.asString(), kus.asFloat()});
   for (auto& v : radky)
     std::sort(v.begin(), v.end(), [](const Radek& a, const Radek& b) { return a.rad < b.rad; });
@@ -243,8 +245,8 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
     Slouceni sloucene;
     for (const Druh& d : druhy) {
       db::Table& h = *d.hlavicky;
-      h.setRange({odberatel, pobocka}, {odberatel, pobocka});
-      for (h.first(); !h.eof(); h.next()) {
+      h.setRange({odberatel, pobocka}, {odberatel, pobocka});  // stands on its first row
+      for (; !h.eof(); h.next()) {
         Pohyb p;
         p.dok = h["HLA_DO1"].asString();
         const auto dokladu = radky.constFind(p.dok);
@@ -273,47 +275,56 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
 bool TDataPujc::GetHistZap(const QString& karta) {
   db::Database& db = data_.database();
   db::ReadTransaction cteni(db);
-  db::Table sor(db, QStringLiteral("SOR")), ssk(db, QStringLiteral("SSK")),
-      zap(db, QStringLiteral("ZAP")), puj(db, QStringLiteral("PUJ")),
-      vra(db, QStringLiteral("VRA")), fao(db, QStringLiteral("FAO"));
-  if (!otevri({{&sor, "KAV"}, {&zap, "KAO"}, {&puj, "DO1"}, {&vra, "DO1"}, {&fao, "DO1"},
-               {&ssk, "KOD"}})) {
-    noHistory(data_.HistoriePujcky);
-    return false;
+  // A batch of histories has its tables open; otherwise they are opened here.
+  std::unique_ptr<ZdrojHistorie> vlastni;
+  ZdrojHistorie* z = davkaHistorii_.get();
+  if (!z) {
+    vlastni = std::make_unique<ZdrojHistorie>(db);
+    if (!vlastni->otevri(true)) {
+      noHistory(data_.HistoriePujcky);
+      return false;
+    }
+    z = vlastni.get();
   }
 
   mem::MemTable& his = data_.HistoriePujcky;
   try {
     startHistory(his);
     // A card missing from the catalogue has an empty history.
-    const Karta k = readCard(sor, ssk, karta);
+    const Karta k = readCard(z->sor, z->ssk, karta);
     Slouceni sloucene;
     if (k.found) {
-      zap.setRange({karta}, {karta});
-      for (zap.first(); !zap.eof(); zap.next()) {
-        const QString ope = zap["ZAP_OPE"].asString();
-        db::Table* h = nullptr;
+      db::Table& zap = z->zap;
+      zap.setRange({karta}, {karta});  // stands on the card's first row
+      const int fOpe = zap.fieldIndex(QStringLiteral("ZAP_OPE")),
+                fDok = zap.fieldIndex(QStringLiteral("ZAP_DOK")),
+                fKav = zap.fieldIndex(QStringLiteral("ZAP_KAV")),
+                fKus = zap.fieldIndex(QStringLiteral("ZAP_KUS"));
+      ZdrojHistorie::Hlavicka h;
+      for (; !zap.eof(); zap.next()) {
+        const QString ope = zap.value(fOpe).toString();
+        ZdrojHistorie::Druh druh;
         Pohyb p;
         if (ope == pohyby::OpeZapujcka) {
-          h = &puj;
+          druh = ZdrojHistorie::Zapujcka;
           p.ope = pohyby::OpeZapujcka;
         } else if (ope == pohyby::OpeVratka || ope == pohyby::OpeOpravaVratky) {
-          h = &vra;
+          druh = ZdrojHistorie::Vratka;
           p.ope = pohyby::OpeVratka;
         } else if (ope == pohyby::OpeOdprodej) {
-          h = &fao;
+          druh = ZdrojHistorie::Odprodej;
           p.ope = pohyby::OpeOdprodej;
         } else {
           continue;
         }
-        p.dok = zap["ZAP_DOK"].asString();
-        if (!h->findKey({p.dok})) continue;
-        p.kav = zap["ZAP_KAV"].asString();
-        p.kus = zap["ZAP_KUS"].asFloat();
-        p.dat = (*h)[h == &fao ? "HLA_DZP" : "HLA_DVS"].asDate();
-        p.odb = (*h)["HLA_ODB"].asString();
-        p.pob = (*h)["HLA_ODP"].asString();
-        p.cen = (*h)["HLA_CEN"].asString();
+        p.dok = zap.value(fDok).toString();
+        if (!z->hlavicka(druh, p.dok, h)) continue;
+        p.kav = zap.value(fKav).toString();
+        p.kus = zap.value(fKus).toDouble();
+        p.dat = h.datum;
+        p.odb = h.odberatel;
+        p.pob = h.pobocka;
+        p.cen = h.cenik;
         p.withCen = true;
         sloucene.add(p);
       }
@@ -324,4 +335,94 @@ bool TDataPujc::GetHistZap(const QString& karta) {
     return false;
   }
   return saveHistory(his, RentabilitaSouboru(karta));
+}
+
+TDataPujc::DavkaHistorii::DavkaHistorii(TDataPujc& pujc) : pujc_(pujc) {
+  if (pujc_.davkaHistorii_) return;  // an outer batch serves
+  auto z = std::make_shared<ZdrojHistorie>(pujc_.data_.database());
+  try {
+    // A table that cannot be opened or read leaves no batch: each history
+    // then opens its tables itself and says why it cannot.
+    if (!z->otevri(false)) return;
+    z->nactiHlavicky();
+  } catch (const std::exception&) {
+    return;
+  }
+  zdroj_ = std::move(z);
+  pujc_.davkaHistorii_ = zdroj_;
+}
+
+TDataPujc::DavkaHistorii::~DavkaHistorii() {
+  if (zdroj_ && pujc_.davkaHistorii_ == zdroj_) pujc_.davkaHistorii_.reset();
+}
+
+// ---- the tables of a card's history
+
+ZdrojHistorie::ZdrojHistorie(db::Database& db)
+    : sor(db, QStringLiteral("SOR")), ssk(db, QStringLiteral("SSK")), zap(db, QStringLiteral("ZAP")),
+      puj_(db, QStringLiteral("PUJ")), vra_(db, QStringLiteral("VRA")), fao_(db, QStringLiteral("FAO")) {}
+
+bool ZdrojHistorie::otevri(bool hlasit) {
+  const std::pair<db::Table*, const char*> tabulky[] = {{&sor, "KAV"},  {&zap, "KAO"}, {&puj_, "DO1"},
+                                                        {&vra_, "DO1"}, {&fao_, "DO1"}, {&ssk, "KOD"}};
+  for (const auto& [t, index] : tabulky) {
+    if (hlasit ? !hlaseni::Otevri(*t, QString::fromLatin1(index))
+               : !(t->setIndex(QString::fromLatin1(index)) && t->open()))
+      return false;
+  }
+  return true;
+}
+
+db::Table& ZdrojHistorie::tabulka(Druh druh) {
+  return druh == Zapujcka ? puj_ : druh == Vratka ? vra_ : fao_;
+}
+
+namespace {
+const char* datumDokladu(ZdrojHistorie::Druh druh) {
+  return druh == ZdrojHistorie::Odprodej ? "HLA_DZP" : "HLA_DVS";
+}
+}  // namespace
+
+void ZdrojHistorie::nactiHlavicky() {
+  for (Druh druh : {Zapujcka, Vratka, Odprodej}) {
+    db::Table& t = tabulka(druh);
+    QHash<QString, Hlavicka>& hlavicky = hlavicky_[druh];
+    hlavicky.clear();
+    const int fDok = t.fieldIndex(QStringLiteral("HLA_DO1")),
+              fDat = t.fieldIndex(QString::fromLatin1(datumDokladu(druh))),
+              fOdb = t.fieldIndex(QStringLiteral("HLA_ODB")),
+              fOdp = t.fieldIndex(QStringLiteral("HLA_ODP")),
+              fCen = t.fieldIndex(QStringLiteral("HLA_CEN"));
+    // In the order of the number index: the first header of a number is
+    // the one a search by it finds.
+    for (t.first(); !t.eof(); t.next()) {
+      const QString dok = t.value(fDok).toString();
+      if (hlavicky.contains(dok)) continue;
+      hlavicky.insert(dok, {t.value(fDat).toDate(), t.value(fOdb).toString(), t.value(fOdp).toString(),
+                            t.value(fCen).toString()});
+    }
+    stav_[druh] = t.database().generation(t.tableName());
+  }
+  nacteno_ = true;
+}
+
+bool ZdrojHistorie::nacteno(Druh druh) const {
+  const db::Table& t = druh == Zapujcka ? puj_ : druh == Vratka ? vra_ : fao_;
+  return nacteno_ && t.database().generation(t.tableName()) == stav_[druh];
+}
+
+bool ZdrojHistorie::hlavicka(Druh druh, const QString& dok, Hlavicka& h) {
+  if (nacteno(druh)) {
+    const auto it = hlavicky_[druh].constFind(dok);
+    if (it == hlavicky_[druh].constEnd()) return false;
+    h = *it;
+    return true;
+  }
+  db::Table& t = tabulka(druh);
+  if (!t.findKey({dok})) return false;
+  h.datum = t[datumDokladu(druh)].asDate();
+  h.odberatel = t["HLA_ODB"].asString();
+  h.pobocka = t["HLA_ODP"].asString();
+  h.cenik = t["HLA_CEN"].asString();
+  return true;
 }

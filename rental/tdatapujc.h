@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "core/tdata.h"
 #include "platform/db/table.h"
@@ -37,6 +38,8 @@ class QWidget;
   X(OpenffFakNajemInt, CloseffFakNajemInt, ffFakNajemInt)     \
   X(OpenffNah, CloseffNah, ffNabHlav)                         \
   X(OpenffDodPujc, CloseffDodPujc, ffDodavkyPujc)
+
+class ZdrojHistorie;
 
 class TDataPujc : public QObject {
   Q_OBJECT
@@ -105,6 +108,21 @@ class TDataPujc : public QObject {
   // then stops and builds nothing of its own.
   bool GetHist(const QString& odberatel, const QString& pobocka);
   bool GetHistZap(const QString& karta);
+  // While one lives, the card histories (GetHistZap) of a report over many
+  // cards read on cursors opened once, and the documents' headers come from
+  // one pass of each header table read when it began instead of a search
+  // per journal row (a header table written meanwhile is searched again).
+  class DavkaHistorii {
+   public:
+    explicit DavkaHistorii(TDataPujc& pujc);
+    ~DavkaHistorii();
+    DavkaHistorii(const DavkaHistorii&) = delete;
+    DavkaHistorii& operator=(const DavkaHistorii&) = delete;
+
+   private:
+    TDataPujc& pujc_;
+    std::shared_ptr<ZdrojHistorie> zdroj_;
+  };
   // File names of the histories: "Historie" + customer + "_" + site + ".txt"
   // and "Rentabilita_" + card + ".txt", with the codes trimmed and every
   // character that could lead out of the folder replaced by "_".
@@ -330,6 +348,7 @@ class TDataPujc : public QObject {
   static QString HistorieNajmuSouboru() { return QStringLiteral("HistoriePujcky.txt"); }
 
  private:
+  std::shared_ptr<ZdrojHistorie> davkaHistorii_;  // the batch of histories running, if any
   bool vypisZHistorie(const QString& karta, const QString& cenik, const QDate& od,
                       const QDate& do_, const QString& odberatel, const QString& pobocka,
                       bool manipNaklady, bool ulozit, najem::TVypis& v);

@@ -67,6 +67,7 @@ bool SberRentability(TDataSestavy& ses, mem::MemTable& t, const QDate& od, const
   if (!OtevriProSestavu(sor, QStringLiteral("KAV")) ||
       !OtevriProSestavu(skl, QStringLiteral("KAV")) || !TabulkyNajmu(data))
     return false;
+  TDataPujc::DavkaHistorii davka(ses.pujc());  // every card's history on the same cursors
   t.open();
   t.emptyTable();
   const qint64 karet = sor.recordCount();

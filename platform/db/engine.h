@@ -85,6 +85,11 @@ class Engine {
 
   // The rows of s (out is set, possibly with no rows, when it succeeds).
   virtual bool select(const Select& s, BlockPtr& out, QString* err) = 0;
+  // The rows of several statements, out[i] those of s[i]: a caller that
+  // needs them all before it goes on asks once (the server answers them in
+  // one round trip). One that fails fails the whole.
+  virtual bool selectEach(const std::vector<const Select*>& s, std::vector<BlockPtr>& out,
+                          QString* err);
   virtual bool count(const Select& s, qint64& n, QString* err) = 0;
   // vals: one value per stored column; an auto-increment column is assigned
   // by the database and written back into vals. id receives the row identity.

@@ -605,13 +605,60 @@ class PostgresEngine final : public Engine {
 
   bool select(const Select& s, BlockPtr& out, QString* err) override {
     Params p;
-    bindConds(p, s);
-    // The limit and offset that are not written into the statement.
-    if (s.limit >= 0 && literalLimit(s) < 0) p.int8(s.limit);
-    if (s.offset != 0) p.int8(s.offset);
+    selectParams(s, p);
     Res r = run(shapeKey(s, false), [&] { return buildSelect(s, false, SqlDialect::Postgres); }, p,
                 err, Stmt::Read, s.offset == 0);
-    if (!r) return false;
+    return r && rowsRead(s, std::move(r), out, err);
+  }
+
+  // Sent together after the updates waiting, with one sync: one round trip.
+  bool selectEach(const std::vector<const Select*>& ss, std::vector<BlockPtr>& out,
+                  QString* err) override {
+    // A skip is planned for its values, a broken line is mended by run():
+    // those go one by one.
+    bool together = ss.size() > 1 && conn_ && PQstatus(conn_) == CONNECTION_OK &&
+                    (!inTx_ || doomed_.isEmpty());
+    for (const Select* s : ss) together = together && s->offset == 0;
+    if (!together) return Engine::selectEach(ss, out, err);
+    std::vector<Params> ps(ss.size());
+    std::vector<QByteArray> names(ss.size());
+    std::vector<Send> sends;
+    for (size_t i = 0; i < ss.size(); ++i) {
+      const Select& s = *ss[i];
+      selectParams(s, ps[i]);
+      auto sql = [&] { return buildSelect(s, false, SqlDialect::Postgres); };
+      names[i] = statementName(shapeKey(s, false), sql, ps[i], err);
+      if (names[i].isEmpty()) return false;
+    }
+    for (size_t i = 0; i < ss.size(); ++i) sends.push_back({nullptr, &names[i], &ps[i]});
+    std::vector<Res> res;
+    QString e;
+    const bool answered = exchange(sends, res, &e);
+    bool failed = !answered;
+    for (size_t i = 0; answered && i < ss.size(); ++i) failed = failed || !res[i].ok();
+    // Outside a transaction the reads are simply asked again, on a new line.
+    if (failed && !inTx_ && PQstatus(conn_) == CONNECTION_BAD) return Engine::selectEach(ss, out, err);
+    out.assign(ss.size(), BlockPtr());
+    for (size_t i = 0; i < ss.size(); ++i) {
+      if (!answered || !res[i].ok()) {
+        if (err) *err = e;
+        return false;
+      }
+      if (!rowsRead(*ss[i], std::move(res[i]), out[i], err)) return false;
+    }
+    return true;
+  }
+
+  // The parameters of a select: its conditions' values, then the limit and
+  // offset that are not written into the statement.
+  void selectParams(const Select& s, Params& p) {
+    bindConds(p, s);
+    if (s.limit >= 0 && literalLimit(s) < 0) p.int8(s.limit);
+    if (s.offset != 0) p.int8(s.offset);
+  }
+
+  // The rows of a select's answer.
+  bool rowsRead(const Select& s, Res r, BlockPtr& out, QString* err) {
     if (s.idOnly) {
       if (PQnfields(r.get()) != 1) {
         if (err) *err = QStringLiteral("Tabulka %1 má jiné sloupce, než se čekalo").arg(s.table);

@@ -251,6 +251,14 @@ bool Engine::rowGone(QString* err) {
   return false;
 }
 
+bool Engine::selectEach(const std::vector<const Select*>& s, std::vector<BlockPtr>& out,
+                        QString* err) {
+  out.assign(s.size(), BlockPtr());
+  for (size_t i = 0; i < s.size(); ++i)
+    if (!select(*s[i], out[i], err)) return false;
+  return true;
+}
+
 bool Engine::fetchRow(const TableDef& def, const QString& name, qint64 id, BlockPtr& row,
                       QString* err) {
   Select s;

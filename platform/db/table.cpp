@@ -166,7 +166,11 @@ bool Table::open() {
   setState(State::Browse);
   gen_ = generation();
   clearAhead();
+  // A cursor is mostly set on a range or a key next: it reads only its
+  // first row now, and its read-ahead begins with the first step.
+  fetchSize_ = 1;
   edge(true);
+  fetchSize_ = 16;
   notifyChanged();
   return true;
 }
@@ -554,33 +558,42 @@ qint64 Table::countRows(const Select& s) {
   return n + m;
 }
 
-bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
-                     const Row* anchor, int limit, std::vector<Row>& out) {
+// The first rows of the range where extra holds, in the order of the walk.
+Select Table::leadSelect(const std::vector<Cond>& extra, bool forward, int limit) const {
   Select s;
   s.def = def_;
   s.table = tableName();
   s.order = order(forward);
+  s.conds = rangeConds_;
+  s.conds.insert(s.conds.end(), extra.begin(), extra.end());
+  s.limit = limit;
+  // The whole key of a unique index names one row: no order to keep, and
+  // the server then goes straight through that index.
+  if (ixUnique_ && !ix_.empty()) {
+    bool whole = true;
+    for (const auto& c : ix_) {
+      bool fixed = false;
+      for (const auto& k : s.conds)
+        if (k.column == c.column && k.op == Op::Eq && !k.value.isNull()) fixed = true;
+      whole = whole && fixed;
+    }
+    if (whole) s.order.clear();
+  }
+  return s;
+}
+
+bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
+                     const Row* anchor, int limit, std::vector<Row>& out) {
   auto take = [&](const BlockPtr& b) {
     for (int i = 0; i < b->rows(); ++i) out.push_back(toRow(b, i));
   };
   if (!anchor) {
-    s.conds = rangeConds_;
-    s.conds.insert(s.conds.end(), extra.begin(), extra.end());
-    s.limit = limit;
-    // The whole key of a unique index names one row: no order to keep, and
-    // the server then goes straight through that index.
-    if (ixUnique_ && !ix_.empty()) {
-      bool whole = true;
-      for (const auto& c : ix_) {
-        bool fixed = false;
-        for (const auto& k : s.conds)
-          if (k.column == c.column && k.op == Op::Eq && !k.value.isNull()) fixed = true;
-        whole = whole && fixed;
-      }
-      if (whole) s.order.clear();
-    }
-    selectRows(s, take);
+    selectRows(leadSelect(extra, forward, limit), take);
   } else {
+    Select s;
+    s.def = def_;
+    s.table = tableName();
+    s.order = order(forward);
     int n = int(ix_.size());
     int lowest = std::max(rangeFixed_, fixedLen);
     bool nullKey = false;
@@ -836,6 +849,54 @@ bool Table::findKey(const QVariantList& values) {
   fetchSize_ = 16;
   notifyMoved();
   return true;
+}
+
+std::vector<bool> Table::findKeys(const std::vector<KeySearch>& searches) {
+  std::vector<bool> found(searches.size(), false);
+  std::vector<Select> asked;
+  std::vector<size_t> of;
+  asked.reserve(searches.size());
+  for (size_t i = 0; i < searches.size(); ++i) {
+    Table& t = searches[i].table;
+    t.requireActive();
+    t.checkBrowse();
+    t.reloadIfStale();
+    const QVariantList key = t.coerceKey(searches[i].key);
+    if (key.isEmpty()) continue;
+    std::vector<Cond> extra;
+    for (int k = 0; k < key.size(); ++k) {
+      const IxCol& c = t.ix_[size_t(k)];
+      extra.push_back({c.column, Op::Eq, key[k], c.coll});
+    }
+    Select s = t.leadSelect(extra, true, 1);
+    // A row the statement finds may still fail a filter or the range's
+    // further fields, another store has its own line, a bound toward the
+    // nulls is read in two parts: such a search goes on its own.
+    if (t.filter_ || t.rangeResidual_ || &t.db_ != &searches[0].table.db_ || nullAlternative(s) >= 0) {
+      found[i] = t.findKey(searches[i].key);
+      continue;
+    }
+    asked.push_back(std::move(s));
+    of.push_back(i);
+  }
+  if (asked.empty()) return found;
+  std::vector<const Select*> each;
+  for (const Select& s : asked) each.push_back(&s);
+  std::vector<BlockPtr> rows;
+  QString err;
+  if (!searches[of[0]].table.db_.engine().selectEach(each, rows, &err)) throw Error(err);
+  for (size_t j = 0; j < of.size(); ++j) {
+    if (rows[j]->rows() == 0) continue;  // the cursor stays where it was
+    Table& t = searches[of[j]].table;
+    Row r = t.toRow(rows[j], 0);
+    t.clearAhead();
+    t.setCurrent(std::move(r));
+    t.aheadForward_ = true;
+    t.fetchSize_ = 16;
+    t.notifyMoved();
+    found[of[j]] = true;
+  }
+  return found;
 }
 
 bool Table::findNearest(const QVariantList& values) {

@@ -36,6 +36,13 @@ class Table : public Dataset {
   QString indexName() const override;
   QStringList indexFields() const override;
   bool findKey(const QVariantList& values) override;
+  // findKey on several cursors of one store, found[i] for searches[i]: the
+  // server answers them in one round trip.
+  struct KeySearch {
+    Table& table;
+    QVariantList key;
+  };
+  static std::vector<bool> findKeys(const std::vector<KeySearch>& searches);
   bool findNearest(const QVariantList& values) override;
   void setRange(const QVariantList& from, const QVariantList& to) override;
   void cancelRange() override;
@@ -120,6 +127,7 @@ class Table : public Dataset {
   Op after(bool desc, bool forward, bool inclusive) const;
   void selectRows(const Select& s, const std::function<void(const BlockPtr&)>& take);
   qint64 countRows(const Select& s);
+  Select leadSelect(const std::vector<Cond>& extra, bool forward, int limit) const;
   bool fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward, const Row* anchor,
                 int limit, std::vector<Row>& out);
   bool collect(const std::vector<Cond>& extra, int fixedLen, bool forward, const Row* anchor,

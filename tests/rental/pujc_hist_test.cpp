@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <functional>
+#include <iterator>
+#include <map>
 
 #include "tests/rental/pujc_fixture.h"
 #include "tests/support/ztracenatabulka.h"
@@ -182,6 +184,47 @@ TEST_F(PujcHistTest, CardHistoryOverAllSites) {
   const QByteArray f = file(QStringLiteral("Rentabilita_000100.txt"));
   EXPECT_TRUE(f.startsWith(headerLine()));
   EXPECT_EQ(f.count("\r\n"), 6);
+}
+
+// The card histories of a batch are the ones each card gets alone, and a
+// header written while the batch lives is taken as it stands then.
+TEST_F(PujcHistTest, CardHistoriesOfABatchAreTheOnesBuiltAlone) {
+  scenario();
+  zap("0000001", "001", "000100", "0000000009", "001", 4);  // no loan header
+  const QString cards[] = {QStringLiteral("000100"), QStringLiteral("000200"),
+                           QStringLiteral("009999")};
+  std::vector<QByteArray> alone;
+  for (const QString& card : cards) {
+    ASSERT_TRUE(pujc.GetHistZap(card));
+    alone.push_back(file(TDataPujc::RentabilitaSouboru(card)));
+  }
+  TDataPujc::DavkaHistorii davka(pujc);
+  for (size_t i = 0; i < std::size(cards); ++i) {
+    QFile::remove(QDir(documents()).filePath(TDataPujc::RentabilitaSouboru(cards[i])));
+    ASSERT_TRUE(pujc.GetHistZap(cards[i]));
+    EXPECT_EQ(file(TDataPujc::RentabilitaSouboru(cards[i])), alone[i]) << cards[i].toStdString();
+  }
+  EXPECT_EQ(history().size(), 0u);  // the unknown card, built last
+
+  // A return dated anew and a loan added meanwhile.
+  db::Table vra(data.database(), QStringLiteral("VRA"));
+  ASSERT_TRUE(vra.open());
+  vra.setIndex(QStringLiteral("DO1"));
+  ASSERT_TRUE(vra.findKey({QStringLiteral("0000000002")}));
+  vra.edit();
+  vra["HLA_DVS"] = QDate(2026, 11, 21);
+  ASSERT_TRUE(vra.post()) << vra.lastError().toStdString();
+  header("PUJ", "0000000004", "0000001", "001", QDate(2026, 11, 30), "E");
+  zap("0000001", "001", "000100", "0000000004", "001", 2);
+  ASSERT_TRUE(pujc.GetHistZap(cards[0]));
+  std::map<QString, His> byDocument;
+  for (const His& h : history()) byDocument[h.dok + h.ope] = h;
+  ASSERT_EQ(byDocument.size(), 6u);
+  EXPECT_EQ(byDocument[QStringLiteral("0000000002002")].dat, QDate(2026, 11, 21));
+  EXPECT_EQ(byDocument[QStringLiteral("0000000004001")].dat, QDate(2026, 11, 30));
+  EXPECT_EQ(byDocument[QStringLiteral("0000000004001")].cen, QStringLiteral("E"));
+  EXPECT_DOUBLE_EQ(byDocument[QStringLiteral("0000000004001")].kus, 2);
+  EXPECT_EQ(byDocument[QStringLiteral("0000000001001")].dat, QDate(2026, 11, 1));
 }
 
 TEST_F(PujcHistTest, RowWhoseHeaderIsMissingIsSkippedInTheCardHistory) {

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "dbfixture.h"
 
@@ -28,6 +30,95 @@ TEST_P(DbTest, ExactAndPartialKeySearch) {
   EXPECT_FALSE(t.findKey({"0000009"}));
   EXPECT_EQ(t.rowId(), before);
   EXPECT_EQ(t["JRN_EXT"].asString(), "0000002");
+}
+
+// Searches on several cursors at once stand each cursor where findKey
+// would: on a filtered cursor, in a range, with a partial key, and where
+// nothing is found (that cursor stays where it was).
+TEST_P(DbTest, KeySearchesOfSeveralCursorsAtOnceAreEachCursorsFindKey) {
+  Table items(*db, "ITM");
+  ASSERT_TRUE(items.open());
+  items.setIndex("KAV");
+  addItems(items, {{"000001", "Rám", 1}, {"000002", "Panel", 5}, {"000003", "Sloupek", 7}});
+  Table jrn(*db, "JRN");
+  ASSERT_TRUE(jrn.open());
+  jrn.setIndex("KAV");
+  for (auto [e, p, k] : {std::tuple{"0000001", "002", "000001"}, {"0000001", "001", "000002"},
+                         {"0000002", "001", "000001"}, {"0000001", "001", "000001"}}) {
+    jrn.append();
+    jrn["JRN_EXT"] = e;
+    jrn["JRN_POS"] = p;
+    jrn["JRN_KAV"] = k;
+    ASSERT_TRUE(jrn.post());
+  }
+  // Each kind of cursor twice: one searched together with others, its twin
+  // by findKey alone.
+  struct Kind {
+    const char* name;
+    const char* key;
+    std::function<void(Table&)> prepare;
+  };
+  const std::vector<Kind> kinds = {
+      {"ITM", "KAV", [](Table&) {}},
+      {"ITM", "KAV", [](Table& t) { t.setFilter([](db::Dataset& d) { return d["ITM_MAJ"].asFloat() > 2; }); }},
+      {"JRN", "KAV", [](Table&) {}},
+      {"JRN", "KAV", [](Table& t) { t.setRange({"0000001"}, {"0000001"}); }},
+  };
+  struct Case {
+    std::vector<std::pair<int, QVariantList>> searches;  // kind, key
+  };
+  const std::vector<Case> cases = {
+      {{{0, {"000002"}}, {2, {"0000001", "001"}}}},
+      {{{0, {"000009"}}, {2, {"0000001", "001", "000001"}}}},
+      {{{1, {"000001"}}, {0, {"000003"}}, {1, {"000003"}}}},
+      {{{3, {"0000002"}}, {2, {"0000002"}}, {3, {"0000001", "002"}}}},
+      {{{0, {}}, {3, {"0000001", "001", "000002"}}}},
+      {{{2, {"0000009"}}, {0, {"000001"}}}},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    std::vector<std::unique_ptr<Table>> together, alone;
+    std::vector<Table::KeySearch> searches;
+    for (const auto& [kind, key] : cases[c].searches) {
+      for (auto* list : {&together, &alone}) {
+        const Kind& k = kinds[size_t(kind)];
+        list->push_back(std::make_unique<Table>(*db, k.name));
+        Table& t = *list->back();
+        ASSERT_TRUE(t.open());
+        t.setIndex(k.key);
+        k.prepare(t);
+        t.last();  // where a cursor that finds nothing stays
+      }
+      searches.push_back({*together.back(), key});
+    }
+    const std::vector<bool> found = Table::findKeys(searches);
+    ASSERT_EQ(found.size(), searches.size());
+    for (size_t i = 0; i < searches.size(); ++i) {
+      const bool one = alone[i]->findKey(searches[i].key);
+      EXPECT_EQ(found[i], one) << "case " << c << ", search " << i;
+      EXPECT_EQ(together[i]->rowId(), alone[i]->rowId()) << "case " << c << ", search " << i;
+      // The walk goes on from the row found as it does after findKey.
+      together[i]->next();
+      alone[i]->next();
+      EXPECT_EQ(together[i]->rowId(), alone[i]->rowId()) << "case " << c << ", search " << i;
+      EXPECT_EQ(together[i]->eof(), alone[i]->eof()) << "case " << c << ", search " << i;
+    }
+  }
+  // Inside a transaction the searches see what was posted before them.
+  db::Transaction tx(*db);
+  ASSERT_TRUE(tx.ok());
+  ASSERT_TRUE(items.findKey({"000002"}));
+  items.edit();
+  items["ITM_MAJ"] = 9.0;
+  ASSERT_TRUE(items.post()) << items.lastError().toStdString();
+  Table other(*db, "ITM");
+  ASSERT_TRUE(other.open());
+  other.setIndex("KAV");
+  const std::vector<bool> found = Table::findKeys({{other, {"000002"}}, {jrn, {"0000002"}}});
+  EXPECT_EQ(found, (std::vector<bool>{true, true}));
+  EXPECT_EQ(other["ITM_MAJ"].asFloat(), 9.0);
+  EXPECT_EQ(other["ITM_VOL"].asFloat(), 9.0);  // calculated from the row found
+  EXPECT_EQ(jrn["JRN_EXT"].asString(), "0000002");
+  ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
 }
 
 TEST_P(DbTest, NearestSearchAndLastRowWhenNothingIsHigher) {

@@ -1,0 +1,41 @@
+#pragma once
+// The tables a card's loan history reads, and the headers of its documents:
+// found one by one, or, for a report over many cards, read once.
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+
+#include "platform/db/table.h"
+
+class ZdrojHistorie {
+ public:
+  // What the history takes of a document's header.
+  struct Hlavicka {
+    QDate datum;
+    QString odberatel, pobocka, cenik;
+  };
+  enum Druh { Zapujcka, Vratka, Odprodej };
+
+  explicit ZdrojHistorie(db::Database& db);
+  // Each table on its index; the first one that cannot be opened stops,
+  // saying why when hlasit.
+  bool otevri(bool hlasit);
+  // Every header of the three kinds in one pass of each table. Until one of
+  // them is written, hlavicka() answers from what was read.
+  void nactiHlavicky();
+  // The header of document dok of that kind (by its number, as the index
+  // "DO1" finds it); false when there is none.
+  bool hlavicka(Druh druh, const QString& dok, Hlavicka& h);
+
+  db::Table sor, ssk, zap;
+
+ private:
+  db::Table& tabulka(Druh druh);
+  bool nacteno(Druh druh) const;
+
+  db::Table puj_, vra_, fao_;
+  QHash<QString, Hlavicka> hlavicky_[3];
+  quint64 stav_[3] = {0, 0, 0};
+  bool nacteno_ = false;
+};
