@@ -51,12 +51,7 @@ struct TabulkyPolozky {
 // The values of a line for the pieces it holds now.
 void hodnotyRadku(mem::MemTable& o, const QString& cisloFaktury, double kusy, double cena,
                   double nakupni, const soucty::Castka& c) {
-  o["DOK_KUS"] = kusy;
-  o["DOK_PC1"] = cena;
-  o["DOK_NC1"] = nakupni;
-  o["DOK_PCC"] = kusy * cena;
-  o["DOK_NCC"] = kusy * nakupni;
-  o["DOK_PCS"] = kusy * cena;
+  soucty::ZapisHodnotyRadku(o, kusy, cena, nakupni);
   o["DOK_DPH"] = c.dan;
   o["DOK_CIS"] = cisloFaktury;
 }
