@@ -462,23 +462,36 @@ QVariantList pageUpStart(Env& e) {
   return {t["DEN_DAT"].asDate(), t["DEN_RAD"].asInteger()};
 }
 
-// A screen up (prior() 40 times) from the first row of a day at a tenth of
-// the journal, none of its rows read before.
-void pageUpOurs(benchmark::State& st, Env& e) {
-  const QVariantList key = pageUpStart(e);
+// A journal cursor on the date index, set anew before each round so that
+// nothing is kept from the round before; place (not timed) and move (timed)
+// say whether they found their row.
+template <class Place, class Move>
+void coldJournal(benchmark::State& st, Env& e, Place place, Move move) {
   db::Table t(*e.d, "DEN");
   t.open();
   long misses = 0;
   double sink = 0;
   for (auto _ : st) {
     st.PauseTiming();
-    t.setIndex("DAT");  // nothing kept from the round before
-    if (!t.findKey(key)) ++misses;
+    t.setIndex("DAT");
+    if (!place(t)) ++misses;
     st.ResumeTiming();
-    for (int i = 0; i < kScreen; ++i) t.prior();
+    if (!move(t)) ++misses;
     sink += t["DEN_KUS"].asFloat();
   }
   finish(st, misses, sink);
+}
+
+// A screen up (prior() 40 times) from the first row of a day at a tenth of
+// the journal, none of its rows read before.
+void pageUpOurs(benchmark::State& st, Env& e) {
+  const QVariantList key = pageUpStart(e);
+  coldJournal(
+      st, e, [&](db::Table& t) { return t.findKey(key); },
+      [](db::Table& t) {
+        for (int i = 0; i < kScreen; ++i) t.prior();
+        return true;
+      });
 }
 
 void pageUpRaw(benchmark::State& st, Env& e) {
@@ -531,18 +544,8 @@ void reloadRaw(benchmark::State& st, Env& e, qint64 pos) {
 // A move to the row at pos of a table of which nothing was read, without
 // the count of its rows.
 void moveToOurs(benchmark::State& st, Env& e, qint64 pos) {
-  db::Table t(*e.d, "DEN");
-  t.open();
-  long misses = 0;
-  double sink = 0;
-  for (auto _ : st) {
-    st.PauseTiming();
-    t.setIndex("DAT");  // nothing kept from the round before
-    st.ResumeTiming();
-    if (!t.moveTo(pos)) ++misses;
-    sink += t["DEN_KUS"].asFloat();
-  }
-  finish(st, misses, sink);
+  coldJournal(
+      st, e, [](db::Table&) { return true; }, [pos](db::Table& t) { return t.moveTo(pos); });
 }
 
 void moveToRaw(benchmark::State& st, Env& e, qint64 pos) {
