@@ -348,6 +348,14 @@ void gridEndOurs(benchmark::State& st, Env& e) {
   finish(st, 0, sink);
 }
 
+// The journal in date order, open, in a list window of 800 x 600 pixels.
+void journalGrid(db::Table& t, ui::Grid& grid) {
+  t.setIndex("DAT");
+  t.open();
+  grid.resize(800, 600);
+  grid.setDataset(t);
+}
+
 // A list window that tells when it has painted its rows.
 class TimedGrid : public ui::Grid {
  public:
@@ -379,12 +387,9 @@ void gridWindowOurs(benchmark::State& st, Env& e, bool last) {
       clock.start();
       {
         db::Table t(*e.d, "DEN");
-        t.setIndex("DAT");
-        t.open();
         TimedGrid grid;
         grid.clock = clock;
-        grid.resize(800, 600);
-        grid.setDataset(t);
+        journalGrid(t, grid);
         grid.show();
         QTimer wake;  // so that a window that never paints does not hang the run
         wake.start(100);
@@ -402,11 +407,8 @@ void gridWindowOurs(benchmark::State& st, Env& e, bool last) {
     }
   } else {
     db::Table t(*e.d, "DEN");
-    t.setIndex("DAT");
-    t.open();
     ui::Grid grid;
-    grid.resize(800, 600);
-    grid.setDataset(t);
+    journalGrid(t, grid);
     grid.show();
     for (auto _ : st) {
       st.PauseTiming();
@@ -515,11 +517,8 @@ void pageUpRaw(benchmark::State& st, Env& e) {
 void reloadOurs(benchmark::State& st, Env& e, qint64 pos) {
   const QVariantList key = denKeyAt(e, pos);
   db::Table t(*e.d, "DEN");
-  t.setIndex("DAT");
-  t.open();
   ui::Grid grid;
-  grid.resize(800, 600);
-  grid.setDataset(t);
+  journalGrid(t, grid);
   long misses = t.findKey(key) ? 0 : 1;
   for (auto _ : st) {
     grid.datasetModel()->reload();
