@@ -10,8 +10,8 @@
 #include "core/hlaseni.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
+#include "invoicing/fakodpro_druh.h"
 #include "invoicing/fakodpro_polozka.h"
-#include "invoicing/fakodpro_prehled.h"
 #include "invoicing/fakodpro_zapis.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
@@ -84,7 +84,7 @@ fakodpro::Kurzory* TDokladFakOdpro::kurzory() {
 }
 
 QWidget* TDokladFakOdpro::prehled() const {
-  if (TFakOdproPrehled::Otevreny) return TFakOdproPrehled::Otevreny;
+  if (QWidget* p = OtevrenyPrehledFaktur()) return p;
   return TDokladPenezni::prehled();
 }
 
