@@ -5,13 +5,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "catalogs/catalogs_commands.h"
-#include "catalogs/odb_commands.h"
+#include "app/app_commands.h"
 #include "core/zakladniform.h"
-#include "invoicing/nabidky_commands.h"
-#include "invoicing/dobropis_commands.h"
-#include "invoicing/invoicing_commands.h"
-#include "loans/loans_commands.h"
 #include "core/config.h"
 #include "core/ffenginemanager.h"
 #include "core/tdata.h"
@@ -19,17 +14,8 @@
 #include "platform/ui/translations.h"
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
-#include "stock/doklady_commands.h"
-#include "stock/prehled_commands.h"
-#include "reports/ses_sklad.h"
-#include "reports/ses_prehledy.h"
-#include "reports/ses_zapujcky.h"
-#include "reports/ses_prodej.h"
-#include "reports/ses_rentabilita.h"
 #include "platform/ui/form.h"
-#include "transfer/prenos_commands.h"
 #include "transfer/tdataimport.h"
-#include "stock/inventura_commands.h"
 
 namespace {
 
@@ -103,24 +89,7 @@ int main(int argc, char** argv) {
 
   report.mark("modules");
   TZakladniForm hlavni(data);
-  auto reg = [](const QString& id, std::function<void(QWidget*)> fn) {
-    TZakladniForm::setCommand(id, std::move(fn));
-  };
-  RegisterCatalogCommandsI(reg);
-  RegisterCatalogCommandsII(reg);
-  RegisterLoanCommands(reg);
-  RegisterInvoicingCommands(reg);
-  RegisterStockDocumentCommands(reg);
-  RegisterInventuraCommands(reg);
-  RegisterStockViewCommands(reg);
-  RegisterStockReportCommands(reg);
-  RegisterDocumentListCommands(reg);
-  RegisterRentalReportCommands(reg);
-  RegisterSalesReportCommands(reg);
-  RegisterProfitabilityReportCommands(reg);
-  RegisterTransferCommands(reg);
-  RegisterNabidkyCommands(reg);
-  RegisterDobropisCommands(reg);
+  RegisterAllCommands();
   instance.setWindow(&hlavni);
   report.mark("main window and commands");
   report.watch(&hlavni);

@@ -350,6 +350,14 @@ void gridEndOurs(benchmark::State& st, Env& e) {
   finish(st, 0, sink);
 }
 
+// The journal in date order, open, in a list window of 800 x 600 pixels.
+void journalGrid(db::Table& t, ui::Grid& grid) {
+  t.setIndex("DAT");
+  t.open();
+  grid.resize(800, 600);
+  grid.setDataset(t);
+}
+
 // A list window that tells when it has painted its rows.
 class TimedGrid : public ui::Grid {
  public:
@@ -381,12 +389,9 @@ void gridWindowOurs(benchmark::State& st, Env& e, bool last) {
       clock.start();
       {
         db::Table t(*e.d, "DEN");
-        t.setIndex("DAT");
-        t.open();
         TimedGrid grid;
         grid.clock = clock;
-        grid.resize(800, 600);
-        grid.setDataset(t);
+        journalGrid(t, grid);
         grid.show();
         QTimer wake;  // so that a window that never paints does not hang the run
         wake.start(100);
@@ -404,11 +409,8 @@ void gridWindowOurs(benchmark::State& st, Env& e, bool last) {
     }
   } else {
     db::Table t(*e.d, "DEN");
-    t.setIndex("DAT");
-    t.open();
     ui::Grid grid;
-    grid.resize(800, 600);
-    grid.setDataset(t);
+    journalGrid(t, grid);
     grid.show();
     for (auto _ : st) {
       st.PauseTiming();
@@ -464,23 +466,36 @@ QVariantList pageUpStart(Env& e) {
   return {t["DEN_DAT"].asDate(), t["DEN_RAD"].asInteger()};
 }
 
-// A screen up (prior() 40 times) from the first row of a day at a tenth of
-// the journal, none of its rows read before.
-void pageUpOurs(benchmark::State& st, Env& e) {
-  const QVariantList key = pageUpStart(e);
+// A journal cursor on the date index, set anew before each round so that
+// nothing is kept from the round before; place (not timed) and move (timed)
+// say whether they found their row.
+template <class Place, class Move>
+void coldJournal(benchmark::State& st, Env& e, Place place, Move move) {
   db::Table t(*e.d, "DEN");
   t.open();
   long misses = 0;
   double sink = 0;
   for (auto _ : st) {
     st.PauseTiming();
-    t.setIndex("DAT");  // nothing kept from the round before
-    if (!t.findKey(key)) ++misses;
+    t.setIndex("DAT");
+    if (!place(t)) ++misses;
     st.ResumeTiming();
-    for (int i = 0; i < kScreen; ++i) t.prior();
+    if (!move(t)) ++misses;
     sink += t["DEN_KUS"].asFloat();
   }
   finish(st, misses, sink);
+}
+
+// A screen up (prior() 40 times) from the first row of a day at a tenth of
+// the journal, none of its rows read before.
+void pageUpOurs(benchmark::State& st, Env& e) {
+  const QVariantList key = pageUpStart(e);
+  coldJournal(
+      st, e, [&](db::Table& t) { return t.findKey(key); },
+      [](db::Table& t) {
+        for (int i = 0; i < kScreen; ++i) t.prior();
+        return true;
+      });
 }
 
 void pageUpRaw(benchmark::State& st, Env& e) {
@@ -504,11 +519,8 @@ void pageUpRaw(benchmark::State& st, Env& e) {
 void reloadOurs(benchmark::State& st, Env& e, qint64 pos) {
   const QVariantList key = denKeyAt(e, pos);
   db::Table t(*e.d, "DEN");
-  t.setIndex("DAT");
-  t.open();
   ui::Grid grid;
-  grid.resize(800, 600);
-  grid.setDataset(t);
+  journalGrid(t, grid);
   long misses = t.findKey(key) ? 0 : 1;
   for (auto _ : st) {
     grid.datasetModel()->reload();
@@ -533,18 +545,8 @@ void reloadRaw(benchmark::State& st, Env& e, qint64 pos) {
 // A move to the row at pos of a table of which nothing was read, without
 // the count of its rows.
 void moveToOurs(benchmark::State& st, Env& e, qint64 pos) {
-  db::Table t(*e.d, "DEN");
-  t.open();
-  long misses = 0;
-  double sink = 0;
-  for (auto _ : st) {
-    st.PauseTiming();
-    t.setIndex("DAT");  // nothing kept from the round before
-    st.ResumeTiming();
-    if (!t.moveTo(pos)) ++misses;
-    sink += t["DEN_KUS"].asFloat();
-  }
-  finish(st, misses, sink);
+  coldJournal(
+      st, e, [](db::Table&) { return true; }, [pos](db::Table& t) { return t.moveTo(pos); });
 }
 
 void moveToRaw(benchmark::State& st, Env& e, qint64 pos) {

@@ -156,7 +156,35 @@ struct Soucty {
     return faktur == o.faktur && eq(pc, o.pc) && eq(z, o.z) && eq(dan, o.dan) && eq(hal, o.hal) &&
            eq(placeno, o.placeno);
   }
+  // An invoice of these figures, finished to whole crowns.
+  void pridej(double brutto, double zaklad, double dph, double zaplaceno) {
+    const double h = text::roundHalfEven(brutto, 0) - (zaklad + dph);
+    ++faktur;
+    pc += brutto + h;
+    z += zaklad;
+    dan += dph;
+    hal += h;
+    placeno += zaplaceno;
+  }
 };
+
+// The raw side's run: the period's invoices read by q, each handed to
+// faktura (its row and the sink); the seconds it took.
+template <class Faktura>
+double zmer(bench::Stmt& q, Soucty* s, Faktura faktura) {
+  QElapsedTimer tm;
+  tm.start();
+  *s = Soucty();
+  double sink = 0;
+  q.date(1, kOd);
+  q.date(2, kDo);
+  const long n = q.run(sink);
+  for (long i = 0; i < n; ++i) faktura(int(i), sink);
+  q.clear();
+  const double sec = sekundy(tm);
+  if (sink < 0) std::printf("?");
+  return sec;
+}
 
 // The list's collection through the table layer and the data module.
 double nase(TData& data, TDataPujc& pujc, mem::MemTable& t, Soucty* s) {
@@ -210,15 +238,8 @@ class Zaklad {
   }
 
   double operator()(Soucty* s) {
-    QElapsedTimer tm;
-    tm.start();
-    *s = Soucty();
-    double sink = 0;
-    h_->date(1, kOd);
-    h_->date(2, kDo);
-    const long n = h_->run(sink);
-    for (long i = 0; i < n; ++i) {
-      const bench::Val c = h_->get(int(i), hDo1_);
+    return zmer(*h_, s, [&](int i, double& sink) {
+      const bench::Val c = h_->get(i, hDo1_);
       r_->text(1, c.s);
       const long m = r_->run(sink);
       double z22 = 0, z05 = 0, z00 = 0, d22 = 0, d05 = 0, nc = 0, brutto = 0;
@@ -233,24 +254,14 @@ class Zaklad {
         else if (rate == 0) z00 += v;
       }
       r_->clear();
-      const double hal = text::roundHalfEven(brutto, 0) - (z22 + z05 + z00 + d22 + d05);
       p_->text(1, c.s);
       const long q = p_->run(sink);
       double placeno = 0;
       for (long k = 0; k < q; ++k) placeno += p_->number(int(k), vHod_);
       p_->clear();
-      ++s->faktur;
-      s->pc += brutto + hal;
-      s->z += z22 + z05 + z00;
-      s->dan += d22 + d05;
-      s->hal += hal;
-      s->placeno += placeno;
+      s->pridej(brutto, z22 + z05 + z00, d22 + d05, placeno);
       (void)nc;
-    }
-    h_->clear();
-    const double sec = sekundy(tm);
-    if (sink < 0) std::printf("?");
-    return sec;
+    });
   }
 
  private:
@@ -289,28 +300,10 @@ class JedenDotaz {
   }
 
   double operator()(Soucty* s) {
-    QElapsedTimer tm;
-    tm.start();
-    *s = Soucty();
-    double sink = 0;
-    q_->date(1, kOd);
-    q_->date(2, kDo);
-    const long n = q_->run(sink);
-    for (long i = 0; i < n; ++i) {
-      auto x = [&](int k) { return q_->number(int(i), k); };
-      const double zaklad = x(1) + x(3) + x(5), dan = x(2) + x(4);
-      const double hal = text::roundHalfEven(x(6), 0) - (zaklad + dan);
-      ++s->faktur;
-      s->pc += x(6) + hal;
-      s->z += zaklad;
-      s->dan += dan;
-      s->hal += hal;
-      s->placeno += x(7);
-    }
-    q_->clear();
-    const double sec = sekundy(tm);
-    if (sink < 0) std::printf("?");
-    return sec;
+    return zmer(*q_, s, [&](int i, double&) {
+      auto x = [&](int k) { return q_->number(i, k); };
+      s->pridej(x(6), x(1) + x(3) + x(5), x(2) + x(4), x(7));
+    });
   }
 
  private:

@@ -217,29 +217,47 @@ void siteFile(benchmark::State& st) {
   s.data.HistoriePujcky.setIndex(QStringLiteral("HIS"));
   for (auto _ : st) s.data.HistoriePujcky.saveToTextFile(QDir(s.dir.path()).filePath("x.txt"));
 }
-// The loan history alone: its part of the computation.
-void siteHistory(benchmark::State& st) {
-  RentStore& s = store();
+// A history computed once an iteration; one that fails is counted.
+template <class Historie>
+void histories(benchmark::State& st, Historie historie) {
   long failed = 0;
   for (auto _ : st)
-    if (!s.pujc->GetHist(kExt, kPos)) ++failed;
+    if (!historie()) ++failed;
   finish(st, failed, 0, "histories failed");
 }
 
-void siteRaw(benchmark::State& st) {
+// The raw read of the journal rows whose leading key fields are these
+// values, in the order of that key; a read of another number of rows than
+// expected is counted.
+void journalRaw(benchmark::State& st, const std::vector<std::string>& keyFields,
+                const std::vector<std::string>& trailing, const std::vector<QString>& values,
+                long long expected) {
   RentStore& s = store();
   Raw& r = *s.raw;
-  Stmt& q = r.prepare("SELECT " + r.selectList("ZAP0001") +
-                      " FROM \"ZAP0001\" WHERE \"ZAP_EXT\" = ?1 AND \"ZAP_POS\" = ?2" +
-                      r.orderBy({asc("ZAP_EXT"), asc("ZAP_POS"), asc("ZAP_KAV"), asc("ZAP_RAD")}));
+  std::string where;
+  std::vector<Ord> order;
+  for (size_t i = 0; i < keyFields.size(); ++i) {
+    where += (i ? " AND \"" : " WHERE \"") + keyFields[i] + "\" = ?" + std::to_string(i + 1);
+    order.push_back(asc(keyFields[i]));
+  }
+  for (const std::string& f : trailing) order.push_back(asc(f));
+  Stmt& q = r.prepare("SELECT " + r.selectList("ZAP0001") + " FROM \"ZAP0001\"" + where + r.orderBy(order));
   long misses = 0;
   double sink = 0;
   for (auto _ : st) {
-    q.text(1, kExt.toStdString());
-    q.text(2, kPos.toStdString());
-    if (q.run(sink) != s.siteRows) ++misses;
+    for (size_t i = 0; i < values.size(); ++i) q.text(int(i + 1), values[i].toStdString());
+    if (q.run(sink) != expected) ++misses;
   }
   finish(st, misses, sink, "rows differ");
+}
+
+// The loan history alone: its part of the computation.
+void siteHistory(benchmark::State& st) {
+  histories(st, [] { return store().pujc->GetHist(kExt, kPos); });
+}
+
+void siteRaw(benchmark::State& st) {
+  journalRaw(st, {"ZAP_EXT", "ZAP_POS"}, {"ZAP_KAV", "ZAP_RAD"}, {kExt, kPos}, store().siteRows);
 }
 
 // ---- the rent of card 1 over the 200 sites, beside the raw read of its rows
@@ -259,26 +277,11 @@ void cardOurs(benchmark::State& st) {
 }
 
 void cardHistory(benchmark::State& st) {
-  RentStore& s = store();
-  long failed = 0;
-  for (auto _ : st)
-    if (!s.pujc->GetHistZap(card(1))) ++failed;
-  finish(st, failed, 0, "histories failed");
+  histories(st, [] { return store().pujc->GetHistZap(card(1)); });
 }
 
 void cardRaw(benchmark::State& st) {
-  RentStore& s = store();
-  Raw& r = *s.raw;
-  Stmt& q = r.prepare("SELECT " + r.selectList("ZAP0001") +
-                      " FROM \"ZAP0001\" WHERE \"ZAP_KAV\" = ?1" +
-                      r.orderBy({asc("ZAP_KAV"), asc("ZAP_EXT"), asc("ZAP_POS"), asc("ZAP_RAD")}));
-  long misses = 0;
-  double sink = 0;
-  for (auto _ : st) {
-    q.text(1, card(1).toStdString());
-    if (q.run(sink) != s.cardRows) ++misses;
-  }
-  finish(st, misses, sink, "rows differ");
+  journalRaw(st, {"ZAP_KAV"}, {"ZAP_EXT", "ZAP_POS", "ZAP_RAD"}, {card(1)}, store().cardRows);
 }
 
 }  // namespace

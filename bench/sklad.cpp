@@ -336,11 +336,33 @@ double zasobaNas(TData& data, mem::MemTable& t, double* kontrola) {
   return s;
 }
 
-// The journal's rows of the period summed per variant (each variant where it
-// first moves; poradi finds its row); returns the checksum of every column read.
-template <class R>
-double sectiDenik(bench::RawDb& raw, const std::string& dep,
-                  std::unordered_map<std::string, size_t>& poradi, std::vector<R>& radky) {
+// A variant that moves in the period: its pieces summed from the journal,
+// its opening stock, and whether its stock row was read.
+struct Varianta {
+  std::string kav, ind;
+  double kus = 0, poc = 0;
+  bool varianta = false;
+};
+
+// The raw side's run over the stock: the clock started, then the journal's
+// rows of the period summed per variant (each variant where it first moves;
+// poradi finds its row), with the checksum of every column read in sink.
+struct Beh {
+  Beh(bench::RawDb& raw, const std::vector<db::TableDef>& defs)
+      : skl(fyzicke(defs, "SKL")), sor(fyzicke(defs, "SOR")) {
+    tm.start();
+    sink = sectiDenik(raw, fyzicke(defs, "DEP"));
+  }
+  double sectiDenik(bench::RawDb& raw, const std::string& dep);
+
+  const std::string skl, sor;
+  QElapsedTimer tm;
+  std::unordered_map<std::string, size_t> poradi;
+  std::vector<Varianta> radky;
+  double sink = 0;
+};
+
+double Beh::sectiDenik(bench::RawDb& raw, const std::string& dep) {
   sqlite3_stmt* st =
       raw.prepare("SELECT " + raw.selectList(dep) + " FROM " + bench::quote(dep) +
                   " WHERE DEN_DAT >= ?1 AND DEN_DAT <= ?2 ORDER BY DEN_DAT, DEN_RAD");
@@ -368,60 +390,49 @@ double sectiDenik(bench::RawDb& raw, const std::string& dep,
 }
 
 double zasobaRaw(bench::RawDb& raw, const std::vector<db::TableDef>& defs, double* kontrola) {
-  const std::string dep = fyzicke(defs, "DEP"), skl = fyzicke(defs, "SKL"),
-                    sor = fyzicke(defs, "SOR");
-  QElapsedTimer tm;
-  tm.start();
-  struct R {
-    std::string kav, ind;
-    double kus = 0, poc = 0, snc = 0;
-    bool karta = false;
-  };
-  std::unordered_map<std::string, size_t> poradi;
-  std::vector<R> radky;
-  double sink = sectiDenik(raw, dep, poradi, radky);
-  sqlite3_stmt* v = raw.prepare("SELECT " + raw.selectList(skl) + " FROM " + bench::quote(skl) +
+  Beh b(raw, defs);
+  sqlite3_stmt* v = raw.prepare("SELECT " + raw.selectList(b.skl) + " FROM " + bench::quote(b.skl) +
                                 " WHERE SKL_KAV = ?1 AND SKL_IND = ?2");
-  sqlite3_stmt* c = raw.prepare("SELECT " + raw.selectList(sor) + " FROM " + bench::quote(sor) +
+  sqlite3_stmt* c = raw.prepare("SELECT " + raw.selectList(b.sor) + " FROM " + bench::quote(b.sor) +
                                 " WHERE SOR_KAV = ?1");
-  for (R& r : radky) {
+  for (Varianta& r : b.radky) {
     bench::bindText(v, 1, r.kav);
     bench::bindText(v, 2, r.ind);
     if (sqlite3_step(v) == SQLITE_ROW) {
-      sink += bench::readAllColumns(v);
+      b.sink += bench::readAllColumns(v);
       r.poc = sqlite3_column_double(v, sloupec(v, "SKL_POP"));
     }
     sqlite3_reset(v);
     bench::bindText(c, 1, r.kav);
-    if (sqlite3_step(c) == SQLITE_ROW) sink += bench::readAllColumns(c);
+    if (sqlite3_step(c) == SQLITE_ROW) b.sink += bench::readAllColumns(c);
     sqlite3_reset(c);
   }
   // The variants with an opening stock that did not move.
-  sqlite3_stmt* all = raw.prepare("SELECT " + raw.selectList(skl) + " FROM " + bench::quote(skl) +
+  sqlite3_stmt* all = raw.prepare("SELECT " + raw.selectList(b.skl) + " FROM " + bench::quote(b.skl) +
                                   " ORDER BY SKL_KAV, SKL_IND");
   double sum = 0;
   std::unordered_map<std::string, double> pop;
   const int akav = sloupec(all, "SKL_KAV"), aind = sloupec(all, "SKL_IND"),
             apop = sloupec(all, "SKL_POP");
   while (sqlite3_step(all) == SQLITE_ROW) {
-    sink += bench::readAllColumns(all);
+    b.sink += bench::readAllColumns(all);
     std::string kav(reinterpret_cast<const char*>(sqlite3_column_text(all, akav)));
     std::string ind(reinterpret_cast<const char*>(sqlite3_column_text(all, aind)));
     const double p = sqlite3_column_double(all, apop);
     const std::string k = kav + '\x1f' + ind;
     pop[k] = p;
-    if (p > 0 && !poradi.count(k)) {
+    if (p > 0 && !b.poradi.count(k)) {
       bench::bindText(c, 1, kav);
-      if (sqlite3_step(c) == SQLITE_ROW) sink += bench::readAllColumns(c);
+      if (sqlite3_step(c) == SQLITE_ROW) b.sink += bench::readAllColumns(c);
       sqlite3_reset(c);
       sum += p;
     }
   }
   sqlite3_reset(all);
-  const double s = sekundy(tm);
-  for (const R& r : radky) sum += r.kus + pop[r.kav + '\x1f' + r.ind];
+  const double s = sekundy(b.tm);
+  for (const Varianta& r : b.radky) sum += r.kus + pop[r.kav + '\x1f' + r.ind];
   *kontrola = sum;
-  if (sink < 0) std::printf("?");
+  if (b.sink < 0) std::printf("?");
   return s;
 }
 
@@ -431,21 +442,10 @@ double zasobaRaw(bench::RawDb& raw, const std::vector<db::TableDef>& defs, doubl
 // looked up only for a moved variant without a stock row.
 double zasobaRawSoubezne(bench::RawDb& raw, const std::vector<db::TableDef>& defs,
                          double* kontrola) {
-  const std::string dep = fyzicke(defs, "DEP"), skl = fyzicke(defs, "SKL"),
-                    sor = fyzicke(defs, "SOR");
-  QElapsedTimer tm;
-  tm.start();
-  struct R {
-    std::string kav, ind;
-    double kus = 0, poc = 0;
-    bool varianta = false;
-  };
-  std::unordered_map<std::string, size_t> poradi;
-  std::vector<R> radky;
-  double sink = sectiDenik(raw, dep, poradi, radky);
-  sqlite3_stmt* v = raw.prepare("SELECT " + raw.selectList(skl) + " FROM " + bench::quote(skl) +
+  Beh b(raw, defs);
+  sqlite3_stmt* v = raw.prepare("SELECT " + raw.selectList(b.skl) + " FROM " + bench::quote(b.skl) +
                                 " ORDER BY SKL_KAV, SKL_IND");
-  sqlite3_stmt* c = raw.prepare("SELECT " + raw.selectList(sor) + " FROM " + bench::quote(sor) +
+  sqlite3_stmt* c = raw.prepare("SELECT " + raw.selectList(b.sor) + " FROM " + bench::quote(b.sor) +
                                 " ORDER BY SOR_KAV");
   const int vkav = sloupec(v, "SKL_KAV"), vind = sloupec(v, "SKL_IND"),
             vpop = sloupec(v, "SKL_POP"), ckav = sloupec(c, "SOR_KAV");
@@ -453,7 +453,7 @@ double zasobaRawSoubezne(bench::RawDb& raw, const std::vector<db::TableDef>& def
   std::string kartaKav = karta ? reinterpret_cast<const char*>(sqlite3_column_text(c, ckav)) : "";
   double sum = 0;
   while (sqlite3_step(v) == SQLITE_ROW) {
-    sink += bench::readAllColumns(v);
+    b.sink += bench::readAllColumns(v);
     std::string kav(reinterpret_cast<const char*>(sqlite3_column_text(v, vkav)));
     std::string ind(reinterpret_cast<const char*>(sqlite3_column_text(v, vind)));
     const double p = sqlite3_column_double(v, vpop);
@@ -461,29 +461,29 @@ double zasobaRawSoubezne(bench::RawDb& raw, const std::vector<db::TableDef>& def
       karta = sqlite3_step(c) == SQLITE_ROW;
       if (karta) kartaKav = reinterpret_cast<const char*>(sqlite3_column_text(c, ckav));
     }
-    if (karta && kartaKav == kav) sink += bench::readAllColumns(c);
-    auto it = poradi.find(kav + '\x1f' + ind);
-    if (it != poradi.end()) {
-      radky[it->second].poc = p;
-      radky[it->second].varianta = true;
+    if (karta && kartaKav == kav) b.sink += bench::readAllColumns(c);
+    auto it = b.poradi.find(kav + '\x1f' + ind);
+    if (it != b.poradi.end()) {
+      b.radky[it->second].poc = p;
+      b.radky[it->second].varianta = true;
     } else if (p > 0) {
       sum += p;
     }
   }
   sqlite3_reset(v);
   sqlite3_reset(c);
-  sqlite3_stmt* k = raw.prepare("SELECT " + raw.selectList(sor) + " FROM " + bench::quote(sor) +
+  sqlite3_stmt* k = raw.prepare("SELECT " + raw.selectList(b.sor) + " FROM " + bench::quote(b.sor) +
                                 " WHERE SOR_KAV = ?1");
-  for (const R& r : radky) {
+  for (const Varianta& r : b.radky) {
     if (r.varianta) continue;
     bench::bindText(k, 1, r.kav);
-    if (sqlite3_step(k) == SQLITE_ROW) sink += bench::readAllColumns(k);
+    if (sqlite3_step(k) == SQLITE_ROW) b.sink += bench::readAllColumns(k);
     sqlite3_reset(k);
   }
-  const double s = sekundy(tm);
-  for (const R& r : radky) sum += r.kus + r.poc;
+  const double s = sekundy(b.tm);
+  for (const Varianta& r : b.radky) sum += r.kus + r.poc;
   *kontrola = sum;
-  if (sink < 0) std::printf("?");
+  if (b.sink < 0) std::printf("?");
   return s;
 }
 

@@ -15,8 +15,7 @@
 #include "platform/ui/messages.h"
 
 TDBEditLumeta::TDBEditLumeta(QWidget* parent)
-    : FlowLineEdit(parent),
-      link_(std::make_unique<controls::FieldLink>([this] { loadFromField(); })) {
+    : WithEdgeButton(parent), BoundControl([this] { loadFromField(); }) {
   link_->setOnEditState([this] { updateReadOnly(); });
   // Enter moves on, as in every field of the system; the few fields where
   // Enter stays switch it off.
@@ -25,17 +24,6 @@ TDBEditLumeta::TDBEditLumeta(QWidget* parent)
   stored_ = text::Clock::now();
   setColorDisable(palette().color(QPalette::Active, QPalette::Base));
   connect(this, &QLineEdit::textEdited, this, [this] { shownFromField_ = false; });
-  updateReadOnly();
-}
-
-TDBEditLumeta::~TDBEditLumeta() = default;
-
-void TDBEditLumeta::setDataField(db::Dataset* ds, const QString& field) { link_->bind(ds, field); }
-db::Dataset* TDBEditLumeta::dataset() const { return link_->dataset(); }
-QString TDBEditLumeta::dataField() const { return link_->fieldName(); }
-bool TDBEditLumeta::autoEdit() const { return link_->autoEdit(); }
-void TDBEditLumeta::setAutoEdit(bool on) {
-  link_->setAutoEdit(on);
   updateReadOnly();
 }
 

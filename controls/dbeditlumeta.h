@@ -10,22 +10,17 @@
 #include <functional>
 #include <memory>
 
+#include "controls/boundcontrol.h"
 #include "controls/flowlineedit.h"
 #include "platform/text/cislo.h"
 #include "platform/ui/lengthlimit.h"
-
-namespace db {
-class Dataset;
-}
-namespace controls {
-class FieldLink;
-}
 
 enum class TZqEditType { zetStandard, zetDate, zetTime, zetFloat };
 enum class TZqDateTimeType { zdtNow, zdtUser };
 enum class TWhenValid { zwvAlways, zwvWhenEdit, zwvWhenChange, zwvNone };
 
-class TDBEditLumeta : public controls::FlowLineEdit {
+class TDBEditLumeta : public controls::WithEdgeButton<controls::FlowLineEdit>,
+                      public controls::BoundControl {
   Q_OBJECT
  public:
   // The window's check: may replace text and set valid false.
@@ -33,26 +28,6 @@ class TDBEditLumeta : public controls::FlowLineEdit {
   using ErrorHandler = std::function<void(TDBEditLumeta* sender)>;
 
   explicit TDBEditLumeta(QWidget* parent = nullptr);
-  ~TDBEditLumeta() override;
-
-  // Binds the control to a field (nullptr unbinds). The dataset must outlive
-  // the binding.
-  void setDataField(db::Dataset* ds, const QString& field);
-  db::Dataset* dataset() const;
-  QString dataField() const;
-  // Typing into a browsed record puts the dataset into edit state (default on).
-  bool autoEdit() const;
-  void setAutoEdit(bool on);
-
-  using FlowLineEdit::button;
-  using FlowLineEdit::buttonVisible;
-  using FlowLineEdit::buttonWidth;
-  using FlowLineEdit::glyph;
-  using FlowLineEdit::numGlyphs;
-  using FlowLineEdit::setButtonVisible;
-  using FlowLineEdit::setButtonWidth;
-  using FlowLineEdit::setGlyph;
-  using FlowLineEdit::setNumGlyphs;
 
   // Background while the control cannot take the focus (default: the
   // control's own background, so a disabled field looks like an enabled one).
@@ -93,10 +68,10 @@ class TDBEditLumeta : public controls::FlowLineEdit {
  private:
   void loadFromField();
   void updateReadOnly();
+  void autoEditChanged() override { updateReadOnly(); }
   bool shouldCheck() const;
   bool floatField() const;
 
-  std::unique_ptr<controls::FieldLink> link_;
   QColor colorDisable_;
   TZqEditType editType_ = TZqEditType::zetStandard;
   TZqDateTimeType dateTimeType_ = TZqDateTimeType::zdtNow;
@@ -107,7 +82,6 @@ class TDBEditLumeta : public controls::FlowLineEdit {
   QDateTime stored_;
   bool shownFromField_ = false;  // the text is the field's, not edited since
   enum class Refusal { None, Check, Write } refusal_ = Refusal::None;
-  QString writeError_;
   text::NumberRule numberRule_;
   ui::LengthLimit limit_;
 };

@@ -7,7 +7,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messages.h"
 
-TEditLumeta::TEditLumeta(QWidget* parent) : TypedLineEdit(true, parent) {}
+TEditLumeta::TEditLumeta(QWidget* parent) : WithEdgeButton(true, parent) {}
 
 bool TEditLumeta::exitCheck() {
   if (!TypedLineEdit::exitCheck()) return false;

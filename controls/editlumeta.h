@@ -8,20 +8,10 @@
 
 #include "controls/typededit.h"
 
-class TEditLumeta : public controls::TypedLineEdit {
+class TEditLumeta : public controls::WithEdgeButton<controls::TypedLineEdit> {
   Q_OBJECT
  public:
   explicit TEditLumeta(QWidget* parent = nullptr);
-
-  using FlowLineEdit::button;
-  using FlowLineEdit::buttonVisible;
-  using FlowLineEdit::buttonWidth;
-  using FlowLineEdit::glyph;
-  using FlowLineEdit::numGlyphs;
-  using FlowLineEdit::setButtonVisible;
-  using FlowLineEdit::setButtonWidth;
-  using FlowLineEdit::setGlyph;
-  using FlowLineEdit::setNumGlyphs;
 
   // Text that is not a number shows the error text and gives 0.
   int asInteger() const;

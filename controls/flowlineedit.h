@@ -149,4 +149,21 @@ QKeyEvent tabFromEnter(const QKeyEvent& enter);
 // when e was such an Enter and is taken.
 bool takeEnterBesidePress(QEvent* e, const std::function<bool(QEvent*)>& base);
 
+// An edit whose window sets up the button at its right edge itself: the
+// button's settings are public.
+template <class Edit>
+class WithEdgeButton : public Edit {
+ public:
+  using Edit::Edit;
+  using Edit::button;
+  using Edit::buttonVisible;
+  using Edit::buttonWidth;
+  using Edit::glyph;
+  using Edit::numGlyphs;
+  using Edit::setButtonVisible;
+  using Edit::setButtonWidth;
+  using Edit::setGlyph;
+  using Edit::setNumGlyphs;
+};
+
 }  // namespace controls

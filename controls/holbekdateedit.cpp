@@ -124,22 +124,8 @@ void THolbekDateEdit::characterStage(QKeyEvent* e) {
 // ---- THolbekDBDateEdit
 
 THolbekDBDateEdit::THolbekDBDateEdit(QWidget* parent)
-    : THolbekDateEdit(parent),
-      link_(std::make_unique<controls::FieldLink>([this] { loadFromField(); })) {
+    : THolbekDateEdit(parent), BoundControl([this] { loadFromField(); }) {
   link_->setOnEditState([this] { setReadOnly(!link_->active()); });
-  loadFromField();
-}
-
-THolbekDBDateEdit::~THolbekDBDateEdit() = default;
-
-void THolbekDBDateEdit::setDataField(db::Dataset* ds, const QString& field) {
-  link_->bind(ds, field);
-}
-db::Dataset* THolbekDBDateEdit::dataset() const { return link_->dataset(); }
-QString THolbekDBDateEdit::dataField() const { return link_->fieldName(); }
-bool THolbekDBDateEdit::autoEdit() const { return link_->autoEdit(); }
-void THolbekDBDateEdit::setAutoEdit(bool on) {
-  link_->setAutoEdit(on);
   loadFromField();
 }
 

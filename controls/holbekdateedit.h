@@ -8,19 +8,12 @@
 // the calendar.
 
 #include <QDate>
-#include <memory>
 
+#include "controls/boundcontrol.h"
 #include "controls/flowlineedit.h"
 
 class QCalendarWidget;
 class QFrame;
-
-namespace db {
-class Dataset;
-}
-namespace controls {
-class FieldLink;
-}
 
 class THolbekDateEdit : public controls::FlowLineEdit {
   Q_OBJECT
@@ -53,17 +46,10 @@ class THolbekDateEdit : public controls::FlowLineEdit {
 
 // The same bound to a date field of a dataset: the date is written into the
 // field of the current record when the focus leaves.
-class THolbekDBDateEdit : public THolbekDateEdit {
+class THolbekDBDateEdit : public THolbekDateEdit, public controls::BoundControl {
   Q_OBJECT
  public:
   explicit THolbekDBDateEdit(QWidget* parent = nullptr);
-  ~THolbekDBDateEdit() override;
-
-  void setDataField(db::Dataset* ds, const QString& field);  // nullptr unbinds
-  db::Dataset* dataset() const;
-  QString dataField() const;
-  bool autoEdit() const;
-  void setAutoEdit(bool on);
 
  protected:
   bool exitCheck() override;
@@ -72,7 +58,5 @@ class THolbekDBDateEdit : public THolbekDateEdit {
 
  private:
   void loadFromField();
-
-  std::unique_ptr<controls::FieldLink> link_;
-  QString writeError_;
+  void autoEditChanged() override { loadFromField(); }
 };

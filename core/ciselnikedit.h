@@ -6,16 +6,14 @@
 #include <QList>
 #include <QString>
 
-#include "platform/ui/form.h"
+#include "core/radekform.h"
 
-class QPushButton;
-class TDBEditLumeta;
 class TData;
 
 // "Editace číselných řad" over the row of CIS0001, which the opener has put
 // into edit state. "Zapiš" stores it; "Strono" and Esc leave it to the
 // opener to cancel.
-class TCisRadyEdit : public ui::Form {
+class TCisRadyEdit : public TRadekForm {
   Q_OBJECT
  public:
   explicit TCisRadyEdit(TData& data, QWidget* parent = nullptr);
@@ -27,14 +25,10 @@ class TCisRadyEdit : public ui::Form {
   // The counters in the order of the window.
   static const QList<Rada>& Rady();
 
-  // Checks every counter and posts the row; false with the message shown
-  // (the focus in the refused counter).
-  bool Zapis();
-
-  QList<TDBEditLumeta*> Edity;  // in the order of Rady()
-  TDBEditLumeta* edit(const QString& pole) const;
-  QPushButton* ButtonZapis = nullptr;
-  QPushButton* ButtonStorno = nullptr;
+ protected:
+  // Every counter holds digits (the focus goes to the one that does not).
+  // Edity stand in the order of Rady().
+  bool zkontroluj() override;
 
  private:
   TData& data_;

@@ -114,12 +114,16 @@ Soucty Soucty::Z(db::Dataset& h) {
   return s;
 }
 
-void Soucty::zapis(db::Dataset& h) const {
+void ZapisSkupiny(db::Dataset& h, double z00, double z05, double z22, double d05, double d22) {
   h["HLA_Z00"] = z00;
   h["HLA_Z05"] = z05;
   h["HLA_Z22"] = z22;
   h["HLA_D05"] = d05;
   h["HLA_D22"] = d22;
+}
+
+void Soucty::zapis(db::Dataset& h) const {
+  ZapisSkupiny(h, z00, z05, z22, d05, d22);
   h["HLA_PCA"] = pca;
   h["HLA_NCA"] = nca;
   h["HLA_CUH"] = cuh;
@@ -148,6 +152,15 @@ Soucty ZObsahu(db::Dataset& obsah, const Sazby& sazby, int typCen) {
              QStringLiteral("Karta %1/%2")
                  .arg(obsah["DOK_KAV"].asString(), obsah["DOK_IND"].asString()));
   return s;
+}
+
+void ZapisHodnotyRadku(db::Dataset& o, double kusy, double cena, double nakupni) {
+  o["DOK_KUS"] = kusy;
+  o["DOK_PC1"] = cena;
+  o["DOK_NC1"] = nakupni;
+  o["DOK_PCC"] = kusy * cena;
+  o["DOK_NCC"] = kusy * nakupni;
+  o["DOK_PCS"] = kusy * cena;
 }
 
 double HodnotaRadku(double pcc, double dph, int typCen) { return typCen == 2 ? pcc - dph : pcc; }

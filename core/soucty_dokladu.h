@@ -87,6 +87,9 @@ struct Soucty {
   void zapis(db::Dataset& h) const;
 };
 
+// Writes the VAT buckets of a header: HLA_Z00, HLA_Z05, HLA_Z22, HLA_D05, HLA_D22.
+void ZapisSkupiny(db::Dataset& h, double z00, double z05, double z22, double d05, double d22);
+
 // The finished total: the buckets rounded to whole crowns, a value exactly
 // halfway going to the even crown (1234.50 -> 1234, 1235.50 -> 1236), and
 // the rounding difference rounded minus unrounded.
@@ -107,6 +110,10 @@ Soucty ZObsahu(db::Dataset& obsah, const Sazby& sazby, int typCen);
 // divided by the quantity (the value itself for a line of no quantity),
 // and whether the line prints at all (a quantity or a value not zero).
 double HodnotaRadku(double pcc, double dph, int typCen);
+// Writes a content row's quantity and unit prices (DOK_KUS, DOK_PC1,
+// DOK_NC1) and its values, the unit prices times the quantity (DOK_PCC and
+// DOK_PCS at the price, DOK_NCC at the purchase price).
+void ZapisHodnotyRadku(db::Dataset& o, double kusy, double cena, double nakupni);
 double CenaZaKus(double hodnota, double kusy);
 bool TiskneSe(double kusy, double hodnota);
 

@@ -12,6 +12,7 @@
 
 #include "core/hlaseni.h"
 #include "core/pohyby.h"
+#include "core/soucty_dokladu.h"
 #include "core/tables.h"
 #include "core/tdata.h"
 #include "core/tdata_davka.h"
@@ -101,11 +102,7 @@ struct TData::DokladSoucty {
 
   void zapis(db::Table& h) {
     h["HLA_NCA"] = nakup;
-    h["HLA_Z00"] = z00;
-    h["HLA_Z22"] = z22;
-    h["HLA_Z05"] = z05;
-    h["HLA_D22"] = d22;
-    h["HLA_D05"] = d05;
+    soucty::ZapisSkupiny(h, z00, z05, z22, d05, d22);
   }
   // Invoice and credit note: the gross total less the financial discounts.
   void zapisFakturu(db::Table& h) {

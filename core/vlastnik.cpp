@@ -1,32 +1,21 @@
 #include "core/vlastnik.h"
 
-#include <QApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "controls/dbeditlumeta.h"
-#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
-#include "platform/ui/messages.h"
-#include "platform/ui/modal.h"
 
 namespace {
-bool editing(const db::Dataset& t) {
-  return t.state() == db::Dataset::State::Edit || t.state() == db::Dataset::State::Insert;
-}
-
 struct Pole {
   const char* popis;  // label; nullptr: a heading
   const char* pole;
 };
 }  // namespace
 
-TVlastnikForm::TVlastnikForm(TData& data, QWidget* parent) : ui::Form(parent), data_(data) {
+TVlastnikForm::TVlastnikForm(TData& data, QWidget* parent) : TRadekForm(data.ffVlastnik, parent) {
   setObjectName(QStringLiteral("VlastnikForm"));
   setWindowTitle(QStringLiteral("Základní údaje o firmě"));
   const Pole zakladni[] = {
@@ -62,16 +51,7 @@ TVlastnikForm::TVlastnikForm(TData& data, QWidget* parent) : ui::Form(parent), d
         grid->addWidget(nadpis, r, 0, 1, 2);
         continue;
       }
-      auto* e = new TDBEditLumeta;
-      const QString nazev = QString::fromLatin1(pole[i].pole);
-      e->setObjectName(nazev);
-      e->setDataField(&data_.ffVlastnik, nazev);
-      e->setEnterIsTab(true);
-      auto* l = new QLabel(QString::fromUtf8(pole[i].popis));
-      l->setBuddy(e);
-      grid->addWidget(l, r, 0);
-      grid->addWidget(e, r, 1);
-      Edity << e;
+      pridejEdit(grid, r, QString::fromLatin1(pole[i].pole), QString::fromUtf8(pole[i].popis));
     }
     grid->setRowStretch(r, 1);
     return w;
@@ -80,76 +60,25 @@ TVlastnikForm::TVlastnikForm(TData& data, QWidget* parent) : ui::Form(parent), d
   Stranky->addTab(stranka(zakladni, std::size(zakladni)), QStringLiteral("Zákl.údaje"));
   Stranky->addTab(stranka(ucetni, std::size(ucetni)), QStringLiteral("Účetní údaje"));
 
-  ButtonZapis = new QPushButton(QStringLiteral("Zapiš"));
-  ButtonStorno = new QPushButton(QStringLiteral("Storno"));
-  connect(ButtonZapis, &QPushButton::clicked, this, [this] {
-    if (Zapis()) setModalResult(ui::mrOk);
-  });
-  connect(ButtonStorno, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
-  auto* tlacitka = new QHBoxLayout;
-  tlacitka->addStretch();
-  tlacitka->addWidget(ButtonZapis);
-  tlacitka->addWidget(ButtonStorno);
   auto* lay = new QVBoxLayout(this);
   lay->addWidget(Stranky);
-  lay->addLayout(tlacitka);
-  for (qsizetype i = 1; i < Edity.size(); ++i) setTabOrder(Edity[i - 1], Edity[i]);
-  setTabOrder(Edity.last(), ButtonZapis);
-  setTabOrder(ButtonZapis, ButtonStorno);
+  lay->addLayout(tlacitka(QStringLiteral("Storno")));
   resize(460, 400);
-  addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
-  if (!Edity.isEmpty()) Edity.first()->setFocus();
-}
-
-QList<TDBEditLumeta*> TVlastnikForm::edity(const QString& pole) const {
-  QList<TDBEditLumeta*> r;
-  for (TDBEditLumeta* e : Edity)
-    if (e->dataField() == pole) r << e;
-  return r;
-}
-
-TDBEditLumeta* TVlastnikForm::edit(const QString& pole) const {
-  const auto r = edity(pole);
-  return r.isEmpty() ? nullptr : r.first();
-}
-
-bool TVlastnikForm::Zapis() {
-  db::Table& vla = data_.ffVlastnik;
-  if (!editing(vla)) return false;
-  // What is being typed goes into the row first.
-  if (auto* e = qobject_cast<TDBEditLumeta*>(QApplication::focusWidget()); e && Edity.contains(e)) {
-    ButtonZapis->setFocus();
-    if (QApplication::focusWidget() == e) return false;
-  }
-  bool ok = false;
-  ui::guarded(
-      [&] {
-        if (!vla.post()) {
-          ui::Messages::error(vla.lastError());
-          return;
-        }
-        ok = true;
-      },
-      ui::ErrorText::List);
-  return ok;
+  dokonci();
 }
 
 void UdajeOFirme(TData& data, QWidget* opener) {
-  ui::guarded(
+  db::Table& vla = data.ffVlastnik;
+  EditujRadek(
+      vla, opener, 100, 30,
       [&] {
-        db::Table& vla = data.ffVlastnik;
-        db::TableState keep(vla);
-        if (!hlaseni::Otevri(vla, QString())) return;
         // A store without the owner row gets it here.
         if (vla.isEmpty()) vla.append();
         else {
           vla.first();
           vla.edit();
         }
-        TVlastnikForm dialog(data, opener);
-        dialog.placeAt(opener, 100, 30);
-        ui::Modal::run(dialog);
-        if (editing(vla)) vla.cancel();
+        return true;
       },
-      ui::ErrorText::List);
+      [&] { return new TVlastnikForm(data, opener); });
 }

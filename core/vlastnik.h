@@ -3,35 +3,20 @@
 
 #include <QList>
 
-#include "platform/ui/form.h"
+#include "core/radekform.h"
 
-class QPushButton;
 class QTabWidget;
-class TDBEditLumeta;
 class TData;
 
 // "Základní údaje o firmě" over the owner row, which the opener has put into
 // edit state. "Zapiš" stores it; "Storno" and Esc leave it to the opener to
 // cancel. The branch name VLA_NAC stands on the first page twice.
-class TVlastnikForm : public ui::Form {
+class TVlastnikForm : public TRadekForm {
   Q_OBJECT
  public:
   explicit TVlastnikForm(TData& data, QWidget* parent = nullptr);
 
-  // Posts the row; false with the message shown.
-  bool Zapis();
-
-  // The edits of a field (VLA_NAC has two).
-  QList<TDBEditLumeta*> edity(const QString& pole) const;
-  TDBEditLumeta* edit(const QString& pole) const;
-
-  QTabWidget* Stranky = nullptr;
-  QList<TDBEditLumeta*> Edity;  // page by page, in tab order
-  QPushButton* ButtonZapis = nullptr;
-  QPushButton* ButtonStorno = nullptr;
-
- private:
-  TData& data_;
+  QTabWidget* Stranky = nullptr;  // Edity stand page by page
 };
 
 // The command "Údaje o firmě" from the opener (placed 100, 30 from it). The

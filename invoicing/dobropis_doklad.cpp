@@ -10,8 +10,8 @@
 #include "core/pohyby.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
+#include "invoicing/dobropis_druh.h"
 #include "invoicing/dobropis_polozka.h"
-#include "invoicing/dobropis_prehled.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
 #include "platform/ui/grid.h"
@@ -64,7 +64,7 @@ TDokladDobropis::TDokladDobropis(bool novy, QWidget* prehled)
 }
 
 QWidget* TDokladDobropis::prehled() const {
-  if (TDobropisyPrehled::Otevreny) return TDobropisyPrehled::Otevreny;
+  if (QWidget* p = OtevrenyPrehledDobropisu()) return p;
   return TDokladPenezni::prehled();
 }
 

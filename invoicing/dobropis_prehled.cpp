@@ -13,6 +13,7 @@
 #include "core/tdata.h"
 #include "core/zakladniform.h"
 #include "invoicing/dobropis_doklad.h"
+#include "invoicing/dobropis_druh.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "platform/ui/grid.h"
@@ -40,6 +41,8 @@ bool obsahDobropisu(const QString& cislo) {
 }  // namespace
 
 TDobropisyPrehled* TDobropisyPrehled::Otevreny = nullptr;
+
+QWidget* OtevrenyPrehledDobropisu() { return TDobropisyPrehled::Otevreny; }
 
 TDobropisyPrehled::TDobropisyPrehled(QWidget* parent) : TPrehledDokladu(parent) {
   setObjectName(QStringLiteral("DobropisyPrehled"));

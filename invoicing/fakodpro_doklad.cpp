@@ -10,8 +10,8 @@
 #include "core/hlaseni.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
+#include "invoicing/fakodpro_druh.h"
 #include "invoicing/fakodpro_polozka.h"
-#include "invoicing/fakodpro_prehled.h"
 #include "invoicing/fakodpro_zapis.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
@@ -51,12 +51,7 @@ struct TabulkyPolozky {
 // The values of a line for the pieces it holds now.
 void hodnotyRadku(mem::MemTable& o, const QString& cisloFaktury, double kusy, double cena,
                   double nakupni, const soucty::Castka& c) {
-  o["DOK_KUS"] = kusy;
-  o["DOK_PC1"] = cena;
-  o["DOK_NC1"] = nakupni;
-  o["DOK_PCC"] = kusy * cena;
-  o["DOK_NCC"] = kusy * nakupni;
-  o["DOK_PCS"] = kusy * cena;
+  soucty::ZapisHodnotyRadku(o, kusy, cena, nakupni);
   o["DOK_DPH"] = c.dan;
   o["DOK_CIS"] = cisloFaktury;
 }
@@ -89,7 +84,7 @@ fakodpro::Kurzory* TDokladFakOdpro::kurzory() {
 }
 
 QWidget* TDokladFakOdpro::prehled() const {
-  if (TFakOdproPrehled::Otevreny) return TFakOdproPrehled::Otevreny;
+  if (QWidget* p = OtevrenyPrehledFaktur()) return p;
   return TDokladPenezni::prehled();
 }
 

@@ -234,7 +234,7 @@ double TFakOdproPolozkaZaklad::kusy() const {
 QString TFakOdproPolozkaZaklad::odmitnutiKusu(const QString& text, int* kusy) const {
   QString proc;
   if (!CeleKusy(text, kusy, &proc)) return proc;
-  return kusyPlati(*kusy) ? QString() : nadMezKusu();
+  return *kusy <= horniMezKusu() ? QString() : nadMezKusu();
 }
 
 void TFakOdproPolozkaZaklad::kusyValid(QString& text, bool& valid) {
@@ -375,10 +375,6 @@ double TFakOdproPolozkaForm::cenaZProcenta() const {
   return ZakladniCena - ZakladniCena / 100 * Procento;
 }
 
-bool TFakOdproPolozkaForm::kusyPlati(int kusy) const {
-  return Zapujceno() + StaraKusy - kusy >= 0;
-}
-
 double TFakOdproPolozkaForm::horniMezKusu() const { return Zapujceno() + StaraKusy; }
 
 QString TFakOdproPolozkaForm::nadMezKusu() const {
@@ -456,8 +452,6 @@ void TFakOdproPolozkaUpForm::variantaTlacitko() {
 double TFakOdproPolozkaUpForm::cenaZProcenta() const {
   return ZakladniCena + ZakladniCena / 100 * Procento;
 }
-
-bool TFakOdproPolozkaUpForm::kusyPlati(int kusy) const { return kusy <= StavSkladu; }
 
 double TFakOdproPolozkaUpForm::horniMezKusu() const { return StavSkladu; }
 

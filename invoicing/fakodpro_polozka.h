@@ -85,11 +85,10 @@ class TFakOdproPolozkaZaklad : public ui::Form {
   virtual void kartaPrijata(bool zTlacitka) = 0;
   // The unit price from the base price and the percentage.
   virtual double cenaZProcenta() const = 0;
-  // The quantity may be typed: kusy whole, not negative.
-  virtual bool kusyPlati(int kusy) const = 0;
-  // The highest quantity the up spin button reaches.
+  // The highest quantity that may be typed and that the up spin button
+  // reaches.
   virtual double horniMezKusu() const = 0;
-  // Why more pieces than kusyPlati takes are refused, with the limit.
+  // Why more pieces than horniMezKusu are refused, with the limit.
   virtual QString nadMezKusu() const = 0;
   // Why the typed pieces are refused (empty: taken), *kusy the pieces.
   QString odmitnutiKusu(const QString& text, int* kusy) const;
@@ -136,7 +135,6 @@ class TFakOdproPolozkaForm : public TFakOdproPolozkaZaklad {
  protected:
   void kartaPrijata(bool zTlacitka) override;
   double cenaZProcenta() const override;
-  bool kusyPlati(int kusy) const override;
   double horniMezKusu() const override;
   QString nadMezKusu() const override;
   bool procentoPlati(double x) override;
@@ -155,7 +153,6 @@ class TFakOdproPolozkaUpForm : public TFakOdproPolozkaZaklad {
  protected:
   void kartaPrijata(bool zTlacitka) override;
   double cenaZProcenta() const override;
-  bool kusyPlati(int kusy) const override;
   double horniMezKusu() const override;
   QString nadMezKusu() const override;
   bool radekUplny() override;

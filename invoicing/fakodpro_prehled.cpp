@@ -12,6 +12,7 @@
 #include "core/tdata.h"
 #include "core/zakladniform.h"
 #include "invoicing/fakodpro_doklad.h"
+#include "invoicing/fakodpro_druh.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
@@ -31,6 +32,8 @@ TFakOdproHle::TFakOdproHle(QWidget* parent)
     : TFakHle(parent, DataPujc ? &DataPujc->ffFakOdpro : nullptr) {}
 
 TFakOdproPrehled* TFakOdproPrehled::Otevreny = nullptr;
+
+QWidget* OtevrenyPrehledFaktur() { return TFakOdproPrehled::Otevreny; }
 
 TFakOdproPrehled::TFakOdproPrehled(QWidget* parent) : TPrehledDokladu(parent) {
   setObjectName(QStringLiteral("FakOdproPrehled"));

@@ -47,10 +47,7 @@ TNabPolEdit::TNabPolEdit(bool nova, const QString& cenik, QWidget* parent)
 
   auto* lay = new QVBoxLayout(this);
   auto* g = new QGridLayout;
-  int r = 0;
-  g->addWidget(new QLabel(QStringLiteral("Karta skladu")), r, 0);
-  g->addWidget(DBEditLumeta1, r++, 1);
-  g->addWidget(LabelNazev, r++, 0, 1, 2);
+  int r = PridejRadky(g, {{QStringLiteral("Karta skladu"), DBEditLumeta1}, {QString(), LabelNazev}});
   const QList<QPair<QString, QLabel*>> udaje = {
       {QString::fromUtf8("Cena pronájmu za den "), LabelCena},
       {QString::fromUtf8("Účetně na skladě"), LabelMaj},

@@ -60,10 +60,7 @@ void TPolozkaPujcEdit::sestav(const QList<QPair<QString, QLabel*>>& radky,
                               const QString& popisKusu) {
   auto* lay = new QVBoxLayout(this);
   auto* g = new QGridLayout;
-  int r = 0;
-  g->addWidget(new QLabel(QStringLiteral("Karta skladu")), r, 0);
-  g->addWidget(DBEditLumeta1, r++, 1);
-  g->addWidget(LabelNazev, r++, 0, 1, 2);
+  int r = PridejRadky(g, {{QStringLiteral("Karta skladu"), DBEditLumeta1}, {QString(), LabelNazev}});
   g->addWidget(new QLabel(QStringLiteral("Cena pronájmu za den ")), r, 0);
   g->addWidget(LabelCena, r++, 1);
   for (const auto& [popis, label] : radky) {

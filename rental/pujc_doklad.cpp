@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/pohyby.h"
+#include "core/soucty_dokladu.h"
 #include "platform/db/database.h"
 #include "platform/ui/messages.h"
 #include "rental/tdatapujc.h"
@@ -235,11 +236,7 @@ bool TDataPujc::OpravaHlavicky(const QString& doklad, int typ) {
         } else {
           h["HLA_CUH"] = celkem;
           h["HLA_FHV"] = zaokr;
-          h["HLA_Z00"] = z00;
-          h["HLA_Z05"] = z05;
-          h["HLA_Z22"] = z22;
-          h["HLA_D22"] = d22;
-          h["HLA_D05"] = d05;
+          soucty::ZapisSkupiny(h, z00, z05, z22, d05, d22);
         }
         if (!h.post()) {
           const QString why = h.lastError();

@@ -8,6 +8,7 @@
 #include "catalogs/odb_kod.h"
 #include "core/hlaseni.h"
 #include "core/pohyby.h"
+#include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/filedialog.h"
@@ -213,14 +214,9 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
       obs.append();
       obs["DOK_KAV"] = kav;
       obs["DOK_IND"] = skl["SKL_IND"].asString();
-      obs["DOK_PC1"] = pc1;
       obs["DOK_NAZ"] = sor["SOR_NAC"].asString();
       obs["DOK_DAN"] = dan;
-      obs["DOK_KUS"] = kusy;
-      obs["DOK_NC1"] = nc1;
-      obs["DOK_PCC"] = pc1 * kusy;
-      obs["DOK_NCC"] = nc1 * kusy;
-      obs["DOK_PCS"] = pc1 * kusy;
+      soucty::ZapisHodnotyRadku(obs, kusy, pc1, nc1);
       const double cena = data_.TypCenDph == 2 ? pc1 / (1 + dan / 100) : pc1;
       // A delivery without a number draws it with its first line that is
       // posted, in the same transaction: a delivery of which no line can be

@@ -14,23 +14,9 @@
 #include "core/pohyby.h"
 #include "platform/text/clock.h"
 
-#include "catalogs/catalogs_commands.h"
-#include "catalogs/odb_commands.h"
+#include "app/app_commands.h"
 #include "core/zakladniform.h"
-#include "invoicing/dobropis_commands.h"
-#include "invoicing/invoicing_commands.h"
-#include "invoicing/nabidky_commands.h"
-#include "loans/loans_commands.h"
-#include "reports/ses_prehledy.h"
-#include "reports/ses_prodej.h"
-#include "reports/ses_rentabilita.h"
-#include "reports/ses_sklad.h"
-#include "reports/ses_zapujcky.h"
-#include "stock/doklady_commands.h"
-#include "stock/inventura_commands.h"
-#include "stock/prehled_commands.h"
 #include "tests/reports/moduly_fixture.h"
-#include "transfer/prenos_commands.h"
 #include "transfer/tdataimport.h"
 
 class E2eFixture : public ModulyFixture {
@@ -79,24 +65,7 @@ class E2eFixture : public ModulyFixture {
                 {"HLA_ODB", QStringLiteral("000001")}, {"HLA_NAC", QStringLiteral("Alfa Bednění s.r.o.")}});
 
     hlavni = std::make_unique<TZakladniForm>(data);
-    auto reg = [](const QString& id, std::function<void(QWidget*)> fn) {
-      TZakladniForm::setCommand(id, std::move(fn));
-    };
-    RegisterCatalogCommandsI(reg);
-    RegisterCatalogCommandsII(reg);
-    RegisterLoanCommands(reg);
-    RegisterInvoicingCommands(reg);
-    RegisterStockDocumentCommands(reg);
-    RegisterInventuraCommands(reg);
-    RegisterStockViewCommands(reg);
-    RegisterStockReportCommands(reg);
-    RegisterDocumentListCommands(reg);
-    RegisterRentalReportCommands(reg);
-    RegisterSalesReportCommands(reg);
-    RegisterProfitabilityReportCommands(reg);
-    RegisterTransferCommands(reg);
-    RegisterNabidkyCommands(reg);
-    RegisterDobropisCommands(reg);
+    RegisterAllCommands();
     hlavni->show();
     ASSERT_TRUE(activate(hlavni.get()));
     ui::Messages::clearRecorded();
