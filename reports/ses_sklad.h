@@ -2,8 +2,8 @@
 // The stock reports of the rental store: the stock at a date (16), the
 // current stock (50), the turnover by document (17), the stock card of one
 // item (18) and the pieces lent and returned per site (41), with their
-// memory tables, their data collection and the commands that ask for their
-// parameters.
+// memory tables and their data collection (their commands are in
+// ses_sklad_prikazy.h).
 //
 // Every collection reads the tables through cursors of its own, so that no
 // shared table of the modules moves and no shared component is left
@@ -113,25 +113,3 @@ void SesPohybuSkl(TDataSestavy& ses, const QDate& od, const QDate& do_, QWidget*
 // and the rows with the running state from stav.
 void TiskKartySestavy(TiskSestavy& t, const QString& titulek, const QString& popisStavu,
                       double stav);
-
-// ---- the commands: dialog, collection, print
-// "Sestava zásoby na skladě k datu" (TSesSkl dx, dy from the opener).
-void SestavaZasobyKDatu(QWidget* opener, int dx, int dy);
-// "Sestava aktuální zásoby na skladě" (TSesAktStavSkl).
-void SestavaAktualniZasoby(QWidget* opener, int dx, int dy);
-// "Dokladová sestava skladových pohybů" (TSesH).
-void SestavaObratuSkladu(QWidget* opener, int dx, int dy);
-// "Sestava skladové karty - změny majetku" (TSesKartaForm), with the card
-// preset when given.
-void SestavaSkladoveKarty(QWidget* opener, int dx, int dy, const QString& karta = QString());
-// The same dialog for another report of the card (SestavaK2): on OK the
-// module's DatumOd, DatumDo and the routine with the card and the dates.
-using RutinaKarty = void (*)(TDataSestavy&, const QString&, const QDate&, const QDate&, QWidget*);
-void SestavaSkladoveKarty(QWidget* opener, int dx, int dy, const QString& karta,
-                          RutinaKarty rutina);
-// "Výpis změny stavu skladu" (TSesPohSklOdDo).
-void SestavaZmenyStavu(QWidget* opener, int dx, int dy);
-
-// The main-window commands of "Informace" / "Sortiment a sklad" above.
-void RegisterStockReportCommands(
-    std::function<void(const QString& id, std::function<void(QWidget*)>)> reg);

@@ -3,8 +3,8 @@
 // history 34, the loan state 36, the loan analysis 44), the open rental
 // accounts with their value and daily rent (39), and the loans, returns and
 // sales of one card in a period (48), with their memory tables, their data
-// collection, the routines that save and print them and the commands that
-// ask for their parameters. Reports 38 and 40 (the loan state of a site and
+// collection and the routines that save and print them (their commands are
+// in ses_zapujcky_prikazy.h). Reports 38 and 40 (the loan state of a site and
 // the breakdown of a card) are printed by the loan-state windows from the
 // rental accounts they show.
 //
@@ -99,16 +99,3 @@ void VypisOtevrenychUctu(TDataSestavy& ses, QWidget* opener = nullptr);
 // document print dialog over opener.
 void SestavaK2(TDataSestavy& ses, const QString& karta, const QDate& od, const QDate& do_,
                QWidget* opener = nullptr);
-
-// ---- the commands: dialog, collection, print
-// "Sestava historie zápůjčky", "Sestava stavu zápůjčky" (TSesHisZapForm)
-// and "Sestava analýzy zápůjčky" (TSesAnaZakForm), dx, dy from the opener.
-void SestavaHistorieZapujcky(QWidget* opener, int dx, int dy);
-void SestavaStavuZapujcky(QWidget* opener, int dx, int dy);
-void SestavaAnalyzyZapujcky(QWidget* opener, int dx, int dy);
-// "Sestava skladové karty - zápůjčky" (TSesKartaForm).
-void SestavaKartyZapujcky(QWidget* opener, int dx, int dy);
-
-// The main-window commands of "Informace" above and "Výpis otevřených účtů".
-void RegisterRentalReportCommands(
-    std::function<void(const QString& id, std::function<void(QWidget*)>)> reg);

@@ -20,7 +20,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/statusbar.h"
 #include "rental/tdatapujc.h"
-#include "reports/ses_sklad.h"
+#include "reports/ses_sklad_prikazy.h"
 
 using ui::GridColumn;
 

@@ -27,6 +27,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "reports/ses_sklad.h"
+#include "reports/ses_sklad_prikazy.h"
 #include "reports/vybertiskudokladu.h"
 #include "tests/reports/dialogy_fixture.h"
 #include "tests/support/keys.h"

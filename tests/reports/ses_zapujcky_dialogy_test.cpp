@@ -29,6 +29,7 @@
 #include "platform/ui/modal.h"
 #include "reports/ses_sklad_dialogy.h"
 #include "reports/ses_zapujcky.h"
+#include "reports/ses_zapujcky_prikazy.h"
 #include "reports/vybertiskudokladu.h"
 #include "tests/reports/dialogy_fixture.h"
 #include "tests/support/keys.h"
