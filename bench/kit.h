@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/baseline.h"
-#include "bench/cases.h"
+#include "bench/env.h"
 
 namespace bench {
 

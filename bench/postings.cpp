@@ -5,6 +5,7 @@
 #include <QTime>
 #include <cstdio>
 
+#include "bench/cases.h"
 #include "bench/kit.h"
 #include "bench/rawdb.h"
 #include "core/pohyby.h"

@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/cases.h"
 #include "bench/kit.h"
 #include "bench/rawdb.h"
 #include "core/pohyby.h"
