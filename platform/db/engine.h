@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/db/database.h"
+#include "platform/db/connection.h"
 #include "platform/db/schema.h"
 
 namespace db {
