@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
+#include "catalogs/ciselniky.h"
 #include "catalogs/kodsortimentu.h"
-#include "catalogs/picker.h"
 #include "catalogs/sortiment.h"
 #include "catalogs/varianty.h"
 #include "core/tdata.h"

@@ -9,7 +9,6 @@
 #include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
-#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/text/cislo.h"
@@ -306,18 +305,4 @@ TPrehledMje::TPrehledMje(QWidget* parent)
   setObjectName(QStringLiteral("PrehledMje"));
   setWindowTitle(QStringLiteral("Přehled měr.jednotek"));
   setVelikost(290, 260);
-}
-
-void ProhlizejCiselnik(Ciselnik c, QWidget* opener, int dx, int dy) {
-  const CiselnikPopis p = PopisCiselniku(c);
-  db::Table& t = *p.tabulka;
-  const bool otevrel = !t.active();
-  if (otevrel && !hlaseni::Otevri(t, QStringLiteral("KOD"))) return;
-  ui::guarded(
-      [&] {
-        t.first();
-        ZobrazCiselnik(c, opener, dx, dy, false);
-      },
-      ui::ErrorText::List);
-  if (otevrel) TData::CloseTable(t);
 }

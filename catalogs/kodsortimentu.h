@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "catalogs/picker.h"
+#include "catalogs/popis_ciselniku.h"
 
 class QGridLayout;
 class QPushButton;
@@ -143,7 +144,3 @@ class TPrehledMje : public TPicker {
  public:
   explicit TPrehledMje(QWidget* parent = nullptr);
 };
-
-// Opens a list from the main menu for browsing: opens its table when it is
-// closed, shows the list dx, dy from the opener, closes the table again.
-void ProhlizejCiselnik(Ciselnik c, QWidget* opener, int dx, int dy);

@@ -5,7 +5,7 @@
 #include <QRadioButton>
 
 #include "catalogs/odb_kod.h"
-#include "catalogs/picker.h"
+#include "catalogs/popis_ciselniku.h"
 #include "catalogs/sleva.h"
 #include "controls/dbeditlumeta.h"
 #include "core/tdata.h"

@@ -5,8 +5,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "catalogs/ciselniky.h"
 #include "catalogs/odb_kod.h"
-#include "catalogs/picker.h"
 #include "catalogs/sle_edit.h"
 #include "catalogs/sleva.h"
 #include "controls/dbeditlumeta.h"

@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "catalogs/odb_kod.h"
-#include "catalogs/picker.h"
+#include "catalogs/popis_ciselniku.h"
 #include "controls/dbeditlumeta.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"

@@ -8,9 +8,9 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "catalogs/ciselniky.h"
 #include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
-#include "catalogs/picker.h"
 #include "catalogs/sleva.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "catalogs/ciselniky.h"
 #include "catalogs/editor_casti.h"
-#include "catalogs/picker.h"
 #include "catalogs/varianty.h"
 #include "controls/editlumeta.h"
 #include "core/tdata.h"

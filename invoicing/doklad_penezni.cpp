@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "catalogs/ciselniky.h"
 #include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
-#include "catalogs/picker.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
 #include "core/hlaseni.h"

@@ -9,10 +9,10 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "catalogs/ciselniky.h"
 #include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
 #include "catalogs/odb_prehled.h"
-#include "catalogs/picker.h"
 #include "catalogs/pos_prehled.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"

@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "catalogs/picker.h"
+#include "catalogs/popis_ciselniku.h"
 #include "controls/editlumeta.h"
 #include "controls/holbekdateedit.h"
 #include "core/tdata.h"

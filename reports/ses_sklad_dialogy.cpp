@@ -11,7 +11,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "catalogs/picker.h"
+#include "catalogs/ciselniky.h"
 #include "controls/editlumeta.h"
 #include "controls/holbekdateedit.h"
 #include "core/hlaseni.h"

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "catalogs/ciselniky.h"
 #include "catalogs/odb_kod.h"
-#include "catalogs/picker.h"
 #include "controls/editlumeta.h"
 #include "core/progreswin.h"
 #include "core/tdata.h"

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "catalogs/ciselniky.h"
 #include "catalogs/dod_prehled.h"
 #include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
-#include "catalogs/picker.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
 #include "core/hlaseni.h"

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "catalogs/ciselniky.h"
 #include "catalogs/cisprehledy.h"
 #include "catalogs/kodsortimentu.h"
 #include "catalogs/picker.h"

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <sqlite3.h>
 
+#include "catalogs/ciselniky.h"
 #include "catalogs/kodsortimentu.h"
 #include "catalogs/picker.h"
 #include "cis_fixture.h"

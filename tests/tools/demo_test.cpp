@@ -11,9 +11,9 @@
 #include <map>
 
 #include "catalogs/catalogs_commands.h"
+#include "catalogs/ciselniky.h"
 #include "catalogs/dod_prehled.h"
 #include "catalogs/odb_prehled.h"
-#include "catalogs/picker.h"
 #include "catalogs/pos_prehled.h"
 #include "catalogs/sortiment.h"
 #include "core/config.h"
