@@ -295,6 +295,11 @@ bool TDataSestavy::tiskDokladu(TVyberTiskuZaklad& dialog) {
   return ran;
 }
 
+void TDataSestavy::nastavNahled(bool nahled) {
+  Nahled = nahled;
+  Sestavy.DefaultDest = Nahled ? TReportSystem::rdPreview : TReportSystem::rdPrinter;
+}
+
 bool TDataSestavy::TiskDokladu(int cislo, QWidget* opener) {
   TVyberTiskuDokladu dlg(opener, this, cislo);
   return TiskDokladu(dlg);

@@ -29,6 +29,7 @@
 #include "platform/mem/memtable.h"
 #include "platform/report/reportsystem.h"
 #include "rental/najem.h"
+#include "reports/volbytiskudokladu.h"
 
 class QWidget;
 class TData;
@@ -59,14 +60,16 @@ struct ParametrySestavy {
   double Sleva = 0;
 };
 
-class TDataSestavy : public QObject, public ParametrySestavy {
+class TDataSestavy : public QObject, public ParametrySestavy, public VolbyTiskuDokladu {
   Q_OBJECT
  public:
   TDataSestavy(TData& data, TDataPujc& pujc, QObject* parent = nullptr);
   ~TDataSestavy() override;
 
   void DataModuleCreate() {}
-  TData& data() { return data_; }
+  TData& data() override { return data_; }
+  // Nahled, and the engine's next destination: the preview, or else the printer.
+  void nastavNahled(bool nahled) override;
   TDataPujc& pujc() { return pujc_; }
 
   TReportSystem Sestavy;
@@ -173,14 +176,8 @@ class TDataSestavy : public QObject, public ParametrySestavy {
   // none was there): the window that printed stays open, nothing lost.
   bool TiskSelhal = false;
 
-  // The choices of each print dialog kept from one print to the next for
-  // the rest of the run: the preview box and the copy counts (by the
-  // field's place). A dialog stores them when it is confirmed.
-  struct VolbyTisku {
-    bool nahled = false;
-    QStringList pocty;
-  };
-  std::map<QString, VolbyTisku> PosledniVolbyTisku;  // by the dialog's class
+  // The choices each print dialog keeps from one print to the next:
+  // PosledniVolbyTisku (reports/volbytiskudokladu.h).
 
   // The rental charge, computed by the rental module (TDataPujc): the
   // charge of one card of the site whose loan history is built, with

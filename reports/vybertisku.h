@@ -25,8 +25,8 @@ class QGridLayout;
 class QLabel;
 class QPushButton;
 class TComboBoxLumeta;
-class TDataSestavy;
 class TEditLumeta;
+class VolbyTiskuDokladu;  // reports/volbytiskudokladu.h
 
 class TVyberTiskuZaklad : public ui::Form {
   Q_OBJECT
@@ -41,13 +41,13 @@ class TVyberTiskuZaklad : public ui::Form {
   // (0 for a blank field).
   QList<std::pair<int, int>> Dokumenty() const;
   bool NahledPredTiskem() const;
-  TDataSestavy* sestavy() const { return ses_; }
+  VolbyTiskuDokladu* sestavy() const { return ses_; }
 
   // "Tisk": checks the counts, applies the choice and closes with OK.
   void Tisk();
 
  protected:
-  TVyberTiskuZaklad(QWidget* parent, TDataSestavy* sestavy, const QString& caption);
+  TVyberTiskuZaklad(QWidget* parent, VolbyTiskuDokladu* sestavy, const QString& caption);
   // A count field with its label; cislo the report it counts (0: none).
   TEditLumeta* pridejPocet(const QString& popis, const QString& vychozi, int cislo,
                            QLabel** label = nullptr);
@@ -67,14 +67,14 @@ class TVyberTiskuZaklad : public ui::Form {
     int cislo;
   };
   QList<Pocet> pocty_;
-  TDataSestavy* ses_;
+  VolbyTiskuDokladu* ses_;
 };
 
 // The sale-from-rental invoice and its delivery note.
 class TVyberTiskuForm : public TVyberTiskuZaklad {
   Q_OBJECT
  public:
-  explicit TVyberTiskuForm(QWidget* parent = nullptr, TDataSestavy* sestavy = nullptr);
+  TVyberTiskuForm(QWidget* parent, VolbyTiskuDokladu* sestavy);
   TEditLumeta* EditLumeta1 = nullptr;  // "Počet tisků faktury", "3" (31)
   TEditLumeta* EditLumeta2 = nullptr;  // "Počet tisků dodacího listu", "1" (32)
 };
@@ -83,7 +83,7 @@ class TVyberTiskuForm : public TVyberTiskuZaklad {
 class TVyberTiskuDobForm : public TVyberTiskuZaklad {
   Q_OBJECT
  public:
-  explicit TVyberTiskuDobForm(QWidget* parent = nullptr, TDataSestavy* sestavy = nullptr);
+  TVyberTiskuDobForm(QWidget* parent, VolbyTiskuDokladu* sestavy);
   TEditLumeta* EditLumeta1 = nullptr;  // "Počet tisků dobropisu", "3" (10)
   TEditLumeta* EditLumeta2 = nullptr;  // "Počet tisků příjemky na sklad", "0" (nothing)
   TEditLumeta* EditLumeta3 = nullptr;  // "Počet tisků potvrzení příjmu", "1" (9)

@@ -14,14 +14,14 @@
 #include "core/tdata.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
-#include "reports/tdatasestavy.h"
 #include "reports/tiskarny.h"
+#include "reports/volbytiskudokladu.h"
 
 // ------------------------------------------------------------ common part
 
-TVyberTiskuZaklad::TVyberTiskuZaklad(QWidget* parent, TDataSestavy* sestavy,
+TVyberTiskuZaklad::TVyberTiskuZaklad(QWidget* parent, VolbyTiskuDokladu* sestavy,
                                      const QString& caption)
-    : ui::Form(parent), ses_(sestavy ? sestavy : DataSestavy) {
+    : ui::Form(parent), ses_(sestavy) {
   setWindowTitle(caption);
   // No border icons: the dialog closes by its buttons and keys.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -128,8 +128,7 @@ bool TVyberTiskuZaklad::NahledPredTiskem() const { return CheckBox2->isChecked()
 
 void TVyberTiskuZaklad::nastavCil() {
   if (!ses_) return;
-  ses_->Nahled = CheckBox2->isChecked();
-  ses_->Sestavy.DefaultDest = ses_->Nahled ? TReportSystem::rdPreview : TReportSystem::rdPrinter;
+  ses_->nastavNahled(CheckBox2->isChecked());
 }
 
 void TVyberTiskuZaklad::Tisk() {
@@ -153,7 +152,7 @@ void TVyberTiskuZaklad::Tisk() {
     if (p.edit->text().trimmed().isEmpty()) p.edit->setText(QStringLiteral("0"));
   nastavCil();
   if (ses_) {
-    TDataSestavy::VolbyTisku& v =
+    VolbyTiskuDokladu::VolbyTisku& v =
         ses_->PosledniVolbyTisku[QString::fromLatin1(metaObject()->className())];
     v.nahled = CheckBox2->isChecked();
     v.pocty.clear();
@@ -180,7 +179,7 @@ void TVyberTiskuZaklad::showEvent(QShowEvent* e) {
 
 // ------------------------------------------------------------ one document
 
-TVyberTiskuDokladu::TVyberTiskuDokladu(QWidget* parent, TDataSestavy* sestavy, int cislo)
+TVyberTiskuDokladu::TVyberTiskuDokladu(QWidget* parent, VolbyTiskuDokladu* sestavy, int cislo)
     : TVyberTiskuZaklad(parent, sestavy, QString::fromUtf8("Nastavení tisku dokladu")) {
   // The border of this dialog has its system menu and close box.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -204,7 +203,7 @@ bool TVyberTiskuDokladu::eventFilter(QObject* obj, QEvent* e) {
 
 // ------------------------------------------------------------ invoice
 
-TVyberTiskuForm::TVyberTiskuForm(QWidget* parent, TDataSestavy* sestavy)
+TVyberTiskuForm::TVyberTiskuForm(QWidget* parent, VolbyTiskuDokladu* sestavy)
     : TVyberTiskuZaklad(parent, sestavy, QString::fromUtf8("Výběr typu dokladu pro tisk")) {
   EditLumeta1 = pridejPocet(QString::fromUtf8("Počet tisků faktury"), QStringLiteral("3"), 31);
   EditLumeta2 = pridejPocet(QString::fromUtf8("Počet tisků dodacího listu"), QStringLiteral("1"), 32);
@@ -213,7 +212,7 @@ TVyberTiskuForm::TVyberTiskuForm(QWidget* parent, TDataSestavy* sestavy)
 
 // ------------------------------------------------------------ credit note
 
-TVyberTiskuDobForm::TVyberTiskuDobForm(QWidget* parent, TDataSestavy* sestavy)
+TVyberTiskuDobForm::TVyberTiskuDobForm(QWidget* parent, VolbyTiskuDokladu* sestavy)
     : TVyberTiskuZaklad(parent, sestavy, QString::fromUtf8("Výběr typu dokladu pro tisk")) {
   EditLumeta1 = pridejPocet(QString::fromUtf8("Počet tisků dobropisu"), QStringLiteral("3"), 10);
   EditLumeta2 =

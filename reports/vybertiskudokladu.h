@@ -10,10 +10,9 @@
 class TVyberTiskuDokladu : public TVyberTiskuZaklad {
   Q_OBJECT
  public:
-  // sestavy: the report module (by default DataSestavy); cislo: the report
-  // the copies are for.
-  explicit TVyberTiskuDokladu(QWidget* parent = nullptr, TDataSestavy* sestavy = nullptr,
-                              int cislo = 0);
+  // sestavy: the report module (TDataSestavy); cislo: the report the
+  // copies are for.
+  TVyberTiskuDokladu(QWidget* parent, VolbyTiskuDokladu* sestavy, int cislo = 0);
 
   QLabel* Label1 = nullptr;            // "Počet kopii tisku dokladu"
   TEditLumeta* EditLumeta1 = nullptr;  // copies, whole numbers, "1"

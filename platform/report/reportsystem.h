@@ -34,12 +34,14 @@
 #include <memory>
 
 #include "platform/report/canvas.h"
+#include "platform/report/runsetup.h"
 
 namespace report {
 
-class ReportSystem {
+// The destination, printer, copies and output file of the runs are those of
+// RunSetup (platform/report/runsetup.h), which the setup dialog edits.
+class ReportSystem : public RunSetup {
  public:
-  enum Destination { rdPreview = 0, rdPrinter = 1, rdFile = 2 };
   using Orientation = report::Orientation;
 
   ReportSystem();
@@ -47,14 +49,9 @@ class ReportSystem {
   ReportSystem(const ReportSystem&) = delete;
   ReportSystem& operator=(const ReportSystem&) = delete;
 
-  int DefaultDest = rdPreview;  // the destination of the next run
-  int ReportDest = rdPreview;   // of the current or last run
   bool SystemSetups = true;     // the setup dialog before each run
-  int Copies = 1;
   Orientation orientation = Orientation::Portrait;
-  QString Printer;              // printer of the runs; "" the system's default
   QString Title = QStringLiteral("Sestava");              // print-job title
-  QString OutputFileName = QStringLiteral("Sestava");      // rdFile
   QString FileFolder;           // folder of relative file names; "" the documents folder
 
   std::function<void()> OnBeforePrint;

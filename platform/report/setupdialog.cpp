@@ -11,11 +11,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "platform/report/reportsystem.h"
-
 namespace report {
 
-SetupDialog::SetupDialog(ReportSystem& rs, const QStringList& printers,
+SetupDialog::SetupDialog(RunSetup& rs, const QStringList& printers,
                          const QString& defaultPrinter, QWidget* parent)
     : ui::Form(parent), rs_(rs) {
   setWindowTitle(QString::fromUtf8("Nastavení tisku sestavy"));
@@ -41,9 +39,9 @@ SetupDialog::SetupDialog(ReportSystem& rs, const QStringList& printers,
   const QString suffix = QFileInfo(rs.OutputFileName).suffix().toLower();
   ComboFormat->setCurrentIndex(suffix.startsWith(QLatin1String("htm")) ? 1 : 0);
 
-  (rs.DefaultDest == ReportSystem::rdPrinter ? RadioTiskarna
-   : rs.DefaultDest == ReportSystem::rdFile  ? RadioSoubor
-                                             : RadioNahled)
+  (rs.DefaultDest == RunSetup::rdPrinter ? RadioTiskarna
+   : rs.DefaultDest == RunSetup::rdFile  ? RadioSoubor
+                                         : RadioNahled)
       ->setChecked(true);
 
   ButtonOK = new QPushButton(QStringLiteral("OK"), this);
@@ -83,9 +81,9 @@ void SetupDialog::enable() {
 }
 
 void SetupDialog::potvrd() {
-  rs_.ReportDest = RadioTiskarna->isChecked() ? ReportSystem::rdPrinter
-                   : RadioSoubor->isChecked() ? ReportSystem::rdFile
-                                              : ReportSystem::rdPreview;
+  rs_.ReportDest = RadioTiskarna->isChecked() ? RunSetup::rdPrinter
+                   : RadioSoubor->isChecked() ? RunSetup::rdFile
+                                              : RunSetup::rdPreview;
   if (ComboTiskarna->currentIndex() >= 0) rs_.Printer = ComboTiskarna->currentText();
   rs_.Copies = SpinKopie->value();
   QString name = EditSoubor->text().trimmed();

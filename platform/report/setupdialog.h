@@ -3,6 +3,7 @@
 // (preview, printer, file), printer, copies and the output file. Shown
 // before a run while the report system's setup options are allowed.
 
+#include "platform/report/runsetup.h"
 #include "platform/ui/form.h"
 
 class QButtonGroup;
@@ -14,14 +15,12 @@ class QSpinBox;
 
 namespace report {
 
-class ReportSystem;
-
 class SetupDialog : public ui::Form {
   Q_OBJECT
  public:
   // The printer of the run is selected; while it is none of the list (the
   // default printer, or one no longer installed), the default printer.
-  SetupDialog(ReportSystem& rs, const QStringList& printers, const QString& defaultPrinter = {},
+  SetupDialog(RunSetup& rs, const QStringList& printers, const QString& defaultPrinter = {},
               QWidget* parent = nullptr);
 
   QRadioButton* RadioNahled = nullptr;
@@ -39,7 +38,7 @@ class SetupDialog : public ui::Form {
 
  private:
   void enable();
-  ReportSystem& rs_;
+  RunSetup& rs_;
 };
 
 }  // namespace report
