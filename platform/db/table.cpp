@@ -1316,7 +1316,7 @@ bool Table::post() {
     wrote = !changed.empty();
     // Nothing to write: the row is still read, so that one deleted meanwhile
     // fails as a write would.
-    ok = wrote ? db_.engine().update(*def_, tableName(), cur_.id, vals, changed, stored, &err)
+    ok = wrote ? db_.engine().updateHeld(*def_, tableName(), cur_.id, vals, changed, cur_.block, stored, &err)
                : db_.engine().fetchRow(*def_, tableName(), cur_.id, stored, &err);
   }
   if (!ok) {
