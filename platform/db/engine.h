@@ -102,16 +102,6 @@ class Engine {
   virtual bool update(const TableDef& def, const QString& name, qint64 id,
                       const QVariantList& vals, const std::vector<int>& columns, BlockPtr& row,
                       QString* err) = 0;
-  // As update(), for the row `held` (row `at` of a block this engine read)
-  // the caller edited. An engine that can tell `held` is the row as stored
-  // (read in this writer transaction, no write to the table since) writes
-  // the columns without reading the row back: `row` then reads as vals.
-  virtual bool updateHeld(const TableDef& def, const QString& name, qint64 id,
-                          const QVariantList& vals, const std::vector<int>& columns,
-                          const BlockPtr& held, BlockPtr& row, QString* err) {
-    (void)held;
-    return update(def, name, id, vals, columns, row, err);
-  }
   // Reads row id as it stands; a row that is gone fails as update() does.
   bool fetchRow(const TableDef& def, const QString& name, qint64 id, BlockPtr& row, QString* err);
   static bool rowGone(QString* err);

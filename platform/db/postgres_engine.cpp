@@ -778,18 +778,15 @@ class PostgresEngine final : public Engine {
     return true;
   }
 
+  // On entry `row` may hold the block the edited row was read from. A row
+  // read in this writer transaction, with no write to its table since, is
+  // the row as stored (no other station writes meanwhile): it is not read
+  // back, and `row` then reads as vals.
   bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
               const std::vector<int>& columns, BlockPtr& row, QString* err) override {
-    return write(def, name, id, vals, columns, false, row, err);
-  }
-
-  // A row read in this writer transaction, with no write to its table since,
-  // is the row as stored: no other station writes meanwhile.
-  bool updateHeld(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
-                  const std::vector<int>& columns, const BlockPtr& held, BlockPtr& row,
-                  QString* err) override {
-    const auto* b = dynamic_cast<const PgBlock*>(held.get());
+    const auto* b = dynamic_cast<const PgBlock*>(row.get());
     const bool kept = inTx_ && b && b->readAt(txSerial_, writes_.value(name));
+    row.reset();
     return write(def, name, id, vals, columns, kept, row, err);
   }
 
@@ -881,7 +878,12 @@ class PostgresEngine final : public Engine {
       row = std::move(pending);
       return true;
     }
-    if (inTx_ && !unique) {
+    // A cursor computes its calculated and looked-up fields from the row
+    // when it posts: a row whose stored values come later would leave them
+    // computed from what was written, not from what is stored.
+    bool derived = bool(def.calc);
+    for (const auto& f : def.fields) derived = derived || !f.isStored();
+    if (inTx_ && !unique && !derived) {
       // A row that is gone fails the statement (a division by its count),
       // so that a COMMIT sent right after it is not carried out.
       auto failing = [&] {

@@ -1314,9 +1314,12 @@ bool Table::post() {
         changed.push_back(int(i));
     }
     wrote = !changed.empty();
+    // The engine is given the block the edited row came from: the server
+    // engine need not read back a row it knows is stored as it was read.
+    if (wrote) stored = cur_.block;
     // Nothing to write: the row is still read, so that one deleted meanwhile
     // fails as a write would.
-    ok = wrote ? db_.engine().updateHeld(*def_, tableName(), cur_.id, vals, changed, cur_.block, stored, &err)
+    ok = wrote ? db_.engine().update(*def_, tableName(), cur_.id, vals, changed, stored, &err)
                : db_.engine().fetchRow(*def_, tableName(), cur_.id, stored, &err);
   }
   if (!ok) {
