@@ -823,7 +823,7 @@ class PostgresEngine final : public Engine {
     return true;
   }
 
-  // kept: the row is known as stored (updateHeld), so nothing is read back.
+  // kept: the row is known as stored (see update()), so nothing is read back.
   bool write(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
              const std::vector<int>& columns, bool kept, BlockPtr& row, QString* err) {
     const std::vector<int>& cols = storedFields(def);
