@@ -375,6 +375,13 @@ class PgBlock final : public RowBlock {
   }
   int rows() const override { return std::min(PQntuples(r_.get()), cap_); }
   void cap(int rows) { cap_ = rows; }
+  // When it was read: the writer transaction (0: outside one) and how many
+  // writes its table had had by then.
+  void stamp(quint64 tx, quint64 writes) {
+    tx_ = tx;
+    writes_ = writes;
+  }
+  bool readAt(quint64 tx, quint64 writes) const { return tx_ != 0 && tx_ == tx && writes_ == writes; }
   qint64 id(int row) const override { return decodeInt(r_.get(), row, 0); }
   QVariant value(int row, int col) const override {
     return decode(r_.get(), row, col + 1, oids_[size_t(col)], (*types_)[size_t(col)]);
@@ -385,16 +392,51 @@ class PgBlock final : public RowBlock {
   std::shared_ptr<const std::vector<FieldType>> types_;
   std::vector<Oid> oids_;
   int cap_ = std::numeric_limits<int>::max();
+  quint64 tx_ = 0, writes_ = 0;
 };
+
+// A written value as the server gives it back (what Params sends, decoded).
+QVariant storedForm(const QVariant& v, FieldType t) {
+  const bool none = !v.isValid() || v.isNull();
+  switch (t) {
+    case FieldType::Text:
+    case FieldType::Memo: return none ? QString() : v.toString();
+    case FieldType::Float: return none ? QVariant() : QVariant(v.toDouble());
+    case FieldType::SmallInt: return none ? QVariant() : QVariant(int(qint16(v.toLongLong())));
+    case FieldType::Integer:
+    case FieldType::AutoInc: return none ? QVariant() : QVariant(int(qint32(v.toLongLong())));
+    case FieldType::Boolean: return none ? QVariant() : QVariant(v.toBool());
+    case FieldType::Blob: return none ? QVariant() : QVariant(v.toByteArray());
+    case FieldType::Date: {
+      const QDate d = none ? QDate() : v.toDate();
+      return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case FieldType::Time: {
+      const QTime tm = none ? QTime() : v.toTime();
+      return tm.isValid() ? QVariant(QTime::fromMSecsSinceStartOfDay(tm.msecsSinceStartOfDay())) : QVariant();
+    }
+    case FieldType::DateTime: {
+      const QDateTime dt = none ? QDateTime() : v.toDateTime();
+      return dt.isValid() ? QVariant(QDateTime(dt.date(), dt.time())) : QVariant();
+    }
+  }
+  return v;
+}
 
 // The row of an update sent ahead without waiting for its answer: until the
 // answer is read it reads as written (the edited row), then as the server
 // returned it.
+// An update of a row known as stored (kept) asks for no row back: it reads
+// as written for good, and the answer only says that the row was there.
 class PendingRow final : public RowBlock {
  public:
-  PendingRow(qint64 id, QVariantList written, QString table, const TableDef& def)
+  PendingRow(qint64 id, QVariantList written, QString table, const TableDef& def, bool kept = false)
       : id_(id), written_(std::move(written)), table_(std::move(table)),
-        types_(storedTypes(def)) {}
+        types_(storedTypes(def)), kept_(kept) {
+    if (kept_)
+      for (qsizetype i = 0; i < written_.size() && i < qsizetype(types_->size()); ++i)
+        written_[i] = storedForm(written_[i], (*types_)[size_t(i)]);
+  }
   int rows() const override { return 1; }
   qint64 id(int) const override { return id_; }
   QVariant value(int, int col) const override {
@@ -402,6 +444,12 @@ class PendingRow final : public RowBlock {
   }
   // The server's answer: the row as it stands after the update, or a reason.
   QString answer(Res r) {
+    if (kept_) {
+      if (PQntuples(r.get()) == 1) return QString();
+      QString why;
+      Engine::rowGone(&why);
+      return why;
+    }
     if (PQnfields(r.get()) != int(types_->size()) + 1)
       return QStringLiteral("Tabulka %1 má jiné sloupce, než se čekalo").arg(table_);
     if (PQntuples(r.get()) == 0) {
@@ -420,6 +468,7 @@ class PendingRow final : public RowBlock {
   QString table_;
   std::shared_ptr<const std::vector<FieldType>> types_;
   BlockPtr answer_;
+  bool kept_;
 };
 
 void quietNotices(void*, const char*) {}
@@ -696,6 +745,7 @@ class PostgresEngine final : public Engine {
       if (cols[i] == ai) continue;
       p.value(vals[qsizetype(i)], def.fields[size_t(cols[i])].type);
     }
+    ++writes_[name];
     Res r = run("I" + name.toUtf8(),
                 [&] {
                   QStringList names, marks;
@@ -728,11 +778,58 @@ class PostgresEngine final : public Engine {
     return true;
   }
 
+  // On entry `row` may hold the block the edited row was read from. A row
+  // read in this writer transaction, with no write to its table since, is
+  // the row as stored (no other station writes meanwhile): it is not read
+  // back, and `row` then reads as vals.
   bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
               const std::vector<int>& columns, BlockPtr& row, QString* err) override {
+    const auto* b = dynamic_cast<const PgBlock*>(row.get());
+    const bool kept = inTx_ && b && b->readAt(txSerial_, writes_.value(name));
+    row.reset();
+    return write(def, name, id, vals, columns, kept, row, err);
+  }
+
+  bool remove(const TableDef& def, const QString& name, qint64 id, QString* err) override {
+    Params p;
+    p.id(id, idOid(def));
+    ++writes_[name];
+    Res r = run("D" + name.toUtf8(),
+                [&] {
+                  return QStringLiteral("DELETE FROM %1 WHERE %2 = $1")
+                      .arg(pgName(name), pgName(idColumnName(def)));
+                },
+                p, err, Stmt::Write);
+    return bool(r);
+  }
+
+  bool begin(QString* err) override {
+    if (inTx_) {
+      if (err) *err = QStringLiteral("Transakce již běží");
+      return false;
+    }
+    if (!ensureConnected(err)) return false;
+    doomed_.clear();
+    if (!execSimple(kBegin, err)) {
+      bool lost = PQstatus(conn_) == CONNECTION_BAD;
+      if (!lost) execSimple("ROLLBACK", nullptr);
+      if (!lost || !ensureConnected(err) || !execSimple(kBegin, err)) {
+        if (PQstatus(conn_) == CONNECTION_OK) execSimple("ROLLBACK", nullptr);
+        return false;
+      }
+    }
+    inTx_ = true;
+    ++txSerial_;
+    return true;
+  }
+
+  // kept: the row is known as stored (see update()), so nothing is read back.
+  bool write(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
+             const std::vector<int>& columns, bool kept, BlockPtr& row, QString* err) {
     const std::vector<int>& cols = storedFields(def);
     Params p;
     p.id(id, idOid(def));
+    ++writes_[name];
     for (int c : columns) p.value(vals[qsizetype(c)], def.fields[size_t(cols[size_t(c)])].type);
     // One statement per set of written columns: an unchanged indexed column
     // is not written, so the server can update the row in place.
@@ -764,7 +861,29 @@ class PostgresEngine final : public Engine {
     // Inside a transaction an update that cannot fail on the data goes
     // out with the next statement: its answer is read then (a row that
     // turned out gone, or any other failure, dooms the transaction).
-    if (inTx_ && !unique) {
+    if (inTx_ && !unique && kept) {
+      // The row is known: only whether it was there comes back (a row
+      // that is gone fails the statement, as below).
+      auto counted = [&] {
+        QStringList sets;
+        int k = 1;
+        for (int c : columns)
+          sets << QStringLiteral("%1 = $%2").arg(pgName(def.fields[size_t(cols[size_t(c)])].name)).arg(++k);
+        return QStringLiteral("WITH \"u\" AS (UPDATE %1 SET %2 WHERE %3 = $1 RETURNING 1) "
+                              "SELECT 1 / COUNT(*) FROM \"u\"")
+            .arg(pgName(name), sets.join(QStringLiteral(", ")), pgName(idColumnName(def)));
+      };
+      auto pending = std::make_shared<PendingRow>(id, vals, name, def, true);
+      if (!defer("K" + key, counted, p, pending, err)) return false;
+      row = std::move(pending);
+      return true;
+    }
+    // A cursor computes its calculated and looked-up fields from the row
+    // when it posts: a row whose stored values come later would leave them
+    // computed from what was written, not from what is stored.
+    bool derived = bool(def.calc);
+    for (const auto& f : def.fields) derived = derived || !f.isStored();
+    if (inTx_ && !unique && !derived) {
       // A row that is gone fails the statement (a division by its count),
       // so that a COMMIT sent right after it is not carried out.
       auto failing = [&] {
@@ -783,37 +902,6 @@ class PostgresEngine final : public Engine {
     // Another station may have deleted the row meanwhile: saying "saved"
     // would lose the edit without a word.
     if (row->rows() == 0) return rowGone(err);
-    return true;
-  }
-
-  bool remove(const TableDef& def, const QString& name, qint64 id, QString* err) override {
-    Params p;
-    p.id(id, idOid(def));
-    Res r = run("D" + name.toUtf8(),
-                [&] {
-                  return QStringLiteral("DELETE FROM %1 WHERE %2 = $1")
-                      .arg(pgName(name), pgName(idColumnName(def)));
-                },
-                p, err, Stmt::Write);
-    return bool(r);
-  }
-
-  bool begin(QString* err) override {
-    if (inTx_) {
-      if (err) *err = QStringLiteral("Transakce již běží");
-      return false;
-    }
-    if (!ensureConnected(err)) return false;
-    doomed_.clear();
-    if (!execSimple(kBegin, err)) {
-      bool lost = PQstatus(conn_) == CONNECTION_BAD;
-      if (!lost) execSimple("ROLLBACK", nullptr);
-      if (!lost || !ensureConnected(err) || !execSimple(kBegin, err)) {
-        if (PQstatus(conn_) == CONNECTION_OK) execSimple("ROLLBACK", nullptr);
-        return false;
-      }
-    }
-    inTx_ = true;
     return true;
   }
 
@@ -879,14 +967,15 @@ class PostgresEngine final : public Engine {
  private:
   // Rows of a result whose columns are the identity and the stored columns.
   // limit: the rows asked for (a statement may read a few more), -1: all.
-  static bool rowsOf(Res r, const TableDef& def, const QString& table, BlockPtr& out, QString* err,
-                     int limit = -1) {
+  bool rowsOf(Res r, const TableDef& def, const QString& table, BlockPtr& out, QString* err,
+              int limit = -1) {
     if (PQnfields(r.get()) != int(storedFields(def).size()) + 1) {
       if (err) *err = QStringLiteral("Tabulka %1 má jiné sloupce, než se čekalo").arg(table);
       return false;
     }
     auto b = std::make_shared<PgBlock>(std::move(r), def);
     if (limit >= 0) b->cap(limit);
+    if (inTx_) b->stamp(txSerial_, writes_.value(table));
     out = std::move(b);
     return true;
   }
@@ -1317,6 +1406,8 @@ class PostgresEngine final : public Engine {
   QHash<QByteArray, QByteArray> texts_;  // shape key -> text of a statement planned per run
   int nextStmt_ = 0;
   bool inTx_ = false;
+  quint64 txSerial_ = 0;               // writer transactions begun on this line
+  QHash<QString, quint64> writes_;     // table -> writes sent to it
   std::vector<std::shared_ptr<PendingRow>> pending_;  // updates sent ahead, answers not read
   QString doomed_;  // why an update sent ahead failed: the transaction cannot commit
 };

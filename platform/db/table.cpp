@@ -1314,6 +1314,9 @@ bool Table::post() {
         changed.push_back(int(i));
     }
     wrote = !changed.empty();
+    // The engine is given the block the edited row came from: the server
+    // engine need not read back a row it knows is stored as it was read.
+    if (wrote) stored = cur_.block;
     // Nothing to write: the row is still read, so that one deleted meanwhile
     // fails as a write would.
     ok = wrote ? db_.engine().update(*def_, tableName(), cur_.id, vals, changed, stored, &err)

@@ -286,6 +286,124 @@ TEST_P(EditTest, EditOfARowDeletedMeanwhileInsideATransactionCommitsNothing) {
   EXPECT_EQ(read("000002").maj, 2.0);
 }
 
+// Inside a transaction a cursor that posts an edit of a row it read there
+// shows the row as stored afterwards: every field as a fresh read gives it
+// (type and value), with what another cursor of the station wrote to it in
+// between, and the calculated field made again.
+TEST_P(EditTest, EditOfARowReadInTheTransactionShowsTheRowAsStored) {
+  struct Case {
+    const char* name;
+    std::function<void(Table&)> between;  // another cursor's work after the read (may be empty)
+    std::function<void(Table&)> change;
+    std::function<void(Table&)> again;  // a second edit of the same cursor (may be empty)
+  };
+  const Case cases[] = {
+      {"every kind of field", {},
+       [](Table& t) {
+         t["ITM_NAC"] = "Rám 2 ";
+         t["ITM_MAJ"] = 3.5;
+         t["ITM_PPO"] = QDate(2026, 12, 16);
+         t["ITM_OLD"] = true;
+       },
+       {}},
+      {"a date cleared and a name cut to its size", {},
+       [](Table& t) {
+         t["ITM_PPO"] = QDate();
+         t["ITM_NAC"] = QString(40, QLatin1Char('x'));
+         t["ITM_MAJ"] = 7;
+       },
+       {}},
+      {"another cursor wrote another column after the read",
+       [](Table& b) {
+         b.edit();
+         b["ITM_PUJ"] = 4.0;
+         b["ITM_PPO"] = QDate(2026, 1, 2);
+         ASSERT_TRUE(b.post()) << b.lastError().toStdString();
+       },
+       [](Table& t) { t["ITM_MAJ"] = 3.0; }, {}},
+      {"the same cursor edits twice", {}, [](Table& t) { t["ITM_MAJ"] = 3.0; },
+       [](Table& t) { t["ITM_NAC"] = "Rám 3"; }},
+  };
+  auto sameAsStored = [&](Table& c, const char* kav) {
+    Table fresh(*db, "ITM");
+    ASSERT_TRUE(fresh.open());
+    fresh.setIndex("KAV");
+    ASSERT_TRUE(fresh.findKey({kav}));
+    for (int f = 0; f < int(fresh.def().fields.size()); ++f) {
+      const QVariant want = fresh.value(f), got = c.value(f);
+      SCOPED_TRACE(fresh.def().fields[size_t(f)].name.toStdString());
+      EXPECT_EQ(got.metaType().id(), want.metaType().id());
+      EXPECT_EQ(got, want);
+    }
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Table a(*db, "ITM"), b(*db, "ITM");
+    onFirstCard(a, b, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    {
+      db::Transaction tx(*db);
+      ASSERT_TRUE(tx.ok());
+      Table c(*db, "ITM");
+      ASSERT_TRUE(c.open());
+      c.setIndex("KAV");
+      ASSERT_TRUE(c.findKey({"000001"}));
+      if (k.between) {
+        ASSERT_TRUE(b.findKey({"000001"}));
+        k.between(b);
+        ASSERT_FALSE(HasFatalFailure());
+      }
+      c.edit();
+      k.change(c);
+      ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+      if (k.again) {
+        c.edit();
+        k.again(c);
+        ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+      }
+      sameAsStored(c, "000001");
+      EXPECT_EQ(c["ITM_VOL"].asFloat(), c["ITM_MAJ"].asFloat() - c["ITM_PUJ"].asFloat());
+      ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
+      sameAsStored(c, "000001");
+    }
+    EXPECT_EQ(read("000002").maj, 2.0);  // the other row untouched
+    for (a.first(); !a.isEmpty();) ASSERT_TRUE(a.remove());
+  }
+}
+
+// A row read inside a transaction that another station removes before the
+// edit is posted (a removal outside a transaction does not wait for the
+// writer) is refused at the post or the commit, and nothing of the
+// transaction is kept.
+TEST_P(EditTest, EditOfARowReadInTheTransactionAndRemovedMeanwhileCommitsNothing) {
+  if (!server()) GTEST_SKIP() << "the embedded store lets no other station write during a transaction";
+  Table a(*db, "ITM"), b(station(Where::OtherStation), "ITM");
+  onFirstCard(a, b, 2);
+  ASSERT_FALSE(HasFatalFailure());
+  QString reason;
+  {
+    db::Transaction tx(*db);
+    ASSERT_TRUE(tx.ok());
+    Table c(*db, "ITM");
+    ASSERT_TRUE(c.open());
+    c.setIndex("KAV");
+    ASSERT_TRUE(c.findKey({"000002"}));
+    ASSERT_TRUE(a.findKey({"000001"}));
+    ASSERT_TRUE(b.remove());
+    c.edit();
+    c["ITM_MAJ"] = 9.0;
+    ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+    a.edit();
+    a["ITM_NAC"] = "Rám 2";
+    if (!a.post()) reason = a.lastError();
+    else if (!tx.commit()) reason = db->lastError();
+  }
+  EXPECT_TRUE(reason.contains("záznam mezitím někdo smazal")) << reason.toStdString();
+  EXPECT_FALSE(db->inTransaction());
+  EXPECT_FALSE(read("000001").found);
+  EXPECT_EQ(read("000002").maj, 2.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, EditTest,
                          ::testing::Values(dbtest::Store::Embedded, dbtest::Store::Server),
                          [](const ::testing::TestParamInfo<dbtest::Store>& i) {
