@@ -665,9 +665,12 @@ TEST_F(NajemTest, RentsOfABatchAreTheOnesComputedAlone) {
                        .arg(s.cena.cena);
     return n;
   };
+  // Each write seen by the next rent of the batch on its own.
   auto zmen = [&] {
     setFields("EXT", {"0000001"}, {{"EXT_CEP", "D"}});
+    EXPECT_EQ(spocti(karty[0]).pobocky.value(0), QStringLiteral("0000001/001 Most D 36"));
     addSite("0000002", "002", QStringLiteral("Silnice"));
+    EXPECT_EQ(spocti(karty[0]).pobocky.value(2), QStringLiteral("0000002/002 Silnice D 40"));
     discountRow("SLK", "000", "000200", "D", 25, QStringLiteral("0000002"));
   };
 
