@@ -15,9 +15,11 @@
 // Ours: SberRentability, the report's collection (each card's loan history
 // read once, its text file, the walk site by site at each customer's price
 // and discounts, the stock value of its variants). Raw: the same walk over
-// plain statements reading what ours reads (see RawWalk); also, as a
-// diagnostic, the history of a card by one query with joins. The history
-// text files of ours are measured on their own as well.
+// plain statements reading what ours reads and writing the same history
+// files (see RawWalk); also, as a diagnostic, the history of a card by one
+// query with joins. The figures and every history file of each side are
+// compared. The history text files of ours are measured on their own as
+// well.
 
 #include <QApplication>
 #include <QDate>
@@ -29,7 +31,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
+#include <optional>
+#include <unordered_map>
 #include <tuple>
 #include <memory>
 #include <random>
@@ -41,6 +46,8 @@
 #include "bench/run_home.h"
 #include "core/tdata.h"
 #include "platform/db/postgres_engine.h"
+#include "platform/file/safefile.h"
+#include "platform/os/system.h"
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
 #include "platform/ui/messages.h"
@@ -173,16 +180,20 @@ double ours(TDataSestavy& ses, Result& r) {
 
 // ---- raw
 
-// The same walk over plain statements, reading what ours reads: the cards
-// in card order; per card its stock card and group, its loan-journal rows
-// on the card index with each row's document by number, the customer when
-// it changes, the site, the customer's discount rows once per customer, the
-// walk site by site, and the card's variants. With joins: the card's
-// history as one query summed per document in the store, the discounts by
-// point look-ups (a diagnostic: a different walk over fewer statements).
+// The same walk over plain statements, reading what ours reads, in one
+// read transaction on the embedded store: the headers of the three kinds
+// once, each in number order; the cards in card order; per card its stock
+// card and group, its loan-journal rows on the card index with each row's
+// document from the headers, its history file (the same bytes as ours),
+// the walk site by site with each customer, site and customer's discount
+// rows searched once in the run, and the card's variants. With joins: the
+// card's history as one query summed per document in the store, its file,
+// the customer, site and discounts by point look-ups per site (a
+// diagnostic: a different walk over fewer statements).
 class RawWalk {
  public:
-  RawWalk(bench::Raw& raw, TData& data, bool joins) : raw_(raw), joins_(joins) {
+  RawWalk(bench::Raw& raw, TData& data, bool joins, const QString& folder)
+      : raw_(raw), joins_(joins), folder_(folder.toStdString()) {
     auto name = [&](const char* key) {
       return bench::quote(
           db::Table(data.database(), QString::fromLatin1(key)).tableName().toStdString());
@@ -199,16 +210,18 @@ class RawWalk {
     };
     const std::string zap = name("ZAP"), puj = name("PUJ"), vra = name("VRA"), fao = name("FAO");
     cards_ = &prep("SELECT \"SOR_KAV\", \"SOR_MAJ\", \"SOR_SKU\", \"SOR_PC1\", \"SOR_PC2\", "
-                   "\"SOR_PC3\", \"SOR_PC4\", \"SOR_PC5\", \"SOR_NAC\", \"SOR_VYR\" FROM " +
+                   "\"SOR_PC3\", \"SOR_PC4\", \"SOR_PC5\", \"SOR_NAC\", \"SOR_VYR\", \"SOR_HMO\" FROM " +
                    name("SOR") + raw.orderBy({bench::asc("SOR_KAV")}));
     card_ = &prep(all("SOR") + " WHERE \"SOR_KAV\" = ?1");
     group_ = &prep(all("SSK") + " WHERE \"SSK_SKU\" = ?1");
     rows_ = &prep(all("ZAP") + " WHERE \"ZAP_KAV\" = ?1" +
                   raw.orderBy({bench::asc("ZAP_KAV"), bench::asc("ZAP_EXT"), bench::asc("ZAP_POS"),
                                bench::asc("ZAP_RAD")}));
-    loan_ = &prep(all("PUJ") + " WHERE \"HLA_DO1\" = ?1");
-    back_ = &prep(all("VRA") + " WHERE \"HLA_DO1\" = ?1");
-    sale_ = &prep(all("FAO") + " WHERE \"HLA_DO1\" = ?1");
+    // Every header of a kind in number order: the first of a number is the
+    // one a search by it finds.
+    loans_ = &prep(all("PUJ") + raw.orderBy({bench::asc("HLA_DO1")}));
+    backs_ = &prep(all("VRA") + raw.orderBy({bench::asc("HLA_DO1")}));
+    sales_ = &prep(all("FAO") + raw.orderBy({bench::asc("HLA_DO1")}));
     customer_ = &prep(all("EXT") + " WHERE \"EXT_KOD\" = ?1");
     site_ = &prep(all("EXP") + " WHERE \"POS_HLA\" = ?1 AND \"POS_KOD\" = ?2");
     cardDiscounts_ = &prep(all("SLK") + " WHERE \"SLK_ODB\" = ?1" +
@@ -221,10 +234,11 @@ class RawWalk {
                       raw.orderBy({bench::asc("SKL_KAV"), bench::asc("SKL_IND")}));
     auto part = [&](const std::string& h, const char* ope, const char* codes, const char* date) {
       return "SELECT h.\"HLA_ODB\" AS o, h.\"HLA_ODP\" AS p, h.\"" + std::string(date) +
-             "\" AS d, '" + ope + "' AS k, z.\"ZAP_DOK\" AS n, SUM(z.\"ZAP_KUS\") AS q FROM " + zap +
+             "\" AS d, '" + ope + "' AS k, z.\"ZAP_DOK\" AS n, SUM(z.\"ZAP_KUS\") AS q, " +
+             "h.\"HLA_CEN\" AS c FROM " + zap +
              " z JOIN " + h + " h ON h.\"HLA_DO1\" = z.\"ZAP_DOK\" WHERE z.\"ZAP_KAV\" = ?1 " +
              "AND z.\"ZAP_OPE\" IN (" + codes + ") GROUP BY h.\"HLA_ODB\", h.\"HLA_ODP\", h.\"" +
-             date + "\", z.\"ZAP_DOK\"";
+             date + "\", z.\"ZAP_DOK\", h.\"HLA_CEN\"";
     };
     history_ = &prep(part(puj, "001", "'001'", "HLA_DVS") + " UNION ALL " +
                      part(vra, "002", "'002', '004'", "HLA_DVS") + " UNION ALL " +
@@ -238,9 +252,10 @@ class RawWalk {
     value_ = &prep("SELECT SUM(\"SKL_STP\" * \"SKL_SNC\") FROM " + name("SKL") +
                    " WHERE \"SKL_KAV\" = ?1");
     rowCols_ = columnsOf(raw, data, "ZAP", {"ZAP_OPE", "ZAP_DOK", "ZAP_KUS"});
-    loanCols_ = columnsOf(raw, data, "PUJ", {"HLA_ODB", "HLA_ODP", "HLA_DVS"});
-    backCols_ = columnsOf(raw, data, "VRA", {"HLA_ODB", "HLA_ODP", "HLA_DVS"});
-    saleCols_ = columnsOf(raw, data, "FAO", {"HLA_ODB", "HLA_ODP", "HLA_DZP"});
+    loanCols_ = columnsOf(raw, data, "PUJ", {"HLA_DO1", "HLA_ODB", "HLA_ODP", "HLA_DVS", "HLA_CEN"});
+    backCols_ = columnsOf(raw, data, "VRA", {"HLA_DO1", "HLA_ODB", "HLA_ODP", "HLA_DVS", "HLA_CEN"});
+    saleCols_ = columnsOf(raw, data, "FAO", {"HLA_DO1", "HLA_ODB", "HLA_ODP", "HLA_DZP", "HLA_CEN"});
+    sskCols_ = columnsOf(raw, data, "SSK", {"SSK_CMN"});
     custCols_ = columnsOf(raw, data, "EXT", {"EXT_CEP", "EXT_SLE"});
     slkCols_ = columnsOf(raw, data, "SLK", {"SLK_ODP", "SLK_KAV", "SLK_CEN", "SLK_SLE"});
     slsCols_ = columnsOf(raw, data, "SLS", {"SLS_ODP", "SLS_SKU", "SLS_CEN", "SLS_SLE"});
@@ -252,13 +267,21 @@ class RawWalk {
     tm.start();
     r = {};
     double sink = 0;
+    // One read transaction on the embedded store, as the report reads.
+    if (!raw_.server()) raw_.exec("BEGIN");
+    customers_.clear();
+    sites_.clear();
+    discounts_.clear();
+    if (!joins_) readHeaders(sink);
     const long karet = cards_->run(sink);
     for (int i = 0; i < karet; ++i) {
       if (cards_->number(i, 1) <= 0) continue;
       const std::string kav = cards_->get(i, 0).s, sku = cards_->get(i, 2).s;
       double prices[5];
       for (int p = 0; p < 5; ++p) prices[p] = cards_->number(i, 3 + p);
-      r.rent += joins_ ? rentByJoins(kav, sku, prices, sink) : rentOf(kav, sku, prices, sink);
+      const double hmo = cards_->number(i, 10);
+      r.rent += joins_ ? rentByJoins(kav, sku, hmo, prices, sink)
+                       : rentOf(kav, sku, hmo, prices, sink);
       if (joins_) {
         value_->text(1, kav);
         value_->run(sink);
@@ -271,6 +294,7 @@ class RawWalk {
       }
       ++r.rows;
     }
+    if (!raw_.server()) raw_.exec("COMMIT");
     const double s = seconds(tm);
     if (sink < 0) std::printf("?");
     return s;
@@ -278,9 +302,18 @@ class RawWalk {
 
  private:
   struct Movement {
-    std::string ext, pos, doc, kind;
+    std::string ext, pos, doc, kind, cen;
     QDate date;
     double qty = 0;
+  };
+  // What a history takes of a document's header.
+  struct Header {
+    std::string ext, pos, cen;
+    QDate date;
+  };
+  struct Customer {
+    std::string cen;
+    double discount = 0;
   };
   struct Discounts {
     std::map<std::string, double> cards, groups;  // site|key|letter
@@ -330,12 +363,135 @@ class RawWalk {
     return rent + double(cursor.daysTo(kTo)) * balance * price;
   }
 
-  double rentOf(const std::string& kav, const std::string& sku, const double prices[5],
-                double& sink) {
+  void readHeaders(double& sink) {
+    for (int kind = 0; kind < 3; ++kind) {
+      bench::Stmt& st = *(kind == 0 ? loans_ : kind == 1 ? backs_ : sales_);
+      const std::vector<int>& c = kind == 0 ? loanCols_ : kind == 1 ? backCols_ : saleCols_;
+      std::unordered_map<std::string, Header>& out = headers_[kind];
+      out.clear();
+      for (long i = 0, n = st.run(sink); i < n; ++i)
+        out.emplace(st.get(int(i), c[0]).s, Header{st.get(int(i), c[1]).s, st.get(int(i), c[2]).s,
+                                                   st.get(int(i), c[4]).s,
+                                                   dateOf(st.get(int(i), c[3]))});
+      st.clear();
+    }
+  }
+
+  // The group's handling cost SSK_CMN (0 without a group row).
+  double handlingOf(const std::string& sku, double& sink) {
+    group_->text(1, sku);
+    return group_->run(sink) > 0 ? group_->number(0, sskCols_[0]) : 0;
+  }
+
+  // The card's history file as the report writes it: code page 1250 text,
+  // labels first, every value quoted, the rows by document, CR LF; written
+  // whole under another name and renamed over the old file.
+  void writeHistory(const std::string& kav, const std::string& sku, double hmo, double cmn,
+                    const std::vector<Movement>& m) {
+    std::vector<size_t> order(m.size());
+    for (size_t i = 0; i < m.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return m[a].doc < m[b].doc; });
+    std::string out =
+        "\"HIS_DAT\",\"HIS_KAV\",\"HIS_DOK\",\"HIS_OPE\",\"HIS_KUS\",\"HIS_ODB\",\"HIS_POB\","
+        "\"HIS_NAC\",\"HIS_CEN\",\"HIS_SSK\",\"HIS_HMO\",\"HIS_CMN\",\"Man.N\xE1kl.\",\r\n";
+    out.reserve(out.size() * (m.size() + 1));
+    auto text = [&](const std::string& v) {
+      if (!v.empty()) {
+        out += '"';
+        for (char ch : v) {
+          if (ch == '"') out += '"';
+          out += ch;
+        }
+        out += '"';
+      }
+      out += ',';
+    };
+    auto number = [&](double v, int decimals) {
+      char b[40];
+      if (decimals >= 0)
+        std::snprintf(b, sizeof b, "\"%.*f\",", decimals, v);
+      else if (std::fabs(v) < 1e15 && std::trunc(v) == v)
+        std::snprintf(b, sizeof b, "\"%lld\",", static_cast<long long>(v));
+      else
+        std::snprintf(b, sizeof b, "\"%.15g\",", v);
+      out += b;
+    };
+    for (size_t i : order) {
+      const Movement& x = m[i];
+      char d[24];
+      std::snprintf(d, sizeof d, "\"%02d/%02d/%04d\",", x.date.day(), x.date.month(),
+                    x.date.year());
+      out += d;
+      text(kav);
+      text(x.doc);
+      text(x.kind);
+      number(x.qty, -1);
+      text(x.ext);
+      text(x.pos);
+      out += ',';  // no name
+      text(x.cen);
+      text(sku);
+      number(hmo, -1);
+      number(cmn, 2);
+      out += "\"False\",\r\n";
+    }
+    const std::string path = folder_ + "/Rentabilita_" + kav + ".txt", part = path + ".new";
+    std::FILE* f = std::fopen(part.c_str(), "wb");
+    if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0 ||
+        std::rename(part.c_str(), path.c_str()) != 0)
+      throw std::runtime_error("cannot write " + path);
+  }
+
+  // The customer of a code, searched once in a run.
+  const Customer* customerOf(const std::string& ext, double& sink) {
+    auto it = customers_.find(ext);
+    if (it == customers_.end()) {
+      std::optional<Customer> c;
+      customer_->text(1, ext);
+      if (customer_->run(sink) > 0)
+        c = Customer{customer_->get(0, custCols_[0]).s, customer_->number(0, custCols_[1])};
+      it = customers_.emplace(ext, c).first;
+    }
+    return it->second ? &*it->second : nullptr;
+  }
+
+  // Whether the customer's site is there, searched once in a run.
+  bool siteOf(const std::string& ext, const std::string& pos, double& sink) {
+    auto it = sites_.find(ext + '|' + pos);
+    if (it == sites_.end()) {
+      site_->text(1, ext);
+      site_->text(2, pos);
+      it = sites_.emplace(ext + '|' + pos, site_->run(sink) > 0).first;
+    }
+    return it->second;
+  }
+
+  // The customer's discount rows, read once in a run.
+  const Discounts& discountsOf(const std::string& ext, double& sink) {
+    auto d = discounts_.find(ext);
+    if (d != discounts_.end()) return d->second;
+    Discounts x;
+    cardDiscounts_->text(1, ext);
+    for (long k = 0, rows = cardDiscounts_->run(sink); k < rows; ++k)
+      x.cards.emplace(cardDiscounts_->get(int(k), slkCols_[0]).s + '|' +
+                          cardDiscounts_->get(int(k), slkCols_[1]).s + '|' +
+                          cardDiscounts_->get(int(k), slkCols_[2]).s,
+                      cardDiscounts_->number(int(k), slkCols_[3]));
+    groupDiscounts_->text(1, ext);
+    for (long k = 0, rows = groupDiscounts_->run(sink); k < rows; ++k)
+      x.groups.emplace(groupDiscounts_->get(int(k), slsCols_[0]).s + '|' +
+                           groupDiscounts_->get(int(k), slsCols_[1]).s + '|' +
+                           groupDiscounts_->get(int(k), slsCols_[2]).s,
+                       groupDiscounts_->number(int(k), slsCols_[3]));
+    return discounts_.emplace(ext, std::move(x)).first->second;
+  }
+
+  double rentOf(const std::string& kav, const std::string& sku, double hmo,
+                const double prices[5], double& sink) {
     card_->text(1, kav);
     card_->run(sink);
-    group_->text(1, sku);
-    group_->run(sink);
+    const double cmn = handlingOf(sku, sink);
     // The history: the card's rows, each with its document, summed per
     // document and kind.
     rows_->text(1, kav);
@@ -344,16 +500,15 @@ class RawWalk {
     std::map<std::string, size_t> seen;
     for (int i = 0; i < n; ++i) {
       const std::string ope = rows_->get(i, rowCols_[0]).s, doc = rows_->get(i, rowCols_[1]).s;
-      bench::Stmt* h = ope == "001"                   ? loan_
-                       : ope == "002" || ope == "004" ? back_
-                       : ope == "003"                 ? sale_
-                                                      : nullptr;
-      if (!h) continue;
-      h->text(1, doc);
-      if (h->run(sink) == 0) continue;
-      const std::vector<int>& c = h == loan_ ? loanCols_ : h == back_ ? backCols_ : saleCols_;
-      const std::string kind = h == loan_ ? "001" : h == back_ ? "002" : "003";
-      const std::string key = doc + '|' + kind;
+      const int kind = ope == "001"                   ? 0
+                       : ope == "002" || ope == "004" ? 1
+                       : ope == "003"                 ? 2
+                                                      : -1;
+      if (kind < 0) continue;
+      const auto h = headers_[kind].find(doc);
+      if (h == headers_[kind].end()) continue;
+      const std::string code = kind == 0 ? "001" : kind == 1 ? "002" : "003";
+      const std::string key = doc + '|' + code;
       const double qty = rows_->number(i, rowCols_[2]);
       const auto it = seen.find(key);
       if (it != seen.end()) {
@@ -361,52 +516,26 @@ class RawWalk {
         continue;
       }
       seen.emplace(key, m.size());
-      m.push_back({h->get(0, c[0]).s, h->get(0, c[1]).s, doc, kind, dateOf(h->get(0, c[2])), qty});
+      m.push_back({h->second.ext, h->second.pos, doc, code, h->second.cen, h->second.date, qty});
     }
+    writeHistory(kav, sku, hmo, cmn, m);
     std::stable_sort(m.begin(), m.end(), [](const Movement& a, const Movement& b) {
       return std::tie(a.ext, a.pos, a.date, a.kind, a.doc) <
              std::tie(b.ext, b.pos, b.date, b.kind, b.doc);
     });
     card_->text(1, kav);  // the price's own look-up of the card
     card_->run(sink);
-    std::map<std::string, Discounts> discounts;
-    std::string customer;
-    bool customerFound = false;
     double rent = 0;
     for (size_t i = 0; i < m.size();) {
       size_t end = i;
       while (end < m.size() && m[end].ext == m[i].ext && m[end].pos == m[i].pos) ++end;
       const std::string& ext = m[i].ext;
-      if (ext != customer) {
-        customer_->text(1, ext);
-        customerFound = customer_->run(sink) > 0;
-        customer = ext;
-      }
-      site_->text(1, ext);
-      site_->text(2, m[i].pos);
-      if (customerFound && site_->run(sink) > 0) {
-        auto d = discounts.find(ext);
-        if (d == discounts.end()) {
-          Discounts x;
-          cardDiscounts_->text(1, ext);
-          for (long k = 0, rows = cardDiscounts_->run(sink); k < rows; ++k)
-            x.cards.emplace(cardDiscounts_->get(int(k), slkCols_[0]).s + '|' +
-                                cardDiscounts_->get(int(k), slkCols_[1]).s + '|' +
-                                cardDiscounts_->get(int(k), slkCols_[2]).s,
-                            cardDiscounts_->number(int(k), slkCols_[3]));
-          groupDiscounts_->text(1, ext);
-          for (long k = 0, rows = groupDiscounts_->run(sink); k < rows; ++k)
-            x.groups.emplace(groupDiscounts_->get(int(k), slsCols_[0]).s + '|' +
-                                 groupDiscounts_->get(int(k), slsCols_[1]).s + '|' +
-                                 groupDiscounts_->get(int(k), slsCols_[2]).s,
-                             groupDiscounts_->number(int(k), slsCols_[3]));
-          d = discounts.emplace(ext, std::move(x)).first;
-        }
-        const std::string cen = customer_->get(0, custCols_[0]).s;
-        const int letter = cen.size() == 1 ? cen[0] - 'A' : -1;
+      const Customer* c = customerOf(ext, sink);
+      if (c && siteOf(ext, m[i].pos, sink)) {
+        const Discounts& d = discountsOf(ext, sink);
+        const int letter = c->cen.size() == 1 ? c->cen[0] - 'A' : -1;
         const double list = letter >= 0 && letter < 5 ? prices[letter] : 0;
-        const double percent =
-            percentOf(d->second, m[i].pos, kav, sku, cen, customer_->number(0, custCols_[1]));
+        const double percent = percentOf(d, m[i].pos, kav, sku, c->cen, c->discount);
         rent += walk(m, i, end, list - list / 100 * percent);
       }
       i = end;
@@ -424,15 +553,16 @@ class RawWalk {
     return hit ? st.number(0, 0) : 0;
   }
 
-  double rentByJoins(const std::string& kav, const std::string& sku, const double prices[5],
-                     double& sink) {
+  double rentByJoins(const std::string& kav, const std::string& sku, double hmo,
+                     const double prices[5], double& sink) {
     history_->text(1, kav);
     const long n = history_->run(sink);
     std::vector<Movement> m;
     for (int i = 0; i < n; ++i)
       m.push_back({history_->get(i, 0).s, history_->get(i, 1).s, history_->get(i, 4).s,
-                   history_->get(i, 3).s, dateOf(history_->get(i, 2)),
+                   history_->get(i, 3).s, history_->get(i, 6).s, dateOf(history_->get(i, 2)),
                    numberOf(history_->get(i, 5))});
+    writeHistory(kav, sku, hmo, handlingOf(sku, sink), m);
     double rent = 0;
     for (size_t i = 0; i < m.size();) {
       size_t end = i;
@@ -462,10 +592,18 @@ class RawWalk {
 
   bench::Raw& raw_;
   bool joins_;
-  bench::Stmt *cards_, *card_, *group_, *rows_, *loan_, *back_, *sale_, *customer_, *site_,
+  std::string folder_;  // where the history files go
+  bench::Stmt *cards_, *card_, *group_, *rows_, *loans_, *backs_, *sales_, *customer_, *site_,
       *cardDiscounts_, *groupDiscounts_, *variants_;
   bench::Stmt *history_, *cardDiscount_, *groupDiscount_, *value_;
-  std::vector<int> rowCols_, loanCols_, backCols_, saleCols_, custCols_, slkCols_, slsCols_, sklCols_;
+  std::vector<int> rowCols_, loanCols_, backCols_, saleCols_, custCols_, slkCols_, slsCols_, sklCols_,
+      sskCols_;
+  // What a run has read: the headers by number (loans, returns, sales), the
+  // customers, the sites and the customers' discount rows.
+  std::unordered_map<std::string, Header> headers_[3];
+  std::unordered_map<std::string, std::optional<Customer>> customers_;
+  std::unordered_map<std::string, bool> sites_;
+  std::unordered_map<std::string, Discounts> discounts_;
 };
 
 // The history files alone: what ours writes beside the walk.
@@ -480,18 +618,57 @@ double historyFiles(TData& data, TDataPujc& pujc) {
     QElapsedTimer f;
     pujc.GetHistZap(sor["SOR_KAV"].asString());
     f.start();
+    // Where the report writes it, beside the other cards' files.
     data.HistoriePujcky.saveToTextFile(
-        QDir::temp().filePath(QStringLiteral("dravix-bench-his.txt")), false);
+        QDir(os::documentsFolder()).filePath(TDataPujc::RentabilitaSouboru(sor["SOR_KAV"].asString())),
+        false);
     files += seconds(f);
   }
   data.HistoriePujcky.close();
   return files;
 }
 
+// Whether the history files of one side are those of the other, byte for
+// byte; the first that differs is named.
+bool sameFiles(const QString& a, const QString& b) {
+  const QStringList filter{QStringLiteral("Rentabilita_*.txt")};
+  const QStringList na = QDir(a).entryList(filter, QDir::Files, QDir::Name),
+                    nb = QDir(b).entryList(filter, QDir::Files, QDir::Name);
+  if (na != nb) {
+    std::printf("  history files: %lld in %s, %lld in %s\n", qlonglong(na.size()), qPrintable(a),
+                qlonglong(nb.size()), qPrintable(b));
+    return false;
+  }
+  for (const QString& n : na) {
+    QByteArray x, y;
+    if (!file::readWhole(QDir(a).filePath(n), &x) || !file::readWhole(QDir(b).filePath(n), &y) ||
+        x != y) {
+      std::printf("  history file %s differs\n", qPrintable(n));
+      return false;
+    }
+  }
+  return !na.isEmpty();
+}
+
+// CPU time of this process (on the server the client's alone).
+double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The quickest of n repetitions by the clock, with the CPU time of that one.
+struct Times {
+  double wall = 1e30, cpu = 0;
+};
 template <class Fn>
-double best(int n, Fn fn) {
-  double b = 1e30;
-  for (int i = 0; i < n; ++i) b = std::min(b, fn());
+Times best(int n, Fn fn) {
+  Times b;
+  for (int i = 0; i < n; ++i) {
+    const double c = cpuSeconds();
+    const double w = fn();
+    if (w < b.wall) b = {w, cpuSeconds() - c};
+  }
   return b;
 }
 
@@ -501,33 +678,42 @@ int runOn(const char* engine, const db::ConnectionSpec& spec, bench::Raw& raw, T
   TDataSestavy ses(data, pujc);
   Result o, w, j;
   ours(ses, o);  // warm every side once
-  RawWalk walk(raw, data, false), joins(raw, data, true);
+  // Each raw walk writes the history files into a folder of its own.
+  QTemporaryDir walkFiles, joinFiles;
+  RawWalk walk(raw, data, false, walkFiles.path()), joins(raw, data, true, joinFiles.path());
   walk.run(w);
   joins.run(j);
-  const double tOurs = best(repetitions, [&] { return ours(ses, o); });
-  const double tRaw = best(repetitions, [&] { return walk.run(w); });
-  const double tJoins = best(repetitions, [&] { return joins.run(j); });
+  const Times cOurs = best(repetitions, [&] { return ours(ses, o); });
+  const Times cRaw = best(repetitions, [&] { return walk.run(w); });
+  const Times cJoins = best(repetitions, [&] { return joins.run(j); });
+  const double tOurs = cOurs.wall, tRaw = cRaw.wall, tJoins = cJoins.wall;
   const double tFiles = historyFiles(data, pujc);
-  auto same = [&](const Result& x) {
+  const QString oursFiles = QDir(os::documentsFolder()).path();
+  auto same = [&](const Result& x, const QString& files) {
     return o.rows == x.rows && std::abs(o.rent - x.rent) < 1e-6 * std::max(1.0, x.rent) &&
-           std::abs(o.value - x.value) < 1e-6 * std::max(1.0, x.value);
+           std::abs(o.value - x.value) < 1e-6 * std::max(1.0, x.value) &&
+           sameFiles(oursFiles, files);
   };
+  const bool sameWalk = same(w, walkFiles.path()), sameJoins = same(j, joinFiles.path());
   std::printf(
       "%s: profitability of the store (report 47 data), %d cards, 200 sites, a year of history: "
-      "%s vs raw %s = %.2fx (target <= 3x) %s%s\n",
+      "%s vs raw %s = %.2fx (target <= 2x) %s%s\n",
       engine, o.rows, duration(tOurs).c_str(), duration(tRaw).c_str(), tOurs / tRaw,
-      tOurs <= 3 * tRaw ? "ok" : "MISSED", same(w) ? "" : " (FIGURES DIFFER)");
+      tOurs <= 2 * tRaw ? "ok" : "MISSED", sameWalk ? "" : " (FIGURES DIFFER)");
+  std::printf("  CPU %s vs raw %s = %.2fx\n", duration(cOurs.cpu).c_str(),
+              duration(cRaw.cpu).c_str(), cOurs.cpu / cRaw.cpu);
   std::printf("  rent %.2f, value %.2f; of ours the %d history text files %s; raw with the "
-              "history by one query with joins %s = %.2fx%s\n",
+              "history by one query with joins %s = %.2fx (CPU %s = %.2fx)%s\n",
               o.rent, o.value, o.rows, duration(tFiles).c_str(), duration(tJoins).c_str(),
-              tOurs / tJoins, same(j) ? "" : " (FIGURES DIFFER)");
-  if (!same(w) || !same(j))
+              tOurs / tJoins, duration(cJoins.cpu).c_str(), cOurs.cpu / cJoins.cpu,
+              sameJoins ? "" : " (FIGURES DIFFER)");
+  if (!sameWalk || !sameJoins)
     std::printf("  raw: %d cards, rent %.2f, value %.2f; joins: rent %.2f, value %.2f\n", w.rows,
                 w.rent, w.value, j.rent, j.value);
   if (!ui::Messages::texts().isEmpty())
     std::printf("  messages: %s\n", qPrintable(ui::Messages::texts().join(QLatin1Char('|'))));
   (void)spec;
-  return same(w) && same(j) && ui::Messages::texts().isEmpty() ? 0 : 1;
+  return sameWalk && sameJoins && ui::Messages::texts().isEmpty() ? 0 : 1;
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QHash>
+#include <array>
 #include <exception>
+#include <memory>
+#include <optional>
 
 #include "platform/os/system.h"
 #include "platform/text/rounding.h"
@@ -94,6 +97,87 @@ struct Soucty {
 };
 
 }  // namespace
+
+// The customers, sites and prices the rent of a card reads: for one card,
+// or kept for a batch of many, where each customer and site is searched
+// once (the answer of the same search, not found included) and each
+// customer's discount rows are read once.
+class ZdrojNajmu {
+ public:
+  struct Odberatel {
+    QString cenik;  // EXT_CEP
+    double sleva = 0;  // EXT_SLE
+  };
+
+  explicit ZdrojNajmu(TData& d)
+      : d_(d), ext_(d.database(), QStringLiteral("EXT")), exp_(d.database(), QStringLiteral("EXP")) {}
+
+  // Both tables on their index "KOD"; throws db::Error when one cannot be
+  // opened.
+  void otevri() {
+    otevri(ext_, "KOD");
+    otevri(exp_, "KOD");
+    stav_ = generace();
+  }
+  // After a write of the customers, sites or discount rows nothing found
+  // before is used.
+  void obnov() {
+    const std::array<quint64, 4> g = generace();
+    if (g == stav_) return;
+    odberatele_.clear();
+    firmy_.clear();
+    ceny_.reset();
+    stav_ = g;
+  }
+  // The customer of that code; null when there is none.
+  const Odberatel* odberatel(const QString& kod) {
+    auto it = odberatele_.find(kod);
+    if (it == odberatele_.end()) {
+      std::optional<Odberatel> o;
+      if (ext_.findKey({kod}))
+        o = Odberatel{ext_[QStringLiteral("EXT_CEP")].asString(),
+                      ext_[QStringLiteral("EXT_SLE")].asFloat()};
+      it = odberatele_.insert(kod, o);
+    }
+    return it->has_value() ? &**it : nullptr;
+  }
+  // The firm POS_FIR of the customer's site; null when there is no site.
+  const QString* firma(const QString& odberatel, const QString& pobocka) {
+    const QString k = odberatel + QChar(0x1f) + pobocka;
+    auto it = firmy_.find(k);
+    if (it == firmy_.end()) {
+      std::optional<QString> f;
+      if (exp_.findKey({odberatel, pobocka})) f = exp_[QStringLiteral("POS_FIR")].asString();
+      it = firmy_.insert(k, f);
+    }
+    return it->has_value() ? &**it : nullptr;
+  }
+  sleva::THledaniCen& ceny() {
+    if (!ceny_) ceny_ = std::make_unique<sleva::THledaniCen>(d_);
+    return *ceny_;
+  }
+
+ private:
+  static void otevri(db::Table& t, const char* index) {
+    if (!t.open()) throw db::Error(t.lastError());
+    t.setIndex(QString::fromLatin1(index));
+  }
+  std::array<quint64, 4> generace() const {
+    db::Database& db = d_.database();
+    std::array<quint64, 4> g{};
+    int i = 0;
+    for (const char* klic : {"EXT", "EXP", "SLK", "SLS"})
+      g[i++] = db.generation(db.physicalName(QString::fromLatin1(klic)));
+    return g;
+  }
+
+  TData& d_;
+  db::Table ext_, exp_;
+  std::unique_ptr<sleva::THledaniCen> ceny_;
+  QHash<QString, std::optional<Odberatel>> odberatele_;
+  QHash<QString, std::optional<QString>> firmy_;
+  std::array<quint64, 4> stav_{};
+};
 
 bool TDataPujc::vypisZHistorie(const QString& karta, const QString& cenik, const QDate& od,
                                const QDate& do_, const QString& odberatel,
@@ -334,34 +418,31 @@ bool TDataPujc::NajemKarty(const QString& karta, const QDate& od, const QDate& d
       skupiny.back().radky.push_back(pohyb(his, s));
     }
 
-    db::Database& db = data_.database();
-    db::Table ext(db, QStringLiteral("EXT")), exp(db, QStringLiteral("EXP"));
-    otevri(ext, "KOD");
-    otevri(exp, "KOD");
-    sleva::THledaniCen ceny(data_);
+    // A batch keeps what it found; otherwise this card's own.
+    std::optional<ZdrojNajmu> jedneKarty;
+    ZdrojNajmu* z = davkaNajmu_.get();
+    if (z) {
+      z->obnov();
+    } else {
+      jedneKarty.emplace(data_);
+      jedneKarty->otevri();
+      z = &*jedneKarty;
+    }
+    sleva::THledaniCen& ceny = z->ceny();
     const sleva::TKarta k = ceny.Karta(karta);
-    const int cep = ext.fieldIndex(QStringLiteral("EXT_CEP")),
-              sle = ext.fieldIndex(QStringLiteral("EXT_SLE")),
-              fir = exp.fieldIndex(QStringLiteral("POS_FIR"));
-    QString
-        naOdberateli;  // the customer ext stands on: the sites of one customer follow each other
-    bool odberatelNalezen = false;
     for (Skupina& g : skupiny) {
       if (!k.nalezena) break;
-      if (g.odberatel != naOdberateli || !ext.active()) {
-        odberatelNalezen = ext.findKey({g.odberatel});
-        naOdberateli = odberatelNalezen ? g.odberatel : QString();
-      }
-      if (!odberatelNalezen || !exp.findKey({g.odberatel, g.pobocka}))
-        continue;  // the site contributes nothing
+      const ZdrojNajmu::Odberatel* o = z->odberatel(g.odberatel);
+      const QString* firma = o ? z->firma(g.odberatel, g.pobocka) : nullptr;
+      if (!firma) continue;  // the site contributes nothing
       najem::TVypis v;
       v.odberatel = g.odberatel;
       v.pobocka = g.pobocka;
-      v.firma = exp.value(fir).toString();
-      v.cenik = ext.value(cep).toString();
+      v.firma = *firma;
+      v.cenik = o->cenik;
       v.karta = k;
       // The customer's discount applies only when no discount row is found.
-      v.cena = ceny.Cena(k, g.odberatel, g.pobocka, v.cenik, ext.value(sle).toDouble());
+      v.cena = ceny.Cena(k, g.odberatel, g.pobocka, v.cenik, o->sleva);
       najem::Projdi(g.radky, od, do_, false, v);
       vysledek.celkem += v.najem;
       najem::Zaznamenej(v, nes);
@@ -377,6 +458,24 @@ bool TDataPujc::NajemKarty(const QString& karta, const QDate& od, const QDate& d
   his.close();
   if (!nesoulady) najem::HlasNesoulady(vlastni);
   return true;
+}
+
+TDataPujc::DavkaNajmu::DavkaNajmu(TDataPujc& pujc) : pujc_(pujc) {
+  if (pujc_.davkaNajmu_) return;  // an outer batch serves
+  auto z = std::make_shared<ZdrojNajmu>(pujc_.data_);
+  try {
+    // Tables that cannot be opened leave no batch: each rent then opens
+    // them itself and says why it cannot.
+    z->otevri();
+  } catch (const std::exception&) {
+    return;
+  }
+  zdroj_ = std::move(z);
+  pujc_.davkaNajmu_ = zdroj_;
+}
+
+TDataPujc::DavkaNajmu::~DavkaNajmu() {
+  if (zdroj_ && pujc_.davkaNajmu_ == zdroj_) pujc_.davkaNajmu_.reset();
 }
 
 double TDataPujc::NajemZaKartu(const QString& karta, const QDate& od, const QDate& do_,

@@ -40,6 +40,7 @@ class QWidget;
   X(OpenffDodPujc, CloseffDodPujc, ffDodavkyPujc)
 
 class ZdrojHistorie;
+class ZdrojNajmu;
 
 class TDataPujc : public QObject {
   Q_OBJECT
@@ -344,11 +345,28 @@ class TDataPujc : public QObject {
                   std::vector<najem::TNesoulad>* nesoulady = nullptr);
   double NajemZaKartu(const QString& karta, const QDate& od, const QDate& do_,
                       std::vector<najem::TNesoulad>* nesoulady = nullptr);
+  // While one lives, the rents of many cards (NajemKarty) search each
+  // customer, site and customer's discount rows once, on cursors opened
+  // once, instead of once per card; what was found is forgotten as soon as
+  // one of those tables is written. Used with a DavkaHistorii by a report
+  // over every card.
+  class DavkaNajmu {
+   public:
+    explicit DavkaNajmu(TDataPujc& pujc);
+    ~DavkaNajmu();
+    DavkaNajmu(const DavkaNajmu&) = delete;
+    DavkaNajmu& operator=(const DavkaNajmu&) = delete;
+
+   private:
+    TDataPujc& pujc_;
+    std::shared_ptr<ZdrojNajmu> zdroj_;
+  };
   // Name of the history file of the rental charge.
   static QString HistorieNajmuSouboru() { return QStringLiteral("HistoriePujcky.txt"); }
 
  private:
   std::shared_ptr<ZdrojHistorie> davkaHistorii_;  // the batch of histories running, if any
+  std::shared_ptr<ZdrojNajmu> davkaNajmu_;  // the batch of card rents running, if any
   bool vypisZHistorie(const QString& karta, const QString& cenik, const QDate& od,
                       const QDate& do_, const QString& odberatel, const QString& pobocka,
                       bool manipNaklady, bool ulozit, najem::TVypis& v);

@@ -67,7 +67,10 @@ bool SberRentability(TDataSestavy& ses, mem::MemTable& t, const QDate& od, const
   if (!OtevriProSestavu(sor, QStringLiteral("KAV")) ||
       !OtevriProSestavu(skl, QStringLiteral("KAV")) || !TabulkyNajmu(data))
     return false;
-  TDataPujc::DavkaHistorii davka(ses.pujc());  // every card's history on the same cursors
+  // Every card's history on the same cursors; each customer, site and
+  // customer's discounts searched once for the whole report.
+  TDataPujc::DavkaHistorii davka(ses.pujc());
+  TDataPujc::DavkaNajmu najmy(ses.pujc());
   t.open();
   t.emptyTable();
   const qint64 karet = sor.recordCount();

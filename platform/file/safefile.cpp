@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cerrno>
@@ -170,11 +173,61 @@ qint64 writerOf(const QString& name, const QString& fileName) {
   return m.hasMatch() ? m.captured(1).toLongLong() : -1;
 }
 
+// The folders scanned for leftovers. Reading a whole folder before every
+// save made a report that writes thousands of files into one folder spend
+// most of its time listing it, so a folder is read again only when it may
+// hold a new leftover: it changed since this process last saved in it, a
+// temporary file of another writer was there (its writer may be killed
+// later), or the last reading is more than a second old.
+struct Scanned {
+  qint64 sec = -1, nsec = 0;  // the folder's change time after our last save
+  bool others = false;
+  QElapsedTimer read;
+};
+QMutex scannedLock;
+QHash<QString, Scanned>& scannedFolders() {
+  static QHash<QString, Scanned> folders;
+  return folders;
+}
+bool folderTime(const QString& folder, qint64& sec, qint64& nsec) {
+#ifdef Q_OS_WIN
+  Q_UNUSED(folder);
+  sec = nsec = 0;
+  return false;  // times too coarse to tell: every save reads the folder
+#else
+  struct stat st;
+  if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return false;
+  sec = qint64(st.st_mtim.tv_sec);
+  nsec = qint64(st.st_mtim.tv_nsec);
+  return true;
+#endif
+}
+bool unchangedSinceScan(const QString& folder) {
+  qint64 sec, nsec;
+  if (!folderTime(folder, sec, nsec)) return false;
+  QMutexLocker lock(&scannedLock);
+  const auto it = scannedFolders().constFind(folder);
+  return it != scannedFolders().constEnd() && !it->others && it->sec == sec && it->nsec == nsec &&
+         it->read.isValid() && it->read.elapsed() < 1000;
+}
+// After a save in a scanned folder: the folder as this process left it.
+void noteSaved(const QString& folder) {
+  qint64 sec, nsec;
+  const bool known = folderTime(folder, sec, nsec);
+  QMutexLocker lock(&scannedLock);
+  const auto it = scannedFolders().find(folder);
+  if (it == scannedFolders().end()) return;
+  it->sec = known ? sec : -1;
+  it->nsec = known ? nsec : 0;
+}
+
 // Removes what saves of the target killed while writing left behind: its
 // temporary files whose process is gone and whose lock nobody holds. A
 // file of another name, another program's, or one being written stays.
 void removeLeftovers(const QString& folder, const QString& fileName) {
+  if (unchangedSinceScan(folder)) return;
   const qint64 self = ownPid();
+  bool others = false;
   // Every hidden file, the names compared as they are: a wildcard of the
   // name would read its brackets and stars.
   QDirIterator it(folder, {QStringLiteral(".*")},
@@ -183,9 +236,19 @@ void removeLeftovers(const QString& folder, const QString& fileName) {
   while (it.hasNext()) {
     it.next();
     const qint64 pid = writerOf(it.fileName(), fileName);
-    if (pid < 0 || pid == self || processLives(pid)) continue;
+    if (pid < 0 || pid == self || processLives(pid)) {
+      // Any other temporary file may become a leftover later.
+      if (pid != self && it.fileName().endsWith(QLatin1String(".tmp"))) others = true;
+      continue;
+    }
     removeIfNobodyWrites(it.filePath());
+    if (QFileInfo::exists(it.filePath())) others = true;
   }
+  QMutexLocker lock(&scannedLock);
+  Scanned& s = scannedFolders()[folder];
+  s.sec = -1;  // known after the save
+  s.others = others;
+  s.read.start();
 }
 
 // Permissions of a new file: those of the file it replaces, else what the
@@ -385,6 +448,7 @@ bool SafeFile::commit() {
   temp_.clear();
   committed_ = true;
   if (sync_) syncFolder(QFileInfo(target_).absolutePath());
+  noteSaved(QFileInfo(target_).absolutePath());
   return true;
 }
 

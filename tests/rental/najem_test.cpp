@@ -626,4 +626,87 @@ TEST_F(NajemTest, RentOfOneCardOverTheSitesOfSeveralCustomers) {
   EXPECT_EQ(pujc.NajemZaKartu(QStringLiteral("000999"), d(1, 3), d(31, 3)), 0);
 }
 
+// The rents of a batch over many cards are the ones each card gets alone,
+// also after a customer, a site and a discount row were written while the
+// batch lives.
+TEST_F(NajemTest, RentsOfABatchAreTheOnesComputedAlone) {
+  const QString karty[] = {QStringLiteral("000100"), QStringLiteral("000200")};
+  for (const QString& k : karty) {
+    addCard(k, {"01"}, QStringLiteral("Panel"), 1.0);
+    setFields("SOR", {k}, {{"SOR_PC2", 20.0}, {"SOR_PC4", 40.0}, {"SOR_SKU", "S01"}});
+  }
+  addSite("0000001", "001", QStringLiteral("Most"));
+  setFields("EXT", {"0000001"}, {{"EXT_CEP", "B"}, {"EXT_SLE", 10.0}});
+  addSite("0000002", "001", QStringLiteral("Tunel"));
+  setFields("EXT", {"0000002"}, {{"EXT_CEP", "D"}});
+  // Each card lent at both customers' site 001 and at 002 of the second,
+  // which has no such site yet.
+  int cislo = 0;
+  for (const QString& k : karty)
+    for (const char* misto : {"0000001/001", "0000002/001", "0000002/002"}) {
+      const QByteArray doklad = QByteArray::number(++cislo).rightJustified(10, '0');
+      const QByteArray odb = QByteArray(misto).left(7), pob = QByteArray(misto).mid(8);
+      header("PUJ", doklad.constData(), odb.constData(), pob.constData(), d(1, 3), "E");
+      zap(odb.constData(), pob.constData(), k.toLatin1().constData(), doklad.constData(), "001",
+          cislo);
+    }
+
+  struct Najem {
+    double celkem;
+    QStringList pobocky;  // customer/site firm letter price
+  };
+  auto spocti = [&](const QString& k) {
+    najem::TNajemKarty v;
+    EXPECT_TRUE(pujc.NajemKarty(k, d(1, 3), d(31, 3), v)) << k.toStdString();
+    Najem n{v.celkem, {}};
+    for (const najem::TVypis& s : v.pobocky)
+      n.pobocky << QStringLiteral("%1/%2 %3 %4 %5")
+                       .arg(s.odberatel, s.pobocka, s.firma, s.cenik)
+                       .arg(s.cena.cena);
+    return n;
+  };
+  // Each write seen by the next rent of the batch on its own.
+  auto zmen = [&] {
+    setFields("EXT", {"0000001"}, {{"EXT_CEP", "D"}});
+    EXPECT_EQ(spocti(karty[0]).pobocky.value(0), QStringLiteral("0000001/001 Most D 36"));
+    addSite("0000002", "002", QStringLiteral("Silnice"));
+    EXPECT_EQ(spocti(karty[0]).pobocky.value(2), QStringLiteral("0000002/002 Silnice D 40"));
+    discountRow("SLK", "000", "000200", "D", 25, QStringLiteral("0000002"));
+  };
+
+  std::vector<Najem> predtim;
+  for (const QString& k : karty) predtim.push_back(spocti(k));
+  // 30 days: customer 1 at 20 - 10 %, customer 2 at 40.
+  EXPECT_NEAR(predtim[0].celkem, 30 * (1 * 18.0 + 2 * 40.0), 1e-9);
+  EXPECT_EQ(predtim[0].pobocky,
+            (QStringList{QStringLiteral("0000001/001 Most B 18"),
+                         QStringLiteral("0000002/001 Tunel D 40")}));
+
+  std::vector<Najem> vDavce;
+  {
+    TDataPujc::DavkaNajmu davka(pujc);
+    for (const QString& k : karty) vDavce.push_back(spocti(k));
+    zmen();
+    for (const QString& k : karty) vDavce.push_back(spocti(k));
+  }
+  std::vector<Najem> potom;
+  for (const QString& k : karty) potom.push_back(spocti(k));
+  // Customer 1 now at 40 - 10 %; the new site counts; card 000200 at the
+  // second customer 25 % off.
+  EXPECT_EQ(potom[1].pobocky,
+            (QStringList{QStringLiteral("0000001/001 Most D 36"),
+                         QStringLiteral("0000002/001 Tunel D 30"),
+                         QStringLiteral("0000002/002 Silnice D 30")}));
+  EXPECT_NEAR(potom[1].celkem, 30 * (4 * 36.0 + 5 * 30.0 + 6 * 30.0), 1e-9);
+
+  const Najem* ocekavane[] = {&predtim[0], &predtim[1], &potom[0], &potom[1]};
+  ASSERT_EQ(vDavce.size(), std::size(ocekavane));
+  for (size_t i = 0; i < vDavce.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(vDavce[i].pobocky, ocekavane[i]->pobocky);
+    EXPECT_NEAR(vDavce[i].celkem, ocekavane[i]->celkem, 1e-9);
+  }
+  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
+}
+
 }  // namespace

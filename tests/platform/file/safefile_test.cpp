@@ -278,3 +278,21 @@ TEST_F(SafeFileTest, ASaveRemovesTheLeftoversOfKilledSavesOfItsTargetOnly) {
   EXPECT_EQ(readAll(target()), "rozepsano");
   ::close(holder);
 }
+
+// Saves one after another in the same folder (a report writing a file per
+// card) still remove every leftover that appears between them, whether the
+// earlier saves were of the same target or of others.
+TEST_F(SafeFileTest, LeftoversThatAppearBetweenSavesAreRemovedByTheNext) {
+  const pid_t dead = deadProcess();
+  const QString jiny = dir.filePath(QStringLiteral("Jina.txt"));
+  for (const QString& predchozi : {target(), jiny}) {
+    SCOPED_TRACE(predchozi.toStdString());
+    QString err;
+    ASSERT_TRUE(file::writeWhole(predchozi, "prvni", &err, false)) << err.toStdString();
+    const QString zbytek = dir.filePath(leftover(QStringLiteral("Sestava.txt"), dead, "0a1b2c"));
+    ASSERT_TRUE(put(zbytek, "kus"));
+    ASSERT_TRUE(file::writeWhole(target(), "druha", &err, false)) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(zbytek));
+    EXPECT_EQ(readAll(target()), "druha");
+  }
+}
