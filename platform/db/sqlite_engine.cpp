@@ -618,13 +618,15 @@ class SqliteEngine final : public Engine {
   int bindConds(sqlite3_stmt* st, const Select& s) {
     int k = 0;
     const std::vector<int>& cols = storedFields(*s.def);
+    // Sized before the first is bound: a buffer moved by a growing vector
+    // would leave a short text bound before pointing at nothing.
+    if (texts_.size() < s.conds.size()) texts_.resize(s.conds.size());
     for (const auto& c : s.conds) {
       if (!c.value.isValid() || c.value.isNull()) continue;  // written into the statement
       FieldType t = c.column < 0 ? FieldType::Integer : s.def->fields[size_t(cols[size_t(c.column)])].type;
       ++k;
       if ((t == FieldType::Text || t == FieldType::Memo) &&
           c.value.metaType().id() == QMetaType::QString) {
-        if (texts_.size() < size_t(k)) texts_.resize(size_t(k));
         std::string& b = texts_[size_t(k - 1)];
         utf8(*static_cast<const QString*>(c.value.constData()), b);
         sqlite3_bind_text(st, k, b.data(), int(b.size()), SQLITE_STATIC);
