@@ -314,6 +314,7 @@ class SqliteEngine final : public Engine {
     work_.rows += quint64(block->rows());
     work_.steps += quint64(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1));
     sqlite3_reset(st);
+    sqlite3_clear_bindings(st);  // it pointed into the texts of the search
     if (rc != SQLITE_DONE) return false;
     out = std::move(block);
     return true;
@@ -327,6 +328,7 @@ class SqliteEngine final : public Engine {
     n = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
     if (rc != SQLITE_ROW && err) *err = msg();
     sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
     return rc == SQLITE_ROW;
   }
 
@@ -606,24 +608,52 @@ class SqliteEngine final : public Engine {
 
   // Statement for a select (or its count), cached by the shape of the query.
   sqlite3_stmt* statement(const Select& s, bool countOnly, QString* err) {
-    QByteArray key = shapeKey(s, countOnly);
-    if (sqlite3_stmt* st = cache_.value(key)) return st;
-    return prepareCached(key, buildSelect(s, countOnly, SqlDialect::Sqlite), err);
+    shapeKey(s, countOnly, shape_);
+    if (sqlite3_stmt* st = cache_.value(shape_)) return st;
+    return prepareCached(shape_, buildSelect(s, countOnly, SqlDialect::Sqlite), err);
   }
 
+  // The conditions' values; a text is laid into a buffer of its own that
+  // lives until the statement is reset (a search makes no copy of its key).
   int bindConds(sqlite3_stmt* st, const Select& s) {
     int k = 0;
     const std::vector<int>& cols = storedFields(*s.def);
+    // Sized before the first is bound: a buffer moved by a growing vector
+    // would leave a short text bound before pointing at nothing.
+    if (texts_.size() < s.conds.size()) texts_.resize(s.conds.size());
     for (const auto& c : s.conds) {
       if (!c.value.isValid() || c.value.isNull()) continue;  // written into the statement
       FieldType t = c.column < 0 ? FieldType::Integer : s.def->fields[size_t(cols[size_t(c.column)])].type;
-      bindValue(st, ++k, c.value, t);
+      ++k;
+      if ((t == FieldType::Text || t == FieldType::Memo) &&
+          c.value.metaType().id() == QMetaType::QString) {
+        std::string& b = texts_[size_t(k - 1)];
+        utf8(*static_cast<const QString*>(c.value.constData()), b);
+        sqlite3_bind_text(st, k, b.data(), int(b.size()), SQLITE_STATIC);
+      } else {
+        bindValue(st, k, c.value, t);
+      }
     }
     return k;
   }
 
+  static void utf8(QStringView s, std::string& out) {
+    out.resize(size_t(s.size()));
+    const char16_t* p = s.utf16();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+      if (p[i] >= 0x80) {
+        const QByteArray b = s.toUtf8();
+        out.assign(b.constData(), size_t(b.size()));
+        return;
+      }
+      out[size_t(i)] = char(p[i]);
+    }
+  }
+
   sqlite3* db_ = nullptr;
   QHash<QByteArray, sqlite3_stmt*> cache_;
+  QByteArray shape_;                // key of the last select's statement
+  std::vector<std::string> texts_;  // texts bound to the statement running
   bool writing_ = false;   // in a write transaction (begin)
   int reading_ = 0;        // read transaction guards alive
   bool readOpen_ = false;  // the read transaction is open

@@ -215,6 +215,12 @@ static void appendNumber(QByteArray& k, qint64 n) {
 QByteArray shapeKey(const Select& s, bool countOnly) {
   QByteArray k;
   k.reserve(s.table.size() + 8 + 6 * qsizetype(s.conds.size() + s.order.size()));
+  shapeKey(s, countOnly, k);
+  return k;
+}
+
+void shapeKey(const Select& s, bool countOnly, QByteArray& k) {
+  k.truncate(0);  // keeps the memory of the key before
   k += countOnly ? 'C' : s.idOnly ? 'R' : 'Q';
   for (QChar ch : s.table) {
     // Table names are ASCII (prefix and branch code); anything else is
@@ -243,7 +249,6 @@ QByteArray shapeKey(const Select& s, bool countOnly) {
     appendNumber(k, o.column);
     k += ',';
   }
-  return k;
 }
 
 bool Engine::rowGone(QString* err) {

@@ -30,6 +30,8 @@ int literalLimit(const Select& s);
 QString pgLimit(const Select& s, const std::function<QString()>& mark);
 // A key that identifies the statement text buildSelect makes.
 QByteArray shapeKey(const Select& s, bool countOnly);
+// The same written into k (a caller that asks often keeps its memory).
+void shapeKey(const Select& s, bool countOnly, QByteArray& k);
 
 // Starts (on) or ends a read transaction of e (see ReadTransaction; the
 // engine counts the guards). Nothing on an engine without one.

@@ -113,11 +113,14 @@ Table::Table(Database& db, const QString& key) : db_(db), key_(key) {
 
 void Table::buildColumns() {
   derived_ = false;
+  derivedFields_.clear();
+  spareVals_.clear();
   colOf_.assign(def_->fields.size(), -1);
   const auto& cols = storedFields(*def_);
   for (size_t c = 0; c < cols.size(); ++c) colOf_[size_t(cols[c])] = int(c);
-  for (const auto& f : def_->fields)
-    if (!f.isStored()) derived_ = true;
+  for (size_t i = 0; i < def_->fields.size(); ++i)
+    if (!def_->fields[i].isStored()) derivedFields_.push_back(int(i));
+  derived_ = !derivedFields_.empty();
   curValues_.assign(def_->fields.size(), QVariant());
   curConverted_.clear();
 }
@@ -236,9 +239,14 @@ QStringList Table::indexFields() const {
 
 std::vector<OrderCol> Table::order(bool forward) const {
   std::vector<OrderCol> o;
+  order(forward, o);
+  return o;
+}
+
+void Table::order(bool forward, std::vector<OrderCol>& o) const {
+  o.clear();
   for (const auto& c : ix_) o.push_back({c.column, forward ? c.desc : !c.desc, c.coll});
   o.push_back({-1, !forward, Collation::Binary});
-  return o;
 }
 
 Op Table::after(bool desc, bool forward, bool inclusive) const {
@@ -341,7 +349,14 @@ Table::Row Table::toRow(const BlockPtr& b, int at) {
   r.block = b;
   r.at = at;
   if (derived_) {
-    r.vals.resize(qsizetype(def_->fields.size()));
+    // The values of the row the cursor left hold this one's: a row read
+    // from the store has no other values there than its derived ones.
+    if (spareVals_.size() == qsizetype(def_->fields.size()) && spareVals_.isDetached()) {
+      r.vals = std::move(spareVals_);
+      for (int f : derivedFields_) r.vals[f] = QVariant();
+    } else {
+      r.vals.resize(qsizetype(def_->fields.size()));
+    }
     computeDerived(r);
   }
   return r;
@@ -563,12 +578,18 @@ Select Table::leadSelect(const std::vector<Cond>& extra, bool forward, int limit
   Select s;
   s.def = def_;
   s.table = tableName();
-  s.order = order(forward);
   s.conds = rangeConds_;
   s.conds.insert(s.conds.end(), extra.begin(), extra.end());
   s.limit = limit;
-  // The whole key of a unique index names one row: no order to keep, and
-  // the server then goes straight through that index.
+  leadOrder(s, forward);
+  return s;
+}
+
+// The order of a walk from the start of s. The whole key of a unique index
+// names one row: no order to keep, and the server then goes straight
+// through that index.
+void Table::leadOrder(Select& s, bool forward) const {
+  s.order.clear();
   if (ixUnique_ && !ix_.empty()) {
     bool whole = true;
     for (const auto& c : ix_) {
@@ -577,9 +598,9 @@ Select Table::leadSelect(const std::vector<Cond>& extra, bool forward, int limit
         if (k.column == c.column && k.op == Op::Eq && !k.value.isNull()) fixed = true;
       whole = whole && fixed;
     }
-    if (whole) s.order.clear();
+    if (whole) return;
   }
-  return s;
+  order(forward, s.order);
 }
 
 bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
@@ -697,6 +718,8 @@ void Table::reloadIfStale() {
 }
 
 void Table::setCurrent(Row r) {
+  if (derived_ && cur_.block && cur_.vals.size() == qsizetype(def_->fields.size()))
+    spareVals_ = std::move(cur_.vals);
   cur_ = std::move(r);
   forgetCurrentValues();
   eof_ = bof_ = false;
@@ -833,6 +856,7 @@ bool Table::findKey(const QVariantList& values) {
   requireActive();
   checkBrowse();
   reloadIfStale();
+  if (!filter_ && !rangeResidual_) return findFirstOfKey(values);
   QVariantList key = coerceKey(values);
   if (key.isEmpty()) return false;
   std::vector<Cond> extra;
@@ -845,6 +869,35 @@ bool Table::findKey(const QVariantList& values) {
   if (!collect(extra, int(key.size()), true, nullptr, 1, rows, exhausted)) return false;
   clearAhead();
   setCurrent(std::move(rows.front()));
+  aheadForward_ = true;
+  fetchSize_ = 16;
+  notifyMoved();
+  return true;
+}
+
+// findKey where every row the statement finds is valid (no filter, nothing
+// of the range left to check): one statement for the first row, its
+// conditions kept by the cursor for the next search.
+bool Table::findFirstOfKey(const QVariantList& values) {
+  const qsizetype n = std::min(values.size(), qsizetype(ix_.size()));
+  if (n == 0) return false;
+  Select& s = keySelect_;
+  s.def = def_;
+  s.table = tableName();
+  s.limit = 1;
+  s.conds.assign(rangeConds_.begin(), rangeConds_.end());
+  for (qsizetype i = 0; i < n; ++i) {
+    const IxCol& c = ix_[size_t(i)];
+    s.conds.push_back({c.column, Op::Eq, Dataset::searchValue(def_->fields[size_t(c.field)], values[i]), c.coll});
+  }
+  leadOrder(s, true);
+  BlockPtr found;
+  selectRows(s, [&](const BlockPtr& b) {
+    if (!found && b->rows() > 0) found = b;
+  });
+  if (!found) return false;
+  clearAhead();
+  setCurrent(toRow(found, 0));
   aheadForward_ = true;
   fetchSize_ = 16;
   notifyMoved();

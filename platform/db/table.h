@@ -124,10 +124,13 @@ class Table : public Dataset {
   void buildIndex();
   void buildRange();
   std::vector<OrderCol> order(bool forward) const;
+  void order(bool forward, std::vector<OrderCol>& o) const;
   Op after(bool desc, bool forward, bool inclusive) const;
   void selectRows(const Select& s, const std::function<void(const BlockPtr&)>& take);
   qint64 countRows(const Select& s);
   Select leadSelect(const std::vector<Cond>& extra, bool forward, int limit) const;
+  void leadOrder(Select& s, bool forward) const;
+  bool findFirstOfKey(const QVariantList& values);
   bool fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward, const Row* anchor,
                 int limit, std::vector<Row>& out);
   bool collect(const std::vector<Cond>& extra, int fixedLen, bool forward, const Row* anchor,
@@ -167,6 +170,7 @@ class Table : public Dataset {
   quint64 bofGen_ = ~quint64(0);  // the generation at which bof_ was found
   bool derived_ = false;       // has calculated or lookup fields
   std::vector<int> colOf_;     // stored column of each field, -1 for a derived one
+  std::vector<int> derivedFields_;
   // Values of the current row already turned into QVariants.
   mutable std::vector<QVariant> curValues_;
   mutable std::vector<int> curConverted_;
@@ -179,6 +183,8 @@ class Table : public Dataset {
   // Rows of the screens read lately by their position in the range (valid
   // until the range, index, filter or rows change).
   std::map<qint64, Row> marks_;
+  Select keySelect_;        // the statement of the last key search
+  QVariantList spareVals_;  // memory for the derived values of the next row
 };
 
 }  // namespace db

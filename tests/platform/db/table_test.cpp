@@ -121,6 +121,67 @@ TEST_P(DbTest, KeySearchesOfSeveralCursorsAtOnceAreEachCursorsFindKey) {
   ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
 }
 
+// Key searches one after another on a table with calculated fields: each row
+// found shows its own values (a field its calculation leaves empty stays
+// empty), texts outside ASCII and keys shorter than the one before match
+// exactly, and a search that finds nothing leaves the row before as it was.
+TEST_P(DbTest, KeySearchesOneAfterAnotherShowOnlyTheRowFound) {
+  db::Database d;
+  d.declare(db::TableBuilder("CND")
+                .perFirm("Cnd")
+                .text("CND_KOD", 10)
+                .flt("CND_KUS")
+                .calculated("CND_ZNA", db::FieldType::Text)
+                .calculated("CND_DVA", db::FieldType::Float)
+                .index("KOD", {"CND_KOD"}, true)
+                .calc([](db::Dataset& ds) {
+                  const double kus = ds["CND_KUS"].asFloat();
+                  if (kus > 0) ds["CND_ZNA"] = QStringLiteral("kladné");
+                  ds["CND_DVA"] = 2 * kus;
+                }));
+  ASSERT_TRUE(d.open(spec())) << d.lastError().toStdString();
+  Table t(d, "CND");
+  ASSERT_TRUE(t.open());
+  for (const auto& [kod, kus] : {std::pair{"Čáp", 1.0}, {"Cihla", 0.0}, {"Dub", 3.0},
+                                 {"Dubina", 0.0}, {"Žába", -1.0}}) {
+    t.append();
+    t["CND_KOD"] = QString::fromUtf8(kod);
+    t["CND_KUS"] = kus;
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  }
+  t.setIndex("KOD");
+  struct Case {
+    const char* key;
+    bool found;
+    const char* standsOn;  // the row of the cursor after the search
+    const char* zna;
+    double dva;
+  };
+  const Case cases[] = {
+      {"Dubina", true, "Dubina", "", 0},  {"Čáp", true, "Čáp", "kladné", 2},
+      {"Cihla", true, "Cihla", "", 0},    {"Dub", true, "Dub", "kladné", 6},
+      {"Žáb", false, "Dub", "kladné", 6}, {"Dubi", false, "Dub", "kladné", 6},
+      {"Žába", true, "Žába", "", -2},     {"Čáp", true, "Čáp", "kladné", 2},
+      {"Žába", true, "Žába", "", -2},
+  };
+  for (const Case& c : cases) {
+    const QString key = QString::fromUtf8(c.key);
+    EXPECT_EQ(t.findKey({key}), c.found) << c.key;
+    EXPECT_EQ(t["CND_KOD"].asString(), QString::fromUtf8(c.standsOn)) << c.key;
+    EXPECT_EQ(t["CND_ZNA"].asString(), QString::fromUtf8(c.zna)) << c.key;
+    EXPECT_EQ(t["CND_DVA"].asFloat(), c.dva) << c.key;
+  }
+  // The walk goes on from the row found.
+  ASSERT_TRUE(t.findKey({"Dub"}));
+  t.next();
+  EXPECT_EQ(t["CND_KOD"].asString(), "Dubina");
+  EXPECT_EQ(t["CND_ZNA"].asString(), "");
+  t.prior();
+  t.prior();
+  EXPECT_EQ(t["CND_KOD"].asString(), "Cihla");
+  EXPECT_EQ(t["CND_ZNA"].asString(), "");
+}
+
 TEST_P(DbTest, NearestSearchAndLastRowWhenNothingIsHigher) {
   Table t(*db, "ITM");
   ASSERT_TRUE(t.open());
