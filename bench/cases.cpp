@@ -722,8 +722,10 @@ void registerCases(Env& e, std::vector<CaseInfo>& cases) {
   using T = CaseInfo::Target;
   auto define = [&](CaseInfo c, std::vector<Variant> variants, benchmark::TimeUnit unit,
                     bool scan = false) { defineCase(e, cases, std::move(c), variants, unit, scan); };
+  // A key search on the embedded store is held to 1.3x, everything else to 2x.
   auto point = [&](const char* id, const char* label, Lookup l, std::string sql) {
-    define({id, label, "", 1, T::Ratio, 2}, {{"ours", [=](benchmark::State& s) { lookupOurs(s, *env, l); }},
+    const double limit = !l.nearest && e.prefix.empty() ? 1.3 : 2;
+    define({id, label, "", 1, T::Ratio, limit}, {{"ours", [=](benchmark::State& s) { lookupOurs(s, *env, l); }},
                          {"raw", [=](benchmark::State& s) { keyedRaw(s, *env, l.keys, sql, !l.nearest); }}},
            benchmark::kMicrosecond);
   };

@@ -96,9 +96,11 @@ class Engine {
   virtual bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
                       QString* err) = 0;
   // Writes the stored columns listed in `columns` (not empty; positions in
-  // vals, which holds one value per stored column) of row id, and reads the
-  // row back as it stands after the write into `row` (one row). A row that
-  // is gone fails with rowGone().
+  // vals, which holds one value per stored column) of row id, and gives the
+  // row as it stands after the write in `row` (one row). On entry `row` may
+  // hold the block the row was read from: an engine that knows that block is
+  // the stored row may then leave out reading it back, and `row` reads as
+  // vals. A row that is gone fails with rowGone().
   virtual bool update(const TableDef& def, const QString& name, qint64 id,
                       const QVariantList& vals, const std::vector<int>& columns, BlockPtr& row,
                       QString* err) = 0;
