@@ -9,6 +9,7 @@
 #include <exception>
 #include <initializer_list>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -88,9 +89,10 @@ struct PoleHistorie {
         pocet(int(his.fieldDefs().size())) {}
 };
 
-// Appends one row of the history.
-void appendMovement(mem::MemTable& his, const PoleHistorie& f, const Pohyb& p, const Karta& k) {
-  QVariantList v(f.pocet);
+// Appends one row of the history; v holds a value for every field (the
+// same list serves every row, so that no row needs one of its own).
+void appendMovement(mem::MemTable& his, const PoleHistorie& f, const Pohyb& p, const Karta& k,
+                    QVariantList& v) {
   v[f.kav] = p.kav;
   v[f.dok] = p.dok;
   v[f.dat] = p.dat;
@@ -98,13 +100,11 @@ void appendMovement(mem::MemTable& his, const PoleHistorie& f, const Pohyb& p, c
   v[f.ope] = p.ope;
   v[f.odb] = p.odb;
   v[f.pob] = p.pob;
-  if (p.withCen) v[f.cen] = p.cen;
+  v[f.cen] = p.withCen ? QVariant(p.cen) : QVariant();
   v[f.man] = p.man;
-  if (k.found) {
-    v[f.ssk] = k.sku;
-    v[f.hmo] = k.hmo;
-    v[f.cmn] = k.cmn;
-  }
+  v[f.ssk] = k.found ? QVariant(k.sku) : QVariant();
+  v[f.hmo] = k.found ? QVariant(k.hmo) : QVariant();
+  v[f.cmn] = k.found ? QVariant(k.cmn) : QVariant();
   if (!his.appendRow(v)) throw db::Error(his.lastError());
 }
 
@@ -115,24 +115,30 @@ void appendMovement(mem::MemTable& his, const PoleHistorie& f, const Pohyb& p, c
 class Slouceni {
  public:
   void add(const Pohyb& p) {
-    const QString k = p.kav + QChar(0x1f) + p.dok + QChar(0x1f) + p.ope;
-    const auto it = poradi_.constFind(k);
-    if (it != poradi_.constEnd()) {
-      radky_[*it].kus += p.kus;
+    const auto [it, nove] = poradi_.try_emplace(Klic{p.kav, p.dok, p.ope}, radky_.size());
+    if (!nove) {
+      radky_[it->second].kus += p.kus;
       return;
     }
-    poradi_.insert(k, radky_.size());
     radky_.push_back(p);
   }
   template <class KartaOf>
   void writeTo(mem::MemTable& his, KartaOf&& karta) const {
     const PoleHistorie f(his);
-    for (const Pohyb& p : radky_) appendMovement(his, f, p, karta(p.kav));
+    QVariantList v(f.pocet);
+    for (const Pohyb& p : radky_) appendMovement(his, f, p, karta(p.kav), v);
   }
 
  private:
+  struct Klic {
+    QString kav, dok, ope;
+    bool operator==(const Klic&) const = default;
+  };
+  struct HashKlice {
+    size_t operator()(const Klic& k) const noexcept { return qHashMulti(0, k.kav, k.dok, k.ope); }
+  };
   std::vector<Pohyb> radky_;
-  QHash<QString, size_t> poradi_;
+  std::unordered_map<Klic, size_t, HashKlice> poradi_;
 };
 
 // A row of a site's loan journal as its history takes it.
