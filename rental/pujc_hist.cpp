@@ -114,6 +114,10 @@ void appendMovement(mem::MemTable& his, const PoleHistorie& f, const Pohyb& p, c
 // movement came.
 class Slouceni {
  public:
+  void reserve(size_t n) {
+    radky_.reserve(n);
+    poradi_.reserve(n);
+  }
   void add(const Pohyb& p) {
     const auto [it, nove] = poradi_.try_emplace(Klic{p.kav, p.dok, p.ope}, radky_.size());
     if (!nove) {
@@ -144,20 +148,23 @@ class Slouceni {
 // A row of a site's loan journal as its history takes it.
 struct Radek {
   qint64 rad = 0;
-  QString kav, ope;
+  QString kav, ope;  // ope trimmed
   double kus = 0;
 };
 
 // The journal rows of a site (zap on its index "KAV": customer, site, card,
 // row) by document number, each document's rows in row order.
 QHash<QString, std::vector<Radek>> radkyPobocky(db::Table& zap, const QString& odberatel,
-                                               const QString& pobocka) {
+                                               const QString& pobocka, size_t& pocet) {
   QHash<QString, std::vector<Radek>> radky;
   zap.setRange({odberatel, pobocka}, {odberatel, pobocka});
   auto dok = zap["ZAP_DOK"], rad = zap["ZAP_RAD"], kav = zap["ZAP_KAV"], ope = zap["ZAP_OPE"],
        kus = zap["ZAP_KUS"];
-  for (; !zap.eof(); zap.next())  // setRange stands on the first row
-    radky[dok.asString()].push_back({rad.asLargeInt(), kav.asString(), ope.asString(), kus.asFloat()});
+  for (; !zap.eof(); zap.next()) {  // setRange stands on the first row
+    radky[dok.asString()].push_back(
+        {rad.asLargeInt(), kav.asString(), ope.asString().trimmed(), kus.asFloat()});
+    ++pocet;
+  }
   for (auto& v : radky)
     std::sort(v.begin(), v.end(), [](const Radek& a, const Radek& b) { return a.rad < b.rad; });
   return radky;
@@ -235,20 +242,30 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
     startHistory(his);
     // The site's journal rows in one range of its index, by document in
     // the order of the journal's document index (number, row).
-    QHash<QString, std::vector<Radek>> radky = radkyPobocky(zap, odberatel, pobocka);
+    size_t pocet = 0;
+    QHash<QString, std::vector<Radek>> radky = radkyPobocky(zap, odberatel, pobocka, pocet);
     struct Druh {
       db::Table* hlavicky;
       const QString& ope;   // kind in the history
-      QString kody;         // journal codes of the kind
+      QStringList kody;     // journal codes of the kind, trimmed
       const char* datum;
       bool prodej;
     };
+    // A code of the list matches a row's code trimmed, as pohyby::KodVSeznamu
+    // compares them; the list is split once, not for every row.
+    auto seznam = [](const QString& kody) {
+      QStringList r;
+      for (const QString& k : kody.split(QLatin1Char(',')))
+        if (!k.trimmed().isEmpty()) r << k.trimmed();
+      return r;
+    };
     const Druh druhy[] = {
-        {&puj, pohyby::OpeZapujcka, KodyDokladuZap(1), "HLA_DVS", false},
-        {&vra, pohyby::OpeVratka, KodyDokladuZap(2), "HLA_DVS", false},
-        {&fao, pohyby::OpeOdprodej, pohyby::OpeOdprodej, "HLA_DZP", true},
+        {&puj, pohyby::OpeZapujcka, seznam(KodyDokladuZap(1)), "HLA_DVS", false},
+        {&vra, pohyby::OpeVratka, seznam(KodyDokladuZap(2)), "HLA_DVS", false},
+        {&fao, pohyby::OpeOdprodej, seznam(pohyby::OpeOdprodej), "HLA_DZP", true},
     };
     Slouceni sloucene;
+    sloucene.reserve(pocet);
     for (const Druh& d : druhy) {
       db::Table& h = *d.hlavicky;
       h.setRange({odberatel, pobocka}, {odberatel, pobocka});  // stands on its first row
@@ -263,7 +280,7 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
         p.odb = odberatel;
         p.pob = pobocka;
         for (const Radek& r : *dokladu) {
-          if (!pohyby::KodVSeznamu(r.ope, d.kody)) continue;
+          if (r.ope.isEmpty() || !d.kody.contains(r.ope)) continue;
           p.kav = r.kav;
           p.kus = r.kus;
           sloucene.add(p);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <iterator>
 #include <utility>
 
@@ -165,11 +166,51 @@ bool MemTable::before(const Row* a, const Row* b) const {
   return ix ? lessRows(*ix, a, b) : a->id < b->id;
 }
 
+// Rows in the order of the index, as lessRows orders them; the texts of
+// the key are taken out of their values once, not at every comparison.
+void MemTable::sortRows(const Index& ix, std::vector<Row*>& rows) const {
+  const size_t n = rows.size();
+  if (n < 2) return;
+  std::vector<std::vector<QStringView>> texts(ix.cols.size());
+  std::deque<QString> copies;  // the texts of values that hold no text
+  for (size_t k = 0; k < ix.cols.size(); ++k) {
+    const IxCol& c = ix.cols[k];
+    if (c.type != FieldType::Text && c.type != FieldType::Memo) continue;
+    std::vector<QStringView>& t = texts[k];
+    t.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const QVariant& v = std::as_const(rows[i]->vals)[c.field];
+      if (v.typeId() == QMetaType::QString) {
+        t[i] = *static_cast<const QString*>(v.constData());
+      } else if (v.isValid() && !v.isNull()) {
+        copies.push_back(v.toString());
+        t[i] = copies.back();
+      }
+    }
+  }
+  std::vector<quint32> perm(n);
+  for (size_t i = 0; i < n; ++i) perm[i] = quint32(i);
+  std::sort(perm.begin(), perm.end(), [&](quint32 a, quint32 b) {
+    for (size_t k = 0; k < ix.cols.size(); ++k) {
+      const IxCol& c = ix.cols[k];
+      int r = !texts[k].empty()
+                  ? db::compareTexts(texts[k][a], texts[k][b], c.coll)
+                  : db::compareValues(std::as_const(rows[a]->vals)[c.field],
+                                      std::as_const(rows[b]->vals)[c.field], c.type, c.coll);
+      if (c.desc) r = -r;
+      if (r) return r < 0;
+    }
+    return rows[a]->id < rows[b]->id;
+  });
+  std::vector<Row*> sorted(n);
+  for (size_t i = 0; i < n; ++i) sorted[i] = rows[perm[i]];
+  rows.swap(sorted);
+}
+
 void MemTable::rebuild(Index& ix) {
   ix.added.clear();
   ix.order = plain_;
-  std::sort(ix.order.begin(), ix.order.end(),
-            [&](const Row* a, const Row* b) { return lessRows(ix, a, b); });
+  sortRows(ix, ix.order);
   ix.dirty = false;
 }
 
@@ -200,7 +241,7 @@ bool MemTable::maintained(const Index& ix) const {
 void MemTable::place(Index& ix) {
   if (ix.added.empty()) return;
   auto less = [&](const Row* a, const Row* b) { return lessRows(ix, a, b); };
-  std::sort(ix.added.begin(), ix.added.end(), less);
+  sortRows(ix, ix.added);
   const size_t had = ix.order.size();
   ix.order.insert(ix.order.end(), ix.added.begin(), ix.added.end());
   ix.added.clear();

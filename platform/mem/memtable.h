@@ -140,6 +140,7 @@ class MemTable : public db::Dataset {
   int compareKey(const Index& ix, const QVariantList& vals, const QVariantList& key) const;
   bool lessRows(const Index& ix, const Row* a, const Row* b) const;
   bool before(const Row* a, const Row* b) const;  // in the current order
+  void sortRows(const Index& ix, std::vector<Row*>& rows) const;
   void rebuild(Index& ix);
   Index* current() { return cur_ >= 0 ? &indexes_[size_t(cur_)] : nullptr; }
   const Index* current() const { return cur_ >= 0 ? &indexes_[size_t(cur_)] : nullptr; }
