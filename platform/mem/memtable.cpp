@@ -30,6 +30,7 @@ MemTable::MemTable(const db::TableDef& def)
 
 MemTable::~MemTable() {
   for (Row* r : plain_) delete r;
+  for (Row* r : spare_) delete r;
 }
 
 // ---- structure
