@@ -216,7 +216,8 @@ void siteFile(benchmark::State& st) {
   RentStore& s = store();
   s.pujc->GetHist(kExt, kPos);
   s.data.HistoriePujcky.setIndex(QStringLiteral("HIS"));
-  for (auto _ : st) s.data.HistoriePujcky.saveToTextFile(QDir(s.dir.path()).filePath("x.txt"));
+  // As the history writes it: whole, without waiting for the disk.
+  for (auto _ : st) s.data.HistoriePujcky.saveToTextFile(QDir(s.dir.path()).filePath("x.txt"), false);
 }
 // A history computed once an iteration; one that fails is counted.
 template <class Historie>

@@ -9,6 +9,7 @@
 #include <exception>
 #include <initializer_list>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -88,9 +89,10 @@ struct PoleHistorie {
         pocet(int(his.fieldDefs().size())) {}
 };
 
-// Appends one row of the history.
-void appendMovement(mem::MemTable& his, const PoleHistorie& f, const Pohyb& p, const Karta& k) {
-  QVariantList v(f.pocet);
+// Appends one row of the history; v holds a value for every field (the
+// same list serves every row, so that no row needs one of its own).
+void appendMovement(mem::MemTable& his, const PoleHistorie& f, const Pohyb& p, const Karta& k,
+                    QVariantList& v) {
   v[f.kav] = p.kav;
   v[f.dok] = p.dok;
   v[f.dat] = p.dat;
@@ -98,13 +100,11 @@ void appendMovement(mem::MemTable& his, const PoleHistorie& f, const Pohyb& p, c
   v[f.ope] = p.ope;
   v[f.odb] = p.odb;
   v[f.pob] = p.pob;
-  if (p.withCen) v[f.cen] = p.cen;
+  v[f.cen] = p.withCen ? QVariant(p.cen) : QVariant();
   v[f.man] = p.man;
-  if (k.found) {
-    v[f.ssk] = k.sku;
-    v[f.hmo] = k.hmo;
-    v[f.cmn] = k.cmn;
-  }
+  v[f.ssk] = k.found ? QVariant(k.sku) : QVariant();
+  v[f.hmo] = k.found ? QVariant(k.hmo) : QVariant();
+  v[f.cmn] = k.found ? QVariant(k.cmn) : QVariant();
   if (!his.appendRow(v)) throw db::Error(his.lastError());
 }
 
@@ -114,44 +114,57 @@ void appendMovement(mem::MemTable& his, const PoleHistorie& f, const Pohyb& p, c
 // movement came.
 class Slouceni {
  public:
+  void reserve(size_t n) {
+    radky_.reserve(n);
+    poradi_.reserve(n);
+  }
   void add(const Pohyb& p) {
-    const QString k = p.kav + QChar(0x1f) + p.dok + QChar(0x1f) + p.ope;
-    const auto it = poradi_.constFind(k);
-    if (it != poradi_.constEnd()) {
-      radky_[*it].kus += p.kus;
+    const auto [it, nove] = poradi_.try_emplace(Klic{p.kav, p.dok, p.ope}, radky_.size());
+    if (!nove) {
+      radky_[it->second].kus += p.kus;
       return;
     }
-    poradi_.insert(k, radky_.size());
     radky_.push_back(p);
   }
   template <class KartaOf>
   void writeTo(mem::MemTable& his, KartaOf&& karta) const {
     const PoleHistorie f(his);
-    for (const Pohyb& p : radky_) appendMovement(his, f, p, karta(p.kav));
+    QVariantList v(f.pocet);
+    for (const Pohyb& p : radky_) appendMovement(his, f, p, karta(p.kav), v);
   }
 
  private:
+  struct Klic {
+    QString kav, dok, ope;
+    bool operator==(const Klic&) const = default;
+  };
+  struct HashKlice {
+    size_t operator()(const Klic& k) const noexcept { return qHashMulti(0, k.kav, k.dok, k.ope); }
+  };
   std::vector<Pohyb> radky_;
-  QHash<QString, size_t> poradi_;
+  std::unordered_map<Klic, size_t, HashKlice> poradi_;
 };
 
 // A row of a site's loan journal as its history takes it.
 struct Radek {
   qint64 rad = 0;
-  QString kav, ope;
+  QString kav, ope;  // ope trimmed
   double kus = 0;
 };
 
 // The journal rows of a site (zap on its index "KAV": customer, site, card,
 // row) by document number, each document's rows in row order.
 QHash<QString, std::vector<Radek>> radkyPobocky(db::Table& zap, const QString& odberatel,
-                                               const QString& pobocka) {
+                                               const QString& pobocka, size_t& pocet) {
   QHash<QString, std::vector<Radek>> radky;
   zap.setRange({odberatel, pobocka}, {odberatel, pobocka});
   auto dok = zap["ZAP_DOK"], rad = zap["ZAP_RAD"], kav = zap["ZAP_KAV"], ope = zap["ZAP_OPE"],
        kus = zap["ZAP_KUS"];
-  for (; !zap.eof(); zap.next())  // setRange stands on the first row
-    radky[dok.asString()].push_back({rad.asLargeInt(), kav.asString(), ope.asString(), kus.asFloat()});
+  for (; !zap.eof(); zap.next()) {  // setRange stands on the first row
+    radky[dok.asString()].push_back(
+        {rad.asLargeInt(), kav.asString(), ope.asString().trimmed(), kus.asFloat()});
+    ++pocet;
+  }
   for (auto& v : radky)
     std::sort(v.begin(), v.end(), [](const Radek& a, const Radek& b) { return a.rad < b.rad; });
   return radky;
@@ -229,20 +242,30 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
     startHistory(his);
     // The site's journal rows in one range of its index, by document in
     // the order of the journal's document index (number, row).
-    QHash<QString, std::vector<Radek>> radky = radkyPobocky(zap, odberatel, pobocka);
+    size_t pocet = 0;
+    QHash<QString, std::vector<Radek>> radky = radkyPobocky(zap, odberatel, pobocka, pocet);
     struct Druh {
       db::Table* hlavicky;
       const QString& ope;   // kind in the history
-      QString kody;         // journal codes of the kind
+      QStringList kody;     // journal codes of the kind, trimmed
       const char* datum;
       bool prodej;
     };
+    // A code of the list matches a row's code trimmed, as pohyby::KodVSeznamu
+    // compares them; the list is split once, not for every row.
+    auto seznam = [](const QString& kody) {
+      QStringList r;
+      for (const QString& k : kody.split(QLatin1Char(',')))
+        if (!k.trimmed().isEmpty()) r << k.trimmed();
+      return r;
+    };
     const Druh druhy[] = {
-        {&puj, pohyby::OpeZapujcka, KodyDokladuZap(1), "HLA_DVS", false},
-        {&vra, pohyby::OpeVratka, KodyDokladuZap(2), "HLA_DVS", false},
-        {&fao, pohyby::OpeOdprodej, pohyby::OpeOdprodej, "HLA_DZP", true},
+        {&puj, pohyby::OpeZapujcka, seznam(KodyDokladuZap(1)), "HLA_DVS", false},
+        {&vra, pohyby::OpeVratka, seznam(KodyDokladuZap(2)), "HLA_DVS", false},
+        {&fao, pohyby::OpeOdprodej, seznam(pohyby::OpeOdprodej), "HLA_DZP", true},
     };
     Slouceni sloucene;
+    sloucene.reserve(pocet);
     for (const Druh& d : druhy) {
       db::Table& h = *d.hlavicky;
       h.setRange({odberatel, pobocka}, {odberatel, pobocka});  // stands on its first row
@@ -257,7 +280,7 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
         p.odb = odberatel;
         p.pob = pobocka;
         for (const Radek& r : *dokladu) {
-          if (!pohyby::KodVSeznamu(r.ope, d.kody)) continue;
+          if (r.ope.isEmpty() || !d.kody.contains(r.ope)) continue;
           p.kav = r.kav;
           p.kus = r.kus;
           sloucene.add(p);

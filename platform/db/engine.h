@@ -138,5 +138,8 @@ int nullAlternative(const Select& s);
 // Compares two stored values of one column as the engines order them
 // (null first; text by the collation).
 int compareValues(const QVariant& a, const QVariant& b, FieldType t, Collation c);
+// Two texts of a text column in that order (what compareValues does with
+// the texts that two values hold).
+int compareTexts(QStringView a, QStringView b, Collation c);
 
 }  // namespace db

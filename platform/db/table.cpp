@@ -47,11 +47,14 @@ int compareCodePoints(QStringView a, QStringView b) {
 
 }  // namespace
 
+int compareTexts(QStringView a, QStringView b, Collation c) {
+  return c == Collation::Czech ? czechCompare(a, b) : compareCodePoints(a, b);
+}
+
 int compareValues(const QVariant& a, const QVariant& b, FieldType t, Collation c) {
   if (t == FieldType::Text || t == FieldType::Memo) {
     const TextOf as(a), bs(b);
-    if (c == Collation::Czech) return czechCompare(as.view, bs.view);
-    return compareCodePoints(as.view, bs.view);
+    return compareTexts(as.view, bs.view, c);
   }
   bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
   if (an || bn) return an && bn ? 0 : an ? -1 : 1;

@@ -1,6 +1,10 @@
 #include "platform/mem/memtable.h"
 
 #include <algorithm>
+#include <charconv>
+#include <deque>
+#include <iterator>
+#include <utility>
 
 #include "platform/db/engine.h"  // compareValues: the same order as the stored tables
 #include "platform/file/safefile.h"
@@ -24,7 +28,10 @@ MemTable::MemTable(const db::TableDef& def)
   calc_ = def.calc;
 }
 
-MemTable::~MemTable() = default;
+MemTable::~MemTable() {
+  for (Row* r : plain_) delete r;
+  for (Row* r : spare_) delete r;
+}
 
 // ---- structure
 
@@ -160,11 +167,51 @@ bool MemTable::before(const Row* a, const Row* b) const {
   return ix ? lessRows(*ix, a, b) : a->id < b->id;
 }
 
+// Rows in the order of the index, as lessRows orders them; the texts of
+// the key are taken out of their values once, not at every comparison.
+void MemTable::sortRows(const Index& ix, std::vector<Row*>& rows) const {
+  const size_t n = rows.size();
+  if (n < 2) return;
+  std::vector<std::vector<QStringView>> texts(ix.cols.size());
+  std::deque<QString> copies;  // the texts of values that hold no text
+  for (size_t k = 0; k < ix.cols.size(); ++k) {
+    const IxCol& c = ix.cols[k];
+    if (c.type != FieldType::Text && c.type != FieldType::Memo) continue;
+    std::vector<QStringView>& t = texts[k];
+    t.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const QVariant& v = std::as_const(rows[i]->vals)[c.field];
+      if (v.typeId() == QMetaType::QString) {
+        t[i] = *static_cast<const QString*>(v.constData());
+      } else if (v.isValid() && !v.isNull()) {
+        copies.push_back(v.toString());
+        t[i] = copies.back();
+      }
+    }
+  }
+  std::vector<quint32> perm(n);
+  for (size_t i = 0; i < n; ++i) perm[i] = quint32(i);
+  std::sort(perm.begin(), perm.end(), [&](quint32 a, quint32 b) {
+    for (size_t k = 0; k < ix.cols.size(); ++k) {
+      const IxCol& c = ix.cols[k];
+      int r = !texts[k].empty()
+                  ? db::compareTexts(texts[k][a], texts[k][b], c.coll)
+                  : db::compareValues(std::as_const(rows[a]->vals)[c.field],
+                                      std::as_const(rows[b]->vals)[c.field], c.type, c.coll);
+      if (c.desc) r = -r;
+      if (r) return r < 0;
+    }
+    return rows[a]->id < rows[b]->id;
+  });
+  std::vector<Row*> sorted(n);
+  for (size_t i = 0; i < n; ++i) sorted[i] = rows[perm[i]];
+  rows.swap(sorted);
+}
+
 void MemTable::rebuild(Index& ix) {
   ix.added.clear();
   ix.order = plain_;
-  std::sort(ix.order.begin(), ix.order.end(),
-            [&](const Row* a, const Row* b) { return lessRows(ix, a, b); });
+  sortRows(ix, ix.order);
   ix.dirty = false;
 }
 
@@ -195,7 +242,7 @@ bool MemTable::maintained(const Index& ix) const {
 void MemTable::place(Index& ix) {
   if (ix.added.empty()) return;
   auto less = [&](const Row* a, const Row* b) { return lessRows(ix, a, b); };
-  std::sort(ix.added.begin(), ix.added.end(), less);
+  sortRows(ix, ix.added);
   const size_t had = ix.order.size();
   ix.order.insert(ix.order.end(), ix.added.begin(), ix.added.end());
   ix.added.clear();
@@ -392,8 +439,8 @@ void MemTable::emptyTable() {
     ix.added.clear();
     ix.dirty = false;
   }
+  for (Row* r : plain_) giveBack(r);
   plain_.clear();
-  byId_.clear();
   nextAuto_ = 1;
   invalidate();
   if (active()) notifyChanged();
@@ -605,9 +652,10 @@ bool MemTable::gotoBookmark(const db::Bookmark& b) {
   requireActive();
   checkBrowse();
   if (!b.valid()) return false;
-  auto it = byId_.find(b.id);
-  if (it == byId_.end()) return false;
-  qint64 p = posOf(it->second.get());
+  auto it = std::lower_bound(plain_.begin(), plain_.end(), b.id,
+                             [](const Row* r, qint64 id) { return r->id < id; });
+  if (it == plain_.end() || (*it)->id != b.id) return false;
+  qint64 p = posOf(*it);
   if (p < 0) return false;
   moveToPos(p);
   notifyMoved();
@@ -671,6 +719,35 @@ void MemTable::append() {
 }
 
 bool MemTable::appendRow(const QVariantList& values) {
+  // Without hooks or calculated fields a row goes in as it is: nothing can
+  // see the insert buffer, so it is not filled.
+  if (afterInsert_ || beforePost_ || calc_ || state_ != State::Browse) return appendStepwise(values);
+  requireActive();
+  lastError_.clear();
+  Row* r = takeRow();
+  try {
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      const FieldDef& f = fields_[i];
+      const QVariant* v = qsizetype(i) < values.size() ? &values[qsizetype(i)] : nullptr;
+      QVariant& to = r->vals[qsizetype(i)];
+      if (v && v->isValid()) to = Dataset::coerce(f, *v);
+      else if (f.type == FieldType::Text || f.type == FieldType::Memo) to = QString();
+      else to = QVariant();
+    }
+  } catch (const Error& e) {
+    giveBack(r);
+    return fail(e.message());
+  }
+  if (!admit(r->vals, nullptr)) {
+    giveBack(r);
+    return false;
+  }
+  insertRow(r);
+  notifyChanged();
+  return true;
+}
+
+bool MemTable::appendStepwise(const QVariantList& values) {
   beginInsert();
   const qsizetype n = std::min(values.size(), qsizetype(fields_.size()));
   try {
@@ -698,9 +775,30 @@ bool MemTable::post() {
       return fail(e.message());
     }
   }
-  bool inserting = state_ == State::Insert;
-  Row* target = inserting ? nullptr : row_;
+  const bool inserting = state_ == State::Insert;
   QVariantList vals = buffer_;
+  if (!admit(vals, inserting ? nullptr : row_)) return false;
+  if (inserting) {
+    Row* r = takeRow();
+    const qsizetype n = std::min(vals.size(), r->vals.size());
+    for (qsizetype i = 0; i < n; ++i) r->vals[i] = std::as_const(vals)[i];
+    insertRow(r);
+  } else {
+    updateRow(row_, std::move(vals));
+  }
+  buffer_.clear();
+  saved_ = nullptr;
+  setState(State::Browse);
+  notifyChanged();
+  return true;
+}
+
+// Whether vals may be stored as a new row (target null) or as the values
+// of target: the automatic numbers given, the calculated fields computed,
+// no number that is not finite, no second row of a unique key. A refusal
+// says why.
+bool MemTable::admit(QVariantList& vals, const Row* target) {
+  const bool inserting = target == nullptr;
   for (size_t i = 0; i < fields_.size(); ++i) {
     if (fields_[i].type != FieldType::AutoInc) continue;
     if (inserting && vals[qsizetype(i)].isNull()) vals[qsizetype(i)] = int(nextAuto_++);
@@ -711,9 +809,9 @@ bool MemTable::post() {
     return fail(Dataset::nonFiniteReason(name_, fields_[size_t(bad)]));
 
   // Unique keys: refuse before anything changes.
-  Row probe{-1, vals};
   for (auto& ix : indexes_) {
     if (!ix.def.unique) continue;
+    const Row probe{-1, vals};
     if (ix.dirty) rebuild(ix);
     else place(ix);
     auto it = std::lower_bound(ix.order.begin(), ix.order.end(), &probe,
@@ -739,44 +837,80 @@ bool MemTable::post() {
     }
   }
 
-  Row* r = target;
-  if (inserting) {
-    auto owned = std::make_unique<Row>();
-    owned->id = nextId_++;
-    owned->vals = std::move(vals);
-    r = owned.get();
-    byId_.emplace(r->id, std::move(owned));
-    plain_.push_back(r);
-    for (auto& ix : indexes_) {
-      if (!maintained(ix)) ix.dirty = true;
-      else if (ix.def.unique) indexInsert(ix, r);
-      else ix.added.push_back(r);
-    }
+  return true;
+}
+
+// A row for new values: one kept from rows emptied or removed when there
+// is one (its values' storage reused), else a new one; its values as many
+// as the fields, each to be set.
+MemTable::Row* MemTable::takeRow() {
+  Row* r;
+  if (!spare_.empty()) {
+    r = spare_.back();
+    spare_.pop_back();
+    spareValues_ -= r->vals.capacity();
   } else {
-    std::vector<Index*> reinsert;
-    for (auto& ix : indexes_) {
-      bool keyChanged = false;
-      for (const IxCol& c : ix.cols)
-        if (db::compareValues(r->vals[c.field], vals[c.field], c.type, c.coll) != 0)
-          keyChanged = true;
-      if (!keyChanged || ix.dirty) continue;
-      if (maintained(ix)) {
-        indexRemove(ix, r);  // found by the old key
-        reinsert.push_back(&ix);
-      } else {
-        ix.dirty = true;
-      }
-    }
-    r->vals = std::move(vals);
-    for (Index* ix : reinsert) indexInsert(*ix, r);
+    r = new Row;
   }
-  buffer_.clear();
-  saved_ = nullptr;
+  r->vals.resize(qsizetype(fields_.size()));
+  return r;
+}
+
+// Keeps a row no longer in the table for the next ones, up to a bound on
+// the values kept, so that a table filled again and again (a history per
+// card) does not allocate each row anew.
+void MemTable::giveBack(Row* r) {
+  constexpr qsizetype kSpareValues = 1 << 16;
+  r->vals.clear();  // the values go, their storage stays
+  if (spareValues_ + r->vals.capacity() > kSpareValues) {
+    delete r;
+    return;
+  }
+  try {
+    spare_.push_back(r);
+  } catch (...) {
+    delete r;
+    return;
+  }
+  spareValues_ += r->vals.capacity();
+}
+
+void MemTable::insertRow(Row* r) {
+  r->id = nextId_++;
+  try {
+    plain_.push_back(r);
+  } catch (...) {
+    delete r;
+    throw;
+  }
+  for (auto& ix : indexes_) {
+    if (!maintained(ix)) ix.dirty = true;
+    else if (ix.def.unique) indexInsert(ix, r);
+    else ix.added.push_back(r);
+  }
   invalidate();
   resync(r);
-  setState(State::Browse);
-  notifyChanged();
-  return true;
+}
+
+void MemTable::updateRow(Row* r, QVariantList&& vals) {
+  std::vector<Index*> reinsert;
+  for (auto& ix : indexes_) {
+    bool keyChanged = false;
+    for (const IxCol& c : ix.cols)
+      if (db::compareValues(r->vals[c.field], vals[c.field], c.type, c.coll) != 0)
+        keyChanged = true;
+    if (!keyChanged || ix.dirty) continue;
+    if (maintained(ix)) {
+      indexRemove(ix, r);  // found by the old key
+      reinsert.push_back(&ix);
+    } else {
+      ix.dirty = true;
+    }
+  }
+  r->vals = std::move(vals);
+  for (Index* ix : reinsert) indexInsert(*ix, r);
+  invalidate();
+  resync(r);
 }
 
 void MemTable::cancel() {
@@ -821,7 +955,7 @@ bool MemTable::remove() {
   } else {
     noRow();
   }
-  byId_.erase(gone->id);
+  giveBack(gone);
   notifyChanged();
   return true;
 }
@@ -861,7 +995,7 @@ void MemTable::setValue(int field, const QVariant& v) {
 namespace {
 
 // Characters that would break a line or clash with the escape itself.
-QString escapeText(const QString& s) {
+QString escapeText(QStringView s) {
   QString r;
   r.reserve(s.size());
   for (QChar ch : s) {
@@ -880,16 +1014,11 @@ bool saved(const FieldDef& f) {
   return f.visible && !f.isLookup() && f.type != FieldType::Blob;
 }
 
-// The text of one value, or a null string when the file leaves it empty.
-// decimals: the fixed decimals of the field's display format, -1 for none.
+// The text of a number, time or stamp, or a null string when the file
+// leaves it empty. decimals: the fixed decimals of the field's display
+// format, -1 for none.
 QString fileText(const FieldDef& f, int decimals, const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return QString();
   switch (f.type) {
-    case FieldType::Text:
-    case FieldType::Memo: {
-      QString s = v.toString();
-      return s.isEmpty() ? QString() : escapeText(s);
-    }
     case FieldType::Float: {
       // As the number is printed: rounded to the decimals of the field's
       // display format, else the run's general form; "." for the decimal
@@ -900,14 +1029,6 @@ QString fileText(const FieldDef& f, int decimals, const QVariant& v) {
       QChar sep = text::Format::decimalSeparator();
       if (sep != QLatin1Char('.')) s.replace(sep, QLatin1Char('.'));
       return s;
-    }
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::AutoInc: return QString::number(v.toLongLong());
-    case FieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case FieldType::Date: {
-      QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-      return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
     }
     case FieldType::Time: {
       QTime t = v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
@@ -921,42 +1042,78 @@ QString fileText(const FieldDef& f, int decimals, const QVariant& v) {
       if (dt.time() != QTime(0, 0)) s += QLatin1Char(' ') + dt.time().toString(QStringLiteral("h:mm:ss"));
       return s;
     }
-    case FieldType::Blob: return QString();
+    default: return QString();
   }
-  return QString();
 }
 
-// Appends a value of the file quoted, a quote inside doubled.
-void appendQuoted(QString& out, QStringView s) {
-  out += QLatin1Char('"');
-  qsizetype from = 0;
-  for (qsizetype i = 0; i < s.size(); ++i) {
-    if (s[i] != QLatin1Char('"')) continue;
-    out += s.mid(from, i + 1 - from);
-    out += QLatin1Char('"');
-    from = i + 1;
+// The file's bytes, laid one after another into one buffer: a value of
+// ASCII characters is copied as it is, any other goes through the code page
+// conversion (which maps each character on its own, so a value converted
+// alone gives the bytes the whole text would).
+class Bytes {
+ public:
+  void reserve(qsizetype n) { out_.reserve(n); }
+  qsizetype size() const { return out_.size(); }
+  void put(char c) { out_.append(c); }
+  void put(const char* s, qsizetype n) { out_.append(s, n); }
+  char* grow(qsizetype n) {
+    const qsizetype at = out_.size();
+    out_.resize(at + n);
+    return out_.data() + at;
   }
-  out += s.mid(from);
-  out += QLatin1Char('"');
-}
+  // A value quoted, a quote inside doubled; with escape, the escapes of a
+  // text applied first.
+  void quoted(QStringView s, bool escape) {
+    const qsizetype at = out_.size();
+    char* o = grow(s.size() + 2);
+    *o++ = '"';
+    for (const QChar ch : s) {
+      const char16_t c = ch.unicode();
+      if (c >= 0x80 || c == '"' || (escape && (c == '%' || c == 0 || c == '\n' || c == '\r'))) {
+        out_.truncate(at);
+        converted(s, escape);
+        return;
+      }
+      *o++ = char(c);
+    }
+    *o = '"';
+  }
+  QByteArray take() { return std::move(out_); }
+
+ private:
+  void converted(QStringView s, bool escape) {
+    const QString e = escape ? escapeText(s) : s.toString();
+    QString q;
+    q.reserve(e.size() + 8);
+    q += QLatin1Char('"');
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < e.size(); ++i) {
+      if (e[i] != QLatin1Char('"')) continue;
+      q += QStringView(e).mid(from, i + 1 - from);
+      q += QLatin1Char('"');
+      from = i + 1;
+    }
+    q += QStringView(e).mid(from);
+    q += QLatin1Char('"');
+    out_ += text::toCp1250(q);
+  }
+
+  QByteArray out_;
+};
 
 // The cell of one value (quoted), nothing when the file leaves it empty.
-void appendCell(QString& out, const FieldDef& f, int decimals, const QVariant& v) {
+void appendCell(Bytes& out, const FieldDef& f, int decimals, const QVariant& v) {
   if (!saved(f) || !v.isValid() || v.isNull()) return;
   switch (f.type) {
     case FieldType::Text:
     case FieldType::Memo: {
-      const QString s = v.toString();
-      if (s.isEmpty()) return;
-      bool plain = true;
-      for (QChar ch : s) {
-        const char16_t c = ch.unicode();
-        if (c == '%' || c == 0 || c == '\n' || c == '\r') {
-          plain = false;
-          break;
-        }
+      if (v.typeId() == QMetaType::QString) {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (!s.isEmpty()) out.quoted(s, true);
+      } else {
+        const QString s = v.toString();
+        if (!s.isEmpty()) out.quoted(s, true);
       }
-      appendQuoted(out, plain ? s : escapeText(s));
       return;
     }
     case FieldType::Date: {
@@ -964,47 +1121,62 @@ void appendCell(QString& out, const FieldDef& f, int decimals, const QVariant& v
       if (!d.isValid()) return;
       int y, m, day;
       d.getDate(&y, &m, &day);
-      if (y < 1 || y > 9999) break;
-      const char16_t t[] = {u'"', char16_t(u'0' + day / 10), char16_t(u'0' + day % 10), u'/',
-                            char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'/',
-                            char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10),
-                            char16_t(u'0' + y / 10 % 10), char16_t(u'0' + y % 10), u'"'};
-      out.append(reinterpret_cast<const QChar*>(t), qsizetype(std::size(t)));
+      if (y < 1 || y > 9999) {
+        out.quoted(d.toString(QStringLiteral("dd/MM/yyyy")), false);
+        return;
+      }
+      const char t[] = {'"', char('0' + day / 10), char('0' + day % 10), '/',
+                        char('0' + m / 10), char('0' + m % 10), '/',
+                        char('0' + y / 1000), char('0' + y / 100 % 10),
+                        char('0' + y / 10 % 10), char('0' + y % 10), '"'};
+      out.put(t, qsizetype(std::size(t)));
       return;
     }
     case FieldType::Boolean:
-      out += v.toBool() ? QLatin1String("\"True\"") : QLatin1String("\"False\"");
+      if (v.toBool()) out.put("\"True\"", 6);
+      else out.put("\"False\"", 7);
       return;
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc: {
+      char b[24];
+      const auto r = std::to_chars(b, b + sizeof b, v.toLongLong());
+      out.put('"');
+      out.put(b, r.ptr - b);
+      out.put('"');
+      return;
+    }
+    case FieldType::Blob: return;
     default: break;
   }
   const QString t = fileText(f, decimals, v);
-  if (!t.isNull()) appendQuoted(out, t);
+  if (!t.isNull()) out.quoted(t, false);
 }
 
 }  // namespace
 
 QByteArray MemTable::textFileBytes() {
-  static const QLatin1String kEnd(",\r\n");
-  QString out;
+  const auto& rows = order();  // every row, in the current order
+  Bytes out;
   for (size_t i = 0; i < fields_.size(); ++i) {
-    if (i) out += QLatin1Char(',');
-    appendQuoted(out, fields_[i].label.isEmpty() ? fields_[i].name : fields_[i].label);
+    if (i) out.put(',');
+    out.quoted(fields_[i].label.isEmpty() ? fields_[i].name : fields_[i].label, false);
   }
-  out += kEnd;
+  out.put(",\r\n", 3);
+  out.reserve(out.size() * qsizetype(rows.size() + 1));
   std::vector<int> decimals;  // of each field's display format, read once
   decimals.reserve(fields_.size());
   for (const FieldDef& f : fields_) decimals.push_back(text::Format::fixedDecimals(f.displayFormat));
-  const auto& rows = order();  // every row, in the current order
-  out.reserve(out.size() * qsizetype(rows.size() + 1));
   for (Row* r : rows) {
     computeCalc(r->vals);
+    const QVariant* vals = std::as_const(r->vals).constData();  // read, never detached
     for (size_t i = 0; i < fields_.size(); ++i) {
-      if (i) out += QLatin1Char(',');
-      appendCell(out, fields_[i], decimals[i], r->vals[qsizetype(i)]);
+      if (i) out.put(',');
+      appendCell(out, fields_[i], decimals[i], vals[i]);
     }
-    out += kEnd;
+    out.put(",\r\n", 3);
   }
-  return text::toCp1250(out);
+  return out.take();
 }
 
 void MemTable::saveToTextFile(const QString& path, bool sync) {

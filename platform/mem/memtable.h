@@ -6,7 +6,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/db/dataset.h"
@@ -102,6 +101,7 @@ class MemTable : public db::Dataset {
 
  private:
   void beginInsert();  // a blank row in the insert buffer, the hook called
+  bool appendStepwise(const QVariantList& values);  // through the insert buffer
   struct Row {
     qint64 id = 0;
     QVariantList vals;
@@ -123,6 +123,11 @@ class MemTable : public db::Dataset {
   };
   using View = std::vector<Row*>;
 
+  bool admit(QVariantList& vals, const Row* target);
+  Row* takeRow();
+  void giveBack(Row* r);
+  void insertRow(Row* r);  // the table owns it from here
+  void updateRow(Row* r, QVariantList&& vals);
   void requireActive() const;
   void checkBrowse();
   bool fail(const QString& msg);
@@ -135,6 +140,7 @@ class MemTable : public db::Dataset {
   int compareKey(const Index& ix, const QVariantList& vals, const QVariantList& key) const;
   bool lessRows(const Index& ix, const Row* a, const Row* b) const;
   bool before(const Row* a, const Row* b) const;  // in the current order
+  void sortRows(const Index& ix, std::vector<Row*>& rows) const;
   void rebuild(Index& ix);
   Index* current() { return cur_ >= 0 ? &indexes_[size_t(cur_)] : nullptr; }
   const Index* current() const { return cur_ >= 0 ? &indexes_[size_t(cur_)] : nullptr; }
@@ -167,8 +173,9 @@ class MemTable : public db::Dataset {
   std::vector<db::FieldDef> fields_;
   std::vector<Index> indexes_;
   std::function<void(db::Dataset&)> calc_;
-  std::unordered_map<qint64, std::unique_ptr<Row>> byId_;  // owns the rows
-  std::vector<Row*> plain_;  // insertion order (ids ascending)
+  std::vector<Row*> plain_;  // the rows (owned), in insertion order: ids ascending
+  std::vector<Row*> spare_;  // rows kept for reuse (owned), their values empty
+  qsizetype spareValues_ = 0;
   qint64 nextId_ = 1;
   qint64 nextAuto_ = 1;
   int cur_ = -1;

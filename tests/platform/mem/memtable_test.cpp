@@ -413,6 +413,112 @@ TEST_F(Cards, AppendRowInOneStep) {
             (QStringList{"A00001", "A00001", "A00002", "B00001", "C00001", "D00001"}));
 }
 
+// A table without hooks or calculated fields takes a row in one step the
+// same as through append(), the field sets and post(), also when it is
+// filled again after being emptied; a refused row leaves the table and its
+// cursor as they were, and a bookmark of an emptied row finds nothing.
+TEST(MemTableFill, RowsInOneStepWithoutHooksAreTheRowsOfAppendAndPost) {
+  auto def = [] {
+    return db::TableBuilder("LST")
+        .fixed("LST")
+        .autoinc("POR")
+        .text("KOD", 4, "Kód")
+        .text("NAZ", 10, "Název")
+        .flt("KUS")
+        .date("DAT")
+        .boolean("MAN")
+        .index("KOD", {"KOD"}, true)
+        .index("NAZD", {db::IndexField("NAZ", true, db::Collation::Czech), "KUS"});
+  };
+  const std::vector<QVariantList> rows = {
+      {QVariant(), "K1", "Chata", 2.5, QDate(2026, 3, 1), true},
+      {QVariant(), "K2", QVariant(), 3, QVariant(), QVariant()},  // int into a number field
+      {QVariant(), "K3", "Příliš dlouhý název", QVariant(), QDate(2026, 1, 9), false},
+      {41, "K4", "Cihla"},  // an own number, the rest left out
+      {QVariant(), "K5", "hora", -1.0},
+  };
+  MemTable stepwise(def()), direct(def());
+  stepwise.open();
+  direct.open();
+  auto fill = [&] {
+    for (const QVariantList& r : rows) {
+      stepwise.append();
+      for (int i = 0; i < r.size(); ++i)
+        if (r[i].isValid()) stepwise.setValue(i, r[i]);
+      ASSERT_TRUE(stepwise.post()) << stepwise.lastError().toStdString();
+      ASSERT_TRUE(direct.appendRow(r)) << direct.lastError().toStdString();
+      EXPECT_EQ(direct.rowValues(direct.recNo()), stepwise.rowValues(stepwise.recNo()));
+    }
+  };
+  auto same = [&] {
+    for (const QString index : {"", "KOD", "NAZD"}) {
+      stepwise.setIndex(index);
+      direct.setIndex(index);
+      ASSERT_EQ(direct.recordCount(), stepwise.recordCount());
+      for (qint64 i = 0; i < direct.recordCount(); ++i)
+        EXPECT_EQ(direct.rowValues(i), stepwise.rowValues(i)) << index.toStdString() << " " << i;
+    }
+  };
+  fill();
+  same();
+  direct.setIndex("NAZD");
+  EXPECT_EQ(column(direct, "KOD"), (QStringList{"K3", "K1", "K5", "K4", "K2"}));  // "Ch" after "H"
+  EXPECT_EQ(direct.rowValues(2).value(0), 42);  // numbered on from the row's own
+
+  direct.setIndex("KOD");
+  ASSERT_TRUE(direct.findKey({"K3"}));
+  const db::Bookmark old = direct.bookmark();
+  for (const QVariantList& bad : {QVariantList{QVariant(), "K1", "Znovu"},        // KOD is unique
+                                  QVariantList{QVariant(), "K9", "X", "neni"},    // no number
+                                  QVariantList{QVariant(), "K9", "X", qInf()}}) {  // not finite
+    EXPECT_FALSE(direct.appendRow(bad)) << bad.value(2).toString().toStdString();
+    EXPECT_FALSE(direct.lastError().isEmpty());
+    EXPECT_EQ(direct.recordCount(), qint64(rows.size()));
+    EXPECT_EQ(direct["KOD"].asString(), "K3");
+  }
+
+  // Emptied and filled again, twice: the same rows, none of the old ones.
+  for (int round = 0; round < 2; ++round) {
+    stepwise.emptyTable();
+    direct.emptyTable();
+    fill();
+    same();
+    EXPECT_FALSE(direct.gotoBookmark(old));
+  }
+  // A row removed makes room for the next without changing the others.
+  direct.setIndex("KOD");
+  stepwise.setIndex("KOD");
+  ASSERT_TRUE(direct.findKey({"K2"}) && stepwise.findKey({"K2"}));
+  ASSERT_TRUE(direct.remove() && stepwise.remove());
+  ASSERT_TRUE(direct.appendRow({QVariant(), "K6", "Dub", 1.0}));
+  stepwise.append();
+  stepwise["KOD"] = "K6";
+  stepwise["NAZ"] = "Dub";
+  stepwise["KUS"] = 1.0;
+  ASSERT_TRUE(stepwise.post());
+  same();
+}
+
+// An index over a calculated text field whose values are numbers orders
+// them as their texts, as the stored tables would.
+TEST(MemTableFill, IndexOverTextsHeldAsNumbers) {
+  MemTable t("CIS");
+  t.addField("NUM", FieldType::Integer);
+  db::FieldDef f;
+  f.name = "TXT";
+  f.type = FieldType::Text;
+  f.size = 10;
+  f.calculated = true;
+  t.addField(f);
+  t.addIndex("TXT", {db::IndexField{"TXT"}});
+  t.setCalc([](db::Dataset& ds) { ds["TXT"] = ds["NUM"].asInteger(); });
+  t.open();
+  for (int n : {9, 10, 100, 2, 1})
+    ASSERT_TRUE(t.appendRow({n}));
+  t.setIndex("TXT");
+  EXPECT_EQ(column(t, "NUM"), (QStringList{"1", "10", "100", "2", "9"}));
+}
+
 TEST(MemTableStructure, FieldsAddedInCodeAndHooks) {
   MemTable t("Hist");
   t.addField("HIS_KAV", FieldType::Text, 6);
