@@ -1,6 +1,11 @@
 // Test entry: one QApplication for the whole program, offscreen. A window
 // shown without a script that answers it fails the test that showed it.
+// The program's home is a folder of its own, so that a report or a history
+// saved by a test lands there and never among the user's documents.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/ui/form.h"
@@ -24,6 +29,12 @@ class ModalGuard : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home(QDir::tempPath() + QStringLiteral("/dravix-test-home-XXXXXX"));
+  if (home.isValid()) {
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral(".local/share"))));
+  }
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new ModalGuard);
