@@ -55,6 +55,29 @@ class EditTest : public DbTest {
     ASSERT_TRUE(a.findKey({"000001"}));
     ASSERT_TRUE(b.findKey({"000001"}));
   }
+  // One transaction of two edits: the card 000002 through a cursor of its
+  // own, then a's row 000001, which b (another station) removes meanwhile,
+  // after a read it again inside the transaction when readInside. reason
+  // gets the refusal of the post or of the commit (empty when none).
+  void editRemovedRow(Table& a, Table& b, bool readInside, QString& reason) {
+    db::Transaction tx(*db);
+    ASSERT_TRUE(tx.ok());
+    Table c(*db, "ITM");
+    ASSERT_TRUE(c.open());
+    c.setIndex("KAV");
+    ASSERT_TRUE(c.findKey({"000002"}));
+    if (readInside) {
+      ASSERT_TRUE(a.findKey({"000001"}));
+      ASSERT_TRUE(b.remove());
+    }
+    c.edit();
+    c["ITM_MAJ"] = 9.0;
+    ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+    a.edit();
+    a["ITM_NAC"] = "Rám 2";
+    if (!a.post()) reason = a.lastError();
+    else if (!tx.commit()) reason = db->lastError();
+  }
   void TearDown() override { other.reset(); }
 
   std::unique_ptr<db::Database> other;  // closed before the store is dropped
@@ -265,21 +288,8 @@ TEST_P(EditTest, EditOfARowDeletedMeanwhileInsideATransactionCommitsNothing) {
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(b.remove());
   QString reason;
-  {
-    db::Transaction tx(*db);
-    ASSERT_TRUE(tx.ok());
-    Table c(*db, "ITM");
-    ASSERT_TRUE(c.open());
-    c.setIndex("KAV");
-    ASSERT_TRUE(c.findKey({"000002"}));
-    c.edit();
-    c["ITM_MAJ"] = 9.0;
-    ASSERT_TRUE(c.post()) << c.lastError().toStdString();
-    a.edit();
-    a["ITM_NAC"] = "Rám 2";
-    if (!a.post()) reason = a.lastError();
-    else if (!tx.commit()) reason = db->lastError();
-  }
+  editRemovedRow(a, b, false, reason);
+  ASSERT_FALSE(HasFatalFailure());
   EXPECT_TRUE(reason.contains("záznam mezitím někdo smazal")) << reason.toStdString();
   EXPECT_FALSE(db->inTransaction());
   EXPECT_FALSE(read("000001").found);
@@ -381,23 +391,8 @@ TEST_P(EditTest, EditOfARowReadInTheTransactionAndRemovedMeanwhileCommitsNothing
   onFirstCard(a, b, 2);
   ASSERT_FALSE(HasFatalFailure());
   QString reason;
-  {
-    db::Transaction tx(*db);
-    ASSERT_TRUE(tx.ok());
-    Table c(*db, "ITM");
-    ASSERT_TRUE(c.open());
-    c.setIndex("KAV");
-    ASSERT_TRUE(c.findKey({"000002"}));
-    ASSERT_TRUE(a.findKey({"000001"}));
-    ASSERT_TRUE(b.remove());
-    c.edit();
-    c["ITM_MAJ"] = 9.0;
-    ASSERT_TRUE(c.post()) << c.lastError().toStdString();
-    a.edit();
-    a["ITM_NAC"] = "Rám 2";
-    if (!a.post()) reason = a.lastError();
-    else if (!tx.commit()) reason = db->lastError();
-  }
+  editRemovedRow(a, b, true, reason);
+  ASSERT_FALSE(HasFatalFailure());
   EXPECT_TRUE(reason.contains("záznam mezitím někdo smazal")) << reason.toStdString();
   EXPECT_FALSE(db->inTransaction());
   EXPECT_FALSE(read("000001").found);
