@@ -45,7 +45,8 @@ function(dravix_pch_owner name)
 endfunction()
 
 # Every C++ target below dir (libraries and programs) reuses a precompiled
-# header: the test programs (DRAVIX_TEST set) the one with GoogleTest.
+# header: the test programs (compiled without optimisation) the one with
+# GoogleTest. The few files of the test helpers compile without one.
 function(dravix_reuse_pch dir)
   get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(_t ${_targets})
@@ -57,6 +58,10 @@ function(dravix_reuse_pch dir)
       continue()
     endif()
     get_target_property(_test ${_t} DRAVIX_TEST)
+    get_target_property(_dir ${_t} SOURCE_DIR)
+    if(NOT _test AND _dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+      continue()  # the test helpers: compiled like the tests, without GoogleTest's definitions
+    endif()
     if(_test)
       target_precompile_headers(${_t} REUSE_FROM dravix_pch_test)
     else()

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kKarta = QStringLiteral("000123");  // 10 owned, rent 7.50 a day
+const QString kKartaBlokace = QStringLiteral("000123");  // 10 owned, rent 7.50 a day
 const QString kDruha = QStringLiteral("000456");  // 20 owned, 12 lent, 3 reserved: 5 free
 
 class Reservations : public ZapFixture {
@@ -94,7 +94,7 @@ class Reservations : public ZapFixture {
       ASSERT_TRUE(t.open());
       for (t.first(); !t.eof();) ASSERT_TRUE(t.remove());
     }
-    setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_PBL", 0.0}});
+    setFields(QStringLiteral("SOR"), {kKartaBlokace}, {{"SOR_PBL", 0.0}});
     setFields(QStringLiteral("SOR"), {kDruha}, {{"SOR_PBL", 3.0}});
     setCounters({{"CIS_PBL", "7"}});
   }
@@ -122,7 +122,7 @@ TEST_F(Reservations, NewReservationOfTwoCardsHoldsTheirPieces) {
       EXPECT_TRUE(d.DBEditLumeta4->text().isEmpty());
       typeInto(d.DBEditLumeta4, QStringLiteral("002"));
       typeInto(d.DBEditLumeta5, u("Ing. Dvořák"));
-      newLine(kKarta, QStringLiteral("4"));
+      newLine(kKartaBlokace, QStringLiteral("4"));
       cislo = d.LabelCislo->text();
       EXPECT_FALSE(d.DBEditLumeta1->isEnabled());
       EXPECT_FALSE(d.DBEditLumeta4->isEnabled());
@@ -164,7 +164,7 @@ TEST_F(Reservations, NewReservationOfTwoCardsHoldsTheirPieces) {
   EXPECT_EQ(h["HLA_REF"].toString(), QStringLiteral("TS"));
   EXPECT_EQ(lines(cislo), (QStringList{u("000123 4 7.5 Mosty Dvořák stavba 002"),
                                        u("000456 5 2.5 Mosty Dvořák stavba 002")}));
-  const Figures a = figures(kKarta), b = figures(kDruha);
+  const Figures a = figures(kKartaBlokace), b = figures(kDruha);
   EXPECT_DOUBLE_EQ(a.sorPbl, 4.0);
   EXPECT_DOUBLE_EQ(a.sorVol, 6.0);
   EXPECT_DOUBLE_EQ(b.sorPbl, 8.0);
@@ -188,7 +188,7 @@ TEST_F(Reservations, CorrectionPostsTheDifferenceOfTheLine) {
     overview([&](TPujcBlokPrehled&) {
       reservation([&](TDokladPujcBlokace& d) {
         header(d, QStringLiteral("0000001"));
-        newLine(kKarta, QStringLiteral("4"));
+        newLine(kKartaBlokace, QStringLiteral("4"));
         cislo = d.LabelCislo->text();
         expectWindow<TBloPolEdit>("TBloPolEdit", [&](TBloPolEdit& e) {
           EXPECT_FALSE(e.DBEditLumeta1->isEnabled());
@@ -208,30 +208,30 @@ TEST_F(Reservations, CorrectionPostsTheDifferenceOfTheLine) {
     EXPECT_EQ(zustal, !c.prijato);
     EXPECT_EQ(lines(cislo), QStringList{u("000123 %1 7.5 Stavby Novák stavba 001")
                                             .arg(QString::number(c.kusy))});
-    EXPECT_DOUBLE_EQ(figures(kKarta).sorPbl, c.kusy);
+    EXPECT_DOUBLE_EQ(figures(kKartaBlokace).sorPbl, c.kusy);
   }
 }
 
 TEST_F(Reservations, ALineAboveTheRentalStoreIsRefusedWithTheChecksMessage) {
   // The card owns 10 by its figure but only 3 stand in the rental store.
-  setFields(QStringLiteral("SKL"), {kKarta, QStringLiteral("01")}, {{"SKL_STP", 3.0}});
+  setFields(QStringLiteral("SKL"), {kKartaBlokace, QStringLiteral("01")}, {{"SKL_STP", 3.0}});
   QString cislo;
   QStringList zpravy;
   overview([&](TPujcBlokPrehled&) {
     reservation([&](TDokladPujcBlokace& d) {
       header(d, QStringLiteral("0000001"));
       ui::Messages::clearRecorded();
-      newLine(kKarta, QStringLiteral("5"));
+      newLine(kKartaBlokace, QStringLiteral("5"));
       zpravy = messages();
       cislo = d.LabelCislo->text();
-      newLine(kKarta, QStringLiteral("3"));
+      newLine(kKartaBlokace, QStringLiteral("3"));
       press(Qt::Key_Escape);
     });
     press(Qt::Key_F2);
   });
   EXPECT_EQ(zpravy, QStringList{u("Na skladě půjčovny je pouze volných3 kusů !")});
   EXPECT_EQ(lines(cislo), QStringList{u("000123 3 7.5 Stavby Novák stavba 001")});
-  EXPECT_DOUBLE_EQ(figures(kKarta).sorPbl, 3.0);
+  EXPECT_DOUBLE_EQ(figures(kKartaBlokace).sorPbl, 3.0);
 }
 
 // Another station lends the pieces while this one's editor shows them free.
@@ -248,10 +248,10 @@ TEST_F(Reservations, ALineTheStoreRefusesAfterTheEditorAcceptedItIsReported) {
     reservation([&](TDokladPujcBlokace& d) {
       header(d, QStringLiteral("0000001"));
       expectWindow<TBloPolEdit>("TBloPolEdit", [&](TBloPolEdit& e) {
-        typeInto(e.DBEditLumeta1, kKarta);
+        typeInto(e.DBEditLumeta1, kKartaBlokace);
         typeInto(e.DBEditLumeta3, QStringLiteral("10"), Qt::Key_unknown);
         ASSERT_TRUE(other.ZapisPohybuZap(QStringLiteral("0000002"), QStringLiteral("001"),
-                                         QString(), kKarta, QStringLiteral("0000000100"),
+                                         QString(), kKartaBlokace, QStringLiteral("0000000100"),
                                          QStringLiteral("001"), 0, 0, 8, QDate(2026, 12, 15)));
         click(e.Button2);
         prijato = e.modalResult() == ui::mrOk;
@@ -267,8 +267,8 @@ TEST_F(Reservations, ALineTheStoreRefusesAfterTheEditorAcceptedItIsReported) {
   EXPECT_EQ(zpravy, QStringList{u("Nepotvrzen zápis do karty")});
   EXPECT_TRUE(lines(cislo).isEmpty());
   EXPECT_EQ(rowCount(QStringLiteral("PBP")), 0);
-  EXPECT_DOUBLE_EQ(figures(kKarta).sorPbl, 0.0);
-  EXPECT_DOUBLE_EQ(figures(kKarta).sorVol, 2.0);
+  EXPECT_DOUBLE_EQ(figures(kKartaBlokace).sorPbl, 0.0);
+  EXPECT_DOUBLE_EQ(figures(kKartaBlokace).sorVol, 2.0);
 }
 
 TEST_F(Reservations, ClosingKeepsAHeaderOnlyOnceTheReservationIsNumbered) {
@@ -290,7 +290,7 @@ TEST_F(Reservations, ClosingKeepsAHeaderOnlyOnceTheReservationIsNumbered) {
           expectWindow("TBloPolEdit", [](QDialog&) { press(Qt::Key_Escape); });
           press(Qt::Key_F2);
         } else if (c.kusy) {
-          newLine(kKarta, QString::fromLatin1(c.kusy));
+          newLine(kKartaBlokace, QString::fromLatin1(c.kusy));
         }
         press(Qt::Key_Escape);
       });
@@ -299,7 +299,7 @@ TEST_F(Reservations, ClosingKeepsAHeaderOnlyOnceTheReservationIsNumbered) {
     EXPECT_EQ(rowCount(QStringLiteral("PBL")), c.hlavicek);
     EXPECT_EQ(counter("CIS_PBL"), QString::fromLatin1(c.citac));
     EXPECT_EQ(rowCount(QStringLiteral("PBP")), 0);
-    EXPECT_DOUBLE_EQ(figures(kKarta).sorPbl, 0.0);
+    EXPECT_DOUBLE_EQ(figures(kKartaBlokace).sorPbl, 0.0);
   }
 }
 
@@ -307,8 +307,8 @@ TEST_F(Reservations, ClosingKeepsAHeaderOnlyOnceTheReservationIsNumbered) {
 
 TEST_F(Reservations, F11CancelsTheReservationAfterAskingAndFreesItsPieces) {
   stored("0000000005", QDate(2026, 12, 12), QDate(2026, 12, 19), true,
-         {{kKarta, 3}, {kDruha, 2}});
-  ASSERT_DOUBLE_EQ(figures(kKarta).sorVol, 7.0);
+         {{kKartaBlokace, 3}, {kDruha, 2}});
+  ASSERT_DOUBLE_EQ(figures(kKartaBlokace).sorVol, 7.0);
   ASSERT_DOUBLE_EQ(figures(kDruha).sorVol, 3.0);
   QList<ui::Messages::Record> otazky;
   QStringList okna;
@@ -346,7 +346,7 @@ TEST_F(Reservations, F11CancelsTheReservationAfterAskingAndFreesItsPieces) {
   EXPECT_FALSE(ZapFixture::stored("PBL", QStringLiteral("0000000005"))["HLA_PRN"].toBool());
   EXPECT_EQ(lines(QStringLiteral("0000000005")),
             (QStringList{u("000123 0 0 "), u("000456 0 0 ")}));
-  EXPECT_DOUBLE_EQ(figures(kKarta).sorVol, 10.0);
+  EXPECT_DOUBLE_EQ(figures(kKartaBlokace).sorVol, 10.0);
   EXPECT_DOUBLE_EQ(figures(kDruha).sorVol, 5.0);
 }
 
@@ -393,7 +393,7 @@ TEST_F(Reservations, RightsDecideNewCorrectionAndCancellation) {
     grant("045", c.pravoOprava);
     clearReservations();
     stored("0000000007", c.dnes ? QDate(2026, 12, 15) : QDate(2026, 12, 10), QDate(2026, 12, 22),
-           true, {{kKarta, 2}});
+           true, {{kKartaBlokace, 2}});
     ui::Modal::reset();
     answer(ui::Messages::Cancel);
     bool f2Povolen = false, f4Povolen = false, f11Povolen = false;
@@ -444,8 +444,8 @@ TEST_F(Reservations, F5FindsTheNearestReservationNumber) {
 // ------------------------------------------------------------ printing
 
 TEST_F(Reservations, PrintFromTheOverviewRunsTheReservationOverItsLines) {
-  stored("0000000005", QDate(2026, 12, 12), QDate(2026, 12, 19), true, {{kKarta, 3}, {kDruha, 2}});
-  stored("0000000006", QDate(2026, 12, 12), QDate(2026, 12, 19), true, {{kKarta, 1}});
+  stored("0000000005", QDate(2026, 12, 12), QDate(2026, 12, 19), true, {{kKartaBlokace, 3}, {kDruha, 2}});
+  stored("0000000006", QDate(2026, 12, 12), QDate(2026, 12, 19), true, {{kKartaBlokace, 1}});
   stored("0000000007", QDate(2026, 12, 12), QDate(2026, 12, 19), true, {}, "X");
   struct Case {
     const char* name;
@@ -514,7 +514,7 @@ TEST_F(Reservations, AReservationWhosePriceListIsGoneIsReportedAndNotOpened) {
 }
 
 TEST_F(Reservations, AnErrorWhilePrintingIsReportedAndLeavesNothingOpen) {
-  stored("0000000005", QDate(2026, 12, 12), QDate(2026, 12, 19), true, {{kKarta, 3}});
+  stored("0000000005", QDate(2026, 12, 12), QDate(2026, 12, 19), true, {{kKartaBlokace, 3}});
   sestavy->Sestavy.OnPrint = [] { throw std::runtime_error("tiskárna nepřipravena"); };
   overview([&](TPujcBlokPrehled&) {
     expectWindow<TVyberTiskuDokladu>("TVyberTiskuDokladu",
@@ -540,7 +540,7 @@ TEST_F(Reservations, PrintFromTheDocumentClosesItAndPutsThePrinterBack) {
     overview([&](TPujcBlokPrehled&) {
       reservation([&](TDokladPujcBlokace& d) {
         header(d, QStringLiteral("0000001"));
-        newLine(kKarta, QStringLiteral("2"));
+        newLine(kKartaBlokace, QStringLiteral("2"));
         expectWindow<TVyberTiskuDokladu>("TVyberTiskuDokladu", [&](TVyberTiskuDokladu& t) {
           t.CheckBox2->setChecked(true);
           if (c.potvrdit) click(t.Button2);
@@ -565,7 +565,7 @@ TEST_F(Reservations, PrintFromTheDocumentClosesItAndPutsThePrinterBack) {
 // ------------------------------------------------------------ daily expiry
 
 TEST_F(Reservations, TheDailyRunBetweenTwoReservationsKeepsTheirNumbersAndFreesTheExpired) {
-  stored("0000000003", QDate(2026, 12, 1), QDate(2026, 12, 8), true, {{kKarta, 6}});
+  stored("0000000003", QDate(2026, 12, 1), QDate(2026, 12, 8), true, {{kKartaBlokace, 6}});
   TDenniZpracovani worker(data);
   QString prvni, druhe;
   overview([&](TPujcBlokPrehled& o) {
@@ -573,7 +573,7 @@ TEST_F(Reservations, TheDailyRunBetweenTwoReservationsKeepsTheirNumbersAndFreesT
       header(d, QStringLiteral("0000001"));
       // Only 4 are free while the expired reservation holds 6.
       bool zustal = false;
-      newLine(kKarta, QStringLiteral("5"), &zustal);
+      newLine(kKartaBlokace, QStringLiteral("5"), &zustal);
       EXPECT_TRUE(zustal);
       prvni = d.LabelCislo->text();
       press(Qt::Key_Escape);
@@ -583,7 +583,7 @@ TEST_F(Reservations, TheDailyRunBetweenTwoReservationsKeepsTheirNumbersAndFreesT
     EXPECT_EQ(o.DBGrid1->datasetModel()->rowCount(), 2);
     reservation([&](TDokladPujcBlokace& d) {
       header(d, QStringLiteral("0000001"));
-      newLine(kKarta, QStringLiteral("10"));
+      newLine(kKartaBlokace, QStringLiteral("10"));
       druhe = d.LabelCislo->text();
       press(Qt::Key_Escape);
     });
@@ -595,7 +595,7 @@ TEST_F(Reservations, TheDailyRunBetweenTwoReservationsKeepsTheirNumbersAndFreesT
   EXPECT_EQ(counter("CIS_PBL"), QStringLiteral("9"));
   EXPECT_EQ(lines(QStringLiteral("0000000003")), QStringList{u("000123 0 0 ")});
   EXPECT_EQ(lines(druhe), QStringList{u("000123 10 7.5 Stavby Novák stavba 001")});
-  EXPECT_DOUBLE_EQ(figures(kKarta).sorPbl, 10.0);
+  EXPECT_DOUBLE_EQ(figures(kKartaBlokace).sorPbl, 10.0);
   db::Table cis(data.database(), QStringLiteral("CIS"));
   ASSERT_TRUE(cis.open());
   cis.first();

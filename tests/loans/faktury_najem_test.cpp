@@ -31,7 +31,7 @@
 namespace {
 
 QDate d(int day, int month, int year = 2026) { return QDate(year, month, day); }
-const QString kKarta = QStringLiteral("000123");  // 7.50 a day on price list "C"
+const QString kKartaFaktury = QStringLiteral("000123");  // 7.50 a day on price list "C"
 
 class RentalInvoices : public ZapFixture {
  protected:
@@ -74,7 +74,7 @@ class RentalInvoices : public ZapFixture {
     storedHeader(key, cislo, "0000001", den);
     const bool loan = QLatin1String(key) == QLatin1String("PUJ");
     ASSERT_TRUE(data.ZapisPohybuZap(QStringLiteral("0000001"), QStringLiteral("001"),
-                                    QStringLiteral("Stavba"), kKarta, QString::fromLatin1(cislo),
+                                    QStringLiteral("Stavba"), kKartaFaktury, QString::fromLatin1(cislo),
                                     loan ? QStringLiteral("001") : QStringLiteral("002"), 0, 0,
                                     kusy, den));
   }

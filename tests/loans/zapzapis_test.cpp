@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kKarta = QStringLiteral("000123");
+const QString kKartaZapisu = QStringLiteral("000123");
 const QString kNepotvrzen = QString::fromUtf8("Nepotvrzen zápis do karty");
 const QString kPoskozena = QString::fromUtf8("tabulka poškozena");
 
@@ -21,7 +21,7 @@ class ZapStores : public dbtest::OnBothStores<ZapFixture> {
     if (IsSkipped() || HasFatalFailure()) return;
     // The site holds 5 pieces, so that returns have something to take back.
     ASSERT_TRUE(data.ZapisPohybuZap(QStringLiteral("0000001"), QStringLiteral("001"),
-                                    QStringLiteral("Stavba"), kKarta, QStringLiteral("0000000040"),
+                                    QStringLiteral("Stavba"), kKartaZapisu, QStringLiteral("0000000040"),
                                     QStringLiteral("001"), 0, 0, 5, QDate(2026, 12, 1)));
   }
 
@@ -42,8 +42,8 @@ class ZapStores : public dbtest::OnBothStores<ZapFixture> {
   }
   // A new item of the kind through its editor.
   static void polozka(int typ, const QString& kusy) {
-    if (typ == 1) newItem<TPujPolEdit>(kKarta, kusy);
-    else newItem<TZapVraPolEdit>(kKarta, kusy);
+    if (typ == 1) newItem<TPujPolEdit>(kKartaZapisu, kusy);
+    else newItem<TZapVraPolEdit>(kKartaZapisu, kusy);
   }
 
   // The one message shown: the window's text and the store's reason.
@@ -129,7 +129,7 @@ TEST_P(ZapStores, ItemAndItsHeaderCommitTogether) {
       zpravy = messages();
       obsah = data.DokladObsah.totalRows();
       ucet = balance("0000001");
-      pujceno = figures(kKarta).sorPuj;
+      pujceno = figures(kKartaZapisu).sorPuj;
       ridic = d.DBEditLumeta2->text();
       f->lift();
     });
@@ -144,7 +144,7 @@ TEST_P(ZapStores, ItemAndItsHeaderCommitTogether) {
     EXPECT_EQ(stored(k.hlavicky, cislo)["HLA_DRV"].toString(), QString::fromUtf8("Dvořák"));
     // Back to 5 pieces at the site for the next kind.
     ASSERT_TRUE(data.ZapisPohybuZap(QStringLiteral("0000001"), QStringLiteral("001"),
-                                    QString(), kKarta, QStringLiteral("X"),
+                                    QString(), kKartaZapisu, QStringLiteral("X"),
                                     QStringLiteral("001"), 0, 0, 5 - jeden, QDate(2026, 12, 15)));
   }
 }
@@ -219,9 +219,9 @@ TEST_P(ZapStores, CtrlF12PutsTheDocumentsOwnHeaderInStepWithItsRows) {
     // Its own rows (the newest posted with 12.12.) and another kind's row
     // of the same number.
     for (const auto& [datum, kus] : {std::pair{QDate(2026, 12, 11), 1.0}, {QDate(2026, 12, 12), 1.0}})
-      ASSERT_TRUE(data.ZapisPohybuZap("0000001", "001", "F", kKarta, "0000000007",
+      ASSERT_TRUE(data.ZapisPohybuZap("0000001", "001", "F", kKartaZapisu, "0000000007",
                                       QString::fromLatin1(c.kod), 0, 0, kus, datum));
-    ASSERT_TRUE(data.ZapisPohybuZap("0000001", "001", "F", kKarta, "0000000007",
+    ASSERT_TRUE(data.ZapisPohybuZap("0000001", "001", "F", kKartaZapisu, "0000000007",
                                     QString::fromLatin1(c.cizi), 0, 0, 1, QDate(2026, 12, 20)));
     grant(c.typ == 1 ? "021" : "023", c.prava);
     ui::Messages::clearRecorded();

@@ -435,7 +435,7 @@ class PobockaTest : public NajemTest {
   }
 };
 
-struct Line {
+struct RadekNajmu {
   bool opening;
   QDate date;
   const char *doc, *ope;
@@ -476,7 +476,7 @@ TEST_F(PobockaTest, InvoiceChargesEveryAccountAndKeepsTheStatements) {
   EXPECT_EQ(s.cena.cena, 2.0);
   EXPECT_EQ(s.pocatecniStav, 10);
   EXPECT_EQ(s.konecnyStav, 3);
-  const Line want[] = {
+  const RadekNajmu want[] = {
       {true, d(1, 3), "", "", 0, 10, 0, d(28, 2), d(5, 3), 5, 10, 100},
       {false, d(5, 3), "0000000002", "001", 5, 15, 50, d(5, 3), d(20, 3), 15, 15, 450},
       {false, d(20, 3), "0000000001", "002", -12, 3, 120, d(20, 3), d(31, 3), 11, 3, 66},
@@ -486,7 +486,7 @@ TEST_F(PobockaTest, InvoiceChargesEveryAccountAndKeepsTheStatements) {
   for (size_t i = 0; i < s.radky.size(); ++i) {
     SCOPED_TRACE(i);
     const najem::TRadek& r = s.radky[i];
-    const Line& w = want[i];
+    const RadekNajmu& w = want[i];
     EXPECT_EQ(r.pocatek, w.opening);
     EXPECT_EQ(r.datum, w.date);
     EXPECT_EQ(r.doklad, QString::fromLatin1(w.doc));

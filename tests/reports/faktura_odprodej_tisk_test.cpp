@@ -11,19 +11,19 @@
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString utf(const char* s) { return QString::fromUtf8(s); }
 
-const QStringList kVlastnik{
-    u("[LT:Dodavatel:][T:IČO:][RT:12345678][T:Faktura číslo][RT:0000000042]"),
-    u("[L:Kalvory a.s.][DIČ:][R:CZ12345678][T:Název banky:][RT:Banka]"),
-    u("[L:Nádražní 5][][R:][T:Číslo ban.účtu:][RT:123-456/0100]"),
-    u("[L:602 00 Brno][][R:][Konst.symbol:][R:0308]"),
-    u("[LB:OR KS Brno B 1][B:][RB:][B:][RB:]")};
-const QString kHlavicka = u(
+const QStringList kVlastnikOdprodeje{
+    utf("[LT:Dodavatel:][T:IČO:][RT:12345678][T:Faktura číslo][RT:0000000042]"),
+    utf("[L:Kalvory a.s.][DIČ:][R:CZ12345678][T:Název banky:][RT:Banka]"),
+    utf("[L:Nádražní 5][][R:][T:Číslo ban.účtu:][RT:123-456/0100]"),
+    utf("[L:602 00 Brno][][R:][Konst.symbol:][R:0308]"),
+    utf("[LB:OR KS Brno B 1][B:][RB:][B:][RB:]")};
+const QString kHlavickaOdprodeje = utf(
     "[LB~10:Čís.karty][B~10:Název zboží][B~10:Kusy][B~10:Cena/kus][B~10:Celkem][B~10:Daň Kč]"
     "[RB~10:v %]");
 const QString kPokracovaniHlavicky =
-    u("[LRTB:Čís.karty][LRTB:Název zboží][LRTB:Kusy][LRTB:Cena/kus][LRTB:Celkem][LRTB:Daň Kč]"
+    utf("[LRTB:Čís.karty][LRTB:Název zboží][LRTB:Kusy][LRTB:Cena/kus][LRTB:Celkem][LRTB:Daň Kč]"
       "[LRTB:v %]");
 
 // An invoice header: 300 at 19 % and 100 at 5 % unless given otherwise.
@@ -40,8 +40,8 @@ class TiskFakturyOdprodeje : public SestavyFixture {
     SestavyFixture::SetUp();
     card("000100", "Rám lešení", 12.5, 150);
     card("000200", "Panel 120", 20, 90);
-    put("FUH", {{"FUH_FUH", "P"}, {"FUH_NAC", u("Převodem")}});
-    put("FDO", {{"FDO_FDO", "V"}, {"FDO_NAC", u("Vlastní")}});
+    put("FUH", {{"FUH_FUH", "P"}, {"FUH_NAC", utf("Převodem")}});
+    put("FDO", {{"FDO_FDO", "V"}, {"FDO_NAC", utf("Vlastní")}});
     data.TypCenDph = 1;
   }
   // The invoice header on which the print stands.
@@ -92,39 +92,39 @@ TEST_F(TiskFakturyOdprodeje, InvoiceAsPrinted) {
   const QStringList p = strana(0);
   ASSERT_GE(p.size(), 4);
   EXPECT_EQ(p.mid(0, 3),
-            (QStringList{QString(), QString(), u("{1.0}*Daňový doklad - Faktura KALVORY*")}));
+            (QStringList{QString(), QString(), utf("{1.0}*Daňový doklad - Faktura KALVORY*")}));
   EXPECT_EQ(between(page, QStringLiteral("[LT:Dodavatel:]"), QStringLiteral("[LT:Odběratel]")),
-            kVlastnik);
+            kVlastnikOdprodeje);
   EXPECT_EQ(between(page, QStringLiteral("[LT:Odběratel]"), QStringLiteral("Čís.karty")),
-            (QStringList{u("[LT:Odběratel][T:][T:IČO:][RT:87654321][LT:Příjemce:][RT:]"),
-                         u("[L:][][DIČ:][R:CZ87654321][L:][R:Most přes Vltavu]"),
-                         u("[L:][][][R:][L:][R:Nábřeží 3]"),
-                         u("[L:][Stavby Novák s.r.o.][][R:][LB:120 00][RB:Praha 2]"),
-                         u("[L:][Dlouhá 1][L:Datum vystavení:][R:14.12.2026]"),
-                         u("[L:110 00][Praha][L:Dat.usk.zdaň.plnění:][R:13.12.2026]"),
-                         u("[L:][][L:Datum splatnosti:][R:28.12.2026]"),
-                         u("[L:Proforma][PF-3][L:Forma úhrady:][R:Převodem]"),
-                         u("[LB:Objednávka][RB:OBJ-7][B:Způsob dopravy:][RB:Vlastní]")}));
+            (QStringList{utf("[LT:Odběratel][T:][T:IČO:][RT:87654321][LT:Příjemce:][RT:]"),
+                         utf("[L:][][DIČ:][R:CZ87654321][L:][R:Most přes Vltavu]"),
+                         utf("[L:][][][R:][L:][R:Nábřeží 3]"),
+                         utf("[L:][Stavby Novák s.r.o.][][R:][LB:120 00][RB:Praha 2]"),
+                         utf("[L:][Dlouhá 1][L:Datum vystavení:][R:14.12.2026]"),
+                         utf("[L:110 00][Praha][L:Dat.usk.zdaň.plnění:][R:13.12.2026]"),
+                         utf("[L:][][L:Datum splatnosti:][R:28.12.2026]"),
+                         utf("[L:Proforma][PF-3][L:Forma úhrady:][R:Převodem]"),
+                         utf("[LB:Objednávka][RB:OBJ-7][B:Způsob dopravy:][RB:Vlastní]")}));
   EXPECT_EQ(between(page, QStringLiteral("Čís.karty"), QStringLiteral("[L:][][][][][][R:]")),
-            (QStringList{kHlavicka,
-                         u("[L:000100/01][Rám lešení][2][  150,0000][      300,00][       57,00][R:19]"),
-                         u("[L:000200/03][Panel 120][0,4][  250,0000][      100,00][        5,00][R:5]")}));
-  EXPECT_EQ(between(page, u("[L:Celkem součet"), u("[L:][][][][][][R:]")),
-            QStringList{u("[L:Celkem součet hodnoty fakturovaného zboží][][][][      462,00][][R:]")});
-  EXPECT_TRUE(page.contains(u("[L:][][][][][][R:]\n[L:][Dovoz na stavbu][][][][][R:]\n")))
+            (QStringList{kHlavickaOdprodeje,
+                         utf("[L:000100/01][Rám lešení][2][  150,0000][      300,00][       57,00][R:19]"),
+                         utf("[L:000200/03][Panel 120][0,4][  250,0000][      100,00][        5,00][R:5]")}));
+  EXPECT_EQ(between(page, utf("[L:Celkem součet"), utf("[L:][][][][][][R:]")),
+            QStringList{utf("[L:Celkem součet hodnoty fakturovaného zboží][][][][      462,00][][R:]")});
+  EXPECT_TRUE(page.contains(utf("[L:][][][][][][R:]\n[L:][Dovoz na stavbu][][][][][R:]\n")))
       << page.toStdString();
-  EXPECT_TRUE(page.contains(u("[L:Zboží zůstává majetkem dodavatele do zaplacení.][][][][][][R:]\n")));
-  EXPECT_EQ(between(page, u("[LT:Celková cena zboží")),
+  EXPECT_TRUE(page.contains(utf("[L:Zboží zůstává majetkem dodavatele do zaplacení.][][][][][][R:]\n")));
+  EXPECT_EQ(between(page, utf("[LT:Celková cena zboží")),
             (QStringList{
-                u("[LT:Celková cena zboží bez daně z přidané hodnoty][T:][T:][T:][T:      400,00][T:][RT:]"),
-                u("[L:Základ daně z přidané hodnoty sazba 5%][][][][      100,00][][R:]"),
-                u("[L:Částka daně z přidané hodnoty sazba 5%][][][][        5,00][][R:]"),
-                u("[L:Základ daně z přidané hodnoty sazba 19%][][][][      300,00][][R:]"),
-                u("[L:Částka daně z přidané hodnoty sazba 19%][][][][       57,00][][R:]"),
-                u("[L:Haléřové vyrovnání][][][][        0,00][][R:]"),
-                u("[LB:*Celková částka zboží k úhradě*][B:][B:][B:][B:*      462,00*][B:][RB:]"),
+                utf("[LT:Celková cena zboží bez daně z přidané hodnoty][T:][T:][T:][T:      400,00][T:][RT:]"),
+                utf("[L:Základ daně z přidané hodnoty sazba 5%][][][][      100,00][][R:]"),
+                utf("[L:Částka daně z přidané hodnoty sazba 5%][][][][        5,00][][R:]"),
+                utf("[L:Základ daně z přidané hodnoty sazba 19%][][][][      300,00][][R:]"),
+                utf("[L:Částka daně z přidané hodnoty sazba 19%][][][][       57,00][][R:]"),
+                utf("[L:Haléřové vyrovnání][][][][        0,00][][R:]"),
+                utf("[LB:*Celková částka zboží k úhradě*][B:][B:][B:][B:*      462,00*][B:][RB:]"),
                 QString(),
-                u("[Mirvane  Vytištěno dne 15.12.2026 v 10:11:12, vypracoval(a) Jan Novák]")}));
+                utf("[Mirvane  Vytištěno dne 15.12.2026 v 10:11:12, vypracoval(a) Jan Novák]")}));
   // The content is given back where it stood.
   EXPECT_EQ(data.DokladObsah["DOK_IND"].asString(), QStringLiteral("01"));
 }
@@ -142,7 +142,7 @@ TEST_F(TiskFakturyOdprodeje, TheLineValueAndUnitPriceFollowThePriceMode) {
     data.TypCenDph = c.typ;
     const QString page = vytiskni(31);
     EXPECT_EQ(between(page, QStringLiteral("Čís.karty"), QStringLiteral("[L:][][][][][][R:]")),
-              (QStringList{kHlavicka, u(c.radek)}));
+              (QStringList{kHlavickaOdprodeje, utf(c.radek)}));
   }
 }
 
@@ -154,14 +154,14 @@ TEST_F(TiskFakturyOdprodeje, VatRowsNameTheConfiguredRatesOfTheInvoicesDate) {
     QStringList radky;
   } cases[] = {
       {QDate(2004, 4, 30), 19, 0,
-       {u("[L:Základ daně z přidané hodnoty sazba 22%][][][][      300,00][][R:]"),
-        u("[L:Částka daně z přidané hodnoty sazba 22%][][][][       57,00][][R:]")}},
+       {utf("[L:Základ daně z přidané hodnoty sazba 22%][][][][      300,00][][R:]"),
+        utf("[L:Částka daně z přidané hodnoty sazba 22%][][][][       57,00][][R:]")}},
       {QDate(2004, 5, 1), 19, 0,
-       {u("[L:Základ daně z přidané hodnoty sazba 19%][][][][      300,00][][R:]"),
-        u("[L:Částka daně z přidané hodnoty sazba 19%][][][][       57,00][][R:]")}},
+       {utf("[L:Základ daně z přidané hodnoty sazba 19%][][][][      300,00][][R:]"),
+        utf("[L:Částka daně z přidané hodnoty sazba 19%][][][][       57,00][][R:]")}},
       {QDate(2026, 12, 14), 21, -1,  // a rate configured otherwise; no reduced rows
-       {u("[L:Základ daně z přidané hodnoty sazba 21%][][][][      300,00][][R:]"),
-        u("[L:Částka daně z přidané hodnoty sazba 21%][][][][       57,00][][R:]")}}};
+       {utf("[L:Základ daně z přidané hodnoty sazba 21%][][][][      300,00][][R:]"),
+        utf("[L:Částka daně z přidané hodnoty sazba 21%][][][][       57,00][][R:]")}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dat.toString().toStdString());
     db::Table t(data.database(), QStringLiteral("FAO"));
@@ -175,10 +175,10 @@ TEST_F(TiskFakturyOdprodeje, VatRowsNameTheConfiguredRatesOfTheInvoicesDate) {
     faktura(h);
     const QString page = vytiskni(31);
     QStringList ocekavano{
-        u("[LT:Celková cena zboží bez daně z přidané hodnoty][T:][T:][T:][T:") +
-        text::printfNumber("%12.2f", 300 + c.z05) + u("][T:][RT:]")};
-    ocekavano << c.radky << u("[L:Haléřové vyrovnání][][][][        0,35][][R:]");
-    EXPECT_EQ(between(page, u("[LT:Celková cena zboží"), u("[LB:*Celková částka")), ocekavano);
+        utf("[LT:Celková cena zboží bez daně z přidané hodnoty][T:][T:][T:][T:") +
+        text::printfNumber("%12.2f", 300 + c.z05) + utf("][T:][RT:]")};
+    ocekavano << c.radky << utf("[L:Haléřové vyrovnání][][][][        0,35][][R:]");
+    EXPECT_EQ(between(page, utf("[LT:Celková cena zboží"), utf("[LB:*Celková částka")), ocekavano);
   }
 }
 
@@ -189,10 +189,10 @@ TEST_F(TiskFakturyOdprodeje, QuantityDiscountsAndMissingFormsOfTheHeader) {
   faktura(h);
   radek("000100", "01", "Rám lešení", 2, 300, 57, 19, 12.5);
   const QString page = vytiskni(31);
-  EXPECT_EQ(between(page, u("[L:][][L:Datum splatnosti:]"), QStringLiteral("Čís.karty")),
-            QStringList{u("[L:][][L:Datum splatnosti:][R:28.12.2026]")});
+  EXPECT_EQ(between(page, utf("[L:][][L:Datum splatnosti:]"), QStringLiteral("Čís.karty")),
+            QStringList{utf("[L:][][L:Datum splatnosti:][R:28.12.2026]")});
   EXPECT_TRUE(page.contains(
-      u("[L:Celkem poskytnuté množstevní slevy od základních cen][][][][       12,50][][R:]\n"
+      utf("[L:Celkem poskytnuté množstevní slevy od základních cen][][][][       12,50][][R:]\n"
         "[L:Celkem součet hodnoty fakturovaného zboží][][][][      462,00][][R:]\n")))
       << page.toStdString();
 }
@@ -204,16 +204,16 @@ TEST_F(TiskFakturyOdprodeje, ALongInvoiceGoesOnUnderItsContinuationTitle) {
   ASSERT_EQ(posledni().pocetStran(), 2);
   const QStringList p1 = strana(0);
   EXPECT_EQ(p1.mid(p1.size() - 3),
-            (QStringList{u("[L:000100/01][Rám lešení][1][  150,0000][      150,00][       28,50][R:19]"),
+            (QStringList{utf("[L:000100/01][Rám lešení][1][  150,0000][      150,00][       28,50][R:19]"),
                          QStringLiteral("[LB:][B:][B:][B:][B:][B:][RB:]"),
-                         u("[LB:Pokračování na další staně][B:][B:][B:][B:][B:][RB:]")}));
+                         utf("[LB:Pokračování na další staně][B:][B:][B:][B:][B:][RB:]")}));
   const QStringList p2 = strana(1);
   ASSERT_GE(p2.size(), 5);
-  EXPECT_EQ(p2.mid(0, 4), (QStringList{u("{1.0}Pokračování faktury 0000000042"), QString(),
+  EXPECT_EQ(p2.mid(0, 4), (QStringList{utf("{1.0}Pokračování faktury 0000000042"), QString(),
                                        kPokracovaniHlavicky,
-                                       u("[L:000100/01][Rám lešení][1][  150,0000][      150,00][       28,50][R:19]")}));
-  EXPECT_EQ(p1.filter(u("[Rám lešení]")).size() + p2.filter(u("[Rám lešení]")).size(), 45);
-  EXPECT_TRUE(p2.last().startsWith(u("[Mirvane  Vytištěno dne ")));
+                                       utf("[L:000100/01][Rám lešení][1][  150,0000][      150,00][       28,50][R:19]")}));
+  EXPECT_EQ(p1.filter(utf("[Rám lešení]")).size() + p2.filter(utf("[Rám lešení]")).size(), 45);
+  EXPECT_TRUE(p2.last().startsWith(utf("[Mirvane  Vytištěno dne ")));
 }
 
 TEST_F(TiskFakturyOdprodeje, DeliveryNoteAsPrinted) {
@@ -228,26 +228,26 @@ TEST_F(TiskFakturyOdprodeje, DeliveryNoteAsPrinted) {
   ASSERT_FALSE(page.isEmpty());
   const QStringList p = strana(0);
   EXPECT_EQ(p.mid(0, 2),
-            (QStringList{QString(), u("{1.0}*Dodací list - odprodej z pronájmu KALVORY*")}));
+            (QStringList{QString(), utf("{1.0}*Dodací list - odprodej z pronájmu KALVORY*")}));
   EXPECT_EQ(between(page, QStringLiteral("[LT:Dodavatel:]"), QStringLiteral("[LT:Odběratel]")),
-            kVlastnik);
+            kVlastnikOdprodeje);
   EXPECT_EQ(between(page, QStringLiteral("[LT:Odběratel]"), QStringLiteral("[L:][][][][][][R:]")),
-            (QStringList{u("[LT:Odběratel][RT:][LT:Příjemce:][RT:]"),
-                         u("[L:][R:Stavby Novák s.r.o.][L:][R:Most přes Vltavu]"),
-                         u("[L:][R:Dlouhá 1][L:][R:Nábřeží 3]"),
-                         u("[LB:][RB:110 00 Praha][B:][RB:120 00 Praha 2]"),
-                         u("[LB~10:Čís.karty][B~10:Název zboží][B~10:][B~10:Kusy]"
+            (QStringList{utf("[LT:Odběratel][RT:][LT:Příjemce:][RT:]"),
+                         utf("[L:][R:Stavby Novák s.r.o.][L:][R:Most přes Vltavu]"),
+                         utf("[L:][R:Dlouhá 1][L:][R:Nábřeží 3]"),
+                         utf("[LB:][RB:110 00 Praha][B:][RB:120 00 Praha 2]"),
+                         utf("[LB~10:Čís.karty][B~10:Název zboží][B~10:][B~10:Kusy]"
                            "[B~10:Dop.prod.cena][B~10:Daň v %][RB:]"),
-                         u("[L:000100/01][Rám lešení][][2][  150,00][19][R:]"),
-                         u("[L:000200/03][Panel 120 s dlouhým názvem do dv][][3][   90,00][5][R:]"),
-                         u("[L:000900/01][Karta mezitím zrušená][][1][][5][R:]")}));
+                         utf("[L:000100/01][Rám lešení][][2][  150,00][19][R:]"),
+                         utf("[L:000200/03][Panel 120 s dlouhým názvem do dv][][3][   90,00][5][R:]"),
+                         utf("[L:000900/01][Karta mezitím zrušená][][1][][5][R:]")}));
   // 2 x 150 + 3 x 90: the missing card adds nothing.
-  EXPECT_TRUE(page.contains(u("[L:Celkový součet v doporučených cenách][][][][      570,00][][R:]\n")));
+  EXPECT_TRUE(page.contains(utf("[L:Celkový součet v doporučených cenách][][][][      570,00][][R:]\n")));
   EXPECT_EQ(between(page, QStringLiteral("[LB:][B:][B:][B:][B:][B:][RB:]")),
             (QStringList{QStringLiteral("[LB:][B:][B:][B:][B:][B:][RB:]"), QString(),
-                         u("[LRT:Zboží přijal, Razítko podpis][LRT:Zboží vydal, Razítko podpis]"),
-                         u("[LR:Dne :][R:Dne :]"), u("[LR:][R:]"), u("[LRB:][LRB:]"),
-                         u("[Quessa 1.31 Vytištěno dne 15.12.2026 v 10:11:12, vypracoval(a) Jan Novák]")}));
+                         utf("[LRT:Zboží přijal, Razítko podpis][LRT:Zboží vydal, Razítko podpis]"),
+                         utf("[LR:Dne :][R:Dne :]"), utf("[LR:][R:]"), utf("[LRB:][LRB:]"),
+                         utf("[Quessa 1.31 Vytištěno dne 15.12.2026 v 10:11:12, vypracoval(a) Jan Novák]")}));
 }
 
 TEST_F(TiskFakturyOdprodeje, ALongDeliveryNoteRepeatsItsOwnHeading) {
@@ -258,10 +258,10 @@ TEST_F(TiskFakturyOdprodeje, ALongDeliveryNoteRepeatsItsOwnHeading) {
   const QStringList p2 = strana(1);
   ASSERT_GE(p2.size(), 5);
   EXPECT_EQ(p2.mid(0, 4),
-            (QStringList{u("{1.0}Pokračování dodacího listu 0000000042"), QString(),
-                         u("[LRTB:Čís.karty][LRTB:Název zboží][LRTB:][LRTB:Kusy]"
+            (QStringList{utf("{1.0}Pokračování dodacího listu 0000000042"), QString(),
+                         utf("[LRTB:Čís.karty][LRTB:Název zboží][LRTB:][LRTB:Kusy]"
                            "[LRTB:Dop.prod.cena][LRTB:Daň v %][LRTB:]"),
-                         u("[L:000200/01][Panel 120][][1][   90,00][5][R:]")}));
+                         utf("[L:000200/01][Panel 120][][1][   90,00][5][R:]")}));
 }
 
 TEST_F(TiskFakturyOdprodeje, APartnerNotFoundStopsTheRunWithItsMessage) {
@@ -280,7 +280,7 @@ TEST_F(TiskFakturyOdprodeje, APartnerNotFoundStopsTheRunWithItsMessage) {
       ui::Messages::clearRecorded();
       EXPECT_TRUE(vytiskni(cislo).isEmpty());
       EXPECT_TRUE(posledni().zrusen);
-      EXPECT_EQ(ui::Messages::texts(), QStringList{u(c.zprava)});
+      EXPECT_EQ(ui::Messages::texts(), QStringList{utf(c.zprava)});
     }
   }
 }

@@ -78,7 +78,7 @@ QString radky(const QString& radek, int n) {
   return r;
 }
 const QString kPrazdny = QStringLiteral("[L:][][][][][][R:]");
-const QString kHlavicka = QString::fromUtf8(
+const QString kHlavickaDobropisu = QString::fromUtf8(
     "[LB:Čís.karty][B:Název zboží][B:Kusy][B:Cena/kus][B:Celkem][B:Daň Kč][RB:v %]\n");
 
 TEST_F(TiskDobropisuTest, TheCreditNoteAsPrinted) {
@@ -91,7 +91,7 @@ TEST_F(TiskDobropisuTest, TheCreditNoteAsPrinted) {
       QString::fromUtf8(
           "[L:][][L:Forma úhrady:][R:Převodem]\n"
           "[LB:Faktura][RB:FV-2026-77][B:Způsob dopravy:][RB:Osobně]\n") +
-      kHlavicka +
+      kHlavickaDobropisu +
       QString::fromUtf8(
           "[L:000123/01][Panel 120][3][  180,0000][      540,00][      102,60][R:19]\n"
           "[L:000200/01][Stojka][Sleva z ceny][][      100,00][        5,00][R:5]\n") +

@@ -99,9 +99,9 @@ class TiskSklDokladuTest : public SestavyFixture {
   std::list<QByteArray> names_;
 };
 
-QString blank(int lines) { return QString(lines, QLatin1Char('\n')); }
+QString prazdne(int lines) { return QString(lines, QLatin1Char('\n')); }
 
-const QString kHlavicka = QString::fromUtf8(
+const QString kHlavickaDokladu = QString::fromUtf8(
     "[~10:Karta][~10:Název zboží][~10:PC/Kus][~10:Kusy][~10:PC Celkem][~10:NC/kus][~10:NC Celkem]\n");
 const QString kRadky = QString::fromUtf8(
     "[000123/01][Panel 120][  119,00][4][  476,00][   10,00][   40,00]\n"
@@ -111,7 +111,7 @@ const QString kSoucty = QString::fromUtf8(
     "[*Celkový součet hodnoty v NC*][][][][][][*   40,13*]\n"
     "[Celkový součet hodnoty v PC][][][][  476,25]\n");
 const QString kPoznamky = QString::fromUtf8("\n[][Dovoz autem]\n[][Volat předem]\n");
-const QString kPodpisy = QString::fromUtf8(
+const QString kPodpisyDokladu = QString::fromUtf8(
     "[LRT:Zboží vydal, razítko a podpis :][LRT:Zboží přijal, razítko a podpis :]\n"
     "[LR:Dne :][LR:Dne :]\n"
     "[LR:][LR:]\n"
@@ -169,9 +169,9 @@ TEST_F(TiskSklDokladuTest, EachKindAsPrinted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     doklad(c.key, "0000000005");
-    const QString expected = QStringLiteral("=== page 1 ===\n\n\n") + c.zahlavi + kHlavicka + kRadky +
-                             kSoucty + (c.poznamky ? kPoznamky : QString()) + blank(c.mezera) +
-                             kPodpisy;
+    const QString expected = QStringLiteral("=== page 1 ===\n\n\n") + c.zahlavi + kHlavickaDokladu + kRadky +
+                             kSoucty + (c.poznamky ? kPoznamky : QString()) + prazdne(c.mezera) +
+                             kPodpisyDokladu;
     const QString obsahNa = (data.DokladObsah.last(), data.DokladObsah["DOK_KAV"].asString());
     EXPECT_EQ(vytiskni(c.cislo), expected);
     EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join("|").toStdString();
@@ -210,8 +210,8 @@ TEST_F(TiskSklDokladuTest, ADocumentWithoutLines) {
   doklad("PPD", "0000000005");
   const QString page = vytiskni(2);
   EXPECT_EQ(between(page, QStringLiteral("[~10:Karta]"), QStringLiteral("[LRT:Zboží vydal")),
-            (kHlavicka + kSoucty).split(QLatin1Char('\n')).mid(0, 4));
-  EXPECT_TRUE(page.endsWith(kPodpisy));
+            (kHlavickaDokladu + kSoucty).split(QLatin1Char('\n')).mid(0, 4));
+  EXPECT_TRUE(page.endsWith(kPodpisyDokladu));
   // A closed content table prints the same.
   data.DokladObsah.close();
   EXPECT_EQ(vytiskni(2), page);
@@ -267,7 +267,7 @@ TEST_F(TiskSklDokladuTest, ASupplierNoLongerFoundLeavesOutTheHeaderBlock) {
     const QStringList l = vytiskni(cislo).split(QLatin1Char('\n'));
     ASSERT_GE(l.size(), 5);
     EXPECT_TRUE(l[3].startsWith(QStringLiteral("{1.0}*"))) << l[3].toStdString();
-    EXPECT_EQ(l[4] + QLatin1Char('\n'), kHlavicka);
+    EXPECT_EQ(l[4] + QLatin1Char('\n'), kHlavickaDokladu);
     EXPECT_TRUE(ui::Messages::texts().isEmpty());
     EXPECT_FALSE(posledni().zrusen);
   }
@@ -303,12 +303,12 @@ TEST_F(TiskSklDokladuTest, LongDocumentsBreakTheirPagesByTheirKind) {
       {"VPU", 1, 62, 60, {line(61), line(62), QString()}},
       {"VRP", 13, 64, 62, {line(63), line(64), QString()}},
       // Fewer than 5 lines left: the next page starts with the heading.
-      {"PPD", 2, 62, 58, {QString(), kHlavicka.trimmed(), line(59)}},
+      {"PPD", 2, 62, 58, {QString(), kHlavickaDokladu.trimmed(), line(59)}},
       // Fewer than 3 lines left: the page footer, then the continuation
       // title and the heading.
       {"PPU", 14, 62, 52,
        {QString(), QString(), QString::fromUtf8("{1.0}Pokračování příjemky 0000000005"),
-        kHlavicka.trimmed(), line(53)}},
+        kHlavickaDokladu.trimmed(), line(53)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -322,7 +322,7 @@ TEST_F(TiskSklDokladuTest, LongDocumentsBreakTheirPagesByTheirKind) {
     EXPECT_EQ(p2.mid(0, c.zacatek2.size()), c.zacatek2);
     EXPECT_EQ(p2.filter(QStringLiteral("[Stojka]")).size(), c.radky - c.naPrvni);
     EXPECT_TRUE(p2.contains(QString::fromUtf8("[Celkový součet hodnoty v PC][][][][  476,25]")));
-    EXPECT_EQ(p2.mid(p2.size() - 6).join(QLatin1Char('\n')) + QLatin1Char('\n'), kPodpisy);
+    EXPECT_EQ(p2.mid(p2.size() - 6).join(QLatin1Char('\n')) + QLatin1Char('\n'), kPodpisyDokladu);
     // Only the receipt prints a page footer: the page number on the left,
     // the date and time on the right.
     QStringList paticka;
@@ -355,7 +355,7 @@ TEST_F(TiskSklDokladuTest, TotalsAndSignaturesThatNoLongerFitGoOnTheNextPage) {
     ASSERT_EQ(posledni().pocetStran(), 2);
     const QStringList p2 = lines(1);
     EXPECT_EQ(p2.mid(0, c.zacatek2.size()), c.zacatek2);
-    EXPECT_EQ(p2.mid(p2.size() - 6).join(QLatin1Char('\n')) + QLatin1Char('\n'), kPodpisy);
+    EXPECT_EQ(p2.mid(p2.size() - 6).join(QLatin1Char('\n')) + QLatin1Char('\n'), kPodpisyDokladu);
     EXPECT_EQ(lines(0).filter(QStringLiteral("[Stojka]")).size(), c.radky);
   }
 }
