@@ -9,6 +9,7 @@
 #include <exception>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -51,13 +52,26 @@ struct Karta {
   double hmo = 0, cmn = 0;
 };
 
-Karta readCard(db::Table& sor, db::Table& ssk, const QString& kav) {
+// The handling price of the card's group; groups maps a group already
+// searched for to its price, when given.
+double groupPrice(db::Table& ssk, const QString& sku, QHash<QString, double>* groups) {
+  if (groups) {
+    const auto it = groups->constFind(sku);
+    if (it != groups->constEnd()) return *it;
+  }
+  const double cmn = ssk.findKey({sku}) ? ssk["SSK_CMN"].asFloat() : 0.0;
+  if (groups) groups->insert(sku, cmn);
+  return cmn;
+}
+
+Karta readCard(db::Table& sor, db::Table& ssk, const QString& kav,
+               QHash<QString, double>* groups = nullptr) {
   Karta k;
   if (!sor.findKey({kav})) return k;
   k.found = true;
   k.sku = sor["SOR_SKU"].asString();
   k.hmo = sor["SOR_HMO"].asFloat();
-  k.cmn = ssk.findKey({k.sku}) ? ssk["SSK_CMN"].asFloat() : 0.0;
+  k.cmn = groupPrice(ssk, k.sku, groups);
   return k;
 }
 
@@ -231,11 +245,13 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
   }
 
   mem::MemTable& his = data_.HistoriePujcky;
-  // What the history takes of a card is read once per card.
+  // What the history takes of a card is read once per card, the price of
+  // its group once per group.
   QHash<QString, Karta> karty;
+  QHash<QString, double> skupiny;
   auto karta = [&](const QString& kav) -> const Karta& {
     auto it = karty.find(kav);
-    if (it == karty.end()) it = karty.insert(kav, readCard(sor, ssk, kav));
+    if (it == karty.end()) it = karty.insert(kav, readCard(sor, ssk, kav, &skupiny));
     return *it;
   };
   try {
@@ -268,14 +284,17 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
     sloucene.reserve(pocet);
     for (const Druh& d : druhy) {
       db::Table& h = *d.hlavicky;
+      auto dok = h["HLA_DO1"], datum = h[d.datum];  // each field found once
+      std::optional<db::FieldRef> man;
+      if (!d.prodej) man = h["HLA_MAN"];
       h.setRange({odberatel, pobocka}, {odberatel, pobocka});  // stands on its first row
       for (; !h.eof(); h.next()) {
         Pohyb p;
-        p.dok = h["HLA_DO1"].asString();
+        p.dok = dok.asString();
         const auto dokladu = radky.constFind(p.dok);
         if (dokladu == radky.constEnd()) continue;
-        p.dat = h[d.datum].asDate();
-        p.man = d.prodej ? false : h["HLA_MAN"].asBoolean();
+        p.dat = datum.asDate();
+        p.man = man && man->asBoolean();
         p.ope = d.ope;
         p.odb = odberatel;
         p.pob = pobocka;

@@ -47,11 +47,20 @@ najem::TPohyb pohyb(const mem::MemTable& h, const Sloupce& s) {
 
 // A row of the customer site asked for: a history built for one site holds
 // only its rows, but the walk never takes another site's.
-bool naMiste(const mem::MemTable& h, const Sloupce& s, const QString& odberatel,
-             const QString& pobocka) {
-  return h.value(s.odb).toString().trimmed() == odberatel.trimmed() &&
-         h.value(s.pob).toString().trimmed() == pobocka.trimmed();
-}
+// The customer and site are compared trimmed; theirs are trimmed once.
+class NaMiste {
+ public:
+  NaMiste(const Sloupce& s, const QString& odberatel, const QString& pobocka)
+      : s_(s), odberatel_(odberatel.trimmed()), pobocka_(pobocka.trimmed()) {}
+  bool operator()(const mem::MemTable& h) const {
+    return QStringView(h.value(s_.odb).toString()).trimmed() == odberatel_ &&
+           QStringView(h.value(s_.pob).toString()).trimmed() == pobocka_;
+  }
+
+ private:
+  const Sloupce& s_;
+  QString odberatel_, pobocka_;
+};
 
 // The history in the order of the index "HIS" as "HistoriePujcky.txt"
 // (whole, without waiting for the disk, as every history file). A file that
@@ -191,9 +200,10 @@ bool TDataPujc::vypisZHistorie(const QString& karta, const QString& cenik, const
   if (ulozit) ulozHistorii(his);
   const Sloupce s(his);
   std::vector<najem::TPohyb> radky;
+  const NaMiste naMiste(s, odberatel, pobocka);
   if (his.findKey({karta}))
     for (; !his.eof() && his.value(s.kav).toString() == karta; his.next())
-      if (naMiste(his, s, odberatel, pobocka)) radky.push_back(pohyb(his, s));
+      if (naMiste(his)) radky.push_back(pohyb(his, s));
   sleva::THledaniCen ceny(data_);
   vypisKarty(ceny, karta, cenik, od, do_, odberatel, pobocka, manipNaklady, radky, v);
   return true;
@@ -287,8 +297,9 @@ bool TDataPujc::NajemUctu(const QString& odberatel, const QString& pobocka, cons
     his.setIndex(QStringLiteral("HIS"));
     const Sloupce s(his);
     QHash<QString, std::vector<najem::TPohyb>> poKartach;
+    const NaMiste naMiste(s, odberatel, pobocka);
     for (his.first(); !his.eof(); his.next())
-      if (naMiste(his, s, odberatel, pobocka))
+      if (naMiste(his))
         poKartach[his.value(s.kav).toString()].push_back(pohyb(his, s));
 
     db::Database& db = data_.database();

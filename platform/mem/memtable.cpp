@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <QHash>
 #include <deque>
 #include <iterator>
 #include <utility>
@@ -167,26 +169,93 @@ bool MemTable::before(const Row* a, const Row* b) const {
   return ix ? lessRows(*ix, a, b) : a->id < b->id;
 }
 
-// Rows in the order of the index, as lessRows orders them; the texts of
-// the key are taken out of their values once, not at every comparison.
+// Rows in the order of the index, as lessRows orders them. Each key column
+// is turned into one number per row first: a text into its rank among the
+// column's distinct texts (each distinct text ranked once, texts the
+// collation holds equal sharing one rank), a number, date or time into its
+// value, an empty value below every other. The sort then compares numbers.
 void MemTable::sortRows(const Index& ix, std::vector<Row*>& rows) const {
   const size_t n = rows.size();
   if (n < 2) return;
-  std::vector<std::vector<QStringView>> texts(ix.cols.size());
-  std::deque<QString> copies;  // the texts of values that hold no text
+  struct Column {
+    enum Kind { Whole, Real, Other } kind = Other;
+    std::vector<qint64> whole;  // a rank, or the value; empty values below (null flag first)
+    std::vector<double> real;
+    std::vector<char> present;
+  };
+  std::vector<Column> cols(ix.cols.size());
   for (size_t k = 0; k < ix.cols.size(); ++k) {
     const IxCol& c = ix.cols[k];
-    if (c.type != FieldType::Text && c.type != FieldType::Memo) continue;
-    std::vector<QStringView>& t = texts[k];
-    t.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-      const QVariant& v = std::as_const(rows[i]->vals)[c.field];
-      if (v.typeId() == QMetaType::QString) {
-        t[i] = *static_cast<const QString*>(v.constData());
-      } else if (v.isValid() && !v.isNull()) {
-        copies.push_back(v.toString());
-        t[i] = copies.back();
+    Column& col = cols[k];
+    auto valueOf = [&](size_t i) -> const QVariant& { return std::as_const(rows[i]->vals)[c.field]; };
+    switch (c.type) {
+      case FieldType::Text:
+      case FieldType::Memo: {
+        col.kind = Column::Whole;
+        std::deque<QString> copies;  // the texts of values that hold no text
+        std::vector<QStringView> texts(n);
+        for (size_t i = 0; i < n; ++i) {
+          const QVariant& v = valueOf(i);
+          if (v.typeId() == QMetaType::QString) {
+            texts[i] = *static_cast<const QString*>(v.constData());
+          } else if (v.isValid() && !v.isNull()) {
+            copies.push_back(v.toString());
+            texts[i] = copies.back();
+          }
+        }
+        QHash<QStringView, qint64> distinct;
+        distinct.reserve(qsizetype(std::min<size_t>(n, 1024)));
+        std::vector<QStringView> order;
+        col.whole.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+          const auto it = distinct.constFind(texts[i]);
+          if (it != distinct.constEnd()) {
+            col.whole[i] = *it;
+            continue;
+          }
+          col.whole[i] = qint64(order.size());
+          distinct.insert(texts[i], qint64(order.size()));
+          order.push_back(texts[i]);
+        }
+        std::vector<qint64> byText(order.size());
+        for (size_t j = 0; j < order.size(); ++j) byText[j] = qint64(j);
+        std::sort(byText.begin(), byText.end(), [&](qint64 a, qint64 b) {
+          return db::compareTexts(order[size_t(a)], order[size_t(b)], c.coll) < 0;
+        });
+        std::vector<qint64> rank(order.size());
+        qint64 r = 0;
+        for (size_t j = 0; j < byText.size(); ++j) {
+          if (j && db::compareTexts(order[size_t(byText[j - 1])], order[size_t(byText[j])], c.coll) != 0)
+            ++r;
+          rank[size_t(byText[j])] = r;
+        }
+        for (size_t i = 0; i < n; ++i) col.whole[i] = rank[size_t(col.whole[i])];
+        break;
       }
+      case FieldType::Float:
+      case FieldType::SmallInt:
+      case FieldType::Integer:
+      case FieldType::AutoInc:
+      case FieldType::Boolean:
+      case FieldType::Date:
+      case FieldType::Time: {
+        const bool real = c.type == FieldType::Float;
+        col.kind = real ? Column::Real : Column::Whole;
+        col.present.resize(n);
+        if (real) col.real.resize(n);
+        else col.whole.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+          const QVariant& v = valueOf(i);
+          col.present[i] = v.isValid() && !v.isNull();
+          if (!col.present[i]) continue;
+          if (real) col.real[i] = v.toDouble();
+          else if (c.type == FieldType::Date) col.whole[i] = v.toDate().toJulianDay();
+          else if (c.type == FieldType::Time) col.whole[i] = v.toTime().msecsSinceStartOfDay();
+          else col.whole[i] = v.toLongLong();
+        }
+        break;
+      }
+      default: break;  // compared as values
     }
   }
   std::vector<quint32> perm(n);
@@ -194,10 +263,20 @@ void MemTable::sortRows(const Index& ix, std::vector<Row*>& rows) const {
   std::sort(perm.begin(), perm.end(), [&](quint32 a, quint32 b) {
     for (size_t k = 0; k < ix.cols.size(); ++k) {
       const IxCol& c = ix.cols[k];
-      int r = !texts[k].empty()
-                  ? db::compareTexts(texts[k][a], texts[k][b], c.coll)
-                  : db::compareValues(std::as_const(rows[a]->vals)[c.field],
-                                      std::as_const(rows[b]->vals)[c.field], c.type, c.coll);
+      const Column& col = cols[k];
+      int r;
+      if (col.kind != Column::Other && !col.present.empty() && (!col.present[a] || !col.present[b])) {
+        r = col.present[a] == col.present[b] ? 0 : !col.present[a] ? -1 : 1;
+      } else if (col.kind == Column::Whole) {
+        const qint64 x = col.whole[a], y = col.whole[b];
+        r = x < y ? -1 : x > y ? 1 : 0;
+      } else if (col.kind == Column::Real) {
+        const double x = col.real[a], y = col.real[b];
+        r = x < y ? -1 : x > y ? 1 : 0;
+      } else {
+        r = db::compareValues(std::as_const(rows[a]->vals)[c.field],
+                              std::as_const(rows[b]->vals)[c.field], c.type, c.coll);
+      }
       if (c.desc) r = -r;
       if (r) return r < 0;
     }
@@ -1052,25 +1131,29 @@ QString fileText(const FieldDef& f, int decimals, const QVariant& v) {
 // alone gives the bytes the whole text would).
 class Bytes {
  public:
-  void reserve(qsizetype n) { out_.reserve(n); }
-  qsizetype size() const { return out_.size(); }
-  void put(char c) { out_.append(c); }
-  void put(const char* s, qsizetype n) { out_.append(s, n); }
+  void reserve(qsizetype n) {
+    if (n > out_.size()) out_.resize(n);
+  }
+  qsizetype size() const { return n_; }
+  void put(char c) { *grow(1) = c; }
+  void put(const char* s, qsizetype n) { std::memcpy(grow(n), s, size_t(n)); }
+  // Room for n more bytes at the end, to be written.
   char* grow(qsizetype n) {
-    const qsizetype at = out_.size();
-    out_.resize(at + n);
-    return out_.data() + at;
+    if (n_ + n > out_.size()) out_.resize(std::max(n_ + n, 2 * out_.size() + 256));
+    char* at = out_.data() + n_;
+    n_ += n;
+    return at;
   }
   // A value quoted, a quote inside doubled; with escape, the escapes of a
   // text applied first.
   void quoted(QStringView s, bool escape) {
-    const qsizetype at = out_.size();
+    const qsizetype at = n_;
     char* o = grow(s.size() + 2);
     *o++ = '"';
     for (const QChar ch : s) {
       const char16_t c = ch.unicode();
       if (c >= 0x80 || c == '"' || (escape && (c == '%' || c == 0 || c == '\n' || c == '\r'))) {
-        out_.truncate(at);
+        n_ = at;
         converted(s, escape);
         return;
       }
@@ -1078,7 +1161,11 @@ class Bytes {
     }
     *o = '"';
   }
-  QByteArray take() { return std::move(out_); }
+  QByteArray take() {
+    out_.truncate(n_);
+    n_ = 0;
+    return std::move(out_);
+  }
 
  private:
   void converted(QStringView s, bool escape) {
@@ -1095,10 +1182,12 @@ class Bytes {
     }
     q += QStringView(e).mid(from);
     q += QLatin1Char('"');
-    out_ += text::toCp1250(q);
+    const QByteArray b = text::toCp1250(q);
+    put(b.constData(), b.size());
   }
 
-  QByteArray out_;
+  QByteArray out_;  // its first n_ bytes written
+  qsizetype n_ = 0;
 };
 
 // The cell of one value (quoted), nothing when the file leaves it empty.

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/db/collation.h"
+#include "platform/db/engine.h"
 
 using db::FieldType;
 using mem::MemTable;
@@ -390,6 +391,72 @@ TEST(MemTableFill, OrdersMatchSortedCopyAfterRandomChanges) {
   expect("KUSD", [](const Ref& a, const Ref& b) { return a.kus > b.kus; });
   expect("", [](const Ref& a, const Ref& b) { return a.seq < b.seq; });
   expect("KAR", [](const Ref& a, const Ref& b) { return a.kav.toUtf8() < b.kav.toUtf8(); });
+}
+
+// An index over texts (Czech and binary), a date, a number, a whole number
+// and a truth value, with empty values and many equal keys: its order is
+// the order value by value of each key field, equal keys in insertion order.
+TEST(MemTableFill, OrdersOfKeysOfEveryKindMatchValueByValueOrder) {
+  const db::TableDef def = db::TableBuilder("MIX")
+                               .fixed("MIX0000")
+                               .integer("POR")
+                               .text("NAZ", 10)
+                               .text("KOD", 4)
+                               .date("DAT")
+                               .flt("KUS")
+                               .integer("CIS")
+                               .boolean("ANO")
+                               .index("A", {db::cz("NAZ"), "DAT", db::desc("KUS"), "POR"})
+                               .index("B", {"ANO", db::desc("CIS"), "KOD", db::desc("DAT")})
+                               .index("C", {"KOD", db::cz("NAZ"), "ANO", "KUS"});
+  MemTable t(def);
+  t.open();
+  const QStringList names{"Chata", "chata", "Cihla", "Čáp", "", "Hora", "Ďas", "hora", "CHATA"};
+  const QStringList codes{"A1", "a1", "", "B", "A10", "Ž"};
+  const QDate day(2026, 1, 1);
+  QRandomGenerator rng(11);
+  for (int i = 0; i < 400; ++i) {
+    auto maybe = [&](QVariant v) { return rng.bounded(7) == 0 ? QVariant() : v; };
+    ASSERT_TRUE(t.appendRow({i, maybe(names[rng.bounded(names.size())]),
+                             maybe(codes[rng.bounded(codes.size())]),
+                             maybe(day.addDays(rng.bounded(4))), maybe(double(rng.bounded(3)) - 0.5),
+                             maybe(int(rng.bounded(5)) - 2), maybe(rng.bounded(2) == 1)}))
+        << t.lastError().toStdString();
+  }
+  struct Key {
+    const char* field;
+    FieldType type;
+    bool desc;
+    db::Collation coll;
+  };
+  using C = db::Collation;
+  const std::vector<std::pair<QString, std::vector<Key>>> indexes{
+      {"A", {{"NAZ", FieldType::Text, false, C::Czech}, {"DAT", FieldType::Date, false, C::Binary},
+             {"KUS", FieldType::Float, true, C::Binary}, {"POR", FieldType::Integer, false, C::Binary}}},
+      {"B", {{"ANO", FieldType::Boolean, false, C::Binary}, {"CIS", FieldType::Integer, true, C::Binary},
+             {"KOD", FieldType::Text, false, C::Binary}, {"DAT", FieldType::Date, true, C::Binary}}},
+      {"C", {{"KOD", FieldType::Text, false, C::Binary}, {"NAZ", FieldType::Text, false, C::Czech},
+             {"ANO", FieldType::Boolean, false, C::Binary}, {"KUS", FieldType::Float, false, C::Binary}}},
+  };
+  t.setIndex("");
+  std::vector<QVariantList> rows;
+  for (t.first(); !t.eof(); t.next()) rows.push_back(t.rowValues(t.recNo()));
+  for (const auto& [index, keys] : indexes) {
+    std::vector<QVariantList> want = rows;
+    std::stable_sort(want.begin(), want.end(), [&](const QVariantList& a, const QVariantList& b) {
+      for (const Key& k : keys) {
+        const int f = t.fieldIndex(k.field);
+        int r = db::compareValues(a[f], b[f], k.type, k.coll);
+        if (k.desc) r = -r;
+        if (r) return r < 0;
+      }
+      return false;
+    });
+    QStringList expected;
+    for (const QVariantList& r : want) expected << r[0].toString();
+    t.setIndex(index);
+    EXPECT_EQ(column(t, "POR"), expected) << index.toStdString();
+  }
 }
 
 // A row appended in one step is the row append(), the field sets and post()
