@@ -36,9 +36,10 @@ const TDokladPenezni::Popis kPopis{
 struct TabulkyPolozky {
   db::TableState sor{Data->ffSortiment}, skl{Data->ffSklad};
   bool otevreno = false;
+  // A table that cannot be opened (the server is down) says why.
   TabulkyPolozky() {
-    otevreno = TData::OpenTable(Data->ffSortiment, QStringLiteral("KAV"));
-    otevreno = TData::OpenTable(Data->ffSklad, QStringLiteral("KAV")) && otevreno;
+    otevreno = hlaseni::Otevri(Data->ffSortiment, QStringLiteral("KAV")) &&
+               hlaseni::Otevri(Data->ffSklad, QStringLiteral("KAV"));
   }
 };
 

@@ -40,11 +40,12 @@ struct TabulkyPolozky {
   db::TableState sor{Data->ffSortiment}, skl{Data->ffSklad}, dep{Data->ffDenikPujc},
       skp{Data->ffSkladPujc}, zap{Data->ffZapujDen};
   bool otevreno = false;
+  // A table that cannot be opened (the server is down) says why.
   TabulkyPolozky() {
     otevreno = true;
     for (db::Table* t : {&Data->ffSortiment, &Data->ffSklad, &Data->ffDenikPujc,
                          &Data->ffSkladPujc, &Data->ffZapujDen})
-      otevreno = TData::OpenTable(*t, QStringLiteral("KAV")) && otevreno;
+      otevreno = otevreno && hlaseni::Otevri(*t, QStringLiteral("KAV"));
   }
 };
 

@@ -39,10 +39,11 @@ namespace {
 struct TabulkyPolozky {
   db::TableState sor{Data->ffSortiment}, skp{Data->ffSkladPujc}, zap{Data->ffZapujDen};
   bool otevreno = false;
+  // A table that cannot be opened (the server is down) says why.
   TabulkyPolozky() {
-    TData::OpenTable(Data->ffSortiment, QStringLiteral("KAV"));
-    otevreno = TData::OpenTable(Data->ffSkladPujc, QStringLiteral("KAV")) &&
-               TData::OpenTable(Data->ffZapujDen, QStringLiteral("KAV"));
+    otevreno = hlaseni::Otevri(Data->ffSortiment, QStringLiteral("KAV")) &&
+               hlaseni::Otevri(Data->ffSkladPujc, QStringLiteral("KAV")) &&
+               hlaseni::Otevri(Data->ffZapujDen, QStringLiteral("KAV"));
   }
 };
 

@@ -99,14 +99,22 @@ const db::FieldDef* DatasetModel::fieldDefOf(int column) const {
 int DatasetModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() || !ds_ || !ds_->active() || (!mem_ && !table_)) return 0;
   if (count_ < 0) {
-    if (table_ && countLater_ >= 0 && table_->hasMoreRowsThan(countLater_)) {
-      // Counting a large table takes longer than showing its first screen.
-      count_ = countLater_ + 1;
-      countPending_ = true;
-      QMetaObject::invokeMethod(const_cast<DatasetModel*>(this), &DatasetModel::countSoon,
-                                Qt::QueuedConnection);
-    } else {
-      count_ = ds_->recordCount();
+    // A store that cannot be read (the server gone) shows no rows until the
+    // dataset changes again: a failure never goes through the view's code,
+    // and the step that met it says why.
+    try {
+      if (table_ && countLater_ >= 0 && table_->hasMoreRowsThan(countLater_)) {
+        // Counting a large table takes longer than showing its first screen.
+        count_ = countLater_ + 1;
+        countPending_ = true;
+        QMetaObject::invokeMethod(const_cast<DatasetModel*>(this), &DatasetModel::countSoon,
+                                  Qt::QueuedConnection);
+      } else {
+        count_ = ds_->recordCount();
+      }
+    } catch (const std::exception& e) {
+      qWarning("DatasetModel: %s", e.what());
+      count_ = 0;
     }
   }
   return int(std::min<qint64>(count_, std::numeric_limits<int>::max()));
