@@ -145,25 +145,22 @@ bool Database::ensure(const TableDef& def) {
   if (spec_.readOnly) return true;  // taken as it is (ensureAll)
   const bool create = spec_.schema == ConnectionSpec::Schema::Create;
   QString err;
-  // Made: looked at again under the lock, as another station may have made
-  // it meanwhile. Checked: ensureAll found it wanting (a shape that a login
-  // without rights on the catalogue cannot even read is looked at as one
-  // that is not recorded).
-  if (!create || !upToDate(def)) {
-    const QString name = def.physicalName(branch_);
-    if (!engine_->ensureTable(def, name, create, &err)) {
-      lastFault_ = faultOf(*engine_);
-      lastError_ = lastFault_ == Fault::Missing ? missingText({name})
-                                                : QStringLiteral("Tabulku %1 nelze připravit: %2").arg(name, err);
-      return false;
-    }
-    // A station that may not record the shape (a login without schema
-    // rights) looks at the table again at its next start.
-    if (!engine_->setStoredShape(name, def.shapeHash(), &err) && create) {
-      lastFault_ = faultOf(*engine_);
-      lastError_ = QStringLiteral("Tabulku %1 nelze připravit: %2").arg(name, err);
-      return false;
-    }
+  // ensureAll found the table wanting; the engine looks at it again under
+  // the writer lock (another station may have made it meanwhile) and makes
+  // what is missing.
+  const QString name = def.physicalName(branch_);
+  if (!engine_->ensureTable(def, name, create, &err)) {
+    lastFault_ = faultOf(*engine_);
+    lastError_ = lastFault_ == Fault::Missing ? missingText({name})
+                                              : QStringLiteral("Tabulku %1 nelze připravit: %2").arg(name, err);
+    return false;
+  }
+  // A station that may not record the shape (a login without schema
+  // rights) looks at the table again at its next start.
+  if (!engine_->setStoredShape(name, def.shapeHash(), &err) && create) {
+    lastFault_ = faultOf(*engine_);
+    lastError_ = QStringLiteral("Tabulku %1 nelze připravit: %2").arg(name, err);
+    return false;
   }
   ensured_.insert(def.key, true);
   return true;
@@ -180,9 +177,22 @@ bool Database::ensureAll() {
   // Reading the schema needs no lock: a store whose tables are all there
   // opens without waiting for another window or station that is writing.
   QStringList pending;
+  QSet<QString> indexes;  // the store's, read once when a table is found in shape
+  bool indexesRead = false;
   for (const auto& k : order_) {
     if (ensured_.value(k)) continue;
-    if (upToDate(*defs_[k])) ensured_.insert(k, true);
+    const TableDef& def = *defs_[k];
+    bool whole = upToDate(def);
+    // An index taken away behind the program's back is made again (where
+    // the login may); the store's own record of the shape cannot tell.
+    if (whole && !spec_.readOnly && !def.indexes.empty()) {
+      QString err;
+      if (!indexesRead) indexesRead = engine_->indexNames(indexes, &err);
+      const QString name = def.physicalName(branch_);
+      for (const auto& ix : def.indexes)
+        if (indexesRead && !indexes.contains((name + QLatin1Char('_') + ix.name).toLower())) whole = false;
+    }
+    if (whole) ensured_.insert(k, true);
     else pending << k;
   }
   if (pending.isEmpty()) return true;

@@ -3,6 +3,7 @@
 // to an engine in terms of conditions and orders on the stored columns of a
 // declared table; each engine turns them into its own statements.
 
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <memory>
@@ -79,6 +80,8 @@ class Engine {
   // Fault::Missing), its missing columns and its missing indexes.
   virtual bool ensureTable(const TableDef& def, const QString& name, bool create, QString* err) = 0;
   virtual bool tableExists(const QString& name) = 0;
+  // The names of every index of the store, in lower case.
+  virtual bool indexNames(QSet<QString>& out, QString* err) = 0;
   // Stored shape hash of a table (0 when unknown) and its update.
   virtual quint32 storedShape(const QString& name) = 0;
   virtual bool setStoredShape(const QString& name, quint32 shape, QString* err) = 0;
@@ -137,6 +140,10 @@ class Engine {
   // detail goes to the administrator's log. False.
   bool fail(QString* err, Fault f, const QString& words, const QString& detail = QString(),
             const QString& table = QString());
+  // An update or removal that touched no row: the row holds other values
+  // now (Fault::Changed, the row as stored given in row) or it is gone
+  // (Fault::Gone). False.
+  bool notWritten(const TableDef& def, const QString& name, qint64 id, BlockPtr& row, QString* err);
   ReadWork work_;
   Failure failure_;
 };

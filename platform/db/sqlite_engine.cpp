@@ -223,6 +223,18 @@ class SqliteEngine final : public Engine {
     return r;
   }
 
+  bool indexNames(QSet<QString>& out, QString* err) override {
+    out.clear();
+    sqlite3_stmt* st = prepare("SELECT name FROM sqlite_master WHERE type='index'", err);
+    if (!st) return false;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+      out.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower());
+    if (rc != SQLITE_DONE) failed(err, QString(), st);
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE;
+  }
+
   quint32 storedShape(const QString& name) override {
     sqlite3_stmt* st = prepare("SELECT shape FROM _dravix_schema WHERE name=?1", nullptr);
     if (!st) return 0;
@@ -252,6 +264,8 @@ class SqliteEngine final : public Engine {
     QString q = quoteIdent(name);
     const bool exists = tableExists(name);
     if (!exists && !create) return fail(err, Fault::Missing, QString(), QString(), name);
+    QSet<QString> indexes;  // the store's: only a missing one is made
+    if (exists && !indexNames(indexes, err)) return false;
     if (!exists) {
       QStringList parts;
       if (ai < 0) parts << QStringLiteral("\"_rid\" INTEGER PRIMARY KEY");
@@ -297,7 +311,7 @@ class SqliteEngine final : public Engine {
         if (f.descending) c += QStringLiteral(" DESC");
         parts << c;
       }
-      if (exists && indexExists(name + QStringLiteral("_") + ix.name)) continue;
+      if (indexes.contains((name + QStringLiteral("_") + ix.name).toLower())) continue;
       if (!exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                     .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
                          quoteIdent(name + QStringLiteral("_") + ix.name), q,
@@ -393,7 +407,7 @@ class SqliteEngine final : public Engine {
                     .arg(quoteIdent(def.fields[size_t(cols[size_t(c)])].name))
                     .arg(++k);
       if (expect)
-        for (int c : columns) checks << heldCheck(def, c, ++k);
+        for (int c : columns) checks << heldCheck(def, c, ++k, SqlDialect::Sqlite);
       QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?1%4 RETURNING %5")
                         .arg(quoteIdent(name), sets.join(QStringLiteral(", ")), idColumn(def),
                              checks.isEmpty() ? QString() : QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND ")),
@@ -439,7 +453,7 @@ class SqliteEngine final : public Engine {
       int k = 1;
       if (expect)
         for (size_t c = 0; c < cols.size(); ++c)
-          if (cols[c] != ai) checks << heldCheck(def, int(c), ++k);
+          if (cols[c] != ai) checks << heldCheck(def, int(c), ++k, SqlDialect::Sqlite);
       st = prepareCached(
           key,
           QStringLiteral("DELETE FROM %1 WHERE %2 = ?1%3")
@@ -538,24 +552,6 @@ class SqliteEngine final : public Engine {
                 detail, f == Fault::Missing ? table : QString());
   }
 
-  // An update or removal that touched no row: the row holds other values
-  // now (it is given in row) or it is gone.
-  bool notWritten(const TableDef& def, const QString& name, qint64 id, BlockPtr& row, QString* err) {
-    BlockPtr now;
-    if (!fetchRow(def, name, id, now, err)) return false;  // gone (or unreadable)
-    row = std::move(now);
-    return fail(err, Fault::Changed, QString());
-  }
-
-  // The condition that column c of a row still holds a value read before
-  // (bound at ?k): null-safe; a text compares as read (an empty one is "").
-  static QString heldCheck(const TableDef& def, int c, int k) {
-    const FieldDef& f = def.fields[size_t(storedFields(def)[size_t(c)])];
-    const QString col = quoteIdent(f.name);
-    if (f.type == FieldType::Text || f.type == FieldType::Memo)
-      return QStringLiteral("COALESCE(%1, '') = ?%2").arg(col).arg(k);
-    return QStringLiteral("%1 IS ?%2").arg(col).arg(k);
-  }
   static void bindHeld(sqlite3_stmt* st, int k, const QVariant& v, FieldType t) {
     if (t == FieldType::Text || t == FieldType::Memo)
       bindText(st, k, v.isValid() && !v.isNull() ? v.toString() : QString());
@@ -563,15 +559,7 @@ class SqliteEngine final : public Engine {
       bindValue(st, k, v, t);
   }
 
-  bool indexExists(const QString& name) {
-    sqlite3_stmt* st = prepare(
-        "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?1 COLLATE NOCASE", nullptr);
-    if (!st) return false;
-    bindText(st, 1, name);
-    bool r = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_reset(st);
-    return r;
-  }
+
 
   static QString columnType(FieldType t) {
     switch (t) {

@@ -278,6 +278,23 @@ bool Engine::fetchRow(const TableDef& def, const QString& name, qint64 id, Block
   return true;
 }
 
+QString heldCheck(const TableDef& def, int c, int k, SqlDialect d) {
+  const FieldDef& f = def.fields[size_t(storedFields(def)[size_t(c)])];
+  const QString col = quoteIdent(d == SqlDialect::Postgres ? f.name.toLower() : f.name);
+  const QString mark = (d == SqlDialect::Postgres ? QStringLiteral("$") : QStringLiteral("?")) + QString::number(k);
+  if (f.type == FieldType::Text || f.type == FieldType::Memo)
+    return QStringLiteral("COALESCE(%1, '') = %2").arg(col, mark);
+  return (d == SqlDialect::Postgres ? QStringLiteral("%1 IS NOT DISTINCT FROM %2") : QStringLiteral("%1 IS %2"))
+      .arg(col, mark);
+}
+
+bool Engine::notWritten(const TableDef& def, const QString& name, qint64 id, BlockPtr& row, QString* err) {
+  BlockPtr now;
+  if (!fetchRow(def, name, id, now, err)) return false;  // gone (or unreadable)
+  row = std::move(now);
+  return fail(err, Fault::Changed, QString());
+}
+
 bool Engine::fail(QString* err, Fault f, const QString& words, const QString& detail,
                   const QString& table) {
   const QString reason = f == Fault::Missing && !table.isEmpty()

@@ -28,6 +28,10 @@ QString buildSelect(const Select& s, bool countOnly, SqlDialect d);
 // parameter, or no limit when s.limit < 0), and its LIMIT/OFFSET clause.
 int literalLimit(const Select& s);
 QString pgLimit(const Select& s, const std::function<QString()>& mark);
+// The condition that stored column c of a row still holds a value read
+// before, bound as parameter k: null-safe, a text compared as read (an
+// empty one is "").
+QString heldCheck(const TableDef& def, int c, int k, SqlDialect d);
 // A key that identifies the statement text buildSelect makes.
 QByteArray shapeKey(const Select& s, bool countOnly);
 // The same written into k (a caller that asks often keeps its memory).

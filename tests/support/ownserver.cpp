@@ -1,6 +1,7 @@
 #include "tests/support/ownserver.h"
 
-#include <libpq-fe.h>
+#include "tests/platform/db/pgstore.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -105,34 +106,14 @@ db::ConnectionSpec OwnServer::spec(const QString& database) const {
 }
 
 bool OwnServer::exec(const QString& database, const QString& sql, QString* err) const {
-  const QByteArray conninfo = QStringLiteral("host='%1' port=%2 user='%3' dbname='%4'")
-                                  .arg(dir_.path()).arg(kPort).arg(account_, database).toUtf8();
-  PGconn* c = PQconnectdb(conninfo.constData());
-  bool ok = PQstatus(c) == CONNECTION_OK;
-  if (ok) {
-    PGresult* r = PQexec(c, sql.toUtf8().constData());
-    ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok && err) *err = QString::fromUtf8(PQresultErrorMessage(r));
-    PQclear(r);
-  } else if (err) {
-    *err = QString::fromUtf8(PQerrorMessage(c));
-  }
-  PQfinish(c);
-  return ok;
+  if (serverExec(spec(database), database, sql)) return true;
+  if (err) *err = sql;
+  return false;
 }
 
 QByteArray OwnServer::value(const QString& database, const QString& sql) const {
-  const QByteArray conninfo = QStringLiteral("host='%1' port=%2 user='%3' dbname='%4'")
-                                  .arg(dir_.path()).arg(kPort).arg(account_, database).toUtf8();
-  PGconn* c = PQconnectdb(conninfo.constData());
   QByteArray v;
-  if (PQstatus(c) == CONNECTION_OK) {
-    PGresult* r = PQexec(c, sql.toUtf8().constData());
-    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) v = PQgetvalue(r, 0, 0);
-    PQclear(r);
-  }
-  PQfinish(c);
-  return v;
+  return serverExec(spec(database), database, sql, &v) ? v : QByteArray();
 }
 
 }  // namespace dbtest

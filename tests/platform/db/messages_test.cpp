@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QSet>
 
 #include "platform/db/fault.h"
 #include "platform/db/log.h"
@@ -27,17 +28,7 @@ void expectClean(const QString& text) {
 
 // Runs a statement on the shared test server as its superuser.
 bool onServer(const db::ConnectionSpec& s, const QString& database, const QString& sql) {
-  const QByteArray conninfo = QStringLiteral("host='%1' port=%2 user='%3' dbname='%4'")
-                                  .arg(s.host).arg(s.port).arg(s.user, database).toUtf8();
-  PGconn* c = PQconnectdb(conninfo.constData());
-  bool ok = PQstatus(c) == CONNECTION_OK;
-  if (ok) {
-    PGresult* r = PQexec(c, sql.toUtf8().constData());
-    ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    PQclear(r);
-  }
-  PQfinish(c);
-  return ok;
+  return dbtest::serverExec(s, database, sql);
 }
 
 }  // namespace
@@ -234,6 +225,52 @@ TEST_P(MessagesTest, RefusalsReadInCzechNamingTheTableOnce) {
   ASSERT_FALSE(w.post());
   EXPECT_EQ(w.lastFault(), Fault::Missing);
   EXPECT_EQ(w.lastError(), QString::fromUtf8("Záznam tabulky Itm0001 nelze uložit: tabulka Itm0001 v databázi chybí"));
+}
+
+// An index taken away behind the program's back is made again when a
+// station opens the store to check it, as far as its login may: one that
+// may not make it opens the store all the same, and the log says so.
+TEST_P(MessagesTest, IndexTakenAwayIsMadeAgainWhereTheLoginMay) {
+  const QString ix = db->physicalName("ITM") + QStringLiteral("_NAC");
+  auto there = [&](db::Database& on) {
+    QSet<QString> names;
+    EXPECT_TRUE(on.engine().indexNames(names, nullptr));
+    return names.contains(ix.toLower());
+  };
+  ASSERT_TRUE(there(*db));
+  db->close();
+  const QString drop = QStringLiteral("DROP INDEX \"%1\"").arg(server() ? ix.toLower() : ix);
+  db::ConnectionSpec s = spec();
+  s.schema = db::ConnectionSpec::Schema::Check;
+  if (server()) {
+    ASSERT_TRUE(onServer(spec(), spec().database, drop));
+    const QString role = spec().database + QStringLiteral("_s");
+    ASSERT_TRUE(onServer(spec(), QStringLiteral("postgres"), QStringLiteral("CREATE ROLE \"%1\" LOGIN").arg(role)));
+    ASSERT_TRUE(onServer(spec(), spec().database,
+                         QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO \"%1\"")
+                             .arg(role)));
+    {
+      db::ConnectionSpec station = s;
+      station.user = role;
+      db::Database d;
+      d.declare(*db->table("ITM"));
+      d.declare(*db->table("JRN"));
+      EXPECT_TRUE(d.open(station)) << d.lastError().toStdString();
+      EXPECT_FALSE(there(d));
+      Table t(d, "ITM");
+      EXPECT_TRUE(t.open()) << t.lastError().toStdString();
+    }
+    EXPECT_TRUE(log().contains(QStringLiteral("uživatel databáze k tomu nemá oprávnění"))) << log().toStdString();
+    onServer(spec(), spec().database, QStringLiteral("DROP OWNED BY \"%1\"").arg(role));
+    onServer(spec(), QStringLiteral("postgres"), QStringLiteral("DROP ROLE \"%1\"").arg(role));
+  } else {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QDir(dir.path()).filePath("dravix.db").toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, drop.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+  }
+  ASSERT_TRUE(db->open(s)) << db->lastError().toStdString();
+  EXPECT_TRUE(there(*db));
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, MessagesTest,

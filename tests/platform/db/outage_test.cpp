@@ -99,6 +99,18 @@ class OutageTest : public ::testing::Test {
     ASSERT_TRUE(server.startAgain(&err)) << err.toStdString();
   }
 
+  // Sets the card's pieces through t (open on the index "KAV").
+  static void setPieces(Table& t, const char* kav, double kus) {
+    ASSERT_TRUE(t.findKey({kav}));
+    t.edit();
+    t["ITM_KUS"] = kus;
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  }
+  static void openOnKey(Table& t) {
+    ASSERT_TRUE(t.open());
+    t.setIndex("KAV");
+  }
+
   double pieces(const char* kav) {
     Table t(d, "ITM");
     if (!t.open()) return -1;
@@ -177,12 +189,8 @@ TEST_F(OutageTest, InsideATransactionTheStepFailsWholeAndTheNextOneWorks) {
       db::Transaction tx(d);
       ASSERT_TRUE(tx.ok()) << d.lastError().toStdString();
       Table t(d, "ITM");
-      ASSERT_TRUE(t.open());
-      t.setIndex("KAV");
-      ASSERT_TRUE(t.findKey({"000002"}));
-      t.edit();
-      t["ITM_KUS"] = 50.0;
-      ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+      openOnKey(t);
+      setPieces(t, "000002", 50.0);
       j.setIndex("KAV");
       ASSERT_TRUE(j.findKey({"000009"}));  // read inside: its update is sent ahead
       outage(c.outage);
@@ -222,20 +230,15 @@ TEST_F(OutageTest, InsideATransactionTheStepFailsWholeAndTheNextOneWorks) {
     EXPECT_EQ(pieces("000003"), -1.0);
     {
       Table t(d, "JRN");
-      ASSERT_TRUE(t.open());
-      t.setIndex("KAV");
+      openOnKey(t);
       ASSERT_TRUE(t.findKey({"000009"}));
       EXPECT_EQ(t["JRN_KUS"].asFloat(), 1.0);
     }
     db::Transaction tx(d);
     ASSERT_TRUE(tx.ok()) << d.lastError().toStdString();
     Table t(d, "ITM");
-    ASSERT_TRUE(t.open());
-    t.setIndex("KAV");
-    ASSERT_TRUE(t.findKey({"000002"}));
-    t.edit();
-    t["ITM_KUS"] = 1.0;  // the same value: nothing is written, the row is read
-    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+    openOnKey(t);
+    setPieces(t, "000002", 1.0);  // the same value: nothing is written, the row is read
     ASSERT_TRUE(tx.commit()) << d.lastError().toStdString();
   }
 }

@@ -1,5 +1,7 @@
 #include "tests/platform/db/pgstore.h"
 
+#include <libpq-fe.h>
+
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <atomic>
@@ -20,6 +22,21 @@ db::ConnectionSpec serverSpec(const QString& database) {
   s.database = database;
   s.applicationName = QStringLiteral("dravix-test");
   return s;
+}
+
+bool serverExec(const db::ConnectionSpec& s, const QString& database, const QString& sql, QByteArray* value) {
+  const QByteArray conninfo = QStringLiteral("host='%1' port=%2 user='%3' dbname='%4'")
+                                  .arg(s.host).arg(s.port).arg(s.user, database).toUtf8();
+  PGconn* c = PQconnectdb(conninfo.constData());
+  bool ok = PQstatus(c) == CONNECTION_OK;
+  if (ok) {
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (ok && value) *value = PQntuples(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
+    PQclear(r);
+  }
+  PQfinish(c);
+  return ok;
 }
 
 bool ServerStore::create(QString* err) {

@@ -16,6 +16,11 @@ bool serverConfigured();
 bool serverRequired();
 // The server of the tests, with the given database.
 db::ConnectionSpec serverSpec(const QString& database);
+// Runs a statement on the server of s, on database, from a connection of
+// its own (as the server's superuser in the tests); false when it fails.
+// value: the first value of its answer.
+bool serverExec(const db::ConnectionSpec& s, const QString& database, const QString& sql,
+                QByteArray* value = nullptr);
 
 // A database made for one test and dropped with this object.
 class ServerStore {

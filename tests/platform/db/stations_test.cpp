@@ -27,17 +27,8 @@ bool waitUntil(const std::function<bool()>& pred, int ms = 20000) {
 
 // The first value of a query on its own connection to the server of s.
 QByteArray serverValue(const db::ConnectionSpec& s, const char* sql) {
-  const QByteArray conninfo = QStringLiteral("host='%1' port=%2 user='%3' dbname='%4'")
-                                  .arg(s.host).arg(s.port).arg(s.user, s.database).toUtf8();
-  PGconn* c = PQconnectdb(conninfo.constData());
   QByteArray v;
-  if (PQstatus(c) == CONNECTION_OK) {
-    PGresult* r = PQexec(c, sql);
-    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) v = PQgetvalue(r, 0, 0);
-    PQclear(r);
-  }
-  PQfinish(c);
-  return v;
+  return dbtest::serverExec(s, s.database, QString::fromUtf8(sql), &v) ? v : QByteArray();
 }
 
 }  // namespace
