@@ -284,7 +284,9 @@ QString TData::NepotvrzenZapis() const { return hlaseni::OdmitnutyZapis(chybaPoh
 
 namespace {
 
-QString pieces(double v) { return text::Format::floatToStr(v).trimmed() + QString::fromUtf8(" kusů !"); }
+QString pieces(double v) {
+  return text::Format::floatToStr(v).trimmed() + QString::fromUtf8(" kusů !");
+}
 
 // A variant's stock (SKL_STA) or property stock (SKL_STP).
 QString naSklade(bool rental, double kusy) {

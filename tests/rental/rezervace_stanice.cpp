@@ -1,7 +1,7 @@
 // One station reserving pieces on a store that another station uses at the
 // same time: it connects, says "ready", waits for "go", then stores a new
 // reservation line of the card with its reserved pieces and says "ok" or
-// "refused".
+// "refused" and the refusal after a tab.
 //
 //   rezervace_stanice embedded FOLDER CARD PIECES DOCUMENT
 //   rezervace_stanice server HOST PORT USER DATABASE CARD PIECES DOCUMENT
@@ -54,13 +54,13 @@ int main(int argc, char** argv) {
   radky["BLO_DOK"] = dok;
   radky["BLO_KAV"] = kav;
   radky["BLO_KUS"] = kusy;
-  QString chyba;
-  const bool ok = pujc.ZapisRadkuBlokace(radky, &chyba);
+  QString chyba, odmitnuti;
+  const bool ok = pujc.ZapisRadkuBlokace(radky, &chyba, &odmitnuti);
   if (!ok && !chyba.isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(chyba));
     return 5;
   }
-  std::printf(ok ? "ok\n" : "refused\n");
+  std::printf("%s\n", ok ? "ok" : ("refused\t" + odmitnuti).toUtf8().constData());
   std::fflush(stdout);
   return 0;
 }

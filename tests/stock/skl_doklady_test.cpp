@@ -256,6 +256,69 @@ TEST_F(Doklady, ReturnAboveTheStockIsRefusedAndANegativeOneRaisesIt) {
   EXPECT_DOUBLE_EQ(h["HLA_PCA"].toDouble(), -238.0);
 }
 
+// Another station issues 5 of the 10 pieces and changes the purchase price
+// between the editor's check of 8 pieces and their posting: the posting
+// finds 5, posts nothing and the editor stays open with the 8 typed and the
+// stock of that moment named; the 5 then typed are posted, valued in the
+// header at the price the journal row carries.
+TEST_F(Doklady, ALineWhoseStockAnotherStationTookMeanwhileKeepsItsEditorOpen) {
+  TData other;
+  db::ConnectionSpec spec;
+  spec.folder = dir.path();
+  ASSERT_TRUE(other.database().open(spec));
+  QString cislo, napsano;
+  QStringList zpravy;
+  bool prijato = false;
+  overview<TVratkyPrehled>([&](TVratkyPrehled&) {
+    next<TDokladVratka>([&](TDokladVratka& d) {
+      typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+      next<TVratkaPolEdit>([&](TVratkaPolEdit& e) {
+        typeInto(e.DBEditLumeta1, karta);
+        typeInto(e.DBEditLumeta2, QStringLiteral("01"));
+        typeInto(e.DBEditLumeta3, QStringLiteral("8"), Qt::Key_unknown);
+        auto zapsat = e.Zapsat;
+        bool jednou = true;
+        e.Zapsat = [&, zapsat] {
+          if (jednou) {
+            jednou = false;
+            EXPECT_TRUE(other.ZapisPohybuVarPuj(karta, QStringLiteral("01"),
+                                                QStringLiteral("0000000900"),
+                                                QStringLiteral("002"), 100, 19, -5));
+            db::Table skl(other.database(), QStringLiteral("SKL"));
+            EXPECT_TRUE(skl.open());
+            skl.setIndex(QStringLiteral("KAV"));
+            EXPECT_TRUE(skl.findKey({karta, QStringLiteral("01")}));
+            skl.edit();
+            skl["SKL_SNC"] = 12.0;
+            EXPECT_TRUE(skl.post());
+          }
+          return zapsat();
+        };
+        click(e.Button1);
+        napsano = e.modalResult() == ui::mrNone ? e.DBEditLumeta3->text() : QString();
+        zpravy = messages();
+        typeInto(e.DBEditLumeta3, QStringLiteral("5"), Qt::Key_unknown);
+        click(e.Button1);
+        prijato = e.modalResult() == ui::mrOk;
+        if (!prijato) press(Qt::Key_Escape);
+      });
+      press(Qt::Key_F2);
+      cislo = d.LabelCislo->text();
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+  });
+  EXPECT_EQ(napsano, QStringLiteral("8")) << "the typed line stays";
+  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("Na skladě půjčovny je pouze 5 kusů !")});
+  EXPECT_TRUE(prijato);
+  EXPECT_EQ(journal(cislo), QStringList{"009 000123/01 -5 -500"});
+  EXPECT_DOUBLE_EQ(stp("01"), 0.0);
+  EXPECT_DOUBLE_EQ(journalRow(QStringLiteral("DEP"), karta, QStringLiteral("01"))["DEN_HNC"]
+                       .toDouble(),
+                   -60.0);
+  EXPECT_DOUBLE_EQ(stored("VRP", cislo)["HLA_NCA"].toDouble(), 60.0);
+}
+
 TEST_F(Doklady, ClosingKeepsTheHeaderOnlyOnceItIsNumbered) {
   struct Case {
     const char* jak;
