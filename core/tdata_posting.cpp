@@ -76,8 +76,8 @@ struct Variant {
 // The card's variant rows, in index order.
 std::vector<Variant> variantsOf(db::Table& sklVar, const QString& kav, bool rental) {
   std::vector<Variant> out;
-  sklVar.setRange({kav}, {kav});
-  for (sklVar.first(); !sklVar.eof(); sklVar.next()) {
+  sklVar.setRange({kav}, {kav});  // stands on the first row
+  for (; !sklVar.eof(); sklVar.next()) {
     Variant v;
     v.ind = sklVar[QStringLiteral("SKL_IND")].asString();
     v.poc = sklVar[rental ? QStringLiteral("SKL_POP") : QStringLiteral("SKL_POC")].asFloat();

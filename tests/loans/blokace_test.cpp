@@ -245,27 +245,21 @@ TEST_F(Reservations, PiecesAnotherStationTookWhileTheEditorWasOpenAreToldAndTheL
   spec.folder = dir.path();
   ASSERT_TRUE(other.database().open(spec));
 
-  QString cislo, napsano, volne;
-  QStringList zpravy;
-  bool zustal = false, prijato = false;
+  QString cislo, volne;
+  PoOdmitnuti v;
   overview([&](TPujcBlokPrehled&) {
     reservation([&](TDokladPujcBlokace& d) {
       header(d, QStringLiteral("0000001"));
       expectWindow<TBloPolEdit>("TBloPolEdit", [&](TBloPolEdit& e) {
         typeInto(e.DBEditLumeta1, kKartaBlokace);
         typeInto(e.DBEditLumeta3, QStringLiteral("10"), Qt::Key_unknown);
-        ASSERT_TRUE(other.ZapisPohybuZap(QStringLiteral("0000002"), QStringLiteral("001"),
-                                         QString(), kKartaBlokace, QStringLiteral("0000000100"),
-                                         QStringLiteral("001"), 0, 0, 8, QDate(2026, 12, 15)));
-        click(e.Button2);
-        zustal = e.modalResult() == ui::mrNone;
-        napsano = e.DBEditLumeta3->text();
-        volne = e.LabelVol->text();
-        zpravy = messages();
-        typeInto(e.DBEditLumeta3, QStringLiteral("2"), Qt::Key_unknown);
-        click(e.Button2);
-        prijato = e.modalResult() == ui::mrOk;
-        if (!prijato) press(Qt::Key_Escape);
+        BeforeItsPosting(e, [&] {
+          ASSERT_TRUE(other.ZapisPohybuZap(QStringLiteral("0000002"), QStringLiteral("001"),
+                                           QString(), kKartaBlokace, QStringLiteral("0000000100"),
+                                           QStringLiteral("001"), 0, 0, 8, QDate(2026, 12, 15)));
+        });
+        v = ZapisAZnovu(e, e.DBEditLumeta3, e.Button2, QStringLiteral("2"),
+                        [&] { volne = e.LabelVol->text(); });
       });
       press(Qt::Key_F2);
       cislo = d.LabelCislo->text();
@@ -273,11 +267,10 @@ TEST_F(Reservations, PiecesAnotherStationTookWhileTheEditorWasOpenAreToldAndTheL
     });
     press(Qt::Key_F2);
   });
-  EXPECT_TRUE(zustal);
-  EXPECT_EQ(napsano, QStringLiteral("10"));
+  EXPECT_EQ(v.napsano, QStringLiteral("10")) << "the typed line stays";
   EXPECT_EQ(volne, QStringLiteral("2"));
-  EXPECT_EQ(zpravy, QStringList{u("Volně na skladě je u karty 000123 pouze 2 kusů !")});
-  EXPECT_TRUE(prijato);
+  EXPECT_EQ(v.zpravy, QStringList{u("Volně na skladě je u karty 000123 pouze 2 kusů !")});
+  EXPECT_TRUE(v.prijato);
   EXPECT_EQ(lines(cislo), QStringList{u("000123 2 7.5 Stavby Novák stavba 001")});
   EXPECT_DOUBLE_EQ(figures(kKartaBlokace).sorPbl, 2.0);
   EXPECT_DOUBLE_EQ(figures(kKartaBlokace).sorVol, 0.0);

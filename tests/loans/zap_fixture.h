@@ -22,6 +22,7 @@
 #include "reports/tdatasestavy.h"
 #include "tests/reports/moduly_fixture.h"
 #include "tests/support/deniky.h"
+#include "tests/support/jina_stanice.h"
 #include "tests/support/keys.h"
 
 class ZapFixture : public ModulyFixture {
@@ -106,44 +107,28 @@ class ZapFixture : public ModulyFixture {
     const char* potom;   // what the user types then
     QStringList zapisy;  // the journal of the document
   };
-  struct Videno {
-    QString napsano, ukazano;  // the quantity kept in the editor, its figure label
-    QStringList zpravy;
-    bool prijato = false;      // what the user typed then was posted
-  };
   // The editor of the next F2 (nova) or F4 is typed into; the other station
   // lends to 0000002 or takes back from 0000001 once "Zapiš" has passed the
-  // editor's own check; then the user types c.potom.
+  // editor's own check; then the user types c.potom. ukazano: the editor's
+  // figure label after the refusal.
   template <class Editor>
   static void typedWhileAnotherPosts(TData& other, const JinaStanice& c,
-                                     QLabel* Editor::*stitek, bool nova, Videno& v) {
+                                     QLabel* Editor::*stitek, bool nova, PoOdmitnuti& v,
+                                     QString& ukazano) {
     expectWindow<Editor>(
         QString::fromLatin1(Editor::staticMetaObject.className()), [&, stitek](Editor& e) {
           if (nova) typeInto(e.DBEditLumeta1, QStringLiteral("000123"));
           typeInto(e.DBEditLumeta3, QString::fromLatin1(c.kusy), Qt::Key_unknown);
-          auto zapsat = e.Zapsat;
-          bool jednou = true;
-          e.Zapsat = [&, zapsat] {
-            if (jednou) {
-              jednou = false;
-              const bool pujcka = c.jinde > 0;
-              EXPECT_TRUE(other.ZapisPohybuZap(
-                  QString::fromLatin1(pujcka ? "0000002" : "0000001"), QStringLiteral("001"),
-                  QString(), QStringLiteral("000123"), QStringLiteral("0000000900"),
-                  QString::fromLatin1(pujcka ? "001" : "002"), 0, 0, c.jinde,
-                  QDate(2026, 12, 15)))
-                  << other.ChybaPohybu().toStdString();
-            }
-            return zapsat();
-          };
-          click(e.Button2);
-          v.napsano = e.modalResult() == ui::mrNone ? e.DBEditLumeta3->text() : QString();
-          v.ukazano = (e.*stitek)->text();
-          v.zpravy = ui::Messages::texts();
-          typeInto(e.DBEditLumeta3, QString::fromLatin1(c.potom), Qt::Key_unknown);
-          click(e.Button2);
-          v.prijato = e.modalResult() == ui::mrOk;
-          if (!v.prijato) press(Qt::Key_Escape);
+          BeforeItsPosting(e, [&] {
+            const bool pujcka = c.jinde > 0;
+            EXPECT_TRUE(other.ZapisPohybuZap(
+                QString::fromLatin1(pujcka ? "0000002" : "0000001"), QStringLiteral("001"),
+                QString(), QStringLiteral("000123"), QStringLiteral("0000000900"),
+                QString::fromLatin1(pujcka ? "001" : "002"), 0, 0, c.jinde, QDate(2026, 12, 15)))
+                << other.ChybaPohybu().toStdString();
+          });
+          v = ZapisAZnovu(e, e.DBEditLumeta3, e.Button2, QString::fromLatin1(c.potom),
+                          [&] { ukazano = (e.*stitek)->text(); });
         });
   }
 

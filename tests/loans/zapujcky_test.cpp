@@ -410,13 +410,14 @@ TEST_F(Loans, AnItemWhosePiecesAnotherStationTookMeanwhileKeepsItsEditorOpen) {
   for (const JinaStanice& c : cases) {
     SCOPED_TRACE(c.name);
     ui::Messages::clearRecorded();
-    QString cislo;
-    Videno v;
+    QString cislo, ukazano;
+    PoOdmitnuti v;
     overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
       document<TDokladZapujcka>([&](TDokladZapujcka& d) {
         header(d, QStringLiteral("0000001"));
         if (c.oprava) newItem<TPujPolEdit>(kKarta, QStringLiteral("4"));
-        typedWhileAnotherPosts<TPujPolEdit>(other, c, &TPujPolEdit::LabelVol, !c.oprava, v);
+        typedWhileAnotherPosts<TPujPolEdit>(other, c, &TPujPolEdit::LabelVol, !c.oprava, v,
+                                            ukazano);
         press(c.oprava ? Qt::Key_F4 : Qt::Key_F2);
         cislo = d.LabelCislo->text();
         press(Qt::Key_Escape);
@@ -425,7 +426,7 @@ TEST_F(Loans, AnItemWhosePiecesAnotherStationTookMeanwhileKeepsItsEditorOpen) {
     });
     EXPECT_EQ(v.napsano, QString::fromLatin1(c.kusy)) << "the typed line stays";
     EXPECT_EQ(v.zpravy, QStringList{QString::fromUtf8(c.zprava)});
-    EXPECT_EQ(v.ukazano, QString::fromLatin1(c.stitek));
+    EXPECT_EQ(ukazano, QString::fromLatin1(c.stitek));
     EXPECT_TRUE(v.prijato);
     EXPECT_EQ(journal(cislo), c.zapisy);
     const Figures f = figures(kKarta);
@@ -448,12 +449,13 @@ TEST_F(Returns, AReturnOfPiecesAnotherStationTookBackMeanwhileKeepsItsEditorOpen
   const JinaStanice c{"return", nullptr, "5", -3,
                       "Stavba odběratele má z karty 000123 zapůjčeno pouze 2 kusů !", "2", "2",
                       {"002 000123 -2"}};
-  QString cislo;
-  Videno v;
+  QString cislo, ukazano;
+  PoOdmitnuti v;
   overview<TZapVratkyPrehled>([&](TZapVratkyPrehled&) {
     document<TDokladZapVratka>([&](TDokladZapVratka& d) {
       header(d, QStringLiteral("0000001"));
-      typedWhileAnotherPosts<TZapVraPolEdit>(other, c, &TZapVraPolEdit::LabelStav, true, v);
+      typedWhileAnotherPosts<TZapVraPolEdit>(other, c, &TZapVraPolEdit::LabelStav, true, v,
+                                             ukazano);
       press(Qt::Key_F2);
       cislo = d.LabelCislo->text();
       press(Qt::Key_Escape);
@@ -462,7 +464,7 @@ TEST_F(Returns, AReturnOfPiecesAnotherStationTookBackMeanwhileKeepsItsEditorOpen
   });
   EXPECT_EQ(v.napsano, QStringLiteral("5")) << "the typed line stays";
   EXPECT_EQ(v.zpravy, QStringList{QString::fromUtf8(c.zprava)});
-  EXPECT_EQ(v.ukazano, QStringLiteral("2"));
+  EXPECT_EQ(ukazano, QStringLiteral("2"));
   EXPECT_TRUE(v.prijato);
   EXPECT_EQ(journal(cislo), c.zapisy);
   EXPECT_DOUBLE_EQ(balance("0000001"), 0.0);

@@ -15,21 +15,14 @@
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "rental/tdatapujc.h"
+#include "tests/support/stanice_spojeni.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList a = app.arguments();
   db::ConnectionSpec spec;
-  int i = 2;
-  if (a.size() == 6 && a[1] == QLatin1String("embedded")) {
-    spec.folder = a[i++];
-  } else if (a.size() == 9 && a[1] == QLatin1String("server")) {
-    spec.kind = db::ConnectionSpec::Kind::Server;
-    spec.host = a[i++];
-    spec.port = a[i++].toInt();
-    spec.user = a[i++];
-    spec.database = a[i++];
-  } else {
+  int i = 1;
+  if (!SpojeniStanice(a, i, spec) || a.size() != i + 3) {
     std::fprintf(stderr, "usage: rezervace_stanice embedded|server ... CARD PIECES DOCUMENT\n");
     return 2;
   }

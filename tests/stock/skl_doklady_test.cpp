@@ -17,6 +17,7 @@
 #include "stock/doklady_commands.h"
 #include "stock/sklhle.h"
 #include "tests/stock/skl_fixture.h"
+#include "tests/support/jina_stanice.h"
 #include "tests/support/qtprint.h"
 #include "tests/support/storefault.h"
 
@@ -266,9 +267,8 @@ TEST_F(Doklady, ALineWhoseStockAnotherStationTookMeanwhileKeepsItsEditorOpen) {
   db::ConnectionSpec spec;
   spec.folder = dir.path();
   ASSERT_TRUE(other.database().open(spec));
-  QString cislo, napsano;
-  QStringList zpravy;
-  bool prijato = false;
+  QString cislo;
+  PoOdmitnuti v;
   overview<TVratkyPrehled>([&](TVratkyPrehled&) {
     next<TDokladVratka>([&](TDokladVratka& d) {
       typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
@@ -276,31 +276,19 @@ TEST_F(Doklady, ALineWhoseStockAnotherStationTookMeanwhileKeepsItsEditorOpen) {
         typeInto(e.DBEditLumeta1, karta);
         typeInto(e.DBEditLumeta2, QStringLiteral("01"));
         typeInto(e.DBEditLumeta3, QStringLiteral("8"), Qt::Key_unknown);
-        auto zapsat = e.Zapsat;
-        bool jednou = true;
-        e.Zapsat = [&, zapsat] {
-          if (jednou) {
-            jednou = false;
-            EXPECT_TRUE(other.ZapisPohybuVarPuj(karta, QStringLiteral("01"),
-                                                QStringLiteral("0000000900"),
-                                                QStringLiteral("002"), 100, 19, -5));
-            db::Table skl(other.database(), QStringLiteral("SKL"));
-            EXPECT_TRUE(skl.open());
-            skl.setIndex(QStringLiteral("KAV"));
-            EXPECT_TRUE(skl.findKey({karta, QStringLiteral("01")}));
-            skl.edit();
-            skl["SKL_SNC"] = 12.0;
-            EXPECT_TRUE(skl.post());
-          }
-          return zapsat();
-        };
-        click(e.Button1);
-        napsano = e.modalResult() == ui::mrNone ? e.DBEditLumeta3->text() : QString();
-        zpravy = messages();
-        typeInto(e.DBEditLumeta3, QStringLiteral("5"), Qt::Key_unknown);
-        click(e.Button1);
-        prijato = e.modalResult() == ui::mrOk;
-        if (!prijato) press(Qt::Key_Escape);
+        BeforeItsPosting(e, [&] {
+          EXPECT_TRUE(other.ZapisPohybuVarPuj(karta, QStringLiteral("01"),
+                                              QStringLiteral("0000000900"), QStringLiteral("002"),
+                                              100, 19, -5));
+          db::Table skl(other.database(), QStringLiteral("SKL"));
+          ASSERT_TRUE(skl.open());
+          skl.setIndex(QStringLiteral("KAV"));
+          ASSERT_TRUE(skl.findKey({karta, QStringLiteral("01")}));
+          skl.edit();
+          skl["SKL_SNC"] = 12.0;
+          EXPECT_TRUE(skl.post());
+        });
+        v = ZapisAZnovu(e, e.DBEditLumeta3, e.Button1, QStringLiteral("5"));
       });
       press(Qt::Key_F2);
       cislo = d.LabelCislo->text();
@@ -308,9 +296,9 @@ TEST_F(Doklady, ALineWhoseStockAnotherStationTookMeanwhileKeepsItsEditorOpen) {
     });
     press(Qt::Key_F2);
   });
-  EXPECT_EQ(napsano, QStringLiteral("8")) << "the typed line stays";
-  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("Na skladě půjčovny je pouze 5 kusů !")});
-  EXPECT_TRUE(prijato);
+  EXPECT_EQ(v.napsano, QStringLiteral("8")) << "the typed line stays";
+  EXPECT_EQ(v.zpravy, QStringList{QString::fromUtf8("Na skladě půjčovny je pouze 5 kusů !")});
+  EXPECT_TRUE(v.prijato);
   EXPECT_EQ(journal(cislo), QStringList{"009 000123/01 -5 -500"});
   EXPECT_DOUBLE_EQ(stp("01"), 0.0);
   EXPECT_DOUBLE_EQ(journalRow(QStringLiteral("DEP"), karta, QStringLiteral("01"))["DEN_HNC"]

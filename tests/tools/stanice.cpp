@@ -36,6 +36,7 @@
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "rental/tdatapujc.h"
+#include "tests/support/stanice_spojeni.h"
 
 namespace {
 
@@ -105,16 +106,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList a = app.arguments();
   db::ConnectionSpec spec;
-  int i = 2;
-  if (a.size() > 3 && a[1] == QLatin1String("embedded")) {
-    spec.folder = a[i++];
-  } else if (a.size() > 6 && a[1] == QLatin1String("server")) {
-    spec.kind = db::ConnectionSpec::Kind::Server;
-    spec.host = a[i++];
-    spec.port = a[i++].toInt();
-    spec.user = a[i++];
-    spec.database = a[i++];
-  } else {
+  int i = 1;
+  if (!SpojeniStanice(a, i, spec)) {
     std::fprintf(stderr, "usage: stanice embedded|server ... OP ARGS...\n");
     return 2;
   }
