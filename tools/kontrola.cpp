@@ -315,10 +315,10 @@ class Kontrola {
     const bool puj = muze(QStringLiteral("zapůjčené kusy karet"), {"SOR", "ZAP"});
     if (stav || majetek || puj) {
       const QString kontrola = nazvy({"SOR", "SKL", "DEN", "DEP"});
-      hlidane(kontrola, [&] { kartyZDeniku(stav, majetek, puj); });
+      hlidane(QStringLiteral("karty"), kontrola, [&] { kartyZDeniku(stav, majetek, puj); });
     }
     if (muze(QStringLiteral("nájemní účty"), {"SKP", "ZAP"}))
-      hlidane(nazvy({"SKP", "ZAP"}), [&] { ucty(); });
+      hlidane(QStringLiteral("nájemní účty"), nazvy({"SKP", "ZAP"}), [&] { ucty(); });
   }
 
   // The totals of the headers whose lines the program sums again
@@ -402,10 +402,12 @@ class Kontrola {
     QString s = QStringLiteral("Souhrn: %1; nesouladů %2")
                     .arg(souhrn_.join(QStringLiteral(", ")))
                     .arg(nesouladu_);
+    if (!nedokonceno_.isEmpty())
+      s += QStringLiteral("; nedokončeno: ") + nedokonceno_.join(QStringLiteral(", "));
     if (!nezkontrolovano_.isEmpty())
       s += QStringLiteral("; nezkontrolováno: ") + nezkontrolovano_.join(QStringLiteral(", "));
     if (!necitelne_.isEmpty())
-      s += QStringLiteral("; nepřečteno: ") + QStringList(necitelne_.values()).join(QStringLiteral(", "));
+      s += QStringLiteral("; nepřečteno: ") + necitelne_.join(QStringLiteral(", "));
     return s;
   }
 
@@ -497,18 +499,19 @@ class Kontrola {
   }
   void necitelna(const QString& name, const QString& why) {
     if (necitelne_.contains(name)) return;
-    necitelne_.insert(name);
+    necitelne_ << name;
     selhani(QStringLiteral("Tabulku %1 nelze přečíst: %2").arg(name, why));
   }
 
-  // Runs a check reading the tables named; a failure ends that check with
-  // the tables and its reason.
+  // Runs the check co reading the tables named; a failure ends it with the
+  // tables and its reason, and the summary lists it as not finished.
   template <class F>
-  void hlidane(const QString& tabulky, F fn) {
+  void hlidane(const QString& co, const QString& tabulky, F fn) {
     try {
       fn();
     } catch (const std::exception& e) {
       selhani(QStringLiteral("Tabulky %1 nelze přečíst: %2").arg(tabulky, duvodChyby(e)));
+      nedokonceno_ << co;
     }
   }
 
@@ -608,7 +611,7 @@ class Kontrola {
     std::vector<Klic> klice(o.chybi.keyBegin(), o.chybi.keyEnd());
     std::sort(klice.begin(), klice.end());
     const QString kde = o.kde.isEmpty() ? cile.join(QStringLiteral(" ani v ")) : o.kde;
-    hlidane(cile.join(QStringLiteral(", ")), [&] {
+    hlidane(QStringLiteral("odkazy %1 %2").arg(jmeno(o.zdroj), o.pole), cile.join(QStringLiteral(", ")), [&] {
       std::vector<std::unique_ptr<db::Table>> tabulky;
       for (const QString& c : o.cil) {
         tabulky.push_back(std::make_unique<db::Table>(db_, c));
@@ -759,7 +762,7 @@ class Kontrola {
                   const std::function<bool(db::Table&, const QString&, Vypocet&)>& spocti) {
     const QString jmenoH = jmeno(key);
     qint64 hotovo = 0;
-    hlidane(QStringLiteral("%1, %2").arg(jmenoH, jmeno(denik)), [&] {
+    hlidane(QStringLiteral("součty %1").arg(jmenoH), QStringLiteral("%1, %2").arg(jmenoH, jmeno(denik)), [&] {
       db::Table h(db_, key);
       if (!h.open()) throw db::Error(h.lastError());
       h.setIndex(QStringLiteral("DO1"));
@@ -807,7 +810,8 @@ class Kontrola {
   QStringList souhrn_;
   QStringList chybejici_;
   QStringList nezkontrolovano_;
-  QSet<QString> necitelne_;
+  QStringList nedokonceno_;
+  QStringList necitelne_;
   int nesouladu_ = 0;
   bool selhalo_ = false;
   QElapsedTimer hodiny_;
