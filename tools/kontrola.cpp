@@ -64,18 +64,12 @@ class Moduly {
 // The VAT rates of the run replaced for one computation.
 class SazbyBehem {
  public:
-  SazbyBehem(Config& c, const soucty::Sazby& s) : c_(c), puvodni_(soucty::Sazby::Z(c)) { dej(s); }
-  ~SazbyBehem() { dej(puvodni_); }
+  SazbyBehem(Config& c, const soucty::Sazby& s) : c_(c), puvodni_(soucty::Sazby::Z(c)) {
+    s.zapis(c_);
+  }
+  ~SazbyBehem() { puvodni_.zapis(c_); }
 
  private:
-  void dej(const soucty::Sazby& s) {
-    c_.SazbaDphZakladni = s.zakladni;
-    c_.SazbaDphSnizena = s.snizena;
-    c_.SazbaDphNulova = s.nulova;
-    c_.SazbaDphZakladniStara = s.zakladniStara;
-    c_.SazbaDphSnizenaStara = s.snizenaStara;
-    c_.SazbaDphNulovaStara = s.nulovaStara;
-  }
   Config& c_;
   soucty::Sazby puvodni_;
 };

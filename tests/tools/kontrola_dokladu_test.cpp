@@ -152,31 +152,32 @@ TEST_F(InvoiceCheck, WithoutTheDeliveriesTableTheInvoicesAreStillChecked) {
   EXPECT_FALSE(lines.last().contains(QStringLiteral("faktur odprodeje")));
 }
 
-using CreditNoteCheck = DobropisFixture;
+class CreditNoteCheck : public DobropisFixture {
+ protected:
+  // A credit note of two lines as a user writes it; its number.
+  QString dobropis() {
+    const int vysledek = novyDobropis([&](TDokladDobropis& d) {
+      zakaznik(d);
+      typeInto(d.DBEditLumeta5, QStringLiteral("10"));
+      novyRadek({"000123", "01", "3"});
+      novyRadek({"000200", "01", "7"});
+    });
+    EXPECT_EQ(vysledek, int(ui::mrOk));
+    return vysledek == int(ui::mrOk) ? QStringLiteral("0000000012") : QString();
+  }
+};
 
 TEST_F(CreditNoteCheck, ACreditNoteOfTheWindowAgreesWithItsLines) {
-  const int vysledek = novyDobropis([&](TDokladDobropis& d) {
-    zakaznik(d);
-    typeInto(d.DBEditLumeta5, QStringLiteral("10"));
-    novyRadek({"000123", "01", "3"});
-    novyRadek({"000200", "01", "7"});
-  });
-  ASSERT_EQ(vysledek, int(ui::mrOk));
-  const QString cislo = QStringLiteral("0000000012");
+  const QString cislo = dobropis();
+  ASSERT_FALSE(cislo.isEmpty());
   ASSERT_FALSE(stored("DOB", cislo).isEmpty());
   const double cuh = stored("DOB", cislo)["HLA_CUH"].toDouble();
   changeIsNamed(data, *pujc, "DOB", "Dob0001", cislo, "HLA_CUH", cuh, cuh + 100, "Den0001");
 }
 
 TEST_F(CreditNoteCheck, ARateNoLongerConfiguredIsNamedAndTheHeaderStillChecked) {
-  const int vysledek = novyDobropis([&](TDokladDobropis& d) {
-    zakaznik(d);
-    typeInto(d.DBEditLumeta5, QStringLiteral("10"));
-    novyRadek({"000123", "01", "3"});
-    novyRadek({"000200", "01", "7"});
-  });
-  ASSERT_EQ(vysledek, int(ui::mrOk));
-  const QString cislo = QStringLiteral("0000000012");
+  const QString cislo = dobropis();
+  ASSERT_FALSE(cislo.isEmpty());
   const Values h = stored("DOB", cislo);
   ASSERT_GT(h["HLA_Z22"].toDouble(), 0);
   rateChangeIsNamed(data, *pujc, "DOB", "Dob0001", cislo, "HLA_Z22", h["HLA_Z22"].toDouble(),

@@ -18,6 +18,23 @@ class Podklady : public SklFixture {
     ASSERT_TRUE(QDir().mkpath(data.CestaImport));
   }
   QString soubor() const { return data.CestaImport + QStringLiteral("Pod0000.dbf"); }
+  // F9 in a new delivery of supplier 000001 with the number "D1": the
+  // messages it gave and the number the delivery has then.
+  void importujD1(QStringList& zpravy, QString& cislo) {
+    overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+      next<TDokladDodavka>([&](TDokladDodavka& d) {
+        typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+        ui::Messages::clearRecorded();
+        podklady(QStringLiteral("D1"));
+        press(Qt::Key_F9);
+        zpravy = messages();
+        cislo = d.LabelCislo->text();
+        ASSERT_TRUE(activate(&d));
+        press(Qt::Key_Escape);
+      });
+      press(Qt::Key_F2);
+    });
+  }
   // The number typed into the import dialog, confirmed with "Import".
   static void podklady(const QString& text) {
     next<TFormPodkladyImport>([text](TFormPodkladyImport& f) {
@@ -153,19 +170,7 @@ TEST_F(Podklady, ARowWhoseQuantityIsNoNumberIsReportedAndLeftOut) {
     ASSERT_TRUE(zapisDbf(soubor(), polePodkladu(), c.radky));
     QStringList zpravy;
     QString cislo;
-    overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
-      next<TDokladDodavka>([&](TDokladDodavka& d) {
-        typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
-        ui::Messages::clearRecorded();
-        podklady(QStringLiteral("D1"));
-        press(Qt::Key_F9);
-        zpravy = messages();
-        cislo = d.LabelCislo->text();
-        ASSERT_TRUE(activate(&d));
-        press(Qt::Key_Escape);
-      });
-      press(Qt::Key_F2);
-    });
+    importujD1(zpravy, cislo);
     EXPECT_EQ(zpravy, c.zpravy);
     if (c.denik.isEmpty()) {
       EXPECT_EQ(cislo, QString());
@@ -219,19 +224,7 @@ TEST_F(Podklady, AFileThatClaimsMoreThanItHoldsIsRefusedAndPostsNothing) {
     const Snapshot pred = snapshot();
     QStringList zpravy;
     QString cislo;
-    overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
-      next<TDokladDodavka>([&](TDokladDodavka& d) {
-        typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
-        ui::Messages::clearRecorded();
-        podklady(QStringLiteral("D1"));
-        press(Qt::Key_F9);
-        zpravy = messages();
-        cislo = d.LabelCislo->text();
-        ASSERT_TRUE(activate(&d));
-        press(Qt::Key_Escape);
-      });
-      press(Qt::Key_F2);
-    });
+    importujD1(zpravy, cislo);
     EXPECT_FALSE(data.UlohaImportuBezi);
     if (c.zprava.isEmpty()) {
       EXPECT_EQ(zpravy, QStringList());
