@@ -524,11 +524,12 @@ class Kontrola {
       }
       const qint64 celkem = v_.prubeh ? t.recordCount() : 0;
       auto fn = radek(t);
+      const QString co = QStringLiteral("čtení %1").arg(name);
       qint64 hotovo = 0;
       for (t.first(); !t.eof(); t.next()) {
         fn();
         ++precteno_;
-        prubeh(QStringLiteral("čtení %1").arg(name), ++hotovo, celkem);
+        prubeh(co, ++hotovo, celkem);
       }
       return true;
     } catch (const std::exception& e) {
@@ -584,8 +585,10 @@ class Kontrola {
     souhrn_ << QStringLiteral("čísel dokladů %1").arg(pocet);
   }
   bool maCislo(const QStringList& hlavicky, const QString& c) const {
-    for (const QString& h : hlavicky)
-      if (cisla_.value(h).contains(c)) return true;
+    for (const QString& h : hlavicky) {
+      const auto it = cisla_.constFind(h);
+      if (it != cisla_.cend() && it->contains(c)) return true;
+    }
     return false;
   }
 
@@ -761,6 +764,7 @@ class Kontrola {
       if (!h.open()) throw db::Error(h.lastError());
       h.setIndex(QStringLiteral("DO1"));
       const qint64 celkem = h.recordCount();
+      const QString popis = QStringLiteral("hlavičky %1").arg(jmenoH);
       for (h.first(); !h.eof(); h.next()) {
         const QString dok = h[QStringLiteral("HLA_DO1")].asString();
         if (dok.trimmed().isEmpty()) continue;
@@ -792,7 +796,7 @@ class Kontrola {
                     .arg(jmenoH, dok.trimmed(), cislo(s), jmeno(denik)));
         for (const auto& [pole, v] : jine)
           nesoulad(jmenoH, dok, pole, cislo(h[pole].asFloat()), cislo(v), jmeno(denik));
-        prubeh(QStringLiteral("hlavičky %1").arg(jmenoH), hotovo, celkem);
+        prubeh(popis, hotovo, celkem);
       }
     });
     return hotovo;
