@@ -43,6 +43,10 @@ class QWidget;
 class ZdrojHistorie;
 class ZdrojNajmu;
 
+// Declares the tables of the rental module on db. The program does so
+// before the store opens, so that start-up checks every table it uses.
+bool DeklarujTabulkyPujc(db::Database& db);
+
 class TDataPujc : public QObject {
   Q_OBJECT
  public:
