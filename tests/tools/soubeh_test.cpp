@@ -37,6 +37,13 @@ class Soubeh : public dbtest::OnBothStores<TDataFixture> {
             100.0, 19.0);
     addSite(QStringLiteral("0000001"), QStringLiteral("001"));
     addSite(QStringLiteral("0000002"), QStringLiteral("001"));
+    // The loan the site's pieces came with.
+    put("PUJ", {{"HLA_DO1", QStringLiteral("0000000001")},
+                {"HLA_ODB", QStringLiteral("0000001")},
+                {"HLA_ODP", QStringLiteral("001")},
+                {"HLA_CEN", QStringLiteral("E")},
+                {"HLA_DAT", text::Clock::today()},
+                {"HLA_DVS", text::Clock::today()}});
   }
   void TearDown() override {
     pujc.reset();
@@ -99,7 +106,7 @@ class Soubeh : public dbtest::OnBothStores<TDataFixture> {
   }
 
   // The store check's lines: none on a sound store.
-  QStringList storeCheck() {
+  std::string storeCheck() {
     QStringList lines, errors;
     KontrolaVystup v;
     v.radek = [&](const QString& s) { lines << s; };
@@ -107,7 +114,7 @@ class Soubeh : public dbtest::OnBothStores<TDataFixture> {
     const KontrolaVysledek r = KontrolaDatabaze(data, *pujc, v);
     EXPECT_TRUE(r.provedena) << errors.join('\n').toStdString();
     if (r.nesouladu == 0) return {};
-    return lines;
+    return lines.join('\n').toStdString();
   }
 
   Figures card() { return figures(kKarta); }
@@ -124,7 +131,7 @@ TEST_P(Soubeh, TheLastFreePiecesOfACardAreLentOnce) {
   const Figures f = card();
   EXPECT_DOUBLE_EQ(f.sorPuj, 10);
   EXPECT_GE(f.sorMaj, f.sorPuj + f.sorPbl);
-  EXPECT_EQ(storeCheck(), QStringList());
+  EXPECT_EQ(storeCheck(), "");
 }
 
 TEST_P(Soubeh, TheLastPiecesOfASiteAreReturnedOrSoldOnce) {
@@ -144,7 +151,7 @@ TEST_P(Soubeh, TheLastPiecesOfASiteAreReturnedOrSoldOnce) {
   EXPECT_DOUBLE_EQ(f.sorPuj, 0);
   // A sale took the pieces out of the rental store, a return did not.
   EXPECT_DOUBLE_EQ(f.sorMaj, said[1] == QLatin1String("ok") ? 5 : 10);
-  EXPECT_EQ(storeCheck(), QStringList());
+  EXPECT_EQ(storeCheck(), "");
 }
 
 TEST_P(Soubeh, TheLastPropertyStockIsIssuedOnce) {
@@ -155,7 +162,7 @@ TEST_P(Soubeh, TheLastPropertyStockIsIssuedOnce) {
   const Figures f = card();
   EXPECT_DOUBLE_EQ(f.stp.value(QStringLiteral("01")), 0.0);
   EXPECT_DOUBLE_EQ(f.sorMaj, 4);
-  EXPECT_EQ(storeCheck(), QStringList());
+  EXPECT_EQ(storeCheck(), "");
 }
 
 // Two stations sell while a third changes the variant's purchase price:
@@ -173,7 +180,7 @@ TEST_P(Soubeh, SalesWhileThePurchasePriceChangesKeepEveryHeaderEqualToItsLines) 
   EXPECT_EQ(said[1], QStringLiteral("ok %1").arg(n));
   EXPECT_EQ(said[2], QStringLiteral("ok %1").arg(n));
   EXPECT_EQ(rowCount(QStringLiteral("FAO")), 2 * n);
-  EXPECT_EQ(storeCheck(), QStringList());
+  EXPECT_EQ(storeCheck(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Soubeh, dbtest::StoreKinds(), dbtest::StoreKindName);

@@ -71,7 +71,7 @@ bool novaHlavicka(TDataPujc& p, db::Table& h, const char* citac, const QString& 
     h["HLA_ODP"] = pos;
     h["HLA_NAC"] = QStringLiteral("Stavba");
     h["HLA_CEN"] = QStringLiteral("E");
-    h["HLA_DZP"] = dnes;
+    if (h.fieldIndex(QStringLiteral("HLA_DZP")) >= 0) h["HLA_DZP"] = dnes;
   }
   QString chyba;
   if (p.PridelCisloDokladu(h, QString::fromLatin1(citac), &chyba)) return true;
@@ -122,7 +122,6 @@ int main(int argc, char** argv) {
   data.UzivatelInicialy = QStringLiteral("ST");
   TDataPujc pujc(data);
   const soucty::Sazby sazby = soucty::Sazby::Z(data);
-  const QString dok = QStringLiteral("S%1").arg(QCoreApplication::applicationPid() % 100000000);
 
   if ((op == QLatin1String("pujc") || op == QLatin1String("vratka") ||
        op == QLatin1String("prodej")) &&
@@ -148,8 +147,11 @@ int main(int argc, char** argv) {
       return vysledek(v.ok, v.odmitnuti, v.chyba);
     }
     const bool pujcka = op == QLatin1String("pujc");
+    // The document the item belongs to, numbered as its window numbers it.
+    db::Table h(data.database(), pujcka ? QStringLiteral("PUJ") : QStringLiteral("VRA"));
+    if (!novaHlavicka(pujc, h, pujcka ? "CIS_PUJ" : "CIS_VRA", ext, pos)) return 5;
     const bool ok = data.ZapisPohybuZap(
-        ext, pos, QStringLiteral("Stavba"), kav, dok,
+        ext, pos, QStringLiteral("Stavba"), kav, h["HLA_DO1"].asString(),
         pujcka ? pohyby::OpeZapujcka : pohyby::OpeVratka, 0, 0, pujcka ? kusy : -kusy,
         text::Clock::today(),
         {pujcka ? pohyby::Hlidani::VolneKarty | pohyby::Hlidani::SkladKarty
