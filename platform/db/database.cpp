@@ -183,9 +183,10 @@ bool Database::ensureAll() {
     if (ensured_.value(k)) continue;
     const TableDef& def = *defs_[k];
     bool whole = upToDate(def);
-    // An index taken away behind the program's back is made again (where
-    // the login may); the store's own record of the shape cannot tell.
-    if (whole && !spec_.readOnly && !def.indexes.empty()) {
+    // An index taken away behind the program's back is made again when the
+    // program opens the store (where the login may); the store's own record
+    // of the shape cannot tell.
+    if (whole && !spec_.readOnly && spec_.schema == ConnectionSpec::Schema::Check && !def.indexes.empty()) {
       QString err;
       if (!indexesRead) indexesRead = engine_->indexNames(indexes, &err);
       const QString name = def.physicalName(branch_);

@@ -312,11 +312,14 @@ class SqliteEngine final : public Engine {
         parts << c;
       }
       if (indexes.contains((name + QStringLiteral("_") + ix.name).toLower())) continue;
+      // A store being checked works without an index it cannot make (its
+      // rows break a unique one: the store check names them); the log says why.
       if (!exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                     .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
                          quoteIdent(name + QStringLiteral("_") + ix.name), q,
                          parts.join(QStringLiteral(", "))),
-                err))
+                create ? err : nullptr) &&
+          create)
         return false;
     }
     return true;

@@ -487,10 +487,11 @@ TEST_P(StoreCheck, EachDisagreementWrittenBehindTheProgramsBackIsNamed) {
        }},
       {"number held by two loans, the unique index dropped",
        [](StoreCheck& s) {
-         s.sql(s.GetParam() == Engine::Embedded ? "DROP INDEX \"PUJ0001_DO1\""
-                                                 : "DROP INDEX \"puj0001_do1\"");
          QStringList want;
          s.behind([&](db::Database& db) {
+           // Taken away once the store is open: opening it makes a missing index again.
+           s.sql(s.GetParam() == Engine::Embedded ? "DROP INDEX \"PUJ0001_DO1\""
+                                                   : "DROP INDEX \"puj0001_do1\"");
            db::Table t(db, QStringLiteral("PUJ"));
            ASSERT_TRUE(first(t, QStringLiteral("DO1")));
            const QString cislo = t["HLA_DO1"].asString();

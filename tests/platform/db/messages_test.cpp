@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSet>
 
+#include "platform/db/collation.h"
 #include "platform/db/fault.h"
 #include "platform/db/log.h"
 #include "platform/db/postgres_engine.h"
@@ -113,19 +114,26 @@ class MessagesTest : public DbTest {
     QFile f(db::logFile());
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
   }
-  // Drops a table behind the program's back, from a connection of its own.
+  // Runs a statement on the store behind the program's back, from a
+  // connection of its own.
+  bool behind(const QString& sql) {
+    if (server()) return onServer(spec(), spec().database, sql);
+    sqlite3* raw = nullptr;
+    if (sqlite3_open(QDir(dir.path()).filePath("dravix.db").toUtf8().constData(), &raw) != SQLITE_OK) return false;
+    sqlite3_busy_timeout(raw, 10000);
+    // The order of names, as the program's own connection has it.
+    sqlite3_create_collation_v2(raw, db::kCzechCollationName, SQLITE_UTF8, nullptr, db::czechCollateSqlite, nullptr);
+    char* why = nullptr;
+    const bool ok = sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, &why) == SQLITE_OK;
+    if (!ok) ADD_FAILURE() << (why ? why : "") << ": " << sql.toStdString();
+    sqlite3_free(why);
+    sqlite3_close(raw);
+    return ok;
+  }
+  // A table's or index's name as the engine keeps it.
+  QString stored(const QString& name) const { return server() ? name.toLower() : name; }
   void dropBehind(const QString& table) {
-    if (server()) {
-      ASSERT_TRUE(onServer(spec(), spec().database, QStringLiteral("DROP TABLE \"%1\"").arg(table.toLower())));
-    } else {
-      sqlite3* raw = nullptr;
-      ASSERT_EQ(sqlite3_open(QDir(dir.path()).filePath("dravix.db").toUtf8().constData(), &raw), SQLITE_OK);
-      sqlite3_busy_timeout(raw, 10000);
-      ASSERT_EQ(sqlite3_exec(raw, QStringLiteral("DROP TABLE \"%1\"").arg(table).toUtf8().constData(), nullptr,
-                             nullptr, nullptr),
-                SQLITE_OK);
-      sqlite3_close(raw);
-    }
+    ASSERT_TRUE(behind(QStringLiteral("DROP TABLE \"%1\"").arg(stored(table))));
   }
 };
 
@@ -239,16 +247,14 @@ TEST_P(MessagesTest, IndexTakenAwayIsMadeAgainWhereTheLoginMay) {
   };
   ASSERT_TRUE(there(*db));
   db->close();
-  const QString drop = QStringLiteral("DROP INDEX \"%1\"").arg(server() ? ix.toLower() : ix);
+  ASSERT_TRUE(behind(QStringLiteral("DROP INDEX \"%1\"").arg(stored(ix))));
   db::ConnectionSpec s = spec();
   s.schema = db::ConnectionSpec::Schema::Check;
   if (server()) {
-    ASSERT_TRUE(onServer(spec(), spec().database, drop));
     const QString role = spec().database + QStringLiteral("_s");
     ASSERT_TRUE(onServer(spec(), QStringLiteral("postgres"), QStringLiteral("CREATE ROLE \"%1\" LOGIN").arg(role)));
-    ASSERT_TRUE(onServer(spec(), spec().database,
-                         QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO \"%1\"")
-                             .arg(role)));
+    ASSERT_TRUE(behind(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO \"%1\"")
+                           .arg(role)));
     {
       db::ConnectionSpec station = s;
       station.user = role;
@@ -261,16 +267,25 @@ TEST_P(MessagesTest, IndexTakenAwayIsMadeAgainWhereTheLoginMay) {
       EXPECT_TRUE(t.open()) << t.lastError().toStdString();
     }
     EXPECT_TRUE(log().contains(QStringLiteral("uživatel databáze k tomu nemá oprávnění"))) << log().toStdString();
-    onServer(spec(), spec().database, QStringLiteral("DROP OWNED BY \"%1\"").arg(role));
+    behind(QStringLiteral("DROP OWNED BY \"%1\"").arg(role));
     onServer(spec(), QStringLiteral("postgres"), QStringLiteral("DROP ROLE \"%1\"").arg(role));
-  } else {
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(QDir(dir.path()).filePath("dravix.db").toUtf8().constData(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, drop.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(raw);
   }
   ASSERT_TRUE(db->open(s)) << db->lastError().toStdString();
   EXPECT_TRUE(there(*db));
+
+  // A unique index the rows now break cannot be made again: the store
+  // opens all the same (the store check names the rows).
+  db->close();
+  const QString kav = db->physicalName("ITM") + QStringLiteral("_KAV");
+  ASSERT_TRUE(behind(QStringLiteral("DROP INDEX \"%1\"").arg(stored(kav))));
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(behind(QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES ('000009')")
+                           .arg(stored(db->physicalName("ITM")), stored(QStringLiteral("ITM_KAV")))));
+  ASSERT_TRUE(db->open(s)) << db->lastError().toStdString();
+  Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  EXPECT_TRUE(t.findKey({"000009"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, MessagesTest,
