@@ -284,8 +284,13 @@ QString heldCheck(const TableDef& def, int c, int k, SqlDialect d) {
   const QString mark = (d == SqlDialect::Postgres ? QStringLiteral("$") : QStringLiteral("?")) + QString::number(k);
   if (f.type == FieldType::Text || f.type == FieldType::Memo)
     return QStringLiteral("COALESCE(%1, '') = %2").arg(col, mark);
-  return (d == SqlDialect::Postgres ? QStringLiteral("%1 IS NOT DISTINCT FROM %2") : QStringLiteral("%1 IS %2"))
-      .arg(col, mark);
+  if (d == SqlDialect::Sqlite) return QStringLiteral("%1 IS %2").arg(col, mark);
+  // The server keeps microseconds; a cursor reads a time to the millisecond.
+  if (f.type == FieldType::DateTime)
+    return QStringLiteral("date_trunc('milliseconds', %1) IS NOT DISTINCT FROM %2").arg(col, mark);
+  if (f.type == FieldType::Time)
+    return QStringLiteral("date_trunc('milliseconds', %1::interval)::time IS NOT DISTINCT FROM %2").arg(col, mark);
+  return QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(col, mark);
 }
 
 bool Engine::notWritten(const TableDef& def, const QString& name, qint64 id, BlockPtr& row, QString* err) {

@@ -425,6 +425,77 @@ TEST(LockErrors, AreToldApartFromOtherRefusals) {
     EXPECT_EQ(db::isLockError(QString::fromUtf8(c.message)), c.lock) << c.message;
 }
 
+// What a cursor read of every kind of field, empty or not, is what the
+// store holds: an edit of each is stored, never taken as a record another
+// station changed (a text cut to its size, an empty memo, a moment the
+// server keeps to the microsecond).
+TEST_P(EditTest, EveryKindOfFieldReadIsHeldAsStored) {
+  db->declare(db::TableBuilder("TYP")
+                  .perFirm("Typ")
+                  .text("TYP_KOD", 3)
+                  .text("TYP_TXT", 5)
+                  .memo("TYP_MEM")
+                  .flt("TYP_FLT")
+                  .smallint("TYP_SIN")
+                  .integer("TYP_INT")
+                  .date("TYP_DAT")
+                  .time("TYP_CAS")
+                  .datetime("TYP_OKA")
+                  .boolean("TYP_ANO")
+                  .blob("TYP_BLB")
+                  .index("KOD", {"TYP_KOD"}, true));
+  Table t(*db, "TYP");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KOD");
+  t.append();
+  t["TYP_KOD"] = "001";
+  t["TYP_TXT"] = "ABCDEFGH";  // cut to 5
+  t["TYP_MEM"] = QString::fromUtf8("dlouhý\ntext");
+  t["TYP_FLT"] = 0.1 + 0.2;
+  t["TYP_SIN"] = -7;
+  t["TYP_INT"] = 123456789;
+  t["TYP_DAT"] = QDate(1999, 12, 31);
+  t["TYP_CAS"] = QTime(23, 59, 58, 999);
+  t["TYP_OKA"] = QDateTime(QDate(1970, 1, 1), QTime(0, 0, 0, 1));
+  t["TYP_ANO"] = true;
+  t["TYP_BLB"] = QVariant(QByteArray("\x00\x01\xff", 3));
+  ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  t.append();
+  t["TYP_KOD"] = "002";  // every other field empty
+  ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  if (server()) {
+    // Moments written with microseconds by another program.
+    ASSERT_TRUE(dbtest::serverExec(spec(), spec().database,
+                                   "UPDATE typ0001 SET typ_oka = '2026-12-15 10:11:12.345678', "
+                                   "typ_cas = '08:09:10.111222' WHERE typ_kod = '001'"));
+  }
+  const char* const fields[] = {"TYP_TXT", "TYP_MEM", "TYP_FLT", "TYP_SIN", "TYP_INT",
+                                "TYP_DAT", "TYP_CAS", "TYP_OKA", "TYP_ANO", "TYP_BLB"};
+  for (const char* kod : {"001", "002"}) {
+    SCOPED_TRACE(kod);
+    Table c(*db, "TYP");  // a fresh read, for each field in turn
+    ASSERT_TRUE(c.open());
+    c.setIndex("KOD");
+    for (const char* f : fields) {
+      SCOPED_TRACE(f);
+      ASSERT_TRUE(c.findKey({kod}));
+      const QVariant before = c[f].value();
+      c.edit();
+      c["TYP_KOD"] = kod;  // unchanged: not written
+      c[f] = QString::fromLatin1(f) == "TYP_FLT" ? QVariant(2.5)
+             : QString::fromLatin1(f) == "TYP_ANO" ? QVariant(!before.toBool())
+             : QString::fromLatin1(f) == "TYP_DAT" ? QVariant(QDate(2026, 1, 2))
+             : QString::fromLatin1(f) == "TYP_CAS" ? QVariant(QTime(1, 2, 3))
+             : QString::fromLatin1(f) == "TYP_OKA" ? QVariant(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)))
+             : QString::fromLatin1(f) == "TYP_BLB" ? QVariant(QByteArray("x"))
+             : QString::fromLatin1(f) == "TYP_SIN" || QString::fromLatin1(f) == "TYP_INT" ? QVariant(42)
+                                                                                            : QVariant(QStringLiteral("nové"));
+      ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+      EXPECT_EQ(c.lastFault(), db::Fault::None);
+    }
+  }
+}
+
 // Neither engine keeps NaN or an infinity faithfully (the embedded one reads
 // NaN back as an empty 0): a row holding one is refused, naming the field,
 // on an insert and on an edit, and the store keeps what it had.
