@@ -153,14 +153,17 @@ void Titulek(TiskSestavy& t, DruhTitulku druh, const QString& text, int radkyPre
       }
       break;
     case DruhTitulku::Zadny:
-      break;
+      // No title: the owner box stands at the top of the page.
+      c.clearTabs();
+      c.setFont(kArial, 12);
+      return;
   }
   c.clearTabs();
   c.setFont(kArial, 12);
   c.newLine();
 }
 
-void TitulekFaktury(TiskSestavy& t, const Vlastnik& v) {
+void TitulekFaktury(TiskSestavy& t, const Vlastnik& v, bool radekBezTitulku) {
   Canvas& c = t.c;
   c.setFont(kArial, 16);
   c.setCharset(238);
@@ -189,7 +192,11 @@ void TitulekFaktury(TiskSestavy& t, const Vlastnik& v) {
       tucne(QString::fromUtf8("Daňový doklad - Faktura Kalvory a.s., divize 4 "));
       break;
     default:
-      break;
+      if (radekBezTitulku) break;
+      c.clearTabs();
+      c.setFont(kArial, 12);
+      c.setCharset(238);
+      return;
   }
   c.clearTabs();
   c.setFont(kArial, 12);

@@ -220,8 +220,10 @@ bool TDataSestavy::ulozSesit(const QString& soubor,
   for (const auto& [name, t] : listy)
     if (maRadky(t)) rows = true;
   if (!rows) {
-    ui::Messages::show(ZpravaSesitPrazdny());
-    sesitPrazdny_ = true;
+    // Within a run the run tells it: that nothing was found, or at its end
+    // that the workbook was not made.
+    if (pripravuje_ > 0) sesitPrazdny_ = true;
+    else ui::Messages::show(ZpravaSesitPrazdny());
     return true;
   }
   const QString folder = SlozkaSestav();

@@ -454,7 +454,7 @@ void tiskFaktury(TiskSestavy& t) {
   if (!priprav(t, h, f)) return;
   const QString pokracovani = QString::fromUtf8("Pokračování faktury ") + f.cislo;
 
-  bloky::TitulekFaktury(t, f.vla);
+  bloky::TitulekFaktury(t, f.vla, true);
   vlastnikFaktury(t, f.vla, f.cislo);
   partnerFaktury(t, f.strany, h);
   if (c.aborted()) return;

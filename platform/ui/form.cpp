@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -46,6 +47,10 @@ QVariant fieldValue(const QWidget* w) {
 
 }  // namespace
 
+void markCancelButton(QAbstractButton* b) {
+  if (b) b->setProperty("dropsInput", true);
+}
+
 bool isPushButton(const QWidget* w) {
   // Check boxes and radio buttons are fields: Enter moves on from them.
   auto* b = qobject_cast<const QAbstractButton*>(w);
@@ -60,6 +65,7 @@ class KeyRouter : public QObject {
  public:
   bool eventFilter(QObject* obj, QEvent* ev) override {
     QEvent::Type t = ev->type();
+    if (t == QEvent::MouseButtonPress || t == QEvent::Shortcut) return pressesButton(obj, ev);
     if (t != QEvent::KeyPress && t != QEvent::ShortcutOverride) return false;
     auto* w = qobject_cast<QWidget*>(obj);
     if (!w) return false;
@@ -78,6 +84,34 @@ class KeyRouter : public QObject {
       return false;
     }
     return form->handleKey(ke, Form::KeyMode::Preview);
+  }
+
+ private:
+  // A button pressed (by the mouse or its Alt letter) while a field holds
+  // typed text: a button that takes the focus leaves the field, whose check
+  // may refuse, and then the press is no click; a button that takes no
+  // focus has the field take its text first, and a refusal stops the press.
+  static bool pressesButton(QObject* obj, QEvent* ev) {
+    auto* b = qobject_cast<QAbstractButton*>(obj);
+    if (!b || !b->isEnabled()) return false;
+    auto* form = qobject_cast<Form*>(b->window());
+    if (!form || !form->isVisible()) return false;
+    const bool mouse = ev->type() == QEvent::MouseButtonPress;
+    if (mouse && static_cast<QMouseEvent*>(ev)->button() != Qt::LeftButton) return false;
+    QWidget* f = QApplication::focusWidget();
+    // The button of the field itself (its picker) works with the text as typed.
+    if (!f || f == b || f->window() != form || f->isAncestorOf(b)) return false;
+    const bool field = dynamic_cast<PendingInput*>(f) != nullptr;
+    if (mouse && (b->focusPolicy() & Qt::ClickFocus) && ev->spontaneous()) {
+      // The focus went to the button before the press: still in the field,
+      // the field refused to be left.
+      return field && !b->property("dropsInput").toBool();
+    }
+    if (!mouse && (b->focusPolicy() & Qt::TabFocus)) {
+      b->setFocus(Qt::ShortcutFocusReason);
+      return QApplication::focusWidget() != b && field;
+    }
+    return !form->commitFocusedInput();
   }
 };
 
@@ -107,6 +141,13 @@ void Form::addKey(const QKeySequence& key, std::function<void()> handler, KeyMod
   keys_.insert(combination(c.key(), c.keyboardModifiers()), Handler{std::move(handler), mode});
 }
 
+void Form::addFieldKey(const QKeySequence& key, std::function<void()> handler) {
+  if (key.isEmpty()) return;
+  QKeyCombination c = key[0];
+  keys_.insert(combination(c.key(), c.keyboardModifiers()),
+               Handler{std::move(handler), KeyMode::Preview, false});
+}
+
 void Form::removeKey(const QKeySequence& key) {
   if (key.isEmpty()) return;
   QKeyCombination c = key[0];
@@ -127,9 +168,14 @@ bool Form::wantsKey(QKeyEvent* e, KeyMode mode) const {
 bool Form::handleKey(QKeyEvent* e, KeyMode mode) {
   if (!wantsKey(e, mode)) return false;
   e->accept();
-  if (isEsc(e) && !mayDrop()) return true;
-  auto fn = keys_.value(combination(e->key(), e->modifiers())).fn;  // may replace itself
-  if (fn) fn();
+  const Handler h = keys_.value(combination(e->key(), e->modifiers()));  // may replace itself
+  if (isEsc(e)) {
+    // Esc closes: the fields are left without their checks when it does.
+    if (!mayDrop()) return true;
+  } else if (h.takesInput && !commitFocusedInput()) {
+    return true;
+  }
+  if (h.fn) h.fn();
   return true;
 }
 
@@ -237,6 +283,13 @@ void Form::takeFocusedInput() {
   // Leaving the control writes its text (line edits finish their editing).
   f->clearFocus();
   closing_ = was;
+}
+
+bool Form::commitFocusedInput() {
+  QWidget* f = QApplication::focusWidget();
+  if (!f || f->window() != this || !isVisible() || closing_) return true;
+  auto* p = dynamic_cast<PendingInput*>(f);
+  return !p || p->takeInput();
 }
 
 void Form::closeEvent(QCloseEvent* e) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/modal.h"
 #include "tests/support/keys.h"
 
 namespace e2e {
@@ -69,6 +70,14 @@ inline std::function<void(QDialog&)> stiskni(const char* jmeno) {
     ASSERT_NE(b, nullptr) << jmeno;
     click(b);
   };
+}
+// The next window of the class: activated, acted on, its own result kept.
+inline void okno(const char* cls, std::function<void(QDialog&)> akce) {
+  ui::Modal::expect(QString::fromLatin1(cls), [cls, akce](QDialog& d) {
+    EXPECT_TRUE(activate(&d)) << cls;
+    akce(d);
+    return ui::Modal::OwnResult;
+  });
 }
 inline std::function<void(QDialog&)> klavesa(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
   return [k, m](QDialog&) { press(k, m); };

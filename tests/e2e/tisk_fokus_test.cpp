@@ -37,15 +37,6 @@ QString trida(const QWidget* w) {
   return w ? QString::fromLatin1(w->metaObject()->className()) : QString();
 }
 
-// The next window of the class: activated, acted on, its own result kept.
-void okno(const char* cls, std::function<void(QDialog&)> akce) {
-  ui::Modal::expect(QString::fromLatin1(cls), [cls, akce](QDialog& d) {
-    EXPECT_TRUE(activate(&d)) << cls;
-    akce(d);
-    return ui::Modal::OwnResult;
-  });
-}
-
 // A line typed into the line editor that F2 opens, stored with "Zapiš".
 std::function<void(QDialog&)> radek(const char* editor,
                                     std::vector<std::pair<const char*, const char*>> pole_) {

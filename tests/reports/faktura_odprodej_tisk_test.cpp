@@ -129,6 +129,19 @@ TEST_F(TiskFakturyOdprodeje, InvoiceAsPrinted) {
   EXPECT_EQ(data.DokladObsah["DOK_IND"].asString(), QStringLiteral("01"));
 }
 
+TEST_F(TiskFakturyOdprodeje, WithoutATitleTheOwnerBoxStandsOnTheFirstLine) {
+  faktura();
+  radek("000100", "01", "Rám lešení", 2, 300, 57, 19);
+  for (int urt : {1, 7}) {
+    SCOPED_TRACE(urt);
+    data.UserRequestType = urt;
+    ASSERT_FALSE(vytiskni(31).isEmpty());
+    const QStringList p = strana(0);
+    ASSERT_FALSE(p.isEmpty());
+    EXPECT_TRUE(p.first().startsWith(utf("[LT:Dodavatel:]"))) << p.first().toStdString();
+  }
+}
+
 TEST_F(TiskFakturyOdprodeje, TheLineValueAndUnitPriceFollowThePriceMode) {
   struct Case {
     int typ;
