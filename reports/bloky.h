@@ -69,6 +69,7 @@ QString f122(double v);
 struct Sloupec {
   double sirka;
   report::Align zarovnani;
+  bool orez = false;  // a name longer than the column is cut to it
 };
 using Sloupce = std::vector<Sloupec>;
 

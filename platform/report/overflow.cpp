@@ -88,24 +88,35 @@ std::vector<Overflow> overflows(const Document& doc) {
       if (it.kind == Item::Kind::Cell) {
         room = it.w - 2 * it.margin;
         // Empty cells of the row with no rule between take the text on.
+        // Beyond the row's first or last cell there is only paper (what else
+        // stands there is found by the overlap check below).
         if (it.align == Align::Right) {
           bool rule = it.borders & BorderLeft;
-          for (size_t j = i; !rule && j > 0;) {
-            const Item& prev = items[--j];
-            if (!sameRow(prev, it) || !prev.text.trimmed().isEmpty() || (prev.borders & BorderRight))
+          size_t j = i;
+          for (; !rule && j > 0; --j) {
+            const Item& prev = items[j - 1];
+            if (!sameRow(prev, it)) break;
+            if (!prev.text.trimmed().isEmpty() || (prev.borders & BorderRight)) {
+              rule = true;
               break;
+            }
             room += prev.w;
             rule = prev.borders & BorderLeft;
           }
+          if (!rule) room = it.x + it.w - it.margin;
         } else if (it.align != Align::Center) {
           bool rule = it.borders & BorderRight;
           for (size_t j = i + 1; !rule && j < items.size(); ++j) {
             const Item& next = items[j];
-            if (!sameRow(next, it) || !next.text.trimmed().isEmpty() || (next.borders & BorderLeft))
+            if (!sameRow(next, it)) break;
+            if (!next.text.trimmed().isEmpty() || (next.borders & BorderLeft)) {
+              rule = true;
               break;
+            }
             room += next.w;
             rule = next.borders & BorderRight;
           }
+          if (!rule) room = paper - it.x - it.margin;
         }
       } else {
         switch (it.align) {
