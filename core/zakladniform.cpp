@@ -435,8 +435,9 @@ QString TZakladniForm::Titulek(TData& data) {
 bool TZakladniForm::event(QEvent* e) {
   const bool r = QMainWindow::event(e);
   if (e->type() == QEvent::WindowActivate) {
-    // Back to the start-up place after every command.
+    // Back to the start-up place after every command, whole on the screen.
     move(data_.MainX, data_.MainY);
+    ui::keepOnScreen(this);
     Worker->Spustit();
   }
   return r;

@@ -12,7 +12,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
+#include <algorithm>
 
 #include "platform/db/dataset.h"
 #include "platform/ui/messages.h"
@@ -220,6 +222,64 @@ void Form::showEvent(QShowEvent* e) {
     keepAsOpened();
   }
   QDialog::showEvent(e);
+  // Wherever the window was put, it stands whole on the screen; once the
+  // window manager has given it its frame, again with that frame.
+  if (!e->spontaneous()) {
+    placedWithFrame_ = false;
+    keepOnScreen(this);
+  }
+}
+
+bool Form::event(QEvent* e) {
+  const bool r = QDialog::event(e);
+  if (!placedWithFrame_ && isVisible() &&
+      (e->type() == QEvent::Move || e->type() == QEvent::WindowActivate) &&
+      frameGeometry() != geometry()) {
+    placedWithFrame_ = true;
+    keepOnScreen(this);
+  }
+  return r;
+}
+
+void keepOnScreen(QWidget* w) {
+  if (!w || !w->isWindow()) return;
+  QScreen* s = w->screen();
+  if (!s) return;
+  const QRect room = s->availableGeometry();
+  // The frame is known once the window is shown; before that it is taken
+  // from another window of the program that has one.
+  QMargins frame;
+  const QRect fg = w->frameGeometry(), g = w->geometry();
+  if (fg != g) {
+    frame = QMargins(g.left() - fg.left(), g.top() - fg.top(), fg.right() - g.right(),
+                     fg.bottom() - g.bottom());
+  } else {
+    for (QWidget* o : QApplication::topLevelWidgets())
+      if (o != w && o->isVisible() && o->frameGeometry() != o->geometry()) {
+        const QRect of = o->frameGeometry(), og = o->geometry();
+        frame = QMargins(og.left() - of.left(), og.top() - of.top(), of.right() - og.right(),
+                         of.bottom() - og.bottom());
+        break;
+      }
+  }
+  const int fw = frame.left() + frame.right(), fh = frame.top() + frame.bottom();
+  QSize size = w->size();
+  // Taller than the screen: a window that may be resized gets the screen's
+  // height.
+  if (size.height() + fh > room.height() && w->minimumHeight() != w->maximumHeight()) {
+    size.setHeight(std::max(w->minimumHeight(), room.height() - fh));
+    w->resize(size);
+  }
+  // pos() is where the frame's corner stands. A window that fits stands
+  // inside; one that does not keeps its left and top edge (its caption)
+  // on the screen.
+  auto axis = [](int at, int len, int lo, int hi) {
+    if (len <= hi - lo) return std::clamp(at, lo, hi - len);
+    return std::max(at, lo);
+  };
+  const int x = axis(w->pos().x(), size.width() + fw, room.left(), room.right() + 1);
+  const int y = axis(w->pos().y(), size.height() + fh, room.top(), room.bottom() + 1);
+  if (QPoint(x, y) != w->pos()) w->move(x, y);
 }
 
 void Form::askBeforeDropping(const QString& question, std::function<bool()> applies) {

@@ -99,6 +99,7 @@ class Form : public QDialog, public ModalResultHolder {
   bool wantsKey(QKeyEvent* e, KeyMode mode) const;
 
  protected:
+  bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void showEvent(QShowEvent* e) override;
   // The close box does what Esc does in the window (its "Ukončení" or
@@ -117,6 +118,7 @@ class Form : public QDialog, public ModalResultHolder {
   QHash<int, Handler> keys_;
   bool closing_ = false;
   bool inCloseBox_ = false;
+  bool placedWithFrame_ = false;  // kept on the screen with its real frame
   struct Opened {
     QPointer<QWidget> field;
     QVariant value;
@@ -130,6 +132,11 @@ class Form : public QDialog, public ModalResultHolder {
 // editor whose fields let the user go): a click on it works even when the
 // field being left refuses its text (which it still says).
 void markCancelButton(QAbstractButton* b);
+
+// Moves the top-level window w so that it stands whole, its frame with it,
+// in the free area of its screen (one taller than the screen and resizable
+// gets the screen's height; one wider keeps its left edge on it).
+void keepOnScreen(QWidget* w);
 
 // A button that a key presses (not a check box or radio button, which are
 // fields Enter moves on from).
