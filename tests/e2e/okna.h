@@ -3,9 +3,11 @@
 // walks name them, and what the user does in a window to go on.
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -78,6 +80,17 @@ inline void okno(const char* cls, std::function<void(QDialog&)> akce) {
     akce(d);
     return ui::Modal::OwnResult;
   });
+}
+// A print dialog confirmed by Enter on "Tisk", its preview box ticked.
+inline void naNahled(QDialog& v) {
+  for (QCheckBox* c : v.findChildren<QCheckBox*>())
+    if (c->text() == QString::fromUtf8("Náhled před tiskem")) c->setChecked(true);
+  QPushButton* tisk = nullptr;
+  for (QPushButton* b : v.findChildren<QPushButton*>())
+    if (b->text() == QLatin1String("Tisk")) tisk = b;
+  ASSERT_NE(tisk, nullptr);
+  tisk->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Return);
 }
 inline std::function<void(QDialog&)> klavesa(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
   return [k, m](QDialog&) { press(k, m); };

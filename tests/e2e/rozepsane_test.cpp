@@ -110,16 +110,7 @@ class Rozepsane : public E2eFixture,
   }
   // F8 with the field as typed: to the preview, each preview closed.
   static void tiskni(const Druh& k) {
-    okno(k.tisk, [](QDialog& v) {
-      for (QCheckBox* c : v.findChildren<QCheckBox*>())
-        if (c->text() == QString::fromUtf8("Náhled před tiskem")) c->setChecked(true);
-      QPushButton* tisk = nullptr;
-      for (QPushButton* b : v.findChildren<QPushButton*>())
-        if (b->text() == QLatin1String("Tisk")) tisk = b;
-      ASSERT_NE(tisk, nullptr);
-      tisk->setFocus(Qt::TabFocusReason);
-      press(Qt::Key_Return);
-    });
+    okno(k.tisk, naNahled);
     for (int i = 0; i < k.nahledu; ++i) okno("PreviewWindow", [](QDialog&) { press(Qt::Key_Escape); });
     press(Qt::Key_F8);
   }

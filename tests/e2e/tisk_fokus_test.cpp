@@ -127,16 +127,7 @@ class TiskVraciKlavesnici : public E2eFixture, public ::testing::WithParamInterf
   // "Tisk" pressed by Enter, then Esc in each preview.
   void vytiskni(const Tisk& t, QDialog& d) {
     if (t.dialog)
-      okno(t.dialog, [](QDialog& v) {
-        for (QCheckBox* c : v.findChildren<QCheckBox*>())
-          if (c->text() == QString::fromUtf8("Náhled před tiskem")) c->setChecked(true);
-        QPushButton* tisk = nullptr;
-        for (QPushButton* b : v.findChildren<QPushButton*>())
-          if (b->text() == QLatin1String("Tisk")) tisk = b;
-        ASSERT_NE(tisk, nullptr);
-        tisk->setFocus(Qt::TabFocusReason);
-        press(Qt::Key_Return);
-      });
+      okno(t.dialog, naNahled);
     for (int i = 0; i < t.nahledy; ++i)
       okno("PreviewWindow", [this](QDialog& p) {
         ++nahledu;
