@@ -273,21 +273,24 @@ db::ConnectionSpec serverSpec(const InstallOptions& o) {
   return spec;
 }
 
-// The store of a joining station is there, opens for this account and holds
-// the branch's tables, which the account may read.
-bool checkJoinedStore(const InstallOptions& o, QString* error) {
-  db::ConnectionSpec spec = serverSpec(o);
-  spec.readOnly = true;  // nothing is made or changed on the server
+// The store of o is on the server; else why not (what adds a hint).
+bool storeOnServer(const db::ConnectionSpec& spec, const QString& hint, QString* error) {
   bool exists = false;
   QString err;
   if (!db::serverStoreExists(spec, exists, &err)) {
     *error = serverFailure(spec, err);
     return false;
   }
-  if (!exists) {
-    *error = QStringLiteral("Databáze %1 na serveru neexistuje; nová se zakládá bez --join").arg(o.database);
-    return false;
-  }
+  if (!exists) *error = QStringLiteral("Databáze %1 na serveru neexistuje").arg(spec.database) + hint;
+  return exists;
+}
+
+// The store of a joining station is there, opens for this account and holds
+// the branch's tables, which the account may read.
+bool checkJoinedStore(const InstallOptions& o, QString* error) {
+  db::ConnectionSpec spec = serverSpec(o);
+  spec.readOnly = true;  // nothing is made or changed on the server
+  if (!storeOnServer(spec, QStringLiteral("; nová se zakládá bez --join"), error)) return false;
   TData d;
   d.database().setBranchCode(o.branch);
   if (!d.database().open(spec)) {
@@ -464,16 +467,8 @@ bool GrantStationRole(const InstallOptions& o, const QString& role, QString* err
     return false;
   }
   db::ConnectionSpec spec = serverSpec(o);
-  bool exists = false;
+  if (!storeOnServer(spec, QString(), error)) return false;
   QString err;
-  if (!db::serverStoreExists(spec, exists, &err)) {
-    *error = serverFailure(spec, err);
-    return false;
-  }
-  if (!exists) {
-    *error = QStringLiteral("Databáze %1 na serveru neexistuje").arg(o.database);
-    return false;
-  }
   if (!db::grantStationRights(spec, role, &err)) {
     *error = QStringLiteral("Práva stanice nelze přidělit: ") + err;
     return false;
