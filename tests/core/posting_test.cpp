@@ -412,6 +412,7 @@ TEST_F(PostingTest, ClosedStoreFailsWithoutRaising) {
   EXPECT_DOUBLE_EQ(data.GetStavKartaVarKDatu("720001", "01", QDate(2026, 12, 15)), 0);
   db::ConnectionSpec spec;
   spec.folder = dir.path();
+  spec.schema = db::ConnectionSpec::Schema::Create;
   ASSERT_TRUE(data.database().open(spec));
   EXPECT_EQ(rowCount("DEN"), 0);
   EXPECT_TRUE(data.ZapisPohybuVar("720001", "01", "D1", OpeDobropis, 10, 21, 3));

@@ -542,6 +542,7 @@ class StoreChoiceTest : public MainWindowTest {
       db::ConnectionSpec spec;
       spec.kind = db::ConnectionSpec::Kind::Embedded;
       spec.folder = dir.filePath(QStringLiteral("0002"));
+      spec.schema = db::ConnectionSpec::Schema::Create;
       ASSERT_TRUE(s.database().open(spec));
       ASSERT_TRUE(s.ffSortiment.open());
       s.ffSortiment.append();

@@ -798,10 +798,12 @@ TEST_P(OdmitnutyZapis, ShowsTheTextThenTheStoresReasonOnItsOwnLine) {
     zpravy = messages();
   }
   ASSERT_EQ(zpravy.size(), 1) << zpravy.join(QLatin1Char('|')).toStdString();
+  // The store's reason by its kind, the engine's own words on the last line.
   const QStringList radky = zpravy[0].split(QLatin1Char('\n'));
-  ASSERT_EQ(radky.size(), 2) << zpravy[0].toStdString();
+  ASSERT_EQ(radky.size(), 3) << zpravy[0].toStdString();
   EXPECT_EQ(radky[0], QString::fromUtf8("Nepotvrzen zápis do karty"));
-  EXPECT_TRUE(radky[1].contains(QStringLiteral("refused"))) << radky[1].toStdString();
+  EXPECT_EQ(radky[1], QString::fromUtf8("Záznam tabulky %1 nelze uložit: databáze zápis odmítla").arg(tabulka));
+  EXPECT_TRUE(radky[2].contains(QStringLiteral("refused"))) << radky[2].toStdString();
   db::Table t(data.database(), QString::fromLatin1(r.tabulka));
   ASSERT_TRUE(t.open());
   EXPECT_EQ(t.recordCount(), radku);
