@@ -8,6 +8,7 @@
 
 #include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 
@@ -153,6 +154,15 @@ void TPrehledPravUzi::ZmenaPrava() {
         }
         urs["URS_URS"] = novy;
         if (!urs.post()) {
+          // Another station changed the right meanwhile: the row shows the
+          // right as stored.
+          if (ui::answerChangedElsewhere(urs, [&] {
+                Prava.edit();
+                Prava["Stav"] = urs["URS_URS"].asInteger() > 0 ? kAno : kNe;
+                if (!rezimSkupiny_) Prava["Zdroj"] = kUzivatel;
+                Prava.post();
+              }))
+            return;
           const QString err = urs.lastError();
           urs.cancel();
           ui::Messages::error(err);

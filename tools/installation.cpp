@@ -243,20 +243,25 @@ QString loginRole(const db::ConnectionSpec& spec) {
   return env.isEmpty() ? os::logonName() : env;
 }
 
-// Why the server refused what was asked, in Czech by its kind, the server's
-// own words on the second line.
-QString serverFailure(const db::ConnectionSpec& spec, const QString& err) {
+// Why the server refused what was asked, in Czech by its kind (the store's
+// kind of the failure when it is known, else the server's words), the
+// reason on the next lines.
+QString serverFailure(const db::ConnectionSpec& spec, const QString& err, db::Fault fault = db::Fault::None) {
   const QString words = QLatin1Char('\n') + err;
-  if (!db::serverReachable(spec)) return QStringLiteral("Server není dostupný") + words;
+  if (fault == db::Fault::Unreachable || !db::serverReachable(spec))
+    return QStringLiteral("Server není dostupný") + words;
   static const QRegularExpression noRole(QStringLiteral("role \"([^\"]+)\" does not exist"));
   if (auto m = noRole.match(err); m.hasMatch())
     return QStringLiteral("Role \"%1\" na serveru neexistuje").arg(m.captured(1)) + words;
-  if (err.contains(QLatin1String("password authentication failed")) ||
+  if (fault == db::Fault::NoRole)
+    return QStringLiteral("Role \"%1\" na serveru neexistuje").arg(loginRole(spec)) + words;
+  if (fault == db::Fault::Login ||
+      err.contains(QLatin1String("password authentication failed")) ||
       err.contains(QLatin1String("no password supplied")) ||
       err.contains(QLatin1String("authentication failed")) ||
       err.contains(QLatin1String("no pg_hba.conf entry")))
     return QStringLiteral("Server odmítl přihlášení role \"%1\"").arg(loginRole(spec)) + words;
-  if (err.contains(QLatin1String("permission denied")))
+  if (fault == db::Fault::NoRight || err.contains(QLatin1String("permission denied")))
     return QStringLiteral("Role \"%1\" nemá právo k databázi %2; práva stanice přidělí její vlastník "
                           "(dravix-init --grant-station)")
                .arg(loginRole(spec), spec.database) + words;
@@ -294,7 +299,7 @@ bool checkJoinedStore(const InstallOptions& o, QString* error) {
   TData d;
   d.database().setBranchCode(o.branch);
   if (!d.database().open(spec)) {
-    *error = serverFailure(spec, d.database().lastError());
+    *error = serverFailure(spec, d.database().lastError(), d.database().lastFault());
     return false;
   }
   for (db::Table* t : {&d.ffVlastnik, &d.ffCiselnik, &d.ffUzivatele}) {
@@ -399,6 +404,7 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
     d.database().setBranchCode(o.branch);
     TFFEngineManager engine(QDir(o.folder).absolutePath() + QLatin1Char('/'));
     db::ConnectionSpec spec = d.connectionSpec(nullptr);
+    spec.schema = db::ConnectionSpec::Schema::Create;  // this is where the tables are made
     if (o.server) {
       spec.host = o.host;  // a socket folder or a host name
       if (!db::createServerStore(spec, &err)) {
