@@ -180,9 +180,14 @@ bool EditPoznamkyDokladu(db::Dataset& poz, const QString& doklad, QWidget* paren
         tx.emplace(table->database());
         if (!tx->ok()) throw db::Error(table->database().lastError());
       }
-      bool changed = false;
+      // The lines as they are now, under the writer lock: those shown, or
+      // another station changed the note meanwhile.
+      QStringList now;
+      if (poz.findKey({dok}))
+        for (; onDocument(); poz.next()) now << poz.value(fTex).toString();
+      bool changed = now != stored;
       int j = 0;
-      if (k > 0 && poz.findKey({dok})) {
+      if (!changed && k > 0 && poz.findKey({dok})) {
         for (; j < k && onDocument(); ++j) {
           poz.edit();
           poz.setValue(fTex, j < m ? lines.at(j) : QString());
@@ -202,7 +207,8 @@ bool EditPoznamkyDokladu(db::Dataset& poz, const QString& doklad, QWidget* paren
       }
       if (changed) {
         tx.reset();  // rolled back
-        ui::answerChangedElsewhere(poz);
+        if (poz.state() != db::Dataset::State::Browse) poz.cancel();
+        ui::Messages::warning(ui::changedElsewhereText());
         continue;
       }
       if (tx && !tx->commit()) throw db::Error(table->database().lastError());

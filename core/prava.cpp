@@ -139,9 +139,25 @@ void TPrehledPravUzi::ZmenaPrava() {
   ui::guarded(
       [this] {
         const QString pravo = Prava["KodUlohy"].asString();
-        const int novy = Prava["Stav"].asString() != kNe ? 0 : 1;
+        const bool zobrazeno = Prava["Stav"].asString() != kNe;
+        const int novy = zobrazeno ? 0 : 1;
         db::Table& urs = Data->ffUziPrava;
-        if (najdiRadek(pravo, kod_)) {
+        const bool radek = najdiRadek(pravo, kod_);
+        // The row shows the right as it was read; another station may have
+        // changed it since: the change is not made over it, the row shows
+        // the right as stored.
+        const bool vlastni = rezimSkupiny_ || Prava["Zdroj"].asString() == kUzivatel;
+        const bool ted = radek && urs["URS_URS"].asInteger() >= 1;
+        if (rezimSkupiny_ ? ted != zobrazeno : (radek != vlastni || (radek && ted != zobrazeno))) {
+          Prava.edit();
+          if (radek || rezimSkupiny_) Prava["Stav"] = ted ? kAno : kNe;
+          if (!rezimSkupiny_) Prava["Zdroj"] = radek ? kUzivatel : kSkupina;
+          if (!radek && !rezimSkupiny_) Prava["Stav"] = UsrRights(pravo, skupina_) ? kAno : kNe;
+          Prava.post();
+          ui::Messages::warning(ui::changedElsewhereText());
+          return;
+        }
+        if (radek) {
           urs.edit();
         } else {
           if (!urs.active()) {

@@ -18,6 +18,7 @@
 #include "platform/ui/messages.h"
 #include "rental/tdatapujc.h"
 #include "tests/platform/db/pgstore.h"
+#include "tests/support/qtprint.h"
 #include "tools/installation.h"
 
 namespace {
@@ -169,26 +170,29 @@ InstallOptions serverOptions(const QString& folder) {
   return o;
 }
 
-// What the server holds: its databases and, in the store, its tables.
-QStringList serverContents(const InstallOptions& o) {
+// What the store holds on the server: its tables, indexes and sequences.
+QStringList storeContents(const InstallOptions& o) {
   QStringList out;
-  db::ConnectionSpec s = dbtest::serverSpec(QStringLiteral("postgres"));
-  QString conn = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
-                     .arg(s.host)
-                     .arg(s.port);
-  for (const auto& [db, sql] :
-       std::vector<std::pair<QString, QString>>{
-           {QStringLiteral("postgres"), QStringLiteral("SELECT datname FROM pg_database ORDER BY 1")},
-           {o.database, QStringLiteral("SELECT relname || ' ' || relkind::text FROM pg_class "
-                                       "WHERE relnamespace = 'public'::regnamespace ORDER BY 1")}}) {
-    PGconn* c = PQconnectdb(conn.arg(db, s.user).toUtf8().constData());
-    PGresult* r = PQexec(c, sql.toUtf8().constData());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) ADD_FAILURE() << PQerrorMessage(c);
-    for (int i = 0; i < PQntuples(r); ++i) out << QString::fromUtf8(PQgetvalue(r, i, 0));
-    PQclear(r);
-    PQfinish(c);
-  }
+  db::ConnectionSpec s = dbtest::serverSpec(o.database);
+  PGconn* c = PQconnectdb(QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
+                              .arg(s.host)
+                              .arg(s.port)
+                              .arg(o.database, s.user)
+                              .toUtf8()
+                              .constData());
+  PGresult* r = PQexec(c, "SELECT relname || ' ' || relkind::text FROM pg_class "
+                          "WHERE relnamespace = 'public'::regnamespace ORDER BY 1");
+  if (PQresultStatus(r) != PGRES_TUPLES_OK) ADD_FAILURE() << PQerrorMessage(c);
+  for (int i = 0; i < PQntuples(r); ++i) out << QString::fromUtf8(PQgetvalue(r, i, 0));
+  PQclear(r);
+  PQfinish(c);
   return out;
+}
+
+bool storeExists(const QString& name) {
+  bool exists = true;
+  EXPECT_TRUE(db::serverStoreExists(dbtest::serverSpec(name), exists, nullptr));
+  return exists;
 }
 
 QString iniOf(const QString& folder) {
@@ -215,7 +219,7 @@ TEST(ServerInstallation, FurtherStationJoinsTheStoreAndMakesNothingOnTheServer) 
   o.station = "PC1";
   QString err;
   ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
-  const QStringList before = serverContents(o);
+  const QStringList before = storeContents(o);
   ASSERT_GT(before.size(), 20);
 
   InstallOptions j = o;
@@ -225,7 +229,7 @@ TEST(ServerInstallation, FurtherStationJoinsTheStoreAndMakesNothingOnTheServer) 
   j.station = "PC2";
   j.userName.clear();
   ASSERT_TRUE(CreateInstallation(j, &err)) << err.toStdString();
-  EXPECT_EQ(serverContents(o), before);
+  EXPECT_EQ(storeContents(o), before);
   const QString ini = iniOf(j.folder);
   for (const QString& line : QStringList{"SingleExe=0", "AliasName=" + o.database, "Host=" + o.host,
                               QStringLiteral("Port=%1").arg(o.port), QStringLiteral("StationName=PC2")})
@@ -249,7 +253,8 @@ TEST(ServerInstallation, FurtherStationJoinsTheStoreAndMakesNothingOnTheServer) 
   EXPECT_FALSE(CreateInstallation(none, &err));
   EXPECT_TRUE(err.contains("no_such_store na serveru neexistuje")) << err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(none.folder));
-  EXPECT_EQ(serverContents(o), before);
+  EXPECT_FALSE(storeExists(none.database));
+  EXPECT_EQ(storeContents(o), before);
 }
 
 TEST(ServerInstallation, FailingInstallationLeavesNothingAndNamesAMissingRole) {
@@ -274,11 +279,6 @@ TEST(ServerInstallation, FailingInstallationLeavesNothingAndNamesAMissingRole) {
        QStringLiteral("Role \"%1\" na serveru neexistuje\n").arg(missing)},
       {"no server", QString(), QStringLiteral("/nonexistent"), false, QStringLiteral("Server není dostupný\n")},
   };
-  const QStringList before = [&] {
-    InstallOptions o = serverOptions(QString());
-    o.database = "postgres";
-    return serverContents(o);
-  }();
   for (const Case& c : cases) {
     for (const QString& folder : {dir.filePath("new/station"), dir.filePath("kept")}) {
       SCOPED_TRACE(std::string(c.what) + " in " + folder.toStdString());
@@ -288,6 +288,7 @@ TEST(ServerInstallation, FailingInstallationLeavesNothingAndNamesAMissingRole) {
       o.join = c.join;
       QString err;
       EXPECT_FALSE(CreateInstallation(o, &err));
+      EXPECT_FALSE(storeExists(o.database));
       EXPECT_TRUE(err.startsWith(c.message)) << err.toStdString();
       EXPECT_FALSE(QFileInfo::exists(dir.filePath("new")));
       EXPECT_EQ(QDir(dir.filePath("kept")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -307,9 +308,6 @@ TEST(ServerInstallation, FailingInstallationLeavesNothingAndNamesAMissingRole) {
         << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("new")));
   }
-  InstallOptions o = serverOptions(QString());
-  o.database = "postgres";
-  EXPECT_EQ(serverContents(o), before);
 }
 
 TEST(ServerInstallation, StationRoleWorksAndCannotChangeTheTables) {
