@@ -404,7 +404,7 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
     d.database().setBranchCode(o.branch);
     TFFEngineManager engine(QDir(o.folder).absolutePath() + QLatin1Char('/'));
     db::ConnectionSpec spec = d.connectionSpec(nullptr);
-    spec.schema = db::ConnectionSpec::Schema::Create;  // this is where the tables are made
+    spec.schema = db::ConnectionSpec::Schema::Create;  // the one place that makes a store's tables
     if (o.server) {
       spec.host = o.host;  // a socket folder or a host name
       if (!db::createServerStore(spec, &err)) {

@@ -26,7 +26,7 @@ struct ConnectionSpec {
   // Create (the installation tool, tests): every missing table, column and
   // index is made.
   enum class Schema { Check, Create };
-  Schema schema = Schema::Create;
+  Schema schema = Schema::Check;
   // Reads only (the store check): the store must exist, nothing is made or
   // changed in it, and every write is refused by the engine itself.
   bool readOnly = false;

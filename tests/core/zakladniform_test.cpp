@@ -536,9 +536,11 @@ class StoreChoiceTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    // A second store with one card of its own.
+    // A second store with one card of its own, with every table of the
+    // program (as the installation makes one).
     {
       TData s;
+      DeklarujTabulkyPujc(s.database());
       db::ConnectionSpec spec;
       spec.kind = db::ConnectionSpec::Kind::Embedded;
       spec.folder = dir.filePath(QStringLiteral("0002"));
