@@ -20,6 +20,7 @@
 #include "platform/text/clock.h"
 #include "platform/text/cislo.h"
 #include "platform/text/format.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 
@@ -457,6 +458,8 @@ bool TSorEdit::ulozZmenu() {
   sor.edit();
   zapisKartu(sor, obj, hmo, bal, plo, otv);
   if (!sor.post()) {
+    // The editor shows the card as the other station stored it.
+    if (ui::answerChangedElsewhere(sor, [this] { NactiKartu(); })) return false;
     const QString duvod = sor.lastError();
     sor.cancel();
     throw Odmitnuti{duvod};
