@@ -122,9 +122,22 @@ int writeHalfAway(double value, int decimals, char* out) {
   if (decimals > 15) decimals = 15;
   const double mag = std::fabs(value);
   std::uint64_t kept = 0;
+  // A whole number (pieces, most amounts of a history) is its digits.
+  if (mag < 1e15 && std::trunc(value) == value) {
+    int len = 0;
+    if (value < 0) out[len++] = '-';
+    len = int(std::to_chars(out + len, out + 32, std::uint64_t(mag)).ptr - out);
+    if (decimals > 0) {
+      out[len++] = '.';
+      std::memset(out + len, '0', size_t(decimals));
+      len += decimals;
+    }
+    return len;
+  }
   // Below 10^12 the rounded value's digits are the kept digits themselves:
-  // the double nearest to them, printed to that many decimals, gives them back.
-  if (std::isfinite(value) && mag < 1e12 && decimals <= 2) {
+  // the double nearest to them (at most 15 digits, off by less than half a
+  // unit of the third decimal) printed to that many decimals gives them back.
+  if (std::isfinite(value) && mag < 1e12 && decimals <= 3) {
     if (value == 0.0 || !keptDigits(mag, decimals, Mode::HalfAway, value < 0, kept)) {
       // 0, or a value exact to its decimals: printed as it is.
       const double r = value == 0.0 ? 0.0 : value;

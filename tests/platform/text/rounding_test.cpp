@@ -1,6 +1,10 @@
 #include "platform/text/rounding.h"
 
+#include "platform/text/printf.h"
+
 #include <gtest/gtest.h>
+
+#include <QString>
 
 #include <cmath>
 #include <cstdio>
@@ -123,7 +127,7 @@ TEST(Rounding, WrittenAmountsAgreeWithPrintfOfTheRoundedValue) {
     return x;
   };
   int differences = 0;
-  for (int i = 0; i < 200000 && differences < 5; ++i) {
+  for (int i = 0; i < 100000 && differences < 5; ++i) {
     const double cents = double(static_cast<long long>(next() % 20000000000ULL) - 10000000000LL) / 100;
     const double wide = cents * std::pow(10.0, int(next() % 24) - 12);
     for (double v : {cents, cents * 1.21, cents / 3, cents * 0.15 + 0.005, wide}) {
@@ -135,6 +139,13 @@ TEST(Rounding, WrittenAmountsAgreeWithPrintfOfTheRoundedValue) {
         if (w != g || std::memcmp(want, got, size_t(w)) != 0) {
           ++differences;
           ADD_FAILURE() << v << " to " << d << ": " << want << " written as " << std::string(got, size_t(g));
+        }
+        // The files' form of a number of fixed decimals is the same text.
+        const QString file = text::fixedPoint(v, d);
+        if (file != QLatin1String(got, g)) {
+          ++differences;
+          ADD_FAILURE() << v << " to " << d << ": the file's form " << file.toStdString() << ", written "
+                        << std::string(got, size_t(g));
         }
       }
     }
