@@ -29,6 +29,15 @@ Sazby Sazby::Z(const Config& c) {
   return s;
 }
 
+void Sazby::zapis(Config& c) const {
+  c.SazbaDphZakladni = zakladni;
+  c.SazbaDphSnizena = snizena;
+  c.SazbaDphNulova = nulova;
+  c.SazbaDphZakladniStara = zakladniStara;
+  c.SazbaDphSnizenaStara = snizenaStara;
+  c.SazbaDphNulovaStara = nulovaStara;
+}
+
 Skupina Sazby::skupina(double sazba) const {
   const int r = cela(sazba);
   if (r == zakladni || r == zakladniStara) return Skupina::Zakladni;

@@ -43,6 +43,8 @@ struct Sazby {
   int zakladniStara = 22, snizenaStara = 5, nulovaStara = 0;
 
   static Sazby Z(const Config& c);
+  // Puts the rates into a configuration (the inverse of Z).
+  void zapis(Config& c) const;
   // The group of a rate: standard, reduced, zero in this order, each by
   // its current or previous rate; the first that matches decides.
   Skupina skupina(double sazba) const;

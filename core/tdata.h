@@ -223,6 +223,19 @@ class TData : public QObject, public Config {
   bool HlaHodPujc(const QString& doklad, int druh, double& nakupCelkem, double& celkem,
                   double& zaklad22, double& zaklad05, double& zaklad00, double& dan22,
                   double& dan05, double& zaokrouhleni);
+  // The same computation showing nothing (HlaHod when pujc is false,
+  // HlaHodPujc when true): false with the reason when the rows could not be
+  // read or the kind is unknown. Lines whose rate fits no rate group are
+  // counted in the document total only; their rates and the warning the
+  // two routines show for them come back in the totals.
+  struct SouctyHlavicky {
+    double nakup = 0, celkem = 0, z22 = 0, z05 = 0, z00 = 0, d22 = 0, d05 = 0;
+    double zaokrouhleni = 0, financni = 0;
+    QList<double> sazbyMimo;  // the rates of no group, each once
+    QString mimo;             // the warning naming those lines; empty when none
+  };
+  bool headerTotals(bool pujc, const QString& doklad, int druh, SouctyHlavicky& s,
+                    QString* duvod);
   // Totals of many documents in a row (the document lists): while a batch
   // lives, HlaHod, HlaHodPujc and GetPlacenoFaktura read each document's
   // rows by its number through cursors opened once for the batch, and the
@@ -318,13 +331,11 @@ class TData : public QObject, public Config {
 
  private:
   struct DokladSoucty;
+  // False with the reason in *duvod (empty when it was already shown).
   bool fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const QString& cenik,
                     const QString& specialni, const QString& mnozstevni,
-                    const QString& obchodni, int typ);
+                    const QString& obchodni, int typ, QString* duvod);
   void applyInvoiceDiscounts(const QString& doklad, DokladSoucty& s);
-  bool headerTotals(bool pujc, const QString& doklad, int druh, double& nakupCelkem,
-                    double& celkem, double& zaklad22, double& zaklad05, double& zaklad00,
-                    double& dan22, double& dan05, double& zaokrouhleni, double& financniSlevy);
 
  public:
   // (end of document content)

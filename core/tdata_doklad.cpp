@@ -65,6 +65,7 @@ struct TData::DokladSoucty {
   double financni = 0;
   double nezarazeno = 0;  // amounts in no group
   QStringList nezarazene;
+  QList<double> sazbyMimo;  // their rates, each once
 
   enum class Skupina { Zakladni, Snizena, Nulova, Zadna };
 
@@ -87,6 +88,7 @@ struct TData::DokladSoucty {
 
   void nezarazena(const QString& co, double rate, double castka) {
     nezarazeno += castka;
+    if (!sazbyMimo.contains(rate)) sazbyMimo << rate;
     nezarazene << QStringLiteral("%1: sazba %2 %, částka %3")
                       .arg(co, text::Format::floatToStr(rate), text::Format::money(castka));
   }
@@ -125,14 +127,18 @@ struct TData::DokladSoucty {
     h["HLA_D05"] = h["HLA_D05"].asFloat() + d05;
   }
 
+  // The warning about the lines of no group; empty when there are none.
+  QString mimo(const QString& doklad) const {
+    if (nezarazene.isEmpty()) return QString();
+    return QStringLiteral("Doklad %1: sazba DPH těchto položek neodpovídá žádné sazbě DPH dokladu. "
+                          "Jejich částka je v celkové částce dokladu, ale v žádném základu ani "
+                          "DPH:\n")
+               .arg(doklad.trimmed()) +
+           nezarazene.join(QLatin1Char('\n'));
+  }
   void ohlas(const QString& doklad) {
-    if (nezarazene.isEmpty()) return;
-    ui::Messages::warning(
-        QStringLiteral("Doklad %1: sazba DPH těchto položek neodpovídá žádné sazbě DPH dokladu. "
-                       "Jejich částka je v celkové částce dokladu, ale v žádném základu ani "
-                       "DPH:\n")
-            .arg(doklad.trimmed()) +
-        nezarazene.join(QLatin1Char('\n')));
+    const QString text = mimo(doklad);
+    if (!text.isEmpty()) ui::Messages::warning(text);
     nezarazene.clear();
   }
 };
@@ -229,19 +235,35 @@ class RadkyDokladu {
 };
 }  // namespace
 
+namespace {
+// A filler's failure shown by the window's routine that asked for it.
+bool ukazano(bool ok, const QString& duvod) {
+  if (!ok && !duvod.isEmpty()) ui::Messages::error(duvod);
+  return ok;
+}
+}  // namespace
+
 bool TData::GetDoklad(const QString& doklad, const QString& cenik, const QString& specialni,
                       const QString& mnozstevni, const QString& obchodni, int typ) {
-  return fillStockDoc(false, false, doklad, cenik, specialni, mnozstevni, obchodni, typ);
+  QString duvod;
+  return ukazano(
+      fillStockDoc(false, false, doklad, cenik, specialni, mnozstevni, obchodni, typ, &duvod),
+      duvod);
 }
 
 bool TData::GetDokladPujc(const QString& doklad, const QString&, const QString&,
                           const QString&, int typ) {
-  return fillStockDoc(true, false, doklad, QString(), QString(), QString(), QString(), typ);
+  QString duvod;
+  return ukazano(
+      fillStockDoc(true, false, doklad, QString(), QString(), QString(), QString(), typ, &duvod),
+      duvod);
 }
 
 bool TData::GetDobropis(const QString& doklad, const QString& cenik, const QString& specialni,
                         const QString& mnozstevni, const QString& obchodni) {
-  return fillStockDoc(false, true, doklad, cenik, specialni, mnozstevni, obchodni, 0);
+  QString duvod;
+  return ukazano(
+      fillStockDoc(false, true, doklad, cenik, specialni, mnozstevni, obchodni, 0, &duvod), duvod);
 }
 
 // ---- batches of totals
@@ -299,20 +321,24 @@ db::Table* TData::kurzorDavky(const QString& klic, const QString& index, bool* s
 
 bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const QString& cenik,
                          const QString& specialni, const QString& mnozstevni,
-                         const QString& obchodni, int typ) {
+                         const QString& obchodni, int typ, QString* duvod) {
   // Cursors of its own (or of the batch): the shared journal and card
   // components stay where their users left them. A batch reads no names.
   const QString klic = pujc ? QStringLiteral("DEP") : QStringLiteral("DEN");
   bool selhal = false;
   db::Table* davka = kurzorDavky(klic, QStringLiteral("DOK"), &selhal);
-  if (selhal) return false;
+  if (selhal) return false;  // shown by the batch
   std::optional<db::Table> vlastni, karty;
   if (!davka) {
     vlastni.emplace(db_, klic);
     karty.emplace(db_, QStringLiteral("SOR"));
-    if (!hlaseni::Otevri(*vlastni, QStringLiteral("DOK")) ||
-        !hlaseni::Otevri(*karty, QStringLiteral("KAV")))
+    try {
+      hlaseni::Otevrena(*vlastni, QStringLiteral("DOK"));
+      hlaseni::Otevrena(*karty, QStringLiteral("KAV"));
+    } catch (const db::Error& e) {
+      *duvod = e.message();
       return false;
+    }
   }
   db::Table& den = davka ? *davka : *vlastni;
   db::Table* sor = karty ? &*karty : nullptr;
@@ -461,11 +487,11 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
   } catch (const db::Error& e) {
     if (obs.state() == db::Dataset::State::Edit || obs.state() == db::Dataset::State::Insert)
       obs.cancel();
-    ui::Messages::error(e.message());
+    *duvod = e.message();
   } catch (const std::exception& e) {
     if (obs.state() == db::Dataset::State::Edit || obs.state() == db::Dataset::State::Insert)
       obs.cancel();
-    ui::Messages::error(QString::fromLocal8Bit(e.what()));
+    *duvod = QString::fromLocal8Bit(e.what());
   }
   if (davka) davka->close();  // stopped inside a document: opened again at the next one
   return false;
@@ -511,12 +537,38 @@ enum class Skupiny { A, B, C };           // rate groups of the kinds
 enum class Zaokrouhleni { Zadne, R1, R2, R3, R4, R5 };
 }  // namespace
 
+namespace {
+// The totals handed back through the output arguments of HlaHod and
+// HlaHodPujc, and what the computation has to say shown.
+bool vydej(bool ok, const TData::SouctyHlavicky& s, const QString& duvod, double& nakupCelkem,
+           double& celkem, double& zaklad22, double& zaklad05, double& zaklad00, double& dan22,
+           double& dan05, double& zaokrouhleni, double* financniSlevy) {
+  nakupCelkem = s.nakup;
+  celkem = s.celkem;
+  zaklad22 = s.z22;
+  zaklad05 = s.z05;
+  zaklad00 = s.z00;
+  dan22 = s.d22;
+  dan05 = s.d05;
+  zaokrouhleni = s.zaokrouhleni;
+  if (financniSlevy) *financniSlevy = s.financni;
+  if (!ok) {
+    if (!duvod.isEmpty()) ui::Messages::error(duvod);
+    return false;
+  }
+  if (!s.mimo.isEmpty()) ui::Messages::warning(s.mimo);
+  return true;
+}
+}  // namespace
+
 bool TData::HlaHod(const QString& doklad, int druh, double& nakupCelkem, double& celkem,
                    double& zaklad22, double& zaklad05, double& zaklad00, double& dan22,
                    double& dan05, double& zaokrouhleni, double& financniSlevy) {
-  zaokrouhleni = 0;
-  return headerTotals(false, doklad, druh, nakupCelkem, celkem, zaklad22, zaklad05, zaklad00,
-                      dan22, dan05, zaokrouhleni, financniSlevy);
+  SouctyHlavicky s;
+  QString duvod;
+  const bool ok = headerTotals(false, doklad, druh, s, &duvod);
+  return vydej(ok, s, duvod, nakupCelkem, celkem, zaklad22, zaklad05, zaklad00, dan22, dan05,
+               zaokrouhleni, &financniSlevy);
 }
 
 bool TData::HlaHodPujc(const QString& doklad, int druh, double& nakupCelkem, double& celkem,
@@ -524,17 +576,19 @@ bool TData::HlaHodPujc(const QString& doklad, int druh, double& nakupCelkem, dou
                        double& dan05, double& zaokrouhleni) {
   // Cleared as by HlaHod, so that a kind without totals or rows that cannot
   // be read never hands back the caller's old rounding difference.
-  zaokrouhleni = 0;
-  double financni = 0;
-  return headerTotals(true, doklad, druh, nakupCelkem, celkem, zaklad22, zaklad05, zaklad00,
-                      dan22, dan05, zaokrouhleni, financni);
+  SouctyHlavicky s;
+  QString duvod;
+  const bool ok = headerTotals(true, doklad, druh, s, &duvod);
+  return vydej(ok, s, duvod, nakupCelkem, celkem, zaklad22, zaklad05, zaklad00, dan22, dan05,
+               zaokrouhleni, nullptr);
 }
 
-bool TData::headerTotals(bool pujc, const QString& doklad, int druh, double& nakupCelkem,
-                         double& celkem, double& zaklad22, double& zaklad05, double& zaklad00,
-                         double& dan22, double& dan05, double& zaokrouhleni,
-                         double& financniSlevy) {
-  nakupCelkem = celkem = zaklad22 = zaklad05 = zaklad00 = dan22 = dan05 = financniSlevy = 0;
+bool TData::headerTotals(bool pujc, const QString& doklad, int druh, SouctyHlavicky& vysledek,
+                         QString* duvodOut) {
+  vysledek = SouctyHlavicky();
+  QString zadny;
+  QString& duvod = duvodOut ? *duvodOut : zadny;
+  duvod.clear();
 
   const QString specialniFaktura = pohyby::OpeSlevaSpecialni;
   const QString& prodej = pohyby::OpeProdej;
@@ -542,33 +596,40 @@ bool TData::headerTotals(bool pujc, const QString& doklad, int druh, double& nak
   std::function<bool()> fill;
   Skupiny skupiny = Skupiny::B;
   Zaokrouhleni zaok = Zaokrouhleni::R1;
+  auto stock = [&](const QString& cenik, const QString& specialni, const QString& mnozstevni,
+                   const QString& obchodni, int typ) {
+    return fillStockDoc(false, false, doklad, cenik, specialni, mnozstevni, obchodni, typ, &duvod);
+  };
   auto uctenka = [&] {
-    return GetDoklad(doklad, prodej, special, pohyby::OpeSlevaMnozstevni,
-                     pohyby::OpeSlevaObchodni, 5);
+    return stock(prodej, special, pohyby::OpeSlevaMnozstevni, pohyby::OpeSlevaObchodni, 5);
   };
   auto dobropis = [&] {
-    return GetDobropis(doklad, pohyby::OpeDobropis, pohyby::OpeDobropisSlevaSpecialni,
-                       pohyby::OpeDobropisSleva, pohyby::OpeSlevaObchodni);
+    return fillStockDoc(false, true, doklad, pohyby::OpeDobropis,
+                        pohyby::OpeDobropisSlevaSpecialni, pohyby::OpeDobropisSleva,
+                        pohyby::OpeSlevaObchodni, 0, &duvod);
+  };
+  auto rental = [&](int typ) {
+    return fillStockDoc(true, false, doklad, {}, {}, {}, {}, typ, &duvod);
   };
   if (!pujc) {
     switch (druh) {
       case 1:
-        fill = [&] { return GetDoklad(doklad, pohyby::OpePrijem, {}, {}, {}, 1); };
+        fill = [&] { return stock(pohyby::OpePrijem, {}, {}, {}, 1); };
         skupiny = Skupiny::A;
         break;
       case 2:
-        fill = [&] { return GetDoklad(doklad, pohyby::OpeVydej, {}, {}, {}, 2); };
+        fill = [&] { return stock(pohyby::OpeVydej, {}, {}, {}, 2); };
         skupiny = Skupiny::A;
         break;
       case 3:
-        fill = [&] { return GetDoklad(doklad, pohyby::OpeDodavka, {}, {}, {}, 3); };
+        fill = [&] { return stock(pohyby::OpeDodavka, {}, {}, {}, 3); };
         skupiny = Skupiny::C;
         zaok = Zaokrouhleni::Zadne;
         break;
       case 5:
         fill = [&] {
-          return GetDoklad(doklad, prodej, specialniFaktura, pohyby::OpeSlevaMnozstevni,
-                           pohyby::OpeSlevaObchodni, 5);
+          return stock(prodej, specialniFaktura, pohyby::OpeSlevaMnozstevni,
+                       pohyby::OpeSlevaObchodni, 5);
         };
         zaok = Zaokrouhleni::R2;
         break;
@@ -588,11 +649,11 @@ bool TData::headerTotals(bool pujc, const QString& doklad, int druh, double& nak
       case 1:
       case 2:
       case 5:
-        fill = [&, druh] { return GetDokladPujc(doklad, {}, {}, {}, druh); };
+        fill = [&, druh] { return rental(druh); };
         zaok = druh == 5 ? Zaokrouhleni::R4 : Zaokrouhleni::R1;
         break;
       case 3:
-        fill = [&] { return GetDokladPujc(doklad, {}, {}, {}, 3); };
+        fill = [&] { return rental(3); };
         skupiny = Skupiny::C;
         zaok = Zaokrouhleni::Zadne;
         break;
@@ -608,12 +669,17 @@ bool TData::headerTotals(bool pujc, const QString& doklad, int druh, double& nak
     }
   }
 
-  DokladObsah.open();
-  DokladObsah.emptyTable();
+  DokladSoucty s;
+  double total = 0, zaokrouhleni = 0, financniSlevy = 0;
+  try {
+    DokladObsah.open();
+    DokladObsah.emptyTable();
+  } catch (const std::exception& e) {
+    duvod = QString::fromLocal8Bit(e.what());
+    return false;
+  }
   if (!fill()) return false;
 
-  DokladSoucty s;
-  double total = 0;
   try {
     for (DokladObsah.first(); !DokladObsah.eof(); DokladObsah.next()) {
       const double p = DokladObsah["DOK_PCC"].asFloat();
@@ -671,11 +737,11 @@ bool TData::headerTotals(bool pujc, const QString& doklad, int druh, double& nak
       case Zaokrouhleni::R5: {
         bool selhal = false;
         db::Table* davka = kurzorDavky(QStringLiteral("FAS"), QStringLiteral("DO1"), &selhal);
-        if (selhal) return false;
+        if (selhal) return false;  // shown by the batch
         std::optional<db::Table> vlastni;
         if (!davka) {
           vlastni.emplace(db_, QStringLiteral("FAS"));
-          if (!hlaseni::Otevri(*vlastni, QStringLiteral("DO1"))) return false;
+          hlaseni::Otevrena(*vlastni, QStringLiteral("DO1"));
         }
         db::Table& fas = davka ? *davka : *vlastni;
         fas.setRange({doklad}, {doklad});  // on its first row
@@ -708,19 +774,24 @@ bool TData::headerTotals(bool pujc, const QString& doklad, int druh, double& nak
       }
     }
   } catch (const db::Error& e) {
-    ui::Messages::error(e.message());
-    nakupCelkem = celkem = zaklad22 = zaklad05 = zaklad00 = dan22 = dan05 = financniSlevy = 0;
+    duvod = e.message();
+    return false;
+  } catch (const std::exception& e) {
+    duvod = QString::fromLocal8Bit(e.what());
     return false;
   }
 
-  nakupCelkem = s.nakup;
-  celkem = total;
-  zaklad22 = s.z22;
-  zaklad05 = s.z05;
-  zaklad00 = s.z00;
-  dan22 = s.d22;
-  dan05 = s.d05;
-  s.ohlas(doklad);
+  vysledek.nakup = s.nakup;
+  vysledek.celkem = total;
+  vysledek.z22 = s.z22;
+  vysledek.z05 = s.z05;
+  vysledek.z00 = s.z00;
+  vysledek.d22 = s.d22;
+  vysledek.d05 = s.d05;
+  vysledek.zaokrouhleni = zaokrouhleni;
+  vysledek.financni = financniSlevy;
+  vysledek.sazbyMimo = s.sazbyMimo;
+  vysledek.mimo = s.mimo(doklad);
   return true;
 }
 

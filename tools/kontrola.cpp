@@ -1,20 +1,26 @@
 #include "tools/kontrola.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <exception>
+#include <initializer_list>
 #include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/config.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
-#include "invoicing/doklad_penezni.h"
 #include "platform/db/engine.h"
 #include "platform/db/integrity.h"
 #include "platform/db/table.h"
@@ -31,6 +37,11 @@ QString cislo(double v) { return QLocale::c().toString(v, 'g', 15); }
 constexpr double kKusy = 1e-6;
 constexpr double kPenize = 0.005;
 bool lisi(double a, double b, double tolerance) { return std::fabs(a - b) > tolerance; }
+
+QString duvodChyby(const std::exception& e) {
+  const auto* dbe = dynamic_cast<const db::Error*>(&e);
+  return dbe ? dbe->message() : QString::fromLocal8Bit(e.what());
+}
 
 // The modules the program's routines reach through the globals, pointed
 // at the checked store while the check runs.
@@ -50,6 +61,76 @@ class Moduly {
   TDataPujc* pujc_;
 };
 
+// The VAT rates of the run replaced for one computation.
+class SazbyBehem {
+ public:
+  SazbyBehem(Config& c, const soucty::Sazby& s) : c_(c), puvodni_(soucty::Sazby::Z(c)) {
+    s.zapis(c_);
+  }
+  ~SazbyBehem() { puvodni_.zapis(c_); }
+
+ private:
+  Config& c_;
+  soucty::Sazby puvodni_;
+};
+
+// The rates of a document's lines as the groups of its header: a rate the
+// configuration knows stays in its group; one it does not know goes to the
+// group of the nearest positive configured rate (0 to the zero group),
+// which takes it as its current or previous rate. A group that would need
+// more than those two keeps the configuration's rates.
+soucty::Sazby SazbyRadku(const soucty::Sazby& nastaveni, const QList<double>& sazby) {
+  using soucty::Skupina;
+  std::map<Skupina, QList<int>> skupiny;
+  for (double s : sazby) {
+    const int r = TData::CelaSazba(s);
+    Skupina g = nastaveni.skupina(r);
+    if (g == Skupina::Zadna) {
+      g = Skupina::Nulova;
+      if (r != 0) {
+        int nejblizsi = -1;
+        const std::pair<int, Skupina> znama[] = {
+            {nastaveni.zakladni, Skupina::Zakladni},   {nastaveni.zakladniStara, Skupina::Zakladni},
+            {nastaveni.snizena, Skupina::Snizena},     {nastaveni.snizenaStara, Skupina::Snizena},
+            {nastaveni.nulova, Skupina::Nulova},       {nastaveni.nulovaStara, Skupina::Nulova}};
+        for (const auto& [sazba, skupina] : znama)
+          if (sazba > 0 && (nejblizsi < 0 || std::abs(sazba - r) < std::abs(nejblizsi - r))) {
+            nejblizsi = sazba;
+            g = skupina;
+          }
+      }
+    }
+    if (!skupiny[g].contains(r)) skupiny[g] << r;
+  }
+  soucty::Sazby v = nastaveni;
+  auto dej = [&](Skupina g, int& soucasna, int& stara) {
+    const QList<int>& r = skupiny[g];
+    if (r.isEmpty() || r.size() > 2) return;
+    soucasna = r.first();
+    stara = r.last();
+  };
+  dej(Skupina::Zakladni, v.zakladni, v.zakladniStara);
+  dej(Skupina::Snizena, v.snizena, v.snizenaStara);
+  dej(Skupina::Nulova, v.nulova, v.nulovaStara);
+  return v;
+}
+
+// The key rows are grouped by: the values of its fields.
+using Klic = QStringList;
+QString text(const Klic& k) {
+  QStringList parts;
+  for (const QString& p : k) parts << p.trimmed();
+  return parts.join(QLatin1Char('/'));
+}
+
+// The headers the rows of a journal point at, by the code of the movement:
+// the number is in one of the tables. Codes this program does not post are
+// left alone.
+struct DokladyDeniku {
+  const char* kody;
+  std::initializer_list<const char*> hlavicky;
+};
+
 class Kontrola {
  public:
   Kontrola(TData& d, const KontrolaVystup& v) : d_(d), db_(d.database()), v_(v) { hodiny_.start(); }
@@ -57,8 +138,15 @@ class Kontrola {
   void integrita(const db::ConnectionSpec& spec) {
     QStringList problemy;
     QString why;
-    if (!db::engineIntegrity(spec, &problemy, &why)) {
-      chyba(why);
+    bool ok = false;
+    try {
+      ok = db::engineIntegrity(spec, &problemy, &why);
+    } catch (const std::exception& e) {
+      why = duvodChyby(e);
+    }
+    if (!ok) {
+      selhani(why);
+      souhrn_ << QStringLiteral("integrita nezkontrolována");
       return;
     }
     for (const QString& p : problemy) radek(QStringLiteral("integrita: ") + p);
@@ -66,206 +154,283 @@ class Kontrola {
                                    : QStringLiteral("integrita: chyb %1").arg(problemy.size()));
   }
 
-  // The loan journal summed per rental account and per card, then every
-  // card (its stock figures by the card rebuild's computation and its
-  // pieces on loan) and every rental account compared.
-  void karty() {
-    if (chybi({"ZAP", "SOR", "SKL", "DEN", "DEP", "SKP"})) return;
-    const QString zapName = db_.physicalName(QStringLiteral("ZAP"));
-    std::map<std::tuple<QString, QString, QString>, Ucet> ucty;
-    QHash<QString, double> pujceno;
-    {
-      db::Table zap(db_, QStringLiteral("ZAP"));
-      if (!otevri(zap, QStringLiteral("KAV"))) return;
-      auto ext = zap[QStringLiteral("ZAP_EXT")], pos = zap[QStringLiteral("ZAP_POS")],
-           kav = zap[QStringLiteral("ZAP_KAV")], kus = zap[QStringLiteral("ZAP_KUS")],
-           rad = zap[QStringLiteral("ZAP_RAD")], sta = zap[QStringLiteral("ZAP_STA")];
-      for (zap.first(); !zap.eof(); zap.next()) {
-        Ucet& u = ucty[{ext.asString(), pos.asString(), kav.asString()}];
+  // Every row of the tables other rows point at and of the tables whose
+  // rows point: the keys that are there, numbers held twice, and each row
+  // whose card, customer, site or document is missing. Also sums the loan
+  // journal for karty().
+  void odkazy() {
+    std::vector<Odkaz> o;
+    auto pridej = [&](const char* zdroj, const char* pole, const char* co, QStringList cil,
+                      const char* index, std::vector<int> cast, bool skupiny) {
+      o.push_back({QString::fromLatin1(zdroj), QString::fromLatin1(pole), QString::fromUtf8(co),
+                   std::move(cil), QString::fromLatin1(index), std::move(cast), skupiny});
+      return o.size() - 1;
+    };
+    // A row's account: card, customer and site of the key {ext, pos, kav};
+    // a site is missing only where its customer is there.
+    struct Ucetni {
+      size_t karta, odberatel, stavba;
+    };
+    auto ucetni = [&](const char* zdroj, const char* ext, const char* pos, const char* kav,
+                      bool skupiny) {
+      return Ucetni{pridej(zdroj, kav, "karta", {QStringLiteral("SOR")}, "KAV", {2}, skupiny),
+                    pridej(zdroj, ext, "odběratel", {QStringLiteral("EXT")}, "KOD", {0}, skupiny),
+                    pridej(zdroj, pos, "stavba", {QStringLiteral("EXP")}, "KOD", {0, 1}, skupiny)};
+    };
+    auto doklad = [&](const char* zdroj, const char* pole, QStringList cil) {
+      return pridej(zdroj, pole, "doklad", std::move(cil), "DO1", {0}, true);
+    };
+
+    const bool sKartami = cil(QStringLiteral("karty"), QStringLiteral("SOR"), [&](db::Table& t) {
+      auto kav = t["SOR_KAV"];
+      return [&, kav]() mutable { karty_.insert(kav.asString()); };
+    });
+    const bool sOdberateli = cil(QStringLiteral("odběratele"), QStringLiteral("EXT"), [&](db::Table& t) {
+      auto kod = t["EXT_KOD"];
+      return [&, kod]() mutable { odberatele_.insert(kod.asString()); };
+    });
+    const size_t stavbyOdberatel =
+        pridej("EXP", "POS_HLA", "odběratel", {QStringLiteral("EXT")}, "KOD", {0}, false);
+    const bool seStavbami = cil(QStringLiteral("stavby"), QStringLiteral("EXP"), [&](db::Table& t) {
+      auto hla = t["POS_HLA"], kod = t["POS_KOD"];
+      return [&, hla, kod]() mutable {
+        const QString h = hla.asString(), k = kod.asString();
+        stavby_.insert({h, k});
+        if (sOdberateli && !odberatele_.contains(h)) ++o[stavbyOdberatel].chybi[{h, k}];
+      };
+    });
+    cisla();
+    const qint64 predOdkazy = precteno_;
+
+    auto ucet = [&](const Ucetni& u, const Klic& k, int radku) {
+      if (sKartami && !karty_.contains(k[2])) o[u.karta].chybi[k] += radku;
+      if (!sOdberateli) return;
+      if (!odberatele_.contains(k[0])) o[u.odberatel].chybi[k] += radku;
+      else if (seStavbami && !stavby_.contains({k[0], k[1]})) o[u.stavba].chybi[k] += radku;
+    };
+
+    // Rental accounts and the loan journal.
+    const Ucetni skp = ucetni("SKP", "SKL_EXT", "SKL_POS", "SKL_KAV", false);
+    nacti(QStringLiteral("SKP"), [&](db::Table& t) {
+      auto ext = t["SKL_EXT"], pos = t["SKL_POS"], kav = t["SKL_KAV"];
+      return [&, ext, pos, kav]() mutable {
+        ucet(skp, {ext.asString(), pos.asString(), kav.asString()}, 1);
+      };
+    });
+    const Ucetni zap = ucetni("ZAP", "ZAP_EXT", "ZAP_POS", "ZAP_KAV", true);
+    const size_t pujcka = doklad("ZAP", "ZAP_DOK", {QStringLiteral("PUJ")}),
+                 vratka = doklad("ZAP", "ZAP_DOK", {QStringLiteral("VRA")}),
+                 prodej = doklad("ZAP", "ZAP_DOK", {QStringLiteral("FAO")});
+    const bool zapOk = nacti(QStringLiteral("ZAP"), [&](db::Table& t) {
+      auto ext = t["ZAP_EXT"], pos = t["ZAP_POS"], kav = t["ZAP_KAV"], kus = t["ZAP_KUS"],
+           rad = t["ZAP_RAD"], sta = t["ZAP_STA"], ope = t["ZAP_OPE"], dok = t["ZAP_DOK"];
+      return [&, ext, pos, kav, kus, rad, sta, ope, dok]() mutable {
+        const QString c = kav.asString();
+        Ucet& u = ucty_[{ext.asString(), pos.asString(), c}];
+        ++u.radku;
         u.kusy += kus.asFloat();
-        pujceno[kav.asString()] += kus.asFloat();
+        pujceno_[c] += kus.asFloat();
         if (rad.asLargeInt() > u.rad) {
           u.rad = rad.asLargeInt();
           u.sta = sta.asFloat();
         }
-      }
-    }
+        const QString kod = ope.asString();
+        const size_t kam = kod == QLatin1String("001")                                   ? pujcka
+                           : kod == QLatin1String("002") || kod == QLatin1String("004") ? vratka
+                           : kod == QLatin1String("003")                                 ? prodej
+                                                                                         : o.size();
+        if (kam < o.size() && !maCislo(o[kam].cil, dok.asString())) ++o[kam].chybi[{dok.asString()}];
+      };
+    });
+    if (zapOk)
+      for (const auto& [k, u] : ucty_) ucet(zap, k, u.radku);
 
-    db::Table sor(db_, QStringLiteral("SOR"));
-    if (!otevri(sor, QStringLiteral("KAV"))) return;
-    const QString sorName = db_.physicalName(QStringLiteral("SOR"));
-    const QString sklName = db_.physicalName(QStringLiteral("SKL"));
-    const QString journal[2] = {db_.physicalName(QStringLiteral("DEN")),
-                                db_.physicalName(QStringLiteral("DEP"))};
-    const qint64 celkem = sor.recordCount();
-    qint64 hotovo = 0;
-    for (sor.first(); !sor.eof(); sor.next()) {
-      const QString kav = sor[QStringLiteral("SOR_KAV")].asString();
-      for (bool pujc : {false, true}) {
-        const QString varPole = pujc ? QStringLiteral("SKL_STP") : QStringLiteral("SKL_STA");
-        const QString kartaPole = pujc ? QStringLiteral("SOR_MAJ") : QStringLiteral("SOR_STA");
-        TData::StavKarty stav;
-        if (!stavKarty(kav, pujc, stav)) return;
-        bool jinak = lisi(stav.ulozeno, stav.spocteno, kKusy);
-        for (const auto& v : stav.varianty) jinak = jinak || lisi(v.ulozeno, v.spocteno, kKusy);
-        // A posting between two reads: the card is read once more.
-        if (jinak && !stavKarty(kav, pujc, stav)) return;
-        for (const auto& v : stav.varianty)
-          if (lisi(v.ulozeno, v.spocteno, kKusy))
-            nesoulad(sklName, kav + QLatin1Char('/') + v.ind, varPole, cislo(v.ulozeno),
-                     cislo(v.spocteno), journal[pujc]);
-        if (lisi(stav.ulozeno, stav.spocteno, kKusy))
-          nesoulad(sorName, kav, kartaPole, cislo(stav.ulozeno), cislo(stav.spocteno),
-                   journal[pujc]);
+    // Variants and the journals of the stock and of the property stock.
+    const size_t skl = pridej("SKL", "SKL_KAV", "karta", {QStringLiteral("SOR")}, "KAV", {0}, false);
+    nacti(QStringLiteral("SKL"), [&](db::Table& t) {
+      auto kav = t["SKL_KAV"], ind = t["SKL_IND"];
+      return [&, kav, ind]() mutable {
+        if (sKartami && !karty_.contains(kav.asString()))
+          ++o[skl].chybi[{kav.asString(), ind.asString()}];
+      };
+    });
+    auto denik = [&](const char* key, std::initializer_list<DokladyDeniku> druhy) {
+      const size_t k = pridej(key, "DEN_KAV", "karta", {QStringLiteral("SOR")}, "KAV", {0}, true);
+      std::vector<std::pair<QStringList, size_t>> kam;
+      for (const DokladyDeniku& d : druhy) {
+        QStringList h;
+        for (const char* c : d.hlavicky) h << QString::fromLatin1(c);
+        kam.push_back({QString::fromLatin1(d.kody).split(QLatin1Char(',')), doklad(key, "DEN_DOK", h)});
       }
-      const double ulozeno = sor[QStringLiteral("SOR_PUJ")].asFloat();
-      double spocteno = pujceno.value(kav);
-      if (lisi(ulozeno, spocteno, kKusy) && lisi(ulozeno, spocteno = pujcenoKarty(kav), kKusy))
-        nesoulad(sorName, kav, QStringLiteral("SOR_PUJ"), cislo(ulozeno), cislo(spocteno), zapName);
-      prubeh(QStringLiteral("karty"), ++hotovo, celkem);
-    }
-    souhrn_ << QStringLiteral("karet %1").arg(hotovo);
+      nacti(QString::fromLatin1(key), [&](db::Table& t) {
+        auto kav = t["DEN_KAV"], ind = t["DEN_IND"], ope = t["DEN_OPE"], dok = t["DEN_DOK"];
+        return [&, kav, ind, ope, dok]() mutable {
+          if (sKartami && !karty_.contains(kav.asString()))
+            ++o[k].chybi[{kav.asString(), ind.asString()}];
+          const QString kod = ope.asString();
+          for (const auto& [kody, i] : kam)
+            if (kody.contains(kod) && !maCislo(o[i].cil, dok.asString())) ++o[i].chybi[{dok.asString()}];
+        };
+      });
+    };
+    denik("DEN", {{"008,208", {"DOB"}}, {"010", {"IHL", "PRH"}}});
+    denik("DEP", {{"001", {"PPD"}}, {"002", {"VPU"}}, {"003", {"PPU"}}, {"004", {"FAO"}},
+                  {"009", {"VRP"}}});
 
-    db::Table skp(db_, QStringLiteral("SKP"));
-    if (!otevri(skp, QStringLiteral("KAV"))) return;
-    const QString skpName = db_.physicalName(QStringLiteral("SKP"));
-    const qint64 uctu = skp.recordCount();
-    hotovo = 0;
-    for (skp.first(); !skp.eof(); skp.next()) {
-      const std::tuple<QString, QString, QString> klic{skp[QStringLiteral("SKL_EXT")].asString(),
-                                                       skp[QStringLiteral("SKL_POS")].asString(),
-                                                       skp[QStringLiteral("SKL_KAV")].asString()};
-      auto it = ucty.find(klic);
-      Ucet u = it != ucty.end() ? it->second : Ucet();
-      if (it != ucty.end()) ucty.erase(it);
-      const double ulozeno = skp[QStringLiteral("SKL_STA")].asFloat();
-      const bool jinak = lisi(ulozeno, u.kusy, kKusy) || (u.rad >= 0 && lisi(u.sta, u.kusy, kKusy));
-      if (jinak) u = ucet(klic);
-      const QString k = klicUctu(klic);
-      if (lisi(ulozeno, u.kusy, kKusy))
-        nesoulad(skpName, k, QStringLiteral("SKL_STA"), cislo(ulozeno), cislo(u.kusy), zapName);
-      if (u.rad >= 0 && lisi(u.sta, u.kusy, kKusy))
-        nesoulad(zapName, k + QLatin1Char('/') + QString::number(u.rad), QStringLiteral("ZAP_STA"),
-                 cislo(u.sta), cislo(u.kusy), zapName);
-      prubeh(QStringLiteral("nájemní účty"), ++hotovo, uctu);
+    // Lines of reservations and of stocktakings, and payments.
+    auto radky = [&](const char* key, const char* pole, const QStringList& hlavicky) {
+      const size_t i = doklad(key, pole, hlavicky);
+      const QString k = QString::fromLatin1(key), p = QString::fromLatin1(pole);
+      nacti(k, [&](db::Table& t) {
+        auto dok = t[p];
+        return [&, dok]() mutable {
+          if (!maCislo(o[i].cil, dok.asString())) ++o[i].chybi[{dok.asString()}];
+        };
+      });
+      return i;
+    };
+    radky("PBP", "BLO_DOK", {QStringLiteral("PBL")});
+    radky("IPL", "IPO_DO1", {QStringLiteral("IHL")});
+    radky("IPS", "IPS_DO1", {QStringLiteral("IHL")});
+    // A payment belongs to a document of any kind that holds its number.
+    o[radky("VYP", "VYP_DO1", hlavickyCisel_)].kde = QStringLiteral("hlavičkách dokladů");
+
+    const qint64 radku = precteno_ - predOdkazy;
+    for (Odkaz& x : o) tell(x);
+    souhrn_ << QStringLiteral("řádků s odkazy %1").arg(radku);
+  }
+
+  // The loan journal summed per rental account and per card (odkazy read
+  // it), then every card (its stock figures by the card rebuild's
+  // computation and its pieces on loan) and every rental account compared.
+  void karty() {
+    const bool stav = muze(QStringLiteral("stavy karet"), {"SOR", "SKL", "DEN"});
+    const bool majetek = muze(QStringLiteral("účetní stavy karet"), {"SOR", "SKL", "DEP"});
+    const bool puj = muze(QStringLiteral("zapůjčené kusy karet"), {"SOR", "ZAP"});
+    if (stav || majetek || puj) {
+      const QString kontrola = nazvy({"SOR", "SKL", "DEN", "DEP"});
+      hlidane(QStringLiteral("karty"), kontrola, [&] { kartyZDeniku(stav, majetek, puj); });
     }
-    // Journal rows of an account that has no row.
-    for (const auto& [klic, u] : ucty)
-      nesoulad(skpName, klicUctu(klic), QStringLiteral("SKL_STA"), QStringLiteral("chybí řádek"),
-               cislo(u.kusy), zapName);
-    souhrn_ << QStringLiteral("nájemních účtů %1").arg(hotovo);
+    if (muze(QStringLiteral("nájemní účty"), {"SKP", "ZAP"}))
+      hlidane(QStringLiteral("nájemní účty"), nazvy({"SKP", "ZAP"}), [&] { ucty(); });
   }
 
   // The totals of the headers whose lines the program sums again
   // (Ctrl+F12 of their overviews), by the same routines.
-  void hlavicky(TDataPujc& pujc) {
-    if (chybi({"CEN", "DEN", "DEP", "SOR", "PPD", "FAO", "DOB", "FAS"})) return;
+  void hlavicky() {
     qint64 pocet = 0;
-    const int typCen = d_.TypCenDphNastaveny;
+    const int typCen = d_.TypCenDph;
     // Supplier deliveries: the purchase total and the document total, in
     // the price mode of the stock documents, as the overview's rebuild
     // computes them.
-    pocet += hlavicky(pujc.ffDodavkyPujc, QStringLiteral("DEP"), [&](db::Table& h, const QString& dok) {
-      Hodnoty r;
-      NastavTypCenSkladu();
-      double nakup = 0, celkem = 0;
-      if (!pujc.SouctyDodavky(dok, nakup, celkem)) return nenacteno(h, dok);
-      r = Hodnoty{{QStringLiteral("HLA_NCA"), nakup}, {QStringLiteral("HLA_PCA"), celkem}};
-      return r;
-    });
+    if (muze(QStringLiteral("součty dodávek"), {"PPD", "DEP", "SOR", "CEN"}))
+      pocet += hlavicky(QStringLiteral("PPD"), QStringLiteral("DEP"), [&](db::Table&, const QString& dok, Vypocet& r) {
+        NastavTypCenSkladu();
+        TData::SouctyHlavicky s;
+        if (!d_.headerTotals(true, dok, 3, s, &r.duvod)) return false;
+        double celkem = 0;
+        for (d_.DokladObsah.first(); !d_.DokladObsah.eof(); d_.DokladObsah.next())
+          celkem += d_.DokladObsah[QStringLiteral("DOK_PCC")].asFloat();
+        r.sazbyMimo = s.sazbyMimo;
+        r.hodnoty = {{QStringLiteral("HLA_NCA"), s.nakup}, {QStringLiteral("HLA_PCA"), celkem}};
+        return true;
+      });
     // Sale-from-rental invoices: every line as one posting, finished to
     // whole crowns.
-    pocet += hlavicky(pujc.ffFakOdpro, QStringLiteral("DEP"), [&](db::Table& h, const QString& dok) {
-      Hodnoty r;
-      if (!cenik(h)) return r;
-      d_.DokladObsah.open();
-      d_.DokladObsah.emptyTable();
-      if (!d_.GetDokladPujc(dok, {}, {}, {}, 5)) return nenacteno(h, dok);
-      const soucty::Soucty s = soucty::ZObsahu(d_.DokladObsah, soucty::Sazby::Z(d_), d_.TypCenDph);
-      const soucty::Zaokrouhleni z = soucty::Dokonci(s.skupiny());
-      r = Hodnoty{{QStringLiteral("HLA_Z00"), s.z00}, {QStringLiteral("HLA_Z05"), s.z05},
-                  {QStringLiteral("HLA_Z22"), s.z22}, {QStringLiteral("HLA_D05"), s.d05},
-                  {QStringLiteral("HLA_D22"), s.d22}, {QStringLiteral("HLA_PCA"), s.pca},
-                  {QStringLiteral("HLA_NCA"), s.nca}, {QStringLiteral("HLA_CUH"), z.celkem},
-                  {QStringLiteral("HLA_FHV"), z.rozdil}};
-      return r;
-    });
+    if (muze(QStringLiteral("součty faktur odprodeje"), {"FAO", "DEP", "SOR", "CEN"}))
+      pocet += hlavicky(QStringLiteral("FAO"), QStringLiteral("DEP"), [&](db::Table& h, const QString& dok, Vypocet& r) {
+        if (!cenik(h, r)) return false;
+        TData::SouctyHlavicky obsah;
+        if (!d_.headerTotals(true, dok, 5, obsah, &r.duvod)) return false;
+        const soucty::Sazby nastaveni = soucty::Sazby::Z(d_);
+        QList<double> sazby;
+        for (d_.DokladObsah.first(); !d_.DokladObsah.eof(); d_.DokladObsah.next()) {
+          const double dan = d_.DokladObsah[QStringLiteral("DOK_DAN")].asFloat();
+          if (!sazby.contains(dan)) sazby << dan;
+          if (nastaveni.skupina(dan) == soucty::Skupina::Zadna && !r.sazbyMimo.contains(dan))
+            r.sazbyMimo << dan;
+        }
+        const soucty::Sazby podleRadku = r.sazbyMimo.isEmpty() ? nastaveni : SazbyRadku(nastaveni, sazby);
+        const soucty::Soucty s = soucty::ZObsahu(d_.DokladObsah, podleRadku, d_.TypCenDph);
+        const soucty::Zaokrouhleni z = soucty::Dokonci(s.skupiny());
+        r.hodnoty = {{QStringLiteral("HLA_Z00"), s.z00}, {QStringLiteral("HLA_Z05"), s.z05},
+                     {QStringLiteral("HLA_Z22"), s.z22}, {QStringLiteral("HLA_D05"), s.d05},
+                     {QStringLiteral("HLA_D22"), s.d22}, {QStringLiteral("HLA_PCA"), s.pca},
+                     {QStringLiteral("HLA_NCA"), s.nca}, {QStringLiteral("HLA_CUH"), z.celkem},
+                     {QStringLiteral("HLA_FHV"), z.rozdil}};
+        return true;
+      });
     // Credit notes: the totals of the header recomputation.
-    pocet += hlavicky(d_.ffDobropisy, QStringLiteral("DEN"), [&](db::Table& h, const QString& dok) {
-      Hodnoty r;
-      if (!cenik(h)) return r;
-      double nakup = 0, celkem = 0, z22 = 0, z05 = 0, z00 = 0, d22 = 0, d05 = 0, zaokr = 0, fin = 0;
-      if (!d_.HlaHod(dok, 7, nakup, celkem, z22, z05, z00, d22, d05, zaokr, fin))
-        return nenacteno(h, dok);
-      r = Hodnoty{{QStringLiteral("HLA_CUH"), celkem}, {QStringLiteral("HLA_FHV"), zaokr},
-                  {QStringLiteral("HLA_Z00"), z00},    {QStringLiteral("HLA_Z05"), z05},
-                  {QStringLiteral("HLA_Z22"), z22},    {QStringLiteral("HLA_D22"), d22},
-                  {QStringLiteral("HLA_D05"), d05}};
-      return r;
-    });
+    if (muze(QStringLiteral("součty dobropisů"), {"DOB", "DEN", "SOR", "CEN", "FAS"}))
+      pocet += hlavicky(QStringLiteral("DOB"), QStringLiteral("DEN"), [&](db::Table& h, const QString& dok, Vypocet& r) {
+        if (!cenik(h, r)) return false;
+        TData::SouctyHlavicky s;
+        if (!d_.headerTotals(false, dok, 7, s, &r.duvod)) return false;
+        if (!s.sazbyMimo.isEmpty()) {
+          // Once more by the rates its lines and discounts carry.
+          r.sazbyMimo = s.sazbyMimo;
+          QList<double> sazby = s.sazbyMimo;
+          for (d_.DokladObsah.first(); !d_.DokladObsah.eof(); d_.DokladObsah.next())
+            sazby << d_.DokladObsah[QStringLiteral("DOK_DAN")].asFloat();
+          SazbyBehem behem(d_, SazbyRadku(soucty::Sazby::Z(d_), sazby));
+          if (!d_.headerTotals(false, dok, 7, s, &r.duvod)) return false;
+        }
+        r.hodnoty = {{QStringLiteral("HLA_CUH"), s.celkem}, {QStringLiteral("HLA_FHV"), s.zaokrouhleni},
+                     {QStringLiteral("HLA_Z00"), s.z00},    {QStringLiteral("HLA_Z05"), s.z05},
+                     {QStringLiteral("HLA_Z22"), s.z22},    {QStringLiteral("HLA_D22"), s.d22},
+                     {QStringLiteral("HLA_D05"), s.d05}};
+        return true;
+      });
     d_.TypCenDph = typCen;
-    if (d_.DokladObsah.active()) d_.DokladObsah.close();
+    try {
+      if (d_.DokladObsah.active()) d_.DokladObsah.close();
+    } catch (const std::exception&) {
+      // A memory table: nothing of the store.
+    }
     souhrn_ << QStringLiteral("hlaviček dokladů %1").arg(pocet);
   }
 
-  // Numbers that two headers of one kind hold: every header table (one
-  // whose index "DO1" is its document number alone). The index keeps them
-  // apart on a sound store; a store whose index was lost or damaged may not.
-  void cisla() {
-    qint64 pocet = 0;
-    for (const db::TableDef* def : db_.tables()) {
-      QString pole;
-      for (const auto& ix : def->indexes)
-        if (ix.name.compare(QLatin1String("DO1"), Qt::CaseInsensitive) == 0 && ix.fields.size() == 1 &&
-            ix.fields[0].field.endsWith(QLatin1String("_DO1")))
-          pole = ix.fields[0].field;
-      if (pole.isEmpty() || def->fieldIndex(pole) < 0 || chybi({def->key})) continue;
-      db::Table t(db_, def->key);
-      if (!otevri(t, QStringLiteral("DO1"))) return;
-      auto f = t[pole];
-      QString minule;
-      int kolik = 0;
-      auto konec = [&] {
-        if (kolik > 1)
-          nesoulad(db_.physicalName(def->key), minule, pole, QStringLiteral("%1 doklady").arg(kolik),
-                   QStringLiteral("1 doklad"), QString());
-      };
-      for (t.first(); !t.eof(); t.next()) {
-        const QString c = f.asString().trimmed();
-        if (c.isEmpty()) continue;  // not numbered yet
-        ++pocet;
-        if (c == minule) {
-          ++kolik;
-          continue;
-        }
-        konec();
-        minule = c;
-        kolik = 1;
-      }
-      konec();
-    }
-    souhrn_ << QStringLiteral("čísel dokladů %1").arg(pocet);
-  }
-
-  void chyba(const QString& why) {
-    ok_ = false;
-    if (v_.chyba) v_.chyba(why);
-  }
-  bool ok() const { return ok_; }
+  bool uplna() const { return !selhalo_; }
   int nesouladu() const { return nesouladu_; }
   QString souhrn() const {
-    return QStringLiteral("Souhrn: %1; nesouladů %2")
-        .arg(souhrn_.join(QStringLiteral(", ")))
-        .arg(nesouladu_);
+    QString s = QStringLiteral("Souhrn: %1; nesouladů %2")
+                    .arg(souhrn_.join(QStringLiteral(", ")))
+                    .arg(nesouladu_);
+    if (!nedokonceno_.isEmpty())
+      s += QStringLiteral("; nedokončeno: ") + nedokonceno_.join(QStringLiteral(", "));
+    if (!nezkontrolovano_.isEmpty())
+      s += QStringLiteral("; nezkontrolováno: ") + nezkontrolovano_.join(QStringLiteral(", "));
+    if (!necitelne_.isEmpty())
+      s += QStringLiteral("; nepřečteno: ") + necitelne_.join(QStringLiteral(", "));
+    return s;
   }
 
  private:
-  using Hodnoty = std::vector<std::pair<QString, double>>;
   // A rental account as its journal rows give it.
   struct Ucet {
     double kusy = 0;
     qint64 rad = -1;
     double sta = 0;  // ZAP_STA of the newest row
+    int radku = 0;
+  };
+  // Rows of one table whose field points at a row of another that is not
+  // there, grouped by what they point at.
+  struct Odkaz {
+    QString zdroj, pole;
+    QString co;                  // "karta", "odběratel", "stavba", "doklad"
+    QStringList cil;             // the tables of which one must hold it
+    QString index;               // of the target: "KAV", "KOD", "DO1"
+    std::vector<int> cast;       // the parts of the group's key it is found by
+    bool skupiny;                // a group told with its number of rows
+    QString kde = {};             // the tables as the line names them; empty: cil
+    QHash<Klic, int> chybi = {};  // rows by the key they point at
+  };
+  // A header's values computed from its lines.
+  struct Vypocet {
+    std::vector<std::pair<QString, double>> hodnoty;
+    QList<double> sazbyMimo;  // rates the configuration does not know
+    QString duvod;            // why nothing could be computed
+    std::optional<QString> bezCeniku;  // the price list of the header is not there
   };
 
   void radek(const QString& text) {
@@ -278,66 +443,278 @@ class Kontrola {
               .arg(tabulka, klic.trimmed(), pole, ulozeno, spocteno,
                    zdroj.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(zdroj)));
   }
+  // A part of the store that could not be read: its reason on the error
+  // output; the check goes on with the rest.
+  void selhani(const QString& why) {
+    selhalo_ = true;
+    if (v_.chyba) v_.chyba(why);
+  }
   void prubeh(const QString& co, qint64 hotovo, qint64 celkem) {
     if (!v_.prubeh || hodiny_.elapsed() < posledni_ + v_.intervalPrubehuMs) return;
     posledni_ = hodiny_.elapsed();
     v_.prubeh(QStringLiteral("Kontrola: %1 %2 z %3").arg(co).arg(hotovo).arg(celkem));
   }
 
-  // Tables the store lacks are told once each; what needs them is left out.
-  bool chybi(std::initializer_list<QString> keys) {
-    bool any = false;
-    for (const QString& k : keys) {
-      const QString name = db_.physicalName(k);
-      if (db_.engine().tableExists(name)) continue;
-      any = true;
-      if (!chybejici_.contains(name)) {
-        chybejici_ << name;
-        radek(QStringLiteral("%1: tabulka v databázi chybí").arg(name));
-      }
-    }
-    return any;
+  QString jmeno(const QString& key) const { return db_.physicalName(key); }
+  QString nazvy(std::initializer_list<const char*> keys) const {
+    QStringList n;
+    for (const char* k : keys) n << jmeno(QString::fromLatin1(k));
+    return n.join(QStringLiteral(", "));
   }
 
-  bool otevri(db::Table& t, const QString& index) {
+  // A table the store lacks is told once (a disagreement); one that could
+  // not be read was told with its reason.
+  bool pouzitelna(const QString& key) {
+    const QString name = jmeno(key);
+    if (necitelne_.contains(name)) return false;
+    bool je = false;
     try {
+      je = db_.engine().tableExists(name);
+    } catch (const std::exception& e) {
+      necitelna(name, duvodChyby(e));
+      return false;
+    }
+    if (je) return true;
+    if (!chybejici_.contains(name)) {
+      chybejici_ << name;
+      radek(QStringLiteral("%1: tabulka v databázi chybí").arg(name));
+    }
+    return false;
+  }
+  // Whether the check co can be made: every table it needs is there and
+  // readable; otherwise it is listed as not made.
+  bool muze(const QString& co, std::initializer_list<const char*> keys) {
+    QStringList chybi;
+    for (const char* k : keys)
+      if (!pouzitelna(QString::fromLatin1(k))) chybi << jmeno(QString::fromLatin1(k));
+    if (chybi.isEmpty()) return true;
+    nezkontrolovano_ << QStringLiteral("%1 (%2)").arg(co, chybi.join(QStringLiteral(", ")));
+    return false;
+  }
+  void necitelna(const QString& name, const QString& why) {
+    if (necitelne_.contains(name)) return;
+    necitelne_ << name;
+    selhani(QStringLiteral("Tabulku %1 nelze přečíst: %2").arg(name, why));
+  }
+
+  // Runs the check co reading the tables named; a failure ends it with the
+  // tables and its reason, and the summary lists it as not finished.
+  template <class F>
+  void hlidane(const QString& co, const QString& tabulky, F fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      selhani(QStringLiteral("Tabulky %1 nelze přečíst: %2").arg(tabulky, duvodChyby(e)));
+      nedokonceno_ << co;
+    }
+  }
+
+  // Every row of a table in stored order (no index of the store is
+  // needed). radek binds its fields and returns what each row does. False,
+  // with the table told, when it is missing or cannot be read whole.
+  template <class F>
+  bool nacti(const QString& key, F radek) {
+    if (!pouzitelna(key)) return false;
+    const QString name = jmeno(key);
+    try {
+      db::Table t(db_, key);
       if (!t.open()) {
-        chyba(QStringLiteral("Tabulku %1 nelze otevřít: %2").arg(db_.physicalName(t.key()), t.lastError()));
+        necitelna(name, t.lastError());
         return false;
       }
-      t.setIndex(index);
+      const qint64 celkem = v_.prubeh ? t.recordCount() : 0;
+      auto fn = radek(t);
+      const QString co = QStringLiteral("čtení %1").arg(name);
+      qint64 hotovo = 0;
+      for (t.first(); !t.eof(); t.next()) {
+        fn();
+        ++precteno_;
+        prubeh(co, ++hotovo, celkem);
+      }
       return true;
     } catch (const std::exception& e) {
-      chyba(duvod(t.key(), e));
+      necitelna(name, duvodChyby(e));
       return false;
     }
   }
-  QString duvod(const QString& klic, const std::exception& e) const {
-    const auto* dbe = dynamic_cast<const db::Error*>(&e);
-    return QStringLiteral("Tabulku %1 nelze přečíst: %2")
-        .arg(db_.physicalName(klic), dbe ? dbe->message() : QString::fromLocal8Bit(e.what()));
-  }
 
-  bool stavKarty(const QString& kav, bool pujc, TData::StavKarty& stav) {
-    QString why;
-    if (d_.StavKartyZDeniku(kav, pujc, stav, &why)) return true;
-    if (why.isEmpty()) return true;  // gone meanwhile: nothing to compare
-    chyba(QStringLiteral("Kartu %1 nelze přečíst: %2").arg(kav, why));
+  // A table other rows point at, read whole: when it cannot be, what points
+  // at it is not checked.
+  template <class F>
+  bool cil(const QString& co, const QString& key, F radek) {
+    if (nacti(key, radek)) return true;
+    nezkontrolovano_ << QStringLiteral("odkazy na %1 (%2)").arg(co, jmeno(key));
     return false;
   }
 
-  static QString klicUctu(const std::tuple<QString, QString, QString>& k) {
-    return std::get<0>(k).trimmed() + QLatin1Char('/') + std::get<1>(k).trimmed() +
-           QLatin1Char('/') + std::get<2>(k).trimmed();
+  // Numbers that two headers of one kind hold, counted over every header
+  // table (one whose unique index "DO1" is its number alone), whatever
+  // indexes the store keeps; the numbers of each kind are kept for the
+  // rows that point at them.
+  void cisla() {
+    qint64 pocet = 0;
+    for (const db::TableDef* def : db_.tables()) {
+      QString pole;
+      for (const auto& ix : def->indexes)
+        if (ix.unique && ix.name.compare(QLatin1String("DO1"), Qt::CaseInsensitive) == 0 &&
+            ix.fields.size() == 1 && ix.fields[0].field.endsWith(QLatin1String("_DO1")))
+          pole = ix.fields[0].field;
+      if (pole.isEmpty() || def->fieldIndex(pole) < 0) continue;
+      hlavickyCisel_ << def->key;
+      QHash<QString, int> kolik;
+      if (!nacti(def->key, [&](db::Table& t) {
+            auto f = t[pole];
+            return [&, f]() mutable { ++kolik[f.asString()]; };
+          })) {
+        nezkontrolovano_ << QStringLiteral("čísla dokladů (%1)").arg(jmeno(def->key));
+        continue;
+      }
+      QSet<QString>& cisla = cisla_[def->key];
+      QStringList dvakrat;
+      for (auto it = kolik.cbegin(); it != kolik.cend(); ++it) {
+        cisla.insert(it.key());
+        if (it.key().trimmed().isEmpty()) continue;  // not numbered yet
+        pocet += it.value();
+        if (it.value() > 1) dvakrat << it.key();
+      }
+      dvakrat.sort();
+      for (const QString& c : dvakrat)
+        nesoulad(jmeno(def->key), c, pole, QStringLiteral("%1 doklady").arg(kolik[c]),
+                 QStringLiteral("1 doklad"), QString());
+    }
+    souhrn_ << QStringLiteral("čísel dokladů %1").arg(pocet);
+  }
+  bool maCislo(const QStringList& hlavicky, const QString& c) const {
+    for (const QString& h : hlavicky) {
+      const auto it = cisla_.constFind(h);
+      if (it != cisla_.cend() && it->contains(c)) return true;
+    }
+    return false;
+  }
+
+  // The dangling rows of o, each key looked for once more (it may have been
+  // written meanwhile) before it is told.
+  void tell(Odkaz& o) {
+    if (o.chybi.isEmpty()) return;
+    QStringList cile;
+    for (const QString& c : o.cil) {
+      if (!pouzitelna(c)) {
+        // What they would be found in is missing: nothing can be told.
+        nezkontrolovano_ << QStringLiteral("odkazy %1 %2 (%3)").arg(jmeno(o.zdroj), o.pole, jmeno(c));
+        return;
+      }
+      cile << jmeno(c);
+    }
+    std::vector<Klic> klice(o.chybi.keyBegin(), o.chybi.keyEnd());
+    std::sort(klice.begin(), klice.end());
+    const QString kde = o.kde.isEmpty() ? cile.join(QStringLiteral(" ani v ")) : o.kde;
+    hlidane(QStringLiteral("odkazy %1 %2").arg(jmeno(o.zdroj), o.pole), cile.join(QStringLiteral(", ")), [&] {
+      std::vector<std::unique_ptr<db::Table>> tabulky;
+      for (const QString& c : o.cil) {
+        tabulky.push_back(std::make_unique<db::Table>(db_, c));
+        if (!tabulky.back()->open()) throw db::Error(tabulky.back()->lastError());
+        tabulky.back()->setIndex(o.index);
+      }
+      for (const Klic& k : klice) {
+        QVariantList hledat;
+        for (int i : o.cast) hledat << k.value(i);
+        bool je = false;
+        for (const auto& t : tabulky) je = je || t->findKey(hledat);
+        if (je) continue;
+        QString r = QStringLiteral("%1 [%2] %3: %4 v %5 chybí")
+                        .arg(jmeno(o.zdroj), text(k), o.pole, o.co, kde);
+        if (o.skupiny) r += QStringLiteral(", řádků %1").arg(o.chybi.value(k));
+        radek(r);
+      }
+    });
+  }
+
+  void kartyZDeniku(bool stav, bool majetek, bool puj) {
+    db::Table sor(db_, QStringLiteral("SOR"));
+    if (!sor.open()) throw db::Error(sor.lastError());
+    sor.setIndex(QStringLiteral("KAV"));
+    const QString sorName = jmeno(QStringLiteral("SOR"));
+    const QString sklName = jmeno(QStringLiteral("SKL"));
+    const QString zapName = jmeno(QStringLiteral("ZAP"));
+    const QString journal[2] = {jmeno(QStringLiteral("DEN")), jmeno(QStringLiteral("DEP"))};
+    const qint64 celkem = sor.recordCount();
+    qint64 hotovo = 0;
+    for (sor.first(); !sor.eof(); sor.next()) {
+      const QString kav = sor[QStringLiteral("SOR_KAV")].asString();
+      for (bool pujc : {false, true}) {
+        if (!(pujc ? majetek : stav)) continue;
+        const QString varPole = pujc ? QStringLiteral("SKL_STP") : QStringLiteral("SKL_STA");
+        const QString kartaPole = pujc ? QStringLiteral("SOR_MAJ") : QStringLiteral("SOR_STA");
+        TData::StavKarty s;
+        stavKarty(kav, pujc, s);
+        bool jinak = lisi(s.ulozeno, s.spocteno, kKusy);
+        for (const auto& v : s.varianty) jinak = jinak || lisi(v.ulozeno, v.spocteno, kKusy);
+        // A posting between two reads: the card is read once more.
+        if (jinak) stavKarty(kav, pujc, s);
+        for (const auto& v : s.varianty)
+          if (lisi(v.ulozeno, v.spocteno, kKusy))
+            nesoulad(sklName, kav + QLatin1Char('/') + v.ind, varPole, cislo(v.ulozeno),
+                     cislo(v.spocteno), journal[pujc]);
+        if (lisi(s.ulozeno, s.spocteno, kKusy))
+          nesoulad(sorName, kav, kartaPole, cislo(s.ulozeno), cislo(s.spocteno), journal[pujc]);
+      }
+      if (puj) {
+        const double ulozeno = sor[QStringLiteral("SOR_PUJ")].asFloat();
+        double spocteno = pujceno_.value(kav);
+        if (lisi(ulozeno, spocteno, kKusy) && lisi(ulozeno, spocteno = pujcenoKarty(kav), kKusy))
+          nesoulad(sorName, kav, QStringLiteral("SOR_PUJ"), cislo(ulozeno), cislo(spocteno), zapName);
+      }
+      prubeh(QStringLiteral("karty"), ++hotovo, celkem);
+    }
+    souhrn_ << QStringLiteral("karet %1").arg(hotovo);
+  }
+
+  void ucty() {
+    db::Table skp(db_, QStringLiteral("SKP"));
+    if (!skp.open()) throw db::Error(skp.lastError());
+    skp.setIndex(QStringLiteral("KAV"));
+    const QString skpName = jmeno(QStringLiteral("SKP"));
+    const QString zapName = jmeno(QStringLiteral("ZAP"));
+    std::map<Klic, Ucet> bezRadku(ucty_.cbegin(), ucty_.cend());
+    const qint64 uctu = skp.recordCount();
+    qint64 hotovo = 0;
+    for (skp.first(); !skp.eof(); skp.next()) {
+      const Klic klic{skp[QStringLiteral("SKL_EXT")].asString(), skp[QStringLiteral("SKL_POS")].asString(),
+                      skp[QStringLiteral("SKL_KAV")].asString()};
+      auto it = bezRadku.find(klic);
+      Ucet u = it != bezRadku.end() ? it->second : Ucet();
+      if (it != bezRadku.end()) bezRadku.erase(it);
+      const double ulozeno = skp[QStringLiteral("SKL_STA")].asFloat();
+      const bool jinak = lisi(ulozeno, u.kusy, kKusy) || (u.rad >= 0 && lisi(u.sta, u.kusy, kKusy));
+      if (jinak) u = ucet(klic);
+      const QString k = text(klic);
+      if (lisi(ulozeno, u.kusy, kKusy))
+        nesoulad(skpName, k, QStringLiteral("SKL_STA"), cislo(ulozeno), cislo(u.kusy), zapName);
+      if (u.rad >= 0 && lisi(u.sta, u.kusy, kKusy))
+        nesoulad(zapName, k + QLatin1Char('/') + QString::number(u.rad), QStringLiteral("ZAP_STA"),
+                 cislo(u.sta), cislo(u.kusy), zapName);
+      prubeh(QStringLiteral("nájemní účty"), ++hotovo, uctu);
+    }
+    // Journal rows of an account that has no row.
+    for (const auto& [klic, u] : bezRadku)
+      nesoulad(skpName, text(klic), QStringLiteral("SKL_STA"), QStringLiteral("chybí řádek"),
+               cislo(u.kusy), zapName);
+    souhrn_ << QStringLiteral("nájemních účtů %1").arg(hotovo);
+  }
+
+  void stavKarty(const QString& kav, bool pujc, TData::StavKarty& stav) {
+    QString why;
+    if (d_.StavKartyZDeniku(kav, pujc, stav, &why) || why.isEmpty()) return;  // gone meanwhile
+    throw db::Error(QStringLiteral("karta %1: %2").arg(kav.trimmed(), why));
   }
 
   // One rental account read again from its own journal rows.
-  Ucet ucet(const std::tuple<QString, QString, QString>& k) {
+  Ucet ucet(const Klic& k) {
     Ucet u;
     db::Table zap(db_, QStringLiteral("ZAP"));
-    if (!zap.open()) return u;
+    if (!zap.open()) throw db::Error(zap.lastError());
     zap.setIndex(QStringLiteral("KAV"));
-    const QVariantList key{std::get<0>(k), std::get<1>(k), std::get<2>(k)};
+    const QVariantList key{k.value(0), k.value(1), k.value(2)};
     zap.setRange(key, key);
     for (zap.first(); !zap.eof(); zap.next()) {
       u.kusy += zap[QStringLiteral("ZAP_KUS")].asFloat();
@@ -352,7 +729,7 @@ class Kontrola {
 
   double pujcenoKarty(const QString& kav) {
     db::Table zap(db_, QStringLiteral("ZAP"));
-    if (!zap.open()) return 0;
+    if (!zap.open()) throw db::Error(zap.lastError());
     zap.setIndex(QStringLiteral("KAH"));
     zap.setRange({kav}, {kav});
     double s = 0;
@@ -360,56 +737,68 @@ class Kontrola {
     return s;
   }
 
-  // A document whose lines cannot be read: told, nothing compared.
-  Hodnoty nenacteno(db::Table& h, const QString& dok) {
-    radek(QStringLiteral("%1 [%2]: řádky dokladu nelze načíst")
-              .arg(db_.physicalName(h.key()), dok.trimmed()));
-    return {};
-  }
-
   // The price mode of the header's price list, as its overview takes it.
-  bool cenik(db::Table& h) {
+  bool cenik(db::Table& h, Vypocet& r) {
     const QString kod = h[QStringLiteral("HLA_CEN")].asString().trimmed();
-    if (TDokladPenezni::TypCenCeniku(kod)) return true;
-    radek(QStringLiteral("%1 [%2] HLA_CEN: ceník „%3“ nebyl nalezen, součty nelze spočítat")
-              .arg(db_.physicalName(h.key()), h[QStringLiteral("HLA_DO1")].asString().trimmed(), kod));
+    db::Table cen(db_, QStringLiteral("CEN"));
+    if (!cen.open()) throw db::Error(cen.lastError());
+    cen.setIndex(QStringLiteral("KOD"));
+    if (kod.size() == 1 && cen.findKey({kod})) {
+      d_.TypCenDph = cen[QStringLiteral("CEN_DPH")].asBoolean() ? 2 : 1;
+      return true;
+    }
+    r.bezCeniku = kod;
     return false;
   }
 
-  // Every numbered header of h compared with what spocti computes from its
-  // lines (nothing when it could not); read once more before it is told.
-  qint64 hlavicky(db::Table& h, const QString& denik,
-                  const std::function<Hodnoty(db::Table&, const QString&)>& spocti) {
-    if (!otevri(h, QStringLiteral("DO1"))) return 0;
-    const QString jmeno = db_.physicalName(h.key());
-    const qint64 celkem = h.recordCount();
+  // Every numbered header of the table compared with what spocti computes
+  // from its lines; a header whose values differ is read once more before
+  // it is told. A rate its lines carry that the configuration does not
+  // know is told for the header.
+  qint64 hlavicky(const QString& key, const QString& denik,
+                  const std::function<bool(db::Table&, const QString&, Vypocet&)>& spocti) {
+    const QString jmenoH = jmeno(key);
     qint64 hotovo = 0;
-    for (h.first(); !h.eof(); h.next()) {
-      const QString dok = h[QStringLiteral("HLA_DO1")].asString();
-      if (dok.trimmed().isEmpty()) continue;
-      ++hotovo;
-      auto rozdily = [&](const Hodnoty& r) {
-        Hodnoty jine;
-        for (const auto& [pole, v] : r)
-          if (lisi(h[pole].asFloat(), v, kPenize)) jine.push_back({pole, v});
-        return jine;
-      };
-      Hodnoty jine;
-      try {
-        jine = rozdily(spocti(h, dok));
-        if (!jine.empty()) {
+    hlidane(QStringLiteral("součty %1").arg(jmenoH), QStringLiteral("%1, %2").arg(jmenoH, jmeno(denik)), [&] {
+      db::Table h(db_, key);
+      if (!h.open()) throw db::Error(h.lastError());
+      h.setIndex(QStringLiteral("DO1"));
+      const qint64 celkem = h.recordCount();
+      const QString popis = QStringLiteral("hlavičky %1").arg(jmenoH);
+      for (h.first(); !h.eof(); h.next()) {
+        const QString dok = h[QStringLiteral("HLA_DO1")].asString();
+        if (dok.trimmed().isEmpty()) continue;
+        ++hotovo;
+        auto rozdily = [&](const Vypocet& r) {
+          std::vector<std::pair<QString, double>> jine;
+          for (const auto& [pole, v] : r.hodnoty)
+            if (lisi(h[pole].asFloat(), v, kPenize)) jine.push_back({pole, v});
+          return jine;
+        };
+        Vypocet r;
+        bool ok = spocti(h, dok, r);
+        auto jine = rozdily(r);
+        if (ok && !jine.empty()) {
           h.refresh();
-          jine = rozdily(spocti(h, dok));
+          r = Vypocet();
+          ok = spocti(h, dok, r);
+          jine = rozdily(r);
         }
-      } catch (const std::exception& e) {
-        chyba(duvod(h.key(), e));
-        return hotovo;
+        if (!ok && r.bezCeniku) {
+          radek(QStringLiteral("%1 [%2] HLA_CEN: ceník „%3“ nebyl nalezen, součty nelze spočítat")
+                    .arg(jmenoH, dok.trimmed(), *r.bezCeniku));
+          continue;
+        }
+        if (!ok) throw db::Error(QStringLiteral("doklad %1: %2").arg(dok.trimmed(), r.duvod));
+        std::sort(r.sazbyMimo.begin(), r.sazbyMimo.end());
+        for (double s : r.sazbyMimo)
+          radek(QStringLiteral("%1 [%2]: sazba %3 % není v nastavení (%4)")
+                    .arg(jmenoH, dok.trimmed(), cislo(s), jmeno(denik)));
+        for (const auto& [pole, v] : jine)
+          nesoulad(jmenoH, dok, pole, cislo(h[pole].asFloat()), cislo(v), jmeno(denik));
+        prubeh(popis, hotovo, celkem);
       }
-      for (const auto& [pole, v] : jine)
-        nesoulad(jmeno, dok, pole, cislo(h[pole].asFloat()), cislo(v), db_.physicalName(denik));
-      prubeh(QStringLiteral("hlavičky %1").arg(jmeno), hotovo, celkem);
-    }
-    h.close();
+    });
     return hotovo;
   }
 
@@ -418,10 +807,22 @@ class Kontrola {
   const KontrolaVystup& v_;
   QStringList souhrn_;
   QStringList chybejici_;
+  QStringList nezkontrolovano_;
+  QStringList nedokonceno_;
+  QStringList necitelne_;
   int nesouladu_ = 0;
-  bool ok_ = true;
+  bool selhalo_ = false;
   QElapsedTimer hodiny_;
   qint64 posledni_ = 0;
+
+  // What odkazy read for the other checks.
+  QSet<QString> karty_, odberatele_;
+  QSet<std::pair<QString, QString>> stavby_;
+  QHash<QString, QSet<QString>> cisla_;  // header table key: its numbers
+  QStringList hlavickyCisel_;            // the header tables
+  std::map<Klic, Ucet> ucty_;            // the loan journal per account
+  QHash<QString, double> pujceno_;       // the loan journal per card
+  qint64 precteno_ = 0;                  // rows read by nacti
 };
 
 }  // namespace
@@ -431,15 +832,48 @@ KontrolaVysledek KontrolaDatabaze(TData& data, TDataPujc& pujc, const KontrolaVy
   Moduly moduly(data, pujc);
   Kontrola k(data, vystup);
   k.integrita(data.database().spec());
-  if (k.ok()) k.karty();
-  if (k.ok()) k.hlavicky(pujc);
-  if (k.ok()) k.cisla();
-  if (!k.ok()) return vysledek;
-  vysledek.provedena = true;
+  k.odkazy();
+  k.karty();
+  k.hlavicky();
+  vysledek.provedena = k.uplna();
   vysledek.nesouladu = k.nesouladu();
   if (vystup.radek) vystup.radek(k.souhrn());
   return vysledek;
 }
+
+namespace {
+
+// A store in WAL mode is read beside its "-wal" and "-shm" files, which the
+// engine makes when they are not there; only a connection that may write
+// takes them away, as the last one to close. When the check made them,
+// such a connection (one that writes nothing) is opened and closed: with no
+// other station on the store the engine removes them, with one it leaves
+// them to it. The store file itself is not written.
+class SouboryWal {
+ public:
+  explicit SouboryWal(const QString& folder) : db_(QDir(folder).filePath(QStringLiteral("dravix.db"))) {
+    predtim_ = QFile::exists(db_ + QStringLiteral("-wal")) || QFile::exists(db_ + QStringLiteral("-shm"));
+  }
+  ~SouboryWal() {
+    if (predtim_) return;  // another station's, or left by one: not ours to touch
+    if (!QFile::exists(db_ + QStringLiteral("-wal")) && !QFile::exists(db_ + QStringLiteral("-shm")))
+      return;
+    sqlite3* c = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(db_).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_busy_timeout(c, 2000);
+      sqlite3_exec(c, "PRAGMA query_only=ON; SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                   nullptr);
+    }
+    sqlite3_close(c);  // a file only the system may read stays as the engine left it
+  }
+
+ private:
+  QString db_;
+  bool predtim_ = false;
+};
+
+}  // namespace
 
 KontrolaVysledek KontrolaSkladu(const QString& folderIn, const KontrolaVystup& vystup) {
   KontrolaVysledek vysledek;
@@ -467,6 +901,8 @@ KontrolaVysledek KontrolaSkladu(const QString& folderIn, const KontrolaVystup& v
   }
   spec.readOnly = true;
   spec.mustExist = true;
+  std::optional<SouboryWal> wal;
+  if (spec.kind == db::ConnectionSpec::Kind::Embedded) wal.emplace(spec.folder);
   if (!data.database().open(spec))
     return chyba(QStringLiteral("Databázi nelze otevřít: ") + data.database().lastError());
   vysledek = KontrolaDatabaze(data, pujc, vystup);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 #include "catalogs/odb_kod.h"
 #include "core/hlaseni.h"
@@ -164,17 +165,30 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
     return;
   }
 
+  // The rows of the number, read before anything is posted: a file that
+  // cannot be read to its end gives its reason and changes nothing.
+  struct Radek {
+    int cislo;
+    QString kav, ind, kusy;
+  };
+  std::vector<Radek> radky;
+  for (int r = 0; r < Podklady.recordCount(); ++r) {
+    if (!Podklady.read(r)) {
+      ui::Messages::show(ChybaZapisu(osetreni(), Podklady.error()));
+      return;
+    }
+    if (Podklady.isDeleted() || Podklady.asString(fPcd) != cislo) continue;
+    radky.push_back({r + 1, Podklady.asString(fKav), Podklady.asString(fInd),
+                     Podklady.asString(fKsd)});
+  }
+
   db::Table& h = pujc_.ffDodavkyPujc;
   mem::MemTable& obs = data_.DokladObsah;
-  int nalezeno = 0;
   bool konec = false;
-  for (int r = 0; r < Podklady.recordCount() && !konec; ++r) {
+  for (size_t i = 0; i < radky.size() && !konec; ++i) {
     QCoreApplication::processEvents();
-    if (Podklady.isDeleted(r)) continue;
-    if (Podklady.asString(r, fPcd) != cislo) continue;
-    ++nalezeno;
-    const QString kav = Podklady.asString(r, fKav);
-    const QString ind = Podklady.asString(r, fInd);
+    const QString& kav = radky[i].kav;
+    const QString& ind = radky[i].ind;
     try {
       TabulkyRadku tabulky(data_);
       if (h["HLA_ODB"].asString().trimmed().isEmpty()) {
@@ -184,7 +198,7 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
       }
       // The quantity as the file has it: whole pieces received, from 0 to
       // what a quantity holds. Any other leaves its row out.
-      const QString textKusu = Podklady.asString(r, fKsd);
+      const QString& textKusu = radky[i].kusy;
       double kusy = 0;
       QString proc;
       bool cele = prenos::CtiCislo(textKusu, prenos::Mez::KusyPohybu, &kusy, &proc);
@@ -193,7 +207,7 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
         proc = QString::fromUtf8("není celé číslo");
       }
       if (!cele) {
-        ui::Messages::show(ZpravaSpatneMnozstvi(r + 1, kav, ind, textKusu, proc));
+        ui::Messages::show(ZpravaSpatneMnozstvi(radky[i].cislo, kav, ind, textKusu, proc));
         continue;
       }
       db::Table& sor = data_.ffSortiment;
@@ -250,5 +264,5 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
       ui::Messages::show(ChybaZapisu(osetreni(), duvod(e)));
     }
   }
-  if (nalezeno == 0) ui::Messages::show(ZpravaBezRadku(cislo));
+  if (radky.empty()) ui::Messages::show(ZpravaBezRadku(cislo));
 }

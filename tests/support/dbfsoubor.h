@@ -65,6 +65,23 @@ inline bool zapisDbf(const QString& cesta, const QList<DbfPole>& pole,
   return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
 }
 
+// Writes value, little-endian and bytes wide, at offset of a written file:
+// a header that claims what the file does not hold (4: the number of
+// records, 8: the header's length, 10: the record's length).
+inline bool prepisDbf(const QString& cesta, int offset, quint32 hodnota, int bajtu) {
+  QFile f(cesta);
+  if (!f.open(QIODevice::ReadWrite) || !f.seek(offset)) return false;
+  QByteArray b;
+  for (int i = 0; i < bajtu; ++i) b.append(char((hodnota >> (8 * i)) & 0xff));
+  return f.write(b) == b.size();
+}
+
+// Cuts the last bytes off a written file.
+inline bool zkratDbf(const QString& cesta, qint64 bajtu) {
+  QFile f(cesta);
+  return f.resize(f.size() - bajtu);
+}
+
 // The fields of the supplier-delivery file.
 inline QList<DbfPole> polePodkladu() {
   return {{"POD_KAV", 'C', 6}, {"POD_IND", 'C', 2}, {"POD_KSD", 'N', 6}, {"POD_PCD", 'C', 10}};

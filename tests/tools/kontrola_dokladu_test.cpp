@@ -4,9 +4,12 @@
 // program's back afterwards is named.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "tests/invoicing/dobropis_fixture.h"
 #include "tests/invoicing/fakodpro_fixture.h"
 #include "tests/stock/skl_fixture.h"
+#include "tests/support/ztracenatabulka.h"
 #include "tools/kontrola.h"
 
 namespace {
@@ -54,6 +57,33 @@ void changeIsNamed(TData& data, TDataPujc& pujc, const char* key, const char* ta
                             .arg(QString::fromLatin1(journal))});
 }
 
+// The standard rates of the configuration changed after the document was
+// posted (to rates none of its lines carries): the document names each rate
+// of its lines that is no longer configured, and nothing else while its
+// header agrees with its lines by those rates; a field changed behind the
+// program is still named.
+void rateChangeIsNamed(TData& data, TDataPujc& pujc, const char* key, const char* table,
+                       const QString& cislo, const char* field, double was, const char* journal) {
+  data.SazbaDphZakladni = 30;
+  data.SazbaDphZakladniStara = 31;
+  const QString lines = QString::fromLatin1(table);
+  const QStringList rates = linesOf(data, pujc, lines);
+  ASSERT_FALSE(rates.isEmpty());
+  for (const QString& l : rates)
+    EXPECT_TRUE(l.contains(QRegularExpression(
+        QStringLiteral("^%1 \\[%2\\]: sazba (19|22) % není v nastavení \\(%3\\)$")
+            .arg(lines, cislo, QString::fromLatin1(journal)))))
+        << l.toStdString();
+  behind(data, key, cislo, field, was + 1);
+  if (::testing::Test::HasFatalFailure()) return;
+  EXPECT_EQ(linesOf(data, pujc, lines),
+            rates + QStringList{QStringLiteral("%1 [%2] %3: uloženo %4, spočteno %5 (%6)")
+                                    .arg(lines, cislo, QString::fromLatin1(field))
+                                    .arg(was + 1)
+                                    .arg(was)
+                                    .arg(QString::fromLatin1(journal))});
+}
+
 using DeliveryCheck = SklFixture;
 
 TEST_F(DeliveryCheck, ADeliveryOfTheWindowAgreesWithItsLines) {
@@ -87,20 +117,71 @@ TEST_F(InvoiceCheck, ASaleInvoiceOfTheWindowAgreesWithItsLines) {
                 "Dep0001");
 }
 
-using CreditNoteCheck = DobropisFixture;
+TEST_F(InvoiceCheck, ARateNoLongerConfiguredIsNamedAndTheHeaderStillChecked) {
+  const QString cislo = slevovaFaktura({{"000123", "3"}, {"000200", "3"}});
+  ASSERT_FALSE(cislo.isEmpty());
+  const Values h = stored("FAO", cislo);
+  ASSERT_GT(h["HLA_Z22"].toDouble(), 0);
+  rateChangeIsNamed(data, *pujc, "FAO", "FAO0001", cislo, "HLA_Z22", h["HLA_Z22"].toDouble(),
+                    "Dep0001");
+}
+
+// A table the store lacks switches off only what needs it: the totals of
+// the sale invoices are checked without the deliveries' table.
+TEST_F(InvoiceCheck, WithoutTheDeliveriesTableTheInvoicesAreStillChecked) {
+  const QString cislo = slevovaFaktura({{"000123", "3"}, {"000200", "3"}});
+  ASSERT_FALSE(cislo.isEmpty());
+  const double d05 = stored("FAO", cislo)["HLA_D05"].toDouble();
+  behind(data, "FAO", cislo, "HLA_D05", d05 + 2);
+  ZtratTabulku(data.database(), dir.path(), QStringLiteral("PPD"));
+  QStringList lines;
+  KontrolaVystup v;
+  v.radek = [&](const QString& s) { lines << s; };
+  EXPECT_TRUE(KontrolaDatabaze(data, *pujc, v).provedena);
+  EXPECT_TRUE(lines.contains(QStringLiteral("Ppd0001: tabulka v databázi chybí")))
+      << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("FAO0001 [%1] HLA_D05: uloženo %2, spočteno %3 (Dep0001)")
+                                 .arg(cislo)
+                                 .arg(d05 + 2)
+                                 .arg(d05)))
+      << lines.join('\n').toStdString();
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines.last().contains(QStringLiteral("nezkontrolováno: ")));
+  EXPECT_TRUE(lines.last().contains(QStringLiteral("součty dodávek (Ppd0001)")))
+      << lines.last().toStdString();
+  EXPECT_FALSE(lines.last().contains(QStringLiteral("faktur odprodeje")));
+}
+
+class CreditNoteCheck : public DobropisFixture {
+ protected:
+  // A credit note of two lines as a user writes it; its number.
+  QString dobropis() {
+    const int vysledek = novyDobropis([&](TDokladDobropis& d) {
+      zakaznik(d);
+      typeInto(d.DBEditLumeta5, QStringLiteral("10"));
+      novyRadek({"000123", "01", "3"});
+      novyRadek({"000200", "01", "7"});
+    });
+    EXPECT_EQ(vysledek, int(ui::mrOk));
+    return vysledek == int(ui::mrOk) ? QStringLiteral("0000000012") : QString();
+  }
+};
 
 TEST_F(CreditNoteCheck, ACreditNoteOfTheWindowAgreesWithItsLines) {
-  const int vysledek = novyDobropis([&](TDokladDobropis& d) {
-    zakaznik(d);
-    typeInto(d.DBEditLumeta5, QStringLiteral("10"));
-    novyRadek({"000123", "01", "3"});
-    novyRadek({"000200", "01", "7"});
-  });
-  ASSERT_EQ(vysledek, int(ui::mrOk));
-  const QString cislo = QStringLiteral("0000000012");
+  const QString cislo = dobropis();
+  ASSERT_FALSE(cislo.isEmpty());
   ASSERT_FALSE(stored("DOB", cislo).isEmpty());
   const double cuh = stored("DOB", cislo)["HLA_CUH"].toDouble();
   changeIsNamed(data, *pujc, "DOB", "Dob0001", cislo, "HLA_CUH", cuh, cuh + 100, "Den0001");
+}
+
+TEST_F(CreditNoteCheck, ARateNoLongerConfiguredIsNamedAndTheHeaderStillChecked) {
+  const QString cislo = dobropis();
+  ASSERT_FALSE(cislo.isEmpty());
+  const Values h = stored("DOB", cislo);
+  ASSERT_GT(h["HLA_Z22"].toDouble(), 0);
+  rateChangeIsNamed(data, *pujc, "DOB", "Dob0001", cislo, "HLA_Z22", h["HLA_Z22"].toDouble(),
+                    "Den0001");
 }
 
 

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "core/pohyby.h"
@@ -130,6 +131,31 @@ class StoreCheck : public ::testing::TestWithParam<Engine> {
       if (!test || test(t)) return true;
     return false;
   }
+  // Calls fn on every row of a table (that test passes, when given).
+  static void each(db::Database& db, const char* key, const std::function<void(db::Table&)>& fn,
+                   const std::function<bool(db::Table&)>& test = {}) {
+    db::Table t(db, QString::fromLatin1(key));
+    ASSERT_TRUE(t.open()) << t.lastError().toStdString();
+    for (t.first(); !t.eof(); t.next())
+      if (!test || test(t)) fn(t);
+  }
+  // Removes every row of a table that test passes.
+  static void remove(db::Database& db, const char* key, const std::function<bool(db::Table&)>& test) {
+    db::Table t(db, QString::fromLatin1(key));
+    ASSERT_TRUE(t.open()) << t.lastError().toStdString();
+    int removed = 0;
+    for (t.first(); !t.eof();)
+      if (test(t)) {
+        ASSERT_TRUE(t.remove()) << t.lastError().toStdString();
+        ++removed;
+      } else {
+        t.next();
+      }
+    ASSERT_GT(removed, 0) << key;
+  }
+  static QString txt(db::Table& t, const char* field) {
+    return t[QString::fromLatin1(field)].asString().trimmed();
+  }
   static void set(db::Table& t, const char* field, const QVariant& v) {
     t.edit();
     t[QString::fromLatin1(field)] = v;
@@ -167,6 +193,9 @@ class StoreCheck : public ::testing::TestWithParam<Engine> {
     }
   }
 
+  QStringList storeListing() const {
+    return QDir(spec().folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
   QByteArray storeFile() const {
     QFile f(spec().folder + "/dravix.db");
     return f.open(QIODevice::ReadOnly)
@@ -189,14 +218,29 @@ TEST_P(StoreCheck, TheDemoInstallationAgreesAndIsOnlyRead) {
   });
   ASSERT_GT(cards, 0);
   ASSERT_GT(accounts, 0);
+  // Payments are rows of their document, several to one: no number held twice.
+  behind([&](db::Database& db) {
+    db::Table puj(db, QStringLiteral("PUJ"));
+    ASSERT_TRUE(first(puj, QStringLiteral("DO1")));
+    db::Table vyp(db, QStringLiteral("VYP"));
+    ASSERT_TRUE(vyp.open());
+    for (double hod : {100.0, 250.0, 30.5}) {
+      vyp.append();
+      vyp["VYP_DO1"] = puj["HLA_DO1"].asString();
+      vyp["VYP_DAT"] = QDate(2026, 12, 1);
+      vyp["VYP_HOD"] = hod;
+      ASSERT_TRUE(vyp.post()) << vyp.lastError().toStdString();
+    }
+  });
   const QByteArray before = GetParam() == Engine::Embedded ? storeFile() : QByteArray();
+  const QStringList listing = storeListing();
   const Report r = check(folder(), 0);
   EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join('\n').toStdString();
   EXPECT_EQ(r.code, 0) << r.lines.join('\n').toStdString();
   EXPECT_EQ(r.disagreements(), QStringList());
   EXPECT_TRUE(r.summary().contains(QRegularExpression(
-      QStringLiteral("^Souhrn: integrita v pořádku, karet %1, nájemních účtů %2, hlaviček "
-                     "dokladů \\d+, čísel dokladů \\d+; nesouladů 0$")
+      QStringLiteral("^Souhrn: integrita v pořádku, čísel dokladů \\d+, řádků s odkazy \\d+, karet "
+                     "%1, nájemních účtů %2, hlaviček dokladů \\d+; nesouladů 0$")
           .arg(cards)
           .arg(accounts))))
       << r.summary().toStdString();
@@ -204,7 +248,10 @@ TEST_P(StoreCheck, TheDemoInstallationAgreesAndIsOnlyRead) {
   EXPECT_TRUE(r.progress.contains(QStringLiteral("Kontrola: karty %1 z %1").arg(cards)))
       << r.progress.join('\n').toStdString();
   EXPECT_TRUE(r.progress.contains(QStringLiteral("Kontrola: nájemní účty %1 z %1").arg(accounts)));
-  if (GetParam() == Engine::Embedded) EXPECT_EQ(storeFile(), before);
+  if (GetParam() == Engine::Embedded) {
+    EXPECT_EQ(storeFile(), before);
+    EXPECT_EQ(storeListing(), listing);  // no file of the engine left beside it
+  }
   // The check changed nothing the program reads either: it checks the same.
   EXPECT_EQ(check(folder()).lines, r.lines);
 }
@@ -282,6 +329,7 @@ TEST_P(StoreCheck, EachDisagreementWrittenBehindTheProgramsBackIsNamed) {
     const char* name;
     // Damages the store and returns the lines the check must give.
     std::function<QStringList(StoreCheck&)> damage;
+    const char* summary = "";  // how the summary ends, after "; nesouladů N"
   };
   const Case cases[] = {
       {"stock of a variant",
@@ -389,6 +437,12 @@ TEST_P(StoreCheck, EachDisagreementWrittenBehindTheProgramsBackIsNamed) {
                        .arg(n(sta), n(sta + 2))
                 << QStringLiteral("Skp0001 [9999999/001/%1] SKL_STA: uloženo chybí řádek, "
                                   "spočteno 5 (ZAP0001)")
+                       .arg(kav)
+                // Rows of no loan and of a customer that is not there.
+                << QStringLiteral("ZAP0001 [0000000777] ZAP_DOK: doklad v PUJ0001 chybí, řádků 1")
+                << QStringLiteral("ZAP0001 [0000000778] ZAP_DOK: doklad v PUJ0001 chybí, řádků 1")
+                << QStringLiteral("ZAP0001 [9999999/001/%1] ZAP_EXT: odběratel v Ext0001 chybí, "
+                                  "řádků 1")
                        .arg(kav);
          });
          return want;
@@ -431,7 +485,7 @@ TEST_P(StoreCheck, EachDisagreementWrittenBehindTheProgramsBackIsNamed) {
          });
          return want;
        }},
-      {"number held by two loans",
+      {"number held by two loans, the unique index dropped",
        [](StoreCheck& s) {
          s.sql(s.GetParam() == Engine::Embedded ? "DROP INDEX \"PUJ0001_DO1\""
                                                  : "DROP INDEX \"puj0001_do1\"");
@@ -442,11 +496,193 @@ TEST_P(StoreCheck, EachDisagreementWrittenBehindTheProgramsBackIsNamed) {
            const QString cislo = t["HLA_DO1"].asString();
            t.next();
            ASSERT_FALSE(t.eof());
+           const QString druhe = t["HLA_DO1"].asString();
            set(t, "HLA_DO1", cislo);
            want << QStringLiteral("PUJ0001 [%1] HLA_DO1: uloženo 2 doklady, spočteno 1 doklad").arg(cislo);
+           // The loan rows of the number it had point at no loan now.
+           int rows = 0;
+           each(db, "ZAP", [&](db::Table&) { ++rows; }, [&](db::Table& z) {
+             return z["ZAP_DOK"].asString() == druhe && z["ZAP_OPE"].asString() == "001";
+           });
+           ASSERT_GT(rows, 0);
+           want << QStringLiteral("ZAP0001 [%1] ZAP_DOK: doklad v PUJ0001 chybí, řádků %2").arg(druhe).arg(rows);
          });
          return want;
        }},
+      {"a card deleted with its journal rows, variants and accounts left",
+       [](StoreCheck& s) {
+         QStringList want;
+         s.behind([&](db::Database& db) {
+           db::Table a(db, QStringLiteral("SKP"));
+           ASSERT_TRUE(first(a, QStringLiteral("KAV"), [](db::Table& t) { return t["SKL_STA"].asFloat() > 0; }));
+           const QString kav = a["SKL_KAV"].asString();
+           auto ofCard = [&](const char* field) {
+             return [&, field](db::Table& t) { return t[QString::fromLatin1(field)].asString() == kav; };
+           };
+           each(db, "SKL", [&](db::Table& t) {
+             want << QStringLiteral("Skl0001 [%1/%2] SKL_KAV: karta v Sor0001 chybí").arg(kav, txt(t, "SKL_IND"));
+           }, ofCard("SKL_KAV"));
+           each(db, "SKP", [&](db::Table& t) {
+             want << QStringLiteral("Skp0001 [%1/%2/%3] SKL_KAV: karta v Sor0001 chybí")
+                         .arg(txt(t, "SKL_EXT"), txt(t, "SKL_POS"), kav);
+           }, ofCard("SKL_KAV"));
+           std::map<QString, int> accounts, variants;
+           each(db, "ZAP", [&](db::Table& t) {
+             ++accounts[txt(t, "ZAP_EXT") + "/" + txt(t, "ZAP_POS") + "/" + kav];
+           }, ofCard("ZAP_KAV"));
+           for (const auto& [k, rows] : accounts)
+             want << QStringLiteral("ZAP0001 [%1] ZAP_KAV: karta v Sor0001 chybí, řádků %2").arg(k).arg(rows);
+           each(db, "DEP", [&](db::Table& t) { ++variants[kav + "/" + txt(t, "DEN_IND")]; },
+                ofCard("DEN_KAV"));
+           for (const auto& [k, rows] : variants)
+             want << QStringLiteral("Dep0001 [%1] DEN_KAV: karta v Sor0001 chybí, řádků %2").arg(k).arg(rows);
+           ASSERT_FALSE(accounts.empty());
+           ASSERT_FALSE(variants.empty());
+           remove(db, "SOR", ofCard("SOR_KAV"));
+         });
+         return want;
+       }},
+      {"a site deleted with its accounts and journal rows left",
+       [](StoreCheck& s) {
+         QStringList want;
+         s.behind([&](db::Database& db) {
+           db::Table a(db, QStringLiteral("SKP"));
+           ASSERT_TRUE(first(a, QStringLiteral("KAV"), [](db::Table& t) { return t["SKL_STA"].asFloat() > 0; }));
+           const QString ext = a["SKL_EXT"].asString(), pos = a["SKL_POS"].asString();
+           auto ofSite = [&](const char* e, const char* p) {
+             return [&, e, p](db::Table& t) {
+               return t[QString::fromLatin1(e)].asString() == ext && t[QString::fromLatin1(p)].asString() == pos;
+             };
+           };
+           each(db, "SKP", [&](db::Table& t) {
+             want << QStringLiteral("Skp0001 [%1/%2/%3] SKL_POS: stavba v Exp0001 chybí")
+                         .arg(ext.trimmed(), pos.trimmed(), txt(t, "SKL_KAV"));
+           }, ofSite("SKL_EXT", "SKL_POS"));
+           std::map<QString, int> accounts;
+           each(db, "ZAP", [&](db::Table& t) { ++accounts[txt(t, "ZAP_KAV")]; }, ofSite("ZAP_EXT", "ZAP_POS"));
+           for (const auto& [kav, rows] : accounts)
+             want << QStringLiteral("ZAP0001 [%1/%2/%3] ZAP_POS: stavba v Exp0001 chybí, řádků %4")
+                         .arg(ext.trimmed(), pos.trimmed(), kav)
+                         .arg(rows);
+           remove(db, "EXP", ofSite("POS_HLA", "POS_KOD"));
+         });
+         return want;
+       }},
+      {"a customer deleted with its sites, accounts and journal rows left",
+       [](StoreCheck& s) {
+         QStringList want;
+         s.behind([&](db::Database& db) {
+           db::Table a(db, QStringLiteral("SKP"));
+           ASSERT_TRUE(first(a, QStringLiteral("KAV"), [](db::Table& t) { return t["SKL_STA"].asFloat() > 0; }));
+           const QString ext = a["SKL_EXT"].asString();
+           auto of = [&](const char* e) {
+             return [&, e](db::Table& t) { return t[QString::fromLatin1(e)].asString() == ext; };
+           };
+           each(db, "EXP", [&](db::Table& t) {
+             want << QStringLiteral("Exp0001 [%1/%2] POS_HLA: odběratel v Ext0001 chybí").arg(ext.trimmed(), txt(t, "POS_KOD"));
+           }, of("POS_HLA"));
+           each(db, "SKP", [&](db::Table& t) {
+             want << QStringLiteral("Skp0001 [%1/%2/%3] SKL_EXT: odběratel v Ext0001 chybí")
+                         .arg(ext.trimmed(), txt(t, "SKL_POS"), txt(t, "SKL_KAV"));
+           }, of("SKL_EXT"));
+           std::map<QString, int> accounts;
+           each(db, "ZAP", [&](db::Table& t) { ++accounts[txt(t, "ZAP_POS") + "/" + txt(t, "ZAP_KAV")]; }, of("ZAP_EXT"));
+           for (const auto& [k, rows] : accounts)
+             want << QStringLiteral("ZAP0001 [%1/%2] ZAP_EXT: odběratel v Ext0001 chybí, řádků %3")
+                         .arg(ext.trimmed(), k)
+                         .arg(rows);
+           remove(db, "EXT", of("EXT_KOD"));
+         });
+         return want;
+       }},
+      {"a delivery header deleted with its journal rows left",
+       [](StoreCheck& s) {
+         QStringList want;
+         s.behind([&](db::Database& db) {
+           db::Table h(db, QStringLiteral("PPD"));
+           ASSERT_TRUE(first(h, QStringLiteral("DO1")));
+           const QString cislo = h["HLA_DO1"].asString();
+           int rows = 0;
+           each(db, "DEP", [&](db::Table&) { ++rows; }, [&](db::Table& t) { return t["DEN_DOK"].asString() == cislo; });
+           ASSERT_GT(rows, 0);
+           want << QStringLiteral("Dep0001 [%1] DEN_DOK: doklad v Ppd0001 chybí, řádků %2").arg(cislo).arg(rows);
+           remove(db, "PPD", [&](db::Table& t) { return t["HLA_DO1"].asString() == cislo; });
+         });
+         return want;
+       }},
+      {"a sale-from-rental invoice whose header is gone, its payments left",
+       [](StoreCheck& s) {
+         QStringList want;
+         [&] {
+         TData d;
+         TDataPujc p(d);
+         ASSERT_TRUE(d.database().open(s.spec())) << d.database().lastError().toStdString();
+         db::Table a(d.database(), QStringLiteral("SKP"));
+         ASSERT_TRUE(first(a, QStringLiteral("KAV"), [](db::Table& t) { return t["SKL_STA"].asFloat() > 1; }));
+         const QString ext = a["SKL_EXT"].asString(), pos = a["SKL_POS"].asString(),
+                       kav = a["SKL_KAV"].asString();
+         db::Table v(d.database(), QStringLiteral("SKL"));
+         ASSERT_TRUE(first(v, QStringLiteral("KAV"), [&](db::Table& t) {
+           return t["SKL_KAV"].asString() == kav && t["SKL_STP"].asFloat() >= 1;
+         }));
+         const QString cislo = QStringLiteral("0000000555");
+         // One piece sold from the site's account, as the invoice posts it.
+         ASSERT_TRUE(d.ZapisPohybuZap(ext, pos, QString(), kav, cislo, pohyby::OpeOdprodej, 10, 21,
+                                      -1, QDate(2026, 12, 10)))
+             << d.ChybaPohybu().toStdString();
+         ASSERT_TRUE(d.ZapisPohybuVarPuj(kav, v["SKL_IND"].asString(), cislo, pohyby::OpeProdej, 10,
+                                         21, -1))
+             << d.ChybaPohybu().toStdString();
+         db::Table vyp(d.database(), QStringLiteral("VYP"));
+         ASSERT_TRUE(vyp.open());
+         for (double hod : {5.0, 7.1}) {
+           vyp.append();
+           vyp["VYP_DO1"] = cislo;
+           vyp["VYP_HOD"] = hod;
+           ASSERT_TRUE(vyp.post()) << vyp.lastError().toStdString();
+         }
+         want << QStringLiteral("ZAP0001 [%1] ZAP_DOK: doklad v FAO0001 chybí, řádků 1").arg(cislo)
+              << QStringLiteral("Dep0001 [%1] DEN_DOK: doklad v FAO0001 chybí, řádků 1").arg(cislo)
+              << QStringLiteral("Vyp0001 [%1] VYP_DO1: doklad v hlavičkách dokladů chybí, řádků 2").arg(cislo);
+         }();
+         return want;
+       }},
+      {"reservation lines of a reservation that is not there",
+       [](StoreCheck& s) {
+         QStringList want;
+         s.behind([&](db::Database& db) {
+           db::Table c(db, QStringLiteral("SOR"));
+           ASSERT_TRUE(first(c, QStringLiteral("KAV")));
+           db::Table l(db, QStringLiteral("PBP"));
+           ASSERT_TRUE(l.open());
+           for (int kusy : {2, 3}) {
+             l.append();
+             l["BLO_DOK"] = QStringLiteral("0000000066");
+             l["BLO_KAV"] = c["SOR_KAV"].asString();
+             l["BLO_KUS"] = double(kusy);
+             ASSERT_TRUE(l.post()) << l.lastError().toStdString();
+           }
+           want << QStringLiteral("PBP0001 [0000000066] BLO_DOK: doklad v PBL0001 chybí, řádků 2");
+         });
+         return want;
+       }},
+      {"a table missing: only what needs it is not checked",
+       [](StoreCheck& s) {
+         QStringList want{QStringLiteral("Ppd0001: tabulka v databázi chybí")};
+         s.behind([&](db::Database& db) {
+           db::Table t(db, QStringLiteral("SKL"));
+           ASSERT_TRUE(first(t, QStringLiteral("KAV")));
+           const double sta = t["SKL_STA"].asFloat();
+           set(t, "SKL_STA", sta + 1);
+           want << QStringLiteral("Skl0001 [%1/%2] SKL_STA: uloženo %3, spočteno %4 (Den0001)")
+                       .arg(t["SKL_KAV"].asString(), t["SKL_IND"].asString(), n(sta + 1), n(sta));
+         });
+         // Taken away last: a store opened for writing is given what it lacks.
+         s.sql(s.GetParam() == Engine::Embedded ? "DROP TABLE \"Ppd0001\"" : "DROP TABLE \"ppd0001\"");
+         return want;
+       },
+       "nezkontrolováno: čísla dokladů (Ppd0001), odkazy Dep0001 DEN_DOK (Ppd0001), součty "
+       "dodávek (Ppd0001)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -460,7 +696,8 @@ TEST_P(StoreCheck, EachDisagreementWrittenBehindTheProgramsBackIsNamed) {
     got.sort();
     expected.sort();
     EXPECT_EQ(got, expected) << got.join('\n').toStdString();
-    EXPECT_TRUE(r.summary().endsWith(QStringLiteral("; nesouladů %1").arg(want.size())))
+    const QString end = *c.summary ? QStringLiteral("; ") + QString::fromUtf8(c.summary) : QString();
+    EXPECT_TRUE(r.summary().endsWith(QStringLiteral("; nesouladů %1").arg(want.size()) + end))
         << r.summary().toStdString();
   }
 }
@@ -503,23 +740,51 @@ TEST(StoreCheckEmbedded, AnIndexOutOfTheCzechOrderIsTheEnginesFinding) {
       << r.summary().toStdString();
 }
 
-// The program an administrator runs: its exit code and its two outputs.
+// The program an administrator runs, as a console program: no display, no
+// window; its exit code and its two outputs.
+int RunCheck(const QStringList& args, QString* out, QString* errors) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(v));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(DRAVIX_CHECK), args);
+  if (!p.waitForFinished(120000)) {
+    p.kill();
+    p.waitForFinished();
+    return -1;
+  }
+  *out = QString::fromUtf8(p.readAllStandardOutput());
+  *errors = QString::fromUtf8(p.readAllStandardError());
+  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;  // -1: it crashed
+}
+
+QString storeFile(const QTemporaryDir& dir) { return dir.filePath(QStringLiteral("0001/dravix.db")); }
+
+// Runs a statement on the embedded store of dir, past the program.
+void Sql(const QTemporaryDir& dir, const char* statement) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(storeFile(dir)).constData(), &db), SQLITE_OK);
+  char* e = nullptr;
+  const int rc = sqlite3_exec(db, statement, nullptr, nullptr, &e);
+  const std::string why = e ? e : "";
+  sqlite3_free(e);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << why;
+}
+
 TEST(StoreCheckProgram, ExitCodeAndOutputs) {
   QTemporaryDir dir;
   ASSERT_TRUE(Instalace(dir.path(), os::logonName(), true));
-  auto run = [](const QStringList& args, QString* out, QString* errors) {
-    QProcess p;
-    p.start(QStringLiteral(DRAVIX_CHECK), args);
-    if (!p.waitForFinished(60000)) return -1;
-    *out = QString::fromUtf8(p.readAllStandardOutput());
-    *errors = QString::fromUtf8(p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  };
+  auto run = RunCheck;
+  const QStringList listing =
+      QDir(dir.filePath("0001")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   QString out, errors;
   EXPECT_EQ(run({dir.path()}, &out, &errors), 0) << out.toStdString() << errors.toStdString();
-  EXPECT_TRUE(out.startsWith(QStringLiteral("Souhrn: integrita v pořádku, karet ")))
+  EXPECT_TRUE(out.startsWith(QStringLiteral("Souhrn: integrita v pořádku, čísel dokladů ")))
       << out.toStdString();
   EXPECT_EQ(errors, QString());
+  EXPECT_EQ(QDir(dir.filePath("0001")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            listing);
 
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(QFile::encodeName(dir.filePath("0001/dravix.db")).constData(), &db),
@@ -541,6 +806,89 @@ TEST(StoreCheckProgram, ExitCodeAndOutputs) {
   EXPECT_EQ(errors.trimmed(), QStringLiteral("Konfigurační soubor ") +
                                   QDir::toNativeSeparators(empty.filePath("Ostrel.ini")) +
                                   QStringLiteral(" nenalezen !"));
+}
+
+// Pages of a table or of an index overwritten behind the engine: what
+// cannot be read is told with its table and its reason, the rest is
+// checked, the summary ends the report, and the exit code is 2.
+TEST(StoreCheckProgram, OverwrittenPagesAreToldAndTheSummaryEndsTheReport) {
+  struct Case {
+    const char* object;  // table or index whose root page is overwritten
+    const char* table;   // the table the report names
+  } cases[] = {{"Sor0001", "Sor0001"}, {"Dep0001", "Dep0001"}, {"ZAP0001", "ZAP0001"},
+               {"Skp0001", "Skp0001"}, {"Ppd0001", "Ppd0001"}, {"PUJ0001", "PUJ0001"},
+               {"Sor0001_KAV", "Sor0001"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    QTemporaryDir dir;
+    ASSERT_TRUE(Instalace(dir.path(), os::logonName(), true));
+    int page = 0, size = 0;
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(QFile::encodeName(storeFile(dir)).constData(), &db), SQLITE_OK);
+      sqlite3_stmt* st = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) "
+                                   "FROM sqlite_master WHERE name = ?", -1, &st, nullptr),
+                SQLITE_OK);
+      sqlite3_bind_text(st, 1, c.object, -1, SQLITE_STATIC);
+      ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+      page = sqlite3_column_int(st, 0);
+      size = sqlite3_column_int(st, 1);
+      sqlite3_finalize(st);
+      sqlite3_close(db);
+    }
+    ASSERT_GT(page, 1);
+    QFile f(storeFile(dir));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(page - 1) * size));
+    QByteArray garbage(size, '\0');
+    for (int i = 0; i < size; ++i) garbage[i] = char((i * 37 + 11) & 0xff);
+    ASSERT_EQ(f.write(garbage), size);
+    f.close();
+
+    QString out, errors;
+    EXPECT_EQ(RunCheck({dir.path()}, &out, &errors), 2) << out.toStdString() << errors.toStdString();
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty()) << errors.toStdString();
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Souhrn: "))) << out.toStdString();
+    const QString table = QString::fromLatin1(c.table);
+    EXPECT_TRUE(errors.contains(QRegularExpression(
+        QStringLiteral("^Tabulk[uy] ([A-Za-z0-9]+, )*%1(, [A-Za-z0-9]+)* nelze přečíst: ").arg(table),
+        QRegularExpression::MultilineOption)))
+        << errors.toStdString();
+  }
+}
+
+// The standard rate of the configuration changed after the deliveries were
+// posted at the old one: each delivery names the rate, and its totals are
+// still checked.
+TEST(StoreCheckProgram, ARateTheConfigurationNoLongerKnowsIsNamed) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(Instalace(dir.path(), os::logonName(), true));
+  QFile ini(dir.filePath(QStringLiteral("Ostrel.ini")));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(ini.readAll());
+  ini.close();
+  ASSERT_TRUE(text.contains(QStringLiteral("Dan22=21")) && text.contains(QStringLiteral("DanOld22=21")))
+      << text.toStdString();
+  text.replace(QStringLiteral("Dan22=21"), QStringLiteral("Dan22=19"))
+      .replace(QStringLiteral("DanOld22=21"), QStringLiteral("DanOld22=20"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ini.write(text.toUtf8());
+  ini.close();
+  Sql(dir, "UPDATE Ppd0001 SET HLA_PCA = HLA_PCA + 1 WHERE HLA_DO1 = '0000000002'");
+  QString out, errors;
+  EXPECT_EQ(RunCheck({dir.path()}, &out, &errors), 1) << errors.toStdString();
+  EXPECT_EQ(errors, QString());
+  QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  const QString summary = lines.takeLast();
+  EXPECT_TRUE(summary.endsWith(QStringLiteral("; nesouladů 3"))) << summary.toStdString();
+  ASSERT_EQ(lines.size(), 3) << out.toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("Ppd0001 [0000000001]: sazba 21 % není v nastavení (Dep0001)"));
+  EXPECT_EQ(lines[1], QStringLiteral("Ppd0001 [0000000002]: sazba 21 % není v nastavení (Dep0001)"));
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Ppd0001 [0000000002] HLA_PCA: uloženo ")))
+      << lines[2].toStdString();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // into a receipt from a supplier with F9 in its document window.
 #include <QDir>
 #include <QLabel>
+#include <functional>
 
 #include "controls/editlumeta.h"
 #include "tests/stock/skl_fixture.h"
@@ -17,6 +18,23 @@ class Podklady : public SklFixture {
     ASSERT_TRUE(QDir().mkpath(data.CestaImport));
   }
   QString soubor() const { return data.CestaImport + QStringLiteral("Pod0000.dbf"); }
+  // F9 in a new delivery of supplier 000001 with the number "D1": the
+  // messages it gave and the number the delivery has then.
+  void importujD1(QStringList& zpravy, QString& cislo) {
+    overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+      next<TDokladDodavka>([&](TDokladDodavka& d) {
+        typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+        ui::Messages::clearRecorded();
+        podklady(QStringLiteral("D1"));
+        press(Qt::Key_F9);
+        zpravy = messages();
+        cislo = d.LabelCislo->text();
+        ASSERT_TRUE(activate(&d));
+        press(Qt::Key_Escape);
+      });
+      press(Qt::Key_F2);
+    });
+  }
   // The number typed into the import dialog, confirmed with "Import".
   static void podklady(const QString& text) {
     next<TFormPodkladyImport>([text](TFormPodkladyImport& f) {
@@ -152,19 +170,7 @@ TEST_F(Podklady, ARowWhoseQuantityIsNoNumberIsReportedAndLeftOut) {
     ASSERT_TRUE(zapisDbf(soubor(), polePodkladu(), c.radky));
     QStringList zpravy;
     QString cislo;
-    overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
-      next<TDokladDodavka>([&](TDokladDodavka& d) {
-        typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
-        ui::Messages::clearRecorded();
-        podklady(QStringLiteral("D1"));
-        press(Qt::Key_F9);
-        zpravy = messages();
-        cislo = d.LabelCislo->text();
-        ASSERT_TRUE(activate(&d));
-        press(Qt::Key_Escape);
-      });
-      press(Qt::Key_F2);
-    });
+    importujD1(zpravy, cislo);
     EXPECT_EQ(zpravy, c.zpravy);
     if (c.denik.isEmpty()) {
       EXPECT_EQ(cislo, QString());
@@ -176,6 +182,60 @@ TEST_F(Podklady, ARowWhoseQuantityIsNoNumberIsReportedAndLeftOut) {
       EXPECT_DOUBLE_EQ(stored("PPD", cislo)["HLA_NCA"].toDouble(), 3 * 20.0);
     }
     EXPECT_DOUBLE_EQ(stp("01"), 10.0);
+  }
+}
+
+// A delivery file whose header claims more than the file holds is refused
+// before a row is read, with one message naming the file and what is wrong,
+// and nothing is posted; one that counts fewer rows than it holds gives the
+// rows it counts.
+TEST_F(Podklady, AFileThatClaimsMoreThanItHoldsIsRefusedAndPostsNothing) {
+  const QString odmitnuto =
+      QStringLiteral("Osetreni vyjimky: Soubor %1 není čitelný soubor DBF: ").arg(soubor());
+  struct Case {
+    const char* jak;
+    std::function<bool(const QString&)> poskod;
+    QString zprava;  // empty: imported
+    QStringList denik = {};
+  } cases[] = {
+      {"2^31 - 1 records", [](const QString& c) { return prepisDbf(c, 4, 0x7fffffffu, 4); },
+       odmitnuto + QString::fromUtf8("hlavička udává 2147483647 záznamů po 25 bajtech, soubor "
+                                     "jich obsahuje celých jen 2")},
+      {"2^32 - 1 records", [](const QString& c) { return prepisDbf(c, 4, 0xffffffffu, 4); },
+       odmitnuto + QString::fromUtf8("hlavička udává 4294967295 záznamů po 25 bajtech, soubor "
+                                     "jich obsahuje celých jen 2")},
+      {"a million records", [](const QString& c) { return prepisDbf(c, 4, 1000000, 4); },
+       odmitnuto + QString::fromUtf8("hlavička udává 1000000 záznamů po 25 bajtech, soubor jich "
+                                     "obsahuje celých jen 2")},
+      {"a record beyond the file", [](const QString& c) { return prepisDbf(c, 10, 30000, 2); },
+       odmitnuto + QString::fromUtf8("hlavička udává 2 záznamů po 30000 bajtech, soubor jich "
+                                     "obsahuje celých jen 0")},
+      {"the last record cut", [](const QString& c) { return zkratDbf(c, 1 + 7); },
+       odmitnuto + QString::fromUtf8("hlavička udává 2 záznamů po 25 bajtech, soubor jich "
+                                     "obsahuje celých jen 1")},
+      {"fewer records than present", [](const QString& c) { return prepisDbf(c, 4, 1, 4); },
+       QString(), {"001 000123/01 4 400"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jak);
+    ASSERT_TRUE(zapisDbf(soubor(), polePodkladu(),
+                         {{{"000123", "01", "4", "D1"}}, {{"000123", "02", "6", "D1"}}}));
+    ASSERT_TRUE(c.poskod(soubor()));
+    const Snapshot pred = snapshot();
+    QStringList zpravy;
+    QString cislo;
+    importujD1(zpravy, cislo);
+    EXPECT_FALSE(data.UlohaImportuBezi);
+    if (c.zprava.isEmpty()) {
+      EXPECT_EQ(zpravy, QStringList());
+      EXPECT_EQ(journal(cislo), c.denik);
+      continue;
+    }
+    EXPECT_EQ(zpravy, QStringList{c.zprava});
+    EXPECT_EQ(snapshot(), pred);
+    EXPECT_EQ(cislo, QString());
+    EXPECT_EQ(counter("CIS_PPD"), QStringLiteral("41"));
+    EXPECT_EQ(rowCount(QStringLiteral("PPD")), 0);
   }
 }
 
