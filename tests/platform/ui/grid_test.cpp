@@ -58,6 +58,17 @@ void fillItems(db::Database& store, int n) {
   ASSERT_TRUE(store.commit());
 }
 
+// A store of items in a folder of its own.
+class GridOverManyItems : public ::testing::Test {
+ protected:
+  void fill(int n) {
+    openItems(store, dir.path());
+    if (!HasFatalFailure()) fillItems(store, n);
+  }
+  QTemporaryDir dir;
+  db::Database store;
+};
+
 // The grid shown over the table, a window of 400 x 300.
 void showOver(ui::Grid& grid, db::Table& t) {
   grid.resize(400, 300);
@@ -569,13 +580,9 @@ TEST(GridOverTable, LargeTableShowsItsFirstScreenBeforeTheCountAndItsEndByKey) {
 // view holds no more rows than the window, the grid's bar stands for every
 // row, and the keys move the cursor through the whole table exactly as in a
 // grid that holds every row.
-TEST(GridOverTable, AWindowOverManyRowsMovesAsAGridHoldingThemAll) {
-  QTemporaryDir dir;
-  db::Database store;
-  openItems(store, dir.path());
-  ASSERT_FALSE(HasFatalFailure());
+TEST_F(GridOverManyItems, AWindowOverManyRowsMovesAsAGridHoldingThemAll) {
   const int n = 2000;
-  fillItems(store, n);
+  fill(n);
   ASSERT_FALSE(HasFatalFailure());
   db::Table a(store, "ITM"), b(store, "ITM");
   ui::Grid windowed, whole;
@@ -654,13 +661,9 @@ TEST(GridOverTable, AWindowOverManyRowsMovesAsAGridHoldingThemAll) {
 // the key is down, the count comes once, after it, and puts the rows in
 // their places without moving the screen; a grid whose view holds a window
 // of the rows does the same.
-TEST(GridOverTable, CtrlEndBeforeTheCountShowsTheEndFirstAndCountsOnce) {
-  QTemporaryDir dir;
-  db::Database store;
-  openItems(store, dir.path());
-  ASSERT_FALSE(HasFatalFailure());
+TEST_F(GridOverManyItems, CtrlEndBeforeTheCountShowsTheEndFirstAndCountsOnce) {
   const int n = 10500;
-  fillItems(store, n);
+  fill(n);
   ASSERT_FALSE(HasFatalFailure());
   for (int window : {ui::DatasetWindow::kRows, 3000}) {
     SCOPED_TRACE(window);
