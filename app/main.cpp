@@ -78,6 +78,9 @@ int main(int argc, char** argv) {
   TFFEngineManager engine(folder);
   engine.ffBaseEngineManagerCreate();
   TData data;
+  // Every table of the program is declared before the store opens, so that
+  // start-up checks them all and refuses a store that lost one.
+  DeklarujTabulkyPujc(data.database());
   report.mark("configuration, engine");
   data.DataCreate(&engine);
   report.mark("store opened, user logged in");

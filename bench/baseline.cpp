@@ -501,6 +501,7 @@ bool serverFromEnvironment(db::ConnectionSpec& spec) {
   spec.host = QString::fromLocal8Bit(host);
   if (const char* p = std::getenv("DRAVIX_PG_PORT")) spec.port = std::atoi(p);
   if (const char* u = std::getenv("DRAVIX_PG_USER")) spec.user = QString::fromLocal8Bit(u);
+  spec.schema = db::ConnectionSpec::Schema::Create;  // the benchmark makes its stores
   return true;
 }
 

@@ -46,6 +46,7 @@ inline int runOnBothEngines(int argc, char** argv, const QString& serverStore,
       db::ConnectionSpec spec;
       spec.kind = db::ConnectionSpec::Kind::Embedded;
       spec.folder = folder.path();
+      spec.schema = db::ConnectionSpec::Schema::Create;  // the benchmark makes its stores
       RawDb rawdb;
       ok &= engineCase("SQLite", spec,
                        [&] {

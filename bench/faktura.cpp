@@ -394,6 +394,7 @@ int main(int argc, char** argv) {
       db::ConnectionSpec spec;
       spec.kind = db::ConnectionSpec::Kind::Embedded;
       spec.folder = dir.path();
+      spec.schema = db::ConnectionSpec::Schema::Create;
       if (!data.database().open(spec)) throw db::Error(data.database().lastError());
       QElapsedTimer t;
       t.start();

@@ -221,7 +221,9 @@ int main(int argc, char** argv) {
   auto openData = [](TData& data, const db::ConnectionSpec& spec) {
     data.UzivatelInicialy = QStringLiteral("BE");
     data.UzivatelKod = QStringLiteral("BE");
-    if (data.database().open(spec)) return true;
+    db::ConnectionSpec made = spec;
+    made.schema = db::ConnectionSpec::Schema::Create;  // the benchmark makes its stores
+    if (data.database().open(made)) return true;
     std::fprintf(stderr, "The store cannot be opened: %s\n", qPrintable(data.database().lastError()));
     return false;
   };

@@ -54,26 +54,52 @@ std::string documentRaw(int n) {
 
 // ---- loan posting through the data module
 
+// The generated store's cards own pieces at random and its variants hold no
+// property stock: while a loan case runs, every card owns a million pieces
+// more in each variant, so that the loans' checks of the free pieces pass
+// (and are made) as they do on a real store. Put back exactly afterwards.
+class FreePieces {
+ public:
+  explicit FreePieces(Raw& r) : r_(r) { shift("+"); }
+  ~FreePieces() { shift("-"); }
+
+ private:
+  void shift(const char* sign) {
+    r_.exec(std::string("UPDATE \"Skl0001\" SET \"SKL_STP\" = COALESCE(\"SKL_STP\", 0) ") + sign +
+            " 1000000");
+    r_.exec(std::string("UPDATE \"Sor0001\" SET \"SOR_MAJ\" = \"SOR_MAJ\" ") + sign +
+            " 1000000 * (SELECT COUNT(*) FROM \"Skl0001\" WHERE \"SKL_KAV\" = \"SOR_KAV\")");
+  }
+  Raw& r_;
+};
+
 void loanOurs(benchmark::State& st, Env& e) {
   const Keys& k = keysOf(e);
   const QString firm = QStringLiteral("Stavba Zkušební");
   const QDate today = QDate::currentDate();
+  FreePieces volne(*e.raw);
   size_t i = 0;
+  // The checks the loan item makes inside its transaction.
+  const pohyby::Hlidani hlidani{pohyby::Hlidani::VolneKarty | pohyby::Hlidani::SkladKarty, 0};
   postings(st, e, keepLoans, [&](int n) {
     const Account& a = k.accounts[i++ & kMask];
     return e.data->ZapisPohybuZap(a.ext.q, a.pos.q, firm, a.kav.q, document(n), pohyby::OpeZapujcka, 0.0,
-                                  21.0, 1.0, today);
+                                  21.0, 1.0, today, hlidani);
   });
 }
 
-// The card is read, the account's balance is read (the account opened when
-// missing), then the journal row, the balance and the card's loan figure.
+// The card and its free pieces are read, the property stock of its variants
+// summed and both checked, the account's balance is read (the account
+// opened when missing), then the journal row, the balance and the card's
+// loan figure.
 struct RawLoan {
   Raw& r;
-  Stmt &card, &acc, &open, &ins, &updAcc, &updCard;
+  Stmt &card, &stock, &acc, &open, &ins, &updAcc, &updCard;
   explicit RawLoan(Raw& raw)
       : r(raw),
-        card(read(r, "\"SOR_NAC\"", "Sor0001", "\"SOR_KAV\" = ?1")),
+        card(read(r, "\"SOR_NAC\", \"SOR_MAJ\" - \"SOR_PUJ\" - \"SOR_PBL\", \"SOR_PBL\"", "Sor0001",
+                  "\"SOR_KAV\" = ?1")),
+        stock(read(r, "SUM(\"SKL_STP\")", "Skl0001", "\"SKL_KAV\" = ?1")),
         acc(read(r, "\"SKL_STA\"", "Skp0001", "\"SKL_EXT\" = ?1 AND \"SKL_POS\" = ?2 AND \"SKL_KAV\" = ?3")),
         open(r.prepare("INSERT INTO \"Skp0001\" (\"SKL_EXT\", \"SKL_POS\", \"SKL_KAV\", \"SKL_FIR\", "
                        "\"SKL_NAC\", \"SKL_POC\", \"SKL_STA\") VALUES (?1, ?2, ?3, ?4, ?5, 0, 0)")),
@@ -93,6 +119,11 @@ struct RawLoan {
     r.begin();
     card.text(1, a.kav.s);
     bool ok = card.run() == 1;
+    if (ok) {
+      stock.text(1, a.kav.s);
+      ok = stock.run() == 1 && card.number(0, 1) - qty >= 0 &&
+           qty <= stock.number(0, 0) - card.number(0, 2);
+    }
     key(acc, a);
     const long found = ok ? acc.run() : -1;
     double held = found == 1 ? acc.number(0, 0) : 0.0;
@@ -124,6 +155,7 @@ struct RawLoan {
 
 void loanRaw(benchmark::State& st, Env& e) {
   const Keys& k = keysOf(e);
+  FreePieces volne(*e.raw);
   RawLoan p(*e.raw);
   const std::string firm = "Stavba Zkušební";
   const QDate today = QDate::currentDate();

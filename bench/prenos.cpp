@@ -61,6 +61,7 @@ struct Store {
     db::ConnectionSpec spec;
     spec.kind = db::ConnectionSpec::Kind::Embedded;
     spec.folder = folder.isEmpty() ? dir.path() : folder;
+    spec.schema = db::ConnectionSpec::Schema::Create;
     if (!data.database().open(spec))
       throw std::runtime_error(data.database().lastError().toStdString());
     data.UzivatelInicialy = QStringLiteral("BE");

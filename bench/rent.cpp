@@ -105,6 +105,7 @@ RentStore::RentStore() : home(qgetenv("HOME")), config(qgetenv("XDG_CONFIG_HOME"
   pujc = std::make_unique<TDataPujc>(data);
   db::ConnectionSpec spec;
   spec.folder = dir.path();
+  spec.schema = db::ConnectionSpec::Schema::Create;
   if (!data.database().open(spec)) throw db::Error(data.database().lastError());
   db::Database& db = data.database();
   std::mt19937 rnd(15);

@@ -781,6 +781,7 @@ int main(int argc, char** argv) {
       TDataPujc pujc(data);
       db::ConnectionSpec spec;
       spec.folder = dir.path();
+      spec.schema = db::ConnectionSpec::Schema::Create;
       if (!data.database().open(spec)) throw db::Error(data.database().lastError());
       QElapsedTimer t;
       t.start();

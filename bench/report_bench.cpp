@@ -63,6 +63,7 @@ struct Store {
     db::ConnectionSpec spec;
     spec.kind = db::ConnectionSpec::Kind::Embedded;
     spec.folder = dir.path();
+    spec.schema = db::ConnectionSpec::Schema::Create;
     if (!data.database().open(spec)) throw std::runtime_error("store");
     pujc = std::make_unique<TDataPujc>(data);
     ses = std::make_unique<TDataSestavy>(data, *pujc);

@@ -509,6 +509,7 @@ int main(int argc, char** argv) {
     db::ConnectionSpec spec;
     spec.kind = db::ConnectionSpec::Kind::Embedded;
     spec.folder = folder;
+    spec.schema = db::ConnectionSpec::Schema::Create;
     if (!data.database().open(spec))
       throw std::runtime_error(data.database().lastError().toStdString());
     const auto defs = CoreTables();

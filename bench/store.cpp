@@ -39,7 +39,9 @@ bool openStore(db::Database& d, const QString& folder, QString* err) {
 
 bool openStore(db::Database& d, const db::ConnectionSpec& spec, QString* err) {
   for (const auto& t : CoreTables()) d.declare(t);
-  if (!d.open(spec)) {
+  db::ConnectionSpec made = spec;
+  made.schema = db::ConnectionSpec::Schema::Create;  // the benchmark makes its stores
+  if (!d.open(made)) {
     if (err) *err = d.lastError();
     return false;
   }

@@ -154,7 +154,7 @@ TSortiSkupEdit::TSortiSkupEdit(QWidget* parent)
       valid = false;
       return;
     }
-    if (!text.trimmed().isEmpty()) ui::Messages::show(proc);
+    controls::refuseExit(proc);
     valid = false;
   });
 }

@@ -37,6 +37,47 @@ inline const QString OpeVratka = QStringLiteral("002");        // return (-)
 inline const QString OpeOdprodej = QStringLiteral("003");      // sale of rented items (-)
 inline const QString OpeOpravaVratky = QStringLiteral("004");  // return correction -(new - old)
 
+// What a posting makes sure of before it writes, inside its transaction
+// (the store's writer lock held), against the figures as they are at that
+// moment: another station may have taken the pieces since a window checked
+// them. A posting that finds a figure short writes nothing, returns false
+// and TData::OdmitnutiPohybu says why with the figure of that moment, in
+// the words of the check made before the posting. drzeno is what the
+// document line holds already, added back in the message as those checks
+// add it. Only stock-tracked cards are guarded by Zasoba (the others keep
+// no stock).
+struct Hlidani {
+  enum : unsigned {
+    // ZapisPohybuVar / ZapisPohybuVarPuj taking pieces out: the variant's
+    // stock SKL_STA / SKL_STP stays at or above 0 ("Na skladě je pouze
+    // ...", "Na skladě půjčovny je pouze ...").
+    Zasoba = 1,
+    // ZapisPohybuZap lending more pieces: the card's free pieces SOR_VOL
+    // stay at or above 0 (hlaseni::VolnychPouze) ...
+    VolneKarty = 2,
+    // ... and do not exceed the property stock of the card's variants
+    // less its reserved pieces ("Na skladě půjčovny je pouze volných...").
+    SkladKarty = 4,
+    // ZapisPohybuZap taking pieces back from a site (a return, a sale):
+    // the site's balance of the card stays at or above 0
+    // (hlaseni::NaStavbePouze).
+    Stavba = 8,
+  };
+  unsigned co = 0;
+  double drzeno = 0;
+};
+
+// The posting of a document line from its editor's "Zapiš", once the
+// editor's own checks have passed.
+struct ZapisPolozky {
+  bool zapsano = false;  // posted: the editor closes with OK
+  // Refused by the figures of the moment of the posting: the editor stays
+  // open with what was typed, shows the figures anew and tells this. Empty
+  // and not posted: the editor closes with Cancel (what there was to say
+  // has been said).
+  QString odmitnuti;
+};
+
 // True when code occurs in the comma-separated list.
 inline bool KodVSeznamu(const QString& code, const QString& list) {
   const QString c = code.trimmed();

@@ -1,10 +1,12 @@
 #include "core/tdata.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "core/ffenginemanager.h"
 #include "core/tables.h"
 #include "core/titulky.h"
+#include "platform/db/log.h"
 #include "platform/db/postgres_engine.h"
 #include "platform/os/system.h"
 #include "platform/ui/messages.h"
@@ -121,6 +123,8 @@ bool TData::ConnectStore(TFFEngineManager* engine, QString* error) {
 
 bool TData::DataCreate(TFFEngineManager* engine) {
   LokalniAdresa = os::localIPv4();
+  // The store's failures in their technical detail, for the administrator.
+  db::setLogFile(QDir(programFolder()).filePath(QStringLiteral("dravix.log")));
   // A file that is missing or cannot point at a store ends the start:
   // started on defaults it would look for a store it was never told of.
   // The engine manager read the file first; what it said is not said again.

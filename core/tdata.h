@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/config.h"
+#include "core/pohyby.h"
 #include "core/tdata_tables.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
@@ -73,16 +74,22 @@ class TData : public QObject, public Config {
   // Each posting writes its journal row and the stock figures it explains in
   // one transaction (joining the caller's when one runs) and returns true
   // when they are committed. A refused or failed posting leaves nothing
-  // behind. The stock or balance a posting starts from is read inside its
-  // transaction. Quantities are signed: positive adds to the figure.
+  // behind. The stock or balance a posting starts from, and the purchase
+  // price it values the quantity with, are read once inside its transaction.
+  // Quantities are signed: positive adds to the figure.
   // Movement codes: core/pohyby.h.
+  //
+  // What a posting makes sure of inside its transaction: core/pohyby.h.
+  using Hlidani = pohyby::Hlidani;
   //
   // Stock journal DEN0001: SKL_STA, SOR_STA, SOR_PPO.
   bool ZapisPohybuVar(const QString& kav, const QString& ind, const QString& dok,
-                      const QString& ope, double cena, double dan, double kusy);
+                      const QString& ope, double cena, double dan, double kusy,
+                      const Hlidani& hlidani = {});
   // Rental-store journal DEP0001: SKL_STP, SOR_MAJ.
   bool ZapisPohybuVarPuj(const QString& kav, const QString& ind, const QString& dok,
-                         const QString& ope, double cena, double dan, double kusy);
+                         const QString& ope, double cena, double dan, double kusy,
+                         const Hlidani& hlidani = {});
   // A value-only row of DEN0001 (DEN_KUS 0, DEN_HPC = hodnota).
   bool ZapisSleva(const QString& kav, const QString& ind, const QString& dok,
                   const QString& ope, double hodnota, double dan);
@@ -96,7 +103,19 @@ class TData : public QObject, public Config {
   // cena and dan are not used. datum is the movement's actual date (ZAP_SKU).
   bool ZapisPohybuZap(const QString& ext, const QString& pos, const QString& firma,
                       const QString& kav, const QString& dok, const QString& ope, double cena,
-                      double dan, double kusy, const QDate& datum);
+                      double dan, double kusy, const QDate& datum, const Hlidani& hlidani = {});
+  // Why the last posting was refused by what it made sure of (Hlidani), with
+  // the figure of that moment; empty otherwise.
+  QString OdmitnutiPohybu() const { return odmitnutiPohybu_; }
+  // The pieces the refused line could have taken at that moment (the figure
+  // the refusal names).
+  double VolnoPohybu() const { return volnoPohybu_; }
+  // The purchase price per piece (SKL_SNC) the last stock posting valued its
+  // quantity with (DEN_HNC = it x quantity), read inside its transaction: a
+  // document that adds the posted purchase value to its header takes it from
+  // here, so that the header and its journal rows agree even while another
+  // station changes the price.
+  double NakupniPohybu() const { return nakupniPohybu_; }
   // Why the last posting failed, in the store's words (a write refused, the
   // transaction that cannot start or commit because the store is busy or
   // damaged, a table that cannot be read) or refused its arguments before
@@ -125,6 +144,14 @@ class TData : public QObject, public Config {
   // never refused.
   bool KontrolaStavuKartaPujc(const QString& kav, double mnozstvi, double drzeno,
                               double rezervPo, double rezervNyni);
+  // The checks of the card's free pieces that ZapisPohybuZap makes (co: the
+  // Hlidani flags VolneKarty and SkladKarty) for a routine of its own that
+  // changes what they guard inside its transaction (the reservation, which
+  // takes kusy pieces): the refusal with the figures as they are now, or an
+  // empty text. *volno, when given, gets the pieces free for the line.
+  // A card that is not there passes (the routine finds it missing itself).
+  QString KontrolaVolnychKusu(const QString& kav, double kusy, double drzeno, unsigned co,
+                              double* volno = nullptr);
   // Sum of SKL_STA over the card's variants (0 when it has none).
   double KartaZasoba(const QString& kav);
 
@@ -161,6 +188,9 @@ class TData : public QObject, public Config {
   PostCursors& postCursors();
   bool rebuildCard(const QString& kav, bool rental, QString* why = nullptr);
   QString chybaPohybu_;
+  QString odmitnutiPohybu_;
+  double volnoPohybu_ = 0;
+  double nakupniPohybu_ = 0;
   // The cursors of a DavkaSouctu while one lives.
   struct DavkaKurzory;
   std::shared_ptr<DavkaKurzory> davka_;
@@ -171,7 +201,12 @@ class TData : public QObject, public Config {
   enum class StockPosting { Var, VarPuj, Sleva, Provize };
   bool postStock(StockPosting kind, const QString& kav, const QString& ind, const QString& dok,
                  const QString& ope, const QString& opeRozdil, double cena, double cena2,
-                 double dan, double kusy);
+                 double dan, double kusy, const Hlidani& hlidani = {});
+  // The refusal of a check of Hlidani, with the pieces it names.
+  bool odmitni(const QString& text, double volno);
+  // The checks of the card's free pieces on sor standing on the card.
+  QString volneKarty(db::Table& sor, const QString& kav, double kusy, double drzeno, unsigned co,
+                     double* volno);
   void refreshShared(db::Table& shared, qint64 rowId);
 
  public:

@@ -76,8 +76,8 @@ struct Variant {
 // The card's variant rows, in index order.
 std::vector<Variant> variantsOf(db::Table& sklVar, const QString& kav, bool rental) {
   std::vector<Variant> out;
-  sklVar.setRange({kav}, {kav});
-  for (sklVar.first(); !sklVar.eof(); sklVar.next()) {
+  sklVar.setRange({kav}, {kav});  // stands on the first row
+  for (; !sklVar.eof(); sklVar.next()) {
     Variant v;
     v.ind = sklVar[QStringLiteral("SKL_IND")].asString();
     v.poc = sklVar[rental ? QStringLiteral("SKL_POP") : QStringLiteral("SKL_POC")].asFloat();
@@ -278,16 +278,87 @@ bool TData::rebuildCard(const QString& kav, bool rental, QString* why) {
 
 QString TData::NepotvrzenZapis() const { return hlaseni::OdmitnutyZapis(chybaPohybu_); }
 
+// ---- the checks of the figures a posting takes pieces from, one per kind
+// of figure: the field checks before a posting and the postings themselves
+// (inside their transaction) compute them the same way and say the same.
+
+namespace {
+
+QString pieces(double v) {
+  return text::Format::floatToStr(v).trimmed() + QString::fromUtf8(" kusů !");
+}
+
+// A variant's stock (SKL_STA) or property stock (SKL_STP).
+QString naSklade(bool rental, double kusy) {
+  return QString::fromUtf8(rental ? "Na skladě půjčovny je pouze " : "Na skladě je pouze ") +
+         pieces(kusy);
+}
+
+// The property stock of the whole card less its reserved pieces.
+QString naSkladeVolnych(double kusy) {
+  return QString::fromUtf8("Na skladě půjčovny je pouze volných") + pieces(kusy);
+}
+
+// Sum of the property stock over the card's variants; false without any.
+bool skladKarty(db::Table& sklVar, const QString& kav, double& s) {
+  s = 0;
+  const std::vector<Variant> vars = variantsOf(sklVar, kav, true);
+  for (const Variant& v : vars) s += v.fig;
+  return !vars.empty();
+}
+
+QString rebuiltText(const QString& kav, const QString& ind, double stock) {
+  // The stock the journal gives, with the card and variant it belongs to
+  // (a closing posts many variants one after another).
+  return QStringLiteral("Karta %1, varianta %2: zásoba přepočtena podle deníku na %3")
+      .arg(kav, ind, text::Format::floatToStr(stock));
+}
+
+}  // namespace
+
+QString TData::volneKarty(db::Table& sor, const QString& kav, double kusy, double drzeno,
+                          unsigned co, double* volno) {
+  if (!(kusy > 0)) return QString();  // a line that does not grow takes nothing
+  if (co & Hlidani::VolneKarty) {
+    const double vol = sor[QStringLiteral("SOR_VOL")].asFloat();
+    if (vol - kusy < 0) {
+      if (volno) *volno = vol + drzeno;
+      return hlaseni::VolnychPouze(kav, vol + drzeno);
+    }
+  }
+  if (co & Hlidani::SkladKarty) {
+    double s = 0;
+    skladKarty(ready(postCursors().sklVar, kKav), kav, s);
+    const double pbl = sor[QStringLiteral("SOR_PBL")].asFloat();
+    if (kusy > s - pbl) {
+      if (volno) *volno = s + drzeno - pbl;
+      return naSkladeVolnych(s + drzeno - pbl);
+    }
+  }
+  return QString();
+}
+
+QString TData::KontrolaVolnychKusu(const QString& kav, double kusy, double drzeno, unsigned co,
+                                   double* volno) {
+  if (!(kusy > 0)) return QString();
+  db::Table& sor = ready(postCursors().sor, kKav);
+  if (!sor.findKey({kav})) return QString();
+  return volneKarty(sor, kav, kusy, drzeno, co, volno);
+}
+
 // ---- stock postings
 
 bool TData::ZapisPohybuVar(const QString& kav, const QString& ind, const QString& dok,
-                           const QString& ope, double cena, double dan, double kusy) {
-  return postStock(StockPosting::Var, kav, ind, dok, ope, QString(), cena, 0, dan, kusy);
+                           const QString& ope, double cena, double dan, double kusy,
+                           const Hlidani& hlidani) {
+  return postStock(StockPosting::Var, kav, ind, dok, ope, QString(), cena, 0, dan, kusy, hlidani);
 }
 
 bool TData::ZapisPohybuVarPuj(const QString& kav, const QString& ind, const QString& dok,
-                              const QString& ope, double cena, double dan, double kusy) {
-  return postStock(StockPosting::VarPuj, kav, ind, dok, ope, QString(), cena, 0, dan, kusy);
+                              const QString& ope, double cena, double dan, double kusy,
+                              const Hlidani& hlidani) {
+  return postStock(StockPosting::VarPuj, kav, ind, dok, ope, QString(), cena, 0, dan, kusy,
+                   hlidani);
 }
 
 bool TData::ZapisSleva(const QString& kav, const QString& ind, const QString& dok,
@@ -301,10 +372,20 @@ bool TData::ZapisPohybuVarProvize(const QString& kav, const QString& ind, const 
   return postStock(StockPosting::Provize, kav, ind, dok, ope, opeRozdil, cena, cena2, dan, kusy);
 }
 
+bool TData::odmitni(const QString& text, double volno) {
+  odmitnutiPohybu_ = text;
+  volnoPohybu_ = volno;
+  return false;
+}
+
 bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
                       const QString& dok, const QString& ope, const QString& opeRozdil,
-                      double cena, double cena2, double dan, double kusy) {
+                      double cena, double cena2, double dan, double kusy,
+                      const Hlidani& hlidani) {
   chybaPohybu_.clear();
+  odmitnutiPohybu_.clear();
+  volnoPohybu_ = 0;
+  nakupniPohybu_ = 0;
   {
     // Arguments that no journal row may carry are refused before anything
     // is written (a NaN would read back as 0 on one engine and defeat every
@@ -324,7 +405,7 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
   const bool valueOnly = kind == StockPosting::Sleva;
   const QString figName = rental ? QStringLiteral("SKL_STP") : QStringLiteral("SKL_STA");
   const QString cardFig = rental ? QStringLiteral("SOR_MAJ") : QStringLiteral("SOR_STA");
-  bool owner = false, tracked = false, wrote = false, committed = false;
+  bool owner = false, tracked = false, wrote = false, committed = false, refused = false;
   bool showRebuilt = false;
   double rebuiltStock = 0;
   qint64 sorId = -1, sklId = -1;
@@ -372,6 +453,12 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
           rebuiltStock = s;
         }
       }
+    }
+    // Pieces taken out of the stock the posting moves must be there now.
+    if ((hlidani.co & Hlidani::Zasoba) && tracked && !valueOnly && kusy < 0 && s + kusy < 0) {
+      refused = true;
+      if (!tx.commit()) return failed(db_.lastError());  // only a rebuild was written
+      return odmitni(naSklade(rental, s + hlidani.drzeno), s + hlidani.drzeno);
     }
     const QDate today = text::Clock::today();
     const QTime now = text::Clock::now().time();
@@ -423,13 +510,19 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
       sorId = sor.rowId();
     }
     if (!tx.commit()) return failed(db_.lastError());
+    nakupniPohybu_ = n;
     return true;
   };
   try {
     committed = attempt();
   } catch (const std::exception& e) {
     committed = false;  // the guard has rolled back
+    refused = false;
     why = reasonOf(e);
+  }
+  if (refused && why.isEmpty()) {
+    if (showRebuilt) ui::Messages::show(rebuiltText(kav, ind, rebuiltStock));
+    return false;
   }
   if (!committed) {
     chybaPohybu_ = why;
@@ -450,9 +543,7 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
   refreshShared(ffSklad, sklId);
   // The stock the journal gives, with the card and variant it belongs to
   // (a closing posts many variants one after another).
-  if (showRebuilt)
-    ui::Messages::show(QStringLiteral("Karta %1, varianta %2: zásoba přepočtena podle deníku na %3")
-                           .arg(kav, ind, text::Format::floatToStr(rebuiltStock)));
+  if (showRebuilt) ui::Messages::show(rebuiltText(kav, ind, rebuiltStock));
   return true;
 }
 
@@ -460,8 +551,10 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
 
 bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString& firma,
                            const QString& kav, const QString& dok, const QString& ope, double,
-                           double, double kusy, const QDate& datum) {
+                           double, double kusy, const QDate& datum, const Hlidani& hlidani) {
   chybaPohybu_.clear();
+  odmitnutiPohybu_.clear();
+  volnoPohybu_ = 0;
   if (const QString chyba = pohyby::ChybaKusu(kusy); !chyba.isEmpty()) {
     chybaPohybu_ = chyba;
     return false;
@@ -484,6 +577,24 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     if (!found[0]) {
       tx.commit();  // nothing was written
       return false;
+    }
+    // The figures the caller checked, as they are now that this station
+    // holds the writer lock. A refusal writes nothing: a caller's
+    // transaction goes on intact.
+    if (hlidani.co) {
+      double volno = 0;
+      QString proc = volneKarty(sor, kav, kusy, hlidani.drzeno, hlidani.co, &volno);
+      if (proc.isEmpty() && (hlidani.co & Hlidani::Stavba) && kusy < 0) {
+        const double a = found[1] ? skp[QStringLiteral("SKL_STA")].asFloat() : 0.0;
+        if (a + kusy < 0) {
+          volno = a + hlidani.drzeno;
+          proc = hlaseni::NaStavbePouze(kav, volno);
+        }
+      }
+      if (!proc.isEmpty()) {
+        if (!tx.commit()) return failed(db_.lastError());
+        return odmitni(proc, volno);
+      }
     }
     if (!found[1]) {
       // The site's first movement of the card opens its rental account,
@@ -530,17 +641,13 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
 
 // ---- stock checks
 
-namespace {
-QString pieces(double v) { return text::Format::floatToStr(v).trimmed() + QString::fromUtf8(" kusů !"); }
-}  // namespace
-
 bool TData::KontrolaStavu(const QString& kav, const QString& ind, double zmena, double drzeno) {
   try {
     db::Table& skl = ready(postCursors().skl, kKav);
     if (!skl.findKey({kav, ind})) return false;
     const double sta = skl[QStringLiteral("SKL_STA")].asFloat();
     if (sta + zmena >= 0) return true;
-    ui::Messages::show(QString::fromUtf8("Na skladě je pouze ") + pieces(sta + drzeno));
+    ui::Messages::show(naSklade(false, sta + drzeno));
   } catch (const std::exception&) {
   }
   return false;
@@ -553,7 +660,7 @@ bool TData::KontrolaStavuPujc(const QString& kav, const QString& ind, double zme
     if (!skl.findKey({kav, ind})) return false;
     const double stp = skl[QStringLiteral("SKL_STP")].asFloat();
     if (stp + zmena >= 0) return true;
-    ui::Messages::show(QString::fromUtf8("Na skladě půjčovny je pouze ") + pieces(stp + drzeno));
+    ui::Messages::show(naSklade(true, stp + drzeno));
   } catch (const std::exception&) {
   }
   return false;
@@ -595,16 +702,14 @@ bool TData::KontrolaStavuKarta(const QString& kav, double zmena, double drzeno) 
 bool TData::KontrolaStavuKartaPujc(const QString& kav, double mnozstvi, double drzeno,
                                    double rezervPo, double rezervNyni) {
   try {
-    const std::vector<Variant> vars = variantsOf(ready(postCursors().sklVar, kKav), kav, true);
-    if (vars.empty()) return false;
     double s = 0;
-    for (const Variant& v : vars) s += v.fig;
+    if (!skladKarty(ready(postCursors().sklVar, kKav), kav, s)) return false;
     // A reservation line changed by a difference says so by a reserved
     // quantity that moves; every other caller passes the line's new quantity.
     const double novy = rezervPo != rezervNyni ? drzeno + mnozstvi : mnozstvi;
     const double volne = s + drzeno - rezervNyni;  // pieces free for this line
     if (novy <= drzeno || novy <= volne) return true;
-    ui::Messages::show(QString::fromUtf8("Na skladě půjčovny je pouze volných") + pieces(volne));
+    ui::Messages::show(naSkladeVolnych(volne));
   } catch (const std::exception&) {
   }
   return false;

@@ -13,7 +13,6 @@
 #include "invoicing/dobropis_druh.h"
 #include "invoicing/dobropis_polozka.h"
 #include "platform/db/table.h"
-#include "platform/text/format.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -41,8 +40,6 @@ struct TabulkyPolozky {
     otevreno = TData::OpenTable(Data->ffSklad, QStringLiteral("KAV")) && otevreno;
   }
 };
-
-QString cislo(double x) { return text::Format::floatToStr(x); }
 
 QString nepotvrzenaSleva() { return QString::fromUtf8("Nepotvrzen zápis slevy do karty"); }
 
@@ -161,7 +158,7 @@ void TDokladDobropis::novaPolozka() {
   obs["DOK_KUS"] = q;
   const bool sleva = q == 0;
   const double zmena = sleva ? obs["DOK_PC1"].asFloat() : q;
-  if (!zapisRadku(zmena, sleva, obs["DOK_NC1"].asFloat())) obs.cancel();
+  if (!zapisRadku(zmena, sleva, 0)) obs.cancel();
 }
 
 void TDokladDobropis::opravaPolozky() {
@@ -216,15 +213,15 @@ void TDokladDobropis::opravaPolozky() {
   const double w = celeKusy(obs["DOK_KUS"].asFloat());
   if (sleva) {
     const double a = obs["DOK_PC1"].asFloat() - staraCena;
-    if (!nenulove(a) || !zapisRadku(a, true, snc)) obs.cancel();
+    if (!nenulove(a) || !zapisRadku(a, true, o)) obs.cancel();
     return;
   }
   obs["DOK_KUS"] = w;
   const double zmena = w - o;
-  if (zmena == 0 || !zapisRadku(zmena, false, snc)) obs.cancel();
+  if (zmena == 0 || !zapisRadku(zmena, false, o)) obs.cancel();
 }
 
-bool TDokladDobropis::zapisRadku(double zmena, bool sleva, double nakupni) {
+bool TDokladDobropis::zapisRadku(double zmena, bool sleva, double drzeno) {
   db::Table& h = hlavicka();
   mem::MemTable& obs = Data->DokladObsah;
   const QString kav = obs["DOK_KAV"].asString(), ind = obs["DOK_IND"].asString();
@@ -239,6 +236,7 @@ bool TDokladDobropis::zapisRadku(double zmena, bool sleva, double nakupni) {
     return false;
   }
   soucty::Castka castka;
+  double nakupni = 0;
   QString odmitnuti, chyba;
   const bool ok = ZapisKroku(
       [&](QString& why) {
@@ -256,30 +254,27 @@ bool TDokladDobropis::zapisRadku(double zmena, bool sleva, double nakupni) {
           s.zapis(h);
           return true;
         }
-        // The stock, read inside the step: fewer pieces must leave it whole.
-        db::Table sor(db, QStringLiteral("SOR")), skl(db, QStringLiteral("SKL"));
-        if (!sor.open() || !skl.open()) {
-          why = sor.active() ? skl.lastError() : sor.lastError();
+        // The card and variant must be there.
+        db::Table skl(db, QStringLiteral("SKL"));
+        if (!skl.open()) {
+          why = skl.lastError();
           return false;
         }
-        sor.setIndex(QStringLiteral("KAV"));
         skl.setIndex(QStringLiteral("KAV"));
-        if (!sor.findKey({kav}) || !skl.findKey({kav, ind})) {
+        if (!skl.findKey({kav, ind})) {
           odmitnuti = hlaseni::OdmitnutyZapis(
               QStringLiteral("Varianta %1 karty %2 nenalezena").arg(ind, kav));
           return false;
         }
-        const double sta = skl["SKL_STA"].asFloat();
-        if (zmena < 0 && sor["SOR_SKL"].asBoolean() && sta + zmena < 0) {
-          odmitnuti = QString::fromUtf8("Na skladě je pouze ") + cislo(sta) +
-                      QString::fromUtf8(" kusů !");
-          return false;
-        }
+        // Fewer pieces must leave the stock whole as it is at this moment.
         if (!Data->ZapisPohybuVar(kav, ind, dok, pohyby::OpeDobropis,
-                                  soucty::CenaBezDph(p, d, typ), d, zmena)) {
-          odmitnuti = hlaseni::OdmitnutyZapis(Data->ChybaPohybu());
+                                  soucty::CenaBezDph(p, d, typ), d, zmena,
+                                  {pohyby::Hlidani::Zasoba, drzeno})) {
+          odmitnuti = Data->OdmitnutiPohybu();
+          if (odmitnuti.isEmpty()) odmitnuti = hlaseni::OdmitnutyZapis(Data->ChybaPohybu());
           return false;
         }
+        nakupni = Data->NakupniPohybu();
         soucty::Soucty s = soucty::Soucty::Z(h);
         castka = s.pridej(sazby, typ, zmena * p, zmena * nakupni, d);
         s.zapis(h);

@@ -71,6 +71,8 @@ class TDokladDobropis : public TDokladPenezni {
   // a reduction of price, with the header totals in one step. The row is
   // posted with its new values; false after the message of why not (the
   // row is left as it was for the caller to cancel).
-  // nakupni: the purchase price of one piece (SKL_SNC).
-  bool zapisRadku(double zmena, bool sleva, double nakupni);
+  // drzeno: the pieces the line held before (named back in the message of
+  // a stock that is short at the moment of the posting). The purchase value
+  // is the quantity at the purchase price the journal row is valued with.
+  bool zapisRadku(double zmena, bool sleva, double drzeno);
 };

@@ -210,7 +210,9 @@ void TDokladFakOdpro::prirazkovaPolozka() {
     ui::Messages::show(v.zprava());
     return;
   }
-  hodnotyRadku(obs, h["HLA_DO1"].asString(), q, p, n, v.casti.front().castka);
+  // The purchase price the journal row carries.
+  const fakodpro::Cast& c = v.casti.front();
+  hodnotyRadku(obs, h["HLA_DO1"].asString(), q, p, c.nakupni, c.castka);
   if (!obs.post()) throw db::Error(obs.lastError());
 }
 
@@ -262,7 +264,8 @@ void TDokladFakOdpro::opravaPolozky() {
   obs["DOK_KUS"] = w;
   obs["DOK_PC1"] = p;
   obs["DOK_PCC"] = w * p;
-  obs["DOK_NCC"] = obs["DOK_NCC"].asFloat() + zmena * n;
+  // The change valued at the purchase price its journal row carries.
+  obs["DOK_NCC"] = obs["DOK_NCC"].asFloat() + zmena * v.casti.front().nakupni;
   obs["DOK_PCS"] = obs["DOK_PCS"].asFloat() + zmena * p;
   obs["DOK_DPH"] = obs["DOK_DPH"].asFloat() + castka.dan;
   if (!obs.post()) throw db::Error(obs.lastError());

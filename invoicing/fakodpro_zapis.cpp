@@ -32,23 +32,16 @@ struct Cteni {
   }
 };
 
-// What the site holds of a card, read inside the step's transaction.
-double naStavbe(Kurzory& k, const QString& ext, const QString& pos, const QString& kav) {
-  db::Table& skp = k.ucty();
-  return skp.findKey({ext, pos, kav}) ? skp["SKL_STA"].asFloat() : 0.0;
-}
-
 struct Varianta {
   QString ind;
-  double stp = 0, snc = 0;
+  double stp = 0;
 };
 std::vector<Varianta> variantyKarty(Kurzory& k, const QString& kav) {
   db::Table& skl = k.varianty();
   skl.setRange({kav}, {kav});
   std::vector<Varianta> r;
-  const auto ind = skl["SKL_IND"], stp = skl["SKL_STP"], snc = skl["SKL_SNC"];
-  for (skl.first(); !skl.eof(); skl.next())
-    r.push_back({ind.asString(), stp.asFloat(), snc.asFloat()});
+  const auto ind = skl["SKL_IND"], stp = skl["SKL_STP"];
+  for (skl.first(); !skl.eof(); skl.next()) r.push_back({ind.asString(), stp.asFloat()});
   skl.cancelRange();
   return r;
 }
@@ -57,27 +50,34 @@ QString naSkladeKarty(const QString& kav, double drzi) {
   return QString::fromUtf8("Na skladě půjčovny je u karty ") + kav + QString::fromUtf8(" pouze ") +
          cislo(drzi) + QString::fromUtf8(" kusů !");
 }
-QString naSklade(double drzi) {
-  return QString::fromUtf8("Na skladě půjčovny je pouze ") + cislo(drzi) +
-         QString::fromUtf8(" kusů !");
-}
 
-// The loan-journal row of the site for a change of kusy pieces sold.
-bool prodejZeStavby(db::Table& h, const QString& kav, double kusy, QString& why) {
+// The loan-journal row of the site for a change of kusy pieces sold; the
+// site must hold them at that moment (drzeno: what the line sold already).
+bool prodejZeStavby(db::Table& h, const QString& kav, double kusy, double drzeno,
+                    Vysledek& v, QString& why) {
   if (Data->ZapisPohybuZap(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(),
                            h["HLA_NAC"].asString(), kav, h["HLA_DO1"].asString(),
-                           pohyby::OpeOdprodej, 0, 0, -kusy, h["HLA_DVS"].asDate()))
+                           pohyby::OpeOdprodej, 0, 0, -kusy, h["HLA_DVS"].asDate(),
+                           {pohyby::Hlidani::Stavba, drzeno}))
     return true;
   why = Data->ChybaPohybu();
+  v.odmitnuti = Data->OdmitnutiPohybu();
   return false;
 }
 
+// The rental-store row of a variant for a change of kusy pieces sold; the
+// variant must hold them at that moment. *nakupni gets the purchase price
+// per piece the row is valued with.
 bool prodejZeSkladu(db::Table& h, const QString& kav, const QString& ind, double cenaBezDph,
-                    double dan, double kusy, QString& why) {
+                    double dan, double kusy, double drzeno, double* nakupni, Vysledek& v,
+                    QString& why) {
   if (Data->ZapisPohybuVarPuj(kav, ind, h["HLA_DO1"].asString(), pohyby::OpeProdej, cenaBezDph,
-                              dan, -kusy))
+                              dan, -kusy, {pohyby::Hlidani::Zasoba, drzeno})) {
+    *nakupni = Data->NakupniPohybu();
     return true;
+  }
   why = Data->ChybaPohybu();
+  v.odmitnuti = Data->OdmitnutiPohybu();
   return false;
 }
 
@@ -116,7 +116,6 @@ db::Table& kurzor(db::Database& db, std::unique_ptr<db::Table>& t, const char* k
 }  // namespace
 
 db::Table& Kurzory::varianty() { return kurzor(db_, skl_, "SKL"); }
-db::Table& Kurzory::ucty() { return kurzor(db_, skp_, "SKP"); }
 
 QString Vysledek::zprava() const {
   if (!odmitnuti.isEmpty()) return odmitnuti;
@@ -140,24 +139,19 @@ Vysledek SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double ce
           if (!kladne(var.stp)) continue;
           drzi += var.stp;
           const double t = std::min(zbyva, var.stp);
-          if (kladne(t)) v.casti.push_back({var.ind, t, var.snc, {}});
+          if (kladne(t)) v.casti.push_back({var.ind, t, 0, {}});
           zbyva -= t;
         }
         if (kladne(zbyva)) {
           v.odmitnuti = naSkladeKarty(kav, drzi);
           return false;
         }
-        const double stavba =
-            naStavbe(*c.k, h["HLA_ODB"].asString(), h["HLA_ODP"].asString(), kav);
-        if (stavba - kusy < 0) {
-          v.odmitnuti = hlaseni::NaStavbePouze(kav, stavba);
-          return false;
-        }
-        if (!prodejZeStavby(h, kav, kusy, why)) return false;
+        if (!prodejZeStavby(h, kav, kusy, 0, v, why)) return false;
         soucty::Soucty s = soucty::Soucty::Z(h);
         const double bezDph = soucty::CenaBezDph(cena, dan, typCen);
         for (Cast& cast : v.casti) {
-          if (!prodejZeSkladu(h, kav, cast.ind, bezDph, dan, cast.kusy, why)) return false;
+          if (!prodejZeSkladu(h, kav, cast.ind, bezDph, dan, cast.kusy, 0, &cast.nakupni, v, why))
+            return false;
           cast.castka = s.pridej(sazby, typCen, cast.kusy * cena, cast.kusy * cast.nakupni, dan);
         }
         s.zapis(h);
@@ -169,22 +163,17 @@ Vysledek SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double ce
 
 Vysledek PrirazkovaPolozka(db::Table& h, const QString& kav, const QString& ind, double kusy,
                            double cena, double dan, double nakupni, const soucty::Sazby& sazby,
-                           Kurzory* k) {
+                           Kurzory*) {
   Vysledek v;
   v.odmitnuti = chybaPolozky(kusy, true, cena, dan, nakupni, sazby);
   if (!v.odmitnuti.isEmpty()) return v;
-  Cteni c(h.database(), k);
   v.ok = TDokladPenezni::ZapisKroku(
       h,
       [&](QString& why) {
-        for (const Varianta& var : variantyKarty(*c.k, kav))
-          if (var.ind == ind && var.stp - kusy < 0) {
-            v.odmitnuti = naSklade(var.stp);
-            return false;
-          }
-        if (!prodejZeSkladu(h, kav, ind, cena, dan, kusy, why)) return false;
+        double n = 0;
+        if (!prodejZeSkladu(h, kav, ind, cena, dan, kusy, 0, &n, v, why)) return false;
         soucty::Soucty s = soucty::Soucty::Z(h);
-        v.casti = {{ind, kusy, nakupni, s.pridej(sazby, 1, kusy * cena, kusy * nakupni, dan)}};
+        v.casti = {{ind, kusy, n, s.pridej(sazby, 1, kusy * cena, kusy * n, dan)}};
         s.zapis(h);
         return true;
       },
@@ -194,37 +183,24 @@ Vysledek PrirazkovaPolozka(db::Table& h, const QString& kav, const QString& ind,
 
 Vysledek OpravaPolozky(db::Table& h, bool sleva, const QString& kav, const QString& ind,
                        double stare, double nove, double cena, double dan, double nakupni,
-                       int typCen, const soucty::Sazby& sazby, Kurzory* k) {
+                       int typCen, const soucty::Sazby& sazby, Kurzory*) {
   Vysledek v;
   v.odmitnuti = chybaPolozky(nove, false, cena, dan, nakupni, sazby);
   if (v.odmitnuti.isEmpty()) v.odmitnuti = pohyby::ChybaKusu(stare, true);
   if (!v.odmitnuti.isEmpty()) return v;
   const double zmena = nove - stare;
-  Cteni c(h.database(), k);
   v.ok = TDokladPenezni::ZapisKroku(
       h,
       [&](QString& why) {
-        double stp = 0;
-        for (const Varianta& var : variantyKarty(*c.k, kav))
-          if (var.ind == ind) stp = var.stp;
-        // An increase is taken from the line's own variant only.
-        if (stp - zmena < 0) {
-          v.odmitnuti = naSklade(stp + stare);
-          return false;
-        }
-        if (sleva) {
-          const double stavba =
-              naStavbe(*c.k, h["HLA_ODB"].asString(), h["HLA_ODP"].asString(), kav);
-          if (stavba - zmena < 0) {
-            v.odmitnuti = hlaseni::NaStavbePouze(kav, stavba + stare);
-            return false;
-          }
-          if (!prodejZeStavby(h, kav, zmena, why)) return false;
-        }
-        if (!prodejZeSkladu(h, kav, ind, soucty::CenaBezDph(cena, dan, typCen), dan, zmena, why))
+        // An increase is taken from the line's own variant only; the site
+        // and the stock must hold it as they are at this moment.
+        if (sleva && !prodejZeStavby(h, kav, zmena, stare, v, why)) return false;
+        double n = 0;
+        if (!prodejZeSkladu(h, kav, ind, soucty::CenaBezDph(cena, dan, typCen), dan, zmena, stare,
+                            &n, v, why))
           return false;
         soucty::Soucty s = soucty::Soucty::Z(h);
-        v.casti = {{ind, zmena, nakupni, s.pridej(sazby, typCen, zmena * cena, zmena * nakupni, dan)}};
+        v.casti = {{ind, zmena, n, s.pridej(sazby, typCen, zmena * cena, zmena * n, dan)}};
         s.zapis(h);
         return true;
       },

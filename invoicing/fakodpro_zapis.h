@@ -14,6 +14,12 @@
 //   - OpravaPolozky: the change of a line from stare to nove pieces at the
 //     line's unit price, from its own variant (and, in discount mode, the
 //     site's account).
+//
+// The pieces are made sure of inside the transaction by the postings
+// themselves (TData::Hlidani), and every part's purchase price is the one
+// its journal row is valued with, read once inside the transaction (a
+// nakupni argument is only checked as a figure): the header's HLA_NCA
+// always agrees with the journal rows.
 
 #include <QString>
 #include <memory>
@@ -57,11 +63,10 @@ class Kurzory {
   Kurzory(const Kurzory&) = delete;
   Kurzory& operator=(const Kurzory&) = delete;
   db::Table& varianty();  // SKL on "KAV", in browse state
-  db::Table& ucty();      // SKP on "KAV"
 
  private:
   db::Database& db_;
-  std::unique_ptr<db::Table> skl_, skp_;
+  std::unique_ptr<db::Table> skl_;
 };
 
 Vysledek SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double cena, double dan,

@@ -78,18 +78,26 @@ void TDokladPujcBlokace::poTisku() {
 
 // ---------------------------------------------------------------- lines
 
-bool TDokladPujcBlokace::kontrola(const QString& kav, int nove, int stare) {
-  db::Table& sor = Data->ffSortiment;
-  if (!sor.findKey({kav})) return false;
-  const double pbl = kusy(sor["SOR_PBL"].asFloat());
-  if (stare == 0) return Data->KontrolaStavuKartaPujc(kav, nove, 0, pbl, pbl);
-  return Data->KontrolaStavuKartaPujc(kav, nove - stare, stare, nove + pbl - stare, pbl);
-}
-
-bool TDokladPujcBlokace::zapisRadku() {
-  QString chyba;
-  if (!DataPujc->ZapisRadkuBlokace(radky(), &chyba)) {
-    ui::Messages::show(hlaseni::OdmitnutyZapis(chyba));
+bool TDokladPujcBlokace::zapisRadku(QString* odmitnuti) {
+  db::Table& blo = radky();
+  // The line as typed, for its editor that stays open after a refusal.
+  const bool nova = blo.state() == db::Dataset::State::Insert;
+  QVariantList napsano;
+  for (int i = 0; i < int(blo.fieldDefs().size()); ++i) napsano << blo.value(i);
+  QString chyba, proc;
+  if (!DataPujc->ZapisRadkuBlokace(blo, &chyba, &proc)) {
+    if (proc.isEmpty()) {
+      ui::Messages::show(hlaseni::OdmitnutyZapis(chyba));
+      return false;
+    }
+    // Nothing was stored and the routine left the line as stored: the typed
+    // line comes back into its edit.
+    if (nova) blo.append();
+    else blo.edit();
+    const auto& defs = blo.fieldDefs();
+    for (int i = 0; i < int(defs.size()) && i < napsano.size(); ++i)
+      if (defs[size_t(i)].isStored() && blo.value(i) != napsano[i]) blo.setValue(i, napsano[i]);
+    if (odmitnuti) *odmitnuti = proc;
     return false;
   }
   // Who reserved and the expiry typed meanwhile are stored with the line.
@@ -97,6 +105,18 @@ bool TDokladPujcBlokace::zapisRadku() {
   if (!h.post()) throw db::Error(h.lastError());
   h.edit();
   return true;
+}
+
+TPolozkaPujcEdit::Zapis TDokladPujcBlokace::zapisZEditoru(int stare) {
+  db::Table& blo = radky();
+  TPolozkaPujcEdit::Zapis z;
+  // A new line of no pieces is dropped.
+  if (stare == 0 && blo.state() == db::Dataset::State::Insert && kusy(blo["BLO_KUS"].asFloat()) < 1)
+    return z;
+  // The rental store and the free pieces are checked by the posting, as
+  // they are then.
+  z.zapsano = zapisRadku(&z.odmitnuti);
+  return z;
 }
 
 void TDokladPujcBlokace::novaPolozka() {
@@ -120,17 +140,8 @@ void TDokladPujcBlokace::novaPolozka() {
   blo["BLO_ODB"] = h["HLA_NAC"].asString();
   TBloPolEdit ed(true, 0, this);
   ed.placeAt(this, 250, 35);
-  if (ui::Modal::run(ed) != ui::mrOk) {
-    blo.cancel();
-    return;
-  }
-  const int q = kusy(blo["BLO_KUS"].asFloat());
-  const QString kav = blo["BLO_KAV"].asString();
-  if (q < 1 || !kontrola(kav, q, 0)) {
-    blo.cancel();
-    return;
-  }
-  zapisRadku();
+  ed.Zapsat = [this] { return zapisZEditoru(0); };
+  if (ui::Modal::run(ed) != ui::mrOk && Upravuje(blo)) blo.cancel();
 }
 
 void TDokladPujcBlokace::opravaPolozky() {
@@ -152,16 +163,8 @@ void TDokladPujcBlokace::opravaPolozky() {
   blo.edit();
   TBloPolEdit ed(false, stare, this);
   ed.placeAt(this, 50, 35);
-  if (ui::Modal::run(ed) != ui::mrOk) {
-    blo.cancel();
-    return;
-  }
-  const int nove = kusy(blo["BLO_KUS"].asFloat());
-  if (!kontrola(kav, nove, stare)) {
-    blo.cancel();
-    return;
-  }
-  zapisRadku();
+  ed.Zapsat = [this, stare] { return zapisZEditoru(stare); };
+  if (ui::Modal::run(ed) != ui::mrOk && Upravuje(blo)) blo.cancel();
 }
 
 void TDokladPujcBlokace::Button1Click() {

@@ -32,12 +32,13 @@ class TDokladPujcBlokace : public TDokladPujcZaklad {
   bool aktivni() const;
   void novaPolozka();
   void opravaPolozky();
-  // Whether the line may change from stare to nove pieces of the card
-  // (the rental-store check; a refusal has told the user).
-  bool kontrola(const QString& kav, int nove, int stare);
   // Stores the line being inserted or edited together with the card's
-  // reserved pieces, in one transaction, then the header. A refusal or
-  // failure shows "Nepotvrzen zápis do karty" (with the reason) and leaves
-  // the line and the card as stored.
-  bool zapisRadku();
+  // reserved pieces, in one transaction, then the header. A refusal by the
+  // free pieces of that moment is given back (not shown); another failure
+  // shows "Nepotvrzen zápis do karty" with the reason. Either way the line
+  // and the card stay as stored.
+  bool zapisRadku(QString* odmitnuti);
+  // "Zapiš" of the item editor: the line, with the checks of the free
+  // pieces made by its posting.
+  TPolozkaPujcEdit::Zapis zapisZEditoru(int stare);
 };

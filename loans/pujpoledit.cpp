@@ -135,14 +135,40 @@ void TPolozkaPujcEdit::Button2Click() {
   // field, and the field's old value must not pass for it.
   int kusy = 0;
   const QString proc = odmitnutiKusu(DBEditLumeta3->text(), &kusy);
-  if (proc.isEmpty()) {
-    o[radek_.kus] = double(kusy);
-    if (!radek_.pcc.isEmpty()) o[radek_.pcc] = kusy * o[radek_.pc1].asFloat();
+  if (!proc.isEmpty()) {
+    DBEditLumeta3->setFocus();
+    DBEditLumeta3->tellRefusal(proc);
+    return;
+  }
+  o[radek_.kus] = double(kusy);
+  if (!radek_.pcc.isEmpty()) o[radek_.pcc] = kusy * o[radek_.pc1].asFloat();
+  if (!Zapsat) {
     setModalResult(ui::mrOk);
     return;
   }
+  const Zapis z = Zapsat();
+  if (z.zapsano) {
+    setModalResult(ui::mrOk);
+    return;
+  }
+  if (z.odmitnuti.isEmpty()) {
+    setModalResult(ui::mrCancel);
+    return;
+  }
+  // Another station took the pieces meanwhile: the figures as they are now,
+  // and the typed line stays for the user to change or leave.
+  try {
+    db::Table& sor = Data->ffSortiment;
+    if (sor.active() && sor.state() == db::Dataset::State::Browse &&
+        !(sor.eof() && sor.bof()) && sor["SOR_KAV"].asString() == karta())
+      sor.refresh();
+    ukazStav();
+  } catch (const std::exception&) {
+    // The message below says what matters; the labels keep what they showed.
+  }
   DBEditLumeta3->setFocus();
-  DBEditLumeta3->tellRefusal(proc);
+  DBEditLumeta3->selectAll();
+  ui::Messages::show(z.odmitnuti);
 }
 
 void TPolozkaPujcEdit::Button1Click() { setModalResult(ui::mrCancel); }
@@ -151,13 +177,20 @@ void TPolozkaPujcEdit::Button1Click() { setModalResult(ui::mrCancel); }
 
 TPujPolEdit::TPujPolEdit(bool nova, double stare, QWidget* parent)
     : TPujPolEdit(nova, stare, TRadekPolozky::Obsah(), parent) {
-  if (!nova) {
-    // The document stands the item card table on the item's card.
-    db::Table& sor = Data->ffSortiment;
-    LabelMaj->setText(cislo(sor["SOR_MAJ"].asFloat()));
-    LabelPuj->setText(cislo(sor["SOR_PUJ"].asFloat() - stare));
-    LabelVol->setText(cislo(sor["SOR_VOL"].asFloat() + stare));
-  }
+  // The document stands the item card table on the item's card.
+  if (!nova) ukazOpravu();
+}
+
+void TPujPolEdit::ukazOpravu() {
+  db::Table& sor = Data->ffSortiment;
+  LabelMaj->setText(cislo(sor["SOR_MAJ"].asFloat()));
+  LabelPuj->setText(cislo(sor["SOR_PUJ"].asFloat() - StaraKusy()));
+  LabelVol->setText(cislo(sor["SOR_VOL"].asFloat() + StaraKusy()));
+}
+
+void TPujPolEdit::ukazStav() {
+  if (Nova()) ukazKartu(false);
+  else ukazOpravu();
 }
 
 TPujPolEdit::TPujPolEdit(bool nova, double stare, const TRadekPolozky& radek, QWidget* parent)
@@ -204,14 +237,16 @@ TRadekPolozky radekBlokace() {
 TBloPolEdit::TBloPolEdit(bool nova, double stare, QWidget* parent)
     : TPujPolEdit(nova, stare, radekBlokace(), parent) {
   setObjectName(QStringLiteral("BloPolEdit"));
-  if (!nova) {
-    // The document stands the item card table on the line's card.
-    db::Table& sor = Data->ffSortiment;
-    LabelMaj->setText(cislo(sor["SOR_MAJ"].asFloat()));
-    LabelPuj->setText(cislo(sor["SOR_PUJ"].asFloat()));
-    LabelPbl->setText(cislo(sor["SOR_PBL"].asFloat() - stare));
-    LabelVol->setText(cislo(sor["SOR_VOL"].asFloat()));
-  }
+  // The document stands the item card table on the line's card.
+  if (!nova) ukazOpravu();
+}
+
+void TBloPolEdit::ukazOpravu() {
+  db::Table& sor = Data->ffSortiment;
+  LabelMaj->setText(cislo(sor["SOR_MAJ"].asFloat()));
+  LabelPuj->setText(cislo(sor["SOR_PUJ"].asFloat()));
+  LabelPbl->setText(cislo(sor["SOR_PBL"].asFloat() - StaraKusy()));
+  LabelVol->setText(cislo(sor["SOR_VOL"].asFloat()));
 }
 
 void TBloPolEdit::ukazKartu(bool tlacitko) {

@@ -6,7 +6,9 @@
 // DataPujc->ffPujcBlokPol (limited by the card's free pieces).
 
 #include <QString>
+#include <functional>
 
+#include "core/pohyby.h"
 #include "platform/ui/form.h"
 
 class QLabel;
@@ -44,6 +46,11 @@ class TPolozkaPujcEdit : public ui::Form {
   void Button2Click();  // "Zapiš"
   void Button1Click();  // "Storno"
 
+  // The posting of the item, run by "Zapiš" once the editor's own checks
+  // have passed (without it "Zapiš" only closes with OK).
+  using Zapis = pohyby::ZapisPolozky;
+  std::function<Zapis()> Zapsat;
+
  protected:
   TPolozkaPujcEdit(bool nova, double stare, const TRadekPolozky& radek, QWidget* parent);
   // Builds the window: the figure rows between the price and the quantity.
@@ -57,6 +64,9 @@ class TPolozkaPujcEdit : public ui::Form {
   QString odmitnutiKusu(const QString& text, int* kusy);
   // Shows the figures of the card on which Data->ffSortiment stands.
   virtual void ukazKartu(bool tlacitko) = 0;
+  // Shows the figures of the item's card as they are stored now (after a
+  // posting refused by them).
+  virtual void ukazStav() = 0;
   // The card number in the row.
   QString karta() const;
 
@@ -85,6 +95,10 @@ class TPujPolEdit : public TPolozkaPujcEdit {
   double volno() override;
   QString nadLimit(double limit) override;
   void ukazKartu(bool tlacitko) override;
+  void ukazStav() override;
+  // The figures of the card on which Data->ffSortiment stands, for an item
+  // corrected from stare pieces.
+  virtual void ukazOpravu();
 };
 
 // A reservation line: the figures of the card with the line's own pieces
@@ -96,6 +110,7 @@ class TBloPolEdit : public TPujPolEdit {
 
  protected:
   void ukazKartu(bool tlacitko) override;
+  void ukazOpravu() override;
 };
 
 class TZapVraPolEdit : public TPolozkaPujcEdit {
@@ -112,6 +127,7 @@ class TZapVraPolEdit : public TPolozkaPujcEdit {
   double volno() override;
   QString nadLimit(double limit) override;
   void ukazKartu(bool tlacitko) override;
+  void ukazStav() override { ukazKartu(false); }
 
  private:
   QString ext_, pos_;

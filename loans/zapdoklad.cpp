@@ -185,6 +185,7 @@ QString TDokladPujcZaklad::OdberateleValid(const QString& kod) {
     // A customer with one site gets it without asking.
     const int pocet = odb["EXT_CIS"].asInteger();
     h["HLA_ODP"] = pocet < 2 ? text::fillLeft(pocet, 3) : QString();
+    DBEditLumeta4->passOnWhenReached(pocet < 2);
     h["HLA_CEN"] = odb["EXT_CEP"].asString();
     h["HLA_SLE"] = odb["EXT_SLE"].asFloat();
   }
@@ -398,26 +399,47 @@ void TDokladZap::soucetPolozky() {
 }
 
 bool TDokladZap::zapisPolozky(const QString& kav, const QString& kod, double kusy,
+                              const pohyby::Hlidani& hlidani, QString* odmitnuti,
                               bool* zeSkladu) {
   db::Table& h = druh().hlavicka();
   mem::MemTable& obs = Data->DokladObsah;
-  QString chyba;
+  QString chyba, proc;
   if (UlozKrokDokladu(
           h,
           [&](QString& why) {
             if (Data->ZapisPohybuZap(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(),
                                      h["HLA_NAC"].asString(), kav, h["HLA_DO1"].asString(), kod,
                                      cenaPohybu(), obs["DOK_DAN"].asFloat(), kusy,
-                                     h["HLA_DVS"].asDate()))
+                                     h["HLA_DVS"].asDate(), hlidani))
               return true;
             why = Data->ChybaPohybu();
+            proc = Data->OdmitnutiPohybu();
             return false;
           },
           &chyba))
     return true;
+  if (!proc.isEmpty() && chyba.isEmpty()) {
+    if (odmitnuti) *odmitnuti = proc;
+    return false;
+  }
   if (zeSkladu) *zeSkladu = !chyba.trimmed().isEmpty();
   ui::Messages::show(hlaseni::OdmitnutyZapis(chyba));
   return false;
+}
+
+TPolozkaPujcEdit::Zapis TDokladZap::zapisZEditoru(bool nova, int stare, bool* zeSkladu) {
+  mem::MemTable& obs = Data->DokladObsah;
+  TPolozkaPujcEdit::Zapis z;
+  const int kusy = int(obs["DOK_KUS"].asFloat());
+  const QString kav = obs["DOK_KAV"].asString();
+  if (nova && kusy < 1) return z;  // a new item of no pieces is dropped
+  soucetPolozky();
+  // The kind's check is made by the posting against the figures as they are
+  // then: another station may have taken the pieces since the editor read
+  // them.
+  z.zapsano = zapisPolozky(kav, kod(nova), pohyb(kusy - stare), hlidani(stare), &z.odmitnuti,
+                           zeSkladu);
+  return z;
 }
 
 void TDokladZap::novaPolozka() {
@@ -444,32 +466,22 @@ void TDokladZap::novaPolozka() {
   obs["DOK_CIS"] = h["HLA_DO1"].asString();
   std::unique_ptr<TPolozkaPujcEdit> ed = editor(true, 0);
   ed->placeAt(this, 250, 35);
-  if (ui::Modal::run(*ed) != ui::mrOk) {
-    obs.cancel();  // the number stays spent
-    return;
-  }
-  const int kusy = int(obs["DOK_KUS"].asFloat());
-  const QString kav = obs["DOK_KAV"].asString();
-  if (kusy < 1 || !kontrola(kav, kusy, 0)) {
-    obs.cancel();
-    return;
-  }
-  soucetPolozky();
   bool zeSkladu = false;
-  if (!zapisPolozky(kav, kod(true), pohyb(kusy), &zeSkladu)) {
-    obs.cancel();
-    // A store that takes no item must not leave a numbered empty document
-    // behind at every try: the number drawn for this item goes back.
-    if (cisloTed && zeSkladu && vraceniCisla()) {
-      napsano.obnov(h);
-      NovyDoklad = true;
-      DokladUlozen = false;
-      DBEditLumeta1->setEnabled(true);
-      DBEditLumeta4->setEnabled(true);
-    }
+  ed->Zapsat = [this, &zeSkladu] { return zapisZEditoru(true, 0, &zeSkladu); };
+  if (ui::Modal::run(*ed) == ui::mrOk) {
+    if (!obs.post()) throw db::Error(obs.lastError());
     return;
   }
-  if (!obs.post()) throw db::Error(obs.lastError());
+  obs.cancel();  // the number stays spent
+  // A store that takes no item must not leave a numbered empty document
+  // behind at every try: the number drawn for this item goes back.
+  if (cisloTed && zeSkladu && vraceniCisla()) {
+    napsano.obnov(h);
+    NovyDoklad = true;
+    DokladUlozen = false;
+    DBEditLumeta1->setEnabled(true);
+    DBEditLumeta4->setEnabled(true);
+  }
 }
 
 void TDokladZap::opravaPolozky() {
@@ -497,17 +509,8 @@ void TDokladZap::opravaPolozky() {
   }
   std::unique_ptr<TPolozkaPujcEdit> ed = editor(false, stare);
   ed->placeAt(this, 50, 35);
+  ed->Zapsat = [this, stare] { return zapisZEditoru(false, stare, nullptr); };
   if (ui::Modal::run(*ed) != ui::mrOk) {
-    obs.cancel();
-    return;
-  }
-  const int nove = int(obs["DOK_KUS"].asFloat());
-  if (!kontrola(kav, nove, stare)) {
-    obs.cancel();
-    return;
-  }
-  soucetPolozky();
-  if (!zapisPolozky(kav, kod(false), pohyb(nove - stare), nullptr)) {
     obs.cancel();
     return;
   }
@@ -545,13 +548,6 @@ std::unique_ptr<TPolozkaPujcEdit> TDokladZapujcka::editor(bool nova, double star
   return std::make_unique<TPujPolEdit>(nova, stare, this);
 }
 
-bool TDokladZapujcka::kontrola(const QString& kav, int nove, int stare) {
-  db::Table& sor = Data->ffSortiment;
-  if (!sor.findKey({kav})) return false;
-  const double pbl = sor["SOR_PBL"].asFloat();
-  return Data->KontrolaStavuKartaPujc(kav, nove, stare, pbl, pbl);
-}
-
 QString TDokladZapujcka::kod(bool) const { return pohyby::OpeZapujcka; }
 
 TDokladZapVratka::TDokladZapVratka(bool novy, QWidget* prehled)
@@ -561,14 +557,6 @@ std::unique_ptr<TPolozkaPujcEdit> TDokladZapVratka::editor(bool nova, double sta
   db::Table& h = druh().hlavicka();
   return std::make_unique<TZapVraPolEdit>(nova, stare, h["HLA_ODB"].asString(),
                                           h["HLA_ODP"].asString(), this);
-}
-
-bool TDokladZapVratka::kontrola(const QString& kav, int nove, int stare) {
-  // At most what the site holds plus what this item returned already.
-  db::Table& h = druh().hlavicka();
-  const double stav =
-      TZapVraPolEdit::StavPobocky(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(), kav);
-  return stav - (nove - stare) >= 0;
 }
 
 QString TDokladZapVratka::kod(bool nova) const {

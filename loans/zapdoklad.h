@@ -12,8 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/datasetmodel.h"
 #include "catalogs/okna.h"
+#include "core/pohyby.h"
+#include "loans/pujpoledit.h"
+#include "platform/ui/datasetmodel.h"
 #include "platform/ui/form.h"
 #include "platform/ui/fwd.h"
 
@@ -21,7 +23,6 @@ class QLabel;
 class QPushButton;
 class TDBEditLumeta;
 class THolbekDBDateEdit;
-class TPolozkaPujcEdit;
 struct TDruhDokladuZap;
 
 // What the documents of a customer site share: the header panel with the
@@ -119,13 +120,13 @@ class TDokladZap : public TDokladPujcZaklad {
 
   // The kind's item editor over the current row of DokladObsah.
   virtual std::unique_ptr<TPolozkaPujcEdit> editor(bool nova, double stare) = 0;
-  // Whether the item may change from stare to nove pieces of the card; a
-  // refusal has told the user when it had anything to say.
-  virtual bool kontrola(const QString& kav, int nove, int stare) = 0;
   // The movement code of a new item and of a correction.
   virtual QString kod(bool nova) const = 0;
   // The signed quantity posted for a change of the item by rozdil pieces.
   virtual double pohyb(int rozdil) const = 0;
+  // The document's check of an item that held stare pieces, made by its
+  // posting inside the transaction against the figures of that moment.
+  virtual pohyby::Hlidani hlidani(int stare) const = 0;
 
  private:
   // Takes the number drawn by this window back (header and counter, in one
@@ -137,10 +138,15 @@ class TDokladZap : public TDokladPujcZaklad {
   // Fills the line total and VAT of the item being edited.
   void soucetPolozky();
   // Posts the movement of the item and stores the header with it in one
-  // transaction. On failure nothing of it stays, the header keeps what was
-  // typed, the message with the store's reason has been shown, and *zeSkladu
-  // tells whether the store failed (rather than the posting refused).
-  bool zapisPolozky(const QString& kav, const QString& kod, double kusy, bool* zeSkladu);
+  // transaction. On failure nothing of it stays and the header keeps what
+  // was typed; a refusal by the figures of that moment is in *odmitnuti (not
+  // shown), any other failure has been shown with the store's reason, and
+  // *zeSkladu tells whether the store failed.
+  bool zapisPolozky(const QString& kav, const QString& kod, double kusy, const pohyby::Hlidani& h,
+                    QString* odmitnuti, bool* zeSkladu);
+  // "Zapiš" of the item editor: the posting of the change from stare pieces
+  // to what the editor holds, with the kind's check.
+  TPolozkaPujcEdit::Zapis zapisZEditoru(bool nova, int stare, bool* zeSkladu);
 };
 
 class TDokladZapujcka : public TDokladZap {
@@ -150,9 +156,11 @@ class TDokladZapujcka : public TDokladZap {
 
  protected:
   std::unique_ptr<TPolozkaPujcEdit> editor(bool nova, double stare) override;
-  bool kontrola(const QString& kav, int nove, int stare) override;
   QString kod(bool nova) const override;
   double pohyb(int rozdil) const override { return rozdil; }
+  pohyby::Hlidani hlidani(int stare) const override {
+    return {pohyby::Hlidani::VolneKarty | pohyby::Hlidani::SkladKarty, double(stare)};
+  }
 };
 
 class TDokladZapVratka : public TDokladZap {
@@ -162,7 +170,9 @@ class TDokladZapVratka : public TDokladZap {
 
  protected:
   std::unique_ptr<TPolozkaPujcEdit> editor(bool nova, double stare) override;
-  bool kontrola(const QString& kav, int nove, int stare) override;
   QString kod(bool nova) const override;
   double pohyb(int rozdil) const override { return -rozdil; }
+  pohyby::Hlidani hlidani(int stare) const override {
+    return {pohyby::Hlidani::Stavba, double(stare)};
+  }
 };

@@ -19,19 +19,15 @@ namespace {
 
 const QString kKav = QStringLiteral("KAV");
 
-enum class Blokace { Zapsano, Odmitnuto, ChybiKarta };
+enum class Blokace { Zapsano, ChybiKarta };
 
 // The change of SOR_PBL on the caller's cursor over the cards (index "KAV"),
-// inside the caller's transaction. A failed write raises db::Error.
+// inside the caller's transaction, after the free pieces were checked. A
+// failed write raises db::Error.
 Blokace zmenBlokaci(db::Table& sor, const QString& kav, double kusy, qint64& radek) {
   radek = -1;
   if (!sor.findKey({kav})) return Blokace::ChybiKarta;
   const double pbl = sor[QStringLiteral("SOR_PBL")].asFloat();
-  const double volne =
-      sor[QStringLiteral("SOR_MAJ")].asFloat() - sor[QStringLiteral("SOR_PUJ")].asFloat() - pbl;
-  // Only taking pieces needs them free: a card that is already over-reserved
-  // (after a stocktaking lowered what it owns) still lets its pieces go.
-  if (kusy > 0 && volne - kusy < 0) return Blokace::Odmitnuto;
   if (kusy != 0) {
     sor.edit();
     sor[QStringLiteral("SOR_PBL")] = pbl + kusy;
@@ -61,7 +57,8 @@ QString karta(const QString& kav) {
 
 }  // namespace
 
-bool TDataPujc::ZapisPohybuBlokPujc(const QString& kav, double kusy, QString* chyba) {
+bool TDataPujc::ZapisPohybuBlokPujc(const QString& kav, double kusy, QString* chyba,
+                                    double drzeno, QString* odmitnuti) {
   // A NaN would pass the free-quantity test (no comparison holds for it).
   if (!std::isfinite(kusy) || std::fabs(kusy) > pohyby::kMaxKusu) {
     if (chyba) *chyba = pohyby::ChybaKusu(kusy);
@@ -77,13 +74,21 @@ bool TDataPujc::ZapisPohybuBlokPujc(const QString& kav, double kusy, QString* ch
     db::Transaction tx(db);
     if (!tx.ok()) throw db::Error(db.lastError());
     qint64 radek = -1;
-    // Read inside the transaction: writers take turns, so the free quantity
-    // is the one every other station has committed.
-    const Blokace b = zmenBlokaci(sor, kav, q, radek);
-    if (b == Blokace::ChybiKarta) duvod = karta(kav);
+    // Read inside the transaction: writers take turns, so the free pieces
+    // are those every other station has committed. Only taking pieces needs
+    // them free: a card that is already over-reserved (after a stocktaking
+    // lowered what it owns) still lets its pieces go.
+    const QString proc = data_.KontrolaVolnychKusu(
+        kav, q, drzeno, TData::Hlidani::VolneKarty | TData::Hlidani::SkladKarty);
+    if (!proc.isEmpty()) {
+      if (odmitnuti) *odmitnuti = proc;
+    } else {
+      const Blokace b = zmenBlokaci(sor, kav, q, radek);
+      if (b == Blokace::ChybiKarta) duvod = karta(kav);
+      zapsano = b == Blokace::Zapsano;
+    }
     // A refusal has written nothing: a caller's transaction goes on intact.
     if (!tx.commit()) throw db::Error(db.lastError());
-    zapsano = b == Blokace::Zapsano;
   } catch (const db::Error& e) {
     duvod = e.message();
     zapsano = false;
@@ -92,13 +97,15 @@ bool TDataPujc::ZapisPohybuBlokPujc(const QString& kav, double kusy, QString* ch
     zapsano = false;
   }
   if (chyba) *chyba = duvod;
+  if (!duvod.isEmpty() && odmitnuti) odmitnuti->clear();
   if (zapsano) znovuNacti(data_.ffSortiment);
   return zapsano;
 }
 
-bool TDataPujc::ZapisRadkuBlokace(db::Table& radky, QString* chyba) {
+bool TDataPujc::ZapisRadkuBlokace(db::Table& radky, QString* chyba, QString* odmitnuti) {
   db::Database& db = radky.database();
-  QString duvod;
+  QString duvod, proc;
+  if (odmitnuti) odmitnuti->clear();
   try {
     if (radky.state() == db::Dataset::State::Browse)
       throw db::Error(QString::fromUtf8("Položka rezervace není rozepsána"));
@@ -124,7 +131,7 @@ bool TDataPujc::ZapisRadkuBlokace(db::Table& radky, QString* chyba) {
     }
     // The free pieces are counted at this moment: another station may have
     // taken them since a window showed them.
-    if (!ZapisPohybuBlokPujc(kav, kusy - drive, &duvod)) throw db::Error(duvod);
+    if (!ZapisPohybuBlokPujc(kav, kusy - drive, &duvod, drive, &proc)) throw db::Error(duvod);
     if (!radky.post()) throw db::Error(radky.lastError());
     if (!tx.commit()) throw db::Error(db.lastError());
     if (chyba) chyba->clear();
@@ -142,6 +149,7 @@ bool TDataPujc::ZapisRadkuBlokace(db::Table& radky, QString* chyba) {
   }
   znovuNacti(data_.ffSortiment);
   if (chyba) *chyba = duvod;
+  if (odmitnuti && duvod.isEmpty()) *odmitnuti = proc;
   return false;
 }
 

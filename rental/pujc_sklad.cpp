@@ -56,49 +56,53 @@ bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac,
   return false;
 }
 
-TDataPujc::ZapisRadku TDataPujc::ZapisRadkuDokladu(db::Table& h, const QString& kav,
-                                                    const QString& ind, const QString& ope,
-                                                    double cena, double dan, double kusy,
-                                                    double pca, double nca, QString* chyba) {
+TDataPujc::ZapisRadku TDataPujc::ZapisRadkuDokladu(db::Table& h, const RadekSkladu& r,
+                                                    QString* chyba, QString* odmitnuti,
+                                                    double* nakupni) {
   db::Database& db = h.database();
   pujc::ZalohaHlavicky zaloha(h);
   ZapisRadku vysledek = ZapisRadku::Chyba;
-  QString why;
+  QString why, proc;
+  if (odmitnuti) odmitnuti->clear();
   try {
     if (h.state() != db::Dataset::State::Edit)
       throw db::Error(QStringLiteral("Hlavička dokladu není v úpravách"));
     db::Transaction tx(db);
     if (!tx.ok()) throw db::Error(db.lastError());
-    if (!data_.ZapisPohybuVarPuj(kav, ind, h["HLA_DO1"].asString(), ope, cena, dan, kusy)) {
+    if (!data_.ZapisPohybuVarPuj(r.kav, r.ind, h["HLA_DO1"].asString(), r.ope, r.cena, r.dan,
+                                 r.kusy, r.hlidani)) {
       // The posting's own reason (the journal row, the stock row or the card
       // the store refused), in the store's words on either engine; empty
-      // when the routine itself refused a card or variant that is not there.
+      // when the routine itself refused a card or variant that is not there
+      // or a figure it guards.
       vysledek = ZapisRadku::Odmitnuto;
+      proc = data_.OdmitnutiPohybu();
       throw db::Error(data_.ChybaPohybu());
     }
-    h["HLA_PCA"] = h["HLA_PCA"].asFloat() + pca;
-    h["HLA_NCA"] = h["HLA_NCA"].asFloat() + nca;
+    const double n = data_.NakupniPohybu();
+    h["HLA_PCA"] = h["HLA_PCA"].asFloat() + r.pca;
+    h["HLA_NCA"] = h["HLA_NCA"].asFloat() + r.kusyNakup * n;
     if (!h.post()) throw db::Error(h.lastError());
     if (!tx.commit()) throw db::Error(db.lastError());
     h.edit();
+    if (nakupni) *nakupni = n;
     return ZapisRadku::Ok;
   } catch (const std::exception& e) {
     why = pujc::duvod(e);
   }
   zaloha.obnov();
   if (chyba) *chyba = why;
+  if (odmitnuti && why.isEmpty()) *odmitnuti = proc;
   return vysledek;
 }
 
 TDataPujc::ZapisRadku TDataPujc::ZapisRadkuNovehoDokladu(db::Table& h, const QString& citac,
-                                                          const QString& kav, const QString& ind,
-                                                          const QString& ope, double cena,
-                                                          double dan, double kusy, double pca,
-                                                          double nca, QString* chyba) {
+                                                          const RadekSkladu& r, QString* chyba,
+                                                          QString* odmitnuti, double* nakupni) {
   db::Database& db = h.database();
   pujc::ZalohaHlavicky zaloha(h);
   ZapisRadku vysledek = ZapisRadku::Chyba;
-  QString why;
+  QString why, proc;
   try {
     db::Transaction tx(db);
     if (!tx.ok()) {
@@ -106,7 +110,7 @@ TDataPujc::ZapisRadku TDataPujc::ZapisRadkuNovehoDokladu(db::Table& h, const QSt
     } else if (!PridelCisloDokladu(h, citac, &why)) {
       vysledek = ZapisRadku::BezCisla;
     } else {
-      vysledek = ZapisRadkuDokladu(h, kav, ind, ope, cena, dan, kusy, pca, nca, &why);
+      vysledek = ZapisRadkuDokladu(h, r, &why, &proc, nakupni);
       if (vysledek == ZapisRadku::Ok && !tx.commit()) {
         vysledek = ZapisRadku::Chyba;
         why = db.lastError();
@@ -124,5 +128,6 @@ TDataPujc::ZapisRadku TDataPujc::ZapisRadkuNovehoDokladu(db::Table& h, const QSt
   }
   zaloha.obnov();
   if (chyba) *chyba = why;
+  if (odmitnuti) *odmitnuti = why.isEmpty() ? proc : QString();
   return vysledek;
 }

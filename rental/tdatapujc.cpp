@@ -6,15 +6,13 @@
 
 TDataPujc* DataPujc = nullptr;
 
-namespace {
-bool declareAll(db::Database& db) {
+bool DeklarujTabulkyPujc(db::Database& db) {
   for (const auto& def : PujcTables()) db.declare(def);
   return true;
 }
-}  // namespace
 
 TDataPujc::TDataPujc(TData& data, QObject* parent)
-    : QObject(parent), data_(data), declared_(declareAll(data.database())) {
+    : QObject(parent), data_(data), declared_(DeklarujTabulkyPujc(data.database())) {
   if (!DataPujc) DataPujc = this;
   DataModuleCreate();
   // A store choice closes these tables with those of the central module,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/pohyby.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "rental/najem.h"
@@ -41,6 +42,10 @@ class QWidget;
 
 class ZdrojHistorie;
 class ZdrojNajmu;
+
+// Declares the tables of the rental module on db. The program does so
+// before the store opens, so that start-up checks every table it uses.
+bool DeklarujTabulkyPujc(db::Database& db);
 
 class TDataPujc : public QObject {
   Q_OBJECT
@@ -158,27 +163,38 @@ class TDataPujc : public QObject {
                           QString* chyba = nullptr,
                           const std::function<void(db::Table&)>& doplnHlavicku = {});
   // One line of a stock document: the movement of the rental-store journal
-  // (TData::ZapisPohybuVarPuj, which joins the transaction) and the header
-  // totals HLA_PCA += pca, HLA_NCA += nca with the header h stored, in one
-  // transaction. h (in edit state) is in edit state afterwards whatever
-  // happens; after a failure it holds its totals from before and what was
-  // typed into it. Odmitnuto: the posting was refused (*chyba the
-  // posting's reason, empty when the card or variant is not there); Chyba:
-  // the store failed (*chyba the reason); BezCisla: the number could not be
-  // drawn (ZapisRadkuNovehoDokladu, *chyba the reason).
+  // (TData::ZapisPohybuVarPuj, which joins the transaction, making sure of
+  // what hlidani names inside it) and the header totals HLA_PCA += pca,
+  // HLA_NCA += kusyNakup x the purchase price the posting valued its row
+  // with (read once, inside the transaction, so that the header agrees with
+  // its journal rows), with the header h stored, in one transaction.
+  struct RadekSkladu {
+    QString kav, ind, ope;
+    double cena = 0, dan = 0;  // unit price without VAT for the journal, VAT rate
+    double kusy = 0;           // the signed quantity posted
+    double pca = 0;            // what HLA_PCA takes
+    double kusyNakup = 0;      // the pieces HLA_NCA counts (the line's change)
+    pohyby::Hlidani hlidani;
+  };
+  // h (in edit state) is in edit state afterwards whatever happens; after a
+  // failure it holds its totals from before and what was typed into it.
+  // Odmitnuto: the posting was refused (*chyba the posting's reason, empty
+  // when the card or variant is not there or a figure that hlidani guards is
+  // short: then *odmitnuti says so with the figure); Chyba: the store failed
+  // (*chyba the reason); BezCisla: the number could not be drawn
+  // (ZapisRadkuNovehoDokladu, *chyba the reason). *nakupni, when given, gets
+  // the purchase price per piece the posting used.
   enum class ZapisRadku { Ok, Odmitnuto, Chyba, BezCisla };
-  ZapisRadku ZapisRadkuDokladu(db::Table& h, const QString& kav, const QString& ind,
-                               const QString& ope, double cena, double dan, double kusy,
-                               double pca, double nca, QString* chyba = nullptr);
+  ZapisRadku ZapisRadkuDokladu(db::Table& h, const RadekSkladu& r, QString* chyba = nullptr,
+                               QString* odmitnuti = nullptr, double* nakupni = nullptr);
   // The first line of a document that has no number yet (h in insert
   // state): the number drawn from citac as PridelCisloDokladu draws it and
   // the line posted as ZapisRadkuDokladu posts it, in one transaction. A
   // line that cannot be posted leaves no number and no header behind: h is
   // in insert state again with what was typed into it.
-  ZapisRadku ZapisRadkuNovehoDokladu(db::Table& h, const QString& citac, const QString& kav,
-                                     const QString& ind, const QString& ope, double cena,
-                                     double dan, double kusy, double pca, double nca,
-                                     QString* chyba = nullptr);
+  ZapisRadku ZapisRadkuNovehoDokladu(db::Table& h, const QString& citac, const RadekSkladu& r,
+                                     QString* chyba = nullptr, QString* odmitnuti = nullptr,
+                                     double* nakupni = nullptr);
 
   // ---- quotations
   // Stores the quotation line being inserted or edited on radky (a cursor
@@ -199,22 +215,29 @@ class TDataPujc : public QObject {
   // one transaction, joining the caller's, so that the reservation line the
   // caller stores with it commits or rolls back together with the card. A
   // reservation (kusy > 0) is refused when the free quantity SOR_MAJ -
-  // SOR_PUJ - SOR_PBL, read inside the transaction, would fall below zero:
-  // two stations can never take the same free pieces. A release (kusy <= 0)
-  // is never refused. False when refused (chyba empty), when the card is
-  // missing or the store failed (the reason in chyba); no message. The
-  // shared item card table is not moved; standing on the card it is re-read.
-  bool ZapisPohybuBlokPujc(const QString& kav, double kusy, QString* chyba = nullptr);
+  // SOR_PUJ - SOR_PBL would fall below zero or kusy exceed the property
+  // stock of the card's variants less its reserved pieces, both read inside
+  // the transaction (TData::KontrolaVolnychKusu): two stations can never
+  // take the same free pieces. A release (kusy <= 0) is never refused.
+  // False when refused (*odmitnuti the reason with the figures of that
+  // moment, drzeno the pieces the line held already added back; chyba
+  // empty), when the card is missing or the store failed (the reason in
+  // chyba); no message. The shared item card table is not moved; standing
+  // on the card it is re-read.
+  bool ZapisPohybuBlokPujc(const QString& kav, double kusy, QString* chyba = nullptr,
+                           double drzeno = 0, QString* odmitnuti = nullptr);
   // Stores the reservation line being inserted or edited on radky (a cursor
   // over the lines) together with its change of the card's reserved pieces,
   // in one transaction: both or neither. The change is the line's new pieces
   // (BLO_KUS, whole) less those stored for it at that moment, so a line
   // another station corrected meanwhile keeps SOR_PBL equal to the lines.
   // A line of a reservation that is no longer active is refused with a
-  // reason. False when refused for want of free pieces (chyba empty) or
-  // otherwise (the reason in chyba); the line's edit is then abandoned, and
-  // radky and the shared card table show what is stored.
-  bool ZapisRadkuBlokace(db::Table& radky, QString* chyba = nullptr);
+  // reason. False when refused for want of free pieces (*odmitnuti the
+  // refusal with the figures of that moment, chyba empty) or otherwise (the
+  // reason in chyba); the line's edit is then abandoned, and radky and the
+  // shared card table show what is stored.
+  bool ZapisRadkuBlokace(db::Table& radky, QString* chyba = nullptr,
+                         QString* odmitnuti = nullptr);
   // Cancels the reservation cislo: every line's pieces are released (the
   // line stays with 0 pieces) and the header becomes inactive (HLA_PRN
   // false), in one transaction. A line whose card is missing keeps its

@@ -128,7 +128,7 @@ void SestRentPol(TDataSestavy& ses, const QString& karta, QWidget* opener) {
     return;
   }
   if (data.HistoriePujcky.totalRows() == 0) {
-    ui::Messages::show(TDataSestavy::ZpravaPrazdna());
+    beh.ohlasPrazdnou();
     return;
   }
   if (!v.pobocky.empty()) ses.Cenik = v.pobocky.back().cenik;

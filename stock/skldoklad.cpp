@@ -235,25 +235,31 @@ void TSklDoklad::pridelCislo() {
   Zmeneno = true;
 }
 
-void TSklDoklad::zapisRadku(double stare, double nove) {
+pohyby::ZapisPolozky TSklDoklad::zapisRadku(bool nova, double stare, double nove, double ncc) {
   db::Table& h = druh_.hlavicka();
   mem::MemTable& obs = Data->DokladObsah;
   const QString kav = obs["DOK_KAV"].asString(), ind = obs["DOK_IND"].asString();
-  const double pc1 = obs["DOK_PC1"].asFloat(), nc1 = obs["DOK_NC1"].asFloat(),
-               dan = obs["DOK_DAN"].asFloat();
+  const double pc1 = obs["DOK_PC1"].asFloat(), dan = obs["DOK_DAN"].asFloat();
   const double cena = Data->TypCenDph == 2 ? pc1 / (dan / 100 + 1) : pc1;
+  // The stock the line takes pieces from, once more inside the posting.
+  TDataPujc::RadekSkladu radek{kav, ind, QString::fromLatin1(druh_.kod), cena, dan,
+                               druh_.pohyb(stare, nove), (nove - stare) * pc1, nove - stare, {}};
+  radek.hlidani = {pohyby::Hlidani::Zasoba, druh_.drzeno(nova, stare)};
   QString chyba;
-  const auto z =
-      DataPujc->ZapisRadkuDokladu(h, kav, ind, QString::fromLatin1(druh_.kod), cena, dan,
-                                  druh_.pohyb(stare, nove), (nove - stare) * pc1,
-                                  (nove - stare) * nc1, &chyba);
-  if (z != TDataPujc::ZapisRadku::Ok) {
-    obs.cancel();
-    ui::Messages::show(hlaseni::OdmitnutyZapis(chyba));
-    return;
+  pohyby::ZapisPolozky z;
+  double nakupni = 0;
+  const auto v = DataPujc->ZapisRadkuDokladu(h, radek, &chyba, &z.odmitnuti, &nakupni);
+  if (v != TDataPujc::ZapisRadku::Ok) {
+    if (z.odmitnuti.isEmpty()) ui::Messages::show(hlaseni::OdmitnutyZapis(chyba));
+    return z;
   }
+  // The purchase price the journal row carries.
+  obs["DOK_NC1"] = nakupni;
+  obs["DOK_NCC"] = ncc + (nove - stare) * nakupni;
   if (!obs.post()) throw db::Error(obs.lastError());
   Zmeneno = true;
+  z.zapsano = true;
+  return z;
 }
 
 void TSklDoklad::novaPolozka() {
@@ -270,18 +276,8 @@ void TSklDoklad::novaPolozka() {
   obs["DOK_CIS"] = h["HLA_DO1"].asString();
   std::unique_ptr<TSklPolEdit> ed(NovyEditorRadku(druh_, true, 0, this));
   ed->move(Data->AktualniLeft + 250, Data->AktualniTop + 45);
-  if (ui::Modal::run(*ed) != ui::mrOk) {
-    obs.cancel();
-    return;
-  }
-  const double q = obs["DOK_KUS"].asFloat();
-  if (druh_.kontrolaNove() &&
-      !Data->KontrolaStavuPujc(obs["DOK_KAV"].asString(), obs["DOK_IND"].asString(),
-                               druh_.pohyb(0, q), 0)) {
-    obs.cancel();
-    return;
-  }
-  zapisRadku(0, q);
+  ed->Zapsat = [this] { return zapisRadku(true, 0, Data->DokladObsah["DOK_KUS"].asFloat(), 0); };
+  if (ui::Modal::run(*ed) != ui::mrOk && Upravuje(obs)) obs.cancel();
 }
 
 void TSklDoklad::opravaPolozky() {
@@ -293,7 +289,7 @@ void TSklDoklad::opravaPolozky() {
     partnerPole()->setFocus();
     return;
   }
-  const double stare = obs["DOK_KUS"].asFloat();
+  const double stare = obs["DOK_KUS"].asFloat(), ncc = obs["DOK_NCC"].asFloat();
   const QString kav = obs["DOK_KAV"].asString(), ind = obs["DOK_IND"].asString();
   obs.edit();
   // The editor shows the figures of the card and variant it stands on.
@@ -304,17 +300,10 @@ void TSklDoklad::opravaPolozky() {
   }
   std::unique_ptr<TSklPolEdit> ed(NovyEditorRadku(druh_, false, stare, this));
   ed->move(Data->AktualniLeft + 250, Data->AktualniTop + 45);
-  if (ui::Modal::run(*ed) != ui::mrOk) {
-    obs.cancel();
-    return;
-  }
-  const double nove = obs["DOK_KUS"].asFloat();
-  if (!Data->KontrolaStavuPujc(kav, ind, druh_.pohyb(stare, nove),
-                               druh_.drzeno(false, stare))) {
-    obs.cancel();
-    return;
-  }
-  zapisRadku(stare, nove);
+  ed->Zapsat = [this, stare, ncc] {
+    return zapisRadku(false, stare, Data->DokladObsah["DOK_KUS"].asFloat(), ncc);
+  };
+  if (ui::Modal::run(*ed) != ui::mrOk && Upravuje(obs)) obs.cancel();
 }
 
 void TSklDoklad::Button1Click() {

@@ -17,6 +17,7 @@
 #include <initializer_list>
 
 #include "catalogs/okna.h"
+#include "core/pohyby.h"
 #include "platform/ui/form.h"
 #include "platform/ui/fwd.h"
 
@@ -117,7 +118,12 @@ class TSklDoklad : public TOknoDokladu {
   void poRadku();
   void novaPolozka();
   void opravaPolozky();
-  void zapisRadku(double stare, double nove);
+  // "Zapiš" of the line editor: posts the line being typed (nova: a new
+  // one), changed from stare to nove pieces, with the header totals; ncc is
+  // the line's purchase value before the change. The document's stock check
+  // is made by the posting inside its transaction; its refusal is given
+  // back in the result, any other failure is shown.
+  pohyby::ZapisPolozky zapisRadku(bool nova, double stare, double nove, double ncc);
   void pridelCislo();
 
   const TDruhSklDokladu& druh_;

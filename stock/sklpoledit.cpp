@@ -251,8 +251,35 @@ void TSklPolEdit::Zapis() {
       return;
     ok = true;
   });
-  if (ok) setModalResult(ui::mrOk);
-  else DBEditLumeta3->setFocus();
+  if (!ok) {
+    DBEditLumeta3->setFocus();
+    return;
+  }
+  if (!Zapsat) {
+    setModalResult(ui::mrOk);
+    return;
+  }
+  const pohyby::ZapisPolozky z = Zapsat();
+  if (z.zapsano || z.odmitnuti.isEmpty()) {
+    setModalResult(z.zapsano ? ui::mrOk : ui::mrCancel);
+    return;
+  }
+  // Another station took the pieces meanwhile: the stock as it is now, and
+  // the typed line stays; the quantity is checked anew at the next try.
+  zkouseno_.clear();
+  zkousenoOk_ = false;
+  if (LabelStav) {
+    SklChranene([&] {
+      db::Table skl(Data->database(), QStringLiteral("SKL"));
+      if (!skl.open()) return;
+      skl.setIndex(QStringLiteral("KAV"));
+      if (skl.findKey({o["DOK_KAV"].asString(), o["DOK_IND"].asString()}))
+        ukazStav(skl["SKL_STP"].asFloat());
+    });
+  }
+  DBEditLumeta3->setFocus();
+  DBEditLumeta3->selectAll();
+  ui::Messages::show(z.odmitnuti);
 }
 
 void TSklPolEdit::Storno() { setModalResult(ui::mrCancel); }

@@ -5,7 +5,9 @@
 // any card and variant; a correction changes only the quantity.
 
 #include <QString>
+#include <functional>
 
+#include "core/pohyby.h"
 #include "platform/ui/form.h"
 
 class QLabel;
@@ -37,6 +39,10 @@ class TSklPolEdit : public ui::Form {
   void Storno();  // "Storno", Esc
   // The variant picker button and a double click in the variant field.
   void VyberVarianty();
+
+  // The posting of the line, run by "Zapiš" once the editor's checks have
+  // passed (without it "Zapiš" only closes with OK).
+  std::function<pohyby::ZapisPolozky()> Zapsat;
 
  protected:
   // nova: a new line; stare: the line's quantity before a correction. For a

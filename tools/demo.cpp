@@ -431,12 +431,11 @@ bool receipts(TData& d, TDataPujc& pujc, QString* e) {
         // The stock documents take price list "A", which is without VAT.
         const QString kav = u(c.kav), ind = text::fillLeft(v, 2);
         QString why;
-        const auto z =
-            first ? pujc.ZapisRadkuNovehoDokladu(h, QStringLiteral("CIS_PPD"), kav, ind,
-                                                 pohyby::OpeDodavka, c.price, 21.0, each,
-                                                 each * c.price, each * purchasePrice(c), &why)
-                  : pujc.ZapisRadkuDokladu(h, kav, ind, pohyby::OpeDodavka, c.price, 21.0, each,
-                                           each * c.price, each * purchasePrice(c), &why);
+        const TDataPujc::RadekSkladu radek{
+            kav, ind, pohyby::OpeDodavka, c.price, 21.0, each, each * c.price, each, {}};
+        const auto z = first ? pujc.ZapisRadkuNovehoDokladu(h, QStringLiteral("CIS_PPD"), radek,
+                                                            &why)
+                             : pujc.ZapisRadkuDokladu(h, radek, &why);
         if (z != TDataPujc::ZapisRadku::Ok) {
           *e = QStringLiteral("demo: příjem karty %1/%2 nelze zapsat: %3").arg(kav, ind, why);
           return false;

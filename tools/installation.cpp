@@ -236,6 +236,7 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
   d.database().setBranchCode(o.branch);
   TFFEngineManager engine(QDir(o.folder).absolutePath() + QLatin1Char('/'));
   db::ConnectionSpec spec = d.connectionSpec(nullptr);
+  spec.schema = db::ConnectionSpec::Schema::Create;  // the one place that makes a store's tables
   if (!o.server) {
     spec.folder = dir.absoluteFilePath(o.branch);
     spec.mustExist = false;  // this is where a store is made

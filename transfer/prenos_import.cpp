@@ -854,6 +854,7 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
     }
   }
   QString cislo;
+  QStringList odmitnute;
   {
     db::Transaction tx(db_);
     if (!tx.ok()) throw db::Error(db_.lastError());
@@ -868,13 +869,21 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
     QString proc;
     if (!pujc_.PridelCisloDokladu(*h, QStringLiteral("CIS_PUJ"), &proc)) throw db::Error(proc);
     cislo = (*h)["HLA_DO1"].asString();
-    for (const Pohyb& p : pohyby)
-      if (!data_.ZapisPohybuZap(ext, pos, firma, p.kav, cislo, pohyby::OpeZapujcka, p.cena, p.dan,
-                                p.kusy, dnes))
+    for (const Pohyb& p : pohyby) {
+      // The rental store of the card once more as it is now: a line whose
+      // pieces another station took meanwhile is left out, as by the check
+      // above, and told once the loan is stored.
+      if (data_.ZapisPohybuZap(ext, pos, firma, p.kav, cislo, pohyby::OpeZapujcka, p.cena, p.dan,
+                               p.kusy, dnes, {pohyby::Hlidani::SkladKarty, 0}))
+        continue;
+      if (data_.OdmitnutiPohybu().isEmpty())
         throw Odmitnuto(nepotvrzeno(p.kav, data_.ChybaPohybu()));
+      odmitnute << data_.OdmitnutiPohybu();
+    }
     h->cancel();  // stored by the numbering; nothing changed since
     if (!tx.commit()) throw db::Error(db_.lastError());
   }
+  for (const QString& proc : odmitnute) ui::Messages::show(proc);
   ulozeno_ << QString::fromUtf8("zápůjčka %1 (%2/%3)").arg(cislo, ext, pos);
   ui::Messages::show(ZpravyImportuPrenosu::ZpravaKonecDokladu(ext, pos));
 }

@@ -236,15 +236,18 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
       // posted, in the same transaction: a delivery of which no line can be
       // posted gets no number and no header.
       QString chyba;
+      TDataPujc::RadekSkladu radek{kav, ind, pohyby::OpeDodavka, cena, dan, kusy, kusy * pc1,
+                                   kusy, {}};
+      double nakupni = nc1;
       const auto z =
           necislovany
-              ? pujc_.ZapisRadkuNovehoDokladu(h, QStringLiteral("CIS_PPD"), kav, ind,
-                                              pohyby::OpeDodavka, cena, dan, kusy, kusy * pc1,
-                                              nc1 * kusy, &chyba)
-              : pujc_.ZapisRadkuDokladu(h, kav, ind, pohyby::OpeDodavka, cena, dan, kusy,
-                                        kusy * pc1, nc1 * kusy, &chyba);
+              ? pujc_.ZapisRadkuNovehoDokladu(h, QStringLiteral("CIS_PPD"), radek, &chyba,
+                                              nullptr, &nakupni)
+              : pujc_.ZapisRadkuDokladu(h, radek, &chyba, nullptr, &nakupni);
       if (z == TDataPujc::ZapisRadku::Ok) {
         necislovany = false;
+        // The purchase price the posting valued the row with.
+        soucty::ZapisHodnotyRadku(obs, kusy, pc1, nakupni);
         obs["DOK_CIS"] = h["HLA_DO1"].asString();
         if (!obs.post()) throw db::Error(obs.lastError());
       } else if (z == TDataPujc::ZapisRadku::BezCisla) {

@@ -20,6 +20,13 @@ struct ConnectionSpec {
   // How long a write waits for another window or station that is writing
   // (milliseconds) before it gives up with storeBusyText().
   int busyTimeoutMs = 10000;
+  // What opening does with the tables declared on the store. Check (the
+  // program): a table that is missing refuses the store, naming it, and
+  // nothing is made but a missing index, where the login may make one.
+  // Create (the installation tool, tests): every missing table, column and
+  // index is made.
+  enum class Schema { Check, Create };
+  Schema schema = Schema::Check;
   // Reads only (the store check): the store must exist, nothing is made or
   // changed in it, and every write is refused by the engine itself.
   bool readOnly = false;

@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 
 #include "platform/db/engine.h"
+#include "platform/db/log.h"
 
 namespace db {
 
@@ -9,7 +10,16 @@ QString storeBusyText() {
 }
 
 QString storeDamagedText(const QString& engineReason) {
-  return QStringLiteral("Databáze je poškozená (%1)").arg(engineReason);
+  return faultReason(Fault::Damaged, engineReason);
+}
+
+QString writeFailedText(const QString& table, const QString& reason) {
+  return QStringLiteral("Záznam tabulky %1 nelze uložit: %2").arg(table, reason);
+}
+
+Fault faultOf(const Engine& e) {
+  const Fault f = e.lastFailure().fault;
+  return f == Fault::None ? Fault::Other : f;
 }
 
 Database::Database() = default;
@@ -41,25 +51,36 @@ bool Database::setBranchCode(const QString& code) {
 bool Database::open(const ConnectionSpec& spec) {
   close();
   spec_ = spec;
+  lastFault_ = Fault::None;
   engine_ = spec.kind == ConnectionSpec::Kind::Embedded ? makeSqliteEngine() : makePostgresEngine();
   if (!engine_) {
     lastError_ = QStringLiteral("Databázový server není v tomto programu k dispozici");
+    lastFault_ = Fault::Other;
     return false;
   }
   QString err;
   if (!engine_->open(spec, &err)) {
     lastError_ = err;
+    lastFault_ = faultOf(*engine_);
     engine_.reset();
     return false;
   }
-  if (!spec.readOnly && engine_->schemaVersion() != SchemaVersion &&
-      !engine_->setSchemaVersion(SchemaVersion, &err)) {
+  if (!spec.readOnly && spec.schema == ConnectionSpec::Schema::Create &&
+      engine_->schemaVersion() != SchemaVersion && !engine_->setSchemaVersion(SchemaVersion, &err)) {
     lastError_ = err;
+    lastFault_ = faultOf(*engine_);
     engine_.reset();
     return false;
   }
   ensured_.clear();
-  return ensureAll();
+  if (ensureAll()) return true;
+  // A store that cannot be used is not kept open: nothing works on it.
+  const QString why = lastError_;
+  const Fault kind = lastFault_;
+  close();
+  lastError_ = why;
+  lastFault_ = kind;
+  return false;
 }
 
 void Database::close() {
@@ -79,6 +100,9 @@ bool Database::isOpen() const { return engine_ && engine_->isOpen(); }
 
 bool Database::declare(const TableDef& def) {
   auto& slot = defs_[def.key];
+  // The same shape declared again (a data module made anew) is not looked
+  // at again in the store.
+  const bool same = slot && ensured_.value(def.key) && slot->shapeHash() == def.shapeHash();
   if (!slot) {
     order_ << def.key;
     slot = std::make_unique<TableDef>(def);
@@ -87,8 +111,9 @@ bool Database::declare(const TableDef& def) {
   }
   slot->storedCache.clear();
   slot->storedTypeCache.reset();
+  if (same) return true;
   ensured_.remove(def.key);
-  if (isOpen()) return ensure(*slot);
+  if (isOpen()) return ensureAll();
   return true;
 }
 
@@ -118,11 +143,24 @@ bool Database::ensure(const TableDef& def) {
   if (!isOpen()) return false;
   if (ensured_.value(def.key)) return true;
   if (spec_.readOnly) return true;  // taken as it is (ensureAll)
+  const bool create = spec_.schema == ConnectionSpec::Schema::Create;
   QString err;
-  if (!upToDate(def)) {
+  // Made: looked at again under the lock, as another station may have made
+  // it meanwhile. Checked: ensureAll found it wanting (a shape that a login
+  // without rights on the catalogue cannot even read is looked at as one
+  // that is not recorded).
+  if (!create || !upToDate(def)) {
     const QString name = def.physicalName(branch_);
-    if (!engine_->ensureTable(def, name, &err) ||
-        !engine_->setStoredShape(name, def.shapeHash(), &err)) {
+    if (!engine_->ensureTable(def, name, create, &err)) {
+      lastFault_ = faultOf(*engine_);
+      lastError_ = lastFault_ == Fault::Missing ? missingText({name})
+                                                : QStringLiteral("Tabulku %1 nelze připravit: %2").arg(name, err);
+      return false;
+    }
+    // A station that may not record the shape (a login without schema
+    // rights) looks at the table again at its next start.
+    if (!engine_->setStoredShape(name, def.shapeHash(), &err) && create) {
+      lastFault_ = faultOf(*engine_);
       lastError_ = QStringLiteral("Tabulku %1 nelze připravit: %2").arg(name, err);
       return false;
     }
@@ -131,20 +169,41 @@ bool Database::ensure(const TableDef& def) {
   return true;
 }
 
+QString Database::missingText(const QStringList& names) {
+  return names.size() == 1
+             ? QStringLiteral("Tabulka %1 v databázi chybí").arg(names.first())
+             : QStringLiteral("Tabulky %1 v databázi chybí").arg(names.join(QStringLiteral(", ")));
+}
+
 bool Database::ensureAll() {
   if (!isOpen()) return false;
   // Reading the schema needs no lock: a store whose tables are all there
   // opens without waiting for another window or station that is writing.
-  bool pending = false;
+  QStringList pending;
   for (const auto& k : order_) {
     if (ensured_.value(k)) continue;
     if (upToDate(*defs_[k])) ensured_.insert(k, true);
-    else pending = true;
+    else pending << k;
   }
-  if (!pending) return true;
+  if (pending.isEmpty()) return true;
   // A store opened for reading is taken as it is: what it lacks is missing
   // to its readers, never made.
   if (spec_.readOnly) return true;
+  // The program never fills a store with new empty tables: one that lost a
+  // table is refused, naming every table it lacks.
+  if (spec_.schema == ConnectionSpec::Schema::Check) {
+    QStringList missing;
+    for (const auto& k : pending) {
+      const QString name = defs_[k]->physicalName(branch_);
+      if (!engine_->tableExists(name)) missing << name;
+    }
+    if (!missing.isEmpty()) {
+      lastError_ = missingText(missing);
+      lastFault_ = Fault::Missing;
+      logFailure(lastError_, QStringLiteral("%1: %2").arg(engine_->kind(), missing.join(QStringLiteral(", "))));
+      return false;
+    }
+  }
   // One transaction for the missing ones: a new store is made in one write.
   // ensure() looks again under the lock, as another station may have made
   // them meanwhile.
@@ -153,19 +212,26 @@ bool Database::ensureAll() {
   if (!inTx_) {
     if (!engine_->begin(&err)) {
       lastError_ = err;
+      lastFault_ = faultOf(*engine_);
       return false;
     }
     own = true;
   }
   lastError_.clear();
   bool ok = true;
-  for (const auto& k : order_) ok = ensure(*defs_[k]) && ok;
+  for (const auto& k : pending) {
+    if (ensure(*defs_[k])) continue;
+    ok = false;
+    break;
+  }
   if (own) {
+    const QString why = lastError_;
     if (ok) ok = engine_->commit(&err);
     else engine_->rollback(&err);
     if (!ok) {
       ensured_.clear();
-      if (lastError_.isEmpty()) lastError_ = err;
+      lastError_ = why.isEmpty() ? err : why;
+      if (why.isEmpty()) lastFault_ = faultOf(*engine_);
     }
   }
   return ok;
@@ -181,12 +247,15 @@ bool Database::startTransaction() {
     return false;
   }
   QString err;
+  engine_->clearFailure();
   if (!engine_->begin(&err)) {
     lastError_ = err;
+    lastFault_ = faultOf(*engine_);
     return false;
   }
   inTx_ = true;
   rollbackOnly_ = false;
+  lastFault_ = Fault::None;
   return true;
 }
 
@@ -195,11 +264,16 @@ bool Database::commit() {
   if (rollbackOnly_) {
     rollback();
     lastError_ = QStringLiteral("Transakce byla zrušena");
+    lastFault_ = Fault::Other;
     return false;
   }
   QString err;
+  engine_->clearFailure();
   if (!engine_->commit(&err)) {
-    lastError_ = err;
+    const Failure& f = engine_->lastFailure();
+    lastFault_ = f.fault == Fault::None ? Fault::Other : f.fault;
+    // A write sent ahead that failed names its own table.
+    lastError_ = f.table.isEmpty() ? err : writeFailedText(f.table, err);
     rollback();
     return false;
   }

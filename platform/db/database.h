@@ -11,11 +11,17 @@
 #include <vector>
 
 #include "platform/db/connection.h"
+#include "platform/db/fault.h"
 #include "platform/db/schema.h"
 
 namespace db {
 
 class Engine;
+
+// "Záznam tabulky <table> nelze uložit: <reason>", the one form of a refused write.
+QString writeFailedText(const QString& table, const QString& reason);
+// The kind of an engine's last failure (Other when it recorded none).
+Fault faultOf(const Engine& e);
 
 
 class Database {
@@ -30,19 +36,25 @@ class Database {
   bool setBranchCode(const QString& code);  // false for an invalid code
   const QString& branchCode() const { return branch_; }
 
+  // Opens the store and checks (or, with Schema::Create, makes) every
+  // declared table; a store that lacks one is refused and left closed.
   bool open(const ConnectionSpec& spec);
   void close();
   bool isOpen() const;
   QString lastError() const { return lastError_; }
+  // The kind of the last failure of open(), a declaration, or a transaction
+  // that could not start or commit (fault.h).
+  Fault lastFault() const { return lastFault_; }
   const ConnectionSpec& spec() const { return spec_; }
 
-  // Declares a table; when the store is open its missing table, columns and
-  // indexes are created. A declaration replaces an earlier one of the same key.
+  // Declares a table; when the store is open, the table is checked as open()
+  // checks it (made where the store was opened with Schema::Create). A
+  // declaration replaces an earlier one of the same key.
   bool declare(const TableDef& def);
   const TableDef* table(const QString& key) const;
   std::vector<const TableDef*> tables() const;
   QString physicalName(const QString& key) const;
-  // Creates every declared table that is missing (after open or declare).
+  // Checks (or makes) every declared table not yet looked at.
   bool ensureAll();
 
   // Transactions: one at a time. A guard inside a running transaction joins it.
@@ -67,10 +79,12 @@ class Database {
  private:
   bool ensure(const TableDef& def);
   bool upToDate(const TableDef& def);
+  static QString missingText(const QStringList& names);
   std::unique_ptr<Engine> engine_;
   ConnectionSpec spec_;
   QString branch_ = QStringLiteral("0001");
   QString lastError_;
+  Fault lastFault_ = Fault::None;
   std::map<QString, std::unique_ptr<TableDef>> defs_;  // stable addresses
   QStringList order_;
   QHash<QString, bool> ensured_;

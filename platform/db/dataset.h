@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/db/fault.h"
 #include "platform/db/schema.h"
 
 namespace db {
@@ -22,11 +23,15 @@ namespace db {
 // statement. Window-level handlers show it to the user.
 class Error : public std::runtime_error {
  public:
-  explicit Error(const QString& msg) : std::runtime_error(msg.toStdString()), msg_(msg) {}
+  explicit Error(const QString& msg, Fault f = Fault::Other)
+      : std::runtime_error(msg.toStdString()), msg_(msg), fault_(f) {}
   const QString& message() const { return msg_; }
+  // The kind of a store's failure (fault.h); Other for misuse.
+  Fault fault() const { return fault_; }
 
  private:
   QString msg_;
+  Fault fault_;
 };
 
 // True when a store's error says that another station holds the rows or
@@ -152,10 +157,14 @@ class Dataset {
   virtual void edit() = 0;
   virtual void append() = 0;
   void insert() { append(); }
-  virtual bool post() = 0;  // false with lastError() when refused
+  virtual bool post() = 0;  // false with lastError() and lastFault() when refused
   virtual void cancel() = 0;
   virtual bool remove() = 0;
   QString lastError() const { return lastError_; }
+  // The kind of the last refusal of post() or remove() (fault.h);
+  // Fault::Changed: the record was changed meanwhile and the dataset now
+  // shows it as stored, in browse state.
+  Fault lastFault() const { return lastFault_; }
   void setAfterInsert(Hook h) { afterInsert_ = std::move(h); }
   void setBeforePost(Hook h) { beforePost_ = std::move(h); }
 
@@ -194,6 +203,7 @@ class Dataset {
   Filter filter_;
   Hook afterInsert_, beforePost_;
   QString lastError_;
+  Fault lastFault_ = Fault::None;
   std::vector<DatasetObserver*> observers_;
   int controlsDisabled_ = 0;
   bool inCalc_ = false;  // calculated fields may be set while a row is computed

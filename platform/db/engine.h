@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/db/connection.h"
+#include "platform/db/fault.h"
 #include "platform/db/schema.h"
 
 namespace db {
@@ -74,8 +75,9 @@ class Engine {
   virtual void close() = 0;
   virtual bool isOpen() const = 0;
 
-  // Creates the table, its missing columns and its indexes.
-  virtual bool ensureTable(const TableDef& def, const QString& name, QString* err) = 0;
+  // Creates the table (create: else a missing table fails with
+  // Fault::Missing), its missing columns and its missing indexes.
+  virtual bool ensureTable(const TableDef& def, const QString& name, bool create, QString* err) = 0;
   virtual bool tableExists(const QString& name) = 0;
   // Stored shape hash of a table (0 when unknown) and its update.
   virtual quint32 storedShape(const QString& name) = 0;
@@ -100,14 +102,23 @@ class Engine {
   // row as it stands after the write in `row` (one row). On entry `row` may
   // hold the block the row was read from: an engine that knows that block is
   // the stored row may then leave out reading it back, and `row` reads as
-  // vals. A row that is gone fails with rowGone().
+  // vals. A row that is gone fails with Fault::Gone (rowGone()).
+  // expect (one value per stored column, or null): what the written columns
+  // held when the row was read; the row is written only when they hold it
+  // still (compared null-safe, as stored), else the update fails with
+  // Fault::Changed and `row` holds the row as stored.
   virtual bool update(const TableDef& def, const QString& name, qint64 id,
-                      const QVariantList& vals, const std::vector<int>& columns, BlockPtr& row,
-                      QString* err) = 0;
+                      const QVariantList& vals, const std::vector<int>& columns,
+                      const QVariantList* expect, BlockPtr& row, QString* err) = 0;
   // Reads row id as it stands; a row that is gone fails as update() does.
   bool fetchRow(const TableDef& def, const QString& name, qint64 id, BlockPtr& row, QString* err);
   static bool rowGone(QString* err);
-  virtual bool remove(const TableDef& def, const QString& name, qint64 id, QString* err) = 0;
+  // Removes row id. expect (one value per stored column, or null): the row
+  // as it was read; a row that holds other values now is kept and the
+  // removal fails with Fault::Changed, `row` then holding it as stored; a
+  // row that is gone fails with Fault::Gone.
+  virtual bool remove(const TableDef& def, const QString& name, qint64 id,
+                      const QVariantList* expect, BlockPtr& row, QString* err) = 0;
 
   virtual bool begin(QString* err) = 0;
   virtual bool commit(QString* err) = 0;
@@ -115,8 +126,19 @@ class Engine {
 
   const ReadWork& readWork() const { return work_; }
 
+  // The kind and detail of the last failure (valid after a call that
+  // returned false; clearFailure() before a call makes a stale one harmless).
+  const Failure& lastFailure() const { return failure_; }
+  void clearFailure() { failure_ = Failure(); }
+
  protected:
+  // Records a failure: err gets the reason shown to the user (the kind's
+  // text, the engine's words on a second line where they tell more), the
+  // detail goes to the administrator's log. False.
+  bool fail(QString* err, Fault f, const QString& words, const QString& detail = QString(),
+            const QString& table = QString());
   ReadWork work_;
+  Failure failure_;
 };
 
 // Stored columns of a declared table: field index of each column.

@@ -9,7 +9,16 @@
 
 #include <libpq-fe.h>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#define poll WSAPoll
+#else
+#include <poll.h>
+#endif
+#include <cerrno>
+
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSet>
 #include <QtEndian>
@@ -21,6 +30,7 @@
 #include <utility>
 
 #include "platform/db/engine.h"
+#include "platform/db/log.h"
 #include "platform/db/sqlutil.h"
 
 namespace db {
@@ -31,6 +41,7 @@ constexpr Oid kBool = 16, kBytea = 17, kName = 19, kInt8 = 20, kInt2 = 21, kInt4
               kText = 25, kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043,
               kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestamptz = 1184;
 
+constexpr int kConnectTimeoutMs = 10000;
 constexpr qint64 kEpochJd = 2451545;  // the server counts days from 2000-01-01
 constexpr qint64 kUsecPerDay = 86400000000LL;
 
@@ -96,30 +107,66 @@ class Res {
   PGresult* r_;
 };
 
-QString errorText(PGconn* c, const PGresult* r) {
-  if (!r) return c ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : QString();
-  const char* prim = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+// A failure as the server (or libpq) tells it: its kind, the words a user
+// may see on a second line, and the whole of it for the log.
+struct PgError {
+  Fault fault = Fault::Other;
+  QString words;
+  QString detail;
+};
+
+// The SQLSTATE a message of verbose error form carries ("FATAL:  28000:
+// ..."), as libpq writes the errors of a connection attempt; empty: none.
+QByteArray stateInMessage(const QByteArray& m) {
+  const int colon = m.indexOf(":  ");
+  if (colon < 0 || m.size() < colon + 9) return QByteArray();
+  const QByteArray code = m.mid(colon + 3, 5);
+  if (m.mid(colon + 8, 1) != ":") return QByteArray();
+  for (char ch : code)
+    if (!((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z'))) return QByteArray();
+  return code;
+}
+
+// The first line of a libpq message without its severity and code.
+QString firstLine(const QByteArray& m) {
+  QByteArray line = m.trimmed();
+  const int nl = line.indexOf('\n');
+  if (nl >= 0) line.truncate(nl);
+  for (const char* sev : {"FATAL:  ", "ERROR:  ", "PANIC:  "})
+    if (line.startsWith(sev)) line = line.mid(int(qstrlen(sev)));
+  if (line.size() > 7 && line[5] == ':' && line[6] == ' ') line = line.mid(7).trimmed();
+  return QString::fromUtf8(line);
+}
+
+PgError pgError(PGconn* c, const PGresult* r) {
+  PgError e;
+  const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+  const char* prim = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
   if (!prim) {
-    QString m = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-    return m.isEmpty() && c ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : m;
+    // No answer from the server: libpq's own words.
+    const QByteArray m = r && *PQresultErrorMessage(r) ? QByteArray(PQresultErrorMessage(r))
+                         : c                           ? QByteArray(PQerrorMessage(c))
+                                                       : QByteArray();
+    // libpq's own failures of a statement are those of the line (lost,
+    // closed, out of step); its only other one is a lack of memory.
+    const QByteArray code = state ? QByteArray(state) : stateInMessage(m);
+    e.fault = !code.isEmpty()                   ? serverFault(code)
+              : m.contains("out of memory") ? Fault::Other
+                                                : Fault::Connection;
+    e.words = firstLine(m);
+    e.detail = QString::fromUtf8(m).trimmed();
+    return e;
   }
-  QString m = QString::fromUtf8(prim);
-  const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-  // The table layer recognises a duplicate key by these words, whatever the
-  // language of the server's messages.
-  if (state && qstrcmp(state, "23505") == 0 && !m.contains(QLatin1String("duplicate key")))
-    m = QStringLiteral("duplicate key: ") + m;
-  // Waiting for another station's lock beyond the wait time, or two
-  // writers waiting for each other: the server's words do not help a user.
-  if (state && (qstrcmp(state, "55P03") == 0 || qstrcmp(state, "40P01") == 0))
-    return storeBusyText();
-  if (state && (qstrcmp(state, "XX001") == 0 || qstrcmp(state, "XX002") == 0))
-    return storeDamagedText(m);
-  if (state && qstrcmp(state, "25P02") == 0)
-    return QStringLiteral("transakce byla po chybě předchozího příkazu zrušena");
+  e.fault = state ? serverFault(state) : Fault::Other;
+  e.words = QString::fromUtf8(prim);
+  e.detail = QStringLiteral("%1 [%2]").arg(e.words, QString::fromLatin1(state ? state : "-----"));
   if (const char* det = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL))
-    m += QStringLiteral(" (") + QString::fromUtf8(det) + QLatin1Char(')');
-  return m;
+    e.detail += QStringLiteral("\n") + QString::fromUtf8(det);
+  if (const char* hint = PQresultErrorField(r, PG_DIAG_MESSAGE_HINT))
+    e.detail += QStringLiteral("\n") + QString::fromUtf8(hint);
+  if (state && qstrcmp(state, "25P02") == 0)
+    e.words = QStringLiteral("transakce byla po chybě předchozího příkazu zrušena");
+  return e;
 }
 
 // Statement parameters in binary form with their types.
@@ -485,7 +532,13 @@ class ConnParams {
     if (!spec.applicationName.isEmpty()) add("application_name", spec.applicationName);
     add("fallback_application_name", QStringLiteral("Dravix"));
     add("client_encoding", QStringLiteral("UTF8"));
-    add("connect_timeout", QStringLiteral("10"));
+    // A network that went away fails a statement in half a minute instead
+    // of the system's quarter of an hour (TCP only; a socket ignores them).
+    add("keepalives", QStringLiteral("1"));
+    add("keepalives_idle", QStringLiteral("30"));
+    add("keepalives_interval", QStringLiteral("10"));
+    add("keepalives_count", QStringLiteral("3"));
+    add("tcp_user_timeout", QStringLiteral("30000"));
     for (size_t i = 0; i < keys_.size(); ++i) {
       k_.push_back(keys_[i].constData());
       v_.push_back(vals_[i].constData());
@@ -522,18 +575,83 @@ bool validStoreName(const QString& name, QString* err) {
   return ok;
 }
 
-// Connects with dbname; sets err and returns null on failure.
-PGconn* connect(const ConnectionSpec& spec, const QString& dbname, QString* err) {
+// The kind of a failed connection attempt. libpq gives no result for it:
+// the SQLSTATE is read from its message (written in the verbose form), and
+// a role that does not exist, which the server reports under the code of
+// every refused login, by the server's words.
+PgError connectError(PGconn* c) {
+  PgError e;
+  const QByteArray m = c ? QByteArray(PQerrorMessage(c)) : QByteArray("out of memory");
+  QByteArray code;
+  for (const char* sev : {"FATAL:  ", "ERROR:  "}) {
+    const int at = m.indexOf(sev);
+    if (at >= 0 && code.isEmpty()) code = stateInMessage(m.mid(at));
+  }
+  if (!code.isEmpty()) {
+    e.fault = serverFault(code);
+    const int at = m.indexOf(code + ":");
+    QByteArray prim = at >= 0 ? m.mid(at + 6).trimmed() : m.trimmed();
+    if (prim.indexOf('\n') >= 0) prim.truncate(prim.indexOf('\n'));
+    e.words = QString::fromUtf8(prim);
+    if (code.startsWith("28") && prim.startsWith("role \"")) e.fault = Fault::NoRole;
+  } else if (c && PQconnectionNeedsPassword(c)) {
+    e.fault = Fault::Login;
+    e.words = QStringLiteral("server žádá heslo, které v souboru hesel (~/.pgpass) pro tento server není");
+  } else {
+    // Refused, no socket, no such host, no answer in time.
+    e.fault = Fault::Unreachable;
+    e.words = firstLine(m);
+  }
+  e.detail = QString::fromUtf8(m).trimmed();
+  return e;
+}
+
+// Connects with dbname; sets err (and why) and returns null on failure.
+PGconn* connect(const ConnectionSpec& spec, const QString& dbname, QString* err,
+                PgError* why = nullptr) {
   ConnParams p(spec, dbname);
-  PGconn* c = PQconnectdbParams(p.keys(), p.values(), 0);
-  if (!c || PQstatus(c) != CONNECTION_OK) {
-    if (err)
-      *err = QStringLiteral("Nelze se připojit k databázi %1 (%2): %3")
-                 .arg(dbname, where(spec),
-                      c ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : QStringLiteral("nedostatek paměti"));
+  PGconn* c = PQconnectStartParams(p.keys(), p.values(), 0);
+  bool ok = false;
+  bool late = false;
+  if (c && PQstatus(c) != CONNECTION_BAD) {
+    // The errors of the attempt carry their SQLSTATE.
+    PQsetErrorVerbosity(c, PQERRORS_VERBOSE);
+    QDeadlineTimer deadline(kConnectTimeoutMs);
+    PostgresPollingStatusType st = PGRES_POLLING_WRITING;
+    for (;;) {
+      if (st == PGRES_POLLING_OK || st == PGRES_POLLING_FAILED) break;
+      pollfd pfd{};
+      pfd.fd = PQsocket(c);
+      pfd.events = st == PGRES_POLLING_READING ? POLLIN : POLLOUT;
+      const qint64 left = deadline.remainingTime();
+      const int n = left > 0 ? ::poll(&pfd, 1, int(left)) : 0;
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        late = true;
+        break;
+      }
+      st = PQconnectPoll(c);
+    }
+    ok = st == PGRES_POLLING_OK && PQstatus(c) == CONNECTION_OK;
+  }
+  if (!ok) {
+    PgError e = connectError(c);
+    if (late) {
+      e.fault = Fault::Unreachable;
+      e.words = QStringLiteral("server neodpověděl do %1 s").arg(kConnectTimeoutMs / 1000);
+    }
+    // A store that is not there, in our words.
+    const QString reason = e.fault == Fault::Missing
+                               ? QStringLiteral("Databáze %1 na serveru (%2) neexistuje").arg(dbname, where(spec))
+                               : QStringLiteral("Nelze se připojit k databázi %1 (%2): %3")
+                                     .arg(dbname, where(spec), faultReason(e.fault, e.words));
+    if (err) *err = reason;
+    logFailure(reason, e.detail);
+    if (why) *why = e;
     if (c) PQfinish(c);
     return nullptr;
   }
+  PQsetErrorVerbosity(c, PQERRORS_DEFAULT);
   PQsetNoticeProcessor(c, quietNotices, nullptr);
   return c;
 }
@@ -541,16 +659,26 @@ PGconn* connect(const ConnectionSpec& spec, const QString& dbname, QString* err)
 // A session on the server's maintenance database (creating and dropping stores).
 PGconn* connectMaintenance(const ConnectionSpec& spec, QString* err) {
   QString first;
-  PGconn* c = connect(spec, QStringLiteral("postgres"), &first);
-  if (!c) c = connect(spec, QStringLiteral("template1"), nullptr);
+  PgError why;
+  PGconn* c = connect(spec, QStringLiteral("postgres"), &first, &why);
+  // Only a missing maintenance database is worth a second try.
+  if (!c && why.fault == Fault::Missing) c = connect(spec, QStringLiteral("template1"), nullptr);
   if (!c && err) *err = first;
   return c;
+}
+
+QString errorText(PGconn* c, const PGresult* r) {
+  const PgError e = pgError(c, r);
+  return faultReason(e.fault, e.words);
 }
 
 bool execOn(PGconn* c, const QString& sql, QString* err) {
   Res r(PQexec(c, sql.toUtf8().constData()));
   if (!r.ok()) {
-    if (err) *err = errorText(c, r.get());
+    const PgError e = pgError(c, r.get());
+    const QString reason = faultReason(e.fault, e.words);
+    if (err) *err = reason;
+    logFailure(reason, e.detail + QLatin1Char('\n') + sql);
     return false;
   }
   return true;
@@ -563,30 +691,27 @@ class PostgresEngine final : public Engine {
 
   bool open(const ConnectionSpec& spec, QString* err) override {
     close();
-    if (!validStoreName(spec.database, err)) return false;
+    if (!validStoreName(spec.database, err)) return fail(nullptr, Fault::Other, QString());
     spec_ = spec;
-    conn_ = connect(spec, spec.database, err);
+    PgError why;
+    conn_ = connect(spec, spec.database, err, &why);
     if (!conn_) {
-      // The server is there but the store is not: said so, in our words.
-      bool exists = true;
-      if (err && serverReachable(spec) && serverStoreExists(spec, exists, nullptr) && !exists)
-        *err = QStringLiteral("Databáze %1 na serveru (%2) neexistuje").arg(spec.database, where(spec));
+      failure_ = {why.fault, QString(), why.detail};
       return false;
     }
+    listen();
     if (PQserverVersion(conn_) < 120000) {
       if (err)
         *err = QStringLiteral("Databázový server %1 má verzi %2; potřebná je verze 12 nebo novější")
                    .arg(where(spec))
                    .arg(PQserverVersion(conn_));
       close();
+      failure_ = {Fault::Other, QString(), QString()};
       return false;
     }
     // A reading session refuses every write on the server's side, the
     // making of a missing catalogue included.
-    if (!setupSession(err) ||
-        (spec.readOnly &&
-         !execSimple("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY", err)) ||
-        !ensureCatalogue(err)) {
+    if (!setupSession(err) || !ensureCatalogue(err)) {
       close();
       return false;
     }
@@ -596,10 +721,7 @@ class PostgresEngine final : public Engine {
   void close() override {
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
-    stmts_.clear();
-    pending_.clear();
-    doomed_.clear();
-    inTx_ = false;
+    forgetLine();
   }
   bool isOpen() const override { return conn_ != nullptr; }
 
@@ -643,16 +765,18 @@ class PostgresEngine final : public Engine {
     return setStoredShape(QStringLiteral(" VERSION"), quint32(v), err);
   }
 
-  bool ensureTable(const TableDef& def, const QString& name, QString* err) override {
+  bool ensureTable(const TableDef& def, const QString& name, bool create, QString* err) override {
     if (!ensureConnected(err)) return false;
+    if (!create && !tableExists(name)) return fail(err, Fault::Missing, QString(), QString(), name);
     // Under the writer lock, so that two stations opening a new store do not
     // both create its tables.
     if (!beginUnit(err)) return false;
-    bool ok = createOrExtend(def, name, err);
+    bool ok = createOrExtend(def, name, create, err);
     return endUnit(ok, err) && ok;
   }
 
   bool select(const Select& s, BlockPtr& out, QString* err) override {
+    table_ = s.table;
     Params p;
     selectParams(s, p);
     Res r = run(shapeKey(s, false), [&] { return buildSelect(s, false, SqlDialect::Postgres); }, p,
@@ -665,6 +789,7 @@ class PostgresEngine final : public Engine {
                   QString* err) override {
     // A skip is planned for its values, a broken line is mended by run():
     // those go one by one.
+    if (!inTx_) noticeClosed();
     bool together = ss.size() > 1 && conn_ && PQstatus(conn_) == CONNECTION_OK &&
                     (!inTx_ || doomed_.isEmpty());
     for (const Select* s : ss) together = together && s->offset == 0;
@@ -674,6 +799,7 @@ class PostgresEngine final : public Engine {
     std::vector<Send> sends;
     for (size_t i = 0; i < ss.size(); ++i) {
       const Select& s = *ss[i];
+      table_ = s.table;
       selectParams(s, ps[i]);
       auto sql = [&] { return buildSelect(s, false, SqlDialect::Postgres); };
       names[i] = statementName(shapeKey(s, false), sql, ps[i], err);
@@ -686,11 +812,12 @@ class PostgresEngine final : public Engine {
     bool failed = !answered;
     for (size_t i = 0; answered && i < ss.size(); ++i) failed = failed || !res[i].ok();
     // Outside a transaction the reads are simply asked again, on a new line.
-    if (failed && !inTx_ && PQstatus(conn_) == CONNECTION_BAD) return Engine::selectEach(ss, out, err);
+    if (failed && !inTx_ && !lineUp()) return Engine::selectEach(ss, out, err);
     out.assign(ss.size(), BlockPtr());
     for (size_t i = 0; i < ss.size(); ++i) {
       if (!answered || !res[i].ok()) {
         if (err) *err = e;
+        if (failure_.fault == Fault::None) failure_.fault = Fault::Other;
         return false;
       }
       if (!rowsRead(*ss[i], std::move(res[i]), out[i], err)) return false;
@@ -709,10 +836,8 @@ class PostgresEngine final : public Engine {
   // The rows of a select's answer.
   bool rowsRead(const Select& s, Res r, BlockPtr& out, QString* err) {
     if (s.idOnly) {
-      if (PQnfields(r.get()) != 1) {
-        if (err) *err = QStringLiteral("Tabulka %1 má jiné sloupce, než se čekalo").arg(s.table);
-        return false;
-      }
+      if (PQnfields(r.get()) != 1)
+        return fail(err, Fault::Other, QStringLiteral("tabulka %1 má jiné sloupce, než se čekalo").arg(s.table));
       static const auto none = std::make_shared<const std::vector<FieldType>>();
       auto b = std::make_shared<PgBlock>(std::move(r), none);
       if (s.limit >= 0) b->cap(s.limit);
@@ -726,6 +851,7 @@ class PostgresEngine final : public Engine {
   }
 
   bool count(const Select& s, qint64& n, QString* err) override {
+    table_ = s.table;
     Params p;
     bindConds(p, s);
     Res r = run(shapeKey(s, true), [&] { return buildSelect(s, true, SqlDialect::Postgres); }, p,
@@ -746,6 +872,7 @@ class PostgresEngine final : public Engine {
       p.value(vals[qsizetype(i)], def.fields[size_t(cols[i])].type);
     }
     ++writes_[name];
+    table_ = name;
     Res r = run("I" + name.toUtf8(),
                 [&] {
                   QStringList names, marks;
@@ -768,10 +895,7 @@ class PostgresEngine final : public Engine {
                 },
                 p, err, Stmt::Write);
     if (!r) return false;
-    if (PQntuples(r.get()) < 1) {
-      if (err) *err = QStringLiteral("duplicate key: záznam s tímto klíčem již existuje");
-      return false;
-    }
+    if (PQntuples(r.get()) < 1) return fail(err, Fault::Duplicate, QString());
     id = decodeInt(r.get(), 0, 0);
     for (size_t i = 0; i < cols.size(); ++i)
       if (cols[i] == ai) vals[qsizetype(i)] = int(id);
@@ -783,35 +907,50 @@ class PostgresEngine final : public Engine {
   // the row as stored (no other station writes meanwhile): it is not read
   // back, and `row` then reads as vals.
   bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
-              const std::vector<int>& columns, BlockPtr& row, QString* err) override {
+              const std::vector<int>& columns, const QVariantList* expect, BlockPtr& row,
+              QString* err) override {
     const auto* b = dynamic_cast<const PgBlock*>(row.get());
     const bool kept = inTx_ && b && b->readAt(txSerial_, writes_.value(name));
     row.reset();
-    return write(def, name, id, vals, columns, kept, row, err);
+    table_ = name;
+    return write(def, name, id, vals, columns, expect, kept, row, err);
   }
 
-  bool remove(const TableDef& def, const QString& name, qint64 id, QString* err) override {
+  bool remove(const TableDef& def, const QString& name, qint64 id, const QVariantList* expect,
+              BlockPtr& row, QString* err) override {
+    const std::vector<int>& cols = storedFields(def);
+    const int ai = def.autoIncField();
     Params p;
     p.id(id, idOid(def));
+    if (expect)
+      for (size_t c = 0; c < cols.size(); ++c)
+        if (cols[c] != ai) held(p, expect->value(qsizetype(c)), def.fields[size_t(cols[c])].type);
     ++writes_[name];
-    Res r = run("D" + name.toUtf8(),
+    table_ = name;
+    Res r = run(expect ? "De" + name.toUtf8() : "D" + name.toUtf8(),
                 [&] {
-                  return QStringLiteral("DELETE FROM %1 WHERE %2 = $1")
-                      .arg(pgName(name), pgName(idColumnName(def)));
+                  QStringList checks;
+                  int k = 1;
+                  if (expect)
+                    for (size_t c = 0; c < cols.size(); ++c)
+                      if (cols[c] != ai) checks << heldCheck(def, int(c), ++k);
+                  return QStringLiteral("DELETE FROM %1 WHERE %2 = $1%3")
+                      .arg(pgName(name), pgName(idColumnName(def)),
+                           checks.isEmpty() ? QString() : QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND ")));
                 },
                 p, err, Stmt::Write);
-    return bool(r);
+    if (!r) return false;
+    if (qstrcmp(PQcmdTuples(r.get()), "0") == 0) return notWritten(def, name, id, row, err);
+    return true;
   }
 
   bool begin(QString* err) override {
-    if (inTx_) {
-      if (err) *err = QStringLiteral("Transakce již běží");
-      return false;
-    }
+    if (inTx_) return fail(err, Fault::Other, QStringLiteral("transakce již běží"));
     if (!ensureConnected(err)) return false;
     doomed_.clear();
     if (!execSimple(kBegin, err)) {
-      bool lost = PQstatus(conn_) == CONNECTION_BAD;
+      // Nothing is lost by beginning again on a new connection.
+      bool lost = !lineUp();
       if (!lost) execSimple("ROLLBACK", nullptr);
       if (!lost || !ensureConnected(err) || !execSimple(kBegin, err)) {
         if (PQstatus(conn_) == CONNECTION_OK) execSimple("ROLLBACK", nullptr);
@@ -824,16 +963,21 @@ class PostgresEngine final : public Engine {
   }
 
   // kept: the row is known as stored (see update()), so nothing is read back.
+  // expect: what the written columns held when the row was read (the row
+  // is written only while they hold it).
   bool write(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
-             const std::vector<int>& columns, bool kept, BlockPtr& row, QString* err) {
+             const std::vector<int>& columns, const QVariantList* expect, bool kept, BlockPtr& row,
+             QString* err) {
     const std::vector<int>& cols = storedFields(def);
     Params p;
     p.id(id, idOid(def));
     ++writes_[name];
     for (int c : columns) p.value(vals[qsizetype(c)], def.fields[size_t(cols[size_t(c)])].type);
+    if (expect)
+      for (int c : columns) held(p, expect->value(c), def.fields[size_t(cols[size_t(c)])].type);
     // One statement per set of written columns: an unchanged indexed column
     // is not written, so the server can update the row in place.
-    QByteArray key = "U" + name.toUtf8() + '|';
+    QByteArray key = "U" + name.toUtf8() + (expect ? "|e|" : "|");
     for (int c : columns) key += QByteArray::number(c) + ',';
     // Only a written column of a unique index can make the statement fail
     // on the data (and doom the transaction): that one runs behind a savepoint.
@@ -846,32 +990,40 @@ class PostgresEngine final : public Engine {
           if (cols[size_t(c)] == fi) unique = true;
       }
     }
+    // UPDATE t SET a = $2, ... WHERE id = $1 [AND a still holds $k ...]
+    auto update = [&] {
+      QStringList sets, checks;
+      int k = 1;
+      for (int c : columns)
+        sets << QStringLiteral("%1 = $%2").arg(pgName(def.fields[size_t(cols[size_t(c)])].name)).arg(++k);
+      if (expect)
+        for (int c : columns) checks << heldCheck(def, c, ++k);
+      return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = $1%4")
+          .arg(pgName(name), sets.join(QStringLiteral(", ")), pgName(idColumnName(def)),
+               checks.isEmpty() ? QString() : QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND ")));
+    };
+    // The count of rows the update wrote as the statement's answer, or its
+    // failure: a row that holds other values now fails it with one error
+    // (ln(0), 2201E), a row that is gone with another (1/0, 22012), so
+    // that an update whose answer comes later tells which.
+    auto verdict = [&](const QString& counted) {
+      return QStringLiteral("CASE WHEN %1 = 1 THEN 1 WHEN EXISTS (SELECT 1 FROM %2 WHERE %3 = $1) "
+                            "THEN ln(%1::float8)::int ELSE 1 / (%1)::int END")
+          .arg(counted, pgName(name), pgName(idColumnName(def)));
+    };
     auto text = [&] {
-                  QStringList sets;
-                  int k = 1;
-                  for (int c : columns)
-                    sets << QStringLiteral("%1 = $%2")
-                                .arg(pgName(def.fields[size_t(cols[size_t(c)])].name))
-                                .arg(++k);
-                  return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = $1 RETURNING %4")
-                      .arg(pgName(name), sets.join(QStringLiteral(", ")),
-                           pgName(idColumnName(def)),
-                           rowColumns(def, SqlDialect::Postgres).join(QStringLiteral(", ")));
-                };
+      return update() + QStringLiteral(" RETURNING ") +
+             rowColumns(def, SqlDialect::Postgres).join(QStringLiteral(", "));
+    };
     // Inside a transaction an update that cannot fail on the data goes
     // out with the next statement: its answer is read then (a row that
-    // turned out gone, or any other failure, dooms the transaction).
+    // turned out changed or gone, or any other failure, dooms the
+    // transaction).
     if (inTx_ && !unique && kept) {
-      // The row is known: only whether it was there comes back (a row
-      // that is gone fails the statement, as below).
+      // The row is known: only whether it was there comes back.
       auto counted = [&] {
-        QStringList sets;
-        int k = 1;
-        for (int c : columns)
-          sets << QStringLiteral("%1 = $%2").arg(pgName(def.fields[size_t(cols[size_t(c)])].name)).arg(++k);
-        return QStringLiteral("WITH \"u\" AS (UPDATE %1 SET %2 WHERE %3 = $1 RETURNING 1) "
-                              "SELECT 1 / COUNT(*) FROM \"u\"")
-            .arg(pgName(name), sets.join(QStringLiteral(", ")), pgName(idColumnName(def)));
+        return QStringLiteral("WITH \"u\" AS (%1 RETURNING 1) SELECT %2 FROM \"u\"")
+            .arg(update(), verdict(QStringLiteral("COUNT(*)")));
       };
       auto pending = std::make_shared<PendingRow>(id, vals, name, def, true);
       if (!defer("K" + key, counted, p, pending, err)) return false;
@@ -884,12 +1036,10 @@ class PostgresEngine final : public Engine {
     bool derived = bool(def.calc);
     for (const auto& f : def.fields) derived = derived || !f.isStored();
     if (inTx_ && !unique && !derived) {
-      // A row that is gone fails the statement (a division by its count),
-      // so that a COMMIT sent right after it is not carried out.
       auto failing = [&] {
-        return QStringLiteral("WITH \"u\" AS (%1) SELECT \"u\".* FROM (SELECT 1 / COUNT(*) AS \"n\" FROM \"u\") "
+        return QStringLiteral("WITH \"u\" AS (%1) SELECT \"u\".* FROM (SELECT %2 AS \"n\" FROM \"u\") "
                               "AS \"c\" LEFT JOIN \"u\" ON \"c\".\"n\" = 1")
-            .arg(text());
+            .arg(text(), verdict(QStringLiteral("COUNT(*)")));
       };
       auto pending = std::make_shared<PendingRow>(id, vals, name, def);
       if (!defer("P" + key, failing, p, pending, err)) return false;
@@ -899,17 +1049,39 @@ class PostgresEngine final : public Engine {
     Res r = run(key, text, p, err, unique ? Stmt::GuardedWrite : Stmt::Write);
     if (!r) return false;
     if (!rowsOf(std::move(r), def, name, row, err)) return false;
-    // Another station may have deleted the row meanwhile: saying "saved"
+    // Another station changed or removed the row meanwhile: saying "saved"
     // would lose the edit without a word.
-    if (row->rows() == 0) return rowGone(err);
+    if (row->rows() == 0) return notWritten(def, name, id, row, err);
     return true;
   }
 
+  // An update or removal that wrote no row: the row holds other values now
+  // (given in row) or it is gone.
+  bool notWritten(const TableDef& def, const QString& name, qint64 id, BlockPtr& row, QString* err) {
+    BlockPtr now;
+    if (!fetchRow(def, name, id, now, err)) return false;
+    row = std::move(now);
+    return fail(err, Fault::Changed, QString());
+  }
+
+  // The condition that stored column c still holds the value read before
+  // (parameter $k): null-safe; a text compares as read (an empty one is "").
+  static QString heldCheck(const TableDef& def, int c, int k) {
+    const FieldDef& f = def.fields[size_t(storedFields(def)[size_t(c)])];
+    const QString col = pgName(f.name);
+    if (f.type == FieldType::Text || f.type == FieldType::Memo)
+      return QStringLiteral("COALESCE(%1, '') = $%2").arg(col).arg(k);
+    return QStringLiteral("%1 IS NOT DISTINCT FROM $%2").arg(col).arg(k);
+  }
+  static void held(Params& p, const QVariant& v, FieldType t) {
+    if (t == FieldType::Text || t == FieldType::Memo)
+      p.text(v.isValid() && !v.isNull() ? v.toString() : QString());
+    else
+      p.value(v, t);
+  }
+
   bool commit(QString* err) override {
-    if (!conn_) {
-      if (err) *err = QStringLiteral("Databáze není otevřena");
-      return false;
-    }
+    if (!conn_) return fail(err, Fault::Unreachable, QStringLiteral("databáze není otevřena"));
     // With the answers of the updates sent ahead, in one round trip: a
     // failed one makes the server skip the COMMIT.
     if (!pending_.empty() && doomed_.isEmpty()) {
@@ -924,38 +1096,35 @@ class PostgresEngine final : public Engine {
           if (PQstatus(conn_) == CONNECTION_OK) execSimple("ROLLBACK", nullptr);
           return false;
         }
-        if (qstrcmp(PQcmdStatus(out[0].get()), "COMMIT") != 0) {
-          if (err) *err = QStringLiteral("transakce byla po chybě jednoho z příkazů zrušena");
-          return false;
-        }
+        if (qstrcmp(PQcmdStatus(out[0].get()), "COMMIT") != 0)
+          return fail(err, Fault::Other, QStringLiteral("transakce byla po chybě jednoho z příkazů zrušena"));
         return true;
       }
     }
     if (!pending_.empty()) flush(nullptr);
     if (!doomed_.isEmpty()) {
-      if (err) *err = doomed_;
-      execSimple("ROLLBACK", nullptr);
+      failDoomed(err);
+      if (PQstatus(conn_) == CONNECTION_OK) execSimple("ROLLBACK", nullptr);
       inTx_ = false;
       doomed_.clear();
       return false;
     }
     Res r(PQexec(conn_, "COMMIT"));
     inTx_ = false;
-    if (!r.ok()) {
-      if (err) *err = errorText(conn_, r.get());
-      return false;
-    }
+    if (!r.ok()) return failed(err, r.get(), QStringLiteral("COMMIT"));
     // A transaction that met an error is rolled back by COMMIT.
-    if (qstrcmp(PQcmdStatus(r.get()), "COMMIT") != 0) {
-      if (err) *err = QStringLiteral("transakce byla po chybě jednoho z příkazů zrušena");
-      return false;
-    }
+    if (qstrcmp(PQcmdStatus(r.get()), "COMMIT") != 0)
+      return fail(err, Fault::Other, QStringLiteral("transakce byla po chybě jednoho z příkazů zrušena"));
     return true;
   }
 
   bool rollback(QString* err) override {
-    if (!conn_) {
+    if (!lineUp()) {
+      // A connection that is gone took its transaction with it: the next
+      // step begins on a new one.
       inTx_ = false;
+      pending_.clear();
+      doomed_.clear();
       return true;
     }
     if (!pending_.empty()) flush(nullptr);
@@ -969,10 +1138,8 @@ class PostgresEngine final : public Engine {
   // limit: the rows asked for (a statement may read a few more), -1: all.
   bool rowsOf(Res r, const TableDef& def, const QString& table, BlockPtr& out, QString* err,
               int limit = -1) {
-    if (PQnfields(r.get()) != int(storedFields(def).size()) + 1) {
-      if (err) *err = QStringLiteral("Tabulka %1 má jiné sloupce, než se čekalo").arg(table);
-      return false;
-    }
+    if (PQnfields(r.get()) != int(storedFields(def).size()) + 1)
+      return fail(err, Fault::Other, QStringLiteral("tabulka %1 má jiné sloupce, než se čekalo").arg(table));
     auto b = std::make_shared<PgBlock>(std::move(r), def);
     if (limit >= 0) b->cap(limit);
     if (inTx_) b->stamp(txSerial_, writes_.value(table));
@@ -980,20 +1147,25 @@ class PostgresEngine final : public Engine {
     return true;
   }
 
+  // The settings of a session, made again on every new connection.
   bool setupSession(QString* err) {
     // Waits for another station's write as long as the embedded store does.
-    return execSimple(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, spec_.busyTimeoutMs)), err);
+    if (!execSimple(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, spec_.busyTimeoutMs)), err))
+      return false;
+    // A reading session refuses every write on the server's side, the
+    // making of a missing catalogue included.
+    return !spec_.readOnly || execSimple("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY", err);
   }
 
-  // The collation of names and the table of stored shapes.
+  // The collation of names and the table of stored shapes, made with the
+  // store's tables (a store opened to be checked is taken as it is).
   bool ensureCatalogue(QString* err) {
-    Res r(PQexec(conn_,
-                 "SELECT to_regcollation('\"dravix_cs\"') IS NOT NULL "
-                 "AND to_regclass('\"_dravix_schema\"') IS NOT NULL"));
-    if (!r.ok()) {
-      if (err) *err = errorText(conn_, r.get());
-      return false;
-    }
+    if (spec_.schema != ConnectionSpec::Schema::Create) return true;
+    const char* const ask =
+        "SELECT to_regcollation('\"dravix_cs\"') IS NOT NULL "
+        "AND to_regclass('\"_dravix_schema\"') IS NOT NULL";
+    Res r(PQexec(conn_, ask));
+    if (!r.ok()) return failed(err, r.get(), QString::fromLatin1(ask));
     if (PQntuples(r.get()) == 1 && qstrcmp(PQgetvalue(r.get(), 0, 0), "t") == 0) return true;
     QString e;
     if (!beginUnit(&e)) {
@@ -1008,35 +1180,91 @@ class PostgresEngine final : public Engine {
     return true;
   }
 
-  bool ensureConnected(QString* err) {
-    if (!conn_) {
-      if (err) *err = QStringLiteral("Databáze není otevřena");
-      return false;
+  // Reads what the server sent while the line was idle: a connection the
+  // server closed between steps (restarted, stopped, terminated by an
+  // administrator) is found so before a statement is sent on it. Costs no
+  // round trip.
+  void noticeClosed() {
+    if (!conn_ || !pending_.empty() || PQstatus(conn_) != CONNECTION_OK) return;
+    // The server's last words (read as a notice), then the end of the line.
+    for (int i = 0; i < 2 && PQstatus(conn_) == CONNECTION_OK && !closing_; ++i) {
+      if (!PQconsumeInput(conn_)) break;
+      PQisBusy(conn_);
     }
-    if (PQstatus(conn_) == CONNECTION_OK) return true;
-    if (inTx_) {
-      if (err) *err = QStringLiteral("Spojení s databázovým serverem bylo přerušeno");
-      return false;
-    }
-    // Outside a transaction nothing is lost by connecting again.
-    PQreset(conn_);
+  }
+
+  // A message the server sends to an idle line comes as a notice: one that
+  // says the server ends the session (an administrator's command, a
+  // shutdown, a crash) marks the line as closing.
+  static void onNotice(void* self, const PGresult* r) {
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const char* sev = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if ((state && qstrncmp(state, "57P", 3) == 0) || (sev && (qstrcmp(sev, "FATAL") == 0 || qstrcmp(sev, "PANIC") == 0)))
+      static_cast<PostgresEngine*>(self)->closing_ = true;
+  }
+  void listen() {
+    closing_ = false;
+    PQsetNoticeReceiver(conn_, &PostgresEngine::onNotice, this);
+  }
+  bool lineUp() const { return conn_ && PQstatus(conn_) == CONNECTION_OK && !closing_; }
+
+  // What the line knew: statements prepared on it, updates sent ahead, the
+  // transaction. Its session settings are made again with the next one.
+  void forgetLine() {
     stmts_.clear();
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      if (err)
-        *err = QStringLiteral("Spojení s databázovým serverem %1 bylo přerušeno: %2")
-                   .arg(where(spec_), QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+    pending_.clear();
+    doomed_.clear();
+    inTx_ = false;
+  }
+
+  bool ensureConnected(QString* err) {
+    if (!conn_) return fail(err, Fault::Unreachable, QStringLiteral("databáze není otevřena"));
+    if (!inTx_) noticeClosed();
+    if (lineUp()) return true;
+    // Inside a transaction the step fails whole: what it wrote is gone with
+    // the connection.
+    if (inTx_) {
+      const PgError e = pgError(conn_, nullptr);
+      return fail(err, Fault::Connection, e.words, e.detail);
+    }
+    // Outside a transaction nothing is lost by connecting again; the line
+    // that was is kept until a new one is there, so that the next step
+    // tries again.
+    PgError why;
+    QString e;
+    PGconn* fresh = connect(spec_, spec_.database, &e, &why);
+    if (!fresh) {
+      failure_ = {why.fault == Fault::Missing ? Fault::Missing : why.fault, QString(), why.detail};
+      if (err) *err = faultReason(failure_.fault, why.words);
       return false;
     }
+    PQfinish(conn_);
+    conn_ = fresh;
+    forgetLine();
+    listen();
+    logFailure(QStringLiteral("Spojení s databázovým serverem %1 bylo obnoveno").arg(where(spec_)), QString());
     return setupSession(err);
+  }
+
+  // Records the failure of a statement on the line (r: its result, or
+  // none), with the statement for the log.
+  bool failed(QString* err, const PGresult* r, const QString& statement) {
+    const PgError e = pgError(conn_, r);
+    if (e.fault == Fault::Connection) closing_ = true;  // the next step takes a new line
+    return fail(err, e.fault, e.words, statement.isEmpty() ? e.detail : e.detail + QLatin1Char('\n') + statement,
+                e.fault == Fault::Missing ? table_ : QString());
+  }
+  // The failure of an update sent ahead, as the statement that reads it tells it.
+  bool failDoomed(QString* err) {
+    if (err) *err = doomed_;
+    failure_ = {doomedFault_, doomedTable_, QString()};
+    return false;
   }
 
   bool execSimple(const char* sql, QString* err) {
     if (!pending_.empty() && !flush(err)) return false;
     Res r(PQexec(conn_, sql));
-    if (!r.ok()) {
-      if (err) *err = errorText(conn_, r.get());
-      return false;
-    }
+    if (!r.ok()) return failed(err, r.get(), QString::fromUtf8(sql));
     return true;
   }
   bool execSimple(const QString& sql, QString* err) {
@@ -1062,10 +1290,9 @@ class PostgresEngine final : public Engine {
       return false;
     }
     Res r(PQexec(conn_, "COMMIT"));
-    if (!r.ok() || qstrcmp(PQcmdStatus(r.get()), "COMMIT") != 0) {
-      if (err) *err = r.ok() ? QStringLiteral("transakce byla zrušena") : errorText(conn_, r.get());
-      return false;
-    }
+    if (!r.ok()) return failed(err, r.get(), QStringLiteral("COMMIT"));
+    if (qstrcmp(PQcmdStatus(r.get()), "COMMIT") != 0)
+      return fail(err, Fault::Other, QStringLiteral("transakce byla zrušena"));
     return true;
   }
 
@@ -1090,12 +1317,29 @@ class PostgresEngine final : public Engine {
     return QStringLiteral("text");
   }
 
-  bool createOrExtend(const TableDef& def, const QString& name, QString* err) {
+  bool createOrExtend(const TableDef& def, const QString& name, bool create, QString* err) {
     const std::vector<int>& cols = storedFields(def);
     int ai = def.autoIncField();
     QString q = pgName(name);
     QString idName = idColumnName(def);
-    if (!tableExists(name)) {
+    const bool exists = tableExists(name);
+    if (!exists && !create) return fail(err, Fault::Missing, QString(), QString(), name);
+    QSet<QString> indexes;  // those the table has
+    if (exists) {
+      Params p;
+      p.text(name.toLower());
+      Res r = run("Mindexes",
+                  [] {
+                    return QStringLiteral(
+                        "SELECT indexname FROM pg_catalog.pg_indexes WHERE schemaname = current_schema() "
+                        "AND tablename = $1");
+                  },
+                  p, err);
+      if (!r) return false;
+      for (int i = 0; i < PQntuples(r.get()); ++i)
+        indexes.insert(QString::fromUtf8(PQgetvalue(r.get(), i, 0), PQgetlength(r.get(), i, 0)));
+    }
+    if (!exists) {
       QStringList parts;
       if (ai < 0) parts << QStringLiteral("\"_rid\" bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
       for (int fi : cols) {
@@ -1144,12 +1388,29 @@ class PostgresEngine final : public Engine {
         parts << c;
       }
       if (!ix.unique && !hasId) parts << pgName(idName);
-      if (!execSimple(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                          .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
-                               pgName(name + QStringLiteral("_") + ix.name), q,
-                               parts.join(QStringLiteral(", "))),
-                      err))
+      const QString ixName = (name + QStringLiteral("_") + ix.name).toLower();
+      if (indexes.contains(ixName)) continue;
+      const QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                              .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), pgName(ixName), q,
+                                   parts.join(QStringLiteral(", ")));
+      if (create) {
+        if (!execSimple(sql, err)) return false;
+        continue;
+      }
+      // A station whose login may not make an index works without it (a
+      // missing index makes reads slower, never wrong); the log says so.
+      QString e;
+      if (!execSimple("SAVEPOINT dravix_ix", err)) return false;
+      if (execSimple(sql, &e)) {
+        if (!execSimple("RELEASE SAVEPOINT dravix_ix", err)) return false;
+        continue;
+      }
+      const Fault why = failure_.fault;
+      if (!execSimple("ROLLBACK TO SAVEPOINT dravix_ix; RELEASE SAVEPOINT dravix_ix", err)) return false;
+      if (why != Fault::NoRight) {
+        if (err) *err = e;
         return false;
+      }
     }
     return true;
   }
@@ -1171,9 +1432,10 @@ class PostgresEngine final : public Engine {
     QByteArray name = "dravix_" + QByteArray::number(++nextStmt_);
     Res r(PQprepare(conn_, name.constData(), sql.toUtf8().constData(), p.size(), p.types().data()));
     if (r.status() != PGRES_COMMAND_OK) {
-      if (err) *err = errorText(conn_, r.get()) + QStringLiteral(" [") + sql + QLatin1Char(']');
+      failed(err, r.get(), sql);
       return nullptr;
     }
+    sqlOf_.insert(name, sql);
     return &stmts_.insert(key, name).value();
   }
 
@@ -1194,11 +1456,13 @@ class PostgresEngine final : public Engine {
     for (int attempt = 0;; ++attempt) {
       if (!ensureConnected(err)) return Res();
       QString e;
-      Res r = planOnce ? runOnce(key, sql, p, &e, kind == Stmt::GuardedWrite) : runPlanned(key, sql, p, &e);
+      Res r = !planOnce                       ? runPlanned(key, sql, p, &e)
+              : kind != Stmt::Read && !inTx_ ? runLocked(key, sql, p, &e)
+                                              : runOnce(key, sql, p, &e, kind == Stmt::GuardedWrite);
       if (r) return r;
       // A read outside a transaction is simply repeated on a new connection
       // (a write is not: it may have been done before the line broke).
-      if (attempt == 0 && kind == Stmt::Read && !inTx_ && PQstatus(conn_) == CONNECTION_BAD) continue;
+      if (attempt == 0 && kind == Stmt::Read && !inTx_ && !lineUp()) continue;
       if (err) *err = e;
       return Res();
     }
@@ -1208,7 +1472,7 @@ class PostgresEngine final : public Engine {
   template <class F>
   Res runPlanned(const QByteArray& key, F& sql, Params& p, QString* err) {
     if (inTx_ && !doomed_.isEmpty()) {
-      if (err) *err = doomed_;
+      failDoomed(err);
       return Res();
     }
     auto it = texts_.constFind(key);
@@ -1218,7 +1482,7 @@ class PostgresEngine final : public Engine {
     Res r(PQexecParams(conn_, text.constData(), p.size(), p.types().data(), p.values(), p.lengths(),
                        p.formats(), 1));
     if (!r.ok()) {
-      if (err) *err = errorText(conn_, r.get());
+      failed(err, r.get(), QString::fromUtf8(text));
       return Res();
     }
     return r;
@@ -1227,7 +1491,7 @@ class PostgresEngine final : public Engine {
   template <class F>
   Res runOnce(const QByteArray& key, F& sql, Params& p, QString* err, bool protect) {
     if (inTx_ && !doomed_.isEmpty()) {
-      if (err) *err = doomed_;
+      failDoomed(err);
       return Res();
     }
     QByteArray name = statementName(key, sql, p, err);
@@ -1237,10 +1501,31 @@ class PostgresEngine final : public Engine {
     if (!pending_.empty()) return exchangeOne({nullptr, &name, &p}, err);
     Res r(PQexecPrepared(conn_, name.constData(), p.size(), p.values(), p.lengths(), p.formats(), 1));
     if (!r.ok()) {
-      if (err) *err = errorText(conn_, r.get());
+      failed(err, r.get(), sqlOf_.value(name));
       return Res();
     }
     return r;
+  }
+
+  // A write outside a transaction holds the writer lock as every write
+  // does: the lock and the statement go in one round trip and run as one
+  // transaction of their own, which the server ends with the answer.
+  template <class F>
+  Res runLocked(const QByteArray& key, F& sql, Params& p, QString* err) {
+    QByteArray name = statementName(key, sql, p, err);
+    if (name.isEmpty()) return Res();
+    Params none;
+    auto noSql = [] { return QStringLiteral("SELECT pg_advisory_xact_lock(" DRAVIX_WRITER_LOCK ")"); };
+    QByteArray lock = statementName("Mlock", noSql, none, err);
+    if (lock.isEmpty()) return Res();
+    std::vector<Send> sends{{nullptr, &lock, &none}, {nullptr, &name, &p}};
+    std::vector<Res> out;
+    QString e;
+    if (!exchange(sends, out, &e) || !out[0].ok() || !out[1].ok()) {
+      if (err) *err = e;
+      return Res();
+    }
+    return std::move(out[1]);
   }
 
   // The prepared statement of key (prepared now when it is not yet: the
@@ -1258,19 +1543,13 @@ class PostgresEngine final : public Engine {
   template <class F>
   bool defer(const QByteArray& key, F& sql, Params& p, const std::shared_ptr<PendingRow>& row,
              QString* err) {
-    if (!doomed_.isEmpty()) {
-      if (err) *err = doomed_;
-      return false;
-    }
+    if (!doomed_.isEmpty()) return failDoomed(err);
     if (!ensureConnected(err)) return false;
     QByteArray name = statementName(key, sql, p, err);
     if (name.isEmpty()) return false;
-    if (pending_.empty() && !PQenterPipelineMode(conn_)) {
-      if (err) *err = errorText(conn_, nullptr);
-      return false;
-    }
+    if (pending_.empty() && !PQenterPipelineMode(conn_)) return failed(err, nullptr, QString());
     if (!PQsendQueryPrepared(conn_, name.constData(), p.size(), p.values(), p.lengths(), p.formats(), 1)) {
-      if (err) *err = errorText(conn_, nullptr);
+      failed(err, nullptr, sqlOf_.value(name));
       if (pending_.empty()) PQexitPipelineMode(conn_);
       else flush(nullptr);
       return false;
@@ -1309,10 +1588,7 @@ class PostgresEngine final : public Engine {
   bool exchange(const std::vector<Send>& sends, std::vector<Res>& out, QString* err) {
     out.clear();
     if (err) err->clear();
-    if (pending_.empty() && !PQenterPipelineMode(conn_)) {
-      if (err) *err = errorText(conn_, nullptr);
-      return false;
-    }
+    if (pending_.empty() && !PQenterPipelineMode(conn_)) return failed(err, nullptr, QString());
     bool sent = true;
     for (const Send& x : sends) {
       if (!sent) break;
@@ -1322,7 +1598,10 @@ class PostgresEngine final : public Engine {
                       : PQsendQueryPrepared(conn_, x.name->constData(), x.p->size(), x.p->values(),
                                             x.p->lengths(), x.p->formats(), 1);
     }
-    QString sendError = sent ? QString() : errorText(conn_, nullptr);
+    // Why the statements could not be sent or answered (libpq's words).
+    PgError sendError;
+    bool sendFailed = !sent;
+    if (sendFailed) sendError = pgError(conn_, nullptr);
     std::vector<Res> results;
     if (PQpipelineSync(conn_)) {
       for (;;) {
@@ -1337,9 +1616,16 @@ class PostgresEngine final : public Engine {
         }
         results.emplace_back(x);
       }
-    } else if (sendError.isEmpty()) {
-      sendError = errorText(conn_, nullptr);
+    } else if (!sendFailed) {
+      sendFailed = true;
+      sendError = pgError(conn_, nullptr);
     }
+    // No answer at all: the line broke (its words are libpq's).
+    auto lineError = [&] {
+      PgError e = sendFailed ? sendError : pgError(conn_, nullptr);
+      if (e.fault == Fault::Connection) closing_ = true;
+      return e;
+    };
     PQexitPipelineMode(conn_);
     auto pending = std::move(pending_);
     pending_.clear();
@@ -1348,13 +1634,29 @@ class PostgresEngine final : public Engine {
       Res r = k < results.size() ? std::move(results[k]) : Res();
       ++k;
       if (!doomed_.isEmpty()) continue;  // the first failure is the reason
-      QString why;
+      PgError why;
       const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
-      if (!r) why = sendError.isEmpty() ? errorText(conn_, nullptr) : sendError;
-      else if (state && qstrcmp(state, "22012") == 0) rowGone(&why);  // the row was gone
-      else if (!r.ok()) why = errorText(conn_, r.get());
-      else why = row->answer(std::move(r));
-      if (!why.isEmpty()) doomed_ = QStringLiteral("Záznam tabulky %1 nelze uložit: %2").arg(row->table(), why);
+      if (!r) {
+        why = lineError();
+      } else if (state && qstrcmp(state, "22012") == 0) {
+        why.fault = Fault::Gone;  // the row was gone
+      } else if (state && qstrcmp(state, "2201E") == 0) {
+        why.fault = Fault::Changed;  // the row held other values
+      } else if (!r.ok()) {
+        why = pgError(conn_, r.get());
+      } else {
+        const QString answer = row->answer(std::move(r));
+        if (answer.isEmpty()) continue;
+        why.fault = answer == faultText(Fault::Gone) ? Fault::Gone : Fault::Other;
+        why.words = answer;
+      }
+      // The transaction cannot commit; the statement that reads this says
+      // why, naming the table whose write failed.
+      doomed_ = faultReason(why.fault, why.words);
+      doomedFault_ = why.fault;
+      doomedTable_ = row->table();
+      if (why.fault != Fault::Changed && why.fault != Fault::Gone)
+        logFailure(writeFailedText(doomedTable_, doomed_), why.detail);
     }
     for (size_t i = 0; i < sends.size(); ++i, ++k) {
       out.push_back(k < results.size() ? std::move(results[k]) : Res());
@@ -1362,9 +1664,15 @@ class PostgresEngine final : public Engine {
       // The reason of the first statement that failed (skipped after an
       // update sent ahead failed: that one's).
       const Res& r = out.back();
-      *err = !doomed_.isEmpty() ? doomed_
-             : !r              ? (sendError.isEmpty() ? errorText(conn_, nullptr) : sendError)
-                               : errorText(conn_, r.get());
+      const Send& x = sends[i];
+      if (!doomed_.isEmpty()) {
+        failDoomed(err);
+      } else if (!r) {
+        const PgError e = lineError();
+        fail(err, e.fault, e.words, e.detail);
+      } else {
+        failed(err, r.get(), x.name ? sqlOf_.value(*x.name) : QString::fromUtf8(x.text));
+      }
     }
     return true;
   }
@@ -1373,10 +1681,7 @@ class PostgresEngine final : public Engine {
   bool flush(QString* err) {
     std::vector<Res> out;
     if (!exchange({}, out, err)) return false;
-    if (!doomed_.isEmpty()) {
-      if (err) *err = doomed_;
-      return false;
-    }
+    if (!doomed_.isEmpty()) return failDoomed(err);
     return true;
   }
 
@@ -1404,8 +1709,13 @@ class PostgresEngine final : public Engine {
   ConnectionSpec spec_;
   QHash<QByteArray, QByteArray> stmts_;  // shape key -> prepared statement name
   QHash<QByteArray, QByteArray> texts_;  // shape key -> text of a statement planned per run
+  QHash<QByteArray, QString> sqlOf_;     // prepared statement name -> its text (for the log)
+  QString table_;                        // the table of the statement running (named when missing)
+  Fault doomedFault_ = Fault::None;      // with doomed_: the kind of that failure
+  QString doomedTable_;                  // and the table the update wrote
   int nextStmt_ = 0;
   bool inTx_ = false;
+  bool closing_ = false;               // the server said it ends the session
   quint64 txSerial_ = 0;               // writer transactions begun on this line
   QHash<QString, quint64> writes_;     // table -> writes sent to it
   std::vector<std::shared_ptr<PendingRow>> pending_;  // updates sent ahead, answers not read

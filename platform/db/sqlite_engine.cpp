@@ -152,19 +152,25 @@ class SqliteEngine final : public Engine {
     // A file that is there but cannot be a store is refused with its reason:
     // turning it into a new empty store would hide the loss of the data.
     const bool mustExist = spec.mustExist || spec.readOnly;
-    if (!checkFile(path, mustExist, err)) return false;
+    if (!checkFile(path, mustExist, err)) {
+      failure_ = {QFileInfo::exists(path) ? Fault::Io : Fault::Missing, QString(), path};
+      return false;
+    }
     if (!mustExist) QDir().mkpath(spec.folder);
     int flags = (spec.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (!mustExist) flags |= SQLITE_OPEN_CREATE;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-      if (err) *err = QStringLiteral("Nelze otevřít databázi %1: %2").arg(path, reason(rc));
+      QString why;
+      failed(&why);
+      if (err) *err = QStringLiteral("Nelze otevřít databázi %1: %2").arg(path, why);
       close();
       return false;
     }
     // A file the system lets us read but not write would open for reading only.
     if (!spec.readOnly && sqlite3_db_readonly(db_, "main") == 1) {
       if (err) *err = QStringLiteral("Do databáze %1 nelze zapisovat: soubor je jen pro čtení").arg(path);
+      failure_ = {Fault::ReadOnly, QString(), path};
       close();
       return false;
     }
@@ -183,10 +189,12 @@ class SqliteEngine final : public Engine {
       }
       return true;
     }
+    // The catalogue of stored shapes is made with the store's tables only.
     if (!exec("PRAGMA journal_mode=WAL", &e) || !exec("PRAGMA synchronous=FULL", &e) ||
         !exec("PRAGMA foreign_keys=OFF", &e) ||
-        !exec("CREATE TABLE IF NOT EXISTS _dravix_schema (name TEXT PRIMARY KEY, shape INTEGER)",
-              &e)) {
+        (spec.schema == ConnectionSpec::Schema::Create &&
+         !exec("CREATE TABLE IF NOT EXISTS _dravix_schema (name TEXT PRIMARY KEY, shape INTEGER)",
+               &e))) {
       if (err) *err = QStringLiteral("Nelze otevřít databázi %1: %2").arg(path, e);
       close();
       return false;
@@ -237,12 +245,14 @@ class SqliteEngine final : public Engine {
     return setStoredShape(QStringLiteral(" VERSION"), quint32(v), err);
   }
 
-  bool ensureTable(const TableDef& def, const QString& name, QString* err) override {
+  bool ensureTable(const TableDef& def, const QString& name, bool create, QString* err) override {
     OwnWrite w(*this);
     const std::vector<int>& cols = storedFields(def);
     int ai = def.autoIncField();
     QString q = quoteIdent(name);
-    if (!tableExists(name)) {
+    const bool exists = tableExists(name);
+    if (!exists && !create) return fail(err, Fault::Missing, QString(), QString(), name);
+    if (!exists) {
       QStringList parts;
       if (ai < 0) parts << QStringLiteral("\"_rid\" INTEGER PRIMARY KEY");
       for (int fi : cols) {
@@ -259,10 +269,8 @@ class SqliteEngine final : public Engine {
       QSet<QString> have;
       sqlite3_stmt* st = nullptr;
       QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(q).toUtf8();
-      if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-        if (err) *err = msg();
-        return false;
-      }
+      if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        return failed(err, name, nullptr, QString::fromUtf8(sql));
       while (sqlite3_step(st) == SQLITE_ROW)
         have.insert(QString::fromUtf8(
                         reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))
@@ -289,6 +297,7 @@ class SqliteEngine final : public Engine {
         if (f.descending) c += QStringLiteral(" DESC");
         parts << c;
       }
+      if (exists && indexExists(name + QStringLiteral("_") + ix.name)) continue;
       if (!exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                     .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
                          quoteIdent(name + QStringLiteral("_") + ix.name), q,
@@ -309,7 +318,7 @@ class SqliteEngine final : public Engine {
     if (s.limit > 0) block->reserve(std::min(s.limit, 1024));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) block->add(st);
-    if (rc != SQLITE_DONE && err) *err = msg();
+    if (rc != SQLITE_DONE) failed(err, s.table, st);
     ++work_.selects;
     work_.rows += quint64(block->rows());
     work_.steps += quint64(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1));
@@ -326,7 +335,7 @@ class SqliteEngine final : public Engine {
     bindConds(st, s);
     int rc = sqlite3_step(st);
     n = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
-    if (rc != SQLITE_ROW && err) *err = msg();
+    if (rc != SQLITE_ROW) failed(err, s.table, st);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     return rc == SQLITE_ROW;
@@ -352,7 +361,7 @@ class SqliteEngine final : public Engine {
                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                               .arg(quoteIdent(name), names.join(QStringLiteral(", ")),
                                    marks.join(QStringLiteral(", ")));
-      st = prepareCached(key, sql, err);
+      st = prepareCached(key, sql, err, name);
       if (!st) return false;
     }
     int k = 0;
@@ -360,7 +369,7 @@ class SqliteEngine final : public Engine {
       if (cols[i] == ai) continue;
       bindValue(st, ++k, vals[qsizetype(i)], def.fields[size_t(cols[i])].type);
     }
-    if (!stepDone(st, err)) return false;
+    if (!stepDone(st, err, name)) return false;
     id = sqlite3_last_insert_rowid(db_);
     for (size_t i = 0; i < cols.size(); ++i)
       if (cols[i] == ai) vals[qsizetype(i)] = int(id);
@@ -368,30 +377,37 @@ class SqliteEngine final : public Engine {
   }
 
   bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
-              const std::vector<int>& columns, BlockPtr& row, QString* err) override {
+              const std::vector<int>& columns, const QVariantList* expect, BlockPtr& row,
+              QString* err) override {
     OwnWrite w(*this);
     const std::vector<int>& cols = storedFields(def);
     // One statement per set of written columns.
-    QByteArray key = "U" + name.toUtf8() + '|';
+    QByteArray key = "U" + name.toUtf8() + (expect ? "|e|" : "|");
     for (int c : columns) key += QByteArray::number(c) + ',';
     sqlite3_stmt* st = cache_.value(key);
     if (!st) {
-      QStringList sets;
+      QStringList sets, checks;
       int k = 1;
       for (int c : columns)
         sets << QStringLiteral("%1 = ?%2")
                     .arg(quoteIdent(def.fields[size_t(cols[size_t(c)])].name))
                     .arg(++k);
-      QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?1 RETURNING %4")
+      if (expect)
+        for (int c : columns) checks << heldCheck(def, c, ++k);
+      QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?1%4 RETURNING %5")
                         .arg(quoteIdent(name), sets.join(QStringLiteral(", ")), idColumn(def),
+                             checks.isEmpty() ? QString() : QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND ")),
                              rowColumns(def, SqlDialect::Sqlite).join(QStringLiteral(", ")));
-      st = prepareCached(key, sql, err);
+      st = prepareCached(key, sql, err, name);
       if (!st) return false;
     }
     sqlite3_bind_int64(st, 1, id);
     int k = 1;
     for (int c : columns)
       bindValue(st, ++k, vals[qsizetype(c)], def.fields[size_t(cols[size_t(c)])].type);
+    if (expect)
+      for (int c : columns)
+        bindHeld(st, ++k, expect->value(c), def.fields[size_t(cols[size_t(c)])].type);
     int rc = sqlite3_step(st);
     bool found = rc == SQLITE_ROW;
     if (found) {
@@ -401,27 +417,45 @@ class SqliteEngine final : public Engine {
       rc = sqlite3_step(st);
     }
     bool ok = rc == SQLITE_DONE;
-    if (!ok && err) *err = msg();
+    if (!ok) failed(err, name, st);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     if (!ok) return false;
-    // Another cursor or station removed the row meanwhile: nothing was saved.
-    if (!found) return rowGone(err);
+    // Another cursor or station changed or removed the row meanwhile:
+    // nothing was saved.
+    if (!found) return notWritten(def, name, id, row, err);
     return true;
   }
 
-  bool remove(const TableDef& def, const QString& name, qint64 id, QString* err) override {
+  bool remove(const TableDef& def, const QString& name, qint64 id, const QVariantList* expect,
+              BlockPtr& row, QString* err) override {
     OwnWrite w(*this);
-    QByteArray key = "D" + name.toUtf8();
+    const std::vector<int>& cols = storedFields(def);
+    const int ai = def.autoIncField();
+    QByteArray key = "D" + name.toUtf8() + (expect ? "|e" : "");
     sqlite3_stmt* st = cache_.value(key);
     if (!st) {
+      QStringList checks;
+      int k = 1;
+      if (expect)
+        for (size_t c = 0; c < cols.size(); ++c)
+          if (cols[c] != ai) checks << heldCheck(def, int(c), ++k);
       st = prepareCached(
-          key, QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(quoteIdent(name), idColumn(def)),
-          err);
+          key,
+          QStringLiteral("DELETE FROM %1 WHERE %2 = ?1%3")
+              .arg(quoteIdent(name), idColumn(def),
+                   checks.isEmpty() ? QString() : QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND "))),
+          err, name);
       if (!st) return false;
     }
     sqlite3_bind_int64(st, 1, id);
-    return stepDone(st, err);
+    int k = 1;
+    if (expect)
+      for (size_t c = 0; c < cols.size(); ++c)
+        if (cols[c] != ai) bindHeld(st, ++k, expect->value(qsizetype(c)), def.fields[size_t(cols[c])].type);
+    if (!stepDone(st, err, name)) return false;
+    if (sqlite3_changes(db_) == 0) return notWritten(def, name, id, row, err);
+    return true;
   }
 
   bool begin(QString* err) override {
@@ -482,28 +516,61 @@ class SqliteEngine final : public Engine {
     return true;
   }
 
-  QString msg() const {
-    return db_ ? reason(sqlite3_extended_errcode(db_)) : QStringLiteral("databáze není otevřena");
+  // Records the failure of the last call on the store: its kind by the
+  // result code (a table that is not there by the catalogue, as the engine
+  // gives it no code of its own), the engine's words, and for the log the
+  // statement. False.
+  bool failed(QString* err, const QString& table = QString(), sqlite3_stmt* st = nullptr,
+              const QString& sql = QString()) {
+    if (!db_) return fail(err, Fault::Other, QStringLiteral("databáze není otevřena"));
+    const int rc = sqlite3_extended_errcode(db_);
+    const QString own = QString::fromUtf8(sqlite3_errmsg(db_));
+    Fault f = sqliteFault(rc);
+    if (f == Fault::Other && !table.isEmpty() && !tableExists(table)) f = Fault::Missing;
+    const QString text = st && sqlite3_sql(st) ? QString::fromUtf8(sqlite3_sql(st)) : sql;
+    QString detail = QStringLiteral("%1 (kód %2)").arg(own).arg(rc);
+    if (!text.isEmpty()) detail += QLatin1Char('\n') + text;
+    return fail(err, f, f == Fault::NoRight || f == Fault::Other || f == Fault::Refused ||
+                                f == Fault::Damaged || f == Fault::DiskFull || f == Fault::Io ||
+                                f == Fault::ReadOnly
+                            ? own
+                            : QString(),
+                detail, f == Fault::Missing ? table : QString());
   }
-  // The reason of a failure with result code rc, in words a user can act on;
-  // the engine's own text follows where it tells more.
-  QString reason(int rc) const {
-    const QString own = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
-    switch (rc & 0xff) {
-      case SQLITE_BUSY:
-      case SQLITE_LOCKED: return storeBusyText();
-      case SQLITE_CORRUPT:
-      case SQLITE_NOTADB: return storeDamagedText(own);
-      case SQLITE_READONLY:
-        return QStringLiteral("do databáze nelze zapisovat, soubor nebo jeho složka je jen pro čtení (%1)").arg(own);
-      case SQLITE_CANTOPEN: return QStringLiteral("soubor databáze nelze otevřít (%1)").arg(own);
-      case SQLITE_PERM:
-      case SQLITE_AUTH: return QStringLiteral("přístup k databázi byl odepřen (%1)").arg(own);
-      case SQLITE_FULL: return QStringLiteral("disk je plný (%1)").arg(own);
-      case SQLITE_IOERR: return QStringLiteral("chyba čtení nebo zápisu souboru databáze (%1)").arg(own);
-      case SQLITE_NOMEM: return QStringLiteral("nedostatek paměti");
-      default: return own;
-    }
+
+  // An update or removal that touched no row: the row holds other values
+  // now (it is given in row) or it is gone.
+  bool notWritten(const TableDef& def, const QString& name, qint64 id, BlockPtr& row, QString* err) {
+    BlockPtr now;
+    if (!fetchRow(def, name, id, now, err)) return false;  // gone (or unreadable)
+    row = std::move(now);
+    return fail(err, Fault::Changed, QString());
+  }
+
+  // The condition that column c of a row still holds a value read before
+  // (bound at ?k): null-safe; a text compares as read (an empty one is "").
+  static QString heldCheck(const TableDef& def, int c, int k) {
+    const FieldDef& f = def.fields[size_t(storedFields(def)[size_t(c)])];
+    const QString col = quoteIdent(f.name);
+    if (f.type == FieldType::Text || f.type == FieldType::Memo)
+      return QStringLiteral("COALESCE(%1, '') = ?%2").arg(col).arg(k);
+    return QStringLiteral("%1 IS ?%2").arg(col).arg(k);
+  }
+  static void bindHeld(sqlite3_stmt* st, int k, const QVariant& v, FieldType t) {
+    if (t == FieldType::Text || t == FieldType::Memo)
+      bindText(st, k, v.isValid() && !v.isNull() ? v.toString() : QString());
+    else
+      bindValue(st, k, v, t);
+  }
+
+  bool indexExists(const QString& name) {
+    sqlite3_stmt* st = prepare(
+        "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?1 COLLATE NOCASE", nullptr);
+    if (!st) return false;
+    bindText(st, 1, name);
+    bool r = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_reset(st);
+    return r;
   }
 
   static QString columnType(FieldType t) {
@@ -539,10 +606,7 @@ class SqliteEngine final : public Engine {
 
   bool exec(const char* sql, QString* err) {
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-      if (err) *err = reason(sqlite3_extended_errcode(db_));
-      return false;
-    }
+    if (rc != SQLITE_OK) return failed(err, QString(), nullptr, QString::fromUtf8(sql));
     return true;
   }
   bool exec(const QString& sql, QString* err) { return exec(sql.toUtf8().constData(), err); }
@@ -550,27 +614,29 @@ class SqliteEngine final : public Engine {
   sqlite3_stmt* prepare(const char* sql, QString* err) {
     return prepareCached(QByteArray("S") + sql, QString::fromUtf8(sql), err);
   }
-  sqlite3_stmt* prepareCached(const QByteArray& key, const QString& sql, QString* err) {
+  // table: the table the statement works on (a missing one is named).
+  sqlite3_stmt* prepareCached(const QByteArray& key, const QString& sql, QString* err,
+                              const QString& table = QString()) {
     if (sqlite3_stmt* st = cache_.value(key)) return st;
     if (!db_) {
-      if (err) *err = msg();
+      failed(err);
       return nullptr;
     }
     sqlite3_stmt* st = nullptr;
     QByteArray s = sql.toUtf8();
     if (sqlite3_prepare_v3(db_, s.constData(), int(s.size()), SQLITE_PREPARE_PERSISTENT, &st,
                            nullptr) != SQLITE_OK) {
-      if (err) *err = msg() + QStringLiteral(" [") + sql + QLatin1Char(']');
+      failed(err, table, nullptr, sql);
       return nullptr;
     }
     cache_.insert(key, st);
     return st;
   }
 
-  bool stepDone(sqlite3_stmt* st, QString* err) {
+  bool stepDone(sqlite3_stmt* st, QString* err, const QString& table = QString()) {
     int rc = sqlite3_step(st);
     bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-    if (!ok && err) *err = msg();
+    if (!ok) failed(err, table, st);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     return ok;
@@ -610,7 +676,7 @@ class SqliteEngine final : public Engine {
   sqlite3_stmt* statement(const Select& s, bool countOnly, QString* err) {
     shapeKey(s, countOnly, shape_);
     if (sqlite3_stmt* st = cache_.value(shape_)) return st;
-    return prepareCached(shape_, buildSelect(s, countOnly, SqlDialect::Sqlite), err);
+    return prepareCached(shape_, buildSelect(s, countOnly, SqlDialect::Sqlite), err, s.table);
   }
 
   // The conditions' values; a text is laid into a buffer of its own that

@@ -1,5 +1,7 @@
 #include "platform/db/sqlutil.h"
 
+#include "platform/db/log.h"
+
 #include <QStringList>
 #include <algorithm>
 
@@ -272,8 +274,22 @@ bool Engine::fetchRow(const TableDef& def, const QString& name, qint64 id, Block
   s.conds.push_back({-1, Op::Eq, id, Collation::Binary});
   s.limit = 1;
   if (!select(s, row, err)) return false;
-  if (!row || row->rows() == 0) return rowGone(err);
+  if (!row || row->rows() == 0) return fail(err, Fault::Gone, QString());
   return true;
+}
+
+bool Engine::fail(QString* err, Fault f, const QString& words, const QString& detail,
+                  const QString& table) {
+  const QString reason = f == Fault::Missing && !table.isEmpty()
+                             ? QStringLiteral("tabulka %1 v databázi chybí").arg(table)
+                             : faultReason(f, words);
+  if (err) *err = reason;
+  failure_ = {f, table, detail};
+  // What a user meets in the course of work (a record changed or removed
+  // by another station, a key that is taken) is no fault of the store.
+  if (f != Fault::Changed && f != Fault::Gone && f != Fault::Duplicate)
+    logFailure(reason, detail.isEmpty() ? words : detail);
+  return false;
 }
 
 std::shared_ptr<const std::vector<FieldType>> storedTypes(const TableDef& def) {

@@ -141,9 +141,39 @@ QString Table::tableName() const {
 }
 const std::vector<FieldDef>& Table::fieldDefs() const { return def_->fields; }
 
-bool Table::fail(const QString& msg) {
+bool Table::fail(const QString& msg, Fault f) {
   lastError_ = msg;
+  lastFault_ = f;
   return false;
+}
+
+// A write the engine refused: the message names the table once (the one
+// whose write failed, when a later statement reports an update sent ahead).
+bool Table::writeFailed(const QString& err) {
+  const Failure& f = db_.engine().lastFailure();
+  const Fault kind = f.fault == Fault::None ? Fault::Other : f.fault;
+  if (kind == Fault::Duplicate)
+    return fail(QStringLiteral("Záznam s tímto klíčem v tabulce %1 již existuje").arg(tableName()), kind);
+  return fail(writeFailedText(f.table.isEmpty() ? tableName() : f.table, err), kind);
+}
+
+// A read the engine refused: a write sent ahead that failed names its table.
+QString Table::readFailed(const QString& err) const {
+  const Failure& f = db_.engine().lastFailure();
+  return f.table.isEmpty() || f.fault == Fault::Missing ? err : writeFailedText(f.table, err);
+}
+
+// The row as stored now replaces the one this cursor read, in browse state:
+// an edit or removal was refused as the row had been changed meanwhile.
+void Table::showStored(const BlockPtr& stored) {
+  buffer_.clear();
+  editFrom_.clear();
+  gen_ = generation();
+  clearAhead();
+  marks_.clear();
+  if (stored && stored->rows() > 0) setCurrent(toRow(stored, 0));
+  setState(State::Browse);
+  notifyChanged();
 }
 
 void Table::requireActive() const {
@@ -164,7 +194,7 @@ bool Table::open() {
   def_ = db_.table(key_);
   if (!def_) return fail(QStringLiteral("Tabulka '%1' není deklarována").arg(key_));
   if (!db_.isOpen()) return fail(QStringLiteral("Databáze není otevřena"));
-  if (!db_.ensureAll()) return fail(db_.lastError());
+  if (!db_.ensureAll()) return fail(db_.lastError(), db_.lastFault());
   buildColumns();
   buildIndex();
   buildRange();
@@ -531,7 +561,7 @@ void Table::selectRows(const Select& s, const std::function<void(const BlockPtr&
   const int k = s.offset == 0 ? nullAlternative(s) : -1;
   if (k < 0) {
     BlockPtr b;
-    if (!db_.engine().select(s, b, &err)) throw Error(err);
+    if (!db_.engine().select(s, b, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
     take(b);
     return;
   }
@@ -552,7 +582,7 @@ void Table::selectRows(const Select& s, const std::function<void(const BlockPtr&
       part->limit = left;
     }
     BlockPtr b;
-    if (!db_.engine().select(*part, b, &err)) throw Error(err);
+    if (!db_.engine().select(*part, b, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
     take(b);
     left -= b->rows();
   }
@@ -564,7 +594,7 @@ qint64 Table::countRows(const Select& s) {
   qint64 n = 0;
   const int k = nullAlternative(s);
   if (k < 0) {
-    if (!db_.engine().count(s, n, &err)) throw Error(err);
+    if (!db_.engine().count(s, n, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
     return n;
   }
   const Cond c = s.conds[size_t(k)];
@@ -572,7 +602,7 @@ qint64 Table::countRows(const Select& s) {
   values.conds.push_back({c.column, Op::Gt, QVariant(), c.coll});
   nulls.conds[size_t(k)] = {c.column, Op::Eq, QVariant(), c.coll};
   qint64 m = 0;
-  if (!db_.engine().count(values, n, &err) || !db_.engine().count(nulls, m, &err)) throw Error(err);
+  if (!db_.engine().count(values, n, &err) || !db_.engine().count(nulls, m, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
   return n + m;
 }
 
@@ -940,7 +970,8 @@ std::vector<bool> Table::findKeys(const std::vector<KeySearch>& searches) {
   for (const Select& s : asked) each.push_back(&s);
   std::vector<BlockPtr> rows;
   QString err;
-  if (!searches[of[0]].table.db_.engine().selectEach(each, rows, &err)) throw Error(err);
+  if (!searches[of[0]].table.db_.engine().selectEach(each, rows, &err))
+    throw Error(searches[of[0]].table.readFailed(err), faultOf(searches[of[0]].table.db_.engine()));
   for (size_t j = 0; j < of.size(); ++j) {
     if (rows[j]->rows() == 0) continue;  // the cursor stays where it was
     Table& t = searches[of[j]].table;
@@ -1091,7 +1122,7 @@ bool Table::gotoBookmark(const Bookmark& b) {
   s.limit = 1;
   BlockPtr raw;
   QString err;
-  if (!db_.engine().select(s, raw, &err)) throw Error(err);
+  if (!db_.engine().select(s, raw, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
   if (raw->rows() == 0) return false;
   Row r = toRow(raw, 0);
   if (!valid(r)) return false;
@@ -1194,14 +1225,14 @@ std::vector<Table::Row> Table::rowsAt(qint64 offset, int count, qint64 total) {
       s.idOnly = true;
       s.limit = 1;
       BlockPtr ids, row;
-      if (!db_.engine().select(s, ids, &err)) throw Error(err);
+      if (!db_.engine().select(s, ids, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
       if (ids->rows() > 0) {
         Select one;
         one.def = def_;
         one.table = tableName();
         one.conds.push_back({-1, Op::Eq, ids->id(0), Collation::Binary});
         one.limit = 1;
-        if (!db_.engine().select(one, row, &err)) throw Error(err);
+        if (!db_.engine().select(one, row, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
         if (row->rows() > 0) {  // else removed meanwhile: no such row now
           Row at = toRow(row, 0);
           rows.push_back(at);
@@ -1213,7 +1244,7 @@ std::vector<Table::Row> Table::rowsAt(qint64 offset, int count, qint64 total) {
       }
     } else {
       BlockPtr raw;
-      if (!db_.engine().select(s, raw, &err)) throw Error(err);
+      if (!db_.engine().select(s, raw, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
       for (int i = 0; i < raw->rows(); ++i) rows.push_back(toRow(raw, i));
     }
   } else {
@@ -1257,7 +1288,7 @@ bool Table::hasMoreRowsThan(qint64 n) {
     s.offset = n;
     BlockPtr raw;
     QString err;
-    if (!db_.engine().select(s, raw, &err)) throw Error(err);
+    if (!db_.engine().select(s, raw, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
     return raw->rows() > 0;
   }
   qint64 seen = 0;
@@ -1334,18 +1365,19 @@ void Table::append() {
 bool Table::post() {
   if (state_ != State::Edit && state_ != State::Insert) return true;
   lastError_.clear();
+  lastFault_ = Fault::None;
   if (beforePost_) {
     try {
       beforePost_(*this);
     } catch (const Error& e) {
-      return fail(e.message());
+      return fail(e.message(), Fault::Refused);
     }
   }
-  if (!db_.isOpen()) return fail(QStringLiteral("Databáze není otevřena"));
+  if (!db_.isOpen()) return fail(QStringLiteral("Databáze není otevřena"), Fault::Unreachable);
   // Neither engine keeps NaN or an infinity (one reads it back as 0, the
   // other as itself): such a row is refused, naming the field.
   if (const int bad = Dataset::nonFiniteField(def_->fields, buffer_); bad >= 0)
-    return fail(Dataset::nonFiniteReason(tableName(), def_->fields[size_t(bad)]));
+    return fail(Dataset::nonFiniteReason(tableName(), def_->fields[size_t(bad)]), Fault::Refused);
   const auto& cols = storedFields(*def_);
   QVariantList vals;
   vals.reserve(qsizetype(cols.size()));
@@ -1356,8 +1388,10 @@ bool Table::post() {
   BlockPtr stored;
   bool wrote = true;
   bool ok;
+  Engine& engine = db_.engine();
+  engine.clearFailure();
   if (inserting) {
-    ok = db_.engine().insert(*def_, tableName(), vals, id, &err);
+    ok = engine.insert(*def_, tableName(), vals, id, &err);
   } else {
     // Only the columns changed since edit(): a column another cursor or
     // station changed meanwhile keeps its value, and indexes of unchanged
@@ -1370,19 +1404,28 @@ bool Table::post() {
         changed.push_back(int(i));
     }
     wrote = !changed.empty();
+    // What those columns held when this cursor read the row: the row is
+    // written only while they hold it still, so that a change another
+    // station (or cursor) made to the same fields is never overwritten.
+    QVariantList held;
+    if (wrote) {
+      held.reserve(qsizetype(cols.size()));
+      for (int fi : cols) held << editFrom_.value(fi);
+    }
     // The engine is given the block the edited row came from: the server
     // engine need not read back a row it knows is stored as it was read.
     if (wrote) stored = cur_.block;
     // Nothing to write: the row is still read, so that one deleted meanwhile
     // fails as a write would.
-    ok = wrote ? db_.engine().update(*def_, tableName(), cur_.id, vals, changed, stored, &err)
-               : db_.engine().fetchRow(*def_, tableName(), cur_.id, stored, &err);
+    ok = wrote ? engine.update(*def_, tableName(), cur_.id, vals, changed, &held, stored, &err)
+               : engine.fetchRow(*def_, tableName(), cur_.id, stored, &err);
   }
   if (!ok) {
-    if (err.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ||
-        err.contains(QLatin1String("duplicate key"), Qt::CaseInsensitive))
-      return fail(QStringLiteral("Záznam s tímto klíčem v tabulce %1 již existuje").arg(tableName()));
-    return fail(QStringLiteral("Záznam tabulky %1 nelze uložit: %2").arg(tableName(), err));
+    if (engine.lastFailure().fault == Fault::Changed) {
+      showStored(stored);
+      return fail(writeFailedText(tableName(), faultText(Fault::Changed)), Fault::Changed);
+    }
+    return writeFailed(err);
   }
   if (wrote) {
     db_.touch(tableName());
@@ -1420,15 +1463,39 @@ void Table::cancel() {
 
 bool Table::remove() {
   requireActive();
+  lastError_.clear();
+  lastFault_ = Fault::None;
   if (state_ == State::Insert) {
     cancel();
     return true;
   }
   if (state_ == State::Edit) cancel();
-  if (cur_.id < 0) return fail(QStringLiteral("Tabulka %1 je prázdná").arg(tableName()));
+  if (cur_.id < 0) return fail(QStringLiteral("Tabulka %1 je prázdná").arg(tableName()), Fault::Other);
   QString err;
-  if (!db_.engine().remove(*def_, tableName(), cur_.id, &err))
-    return fail(QStringLiteral("Záznam tabulky %1 nelze smazat: %2").arg(tableName(), err));
+  Engine& engine = db_.engine();
+  engine.clearFailure();
+  // The row goes only as this cursor read it: one another station changed
+  // meanwhile is kept and shown as stored.
+  const auto& cols = storedFields(*def_);
+  QVariantList held;
+  held.reserve(qsizetype(cols.size()));
+  for (int fi : cols) held << get(cur_, fi);
+  BlockPtr stored;
+  const bool ok = engine.remove(*def_, tableName(), cur_.id, &held, stored, &err);
+  const Fault kind = ok ? Fault::None : engine.lastFailure().fault;
+  if (kind == Fault::Changed) {
+    showStored(stored);
+    return fail(QStringLiteral("Záznam tabulky %1 nelze smazat: %2").arg(tableName(), faultText(Fault::Changed)),
+                Fault::Changed);
+  }
+  if (!ok && kind != Fault::Gone) {
+    const Failure& f = engine.lastFailure();
+    return fail(QStringLiteral("Záznam tabulky %1 nelze smazat: %2")
+                    .arg(f.table.isEmpty() ? tableName() : f.table, err),
+                kind == Fault::None ? Fault::Other : kind);
+  }
+  // Removed, or gone already (what the removal was for): the cursor moves
+  // off the row either way.
   db_.touch(tableName());
   gen_ = generation();
   marks_.clear();

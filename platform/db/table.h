@@ -143,7 +143,10 @@ class Table : public Dataset {
   void reloadIfStale();
   QVariantList keyOf(const Row& r) const;
   QVariantList coerceKey(const QVariantList& values) const;
-  bool fail(const QString& msg);
+  bool fail(const QString& msg, Fault f = Fault::Other);
+  bool writeFailed(const QString& err);
+  QString readFailed(const QString& err) const;
+  void showStored(const BlockPtr& stored);
   std::vector<Row> rowsAt(qint64 offset, int count, qint64 total);
 
   Database& db_;

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -234,6 +235,131 @@ TEST_F(PostingTest, RefusedWithNothingWritten) {
   EXPECT_DOUBLE_EQ(journalRow("DEN", "500002", "07", 1)["DEN_HNC"].toDouble(), 0);
 }
 
+// What a posting makes sure of, read inside its transaction: a figure that
+// would fall short refuses it with nothing written, naming the figure and
+// the pieces the line held; only taking pieces out is guarded.
+TEST_F(PostingTest, AGuardedPostingRefusesAShortFigureWithItAndWritesNothing) {
+  addCard("700001", {"01", "02"});
+  addCard("700002", {"01"}, "Bez skladu", 10, 21, false);
+  addSite("K000001", "001");
+  setFields(
+      "SKL", {"700001", "01"},
+      {{"SKL_POC", 3.0}, {"SKL_STA", 3.0}, {"SKL_POP", 3.0}, {"SKL_STP", 3.0}, {"SKL_SNC", 7.0}});
+  setFields("SKL", {"700001", "02"}, {{"SKL_POP", 2.0}, {"SKL_STP", 2.0}});
+  setFields("SOR", {"700001"}, {{"SOR_STA", 3.0}, {"SOR_MAJ", 5.0}, {"SOR_PBL", 2.0}});
+  // The site holds 2: free 5 - 2 - 2 = 1; property stock less reservations 3.
+  ASSERT_TRUE(data.ZapisPohybuZap("K000001", "001", "F", "700001", "Z", OpeZapujcka, 0, 0, 2, {}));
+  using H = Hlidani;
+  struct Case {
+    const char* name;
+    std::function<bool()> post;
+    const char* refusal;  // nullptr: posted
+    double volno;
+  };
+  const Case refused[] = {
+      {"stock",
+       [&] {
+         return data.ZapisPohybuVar("700001", "01", "D", OpeDobropis, 1, 21, -4, {H::Zasoba, 2});
+       },
+       "Na skladě je pouze 5 kusů !", 5},
+      {"property stock",
+       [&] {
+         return data.ZapisPohybuVarPuj("700001", "01", "V", OpeVydej, 1, 21, -4, {H::Zasoba, 0});
+       },
+       "Na skladě půjčovny je pouze 3 kusů !", 3},
+      {"free pieces",
+       [&] {
+         return data.ZapisPohybuZap("K000001", "001", "F", "700001", "Z", OpeZapujcka, 0, 0, 2, {},
+                                    {H::VolneKarty | H::SkladKarty, 3});
+       },
+       "Volně na skladě je u karty 700001 pouze 4 kusů !", 4},
+      {"property stock of the card",
+       [&] {
+         return data.ZapisPohybuZap("K000001", "001", "F", "700001", "Z", OpeZapujcka, 0, 0, 4, {},
+                                    {H::SkladKarty, 0});
+       },
+       "Na skladě půjčovny je pouze volných3 kusů !", 3},
+      {"site",
+       [&] {
+         return data.ZapisPohybuZap("K000001", "001", "F", "700001", "V", OpeVratka, 0, 0, -3, {},
+                                    {H::Stavba, 1});
+       },
+       "Stavba odběratele má z karty 700001 zapůjčeno pouze 3 kusů !", 3},
+      {"site without an account",
+       [&] {
+         return data.ZapisPohybuZap("K000009", "001", "F", "700001", "V", OpeOdprodej, 0, 0, -1, {},
+                                    {H::Stavba, 0});
+       },
+       "Stavba odběratele má z karty 700001 zapůjčeno pouze 0 kusů !", 0},
+  };
+  const Snapshot before = snapshot();
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(c.post());
+    EXPECT_EQ(data.OdmitnutiPohybu(), QString::fromUtf8(c.refusal));
+    EXPECT_DOUBLE_EQ(data.VolnoPohybu(), c.volno);
+    EXPECT_TRUE(data.ChybaPohybu().isEmpty());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(data.database().inTransaction());
+  }
+  // Inside a caller's transaction a refusal leaves what the caller wrote.
+  {
+    db::Transaction tx(data.database());
+    ASSERT_TRUE(data.ZapisPohybuVarPuj("700001", "02", "P", OpeDodavka, 1, 21, 1, {H::Zasoba, 0}));
+    EXPECT_FALSE(data.ZapisPohybuVarPuj("700001", "02", "V", OpeVydej, 1, 21, -9, {H::Zasoba, 0}));
+    EXPECT_TRUE(tx.commit());
+  }
+  EXPECT_DOUBLE_EQ(figures("700001").stp.value("02"), 3);
+  // What fits is posted; so are more pieces, pieces of a card that keeps no
+  // stock, and a movement that asks for nothing.
+  const Case posted[] = {
+      {"the free piece",
+       [&] {
+         return data.ZapisPohybuZap("K000001", "001", "F", "700001", "Z", OpeZapujcka, 0, 0, 1, {},
+                                    {H::VolneKarty | H::SkladKarty, 0});
+       },
+       nullptr, 0},
+      {"what the site holds",
+       [&] {
+         return data.ZapisPohybuZap("K000001", "001", "F", "700001", "V", OpeVratka, 0, 0, -3, {},
+                                    {H::Stavba, 0});
+       },
+       nullptr, 0},
+      {"all the stock",
+       [&] {
+         return data.ZapisPohybuVar("700001", "01", "D", OpeDobropis, 1, 21, -3, {H::Zasoba, 0});
+       },
+       nullptr, 0},
+      {"more pieces",
+       [&] {
+         return data.ZapisPohybuVarPuj("700001", "01", "P", OpeDodavka, 1, 21, 4, {H::Zasoba, 0});
+       },
+       nullptr, 0},
+      {"no stock kept",
+       [&] {
+         return data.ZapisPohybuVarPuj("700002", "01", "V", OpeVydej, 1, 21, -5, {H::Zasoba, 0});
+       },
+       nullptr, 0},
+      {"unguarded",
+       [&] { return data.ZapisPohybuVarPuj("700001", "02", "V", OpeVydej, 1, 21, -9); }, nullptr,
+       0},
+  };
+  for (const Case& c : posted) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(c.post()) << data.OdmitnutiPohybu().toStdString();
+    EXPECT_TRUE(data.OdmitnutiPohybu().isEmpty());
+  }
+  EXPECT_DOUBLE_EQ(account("K000001", "001", "700001")["SKL_STA"].toDouble(), 0);
+  EXPECT_DOUBLE_EQ(figures("700001").stp.value("02"), -6);
+  // The purchase price the last stock posting valued its row with.
+  ASSERT_TRUE(data.ZapisPohybuVar("700001", "01", "D", OpeDobropis, 1, 21, 2));
+  EXPECT_DOUBLE_EQ(data.NakupniPohybu(), 7);
+  EXPECT_DOUBLE_EQ(journalRow("DEN", "700001", "01")["DEN_HNC"].toDouble(), 14);
+  // A refusal is the window's to tell.
+  for (const QString& t : ui::Messages::texts())
+    EXPECT_FALSE(t.contains(QString::fromUtf8("pouze")));
+}
+
 TEST_F(PostingTest, OpeningStockRebuildsBeforeTheFirstMovement) {
   text::Format::setDecimalSeparator(QLatin1Char(','));
   addCard("600001", {"01", "02"});
@@ -412,6 +538,7 @@ TEST_F(PostingTest, ClosedStoreFailsWithoutRaising) {
   EXPECT_DOUBLE_EQ(data.GetStavKartaVarKDatu("720001", "01", QDate(2026, 12, 15)), 0);
   db::ConnectionSpec spec;
   spec.folder = dir.path();
+  spec.schema = db::ConnectionSpec::Schema::Create;
   ASSERT_TRUE(data.database().open(spec));
   EXPECT_EQ(rowCount("DEN"), 0);
   EXPECT_TRUE(data.ZapisPohybuVar("720001", "01", "D1", OpeDobropis, 10, 21, 3));

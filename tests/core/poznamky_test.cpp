@@ -144,6 +144,7 @@ class PoznamkyTableTest : public PoznamkyTest {
     ASSERT_TRUE(dir.isValid());
     db::ConnectionSpec spec;
     spec.folder = dir.path();
+    spec.schema = db::ConnectionSpec::Schema::Create;
     ASSERT_TRUE(database.open(spec)) << database.lastError().toStdString();
     for (const auto& def : CoreDocumentTables())
       if (def.key == QLatin1String("POZ")) {

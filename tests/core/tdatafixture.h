@@ -47,6 +47,7 @@ class TDataFixture : public ::testing::Test {
     db::ConnectionSpec spec;
     spec.kind = db::ConnectionSpec::Kind::Embedded;
     spec.folder = dir.path();
+    spec.schema = db::ConnectionSpec::Schema::Create;  // a new store, as the installation makes it
     return spec;
   }
 

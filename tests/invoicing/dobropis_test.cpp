@@ -61,6 +61,30 @@ TEST_F(DobropisTest, GoodsTakenBackComeIntoTheStockAndTheTotal) {
   EXPECT_DOUBLE_EQ(v["HLA_PCA"].toDouble(), 642.6);
 }
 
+// The purchase price changed by another station after the editor showed
+// it: the line and the header take the price the journal row is valued with.
+TEST_F(DobropisTest, APurchasePriceChangedAfterTheEditorShowedItIsThePostedOne) {
+  novyDobropis([&](TDokladDobropis& d) {
+    zakaznik(d);
+    next<TDobropisPolozkaForm>([&](TDobropisPolozkaForm& e) {
+      typeInto(e.DBEditLumeta1, QStringLiteral("000123"));
+      typeInto(e.DBEditLumeta5, QStringLiteral("01"));
+      typeInto(e.DBEditLumeta3, QStringLiteral("3"));
+      setFields(QStringLiteral("SKL"), {QStringLiteral("000123"), QStringLiteral("01")},
+                {{"SKL_SNC", 110.0}});
+      click(e.Button1);
+    });
+    press(Qt::Key_F2);
+    mem::MemTable& obs = data.DokladObsah;
+    ASSERT_TRUE(obs.active() && !obs.isEmpty());
+    EXPECT_DOUBLE_EQ(obs["DOK_NCC"].asFloat(), 330);
+  });
+  EXPECT_DOUBLE_EQ(journalRow(QStringLiteral("DEN"), QStringLiteral("000123"), QStringLiteral("01"))
+                       ["DEN_HNC"].toDouble(),
+                   330);
+  EXPECT_DOUBLE_EQ(stored("DOB", QStringLiteral("0000000012"))["HLA_NCA"].toDouble(), 330);
+}
+
 // ---- the discount editor
 
 TEST_F(DobropisTest, TheDiscountOfPriceListAIsTakenOnceHoweverTheFieldsAreLeft) {
@@ -198,6 +222,12 @@ TEST_F(DobropisTest, TheEditorsChecksOfItsFields) {
       {"quantity not whole",
        [](TDobropisPolozkaForm& e) { typeInto(e.DBEditLumeta3, QStringLiteral("1,5")); },
        {QString::fromUtf8("Číslo musí být celé")}, true},
+      {"price emptied",
+       [](TDobropisPolozkaForm& e) { typeInto(e.DBEditLumeta2, QString()); },
+       {QString::fromUtf8("Číslo není zadáno")}, true},
+      {"price not a number",
+       [](TDobropisPolozkaForm& e) { typeInto(e.DBEditLumeta2, QStringLiteral("inf")); },
+       {QString::fromUtf8(" Chybný formát dat \n„inf“ není platné číslo")}, true},
       {"quantity with an exponent",
        [](TDobropisPolozkaForm& e) { typeInto(e.DBEditLumeta3, QStringLiteral("1e2")); },
        {QString::fromUtf8("„1e2“ není platné číslo")}, true},
@@ -227,7 +257,8 @@ TEST_F(DobropisTest, TheEditorsChecksOfItsFields) {
       c.act(e);
       pole = QApplication::focusWidget();
       drzi = pole && pole != e.Button1 && pole != e.Button2 &&
-             (pole == e.DBEditLumeta4 || pole == e.DBEditLumeta3 || pole == e.EditLumeta1) &&
+             (pole == e.DBEditLumeta4 || pole == e.DBEditLumeta3 || pole == e.EditLumeta1 ||
+              pole == e.DBEditLumeta2) &&
              c.drziFokus;
       procento = e.EditLumeta1->text();
       zpravy = messages();

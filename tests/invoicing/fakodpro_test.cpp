@@ -383,6 +383,7 @@ TEST_F(FakOdpro, NumbersTypedIntoAnItemAreReadByTheOneRule) {
       {true, "1 234,50", {}, "004 000123/01 -1 -1234.5"},
       {true, "1234.5", {}, "004 000123/01 -1 -1234.5"},
       {true, "-0", {}, "004 000123/03 -1 0"},  // variant 01 is sold out by now
+      {true, "", u("Číslo není zadáno"), nullptr},  // no line at 0 Kč
       {true, "1e5", chybny + u("„1e5“ není platné číslo"), nullptr},
       {true, "NaN", chybny + u("„NaN“ není platné číslo"), nullptr},
       {true, "1 000 000 000 000", chybny + u("Číslo smí být nejvýše 999 999 999 999"), nullptr},
@@ -474,6 +475,42 @@ TEST_F(FakOdpro, TheSalePostingRefusesArgumentsItCannotStore) {
   h.edit();
   EXPECT_TRUE(fakodpro::SlevovaPolozka(h, QStringLiteral("000123"), 2, 180, 19, 1, sazby).ok);
   EXPECT_DOUBLE_EQ(held("0000001", "001", "000123"), 8);
+}
+
+// The purchase price of the variant changed by another station after the
+// editor read it: a markup item and a correction take the price the journal
+// row is valued with, so the header's purchase total is that of its rows.
+TEST_F(FakOdpro, APurchasePriceChangedAfterTheEditorReadItIsThePostedOne) {
+  faktura("0000000050", QDate(2026, 12, 15));
+  const soucty::Sazby sazby = soucty::Sazby::Z(data);
+  db::Table h(data.database(), QStringLiteral("FAO"));
+  ASSERT_TRUE(h.open());
+  h.setIndex(QStringLiteral("DO1"));
+  ASSERT_TRUE(h.findKey({QStringLiteral("0000000050")}));
+  // The editor showed 50 for the variant 01; the store holds 55 now.
+  variant("000123", "01", 4, 55);
+  h.edit();
+  const fakodpro::Vysledek v = fakodpro::PrirazkovaPolozka(
+      h, QStringLiteral("000123"), QStringLiteral("01"), 2, 60, 19, 50, sazby);
+  ASSERT_TRUE(v.ok) << v.zprava().toStdString();
+  ASSERT_EQ(v.casti.size(), 1u);
+  EXPECT_DOUBLE_EQ(v.casti[0].nakupni, 55);
+  EXPECT_DOUBLE_EQ(hlavicka("0000000050")["HLA_NCA"].toDouble(), 110);
+  // The line corrected from 2 to 3 while the price went to 58.
+  variant("000123", "01", 2, 58);
+  h.edit();
+  const fakodpro::Vysledek o = fakodpro::OpravaPolozky(h, false, QStringLiteral("000123"),
+                                                      QStringLiteral("01"), 2, 3, 60, 19, 55, 1,
+                                                      sazby);
+  ASSERT_TRUE(o.ok) << o.zprava().toStdString();
+  EXPECT_DOUBLE_EQ(o.casti[0].nakupni, 58);
+  EXPECT_DOUBLE_EQ(hlavicka("0000000050")["HLA_NCA"].toDouble(), 168);
+  double hnc = 0;
+  db::Table dep(data.database(), QStringLiteral("DEP"));
+  ASSERT_TRUE(dep.open());
+  for (dep.first(); !dep.eof(); dep.next())
+    if (dep["DEN_DOK"].asString() == QLatin1String("0000000050")) hnc += dep["DEN_HNC"].asFloat();
+  EXPECT_DOUBLE_EQ(hnc, -168);
 }
 
 TEST_F(FakOdpro, ACardDiscountOfTheCustomerReplacesThePercentage) {
@@ -890,7 +927,7 @@ TEST_F(FakOdpro, TheMainWindowCommandOpensTheOverviewBesideIt) {
   for (QAction* a : hlavni.menuBar()->actions())
     if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Doklady"))
       for (QAction* b : a->menu()->actions())
-        if (b->text() == u("Faktury odprodej")) polozka = b;
+        if (b->text().remove(QLatin1Char('&')) == u("Faktury odprodej")) polozka = b;
   ASSERT_NE(polozka, nullptr);
   QString titulek;
   QPoint posun;

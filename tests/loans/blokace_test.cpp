@@ -235,40 +235,45 @@ TEST_F(Reservations, ALineAboveTheRentalStoreIsRefusedWithTheChecksMessage) {
 }
 
 // Another station lends the pieces while this one's editor shows them free.
-TEST_F(Reservations, ALineTheStoreRefusesAfterTheEditorAcceptedItIsReported) {
+// Another station lends 8 of the 10 free pieces while the editor is open:
+// "Zapiš" finds them gone inside the posting, says how many are free at that
+// moment, shows the card as it is now and keeps the typed line, which the
+// user then lowers to what is free.
+TEST_F(Reservations, PiecesAnotherStationTookWhileTheEditorWasOpenAreToldAndTheLineStays) {
   TData other;
   db::ConnectionSpec spec;
   spec.folder = dir.path();
   ASSERT_TRUE(other.database().open(spec));
 
-  QString cislo;
-  QStringList zpravy;
-  bool prijato = false;
+  QString cislo, volne;
+  PoOdmitnuti v;
   overview([&](TPujcBlokPrehled&) {
     reservation([&](TDokladPujcBlokace& d) {
       header(d, QStringLiteral("0000001"));
       expectWindow<TBloPolEdit>("TBloPolEdit", [&](TBloPolEdit& e) {
         typeInto(e.DBEditLumeta1, kKartaBlokace);
         typeInto(e.DBEditLumeta3, QStringLiteral("10"), Qt::Key_unknown);
-        ASSERT_TRUE(other.ZapisPohybuZap(QStringLiteral("0000002"), QStringLiteral("001"),
-                                         QString(), kKartaBlokace, QStringLiteral("0000000100"),
-                                         QStringLiteral("001"), 0, 0, 8, QDate(2026, 12, 15)));
-        click(e.Button2);
-        prijato = e.modalResult() == ui::mrOk;
+        BeforeItsPosting(e, [&] {
+          ASSERT_TRUE(other.ZapisPohybuZap(QStringLiteral("0000002"), QStringLiteral("001"),
+                                           QString(), kKartaBlokace, QStringLiteral("0000000100"),
+                                           QStringLiteral("001"), 0, 0, 8, QDate(2026, 12, 15)));
+        });
+        v = ZapisAZnovu(e, e.DBEditLumeta3, e.Button2, QStringLiteral("2"),
+                        [&] { volne = e.LabelVol->text(); });
       });
       press(Qt::Key_F2);
-      zpravy = messages();
       cislo = d.LabelCislo->text();
       press(Qt::Key_Escape);
     });
     press(Qt::Key_F2);
   });
-  EXPECT_TRUE(prijato) << "the editor saw 10 free pieces";
-  EXPECT_EQ(zpravy, QStringList{u("Nepotvrzen zápis do karty")});
-  EXPECT_TRUE(lines(cislo).isEmpty());
-  EXPECT_EQ(rowCount(QStringLiteral("PBP")), 0);
-  EXPECT_DOUBLE_EQ(figures(kKartaBlokace).sorPbl, 0.0);
-  EXPECT_DOUBLE_EQ(figures(kKartaBlokace).sorVol, 2.0);
+  EXPECT_EQ(v.napsano, QStringLiteral("10")) << "the typed line stays";
+  EXPECT_EQ(volne, QStringLiteral("2"));
+  EXPECT_EQ(v.zpravy, QStringList{u("Volně na skladě je u karty 000123 pouze 2 kusů !")});
+  EXPECT_TRUE(v.prijato);
+  EXPECT_EQ(lines(cislo), QStringList{u("000123 2 7.5 Stavby Novák stavba 001")});
+  EXPECT_DOUBLE_EQ(figures(kKartaBlokace).sorPbl, 2.0);
+  EXPECT_DOUBLE_EQ(figures(kKartaBlokace).sorVol, 0.0);
 }
 
 TEST_F(Reservations, ClosingKeepsAHeaderOnlyOnceTheReservationIsNumbered) {
@@ -419,13 +424,15 @@ TEST_F(Reservations, RightsDecideNewCorrectionAndCancellation) {
 // ------------------------------------------------------------ search
 
 TEST_F(Reservations, F5FindsTheNearestReservationNumber) {
-  for (const char* c : {"0000000005", "0000000008", "0000000012"})
+  for (const char* c : {"0000000005", "0000000008", "0000000012", "0000000017"})
     stored(c, QDate(2026, 12, 1), QDate(2026, 12, 30), true);
+  // The overview stands on the last, 0000000017: a shorter number takes
+  // its leading characters.
   struct Case {
     const char* text;
     const char* nalezena;
-  } cases[] = {{"8", "0000000008"}, {"9", "0000000012"}, {"13", "0000000012"},
-               {"0000000005", "0000000005"}};
+  } cases[] = {{"2", "0000000012"}, {"5", "0000000017"}, {"08", "0000000008"},
+               {"13", "0000000017"}, {"0000000005", "0000000005"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     QString cislo;

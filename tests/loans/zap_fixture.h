@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "reports/tdatasestavy.h"
 #include "tests/reports/moduly_fixture.h"
 #include "tests/support/deniky.h"
+#include "tests/support/jina_stanice.h"
 #include "tests/support/keys.h"
 
 class ZapFixture : public ModulyFixture {
@@ -91,6 +93,43 @@ class ZapFixture : public ModulyFixture {
   static void newItem(const QString& kav, const QString& kusy, bool* zustal = nullptr) {
     item<Editor>(kav, kusy, zustal);
     press(Qt::Key_F2);
+  }
+
+  // Another station at the same store, and what it posts between the
+  // editor's own check and the posting of an item.
+  struct JinaStanice {
+    const char* name;
+    const char* oprava;  // the item first lent with 4 and corrected: its new pieces
+    const char* kusy;    // the pieces typed into the editor
+    double jinde;        // what the other station lends (+) or takes back (-) meanwhile
+    const char* zprava;  // the refusal
+    const char* stitek;  // the editor's figure label after it
+    const char* potom;   // what the user types then
+    QStringList zapisy;  // the journal of the document
+  };
+  // The editor of the next F2 (nova) or F4 is typed into; the other station
+  // lends to 0000002 or takes back from 0000001 once "Zapiš" has passed the
+  // editor's own check; then the user types c.potom. ukazano: the editor's
+  // figure label after the refusal.
+  template <class Editor>
+  static void typedWhileAnotherPosts(TData& other, const JinaStanice& c,
+                                     QLabel* Editor::*stitek, bool nova, PoOdmitnuti& v,
+                                     QString& ukazano) {
+    expectWindow<Editor>(
+        QString::fromLatin1(Editor::staticMetaObject.className()), [&, stitek](Editor& e) {
+          if (nova) typeInto(e.DBEditLumeta1, QStringLiteral("000123"));
+          typeInto(e.DBEditLumeta3, QString::fromLatin1(c.kusy), Qt::Key_unknown);
+          BeforeItsPosting(e, [&] {
+            const bool pujcka = c.jinde > 0;
+            EXPECT_TRUE(other.ZapisPohybuZap(
+                QString::fromLatin1(pujcka ? "0000002" : "0000001"), QStringLiteral("001"),
+                QString(), QStringLiteral("000123"), QStringLiteral("0000000900"),
+                QString::fromLatin1(pujcka ? "001" : "002"), 0, 0, c.jinde, QDate(2026, 12, 15)))
+                << other.ChybaPohybu().toStdString();
+          });
+          v = ZapisAZnovu(e, e.DBEditLumeta3, e.Button2, QString::fromLatin1(c.potom),
+                          [&] { ukazano = (e.*stitek)->text(); });
+        });
   }
 
   // Every row of the table removed.

@@ -391,6 +391,86 @@ TEST_F(Returns, ReturnIsLimitedByTheSiteAccount) {
   }
 }
 
+// Another station posts between the editor's check and the posting of the
+// item: the posting finds the figures of that moment short, posts nothing,
+// and the editor stays open with what was typed, the message naming those
+// figures and its labels showing them; the user then types what fits.
+TEST_F(Loans, AnItemWhosePiecesAnotherStationTookMeanwhileKeepsItsEditorOpen) {
+  TData other;
+  db::ConnectionSpec spec;
+  spec.folder = dir.path();
+  ASSERT_TRUE(other.database().open(spec));
+  const JinaStanice cases[] = {
+      {"new item", nullptr, "10", 8, "Volně na skladě je u karty 000123 pouze 2 kusů !", "2",
+       "2", {"001 000123 2"}},
+      // 6 free and the item's own 4; the other station takes 3 of them.
+      {"correction", "9", "9", 3, "Volně na skladě je u karty 000123 pouze 7 kusů !", "7", "7",
+       {"001 000123 4", "001 000123 3"}},
+  };
+  for (const JinaStanice& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Messages::clearRecorded();
+    QString cislo, ukazano;
+    PoOdmitnuti v;
+    overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
+      document<TDokladZapujcka>([&](TDokladZapujcka& d) {
+        header(d, QStringLiteral("0000001"));
+        if (c.oprava) newItem<TPujPolEdit>(kKarta, QStringLiteral("4"));
+        typedWhileAnotherPosts<TPujPolEdit>(other, c, &TPujPolEdit::LabelVol, !c.oprava, v,
+                                            ukazano);
+        press(c.oprava ? Qt::Key_F4 : Qt::Key_F2);
+        cislo = d.LabelCislo->text();
+        press(Qt::Key_Escape);
+      });
+      press(Qt::Key_F2);
+    });
+    EXPECT_EQ(v.napsano, QString::fromLatin1(c.kusy)) << "the typed line stays";
+    EXPECT_EQ(v.zpravy, QStringList{QString::fromUtf8(c.zprava)});
+    EXPECT_EQ(ukazano, QString::fromLatin1(c.stitek));
+    EXPECT_TRUE(v.prijato);
+    EXPECT_EQ(journal(cislo), c.zapisy);
+    const Figures f = figures(kKarta);
+    EXPECT_DOUBLE_EQ(f.sorPuj, 10.0);
+    EXPECT_DOUBLE_EQ(f.sorVol, 0.0);
+    // A clean card for the next case.
+    for (const char* ext : {"0000001", "0000002"})
+      ASSERT_TRUE(data.ZapisPohybuZap(QString::fromLatin1(ext), QStringLiteral("001"), QString(),
+                                      kKarta, QStringLiteral("X"), QStringLiteral("002"), 0, 0,
+                                      -balance(ext), QDate(2026, 12, 15)));
+  }
+}
+
+TEST_F(Returns, AReturnOfPiecesAnotherStationTookBackMeanwhileKeepsItsEditorOpen) {
+  TData other;
+  db::ConnectionSpec spec;
+  spec.folder = dir.path();
+  ASSERT_TRUE(other.database().open(spec));
+  // The site holds 5; the other station takes 3 of them back meanwhile.
+  const JinaStanice c{"return", nullptr, "5", -3,
+                      "Stavba odběratele má z karty 000123 zapůjčeno pouze 2 kusů !", "2", "2",
+                      {"002 000123 -2"}};
+  QString cislo, ukazano;
+  PoOdmitnuti v;
+  overview<TZapVratkyPrehled>([&](TZapVratkyPrehled&) {
+    document<TDokladZapVratka>([&](TDokladZapVratka& d) {
+      header(d, QStringLiteral("0000001"));
+      typedWhileAnotherPosts<TZapVraPolEdit>(other, c, &TZapVraPolEdit::LabelStav, true, v,
+                                             ukazano);
+      press(Qt::Key_F2);
+      cislo = d.LabelCislo->text();
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+  });
+  EXPECT_EQ(v.napsano, QStringLiteral("5")) << "the typed line stays";
+  EXPECT_EQ(v.zpravy, QStringList{QString::fromUtf8(c.zprava)});
+  EXPECT_EQ(ukazano, QStringLiteral("2"));
+  EXPECT_TRUE(v.prijato);
+  EXPECT_EQ(journal(cislo), c.zapisy);
+  EXPECT_DOUBLE_EQ(balance("0000001"), 0.0);
+  EXPECT_DOUBLE_EQ(figures(kKarta).sorPuj, 0.0);
+}
+
 TEST_F(Returns, ReopenedReturnShowsReturnedPiecesPositive) {
   QStringList obsah;
   bool zamceno = false;

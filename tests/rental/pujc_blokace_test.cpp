@@ -95,12 +95,12 @@ class BlokaceTest : public PujcFixture {
   }
   // A new line of the card, on the lines cursor, stored with its pieces.
   bool newLine(TDataPujc& p, db::Table& radky, const char* cislo, const char* kav, double kus,
-               QString* chyba) {
+               QString* chyba, QString* odmitnuti = nullptr) {
     radky.append();
     radky["BLO_DOK"] = QString::fromLatin1(cislo);
     radky["BLO_KAV"] = QString::fromLatin1(kav);
     radky["BLO_KUS"] = kus;
-    return p.ZapisRadkuBlokace(radky, chyba);
+    return p.ZapisRadkuBlokace(radky, chyba, odmitnuti);
   }
 };
 
@@ -160,11 +160,13 @@ TEST_F(BlokaceTest, ALineAndTheCardsPiecesAreStoredTogetherOrNotAtAll) {
     double kusy;
     bool ok;
     bool duvod;  // a store's reason is given
+    const char* odmitnuti;  // the refusal with the free pieces
   } cases[] = {
-      {"stored", nullptr, nullptr, 4, true, false},
-      {"no free pieces", nullptr, nullptr, 9, false, false},
-      {"line refused", "PBP0001", "INSERT", 4, false, true},
-      {"card refused", "Sor0001", "UPDATE", 4, false, true},
+      {"stored", nullptr, nullptr, 4, true, false, ""},
+      {"no free pieces", nullptr, nullptr, 9, false, false,
+       "Volně na skladě je u karty 000123 pouze 8 kusů !"},
+      {"line refused", "PBP0001", "INSERT", 4, false, true, ""},
+      {"card refused", "Sor0001", "UPDATE", 4, false, true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,9 +179,10 @@ TEST_F(BlokaceTest, ALineAndTheCardsPiecesAreStoredTogetherOrNotAtAll) {
 
     db::Table radky(data.database(), QStringLiteral("PBP"));
     ASSERT_TRUE(radky.open());
-    QString chyba;
-    EXPECT_EQ(newLine(pujc, radky, "0000000001", kKarta, c.kusy, &chyba), c.ok);
+    QString chyba, odmitnuti;
+    EXPECT_EQ(newLine(pujc, radky, "0000000001", kKarta, c.kusy, &chyba, &odmitnuti), c.ok);
     EXPECT_EQ(!chyba.isEmpty(), c.duvod) << chyba.toStdString();
+    EXPECT_EQ(odmitnuti, QString::fromUtf8(c.odmitnuti));
     if (c.duvod) EXPECT_TRUE(chyba.contains(QStringLiteral("refused"))) << chyba.toStdString();
     EXPECT_EQ(radky.state(), db::Dataset::State::Browse);
     EXPECT_EQ(rowCount(QStringLiteral("PBP")), c.ok ? 1 : 0);
@@ -219,9 +222,10 @@ TEST_F(BlokaceTest, TwoStationsCannotReserveTheSamePieces) {
   // ...but its reservation counts the pieces as they are now.
   db::Table moje(data.database(), QStringLiteral("PBP"));
   ASSERT_TRUE(moje.open());
-  QString chyba;
-  EXPECT_FALSE(newLine(pujc, moje, "0000000002", kKarta, 6, &chyba));
+  QString chyba, odmitnuti;
+  EXPECT_FALSE(newLine(pujc, moje, "0000000002", kKarta, 6, &chyba, &odmitnuti));
   EXPECT_TRUE(chyba.isEmpty());
+  EXPECT_EQ(odmitnuti, QString::fromUtf8("Volně na skladě je u karty 000123 pouze 2 kusů !"));
   EXPECT_DOUBLE_EQ(data.ffSortiment["SOR_VOL"].asFloat(), 2.0) << "the card is shown as stored";
   EXPECT_TRUE(newLine(pujc, moje, "0000000002", kKarta, 2, nullptr));
   EXPECT_DOUBLE_EQ(pbl(kKarta), 8.0);
@@ -232,6 +236,7 @@ TEST_F(BlokaceTest, TwoStationsCannotReserveTheSamePieces) {
 // Two processes reserve 3 of the 5 free pieces at the same moment.
 class DveStanice : public BlokaceTest {
  protected:
+  // The card owns 5 pieces (its variant's property stock as well).
   void reserveAtOnce(TData& store, const QStringList& connection) {
     {
       db::Table sor(store.database(), QStringLiteral("SOR"));
@@ -262,10 +267,13 @@ class DveStanice : public BlokaceTest {
     for (auto& p : procs) {
       ASSERT_TRUE(p.waitForFinished(60000));
       EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-      vysledky << QString::fromLatin1(p.readAll().trimmed());
+      vysledky << QString::fromUtf8(p.readAll().trimmed());
     }
     vysledky.sort();
-    EXPECT_EQ(vysledky, QStringList({"ok", "refused"}));
+    // The second finds the 2 pieces that are free at that moment.
+    EXPECT_EQ(vysledky, QStringList({"ok", QStringLiteral("refused\t") +
+                                               QString::fromUtf8("Volně na skladě je u karty "
+                                                                 "000123 pouze 2 kusů !")}));
 
     db::Table sor(store.database(), QStringLiteral("SOR"));
     ASSERT_TRUE(sor.open());
@@ -297,6 +305,13 @@ TEST_F(DveStanice, TwoProcessesReservingTheLastPiecesAtOnceOneSucceedsOnTheServe
     sor.append();
     sor["SOR_KAV"] = QString::fromLatin1(kKarta);
     ASSERT_TRUE(sor.post()) << sor.lastError().toStdString();
+    db::Table skl(server.database(), QStringLiteral("SKL"));
+    ASSERT_TRUE(skl.open());
+    skl.append();
+    skl["SKL_KAV"] = QString::fromLatin1(kKarta);
+    skl["SKL_IND"] = QStringLiteral("01");
+    skl["SKL_STP"] = 5.0;
+    ASSERT_TRUE(skl.post()) << skl.lastError().toStdString();
   }
   const db::ConnectionSpec& s = store.spec();
   reserveAtOnce(server, {QStringLiteral("server"), s.host, QString::number(s.port), s.user,

@@ -1,7 +1,7 @@
 // One station reserving pieces on a store that another station uses at the
 // same time: it connects, says "ready", waits for "go", then stores a new
 // reservation line of the card with its reserved pieces and says "ok" or
-// "refused".
+// "refused" and the refusal after a tab.
 //
 //   rezervace_stanice embedded FOLDER CARD PIECES DOCUMENT
 //   rezervace_stanice server HOST PORT USER DATABASE CARD PIECES DOCUMENT
@@ -15,21 +15,14 @@
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "rental/tdatapujc.h"
+#include "tests/support/stanice_spojeni.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList a = app.arguments();
   db::ConnectionSpec spec;
-  int i = 2;
-  if (a.size() == 6 && a[1] == QLatin1String("embedded")) {
-    spec.folder = a[i++];
-  } else if (a.size() == 9 && a[1] == QLatin1String("server")) {
-    spec.kind = db::ConnectionSpec::Kind::Server;
-    spec.host = a[i++];
-    spec.port = a[i++].toInt();
-    spec.user = a[i++];
-    spec.database = a[i++];
-  } else {
+  int i = 1;
+  if (!SpojeniStanice(a, i, spec) || a.size() != i + 3) {
     std::fprintf(stderr, "usage: rezervace_stanice embedded|server ... CARD PIECES DOCUMENT\n");
     return 2;
   }
@@ -54,13 +47,13 @@ int main(int argc, char** argv) {
   radky["BLO_DOK"] = dok;
   radky["BLO_KAV"] = kav;
   radky["BLO_KUS"] = kusy;
-  QString chyba;
-  const bool ok = pujc.ZapisRadkuBlokace(radky, &chyba);
+  QString chyba, odmitnuti;
+  const bool ok = pujc.ZapisRadkuBlokace(radky, &chyba, &odmitnuti);
   if (!ok && !chyba.isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(chyba));
     return 5;
   }
-  std::printf(ok ? "ok\n" : "refused\n");
+  std::printf("%s\n", ok ? "ok" : ("refused\t" + odmitnuti).toUtf8().constData());
   std::fflush(stdout);
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "stock/doklady_commands.h"
 #include "stock/sklhle.h"
 #include "tests/stock/skl_fixture.h"
+#include "tests/support/jina_stanice.h"
 #include "tests/support/qtprint.h"
 #include "tests/support/storefault.h"
 
@@ -58,7 +59,7 @@ TEST_F(Doklady, SestavyListTheOverviewsDocuments) {
   bool emailVypnuto = false;
   const auto vsechny = [&](ui::Form& p, QMenu* m) {
     for (QAction* a : m->actions()) {
-      polozky << a->text();
+      polozky << a->text().remove(QLatin1Char('&'));
       a->trigger();
       EXPECT_TRUE(activate(&p));
     }
@@ -74,7 +75,7 @@ TEST_F(Doklady, SestavyListTheOverviewsDocuments) {
     next<TSesPrehOdDo>([](TSesPrehOdDo& d) { click(d.ButtonStart); });
     vsechny(p, p.MenuSestavy);
     // "Export do souboru" has its own tests (it asks for a file).
-    for (QAction* a : p.MenuExport->actions()) polozky << a->text();
+    for (QAction* a : p.MenuExport->actions()) polozky << a->text().remove(QLatin1Char('&'));
     emailVypnuto = !p.MenuExport->actions()[1]->isEnabled();
     p.MenuExport->actions()[1]->trigger();
   });
@@ -254,6 +255,56 @@ TEST_F(Doklady, ReturnAboveTheStockIsRefusedAndANegativeOneRaisesIt) {
   const Values h = stored("VRP", cislo);
   EXPECT_DOUBLE_EQ(h["HLA_NCA"].toDouble(), -20.0);
   EXPECT_DOUBLE_EQ(h["HLA_PCA"].toDouble(), -238.0);
+}
+
+// Another station issues 5 of the 10 pieces and changes the purchase price
+// between the editor's check of 8 pieces and their posting: the posting
+// finds 5, posts nothing and the editor stays open with the 8 typed and the
+// stock of that moment named; the 5 then typed are posted, valued in the
+// header at the price the journal row carries.
+TEST_F(Doklady, ALineWhoseStockAnotherStationTookMeanwhileKeepsItsEditorOpen) {
+  TData other;
+  db::ConnectionSpec spec;
+  spec.folder = dir.path();
+  ASSERT_TRUE(other.database().open(spec));
+  QString cislo;
+  PoOdmitnuti v;
+  overview<TVratkyPrehled>([&](TVratkyPrehled&) {
+    next<TDokladVratka>([&](TDokladVratka& d) {
+      typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+      next<TVratkaPolEdit>([&](TVratkaPolEdit& e) {
+        typeInto(e.DBEditLumeta1, karta);
+        typeInto(e.DBEditLumeta2, QStringLiteral("01"));
+        typeInto(e.DBEditLumeta3, QStringLiteral("8"), Qt::Key_unknown);
+        BeforeItsPosting(e, [&] {
+          EXPECT_TRUE(other.ZapisPohybuVarPuj(karta, QStringLiteral("01"),
+                                              QStringLiteral("0000000900"), QStringLiteral("002"),
+                                              100, 19, -5));
+          db::Table skl(other.database(), QStringLiteral("SKL"));
+          ASSERT_TRUE(skl.open());
+          skl.setIndex(QStringLiteral("KAV"));
+          ASSERT_TRUE(skl.findKey({karta, QStringLiteral("01")}));
+          skl.edit();
+          skl["SKL_SNC"] = 12.0;
+          EXPECT_TRUE(skl.post());
+        });
+        v = ZapisAZnovu(e, e.DBEditLumeta3, e.Button1, QStringLiteral("5"));
+      });
+      press(Qt::Key_F2);
+      cislo = d.LabelCislo->text();
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+  });
+  EXPECT_EQ(v.napsano, QStringLiteral("8")) << "the typed line stays";
+  EXPECT_EQ(v.zpravy, QStringList{QString::fromUtf8("Na skladě půjčovny je pouze 5 kusů !")});
+  EXPECT_TRUE(v.prijato);
+  EXPECT_EQ(journal(cislo), QStringList{"009 000123/01 -5 -500"});
+  EXPECT_DOUBLE_EQ(stp("01"), 0.0);
+  EXPECT_DOUBLE_EQ(journalRow(QStringLiteral("DEP"), karta, QStringLiteral("01"))["DEN_HNC"]
+                       .toDouble(),
+                   -60.0);
+  EXPECT_DOUBLE_EQ(stored("VRP", cislo)["HLA_NCA"].toDouble(), 60.0);
 }
 
 TEST_F(Doklady, ClosingKeepsTheHeaderOnlyOnceItIsNumbered) {

@@ -5,10 +5,12 @@
 
 #include "platform/db/database.h"
 
-// An embedded store in the given folder.
+// An embedded store in the given folder, made with the tables declared on
+// the Database that opens it (as the installation tool makes one).
 inline db::ConnectionSpec embeddedStore(const QString& folder) {
   db::ConnectionSpec s;
   s.kind = db::ConnectionSpec::Kind::Embedded;
   s.folder = folder;
+  s.schema = db::ConnectionSpec::Schema::Create;
   return s;
 }

@@ -18,6 +18,7 @@ bool TestStore::make(Store kind, const QString& folder, QString* err) {
   spec_ = db::ConnectionSpec();
   spec_.kind = db::ConnectionSpec::Kind::Embedded;
   spec_.folder = folder;
+  spec_.schema = db::ConnectionSpec::Schema::Create;
   return true;
 }
 

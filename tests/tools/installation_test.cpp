@@ -331,13 +331,13 @@ TEST(Installation, StoreThatCannotBeOpenedEndsStartUpWithItsReason) {
          ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
          f.write(QByteArray(64 * 1024, 'x'));
        },
-       "Nelze otevřít databázi %1: Databáze je poškozená (file is not a database)"},
+       "Nelze otevřít databázi %1: databáze je poškozená\nfile is not a database"},
       {"cut short",
        [](const QString& p) {
          QFile f(p);
          ASSERT_TRUE(f.resize(f.size() / 2));
        },
-       "Nelze otevřít databázi %1: Databáze je poškozená (database disk image is malformed)"},
+       "Nelze otevřít databázi %1: databáze je poškozená\ndatabase disk image is malformed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

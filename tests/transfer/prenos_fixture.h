@@ -34,6 +34,7 @@ struct JinySklad {
     db::ConnectionSpec spec;
     spec.kind = db::ConnectionSpec::Kind::Embedded;
     spec.folder = dir.path();
+    spec.schema = db::ConnectionSpec::Schema::Create;
     data.KodVlastniPobocky = pobocka;
     EXPECT_TRUE(data.database().setBranchCode(pobocka));
     EXPECT_TRUE(data.database().open(spec)) << data.database().lastError().toStdString();

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -10,6 +11,14 @@
 
 namespace dbtest {
 inline void PrintTo(Store s, std::ostream* os) { *os << (s == Store::Embedded ? "embedded" : "server"); }
+
+// Whether a text holds words of a statement (which no message for a clerk does).
+inline bool holdsStatement(const QString& text) {
+  static const QRegularExpression re(
+      QStringLiteral("\\b(SELECT|INSERT|UPDATE|DELETE|BEGIN|COMMIT|ROLLBACK|WHERE|RETURNING|VALUES)\\b|\\$[0-9]"),
+      QRegularExpression::CaseInsensitiveOption);
+  return re.match(text).hasMatch();
+}
 }  // namespace dbtest
 
 // A fresh store with a few small tables: embedded in a temporary folder, or a
@@ -65,6 +74,7 @@ class DbTest : public ::testing::TestWithParam<dbtest::Store> {
     db::ConnectionSpec s;
     s.kind = db::ConnectionSpec::Kind::Embedded;
     s.folder = dir.path();
+    s.schema = db::ConnectionSpec::Schema::Create;
     return s;
   }
 

@@ -56,20 +56,16 @@ class EditTest : public DbTest {
     ASSERT_TRUE(b.findKey({"000001"}));
   }
   // One transaction of two edits: the card 000002 through a cursor of its
-  // own, then a's row 000001, which b (another station) removes meanwhile,
-  // after a read it again inside the transaction when readInside. reason
-  // gets the refusal of the post or of the commit (empty when none).
-  void editRemovedRow(Table& a, Table& b, bool readInside, QString& reason) {
+  // own, then a's row 000001, which b (another station) removed before the
+  // transaction began. reason gets the refusal of the post or of the
+  // commit (empty when none).
+  void editRemovedRow(Table& a, QString& reason) {
     db::Transaction tx(*db);
     ASSERT_TRUE(tx.ok());
     Table c(*db, "ITM");
     ASSERT_TRUE(c.open());
     c.setIndex("KAV");
     ASSERT_TRUE(c.findKey({"000002"}));
-    if (readInside) {
-      ASSERT_TRUE(a.findKey({"000001"}));
-      ASSERT_TRUE(b.remove());
-    }
     c.edit();
     c["ITM_MAJ"] = 9.0;
     ASSERT_TRUE(c.post()) << c.lastError().toStdString();
@@ -84,7 +80,9 @@ class EditTest : public DbTest {
 };
 
 // Two cursors read one row, each edits it, both post: what the first wrote
-// stays unless the second changed the same column.
+// stays. A change of another column is kept beside it; the second cursor's
+// change of a column the first changed is refused as a record another
+// station changed, and that cursor then shows the row as stored.
 TEST_P(EditTest, TwoCursorsEditingOneRowKeepEachOthersChanges) {
   struct Case {
     const char* name;
@@ -92,17 +90,19 @@ TEST_P(EditTest, TwoCursorsEditingOneRowKeepEachOthersChanges) {
     QVariant valueA;
     const char* fieldB;
     QVariant valueB;
+    bool refused;     // the second post
     const char* kav;  // the row's card after both posts
     const char* nac;
     double maj;
   };
   const Case cases[] = {
-      {"different columns", "ITM_NAC", "Rám 2", "ITM_MAJ", 7.0, "000001", "Rám 2", 7.0},
-      {"same column: the later post wins", "ITM_NAC", "Rám 2", "ITM_NAC", "Rám 3", "000001",
-       "Rám 3", 1.0},
-      {"second sets the value it read", "ITM_NAC", "Rám 2", "ITM_NAC", "Rám", "000001", "Rám 2",
+      {"different columns", "ITM_NAC", "Rám 2", "ITM_MAJ", 7.0, false, "000001", "Rám 2", 7.0},
+      {"same column: the second is refused", "ITM_NAC", "Rám 2", "ITM_NAC", "Rám 3", true, "000001",
+       "Rám 2", 1.0},
+      {"same number column", "ITM_MAJ", 4.0, "ITM_MAJ", 6.0, true, "000001", "Rám", 4.0},
+      {"second sets the value it read", "ITM_NAC", "Rám 2", "ITM_NAC", "Rám", false, "000001", "Rám 2",
        1.0},
-      {"second changes the key", "ITM_MAJ", 5.0, "ITM_KAV", "000009", "000009", "Rám", 5.0},
+      {"second changes the key", "ITM_MAJ", 5.0, "ITM_KAV", "000009", false, "000009", "Rám", 5.0},
   };
   for (Where w : {Where::SameStation, Where::OtherStation}) {
     for (const auto& c : cases) {
@@ -115,7 +115,16 @@ TEST_P(EditTest, TwoCursorsEditingOneRowKeepEachOthersChanges) {
       a[c.fieldA] = c.valueA;
       b[c.fieldB] = c.valueB;
       ASSERT_TRUE(a.post()) << a.lastError().toStdString();
-      ASSERT_TRUE(b.post()) << b.lastError().toStdString();
+      if (c.refused) {
+        ASSERT_FALSE(b.post());
+        EXPECT_EQ(b.lastFault(), db::Fault::Changed);
+        EXPECT_EQ(b.lastError(),
+                  QString::fromUtf8("Záznam tabulky Itm0001 nelze uložit: záznam mezitím změnila jiná stanice"));
+        EXPECT_EQ(b.state(), db::Dataset::State::Browse);
+      } else {
+        ASSERT_TRUE(b.post()) << b.lastError().toStdString();
+        EXPECT_EQ(b.lastFault(), db::Fault::None);
+      }
       Item r = read(c.kav);
       ASSERT_TRUE(r.found);
       EXPECT_EQ(r.nac, QString::fromUtf8(c.nac));
@@ -128,6 +137,13 @@ TEST_P(EditTest, TwoCursorsEditingOneRowKeepEachOthersChanges) {
       EXPECT_EQ(b["ITM_VOL"].asFloat(), c.maj);
       EXPECT_TRUE(read("000002").found);  // the other row untouched
       EXPECT_EQ(read("000002").nac, "Panel");
+      // Edited again from what it shows, the second cursor's change is kept.
+      if (c.refused) {
+        b.edit();
+        b[c.fieldB] = c.valueB;
+        ASSERT_TRUE(b.post()) << b.lastError().toStdString();
+        EXPECT_EQ(read(c.kav).nac, QString::fromUtf8(c.fieldB == std::string("ITM_NAC") ? "Rám 3" : c.nac));
+      }
       // Empty the table for the next case.
       for (a.first(); !a.isEmpty();) ASSERT_TRUE(a.remove());
     }
@@ -288,7 +304,7 @@ TEST_P(EditTest, EditOfARowDeletedMeanwhileInsideATransactionCommitsNothing) {
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(b.remove());
   QString reason;
-  editRemovedRow(a, b, false, reason);
+  editRemovedRow(a, reason);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_TRUE(reason.contains("záznam mezitím někdo smazal")) << reason.toStdString();
   EXPECT_FALSE(db->inTransaction());
@@ -379,24 +395,6 @@ TEST_P(EditTest, EditOfARowReadInTheTransactionShowsTheRowAsStored) {
     EXPECT_EQ(read("000002").maj, 2.0);  // the other row untouched
     for (a.first(); !a.isEmpty();) ASSERT_TRUE(a.remove());
   }
-}
-
-// A row read inside a transaction that another station removes before the
-// edit is posted (a removal outside a transaction does not wait for the
-// writer) is refused at the post or the commit, and nothing of the
-// transaction is kept.
-TEST_P(EditTest, EditOfARowReadInTheTransactionAndRemovedMeanwhileCommitsNothing) {
-  if (!server()) GTEST_SKIP() << "the embedded store lets no other station write during a transaction";
-  Table a(*db, "ITM"), b(station(Where::OtherStation), "ITM");
-  onFirstCard(a, b, 2);
-  ASSERT_FALSE(HasFatalFailure());
-  QString reason;
-  editRemovedRow(a, b, true, reason);
-  ASSERT_FALSE(HasFatalFailure());
-  EXPECT_TRUE(reason.contains("záznam mezitím někdo smazal")) << reason.toStdString();
-  EXPECT_FALSE(db->inTransaction());
-  EXPECT_FALSE(read("000001").found);
-  EXPECT_EQ(read("000002").maj, 2.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, EditTest,

@@ -30,6 +30,7 @@ bool ServerStore::create(QString* err) {
                      .arg(++counter)
                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
   spec_ = serverSpec(name);
+  spec_.schema = db::ConnectionSpec::Schema::Create;  // a new store: its tables are made
   made_ = db::createServerStore(spec_, err);
   return made_;
 }

@@ -64,6 +64,7 @@ void makeStore(const QString& folder, int rows) {
                 .index("KAV", {"ITM_KAV"}, true));
   db::ConnectionSpec s = existing(folder);
   s.mustExist = false;
+  s.schema = db::ConnectionSpec::Schema::Create;
   ASSERT_TRUE(d.open(s)) << d.lastError().toStdString();
   db::Table t(d, "ITM");
   ASSERT_TRUE(t.open());
@@ -103,9 +104,9 @@ TEST(EmbeddedStore, FileThatCannotBeAStoreIsRefusedWithItsReason) {
          ASSERT_TRUE(x.open(QIODevice::WriteOnly | QIODevice::Truncate));
          x.write(QByteArray(8192, '\x5a'));
        },
-       "Nelze otevřít databázi %1: Databáze je poškozená (file is not a database)"},
+       "Nelze otevřít databázi %1: databáze je poškozená\nfile is not a database"},
       {"cut short", [](const QString&, const QString& f) { ASSERT_TRUE(QFile(f).resize(QFileInfo(f).size() / 2)); },
-       "Nelze otevřít databázi %1: Databáze je poškozená (database disk image is malformed)"},
+       "Nelze otevřít databázi %1: databáze je poškozená\ndatabase disk image is malformed"},
       {"unreadable",
        [](const QString&, const QString& f) { ASSERT_TRUE(QFile::setPermissions(f, {})); },
        "Soubor databáze %1 nelze číst: chybí oprávnění ke čtení", true},
@@ -188,7 +189,7 @@ TEST(EmbeddedStore, DamagedPageMetLaterIsReportedAsDamage) {
   } catch (const db::Error& e) {
     error = e.message();
   }
-  EXPECT_EQ(error, "Databáze je poškozená (database disk image is malformed)");
+  EXPECT_EQ(error, "databáze je poškozená\ndatabase disk image is malformed");
 }
 
 // A store busy with another station's write beyond the wait time says so

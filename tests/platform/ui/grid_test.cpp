@@ -41,6 +41,7 @@ void openItems(db::Database& store, const QString& folder) {
                     .index("KAV", {"ITM_KAV"}, true));
   db::ConnectionSpec spec;
   spec.folder = folder;
+  spec.schema = db::ConnectionSpec::Schema::Create;
   ASSERT_TRUE(store.open(spec)) << store.lastError().toStdString();
 }
 
@@ -459,6 +460,7 @@ TEST(GridOverTable, ARowAddedBeforeTheFirstByAnotherCursorIsSeen) {
                     .index("KAV", {"ITM_KAV"}, true));
   db::ConnectionSpec spec;
   spec.folder = dir.path();
+  spec.schema = db::ConnectionSpec::Schema::Create;
   ASSERT_TRUE(store.open(spec)) << store.lastError().toStdString();
   db::Table t(store, "ITM"), other(store, "ITM");
   ASSERT_TRUE(t.open());
