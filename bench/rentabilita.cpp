@@ -6,6 +6,8 @@
 //   scripts/pgtest build/bench/dravix-bench-rentabilita --server   both engines
 //   build/bench/dravix-bench-rentabilita --quick    one repetition
 //   ... --server-only                                 the server store alone
+//   ... --load=N                                      N busy threads in a second process beside
+//                                                     the server case (default 6, 0: none)
 //
 // Store (made for the run in a temporary folder or database): 2,000 item
 // cards with two variants, 40 customers with 5 sites each, and a year of
@@ -26,8 +28,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +39,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <thread>
 #include <tuple>
 #include <memory>
 #include <random>
@@ -159,17 +164,20 @@ double numberOf(const bench::Val& v) { return v.kind == bench::Val::Int ? double
 struct Result {
   double rent = 0, value = 0;
   int rows = 0;
+  quint64 statements = 0;  // ours: the statements that read rows
 };
 
 double ours(TDataSestavy& ses, Result& r) {
   mem::MemTable t(SesRenSklDef());
   std::vector<najem::TNesoulad> nes;
+  const quint64 selects = ses.data().database().engine().readWork().selects;
   QElapsedTimer tm;
   tm.start();
   if (!SberRentability(ses, t, kFrom, kTo, false, QString(), {}, &nes))
     throw std::runtime_error("the collection failed");
   const double s = seconds(tm);
   r = {};
+  r.statements = ses.data().database().engine().readWork().selects - selects;
   for (t.first(); !t.eof(); t.next()) {
     r.rent += t["NajemObdobi"].asFloat();
     r.value += t["CenaPorizeni"].asFloat();
@@ -700,8 +708,8 @@ int runOn(const char* engine, const db::ConnectionSpec& spec, bench::Raw& raw, T
       "%s vs raw %s = %.2fx (target <= 2x) %s%s\n",
       engine, o.rows, duration(tOurs).c_str(), duration(tRaw).c_str(), tOurs / tRaw,
       tOurs <= 2 * tRaw ? "ok" : "MISSED", sameWalk ? "" : " (FIGURES DIFFER)");
-  std::printf("  CPU %s vs raw %s = %.2fx\n", duration(cOurs.cpu).c_str(),
-              duration(cRaw.cpu).c_str(), cOurs.cpu / cRaw.cpu);
+  std::printf("  CPU %s vs raw %s = %.2fx; ours read by %llu statements\n", duration(cOurs.cpu).c_str(),
+              duration(cRaw.cpu).c_str(), cOurs.cpu / cRaw.cpu, (unsigned long long)o.statements);
   std::printf("  rent %.2f, value %.2f; of ours the %d history text files %s; raw with the "
               "history by one query with joins %s = %.2fx (CPU %s = %.2fx)%s\n",
               o.rent, o.value, o.rows, duration(tFiles).c_str(), duration(tJoins).c_str(),
@@ -718,14 +726,46 @@ int runOn(const char* engine, const db::ConnectionSpec& spec, bench::Raw& raw, T
 
 }  // namespace
 
+// The load of the server case: a second process keeping that many threads
+// busy until it is ended.
+[[noreturn]] void busy(int threads) {
+  static std::atomic<unsigned long> sink{0};
+  std::vector<std::thread> all;
+  for (int i = 0; i < threads; ++i)
+    all.emplace_back([] {
+      unsigned long x = 1;
+      for (;;) {
+        for (int k = 0; k < 1000000; ++k) x = x * 6364136223846793005UL + 1442695040888963407UL;
+        sink.fetch_add(x & 1, std::memory_order_relaxed);
+      }
+    });
+  for (auto& t : all) t.join();
+  std::exit(0);
+}
+
+std::string loadAverage() {
+  double l[3] = {0, 0, 0};
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf %lf %lf", &l[0], &l[1], &l[2]) != 3) l[0] = l[1] = l[2] = 0;
+    std::fclose(f);
+  }
+  char b[64];
+  std::snprintf(b, sizeof b, "%.2f %.2f %.2f", l[0], l[1], l[2]);
+  return b;
+}
+
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (!std::strncmp(argv[i], "--busy=", 7)) busy(std::atoi(argv[i] + 7));
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The history files go to a documents folder of the run's own.
   const bench::RunHome home;
   QApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   bool quick = false, server = false, embedded = true;
+  int load = 6;  // busy threads beside the server case
   for (int i = 1; i < argc; ++i) {
+    if (!std::strncmp(argv[i], "--load=", 7)) load = std::atoi(argv[i] + 7);
     if (!std::strcmp(argv[i], "--quick")) quick = true;
     if (!std::strcmp(argv[i], "--server")) server = true;
     if (!std::strcmp(argv[i], "--server-only")) server = true, embedded = false;
@@ -772,7 +812,20 @@ int main(int argc, char** argv) {
           bench::PgRaw raw(spec);
           raw.exec("ANALYZE");
           std::printf("-- %s: store made in %.1f s\n", raw.name().c_str(), t.elapsed() / 1e3);
+          // The figure a loaded machine gives: a second process busy on its own.
+          QProcess busy;
+          if (load > 0) {
+            busy.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--busy=%1").arg(load)});
+            busy.waitForStarted();
+            std::printf("   a second process keeps %d threads busy (load average %s at the start)\n", load,
+                        loadAverage().c_str());
+          }
           rc |= runOn("server", spec, raw, data, repetitions);
+          if (load > 0) {
+            std::printf("   load average %s at the end\n", loadAverage().c_str());
+            busy.kill();
+            busy.waitForFinished();
+          }
           data.database().close();
         }
         db::dropServerStore(spec, &err);

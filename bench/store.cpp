@@ -61,6 +61,11 @@ QString storeKey(const StoreSizes& s) {
   for (int n : {s.cards, s.customers, s.sitesPerCustomer, s.accounts, s.denRows, s.zapRows,
                 s.bigCardRows})
     h.addData(QByteArray::number(n) + ",");
+  if (s.depRows > 0) {
+    h.addData("DEP" + QByteArray::number(s.depRows) + ",");
+    for (const auto& t : CoreTables())
+      if (t.key == QLatin1String("DEP")) h.addData(QByteArray::number(t.shapeHash()) + ";");
+  }
   // A changed declaration of a filled table makes a new store.
   for (const auto& t : CoreTables())
     for (const char* k : filledTables())
@@ -413,8 +418,10 @@ void generate(const QString& folder, const StoreSizes& z,
     log(QStringLiteral("  %1 rental accounts, %2 loan movements").arg(acc.size()).arg(z.zapRows));
   }
 
-  {  // the stock journal
-    Filler f(raw, def("DEN"), table("DEN"));
+  // The stock journal, and the rental store's journal (of the same form)
+  // when the run asks for it.
+  auto journal = [&](const char* key, int rows, int bigCardRows) {
+    Filler f(raw, def(key), table(key));
     int dat = f.slot("DEN_DAT"), dok = f.slot("DEN_DOK"), kav = f.slot("DEN_KAV"),
         ind = f.slot("DEN_IND"), ope = f.slot("DEN_OPE"), kus = f.slot("DEN_KUS"),
         hpc = f.slot("DEN_HPC"), hnc = f.slot("DEN_HNC"), dan = f.slot("DEN_DAN"),
@@ -422,9 +429,9 @@ void generate(const QString& folder, const StoreSizes& z,
         kdy = f.slot("DEN_KDY");
     std::vector<double> stock(cards.size() * 2, 0.0);
     // Every step-th row is card 1's, so that its rows span the five years.
-    const int step = z.bigCardRows > 0 ? std::max(1, z.denRows / z.bigCardRows) : 0;
-    for (int r = 0; r < z.denRows; ++r) {
-      const bool big = step && r % step == 0 && r / step < z.bigCardRows;
+    const int step = bigCardRows > 0 ? std::max(1, rows / bigCardRows) : 0;
+    for (int r = 0; r < rows; ++r) {
+      const bool big = step && r % step == 0 && r / step < bigCardRows;
       size_t ci = big ? 0 : 1 + rnd() % (cards.size() - 1);
       const Card& c = cards[ci];
       int v = big || !c.twoVariants ? 0 : int(rnd() % 2);
@@ -432,7 +439,7 @@ void generate(const QString& folder, const StoreSizes& z,
       double q = std::round(uni(1, 40));
       double& s = stock[ci * 2 + size_t(v)];
       s += in ? q : -q;
-      f.date(dat, start.addDays(qint64(r) * days / std::max(1, z.denRows)));
+      f.date(dat, start.addDays(qint64(r) * days / std::max(1, rows)));
       f.text(dok, fmt(in ? "P%09lld" : "V%09lld", r / 10));
       f.text(kav, c.kav);
       f.text(ind, std::to_string(v));
@@ -446,10 +453,12 @@ void generate(const QString& folder, const StoreSizes& z,
       f.real(poz, 0);
       f.integer(kdy, qint64(rnd() % 86400000));
       f.write();
-      if (r > 0 && r % 250000 == 0) log(QStringLiteral("  %1 journal rows").arg(r));
+      if (r > 0 && r % 1000000 == 0) log(QStringLiteral("  %1 rows of %2").arg(r).arg(QLatin1String(key)));
     }
-    log(QStringLiteral("  %1 journal rows").arg(z.denRows));
-  }
+    log(QStringLiteral("  %1 journal rows (%2)").arg(rows).arg(QLatin1String(key)));
+  };
+  journal("DEN", z.denRows, z.bigCardRows);
+  if (z.depRows > 0) journal("DEP", z.depRows, 0);
 
   log(QStringLiteral("  indexes"));
   for (const auto& s : indexSql) raw.exec(s);

@@ -22,6 +22,7 @@ struct StoreSizes {
   int denRows = 1000000;    // DEN0001 stock journal
   int zapRows = 200000;     // ZAP0001 loan journal
   int bigCardRows = 10000;  // DEN0001 rows of card 1 (part of denRows), for stock at a date
+  int depRows = 0;          // DEP0001 rental-store journal (the grid bench's), of DEN's form
   int sites() const { return customers * sitesPerCustomer; }
 };
 

@@ -23,14 +23,6 @@ namespace {
 
 constexpr int kVstHeight = 8;  // VstHeight of the remembered window heights
 
-QString uzamceno() { return QStringLiteral("Zákazník uzamčen jinou stanicí"); }
-
-// A lock held by another station keeps the system's text; any other
-// failure says what the store answered.
-QString chybaUlozeni(const QString& duvod) {
-  if (db::isLockError(duvod)) return uzamceno();
-  return ChybaZapisu(QStringLiteral("Dodavatele nelze uložit"), duvod);
-}
 
 TDBEditLumeta* pole(const char* field, const char* name) {
   return PoleDat(Data->ffDodavatele, field, name);
@@ -133,7 +125,14 @@ bool TZakazniciEdit::Zapis() {
           return;
         }
         if (!dod.post()) {
-          ui::Messages::warning(chybaUlozeni(dod.lastError()));
+          // The command ends: the unfinished row goes, the list shows the
+          // supplier as stored.
+          const QString duvod = dod.lastError();
+          const db::Fault druh = dod.lastFault();
+          dod.cancel();
+          dod.refresh();
+          setModalResult(ui::mrCancel);
+          ui::Messages::warning(UzamcenoJinouStanici(duvod, druh));
           return;
         }
         ulozeno = true;
@@ -165,10 +164,10 @@ void TDodSeznam::editor(const std::function<void(db::Table&)>& priprav) {
     spustEditor(ed);
   } catch (const db::Error& e) {
     if (Upravuje(dod)) dod.cancel();
-    ui::Messages::warning(chybaUlozeni(e.message()));
+    ui::Messages::warning(UzamcenoJinouStanici(e.message()));
   } catch (const std::exception& e) {
     if (Upravuje(dod)) dod.cancel();
-    ui::Messages::warning(chybaUlozeni(QString::fromLocal8Bit(e.what())));
+    ui::Messages::warning(UzamcenoJinouStanici(QString::fromLocal8Bit(e.what())));
   }
 }
 

@@ -118,6 +118,7 @@ void TlacitkaEditoru(ui::Form* okno, QPushButton* zapis, QPushButton* storno,
                      std::function<void()> zapsat, std::function<void()> zrusit) {
   QObject::connect(zapis, &QPushButton::clicked, okno, std::move(zapsat));
   QObject::connect(storno, &QPushButton::clicked, okno, zrusit);
+  ui::markCancelButton(storno);
   okno->addKey(Qt::Key_Escape, std::move(zrusit));
   HlidejPolozku(okno);
 }

@@ -63,7 +63,8 @@ void ZapisStorno(ui::Form* okno, QPushButton* zapis, QPushButton* storno,
 // once (PotvrdVstup).
 void TlacitkaPolozky(QPushButton** zapis, QPushButton** storno);
 // "Zapiš" of an item editor runs zapsat, "Storno" and Esc run zrusit; Esc
-// and the close box with something typed ask first (HlidejPolozku).
+// and the close box with something typed ask first (HlidejPolozku); a click
+// on "Storno" leaves also from a field that refuses its text.
 void TlacitkaEditoru(ui::Form* okno, QPushButton* zapis, QPushButton* storno,
                      std::function<void()> zapsat, std::function<void()> zrusit);
 // A whole number of pieces, not negative, as typed or as a field shows it;

@@ -13,6 +13,7 @@
 #include "platform/db/table.h"
 #include "platform/text/cislo.h"
 #include "platform/text/format.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -111,6 +112,8 @@ bool TKodEdit::Zapis() {
           return odmitni(QStringLiteral("Kód ") + kod + QStringLiteral(" již existuje !"), EditKod);
         if (!kontrola()) return;
         if (!tabulka_.post()) {
+          // The editor shows the row as the other station stored it.
+          if (ui::answerChangedElsewhere(tabulka_, [this] { tabulka_.edit(); })) return;
           ui::Messages::error(QStringLiteral("Záznam nelze uložit: ") + tabulka_.lastError());
           return;
         }
@@ -154,7 +157,7 @@ TSortiSkupEdit::TSortiSkupEdit(QWidget* parent)
       valid = false;
       return;
     }
-    if (!text.trimmed().isEmpty()) ui::Messages::show(proc);
+    controls::refuseExit(proc);
     valid = false;
   });
 }

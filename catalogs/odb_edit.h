@@ -18,7 +18,7 @@ class TOdberateleForm : public TEditorOdberatele {
   // An existing customer: its customer-wide discounts on the price pages.
   void ZobrazSlevy(const QString& ext);
   // Sets the radio buttons and the check box from the row.
-  void NactiVolby();
+  void NactiVolby() override;
 
   // Pages: "Základní údaje", "Obchodní údaje", "Ceny".
   QWidget* StrankaCeny = nullptr;

@@ -11,6 +11,7 @@
 #include "catalogs/sleva.h"
 #include "controls/dbeditlumeta.h"
 #include "platform/db/table.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/messages.h"
 
 TEditorOdberatele::TEditorOdberatele(db::Table& t, Popis popis, QWidget* parent)
@@ -131,8 +132,14 @@ bool TEditorOdberatele::Zapis() {
         zapisVolby();
         if (Ulozit) {
           ulozeno = Ulozit();
+          if (!ulozeno && KonecPriChybe) setModalResult(ui::mrCancel);
         } else {
           ulozeno = t_.post();
+          if (!ulozeno && ui::answerChangedElsewhere(t_, [this] {
+                t_.edit();
+                NactiVolby();
+              }))
+            return;
           if (!ulozeno) ui::Messages::warning(ChybaZapisu(popis_.nelzeUlozit, t_.lastError()));
         }
       },

@@ -28,9 +28,14 @@ class TEditorOdberatele : public ui::Form {
   // The opener's store of the checked row; false keeps the editor open (the
   // routine has shown why). Unset: the row is posted.
   std::function<bool()> Ulozit;
+  // A failed Ulozit ends the command: the editor closes with Cancel.
+  bool KonecPriChybe = false;
 
   // A new row: only the basic prices, no discount pages.
   void SkryjSlevy();
+  // The window's controls that are not bound to the row (check box, price
+  // model) set from the row.
+  virtual void NactiVolby() {}
 
   // "Zapiš": checks the row, sets the flags of the window's controls,
   // stores; true when stored.

@@ -11,6 +11,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/table.h"
 #include "platform/text/fill.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messages.h"
 
@@ -126,8 +127,18 @@ QString ChybaZapisu(const QString& text, const QString& duvod) {
   return duvod.trimmed().isEmpty() ? text : text + QStringLiteral(": ") + duvod;
 }
 
+QString UzamcenoJinouStanici(const QString& duvod, db::Fault druh) {
+  const QString text = QStringLiteral("Zákazník uzamčen jinou stanicí");
+  if (druh == db::Fault::Changed || druh == db::Fault::Busy || duvod.trimmed().isEmpty() ||
+      db::isLockError(duvod))
+    return text;
+  return text + QLatin1Char('\n') + duvod;
+}
+
 bool UlozHlavickuDokladu(db::Table& h) {
   if (h.post()) return true;
+  // The list shows the header as the other station stored it.
+  if (ui::answerChangedElsewhere(h)) return false;
   ui::Messages::warning(
       ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
   return false;

@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <functional>
 
+#include "platform/db/fault.h"
+
 class QKeySequence;
 class QPushButton;
 class QTabWidget;
@@ -83,6 +85,11 @@ class TUlozenyRadek {
 
 // The message of a store that failed: text, then the reason when there is one.
 QString ChybaZapisu(const QString& text, const QString& duvod);
+// The message of every failed new or edit command of the customer and
+// supplier windows: "Zákazník uzamčen jinou stanicí", and the store's reason
+// on a second line unless it is the lock or the change of another station
+// (druh, the kind of the refusal).
+QString UzamcenoJinouStanici(const QString& duvod, db::Fault druh = db::Fault::Other);
 // Posts the header of a document its window has closed with OK; a store
 // that refuses says why ("Hlavičku dokladu nelze uložit"). False then.
 bool UlozHlavickuDokladu(db::Table& h);

@@ -70,6 +70,7 @@ void TOdbSeznam::NovyOdberatel() {
           TOdberateleForm ed(this);
           vychoziHodnoty(odb);
           ed.SkryjSlevy();  // a customer without a code has no discounts yet
+          // A new customer that cannot be stored keeps what was typed.
           ed.Ulozit = [this] { return ulozNoveho(); };
           editor(ed);
         },
@@ -87,6 +88,18 @@ void TOdbSeznam::OpravaOdberatele() {
           TOdberateleForm ed(this);
           ed.NactiVolby();
           ed.ZobrazSlevy(odb["EXT_KOD"].asString());
+          // Every failure ends the command; the list shows the customer as
+          // stored (another station's change included).
+          ed.KonecPriChybe = true;
+          ed.Ulozit = [&odb] {
+            if (odb.post()) return true;
+            const QString duvod = odb.lastError();
+            const db::Fault druh = odb.lastFault();
+            odb.cancel();
+            odb.refresh();
+            ui::Messages::warning(UzamcenoJinouStanici(duvod, druh));
+            return false;
+          };
           editor(ed);
         },
         ui::ErrorText::List);
@@ -125,7 +138,7 @@ bool TOdbSeznam::ulozNoveho() {
     if (!odb.post()) throw db::Error(odb.lastError());
   };
   // Nothing of it was stored: the typed customer comes back without a code.
-  return UlozVTransakci(odb, QStringLiteral("Odběratele nelze uložit"), zapis, [&odb] {
+  return UlozVTransakci(odb, QStringLiteral("Zákazník uzamčen jinou stanicí"), zapis, [&odb] {
     odb["EXT_KOD"] = QString();
     odb["EXT_CIS"] = QVariant();
   });

@@ -16,7 +16,7 @@ class TOdbPobForm : public TEditorOdberatele {
 
   // The site's own discounts; cenik is the customer's rental price list.
   void ZobrazSlevy(const QString& ext, const QString& pos, const QString& cenik);
-  void NactiVolby();  // the check box from POS_OLD
+  void NactiVolby() override;  // the check box from POS_OLD
 
   // Pages: "Základní údaje", "Obchodní údaje", "Cena".
   QWidget* StrankaCena = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "platform/text/fill.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -136,14 +137,19 @@ void TPrehledOdbPob::OpravaPobocky() {
         [&] {
           const QString ext = pob["POS_HLA"].asString();
           const QString kod = pob["POS_KOD"].asString();
-          pob.edit();
-          pob["POS_POB"] = Data->KodVlastniPobocky;
           TOdbPobForm ed(this);
-          ed.NactiVolby();
+          const auto zacni = [&pob, &ed] {
+            pob.edit();
+            pob["POS_POB"] = Data->KodVlastniPobocky;
+            ed.NactiVolby();
+          };
+          zacni();
           ed.ZobrazSlevy(ext, kod, cenikNajmu(pob.database(), ext));
-          ed.Ulozit = [&pob] {
+          ed.Ulozit = [&pob, &zacni] {
             pob["POS_ZME"] = text::Clock::now();
             if (pob.post()) return true;
+            // The editor shows the site as the other station stored it.
+            if (ui::answerChangedElsewhere(pob, zacni)) return false;
             ui::Messages::warning(
                 ChybaZapisu(QStringLiteral("Pobočku nelze uložit"), pob.lastError()));
             return false;

@@ -13,6 +13,7 @@
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/statusbar.h"
@@ -47,6 +48,8 @@ void TPrehledDokladu::postav(db::Table& h, const std::vector<ui::GridColumn>& sl
   MenuDoklady->addAction(QString::fromUtf8("Nový doklad"), this, prikazy.novy);
   MenuDoklady->addAction(QStringLiteral("Oprava Dokladu"), this, prikazy.oprava);
   Menu->addAction(QStringLiteral("Hledej"), this, prikazy.hledej);
+  // F10 and the Alt letters, also of the items the kind adds.
+  ui::menuKeys(this, Menu);
 
   StatusBar = new ui::StatusBar(nullptr, ui::StatusBar::Text | ui::StatusBar::Caps |
                                              ui::StatusBar::Num | ui::StatusBar::Clock);

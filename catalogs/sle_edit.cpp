@@ -43,6 +43,8 @@ bool ulozSlevu(db::Table& t, const char* kodPole, const QString& chybiKod, const
           return;
         }
         if (!t.post()) {
+          // The editor shows the discount as the other station stored it.
+          if (ui::answerChangedElsewhere(t, [&t] { t.edit(); })) return;
           ui::Messages::warning(ChybaZapisu(QStringLiteral("Slevu nelze uložit"), t.lastError()));
           return;
         }

@@ -20,6 +20,7 @@
 #include "platform/text/clock.h"
 #include "platform/text/cislo.h"
 #include "platform/text/format.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 
@@ -98,6 +99,13 @@ TSorEdit::TSorEdit(QWidget* parent) : ui::Form(parent) {
   EditLumeta16 = edit("EditLumeta16", TEditType::ttFloat);
   EditLumeta17 = edit("EditLumeta17", TEditType::ttFloat);
   EditLumeta18 = edit("EditLumeta18", TEditType::ttFloat);
+  // The prices and the VAT rate of a new card are typed; volume, weight,
+  // package count and the statistics code are 0 when left empty.
+  for (TEditLumeta* e : {EditLumeta5, EditLumeta13, EditLumeta14, EditLumeta15, EditLumeta16,
+                         EditLumeta17, EditLumeta18})
+    e->setEmptyNumber(controls::EmptyNumber::Refused);
+  for (TEditLumeta* e : {EditLumeta7, EditLumeta8, EditLumeta4, EditLumeta21})
+    e->setEmptyNumber(controls::EmptyNumber::Zero);
   Button1 = new QPushButton(QStringLiteral("Varianty NC "));
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setAutoDefault(false);
@@ -322,7 +330,7 @@ bool precti(QTabWidget* stranky, const Cislo& c, double* hodnota) {
   const text::NumberRule pravidlo =
       c.cele ? text::NumberRule::notNegative().withMax(2147483647.0).withDecimals(0)
              : text::NumberRule::notNegative();
-  if (t.isEmpty()) {
+  if (t.isEmpty() && c.pole->emptyNumber() != controls::EmptyNumber::Refused) {
     *hodnota = 0;
     return true;
   }
@@ -450,6 +458,8 @@ bool TSorEdit::ulozZmenu() {
   sor.edit();
   zapisKartu(sor, obj, hmo, bal, plo, otv);
   if (!sor.post()) {
+    // The editor shows the card as the other station stored it.
+    if (ui::answerChangedElsewhere(sor, [this] { NactiKartu(); })) return false;
     const QString duvod = sor.lastError();
     sor.cancel();
     throw Odmitnuti{duvod};

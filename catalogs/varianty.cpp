@@ -305,8 +305,20 @@ bool TEditaceVarianta::Zapis() {
           EditCena->setFocus();
           return;
         }
-        skl["SKL_IND"] = EditVarianta->text();
+        const QString kod = EditVarianta->text();
+        skl["SKL_IND"] = kod;
         if (!skl.post()) {
+          // Another station gave the card this variant meanwhile: the
+          // editor offers the next code, with what was typed.
+          QString dalsi, chyba;
+          const QString karta = skl["SKL_KAV"].asString();
+          if (skl.lastFault() == db::Fault::Duplicate && DalsiKodVarianty(karta, &dalsi, &chyba)) {
+            EditVarianta->setText(dalsi);
+            ui::Messages::warning(QStringLiteral("Variantu %1 karty %2 mezitím založila jiná stanice. "
+                                                 "Nová varianta dostane kód %3, zapište ji znovu.")
+                                      .arg(kod, karta.trimmed(), dalsi));
+            return;
+          }
           ui::Messages::error(QStringLiteral("Variantu nelze uložit: ") + skl.lastError());
           return;
         }

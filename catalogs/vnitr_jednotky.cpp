@@ -15,6 +15,7 @@
 #include "platform/db/table.h"
 #include "platform/text/cislo.h"
 #include "platform/text/format.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -132,6 +133,20 @@ TPrehledJednotek::TPrehledJednotek(QWidget* parent)
   sestav({ButtonNovy, ButtonOprava}, nullptr, 640, 320);
 }
 
+void TPrehledJednotek::nacti(TPobockaFormEdit& ed, db::Table& org) {
+  ed.EditKod->setText(org["ORG_KOD"].asString());
+  ed.EditNazev->setText(org["ORG_NAC"].asString());
+  ed.EditUlice->setText(org["ORG_ULI"].asString());
+  ed.EditMesto->setText(org["ORG_MES"].asString());
+  ed.EditPsc->setText(org["ORG_PSC"].asString());
+  ed.EditCenik->setText(org["ORG_CEN"].asString());
+  ed.EditSleva->setText(text::Format::floatToStr(org["ORG_SLE"].asFloat()));
+  ed.EditIp->setText(org["ORG_DNS"].asString());
+  ed.EditEmail->setText(org["ORG_EML"].asString());
+  ed.CheckLokalni->setChecked(org["ORG_LOK"].asBoolean());
+  ed.EditAlias->setText(org["ORG_ALI"].asString());
+}
+
 bool TPrehledJednotek::uloz(TPobockaFormEdit& ed, bool nova) {
   db::Table& org = Data->ffProdejny;
   if (nova && !ed.KontrolaKodu()) return false;
@@ -168,6 +183,8 @@ bool TPrehledJednotek::uloz(TPobockaFormEdit& ed, bool nova) {
   } catch (const std::exception&) {
     ulozeno = false;
   }
+  // The editor shows the unit as the other station stored it.
+  if (!ulozeno && ui::answerChangedElsewhere(org, [&] { nacti(ed, org); })) return false;
   if (!ulozeno) {
     if (org.state() == db::Dataset::State::Edit || org.state() == db::Dataset::State::Insert)
       org.cancel();
@@ -197,18 +214,8 @@ void TPrehledJednotek::OpravaJednotky() {
     ui::guarded(
         [&] {
           TPobockaFormEdit ed(this);
-          ed.EditKod->setText(org["ORG_KOD"].asString());
           ed.EditKod->setEnabled(false);
-          ed.EditNazev->setText(org["ORG_NAC"].asString());
-          ed.EditUlice->setText(org["ORG_ULI"].asString());
-          ed.EditMesto->setText(org["ORG_MES"].asString());
-          ed.EditPsc->setText(org["ORG_PSC"].asString());
-          ed.EditCenik->setText(org["ORG_CEN"].asString());
-          ed.EditSleva->setText(text::Format::floatToStr(org["ORG_SLE"].asFloat()));
-          ed.EditIp->setText(org["ORG_DNS"].asString());
-          ed.EditEmail->setText(org["ORG_EML"].asString());
-          ed.CheckLokalni->setChecked(org["ORG_LOK"].asBoolean());
-          ed.EditAlias->setText(org["ORG_ALI"].asString());
+          nacti(ed, org);
           ed.Ulozit = [this, &ed] { return uloz(ed, false); };
           ed.placeAt(this, 30, 20);
           ui::Modal::run(ed);

@@ -57,6 +57,7 @@ class TPrehledJednotek : public TSeznamPartneru {
 
  private:
   bool uloz(TPobockaFormEdit& ed, bool nova);
+  static void nacti(TPobockaFormEdit& ed, db::Table& org);  // the unit's fields into ed
 };
 
 // "Přehled  lokálních skladů": Enter or a double click chooses the store on

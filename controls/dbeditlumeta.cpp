@@ -90,12 +90,30 @@ bool TDBEditLumeta::checkValid() {
   return valid;
 }
 
+bool TDBEditLumeta::hasPendingInput() const {
+  if (FlowLineEdit::hasPendingInput()) return true;
+  return !shownFromField_ && link_->active() && text() != link_->field().asString();
+}
+
 bool TDBEditLumeta::exitCheck() {
   refusal_ = Refusal::None;
   // A window that closes takes the text as it stands, without its checks.
-  if (shouldCheck() && !ui::Form::isClosing(this) && !checkValid()) {
-    refusal_ = Refusal::Check;
-    return false;
+  if (shouldCheck() && !ui::Form::isClosing(this)) {
+    // A number the window needs is one before the window's check sees it.
+    QString t = text(), why;
+    if (!controls::CisloPole(t, emptyNumber_, numberRule_, &why)) {
+      controls::OdmitniCislo(t, why);
+      refusal_ = Refusal::Check;
+      return false;
+    }
+    if (t != text()) {
+      QLineEdit::setText(t);
+      shownFromField_ = false;
+    }
+    if (!checkValid()) {
+      refusal_ = Refusal::Check;
+      return false;
+    }
   }
   if (!link_->active()) return true;
   // Only a text that differs from the field is written.

@@ -12,6 +12,7 @@
 
 #include "controls/boundcontrol.h"
 #include "controls/flowlineedit.h"
+#include "controls/typededit.h"
 #include "platform/text/cislo.h"
 #include "platform/ui/lengthlimit.h"
 
@@ -52,6 +53,16 @@ class TDBEditLumeta : public controls::WithEdgeButton<controls::FlowLineEdit>,
   const text::NumberRule& numberRule() const { return numberRule_; }
   void setNumberRule(const text::NumberRule& rule) { numberRule_ = rule; }
 
+  // What an empty text means in a number field when it is left (default:
+  // an empty value). Refused and Zero make the value required: the text
+  // must then be a number within the number rule; the window's own check
+  // receives the number (an emptied Zero field as "0").
+  controls::EmptyNumber emptyNumber() const { return emptyNumber_; }
+  void setEmptyNumber(controls::EmptyNumber e) { emptyNumber_ = e; }
+
+  // Typed since left, or showing a text that is not yet the field's.
+  bool hasPendingInput() const override;
+
   // The base moment of completion under zdtUser: the moment of creation.
   QDateTime storedMoment() const { return stored_; }
 
@@ -83,5 +94,6 @@ class TDBEditLumeta : public controls::WithEdgeButton<controls::FlowLineEdit>,
   bool shownFromField_ = false;  // the text is the field's, not edited since
   enum class Refusal { None, Check, Write } refusal_ = Refusal::None;
   text::NumberRule numberRule_;
+  controls::EmptyNumber emptyNumber_ = controls::EmptyNumber::Empty;
   ui::LengthLimit limit_;
 };

@@ -81,7 +81,12 @@ FlowLineEdit::FlowLineEdit(QWidget* parent) : QLineEdit(parent) {
   connect(button_, &QToolButton::clicked, this, &FlowLineEdit::clickButton);
   setGlyph(QPixmap());
   // A changed text is told again why it is refused.
-  connect(this, &QLineEdit::textEdited, this, [this] { told_ = false; });
+  connect(this, &QLineEdit::textEdited, this, [this] {
+    told_ = false;
+    pending_ = true;
+    taken_ = false;
+    passOn_ = false;
+  });
 }
 
 FlowLineEdit::~FlowLineEdit() = default;
@@ -221,6 +226,12 @@ void FlowLineEdit::focusInEvent(QFocusEvent* e) {
   QLineEdit::focusInEvent(e);
   applyAlignment();
   selectAll();
+  if (!passOn_ || focusBouncing()) return;
+  passOn_ = false;
+  // Filled in by the window: on to the next field, as the user's Enter would.
+  if (e->reason() != Qt::TabFocusReason) return;
+  if (tabExitFlag_) leftByTab_ = true;
+  focusNextChild();
 }
 
 void FlowLineEdit::focusOutEvent(QFocusEvent* e) {
@@ -233,6 +244,16 @@ void FlowLineEdit::focusOutEvent(QFocusEvent* e) {
   // The window is closing.
   if (!isVisible() || !window()->isVisible()) return;
 
+  runExit(true);
+}
+
+bool FlowLineEdit::takeInput() {
+  if (inExit_ || focusBouncing() || !hasPendingInput()) return true;
+  if (!isVisible() || !window()->isVisible() || !isEnabled() || isReadOnly()) return true;
+  return runExit(false);
+}
+
+bool FlowLineEdit::runExit(bool left) {
   QPointer<FlowLineEdit> self(this);
   // Left because its window closes: what passes is written, a refusal
   // neither keeps the focus nor says anything.
@@ -242,20 +263,23 @@ void FlowLineEdit::focusOutEvent(QFocusEvent* e) {
   // A check may open a picker whose own fields are checked meanwhile.
   FlowLineEdit* const outer = checking;
   checking = this;
-  const bool ok = exitCheck();
+  // Left right after it took its text: the check has run on this text.
+  const bool ok = (left && taken_ && !closing) || exitCheck();
   checking = outer;
-  if (!self) return;
+  if (!self) return ok;
+  taken_ = ok && !left;
   if (ok) {
+    pending_ = false;
     refusal_.clear();
     told_ = false;
     update();
     acceptedExit();
-    const bool byTab = leftByTab_;
-    leftByTab_ = false;
+    const bool byTab = left && leftByTab_;
+    if (left) leftByTab_ = false;
     if (self) emit exited();
     if (self && byTab && tabExitFlag_) emit tabExit(shift_);
   } else if (!closing) {
-    if (canTakeFocus(this)) {
+    if (!hasFocus() && canTakeFocus(this)) {
       setFocusBouncing(true);
       setFocus(Qt::OtherFocusReason);
       setFocusBouncing(false);
@@ -270,6 +294,7 @@ void FlowLineEdit::focusOutEvent(QFocusEvent* e) {
     refusal_.clear();
   }
   if (self) inExit_ = false;
+  return ok;
 }
 
 }  // namespace controls

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <functional>
 
+#include "platform/ui/form.h"
 #include "platform/ui/messages.h"
 
 class QToolButton;
@@ -20,7 +21,7 @@ namespace controls {
 void beep();
 void setBeepHook(std::function<void()> hook);  // empty = the system beep
 
-class FlowLineEdit : public QLineEdit {
+class FlowLineEdit : public QLineEdit, public ui::PendingInput {
   Q_OBJECT
   // Read by window-level key routing: Enter is this control's own key.
   Q_PROPERTY(bool enterIsTab READ enterIsTab WRITE setEnterIsTab)
@@ -40,6 +41,18 @@ class FlowLineEdit : public QLineEdit {
   bool leftByTab() const { return leftByTab_; }
   // Shift, Alt and Ctrl at the last key-down.
   Qt::KeyboardModifiers shiftState() const { return shift_; }
+
+  // The user typed since the field was last left (or took its text).
+  virtual bool hasPendingInput() const { return pending_; }
+  // Runs the check of leaving the field, the focus staying in it, when
+  // something was typed: a step of the window then works with the text.
+  bool takeInput() override;
+
+  // The window filled the field in itself (a customer's only site): when
+  // the focus next comes to it by Tab or Enter from the field before it, it
+  // moves on at once, the field's check running as after Enter. Typing
+  // into it, or reaching it another way, forgets this.
+  void passOnWhenReached(bool on = true) { passOn_ = on; }
 
   // A check that refuses the field's text says why through here: once the
   // focus is back in the field, it shows the reason in a message box. The
@@ -104,6 +117,8 @@ class FlowLineEdit : public QLineEdit {
  private:
   void layoutButton();
   void applyAlignment();
+  // The check of leaving; left: the focus has gone (else it stays).
+  bool runExit(bool left);
 
   bool enterIsTab_ = true;
   bool tabExitFlag_ = true;
@@ -111,6 +126,9 @@ class FlowLineEdit : public QLineEdit {
   bool dropSpace_ = true;
   bool leftByTab_ = false;
   bool inExit_ = false;
+  bool pending_ = false;
+  bool taken_ = false;  // the check ran by takeInput, nothing typed since
+  bool passOn_ = false;
   Qt::KeyboardModifiers shift_;
   Qt::Alignment displayAlignment_ = Qt::AlignLeft;
   QString refusal_;                   // why the exit being decided is refused

@@ -27,6 +27,23 @@ QString fixedPointText(double value, int precision, int digits) {
   return s;
 }
 
+bool CisloPole(QString& t, EmptyNumber empty, const text::NumberRule& rule, QString* reason) {
+  if (empty == EmptyNumber::Empty) return true;
+  if (t.trimmed().isEmpty()) {
+    if (empty == EmptyNumber::Zero) {
+      t = QStringLiteral("0");
+      return true;
+    }
+  }
+  double v = 0;
+  return text::Cislo::cti(t, rule, &v, reason);
+}
+
+void OdmitniCislo(const QString& text, const QString& reason) {
+  if (text.trimmed().isEmpty()) refuseExit(reason);
+  else refuseExit(TypedLineEdit::errorText(reason), ui::Messages::Kind::Error);
+}
+
 TypedLineEdit::TypedLineEdit(bool complete, QWidget* parent)
     : FlowLineEdit(parent), complete_(complete) {}
 
@@ -123,6 +140,17 @@ bool TypedLineEdit::exitCheck() {
   // A plain edit keeps its text for the window's owner; a closing window
   // neither checks nor reports it.
   if (ui::Form::isClosing(this)) return true;
+  if (editType_ == TEditType::ttInteger || editType_ == TEditType::ttFloat) {
+    QString t = text(), why;
+    const text::NumberRule rule =
+        editType_ == TEditType::ttInteger ? numberRule_.withDecimals(0) : numberRule_;
+    if (!CisloPole(t, emptyNumber_, rule, &why)) {
+      valid_ = false;
+      OdmitniCislo(t, why);
+      return false;
+    }
+    if (t != text()) QLineEdit::setText(t);
+  }
   setText(text());
   return valid_;
 }

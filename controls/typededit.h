@@ -12,6 +12,24 @@ enum class TEditType { ttString, ttInteger, ttFloat, ttDate, ttTime };
 
 namespace controls {
 
+// What an empty text means in a number field, when the field is left.
+enum class EmptyNumber {
+  Empty,    // no value: the field stays empty (and any text is the edit's own check)
+  Refused,  // the value is required: "Číslo není zadáno", the focus stays
+  Zero,     // 0: the field shows 0
+};
+
+// The check of a number field whose value the window needs, on leaving:
+// an empty text by empty (a Zero field's text becomes "0"), any other text
+// must be a number within rule. False with the reason ("Číslo není
+// zadáno", "„x“ není platné číslo", the bound it breaks). An Empty field
+// is not checked here.
+bool CisloPole(QString& text, EmptyNumber empty, const text::NumberRule& rule, QString* reason);
+// Refuses the exit of the number field that CisloPole refused: a missing
+// number with the reason alone, a badly formed one as every badly formed
+// text (" Chybný formát dat " and the reason).
+void OdmitniCislo(const QString& text, const QString& reason);
+
 class TypedLineEdit : public FlowLineEdit {
   Q_OBJECT
  public:
@@ -41,6 +59,13 @@ class TypedLineEdit : public FlowLineEdit {
   const text::NumberRule& numberRule() const { return numberRule_; }
   void setNumberRule(const text::NumberRule& rule) { numberRule_ = rule; }
 
+  // What an empty ttInteger or ttFloat text means when the field is left
+  // (default: it stays empty). Refused and Zero make the value required:
+  // the text must then be a number within the rule, whatever the
+  // formatting settings.
+  EmptyNumber emptyNumber() const { return emptyNumber_; }
+  void setEmptyNumber(EmptyNumber e) { emptyNumber_ = e; }
+
   // Result of the last check of the text.
   bool isValid() const { return valid_; }
 
@@ -68,6 +93,7 @@ class TypedLineEdit : public FlowLineEdit {
   bool convertDecimalSymbol_ = false;
   bool valid_ = true;
   text::NumberRule numberRule_;
+  EmptyNumber emptyNumber_ = EmptyNumber::Empty;
 };
 
 // FloatToStr-like fixed form: precision significant digits, digits decimals.

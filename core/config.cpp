@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -37,7 +38,14 @@ bool iniExists(const QString& folder) { return QFileInfo(iniFilePath(folder)).is
 QString programFolder() {
   const QString home = qEnvironmentVariable("DRAVIX_HOME");
   if (!home.isEmpty()) return withSlash(QDir(home).absolutePath());
-  return withSlash(QCoreApplication::applicationDirPath());
+  const QString dir = withSlash(QCoreApplication::applicationDirPath());
+  // A program installed among the system's programs (/usr/bin, with its
+  // menu entry in share/applications beside) keeps no installation there:
+  // each account has its own in its data folder.
+  if (!iniExists(dir) && QFileInfo::exists(dir + QStringLiteral("../share/applications/dravix.desktop")))
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                     QStringLiteral("/dravix"));
+  return dir;
 }
 
 QString iniFilePath(const QString& folder) { return folder + QStringLiteral("Ostrel.ini"); }

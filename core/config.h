@@ -78,7 +78,9 @@ class IniFile;
 }
 
 // The folder that holds "Ostrel.ini", with a trailing "/": the folder named by
-// the environment variable DRAVIX_HOME when set, else the program file's.
+// the environment variable DRAVIX_HOME when set, else the program file's;
+// for an installed program without Ostrel.ini beside it (/usr/bin/dravix),
+// the account's data folder ~/.local/share/dravix.
 QString programFolder();
 // programFolder + "Ostrel.ini"
 QString iniFilePath(const QString& programFolder);

@@ -12,6 +12,7 @@
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/os/system.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 
@@ -92,6 +93,12 @@ bool TSystemNastaveni::Uloz() {
           vla["VLA_PR1"] = hlavni;
           vla["VLA_PR2"] = paragonova;
           if (!vla.post()) {
+            // The window shows the settings as the other station stored them.
+            if (ui::answerChangedElsewhere(vla, [&] {
+                  vla.edit();
+                  Nastav(vla["VLA_PR1"].asInteger(), vla["VLA_PR2"].asInteger());
+                }))
+              return;
             ui::Messages::error(vla.lastError());
             return;
           }

@@ -9,8 +9,12 @@
 #include <QShowEvent>
 #include <QTextEdit>
 #include <exception>
+#include <optional>
 
+#include "platform/db/database.h"
 #include "platform/db/dataset.h"
+#include "platform/db/table.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 
@@ -147,42 +151,70 @@ bool EditPoznamkyDokladu(db::Dataset& poz, const QString& doklad, QWidget* paren
     if (fDok < 0 || fTex < 0) throw db::Error(QStringLiteral("POZ_DOK, POZ_TEX"));
     auto onDocument = [&] { return !poz.eof() && poz.value(fDok).toString() == dok; };
 
-    QStringList stored;
-    if (poz.findKey({dok})) {
-      while (onDocument()) {
-        stored << poz.value(fTex).toString();
-        poz.next();
+    // The lines are stored together; when another station changed one of
+    // them meanwhile, nothing is stored and the window opens again on the
+    // lines as stored.
+    for (;;) {
+      QStringList stored;
+      if (poz.findKey({dok})) {
+        while (onDocument()) {
+          stored << poz.value(fTex).toString();
+          poz.next();
+        }
       }
-    }
-    const int k = int(stored.size());
+      const int k = int(stored.size());
 
-    TPoznamkyDokladu dlg(parent);
-    dlg.setLines(stored);
-    const int result = ui::Modal::run(dlg);
-    if (result != ui::mrOk) {
-      QCoreApplication::processEvents();
-      return false;
-    }
-    const QStringList lines = dlg.lines();
-    const int m = int(lines.size());
+      TPoznamkyDokladu dlg(parent);
+      dlg.setLines(stored);
+      const int result = ui::Modal::run(dlg);
+      if (result != ui::mrOk) {
+        QCoreApplication::processEvents();
+        return false;
+      }
+      const QStringList lines = dlg.lines();
+      const int m = int(lines.size());
 
-    int j = 0;
-    if (k > 0 && poz.findKey({dok})) {
-      for (; j < k && onDocument(); ++j) {
-        poz.edit();
-        poz.setValue(fTex, j < m ? lines.at(j) : QString());
+      auto* table = dynamic_cast<db::Table*>(&poz);
+      std::optional<db::Transaction> tx;
+      if (table) {
+        tx.emplace(table->database());
+        if (!tx->ok()) throw db::Error(table->database().lastError());
+      }
+      // The lines as they are now, under the writer lock: those shown, or
+      // another station changed the note meanwhile.
+      QStringList now;
+      if (poz.findKey({dok}))
+        for (; onDocument(); poz.next()) now << poz.value(fTex).toString();
+      bool changed = now != stored;
+      int j = 0;
+      if (!changed && k > 0 && poz.findKey({dok})) {
+        for (; j < k && onDocument(); ++j) {
+          poz.edit();
+          poz.setValue(fTex, j < m ? lines.at(j) : QString());
+          if (!poz.post()) {
+            if (!ui::refusedAsChangedElsewhere(poz)) throw db::Error(poz.lastError());
+            changed = true;
+            break;
+          }
+          poz.next();
+        }
+      }
+      for (; !changed && j < m; ++j) {
+        poz.append();
+        poz.setValue(fDok, dok);
+        poz.setValue(fTex, lines.at(j));
         if (!poz.post()) throw db::Error(poz.lastError());
-        poz.next();
       }
+      if (changed) {
+        tx.reset();  // rolled back
+        if (poz.state() != db::Dataset::State::Browse) poz.cancel();
+        ui::Messages::warning(ui::changedElsewhereText());
+        continue;
+      }
+      if (tx && !tx->commit()) throw db::Error(table->database().lastError());
+      QCoreApplication::processEvents();
+      return true;
     }
-    for (; j < m; ++j) {
-      poz.append();
-      poz.setValue(fDok, dok);
-      poz.setValue(fTex, lines.at(j));
-      if (!poz.post()) throw db::Error(poz.lastError());
-    }
-    QCoreApplication::processEvents();
-    return true;
   } catch (const db::Error& e) {
     if (poz.state() == db::Dataset::State::Edit || poz.state() == db::Dataset::State::Insert)
       poz.cancel();

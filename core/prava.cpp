@@ -8,6 +8,7 @@
 
 #include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 
@@ -138,9 +139,25 @@ void TPrehledPravUzi::ZmenaPrava() {
   ui::guarded(
       [this] {
         const QString pravo = Prava["KodUlohy"].asString();
-        const int novy = Prava["Stav"].asString() != kNe ? 0 : 1;
+        const bool zobrazeno = Prava["Stav"].asString() != kNe;
+        const int novy = zobrazeno ? 0 : 1;
         db::Table& urs = Data->ffUziPrava;
-        if (najdiRadek(pravo, kod_)) {
+        const bool radek = najdiRadek(pravo, kod_);
+        // The row shows the right as it was read; another station may have
+        // changed it since: the change is not made over it, the row shows
+        // the right as stored.
+        const bool vlastni = rezimSkupiny_ || Prava["Zdroj"].asString() == kUzivatel;
+        const bool ted = radek && urs["URS_URS"].asInteger() >= 1;
+        if (rezimSkupiny_ ? ted != zobrazeno : (radek != vlastni || (radek && ted != zobrazeno))) {
+          Prava.edit();
+          if (radek || rezimSkupiny_) Prava["Stav"] = ted ? kAno : kNe;
+          if (!rezimSkupiny_) Prava["Zdroj"] = radek ? kUzivatel : kSkupina;
+          if (!radek && !rezimSkupiny_) Prava["Stav"] = UsrRights(pravo, skupina_) ? kAno : kNe;
+          Prava.post();
+          ui::Messages::warning(ui::changedElsewhereText());
+          return;
+        }
+        if (radek) {
           urs.edit();
         } else {
           if (!urs.active()) {
@@ -153,6 +170,15 @@ void TPrehledPravUzi::ZmenaPrava() {
         }
         urs["URS_URS"] = novy;
         if (!urs.post()) {
+          // Another station changed the right meanwhile: the row shows the
+          // right as stored.
+          if (ui::answerChangedElsewhere(urs, [&] {
+                Prava.edit();
+                Prava["Stav"] = urs["URS_URS"].asInteger() > 0 ? kAno : kNe;
+                if (!rezimSkupiny_) Prava["Zdroj"] = kUzivatel;
+                Prava.post();
+              }))
+            return;
           const QString err = urs.lastError();
           urs.cancel();
           ui::Messages::error(err);

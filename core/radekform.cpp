@@ -10,6 +10,7 @@
 #include "controls/dbeditlumeta.h"
 #include "core/hlaseni.h"
 #include "platform/db/table.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 
@@ -81,6 +82,8 @@ bool TRadekForm::Zapis() {
       [&] {
         if (!zkontroluj()) return;
         if (!radek_.post()) {
+          // The window shows the row as the other station stored it.
+          if (ui::answerChangedElsewhere(radek_, [this] { radek_.edit(); })) return;
           ui::Messages::error(radek_.lastError());
           return;
         }

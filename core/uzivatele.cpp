@@ -16,6 +16,7 @@
 #include "core/password.h"
 #include "core/prava.h"
 #include "core/tdata.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -352,7 +353,11 @@ bool TUsrPolEdit::Zapis() {
         else hash = ulozene;
         if (hash.isEmpty()) return refuse(QStringLiteral("Heslo nelze zašifrovat"), EditHeslo);
         usr["USR_PSW"] = hash;
-        if (!usr.post()) return refuse(usr.lastError(), EditKod);
+        if (!usr.post()) {
+          // The editor shows the user as the other station stored it.
+          if (ui::answerChangedElsewhere(usr, [&usr] { usr.edit(); })) return;
+          return refuse(usr.lastError(), EditKod);
+        }
         stored = true;
       },
       ui::ErrorText::List);

@@ -26,6 +26,7 @@
 #include "core/vyberskladu.h"
 #include "platform/db/table.h"
 #include "platform/ui/form.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/statusbar.h"
@@ -251,6 +252,8 @@ TZakladniForm::TZakladniForm(TData& data, QWidget* parent) : QMainWindow(parent)
   });
 
   buildMenu();
+  // Every item with an Alt letter of its own within its menu.
+  ui::giveMenuLetters(menuBar());
   buildToolbar();
   // F10 opens the main menu, as in the desktop's other programs.
   auto* menuKey = new QAction(this);
@@ -327,19 +330,7 @@ void TZakladniForm::buildMenu() {
   }
 }
 
-void TZakladniForm::openMenu() {
-  QMenuBar* mb = menuBar();
-  if (mb->activeAction()) {
-    // F10 again closes the open menu, as in other programs.
-    mb->setActiveAction(nullptr);
-    return;
-  }
-  for (QAction* a : mb->actions())
-    if (a->isVisible() && a->isEnabled() && a->menu()) {
-      mb->setActiveAction(a);  // opens the menu under its title
-      return;
-    }
-}
+void TZakladniForm::openMenu() { ui::openFirstMenu(menuBar()); }
 
 void TZakladniForm::buildToolbar() {
   // No working area: the toolbar panel fills the window above the status pane.
@@ -444,8 +435,9 @@ QString TZakladniForm::Titulek(TData& data) {
 bool TZakladniForm::event(QEvent* e) {
   const bool r = QMainWindow::event(e);
   if (e->type() == QEvent::WindowActivate) {
-    // Back to the start-up place after every command.
+    // Back to the start-up place after every command, whole on the screen.
     move(data_.MainX, data_.MainY);
+    ui::keepOnScreen(this);
     Worker->Spustit();
   }
   return r;

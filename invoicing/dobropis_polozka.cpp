@@ -91,6 +91,8 @@ TDobropisPolozkaZaklad::TDobropisPolozkaZaklad(db::Table& hlavicka, QWidget* par
   LabelCena = new QLabel(popisCeny);
   LabelCena->setObjectName(QStringLiteral("LabelCena"));
   DBEditLumeta2 = pole("DBEditLumeta2", "DOK_PC1");
+  // A line is never credited at a price nobody typed.
+  DBEditLumeta2->setEmptyNumber(controls::EmptyNumber::Refused);
   DBEditLumeta4 = pole("DBEditLumeta4", "DOK_DAN");
   DBEditLumeta4->setOnValid(
       [this](TDBEditLumeta*, QString& text, bool& valid) { danValid(text, valid); });

@@ -16,6 +16,7 @@
 #include "invoicing/dobropis_druh.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -101,7 +102,8 @@ bool TDobropisyPrehled::cenik(db::Table& h) {
 
 void TDobropisyPrehled::zavriDoklad(db::Table& h, int vysledek) {
   if (vysledek != ui::mrOk || !Upravuje(h)) return;  // the clean-up drops the rest
-  if (!h.post())
+  // A header another station changed meanwhile: the list shows it as stored.
+  if (!h.post() && !ui::answerChangedElsewhere(h))
     ui::Messages::warning(
         ChybaZapisu(QString::fromUtf8("Dobropis nelze uložit"), h.lastError()));
 }

@@ -235,6 +235,7 @@ QString TDokladPenezni::OdberateleValid(const QString& kod) {
     // A customer with one site gets it without asking.
     const int mist = odb["EXT_CIS"].asInteger();
     h_["HLA_ODP"] = mist <= 1 ? text::fillLeft(mist, 3) : QString();
+    DBEditLumeta2->passOnWhenReached(mist <= 1);
     h_["HLA_DSP"] = text::Clock::today().addDays(qint64(odb["EXT_SPL"].asFloat()));
     h_["HLA_FUH"] = odb["EXT_FUH"].asString();
     h_["HLA_FDO"] = odb["EXT_FDO"].asString();

@@ -53,6 +53,8 @@ TFakOdproPolozkaZaklad::TFakOdproPolozkaZaklad(db::Table& hlavicka, QWidget* par
   polozka::Sipky(this, &ProcentoNahoru, &ProcentoDolu, [this](int k) { procentoKrok(k, true); });
 
   DBEditLumeta2 = pole("DBEditLumeta2", "DOK_PC1");
+  // A line is never sold at a price nobody typed.
+  DBEditLumeta2->setEmptyNumber(controls::EmptyNumber::Refused);
   DBEditLumeta3 = pole("DBEditLumeta3", "DOK_KUS");
   DBEditLumeta3->setOnValid(
       [this](TDBEditLumeta*, QString& text, bool& valid) { kusyValid(text, valid); });
@@ -71,11 +73,11 @@ TFakOdproPolozkaZaklad::TFakOdproPolozkaZaklad(db::Table& hlavicka, QWidget* par
   Button2 = new QPushButton(QStringLiteral("Storno"));
   BezVychozihoTlacitka(this);
   TlacitkaEditoru(this, Button1, Button2, [this] { Zapis(); }, [this] { Storno(); });
-  addKey(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] {
+  addFieldKey(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] {
     if (QApplication::focusWidget() == EditLumeta1) procentoKrok(+1, false);
     else if (QApplication::focusWidget() == DBEditLumeta3) kusyKrok(+1, false);
   });
-  addKey(QKeySequence(Qt::CTRL | Qt::Key_Down), [this] {
+  addFieldKey(QKeySequence(Qt::CTRL | Qt::Key_Down), [this] {
     if (QApplication::focusWidget() == EditLumeta1) procentoKrok(-1, false);
     else if (QApplication::focusWidget() == DBEditLumeta3) kusyKrok(-1, false);
   });

@@ -33,6 +33,11 @@ TNabPolEdit::TNabPolEdit(bool nova, const QString& cenik, QWidget* parent)
   DBEditLumeta4 = pole("DBEditLumeta4", "NAP_PC1");
   DBEditLumeta5 = pole("DBEditLumeta5", "NAP_KUS");
   DBEditLumeta5->setMaxLength(6);
+  // The price, the days and the units make the line's value; an area left
+  // empty is none.
+  for (TDBEditLumeta* e : {DBEditLumeta3, DBEditLumeta4, DBEditLumeta5})
+    e->setEmptyNumber(controls::EmptyNumber::Refused);
+  DBEditLumeta2->setEmptyNumber(controls::EmptyNumber::Zero);
 
   LabelNazev = new QLabel;
   ui::FieldLink::bind(LabelNazev, nap, QStringLiteral("NAP_NAC"));

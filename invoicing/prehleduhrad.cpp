@@ -19,6 +19,7 @@
 #include "platform/text/clock.h"
 #include "platform/text/rounding.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 
@@ -66,6 +67,8 @@ TUhradaForm::TUhradaForm(db::Dataset& vypisy, QWidget* parent) : ui::Form(parent
   DBEditLumeta2 = PoleDat(vypisy, "VYP_DO2", "DBEditLumeta2");
   HolbekDBDateEdit1 = PoleDatumu(vypisy, "VYP_DVS", "HolbekDBDateEdit1");
   DBEditLumeta3 = PoleDat(vypisy, "VYP_HOD", "DBEditLumeta3");
+  // A payment has an amount (0 or negative ones too, when typed).
+  DBEditLumeta3->setEmptyNumber(controls::EmptyNumber::Refused);
   Button1 = new QPushButton(QString::fromUtf8("Zapiš"));
   Button2 = new QPushButton(QStringLiteral("Storno"));
   BezVychozihoTlacitka(this);
@@ -113,6 +116,7 @@ TPrehledUhrad::TPrehledUhrad(db::Table& vypisy, const QString& doklad, TPametUhr
   Button2 = KlavesoveTlacitko(*this, QStringLiteral("F4 Oprava"), Qt::Key_F4, [this] { Oprava(); });
   auto* menu = new QMenuBar(this);
   menu->addMenu(QStringLiteral("Sestavy"))->addAction(QStringLiteral("Přehled plateb"));  // no command
+  ui::menuKeys(this, menu);
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setMenuBar(menu);

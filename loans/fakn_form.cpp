@@ -177,6 +177,7 @@ void TFakNajemFormZaklad::odberatel() {
   // A new invoice takes the customer's terms.
   const int mist = odb["EXT_CIS"].asInteger();
   h["HLA_ODP"] = mist > 1 ? QString() : text::fillLeft(mist, 3);
+  DBEditLumeta2->passOnWhenReached(mist <= 1);
   h["HLA_DSP"] = text::Clock::today().addDays(qint64(odb["EXT_SPL"].asFloat()));
   h["HLA_FUH"] = odb["EXT_FUH"].asString();
   h["HLA_FDO"] = odb["EXT_FDO"].asString();

@@ -13,6 +13,7 @@
 #include "loans/zapdruh.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -171,6 +172,7 @@ void TFakNajemPrehledZaklad::Button2Click() {
     zavriDokladObsah();
     if (!spocti(QString::fromUtf8("faktura zůstává beze změny."))) return;
     if (!h.post()) {
+      if (ui::answerChangedElsewhere(h)) return;  // the list shows the invoice as stored
       ui::Messages::warning(ChybaZapisu(
           QString::fromUtf8("Fakturu nelze uložit, zůstává beze změny"), h.lastError()));
       return;

@@ -186,6 +186,7 @@ QString TDokladPujcZaklad::OdberateleValid(const QString& kod) {
     // A customer with one site gets it without asking.
     const int pocet = odb["EXT_CIS"].asInteger();
     h["HLA_ODP"] = pocet < 2 ? text::fillLeft(pocet, 3) : QString();
+    DBEditLumeta4->passOnWhenReached(pocet < 2);
     h["HLA_CEN"] = odb["EXT_CEP"].asString();
     h["HLA_SLE"] = odb["EXT_SLE"].asFloat();
   }

@@ -14,6 +14,7 @@
 #include "core/config.h"
 #include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "invoicing/fakhle.h"
 #include "invoicing/prehleduhrad.h"
 #include "loans/zapdoklad.h"
 #include "loans/zapdopl.h"
@@ -307,8 +308,11 @@ TZapHledej::TZapHledej(db::Table& hlavicka, QWidget* parent)
 
 bool TZapHledej::Hledej(db::Table& h, const QString& text) {
   if (!h.active()) return false;
+  // A short number takes the leading characters of the current document's.
+  const bool radek = !(h.eof() && h.bof());
+  const QString cislo = TFakHle::DoplnCislo(text, radek ? h["HLA_DO1"].asString() : QString());
   h.setIndex(QStringLiteral("DO1"));
-  h.findNearest({text::fillLeft(text.trimmed(), 10)});
+  h.findNearest({cislo});
   return true;
 }
 

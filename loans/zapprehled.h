@@ -97,9 +97,10 @@ class TZapVratkyPrehled : public TZapPrehled {
   TDokladPujcZaklad* novyDoklad(bool novy) override;
 };
 
-// The search of the overviews: a document number, completed on the left
-// with "0" to the number's ten characters, looked up as the nearest key on
-// the index "DO1" of the header table.
+// The search of the overviews: a document number shorter than the current
+// document's takes its missing leading characters (on 0000000017, "2" is
+// 0000000012), looked up as the nearest key on the index "DO1" of the
+// header table.
 class TZapHledej : public ui::Form {
   Q_OBJECT
  public:

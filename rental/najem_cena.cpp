@@ -4,6 +4,7 @@
 
 #include "core/tdata.h"
 #include "platform/db/table.h"
+#include "rental/radky_klicu.h"
 
 namespace sleva {
 
@@ -28,17 +29,37 @@ db::Table& THledaniCen::cursor(std::unique_ptr<db::Table>& t, const char* key, c
   return *t;
 }
 
+namespace {
+const char* const kCeny[5] = {"SOR_PC1", "SOR_PC2", "SOR_PC3", "SOR_PC4", "SOR_PC5"};
+}  // namespace
+
+void THledaniCen::ctiPredem() {
+  QStringList pole{QStringLiteral("SOR_NAC"), QStringLiteral("SOR_SKU"), QStringLiteral("SOR_HMO")};
+  for (const char* c : kCeny) pole << QString::fromLatin1(c);
+  karty_ = std::make_unique<RadkyKlicu>(cursor(sor_, "SOR", "KAV"), pole, 256);
+}
+
 TKarta THledaniCen::Karta(const QString& kav) {
-  db::Table& sor = cursor(sor_, "SOR", "KAV");
   TKarta k;
   k.kav = kav;
+  if (karty_) {
+    const std::vector<QVariantList>& r = karty_->radky(kav);
+    if (r.empty()) return k;
+    const QVariantList& v = r.front();
+    k.nalezena = true;
+    k.nazev = v[0].toString();
+    k.skupina = v[1].toString();
+    k.hmotnost = v[2].toDouble();
+    for (int i = 0; i < 5; ++i) k.ceny[i] = v[3 + i].toDouble();
+    return k;
+  }
+  db::Table& sor = cursor(sor_, "SOR", "KAV");
   if (!sor.findKey({kav})) return k;
   k.nalezena = true;
   k.nazev = sor["SOR_NAC"].asString();
   k.skupina = sor["SOR_SKU"].asString();
   k.hmotnost = sor["SOR_HMO"].asFloat();
-  static const char* const pc[5] = {"SOR_PC1", "SOR_PC2", "SOR_PC3", "SOR_PC4", "SOR_PC5"};
-  for (int i = 0; i < 5; ++i) k.ceny[i] = sor[pc[i]].asFloat();
+  for (int i = 0; i < 5; ++i) k.ceny[i] = sor[kCeny[i]].asFloat();
   return k;
 }
 

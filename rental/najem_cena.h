@@ -11,6 +11,7 @@
 #include <optional>
 
 class TData;
+class RadkyKlicu;
 
 namespace db {
 class Table;
@@ -73,6 +74,8 @@ class THledaniCen {
   THledaniCen& operator=(const THledaniCen&) = delete;
 
   TKarta Karta(const QString& kav);
+  // A walk over many cards in their order: the cards are read ahead in runs.
+  void ctiPredem();
   // The first row of: card of the site, group of the site, card of the
   // customer, group of the customer, for the price-list letter. Validity
   // dates are not compared.
@@ -96,6 +99,7 @@ class THledaniCen {
 
   TData& d_;
   std::unique_ptr<db::Table> sor_, slk_, sls_;
+  std::unique_ptr<RadkyKlicu> karty_;  // reading ahead
   QHash<QString, TSlevy> slevy_;  // by customer
 };
 

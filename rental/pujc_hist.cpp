@@ -333,43 +333,52 @@ bool TDataPujc::GetHistZap(const QString& karta) {
   try {
     startHistory(his);
     // A card missing from the catalogue has an empty history.
-    const Karta k = readCard(z->sor, z->ssk, karta);
+    Karta k;
+    if (z->predem()) {
+      k.found = z->karta(karta, k.sku, k.hmo);
+      if (k.found) k.cmn = z->cenaSkupiny(k.sku);
+    } else {
+      k = readCard(z->sor, z->ssk, karta);
+    }
     Slouceni sloucene;
-    if (k.found) {
+    ZdrojHistorie::Hlavicka h;
+    // One journal row of the card (its movement code, document, quantity).
+    auto radek = [&](const QString& ope, const QString& dok, double kus) {
+      ZdrojHistorie::Druh druh;
+      Pohyb p;
+      if (ope == pohyby::OpeZapujcka) {
+        druh = ZdrojHistorie::Zapujcka;
+        p.ope = pohyby::OpeZapujcka;
+      } else if (ope == pohyby::OpeVratka || ope == pohyby::OpeOpravaVratky) {
+        druh = ZdrojHistorie::Vratka;
+        p.ope = pohyby::OpeVratka;
+      } else if (ope == pohyby::OpeOdprodej) {
+        druh = ZdrojHistorie::Odprodej;
+        p.ope = pohyby::OpeOdprodej;
+      } else {
+        return;
+      }
+      p.dok = dok;
+      if (!z->hlavicka(druh, p.dok, h)) return;
+      p.kav = karta;
+      p.kus = kus;
+      p.dat = h.datum;
+      p.odb = h.odberatel;
+      p.pob = h.pobocka;
+      p.cen = h.cenik;
+      p.withCen = true;
+      sloucene.add(p);
+    };
+    if (k.found && z->predem()) {
+      for (const QVariantList& r : z->denik(karta)) radek(r[0].toString(), r[1].toString(), r[2].toDouble());
+    } else if (k.found) {
       db::Table& zap = z->zap;
       zap.setRange({karta}, {karta});  // stands on the card's first row
       const int fOpe = zap.fieldIndex(QStringLiteral("ZAP_OPE")),
                 fDok = zap.fieldIndex(QStringLiteral("ZAP_DOK")),
-                fKav = zap.fieldIndex(QStringLiteral("ZAP_KAV")),
                 fKus = zap.fieldIndex(QStringLiteral("ZAP_KUS"));
-      ZdrojHistorie::Hlavicka h;
-      for (; !zap.eof(); zap.next()) {
-        const QString ope = zap.value(fOpe).toString();
-        ZdrojHistorie::Druh druh;
-        Pohyb p;
-        if (ope == pohyby::OpeZapujcka) {
-          druh = ZdrojHistorie::Zapujcka;
-          p.ope = pohyby::OpeZapujcka;
-        } else if (ope == pohyby::OpeVratka || ope == pohyby::OpeOpravaVratky) {
-          druh = ZdrojHistorie::Vratka;
-          p.ope = pohyby::OpeVratka;
-        } else if (ope == pohyby::OpeOdprodej) {
-          druh = ZdrojHistorie::Odprodej;
-          p.ope = pohyby::OpeOdprodej;
-        } else {
-          continue;
-        }
-        p.dok = zap.value(fDok).toString();
-        if (!z->hlavicka(druh, p.dok, h)) continue;
-        p.kav = zap.value(fKav).toString();
-        p.kus = zap.value(fKus).toDouble();
-        p.dat = h.datum;
-        p.odb = h.odberatel;
-        p.pob = h.pobocka;
-        p.cen = h.cenik;
-        p.withCen = true;
-        sloucene.add(p);
-      }
+      for (; !zap.eof(); zap.next())
+        radek(zap.value(fOpe).toString(), zap.value(fDok).toString(), zap.value(fKus).toDouble());
     }
     sloucene.writeTo(his, [&](const QString&) -> const Karta& { return k; });
   } catch (const std::exception& e) {
@@ -387,6 +396,7 @@ TDataPujc::DavkaHistorii::DavkaHistorii(TDataPujc& pujc) : pujc_(pujc) {
     // then opens its tables itself and says why it cannot.
     if (!z->otevri(false)) return;
     z->nactiHlavicky();
+    z->ctiPredem();
   } catch (const std::exception&) {
     return;
   }
@@ -468,3 +478,30 @@ bool ZdrojHistorie::hlavicka(Druh druh, const QString& dok, Hlavicka& h) {
   h.cenik = t["HLA_CEN"].asString();
   return true;
 }
+
+void ZdrojHistorie::ctiPredem() {
+  // Runs of a few hundred cards: a walk over every card reads the catalogue
+  // and the journal in long runs; one over a few cards reads little more.
+  karty_ = std::make_unique<RadkyKlicu>(sor, QStringList{QStringLiteral("SOR_SKU"), QStringLiteral("SOR_HMO")}, 256);
+  denik_ = std::make_unique<RadkyKlicu>(
+      zap, QStringList{QStringLiteral("ZAP_OPE"), QStringLiteral("ZAP_DOK"), QStringLiteral("ZAP_KUS")}, 4096);
+}
+
+bool ZdrojHistorie::karta(const QString& kav, QString& sku, double& hmo) {
+  const std::vector<QVariantList>& r = karty_->radky(kav);
+  if (r.empty()) return false;
+  sku = r.front()[0].toString();
+  hmo = r.front()[1].toDouble();
+  return true;
+}
+
+double ZdrojHistorie::cenaSkupiny(const QString& sku) {
+  const quint64 stav = ssk.database().generation(ssk.tableName());
+  if (stav != stavSkupin_) {
+    skupiny_.clear();
+    stavSkupin_ = stav;
+  }
+  return groupPrice(ssk, sku, &skupiny_);
+}
+
+const std::vector<QVariantList>& ZdrojHistorie::denik(const QString& kav) { return denik_->radky(kav); }

@@ -5,8 +5,11 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <memory>
+#include <vector>
 
 #include "platform/db/table.h"
+#include "rental/radky_klicu.h"
 
 class ZdrojHistorie {
  public:
@@ -28,11 +31,26 @@ class ZdrojHistorie {
   // "DO1" finds it); false when there is none.
   bool hlavicka(Druh druh, const QString& dok, Hlavicka& h);
 
+  // A batch walking the cards in their order reads ahead: the cards and
+  // their journal rows come in runs of many cards, each group's handling
+  // price is searched once (until the groups are written).
+  void ctiPredem();
+  bool predem() const { return karty_ != nullptr; }
+  // The card's group (SOR_SKU) and weight (SOR_HMO); false when it is missing.
+  bool karta(const QString& kav, QString& sku, double& hmo);
+  double cenaSkupiny(const QString& sku);
+  // The card's journal rows on the index "KAO": ZAP_OPE, ZAP_DOK, ZAP_KUS.
+  const std::vector<QVariantList>& denik(const QString& kav);
+
   db::Table sor, ssk, zap;
 
  private:
   db::Table& tabulka(Druh druh);
   bool nacteno(Druh druh) const;
+
+  std::unique_ptr<RadkyKlicu> karty_, denik_;
+  QHash<QString, double> skupiny_;
+  quint64 stavSkupin_ = 0;
 
   db::Table puj_, vra_, fao_;
   QHash<QString, Hlavicka> hlavicky_[3];

@@ -162,9 +162,14 @@ class ZdrojNajmu {
     return it->has_value() ? &**it : nullptr;
   }
   sleva::THledaniCen& ceny() {
-    if (!ceny_) ceny_ = std::make_unique<sleva::THledaniCen>(d_);
+    if (!ceny_) {
+      ceny_ = std::make_unique<sleva::THledaniCen>(d_);
+      if (davka_) ceny_->ctiPredem();
+    }
     return *ceny_;
   }
+  // A batch over many cards: the cards are read ahead along the walk.
+  void davka() { davka_ = true; }
 
  private:
   static void otevri(db::Table& t, const char* index) {
@@ -186,6 +191,7 @@ class ZdrojNajmu {
   QHash<QString, std::optional<Odberatel>> odberatele_;
   QHash<QString, std::optional<QString>> firmy_;
   std::array<quint64, 4> stav_{};
+  bool davka_ = false;
 };
 
 bool TDataPujc::vypisZHistorie(const QString& karta, const QString& cenik, const QDate& od,
@@ -481,6 +487,7 @@ TDataPujc::DavkaNajmu::DavkaNajmu(TDataPujc& pujc) : pujc_(pujc) {
   } catch (const std::exception&) {
     return;
   }
+  z->davka();
   zdroj_ = std::move(z);
   pujc_.davkaNajmu_ = zdroj_;
 }

@@ -118,6 +118,8 @@ class TDataPujc : public QObject {
   // cards read on cursors opened once, and the documents' headers come from
   // one pass of each header table read when it began instead of a search
   // per journal row (a header table written meanwhile is searched again).
+  // The cards and their journal rows are read ahead in runs of many cards
+  // in card order (a report walks them so), each group's price once.
   class DavkaHistorii {
    public:
     explicit DavkaHistorii(TDataPujc& pujc);
@@ -371,8 +373,8 @@ class TDataPujc : public QObject {
   // While one lives, the rents of many cards (NajemKarty) search each
   // customer, site and customer's discount rows once, on cursors opened
   // once, instead of once per card; what was found is forgotten as soon as
-  // one of those tables is written. Used with a DavkaHistorii by a report
-  // over every card.
+  // one of those tables is written; the cards are read ahead in runs in
+  // card order. Used with a DavkaHistorii by a report over every card.
   class DavkaNajmu {
    public:
     explicit DavkaNajmu(TDataPujc& pujc);

@@ -27,6 +27,12 @@ BehSestavy::~BehSestavy() {
   if (!ok_) return;
   cteni_.reset();
   ses_.zpravaUlozeni_.clear();  // a run that printed nothing has told it once
+  // A workbook left unwritten for want of rows, in a run that did not say
+  // that nothing was found, says so now.
+  if (ses_.sesitPrazdny_ && !prazdnaOhlasena_) {
+    zavriPrubeh();
+    ui::Messages::show(TDataSestavy::ZpravaSesitPrazdny());
+  }
   ses_.sesitPrazdny_ = false;
   zavriPrubeh();
   // Given back in the reverse order of borrowing; a failure to restore one
@@ -99,7 +105,9 @@ bool BehSestavy::prazdna(mem::MemTable& tabulka) {
 }
 
 void BehSestavy::ohlasPrazdnou() {
-  if (!ses_.sesitPrazdny_) ui::Messages::show(TDataSestavy::ZpravaPrazdna());
+  if (prazdnaOhlasena_) return;
+  prazdnaOhlasena_ = true;
+  ui::Messages::show(TDataSestavy::ZpravaPrazdna());
 }
 
 bool BehSestavy::spust(int cislo, report::Orientation orientace) {

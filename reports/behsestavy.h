@@ -77,8 +77,9 @@ class BehSestavy {
   // True, after "Zadání nesplňuje žádný záznam", when the table has no rows
   // (for the reports that run nothing on empty data).
   bool prazdna(mem::MemTable& tabulka);
-  // "Zadání nesplňuje žádný záznam", unless this run's workbook has already
-  // told that the report holds no row.
+  // "Zadání nesplňuje žádný záznam". A workbook of this run left unwritten
+  // for want of rows says nothing besides; a run that never says this ends
+  // with the workbook's own message.
   void ohlasPrazdnou();
 
   // Runs report cislo without a print dialog: one copy, no setup dialog,
@@ -95,6 +96,7 @@ class BehSestavy {
   TDataSestavy& ses_;
   QWidget* owner_;
   bool ok_ = false;
+  bool prazdnaOhlasena_ = false;  // "Zadání nesplňuje žádný záznam" was said
   std::vector<std::unique_ptr<db::TableState>> pujcene_;
   std::vector<mem::MemTable*> pamet_;
   std::unique_ptr<TProSesWin> prubeh_;

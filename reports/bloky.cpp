@@ -153,14 +153,17 @@ void Titulek(TiskSestavy& t, DruhTitulku druh, const QString& text, int radkyPre
       }
       break;
     case DruhTitulku::Zadny:
-      break;
+      // No title: the owner box stands at the top of the page.
+      c.clearTabs();
+      c.setFont(kArial, 12);
+      return;
   }
   c.clearTabs();
   c.setFont(kArial, 12);
   c.newLine();
 }
 
-void TitulekFaktury(TiskSestavy& t, const Vlastnik& v) {
+void TitulekFaktury(TiskSestavy& t, const Vlastnik& v, bool radekBezTitulku) {
   Canvas& c = t.c;
   c.setFont(kArial, 16);
   c.setCharset(238);
@@ -189,7 +192,11 @@ void TitulekFaktury(TiskSestavy& t, const Vlastnik& v) {
       tucne(QString::fromUtf8("Daňový doklad - Faktura Kalvory a.s., divize 4 "));
       break;
     default:
-      break;
+      if (radekBezTitulku) break;
+      c.clearTabs();
+      c.setFont(kArial, 12);
+      c.setCharset(238);
+      return;
   }
   c.clearTabs();
   c.setFont(kArial, 12);
@@ -214,8 +221,10 @@ void VlastnikBox(TiskSestavy& t, const Vlastnik& v, const QString& role, const Q
   const double widths[5] = {7.0, 1.5, 3.4, 3.1, 4.0};
   auto row = [&](const unsigned (&lines)[5], const QString& text) {
     c.clearTabs();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
       c.setTab(i == 0 ? 1.0 : report::kNext, Align::Left, widths[i], kOkraj, lines[i]);
+      if (i == 0) c.cutLastTab();  // the owner's name and address cut to their cell
+    }
     c.println(text);
   };
   const QString r1 = QLatin1Char('\t') + role + QString::fromUtf8("\tIČO:\t") + v.ICO.trimmed() +
@@ -261,6 +270,7 @@ void PartnerBox(TiskSestavy& t, const Partner& p, const QString& slovo) {
     for (int i = 0; i < 6; ++i) {
       const Align a = (i == 4 && kind == 2) ? Align::Right : Align::Left;
       c.setTab(i == 0 ? 1.0 : report::kNext, a, cells[i].w, kOkraj, cells[i].lines[kind]);
+      if (i == 5) c.cutLastTab();  // the site's name and address cut to their cell
     }
     c.println(text);
   };
@@ -269,7 +279,10 @@ void PartnerBox(TiskSestavy& t, const Partner& p, const QString& slovo) {
   row(1, QString::fromUtf8("\t\t\tDIČ:\t") + p.DIC.trimmed() + QStringLiteral("\t\t") +
              p.FIR.trimmed() + QLatin1Char('\t'));
   row(1, QStringLiteral("\t\t\t\t\t\t") + p.POS_ULI.trimmed() + QLatin1Char('\t'));
-  row(2, QStringLiteral("\t\t") + p.NAC + QStringLiteral("\t\t\t") + p.POS_PSC +
+  // The customer's name over the cells up to the rule, cut to them.
+  row(2, QStringLiteral("\t\t") +
+             c.fitted(p.NAC, cells[1].w + cells[2].w + cells[3].w - 2 * kOkraj / 100.0 * 2.54 - 0.05) +
+             QStringLiteral("\t\t\t") + p.POS_PSC +
              QLatin1Char('\t') + p.POS_MES.trimmed() + QLatin1Char('\t'));
 }
 
@@ -282,8 +295,10 @@ void DatoveRadky(TiskSestavy& t, const QStringList& radky, bool uzavrit) {
   for (qsizetype r = 0; r < radky.size(); ++r) {
     const unsigned* lines = uzavrit && r + 1 == radky.size() ? last : middle;
     c.clearTabs();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
       c.setTab(i == 0 ? 1.0 : report::kNext, aligns[i], widths[i], kOkraj, lines[i]);
+      if (i % 2) c.cutLastTab();  // the customer's address and the forms cut to their cells
+    }
     c.println(radky.at(r));
   }
 }
@@ -294,6 +309,7 @@ void NastavSloupce(TiskSestavy& t, const Sloupce& sloupce, int stin) {
   bool first = true;
   for (const Sloupec& s : sloupce) {
     t.c.setTab(first ? 1.0 : report::kNext, s.zarovnani, s.sirka, 0, report::BorderNone, stin);
+    if (s.orez) t.c.cutLastTab();
     first = false;
   }
 }
@@ -451,9 +467,11 @@ void ZahlaviSestavy(TiskSestavy& t, const QString& nazev) {
   c.setTopOfPage();
   c.home();
   c.clearTabs();
-  c.printLeft(nazev + QStringLiteral(" od ") + text::Format::formatDate(t.ses.DatumOd) +
-                  QStringLiteral(" do ") + text::Format::formatDate(t.ses.DatumDo) +
-                  QStringLiteral(" na skladu ") + v.NAC,
+  const QString pred = nazev + QStringLiteral(" od ") + text::Format::formatDate(t.ses.DatumOd) +
+                     QStringLiteral(" do ") + text::Format::formatDate(t.ses.DatumDo) +
+                     QStringLiteral(" na skladu ");
+  // A long name of the store is cut to the line.
+  c.printLeft(pred + c.fitted(v.NAC, c.pageWidth() - 1.0 - c.rightMargin() - c.textWidth(pred)),
               1.0);
   c.newLines(2);
 }

@@ -69,6 +69,7 @@ QString f122(double v);
 struct Sloupec {
   double sirka;
   report::Align zarovnani;
+  bool orez = false;  // a name longer than the column is cut to it
 };
 using Sloupce = std::vector<Sloupec>;
 
@@ -120,8 +121,8 @@ bool NajdiPartnera(TiskSestavy& t, const QString& odberatel, const QString& pobo
 // new lines, then the text in bold from 1.0 cm. Logo: the logo picture
 // (when loaded) stretched into (1.0, 1.0)-(12.0, 2.0), "Arial CE" 12 pt
 // (charset 238 when asked), one new line, the text (when not empty) in bold
-// ending at 20.0 cm. Zadny: nothing. Then tab stops cleared, "Arial CE"
-// 12 pt and one new line.
+// ending at 20.0 cm. Then tab stops cleared, "Arial CE" 12 pt and one new
+// line. Zadny: nothing, and no line: what follows starts at the top.
 enum class DruhTitulku { Zadny, Text, Logo };
 void Titulek(TiskSestavy& t, DruhTitulku druh, const QString& text, int radkyPred = 0,
              bool charset238 = false);
@@ -129,9 +130,10 @@ void Titulek(TiskSestavy& t, DruhTitulku druh, const QString& text, int radkyPre
 // The title line of the invoices (sale and rental) by UserRequestType:
 // 0 "Daňový doklad - Faktura " and the owner's short name, 2 and 4 the
 // fixed titles of the divisions, in bold two lines down; 3 the logo (when
-// loaded) across the top and a line in 12 pt; any other value nothing.
-// Then tab stops cleared, "Arial CE" 12 pt and one new line.
-void TitulekFaktury(TiskSestavy& t, const Vlastnik& v);
+// loaded) across the top and a line in 12 pt. Then tab stops cleared,
+// "Arial CE" 12 pt and one new line. Any other value prints no title and,
+// unless radekBezTitulku (the rental invoice keeps it), no line.
+void TitulekFaktury(TiskSestavy& t, const Vlastnik& v, bool radekBezTitulku = false);
 
 // 2. Owner-firm box: four rows of five cells (owner on the left, the
 // document number and bank data on the right), the constant symbol VLA_KOS

@@ -15,6 +15,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "rental/najem.h"
+#include "rental/radky_klicu.h"
 #include "rental/tdatapujc.h"
 #include "reports/behsestavy.h"
 #include "reports/ses_prodej.h"
@@ -71,6 +72,8 @@ bool SberRentability(TDataSestavy& ses, mem::MemTable& t, const QDate& od, const
   // customer's discounts searched once for the whole report.
   TDataPujc::DavkaHistorii davka(ses.pujc());
   TDataPujc::DavkaNajmu najmy(ses.pujc());
+  // The variants of the cards, read ahead in runs along the walk.
+  RadkyKlicu varianty(skl, {QStringLiteral("SKL_STP"), QStringLiteral("SKL_SNC")}, 1024);
   t.open();
   t.emptyTable();
   const qint64 karet = sor.recordCount();
@@ -78,8 +81,6 @@ bool SberRentability(TDataSestavy& ses, mem::MemTable& t, const QDate& od, const
   const int fKav = sor.fieldIndex(QStringLiteral("SOR_KAV")),
             fMaj = sor.fieldIndex(QStringLiteral("SOR_MAJ")),
             fSku = sor.fieldIndex(QStringLiteral("SOR_SKU"));
-  const int fStp = skl.fieldIndex(QStringLiteral("SKL_STP")),
-            fSnc = skl.fieldIndex(QStringLiteral("SKL_SNC"));
   qint64 hotovo = 0;
   int procent = -1;
   for (sor.first(); !sor.eof(); sor.next()) {
@@ -99,9 +100,7 @@ bool SberRentability(TDataSestavy& ses, mem::MemTable& t, const QDate& od, const
       return false;
     }
     double cena = 0;
-    skl.setRange({kav}, {kav});
-    for (skl.first(); !skl.eof(); skl.next())
-      cena += skl.value(fStp).toDouble() * skl.value(fSnc).toDouble();
+    for (const QVariantList& v : varianty.radky(kav)) cena += v[0].toDouble() * v[1].toDouble();
     t.append();
     t["Karta"] = kav;
     t["Nazev"] = sor["SOR_NAC"].asString();
@@ -129,7 +128,7 @@ void SestRentPol(TDataSestavy& ses, const QString& karta, QWidget* opener) {
     return;
   }
   if (data.HistoriePujcky.totalRows() == 0) {
-    ui::Messages::show(TDataSestavy::ZpravaPrazdna());
+    beh.ohlasPrazdnou();
     return;
   }
   if (!v.pobocky.empty()) ses.Cenik = v.pobocky.back().cenik;

@@ -30,6 +30,21 @@ void naPobockyOdberatele(db::Table& pob, const QString& ext) {
 
 }  // namespace
 
+void TSesHisZapForm::jedinaPobocka() {
+  db::Table& pob = Data->ffOdbPob;
+  db::TableState puvodni(pob);  // its range, index and row given back
+  if (!hlaseni::Otevri(pob, QStringLiteral("KOD"))) return;
+  naPobockyOdberatele(pob, EditLumeta1->text().trimmed());
+  pob.first();
+  if (pob.eof()) return;
+  const QString kod = pob["POS_KOD"].asString();
+  pob.next();
+  if (!pob.eof()) return;
+  // A customer with one site has it filled in; the focus passes it by.
+  EditLumeta2->setText(kod);
+  EditLumeta2->passOnWhenReached();
+}
+
 TSesHisZapForm::TSesHisZapForm(QWidget* parent, TDataSestavy* sestavy)
     : ui::Form(parent), ses_(sestavy ? sestavy : DataSestavy) {
   setObjectName(QStringLiteral("SesHisZapForm"));
@@ -116,6 +131,7 @@ bool TSesHisZapForm::OdberatelValid() {
           Data->SetLastOdb();
           Label1->setText(odb["EXT_NAC"].asString());
           EditLumeta1->setText(odb["EXT_KOD"].asString());
+          jedinaPobocka();
         } else {
           Label1->clear();
           EditLumeta1->clear();
@@ -142,6 +158,7 @@ void TSesHisZapForm::OdberatelShow() {
         if (!VyberOdberatele(this, this, 90, 40)) return;
         Label1->setText(odb["EXT_NAC"].asString());
         EditLumeta1->setText(odb["EXT_KOD"].asString());
+        jedinaPobocka();
       },
       ui::ErrorText::List);
 }

@@ -56,6 +56,9 @@ class TSesHisZapForm : public ui::Form {
  private:
   void enter();
   bool vyberPobocky(const QString& nazev, int dx, int dy);
+  // The customer's only site into the site edit (a customer with several
+  // sites, or none, leaves it as it is).
+  void jedinaPobocka();
   TDataSestavy* ses_;
 };
 

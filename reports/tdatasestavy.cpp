@@ -56,7 +56,7 @@ TDataSestavy::TDataSestavy(TData& data, TDataPujc& pujc, QObject* parent)
     while (Behy.size() > kKeptRuns) Behy.removeFirst();
     // The preview has covered the main window: where the file went is told
     // again once the run is over.
-    if (!zpravaUlozeni_.isEmpty()) ui::StatusBar::tell(zpravaUlozeni_);
+    if (!zpravaUlozeni_.isEmpty()) ohlasUlozeni(zpravaUlozeni_);
     zpravaUlozeni_.clear();
   };
   DataModuleCreate();
@@ -162,11 +162,11 @@ bool TDataSestavy::MaPamet(const QString& jmeno) const { return pamet_.count(jme
 // ---------------------------------------------------------------- saving
 
 void TDataSestavy::ohlasUlozeni(const QString& soubor) {
-  // The name first: in a narrow bar the folder gives way in its middle.
+  // The name whole: in a narrow bar the folder gives way.
   const QFileInfo f(soubor);
-  zpravaUlozeni_ = QStringLiteral("Soubor ") + f.fileName() + QString::fromUtf8(" uložen do ") +
-                   QDir::toNativeSeparators(f.absolutePath());
-  ui::StatusBar::tell(zpravaUlozeni_);
+  zpravaUlozeni_ = soubor;
+  ui::StatusBar::tellFile(QStringLiteral("Soubor "), f.fileName(), QString::fromUtf8(" uložen do "),
+                          QDir::toNativeSeparators(f.absolutePath()));
 }
 
 bool TDataSestavy::UlozText(mem::MemTable& tabulka, const QString& soubor) {
@@ -220,8 +220,10 @@ bool TDataSestavy::ulozSesit(const QString& soubor,
   for (const auto& [name, t] : listy)
     if (maRadky(t)) rows = true;
   if (!rows) {
-    ui::Messages::show(ZpravaSesitPrazdny());
-    sesitPrazdny_ = true;
+    // Within a run the run tells it: that nothing was found, or at its end
+    // that the workbook was not made.
+    if (pripravuje_ > 0) sesitPrazdny_ = true;
+    else ui::Messages::show(ZpravaSesitPrazdny());
     return true;
   }
   const QString folder = SlozkaSestav();

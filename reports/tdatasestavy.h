@@ -215,8 +215,8 @@ class TDataSestavy : public QObject, public ParametrySestavy, public VolbyTiskuD
   friend class BehSestavy;
   bool tiskDokladu(TVyberTiskuZaklad& dialog);
   void ohlasUlozeni(const QString& soubor);
-  QString zpravaUlozeni_;  // told again after the run that follows the save
-  bool sesitPrazdny_ = false;  // this run's workbook has told that no row was found
+  QString zpravaUlozeni_;  // the file saved, told again after the run that follows the save
+  bool sesitPrazdny_ = false;  // this run's workbook was left unwritten: no row
   bool ulozSesit(const QString& soubor, const QList<std::pair<QString, db::Dataset*>>& listy);
   QString slozka(bool zprava);
   TData& data_;

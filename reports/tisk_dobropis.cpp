@@ -27,7 +27,8 @@ const QString kHlavicka =
 enum class Bunky { Hlavicka, Radek, Zaver, Otevreni, Pokracovani };
 
 void bunky(Canvas& c, Bunky druh) {
-  static const double sirky[7] = {2.0, 6.0, 2.0, 3.0, 3.0, 2.0, 1.0};
+  // The VAT of a line of seven digits has room; the name is cut to its column.
+  static const double sirky[7] = {2.0, 5.7, 2.0, 3.0, 3.0, 2.3, 1.0};
   auto cary = [druh](int i) -> unsigned {
     const bool prvni = i == 0, posledni = i == 6;
     const unsigned kraj = prvni ? L : posledni ? R : 0;
@@ -42,8 +43,11 @@ void bunky(Canvas& c, Bunky druh) {
   };
   c.clearTabs();
   for (int i = 0; i < 7; ++i)
+  {
     c.setTab(i == 0 ? 1.0 : report::kNext, i < 2 ? Align::Left : Align::Right, sirky[i], kOkraj,
              cary(i));
+    if (i == 1) c.cutLastTab();
+  }
 }
 
 QString castka(double x) { return text::printfNumber("%12.2f", x); }

@@ -34,6 +34,9 @@ void pismo(Canvas& c, const QString& jmeno, double body) {
   c.setCharset(238);
 }
 
+// The cells' inner margin in centimetres.
+constexpr double kOkrajCm = kOkraj / 100.0 * 2.54;
+
 struct Bunka {
   double sirka;
   unsigned cary;
@@ -330,20 +333,23 @@ void dalsiStrana(Canvas& c, const QString& konec, const QString& pokracovani) {
 void vlastnikFaktury(TiskSestavy& t, const bloky::Vlastnik& v, const QString& cislo) {
   Canvas& c = t.c;
   pismo(c, kArial, 12);
-  const std::vector<Bunka> stred = {{7.3, L}, {1.2, 0}, {3.5, R}, {3.0, T}, {4.0, R | T}};
-  bunky(c, {{7.2, L | T}, {1.3, T}, {3.5, R | T}, {3.0, T}, {4.0, R | T}});
+  // The fourth cell holds "Číslo ban.účtu:" whole; the third gives it the
+  // room. The owner's name is cut to its cell.
+  const std::vector<Bunka> stred = {{7.3, L}, {1.2, 0}, {3.3, R}, {3.2, T}, {4.0, R | T}};
+  bunky(c, {{7.2, L | T}, {1.3, T}, {3.3, R | T}, {3.2, T}, {4.0, R | T}});
   c.println(QString::fromUtf8("\tDodavatel:\tIČO:\t") + v.ICO +
             QString::fromUtf8("\tFaktura číslo\t") + cislo);
   bunky(c, stred);
-  c.println(QLatin1Char('\t') + v.FIR.trimmed() + QString::fromUtf8("\tDIČ:\t") + v.DIC.trimmed() +
-            QString::fromUtf8("\tNázev banky:\t") + v.BAN.trimmed());
+  c.println(QLatin1Char('\t') + c.fitted(v.FIR.trimmed(), 7.3 - 2 * kOkrajCm) +
+            QString::fromUtf8("\tDIČ:\t") + v.DIC.trimmed() + QString::fromUtf8("\tNázev banky:\t") +
+            v.BAN.trimmed());
   bunky(c, stred);
   c.println(QLatin1Char('\t') + v.ULI.trimmed() + QString::fromUtf8("\t\t\tČíslo ban.účtu:\t") +
             v.UCE);
-  bunky(c, {{7.0, L}, {1.5, 0}, {3.5, 0}, {3.0, L | B}, {4.0, R | B}});
+  bunky(c, {{7.0, L}, {1.5, 0}, {3.3, 0}, {3.2, L | B}, {4.0, R | B}});
   c.println(QLatin1Char('\t') + v.PSC + QLatin1Char(' ') + v.MES.trimmed() +
             QStringLiteral("\t\t\tKonst.symbol:\t") + v.KOS);
-  bunky(c, {{7.0, L | B}, {1.5, B}, {3.5, B}, {3.0, B}, {4.0, R | B}});
+  bunky(c, {{7.0, L | B}, {1.5, B}, {3.3, B}, {3.2, B}, {4.0, R | B}});
   c.println(QLatin1Char('\t') + v.ZAP.trimmed() + QStringLiteral("\t\t\t\t"));
 }
 
@@ -351,10 +357,13 @@ void partnerFaktury(TiskSestavy& t, const bloky::Partner& s, db::Table& h) {
   Canvas& c = t.c;
   const std::vector<Bunka> horni = {{2.5, L}, {7.0, R}, {2.5, 0},
                                               {1.5, 0}, {1.5, 0}, {4.0, R}};
+  // The registration and tax numbers in the last cell, their labels in the
+  // one before it: apart from each other.
   bunky(c, horni);
-  c.println(QString::fromUtf8("\tPříjemce:\t\tOdběratel\t\t\tIČO:\t") + s.ICO);
+  c.println(QString::fromUtf8("\tPříjemce:\t\tOdběratel\t\tIČO:\t") + s.ICO);
   bunky(c, horni);
-  c.println(QStringLiteral("\t\t") + s.FIR + QString::fromUtf8("\t\t\t\tDIČ:\t") + s.DIC);
+  c.println(QStringLiteral("\t\t") + c.fitted(s.FIR, 7.0 - 2 * kOkrajCm) +
+            QString::fromUtf8("\t\t\tDIČ:\t") + s.DIC);
   bunky(c, horni);
   c.println(QStringLiteral("\t\t") + s.POS_ULI + QStringLiteral("\t\t\t\t\t"));
   bunky(c, {{2.5, L | B, Align::Right},
@@ -363,16 +372,19 @@ void partnerFaktury(TiskSestavy& t, const bloky::Partner& s, db::Table& h) {
             {1.5, 0},
             {1.5, 0, Align::Right},
             {4.0, R}});
+  // The customer's name over the three cells up to the box's right rule.
   c.println(QLatin1Char('\t') + s.POS_PSC + QLatin1Char('\t') + s.POS_MES + QStringLiteral("\t\t") +
-            s.NAC + QStringLiteral("\t\t\t"));
+            c.fitted(s.NAC, 7.0 - 2 * kOkrajCm) + QStringLiteral("\t\t\t"));
 
   const std::vector<Bunka> data = {{5.0, L}, {4.5, 0}, {2.5, L, Align::Right}, {7.0, R}};
   bunky(c, data);
+  // The customer's street and town cut to their cell.
   c.println(QString::fromUtf8("\tDatum vystavení:\t") + datum(h["HLA_DVS"].asDate()) +
-            QStringLiteral("\t\t") + s.ULI + QStringLiteral("\t\t"));
+            QStringLiteral("\t\t") + c.fitted(s.ULI, 7.0 - 2 * kOkrajCm) + QStringLiteral("\t\t"));
   bunky(c, data);
   c.println(QString::fromUtf8("\tDat.usk.zdaň.plnění:\t") + datum(h["HLA_DZP"].asDate()) +
-            QLatin1Char('\t') + s.PSC + QLatin1Char('\t') + s.MES + QLatin1Char('\t'));
+            QLatin1Char('\t') + s.PSC + QLatin1Char('\t') + c.fitted(s.MES, 7.0 - 2 * kOkrajCm) +
+            QLatin1Char('\t'));
   bunky(c, data);
   c.println(QStringLiteral("\tDatum splatnosti:\t") + datum(h["HLA_DSP"].asDate()) +
             QStringLiteral("\t\t\t"));
@@ -382,7 +394,7 @@ void partnerFaktury(TiskSestavy& t, const bloky::Partner& s, db::Table& h) {
   const QString forma = h["HLA_FUH"].asString().trimmed();
   if (!forma.isEmpty() && fuh.findKey({forma})) {
     bunky(c, {{5.0, L | B}, {4.5, R | B}, {2.5, B, Align::Right}, {7.0, R | B}});
-    c.println(QString::fromUtf8("\tForma úhrady:\t") + fuh["FUH_NAC"].asString() +
+    c.println(QString::fromUtf8("\tForma úhrady:\t") + c.fitted(fuh["FUH_NAC"].asString(), 4.5 - 2 * kOkrajCm) +
               QString::fromUtf8("\tObjednávka\t") + h["HLA_DO2"].asString() + QLatin1Char('\t'));
   }
 }
@@ -454,7 +466,7 @@ void tiskFaktury(TiskSestavy& t) {
   if (!priprav(t, h, f)) return;
   const QString pokracovani = QString::fromUtf8("Pokračování faktury ") + f.cislo;
 
-  bloky::TitulekFaktury(t, f.vla);
+  bloky::TitulekFaktury(t, f.vla, true);
   vlastnikFaktury(t, f.vla, f.cislo);
   partnerFaktury(t, f.strany, h);
   if (c.aborted()) return;
@@ -565,7 +577,9 @@ void stranyInterni(TiskSestavy& t, const Faktura& f) {
     c.println(QStringLiteral("\tObjekt:\tObjekt:"));
   }
   pismo(c, kArial, 11);
-  radekKontaktu(c, QString::fromUtf8("\tNázev\t") + v.FIR + QString::fromUtf8("\tNázev\t") + s.FIR);
+  const double jmeno = 6.5 - 2 * kOkrajCm;  // a name cut to its cell
+  radekKontaktu(c, QString::fromUtf8("\tNázev\t") + c.fitted(v.FIR, jmeno) +
+                       QString::fromUtf8("\tNázev\t") + c.fitted(s.FIR, jmeno));
   radekKontaktu(c, QStringLiteral("\t\t") + v.ULI + QStringLiteral("\t\t") + s.POS_ULI);
   radekKontaktu(c, QStringLiteral("\t\t\t\t"));
   radekKontaktu(

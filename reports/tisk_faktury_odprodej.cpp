@@ -36,11 +36,13 @@ void pismo(Canvas& c, double body) {
 QString castka(double v) { return text::printfNumber("%12.2f", v); }
 
 // The seven cells of the item table at 1.0 cm and the line sets they are
-// drawn with.
+// drawn with: the VAT of a line of seven digits has room, the item's name
+// is cut to its column.
 enum class Bunky { Hlavicka, Radky, Uzavreni, Otevreni, Pokracovani };
+constexpr double kSirky[7] = {2.0, 5.7, 2.0, 3.0, 3.0, 2.3, 1.0};
 void sedm(Canvas& c, Bunky sada, bool stin = false, bool stinPosledni = true) {
   c.clearTabs();
-  const double sirky[7] = {2.0, 6.0, 2.0, 3.0, 3.0, 2.0, 1.0};
+  const double* sirky = kSirky;
   for (int i = 0; i < 7; ++i) {
     const bool prvni = i == 0, posledni = i == 6;
     unsigned cary = 0;
@@ -54,6 +56,7 @@ void sedm(Canvas& c, Bunky sada, bool stin = false, bool stinPosledni = true) {
     const int s = stin && (!posledni || stinPosledni) ? 10 : 0;
     c.setTab(prvni ? 1.0 : report::kNext, i < 2 ? Align::Left : Align::Right, sirky[i], kOkraj,
              cary, s);
+    if (i == 1) c.cutLastTab();
   }
 }
 
@@ -272,8 +275,10 @@ void TiskDodacihoListu(TiskSestavy& t) {
     c.clearTabs();
     c.setTab(1.0, vpravo ? Align::Right : Align::Left, 2.5, kOkraj, c1);
     c.setTab(report::kNext, Align::Left, 7.0, kOkraj, c2);
+    c.cutLastTab();  // names and addresses cut to their cells
     c.setTab(report::kNext, Align::Left, 2.5, kOkraj, c3);
     c.setTab(report::kNext, Align::Left, 7.0, kOkraj, c4);
+    c.cutLastTab();
     c.println(text);
   };
   radek(L | T, R | T, L | T, R | T, false, QString::fromUtf8("\tOdběratel\t\tPříjemce:\t\t"));
@@ -295,7 +300,7 @@ void TiskDodacihoListu(TiskSestavy& t) {
   // The recommended sale price of each card (price list "C").
   db::Table sor(t.data.database(), QStringLiteral("SOR"));
   if (!bloky::Otevri(t, sor, QStringLiteral("KAV"))) return;
-  const double sirky[7] = {2.0, 6.0, 2.0, 3.0, 3.0, 2.0, 1.0};
+  const double* sirky = kSirky;
   const double okraje = 2 * kOkraj * 2.54 / 100;  // the two margins in cm
   auto vejde = [&](const QString& text, int bunka) {
     QString s = text;

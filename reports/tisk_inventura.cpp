@@ -75,9 +75,12 @@ void TiskInventury(TiskSestavy& t) {
   c.newLines(3);
 
   c.clearTabs();
-  const double sirky[2][7] = {{1.5, 6.5, 2.0, 2.0, 2.0, 2.0, 3.5}, {2.0, 6.0, 2.0, 2.0, 2.0, 2.0, 3.5}};
-  for (int i = 0; i < 7; ++i)
+  // Prices of seven digits have room; a long name is cut to its column.
+  const double sirky[2][7] = {{1.5, 6.0, 2.5, 2.0, 2.0, 2.0, 3.5}, {2.0, 5.5, 2.5, 2.0, 2.0, 2.0, 3.5}};
+  for (int i = 0; i < 7; ++i) {
     c.setTab(i == 0 ? 1.0 : report::kNext, i < 2 ? Align::Left : Align::Right, sirky[vNC][i]);
+    if (i == 1) c.cutLastTab();
+  }
   const QString hlavicka =
       vNC ? QString::fromUtf8("\tKarta\tNázev položky\tNC v Kč\tZás. PC\tZás. SKL\tDif.kusy\tDif.NC v Kč")
           : QString::fromUtf8("\tKarta\tNázev položky\tPC v Kč\tZás. PC\tZás. SKL\tDif.kusy\tDif.PC v Kč");

@@ -23,12 +23,14 @@ void pismo(report::Canvas& c, double velikost) {
   c.setCharset(238);
 }
 
-// The six item cells from 1.0 cm.
+// The six item cells from 1.0 cm; the item's name cut to its column.
 void bunkyPolozek(report::Canvas& c, int stin) {
   const double sirky[6] = {2.0, 6.0, 2.5, 3.0, 2.5, 3.0};
-  for (int i = 0; i < 6; ++i)
+  for (int i = 0; i < 6; ++i) {
     c.setTab(i == 0 ? 1.0 : report::kNext, i < 2 ? Align::Left : Align::Right, sirky[i], kOkraj,
              report::BorderNone, stin);
+    if (i == 1) c.cutLastTab();
+  }
 }
 
 // Three cells of the totals and dates; the second one left or right.

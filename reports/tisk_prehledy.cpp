@@ -32,11 +32,12 @@ void pismo(Canvas& c, double velikost) {
   c.setCharset(238);
 }
 
-// The columns of a list from 1.0 cm: the first widths left-justified, then
-// the amounts right-justified.
+// The columns of a list from 1.0 cm: the first widths left-justified (the
+// third, the partner's name, cut to its column), then the amounts
+// right-justified.
 void sloupce(TiskSestavy& t, const std::vector<double>& vlevo, int pocet, double sirka) {
   bloky::Sloupce s;
-  for (double w : vlevo) s.push_back({w, Align::Left});
+  for (double w : vlevo) s.push_back({w, Align::Left, s.size() == 2});
   for (int i = 0; i < pocet; ++i) s.push_back({sirka, Align::Right});
   t.c.clearTabs();
   bloky::NastavSloupce(t, s);
@@ -259,8 +260,9 @@ void TiskPrehleduDodavek(TiskSestavy& t) {
   tiskSeznamu(t, {.pamet = "SesDodMem",
                   .def = &SesDodMemDef,
                   .titul = "Přehled dodávek",
-                  .vlevo = {1.75, 2.0, 4.0, 1.75},
-                  .sirka = 1.85,
+                  // Totals of seven digits and their decimals have room.
+                  .vlevo = {1.75, 2.0, 3.35, 1.75},
+                  .sirka = 2.0,
                   .castek = 9,
                   .texty = "Datum\tDoklad\tDodavatel\tFakt.dod.",
                   .pole = {"Doklad", "Nazev", "FakDod"},

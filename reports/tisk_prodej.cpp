@@ -38,14 +38,15 @@ void TiskKontrolyMarze(TiskSestavy& t) {
               1.0);
   c.newLines(2);
   bloky::PismoSestavy(t, 9);
-  sloupce(t, {{3.0, Align::Left},
-              {2.0, Align::Right},
-              {2.0, Align::Right},
-              {2.0, Align::Right},
-              {2.0, Align::Right},
-              {2.0, Align::Right},
-              {2.0, Align::Right},
-              {2.0, Align::Right}});
+  // The customer's name cut to its column; values of nine digits have room.
+  sloupce(t, {{3.0, Align::Left, true},
+              {2.3, Align::Right},
+              {2.3, Align::Right},
+              {2.3, Align::Right},
+              {2.3, Align::Right},
+              {2.3, Align::Right},
+              {2.3, Align::Right},
+              {2.3, Align::Right}});
   c.println(QString::fromUtf8("\tOdběratel\tCel. Nc\tCel. PC\tMarže v %"));
   mem::MemTable& obr = t.ses.Pamet(QStringLiteral("SesMarObr"), &SesMarObrDef);
   mem::MemTable& pol = t.ses.Pamet(QStringLiteral("SesMarPol"), &SesMarPolDef);
@@ -85,9 +86,13 @@ void TiskProdejeOdberatele(TiskSestavy& t) {
   ext.close();
 
   bloky::StrankaSestavy(t);
-  c.printLeft(QString::fromUtf8("Sestava prodeje za odběratele ") + nazev +
-                  QStringLiteral(" za prodej od ") + datum(t.ses.DatumOd) + QStringLiteral(" do ") +
-                  datum(t.ses.DatumDo),
+  const QString pred = QString::fromUtf8("Sestava prodeje za odběratele ");
+  const QString po = QStringLiteral(" za prodej od ") + datum(t.ses.DatumOd) +
+                     QStringLiteral(" do ") + datum(t.ses.DatumDo);
+  // A long name is cut to the line.
+  c.printLeft(pred +
+                  c.fitted(nazev, c.pageWidth() - 1.0 - c.rightMargin() - c.textWidth(pred + po)) +
+                  po,
               1.0);
   c.newLines(2);
   bloky::PismoSestavy(t, 9);

@@ -37,17 +37,18 @@ void sloupce(TiskSestavy& t, const bloky::Sloupce& s, int stin = 0) {
 // The eleven columns of a site's intervals; the last one is wider in the
 // shaded heading than under it.
 void sloupceNajmu(TiskSestavy& t, int stin, double posledni) {
+  // "Typ dokladu" has the room of its column, the amounts what they need.
   sloupce(t,
           {{1.5, Align::Left},
            {1.6, Align::Left},
-           {1.3, Align::Left},
+           {1.8, Align::Left},
            {1.1, Align::Right},
            {1.0, Align::Right},
-           {3.2, Align::Right},
+           {3.15, Align::Right},
            {0.8, Align::Right},
-           {2.0, Align::Right},
-           {2.0, Align::Right},
-           {2.0, Align::Right},
+           {1.85, Align::Right},
+           {1.85, Align::Right},
+           {1.85, Align::Right},
            {posledni, Align::Right}},
           stin);
 }
@@ -85,7 +86,8 @@ void najemPobocky(TiskSestavy& t, const najem::TVypis& v) {
   sloupceNajmu(t, 10, 2.5);
   c.newLines(2);
   if (c.linesLeft() < 5) pokracovaniNajmu(t);
-  c.println(QString::fromUtf8("\tOdběratel\t\t\t") + v.firma);
+  // The name ends at the fourth column, cut to the three before it.
+  c.println(QString::fromUtf8("\tOdběratel\t\t\t") + c.fitted(v.firma, 1.6 + 1.8 + 1.1 - 0.1));
   c.println(QString::fromUtf8("\tCeník \t\t\t") + v.cenik);
   c.println(QString::fromUtf8("\tSleva v %\t\t\t") + obecne(v.cena.procento));
   c.println(QString::fromUtf8("\tDenní nájem \t\t\t") + f82(v.cena.cena));

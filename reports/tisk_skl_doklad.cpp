@@ -31,12 +31,13 @@ namespace {
 enum class Druh { Vydejka, Dodavka, Vratka, Prijemka };
 
 // Columns of the branch documents (1, 14) and of the supplier documents (2, 13).
-const Sloupce kSloupcePobocky = {{1.8, Align::Left},  {4.5, Align::Left},  {2.5, Align::Right},
+// The item's name is cut to its column.
+const Sloupce kSloupcePobocky = {{1.8, Align::Left},  {4.5, Align::Left, true},  {2.5, Align::Right},
                                  {1.5, Align::Right}, {2.6, Align::Right}, {2.5, Align::Right},
                                  {2.6, Align::Right}};
 // The names of the supplier documents take room of the price per piece, so
 // that the longer card names stand whole.
-const Sloupce kSloupceDodavatele = {{1.7, Align::Left},  {4.2, Align::Left},  {2.1, Align::Right},
+const Sloupce kSloupceDodavatele = {{1.7, Align::Left},  {4.2, Align::Left, true},  {2.1, Align::Right},
                                     {1.6, Align::Right}, {2.8, Align::Right}, {2.8, Align::Right},
                                     {2.8, Align::Right}};
 const QString kHlavicka =
@@ -211,8 +212,10 @@ void tiskni(TiskSestavy& t, Druh druh) {
     for (size_t r = 0; r < radky.size(); ++r) {
       const unsigned cary = r == 0 ? L | R | T : r + 1 == radky.size() ? L | R | B : L | R;
       c.clearTabs();
-      for (int i = 0; i < 4; ++i)
+      for (int i = 0; i < 4; ++i) {
         c.setTab(i == 0 ? 1.0 : report::kNext, Align::Left, sirky[i], kOkraj, cary);
+        if (i % 2) c.cutLastTab();  // a partner's long name cut to its cell
+      }
       c.println(QLatin1Char('\t') + radky[r][0] + QLatin1Char('\t') + radky[r][1] +
                 QLatin1Char('\t') + radky[r][2] + QLatin1Char('\t') + radky[r][3]);
     }

@@ -37,13 +37,15 @@ void strankaSestavy(Canvas& c) {
 }
 
 // Columns from 1.0 cm, each starting where the previous one ends.
+// The columns from 1.0 cm; the one of index orez (a name) cuts what is
+// longer than it.
 void sloupce(Canvas& c, std::initializer_list<std::pair<double, Align>> s, double margin = 0,
-             int shade = 0) {
+             int shade = 0, int orez = -1) {
   c.clearTabs();
-  bool prvni = true;
+  int i = 0;
   for (const auto& [sirka, zarovnani] : s) {
-    c.setTab(prvni ? 1.0 : kNext, zarovnani, sirka, margin, report::BorderNone, shade);
-    prvni = false;
+    c.setTab(i == 0 ? 1.0 : kNext, zarovnani, sirka, margin, report::BorderNone, shade);
+    if (i++ == orez) c.cutLastTab();
   }
 }
 
@@ -269,7 +271,8 @@ void TiskKartySestavy(TiskSestavy& t, const QString& titulek, const QString& pop
               {2.0, Align::Left},
               {4.0, Align::Left},
               {2.0, Align::Right},
-              {2.0, Align::Right}});
+              {2.0, Align::Right}},
+          0, 0, 5);
   c.println(QString::fromUtf8("\tDatum\tVar\tOpe\tDoklad\tTyp\tObchodní partner\tKusy\tStav"));
   mem::MemTable& k = pamet(t, "KartaSklad", &KartaSkladDef);
   if (k.active())
@@ -306,7 +309,7 @@ void TiskZmenySkladu(TiskSestavy& t) {
   c.newLines(2);
   auto bunky = [&c](int shade) {
     sloupce(c, {{4.0, Align::Left}, {6.0, Align::Left}, {3.0, Align::Right}, {3.0, Align::Right}},
-            5, shade);
+            5, shade, 1);
   };
   bunky(10);
   c.println(QString::fromUtf8("\tKód.\tNázev odběratele\tVráceno mj.\tPůjčeno mj."));

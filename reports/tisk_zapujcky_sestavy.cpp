@@ -42,14 +42,15 @@ void pismo(Canvas& c, const char* nazev, double velikost) {
   c.setCharset(238);
 }
 
-// Columns from x, each starting where the previous one ends.
+// Columns from x, each starting where the previous one ends; the one of
+// index orez (a name) cuts what is longer than it.
 void sloupce(Canvas& c, double x, std::initializer_list<std::pair<double, Align>> s,
-             unsigned cary = report::BorderNone, int stin = 0, double okraj = 0) {
+             unsigned cary = report::BorderNone, int stin = 0, double okraj = 0, int orez = -1) {
   c.clearTabs();
-  bool prvni = true;
+  int i = 0;
   for (const auto& [sirka, zarovnani] : s) {
-    c.setTab(prvni ? x : kNext, zarovnani, sirka, okraj, cary, stin);
-    prvni = false;
+    c.setTab(i == 0 ? x : kNext, zarovnani, sirka, okraj, cary, stin);
+    if (i++ == orez) c.cutLastTab();
   }
 }
 
@@ -98,12 +99,13 @@ void zlomStavu(Canvas& c) {
   c.newLines(3);
 }
 
-// The shaded heading of the loan-state lists, then the same cells unshaded.
+// The shaded heading of the loan-state lists, then the same cells unshaded
+// (the names of the second column cut to it).
 void hlavickaStavu(Canvas& c, std::initializer_list<std::pair<double, Align>> s,
                    const QString& text) {
   sloupce(c, 1.0, s, report::BorderNone, 10, 5);
   c.println(text);
-  sloupce(c, 1.0, s, report::BorderNone, 0, 5);
+  sloupce(c, 1.0, s, report::BorderNone, 0, 5, 1);
 }
 
 // The site the report is about (KodOdb, KodPob): its name, or the run stops
@@ -266,7 +268,7 @@ void TiskStavuZapujcky(TiskSestavy& t) {
        QString::fromUtf8("Účet stavy   ") + p("POS_PO1"),
        QString::fromUtf8("Název odběratele ") + (maOdb ? odb["EXT_NAC"].asString() : QString()),
        QString::fromUtf8("Název stavby ") + p("POS_FIR")});
-  hlavickaStavu(c, {{2.0, Align::Left}, {6.0, Align::Left}, {2.0, Align::Right}},
+  hlavickaStavu(c, {{2.0, Align::Left}, {6.0, Align::Left}, {2.5, Align::Right}},
                 QString::fromUtf8("\tKarta\tNázev položky\tPůjčeno mj"));
   int polozek = 0;
   for (; !skp.eof(); skp.next()) {
@@ -298,11 +300,11 @@ void TiskOtevrenychUctu(TiskSestavy& t) {
   c.newLine();
   hlavickaStavu(c,
                 {{3.0, Align::Left},
-                 {6.0, Align::Left},
+                 {5.6, Align::Left},
                  {2.5, Align::Left},
                  {2.5, Align::Left},
-                 {2.0, Align::Right},
-                 {2.0, Align::Right}},
+                 {2.6, Align::Right},
+                 {2.6, Align::Right}},
                 QString::fromUtf8("\tKod\tNázev zakázky\tDravix\tÚčet\tHodnota v SC\tDenní nájem"));
   mem::MemTable& u = t.ses.Pamet(QStringLiteral("SesOpenUcet"), &SesOpenUcetDef);
   int polozek = 0;
@@ -341,7 +343,7 @@ void TiskRozpisuKarty(TiskSestavy& t) {
       c, QString::fromUtf8("Rozpis zápůjčky skladu k ") + dnes(),
       {QString::fromUtf8("Číslo karty ") + (maKartu ? sor["SOR_KAV"].asString() : kav),
        QString::fromUtf8("Název karty ") + (maKartu ? sor["SOR_NAC"].asString() : QString())});
-  hlavickaStavu(c, {{4.0, Align::Left}, {6.0, Align::Left}, {2.0, Align::Right}},
+  hlavickaStavu(c, {{4.0, Align::Left}, {6.0, Align::Left}, {2.5, Align::Right}},
                 QString::fromUtf8("\tKód.\tNázev odběratele\tPůjčeno mj"));
   double celkem = 0;
   for (; !skp.eof(); skp.next()) {

@@ -51,13 +51,17 @@ TInvePolEdit::TInvePolEdit(bool oprava, TRadkyInventury& doklad, QWidget* parent
   EditKusy->setObjectName(QStringLiteral("EditKusy"));
   EditKusy->setEditType(TEditType::ttInteger);
   EditKusy->setMaxLength(9);
+  // An empty count adds (or sets) 0 pieces.
+  EditKusy->setEmptyNumber(controls::EmptyNumber::Zero);
   ButtonZapis = new QPushButton(QString::fromUtf8("Zapiš"));
   ButtonStorno = new QPushButton(QStringLiteral("Storno"));
   ButtonZapis->setAutoDefault(false);
   ButtonStorno->setAutoDefault(false);
   connect(ButtonZapis, &QPushButton::clicked, this, [this] { Zapis(); });
   connect(ButtonStorno, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
+  ui::markCancelButton(ButtonStorno);
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+  HlidejPolozku(this);
 
   auto* g = new QGridLayout;
   int r = 0;

@@ -15,6 +15,7 @@
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/navigator.h"
@@ -94,6 +95,7 @@ TPrehledInventur::TPrehledInventur(QWidget* parent) : ui::Form(parent) {
   doklad->addAction(QStringLiteral("F4 Oprava"), this, [this] { Button2Click(); });
   Menu->addMenu(QStringLiteral("Hledej"));
   Menu->addMenu(QStringLiteral("Sestavy"));
+  ui::menuKeys(this, Menu);
 
   StatusBar = new ui::StatusBar(nullptr, ui::StatusBar::Caps | ui::StatusBar::Num |
                                              ui::StatusBar::Clock);

@@ -15,6 +15,7 @@
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/navigator.h"
@@ -87,6 +88,7 @@ TPrehledSkladu::TPrehledSkladu(QWidget* parent) : ui::Form(parent) {
   MenuSestavy->addAction(QString::fromUtf8("Sestava skladové karty "), this,
                          [this] { Sestavaskladovkarty1Click(); });
   Menu->addAction(QStringLiteral("Konec"), this, [this] { Konec3Click(); });
+  ui::menuKeys(this, Menu);
 
   StatusBar = new ui::StatusBar(nullptr, ui::StatusBar::Text | ui::StatusBar::Caps |
                                              ui::StatusBar::Num | ui::StatusBar::Clock);

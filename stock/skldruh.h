@@ -59,12 +59,11 @@ struct TDruhSklDokladu {
   // Whether a new line is checked against the stock (the kinds that take
   // pieces out); corrections are always checked.
   bool kontrolaNove() const { return znamenko < 0; }
-  // The quantity that the check's message adds to the stock: the line's
-  // old quantity given back, so that the message shows the figure of the
-  // editor's stock label (SKL_STP + old for the kinds that take pieces out,
-  // SKL_STP - old for the branch receipt, whose line brought them in).
+  // The quantity that the check's message adds to the stock on a
+  // correction: the line's old quantity, which the line holds (SKL_STP +
+  // old, for the branch receipt too).
   double drzeno(bool nova, double stare) const {
-    return nova || !drzenoPriOprave ? 0 : -znamenko * stare;
+    return nova || !drzenoPriOprave ? 0 : stare;
   }
   // The stock figure the editor shows: SKL_STP, on a correction with the
   // line's old quantity given back.

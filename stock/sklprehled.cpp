@@ -14,6 +14,7 @@
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/navigator.h"
@@ -267,6 +268,7 @@ TVydejkyPrehled::TVydejkyPrehled(QWidget* parent)
   MenuExport->addAction(QStringLiteral("Export do souboru"), this, [this] { ExportDoSouboru(); });
   // The system sends nothing by e-mail: the item is there, disabled.
   MenuExport->addAction(QString::fromUtf8("Odeslat elektronickou poštou"))->setEnabled(false);
+  ui::giveMenuLetters(MenuExport);
   MenuSestavy->addAction(QString::fromUtf8("Přehled výdejek"), this, [this] { PrehledVydejek(); });
   NastavTypCenSkladu();
 }

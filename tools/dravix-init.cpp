@@ -1,8 +1,13 @@
 // dravix-init [--demo] [--login-dialog] [--branch CODE]
-//             [--server [--host H] [--port N] --database NAME] FOLDER
-// Creates an installation. In login-dialog mode the first user's login name
-// and password are read from the terminal (or from standard input when it
-// is not a terminal), never from the command line.
+//             [--server [--host H] [--port N] --database NAME [--station NAME]] FOLDER
+// dravix-init --server --join [--host H] [--port N] --database NAME
+//             [--branch CODE] [--login-dialog] [--station NAME] FOLDER
+// dravix-init --server [--host H] [--port N] --database NAME --grant-station ROLE
+// Creates an installation (the first station and its store), a further
+// station of a store on the server, or grants a role of the server the
+// rights of a station. In login-dialog mode the first user's login name and
+// password are read from the terminal (or from standard input when it is
+// not a terminal), never from the command line.
 #include <termios.h>
 #include <unistd.h>
 
@@ -39,7 +44,10 @@ QString readLine(const char* prompt, bool hidden) {
 
 int usage() {
   std::cerr << "použití: dravix-init [--demo] [--login-dialog] [--branch KÓD]\n"
-               "                   [--server [--host H] [--port N] --database JMÉNO] SLOŽKA\n";
+               "                   [--server [--host H] [--port N] --database JMÉNO [--station STANICE]] SLOŽKA\n"
+               "        dravix-init --server --join [--host H] [--port N] --database JMÉNO\n"
+               "                   [--branch KÓD] [--login-dialog] [--station STANICE] SLOŽKA\n"
+               "        dravix-init --server [--host H] [--port N] --database JMÉNO --grant-station ROLE\n";
   return 2;
 }
 }  // namespace
@@ -48,6 +56,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   InstallOptions o;
+  QString grant;
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     auto value = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
@@ -58,12 +67,29 @@ int main(int argc, char** argv) {
     else if (a == QLatin1String("--host")) o.host = value();
     else if (a == QLatin1String("--port")) o.port = value().toInt();
     else if (a == QLatin1String("--database")) o.database = value();
+    else if (a == QLatin1String("--join")) o.join = true;
+    else if (a == QLatin1String("--station")) o.station = value();
+    else if (a == QLatin1String("--grant-station")) grant = value();
     else if (a.startsWith(QLatin1String("--"))) return usage();
     else if (o.folder.isEmpty()) o.folder = a;
     else return usage();
   }
+  if (!grant.isEmpty()) {
+    if (!o.server || o.database.isEmpty() || o.join || o.demo || !o.folder.isEmpty()) return usage();
+    QString error;
+    if (!GrantStationRole(o, grant, &error)) {
+      std::cerr << error.toStdString() << "\n";
+      return 1;
+    }
+    std::cout << "Role " << grant.toStdString() << " má práva stanice na databázi "
+              << o.database.toStdString() << "\n";
+    return 0;
+  }
   if (o.folder.isEmpty() || (o.server && o.database.isEmpty())) return usage();
-  if (o.loginDialog) {
+  if (o.join && (!o.server || o.demo)) return usage();
+  if (o.join) {
+    // A further station: its users are in the store already.
+  } else if (o.loginDialog) {
     o.userName = readLine("Přihlašovací jméno prvního uživatele: ", false);
     o.password = readLine("Heslo: ", true);
     if (isatty(STDIN_FILENO) && readLine("Heslo znovu: ", true) != o.password) {
@@ -79,6 +105,7 @@ int main(int argc, char** argv) {
     std::cerr << error.toStdString() << "\n";
     return 1;
   }
-  std::cout << "Instalace vytvořena v " << o.folder.toStdString() << "\n";
+  std::cout << (o.join ? "Stanice připojena v " : "Instalace vytvořena v ") << o.folder.toStdString()
+            << "\n";
   return 0;
 }

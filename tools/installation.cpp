@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <optional>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -17,6 +19,7 @@
 #include "tools/demo.h"
 #include "tools/rows.h"
 #include "platform/file/safefile.h"
+#include "platform/os/system.h"
 
 const RightName kRights[] = {
     {"001", "Zakládání variant karet"},
@@ -64,7 +67,8 @@ QString iniText(const InstallOptions& o) {
       << QStringLiteral("Port=%1").arg(o.port)
       << QStringLiteral("Protocol=") + (o.host.isEmpty() || o.host.startsWith(QLatin1Char('/'))
                                             ? QStringLiteral("LOCAL")
-                                            : QStringLiteral("TCPIP"));
+                                            : QStringLiteral("TCPIP"))
+      << QStringLiteral("StationName=") + (o.station.isEmpty() ? DefaultStationName() : o.station);
   } else {
     l << QStringLiteral("SingleExe=1") << QStringLiteral("AliasName=") + o.branch;
   }
@@ -174,14 +178,153 @@ bool ownerOnly(const QString& path, bool folder) {
 }
 
 // A store on the server is named in Ostrel.ini and on the server: letters,
-// digits, "_" and "-", checked over the whole text.
-bool validServerName(const QString& name) {
+// digits, "_" and "-", checked over the whole text. So is a station.
+bool validServerName(const QString& name, int longest = 63) {
   static const QRegularExpression re(
-      QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,63}")));
-  return re.match(name).hasMatch();
+      QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]+")));
+  return name.size() <= longest && re.match(name).hasMatch();
+}
+constexpr int kLongestStation = 30;
+
+// What an installation made in this run, taken away again unless it is
+// kept: a failure leaves the disk and the server as they were.
+class Made {
+ public:
+  Made() = default;
+  Made(const Made&) = delete;
+  Made& operator=(const Made&) = delete;
+  ~Made() {
+    if (kept_) return;
+    if (server_) db::dropServerStore(*server_, nullptr);
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+      if (it->folder) QDir(it->path).removeRecursively();
+      else QFile::remove(it->path);
+    }
+  }
+  // Makes the folder and those above it that are missing; each one made is
+  // the owner's alone.
+  bool folder(const QString& path) {
+    QStringList missing;
+    for (QString p = QDir::cleanPath(QDir(path).absolutePath()); !QFileInfo::exists(p);) {
+      missing.prepend(p);
+      const QString up = QFileInfo(p).absolutePath();
+      if (up == p) break;
+      p = up;
+    }
+    for (const QString& m : missing) {
+      if (!QDir().mkdir(m)) return false;
+      items_.push_back({m, true});
+      ownerOnly(m, true);
+    }
+    return QFileInfo(path).isDir();
+  }
+  // A file that may be made (the store file and its side files).
+  void file(const QString& path) {
+    if (!QFileInfo::exists(path)) items_.push_back({path, false});
+  }
+  void serverStore(const db::ConnectionSpec& spec) { server_ = spec; }
+  void keep() { kept_ = true; }
+
+ private:
+  struct Item {
+    QString path;
+    bool folder;
+  };
+  std::vector<Item> items_;
+  std::optional<db::ConnectionSpec> server_;
+  bool kept_ = false;
+};
+
+// The role a connection logs in as: the spec's, the client library's
+// variable, else the account's own name.
+QString loginRole(const db::ConnectionSpec& spec) {
+  if (!spec.user.isEmpty()) return spec.user;
+  const QString env = qEnvironmentVariable("PGUSER");
+  return env.isEmpty() ? os::logonName() : env;
+}
+
+// Why the server refused what was asked, in Czech by its kind (the store's
+// kind of the failure when it is known, else the server's words), the
+// reason on the next lines.
+QString serverFailure(const db::ConnectionSpec& spec, const QString& err, db::Fault fault = db::Fault::None) {
+  const QString words = QLatin1Char('\n') + err;
+  if (fault == db::Fault::Unreachable || !db::serverReachable(spec))
+    return QStringLiteral("Server není dostupný") + words;
+  static const QRegularExpression noRole(QStringLiteral("role \"([^\"]+)\" does not exist"));
+  if (auto m = noRole.match(err); m.hasMatch())
+    return QStringLiteral("Role \"%1\" na serveru neexistuje").arg(m.captured(1)) + words;
+  if (fault == db::Fault::NoRole)
+    return QStringLiteral("Role \"%1\" na serveru neexistuje").arg(loginRole(spec)) + words;
+  if (fault == db::Fault::Login ||
+      err.contains(QLatin1String("password authentication failed")) ||
+      err.contains(QLatin1String("no password supplied")) ||
+      err.contains(QLatin1String("authentication failed")) ||
+      err.contains(QLatin1String("no pg_hba.conf entry")))
+    return QStringLiteral("Server odmítl přihlášení role \"%1\"").arg(loginRole(spec)) + words;
+  if (fault == db::Fault::NoRight || err.contains(QLatin1String("permission denied")))
+    return QStringLiteral("Role \"%1\" nemá právo k databázi %2; práva stanice přidělí její vlastník "
+                          "(dravix-init --grant-station)")
+               .arg(loginRole(spec), spec.database) + words;
+  return QStringLiteral("Na server se nelze přihlásit") + words;
+}
+
+db::ConnectionSpec serverSpec(const InstallOptions& o) {
+  db::ConnectionSpec spec;
+  spec.kind = db::ConnectionSpec::Kind::Server;
+  spec.host = o.host;  // a socket folder or a host name
+  spec.port = o.port;
+  spec.database = o.database;
+  spec.applicationName = QStringLiteral("dravix-init");
+  return spec;
+}
+
+// The store of o is on the server; else why not (what adds a hint).
+bool storeOnServer(const db::ConnectionSpec& spec, const QString& hint, QString* error) {
+  bool exists = false;
+  QString err;
+  if (!db::serverStoreExists(spec, exists, &err)) {
+    *error = serverFailure(spec, err);
+    return false;
+  }
+  if (!exists) *error = QStringLiteral("Databáze %1 na serveru neexistuje").arg(spec.database) + hint;
+  return exists;
+}
+
+// The store of a joining station is there, opens for this account and holds
+// the branch's tables, which the account may read.
+bool checkJoinedStore(const InstallOptions& o, QString* error) {
+  db::ConnectionSpec spec = serverSpec(o);
+  spec.readOnly = true;  // nothing is made or changed on the server
+  if (!storeOnServer(spec, QStringLiteral("; nová se zakládá bez --join"), error)) return false;
+  TData d;
+  d.database().setBranchCode(o.branch);
+  if (!d.database().open(spec)) {
+    *error = serverFailure(spec, d.database().lastError(), d.database().lastFault());
+    return false;
+  }
+  for (db::Table* t : {&d.ffVlastnik, &d.ffCiselnik, &d.ffUzivatele}) {
+    if (t->open() && (t->first(), t->lastError().isEmpty())) continue;
+    const QString name = d.database().physicalName(t->key());
+    if (t->lastError().contains(QLatin1String("does not exist")))
+      *error = QStringLiteral("Databáze %1 není databází programu pro pobočku %2: chybí v ní tabulka %3")
+                   .arg(o.database, o.branch, name);
+    else
+      *error = serverFailure(spec, t->lastError());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
+
+QString DefaultStationName() {
+  QString name;
+  for (QChar c : os::hostName().section(QLatin1Char('.'), 0, 0))
+    if (c.isLetterOrNumber() && c.unicode() < 0x80) name += c;
+    else if (c == QLatin1Char('-') || c == QLatin1Char('_')) name += c;
+  name = name.left(kLongestStation);
+  return name.isEmpty() ? QStringLiteral("USER") : name;
+}
 
 bool CreateInstallation(const InstallOptions& o, QString* error) {
   QString err;
@@ -196,99 +339,144 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
                  .arg(o.branch);
     return false;
   }
+  if (o.join && !o.server) {
+    *error = QStringLiteral("Další stanice se připojuje jen k databázi na serveru (--server)");
+    return false;
+  }
   if (o.server && !validServerName(o.database)) {
     *error = QStringLiteral("Neplatný název databáze \"%1\": povolena jsou písmena, číslice, "
                             "\"_\" a \"-\"")
                  .arg(o.database);
     return false;
   }
-  if (!o.server && QFileInfo::exists(dir.filePath(o.branch + QStringLiteral("/dravix.db")))) {
+  if (!o.station.isEmpty() && !validServerName(o.station, kLongestStation)) {
+    *error = QStringLiteral("Neplatné jméno stanice \"%1\": povoleno je 1 až %2 písmen, číslic, "
+                            "\"_\" a \"-\"")
+                 .arg(o.station)
+                 .arg(kLongestStation);
+    return false;
+  }
+  const QString storeFolder = dir.absoluteFilePath(o.branch);
+  if (!o.server && QFileInfo::exists(QDir(storeFolder).filePath(QStringLiteral("dravix.db")))) {
     *error = QStringLiteral("Databáze v %1 již existuje, nic nebylo přepsáno").arg(o.folder);
     return false;
   }
-  if (o.userName.trimmed().isEmpty()) {
+  if (!o.join && o.userName.trimmed().isEmpty()) {
     *error = QStringLiteral("Chybí přihlašovací jméno prvního uživatele");
     return false;
   }
-  if (o.loginDialog && o.password.trimmed().isEmpty()) {
+  if (!o.join && o.loginDialog && o.password.trimmed().isEmpty()) {
     *error = QStringLiteral("Chybí heslo prvního uživatele");
     return false;
   }
-  OwnerOnly owner;
-  // A folder that was there already keeps its rights; what is made here is
-  // the owner's.
-  const bool newFolder = !QFileInfo(o.folder).exists();
-  if (!dir.mkpath(QStringLiteral(".")) || !dir.mkpath(QStringLiteral("Import")) ||
-      !dir.mkpath(QStringLiteral("Export")) || !dir.mkpath(QStringLiteral("data"))) {
-    *error = QStringLiteral("Složku %1 nelze vytvořit").arg(o.folder);
-    return false;
-  }
-  for (const char* sub : {"Import", "Export", "data"}) ownerOnly(dir.filePath(QLatin1String(sub)), true);
-  if (newFolder) ownerOnly(dir.absolutePath(), true);
-  TData d;
-  TDataPujc pujc(d);
-  d.SingleExe = !o.server;
-  d.AliasName = o.server ? o.database : o.branch;
-  d.Host = o.host;
-  d.Port = o.port;
-  d.tcpip = o.server && !o.host.isEmpty() && !o.host.startsWith(QLatin1Char('/'));
-  d.KodVlastniPobocky = o.branch;
-  d.database().setBranchCode(o.branch);
-  TFFEngineManager engine(QDir(o.folder).absolutePath() + QLatin1Char('/'));
-  db::ConnectionSpec spec = d.connectionSpec(nullptr);
-  spec.schema = db::ConnectionSpec::Schema::Create;  // the one place that makes a store's tables
-  if (!o.server) {
-    spec.folder = dir.absoluteFilePath(o.branch);
-    spec.mustExist = false;  // this is where a store is made
-  }
-  if (o.server) {
-    spec.host = o.host;  // a socket folder or a host name
+  // The server is asked before anything is made.
+  if (o.join && !checkJoinedStore(o, error)) return false;
+  db::ConnectionSpec server = serverSpec(o);
+  if (o.server && !o.join) {
     bool exists = false;
-    if (!db::serverStoreExists(spec, exists, &err)) {
-      *error = QStringLiteral("Server není dostupný: ") + err;
+    if (!db::serverStoreExists(server, exists, &err)) {
+      *error = serverFailure(server, err);
       return false;
     }
     if (exists) {
       *error = QStringLiteral("Databáze %1 na serveru již existuje, nic nebylo přepsáno").arg(o.database);
       return false;
     }
-    if (!db::createServerStore(spec, &err)) {
-      *error = QStringLiteral("Databázi na serveru nelze vytvořit: ") + err;
+  }
+  OwnerOnly owner;
+  Made made;  // destroyed after the store below is closed
+  // A folder that was there already keeps its rights; what is made here is
+  // the owner's.
+  for (const char* sub : {"Import", "Export", "data"})
+    if (!made.folder(dir.filePath(QLatin1String(sub)))) {
+      *error = QStringLiteral("Složku %1 nelze vytvořit").arg(dir.filePath(QLatin1String(sub)));
       return false;
     }
-  }
-  if (!o.server) {
-    // The store's folder exists before the engine makes the file in it.
-    if (!QDir().mkpath(spec.folder) || !ownerOnly(spec.folder, true)) {
-      *error = QStringLiteral("Složku %1 nelze vytvořit").arg(spec.folder);
+  if (!o.join) {
+    TData d;
+    TDataPujc pujc(d);
+    d.SingleExe = !o.server;
+    d.AliasName = o.server ? o.database : o.branch;
+    d.Host = o.host;
+    d.Port = o.port;
+    d.tcpip = o.server && !o.host.isEmpty() && !o.host.startsWith(QLatin1Char('/'));
+    d.KodVlastniPobocky = o.branch;
+    d.database().setBranchCode(o.branch);
+    TFFEngineManager engine(QDir(o.folder).absolutePath() + QLatin1Char('/'));
+    db::ConnectionSpec spec = d.connectionSpec(nullptr);
+    spec.schema = db::ConnectionSpec::Schema::Create;  // the one place that makes a store's tables
+    if (o.server) {
+      spec.host = o.host;  // a socket folder or a host name
+      if (!db::createServerStore(spec, &err)) {
+        *error = err.contains(QLatin1String("permission denied"))
+                     ? QStringLiteral("Role \"%1\" nemá právo zakládat databáze (CREATEDB)\n%2")
+                           .arg(loginRole(spec), err)
+                     : QStringLiteral("Databázi na serveru nelze vytvořit: ") + err;
+        return false;
+      }
+      made.serverStore(spec);
+      if (!db::closeServerStore(spec, &err)) {
+        *error = QStringLiteral("Databázi na serveru nelze uzavřít ostatním rolím: ") + err;
+        return false;
+      }
+    } else {
+      spec.folder = storeFolder;
+      spec.mustExist = false;  // this is where a store is made
+      // The store's folder exists before the engine makes the file in it.
+      if (!made.folder(spec.folder) || !ownerOnly(spec.folder, true)) {
+        *error = QStringLiteral("Složku %1 nelze vytvořit").arg(spec.folder);
+        return false;
+      }
+      for (const char* name : {"dravix.db", "dravix.db-wal", "dravix.db-shm", "dravix.db-journal"})
+        made.file(QDir(spec.folder).filePath(QLatin1String(name)));
+    }
+    if (!d.database().open(spec)) {
+      *error = QStringLiteral("Databázi nelze vytvořit: ") + d.database().lastError();
       return false;
     }
-  }
-  if (!d.database().open(spec)) {
-    *error = QStringLiteral("Databázi nelze vytvořit: ") + d.database().lastError();
-    return false;
-  }
-  db::Transaction tx(d.database());
-  if (!firstRows(d, o, &err) || (o.demo && !DemoRows(d, pujc, &err))) {
-    *error = QStringLiteral("První záznamy nelze zapsat: ") + err;
-    return false;
-  }
-  if (!tx.commit()) {
-    *error = d.database().lastError();
-    return false;
-  }
-  d.database().close();
-  if (!o.server) {
-    const QDir store(spec.folder);
-    for (const char* name : {"dravix.db", "dravix.db-wal", "dravix.db-shm"}) {
-      const QString path = store.filePath(QLatin1String(name));
-      if (QFileInfo::exists(path)) ownerOnly(path, false);
+    db::Transaction tx(d.database());
+    if (!firstRows(d, o, &err) || (o.demo && !DemoRows(d, pujc, &err))) {
+      *error = QStringLiteral("První záznamy nelze zapsat: ") + err;
+      return false;
+    }
+    if (!tx.commit()) {
+      *error = d.database().lastError();
+      return false;
+    }
+    d.database().close();
+    if (!o.server) {
+      const QDir store(spec.folder);
+      for (const char* name : {"dravix.db", "dravix.db-wal", "dravix.db-shm"}) {
+        const QString path = store.filePath(QLatin1String(name));
+        if (QFileInfo::exists(path)) ownerOnly(path, false);
+      }
     }
   }
+  if (!made.folder(o.folder)) {
+    *error = QStringLiteral("Složku %1 nelze vytvořit").arg(o.folder);
+    return false;
+  }
+  made.file(ini);
   file::SafeFile f(ini);
   f.setOwnerOnly();
   if (!f.open() || !f.write(iniText(o).toUtf8()) || !f.commit()) {
     *error = f.errorString();
+    return false;
+  }
+  made.keep();
+  return true;
+}
+
+bool GrantStationRole(const InstallOptions& o, const QString& role, QString* error) {
+  if (!validServerName(o.database)) {
+    *error = QStringLiteral("Neplatný název databáze \"%1\"").arg(o.database);
+    return false;
+  }
+  db::ConnectionSpec spec = serverSpec(o);
+  if (!storeOnServer(spec, QString(), error)) return false;
+  QString err;
+  if (!db::grantStationRights(spec, role, &err)) {
+    *error = QStringLiteral("Práva stanice nelze přidělit: ") + err;
     return false;
   }
   return true;

@@ -17,6 +17,10 @@ struct InstallOptions {
   QString host;              // "" or a socket folder: the server on this computer
   int port = 5432;
   QString database;          // the store's name on the server (AliasName)
+  // A further station of a store that exists on the server: only the
+  // station's folder and Ostrel.ini are made, nothing on the server.
+  bool join = false;
+  QString station;           // StationName; empty: this computer's name
 };
 
 // Codes of the first user and of the group that holds every right.
@@ -28,7 +32,18 @@ inline constexpr const char* kPrvniSkupina = "SPR";
 // folder or table (branch) or a store on the server (database). The folder,
 // its configuration and the store are readable and writable by their owner
 // only: the store holds the password hashes.
+// A failure leaves nothing of what it made: the folders, the files and the
+// store on the server are taken away again.
 bool CreateInstallation(const InstallOptions& o, QString* error);
+
+// Grants role the rights of a station on the server store of o (host, port,
+// database): rows read and written, nothing of the tables' shape. Run by the
+// store's owner.
+bool GrantStationRole(const InstallOptions& o, const QString& role, QString* error);
+
+// StationName of a station made without one: this computer's name in the
+// letters a station name may hold, else "USER".
+QString DefaultStationName();
 
 // Right codes checked by the system with their names.
 struct RightName {

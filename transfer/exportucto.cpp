@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QHash>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -42,15 +43,20 @@ namespace ucto {
 
 namespace {
 
-// The longest amount %.2f can give (a double's 309 digits, sign, point,
-// decimals) fits.
-constexpr int kCastkaBuf = 400;
+// An amount into buf (text::kWriteRoom bytes) as Castka writes it; returns
+// its length.
+int castka(double v, char* buf) { return text::writeHalfAway(v, 2, buf); }
 
-// An amount into buf as Castka writes it; returns its length.
-int castka(double v, char* buf) {
-  const double r = text::roundHalfAway(v, 2);
-  return std::snprintf(buf, kCastkaBuf, "%.2f", r == 0 ? 0.0 : r);
-}
+// The amounts of an invoice's records, each formatted once.
+struct Castky {
+  enum Kde { Celkem, Brutto, Zaklad, Dph, Pocet };
+  explicit Castky(const Faktura& f) {
+    const double v[Pocet] = {f.celkem, f.zaklad + f.dph, f.zaklad, f.dph};
+    for (int i = 0; i < Pocet; ++i) delka[i] = castka(v[i], znaky[i]);
+  }
+  char znaky[Pocet][text::kWriteRoom];
+  int delka[Pocet];
+};
 
 // A text in code page 1250, at most sirka bytes, into out; returns the
 // bytes written. Plain ASCII (codes, numbers) goes over without a copy.
@@ -100,19 +106,22 @@ class Zaznam {
   }
   Zaznam& cislo(int sirka, int v) {
     char b[16];
-    return vpravo(sirka, b, std::snprintf(b, sizeof b, "%d", v));
+    return vpravo(sirka, b, int(std::to_chars(b, b + sizeof b, v).ptr - b));
   }
-  Zaznam& castka(int sirka, double v) {
-    char b[kCastkaBuf];
-    return vpravo(sirka, b, ucto::castka(v, b));
+  Zaznam& castka(int sirka, const Castky& c, Castky::Kde k) {
+    return vpravo(sirka, c.znaky[k], c.delka[k]);
   }
   Zaznam& datum(const QDate& d) {
     const QDate x = d.isValid() ? d : QDate(1899, 12, 30);
     int y = 0, m = 0, den = 0;
     x.getDate(&y, &m, &den);
     if (y < 1 || y > 9999) return vlevo(10, x.toString(QStringLiteral("dd.MM.yyyy")));
-    char b[16];
-    std::snprintf(b, sizeof b, "%02d.%02d.%04d", den, m, y);
+    char b[10];
+    dve(b, den);
+    b[2] = '.';
+    dve(b + 3, m);
+    b[5] = '.';
+    ctyri(b + 6, y);
     return vlevo(10, b, 10);
   }
   // "Pujcovna bedneni za MM.yyyy   ": the period of the invoice.
@@ -120,8 +129,12 @@ class Zaznam {
     int y = 0, m = 0, den = 0;
     d.getDate(&y, &m, &den);
     char b[48];
-    const int n = std::snprintf(b, sizeof b, "Pujcovna bedneni za %02d.%04d   ", m, y);
-    return vlevo(30, b, n);
+    if (y < 0 || y > 9999)
+      return vlevo(30, b, std::snprintf(b, sizeof b, "Pujcovna bedneni za %02d.%04d   ", m, y));
+    std::memcpy(b, "Pujcovna bedneni za MM.yyyy   ", 30);
+    dve(b + 20, m);
+    ctyri(b + 23, y);
+    return vlevo(30, b, 30);
   }
   Zaznam& mezery(int sirka) {
     p_ += sirka;
@@ -130,12 +143,21 @@ class Zaznam {
   int delka() const { return int(p_ - zacatek_); }
 
  private:
+  // Two and four digits with leading zeros (0 to 99, 0 to 9999).
+  static void dve(char* b, int v) {
+    b[0] = char('0' + v / 10);
+    b[1] = char('0' + v % 10);
+  }
+  static void ctyri(char* b, int v) {
+    dve(b, v / 100);
+    dve(b + 2, v % 100);
+  }
   char* p_;
   char* zacatek_;
 };
 
-// The records of one invoice appended to out.
-void pripoj(const Faktura& f, const Nastaveni& n, int cislo, QByteArray& out) {
+// The records of one invoice appended to out, its amounts as c gives them.
+void pripoj(const Faktura& f, const Castky& c, const Nastaveni& n, int cislo, QByteArray& out) {
   const QString doklad = f.cislo.trimmed();
   auto zacatek = [&](Zaznam& z, const char* typ, int poradi) -> Zaznam& {
     if (f.interni) z.vlevo(10, "  .  .    ");
@@ -154,7 +176,7 @@ void pripoj(const Faktura& f, const Nastaveni& n, int cislo, QByteArray& out) {
     Zaznam z(novy());
     z.datum(f.vystaveno);
     zacatek(z, "204", 0)
-        .castka(17, f.celkem)
+        .castka(17, c, Castky::Celkem)
         .vlevo(1, "+")
         .vlevo(15, "818101")
         .obdobi(f.vystaveno)
@@ -163,7 +185,7 @@ void pripoj(const Faktura& f, const Nastaveni& n, int cislo, QByteArray& out) {
         .vpravo(8, QStringView(f.uctMista).trimmed())
         .mezery(8)
         .vpravo(4, "1")
-        .castka(17, f.celkem)
+        .castka(17, c, Castky::Celkem)
         .vlevo(1, "+")
         .vlevo(15, "902101")
         .vlevo(7, "K tizi ")
@@ -187,7 +209,7 @@ void pripoj(const Faktura& f, const Nastaveni& n, int cislo, QByteArray& out) {
     Zaznam z(novy());
     z.datum(f.vystaveno);
     zacatek(z, "501", druhy)
-        .castka(17, druhy ? 0.0 : f.zaklad + f.dph)
+        .vpravo(17, druhy ? "0.00" : c.znaky[Castky::Brutto], druhy ? 4 : c.delka[Castky::Brutto])
         .vlevo(1, "+")
         .vlevo(15, "311101")
         .obdobi(f.vystaveno)
@@ -197,7 +219,7 @@ void pripoj(const Faktura& f, const Nastaveni& n, int cislo, QByteArray& out) {
         .vlevo(8, f.ico)
         .mezery(24 + 8 + 8)
         .vpravo(4, strana)
-        .castka(17, druhy ? f.dph : f.zaklad)
+        .castka(17, c, druhy ? Castky::Dph : Castky::Zaklad)
         .vlevo(1, "+")
         .vlevo(15, druhy ? (f.zakazka ? "342102" : "343102") : "602101")
         .obdobi(f.vystaveno)
@@ -220,13 +242,13 @@ void pripoj(const Faktura& f, const Nastaveni& n, int cislo, QByteArray& out) {
 }  // namespace
 
 QString Castka(double v) {
-  char b[kCastkaBuf];
+  char b[text::kWriteRoom];
   return QString::fromLatin1(b, castka(v, b));
 }
 
 std::vector<QByteArray> Zaznamy(const Faktura& f, const Nastaveni& n, int cislo) {
   QByteArray b;
-  pripoj(f, n, cislo, b);
+  pripoj(f, Castky(f), n, cislo, b);
   std::vector<QByteArray> r;
   for (qsizetype i = 0; i < b.size(); i += DelkaZaznamu + 2) r.push_back(b.mid(i, DelkaZaznamu));
   return r;
@@ -351,17 +373,16 @@ Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate&
       }
       // An amount is never cut: one that needs more than its 17 columns
       // stops the export.
-      for (double v : {f.celkem, f.zaklad + f.dph, f.zaklad, f.dph}) {
-        char b[kCastkaBuf];
-        if (castka(v, b) > SirkaCastky)
+      const Castky c(f);
+      for (int i = 0; i < Castky::Pocet; ++i)
+        if (c.delka[i] > SirkaCastky)
           throw db::Error(QString::fromUtf8("částka %1 faktury %2 se nevejde do záznamu")
-                              .arg(QString::fromLatin1(b), f.cislo.trimmed()));
-      }
+                              .arg(QString::fromLatin1(c.znaky[i], c.delka[i]), f.cislo.trimmed()));
       const int pocet = f.interni ? 1 : 2;
       if (d.zaznamu + pocet > NejvicZaznamu)
         throw db::Error(QString::fromUtf8("dávka by měla víc než %1 záznamů").arg(NejvicZaznamu));
       if (d.zaznamu > 0) d.soubor += "\r\n";
-      pripoj(f, n, d.zaznamu + 1, d.soubor);
+      pripoj(f, c, n, d.zaznamu + 1, d.soubor);
       d.zaznamu += pocet;
     }
   }

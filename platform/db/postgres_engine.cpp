@@ -1750,6 +1750,68 @@ bool serverStoreExists(const ConnectionSpec& spec, bool& exists, QString* err) {
   return ok;
 }
 
+// Statements run in one transaction on the store itself.
+static bool execOnStore(const ConnectionSpec& spec, const QStringList& statements, QString* err,
+                 const std::function<QString(const char* state, const QString& text)>& explain = {}) {
+  if (!validStoreName(spec.database, err)) return false;
+  PGconn* c = connect(spec, spec.database, err);
+  if (!c) return false;
+  bool ok = execOn(c, QStringLiteral("BEGIN"), err);
+  for (const QString& sql : statements) {
+    if (!ok) break;
+    Res r(PQexec(c, sql.toUtf8().constData()));
+    if (!r.ok()) {
+      ok = false;
+      if (err) {
+        const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+        const QString text = errorText(c, r.get());
+        const QString own = explain ? explain(state ? state : "", text) : QString();
+        *err = own.isEmpty() ? text : own;
+      }
+    }
+  }
+  ok = ok && execOn(c, QStringLiteral("COMMIT"), err);
+  PQfinish(c);
+  return ok;
+}
+
+bool closeServerStore(const ConnectionSpec& spec, QString* err) {
+  const QString store = quoteIdent(spec.database);
+  return execOnStore(spec,
+                     {QStringLiteral("REVOKE ALL ON DATABASE %1 FROM PUBLIC").arg(store),
+                      QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC")},
+                     err);
+}
+
+bool grantStationRights(const ConnectionSpec& spec, const QString& role, QString* err) {
+  if (role.isEmpty() || role.toUtf8().size() > 63 ||
+      std::any_of(role.begin(), role.end(), [](QChar ch) { return ch.unicode() < 0x20 || ch.unicode() == 0x7f; })) {
+    if (err) *err = QStringLiteral("Neplatné jméno role \"%1\" (1 až 63 bajtů, bez řídicích znaků)").arg(role);
+    return false;
+  }
+  const QString r = quoteIdent(role);
+  const QString rows = QStringLiteral("SELECT, INSERT, UPDATE, DELETE");
+  const QString numbering = QStringLiteral("USAGE, SELECT, UPDATE");
+  return execOnStore(
+      spec,
+      {QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(quoteIdent(spec.database), r),
+       QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(r),
+       QStringLiteral("GRANT %1 ON ALL TABLES IN SCHEMA public TO %2").arg(rows, r),
+       QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON TABLE public.%1 FROM %2")
+           .arg(quoteIdent(QStringLiteral("_dravix_schema")), r),
+       QStringLiteral("GRANT %1 ON ALL SEQUENCES IN SCHEMA public TO %2").arg(numbering, r),
+       QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT %1 ON TABLES TO %2").arg(rows, r),
+       QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT %1 ON SEQUENCES TO %2")
+           .arg(numbering, r)},
+      err, [&](const char* state, const QString& text) {
+        if (qstrcmp(state, "42704") == 0)
+          return QStringLiteral("Role \"%1\" na serveru neexistuje\n%2").arg(role, text);
+        if (qstrcmp(state, "42501") == 0)
+          return QStringLiteral("Práva stanic může přidělit jen vlastník databáze %1\n%2").arg(spec.database, text);
+        return QString();
+      });
+}
+
 bool serverStoreIntegrity(const ConnectionSpec& spec, QStringList* problems, QString* err) {
   problems->clear();
   if (!validStoreName(spec.database, err)) return false;

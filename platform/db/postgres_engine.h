@@ -30,4 +30,15 @@ bool serverStoreIntegrity(const ConnectionSpec& spec, QStringList* problems, QSt
 // Whether spec.database exists on the server.
 bool serverStoreExists(const ConnectionSpec& spec, bool& exists, QString* err);
 
+// A new store is closed to the roles of the server that are not granted it:
+// no connection, no temporary tables, nothing made in its schema.
+bool closeServerStore(const ConnectionSpec& spec, QString* err);
+// Grants role (a login role or a group of them) what a station needs on
+// spec.database and no more: the rows of every table read, written and
+// deleted, the row numbering used, the store's own catalogue read only.
+// The role cannot make, change, drop or empty (TRUNCATE) a table. Tables
+// made later by the same account get the same grants. Run by the store's
+// owner; a role the server does not know is said so.
+bool grantStationRights(const ConnectionSpec& spec, const QString& role, QString* err);
+
 }  // namespace db

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <QHash>
 #include <deque>
@@ -13,6 +14,7 @@
 #include "platform/text/cp1250.h"
 #include "platform/text/format.h"
 #include "platform/text/printf.h"
+#include "platform/text/rounding.h"
 
 namespace mem {
 
@@ -805,10 +807,13 @@ bool MemTable::appendRow(const QVariantList& values) {
   lastError_.clear();
   Row* r = takeRow();
   try {
+    QVariant* row = r->vals.data();  // the row's own values, detached once
+    const QVariant* given = values.constData();
+    const size_t n = std::min(fields_.size(), size_t(values.size()));
     for (size_t i = 0; i < fields_.size(); ++i) {
       const FieldDef& f = fields_[i];
-      const QVariant* v = qsizetype(i) < values.size() ? &values[qsizetype(i)] : nullptr;
-      QVariant& to = r->vals[qsizetype(i)];
+      const QVariant* v = i < n ? given + i : nullptr;
+      QVariant& to = row[i];
       if (v && v->isValid()) to = Dataset::coerce(f, *v);
       else if (f.type == FieldType::Text || f.type == FieldType::Memo) to = QString();
       else to = QVariant();
@@ -1236,6 +1241,24 @@ void appendCell(Bytes& out, const FieldDef& f, int decimals, const QVariant& v) 
       return;
     }
     case FieldType::Blob: return;
+    case FieldType::Float:
+      // Straight into the bytes, what fileText gives: fixed decimals, or a
+      // whole number of the general form as its digits.
+      if (v.typeId() == QMetaType::Double) {
+        const double d = *static_cast<const double*>(v.constData());
+        char b[text::kWriteRoom];
+        int n = -1;
+        if (decimals >= 0 && decimals <= 15 && std::isfinite(d)) n = text::writeHalfAway(d, decimals, b);
+        else if (decimals < 0 && std::fabs(d) < 1e15 && std::trunc(d) == d)
+          n = int(std::to_chars(b, b + sizeof b, qint64(d)).ptr - b);
+        if (n >= 0) {
+          out.put('"');
+          out.put(b, n);
+          out.put('"');
+          return;
+        }
+      }
+      break;
     default: break;
   }
   const QString t = fileText(f, decimals, v);

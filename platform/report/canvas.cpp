@@ -191,6 +191,19 @@ void Canvas::setTab(double position, Align align, double width, double margin100
                    std::clamp(shade, 0, 100)});
 }
 
+void Canvas::cutLastTab() {
+  if (!tabs_.empty()) tabs_.back().cut = true;
+}
+
+QString Canvas::fitted(const QString& text, double room) const {
+  if (textWidth(text) <= room) return text;
+  const QString end = QStringLiteral("…");
+  QString t = text;
+  while (!t.isEmpty() && textWidth(t + end) > room) t.chop(1);
+  while (!t.isEmpty() && t.back().isSpace()) t.chop(1);
+  return t.isEmpty() ? QString() : t + end;
+}
+
 // ---------------------------------------------------------------- text
 
 Item& Canvas::add(Item::Kind kind) {
@@ -258,7 +271,8 @@ void Canvas::print(const QString& text) {
       it.align = t.align;
       it.borders = std::uint8_t(t.borders);
       it.shade = std::uint8_t(t.shade);
-      it.text = part;
+      // A cut text keeps a hair from the cell's edge and the next text.
+      it.text = t.cut ? fitted(part, t.w - 2 * t.margin - 0.05) : part;
       it.font = fontIndex();
       it.pen = penIndex();
       if (!part.isEmpty()) lastText_ = int(page().items.size() - 1);

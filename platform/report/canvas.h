@@ -19,7 +19,7 @@
 // text before the first tab goes to the cursor; each tab moves to the next
 // stop of the line and the text after it goes into that cell with the
 // cell's justification inside its margin (text longer than its cell is not
-// cut). Border lines and shade are drawn for every cell a tab enters, also
+// cut, unless its stop says so: cutLastTab). Border lines and shade are drawn for every cell a tab enters, also
 // an empty one, so a line of tabs alone draws the frame of a row; cells
 // after the last tab of a line are not drawn. A tab beyond the last stop
 // draws nothing and the text after it continues directly after the text
@@ -121,6 +121,9 @@ class Canvas {
   void setFontColor(QColor color);
   const FontSpec& font() const { return font_; }
   double textWidth(const QString& text) const;
+  // The text as it fits room cm in the current font: whole, or cut and
+  // ended with "…" (a name in a title or a column; never a figure).
+  QString fitted(const QString& text, double room) const;
 
   // ---- tab stops
   void clearTabs();
@@ -128,6 +131,9 @@ class Canvas {
   // of an inch, Border flags, shade in per cent.
   void setTab(double position, Align align, double width, double margin100 = 0,
               unsigned borders = BorderNone, int shade = 0);
+  // The stop set last cuts a text wider than its cell to the cell, ending
+  // it with "…" (a name in a column; never a figure).
+  void cutLastTab();
   int tabCount() const { return int(tabs_.size()); }
   // The stops as they are, to set them again after a block that cleared them.
   struct TabStop {
@@ -135,6 +141,7 @@ class Canvas {
     Align align;
     unsigned borders;
     int shade;
+    bool cut = false;
   };
   const std::vector<TabStop>& tabStops() const { return tabs_; }
   void setTabStops(const std::vector<TabStop>& stops) { tabs_ = stops; }

@@ -4,8 +4,11 @@
 //   - a cell's text wider than the cell less its margins, where the text
 //     may run on over the following empty cells of its line while no rule
 //     stands between them (a right-justified text over the empty cells
-//     before it);
-//   - a text put at a position or at the cursor that runs off the paper.
+//     before it), and past the row's last cell (first) to the paper's edge;
+//   - a text put at a position or at the cursor that runs off the paper;
+//   - two texts of a line that overlap or touch (less than a hair apart),
+//     so that they read as one; the later one is named, with the room it
+//     had up to the other.
 // Blanks at the side a text grows to do not show and do not count.
 
 #include <QString>

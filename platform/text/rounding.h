@@ -18,4 +18,11 @@ double roundUp(double value, int decimals);
 // Downward (floor, toward minus infinity): 1.19 -> 1.1, -1.11 -> -1.2.
 double roundDown(double value, int decimals);
 
+// The room writeHalfAway needs: the longest fixed form of a double.
+inline constexpr int kWriteRoom = 400;
+// roundHalfAway(value, decimals) as "%.*f" writes it, straight into out
+// (kWriteRoom bytes): a full stop, a minus sign only when the rounded value
+// is below zero (never "-0.00"); decimals from 0 to 15. Returns the length.
+int writeHalfAway(double value, int decimals, char* out);
+
 }  // namespace text

@@ -46,12 +46,52 @@ void DatasetModel::datasetDestroyed(db::Dataset& ds) {
   ds_ = nullptr;
   mem_ = nullptr;
   table_ = nullptr;
-  pages_.clear();
-  pageUse_.clear();
+  dropPages();
   count_ = 0;
   countPending_ = false;
+  fromEnd_ = false;
   current_ = -1;
   endResetModel();
+}
+
+void DatasetModel::dropPages() {
+  pages_.clear();
+  pageUse_.clear();
+  origin_ = 0;
+}
+
+int DatasetModel::pageOf(int row) const {
+  const qint64 d = qint64(row) - origin_;
+  return int(d >= 0 ? d / pageSize_ : (d - pageSize_ + 1) / pageSize_);
+}
+
+bool DatasetModel::showEnd() {
+  if (!table_ || !ds_ || !ds_->active() || !countPending_) return false;
+  if (!fromEnd_) {
+    beginResetModel();
+    dropPages();
+    known_ = count_;  // the rows the table was found to have at least
+    // A provisional end far beyond any table, on a page's edge, so that the
+    // pages keep their rows when the count places them.
+    count_ = (qint64(1) << 29) / pageSize_ * pageSize_;
+    fromEnd_ = true;
+    endResetModel();
+  }
+  moving_ = int(count_ - 1);
+  try {
+    ds_->last();
+  } catch (...) {
+    moving_ = -1;
+    throw;
+  }
+  moving_ = -1;
+  if (ds_->isEmpty()) {  // the rows went away meanwhile
+    countNow();
+    return true;
+  }
+  current_ = int(count_ - 1);
+  emit currentRowChanged(current_);
+  return true;
 }
 
 void DatasetModel::setColumns(const std::vector<GridColumn>& columns) {
@@ -111,6 +151,7 @@ int DatasetModel::rowCount(const QModelIndex& parent) const {
                                   Qt::QueuedConnection);
       } else {
         count_ = ds_->recordCount();
+        ++counted_;
       }
     } catch (const std::exception& e) {
       qWarning("DatasetModel: %s", e.what());
@@ -144,19 +185,36 @@ void DatasetModel::countNow() {
   countWaits_ = false;
   qint64 n = count_;
   try {
+    ++counted_;
     n = ds_->recordCount();
   } catch (const std::exception& e) {
     qWarning("DatasetModel: %s", e.what());
     return;
   }
-  if (n > count_) {
+  if (fromEnd_) {
+    // The rows shown from the provisional end get their places; the pages
+    // read keep their rows.
+    const qint64 shift = n - count_;
+    emit renumbering(int(shift));
+    beginResetModel();
+    const qint64 moved = origin_ + shift;
+    const qint64 pagesMoved = moved >= 0 ? moved / pageSize_ : (moved - pageSize_ + 1) / pageSize_;
+    origin_ = moved - pagesMoved * pageSize_;
+    std::map<int, std::vector<QVariantList>> pages;
+    for (auto& [no, rows] : pages_) pages[int(no + pagesMoved)] = std::move(rows);
+    pages_ = std::move(pages);
+    for (int& no : pageUse_) no = int(no + pagesMoved);
+    if (current_ >= 0) current_ = int(current_ + shift);
+    count_ = n;
+    fromEnd_ = false;
+    endResetModel();
+  } else if (n > count_) {
     beginInsertRows(QModelIndex(), int(count_), int(std::min<qint64>(n, std::numeric_limits<int>::max()) - 1));
     count_ = n;
     endInsertRows();
   } else if (n < count_) {  // rows went away meanwhile
     beginResetModel();
-    pages_.clear();
-    pageUse_.clear();
+    dropPages();
     count_ = n;
     endResetModel();
   }
@@ -178,12 +236,13 @@ const std::vector<QVariantList>& DatasetModel::page(int no) const {
     return it->second;
   }
   std::vector<QVariantList> rows;
-  qint64 from = qint64(no) * pageSize_;
+  const qint64 from = pageStart(no), to = pageStart(no + 1);
   if (table_) {
-    rows = table_->readRows(from, pageSize_, countPending_ ? -1 : count_);
+    // From the end while the rows are numbered from it.
+    rows = table_->readRows(from, int(to - from), countPending_ && !fromEnd_ ? -1 : count_);
   } else if (mem_) {
     qint64 n = mem_->recordCount();
-    for (qint64 i = from; i < n && i < from + pageSize_; ++i) rows.push_back(mem_->rowValues(i));
+    for (qint64 i = from; i < n && i < to; ++i) rows.push_back(mem_->rowValues(i));
   }
   fetched_ += qint64(rows.size());
   // A few pages stay: what is on screen and just around it.
@@ -203,8 +262,9 @@ void DatasetModel::setRowForeground(RowColor fn) {
 
 QVariantList DatasetModel::rowValues(int row) const {
   if (row < 0 || row >= rowCount()) return {};
-  const auto& p = page(row / pageSize_);
-  size_t i = size_t(row % pageSize_);
+  const int no = pageOf(row);
+  const auto& p = page(no);
+  size_t i = size_t(row - pageStart(no));
   return i < p.size() ? p[i] : QVariantList();
 }
 
@@ -299,17 +359,24 @@ void DatasetModel::locateCurrent() {
   // nearest to the last known place first.
   std::vector<int> cands;
   for (const auto& [no, rows] : pages_)
-    for (size_t i = 0; i < rows.size(); ++i) cands.push_back(no * pageSize_ + int(i));
+    for (size_t i = 0; i < rows.size(); ++i) cands.push_back(int(pageStart(no) + qint64(i)));
   std::sort(cands.begin(), cands.end(),
             [&](int a, int b) { return std::abs(a - last) < std::abs(b - last); });
   for (int r : cands) {
-    const auto& p = pages_.at(r / pageSize_);
-    if (sameAsCurrent(p[size_t(r % pageSize_)])) {
+    const int no = pageOf(r);
+    const auto& p = pages_.at(no);
+    if (sameAsCurrent(p[size_t(r - pageStart(no))])) {
       current_ = r;
       return;
     }
   }
-  // Not among them (a search jumped far): ask the table for the position.
+  // Not among them (a search jumped far): ask the table for the position,
+  // which is a place among the counted rows.
+  if (fromEnd_) {
+    current_ = last;
+    countNow();
+    return;
+  }
   current_ = int(ds_->recNo());
 }
 
@@ -320,7 +387,7 @@ bool DatasetModel::moveToRow(int row) {
   bool ok = false;
   try {
     ok = mem_     ? mem_->moveTo(row)
-         : table_ ? table_->moveTo(row, countPending_ ? -1 : count_)
+         : table_ ? table_->moveTo(row, countPending_ && !fromEnd_ ? -1 : count_)
                   : false;
   } catch (...) {
     moving_ = -1;
@@ -332,11 +399,11 @@ bool DatasetModel::moveToRow(int row) {
 
 void DatasetModel::reload() {
   beginResetModel();
-  pages_.clear();
-  pageUse_.clear();
+  dropPages();
   count_ = -1;
   countPending_ = false;
   countWaits_ = false;
+  fromEnd_ = false;
   endResetModel();
   int before = current_;
   locateCurrent();
@@ -352,6 +419,89 @@ void DatasetModel::cursorMoved(db::Dataset& ds) {
   int before = current_;
   locateCurrent();
   if (current_ != before || current_ < 0) emit currentRowChanged(current_);
+}
+
+// ---- the window of a view
+
+DatasetWindow::DatasetWindow(DatasetModel& rows, QObject* parent)
+    : QAbstractTableModel(parent), rows_(&rows) {
+  connect(rows_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+  connect(rows_, &QAbstractItemModel::modelReset, this, [this] {
+    base_ = clamped(base_);
+    endResetModel();
+    emit moved();
+  });
+  // The model's rows grow only at their end (when they are counted): the
+  // window grows with them up to its bound.
+  connect(rows_, &QAbstractItemModel::rowsAboutToBeInserted, this,
+          [this](const QModelIndex&, int, int last) {
+            const int before = rowCount();  // the model still has its rows before
+            const int after = std::clamp(last + 1 - base_, 0, limit_);
+            growing_ = -1;
+            if (after > before) {
+              growing_ = before;
+              beginInsertRows(QModelIndex(), before, after - 1);
+            }
+          });
+  connect(rows_, &QAbstractItemModel::rowsInserted, this, [this] {
+    if (growing_ >= 0) endInsertRows();
+    growing_ = -1;
+    emit moved();
+  });
+  connect(rows_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+            const int n = rowCount();
+            const int a = std::max(from.row() - base_, 0), b = std::min(to.row() - base_, n - 1);
+            if (a <= b) emit dataChanged(index(a, from.column()), index(b, to.column()), roles);
+          });
+  connect(rows_, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+  // The rows it holds keep their window rows when they get their places.
+  connect(rows_, &DatasetModel::renumbering, this, [this](int shift) { base_ += shift; });
+}
+
+int DatasetWindow::clamped(int row) const {
+  const int first = rows_->firstKnownRow();
+  return std::clamp(row, first, std::max(first, total() - limit_));
+}
+
+void DatasetWindow::setLimit(int rows) {
+  beginResetModel();
+  limit_ = std::max(rows, 1);
+  base_ = 0;
+  endResetModel();
+  emit moved();
+}
+
+void DatasetWindow::setBase(int row) {
+  row = clamped(row);
+  if (row == base_) return;
+  beginResetModel();
+  base_ = row;
+  endResetModel();
+  emit moved();
+}
+
+int DatasetWindow::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  return std::clamp(total() - base_, 0, std::min(limit_, total() - rows_->firstKnownRow()));
+}
+
+int DatasetWindow::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : rows_->columnCount();
+}
+
+QVariant DatasetWindow::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  return rows_->data(rows_->index(base_ + index.row(), index.column()), role);
+}
+
+QVariant DatasetWindow::headerData(int section, Qt::Orientation o, int role) const {
+  return rows_->headerData(section, o, role);
+}
+
+Qt::ItemFlags DatasetWindow::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return rows_->flags(rows_->index(base_ + index.row(), index.column()));
 }
 
 }  // namespace ui

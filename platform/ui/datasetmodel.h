@@ -100,6 +100,19 @@ class DatasetModel : public QAbstractTableModel,
   // turn of the event loop.
   void setPaintPending(std::function<bool()> pending) { paintPending_ = std::move(pending); }
   void paintDone();
+  // How many times the rows were counted (once for each reading anew).
+  int counted() const { return counted_; }
+  // The end of a large table before its rows are counted (Ctrl+End on its
+  // first screen): its last rows read by key from the end and the cursor
+  // moved to the last row, the rows numbered from a provisional end until
+  // the count, which follows, gives their places (renumbering). False when
+  // the rows are counted or not to be counted later (the end is reached
+  // as usual then).
+  bool showEnd();
+  bool showsEnd() const { return fromEnd_; }
+  // The first row that stands for a row of the dataset: 0, or while the end
+  // is shown before the count, the first of the rows known to be there.
+  int firstKnownRow() const { return fromEnd_ ? int(count_ - known_) : 0; }
 
   // Reads the dataset again (after changes that sent no notice).
   void reload();
@@ -117,10 +130,17 @@ class DatasetModel : public QAbstractTableModel,
 
  signals:
   void currentRowChanged(int row);
+  // Before the rows shown from a provisional end get their places: the row
+  // that was r is r + shift after it (a reset of the model follows).
+  void renumbering(int shift);
 
  private:
   void countSoon();
   const std::vector<QVariantList>& page(int no) const;
+  // Pages are pageSize_ rows from origin_ on (the first one may be shorter).
+  int pageOf(int row) const;
+  qint64 pageStart(int no) const { return std::max<qint64>(0, origin_ + qint64(no) * pageSize_); }
+  void dropPages();
   void locateCurrent();
   bool sameAsCurrent(const QVariantList& vals) const;
 
@@ -135,12 +155,64 @@ class DatasetModel : public QAbstractTableModel,
   bool countWaits_ = false;  // the count waits for the view to paint
   std::function<bool()> paintPending_;
   qint64 countLater_ = 10000;
+  mutable int counted_ = 0;
+  bool fromEnd_ = false;  // rows numbered from a provisional end (showEnd)
+  qint64 known_ = 0;       // the rows known to be there then
+  qint64 origin_ = 0;      // where page 0 starts, 0 to pageSize_ - 1
   mutable std::map<int, std::vector<QVariantList>> pages_;
   mutable std::vector<int> pageUse_;  // page numbers, oldest first
   mutable qint64 fetched_ = 0;
   int current_ = -1;
   int moving_ = -1;  // row being moved to by moveToRow
   RowColor rowColor_;
+};
+
+// The rows of a DatasetModel that a view holds: all of them up to a bound,
+// else that many consecutive rows, a window that the view moves over the
+// rows as it goes (a view keeps a little memory and work per row it holds,
+// which over a journal of millions of rows would be megabytes and
+// milliseconds). Its rows are the model's rows from base() on.
+class DatasetWindow : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  static constexpr int kRows = 65536;
+
+  explicit DatasetWindow(DatasetModel& rows, QObject* parent = nullptr);
+
+  DatasetModel& rows() const { return *rows_; }
+  int limit() const { return limit_; }
+  void setLimit(int rows);  // a smaller window (tests); the window starts anew
+  int total() const { return rows_->rowCount(); }  // the model's rows
+  // Whether the model has more rows than the window holds.
+  bool windowed() const { return total() > limit_; }
+  int base() const { return base_; }
+  // Moves the window to start at that row of the model (kept within the
+  // rows); the view's rows are reset when it moves.
+  void setBase(int row);
+  // The window's row of a row of the model, -1 outside the window.
+  int toWindow(int row) const {
+    return row >= base_ && row < base_ + rowCount() ? row - base_ : -1;
+  }
+  int toModel(int windowRow) const { return base_ + windowRow; }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ signals:
+  // The window moved or its size changed (the rows were counted).
+  void moved();
+
+ private:
+  int clamped(int row) const;
+
+  DatasetModel* rows_;
+  int limit_ = kRows;
+  int base_ = 0;
+  int growing_ = -1;  // the window's rows before the model's rows grew
 };
 
 }  // namespace ui

@@ -214,4 +214,24 @@ void FieldLink::finished() {
   Messages::warning(err);
 }
 
+bool refusedAsChangedElsewhere(const db::Dataset& ds) {
+  return ds.lastFault() == db::Fault::Changed;
+}
+
+QString changedElsewhereText() {
+  return QStringLiteral("Záznam mezitím změnila jiná stanice. Okno ukazuje uložené údaje, "
+                        "změnu zadejte znovu.");
+}
+
+bool answerChangedElsewhere(db::Dataset& ds, const std::function<void()>& again, const QString& text) {
+  if (!refusedAsChangedElsewhere(ds)) return false;
+  // The dataset shows the row as stored already; read once more, as a step
+  // rolled back since may have left rows it wrote in the cursor.
+  ds.cancel();
+  ds.refresh();
+  if (again) again();
+  Messages::warning(text.isEmpty() ? changedElsewhereText() : text);
+  return true;
+}
+
 }  // namespace ui

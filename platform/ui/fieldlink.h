@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "platform/db/dataset.h"
 #include "platform/mem/memtable.h"
@@ -83,5 +84,19 @@ class FieldLink : public QObject, public db::DatasetObserver {
   bool invalid_ = false;
   LengthLimit limit_;
 };
+
+// A save refused because another station changed the record since this
+// station read it: nothing of the refused edit is stored over it.
+bool refusedAsChangedElsewhere(const db::Dataset& ds);
+// The message of such a refusal where a window has none of its own.
+QString changedElsewhereText();
+// The window's answer to a post of ds refused so: the typed change is
+// dropped, the row is read again as stored, again (when given; it starts the
+// edit anew, as the window's command did) runs, so that the controls bound
+// to the row show the stored values, and then the message (text, else
+// changedElsewhereText()) is shown. False, with nothing done, for any other
+// refusal.
+bool answerChangedElsewhere(db::Dataset& ds, const std::function<void()>& again = {},
+                            const QString& text = {});
 
 }  // namespace ui

@@ -8,10 +8,13 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
+#include <algorithm>
 
 #include "platform/db/dataset.h"
 #include "platform/ui/messages.h"
@@ -46,6 +49,10 @@ QVariant fieldValue(const QWidget* w) {
 
 }  // namespace
 
+void markCancelButton(QAbstractButton* b) {
+  if (b) b->setProperty("dropsInput", true);
+}
+
 bool isPushButton(const QWidget* w) {
   // Check boxes and radio buttons are fields: Enter moves on from them.
   auto* b = qobject_cast<const QAbstractButton*>(w);
@@ -60,6 +67,7 @@ class KeyRouter : public QObject {
  public:
   bool eventFilter(QObject* obj, QEvent* ev) override {
     QEvent::Type t = ev->type();
+    if (t == QEvent::MouseButtonPress || t == QEvent::Shortcut) return pressesButton(obj, ev);
     if (t != QEvent::KeyPress && t != QEvent::ShortcutOverride) return false;
     auto* w = qobject_cast<QWidget*>(obj);
     if (!w) return false;
@@ -78,6 +86,34 @@ class KeyRouter : public QObject {
       return false;
     }
     return form->handleKey(ke, Form::KeyMode::Preview);
+  }
+
+ private:
+  // A button pressed (by the mouse or its Alt letter) while a field holds
+  // typed text: a button that takes the focus leaves the field, whose check
+  // may refuse, and then the press is no click; a button that takes no
+  // focus has the field take its text first, and a refusal stops the press.
+  static bool pressesButton(QObject* obj, QEvent* ev) {
+    auto* b = qobject_cast<QAbstractButton*>(obj);
+    if (!b || !b->isEnabled()) return false;
+    auto* form = qobject_cast<Form*>(b->window());
+    if (!form || !form->isVisible()) return false;
+    const bool mouse = ev->type() == QEvent::MouseButtonPress;
+    if (mouse && static_cast<QMouseEvent*>(ev)->button() != Qt::LeftButton) return false;
+    QWidget* f = QApplication::focusWidget();
+    // The button of the field itself (its picker) works with the text as typed.
+    if (!f || f == b || f->window() != form || f->isAncestorOf(b)) return false;
+    const bool field = dynamic_cast<PendingInput*>(f) != nullptr;
+    if (mouse && (b->focusPolicy() & Qt::ClickFocus) && ev->spontaneous()) {
+      // The focus went to the button before the press: still in the field,
+      // the field refused to be left.
+      return field && !b->property("dropsInput").toBool();
+    }
+    if (!mouse && (b->focusPolicy() & Qt::TabFocus)) {
+      b->setFocus(Qt::ShortcutFocusReason);
+      return QApplication::focusWidget() != b && field;
+    }
+    return !form->commitFocusedInput();
   }
 };
 
@@ -107,6 +143,13 @@ void Form::addKey(const QKeySequence& key, std::function<void()> handler, KeyMod
   keys_.insert(combination(c.key(), c.keyboardModifiers()), Handler{std::move(handler), mode});
 }
 
+void Form::addFieldKey(const QKeySequence& key, std::function<void()> handler) {
+  if (key.isEmpty()) return;
+  QKeyCombination c = key[0];
+  keys_.insert(combination(c.key(), c.keyboardModifiers()),
+               Handler{std::move(handler), KeyMode::Preview, false});
+}
+
 void Form::removeKey(const QKeySequence& key) {
   if (key.isEmpty()) return;
   QKeyCombination c = key[0];
@@ -127,9 +170,14 @@ bool Form::wantsKey(QKeyEvent* e, KeyMode mode) const {
 bool Form::handleKey(QKeyEvent* e, KeyMode mode) {
   if (!wantsKey(e, mode)) return false;
   e->accept();
-  if (isEsc(e) && !mayDrop()) return true;
-  auto fn = keys_.value(combination(e->key(), e->modifiers())).fn;  // may replace itself
-  if (fn) fn();
+  const Handler h = keys_.value(combination(e->key(), e->modifiers()));  // may replace itself
+  if (isEsc(e)) {
+    // Esc closes: the fields are left without their checks when it does.
+    if (!mayDrop()) return true;
+  } else if (h.takesInput && !commitFocusedInput()) {
+    return true;
+  }
+  if (h.fn) h.fn();
   return true;
 }
 
@@ -174,6 +222,64 @@ void Form::showEvent(QShowEvent* e) {
     keepAsOpened();
   }
   QDialog::showEvent(e);
+  // Wherever the window was put, it stands whole on the screen; once the
+  // window manager has given it its frame, again with that frame.
+  if (!e->spontaneous()) {
+    placedWithFrame_ = false;
+    keepOnScreen(this);
+  }
+}
+
+bool Form::event(QEvent* e) {
+  const bool r = QDialog::event(e);
+  if (!placedWithFrame_ && isVisible() &&
+      (e->type() == QEvent::Move || e->type() == QEvent::WindowActivate) &&
+      frameGeometry() != geometry()) {
+    placedWithFrame_ = true;
+    keepOnScreen(this);
+  }
+  return r;
+}
+
+void keepOnScreen(QWidget* w) {
+  if (!w || !w->isWindow()) return;
+  QScreen* s = w->screen();
+  if (!s) return;
+  const QRect room = s->availableGeometry();
+  // The frame is known once the window is shown; before that it is taken
+  // from another window of the program that has one.
+  QMargins frame;
+  const QRect fg = w->frameGeometry(), g = w->geometry();
+  if (fg != g) {
+    frame = QMargins(g.left() - fg.left(), g.top() - fg.top(), fg.right() - g.right(),
+                     fg.bottom() - g.bottom());
+  } else {
+    for (QWidget* o : QApplication::topLevelWidgets())
+      if (o != w && o->isVisible() && o->frameGeometry() != o->geometry()) {
+        const QRect of = o->frameGeometry(), og = o->geometry();
+        frame = QMargins(og.left() - of.left(), og.top() - of.top(), of.right() - og.right(),
+                         of.bottom() - og.bottom());
+        break;
+      }
+  }
+  const int fw = frame.left() + frame.right(), fh = frame.top() + frame.bottom();
+  QSize size = w->size();
+  // Taller than the screen: a window that may be resized gets the screen's
+  // height.
+  if (size.height() + fh > room.height() && w->minimumHeight() != w->maximumHeight()) {
+    size.setHeight(std::max(w->minimumHeight(), room.height() - fh));
+    w->resize(size);
+  }
+  // pos() is where the frame's corner stands. A window that fits stands
+  // inside; one that does not keeps its left and top edge (its caption)
+  // on the screen.
+  auto axis = [](int at, int len, int lo, int hi) {
+    if (len <= hi - lo) return std::clamp(at, lo, hi - len);
+    return std::max(at, lo);
+  };
+  const int x = axis(w->pos().x(), size.width() + fw, room.left(), room.right() + 1);
+  const int y = axis(w->pos().y(), size.height() + fh, room.top(), room.bottom() + 1);
+  if (QPoint(x, y) != w->pos()) w->move(x, y);
 }
 
 void Form::askBeforeDropping(const QString& question, std::function<bool()> applies) {
@@ -237,6 +343,13 @@ void Form::takeFocusedInput() {
   // Leaving the control writes its text (line edits finish their editing).
   f->clearFocus();
   closing_ = was;
+}
+
+bool Form::commitFocusedInput() {
+  QWidget* f = QApplication::focusWidget();
+  if (!f || f->window() != this || !isVisible() || closing_) return true;
+  auto* p = dynamic_cast<PendingInput*>(f);
+  return !p || p->takeInput();
 }
 
 void Form::closeEvent(QCloseEvent* e) {

@@ -12,9 +12,24 @@
 
 #include "platform/ui/modal.h"
 
+class QAbstractButton;
 class QApplication;
 
 namespace ui {
+
+// A control that keeps what the user typed until it is left (the system's
+// line edits write their record, or check their text, on leaving). Before a
+// step of a window starts, the window has the focused control take it, so
+// that the step works with what the field shows.
+class PendingInput {
+ public:
+  // Takes the typed text as leaving the control does, the focus staying in
+  // it; false when the text is refused (the reason is told).
+  virtual bool takeInput() = 0;
+
+ protected:
+  ~PendingInput() = default;
+};
 
 class Form : public QDialog, public ModalResultHolder {
   Q_OBJECT
@@ -31,8 +46,13 @@ class Form : public QDialog, public ModalResultHolder {
   // Registers the handler of a key of the window: F2, Shift+F8, Ctrl+F12,
   // Esc, Enter (also the keypad Enter) ... A later registration replaces an
   // earlier one of the same key.
+  // Before the handler runs, the focused control takes what was typed into
+  // it (PendingInput); a refused text stops the key. Esc closes without it.
   void addKey(const QKeySequence& key, std::function<void()> handler,
               KeyMode mode = KeyMode::Preview);
+  // A key that works on the focused field itself (a step of its value): the
+  // field's typed text is not taken first.
+  void addFieldKey(const QKeySequence& key, std::function<void()> handler);
   void removeKey(const QKeySequence& key);
   bool hasKey(const QKeySequence& key) const;
 
@@ -56,6 +76,9 @@ class Form : public QDialog, public ModalResultHolder {
   // Leaves the focused control of the window as closing does; the window
   // stays open.
   void takeFocusedInput();
+  // The focused control of the window takes what was typed into it, as
+  // before a key of the window; false when it refused the text.
+  bool commitFocusedInput();
 
   // Esc and the close box ask the question (Ano / Ne, Ne the default)
   // before the window drops what the user typed: when a field of the window
@@ -76,6 +99,7 @@ class Form : public QDialog, public ModalResultHolder {
   bool wantsKey(QKeyEvent* e, KeyMode mode) const;
 
  protected:
+  bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void showEvent(QShowEvent* e) override;
   // The close box does what Esc does in the window (its "Ukončení" or
@@ -89,10 +113,12 @@ class Form : public QDialog, public ModalResultHolder {
   struct Handler {
     std::function<void()> fn;
     KeyMode mode;
+    bool takesInput = true;  // the focused control's typed text first
   };
   QHash<int, Handler> keys_;
   bool closing_ = false;
   bool inCloseBox_ = false;
+  bool placedWithFrame_ = false;  // kept on the screen with its real frame
   struct Opened {
     QPointer<QWidget> field;
     QVariant value;
@@ -101,6 +127,16 @@ class Form : public QDialog, public ModalResultHolder {
   std::function<bool()> dropApplies_;
   std::vector<Opened> opened_;
 };
+
+// The button that leaves the window dropping what was typed ("Storno" of an
+// editor whose fields let the user go): a click on it works even when the
+// field being left refuses its text (which it still says).
+void markCancelButton(QAbstractButton* b);
+
+// Moves the top-level window w so that it stands whole, its frame with it,
+// in the free area of its screen (one taller than the screen and resizable
+// gets the screen's height; one wider keeps its left edge on it).
+void keepOnScreen(QWidget* w);
 
 // A button that a key presses (not a check box or radio button, which are
 // fields Enter moves on from).

@@ -3,7 +3,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/text/format.h"
@@ -29,12 +31,14 @@ Grid::Grid(QWidget* parent) : QTableView(parent) {
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     if (i.isValid()) emit chosen();
   });
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &Grid::viewScrolled);
 }
 
 Grid::~Grid() = default;
 
 void Grid::setDataset(db::Dataset& ds, const std::vector<GridColumn>& columns) {
-  auto* old = model_;
+  auto* oldModel = model_;
+  auto* oldWindow = window_;
   model_ = new DatasetModel(ds, this);
   model_->setColumns(columns);
   // The rows are counted once the screen is painted (a large table's count
@@ -42,11 +46,18 @@ void Grid::setDataset(db::Dataset& ds, const std::vector<GridColumn>& columns) {
   unpainted_ = true;
   model_->setPaintPending([this] { return unpainted_ && isVisible(); });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { unpainted_ = true; });
-  setModel(model_);
-  delete old;
+  window_ = new DatasetWindow(*model_, this);
+  connect(window_, &DatasetWindow::moved, this, &Grid::windowMoved);
+  setModel(window_);
+  delete oldWindow;
+  delete oldModel;
   fitColumns();
   connect(model_, &DatasetModel::currentRowChanged, this, &Grid::followCursor);
+  // The rows shown from a provisional end get their places: the screen
+  // stays on the same rows.
+  connect(model_, &DatasetModel::renumbering, this, [this](int shift) { keepTop_ = topRow() + shift; });
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Grid::selectionMoved);
+  windowMoved();
   followCursor(model_->currentRow());
 }
 
@@ -100,6 +111,153 @@ void Grid::updateGeometries() {
   QTableView::updateGeometries();
   // A scroll bar that came or went changes the room of the first screen.
   if (!fitting_) fillFirstScreen();
+  syncRowBar();
+}
+
+// ---- a window over a large table
+
+int Grid::pageRows() const {
+  const int h = rowHeight(0) > 0 ? rowHeight(0) : verticalHeader()->defaultSectionSize();
+  return std::max(1, viewport()->height() / std::max(1, h));
+}
+
+int Grid::topRow() const {
+  if (!window_) return 0;
+  // By rows, the view's bar tells the first row it shows whole.
+  if (verticalScrollMode() == ScrollPerItem) return window_->toModel(verticalScrollBar()->value());
+  const int r = rowAt(0);
+  return window_->toModel(r < 0 ? 0 : r);
+}
+
+// How near the window's edge the screen may come before the window moves
+// on: farther than any one move of the view goes.
+int Grid::windowEdge() const {
+  return window_ ? std::max(window_->limit() / 4, 2 * pageRows()) : 0;
+}
+
+void Grid::windowMoved() {
+  const bool windowed = window_ && window_->windowed();
+  if (windowed && !rowBar_) {
+    // The view's own bar covers the window only: it stays, hidden, and
+    // this one, in its place, covers every row.
+    rowBar_ = new QScrollBar(Qt::Vertical, this);
+    rowBar_->setObjectName(QStringLiteral("rowBar"));
+    addScrollBarWidget(rowBar_, Qt::AlignTop);
+    connect(rowBar_, &QScrollBar::valueChanged, this, &Grid::rowBarMoved);
+  }
+  if (rowBar_) {
+    setVerticalScrollBarPolicy(windowed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setVisible(!windowed);
+    rowBar_->setVisible(windowed);
+  }
+  syncRowBar();
+}
+
+void Grid::syncRowBar() {
+  if (!rowBar_ || !window_ || !window_->windowed()) return;
+  const int page = pageRows();
+  // The rows of the last screen: as many as the view's own bar leaves at
+  // its end.
+  const int last = verticalScrollMode() == ScrollPerItem
+                       ? window_->rowCount() - verticalScrollBar()->maximum()
+                       : page;
+  barSyncing_ = true;
+  rowBar_->setRange(0, std::max(0, window_->total() - last));
+  rowBar_->setPageStep(page);
+  rowBar_->setSingleStep(1);
+  rowBar_->setValue(topRow());
+  barSyncing_ = false;
+}
+
+void Grid::rowBarMoved(int top) {
+  if (barSyncing_ || !window_ || !window_->windowed()) return;
+  const int at = top - window_->base();
+  const int edge = windowEdge();
+  if ((at >= edge || window_->base() == 0) &&
+      (at + pageRows() <= window_->rowCount() - edge ||
+       window_->base() + window_->rowCount() >= window_->total())) {
+    scrollTo(window_->index(std::clamp(at, 0, window_->rowCount() - 1), 0), PositionAtTop);
+    return;
+  }
+  placeWindow(top);
+}
+
+void Grid::viewScrolled() {
+  syncRowBar();
+  if (placing_ || !window_ || !window_->windowed()) return;
+  const int at = topRow() - window_->base(), edge = windowEdge();
+  const bool nearStart = at < edge && window_->base() > 0;
+  const bool nearEnd = at + pageRows() > window_->rowCount() - edge &&
+                       window_->base() + window_->rowCount() < window_->total();
+  if (!nearStart && !nearEnd) return;
+  // Not in the middle of the view's own scrolling: right after it.
+  placing_ = true;
+  QTimer::singleShot(0, this, [this] {
+    placing_ = false;
+    if (window_ && window_->windowed()) placeWindow(topRow());
+  });
+}
+
+void Grid::placeWindow(int top) {
+  if (!window_) return;
+  const int column = std::max(0, currentIndex().column());
+  const bool wasSyncing = syncing_;
+  syncing_ = true;
+  placing_ = true;
+  window_->setBase(top - window_->limit() / 2);
+  executeDelayedItemsLayout();
+  // The current row stays selected when it is in the window.
+  const int current = window_->toWindow(model_->currentRow());
+  if (current >= 0)
+    selectionModel()->setCurrentIndex(window_->index(current, column),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  const int at = std::clamp(top - window_->base(), 0, std::max(0, window_->rowCount() - 1));
+  scrollTo(window_->index(at, column), PositionAtTop);
+  placing_ = false;
+  syncing_ = wasSyncing;
+  syncRowBar();
+}
+
+QModelIndex Grid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  if (window_ && window_->windowed()) {
+    const int column = std::max(0, currentIndex().column());
+    auto keepCurrent = [&](int windowRow) {
+      // The row the view moves from, set without a move of the cursor.
+      const bool wasSyncing = syncing_;
+      syncing_ = true;
+      selectionModel()->setCurrentIndex(window_->index(windowRow, column),
+                                        QItemSelectionModel::NoUpdate);
+      syncing_ = wasSyncing;
+    };
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    if (ctrl && (action == MoveHome || action == MoveEnd)) {
+      // To the first or last row of the table: the window goes there first.
+      const int before = window_->base();
+      const bool wasSyncing = syncing_;
+      syncing_ = true;
+      window_->setBase(action == MoveHome ? 0 : window_->total());
+      executeDelayedItemsLayout();
+      syncing_ = wasSyncing;
+      // The view moves from a row of the new window, not the one it goes to
+      // (a move within one row would not move the cursor).
+      if (window_->base() != before || !currentIndex().isValid())
+        keepCurrent(action == MoveHome ? window_->rowCount() - 1 : 0);
+    } else {
+      // A move from a row near the window's edge, or from one the window
+      // left behind: the window goes around it first.
+      const int row = model_->currentRow();
+      const int at = window_->toWindow(row), edge = windowEdge();
+      const bool far = row >= 0 && (at < 0 || (at < edge && window_->base() > 0) ||
+                                    (at >= window_->rowCount() - edge &&
+                                     window_->base() + window_->rowCount() < window_->total()));
+      if (far) {
+        placeWindow(at >= 0 ? topRow() : row);
+        const int now = window_->toWindow(row);
+        if (now >= 0) keepCurrent(now);
+      }
+    }
+  }
+  return QTableView::moveCursor(action, modifiers);
 }
 
 int Grid::cellPadding() const {
@@ -157,9 +315,21 @@ void Grid::followCursor(int row) {
   if (row < 0 || row >= model_->rowCount()) {
     selectionModel()->clear();
   } else {
-    QModelIndex i = model_->index(row, std::max(0, currentIndex().column()));
+    const int column = std::max(0, currentIndex().column());
+    if (window_->toWindow(row) < 0) {
+      // A row the window does not hold: the window goes around it.
+      window_->setBase(row - window_->limit() / 2);
+      executeDelayedItemsLayout();
+    }
+    QModelIndex i = window_->index(window_->toWindow(row), column);
     selectionModel()->setCurrentIndex(
         i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const int top = window_->toWindow(keepTop_);
+    keepTop_ = -1;
+    if (top >= 0) {
+      executeDelayedItemsLayout();
+      scrollTo(window_->index(top, column), PositionAtTop);
+    }
     scrollTo(i);
   }
   syncing_ = false;
@@ -173,11 +343,12 @@ void Grid::selectionMoved(const QModelIndex& current, const QModelIndex&) {
     followCursor(model_->currentRow());
     return;
   }
+  const int row = window_->toModel(current.row());
   syncing_ = true;
-  guarded([&] { model_->moveToRow(current.row()); }, ErrorText::List);
+  guarded([&] { model_->moveToRow(row); }, ErrorText::List);
   syncing_ = false;
   // A refused move (pending edit that cannot be stored) keeps the old row.
-  if (model_->currentRow() != current.row()) followCursor(model_->currentRow());
+  if (model_->currentRow() != row) followCursor(model_->currentRow());
 }
 
 bool Grid::deleteCurrent() {
@@ -208,8 +379,26 @@ void Grid::focusInEvent(QFocusEvent* e) {
 
 void Grid::keyPressEvent(QKeyEvent* e) {
   int key = e->key();
-  // A move by key may go to the end: the rows are counted first.
-  if (model_ && !model_->countKnown()) model_->countNow();
+  bool endByKey = false;
+  // A modifier alone moves nothing (Ctrl comes before Ctrl+End).
+  const bool modifier = key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt ||
+                        key == Qt::Key_Meta || key == Qt::Key_AltGr;
+  if (model_ && !model_->countKnown() && !modifier) {
+    if (key == Qt::Key_End && (e->modifiers() & Qt::ControlModifier)) {
+      // The end, read by key from the end of the table, is shown before the
+      // rows are counted (the count follows and gives the rows their places).
+      guarded([&] { endByKey = model_->showEnd(); }, ErrorText::List);
+      // The view's own Ctrl+End (to the last column) selects the row anew:
+      // selected already, Ctrl would take it out of the selection.
+      if (endByKey && selectionModel()) {
+        syncing_ = true;
+        selectionModel()->clearSelection();
+        syncing_ = false;
+      }
+    }
+    // Any other move by key may go to the end: the rows are counted first.
+    if (!endByKey) model_->countNow();
+  }
   if (key == Qt::Key_Delete && e->modifiers() == Qt::ControlModifier) {
     if (deleteHandler_) deleteHandler_();
     else if (deleteAllowed_) deleteCurrent();
@@ -225,6 +414,17 @@ void Grid::keyPressEvent(QKeyEvent* e) {
     }
   }
   QTableView::keyPressEvent(e);
+  if (endByKey) {
+    if (selectionModel() && !selectionModel()->hasSelection()) followCursor(model_->currentRow());
+    // The last screen is there before the count starts.
+    viewport()->repaint();
+  }
+}
+
+void Grid::keyReleaseEvent(QKeyEvent* e) {
+  // The end was shown before the count: the count comes now at the latest.
+  if (model_ && model_->showsEnd()) model_->countNow();
+  QTableView::keyReleaseEvent(e);
 }
 
 }  // namespace ui

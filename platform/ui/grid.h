@@ -8,6 +8,8 @@
 
 #include "platform/ui/datasetmodel.h"
 
+class QScrollBar;
+
 namespace ui {
 
 class Grid : public QTableView {
@@ -20,6 +22,8 @@ class Grid : public QTableView {
   // Shows the dataset with the given columns (empty: every visible field).
   void setDataset(db::Dataset& ds, const std::vector<GridColumn>& columns = {});
   DatasetModel* datasetModel() const { return model_; }
+  // The rows the view holds (all of them, or a window of a large table's).
+  DatasetWindow* datasetWindow() const { return window_; }
   db::Dataset* dataset() const { return model_ ? model_->dataset() : nullptr; }
 
   // Ctrl+Del: a handler of the window, else (when deleting is allowed) the
@@ -47,17 +51,36 @@ class Grid : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void updateGeometries() override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
  private:
+  // A window over a large table: the grid's own scroll bar stands for all
+  // the rows, and the window moves on before the view reaches its edge.
+  void windowMoved();
+  void syncRowBar();
+  void rowBarMoved(int top);
+  void viewScrolled();
+  // Moves the window so that the row `top` of the model stands near its
+  // middle and at the top of the screen; the current row stays selected.
+  void placeWindow(int top);
+  int topRow() const;   // the model's row at the top of the screen
+  int pageRows() const; // rows of one screen
+  int windowEdge() const;
   void followCursor(int row);
   void selectionMoved(const QModelIndex& current, const QModelIndex& previous);
   void fitColumns();
 
   DatasetModel* model_ = nullptr;
+  DatasetWindow* window_ = nullptr;
+  QScrollBar* rowBar_ = nullptr;  // over all the rows of a window's model
+  bool barSyncing_ = false;
+  bool placing_ = false;          // a move of the window is queued or running
+  int keepTop_ = -1;              // the row to stay at the top when the cursor is next followed
   std::function<void()> deleteHandler_;
   bool deleteAllowed_ = false;
   bool syncing_ = false;

@@ -1,9 +1,12 @@
 #include "platform/ui/messages.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QShowEvent>
+#include <QSpacerItem>
 #include <QWidget>
 
 #include "platform/ui/modal.h"
@@ -66,7 +69,17 @@ class Box : public QMessageBox {
  public:
   Box(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
       QWidget* owner, const QPoint& pos)
-      : QMessageBox(icon, title, text, buttons, owner), owner_(owner), pos_(pos) {}
+      : QMessageBox(icon, title, text, buttons, owner), owner_(owner), pos_(pos) {
+    // As wide as its title needs beside the caption's buttons: a short
+    // text would make the box cut its title.
+    if (auto* g = qobject_cast<QGridLayout*>(layout())) {
+      QFont f = font();
+      f.setBold(true);
+      const int w = QFontMetrics(f).horizontalAdvance(title) + 140;
+      g->addItem(new QSpacerItem(w, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), g->rowCount(), 0,
+                 1, g->columnCount());
+    }
+  }
 
  protected:
   void showEvent(QShowEvent* e) override {

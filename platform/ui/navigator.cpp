@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
@@ -111,7 +112,7 @@ void Navigator::act(Button b) {
       case Edit: ds_->edit(); break;
       case Cancel: ds_->cancel(); break;
       case Post:
-        if (!ds_->post()) Messages::warning(ds_->lastError());
+        if (!ds_->post() && !answerChangedElsewhere(*ds_)) Messages::warning(ds_->lastError());
         break;
       case Delete:
         if (confirmDelete_ &&

@@ -79,6 +79,27 @@ bool StatusBar::tell(const QString& text, int ms) {
   return true;
 }
 
+bool StatusBar::tellFile(const QString& before, const QString& name, const QString& between,
+                         const QString& folder, int ms) {
+  StatusBar* b = mainBarRef();
+  if (!b) return false;
+  const QFontMetrics fm = b->fontMetrics();
+  const int room = std::max(40, b->width() - 12);
+  QString shown = before + name + between + folder;
+  if (fm.horizontalAdvance(shown) > room) {
+    const int forFolder = room - fm.horizontalAdvance(before + name + between);
+    const QString ell = QStringLiteral("…");
+    if (forFolder >= fm.horizontalAdvance(ell + QStringLiteral("/xx")))
+      shown = before + name + between + fm.elidedText(folder, Qt::ElideMiddle, forFolder);
+    else if (fm.horizontalAdvance(before + name) <= room)
+      shown = before + name;
+    else
+      shown = fm.elidedText(before + name, Qt::ElideLeft, room);
+  }
+  b->showMessage(shown, ms);
+  return true;
+}
+
 bool StatusBar::keyState(LockKey k) {
   KeyStates& s = ks();
   if (s.reader) return s.reader(k);

@@ -42,6 +42,11 @@ class StatusBar : public QStatusBar {
   // milliseconds (a text too long for the bar shortened in the middle);
   // false when there is no main bar. currentMessage() reads it.
   static bool tell(const QString& text, int ms = 8000);
+  // The same for a file: before + name + between + folder. A text too long
+  // for the bar gives way in the folder (shortened in its middle, then left
+  // out); the name stays whole, or shows its end when it alone is too long.
+  static bool tellFile(const QString& before, const QString& name, const QString& between,
+                       const QString& folder, int ms = 8000);
 
  private:
   QLabel* add(Pane p, const QString& name, int minWidth);

@@ -143,8 +143,12 @@ TEST_F(ItemCodeTest, GroupHandlingPriceIsNotNegative) {
       QTest::mouseClick(g.ButtonZapis, Qt::LeftButton);
       EXPECT_TRUE(g.EditCena->hasFocus());
       EXPECT_TRUE(g.isVisible());
-      // "Storno" does not make the price pass; the editor goes without a row.
+      // A click on "Storno" does not take the price out of its field either;
+      // Esc leaves the editor without a row.
       QTest::mouseClick(g.ButtonStorno, Qt::LeftButton);
+      EXPECT_TRUE(g.EditCena->hasFocus());
+      EXPECT_TRUE(g.isVisible());
+      QTest::keyClick(g.EditCena, Qt::Key_Escape);
       EXPECT_FALSE(g.isVisible());
     });
     QTest::keyClick(list.Grid, Qt::Key_F2);

@@ -136,16 +136,17 @@ TEST_F(DodavateleTest, SupplierWithoutCodeIsNotStored) {
   EXPECT_EQ(counter(), 41.0);
 }
 
-// A store held by another station keeps the system's lock text; any other
-// refusal tells the store's reason.
-TEST_F(DodavateleTest, FailedStoreSaysWhyUnlessAnotherStationHoldsTheRow) {
+// Every failed store shows the system's lock text and ends the command, the
+// unfinished row discarded; a reason other than the lock follows on a second
+// line.
+TEST_F(DodavateleTest, FailedStoreShowsTheLockTextAndDiscardsTheRow) {
   struct Case {
     const char* name;
     const char* storeSays;
     QString shown;
   } cases[] = {
       {"lock", "database is locked", QStringLiteral("Zákazník uzamčen jinou stanicí")},
-      {"other", "disk I/O error", QStringLiteral("Dodavatele nelze uložit: ")},
+      {"other", "disk I/O error", QStringLiteral("Zákazník uzamčen jinou stanicí\n")},
   };
   addSupplier(QStringLiteral("000007"), QStringLiteral("Alfa"));
   int n = 0;
@@ -168,14 +169,17 @@ TEST_F(DodavateleTest, FailedStoreSaysWhyUnlessAnotherStationHoldsTheRow) {
       expectWindow<TZakazniciEdit>(QStringLiteral("TZakazniciEdit"), [&](TZakazniciEdit& e) {
         typeInto(e.EditNazev1, QStringLiteral("Beta"));
         click(e.ButtonZapis);
-        EXPECT_TRUE(e.isVisible());
-        click(e.ButtonStorno);
+        EXPECT_FALSE(e.isVisible());
       });
       QTest::keyClick(l.Grid, Qt::Key_F4);
     });
+    EXPECT_EQ(data.ffDodavatele.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(data.ffDodavatele["DOD_FIR"].asString(), QStringLiteral("Alfa"));
     ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();
     EXPECT_TRUE(messages().front().startsWith(c.shown)) << messages().front().toStdString();
-    if (QLatin1String(c.name) == QLatin1String("other"))
+    if (QLatin1String(c.name) != QLatin1String("other"))
+      EXPECT_EQ(messages().front(), c.shown);
+    else
       EXPECT_TRUE(messages().front().contains(QStringLiteral("disk I/O error")));
     // Drop the trigger for the next case.
     ASSERT_EQ(sqlite3_open(path.constData(), &db), SQLITE_OK);

@@ -122,7 +122,7 @@ TEST_F(OdberateleTest, CustomerAndFirstSiteAreStoredTogether) {
       click(e.ButtonZapis);
       EXPECT_TRUE(e.isVisible()) << "the editor stays open";
       ASSERT_EQ(messages().size(), 1);
-      EXPECT_TRUE(messages().front().startsWith(QStringLiteral("Odběratele nelze uložit")))
+      EXPECT_TRUE(messages().front().startsWith(QStringLiteral("Zákazník uzamčen jinou stanicí: ")))
           << messages().front().toStdString();
       EXPECT_EQ(rowCount(QStringLiteral("EXT")), 0);
       EXPECT_EQ(counter(), 41.0);

@@ -155,6 +155,7 @@ TEST_F(CardEditorTest, PricesAreReadByTheOneRuleForNumbers) {
       {"100013", "-0", "Číslo musí být nejméně 0", 0},
       {"100014", "-5", "Číslo musí být nejméně 0", 0},
       {"100015", "1,2,3", "„1,2,3“ není platné číslo", 0},
+      {"100017", "", "Číslo není zadáno", 0},  // no card at a price nobody typed
       {"100016", "1000000000000", "Číslo smí být nejvýše 999 999 999 999", 0},
   };
   for (const Case& c : cases) {
@@ -177,7 +178,7 @@ TEST_F(CardEditorTest, PricesAreReadByTheOneRuleForNumbers) {
       EXPECT_FALSE(ulozeno);
       EXPECT_TRUE(otevren);
       EXPECT_TRUE(drzi);
-      EXPECT_EQ(messages(), QStringList{chybny + QString::fromUtf8(c.reason)});
+      EXPECT_EQ(messages(), QStringList{(*c.typed ? chybny : QString()) + QString::fromUtf8(c.reason)});
       EXPECT_FALSE(sor.findKey({QString::fromLatin1(c.kav)}));
     } else {
       EXPECT_TRUE(ulozeno);

@@ -1,6 +1,7 @@
 // The data-aware edit and the date edits, bound to a small dataset.
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <cmath>
 
@@ -594,6 +595,59 @@ TEST_F(ControlsTest, ClosingWindowTakesTheFocusedFieldsTextWithoutItsCheck) {
     EXPECT_EQ(checks, 0);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A key or a button of the window works with what the field holds, typed
+// and not left: the field takes it first (its check, its record), and a
+// refusal stops the step with its reason; a key of the field itself (a
+// step of its value) does not take it first.
+TEST_F(DbEditTest, AStepOfTheWindowTakesTheTextAsTyped) {
+  ui::Form f;
+  auto* lay = new QVBoxLayout(&f);
+  auto* cena = new TDBEditLumeta;
+  auto* jine = new TEditLumeta;
+  auto* tlacitko = new QPushButton(QStringLiteral("Krok"));
+  tlacitko->setFocusPolicy(Qt::NoFocus);
+  for (QWidget* w : {static_cast<QWidget*>(cena), static_cast<QWidget*>(jine),
+                     static_cast<QWidget*>(tlacitko)})
+    lay->addWidget(w);
+  cena->setDataField(&ds, QStringLiteral("CENA"));
+  cena->setEmptyNumber(controls::EmptyNumber::Refused);
+  QStringList kroky;
+  auto krok = [&](const char* co) {
+    kroky << QString::fromUtf8(co) + QLatin1Char(' ') + ds.value(ds.fieldIndex(QStringLiteral("CENA"))).toString();
+  };
+  f.addKey(Qt::Key_F2, [&] { krok("F2"); });
+  f.addFieldKey(QKeySequence(Qt::CTRL | Qt::Key_Up), [&] { krok("Ctrl+Up"); });
+  QObject::connect(tlacitko, &QPushButton::clicked, &f, [&] { krok("tlačítko"); });
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  auto napis = [&](const QString& text) {
+    cena->setFocus(Qt::OtherFocusReason);
+    cena->selectAll();
+    QTest::keyClick(cena, Qt::Key_Backspace);
+    if (!text.isEmpty()) QTest::keyClicks(cena, text);
+  };
+  napis(QStringLiteral("77"));
+  QTest::keyClick(cena, Qt::Key_F2);
+  napis(QStringLiteral("88"));
+  QTest::keyClick(cena, Qt::Key_Up, Qt::ControlModifier);
+  QTest::mouseClick(tlacitko, Qt::LeftButton);
+  ui::Messages::clearRecorded();
+  napis(QString());
+  QTest::keyClick(cena, Qt::Key_F2);
+  const bool drzi = cena->hasFocus();
+  QTest::mouseClick(tlacitko, Qt::LeftButton);
+  EXPECT_EQ(kroky, (QStringList{"F2 77", "Ctrl+Up 77", QString::fromUtf8("tlačítko 88")}));
+  EXPECT_TRUE(drzi);
+  EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Číslo není zadáno")});
+  EXPECT_EQ(value("CENA").toDouble(), 88.0);
+  f.hide();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/tables.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 
@@ -245,3 +246,35 @@ TEST_F(PoznamkyTableTest, AnOpenTableIsLeftWhereItStood) {
 }
 
 }  // namespace
+
+// Another station changed a line of the note while this one typed it: the
+// lines are stored together or not at all, and the window opens again on
+// the lines as stored.
+TEST_F(PoznamkyTableTest, LinesChangedByAnotherStationAreShownAgainAsStored) {
+  db::Database other;
+  db::ConnectionSpec spec;
+  spec.folder = dir.path();
+  ASSERT_TRUE(other.open(spec)) << other.lastError().toStdString();
+  for (const auto& def : CoreDocumentTables())
+    if (def.key == QLatin1String("POZ")) ASSERT_TRUE(other.declare(def));
+  ui::Modal::expect(QStringLiteral("TPoznamkyDokladu"), [&](QDialog& dlg) {
+    auto& w = static_cast<TPoznamkyDokladu&>(dlg);
+    db::Table t(other, QStringLiteral("POZ"));
+    EXPECT_TRUE(t.open());
+    t.setIndex(QStringLiteral("DO1"));
+    for (t.findKey({"D1"}); !t.eof() && t["POZ_TEX"].asString() != QStringLiteral("dvě");) t.next();
+    t.edit();
+    t["POZ_TEX"] = QStringLiteral("DVĚ");
+    EXPECT_TRUE(t.post()) << t.lastError().toStdString();
+    w.Memo->selectAll();
+    QTest::keyClicks(w.Memo, QStringLiteral("nova"));
+    QTest::keyClick(w.Memo, Qt::Key_Return);
+    QTest::keyClicks(w.Memo, QStringLiteral("druha"));
+    QTest::mouseClick(w.ZapisButton, Qt::LeftButton);
+    return ui::Modal::OwnResult;
+  });
+  answer({"jedna", "DVĚ", "tři"}, "jedna\nDVE\ntri\nctyri", true);
+  EXPECT_TRUE(EditPoznamkyDokladu(*poz, QStringLiteral("D1")));
+  EXPECT_EQ(ui::Messages::texts(), QStringList{ui::changedElsewhereText()});
+  EXPECT_EQ(rows(), (QStringList{"D1:jedna", "D1:DVE", "D1:tri", "D1:ctyri", "D2:cizí"}));
+}

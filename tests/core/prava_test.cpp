@@ -6,6 +6,7 @@
 
 #include "core/prava.h"
 #include "installfixture.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/grid.h"
 
 namespace {
@@ -329,3 +330,23 @@ TEST_F(RightsWindow, ReactivationReadsTheRightsAgainOnTheSameRow) {
 }
 
 }  // namespace
+
+// Another station changed the user's right since the window read it: F4 is
+// not made over it, the row shows the right as stored; the next F4 changes
+// it from there.
+TEST_F(RightsWindow, F4OnARightAnotherStationChangedShowsItAsStored) {
+  TPrehledPravUzi w(QStringLiteral("002"), QStringLiteral("G02"), false);
+  runWith(w, [&](TPrehledPravUzi& w) {
+    selectRight(w, QStringLiteral("022"));
+    ASSERT_EQ(w.Prava["Stav"].asString(), QStringLiteral("Ano"));
+    setRow(QStringLiteral("022"), QStringLiteral("002"), 0);
+    ui::Messages::clearRecorded();
+    QTest::keyClick(w.Grid, Qt::Key_F4);
+    EXPECT_EQ(ui::Messages::texts(), QStringList{ui::changedElsewhereText()});
+    EXPECT_EQ(row(QStringLiteral("022"), QStringLiteral("002")), 0);
+    EXPECT_EQ(w.Prava["Stav"].asString(), QStringLiteral("Ne"));
+    QTest::keyClick(w.Grid, Qt::Key_F4);
+    EXPECT_EQ(row(QStringLiteral("022"), QStringLiteral("002")), 1);
+    EXPECT_EQ(w.Prava["Stav"].asString(), QStringLiteral("Ano"));
+  });
+}

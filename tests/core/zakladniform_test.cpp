@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QFrame>
 #include <QToolButton>
+#include <functional>
 
 #include "core/dennizpracovani.h"
 #include "core/uzivatele.h"
@@ -295,17 +296,24 @@ TEST_F(MainWindowTest, F10AndAltLettersOpenTheMenusByKeyboard) {
     const QKeyCombination key = QKeySequence::mnemonic(a->text())[0];
     QTest::keyClick(w.get(), key.key(), key.keyboardModifiers());
     EXPECT_TRUE(QTest::qWaitFor([&] { return popup() == a->menu(); }, 2000));
-    // Within the menu its submenus have letters of their own too.
-    QSet<int> inner;
+    // Within the menu every item and submenu has a letter of its own, and
+    // so has every item of a submenu within it.
+    std::function<void(QMenu*)> pismena = [&](QMenu* menu) {
+      QSet<int> inner;
+      for (QAction* b : menu->actions()) {
+        if (b->isSeparator()) continue;
+        const QKeySequence m = QKeySequence::mnemonic(b->text());
+        EXPECT_FALSE(m.isEmpty()) << b->text().toStdString() << ": no Alt letter";
+        if (m.isEmpty()) continue;
+        EXPECT_FALSE(inner.contains(m[0].toCombined())) << b->text().toStdString();
+        inner.insert(m[0].toCombined());
+        if (b->menu()) pismena(b->menu());
+      }
+    };
+    pismena(a->menu());
     QAction* sub = nullptr;
-    for (QAction* b : a->menu()->actions()) {
-      const QKeySequence m = QKeySequence::mnemonic(b->text());
-      if (b->menu()) EXPECT_FALSE(m.isEmpty()) << b->text().toStdString();
-      if (m.isEmpty()) continue;
-      EXPECT_FALSE(inner.contains(m[0].toCombined())) << b->text().toStdString();
-      inner.insert(m[0].toCombined());
+    for (QAction* b : a->menu()->actions())
       if (b->menu() && !sub) sub = b;
-    }
     if (sub && popup() == a->menu()) {
       const QKeyCombination letter = QKeySequence::mnemonic(sub->text())[0];
       QTest::keyClick(a->menu(), letter.key());

@@ -122,8 +122,8 @@ const Okno kOkna[] = {
     {"ZapujckaDoplnky", "Zapujcky", {{"TZapujckyPrehled", klavesa(Qt::Key_F11)}}, "TPujDoplForm",
      {{"DBEditLumeta1", "Z-77"}, {"[Vyúčtovat manipulační náklady]"}, {"[Zapiš]"}}},
     {"Vraceni", "ZapVratky", {{"TZapVratkyPrehled", klavesa(Qt::Key_F2)}}, "TDokladZapVratka",
-     {{"DBEditLumeta1", "0000001"}, {"DBEditLumeta4"}, {"DBEditLumeta5", "1AB 2345"},
-      {"DBEditLumeta2", "Jan Novák"},
+     // The customer's only site fills itself in and is passed by.
+     {{"DBEditLumeta1", "0000001"}, {"DBEditLumeta5", "1AB 2345"}, {"DBEditLumeta2", "Jan Novák"},
       {"DBEditLumeta3", "OBJ-9"}, {"HolbekDBDateEdit1"}, {"DBGrid1"}}},
     {"VraceniPolozka", "ZapVratky",
      {{"TZapVratkyPrehled", klavesa(Qt::Key_F2)},
@@ -151,8 +151,7 @@ const Okno kOkna[] = {
     // ---- sale-from-rental invoices, payments, credit notes
     {"FakturaOdprodej", "FakturyOdprodej", {{"TFakOdproPrehled", klavesa(Qt::Key_F2)}},
      "TDokladFakOdpro",
-     {{"DBEditLumeta1", "0000001"}, {"DBEditLumeta2", "001"}, {"DBEditLumeta3", "OBJ-3"},
-      {"HolbekDBDateEdit1"}, {"HolbekDBDateEdit2"}, {"DBEditLumeta5", "5"}, {"DBEditLumeta6", "P"},
+     {{"DBEditLumeta1", "0000001"}, {"DBEditLumeta3", "OBJ-3"}, {"HolbekDBDateEdit1"}, {"HolbekDBDateEdit2"}, {"DBEditLumeta5", "5"}, {"DBEditLumeta6", "P"},
       {"DBEditLumeta7", "O"}, {"DBGrid1"}}},
     {"FakturaOdprodejPolozka", "FakturyOdprodej",
      {{"TFakOdproPrehled", klavesa(Qt::Key_F2)},
@@ -167,8 +166,7 @@ const Okno kOkna[] = {
      {{"DBEditLumeta1", "H"}, {"DBEditLumeta2", "PD-1"}, {"HolbekDBDateEdit1"},
       {"DBEditLumeta3", "100"}, {"[Zapiš]"}}},
     {"Dobropis", "Dobropisy", {{"TDobropisyPrehled", klavesa(Qt::Key_F2)}}, "TDokladDobropis",
-     {{"DBEditLumeta1", "0000001"}, {"DBEditLumeta2", "001"}, {"DBEditLumeta3", "FA-7"},
-      {"HolbekDBDateEdit1"}, {"HolbekDBDateEdit2"}, {"DBEditLumeta4", "A"}, {"DBEditLumeta5", "5"},
+     {{"DBEditLumeta1", "0000001"}, {"DBEditLumeta3", "FA-7"}, {"HolbekDBDateEdit1"}, {"HolbekDBDateEdit2"}, {"DBEditLumeta4", "A"}, {"DBEditLumeta5", "5"},
       {"DBEditLumeta6", "P"}, {"DBEditLumeta7", "O"}, {"DBGrid1"}}},
     {"DobropisPolozka", "Dobropisy",
      {{"TDobropisyPrehled", klavesa(Qt::Key_F2)},
@@ -194,11 +192,11 @@ const Okno kOkna[] = {
 
     // ---- rental reports
     {"SesHistorieZapujcky", "SesHistorieZapujcky", {}, "TSesHisZapForm",
-     {{"EditLumeta1", "0000001"}, {"EditLumeta2", "001"}, {"CheckBox1"}, {"Button1"}}},
+     {{"EditLumeta1", "0000001"}, {"CheckBox1"}, {"Button1"}}},
     {"SesStavuZapujcky", "SesStavuZapujcky", {}, "TSesHisZapForm",
      {{"EditLumeta1", "0000002"}, {"EditLumeta2", "002"}, {"CheckBox1"}, {"Button1"}}},
     {"SesAnalyzyZapujcky", "SesAnalyzyZapujcky", {}, "TSesAnaZakForm",
-     {{"EditLumeta1", "0000001"}, {"EditLumeta2", "001"}, {"CheckBox1"}, {"Button1"}}},
+     {{"EditLumeta1", "0000001"}, {"CheckBox1"}, {"Button1"}}},
     {"SesKartaZapujcky", "SesKartaZapujcky", {}, "TSesKartaForm",
      {{"EditKarta", "000123"}, {"DateEdit1", "1.11"}, {"DateEdit2", "30.11"}, {"ButtonStart"}}},
 

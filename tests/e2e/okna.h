@@ -3,13 +3,16 @@
 // walks name them, and what the user does in a window to go on.
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "platform/ui/modal.h"
 #include "tests/support/keys.h"
 
 namespace e2e {
@@ -69,6 +72,25 @@ inline std::function<void(QDialog&)> stiskni(const char* jmeno) {
     ASSERT_NE(b, nullptr) << jmeno;
     click(b);
   };
+}
+// The next window of the class: activated, acted on, its own result kept.
+inline void okno(const char* cls, std::function<void(QDialog&)> akce) {
+  ui::Modal::expect(QString::fromLatin1(cls), [cls, akce](QDialog& d) {
+    EXPECT_TRUE(activate(&d)) << cls;
+    akce(d);
+    return ui::Modal::OwnResult;
+  });
+}
+// A print dialog confirmed by Enter on "Tisk", its preview box ticked.
+inline void naNahled(QDialog& v) {
+  for (QCheckBox* c : v.findChildren<QCheckBox*>())
+    if (c->text() == QString::fromUtf8("Náhled před tiskem")) c->setChecked(true);
+  QPushButton* tisk = nullptr;
+  for (QPushButton* b : v.findChildren<QPushButton*>())
+    if (b->text() == QLatin1String("Tisk")) tisk = b;
+  ASSERT_NE(tisk, nullptr);
+  tisk->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Return);
 }
 inline std::function<void(QDialog&)> klavesa(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
   return [k, m](QDialog&) { press(k, m); };

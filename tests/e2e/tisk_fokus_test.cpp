@@ -37,15 +37,6 @@ QString trida(const QWidget* w) {
   return w ? QString::fromLatin1(w->metaObject()->className()) : QString();
 }
 
-// The next window of the class: activated, acted on, its own result kept.
-void okno(const char* cls, std::function<void(QDialog&)> akce) {
-  ui::Modal::expect(QString::fromLatin1(cls), [cls, akce](QDialog& d) {
-    EXPECT_TRUE(activate(&d)) << cls;
-    akce(d);
-    return ui::Modal::OwnResult;
-  });
-}
-
 // A line typed into the line editor that F2 opens, stored with "Zapiš".
 std::function<void(QDialog&)> radek(const char* editor,
                                     std::vector<std::pair<const char*, const char*>> pole_) {
@@ -136,16 +127,7 @@ class TiskVraciKlavesnici : public E2eFixture, public ::testing::WithParamInterf
   // "Tisk" pressed by Enter, then Esc in each preview.
   void vytiskni(const Tisk& t, QDialog& d) {
     if (t.dialog)
-      okno(t.dialog, [](QDialog& v) {
-        for (QCheckBox* c : v.findChildren<QCheckBox*>())
-          if (c->text() == QString::fromUtf8("Náhled před tiskem")) c->setChecked(true);
-        QPushButton* tisk = nullptr;
-        for (QPushButton* b : v.findChildren<QPushButton*>())
-          if (b->text() == QLatin1String("Tisk")) tisk = b;
-        ASSERT_NE(tisk, nullptr);
-        tisk->setFocus(Qt::TabFocusReason);
-        press(Qt::Key_Return);
-      });
+      okno(t.dialog, naNahled);
     for (int i = 0; i < t.nahledy; ++i)
       okno("PreviewWindow", [this](QDialog& p) {
         ++nahledu;

@@ -222,6 +222,12 @@ TEST_F(DobropisTest, TheEditorsChecksOfItsFields) {
       {"quantity not whole",
        [](TDobropisPolozkaForm& e) { typeInto(e.DBEditLumeta3, QStringLiteral("1,5")); },
        {QString::fromUtf8("Číslo musí být celé")}, true},
+      {"price emptied",
+       [](TDobropisPolozkaForm& e) { typeInto(e.DBEditLumeta2, QString()); },
+       {QString::fromUtf8("Číslo není zadáno")}, true},
+      {"price not a number",
+       [](TDobropisPolozkaForm& e) { typeInto(e.DBEditLumeta2, QStringLiteral("inf")); },
+       {QString::fromUtf8(" Chybný formát dat \n„inf“ není platné číslo")}, true},
       {"quantity with an exponent",
        [](TDobropisPolozkaForm& e) { typeInto(e.DBEditLumeta3, QStringLiteral("1e2")); },
        {QString::fromUtf8("„1e2“ není platné číslo")}, true},
@@ -251,7 +257,8 @@ TEST_F(DobropisTest, TheEditorsChecksOfItsFields) {
       c.act(e);
       pole = QApplication::focusWidget();
       drzi = pole && pole != e.Button1 && pole != e.Button2 &&
-             (pole == e.DBEditLumeta4 || pole == e.DBEditLumeta3 || pole == e.EditLumeta1) &&
+             (pole == e.DBEditLumeta4 || pole == e.DBEditLumeta3 || pole == e.EditLumeta1 ||
+              pole == e.DBEditLumeta2) &&
              c.drziFokus;
       procento = e.EditLumeta1->text();
       zpravy = messages();

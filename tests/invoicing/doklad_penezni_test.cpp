@@ -114,16 +114,20 @@ TEST_F(DokladPenezniTest, CustomerAndSiteOfANewDocumentBringTheirTerms) {
   db::Table& h = novaHlavicka();
   Zkusebni d(true);
   QString site, sleva;
+  bool dal = false;
   run(d, [&](Zkusebni& w) {
     typeInto(w.DBEditLumeta1, QStringLiteral("0000001"));
-    site = w.DBEditLumeta2->text();  // the customer's only site
+    // The customer's only site is filled in and passed by: the focus on the
+    // field after it.
+    site = w.DBEditLumeta2->text();
+    dal = w.DBEditLumeta3->hasFocus();
     EXPECT_EQ(h["HLA_FUH"].asString(), QStringLiteral("P"));
     EXPECT_EQ(h["HLA_DSP"].asDate(), QDate(2026, 12, 29));  // 14 days
-    typeInto(w.DBEditLumeta2, site);
     sleva = w.LabelSleva->text();
     press(Qt::Key_Escape);
   });
   EXPECT_EQ(site, QStringLiteral("001"));
+  EXPECT_TRUE(dal);
   EXPECT_EQ(d.TypKalkulace, QStringLiteral("A"));
   EXPECT_EQ(sleva, QString::fromUtf8("Sleva v % od základních cen"));
   EXPECT_EQ(d.LabelNazev->text(), QString::fromUtf8("Stavby Novák stavba 001"));

@@ -383,6 +383,7 @@ TEST_F(FakOdpro, NumbersTypedIntoAnItemAreReadByTheOneRule) {
       {true, "1 234,50", {}, "004 000123/01 -1 -1234.5"},
       {true, "1234.5", {}, "004 000123/01 -1 -1234.5"},
       {true, "-0", {}, "004 000123/03 -1 0"},  // variant 01 is sold out by now
+      {true, "", u("Číslo není zadáno"), nullptr},  // no line at 0 Kč
       {true, "1e5", chybny + u("„1e5“ není platné číslo"), nullptr},
       {true, "NaN", chybny + u("„NaN“ není platné číslo"), nullptr},
       {true, "1 000 000 000 000", chybny + u("Číslo smí být nejvýše 999 999 999 999"), nullptr},
@@ -926,7 +927,7 @@ TEST_F(FakOdpro, TheMainWindowCommandOpensTheOverviewBesideIt) {
   for (QAction* a : hlavni.menuBar()->actions())
     if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Doklady"))
       for (QAction* b : a->menu()->actions())
-        if (b->text() == u("Faktury odprodej")) polozka = b;
+        if (b->text().remove(QLatin1Char('&')) == u("Faktury odprodej")) polozka = b;
   ASSERT_NE(polozka, nullptr);
   QString titulek;
   QPoint posun;

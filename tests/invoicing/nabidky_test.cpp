@@ -208,6 +208,61 @@ TEST_F(Nabidky, ALineAddsItsPriceToTheTotalAndACorrectionChangesIt) {
   EXPECT_FALSE(Data->ffNabPol.active()) << "the overview closes the lines";
 }
 
+// The days, the price and the units of a line are needed: an emptied
+// field or a text that is no number is refused with its reason, the focus
+// stays and no line is stored; an emptied area is 0.
+TEST_F(Nabidky, TheNumbersOfALineAreNeeded) {
+  struct Case {
+    const char* what;
+    TDBEditLumeta* TNabPolEdit::*pole;
+    const char* text;
+    const char* zprava;  // nullptr: taken
+  } cases[] = {
+      {"days emptied", &TNabPolEdit::DBEditLumeta3, "", "Číslo není zadáno"},
+      {"price emptied", &TNabPolEdit::DBEditLumeta4, "", "Číslo není zadáno"},
+      {"units emptied", &TNabPolEdit::DBEditLumeta5, "", "Číslo není zadáno"},
+      {"price not a number", &TNabPolEdit::DBEditLumeta4, "inf",
+       " Chybný formát dat \n„inf“ není platné číslo"},
+      {"units not a number", &TNabPolEdit::DBEditLumeta5, "1e3",
+       " Chybný formát dat \n„1e3“ není platné číslo"},
+      {"area emptied", &TNabPolEdit::DBEditLumeta2, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::Messages::clearRecorded();
+    QString cislo, plocha;
+    bool drzi = false;
+    QStringList zpravy;
+    newQuotation([&](TDokladNabidka& d) {
+      header(d);
+      next<TNabPolEdit>([&](TNabPolEdit& e) {
+        typeInto(e.DBEditLumeta1, kRam);
+        typeInto(e.DBEditLumeta3, QStringLiteral("30"));
+        typeInto(e.DBEditLumeta5, QStringLiteral("10"));
+        ui::Messages::clearRecorded();
+        TDBEditLumeta* pole = e.*c.pole;
+        typeInto(pole, QString::fromUtf8(c.text));
+        drzi = pole->hasFocus();
+        zpravy = messages();
+        plocha = e.DBEditLumeta2->text();
+        if (drzi) escDropping();
+        else click(e.Button2);
+      });
+      press(Qt::Key_F2);
+      cislo = d.LabelCislo->text();
+    });
+    if (c.zprava) {
+      EXPECT_TRUE(drzi);
+      EXPECT_EQ(zpravy, QStringList{QString::fromUtf8(c.zprava)});
+      EXPECT_TRUE(lines(cislo).isEmpty()) << lines(cislo).join('|').toStdString();
+    } else {
+      EXPECT_FALSE(drzi);
+      EXPECT_EQ(plocha, QStringLiteral("0"));
+      EXPECT_EQ(lines(cislo).size(), 1);
+    }
+  }
+}
+
 TEST_F(Nabidky, TheTotalIsTheSumOfTheLinesAfterEveryStep) {
   // Prices that do not add up exactly in binary: the total is the lines'
   // sum, never a running sum.

@@ -149,6 +149,7 @@ TEST_F(Uhrady, TheAmountPaidIsAPlainNumber) {
     double stored;
     bool paid;
   } cases[] = {
+      {"", "Číslo není zadáno", 0, false},  // no payment of 0 nobody typed
       {"1e5", "„1e5“ není platné číslo", 0, false},
       {"1E5", "„1E5“ není platné číslo", 0, false},
       {"inf", "„inf“ není platné číslo", 0, false},
@@ -181,7 +182,7 @@ TEST_F(Uhrady, TheAmountPaidIsAPlainNumber) {
       EXPECT_TRUE(otevren);
       EXPECT_TRUE(drzi);
       EXPECT_EQ(zustalo, QString::fromUtf8(c.typed).replace(u'.', u','));
-      EXPECT_EQ(messages(), QStringList{chybny + QString::fromUtf8(c.reason)});
+      EXPECT_EQ(messages(), QStringList{(*c.typed ? chybny : QString()) + QString::fromUtf8(c.reason)});
       EXPECT_TRUE(castky.isEmpty()) << castky.join('|').toStdString();
     } else {
       EXPECT_FALSE(otevren);

@@ -424,13 +424,15 @@ TEST_F(Reservations, RightsDecideNewCorrectionAndCancellation) {
 // ------------------------------------------------------------ search
 
 TEST_F(Reservations, F5FindsTheNearestReservationNumber) {
-  for (const char* c : {"0000000005", "0000000008", "0000000012"})
+  for (const char* c : {"0000000005", "0000000008", "0000000012", "0000000017"})
     stored(c, QDate(2026, 12, 1), QDate(2026, 12, 30), true);
+  // The overview stands on the last, 0000000017: a shorter number takes
+  // its leading characters.
   struct Case {
     const char* text;
     const char* nalezena;
-  } cases[] = {{"8", "0000000008"}, {"9", "0000000012"}, {"13", "0000000012"},
-               {"0000000005", "0000000005"}};
+  } cases[] = {{"2", "0000000012"}, {"5", "0000000017"}, {"08", "0000000008"},
+               {"13", "0000000017"}, {"0000000005", "0000000005"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     QString cislo;

@@ -535,7 +535,7 @@ TEST_F(RentalInvoices, MenuListsTheOverviewsInvoicesAndCtrlF12IsNotOffered) {
   bool ctrlF12 = true;
   overview<TFakNajemPrehled>([&](TFakNajemPrehled& o) {
     pred = pujc->ffFakNajem["HLA_DO1"].asString();
-    for (QAction* a : o.MenuSestavy->actions()) polozky << a->text();
+    for (QAction* a : o.MenuSestavy->actions()) polozky << a->text().remove(QLatin1Char('&'));
     next<TSesPrehFakOdDo>([](TSesPrehFakOdDo& f) {
       EXPECT_EQ(f.windowTitle(), QString::fromUtf8("Sestava přehledu dokladů"));
       typeInto(f.DateEdit1, QStringLiteral("01.12.2026"));
@@ -648,7 +648,7 @@ TEST_F(RentalInvoices, MainMenuOpensTheOverviewsBesideTheMainWindow) {
       SCOPED_TRACE(c.polozka);
       QAction* polozka = nullptr;
       for (QAction* a : doklady->actions())
-        if (a->text() == QString::fromUtf8(c.polozka)) polozka = a;
+        if (a->text().remove(QLatin1Char('&')) == QString::fromUtf8(c.polozka)) polozka = a;
       ASSERT_NE(polozka, nullptr);
       QString titulek;
       QPoint posun;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 
+#include "rental/radky_klicu.h"
 #include "tests/rental/pujc_fixture.h"
 #include "tests/support/ztracenatabulka.h"
 
@@ -225,6 +226,39 @@ TEST_F(PujcHistTest, CardHistoriesOfABatchAreTheOnesBuiltAlone) {
   EXPECT_EQ(byDocument[QStringLiteral("0000000004001")].cen, QStringLiteral("E"));
   EXPECT_DOUBLE_EQ(byDocument[QStringLiteral("0000000004001")].kus, 2);
   EXPECT_EQ(byDocument[QStringLiteral("0000000001001")].dat, QDate(2026, 11, 1));
+}
+
+// Rows read ahead key by key: each key gets its rows in index order
+// whether its run starts at it or it lies inside one, a key without rows
+// none, a key before the run or a write since starts a new run.
+TEST_F(PujcHistTest, RowsReadAheadByKeyAreTheRowsOfEachKey) {
+  addCard("000300", {"01"}, QStringLiteral("Stojka"));
+  addCard("000500", {"01"}, QStringLiteral("Spona"));
+  zap("0000001", "001", "000100", "0000000001", "001", 1);
+  zap("0000002", "001", "000100", "0000000002", "001", 2);
+  zap("0000001", "001", "000100", "0000000003", "001", 3);
+  zap("0000001", "001", "000300", "0000000004", "001", 4);
+  zap("0000001", "001", "000500", "0000000005", "001", 5);
+  db::Table t(data.database(), QStringLiteral("ZAP"));
+  ASSERT_TRUE(t.open());
+  t.setIndex(QStringLiteral("KAO"));
+  RadkyKlicu r(t, {QStringLiteral("ZAP_DOK"), QStringLiteral("ZAP_KUS")}, 2);  // runs of two rows
+  auto doklady = [&](const char* kav) {
+    QStringList d;
+    for (const QVariantList& v : r.radky(QString::fromLatin1(kav))) d << v[0].toString();
+    return d.join(QLatin1Char(','));
+  };
+  // In the index's order: customer, site, row.
+  EXPECT_EQ(doklady("000100"), "0000000001,0000000003,0000000002");
+  EXPECT_EQ(doklady("000200"), "");  // between two cards with rows
+  EXPECT_EQ(doklady("000300"), "0000000004");
+  EXPECT_EQ(doklady("000100"), "0000000001,0000000003,0000000002");  // back: a new run
+  EXPECT_EQ(doklady("000500"), "0000000005");
+  EXPECT_EQ(doklady("009999"), "");  // past the last key
+  // A row written meanwhile is there at the next question.
+  zap("0000003", "001", "000500", "0000000006", "001", 6);
+  EXPECT_EQ(doklady("000500"), "0000000005,0000000006");
+  EXPECT_DOUBLE_EQ(r.radky(QStringLiteral("000500")).back()[1].toDouble(), 6);
 }
 
 TEST_F(PujcHistTest, RowWhoseHeaderIsMissingIsSkippedInTheCardHistory) {

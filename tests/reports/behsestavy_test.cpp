@@ -293,6 +293,11 @@ TEST_F(SlozkaTest, TheStatusBarTellsWhereTheFileWasSaved) {
   ASSERT_TRUE(ses.UlozText(t, QStringLiteral("SestavaTest.txt")));
   EXPECT_TRUE(lista->currentMessage().startsWith(QStringLiteral("Soubor SestavaTest.txt")));
   EXPECT_TRUE(lista->currentMessage().contains(QChar(0x2026)));
+  // A long name too stays whole; only the folder gives way.
+  ASSERT_TRUE(ses.UlozSesit(QString::fromUtf8("Prodej za odbaratele k "), {{QStringLiteral("List"), &t}}));
+  EXPECT_TRUE(lista->currentMessage().contains(QString::fromUtf8("Prodej za odbaratele k 15.12.2026.xlsx")))
+      << lista->currentMessage().toStdString();
+  EXPECT_LE(lista->fontMetrics().horizontalAdvance(lista->currentMessage()), lista->width());
   // A report saves its file and opens in the preview over the main window:
   // the bar tells it again when the preview has closed.
   lista->clearMessage();

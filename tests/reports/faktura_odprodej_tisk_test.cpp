@@ -129,6 +129,19 @@ TEST_F(TiskFakturyOdprodeje, InvoiceAsPrinted) {
   EXPECT_EQ(data.DokladObsah["DOK_IND"].asString(), QStringLiteral("01"));
 }
 
+TEST_F(TiskFakturyOdprodeje, WithoutATitleTheOwnerBoxStandsOnTheFirstLine) {
+  faktura();
+  radek("000100", "01", "Rám lešení", 2, 300, 57, 19);
+  for (int urt : {1, 7}) {
+    SCOPED_TRACE(urt);
+    data.UserRequestType = urt;
+    ASSERT_FALSE(vytiskni(31).isEmpty());
+    const QStringList p = strana(0);
+    ASSERT_FALSE(p.isEmpty());
+    EXPECT_TRUE(p.first().startsWith(utf("[LT:Dodavatel:]"))) << p.first().toStdString();
+  }
+}
+
 TEST_F(TiskFakturyOdprodeje, TheLineValueAndUnitPriceFollowThePriceMode) {
   struct Case {
     int typ;
@@ -239,7 +252,7 @@ TEST_F(TiskFakturyOdprodeje, DeliveryNoteAsPrinted) {
                          utf("[LB~10:Čís.karty][B~10:Název zboží][B~10:][B~10:Kusy]"
                            "[B~10:Dop.prod.cena][B~10:Daň v %][RB:]"),
                          utf("[L:000100/01][Rám lešení][][2][  150,00][19][R:]"),
-                         utf("[L:000200/03][Panel 120 s dlouhým názvem do dv][][3][   90,00][5][R:]"),
+                         utf("[L:000200/03][Panel 120 s dlouhým názvem do ][][3][   90,00][5][R:]"),
                          utf("[L:000900/01][Karta mezitím zrušená][][1][][5][R:]")}));
   // 2 x 150 + 3 x 90: the missing card adds nothing.
   EXPECT_TRUE(page.contains(utf("[L:Celkový součet v doporučených cenách][][][][      570,00][][R:]\n")));

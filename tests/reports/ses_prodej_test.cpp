@@ -339,6 +339,17 @@ TEST_F(ProdejTest, PrintedWithItsTextFileAndTotals) {
   EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
 }
 
+// Nothing sold to the site, with the workbook box ticked: the one message
+// says that nothing was found; no workbook is made of nothing, no page.
+TEST_F(ProdejTest, NothingFoundWithTheWorkbookSaysSoOnce) {
+  ses.DetailniRozpis = true;
+  ses.ExportXls = true;
+  SesProdOdb(ses, "0000009", "001", od, do_);
+  EXPECT_EQ(ui::Messages::texts(), QStringList{QString::fromUtf8("Zadání nesplňuje žádný záznam")});
+  EXPECT_TRUE(workbooks().isEmpty());
+  EXPECT_TRUE(ses.Behy.isEmpty());
+}
+
 // Values summed from binary fractions (0.1 + 0.7 sold of what cost 0.8)
 // go to the file and the workbook as the report prints them: 0,80 sold, a
 // margin of 0,00, with a two-decimal format in the workbook.

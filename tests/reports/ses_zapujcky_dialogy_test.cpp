@@ -104,6 +104,33 @@ TEST_F(SesZapujckyDialogyTest, HistoryOfASiteTypedByKeyboard) {
   EXPECT_FALSE(data.ffOdberatele.active());
 }
 
+// A customer with one site has it filled in, and the focus passes it by to
+// the export box; one with several sites leaves the site to be chosen.
+TEST_F(SesZapujckyDialogyTest, TheOnlySiteOfACustomerFillsItselfIn) {
+  struct Case {
+    const char* odberatel;
+    const char* pobocka;  // the site field after the customer
+    bool dal;             // the focus passed it by
+  } cases[] = {{"0000002", "001", true}, {"0000001", "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.odberatel);
+    QString pobocka, stitek;
+    bool dal = false;
+    expect<TSesHisZapForm>([&](TSesHisZapForm& d) {
+      type(d.EditLumeta1, QString::fromLatin1(c.odberatel));
+      pobocka = d.EditLumeta2->text();
+      dal = d.CheckBox1->hasFocus();
+      stitek = d.Label1->text();
+      press(Qt::Key_Escape);
+    });
+    run("SesHistorieZapujcky");
+    EXPECT_EQ(pobocka, QString::fromLatin1(c.pobocka));
+    EXPECT_EQ(dal, c.dal);
+    if (c.dal) EXPECT_EQ(stitek, QString::fromUtf8("Mosty Dvořák"));
+  }
+  EXPECT_TRUE(ses.Behy.isEmpty());
+}
+
 // The export box decides on every run: unchecked, no workbook is written
 // whatever the run before asked.
 TEST_F(SesZapujckyDialogyTest, LoanStateReadsItsExportBoxOnEveryRun) {

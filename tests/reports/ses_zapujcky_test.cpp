@@ -132,11 +132,13 @@ TEST_F(HistorieTest, WorkbookWhenAskedAndAnEmptyHistorySaysSo) {
   SesHisZap(ses, QStringLiteral("0000001"), QStringLiteral("001"));
   EXPECT_EQ(files(QStringLiteral("*.xlsx")),
             QStringList{QStringLiteral("HistoriePujcky0000001_001.xlsx")});
-  // A site without history: one message, that the report holds nothing and
-  // no workbook was made; nothing printed.
+  // A site without history: one message, that nothing was found (no
+  // workbook is made of nothing); nothing printed.
   addSite(QStringLiteral("0000003"), QStringLiteral("001"));
   SesHisZap(ses, QStringLiteral("0000003"), QStringLiteral("001"));
-  EXPECT_EQ(ui::Messages::texts(), QStringList{TDataSestavy::ZpravaSesitPrazdny()});
+  EXPECT_EQ(ui::Messages::texts(), QStringList{TDataSestavy::ZpravaPrazdna()});
+  EXPECT_EQ(files(QStringLiteral("*.xlsx")),
+            QStringList{QStringLiteral("HistoriePujcky0000001_001.xlsx")});
   // Without the workbook the empty history says what it always said.
   ui::Messages::clearRecorded();
   ses.ExportXls = false;

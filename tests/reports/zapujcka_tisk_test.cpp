@@ -342,8 +342,9 @@ TEST_F(TiskZapujckyTest, TitleByTheHeadingVariant) {
       {0, false, 30, {"{1.0}*Doklad o vrácení zápůjčky z půjčovny KALVORY*"}},
       {3, true, 29, {"{image 1.0,1.0 11.0x1.0}", "*Zápůjčka z půjčovny *{20.0}"}},
       {3, false, 30, {"", "*Vratka zápůjčky *{20.0}"}},
-      {1, false, 29, {""}},
-      {2, false, 30, {""}},
+      // No title: the owner box on the first line.
+      {1, false, 29, {}},
+      {2, false, 30, {}},
       {1, false, 49, {"", "{1.0}*Doklad o rezervaci v půjčovně KALVORY*"}},
       {3, true, 49, {"", "{1.0}*Doklad o rezervaci v půjčovně KALVORY*"}},
   };

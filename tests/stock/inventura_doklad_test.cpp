@@ -147,7 +147,7 @@ TEST_F(Inventura, AFailedStepIsShownAndLeavesNothingHalfWritten) {
             typeInto(e.EditKusy, QStringLiteral("4"), Qt::Key_unknown);
             click(e.ButtonZapis);
           }
-          if (e.isVisible()) press(Qt::Key_Escape);
+          if (e.isVisible()) escDropping();
         });
       press(Qt::Key_F2);
       zpravy = messages();
@@ -205,6 +205,32 @@ TEST_F(Inventura, CountsBelowZeroAreRefused) {
   EXPECT_EQ(lines(cislo), QStringList{"100001 2 10"});
 }
 
+// Esc over a typed count asks before the count goes, as every line editor
+// does: "Ne" keeps the editor with the count, "Ano" drops it.
+TEST_F(Inventura, EscOverATypedCountAsksFirst) {
+  QStringList otazky;
+  bool zustal = false;
+  QString kusy;
+  const QString cislo = newStocktaking([&](TDokladInventura&) {
+    count(QStringLiteral("100001"), QStringLiteral("3"));
+    expectWindow<TInvePolEdit>(QStringLiteral("TInvePolEdit"), [&](TInvePolEdit& e) {
+      typeInto(e.EditKarta, QStringLiteral("100001"));
+      typeInto(e.EditKusy, QStringLiteral("4"), Qt::Key_unknown);
+      ui::Messages::clearRecorded();
+      press(Qt::Key_Escape);  // the box's default, "Ne"
+      otazky = messages();
+      zustal = e.isVisible();
+      kusy = e.EditKusy->text();
+      escDropping();
+    });
+    press(Qt::Key_F2);
+  });
+  EXPECT_EQ(otazky, QStringList{QString::fromUtf8("Položka nebyla zapsána. Zahodit, co bylo zadáno?")});
+  EXPECT_TRUE(zustal);
+  EXPECT_EQ(kusy, QStringLiteral("4"));
+  EXPECT_EQ(lines(cislo), QStringList{"100001 3 10"});
+}
+
 TEST_F(Inventura, UnknownCardOpensThePickerAndCancelKeepsTheText) {
   QString text;
   bool fokus = false;
@@ -214,7 +240,7 @@ TEST_F(Inventura, UnknownCardOpensThePickerAndCancelKeepsTheText) {
       typeInto(e.EditKarta, QStringLiteral("99"));
       text = e.EditKarta->text();
       fokus = e.EditKarta->hasFocus();
-      press(Qt::Key_Escape);
+      escDropping();
     });
     press(Qt::Key_F2);
   });

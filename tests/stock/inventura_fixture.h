@@ -116,7 +116,7 @@ class InventuraFixture : public ModulyFixture {
       click(e.ButtonZapis);
       const bool open = e.modalResult() == ui::mrNone;
       if (zustal) *zustal = open;
-      if (open) press(Qt::Key_Escape);
+      if (open) escDropping();
     });
   }
   // F2: counted pieces of a card added.

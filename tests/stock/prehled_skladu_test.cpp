@@ -426,9 +426,9 @@ TEST_F(PrehledSkladuTest, ReportsOfTheMenu) {
     goTo(w, "000100");
     const QList<QAction*> akce = w.MenuSestavy->actions();
     ASSERT_EQ(akce.size(), 3);
-    EXPECT_EQ(akce[0]->text(), QStringLiteral("Sestava zásoby  na skladě"));
-    EXPECT_EQ(akce[1]->text(), QStringLiteral("Přehled obratů skladu - dokladově"));
-    EXPECT_EQ(akce[2]->text(), QStringLiteral("Sestava skladové karty "));
+    EXPECT_EQ(akce[0]->text().remove(QLatin1Char('&')), QStringLiteral("Sestava zásoby  na skladě"));
+    EXPECT_EQ(akce[1]->text().remove(QLatin1Char('&')), QStringLiteral("Přehled obratů skladu - dokladově"));
+    EXPECT_EQ(akce[2]->text().remove(QLatin1Char('&')), QStringLiteral("Sestava skladové karty "));
     expectWindow<TSesSkl>(QStringLiteral("TSesSkl"), [&](TSesSkl& d) {
       EXPECT_EQ(d.pos(), w.pos() + QPoint(140, 50));
       QTest::mouseClick(d.ButtonStorno, Qt::LeftButton);

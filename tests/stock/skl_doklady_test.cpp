@@ -59,7 +59,7 @@ TEST_F(Doklady, SestavyListTheOverviewsDocuments) {
   bool emailVypnuto = false;
   const auto vsechny = [&](ui::Form& p, QMenu* m) {
     for (QAction* a : m->actions()) {
-      polozky << a->text();
+      polozky << a->text().remove(QLatin1Char('&'));
       a->trigger();
       EXPECT_TRUE(activate(&p));
     }
@@ -75,7 +75,7 @@ TEST_F(Doklady, SestavyListTheOverviewsDocuments) {
     next<TSesPrehOdDo>([](TSesPrehOdDo& d) { click(d.ButtonStart); });
     vsechny(p, p.MenuSestavy);
     // "Export do souboru" has its own tests (it asks for a file).
-    for (QAction* a : p.MenuExport->actions()) polozky << a->text();
+    for (QAction* a : p.MenuExport->actions()) polozky << a->text().remove(QLatin1Char('&'));
     emailVypnuto = !p.MenuExport->actions()[1]->isEnabled();
     p.MenuExport->actions()[1]->trigger();
   });

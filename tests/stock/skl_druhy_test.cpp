@@ -82,8 +82,9 @@ TEST_F(Druhy, EditorAcceptsAndChecksTheQuantityByItsKind) {
       {SklDruh::Vydejka, false, 2, "6", false, zprava("5"), "5"},
       {SklDruh::Vydejka, false, 2, "5", true, nic, "5"},
       {SklDruh::Prijemka, true, 0, "4", true, nic, "3"},
-      // -4: the message shows the stock as the label does, 3 - 5.
-      {SklDruh::Prijemka, false, 5, "1", false, zprava("-2"), "-2"},
+      // -4: the label shows 3 - 5, the message the stock with the line's
+      // pieces, 3 + 5.
+      {SklDruh::Prijemka, false, 5, "1", false, zprava("8"), "-2"},
       {SklDruh::Prijemka, false, 5, "9", true, nic, "-2"},
   };
   for (const Case& c : cases) {

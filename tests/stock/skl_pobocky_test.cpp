@@ -119,7 +119,7 @@ TEST_F(Pobocky, BranchAndTypeAreCheckedWhenTheirFieldsAreLeft) {
   }
 }
 
-TEST_F(Pobocky, AReceiptLineCorrectedBelowWhatHasLeftShowsTheStockOfItsLabel) {
+TEST_F(Pobocky, AReceiptLineCorrectedBelowWhatHasLeftShowsTheStockWithTheLinesPieces) {
   QString cislo, stav;
   QStringList zpravy;
   bool zustal = false;
@@ -144,11 +144,11 @@ TEST_F(Pobocky, AReceiptLineCorrectedBelowWhatHasLeftShowsTheStockOfItsLabel) {
     press(Qt::Key_Escape);
   });
   EXPECT_EQ(cislo, QStringLiteral("0000000021"));
-  // 2 pieces are left; the line held 5: the label and the message both say
-  // 2 - 5.
+  // 2 pieces are left; the line held 5: the label shows 2 - 5, the refusal
+  // the stock with the line's pieces, 2 + 5.
   EXPECT_EQ(stav, QStringLiteral("-3"));
   EXPECT_TRUE(zustal);
-  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("Na skladě půjčovny je pouze -3 kusů !")});
+  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("Na skladě půjčovny je pouze 7 kusů !")});
   EXPECT_EQ(journal(cislo), QStringList{"003 000123/01 5 500"});
   EXPECT_DOUBLE_EQ(stp("01"), 2.0);
   EXPECT_DOUBLE_EQ(stored("PPU", cislo)["HLA_NCA"].toDouble(), 50.0);

@@ -34,6 +34,18 @@ int main(int argc, char** argv) {
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral(".local/share"))));
+    // The offscreen screen as large as the stations' screens (the windows
+    // keep themselves on the screen, and stand where they are placed on one
+    // of that size).
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+      QFile f(home.filePath(QStringLiteral("obrazovka.json")));
+      if (f.open(QIODevice::WriteOnly)) {
+        f.write(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1280, "height": 1024,
+                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        f.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(f.fileName()));
+      }
+    }
   }
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

@@ -126,6 +126,27 @@ TEST(Installation, RefusesToOverwriteAndRequiresAUser) {
   EXPECT_FALSE(CreateInstallation(o, &err));
 }
 
+TEST(Installation, AFailureLeavesTheFolderAsItWas) {
+  // The store's folder cannot be made (a file of that name is there): the
+  // folders made before it are taken away, what was there stays.
+  QTemporaryDir dir;
+  QFile blocker(dir.filePath("0001"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.write("x");
+  blocker.close();
+  InstallOptions o;
+  o.folder = dir.path();
+  o.userName = "JAN";
+  QString err;
+  EXPECT_FALSE(CreateInstallation(o, &err));
+  EXPECT_TRUE(err.contains("0001")) << err.toStdString();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"0001"});
+  // Nothing of the failed run is in the way of the next one.
+  ASSERT_TRUE(QFile::remove(dir.filePath("0001")));
+  o.demo = true;
+  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();  // the same folder works afterwards
+}
+
 TEST(Installation, DialogModeStoresOnlyAHashOfThePassword) {
   QTemporaryDir dir;
   InstallOptions o;

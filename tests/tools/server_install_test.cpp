@@ -1,5 +1,8 @@
 // An installation on the server store starts like the embedded one.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
@@ -7,12 +10,15 @@
 #include <QUuid>
 
 #include "core/ffenginemanager.h"
+#include "core/pohyby.h"
 #include "core/tdata.h"
 #include "platform/db/postgres_engine.h"
 #include "platform/os/system.h"
+#include "platform/text/clock.h"
 #include "platform/ui/messages.h"
 #include "rental/tdatapujc.h"
 #include "tests/platform/db/pgstore.h"
+#include "tests/support/qtprint.h"
 #include "tools/installation.h"
 
 namespace {
@@ -109,4 +115,265 @@ TEST(ServerInstallation, UnreachableServerAndMissingStoreGiveTheirMessages) {
     EXPECT_EQ(ui::Messages::texts(), c.messages) << ui::Messages::texts().join("|").toStdString();
     ui::Messages::stopRecording();
   }
+}
+
+namespace {
+// A statement run by the role on the store, as any client of the server
+// would; the server's refusal, empty when it was done.
+QString asRole(const db::ConnectionSpec& store, const QString& role, const QString& sql) {
+  QString conn = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
+                     .arg(store.host)
+                     .arg(store.port)
+                     .arg(store.database, role);
+  PGconn* c = PQconnectdb(conn.toUtf8().constData());
+  if (PQstatus(c) != CONNECTION_OK) {
+    QString e = QString::fromUtf8(PQerrorMessage(c));
+    PQfinish(c);
+    return e.isEmpty() ? QStringLiteral("no connection") : e;
+  }
+  PGresult* r = PQexec(c, sql.toUtf8().constData());
+  const ExecStatusType st = PQresultStatus(r);
+  QString e = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK ? QString()
+                                                               : QString::fromUtf8(PQresultErrorMessage(r));
+  PQclear(r);
+  PQfinish(c);
+  return e;
+}
+
+// A role of the test cluster, unique among the tests that run at once, and
+// dropped with this object (after the stores it was granted).
+struct TestRole {
+  db::ConnectionSpec server = dbtest::serverSpec(QStringLiteral("postgres"));
+  QString name = QStringLiteral("stanice_%1_%2")
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+  QString create() { return asRole(server, server.user, QStringLiteral("CREATE ROLE \"%1\" LOGIN").arg(name)); }
+  ~TestRole() { asRole(server, server.user, QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(name)); }
+};
+
+// The environment variable the client library logs in by, while this lives.
+struct LoginAs {
+  QByteArray old = qgetenv("PGUSER");
+  explicit LoginAs(const QString& role) { qputenv("PGUSER", role.toUtf8()); }
+  ~LoginAs() { old.isEmpty() ? qunsetenv("PGUSER") : qputenv("PGUSER", old); }
+};
+
+InstallOptions serverOptions(const QString& folder) {
+  db::ConnectionSpec server = dbtest::serverSpec(QString());
+  InstallOptions o;
+  o.folder = folder;
+  o.userName = os::logonName();
+  o.server = true;
+  o.host = server.host;
+  o.port = server.port;
+  o.database = "dravix_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+  return o;
+}
+
+// What the store holds on the server: its tables, indexes and sequences.
+QStringList storeContents(const InstallOptions& o) {
+  QStringList out;
+  db::ConnectionSpec s = dbtest::serverSpec(o.database);
+  PGconn* c = PQconnectdb(QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
+                              .arg(s.host)
+                              .arg(s.port)
+                              .arg(o.database, s.user)
+                              .toUtf8()
+                              .constData());
+  PGresult* r = PQexec(c, "SELECT relname || ' ' || relkind::text FROM pg_class "
+                          "WHERE relnamespace = 'public'::regnamespace ORDER BY 1");
+  if (PQresultStatus(r) != PGRES_TUPLES_OK) ADD_FAILURE() << PQerrorMessage(c);
+  for (int i = 0; i < PQntuples(r); ++i) out << QString::fromUtf8(PQgetvalue(r, i, 0));
+  PQclear(r);
+  PQfinish(c);
+  return out;
+}
+
+bool storeExists(const QString& name) {
+  bool exists = true;
+  EXPECT_TRUE(db::serverStoreExists(dbtest::serverSpec(name), exists, nullptr));
+  return exists;
+}
+
+QString iniOf(const QString& folder) {
+  QFile ini(QDir(folder).filePath("Ostrel.ini"));
+  return ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString();
+}
+
+struct DroppedStore {
+  InstallOptions o;
+  ~DroppedStore() {
+    db::ConnectionSpec s = dbtest::serverSpec(o.database);
+    db::dropServerStore(s, nullptr);
+  }
+};
+}  // namespace
+
+TEST(ServerInstallation, FurtherStationJoinsTheStoreAndMakesNothingOnTheServer) {
+  DRAVIX_REQUIRE_SERVER();
+  QTemporaryDir first, second;
+  LoginAs owner(dbtest::serverSpec(QString()).user);
+  DroppedStore store{serverOptions(first.path())};
+  InstallOptions& o = store.o;
+  o.demo = true;
+  o.station = "PC1";
+  QString err;
+  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  const QStringList before = storeContents(o);
+  ASSERT_GT(before.size(), 20);
+
+  InstallOptions j = o;
+  j.folder = second.filePath("stanice2");
+  j.join = true;
+  j.demo = false;
+  j.station = "PC2";
+  j.userName.clear();
+  ASSERT_TRUE(CreateInstallation(j, &err)) << err.toStdString();
+  EXPECT_EQ(storeContents(o), before);
+  const QString ini = iniOf(j.folder);
+  for (const QString& line : QStringList{"SingleExe=0", "AliasName=" + o.database, "Host=" + o.host,
+                              QStringLiteral("Port=%1").arg(o.port), QStringLiteral("StationName=PC2")})
+    EXPECT_TRUE(ini.contains(line + "\r\n")) << line.toStdString() << " in " << ini.toStdString();
+  EXPECT_TRUE(iniOf(o.folder).contains("StationName=PC1\r\n"));
+  {
+    // The joined station starts on the first station's store.
+    ui::Messages::startRecording();
+    Started start(j.folder);
+    EXPECT_FALSE(start.data.KonecProgramu) << ui::Messages::texts().join("; ").toStdString();
+    ASSERT_TRUE(start.data.OpenffSor(0, "KAV"));
+    EXPECT_TRUE(start.data.ffSortiment.findKey({"100001"}));
+    ui::Messages::stopRecording();
+  }
+  // A second join into the same folder and a join to a store that is not
+  // there are refused; the latter makes no folder.
+  EXPECT_FALSE(CreateInstallation(j, &err));
+  InstallOptions none = j;
+  none.database = "no_such_store";
+  none.folder = second.filePath("stanice3");
+  EXPECT_FALSE(CreateInstallation(none, &err));
+  EXPECT_TRUE(err.contains("no_such_store na serveru neexistuje")) << err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(none.folder));
+  EXPECT_FALSE(storeExists(none.database));
+  EXPECT_EQ(storeContents(o), before);
+}
+
+TEST(ServerInstallation, FailingInstallationLeavesNothingAndNamesAMissingRole) {
+  DRAVIX_REQUIRE_SERVER();
+  QTemporaryDir dir;
+  // A folder that is there with a file of its own stays as it was.
+  QFile own(dir.filePath("kept/poznamka.txt"));
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("kept")) && own.open(QIODevice::WriteOnly));
+  own.close();
+  struct Case {
+    const char* what;
+    QString role;    // the role the client library logs in as
+    QString host;    // empty: the test server
+    bool join;
+    QString message; // the error starts with it
+  };
+  const QString missing = QStringLiteral("nikdo_%1").arg(QCoreApplication::applicationPid());
+  const std::vector<Case> cases = {
+      {"missing role, new store", missing, QString(), false,
+       QStringLiteral("Role \"%1\" na serveru neexistuje\n").arg(missing)},
+      {"missing role, joining", missing, QString(), true,
+       QStringLiteral("Role \"%1\" na serveru neexistuje\n").arg(missing)},
+      {"no server", QString(), QStringLiteral("/nonexistent"), false, QStringLiteral("Server není dostupný\n")},
+  };
+  for (const Case& c : cases) {
+    for (const QString& folder : {dir.filePath("new/station"), dir.filePath("kept")}) {
+      SCOPED_TRACE(std::string(c.what) + " in " + folder.toStdString());
+      LoginAs as(c.role.isEmpty() ? dbtest::serverSpec(QString()).user : c.role);
+      InstallOptions o = serverOptions(folder);
+      if (!c.host.isEmpty()) o.host = c.host;
+      o.join = c.join;
+      QString err;
+      EXPECT_FALSE(CreateInstallation(o, &err));
+      EXPECT_FALSE(storeExists(o.database));
+      EXPECT_TRUE(err.startsWith(c.message)) << err.toStdString();
+      EXPECT_FALSE(QFileInfo::exists(dir.filePath("new")));
+      EXPECT_EQ(QDir(dir.filePath("kept")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                QStringList{"poznamka.txt"});
+    }
+  }
+  // A role that may log in but not make databases: the folders made before
+  // the server refused are taken away again.
+  TestRole role;
+  ASSERT_EQ(role.create(), QString());
+  {
+    LoginAs as(role.name);
+    InstallOptions o = serverOptions(dir.filePath("new/station"));
+    QString err;
+    EXPECT_FALSE(CreateInstallation(o, &err));
+    EXPECT_TRUE(err.startsWith(QStringLiteral("Role \"%1\" nemá právo zakládat databáze").arg(role.name)))
+        << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("new")));
+  }
+}
+
+TEST(ServerInstallation, StationRoleWorksAndCannotChangeTheTables) {
+  DRAVIX_REQUIRE_SERVER();
+  QTemporaryDir first, second;
+  const QString owner = dbtest::serverSpec(QString()).user;
+  LoginAs asOwner(owner);
+  TestRole role;
+  DroppedStore store{serverOptions(first.path())};
+  InstallOptions& o = store.o;
+  o.demo = true;
+  QString err;
+  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  // A role the server does not know is said so; then it is made and granted.
+  EXPECT_FALSE(GrantStationRole(o, role.name, &err));
+  EXPECT_TRUE(err.contains(QStringLiteral("Role \"%1\" na serveru neexistuje").arg(role.name)))
+      << err.toStdString();
+  ASSERT_EQ(role.create(), QString());
+  InstallOptions j = o;
+  j.folder = second.filePath("stanice");
+  j.join = true;
+  {
+    // Not granted yet: the role may not even connect to the store.
+    LoginAs asStation(role.name);
+    EXPECT_FALSE(CreateInstallation(j, &err));
+    EXPECT_TRUE(err.startsWith(QStringLiteral("Role \"%1\" nemá právo k databázi %2").arg(role.name, o.database)))
+        << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(j.folder));
+  }
+  ASSERT_TRUE(GrantStationRole(o, role.name, &err)) << err.toStdString();
+  LoginAs asStation(role.name);
+  ASSERT_TRUE(CreateInstallation(j, &err)) << err.toStdString();
+  {
+    ui::Messages::startRecording();
+    Started start(j.folder);
+    TDataPujc pujc(start.data);
+    ASSERT_FALSE(start.data.KonecProgramu) << ui::Messages::texts().join("; ").toStdString();
+    EXPECT_EQ(start.data.UzivatelKod, "001");  // the logon name is the first user's
+    TData& d = start.data;
+    // Lends and takes back: journal rows (numbered by the server), the
+    // site's account, the card's pieces on loan, the number series.
+    ASSERT_TRUE(d.OpenffSor(0, "KAV")) << d.database().lastError().toStdString();
+    ASSERT_TRUE(d.ffSortiment.findKey({"100001"})) << d.ffSortiment.lastError().toStdString();
+    const double onLoan = d.ffSortiment["SOR_PUJ"].asFloat();
+    EXPECT_TRUE(d.ZapisPohybuZap("0000001", "001", "Stavba", "100001", "ROLE000001", pohyby::OpeZapujcka,
+                                 0, 0, 3, text::Clock::today()))
+        << d.ChybaPohybu().toStdString();
+    EXPECT_TRUE(d.ZapisPohybuZap("0000001", "001", "Stavba", "100001", "ROLE000002", pohyby::OpeVratka,
+                                 0, 0, -1, text::Clock::today()))
+        << d.ChybaPohybu().toStdString();
+    d.ffSortiment.refresh();
+    EXPECT_EQ(d.ffSortiment["SOR_PUJ"].asFloat(), onLoan + 2);
+    // Edits a customer.
+    ASSERT_TRUE(d.ffOdberatele.open());
+    d.ffOdberatele.setIndex("KOD");
+    ASSERT_TRUE(d.ffOdberatele.findKey({"0000001"}));
+    d.ffOdberatele.edit();
+    d.ffOdberatele["EXT_TEL"] = "603 111 222";
+    EXPECT_TRUE(d.ffOdberatele.post()) << d.ffOdberatele.lastError().toStdString();
+    ui::Messages::stopRecording();
+  }
+  db::ConnectionSpec s = dbtest::serverSpec(o.database);
+  // Rows yes; the tables' shape and their emptying no.
+  EXPECT_EQ(asRole(s, role.name, "SELECT ext_tel FROM ext0001 WHERE ext_kod = '0000001'"), QString());
+  for (const char* sql : {"DROP TABLE sor0001", "TRUNCATE skl0001", "ALTER TABLE ext0001 ADD COLUMN x int",
+                          "CREATE TABLE cizi (a int)", "DROP INDEX sor0001_kod",
+                          "UPDATE _dravix_schema SET shape = 0"})
+    EXPECT_NE(asRole(s, role.name, sql), QString()) << sql;
 }

@@ -50,7 +50,7 @@ TEST_F(Vydejka, AnIssueNoteBecomesAReceiptAtTheBranchItWasIssuedTo) {
       press(Qt::Key_Escape);
     });
     press(Qt::Key_F2);
-    for (QAction* a : p.MenuExport->actions()) menu << a->text();
+    for (QAction* a : p.MenuExport->actions()) menu << a->text().remove(QLatin1Char('&'));
     exportuj(p, soubor, &d);
   });
   EXPECT_EQ(pobocka, QStringLiteral("Brno"));

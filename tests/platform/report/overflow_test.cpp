@@ -39,16 +39,25 @@ TEST_F(OverflowTest, FindsEveryTextWiderThanItsRoom) {
        {}},
       {"wider than its cell",
        [](Canvas& c) {
-         c.setTab(1.0, Align::Left, 1.5);
+         c.setTab(1.0, Align::Left, 1.5, 0, R);
          c.println(QStringLiteral("\t0123456789"));
        },
        {QStringLiteral("0123456789")}},
       {"the cell's margins count",
        [](Canvas& c) {
-         c.setTab(1.0, Align::Left, 1.8, 5);
+         c.setTab(1.0, Align::Left, 1.8, 5, R);
          c.println(QStringLiteral("\t012345678"));
        },
        {QStringLiteral("012345678")}},
+      {"the row's last cell runs on over the paper, the first one back to its edge",
+       [](Canvas& c) {
+         c.setTab(1.0, Align::Left, 1.5);
+         c.println(QStringLiteral("\t0123456789"));
+         c.clearTabs();
+         c.setTab(1.0, Align::Right, 0.5);
+         c.println(QStringLiteral("\t012345"));
+       },
+       {}},
       {"runs on over an empty cell without a rule",
        [](Canvas& c) {
          c.setTab(1.0, Align::Left, 1.5);
@@ -63,13 +72,34 @@ TEST_F(OverflowTest, FindsEveryTextWiderThanItsRoom) {
          c.println(QStringLiteral("\tCelkem součet\t"));
        },
        {QString::fromUtf8("Celkem součet")}},
-      {"a text in the next cell stops it",
+      {"a text in the next cell stops it, and the two run together",
        [](Canvas& c) {
          c.setTab(1.0, Align::Left, 1.5);
          c.setTab(kNext, Align::Left, 1.0);
          c.println(QStringLiteral("\tCelkem součet\t5"));
        },
-       {QString::fromUtf8("Celkem součet")}},
+       {QString::fromUtf8("Celkem součet"), QString::fromUtf8("5 | Celkem součet")}},
+      {"two figures that touch read as one",
+       [](Canvas& c) {
+         c.setTab(1.0, Align::Right, 2.0);
+         c.setTab(kNext, Align::Left, 2.0);
+         c.println(QStringLiteral("\t5727600,00\t11490160"));
+       },
+       {QStringLiteral("11490160 | 5727600,00")}},
+      {"figures kept apart by their cells' margins",
+       [](Canvas& c) {
+         c.setTab(1.0, Align::Right, 2.0, 5);
+         c.setTab(kNext, Align::Left, 2.0, 5);
+         c.println(QStringLiteral("\t5727600\t1149016"));
+       },
+       {}},
+      {"texts put where another stands",
+       [](Canvas& c) {
+         c.printLeft(QStringLiteral("0123456789"), 1.0);
+         c.printLeft(QStringLiteral("ABC"), 2.0);
+         c.printRight(QStringLiteral("XYZ"), 10.0);
+       },
+       {QStringLiteral("ABC | 0123456789")}},
       {"right-justified runs on over the empty cells before it",
        [](Canvas& c) {
          c.setTab(1.0, Align::Left, 1.0);
@@ -86,7 +116,8 @@ TEST_F(OverflowTest, FindsEveryTextWiderThanItsRoom) {
          c.println(QStringLiteral("\t123456      \t      123456"));
          c.println(QStringLiteral("\t      123456\t123456      "));
        },
-       {QStringLiteral("      123456"), QStringLiteral("123456      ")}},
+       {QStringLiteral("      123456"), QStringLiteral("123456      "),
+        QStringLiteral("123456       |       123456")}},
       {"text put off the paper",
        [](Canvas& c) {
          c.printLeft(QStringLiteral("01234567890123456789"), 18.0);
@@ -105,7 +136,7 @@ TEST_F(OverflowTest, FindsEveryTextWiderThanItsRoom) {
     std::vector<QString> found;
     for (const report::Overflow& o : report::overflows(c.document())) {
       found.push_back(o.text);
-      EXPECT_GT(o.width, o.room) << o.describe().toStdString();
+      EXPECT_GT(o.width, o.room - 1e-9) << o.describe().toStdString();
       EXPECT_EQ(o.page, 0);
     }
     EXPECT_EQ(found, k.overflowing);

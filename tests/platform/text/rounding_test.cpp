@@ -1,8 +1,15 @@
 #include "platform/text/rounding.h"
 
+#include "platform/text/printf.h"
+
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -86,6 +93,63 @@ TEST(Rounding, SumsOfAmountsRoundAsWritten) {
   // 1.15 * 100 computed naively would round to 114.99999999999999
   EXPECT_EQ(text::roundHalfAway(1.15, 1), 1.2);
   EXPECT_EQ(text::roundHalfAway(8.345, 2), 8.35);
+}
+
+// The written form of an amount rounded half away from zero, as the
+// accounting records and exports carry it.
+TEST(Rounding, WrittenAmountsAreTheRoundedValuesDigits) {
+  struct W {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  const W cases[] = {{2.675, 2, "2.68"},         {1.005, 2, "1.01"},       {-2.5, 0, "-3"},
+                     {-0.001, 2, "0.00"},        {-0.0, 2, "0.00"},        {0.0, 0, "0"},
+                     {0.005, 2, "0.01"},         {-0.005, 2, "-0.01"},     {2.675 * 3, 2, "8.03"},
+                     {999999999999.996, 2, "1000000000000.00"},            {12.5, 1, "12.5"},
+                     {1e13 + 0.125, 2, "10000000000000.12"},               {0.05, 3, "0.050"},
+                     {123456.785, 2, "123456.79"}, {-99.995, 2, "-100.00"}, {7, 2, "7.00"}};
+  for (const W& c : cases) {
+    char b[text::kWriteRoom];
+    const int n = text::writeHalfAway(c.value, c.decimals, b);
+    EXPECT_EQ(std::string(b, size_t(n)), c.text) << c.value << " to " << c.decimals;
+  }
+}
+
+// Whatever the value, the written form is the one printf gives of the rounded
+// value (sums, shares, VAT of cents; tiny and huge magnitudes).
+TEST(Rounding, WrittenAmountsAgreeWithPrintfOfTheRoundedValue) {
+  unsigned long long x = 88172645463325252ULL;
+  auto next = [&x] {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  int differences = 0;
+  for (int i = 0; i < 100000 && differences < 5; ++i) {
+    const double cents = double(static_cast<long long>(next() % 20000000000ULL) - 10000000000LL) / 100;
+    const double wide = cents * std::pow(10.0, int(next() % 24) - 12);
+    for (double v : {cents, cents * 1.21, cents / 3, cents * 0.15 + 0.005, wide}) {
+      for (int d = 0; d <= 3; ++d) {
+        const double r = text::roundHalfAway(v, d);
+        char want[text::kWriteRoom], got[text::kWriteRoom];
+        const int w = std::snprintf(want, sizeof want, "%.*f", d, r == 0 ? 0.0 : r);
+        const int g = text::writeHalfAway(v, d, got);
+        if (w != g || std::memcmp(want, got, size_t(w)) != 0) {
+          ++differences;
+          ADD_FAILURE() << v << " to " << d << ": " << want << " written as " << std::string(got, size_t(g));
+        }
+        // The files' form of a number of fixed decimals is the same text.
+        const QString file = text::fixedPoint(v, d);
+        if (file != QLatin1String(got, g)) {
+          ++differences;
+          ADD_FAILURE() << v << " to " << d << ": the file's form " << file.toStdString() << ", written "
+                        << std::string(got, size_t(g));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
@@ -505,4 +506,36 @@ TEST(FormFocus, TheFocusedButtonAndCheckBoxAreMarked) {
     EXPECT_EQ(b1->grab().toImage(), b2->grab().toImage());
   }
   app->setStyleSheet(before);
+}
+
+// A window placed partly off the screen stands on it when shown: one that
+// fits wholly inside, one taller than the screen (and resizable) as tall
+// as the screen from its top, one wider than the screen from its left edge.
+TEST(FormScreen, AWindowStandsOnTheScreen) {
+  QScreen* s = QGuiApplication::primaryScreen();
+  ASSERT_NE(s, nullptr);
+  const QRect room = s->availableGeometry();
+  struct Case {
+    const char* what;
+    QPoint at;
+    QSize size;
+  } cases[] = {
+      {"above and left of the screen", {room.left() - 50, room.top() - 40}, {300, 200}},
+      {"past the right and bottom edge", {room.right() - 100, room.bottom() - 50}, {300, 200}},
+      {"taller than the screen", {room.left() + 10, room.top() - 30}, {300, room.height() + 200}},
+      {"wider than the screen", {room.left() - 20, room.top() + 10}, {room.width() + 300, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::Form f;
+    f.resize(c.size);
+    f.move(c.at);
+    f.show();
+    const QRect g = f.frameGeometry();
+    EXPECT_GE(g.left(), room.left());
+    EXPECT_GE(g.top(), room.top());
+    EXPECT_LE(g.bottom(), room.bottom());
+    if (c.size.width() <= room.width()) EXPECT_LE(g.right(), room.right());
+    f.hide();
+  }
 }

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -57,6 +58,17 @@ void fillItems(db::Database& store, int n) {
   }
   ASSERT_TRUE(store.commit());
 }
+
+// A store of items in a folder of its own.
+class GridOverManyItems : public ::testing::Test {
+ protected:
+  void fill(int n) {
+    openItems(store, dir.path());
+    if (!HasFatalFailure()) fillItems(store, n);
+  }
+  QTemporaryDir dir;
+  db::Database store;
+};
 
 // The grid shown over the table, a window of 400 x 300.
 void showOver(ui::Grid& grid, db::Table& t) {
@@ -563,6 +575,136 @@ TEST(GridOverTable, LargeTableShowsItsFirstScreenBeforeTheCountAndItsEndByKey) {
     EXPECT_EQ(t["ITM_KAV"].asString(), "010498");
     QTest::keyClick(&grid, Qt::Key_PageUp);
     EXPECT_EQ(m->text(m->currentRow(), 0), t["ITM_KAV"].asString());
+  }
+}
+
+// A grid over more rows than its view holds shows a window of them: the
+// view holds no more rows than the window, the grid's bar stands for every
+// row, and the keys move the cursor through the whole table exactly as in a
+// grid that holds every row.
+TEST_F(GridOverManyItems, AWindowOverManyRowsMovesAsAGridHoldingThemAll) {
+  const int n = 2000;
+  fill(n);
+  ASSERT_FALSE(HasFatalFailure());
+  db::Table a(store, "ITM"), b(store, "ITM");
+  ui::Grid windowed, whole;
+  showByCard(windowed, a);
+  ASSERT_FALSE(HasFatalFailure());
+  showByCard(whole, b);
+  ASSERT_FALSE(HasFatalFailure());
+  ui::DatasetWindow* w = windowed.datasetWindow();
+  w->setLimit(300);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(w->windowed());
+  ASSERT_FALSE(whole.datasetWindow()->windowed());
+  EXPECT_EQ(windowed.datasetModel()->rowCount(), n);
+  EXPECT_EQ(windowed.model()->rowCount(), 300);
+  EXPECT_EQ(windowed.verticalHeader()->count(), 300);
+  auto* bar = windowed.findChild<QScrollBar*>(QStringLiteral("rowBar"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisibleTo(&windowed));
+  EXPECT_FALSE(windowed.verticalScrollBar()->isVisibleTo(&windowed));
+  EXPECT_GE(bar->maximum(), n - 40);
+
+  // The same keys on both grids: the same rows under the cursor.
+  struct Key {
+    int key;
+    Qt::KeyboardModifiers mods;
+    int times;
+  };
+  const Key keys[] = {{Qt::Key_Down, Qt::NoModifier, 260},    {Qt::Key_PageDown, Qt::NoModifier, 30},
+                      {Qt::Key_Up, Qt::NoModifier, 5},        {Qt::Key_PageUp, Qt::NoModifier, 12},
+                      {Qt::Key_End, Qt::ControlModifier, 1},  {Qt::Key_Up, Qt::NoModifier, 3},
+                      {Qt::Key_PageUp, Qt::NoModifier, 40},   {Qt::Key_Home, Qt::ControlModifier, 1},
+                      {Qt::Key_PageDown, Qt::NoModifier, 25}, {Qt::Key_End, Qt::ControlModifier, 1}};
+  windowed.setFocus();
+  for (const Key& k : keys) {
+    for (int i = 0; i < k.times; ++i) {
+      QTest::keyClick(&windowed, Qt::Key(k.key), k.mods);
+      QTest::keyClick(&whole, Qt::Key(k.key), k.mods);
+      QCoreApplication::processEvents();
+      ASSERT_EQ(a["ITM_KAV"].asString(), b["ITM_KAV"].asString())
+          << "key " << k.key << " press " << i + 1;
+      const int row = windowed.datasetModel()->currentRow();
+      ASSERT_EQ(row, whole.datasetModel()->currentRow());
+      // The selected row of the view is the cursor's row, on the screen.
+      const QModelIndexList sel = windowed.selectionModel()->selectedRows();
+      ASSERT_EQ(sel.size(), 1);
+      EXPECT_EQ(w->toModel(sel[0].row()), row);
+      EXPECT_TRUE(windowed.viewport()->rect().intersects(windowed.visualRect(sel[0])));
+    }
+  }
+  EXPECT_EQ(a["ITM_KAV"].asString(), "001999");
+  EXPECT_EQ(bar->value(), bar->maximum());
+
+  // The bar moved by the user shows those rows, the cursor stays.
+  bar->setValue(1000);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(windowed.datasetModel()->text(w->toModel(windowed.rowAt(0)), 0), "001000");
+  EXPECT_EQ(a["ITM_KAV"].asString(), "001999");
+  bar->setValue(0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(windowed.datasetModel()->text(w->toModel(windowed.rowAt(0)), 0), "000000");
+  // A key then moves from the cursor's row, wherever the screen stood.
+  QTest::keyClick(&windowed, Qt::Key_Up);
+  EXPECT_EQ(a["ITM_KAV"].asString(), "001998");
+
+  // A search far away: the window goes to the row found, which is selected.
+  ASSERT_TRUE(a.findKey({QStringLiteral("000700")}));
+  QCoreApplication::processEvents();
+  const QModelIndexList sel = windowed.selectionModel()->selectedRows();
+  ASSERT_EQ(sel.size(), 1);
+  EXPECT_EQ(w->toModel(sel[0].row()), 700);
+  EXPECT_EQ(windowed.datasetModel()->text(700, 1), "Položka 700");
+}
+
+// Ctrl+End on the first screen of a large table, before its rows are
+// counted: the last screen is read by key from the end and painted while
+// the key is down, the count comes once, after it, and puts the rows in
+// their places without moving the screen; a grid whose view holds a window
+// of the rows does the same.
+TEST_F(GridOverManyItems, CtrlEndBeforeTheCountShowsTheEndFirstAndCountsOnce) {
+  const int n = 10500;
+  fill(n);
+  ASSERT_FALSE(HasFatalFailure());
+  for (int window : {ui::DatasetWindow::kRows, 3000}) {
+    SCOPED_TRACE(window);
+    db::Table t(store, "ITM");
+    ui::Grid grid;
+    showByCard(grid, t);
+    ASSERT_FALSE(HasFatalFailure());
+    grid.datasetWindow()->setLimit(window);
+    auto* m = grid.datasetModel();
+    ASSERT_FALSE(m->countKnown());
+    grid.setFocus();
+    QTest::keyPress(&grid, Qt::Key_End, Qt::ControlModifier);
+    // While the key is down: the end shown, the rows not counted.
+    EXPECT_FALSE(m->countKnown());
+    EXPECT_EQ(m->counted(), 0);
+    EXPECT_EQ(t["ITM_KAV"].asString(), "010499");
+    const QModelIndexList sel = grid.selectionModel()->selectedRows();
+    ASSERT_EQ(sel.size(), 1);
+    const int shown = grid.datasetWindow()->toModel(sel[0].row());
+    EXPECT_EQ(shown, m->currentRow());
+    EXPECT_EQ(m->text(shown, 0), "010499");
+    EXPECT_EQ(m->text(shown - 20, 0), "010479");
+    EXPECT_TRUE(grid.viewport()->rect().intersects(grid.visualRect(sel[0])));
+    const QString top = grid.model()->data(grid.model()->index(grid.rowAt(0), 0)).toString();
+    QTest::keyRelease(&grid, Qt::Key_End, Qt::ControlModifier);
+    // The count: the rows in their places, the same screen.
+    EXPECT_TRUE(m->countKnown());
+    EXPECT_EQ(m->rowCount(), n);
+    EXPECT_EQ(m->currentRow(), n - 1);
+    EXPECT_EQ(grid.datasetWindow()->toModel(grid.selectionModel()->selectedRows().value(0).row()), n - 1);
+    EXPECT_EQ(grid.model()->data(grid.model()->index(grid.rowAt(0), 0)).toString(), top);
+    EXPECT_LE(m->rowsFetched(), 600);
+    QTest::qWait(300);  // what the first screen left for later
+    EXPECT_EQ(m->counted(), 1);
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(t["ITM_KAV"].asString(), "010498");
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(t["ITM_KAV"].asString(), "000000");
+    EXPECT_EQ(m->currentRow(), 0);
   }
 }
 
