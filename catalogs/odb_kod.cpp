@@ -174,9 +174,17 @@ bool UlozVTransakci(db::Table& t, const QString& text,
 bool UlozKrokDokladu(db::Table& h, const std::function<bool(QString& why)>& zapis,
                      QString* chyba) {
   db::Database& db = h.database();
-  // The edit buffer, put back when the step is rolled back.
-  QVariantList pred;
-  for (int i = 0; i < int(h.fieldDefs().size()); ++i) pred << h.value(i);
+  // The edit buffer, put back when the step is rolled back. When the header
+  // had to be read again (the store refused it or its commit), only the
+  // fields typed into it since its edit began come back: a field another
+  // station changed meanwhile keeps the stored value, so that the next step
+  // does not store the old one over it.
+  const bool upravy = h.state() == db::Dataset::State::Edit;
+  QVariantList pred, napsano;
+  for (int i = 0; i < int(h.fieldDefs().size()); ++i) {
+    pred << h.value(i);
+    napsano << (!upravy || h.value(i) != h.editedFrom(i));
+  }
   QString why;
   bool ok = false;
   try {
@@ -202,13 +210,15 @@ bool UlozKrokDokladu(db::Table& h, const std::function<bool(QString& why)>& zapi
     return true;
   }
   try {
-    if (h.state() == db::Dataset::State::Browse) {
+    const bool znovu = h.state() == db::Dataset::State::Browse;
+    if (znovu) {
       h.refresh();
       h.edit();
     }
     const auto& defs = h.fieldDefs();
     for (int i = 0; i < int(defs.size()) && i < pred.size(); ++i)
-      if (defs[size_t(i)].isStored() && h.value(i) != pred[i]) h.setValue(i, pred[i]);
+      if (defs[size_t(i)].isStored() && (!znovu || napsano[i].toBool()) && h.value(i) != pred[i])
+        h.setValue(i, pred[i]);
   } catch (const std::exception&) {
   }
   if (chyba) *chyba = why;

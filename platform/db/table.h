@@ -67,6 +67,9 @@ class Table : public Dataset {
   bool post() override;
   void cancel() override;
   bool remove() override;
+  // In edit state: field as edit() found it (what the edit started from,
+  // against which post() tells the fields this cursor changed).
+  QVariant editedFrom(int field) const { return editFrom_.value(field); }
 
   QVariant value(int field) const override;
   void setValue(int field, const QVariant& v) override;

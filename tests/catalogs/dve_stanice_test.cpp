@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "catalogs/dod_prehled.h"
+#include "catalogs/odb_kod.h"
 #include "catalogs/odb_edit.h"
 #include "catalogs/odb_prehled.h"
 #include "catalogs/soredit.h"
@@ -190,6 +191,32 @@ TEST_P(DveStanice, NewVariantOfTheOtherStationKeepsItsPurchasePrice) {
   ZobrazVarianty(&opener, QStringLiteral("500001"), 110, 90);
   EXPECT_DOUBLE_EQ(ulozeno("SKL", "KAV", {"500001", "02"}, "SKL_SNC").toDouble(), 40);
   EXPECT_DOUBLE_EQ(ulozeno("SKL", "KAV", {"500001", "03"}, "SKL_SNC").toDouble(), 55);
+}
+
+// A step of a document that the store refuses puts back only what was typed
+// into its header: a field that the other station changed meanwhile keeps
+// the stored value, and the next step does not store the old one over it.
+TEST_P(DveStanice, RefusedStepKeepsWhatTheOtherStationStored) {
+  addCustomer(QStringLiteral("0000009"), QStringLiteral("Alfa"), 1);
+  db::Table h(data.database(), QStringLiteral("EXT"));
+  ASSERT_TRUE(h.open());
+  h.setIndex(QStringLiteral("KOD"));
+  ASSERT_TRUE(h.findKey({QStringLiteral("0000009")}));
+  h.edit();
+  h["EXT_TEL"] = QStringLiteral("333 333");  // typed here
+  // The other station changes the same field and another one.
+  jinaStanice("EXT", "KOD", {QStringLiteral("0000009")}, "EXT_TEL", QStringLiteral("222 222"));
+  jinaStanice("EXT", "KOD", {QStringLiteral("0000009")}, "EXT_FAX", QStringLiteral("444 444"));
+  const auto krok = [](QString&) { return true; };
+  QString proc;
+  ASSERT_FALSE(UlozKrokDokladu(h, krok, &proc));
+  EXPECT_TRUE(proc.contains(QStringLiteral("jiná stanice"))) << proc.toStdString();
+  EXPECT_EQ(h["EXT_TEL"].asString(), QStringLiteral("333 333"));  // what was typed stays
+  EXPECT_EQ(h["EXT_FAX"].asString(), QStringLiteral("444 444"));  // what is stored shows
+  ASSERT_TRUE(UlozKrokDokladu(h, krok, &proc)) << proc.toStdString();
+  h.cancel();
+  EXPECT_EQ(ulozeno("EXT", "KOD", {QStringLiteral("0000009")}, "EXT_TEL").toString(), QStringLiteral("333 333"));
+  EXPECT_EQ(ulozeno("EXT", "KOD", {QStringLiteral("0000009")}, "EXT_FAX").toString(), QStringLiteral("444 444"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DveStanice, dbtest::StoreKinds(), dbtest::StoreKindName);
