@@ -13,6 +13,7 @@
 #include "core/config.h"
 #include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/menus.h"
@@ -193,8 +194,17 @@ bool TPrehledSkladu::PrepocetBlokace(const QString& kartaIn) {
   bool ok = false;
   ui::guarded(
       [&] {
-        // The lines are summed on a cursor of their own, so that the shared
-        // line table stays where its user left it.
+        // The lines are summed and the sum stored in one transaction, under
+        // the writer lock: a reservation another station posts meanwhile
+        // comes either before the sum or after its write. The lines are
+        // summed on a cursor of their own, so that the shared line table
+        // stays where its user left it.
+        db::Transaction tx(Data->database());
+        if (!tx.ok()) {
+          ui::Messages::warning(ChybaZapisu(QString::fromUtf8("Rezervované množství karty nelze uložit"),
+                                            Data->database().lastError()));
+          return;
+        }
         db::Table blo(Data->database(), QStringLiteral("PBP"));
         if (!blo.open()) {
           ui::Messages::warning(
@@ -209,6 +219,8 @@ bool TPrehledSkladu::PrepocetBlokace(const QString& kartaIn) {
           if (kusy > 0) soucet += kusy;
         }
         if (!sor.active() || sor.isEmpty() || sor["SOR_KAV"].asString().trimmed() != karta) return;
+        sor.refresh();  // the card as it stands now, not as the list read it
+        if (sor.isEmpty() || sor["SOR_KAV"].asString().trimmed() != karta) return;
         sor.edit();
         sor["SOR_PBL"] = soucet;
         if (!sor.post()) {
@@ -216,6 +228,12 @@ bool TPrehledSkladu::PrepocetBlokace(const QString& kartaIn) {
           sor.cancel();
           ui::Messages::warning(
               ChybaZapisu(QString::fromUtf8("Rezervované množství karty nelze uložit"), duvod));
+          return;
+        }
+        if (!tx.commit()) {
+          sor.refresh();
+          ui::Messages::warning(ChybaZapisu(QString::fromUtf8("Rezervované množství karty nelze uložit"),
+                                            Data->database().lastError()));
           return;
         }
         ok = true;

@@ -387,6 +387,25 @@ TEST_F(PrehledSkladuTest, ReservedQuantityIsRecountedFromTheLines) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
+// The recount stores the sum of the lines as they are when it runs, also
+// when another station changed the card since the list read it.
+TEST_F(PrehledSkladuTest, RecountOverACardChangedMeanwhile) {
+  put("PBP", {{"BLO_DOK", "0000000001"}, {"BLO_KAV", "000100"}, {"BLO_KUS", 2.0}});
+  overview([&](TPrehledSkladu& w) {
+    goTo(w, "000100");
+    // Behind the list's back: another reservation and its reserved pieces.
+    put("PBP", {{"BLO_DOK", "0000000002"}, {"BLO_KAV", "000100"}, {"BLO_KUS", 4.0}});
+    setFields("SOR", {"000100"}, {{"SOR_PBL", 6.0}});
+    expectWindow<TRozpisStavuBlo>(QStringLiteral("TRozpisStavuBlo"), [&](TRozpisStavuBlo&) {
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F9);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  });
+  EXPECT_DOUBLE_EQ(figures("000100").sorPbl, 6);
+  EXPECT_TRUE(ui::Modal::shown().contains(QStringLiteral("TRozpisStavuBlo")));
+}
+
 // A card that cannot be stored keeps its reserved quantity; the reason is
 // shown and no breakdown opens.
 TEST_F(PrehledSkladuTest, FailedRecountShowsTheReason) {
