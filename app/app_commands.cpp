@@ -4,7 +4,7 @@
 
 #include "catalogs/catalogs_commands.h"
 #include "catalogs/odb_commands.h"
-#include "core/zakladniform.h"
+#include "core/windows/zakladniform.h"
 #include "invoicing/dobropis_commands.h"
 #include "invoicing/invoicing_commands.h"
 #include "invoicing/nabidky_commands.h"

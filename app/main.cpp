@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/app_commands.h"
-#include "core/zakladniform.h"
+#include "core/windows/zakladniform.h"
 #include "core/config.h"
 #include "core/ffenginemanager.h"
 #include "core/tdata.h"

@@ -11,7 +11,7 @@
 #include <QFileDialog>
 #include <QMap>
 
-#include "core/zakladniform.h"
+#include "core/windows/zakladniform.h"
 #include "platform/text/cp1250.h"
 #include "platform/ui/filedialog.h"
 #include "tests/stock/skl_fixture.h"
