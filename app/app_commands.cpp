@@ -17,7 +17,7 @@
 #include "stock/doklady_commands.h"
 #include "stock/inventura_commands.h"
 #include "stock/prehled_commands.h"
-#include "transfer/prenos_commands.h"
+#include "transfer/windows/prenos_commands.h"
 
 void RegisterAllCommands() {
   auto reg = [](const QString& id, std::function<void(QWidget*)> fn) {

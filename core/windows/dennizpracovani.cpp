@@ -6,7 +6,7 @@
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
-#include "platform/os/system.h"
+#include "platform/desktop/desktop.h"
 #include "platform/text/clock.h"
 #include "platform/ui/messages.h"
 
@@ -55,7 +55,7 @@ TDenniZpracovani::Vysledek TDenniZpracovani::Provest() {
   posledni_ = v;
   zrusene_ = zrusene;
   // One beep per cancelled reservation, once they are committed.
-  for (int i = 0; i < zrusene.size(); ++i) os::beep();
+  for (int i = 0; i < zrusene.size(); ++i) desktop::beep();
   // Still running while the messages are shown: a box lets the main window
   // be activated again.
   for (const QString& text : hlaseni) ui::Messages::warning(text);

@@ -11,7 +11,7 @@
 #include "core/config.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
-#include "platform/os/system.h"
+#include "platform/desktop/desktop.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -29,7 +29,7 @@ bool editing(const db::Dataset& t) {
 
 void TSystemNastaveni::setZdrojTiskaren(ZdrojTiskaren z) { zdroj() = std::move(z); }
 
-QStringList TSystemNastaveni::tiskarny() { return zdroj() ? zdroj()() : os::printerNames(); }
+QStringList TSystemNastaveni::tiskarny() { return zdroj() ? zdroj()() : desktop::printerNames(); }
 
 TSystemNastaveni::TSystemNastaveni(TData& data, QWidget* parent)
     : ui::Form(parent), data_(data) {

@@ -15,7 +15,7 @@
 #include "platform/text/cp1250.h"
 #include "platform/ui/filedialog.h"
 #include "tests/stock/skl_fixture.h"
-#include "transfer/prenos_commands.h"
+#include "transfer/windows/prenos_commands.h"
 
 // Texts in failure reports as text.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

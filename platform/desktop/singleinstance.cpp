@@ -1,4 +1,4 @@
-#include "platform/os/singleinstance.h"
+#include "platform/desktop/singleinstance.h"
 
 #include <QDir>
 #include <QLocalServer>
@@ -8,7 +8,7 @@
 
 #include "platform/os/system.h"
 
-namespace os {
+namespace desktop {
 namespace {
 const QByteArray kActivate("activate\n");
 }
@@ -18,7 +18,7 @@ SingleInstance::SingleInstance(const QString& key, const QString& lockFolder, QO
   QString safe = key;
   safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
   // Per user: two users on one machine each run their own program.
-  QString user = logonName();
+  QString user = os::logonName();
   user.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
   serverName_ = safe + QLatin1Char('-') + user;
   const QString folder = lockFolder.isEmpty() ? QDir::tempPath() : lockFolder;
@@ -74,4 +74,4 @@ void SingleInstance::activate() {
   emit activationRequested();
 }
 
-}  // namespace os
+}  // namespace desktop

@@ -1,4 +1,4 @@
-#include "transfer/podkladyimport.h"
+#include "transfer/windows/podkladyimport.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "transfer/prenos_commands.h"
+#include "transfer/windows/prenos_commands.h"
 
 #include "core/tdata.h"
 #include "platform/ui/filedialog.h"

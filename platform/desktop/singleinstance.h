@@ -13,7 +13,7 @@
 class QLocalServer;
 class QWidget;
 
-namespace os {
+namespace desktop {
 
 class SingleInstance : public QObject {
   Q_OBJECT
@@ -46,4 +46,4 @@ class SingleInstance : public QObject {
   bool primary_ = false;
 };
 
-}  // namespace os
+}  // namespace desktop

@@ -1,4 +1,4 @@
-#include "platform/os/singleinstance.h"
+#include "platform/desktop/singleinstance.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,13 @@ QString uniqueKey() { return QStringLiteral("dravix-test-") + QUuid::createUuid(
 TEST(SingleInstance, SecondStartWakesTheFirst) {
   QTemporaryDir dir;
   const QString key = uniqueKey();
-  os::SingleInstance first(key, dir.path());
+  desktop::SingleInstance first(key, dir.path());
   ASSERT_TRUE(first.start());
   QWidget window;
   first.setWindow(&window);
-  QSignalSpy spy(&first, &os::SingleInstance::activationRequested);
+  QSignalSpy spy(&first, &desktop::SingleInstance::activationRequested);
 
-  os::SingleInstance second(key, dir.path());
+  desktop::SingleInstance second(key, dir.path());
   EXPECT_FALSE(second.start());
   EXPECT_FALSE(second.isPrimary());
   EXPECT_TRUE(spy.wait(3000) || spy.count() == 1);
@@ -33,17 +33,17 @@ TEST(SingleInstance, FreeAgainAfterTheFirstEnds) {
   QTemporaryDir dir;
   const QString key = uniqueKey();
   {
-    os::SingleInstance first(key, dir.path());
+    desktop::SingleInstance first(key, dir.path());
     ASSERT_TRUE(first.start());
   }
-  os::SingleInstance next(key, dir.path());
+  desktop::SingleInstance next(key, dir.path());
   EXPECT_TRUE(next.start());
 }
 
 TEST(SingleInstance, OtherKeysDoNotMeet) {
   QTemporaryDir dir;
-  os::SingleInstance a(uniqueKey(), dir.path());
-  os::SingleInstance b(uniqueKey(), dir.path());
+  desktop::SingleInstance a(uniqueKey(), dir.path());
+  desktop::SingleInstance b(uniqueKey(), dir.path());
   EXPECT_TRUE(a.start());
   EXPECT_TRUE(b.start());
 }
