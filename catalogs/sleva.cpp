@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
 #include "platform/db/table.h"
 
 namespace sleva {

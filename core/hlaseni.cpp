@@ -2,7 +2,6 @@
 
 #include "platform/db/table.h"
 #include "platform/text/format.h"
-#include "platform/ui/messages.h"
 
 namespace hlaseni {
 
@@ -86,10 +85,10 @@ bool otevri(db::Table& t, const QString& index, QString* duvod) {
 
 }  // namespace
 
-bool Otevri(db::Table& t, const QString& index) {
-  QString duvod;
-  if (otevri(t, index, &duvod)) return true;
-  ui::Messages::error(NelzeOtevrit(t.tableName(), duvod));
+bool Otevri(db::Table& t, const QString& index, QString* duvod) {
+  QString proc;
+  if (otevri(t, index, &proc)) return true;
+  if (duvod) *duvod = NelzeOtevrit(t.tableName(), proc);
   return false;
 }
 

@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "catalogs/dod_prehled.h"
-#include "catalogs/odb_kod.h"
 #include "catalogs/odb_edit.h"
+#include "catalogs/odb_kod.h"
 #include "catalogs/odb_prehled.h"
 #include "catalogs/soredit.h"
 #include "catalogs/varianty.h"
