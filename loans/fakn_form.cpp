@@ -98,6 +98,7 @@ TFakNajemFormZaklad::TFakNajemFormZaklad(const TDruhFakturyNajem& druh, QWidget*
   });
   connect(DBEditLumeta4, &TDBEditLumeta::clickButton, this, [this] { CenikShow(); });
   DBEditLumeta5 = edit("DBEditLumeta5", "HLA_SLE", false);
+  DBEditLumeta5->setEmptyNumber(controls::EmptyNumber::Zero);  // no discount
   DBEditLumeta6 = edit("DBEditLumeta6", "HLA_DO2", false);
   CheckBox1 = new QCheckBox(QString::fromUtf8("Účtovat manipulační náklady"));
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
