@@ -107,6 +107,7 @@ TFakNajemFormZaklad::TFakNajemFormZaklad(const TDruhFakturyNajem& druh, QWidget*
   connect(Button1, &QPushButton::clicked, this, [this] { Zapis(); });
   connect(Button2, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+  askBeforeDropping(QString::fromUtf8("Faktura nebyla zapsána. Zahodit, co bylo zadáno?"));
 
   auto* g = new QGridLayout;
   int r = 0;

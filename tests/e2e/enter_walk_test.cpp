@@ -495,13 +495,23 @@ INSTANTIATE_TEST_SUITE_P(Okna, StornoEnterem, ::testing::ValuesIn(sTlacitkemStor
 
 // ---- what was typed is not dropped without asking
 
-// The item editors and the new documents (before their first item) of the
-// walk: Esc and the close box close an untouched one at once; with
-// something typed they ask, "Ne" keeps the window as it was, "Ano" closes
-// it and nothing is stored.
+// The item editors, the new documents (before their first item), the
+// catalog editors and the terms of a rental invoice of the walk: Esc and
+// the close box close an untouched one at once; with something typed they
+// ask, "Ne" keeps the window as it was, "Ano" closes it and nothing is
+// stored.
 struct Zahozeni {
   const char* okno;  // the row of kOkna
   bool doklad;       // a new document (else an item editor)
+  const char* otazka = nullptr;  // the window's own question
+};
+const char kFaktura[] = "Faktura nebyla zapsána. Zahodit, co bylo zadáno?";
+const Zahozeni kZahozeniKatalogu[] = {
+    {"NovaKarta", false},      {"Varianta", false},          {"Odberatel", false},
+    {"PobockaOdberatele", false}, {"Dodavatel", false},       {"DruhSortimentu", false},
+    {"SkupinaSortimentu", false}, {"PodskupinaSortimentu", false}, {"Vyrobce", false},
+    {"VnitrniJednotka", false},
+    {"FakturaNajem", true, kFaktura}, {"FakturaNajemInterni", true, kFaktura},
 };
 const Zahozeni kZahozeni[] = {
     {"PrijemRadek", false},      {"VratkaRadek", false},
@@ -518,6 +528,12 @@ const Zahozeni kZahozeni[] = {
     {"Nabidka", true},
 };
 enum class Zavreni { Esc, Krizek };
+
+std::vector<Zahozeni> zahozeni() {
+  std::vector<Zahozeni> r(std::begin(kZahozeni), std::end(kZahozeni));
+  r.insert(r.end(), std::begin(kZahozeniKatalogu), std::end(kZahozeniKatalogu));
+  return r;
+}
 
 const Okno& oknoJmenem(const char* nazev) {
   for (const Okno& o : kOkna)
@@ -541,6 +557,7 @@ class ZahozeniZadani : public OknaFixture,
     else d.close();
   }
   QString otazka() const {
+    if (pripad().otazka) return QString::fromUtf8(pripad().otazka);
     return QString::fromUtf8(pripad().doklad
                                  ? "Doklad nemá žádnou položku, a proto se neuloží. "
                                    "Zahodit, co bylo zadáno?"
@@ -604,7 +621,7 @@ TEST_P(ZahozeniZadani, TypedAsksAndNoKeepsWhatWasTyped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Okna, ZahozeniZadani,
-    ::testing::Combine(::testing::ValuesIn(kZahozeni),
+    ::testing::Combine(::testing::ValuesIn(zahozeni()),
                        ::testing::Values(Zavreni::Esc, Zavreni::Krizek)),
     [](const ::testing::TestParamInfo<std::tuple<Zahozeni, Zavreni>>& i) {
       return std::string(std::get<0>(i.param).okno) +
