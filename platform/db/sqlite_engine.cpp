@@ -410,7 +410,8 @@ class SqliteEngine final : public Engine {
                     .arg(quoteIdent(def.fields[size_t(cols[size_t(c)])].name))
                     .arg(++k);
       if (expect)
-        for (int c : columns) checks << heldCheck(def, c, ++k, SqlDialect::Sqlite);
+        for (size_t i = 0; i < columns.size(); ++i)
+          checks << heldCheck(def, columns[i], ++k, SqlDialect::Sqlite, int(i) + 2);
       QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?1%4 RETURNING %5")
                         .arg(quoteIdent(name), sets.join(QStringLiteral(", ")), idColumn(def),
                              checks.isEmpty() ? QString() : QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND ")),
