@@ -175,6 +175,9 @@ class SqliteEngine final : public Engine {
       return false;
     }
     sqlite3_busy_timeout(db_, std::max(0, spec.busyTimeoutMs));
+    // A name in double quotes is always a column: one that a table lacks
+    // fails the statement instead of reading as the text of its name.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     // The comparison of the extension dravix_cz too (collation.h).
     sqlite3_create_collation_v2(db_, kCzechCollationName, SQLITE_UTF8, nullptr,
                                 czechCollateSqlite, nullptr);

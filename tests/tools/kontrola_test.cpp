@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "core/pohyby.h"
+#include "platform/db/collation.h"
 #include "core/tdata.h"
 #include "platform/db/postgres_engine.h"
 #include "platform/db/table.h"
@@ -168,6 +169,9 @@ class StoreCheck : public ::testing::TestWithParam<Engine> {
       sqlite3* db = nullptr;
       ASSERT_EQ(sqlite3_open(QFile::encodeName(spec().folder + "/dravix.db").constData(), &db),
                 SQLITE_OK);
+      // The program's order of names, which a table's rewrite checks.
+      sqlite3_create_collation_v2(db, db::kCzechCollationName, SQLITE_UTF8, nullptr,
+                                  db::czechCollateSqlite, nullptr);
       char* e = nullptr;
       const int rc = sqlite3_exec(db, statement.constData(), nullptr, nullptr, &e);
       const QString why = QString::fromUtf8(e ? e : "");
@@ -808,6 +812,23 @@ TEST_P(StoreCheck, EachDisagreementWrittenBehindTheProgramsBackIsNamed) {
     EXPECT_TRUE(r.summary().endsWith(QStringLiteral("; nesouladů %1").arg(want.size()) + end))
         << r.summary().toStdString();
   }
+}
+
+// A column taken away behind the program: its table is told as not read,
+// with the engine's reason, and nothing is computed from what it lacks.
+TEST_P(StoreCheck, AColumnTakenAwayIsATableNotRead) {
+  sql(GetParam() == Engine::Embedded ? "ALTER TABLE Skl0001 DROP COLUMN SKL_STP"
+                                     : "ALTER TABLE skl0001 DROP COLUMN skl_stp");
+  if (HasFatalFailure()) return;
+  const Report r = check(folder());
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.disagreements(), QStringList());
+  ASSERT_EQ(r.errors.size(), 1) << r.errors.join('\n').toStdString();
+  EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("Tabulku Skl0001 nelze přečíst: ")));
+  EXPECT_TRUE(r.errors[0].contains(QStringLiteral("skl_stp"), Qt::CaseInsensitive)) << r.errors[0].toStdString();
+  EXPECT_TRUE(r.summary().endsWith(QStringLiteral("; nesouladů 0; nezkontrolováno: stavy karet (Skl0001), "
+                                                  "účetní stavy karet (Skl0001); nepřečteno: Skl0001")))
+      << r.summary().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreCheck, ::testing::Values(Engine::Embedded, Engine::Server),
