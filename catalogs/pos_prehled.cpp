@@ -72,9 +72,10 @@ void TPrehledOdbPob::editor(TOdbPobForm& ed) { spustEditor(ed); }
 
 void TPrehledOdbPob::NovaPobocka() {
   db::Table& pob = Data->ffOdbPob;
-  if (pravoNovy_ && Data->MaPravo(QStringLiteral("006")) && pob.active())
+  if (pravoNovy_ && pob.active())
     ui::guarded(
         [&] {
+          if (!Data->MaPravo(QStringLiteral("006"))) return;
           db::Table odb(pob.database(), QStringLiteral("EXT"));
           if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return;
           if (!odb.findKey({KodOdberatele})) {
@@ -132,9 +133,10 @@ bool TPrehledOdbPob::ulozNovou() {
 
 void TPrehledOdbPob::OpravaPobocky() {
   db::Table& pob = Data->ffOdbPob;
-  if (pravoOprava_ && Data->MaPravo(QStringLiteral("007")) && naRadku())
+  if (pravoOprava_ && naRadku())
     ui::guarded(
         [&] {
+          if (!Data->MaPravo(QStringLiteral("007"))) return;
           const QString ext = pob["POS_HLA"].asString();
           const QString kod = pob["POS_KOD"].asString();
           TOdbPobForm ed(this);

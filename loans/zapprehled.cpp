@@ -104,6 +104,7 @@ void TZapPrehled::prikaz(const std::function<void()>& fn) {
   try {
     fn();
   } catch (const std::exception&) {
+    // The reservation overview ends a command that fails without a word.
   }
 }
 
