@@ -9,7 +9,7 @@
 
 #include "core/hlaseni.h"
 #include "core/pohyby.h"
-#include "core/poznamky.h"
+#include "core/windows/poznamky.h"
 #include "core/tdata.h"
 #include "core/tdata_davka.h"
 #include "platform/os/system.h"

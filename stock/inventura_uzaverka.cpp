@@ -16,7 +16,7 @@
 #include "core/hlaseni.h"
 #include "core/inventura_rozpocet.h"
 #include "core/pohyby.h"
-#include "core/progreswin.h"
+#include "core/windows/progreswin.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"

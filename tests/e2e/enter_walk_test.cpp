@@ -22,7 +22,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/loginform.h"
+#include "core/windows/loginform.h"
 #include "platform/ui/form.h"
 #include "tests/core/failingwrite.h"
 #include "tests/e2e/e2e_fixture.h"

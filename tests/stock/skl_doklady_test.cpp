@@ -11,7 +11,7 @@
 
 #include "catalogs/dod_prehled.h"
 #include "controls/editlumeta.h"
-#include "core/zakladniform.h"
+#include "core/windows/zakladniform.h"
 #include "reports/ses_prehledy_dialogy.h"
 #include "reports/vybertiskudokladu.h"
 #include "stock/doklady_commands.h"
