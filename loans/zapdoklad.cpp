@@ -439,7 +439,8 @@ TPolozkaPujcEdit::Zapis TDokladZap::zapisZEditoru(bool nova, int stare, bool* ze
   // then: another station may have taken the pieces since the editor read
   // them.
   z.zapsano = zapisPolozky(kav, kod(nova), pohyb(kusy - stare), hlidani(stare), &z.odmitnuti,
-                           zeSkladu);
+                           &z.selhalo);
+  if (zeSkladu && z.selhalo) *zeSkladu = true;
   return z;
 }
 

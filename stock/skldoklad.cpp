@@ -250,6 +250,7 @@ pohyby::ZapisPolozky TSklDoklad::zapisRadku(bool nova, double stare, double nove
   const auto v = DataPujc->ZapisRadkuDokladu(h, radek, &chyba, &z.odmitnuti, &nakupni);
   if (v != TDataPujc::ZapisRadku::Ok) {
     if (z.odmitnuti.isEmpty()) ui::Messages::show(hlaseni::OdmitnutyZapis(chyba));
+    z.selhalo = z.odmitnuti.isEmpty() && !chyba.trimmed().isEmpty();
     return z;
   }
   // The purchase price the journal row carries.
