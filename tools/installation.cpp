@@ -291,25 +291,39 @@ bool storeOnServer(const db::ConnectionSpec& spec, const QString& hint, QString*
 }
 
 // The store of a joining station is there, opens for this account and holds
-// the branch's tables, which the account may read.
+// the branch's tables, which the account may read. Only the store itself is
+// asked: a station's role may reach no other database of the server (its
+// line in pg_hba.conf and in ~/.pgpass names the store alone).
 bool checkJoinedStore(const InstallOptions& o, QString* error) {
   db::ConnectionSpec spec = serverSpec(o);
   spec.readOnly = true;  // nothing is made or changed on the server
-  if (!storeOnServer(spec, QStringLiteral("; nová se zakládá bez --join"), error)) return false;
+  {
+    // A store of no declared table: whether the database is there at all.
+    db::Database probe;
+    if (!probe.open(spec)) {
+      *error = probe.lastFault() == db::Fault::Missing
+                   ? QStringLiteral("Databáze %1 na serveru neexistuje; nová se zakládá bez --join")
+                         .arg(o.database)
+                   : serverFailure(spec, probe.lastError(), probe.lastFault());
+      return false;
+    }
+  }
   TData d;
   d.database().setBranchCode(o.branch);
   if (!d.database().open(spec)) {
-    *error = serverFailure(spec, d.database().lastError(), d.database().lastFault());
+    *error = d.database().lastFault() == db::Fault::Missing
+                 ? QStringLiteral("Databáze %1 není databází programu pro pobočku %2\n%3")
+                       .arg(o.database, o.branch, d.database().lastError())
+                 : serverFailure(spec, d.database().lastError(), d.database().lastFault());
     return false;
   }
   for (db::Table* t : {&d.ffVlastnik, &d.ffCiselnik, &d.ffUzivatele}) {
-    if (t->open() && (t->first(), t->lastError().isEmpty())) continue;
-    const QString name = d.database().physicalName(t->key());
-    if (t->lastError().contains(QLatin1String("does not exist")))
-      *error = QStringLiteral("Databáze %1 není databází programu pro pobočku %2: chybí v ní tabulka %3")
-                   .arg(o.database, o.branch, name);
-    else
-      *error = serverFailure(spec, t->lastError());
+    try {
+      if (t->open() && (t->first(), t->lastError().isEmpty())) continue;
+      *error = serverFailure(spec, t->lastError(), t->lastFault());
+    } catch (const db::Error& e) {
+      *error = serverFailure(spec, e.message(), e.fault());
+    }
     return false;
   }
   return true;

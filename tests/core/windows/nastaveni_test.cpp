@@ -11,6 +11,7 @@
 #include "core/windows/vlastnik.h"
 #include "installfixture.h"
 #include "platform/settings/inifile.h"
+#include "platform/ui/fieldlink.h"
 
 namespace {
 
@@ -269,6 +270,76 @@ TEST_F(SettingsTest, CancelledOwnerFirmChangesNothing) {
     UdajeOFirme(*data, &opener);
     EXPECT_EQ(stored(QStringLiteral("VLA"), QStringLiteral("VLA_FIR")).toString(),
               QStringLiteral("Půjčovna bednění s.r.o."));
+  }
+}
+
+// ------------------------------------------------ another station meanwhile
+
+// A field another station changed while the window was open is not stored
+// over: the window stays open showing the stored value with the message,
+// and a value given again there is stored. A field it did not change (a
+// document number drawn meanwhile, in the number series) is kept beside
+// what this window stores.
+TEST_F(SettingsTest, WhatAnotherStationStoredMeanwhileIsNotStoredOver) {
+  TSystemNastaveni::setZdrojTiskaren([] { return QStringList({"A", "B", "C"}); });
+  struct Case {
+    const char* name;
+    const char* table;
+    const char* jinde;  // the field the other station changes meanwhile
+    QVariant hodnota;   // to this
+    const char* pole;   // the field the window changes
+    QVariant napsano;   // to this
+  };
+  const Case cases[] = {
+      {"number series, same counter", "CIS", "CIS_PUJ", QStringLiteral("42"), "CIS_PUJ", QStringLiteral("100")},
+      {"number series, a number drawn meanwhile", "CIS", "CIS_PUJ", QStringLiteral("43"), "CIS_FAO",
+       QStringLiteral("7")},
+      {"owner firm, same field", "VLA", "VLA_FIR", QStringLiteral("Jinde s.r.o."), "VLA_FIR",
+       QStringLiteral("Naše s.r.o.")},
+      {"owner firm, another field", "VLA", "VLA_TEL", QStringLiteral("222 222"), "VLA_FIR",
+       QStringLiteral("Naše 2 s.r.o.")},
+      {"device settings", "VLA", "VLA_PR1", 1, "VLA_PR1", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Messages::clearRecorded();
+    const bool stejne = qstrcmp(c.jinde, c.pole) == 0;
+    const QString pole = QString::fromLatin1(c.pole);
+    bool zustal = false;
+    QString ukazano;
+    // The window's own way of taking the value: text, or a printer's entry.
+    auto zapis = [&](ui::Form& w, QLineEdit* edit, QComboBox* combo, QAbstractButton* ok) {
+      store(QString::fromLatin1(c.table), QString::fromLatin1(c.jinde), c.hodnota);
+      for (int pokus = 0; pokus < 2; ++pokus) {
+        if (edit) retype(edit, c.napsano.toString());
+        else combo->setCurrentIndex(c.napsano.toInt());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        if (pokus == 1 || !w.isVisible()) break;
+        zustal = true;
+        ukazano = edit ? edit->text() : QString::number(combo->currentIndex());
+      }
+      EXPECT_FALSE(w.isVisible());
+    };
+    if (QByteArray(c.table) == "CIS") {
+      expect<TCisRadyEdit>([&](TCisRadyEdit& e) { zapis(e, e.edit(pole), nullptr, e.ButtonZapis); });
+      EditaceCiselnychRad(*data, &opener);
+    } else if (QByteArray(c.pole) == "VLA_PR1") {
+      expect<TSystemNastaveni>([&](TSystemNastaveni& d) { zapis(d, nullptr, d.ComboHlavni, d.ButtonUloz); });
+      NastaveniZarizeni(*data, &opener);
+    } else {
+      expect<TVlastnikForm>([&](TVlastnikForm& f) { zapis(f, f.edit(pole), nullptr, f.ButtonZapis); });
+      UdajeOFirme(*data, &opener);
+    }
+    EXPECT_EQ(zustal, stejne);
+    if (stejne) {
+      EXPECT_EQ(messages(), QStringList{ui::changedElsewhereText()});
+      EXPECT_EQ(ukazano, c.hodnota.toString());
+    } else {
+      EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+      EXPECT_EQ(stored(QString::fromLatin1(c.table), QString::fromLatin1(c.jinde)).toString(),
+                c.hodnota.toString());
+    }
+    EXPECT_EQ(stored(QString::fromLatin1(c.table), pole).toString(), c.napsano.toString());
   }
 }
 

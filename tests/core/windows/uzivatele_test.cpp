@@ -11,6 +11,7 @@
 #include "core/windows/prava.h"
 #include "core/windows/uzivatele.h"
 #include "installfixture.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/navigator.h"
 
@@ -171,6 +172,51 @@ TEST_F(UsersTest, NameOnlyChangeKeepsTheStoredHashExactly) {
   });
   EXPECT_EQ(userField(QStringLiteral("001"), QStringLiteral("USR_INI")), QStringLiteral("NJ"));
   EXPECT_EQ(userField(QStringLiteral("001"), QStringLiteral("USR_PSW")), old);
+}
+
+// Another station changes the user while the editor is open: its change of
+// the same field is not stored over (the editor shows it, with the message,
+// and what is typed again there is stored); a change of another field stays
+// beside the editor's.
+TEST_F(UsersTest, ChangeOfAnotherStationMeanwhileIsNotStoredOver) {
+  struct Case {
+    const char* name;
+    const char* jinde;  // the field the other station changes, to "Jinde"
+    bool odmitnuto;
+  };
+  const Case cases[] = {{"same field", "USR_INI", true}, {"another field", "USR_NAC", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Messages::clearRecorded();
+    const QString jinde = QString::fromLatin1(c.odmitnuto ? "XY" : "Jinde");
+    const QString napsano = QString::fromLatin1(c.odmitnuto ? "NJ" : "NK");
+    bool zustal = false;
+    QString ukazano;
+    runList([&](TPrehledUzivatelu& list) {
+      expectEditor([&](TUsrPolEdit& e) {
+        setUser(QStringLiteral("001"), {{QString::fromLatin1(c.jinde), jinde}});
+        type(e.EditInicialy, napsano);
+        e.ButtonZapis->click();
+        zustal = e.isVisible();
+        ukazano = e.EditInicialy->text();
+        if (zustal) {
+          type(e.EditInicialy, napsano);
+          e.ButtonZapis->click();
+          EXPECT_FALSE(e.isVisible()) << messages().join(QLatin1Char('|')).toStdString();
+        }
+      });
+      list.ButtonOprava->click();
+    });
+    EXPECT_EQ(zustal, c.odmitnuto);
+    if (c.odmitnuto) {
+      EXPECT_EQ(messages(), QStringList{ui::changedElsewhereText()});
+      EXPECT_EQ(ukazano, jinde);
+    } else {
+      EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+      EXPECT_EQ(userField(QStringLiteral("001"), QString::fromLatin1(c.jinde)), jinde);
+    }
+    EXPECT_EQ(userField(QStringLiteral("001"), QStringLiteral("USR_INI")), napsano);
+  }
 }
 
 TEST_F(UsersTest, SavingAnOlderPlainPasswordStoresItsHash) {
