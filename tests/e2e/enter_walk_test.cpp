@@ -142,6 +142,13 @@ const Okno kOkna[] = {
       {"HolbekDBDateEdit2", "30.11"}, {"HolbekDBDateEdit3"}, {"HolbekDBDateEdit4"},
       {"HolbekDBDateEdit5"}, {"DBEditLumeta3", "P"}, {"DBEditLumeta4", "C"}, {"DBEditLumeta5", "5"},
       {"DBEditLumeta6", "OBJ-1"}, {"CheckBox1"}, {"[Zapiš]"}}},
+    // The only site of the customer fills itself in and is passed by.
+    {"ZapujckaJednoMisto", "Zapujcky", {{"TZapujckyPrehled", klavesa(Qt::Key_F2)}},
+     "TDokladZapujcka", {{"DBEditLumeta1", "0000001"}, {"DBEditLumeta5", "1AB 2345"}}},
+    {"RezervaceJednoMisto", "Blokace", {{"TPujcBlokPrehled", klavesa(Qt::Key_F2)}},
+     "TDokladPujcBlokace", {{"DBEditLumeta1", "0000001"}, {"DBEditLumeta5", "Novák"}}},
+    {"FakturaNajemJednoMisto", "FakturyNajem", {{"TFakNajemPrehled", klavesa(Qt::Key_F2)}},
+     "TFakNajemForm", {{"DBEditLumeta1", "0000001"}, {"HolbekDBDateEdit1", "1.11"}}},
     {"FakturaNajemInterni", "FakturyNajemInterni",
      {{"TFakNajemIntPrehled", klavesa(Qt::Key_F2)}}, "TFakNajemIntForm",
      {{"DBEditLumeta1", "0000002"}, {"DBEditLumeta2", "001"}, {"HolbekDBDateEdit1", "1.11"},
