@@ -15,10 +15,11 @@
 #include "catalogs/varianty.h"
 #include "controls/editlumeta.h"
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
-#include "platform/text/clock.h"
 #include "platform/text/cislo.h"
+#include "platform/text/clock.h"
 #include "platform/text/format.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/messages.h"
@@ -482,7 +483,7 @@ bool NovaKartaSortimentu(QWidget* opener, int dx, int dy) {
 
 bool ZmenaKartySortimentu(QWidget* opener, int dx, int dy) {
   db::Table& sor = Data->ffSortiment;
-  if (!Data->MaPravo(QStringLiteral("002")) || !sor.active() || sor.isEmpty()) return false;
+  if (!sor.active() || sor.isEmpty() || !hlaseni::Pravo(QStringLiteral("002"))) return false;
   bool ulozeno = false;
   ui::guarded(
       [&] {

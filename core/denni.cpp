@@ -2,6 +2,7 @@
 
 #include "core/tdata.h"
 #include "platform/db/database.h"
+#include "platform/db/log.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 
@@ -82,8 +83,11 @@ Vysledek Beh(TData& data, QStringList& zrusene, QStringList& hlaseni) {
   Vysledek v = Vysledek::Selhalo;
   try {
     v = beh(data, zrusene, hlaseni);
-  } catch (...) {
-    v = Vysledek::Selhalo;  // the transaction guard has rolled back
+  } catch (const std::exception& e) {
+    // The daily run tells nothing of its own: its failure goes to the log.
+    // The transaction guard has rolled back; the next activation tries again.
+    db::logFailure(QString::fromUtf8("Denní rušení rezervací selhalo"), db::reasonOf(e));
+    v = Vysledek::Selhalo;
   }
   if (v != Vysledek::Provedeno) {  // rolled back: nothing is cancelled
     zrusene.clear();

@@ -146,7 +146,8 @@ class TData : public QObject, public Config {
   // posted, drzeno what the document line already holds (added back in the
   // message). A refusal returns false with the message the window shows,
   // the pieces there are, in *duvod; a missing card or variant returns
-  // false with no message.
+  // false with no message. A stock table that cannot be read throws
+  // db::Error (as do KartaZasoba and the stock at a date below).
   bool KontrolaStavu(const QString& kav, const QString& ind, double zmena, double drzeno,
                      QString* duvod);
   bool KontrolaStavuPujc(const QString& kav, const QString& ind, double zmena, double drzeno,
@@ -174,8 +175,9 @@ class TData : public QObject, public Config {
   double KartaZasoba(const QString& kav);
 
   // Stock of a variant / a card at the end of a date, from the opening stock
-  // and the stock journal. For today GetStavKartaKDatu also corrects SOR_STA
-  // of a stock-tracked card.
+  // and the stock journal (0 for a missing card or variant). For today
+  // GetStavKartaKDatu also corrects SOR_STA of a stock-tracked card; a
+  // correction that cannot be stored is left out.
   double GetStavKartaVarKDatu(const QString& kav, const QString& ind, const QDate& datum);
   double GetStavKartaKDatu(const QString& kav, const QDate& datum);
   // Rebuild the card's stock figures from the opening figures and the
@@ -398,7 +400,8 @@ class TData : public QObject, public Config {
   // ---- start-up login and rights
   // True when the logged-in user holds the right: the user's own row of
   // URS0000 decides, else the group's row; with neither the right is
-  // refused. URS0000 is left open or closed as it was.
+  // refused. URS0000 is left open or closed as it was. A store that cannot
+  // be read throws db::Error.
   bool MaPravo(const QString& code);
   // The login of start-up (core/windows/spusteni.h asks for the name and
   // the password). Dialog mode first checks the database version: the

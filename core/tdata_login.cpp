@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 
+#include "core/hlaseni.h"
 #include "core/password.h"
 #include "core/tdata.h"
 #include "platform/os/system.h"
@@ -130,16 +131,15 @@ bool TData::PrihlasJmenemOS(QString* chyba) {
 }
 
 bool TData::MaPravo(const QString& code) {
-  try {
-    db::TableState keep(ffUziPrava);
-    if (!OpenTable(ffUziPrava, QStringLiteral("URT"))) return false;
-    // An empty code belongs to nobody: no one logged in has no rights.
-    if (!UzivatelKod.isEmpty() && ffUziPrava.findKey({code, UzivatelKod}))
-      return ffUziPrava["URS_URS"].asInteger() > 0;
-    if (!UzivatelSkupina.isEmpty() && ffUziPrava.findKey({code, UzivatelSkupina}))
-      return ffUziPrava["URS_URS"].asInteger() > 0;
-    return false;
-  } catch (const db::Error&) {
-    return false;
-  }
+  // A right without a row of the user or the group is refused. A store that
+  // cannot be read refuses nothing: db::Error goes to the step that asked,
+  // which shows why and does not go on.
+  db::TableState keep(ffUziPrava);
+  hlaseni::Otevrena(ffUziPrava, QStringLiteral("URT"));
+  // An empty code belongs to nobody: no one logged in has no rights.
+  if (!UzivatelKod.isEmpty() && ffUziPrava.findKey({code, UzivatelKod}))
+    return ffUziPrava["URS_URS"].asInteger() > 0;
+  if (!UzivatelSkupina.isEmpty() && ffUziPrava.findKey({code, UzivatelSkupina}))
+    return ffUziPrava["URS_URS"].asInteger() > 0;
+  return false;
 }

@@ -106,6 +106,7 @@ void TZapPrehled::prikaz(const std::function<void()>& fn) {
   try {
     fn();
   } catch (const std::exception&) {
+    // The reservation overview ends a command that fails without a word.
   }
 }
 

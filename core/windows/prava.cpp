@@ -19,9 +19,10 @@ const QString kSkupina = QStringLiteral("Skupina");
 const QString kUzivatel = QStringLiteral("Uživatel");
 
 // Puts URS0000 (open, index URT) on the row of the pair; false when none.
+// A table that cannot be read throws db::Error: no row read is no refusal.
 bool najdiRadek(const QString& pravo, const QString& kod) {
   db::Table& urs = Data->ffUziPrava;
-  if (!TData::OpenTable(urs, QStringLiteral("URT"))) return false;
+  hlaseni::Otevrena(urs, QStringLiteral("URT"));
   return urs.findKey({pravo, kod});
 }
 }  // namespace

@@ -3,9 +3,11 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "core/tdata.h"
 #include "core/windows/progreswin.h"
 #include "platform/db/table.h"
 #include "platform/text/rounding.h"
+#include "platform/ui/form.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
 
@@ -25,6 +27,12 @@ bool Otevri(db::Table& t, const QString& index) {
   if (Otevri(t, index, &duvod)) return true;
   ui::Messages::error(duvod);
   return false;
+}
+
+bool Pravo(const QString& kod) {
+  bool ma = false;
+  ui::guarded([&] { ma = Data->MaPravo(kod); }, ui::ErrorText::List);
+  return ma;
 }
 }  // namespace hlaseni
 

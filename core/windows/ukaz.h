@@ -27,6 +27,10 @@ namespace hlaseni {
 // Opens the table as Otevri(t, index, &duvod) does and shows the reason
 // (NelzeOtevrit) when it cannot; false then.
 bool Otevri(db::Table& t, const QString& index);
+// The logged-in user's right (TData::MaPravo) for a step about to start. A
+// store that cannot be read is told with its reason under "Ošetření
+// vyjímky", and the step does not start (false).
+bool Pravo(const QString& kod);
 }  // namespace hlaseni
 
 // The progress window of a card rebuild (TProgresWin with its caption and

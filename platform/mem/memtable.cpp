@@ -441,6 +441,7 @@ bool MemTable::passes(Row* r) {
   try {
     ok = filter_(*this);
   } catch (...) {
+    // (as Table::valid) a filter that cannot test the row lets it out
     ok = false;
   }
   probe_ = prev;
