@@ -954,7 +954,7 @@ void MemTable::giveBack(Row* r) {
   try {
     spare_.push_back(r);
   } catch (...) {
-    delete r;
+    delete r;  // no room to keep it for later: it is freed now
     return;
   }
   spareValues_ += r->vals.capacity();
