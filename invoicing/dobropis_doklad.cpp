@@ -238,10 +238,11 @@ bool TDokladDobropis::zapisRadku(double zmena, bool sleva, double drzeno) {
   }
   soucty::Castka castka;
   double nakupni = 0;
-  QString odmitnuti, chyba;
+  QString odmitnuti, chyba, prepocet;
   const bool ok = ZapisKroku(
       [&](QString& why) {
         db::Database& db = h.database();
+        prepocet.clear();
         if (sleva) {
           if (!Data->ZapisSleva(kav, ind, dok, pohyby::OpeDobropisSleva,
                                 soucty::CenaBezDph(zmena, d, typ), d)) {
@@ -275,6 +276,7 @@ bool TDokladDobropis::zapisRadku(double zmena, bool sleva, double drzeno) {
           if (odmitnuti.isEmpty()) odmitnuti = hlaseni::OdmitnutyZapis(Data->ChybaPohybu());
           return false;
         }
+        prepocet = Data->PrepocetPohybu();  // shown once the step is stored
         nakupni = Data->NakupniPohybu();
         soucty::Soucty s = soucty::Soucty::Z(h);
         castka = s.pridej(sazby, typ, zmena * p, zmena * nakupni, d);
@@ -289,6 +291,7 @@ bool TDokladDobropis::zapisRadku(double zmena, bool sleva, double drzeno) {
                            : odmitnuti);
     return false;
   }
+  if (!prepocet.isEmpty()) ui::Messages::show(prepocet);
   obs["DOK_CIS"] = dok;
   obs["DOK_DPH"] = obs["DOK_DPH"].asFloat() + castka.dan;
   if (sleva) {

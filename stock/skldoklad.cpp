@@ -30,6 +30,7 @@
 #include "stock/skldruh.h"
 #include "stock/sklpoledit.h"
 #include "transfer/tdataimport.h"
+#include "transfer/windows/podkladyimport.h"
 
 namespace {
 
@@ -409,7 +410,7 @@ TDokladDodavka::TDokladDodavka(QWidget* prehled)
 bool TDokladDodavka::MuzeZavrit() const { return !Data->UlohaImportuBezi; }
 
 void TDokladDodavka::Podklady() {
-  if (DataImport) SklChranene([this] { DataImport->PodkladyImport(Necislovany, this); });
+  if (DataImport) SklChranene([this] { PodkladyImport(*DataImport, Necislovany, this); });
   mem::MemTable& obs = Data->DokladObsah;
   if (!Necislovany || (obs.active() && !obs.isEmpty())) Zmeneno = true;
 }

@@ -61,6 +61,23 @@ TEST_F(DobropisTest, GoodsTakenBackComeIntoTheStockAndTheTotal) {
   EXPECT_DOUBLE_EQ(v["HLA_PCA"].toDouble(), 642.6);
 }
 
+// A stock out of step with its journal is rebuilt before the line is
+// posted; the window tells the stock the journal gives once the line is
+// stored.
+TEST_F(DobropisTest, AStockOutOfStepIsRebuiltAndToldOnceTheLineIsStored) {
+  setFields(QStringLiteral("SKL"), {QStringLiteral("000123"), QStringLiteral("01")},
+            {{"SKL_STA", 7.0}});
+  const int vysledek = novyDobropis([&](TDokladDobropis& d) {
+    zakaznik(d);
+    novyRadek({"000123", "01", "3"});
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8(
+                              "Karta 000123, varianta 01: zásoba přepočtena podle deníku na 10")});
+    EXPECT_DOUBLE_EQ(sta("000123", "01"), 13) << "told once the line is stored";
+  });
+  EXPECT_EQ(vysledek, int(ui::mrOk));
+  EXPECT_EQ(denRows(QStringLiteral("0000000012")), QStringList{"008 000123/01 3 600"});
+}
+
 // The purchase price changed by another station after the editor showed
 // it: the line and the header take the price the journal row is valued with.
 TEST_F(DobropisTest, APurchasePriceChangedAfterTheEditorShowedItIsThePostedOne) {
