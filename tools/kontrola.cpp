@@ -327,7 +327,7 @@ class Kontrola {
       pocet += hlavicky(QStringLiteral("PPD"), QStringLiteral("DEP"), [&](db::Table&, const QString& dok, Vypocet& r) {
         NastavTypCenSkladu();
         TData::SouctyHlavicky s;
-        if (!d_.headerTotals(true, dok, 3, s, &r.duvod)) return false;
+        if (!d_.headerTotals(true, dok, soucty::Druh::Dodavka, s, &r.duvod)) return false;
         double celkem = 0;
         for (d_.DokladObsah.first(); !d_.DokladObsah.eof(); d_.DokladObsah.next())
           celkem += d_.DokladObsah[QStringLiteral("DOK_PCC")].asFloat();
@@ -341,7 +341,7 @@ class Kontrola {
       pocet += hlavicky(QStringLiteral("FAO"), QStringLiteral("DEP"), [&](db::Table& h, const QString& dok, Vypocet& r) {
         if (!cenik(h, r)) return false;
         TData::SouctyHlavicky obsah;
-        if (!d_.headerTotals(true, dok, 5, obsah, &r.duvod)) return false;
+        if (!d_.headerTotals(true, dok, soucty::Druh::Faktura, obsah, &r.duvod)) return false;
         const soucty::Sazby nastaveni = soucty::Sazby::Z(d_);
         QList<double> sazby;
         for (d_.DokladObsah.first(); !d_.DokladObsah.eof(); d_.DokladObsah.next()) {
@@ -365,7 +365,7 @@ class Kontrola {
       pocet += hlavicky(QStringLiteral("DOB"), QStringLiteral("DEN"), [&](db::Table& h, const QString& dok, Vypocet& r) {
         if (!cenik(h, r)) return false;
         TData::SouctyHlavicky s;
-        if (!d_.headerTotals(false, dok, 7, s, &r.duvod)) return false;
+        if (!d_.headerTotals(false, dok, soucty::Druh::Dobropis, s, &r.duvod)) return false;
         if (!s.sazbyMimo.isEmpty()) {
           // Once more by the rates its lines and discounts carry.
           r.sazbyMimo = s.sazbyMimo;
@@ -373,7 +373,7 @@ class Kontrola {
           for (d_.DokladObsah.first(); !d_.DokladObsah.eof(); d_.DokladObsah.next())
             sazby << d_.DokladObsah[QStringLiteral("DOK_DAN")].asFloat();
           SazbyBehem behem(d_, SazbyRadku(soucty::Sazby::Z(d_), sazby));
-          if (!d_.headerTotals(false, dok, 7, s, &r.duvod)) return false;
+          if (!d_.headerTotals(false, dok, soucty::Druh::Dobropis, s, &r.duvod)) return false;
         }
         r.hodnoty = {{QStringLiteral("HLA_CUH"), s.celkem}, {QStringLiteral("HLA_FHV"), s.zaokrouhleni},
                      {QStringLiteral("HLA_Z00"), s.z00},    {QStringLiteral("HLA_Z05"), s.z05},
