@@ -39,6 +39,12 @@ inline const QString OpeVratka = QStringLiteral("002");        // return (-)
 inline const QString OpeOdprodej = QStringLiteral("003");      // sale of rented items (-)
 inline const QString OpeOpravaVratky = QStringLiteral("004");  // return correction -(new - old)
 
+// A return of lent items or the correction of one: a return's movement
+// wherever the loan journal is read by kind.
+inline bool VratkaZapujcky(const QString& ope) {
+  return ope == OpeVratka || ope == OpeOpravaVratky;
+}
+
 // The journals.
 enum class Denik {
   Sklad,     // stock journal DEN0001

@@ -6,6 +6,7 @@
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/ceniky.h"
 #include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "core/soucty_dokladu.h"
@@ -195,10 +196,9 @@ void TDokladDobropis::opravaPolozky() {
     ed->LabelCena->setText(sleva ? QString::fromUtf8("Částka bez DPH")
                                  : QStringLiteral("Pc bez DPH/kus"));
   } else {
-    const QString cen = h["HLA_CEN"].asString().trimmed();
-    const int i = cen.size() == 1 ? cen.at(0).unicode() - 'A' : -1;
     ed->ZakladniCena =
-        Data->ffSortiment[QStringLiteral("SOR_PC%1").arg(i >= 0 && i < 5 ? i + 1 : 1)].asFloat();
+        Data->ffSortiment[ceniky::PoleCeny(h["HLA_CEN"].asString().trimmed(), ceniky::PoleCeny(0))]
+            .asFloat();
     ed->LabelCena->setText(sleva ? (sDph ? QString::fromUtf8("Částka s DPH")
                                          : QString::fromUtf8("Částka bez DPH"))
                                  : (sDph ? QStringLiteral("Pc s DPH/kus")

@@ -12,6 +12,7 @@
 #include "catalogs/editor_casti.h"
 #include "controls/dbeditlumeta.h"
 #include "core/hlaseni.h"
+#include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
@@ -213,7 +214,8 @@ bool TSklPolEdit::kontrolaKusu(const QString& text, bool) {
   o["DOK_PCC"] = n * pc1;
   o["DOK_NCC"] = n * nc1;
   o["DOK_PCS"] = n * pc1;
-  if (druh_.druh == SklDruh::Dodavka) o["DOK_DPH"] = n * nc1 / 100 * o["DOK_DAN"].asFloat();
+  // The VAT of a delivery is on its purchase value.
+  if (druh_.druh == SklDruh::Dodavka) o["DOK_DPH"] = soucty::Dph(n * nc1, o["DOK_DAN"].asFloat());
   zkousenoOk_ = true;
   return true;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/config.h"
+#include "core/pohyby.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "platform/db/engine.h"
@@ -127,7 +128,7 @@ QString text(const Klic& k) {
 // the number is in one of the tables. Codes this program does not post are
 // left alone.
 struct DokladyDeniku {
-  const char* kody;
+  QString kody;
   std::initializer_list<const char*> hlavicky;
 };
 
@@ -235,10 +236,10 @@ class Kontrola {
           u.sta = sta.asFloat();
         }
         const QString kod = ope.asString();
-        const size_t kam = kod == QLatin1String("001")                                   ? pujcka
-                           : kod == QLatin1String("002") || kod == QLatin1String("004") ? vratka
-                           : kod == QLatin1String("003")                                 ? prodej
-                                                                                         : o.size();
+        const size_t kam = kod == pohyby::OpeZapujcka       ? pujcka
+                           : pohyby::VratkaZapujcky(kod)     ? vratka
+                           : kod == pohyby::OpeOdprodej      ? prodej
+                                                             : o.size();
         if (kam < o.size() && !maCislo(o[kam].cil, dok.asString())) ++o[kam].chybi[{dok.asString()}];
       };
     });
@@ -260,7 +261,7 @@ class Kontrola {
       for (const DokladyDeniku& d : druhy) {
         QStringList h;
         for (const char* c : d.hlavicky) h << QString::fromLatin1(c);
-        kam.push_back({QString::fromLatin1(d.kody).split(QLatin1Char(',')), doklad(key, "DEN_DOK", h)});
+        kam.push_back({d.kody.split(QLatin1Char(',')), doklad(key, "DEN_DOK", h)});
       }
       nacti(QString::fromLatin1(key), [&](db::Table& t) {
         auto kav = t["DEN_KAV"], ind = t["DEN_IND"], ope = t["DEN_OPE"], dok = t["DEN_DOK"];
@@ -273,9 +274,11 @@ class Kontrola {
         };
       });
     };
-    denik("DEN", {{"008,208", {"DOB"}}, {"010", {"IHL", "PRH"}}});
-    denik("DEP", {{"001", {"PPD"}}, {"002", {"VPU"}}, {"003", {"PPU"}}, {"004", {"FAO"}},
-                  {"009", {"VRP"}}});
+    using namespace pohyby;
+    denik("DEN", {{OpeDobropis + QLatin1Char(',') + OpeDobropisSleva, {"DOB"}},
+                  {OpeInventura, {"IHL", "PRH"}}});
+    denik("DEP", {{OpeDodavka, {"PPD"}}, {OpeVydej, {"VPU"}}, {OpePrijem, {"PPU"}},
+                  {OpeProdej, {"FAO"}}, {OpeVratkaDodavateli, {"VRP"}}});
 
     // Lines of reservations and of stocktakings, and payments.
     auto radky = [&](const char* key, const char* pole, const QStringList& hlavicky) {

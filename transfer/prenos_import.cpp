@@ -25,8 +25,10 @@
 #include <memory>
 
 #include "catalogs/odb_kod.h"
+#include "core/ceniky.h"
 #include "core/hlaseni.h"
 #include "core/pohyby.h"
+#include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/file/safefile.h"
@@ -788,7 +790,7 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
         (*skl)["SKL_STP"] = 0.0;
         uloz(*skl);
       }
-      const double cena = rezim == 2 ? p.pc1 / (1 + p.dan / 100) : p.pc1;
+      const double cena = soucty::CenaBezDph(p.pc1, p.dan, rezim);
       if (!data_.ZapisPohybuVarPuj(p.kav, p.ind, cislo, ope, cena, p.dan, p.kusy))
         throw Odmitnuto(nepotvrzeno(p.kav + QLatin1Char('/') + p.ind, data_.ChybaPohybu()));
       pca += p.kusy * p.pc1;
@@ -827,12 +829,7 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
     ui::Messages::show(ZpravyImportuPrenosu::ZpravaBezCeniku(ext, pos));
     rezim = rezimCen(QStringLiteral("A"));
   }
-  const QString polePc = cenik == QLatin1String("A")   ? QStringLiteral("SOR_PC1")
-                         : cenik == QLatin1String("B") ? QStringLiteral("SOR_PC2")
-                         : cenik == QLatin1String("C") ? QStringLiteral("SOR_PC3")
-                         : cenik == QLatin1String("D") ? QStringLiteral("SOR_PC4")
-                         : cenik == QLatin1String("E") ? QStringLiteral("SOR_PC5")
-                                                       : QString();
+  const QString polePc = ceniky::PoleCeny(cenik);
   struct Pohyb {
     QString kav;
     double kusy, cena, dan;
@@ -849,7 +846,7 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
       const double dan = (*sor)["SOR_DAN"].asFloat();
       const double pbl = (*sor)["SOR_PBL"].asFloat();
       if (!data_.KontrolaStavuKartaPujc(r.karta, r.kusy, 0, pbl, pbl)) continue;
-      const double cena = rezim == 1 ? hodnota : rezim == 2 ? hodnota / (1 + dan / 100) : 0.0;
+      const double cena = rezim == 1 || rezim == 2 ? soucty::CenaBezDph(hodnota, dan, rezim) : 0.0;
       pohyby.push_back({r.karta, r.kusy, cena, dan});
     }
   }
