@@ -4,7 +4,7 @@
 
 #include "catalogs/catalogs_commands.h"
 #include "catalogs/odb_commands.h"
-#include "core/zakladniform.h"
+#include "core/windows/zakladniform.h"
 #include "invoicing/dobropis_commands.h"
 #include "invoicing/invoicing_commands.h"
 #include "invoicing/nabidky_commands.h"
@@ -17,7 +17,7 @@
 #include "stock/doklady_commands.h"
 #include "stock/inventura_commands.h"
 #include "stock/prehled_commands.h"
-#include "transfer/prenos_commands.h"
+#include "transfer/windows/prenos_commands.h"
 
 void RegisterAllCommands() {
   auto reg = [](const QString& id, std::function<void(QWidget*)> fn) {

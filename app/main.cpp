@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "app/app_commands.h"
-#include "core/zakladniform.h"
+#include "core/windows/zakladniform.h"
 #include "core/config.h"
 #include "core/ffenginemanager.h"
 #include "core/tdata.h"
-#include "platform/os/singleinstance.h"
+#include "platform/desktop/singleinstance.h"
 #include "platform/ui/translations.h"
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   const QString folder = programFolder();
   const QByteArray id =
       QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-  os::SingleInstance instance(QStringLiteral("Dravix_") + QString::fromLatin1(id));
+  desktop::SingleInstance instance(QStringLiteral("Dravix_") + QString::fromLatin1(id));
   if (!instance.start()) return 0;
 
   report.mark("single instance");

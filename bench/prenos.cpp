@@ -29,7 +29,7 @@
 
 #include "core/tables.h"
 #include "platform/db/collation.h"
-#include "core/xmlstreamwriter.h"
+#include "platform/xml/xmlstreamwriter.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"

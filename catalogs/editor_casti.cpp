@@ -96,6 +96,7 @@ void ZapisStorno(ui::Form* okno, QPushButton* zapis, QPushButton* storno,
   QObject::connect(storno, &QPushButton::clicked, okno,
                    [okno] { okno->setModalResult(ui::mrCancel); });
   okno->addKey(Qt::Key_Escape, [okno] { okno->setModalResult(ui::mrCancel); });
+  HlidejPolozku(okno);
 }
 
 void TlacitkaPolozky(QPushButton** zapis, QPushButton** storno) {

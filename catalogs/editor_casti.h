@@ -55,7 +55,8 @@ void PoradiFokusu(std::initializer_list<QWidget*> poradi);
 void PoradiFokusu(const QList<QWidget*>& poradi);
 
 // "Zapiš" closes the window with OK when zapis returns true; "Storno" and
-// Esc close it with Cancel.
+// Esc close it with Cancel, Esc and the close box over what was typed only
+// after asking (HlidejPolozku).
 void ZapisStorno(ui::Form* okno, QPushButton* zapis, QPushButton* storno,
                  std::function<bool()> ulozit);
 // The named "Zapiš" and "Storno" of the item editors. A click does not give

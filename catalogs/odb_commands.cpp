@@ -5,7 +5,7 @@
 #include "catalogs/vnitr_jednotky.h"
 #include "core/hlaseni.h"
 #include "core/tdata.h"
-#include "core/vyberskladu.h"
+#include "core/windows/vyberskladu.h"
 #include "platform/db/table.h"
 #include "platform/ui/modal.h"
 

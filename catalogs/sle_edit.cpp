@@ -70,6 +70,7 @@ TPolozkaSlevaKarta::TPolozkaSlevaKarta(QWidget* parent) : ui::Form(parent) {
   EditCenik = PoleDat(slk, "SLK_CEN", "EditCenik");
   ZobrazTlacitko({EditCenik});
   EditSleva = PoleDat(slk, "SLK_SLE", "EditSleva");
+  EditSleva->setEmptyNumber(controls::EmptyNumber::Zero);  // no discount is 0 %
   EditPlatnost = new THolbekDBDateEdit;
   EditPlatnost->setObjectName(QStringLiteral("EditPlatnost"));
   EditPlatnost->setDataField(&slk, QStringLiteral("SLK_ODD"));
@@ -176,6 +177,7 @@ TPolozkaSlevaSkupina::TPolozkaSlevaSkupina(QWidget* parent) : ui::Form(parent) {
   LabelNazev->setMinimumWidth(200);
   ui::FieldLink::bind(LabelNazev, sls, QStringLiteral("SLS_NAC"));
   EditSleva = PoleDat(sls, "SLS_SLE", "EditSleva");
+  EditSleva->setEmptyNumber(controls::EmptyNumber::Zero);  // no discount is 0 %
   ButtonStorno = new QPushButton(QStringLiteral("Storno"));
   ButtonZapis = new QPushButton(QStringLiteral("Zapiš"));
 

@@ -5,7 +5,7 @@
 
 #include "core/ffenginemanager.h"
 #include "core/tables.h"
-#include "core/titulky.h"
+#include "core/windows/titulky.h"
 #include "platform/db/log.h"
 #include "platform/db/postgres_engine.h"
 #include "platform/os/system.h"

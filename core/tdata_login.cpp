@@ -3,7 +3,7 @@
 #include <exception>
 #include <functional>
 
-#include "core/loginform.h"
+#include "core/windows/loginform.h"
 #include "core/password.h"
 #include "core/tdata.h"
 #include "platform/os/system.h"

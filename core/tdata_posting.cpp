@@ -18,7 +18,7 @@
 
 #include "core/hlaseni.h"
 #include "core/kontrola_pohybu.h"
-#include "core/progreswin.h"
+#include "core/windows/progreswin.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"

@@ -8,8 +8,8 @@
 
 #include "core/hlaseni.h"
 #include "core/pohyby.h"
-#include "core/poznamky.h"
 #include "core/soucty_dokladu.h"
+#include "core/windows/poznamky.h"
 #include "core/tdata.h"
 #include "core/tdata_davka.h"
 #include "platform/os/system.h"

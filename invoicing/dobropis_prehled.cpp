@@ -7,11 +7,11 @@
 
 #include "catalogs/odb_kod.h"
 #include "core/config.h"
-#include "core/oknoprikazu.h"
+#include "core/windows/oknoprikazu.h"
 #include "core/pohyby.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
-#include "core/zakladniform.h"
+#include "core/windows/zakladniform.h"
 #include "invoicing/dobropis_doklad.h"
 #include "invoicing/dobropis_druh.h"
 #include "platform/db/table.h"

@@ -352,7 +352,11 @@ void TDokladPenezni::cenikValid(QString& text, bool& valid) {
 }
 
 void TDokladPenezni::slevaValid(QString& text, bool& valid) {
-  if (text.trimmed().isEmpty()) return;  // no percentage
+  // No percentage is none: the field shows 0.
+  if (text.trimmed().isEmpty()) {
+    text = QStringLiteral("0");
+    return;
+  }
   double x = 0;
   QString proc;
   if (!text::Cislo::cti(text, text::NumberRule::any(), &x, &proc)) {

@@ -10,7 +10,7 @@
 #include "catalogs/odb_kod.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
-#include "core/zakladniform.h"
+#include "core/windows/zakladniform.h"
 #include "invoicing/fakodpro_doklad.h"
 #include "invoicing/fakodpro_druh.h"
 #include "platform/db/database.h"

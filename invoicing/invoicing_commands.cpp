@@ -1,6 +1,6 @@
 #include "invoicing/invoicing_commands.h"
 
-#include "core/oknoprikazu.h"
+#include "core/windows/oknoprikazu.h"
 #include "invoicing/fakodpro_prehled.h"
 
 void RegisterInvoicingCommands(

@@ -189,6 +189,7 @@ TDokladNabidka::TDokladNabidka(bool novy, QWidget* prehled)
       [this](TDBEditLumeta*, QString& text, bool& valid) { cenikValid(text, valid); });
   connect(DBEditLumeta7, &TDBEditLumeta::clickButton, this, [this] { cenikTlacitko(); });
   DBEditLumeta8 = pole("DBEditLumeta8", "NAH_SLE");
+  DBEditLumeta8->setEmptyNumber(controls::EmptyNumber::Zero);  // no discount
   HolbekDBDateEdit1 = PoleDatumu(h, "NAH_DVS", "HolbekDBDateEdit1");
   HolbekDBDateEdit2 = PoleDatumu(h, "NAH_DPL", "HolbekDBDateEdit2");
   LabelCislo = new QLabel;

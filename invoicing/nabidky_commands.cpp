@@ -1,6 +1,6 @@
 #include "invoicing/nabidky_commands.h"
 
-#include "core/oknoprikazu.h"
+#include "core/windows/oknoprikazu.h"
 #include "invoicing/nabidky.h"
 
 void RegisterNabidkyCommands(

@@ -98,6 +98,7 @@ TFakNajemFormZaklad::TFakNajemFormZaklad(const TDruhFakturyNajem& druh, QWidget*
   });
   connect(DBEditLumeta4, &TDBEditLumeta::clickButton, this, [this] { CenikShow(); });
   DBEditLumeta5 = edit("DBEditLumeta5", "HLA_SLE", false);
+  DBEditLumeta5->setEmptyNumber(controls::EmptyNumber::Zero);  // no discount
   DBEditLumeta6 = edit("DBEditLumeta6", "HLA_DO2", false);
   CheckBox1 = new QCheckBox(QString::fromUtf8("Účtovat manipulační náklady"));
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -106,6 +107,7 @@ TFakNajemFormZaklad::TFakNajemFormZaklad(const TDruhFakturyNajem& druh, QWidget*
   connect(Button1, &QPushButton::clicked, this, [this] { Zapis(); });
   connect(Button2, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+  askBeforeDropping(QString::fromUtf8("Faktura nebyla zapsána. Zahodit, co bylo zadáno?"));
 
   auto* g = new QGridLayout;
   int r = 0;

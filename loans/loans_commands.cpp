@@ -1,6 +1,6 @@
 #include "loans/loans_commands.h"
 
-#include "core/oknoprikazu.h"
+#include "core/windows/oknoprikazu.h"
 #include "loans/blokprehled.h"
 #include "loans/fakn_prehled.h"
 #include "loans/pohzap.h"

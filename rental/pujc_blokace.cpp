@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "core/dennizpracovani.h"
+#include "core/windows/dennizpracovani.h"
 #include "core/kontrola_pohybu.h"
 #include "platform/db/database.h"
 #include "platform/text/rounding.h"

@@ -1,7 +1,7 @@
 #include "rental/tdatapujc.h"
 
-#include "core/vyberskladu.h"
-#include "core/dennizpracovani.h"
+#include "core/windows/vyberskladu.h"
+#include "core/windows/dennizpracovani.h"
 #include "rental/pujctables.h"
 
 TDataPujc* DataPujc = nullptr;

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <algorithm>
 
-#include "core/progreswin.h"
+#include "core/windows/progreswin.h"
 #include "core/tdata.h"
 #include "platform/db/readtx.h"
 #include "platform/mem/memtable.h"

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "core/tdata.h"
-#include "core/vyberskladu.h"
+#include "core/windows/vyberskladu.h"
 #include "platform/db/readtx.h"
 #include "platform/os/system.h"
 #include "platform/report/canvas.h"

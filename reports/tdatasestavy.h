@@ -24,7 +24,7 @@
 #include <map>
 #include <memory>
 
-#include "core/rawprinter.h"
+#include "platform/os/rawprinter.h"
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
 #include "platform/report/reportsystem.h"

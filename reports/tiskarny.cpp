@@ -1,6 +1,6 @@
 #include "reports/tiskarny.h"
 
-#include "platform/os/system.h"
+#include "platform/desktop/desktop.h"
 
 namespace tiskarny {
 namespace {
@@ -14,9 +14,9 @@ std::function<QString()>& vychoziFn() {
 }
 }  // namespace
 
-QStringList Seznam() { return seznamFn() ? seznamFn()() : os::printerNames(); }
+QStringList Seznam() { return seznamFn() ? seznamFn()() : desktop::printerNames(); }
 
-QString Vychozi() { return vychoziFn() ? vychoziFn()() : os::defaultPrinterName(); }
+QString Vychozi() { return vychoziFn() ? vychoziFn()() : desktop::defaultPrinterName(); }
 
 int IndexVychozi() {
   const QString v = Vychozi();

@@ -1,6 +1,6 @@
 #include "stock/doklady_commands.h"
 
-#include "core/oknoprikazu.h"
+#include "core/windows/oknoprikazu.h"
 #include "stock/sklprehled.h"
 
 void RegisterStockDocumentCommands(

@@ -1,6 +1,6 @@
 #include "stock/inventura_commands.h"
 
-#include "core/oknoprikazu.h"
+#include "core/windows/oknoprikazu.h"
 #include "stock/inventura_prehled.h"
 
 void InventuryShow(QWidget* hlavni) { UkazOknoPrikazu<TPrehledInventur>(hlavni); }

@@ -377,7 +377,7 @@ void TDokladInventura::typValid(QString& text, bool& valid) {
         if (vyberTypu(&vybrany)) {
           text = vybrany;
         } else {
-          controls::refuseExit(QString::fromUtf8("Vnitřní jednotka %1 neexistuje !").arg(kod));
+          controls::refuseExit(QString::fromUtf8("Typ inventury %1 neexistuje !").arg(kod));
           valid = false;
         }
       }))

@@ -14,7 +14,7 @@
 #include "catalogs/ciselniky.h"
 #include "catalogs/odb_kod.h"
 #include "controls/editlumeta.h"
-#include "core/progreswin.h"
+#include "core/windows/progreswin.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"

@@ -70,6 +70,11 @@ bool codeLists(TData& d, QString* e) {
   if (!codeList(d.ffFormaDopravy, "FDO_FDO", "FDO_NAC",
                 {{"V", "Vlastní odvoz"}, {"D", "Dovoz půjčovnou"}, {"S", "Spedice"}}, e))
     return false;
+  // The stocktaking types its import writes.
+  db::Table inventury(d.database(), QStringLiteral("INT"));
+  if (!codeList(inventury, "INT_CIS", "INT_NAC",
+                {{"001", "Dle výrobce nebo druhu"}, {"002", "Celý sklad"}}, e))
+    return false;
   const struct {
     const char* code;
     const char* name;

@@ -244,24 +244,29 @@ QString loginRole(const db::ConnectionSpec& spec) {
 }
 
 // Why the server refused what was asked, in Czech by its kind (the store's
-// kind of the failure when it is known, else the server's words), the
-// reason on the next lines.
+// kind of the failure when it is known, else the kind its text names, so
+// that a server answering in any language is understood), the reason on
+// the next lines.
 QString serverFailure(const db::ConnectionSpec& spec, const QString& err, db::Fault fault = db::Fault::None) {
+  if (fault == db::Fault::None || fault == db::Fault::Other)
+    for (db::Fault f : {db::Fault::Unreachable, db::Fault::NoRole, db::Fault::Login, db::Fault::NoRight})
+      if (err.contains(db::faultText(f))) {
+        fault = f;
+        break;
+      }
   const QString words = QLatin1Char('\n') + err;
   if (fault == db::Fault::Unreachable || !db::serverReachable(spec))
     return QStringLiteral("Server není dostupný") + words;
-  static const QRegularExpression noRole(QStringLiteral("role \"([^\"]+)\" does not exist"));
-  if (auto m = noRole.match(err); m.hasMatch())
-    return QStringLiteral("Role \"%1\" na serveru neexistuje").arg(m.captured(1)) + words;
-  if (fault == db::Fault::NoRole)
-    return QStringLiteral("Role \"%1\" na serveru neexistuje").arg(loginRole(spec)) + words;
-  if (fault == db::Fault::Login ||
-      err.contains(QLatin1String("password authentication failed")) ||
-      err.contains(QLatin1String("no password supplied")) ||
-      err.contains(QLatin1String("authentication failed")) ||
-      err.contains(QLatin1String("no pg_hba.conf entry")))
+  if (fault == db::Fault::NoRole) {
+    // The server names the role in its words (in English); else it is the login's.
+    static const QRegularExpression named(QStringLiteral("role \"([^\"]+)\" does not exist"));
+    const auto m = named.match(err);
+    return QStringLiteral("Role \"%1\" na serveru neexistuje").arg(m.hasMatch() ? m.captured(1) : loginRole(spec)) +
+           words;
+  }
+  if (fault == db::Fault::Login)
     return QStringLiteral("Server odmítl přihlášení role \"%1\"").arg(loginRole(spec)) + words;
-  if (fault == db::Fault::NoRight || err.contains(QLatin1String("permission denied")))
+  if (fault == db::Fault::NoRight)
     return QStringLiteral("Role \"%1\" nemá právo k databázi %2; práva stanice přidělí její vlastník "
                           "(dravix-init --grant-station)")
                .arg(loginRole(spec), spec.database) + words;
@@ -291,25 +296,39 @@ bool storeOnServer(const db::ConnectionSpec& spec, const QString& hint, QString*
 }
 
 // The store of a joining station is there, opens for this account and holds
-// the branch's tables, which the account may read.
+// the branch's tables, which the account may read. Only the store itself is
+// asked: a station's role may reach no other database of the server (its
+// line in pg_hba.conf and in ~/.pgpass names the store alone).
 bool checkJoinedStore(const InstallOptions& o, QString* error) {
   db::ConnectionSpec spec = serverSpec(o);
   spec.readOnly = true;  // nothing is made or changed on the server
-  if (!storeOnServer(spec, QStringLiteral("; nová se zakládá bez --join"), error)) return false;
+  {
+    // A store of no declared table: whether the database is there at all.
+    db::Database probe;
+    if (!probe.open(spec)) {
+      *error = probe.lastFault() == db::Fault::Missing
+                   ? QStringLiteral("Databáze %1 na serveru neexistuje; nová se zakládá bez --join")
+                         .arg(o.database)
+                   : serverFailure(spec, probe.lastError(), probe.lastFault());
+      return false;
+    }
+  }
   TData d;
   d.database().setBranchCode(o.branch);
   if (!d.database().open(spec)) {
-    *error = serverFailure(spec, d.database().lastError(), d.database().lastFault());
+    *error = d.database().lastFault() == db::Fault::Missing
+                 ? QStringLiteral("Databáze %1 není databází programu pro pobočku %2\n%3")
+                       .arg(o.database, o.branch, d.database().lastError())
+                 : serverFailure(spec, d.database().lastError(), d.database().lastFault());
     return false;
   }
   for (db::Table* t : {&d.ffVlastnik, &d.ffCiselnik, &d.ffUzivatele}) {
-    if (t->open() && (t->first(), t->lastError().isEmpty())) continue;
-    const QString name = d.database().physicalName(t->key());
-    if (t->lastError().contains(QLatin1String("does not exist")))
-      *error = QStringLiteral("Databáze %1 není databází programu pro pobočku %2: chybí v ní tabulka %3")
-                   .arg(o.database, o.branch, name);
-    else
-      *error = serverFailure(spec, t->lastError());
+    try {
+      if (t->open() && (t->first(), t->lastError().isEmpty())) continue;
+      *error = serverFailure(spec, t->lastError(), t->lastFault());
+    } catch (const db::Error& e) {
+      *error = serverFailure(spec, e.message(), e.fault());
+    }
     return false;
   }
   return true;
@@ -408,7 +427,7 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
     if (o.server) {
       spec.host = o.host;  // a socket folder or a host name
       if (!db::createServerStore(spec, &err)) {
-        *error = err.contains(QLatin1String("permission denied"))
+        *error = err.contains(db::faultText(db::Fault::NoRight))
                      ? QStringLiteral("Role \"%1\" nemá právo zakládat databáze (CREATEDB)\n%2")
                            .arg(loginRole(spec), err)
                      : QStringLiteral("Databázi na serveru nelze vytvořit: ") + err;

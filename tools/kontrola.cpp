@@ -34,10 +34,11 @@ namespace {
 QString cislo(double v) { return QLocale::c().toString(v, 'g', 15); }
 
 // Pieces compare to a millionth, money to half a haléř: sums taken in
-// another order differ in their last bits, never by that much.
+// another order differ in their last bits, never by that much. A value
+// that is no finite number never agrees.
 constexpr double kKusy = 1e-6;
 constexpr double kPenize = 0.005;
-bool lisi(double a, double b, double tolerance) { return std::fabs(a - b) > tolerance; }
+bool lisi(double a, double b, double tolerance) { return !(std::fabs(a - b) <= tolerance); }
 
 QString duvodChyby(const std::exception& e) {
   const auto* dbe = dynamic_cast<const db::Error*>(&e);
@@ -153,6 +154,12 @@ class Kontrola {
     for (const QString& p : problemy) radek(QStringLiteral("integrita: ") + p);
     souhrn_ << (problemy.isEmpty() ? QStringLiteral("integrita v pořádku")
                                    : QStringLiteral("integrita: chyb %1").arg(problemy.size()));
+  }
+
+  // Every table of the store's version: one the store lacks is told even
+  // where no other check reads it (the program refuses such a store).
+  void tabulky() {
+    for (const db::TableDef* def : db_.tables()) pouzitelna(def->key);
   }
 
   // Every row of the tables other rows point at and of the tables whose
@@ -280,21 +287,29 @@ class Kontrola {
     denik("DEP", {{OpeDodavka, {"PPD"}}, {OpeVydej, {"VPU"}}, {OpePrijem, {"PPU"}},
                   {OpeProdej, {"FAO"}}, {OpeVratkaDodavateli, {"VRP"}}});
 
-    // Lines of reservations and of stocktakings, and payments.
-    auto radky = [&](const char* key, const char* pole, const QStringList& hlavicky) {
+    // Lines of documents, and payments; the card of a line that the card
+    // deletion removes with the card (kav, when given).
+    auto radky = [&](const char* key, const char* pole, const QStringList& hlavicky,
+                     const char* kav = nullptr) {
       const size_t i = doklad(key, pole, hlavicky);
+      const size_t karta =
+          kav ? pridej(key, kav, "karta", {QStringLiteral("SOR")}, "KAV", {0}, true) : o.size();
       const QString k = QString::fromLatin1(key), p = QString::fromLatin1(pole);
+      const QString kp = kav ? QString::fromLatin1(kav) : p;
       nacti(k, [&](db::Table& t) {
-        auto dok = t[p];
-        return [&, dok]() mutable {
+        auto dok = t[p], c = t[kp];
+        return [&, dok, c]() mutable {
           if (!maCislo(o[i].cil, dok.asString())) ++o[i].chybi[{dok.asString()}];
+          if (karta < o.size() && sKartami && !karty_.contains(c.asString())) ++o[karta].chybi[{c.asString()}];
         };
       });
       return i;
     };
     radky("PBP", "BLO_DOK", {QStringLiteral("PBL")});
-    radky("IPL", "IPO_DO1", {QStringLiteral("IHL")});
-    radky("IPS", "IPS_DO1", {QStringLiteral("IHL")});
+    radky("IPL", "IPO_DO1", {QStringLiteral("IHL")}, "IPO_KAV");
+    radky("IPS", "IPS_DO1", {QStringLiteral("IHL")}, "IPS_KAV");
+    radky("NAP", "NAP_DOK", {QStringLiteral("NAH")}, "NAP_KAV");
+    radky("PRP", "PRP_DO1", {QStringLiteral("PRH")}, "PRP_KAV");
     // A payment belongs to a document of any kind that holds its number.
     o[radky("VYP", "VYP_DO1", hlavickyCisel_)].kde = QStringLiteral("hlavičkách dokladů");
 
@@ -391,6 +406,13 @@ class Kontrola {
       // A memory table: nothing of the store.
     }
     souhrn_ << QStringLiteral("hlaviček dokladů %1").arg(pocet);
+  }
+
+  // A failure no step caught: what was found stays told, the rest is not
+  // checked.
+  void prerusena(const QString& why) {
+    selhani(QStringLiteral("Kontrolu nelze dokončit: ") + why);
+    nedokonceno_ << QStringLiteral("kontrola");
   }
 
   bool uplna() const { return !selhalo_; }
@@ -834,10 +856,15 @@ KontrolaVysledek KontrolaDatabaze(TData& data, TDataPujc& pujc, const KontrolaVy
   KontrolaVysledek vysledek;
   Moduly moduly(data, pujc);
   Kontrola k(data, vystup);
-  k.integrita(data.database().spec());
-  k.odkazy();
-  k.karty();
-  k.hlavicky();
+  try {
+    k.integrita(data.database().spec());
+    k.tabulky();
+    k.odkazy();
+    k.karty();
+    k.hlavicky();
+  } catch (const std::exception& e) {
+    k.prerusena(duvodChyby(e));
+  }
   vysledek.provedena = k.uplna();
   vysledek.nesouladu = k.nesouladu();
   if (vystup.radek) vystup.radek(k.souhrn());
@@ -878,7 +905,10 @@ class SouboryWal {
 
 }  // namespace
 
-KontrolaVysledek KontrolaSkladu(const QString& folderIn, const KontrolaVystup& vystup) {
+namespace {
+
+KontrolaVysledek KontrolaInstalace(const QString& folderIn, const KontrolaVystup& vystup,
+                                   bool& zkontrolovano) {
   KontrolaVysledek vysledek;
   auto chyba = [&](const QString& why) {
     if (vystup.chyba) vystup.chyba(why);
@@ -908,8 +938,30 @@ KontrolaVysledek KontrolaSkladu(const QString& folderIn, const KontrolaVystup& v
   if (spec.kind == db::ConnectionSpec::Kind::Embedded) wal.emplace(spec.folder);
   if (!data.database().open(spec))
     return chyba(QStringLiteral("Databázi nelze otevřít: ") + data.database().lastError());
+  zkontrolovano = true;
   vysledek = KontrolaDatabaze(data, pujc, vystup);
-  data.ZavriTabulky();
-  data.database().close();
+  try {
+    data.ZavriTabulky();
+    data.database().close();
+  } catch (const std::exception&) {
+    // Only read: closing loses nothing, and the check has been told.
+  }
+  return vysledek;
+}
+
+}  // namespace
+
+KontrolaVysledek KontrolaSkladu(const QString& folder, const KontrolaVystup& vystup) {
+  bool zkontrolovano = false;
+  KontrolaVysledek vysledek;
+  try {
+    vysledek = KontrolaInstalace(folder, vystup, zkontrolovano);
+  } catch (const std::exception& e) {
+    if (vystup.chyba) vystup.chyba(QStringLiteral("Kontrolu nelze dokončit: ") + duvodChyby(e));
+    vysledek.provedena = false;
+  }
+  // The summary ends every report, also of a store that could not be read.
+  if (!zkontrolovano && vystup.radek)
+    vystup.radek(QStringLiteral("Souhrn: databáze nezkontrolována; nesouladů %1").arg(vysledek.nesouladu));
   return vysledek;
 }

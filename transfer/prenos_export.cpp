@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "catalogs/odb_kod.h"
-#include "core/progreswin.h"
+#include "core/windows/progreswin.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/ui/messages.h"

@@ -17,7 +17,7 @@
 #include <QString>
 #include <memory>
 
-#include "core/xmlstreamwriter.h"
+#include "platform/xml/xmlstreamwriter.h"
 #include "platform/file/safefile.h"
 
 namespace prenos {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/xmlstreamwriter.h"
+#include "platform/xml/xmlstreamwriter.h"
 #include "platform/db/dataset.h"
 #include "platform/db/table.h"
 #include "platform/text/cp1250.h"

@@ -16,7 +16,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "rental/tdatapujc.h"
-#include "transfer/podkladyimport.h"
+#include "transfer/windows/podkladyimport.h"
 #include "transfer/prenos_format.h"
 
 TDataImport* DataImport = nullptr;

@@ -61,7 +61,7 @@ const StateKind kStates[] = {
     {"28", Fault::Login},          // invalid_authorization_specification
     {"42501", Fault::NoRight},     // insufficient_privilege
     {"42P01", Fault::Missing},     // undefined_table
-    {"42703", Fault::Missing},     // undefined_column
+    {"42703", Fault::Other},       // undefined_column: the table is there, its shape is not
     {"3D000", Fault::Missing},     // invalid_catalog_name: no such database
     {"3F000", Fault::Missing},     // invalid_schema_name
     {"53100", Fault::DiskFull},    // disk_full

@@ -12,7 +12,8 @@ namespace db {
 // What the engine finds wrong in the store of spec, in its words (an empty
 // list: nothing); the store is only read. The embedded store: SQLite's
 // "PRAGMA integrity_check" over the file, the name indexes in the
-// program's Czech order. The server: serverStoreIntegrity. False, with the
+// program's Czech order, and, in a file found sound, every value of a
+// number, date or flag column that is text or bytes. The server: serverStoreIntegrity. False, with the
 // reason, when the check could not run.
 bool engineIntegrity(const ConnectionSpec& spec, QStringList* problems, QString* err);
 

@@ -1012,7 +1012,8 @@ class PostgresEngine final : public Engine {
       for (int c : columns)
         sets << QStringLiteral("%1 = $%2").arg(pgName(def.fields[size_t(cols[size_t(c)])].name)).arg(++k);
       if (expect)
-        for (int c : columns) checks << heldCheck(def, c, ++k, SqlDialect::Postgres);
+        for (size_t i = 0; i < columns.size(); ++i)
+          checks << heldCheck(def, columns[i], ++k, SqlDialect::Postgres, int(i) + 2);
       return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = $1%4")
           .arg(pgName(name), sets.join(QStringLiteral(", ")), pgName(idColumnName(def)),
                checks.isEmpty() ? QString() : QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND ")));

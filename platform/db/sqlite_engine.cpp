@@ -175,6 +175,9 @@ class SqliteEngine final : public Engine {
       return false;
     }
     sqlite3_busy_timeout(db_, std::max(0, spec.busyTimeoutMs));
+    // A name in double quotes is always a column: one that a table lacks
+    // fails the statement instead of reading as the text of its name.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     // The comparison of the extension dravix_cz too (collation.h).
     sqlite3_create_collation_v2(db_, kCzechCollationName, SQLITE_UTF8, nullptr,
                                 czechCollateSqlite, nullptr);
@@ -410,7 +413,8 @@ class SqliteEngine final : public Engine {
                     .arg(quoteIdent(def.fields[size_t(cols[size_t(c)])].name))
                     .arg(++k);
       if (expect)
-        for (int c : columns) checks << heldCheck(def, c, ++k, SqlDialect::Sqlite);
+        for (size_t i = 0; i < columns.size(); ++i)
+          checks << heldCheck(def, columns[i], ++k, SqlDialect::Sqlite, int(i) + 2);
       QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?1%4 RETURNING %5")
                         .arg(quoteIdent(name), sets.join(QStringLiteral(", ")), idColumn(def),
                              checks.isEmpty() ? QString() : QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND ")),

@@ -278,19 +278,25 @@ bool Engine::fetchRow(const TableDef& def, const QString& name, qint64 id, Block
   return true;
 }
 
-QString heldCheck(const TableDef& def, int c, int k, SqlDialect d) {
+QString heldCheck(const TableDef& def, int c, int k, SqlDialect d, int written) {
   const FieldDef& f = def.fields[size_t(storedFields(def)[size_t(c)])];
   const QString col = quoteIdent(d == SqlDialect::Postgres ? f.name.toLower() : f.name);
-  const QString mark = (d == SqlDialect::Postgres ? QStringLiteral("$") : QStringLiteral("?")) + QString::number(k);
-  if (f.type == FieldType::Text || f.type == FieldType::Memo)
-    return QStringLiteral("COALESCE(%1, '') = %2").arg(col, mark);
-  if (d == SqlDialect::Sqlite) return QStringLiteral("%1 IS %2").arg(col, mark);
-  // The server keeps microseconds; a cursor reads a time to the millisecond.
-  if (f.type == FieldType::DateTime)
-    return QStringLiteral("date_trunc('milliseconds', %1) IS NOT DISTINCT FROM %2").arg(col, mark);
-  if (f.type == FieldType::Time)
-    return QStringLiteral("date_trunc('milliseconds', %1::interval)::time IS NOT DISTINCT FROM %2").arg(col, mark);
-  return QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(col, mark);
+  const QString sign = d == SqlDialect::Postgres ? QStringLiteral("$") : QStringLiteral("?");
+  auto holds = [&](int n, bool value) {
+    const QString mark = sign + QString::number(n);
+    if (f.type == FieldType::Text || f.type == FieldType::Memo)
+      return value ? QStringLiteral("COALESCE(%1, '') = COALESCE(%2, '')").arg(col, mark)
+                     : QStringLiteral("COALESCE(%1, '') = %2").arg(col, mark);
+    if (d == SqlDialect::Sqlite) return QStringLiteral("%1 IS %2").arg(col, mark);
+    // The server keeps microseconds; a cursor reads a time to the millisecond.
+    if (f.type == FieldType::DateTime)
+      return QStringLiteral("date_trunc('milliseconds', %1) IS NOT DISTINCT FROM %2").arg(col, mark);
+    if (f.type == FieldType::Time)
+      return QStringLiteral("date_trunc('milliseconds', %1::interval)::time IS NOT DISTINCT FROM %2").arg(col, mark);
+    return QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(col, mark);
+  };
+  if (written <= 0) return holds(k, false);
+  return QStringLiteral("(%1 OR %2)").arg(holds(k, false), holds(written, true));
 }
 
 bool Engine::notWritten(const TableDef& def, const QString& name, qint64 id, BlockPtr& row, QString* err) {

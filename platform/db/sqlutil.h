@@ -30,8 +30,10 @@ int literalLimit(const Select& s);
 QString pgLimit(const Select& s, const std::function<QString()>& mark);
 // The condition that stored column c of a row still holds a value read
 // before, bound as parameter k: null-safe, a text compared as read (an
-// empty one is "").
-QString heldCheck(const TableDef& def, int c, int k, SqlDialect d);
+// empty one is ""). With written (the parameter of the value an update
+// writes into c) it also holds when c holds that value already: another
+// station that wrote the same leaves nothing to lose.
+QString heldCheck(const TableDef& def, int c, int k, SqlDialect d, int written = 0);
 // A key that identifies the statement text buildSelect makes.
 QByteArray shapeKey(const Select& s, bool countOnly);
 // The same written into k (a caller that asks often keeps its memory).

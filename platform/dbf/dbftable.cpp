@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <limits>
 
 #include "platform/text/cp1250.h"
 
@@ -93,7 +94,13 @@ bool DbfTable::open(const QString& path) {
                        .arg(records)
                        .arg(recordLength)
                        .arg(holds));
-  records_ = int(records);  // within the file's size, so within an int
+  // A file of more than 4 GB could hold more records than a record number
+  // counts.
+  if (qint64(records) > std::numeric_limits<int>::max())
+    return damaged(QStringLiteral("hlavička udává %1 záznamů, číst lze nejvýše %2")
+                       .arg(records)
+                       .arg(std::numeric_limits<int>::max()));
+  records_ = int(records);
   headerLength_ = headerLength;
   recordLength_ = recordLength;
   return true;

@@ -1,11 +1,9 @@
 #include "platform/os/system.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkInterface>
-#include <QPrinterInfo>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -61,8 +59,6 @@ QString documentsFolder() {
   return QDir::cleanPath(path);
 }
 
-void beep() { QApplication::beep(); }
-
 bool copyFile(const QString& from, const QString& to, bool overwrite) {
   const QFileInfo src(from);
   const QFileInfo dst(to);
@@ -83,17 +79,6 @@ bool copyFile(const QString& from, const QString& to, bool overwrite) {
     if (!out.write(buf, n)) return false;
   }
   return out.commit();
-}
-
-QStringList printerNames() { return QPrinterInfo::availablePrinterNames(); }
-
-QString defaultPrinterName() { return QPrinterInfo::defaultPrinterName(); }
-
-QString printerName(int index) {
-  if (index == -1) return defaultPrinterName();
-  const QStringList names = printerNames();
-  if (index < 0 || index >= names.size()) return {};
-  return names.at(index);
 }
 
 }  // namespace os

@@ -1,6 +1,7 @@
 #pragma once
-// Services of the operating system: the workstation and its user, files,
-// printers.
+// Services of the operating system: the workstation and its user, files.
+// Printers and the beep, which need the window system, are in
+// platform/desktop/.
 
 #include <QString>
 #include <QStringList>
@@ -18,19 +19,11 @@ QString localIPv4();
 // The user's documents folder (created when missing), without a trailing
 // separator.
 QString documentsFolder();
-void beep();
 
 // Copies a file, replacing the target when overwrite is true. The target is
 // written beside itself and renamed at the end, so a failed copy leaves the
 // old target whole. False when the source cannot be read, the target exists
 // and overwrite is false, or the target cannot be written.
 bool copyFile(const QString& from, const QString& to, bool overwrite = true);
-
-// Names of the installed printers in the system's order.
-QStringList printerNames();
-QString defaultPrinterName();
-// The printer of an index into printerNames(); -1 is the default printer.
-// Empty for an index outside the list.
-QString printerName(int index);
 
 }  // namespace os

@@ -8,6 +8,7 @@
 #include <QPrinterInfo>
 #include <QVBoxLayout>
 
+#include "platform/desktop/desktop.h"
 #include "platform/os/system.h"
 #include "platform/report/preview.h"
 #include "platform/report/render.h"
@@ -64,8 +65,8 @@ QWidget* ReportSystem::owner() const {
 }
 
 bool ReportSystem::setupDialog() {
-  const QStringList printers = PrinterList ? PrinterList() : os::printerNames();
-  const QString standard = DefaultPrinter ? DefaultPrinter() : os::defaultPrinterName();
+  const QStringList printers = PrinterList ? PrinterList() : desktop::printerNames();
+  const QString standard = DefaultPrinter ? DefaultPrinter() : desktop::defaultPrinterName();
   SetupDialog dlg(*this, printers, standard, owner());
   if (ui::Modal::testMode() && !ui::Modal::expects(dlg)) return true;
   return ui::Modal::run(dlg) == ui::mrOk;

@@ -14,6 +14,8 @@ namespace ui {
 namespace {
 
 bool plain(QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); }
+// The underline of the letter runs into its tail.
+bool descends(QChar c) { return QStringLiteral("gjpqy").contains(c); }
 
 // Where the text's Alt letter stands (after its '&'), or -1.
 qsizetype letterAt(const QString& t) {
@@ -49,6 +51,7 @@ QString withMenuLetter(const QString& text, QString& taken) {
     (initial ? initials : others).push_back(i);
   }
   const std::function<bool(qsizetype)> kinds[] = {
+      [&](qsizetype i) { return plain(t.at(i)) && t.at(i).isLetter() && !descends(t.at(i)); },
       [&](qsizetype i) { return plain(t.at(i)) && t.at(i).isLetter(); },
       [&](qsizetype i) { return t.at(i).isLetter(); },
       [&](qsizetype i) { return t.at(i).isDigit(); },

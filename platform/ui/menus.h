@@ -12,8 +12,8 @@ namespace ui {
 
 // Gives every item of the bar and of its menus and submenus that has no
 // Alt letter one: the first free letter of its text, a word's initial
-// first (plain letters before accented ones, then digits), distinct within
-// its menu. Letters the items carry already are kept where they are free.
+// first (plain letters whose underline shows before those with a tail,
+// then accented ones, then digits), distinct within its menu. Letters the items carry already are kept where they are free.
 void giveMenuLetters(QMenuBar* bar);
 void giveMenuLetters(QMenu* menu);
 

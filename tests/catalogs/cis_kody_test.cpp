@@ -148,6 +148,7 @@ TEST_F(ItemCodeTest, GroupHandlingPriceIsNotNegative) {
       QTest::mouseClick(g.ButtonStorno, Qt::LeftButton);
       EXPECT_TRUE(g.EditCena->hasFocus());
       EXPECT_TRUE(g.isVisible());
+      DroppingTyped ano;
       QTest::keyClick(g.EditCena, Qt::Key_Escape);
       EXPECT_FALSE(g.isVisible());
     });
@@ -178,6 +179,7 @@ TEST_F(ItemCodeTest, NegativeHandlingPriceIsRefusedAlsoOnTheWayToStorno) {
       EXPECT_TRUE(g.EditCena->hasFocus());
       QTest::keyClick(g.EditCena, Qt::Key_Tab);
       EXPECT_TRUE(g.EditCena->hasFocus());
+      DroppingTyped ano;
       QTest::keyClick(g.EditCena, Qt::Key_Escape);
       EXPECT_FALSE(g.isVisible());
       EXPECT_EQ(g.modalResult(), ui::mrCancel);

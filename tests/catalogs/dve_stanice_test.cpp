@@ -4,12 +4,21 @@
 // stored; changes of different fields both stay. Both engines.
 #include <QPushButton>
 
+#include "catalogs/catalogs_commands.h"
+#include "catalogs/ciselniky.h"
+#include "catalogs/kodsortimentu.h"
 #include "catalogs/dod_prehled.h"
 #include "catalogs/odb_kod.h"
 #include "catalogs/odb_edit.h"
 #include "catalogs/odb_prehled.h"
+#include "catalogs/picker.h"
+#include "catalogs/popis_ciselniku.h"
+#include "catalogs/pos_edit.h"
+#include "catalogs/pos_prehled.h"
+#include "catalogs/sle_edit.h"
 #include "catalogs/soredit.h"
 #include "catalogs/varianty.h"
+#include "catalogs/vnitr_jednotky.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/editlumeta.h"
 #include "platform/ui/fieldlink.h"
@@ -217,6 +226,176 @@ TEST_P(DveStanice, RefusedStepKeepsWhatTheOtherStationStored) {
   h.cancel();
   EXPECT_EQ(ulozeno("EXT", "KOD", {QStringLiteral("0000009")}, "EXT_TEL").toString(), QStringLiteral("333 333"));
   EXPECT_EQ(ulozeno("EXT", "KOD", {QStringLiteral("0000009")}, "EXT_FAX").toString(), QStringLiteral("444 444"));
+}
+
+// The editors of sites, discounts, code lists and internal units: a field
+// the other station changed while the editor was open is not stored over;
+// the editor stays open showing the stored value with the message, and a
+// value typed again on it is stored. A field the other station did not
+// change is stored beside its change (the day stamp of a site's last
+// change, written by both, included).
+TEST_P(DveStanice, EditorsKeepWhatTheOtherStationStored) {
+  const QString ext = QStringLiteral("0000042");
+  addCustomer(ext, QStringLiteral("Horák"), 1, {QStringLiteral("001")});
+  put("SLK", {{"SLK_ODB", ext}, {"SLK_ODP", QStringLiteral("000")}, {"SLK_KAV", QStringLiteral("100001")},
+              {"SLK_CEN", QStringLiteral("C")}, {"SLK_SLE", 5.0}});
+  fill("SVR", {"SVR_CIS", "SVR_NAC"}, {{"ALF", "Alfa"}});
+  InstallCatalogPickersI();
+  const QDate dnes = text::Clock::today();
+  // The editor of each kind: opened as the user opens it, the editor's
+  // field typed into and "Zapiš" clicked by the step.
+  struct Ovladani {
+    QLineEdit* pole;
+    QPushButton* zapis;
+  };
+  struct Okno {
+    const char* table;
+    const char* index;
+    QVariantList key;
+    std::function<void(const std::function<void(QDialog&)>&)> open;
+    std::function<Ovladani(QDialog&)> ovladani;  // the control typed into and "Zapiš"
+    const char* pole;                            // the field that control edits
+  };
+  auto sites = [&](const std::function<void(QDialog&)>& act) {
+    ASSERT_TRUE(TData::OpenTable(data.ffOdberatele, QStringLiteral("KOD")));
+    ASSERT_TRUE(data.ffOdberatele.findKey({ext}));
+    TPrehledOdb list;
+    runList<TPrehledOdb>(list, [&](TPrehledOdb& l) {
+      ui::Modal::expect(QStringLiteral("TPrehledOdbPob"), [&](QDialog& d) {
+        auto& s = dynamic_cast<TPrehledOdbPob&>(d);
+        expectWindow(QStringLiteral("TOdbPobForm"), act);
+        QTest::keyClick(s.Grid, Qt::Key_F4);
+        QTest::keyClick(s.Grid, Qt::Key_Escape);
+        return ui::Modal::OwnResult;
+      });
+      QTest::keyClick(l.Grid, Qt::Key_F10);
+    });
+  };
+  auto discounts = [&](const std::function<void(QDialog&)>& act) {
+    ASSERT_TRUE(TData::OpenTable(data.ffOdberatele, QStringLiteral("KOD")));
+    ASSERT_TRUE(data.ffOdberatele.findKey({ext}));
+    TPrehledOdb list;
+    runList<TPrehledOdb>(list, [&](TPrehledOdb& l) {
+      expectWindow<TOdberateleForm>(QStringLiteral("TOdberateleForm"), [&](TOdberateleForm& e) {
+        e.Stranky->setCurrentWidget(e.StrankaCeny);
+        e.PodStranky->setCurrentWidget(e.StrankaSlevyKarta);
+        ASSERT_NE(e.Slevy(), nullptr);
+        expectWindow(QStringLiteral("TPolozkaSlevaKarta"), act);
+        QTest::keyClick(e.Slevy()->GridKarty, Qt::Key_F4);
+        click(e.ButtonStorno);
+      });
+      QTest::keyClick(l.Grid, Qt::Key_F4);
+    });
+  };
+  auto makers = [&](const std::function<void(QDialog&)>& act) {
+    ui::Form main;
+    expectWindow(PopisCiselniku(Ciselnik::Vyrobci).okno, [&](QDialog& d) {
+      auto& p = dynamic_cast<TPicker&>(d);
+      expectWindow(QStringLiteral("TSortiVyrobceEdit"), act);
+      QTest::keyClick(p.Grid, Qt::Key_F4);
+      QTest::keyClick(p.Grid, Qt::Key_Escape);
+    });
+    ProhlizejCiselnik(Ciselnik::Vyrobci, &main, 210, 40);
+  };
+  auto units = [&](const std::function<void(QDialog&)>& act) {
+    ASSERT_TRUE(TData::OpenTable(data.ffProdejny, QStringLiteral("KOD")));
+    ASSERT_TRUE(data.ffProdejny.findKey({QStringLiteral("0002")}));
+    TPrehledJednotek list;
+    runList<TPrehledJednotek>(list, [&](TPrehledJednotek& l) {
+      expectWindow(QStringLiteral("TPobockaFormEdit"), act);
+      QTest::keyClick(l.Grid, Qt::Key_F4);
+    });
+  };
+  struct Pripad {
+    const char* name;
+    int okno;           // into okna
+    QString napsano;    // what is typed
+    const char* jinde;  // the field the other station changes
+    QVariant hodnota;   // to this
+    QString ukazano;    // the control after a refusal
+    Fields razitko;     // what else the other station writes, as this editor would
+  };
+  const Okno okna[] = {
+      {"EXP", "KOD", {ext, QStringLiteral("001")}, sites,
+       [](QDialog& d) {
+         auto& e = dynamic_cast<TOdbPobForm&>(d);
+         return Ovladani{e.EditNazev, e.ButtonZapis};
+       },
+       "POS_FIR"},
+      {"SLK", "KOD", {ext, QStringLiteral("000"), QStringLiteral("100001")}, discounts,
+       [](QDialog& d) {
+         auto& e = dynamic_cast<TPolozkaSlevaKarta&>(d);
+         return Ovladani{e.EditSleva, e.ButtonZapis};
+       },
+       "SLK_SLE"},
+      {"SVR", "KOD", {QStringLiteral("ALF")}, makers,
+       [](QDialog& d) {
+         auto& e = dynamic_cast<TKodEdit&>(d);
+         return Ovladani{e.EditNazev, e.ButtonZapis};
+       },
+       "SVR_NAC"},
+      {"ORG", "KOD", {QStringLiteral("0002")}, units,
+       [](QDialog& d) {
+         auto& e = dynamic_cast<TPobockaFormEdit&>(d);
+         return Ovladani{e.EditMesto, e.ButtonZapis};
+       },
+       "ORG_MES"},
+  };
+  const QString jinde = QStringLiteral("Jinde");
+  const Pripad pripady[] = {
+      {"site, same field", 0, QStringLiteral("Náš název"), "POS_FIR", jinde, jinde, {{"POS_ZME", dnes}}},
+      {"site, another field", 0, QStringLiteral("Náš název 2"), "POS_ULI", jinde, {}, {{"POS_ZME", dnes}}},
+      {"card discount, same field", 1, QStringLiteral("12,5"), "SLK_SLE", 15.0, QStringLiteral("15"), {}},
+      {"maker, same field", 2, QStringLiteral("Alfa Bau"), "SVR_NAC", jinde, jinde, {}},
+      {"internal unit, same field", 3, QStringLiteral("Líšeň"), "ORG_MES", jinde, jinde, {}},
+      {"internal unit, another field", 3, QStringLiteral("Slatina"), "ORG_ULI", jinde, {}, {}},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.name);
+    const Okno& o = okna[p.okno];
+    // The site was last changed on another day (the case before saved it today).
+    if (!p.razitko.empty()) setFields(QStringLiteral("EXP"), o.key, {{"POS_ZME", dnes.addDays(-3)}});
+    const bool stejne = qstrcmp(o.pole, p.jinde) == 0;
+    ui::Messages::clearRecorded();
+    QStringList zpravy;
+    QString ukazano;
+    bool zustal = false;
+    o.open([&](QDialog& e) {
+      const auto [pole, zapis] = o.ovladani(e);
+      {
+        db::Table t(druha->database(), QString::fromLatin1(o.table));
+        ASSERT_TRUE(t.open());
+        t.setIndex(QString::fromLatin1(o.index));
+        ASSERT_TRUE(t.findKey(o.key));
+        t.edit();
+        t[p.jinde] = p.hodnota;
+        for (const auto& [f, v] : p.razitko) t[f] = v;
+        ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+      }
+      typeInto(pole, p.napsano);
+      click(zapis);
+      zustal = e.isVisible();
+      zpravy = messages();
+      ukazano = pole->text();
+      if (zustal) {
+        // Typed again on what is stored now.
+        typeInto(pole, p.napsano);
+        click(zapis);
+        EXPECT_FALSE(e.isVisible()) << messages().join('|').toStdString();
+      }
+    });
+    EXPECT_EQ(zustal, stejne);
+    if (stejne) {
+      EXPECT_EQ(zpravy, QStringList{ui::changedElsewhereText()});
+      EXPECT_EQ(ukazano, p.ukazano);
+    } else {
+      EXPECT_TRUE(zpravy.isEmpty()) << zpravy.join('|').toStdString();
+      EXPECT_EQ(ulozeno(o.table, o.index, o.key, p.jinde), p.hodnota);
+    }
+    const QVariant typed = ulozeno(o.table, o.index, o.key, o.pole);
+    if (typed.typeId() == QMetaType::Double) EXPECT_DOUBLE_EQ(typed.toDouble(), 12.5);
+    else EXPECT_EQ(typed.toString(), p.napsano);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DveStanice, dbtest::StoreKinds(), dbtest::StoreKindName);

@@ -287,6 +287,7 @@ TEST_F(OdberateleTest, EmptyCodeFieldOrEmptyPickerDoesNotTrap) {
       ASSERT_TRUE(activate(&e));
       EXPECT_EQ(rows, 0);
       EXPECT_TRUE(e.EditCenik->hasFocus());
+      DroppingTyped ano;
       QTest::keyClick(e.EditCenik, Qt::Key_Escape);
       closed = !e.isVisible() && e.modalResult() == ui::mrCancel;
     });

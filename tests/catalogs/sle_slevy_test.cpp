@@ -239,6 +239,40 @@ TEST_F(SlevyTest, PercentOutsideZeroToHundredIsRefused) {
   }
 }
 
+// An emptied percent is none: the field shows 0 and the discount is stored
+// at 0 %; a text that is no number keeps the focus with its reason.
+TEST_F(SlevyTest, EmptiedPercentIsZeroAndATextThatIsNoNumberStays) {
+  const QString kav = QStringLiteral("200099");
+  addCard(kav);
+  QString poVyprazdneni;
+  bool drzi = false;
+  QStringList zpravy;
+  runCustomerEditor([&](TOdberateleForm& e) {
+    e.Stranky->setCurrentWidget(e.StrankaCeny);
+    e.PodStranky->setCurrentWidget(e.StrankaSlevyKarta);
+    expectWindow<TPolozkaSlevaKarta>(QStringLiteral("TPolozkaSlevaKarta"),
+                                     [&](TPolozkaSlevaKarta& k) {
+                                       typeInto(k.EditKarta, kav);
+                                       ui::Messages::clearRecorded();
+                                       typeInto(k.EditSleva, QStringLiteral("abc"));
+                                       drzi = k.EditSleva->hasFocus();
+                                       zpravy = messages();
+                                       typeInto(k.EditSleva, QString());
+                                       poVyprazdneni = k.EditSleva->text();
+                                       click(k.ButtonZapis);
+                                     });
+    QTest::keyClick(e.Slevy()->GridKarty, Qt::Key_F2);
+    click(e.ButtonStorno);
+  });
+  EXPECT_TRUE(drzi);
+  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8(" Chybný formát dat \n„abc“ není platné číslo")});
+  EXPECT_EQ(poVyprazdneni, QStringLiteral("0"));
+  const Values r = row(QStringLiteral("SLK"), {ext, QStringLiteral("000"), kav});
+  ASSERT_FALSE(r.isEmpty());
+  EXPECT_FALSE(r["SLK_SLE"].isNull());
+  EXPECT_DOUBLE_EQ(r["SLK_SLE"].toDouble(), 0.0);
+}
+
 TEST_F(SlevyTest, UnknownCardIsPickedOrRefused) {
   bool picked = false;
   data.VyberSortimentu = [&](db::Table& t, int, int) {

@@ -169,7 +169,10 @@ TEST_F(CardEditorTest, PricesAreReadByTheOneRuleForNumbers) {
       QTest::mouseClick(e.ButtonZapis, Qt::LeftButton);
       otevren = e.isVisible();
       drzi = e.EditLumeta14->hasFocus();
-      if (otevren) QTest::keyClick(&e, Qt::Key_Escape);
+      if (otevren) {
+        DroppingTyped ano;
+        QTest::keyClick(&e, Qt::Key_Escape);
+      }
     });
     db::Table sor(data.database(), QStringLiteral("SOR"));
     ASSERT_TRUE(sor.open());

@@ -145,6 +145,7 @@ TEST_F(VariantTest, PriceAboveZeroAndCancelledVariant) {
       QTest::mouseClick(e.ButtonZapis, Qt::LeftButton);
       EXPECT_TRUE(e.isVisible());
       EXPECT_TRUE(e.EditCena->hasFocus());
+      DroppingTyped ano;
       QTest::keyClick(e.EditCena, Qt::Key_Escape);
       EXPECT_FALSE(e.isVisible());
     });

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/poznamky.h"
+#include "core/windows/poznamky.h"
 #include "platform/ui/modal.h"
 #include "tests/core/failingwrite.h"
 #include "tests/core/tdatafixture.h"

@@ -15,7 +15,7 @@
 #include "platform/text/clock.h"
 
 #include "app/app_commands.h"
-#include "core/zakladniform.h"
+#include "core/windows/zakladniform.h"
 #include "tests/reports/moduly_fixture.h"
 #include "transfer/tdataimport.h"
 

@@ -19,10 +19,11 @@
 #include <QAbstractButton>
 #include <QCryptographicHash>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <functional>
 #include <vector>
 
-#include "core/loginform.h"
+#include "core/windows/loginform.h"
 #include "platform/ui/form.h"
 #include "tests/core/failingwrite.h"
 #include "tests/e2e/e2e_fixture.h"
@@ -141,6 +142,13 @@ const Okno kOkna[] = {
       {"HolbekDBDateEdit2", "30.11"}, {"HolbekDBDateEdit3"}, {"HolbekDBDateEdit4"},
       {"HolbekDBDateEdit5"}, {"DBEditLumeta3", "P"}, {"DBEditLumeta4", "C"}, {"DBEditLumeta5", "5"},
       {"DBEditLumeta6", "OBJ-1"}, {"CheckBox1"}, {"[Zapiš]"}}},
+    // The only site of the customer fills itself in and is passed by.
+    {"ZapujckaJednoMisto", "Zapujcky", {{"TZapujckyPrehled", klavesa(Qt::Key_F2)}},
+     "TDokladZapujcka", {{"DBEditLumeta1", "0000001"}, {"DBEditLumeta5", "1AB 2345"}}},
+    {"RezervaceJednoMisto", "Blokace", {{"TPujcBlokPrehled", klavesa(Qt::Key_F2)}},
+     "TDokladPujcBlokace", {{"DBEditLumeta1", "0000001"}, {"DBEditLumeta5", "Novák"}}},
+    {"FakturaNajemJednoMisto", "FakturyNajem", {{"TFakNajemPrehled", klavesa(Qt::Key_F2)}},
+     "TFakNajemForm", {{"DBEditLumeta1", "0000001"}, {"HolbekDBDateEdit1", "1.11"}}},
     {"FakturaNajemInterni", "FakturyNajemInterni",
      {{"TFakNajemIntPrehled", klavesa(Qt::Key_F2)}}, "TFakNajemIntForm",
      {{"DBEditLumeta1", "0000002"}, {"DBEditLumeta2", "001"}, {"HolbekDBDateEdit1", "1.11"},
@@ -494,13 +502,23 @@ INSTANTIATE_TEST_SUITE_P(Okna, StornoEnterem, ::testing::ValuesIn(sTlacitkemStor
 
 // ---- what was typed is not dropped without asking
 
-// The item editors and the new documents (before their first item) of the
-// walk: Esc and the close box close an untouched one at once; with
-// something typed they ask, "Ne" keeps the window as it was, "Ano" closes
-// it and nothing is stored.
+// The item editors, the new documents (before their first item), the
+// catalog editors and the terms of a rental invoice of the walk: Esc and
+// the close box close an untouched one at once; with something typed they
+// ask, "Ne" keeps the window as it was, "Ano" closes it and nothing is
+// stored.
 struct Zahozeni {
   const char* okno;  // the row of kOkna
   bool doklad;       // a new document (else an item editor)
+  const char* otazka = nullptr;  // the window's own question
+};
+const char kFaktura[] = "Faktura nebyla zapsána. Zahodit, co bylo zadáno?";
+const Zahozeni kZahozeniKatalogu[] = {
+    {"NovaKarta", false},      {"Varianta", false},          {"Odberatel", false},
+    {"PobockaOdberatele", false}, {"Dodavatel", false},       {"DruhSortimentu", false},
+    {"SkupinaSortimentu", false}, {"PodskupinaSortimentu", false}, {"Vyrobce", false},
+    {"VnitrniJednotka", false},
+    {"FakturaNajem", true, kFaktura}, {"FakturaNajemInterni", true, kFaktura},
 };
 const Zahozeni kZahozeni[] = {
     {"PrijemRadek", false},      {"VratkaRadek", false},
@@ -508,13 +526,21 @@ const Zahozeni kZahozeni[] = {
     {"ZapujckaPolozka", false},  {"VraceniPolozka", false},
     {"FakturaOdprodejPolozka", false}, {"DobropisPolozka", false},
     {"NabidkaPolozka", false},   {"Uhrada", false},
+    {"RezervacePolozka", false}, {"InventuraRadek", false},
     {"PrijemOdDodavatele", true}, {"VratkaDodavateli", true},
     {"Vydejka", true},           {"Prijemka", true},
     {"Zapujcka", true},          {"Vraceni", true},
+    {"Rezervace", true},
     {"FakturaOdprodej", true},   {"Dobropis", true},
     {"Nabidka", true},
 };
 enum class Zavreni { Esc, Krizek };
+
+std::vector<Zahozeni> zahozeni() {
+  std::vector<Zahozeni> r(std::begin(kZahozeni), std::end(kZahozeni));
+  r.insert(r.end(), std::begin(kZahozeniKatalogu), std::end(kZahozeniKatalogu));
+  return r;
+}
 
 const Okno& oknoJmenem(const char* nazev) {
   for (const Okno& o : kOkna)
@@ -538,6 +564,7 @@ class ZahozeniZadani : public OknaFixture,
     else d.close();
   }
   QString otazka() const {
+    if (pripad().otazka) return QString::fromUtf8(pripad().otazka);
     return QString::fromUtf8(pripad().doklad
                                  ? "Doklad nemá žádnou položku, a proto se neuloží. "
                                    "Zahodit, co bylo zadáno?"
@@ -601,12 +628,153 @@ TEST_P(ZahozeniZadani, TypedAsksAndNoKeepsWhatWasTyped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Okna, ZahozeniZadani,
-    ::testing::Combine(::testing::ValuesIn(kZahozeni),
+    ::testing::Combine(::testing::ValuesIn(zahozeni()),
                        ::testing::Values(Zavreni::Esc, Zavreni::Krizek)),
     [](const ::testing::TestParamInfo<std::tuple<Zahozeni, Zavreni>>& i) {
       return std::string(std::get<0>(i.param).okno) +
              (std::get<1>(i.param) == Zavreni::Esc ? "_Esc" : "_Krizek");
     });
+
+// ---- a number the window needs is one
+
+// The price, amount and count fields whose value a step needs: reached as
+// the walk reaches them, each text of kNeCisla typed and the field left by
+// Tab. A text the field's character filter takes whole that is no number is
+// refused with its reason and keeps the focus; an emptied field says
+// "Číslo není zadáno" and keeps it, or, where nothing means 0, shows 0.
+// Nothing is stored by any of it.
+enum class Prazdne { Odmitnuto, Nula };
+struct CislovePole {
+  const char* okno;  // the row of kOkna
+  const char* pole;
+  Prazdne prazdne;
+  bool filtr = false;           // a plain typed edit: letters are dropped as typed
+  const char* nula = nullptr;   // the field shows 0 and refuses it with this
+};
+void PrintTo(const CislovePole& c, std::ostream* os) { *os << c.okno << '_' << c.pole; }
+
+const char* const kNeCisla[] = {"", "inf", "nan", "1e5", "abc"};
+
+const CislovePole kCislovaPole[] = {
+    // pieces of the lines
+    {"PrijemRadek", "DBEditLumeta3", Prazdne::Odmitnuto},
+    {"VratkaRadek", "DBEditLumeta3", Prazdne::Odmitnuto},
+    {"VydejkaRadek", "DBEditLumeta3", Prazdne::Odmitnuto},
+    {"PrijemkaRadek", "DBEditLumeta3", Prazdne::Odmitnuto},
+    {"ZapujckaPolozka", "DBEditLumeta3", Prazdne::Odmitnuto},
+    {"VraceniPolozka", "DBEditLumeta3", Prazdne::Odmitnuto},
+    {"RezervacePolozka", "DBEditLumeta3", Prazdne::Odmitnuto},
+    {"InventuraRadek", "EditKusy", Prazdne::Nula, true},
+    {"DobropisPolozka", "DBEditLumeta3", Prazdne::Odmitnuto},
+    {"FakturaOdprodejPolozka", "DBEditLumeta3", Prazdne::Nula},
+    {"NabidkaPolozka", "DBEditLumeta5", Prazdne::Odmitnuto},
+    {"NabidkaPolozka", "DBEditLumeta3", Prazdne::Odmitnuto},
+    {"NabidkaPolozka", "DBEditLumeta2", Prazdne::Nula},
+    // prices and amounts
+    {"FakturaOdprodejPolozka", "DBEditLumeta2", Prazdne::Odmitnuto},
+    {"DobropisPolozka", "DBEditLumeta2", Prazdne::Odmitnuto},
+    {"NabidkaPolozka", "DBEditLumeta4", Prazdne::Odmitnuto},
+    {"Uhrada", "DBEditLumeta3", Prazdne::Odmitnuto},
+    {"NovaKarta", "EditLumeta13", Prazdne::Odmitnuto, true},
+    {"NovaKarta", "EditLumeta14", Prazdne::Odmitnuto, true},
+    {"NovaKarta", "EditLumeta18", Prazdne::Odmitnuto, true},
+    {"NovaKarta", "EditLumeta5", Prazdne::Odmitnuto, true},
+    {"NovaKarta", "EditLumeta8", Prazdne::Nula, true},
+    {"Varianta", "EditCena", Prazdne::Nula, false, "Skladová cena varianty musí být větší než 0 !"},
+    {"SkupinaSortimentu", "EditCena", Prazdne::Odmitnuto},
+    // percentages of the documents: none is 0
+    {"FakturaOdprodej", "DBEditLumeta5", Prazdne::Nula},
+    {"Dobropis", "DBEditLumeta5", Prazdne::Nula},
+    {"Nabidka", "DBEditLumeta8", Prazdne::Nula},
+    {"FakturaNajem", "DBEditLumeta5", Prazdne::Nula},
+    {"FakturaNajemInterni", "DBEditLumeta5", Prazdne::Nula},
+};
+
+class CisloPole : public OknaFixture, public ::testing::WithParamInterface<CislovePole> {
+ protected:
+  // What of the typed text reaches the field.
+  QString dojde(const char* text) const {
+    QString t = QString::fromUtf8(text);
+    if (GetParam().filtr) t.remove(QRegularExpression(QStringLiteral("[^0-9+,.\\-/:]")));
+    return t;
+  }
+  // The walk of the row up to the field.
+  Okno cesta() const {
+    Okno o = oknoJmenem(GetParam().okno);
+    std::vector<Pole> k;
+    for (const Pole& p : o.pole) {
+      k.push_back(p);
+      if (qstrcmp(p.jmeno, GetParam().pole) == 0) break;
+    }
+    EXPECT_EQ(qstrcmp(k.back().jmeno, GetParam().pole), 0) << "the walk has no such field";
+    k.back().text = nullptr;
+    o.pole = k;
+    return o;
+  }
+};
+
+TEST_P(CisloPole, RefusesWhatIsNoNumberAndStoresNothing) {
+  const CislovePole& c = GetParam();
+  // The texts the field takes (a window each), after those it refuses.
+  QStringList vzate;
+  spust(cesta(), [&](QDialog& d) {
+    auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(e, nullptr);
+    const QByteArray priOtevreni = otisk();
+    for (const char* text : kNeCisla) {
+      const QString t = dojde(text);
+      const bool nula = t.isEmpty() && c.prazdne == Prazdne::Nula;
+      if (t == QLatin1String("15") || (nula && !c.nula)) {
+        vzate << QString::fromUtf8(text);
+        continue;
+      }
+      SCOPED_TRACE(text);
+      ui::Messages::clearRecorded();
+      e->selectAll();
+      if (*text) typeKeys(e, QString::fromUtf8(text));
+      else QTest::keyClick(e, Qt::Key_Delete);
+      QTest::keyClick(e, Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), e) << "left";
+      const QStringList z = messages();
+      ASSERT_EQ(z.size(), 1) << z.join('|').toStdString();
+      if (nula) {
+        EXPECT_EQ(e->text(), QStringLiteral("0"));
+        EXPECT_EQ(z[0], QString::fromUtf8(c.nula));
+      } else if (t.isEmpty()) {
+        EXPECT_EQ(z[0], QString::fromUtf8("Číslo není zadáno"));
+      } else {
+        EXPECT_EQ(e->text(), t);
+        EXPECT_TRUE(z[0].endsWith(QString::fromUtf8("„%1“ není platné číslo").arg(t)))
+            << z[0].toStdString();
+      }
+      e->setFocus();
+    }
+    EXPECT_EQ(otisk().toHex().toStdString(), priOtevreni.toHex().toStdString())
+        << "a refusal stored something";
+  });
+  // A text the field takes: 0 for nothing, the digits a filter lets in.
+  for (const QString& text : vzate) {
+    SCOPED_TRACE(text.toStdString());
+    spust(cesta(), [&](QDialog&) {
+      auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      ASSERT_NE(e, nullptr);
+      ui::Messages::clearRecorded();
+      e->selectAll();
+      if (!text.isEmpty()) typeKeys(e, text);
+      else QTest::keyClick(e, Qt::Key_Delete);
+      QTest::keyClick(e, Qt::Key_Tab);
+      EXPECT_NE(QApplication::focusWidget(), e) << "kept";
+      EXPECT_EQ(e->text(), dojde(text.toUtf8().constData()).isEmpty() ? QStringLiteral("0")
+                                                                      : QStringLiteral("15"));
+      EXPECT_EQ(messages().join('|').toStdString(), "");
+    });
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Okna, CisloPole, ::testing::ValuesIn(kCislovaPole),
+                         [](const ::testing::TestParamInfo<CislovePole>& i) {
+                           return std::string(i.param.okno) + '_' + i.param.pole;
+                         });
 
 // ---- the item editors put "Zapiš" before "Storno", in one order
 

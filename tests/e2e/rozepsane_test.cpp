@@ -1,8 +1,9 @@
 // What a header field holds when a step of its document starts is what the
 // step works with, typed with or without Enter: in a document of each kind
 // a free header field is typed into and left as it is, and then a line is
-// added and posted by F2, the document is printed by F8, or it is closed by
-// Esc; the stored header holds every text as typed.
+// added and posted by F2 (on the new document and again on the numbered
+// one), the document is printed by F8, or it is closed by Esc; the stored
+// header holds every text as typed.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,6 +51,15 @@ const Druh kDruhy[] = {
     {"Vydejka", "Vydejky", "TDokladVydejka",
      vypln({{"DBEditLumeta1", "0002"}, {"DBEditLumeta3", "V10"}}, std::vector<Qt::Key>{}), "DBEditLumeta2", "VPU",
      "HLA_DO2", "TVydPolEdit",
+     {{"DBEditLumeta1", "000123"}, {"DBEditLumeta2", "01"}, {"DBEditLumeta3", "2"}},
+     "TVyberTiskuDokladu", 1},
+    {"VratkaDodavateli", "Vratky", "TDokladVratka", vypln({{"DBEditLumeta1", "000001"}}, std::vector<Qt::Key>{}),
+     "DBEditLumeta2", "VRP", "HLA_DO2", "TVratkaPolEdit",
+     {{"DBEditLumeta1", "000123"}, {"DBEditLumeta2", "01"}, {"DBEditLumeta3", "2"}},
+     "TVyberTiskuDokladu", 1},
+    {"Prijemka", "Prijemky", "TDokladPrijemka",
+     vypln({{"DBEditLumeta1", "0003"}, {"DBEditLumeta3", "P10"}}, std::vector<Qt::Key>{}), "DBEditLumeta2", "PPU",
+     "HLA_DO2", "TPrijemPolEdit",
      {{"DBEditLumeta1", "000123"}, {"DBEditLumeta2", "01"}, {"DBEditLumeta3", "2"}},
      "TVyberTiskuDokladu", 1},
     {"Inventura", "Inventury", "TDokladInventura", [](QDialog&) {}, "DBEditLumeta1", "IHL",
@@ -116,24 +126,27 @@ class Rozepsane : public E2eFixture,
   }
 };
 
-// A line, then a print or a close.
+// A line on the new document, a line on the numbered one, then a print or
+// a close.
 TEST_P(Rozepsane, TheStepTakesTheFieldAsTyped) {
   const Druh& k = std::get<0>(GetParam());
   const bool tisk = std::get<1>(GetParam()) == Konec::Tisk;
   ui::Modal::setScript([](QDialog&) { return int(ui::mrCancel); });  // whatever else asks
-  QString poRadku;
-  QStringList poRadkuUlozeno;
+  QStringList poRadku;  // the field after each line
+  QList<QStringList> poRadkuUlozeno;
   okno("", [&](QDialog& p) {  // the overview
     okno(k.doklad, [&](QDialog& d) {
       k.hlavicka(d);
       ASSERT_FALSE(HasFatalFailure());
-      napis(d, k, "RZ-11");
-      radek(d, k);
-      ASSERT_FALSE(HasFatalFailure());
-      poRadku = qobject_cast<QLineEdit*>(pole(d, k.pole))->text();
-      poRadkuUlozeno = ulozeno(k);
-      ASSERT_TRUE(activate(&d));
-      napis(d, k, "RZ-12");
+      for (const char* text : {"RZ-11", "RZ-12"}) {
+        napis(d, k, text);
+        radek(d, k);
+        ASSERT_FALSE(HasFatalFailure());
+        poRadku << qobject_cast<QLineEdit*>(pole(d, k.pole))->text();
+        poRadkuUlozeno << ulozeno(k);
+        ASSERT_TRUE(activate(&d));
+      }
+      napis(d, k, "RZ-13");
       if (tisk) tiskni(k);
       else press(Qt::Key_Escape);
       EXPECT_FALSE(d.isVisible());
@@ -144,10 +157,14 @@ TEST_P(Rozepsane, TheStepTakesTheFieldAsTyped) {
     press(Qt::Key_Escape);
   });
   ASSERT_TRUE(hlavni->runCommand(QString::fromLatin1(k.prikaz)));
-  EXPECT_EQ(poRadku, QStringLiteral("RZ-11")) << "the field after the line";
-  EXPECT_TRUE(poRadkuUlozeno.contains(QStringLiteral("RZ-11")))
-      << "stored with the line: " << poRadkuUlozeno.join('|').toStdString();
-  EXPECT_TRUE(ulozeno(k).contains(QStringLiteral("RZ-12")))
+  EXPECT_EQ(poRadku, (QStringList{"RZ-11", "RZ-12"})) << "the field after the lines";
+  ASSERT_EQ(poRadkuUlozeno.size(), 2);
+  EXPECT_TRUE(poRadkuUlozeno[0].contains(QStringLiteral("RZ-11")))
+      << "stored with the first line: " << poRadkuUlozeno[0].join('|').toStdString();
+  EXPECT_TRUE(poRadkuUlozeno[1].contains(QStringLiteral("RZ-12")))
+      << "stored with the line of the numbered document: "
+      << poRadkuUlozeno[1].join('|').toStdString();
+  EXPECT_TRUE(ulozeno(k).contains(QStringLiteral("RZ-13")))
       << ulozeno(k).join('|').toStdString() << "; windows "
       << ui::Modal::shown().join(',').toStdString() << "; " << messages().join('|').toStdString();
   EXPECT_EQ(ui::Modal::pending(), 0) << "windows that did not come";
@@ -161,5 +178,47 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(i.param).nazev) +
              (std::get<1>(i.param) == Konec::Tisk ? "_Tisk" : "_Zavreni");
     });
+
+}  // namespace
+
+namespace {
+
+using namespace e2e;
+
+// The terms of a rental invoice: the order number typed last and left as
+// it is, "Zapiš" clicked; the invoice computed from them holds it.
+class RozepsanaFakturaNajmu : public E2eFixture,
+                              public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RozepsanaFakturaNajmu, ZapisTakesTheOrderNumberAsTyped) {
+  const bool interni = QLatin1String(GetParam()) == QLatin1String("FAI");
+  ui::Modal::setScript([](QDialog&) { return int(ui::mrCancel); });  // the preview
+  okno("", [&](QDialog& p) {
+    okno(interni ? "TFakNajemIntForm" : "TFakNajemForm", [&](QDialog& d) {
+      vypln({{"DBEditLumeta1", "0000001"}, {"HolbekDBDateEdit1", "1.12"}, {"HolbekDBDateEdit2", "31.12"},
+             {"DBEditLumeta3", "P"}},
+            std::vector<Qt::Key>{})(d);
+      auto* objednavka = qobject_cast<QLineEdit*>(pole(d, "DBEditLumeta6"));
+      ASSERT_NE(objednavka, nullptr);
+      typeInto(objednavka, QStringLiteral("OBJ-77"), Qt::Key_unknown);
+      click(qobject_cast<QAbstractButton*>(pole(d, "[Zapiš]")));
+      EXPECT_FALSE(d.isVisible()) << messages().join('|').toStdString();
+    });
+    press(Qt::Key_F2);
+    if (!p.isVisible()) return;
+    ASSERT_TRUE(activate(&p));
+    press(Qt::Key_Escape);
+  });
+  ASSERT_TRUE(hlavni->runCommand(interni ? QStringLiteral("FakturyNajemInterni")
+                                         : QStringLiteral("FakturyNajem")));
+  db::Table t(data.database(), QString::fromLatin1(GetParam()));
+  ASSERT_TRUE(t.open());
+  QStringList objednavky;
+  for (t.first(); !t.eof(); t.next()) objednavky << t["HLA_DO2"].asString().trimmed();
+  EXPECT_EQ(objednavky, QStringList{"OBJ-77"}) << messages().join('|').toStdString();
+  ui::Modal::reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faktury, RozepsanaFakturaNajmu, ::testing::Values("FAN", "FAI"));
 
 }  // namespace

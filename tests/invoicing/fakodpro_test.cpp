@@ -13,7 +13,7 @@
 
 #include "controls/editlumeta.h"
 #include "controls/holbekdateedit.h"
-#include "core/zakladniform.h"
+#include "core/windows/zakladniform.h"
 #include "invoicing/fakodpro_doklad.h"
 #include "invoicing/fakodpro_polozka.h"
 #include "invoicing/fakodpro_prehled.h"

@@ -8,7 +8,7 @@
 
 #include "controls/editlumeta.h"
 #include "controls/holbekdateedit.h"
-#include "core/dennizpracovani.h"
+#include "core/windows/dennizpracovani.h"
 #include "loans/blokdoklad.h"
 #include "loans/blokprehled.h"
 #include "reports/vybertiskudokladu.h"

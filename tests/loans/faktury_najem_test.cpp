@@ -15,7 +15,7 @@
 
 #include "controls/editlumeta.h"
 #include "controls/holbekdateedit.h"
-#include "core/zakladniform.h"
+#include "core/windows/zakladniform.h"
 #include "loans/fakn_form.h"
 #include "loans/fakn_hle.h"
 #include "loans/fakn_prehled.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/dennizpracovani.h"
+#include "core/windows/dennizpracovani.h"
 #include "tests/core/failingwrite.h"
 #include "tests/platform/db/pgstore.h"
 #include "tests/rental/pujc_fixture.h"

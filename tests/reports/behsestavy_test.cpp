@@ -15,7 +15,7 @@
 #include <QTimer>
 
 #include "controls/editlumeta.h"
-#include "core/progreswin.h"
+#include "core/windows/progreswin.h"
 #include "platform/db/schema.h"
 #include "platform/mem/memtable.h"
 #include "platform/ui/modal.h"

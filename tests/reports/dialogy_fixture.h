@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 
-#include "core/zakladniform.h"
+#include "core/windows/zakladniform.h"
 #include "platform/ui/modal.h"
 #include "tests/reports/sestavy_fixture.h"
 #include "tests/support/keys.h"

@@ -23,7 +23,7 @@
 #include "catalogs/sortiment.h"
 #include "controls/editlumeta.h"
 #include "controls/holbekdateedit.h"
-#include "core/zakladniform.h"
+#include "core/windows/zakladniform.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "reports/ses_sklad.h"

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "reports/ses_rentabilita.h"
 #include "reports/ses_sklad.h"
 #include "reports/ses_zapujcky.h"
+#include "reports/sestava.h"
 #include "reports/tdatasestavy.h"
 #include "tests/support/demo.h"
 #include "tools/installation.h"
@@ -133,6 +135,7 @@ class TiskDemo : public ::testing::Test {
                .arg(co, ui::Messages::texts().join(QLatin1Char('|')));
       return r;
     }
+    vytistena.insert(cislo);
     for (const report::Overflow& o : report::overflows(*ses->Behy.last().stranky))
       r << QStringLiteral("%1 %2, %3").arg(cislo).arg(co, o.describe());
     return r;
@@ -163,6 +166,7 @@ class TiskDemo : public ::testing::Test {
     for (const TDataSestavy::Beh& b : ses->Behy) {
       if (b.zrusen || !b.stranky) continue;
       ++vytisteno;
+      vytistena.insert(b.parametry.CisloSestavy);
       for (const report::Overflow& o : report::overflows(*b.stranky))
         r << QStringLiteral("%1 %2, %3").arg(b.parametry.CisloSestavy).arg(co, o.describe());
     }
@@ -545,6 +549,7 @@ class TiskDemo : public ::testing::Test {
     }
   }
 
+  QSet<int> vytistena;  // the report numbers printed with pages
   QTemporaryDir dir;
   std::unique_ptr<TData> data;
   std::unique_ptr<TDataPujc> pujc;
@@ -575,6 +580,22 @@ TEST_F(TiskDemo, EveryReportOfLargeFiguresAndLongNamesStandsWithinItsBoxes) {
   ASSERT_FALSE(HasFatalFailure());
   const QStringList pretece = kazdaSestava();
   EXPECT_TRUE(pretece.isEmpty()) << pretece.join(QLatin1Char('\n')).toStdString();
+}
+
+// The documents and reports above print every number the report module
+// draws, so no layout is left unchecked.
+TEST_F(TiskDemo, EveryReportNumberOfTheModuleIsAmongThoseChecked) {
+  kazdyDoklad();
+  kazdaSestava();
+  int kreslenych = 0;
+  QStringList nevytistene;
+  for (int cislo = 0; cislo < 100; ++cislo) {
+    if (!NajdiRozvrzeni(cislo)) continue;
+    ++kreslenych;
+    if (!vytistena.contains(cislo)) nevytistene << QString::number(cislo);
+  }
+  EXPECT_GT(kreslenych, 30);
+  EXPECT_TRUE(nevytistene.isEmpty()) << "not printed: " << nevytistene.join(',').toStdString();
 }
 
 }  // namespace

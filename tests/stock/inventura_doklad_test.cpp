@@ -405,14 +405,17 @@ TEST_F(Inventura, SpaceShowsTheVariantsOnlyFromTheLineGrid) {
 
 TEST_F(Inventura, TypeFieldTakesAKnownTypeOrOneFromThePicker) {
   QString poZadani, poVyberu;
+  QStringList zprava;  // a type cancelled in the picker
   bool fokus = false;
   const QString cislo = newStocktaking([&](TDokladInventura& d) {
     count(QStringLiteral("100003"), QStringLiteral("1"));
     typeInto(d.DBEditLumeta2, QStringLiteral("002"));
     poZadani = data.ffInveHlav["HLA_TYP"].asString();
     expectWindow(QStringLiteral("TInvePrehTypu"), [](QDialog&) { press(Qt::Key_Escape); });
+    ui::Messages::clearRecorded();
     typeInto(d.DBEditLumeta2, QStringLiteral("999"));
     fokus = d.DBEditLumeta2->hasFocus();
+    zprava = messages();
     expectWindow(QStringLiteral("TInvePrehTypu"), [](QDialog&) {
       press(Qt::Key_Down);
       press(Qt::Key_Return);
@@ -422,6 +425,7 @@ TEST_F(Inventura, TypeFieldTakesAKnownTypeOrOneFromThePicker) {
   });
   EXPECT_EQ(poZadani, QStringLiteral("002"));
   EXPECT_TRUE(fokus);
+  EXPECT_EQ(zprava, QStringList{QString::fromUtf8("Typ inventury 999 neexistuje !")});
   EXPECT_EQ(poVyberu, QStringLiteral("002"));
   EXPECT_EQ(header(cislo)["HLA_TYP"].toString(), QStringLiteral("002"));
   EXPECT_EQ(ui::Modal::pending(), 0);

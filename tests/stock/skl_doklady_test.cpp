@@ -11,7 +11,7 @@
 
 #include "catalogs/dod_prehled.h"
 #include "controls/editlumeta.h"
-#include "core/zakladniform.h"
+#include "core/windows/zakladniform.h"
 #include "reports/ses_prehledy_dialogy.h"
 #include "reports/vybertiskudokladu.h"
 #include "stock/doklady_commands.h"
@@ -20,6 +20,7 @@
 #include "tests/support/jina_stanice.h"
 #include "tests/support/qtprint.h"
 #include "tests/support/storefault.h"
+#include "platform/ui/fieldlink.h"
 
 namespace {
 
@@ -717,6 +718,56 @@ TEST_P(DokladyStores, TheRebuildAndTheOverviewsPrintGiveTheDeliveryAsItsWindowHa
     ASSERT_EQ(sestavy->Behy.size(), 2);
     EXPECT_EQ(sestavy->Behy.last().text(), okno);
   }
+}
+
+// Two stations correct one receipt's header: a field the other station
+// changed while this one had the document open is not stored over when the
+// window closes (the list shows the header as stored, with the message); a
+// field it did not change stays beside this one's change.
+TEST_P(DokladyStores, AHeaderAnotherStationChangedMeanwhileIsNotStoredOver) {
+  storedHeader("PPD", "0000000030", "000001", QDate(2026, 12, 15));
+  TData druha;
+  ASSERT_TRUE(druha.database().open(store.spec())) << druha.database().lastError().toStdString();
+  TDataPujc druhaPujc(druha);  // declares the header tables there
+  struct Case {
+    const char* name;
+    const char* jinde;  // the header field the other station changes, to "JINDE"
+    bool odmitnuto;
+  };
+  const Case cases[] = {{"the same field", "HLA_DO2", true}, {"another field", "HLA_DO3", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Messages::clearRecorded();
+    const QString napsano = c.odmitnuto ? QStringLiteral("F-1") : QStringLiteral("F-2");
+    QString vSeznamu;
+    overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
+      ASSERT_TRUE(pujc->ffDodavkyPujc.findKey({QStringLiteral("0000000030")}));
+      next<TDokladDodavka>([&](TDokladDodavka& d) {
+        db::Table h(druha.database(), QStringLiteral("PPD"));
+        ASSERT_TRUE(h.open());
+        h.setIndex(QStringLiteral("DO1"));
+        ASSERT_TRUE(h.findKey({QStringLiteral("0000000030")}));
+        h.edit();
+        h[c.jinde] = QStringLiteral("JINDE");
+        ASSERT_TRUE(h.post()) << h.lastError().toStdString();
+        typeInto(d.DBEditLumeta2, napsano);
+        press(Qt::Key_Escape);
+      });
+      press(Qt::Key_F4);
+      vSeznamu = pujc->ffDodavkyPujc["HLA_DO2"].asString();
+    });
+    const Values h = stored("PPD", QStringLiteral("0000000030"));
+    if (c.odmitnuto) {
+      EXPECT_EQ(messages(), QStringList{ui::changedElsewhereText()});
+      EXPECT_EQ(h["HLA_DO2"].toString(), QStringLiteral("JINDE"));
+      EXPECT_EQ(vSeznamu, QStringLiteral("JINDE"));
+    } else {
+      EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+      EXPECT_EQ(h["HLA_DO2"].toString(), napsano);
+      EXPECT_EQ(h[c.jinde].toString(), QStringLiteral("JINDE"));
+    }
+  }
+  druha.database().close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DokladyStores, dbtest::StoreKinds(), dbtest::StoreKindName);

@@ -7,7 +7,7 @@
 #include <QTextEdit>
 
 #include "catalogs/cisprehledy.h"
-#include "core/poznamky.h"
+#include "core/windows/poznamky.h"
 #include "reports/vybertiskudokladu.h"
 #include "tests/stock/skl_fixture.h"
 #include "tests/support/qtprint.h"

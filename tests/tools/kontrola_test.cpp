@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "core/pohyby.h"
+#include "platform/db/collation.h"
 #include "core/tdata.h"
 #include "platform/db/postgres_engine.h"
 #include "platform/db/table.h"
@@ -168,6 +169,9 @@ class StoreCheck : public ::testing::TestWithParam<Engine> {
       sqlite3* db = nullptr;
       ASSERT_EQ(sqlite3_open(QFile::encodeName(spec().folder + "/dravix.db").constData(), &db),
                 SQLITE_OK);
+      // The program's order of names, which a table's rewrite checks.
+      sqlite3_create_collation_v2(db, db::kCzechCollationName, SQLITE_UTF8, nullptr,
+                                  db::czechCollateSqlite, nullptr);
       char* e = nullptr;
       const int rc = sqlite3_exec(db, statement.constData(), nullptr, nullptr, &e);
       const QString why = QString::fromUtf8(e ? e : "");
@@ -191,6 +195,22 @@ class StoreCheck : public ::testing::TestWithParam<Engine> {
       PQfinish(c);
       ASSERT_TRUE(ok) << why;
     }
+  }
+
+  // The number a query of the embedded store gives first.
+  qint64 number(const QByteArray& query) {
+    sqlite3* db = nullptr;
+    qint64 v = -1;
+    if (sqlite3_open(QFile::encodeName(spec().folder + "/dravix.db").constData(), &db) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, query.constData(), -1, &st, nullptr) == SQLITE_OK &&
+          sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int64(st, 0);
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    EXPECT_GE(v, 0) << query.constData();
+    return v;
   }
 
   QStringList storeListing() const {
@@ -667,6 +687,97 @@ TEST_P(StoreCheck, EachDisagreementWrittenBehindTheProgramsBackIsNamed) {
          });
          return want;
        }},
+      {"lines of a quotation and of a repricing that are not there, of a card that is not there",
+       [](StoreCheck& s) {
+         QStringList want;
+         s.behind([&](db::Database& db) {
+           db::Table c(db, QStringLiteral("SOR"));
+           ASSERT_TRUE(first(c, QStringLiteral("KAV")));
+           const QString kav = c["SOR_KAV"].asString();
+           db::Table nap(db, QStringLiteral("NAP")), prp(db, QStringLiteral("PRP"));
+           ASSERT_TRUE(nap.open() && prp.open());
+           for (int kusy : {1, 4}) {
+             nap.append();
+             nap["NAP_DOK"] = QStringLiteral("0000000088");
+             nap["NAP_KAV"] = kav;
+             nap["NAP_KUS"] = double(kusy);
+             ASSERT_TRUE(nap.post()) << nap.lastError().toStdString();
+           }
+           prp.append();
+           prp["PRP_DO1"] = QStringLiteral("0000000089");
+           prp["PRP_KAV"] = QStringLiteral("999998");
+           prp["PRP_IND"] = QStringLiteral("01");
+           ASSERT_TRUE(prp.post()) << prp.lastError().toStdString();
+           want << QStringLiteral("Nap0001 [0000000088] NAP_DOK: doklad v Nah0001 chybí, řádků 2")
+                << QStringLiteral("Prp0001 [0000000089] PRP_DO1: doklad v Prh0001 chybí, řádků 1")
+                << QStringLiteral("Prp0001 [999998] PRP_KAV: karta v Sor0001 chybí, řádků 1");
+         });
+         return want;
+       }},
+      {"a figure that is no finite number never agrees",
+       [](StoreCheck& s) {
+         QStringList want;
+         s.behind([&](db::Database& db) {
+           db::Table t(db, QStringLiteral("SKL"));
+           ASSERT_TRUE(first(t, QStringLiteral("KAV")));
+           const QString kav = t["SKL_KAV"].asString(), ind = t["SKL_IND"].asString();
+           const double sta = t["SKL_STA"].asFloat();
+           const QByteArray where =
+               QStringLiteral(" WHERE skl_kav = '%1' AND skl_ind = '%2'").arg(kav, ind).toUtf8();
+           if (s.GetParam() == Engine::Server) {
+             // The server keeps a NaN, which no difference exceeds.
+             s.sql("UPDATE skl0001 SET skl_sta = 'NaN'" + where);
+             want << QStringLiteral("Skl0001 [%1/%2] SKL_STA: uloženo nan, spočteno %3 (Den0001)")
+                         .arg(kav, ind, n(sta));
+             return;
+           }
+           want << QStringLiteral("Skl0001 [%1/%2] SKL_STA: uloženo inf, spočteno %3 (Den0001)")
+                       .arg(kav, ind, n(sta));
+           s.sql("UPDATE Skl0001 SET SKL_STA = 9e999" + where);
+           // The engine's own check names the value in the file.
+           want << QStringLiteral("integrita: Skl0001 SKL_STA: hodnota není číslo, řádků 1 (první "
+                                  "rowid %1: Inf)")
+                       .arg(s.number("SELECT rowid FROM Skl0001" + where));
+         });
+         return want;
+       }},
+      {"a rate the configuration no longer knows, a total changed",
+       [](StoreCheck& s) {
+         QStringList want;
+         s.behind([&](db::Database& db) {
+           // The deliveries' lines at 21 %, which the configuration will not know.
+           QStringList numbers;
+           each(db, "DEP", [&](db::Table& t) {
+             if (!numbers.contains(txt(t, "DEN_DOK"))) numbers << txt(t, "DEN_DOK");
+           }, [](db::Table& t) { return txt(t, "DEN_OPE") == "001" && t["DEN_DAN"].asFloat() == 21; });
+           ASSERT_FALSE(numbers.isEmpty());
+           for (const QString& c : numbers)
+             want << QStringLiteral("Ppd0001 [%1]: sazba 21 % není v nastavení (Dep0001)").arg(c);
+           db::Table h(db, QStringLiteral("PPD"));
+           ASSERT_TRUE(first(h, QStringLiteral("DO1"), [&](db::Table& h) { return txt(h, "HLA_DO1") == numbers.first(); }));
+           const double pca = h["HLA_PCA"].asFloat();
+           set(h, "HLA_PCA", pca + 1);
+           want << QStringLiteral("Ppd0001 [%1] HLA_PCA: uloženo %2, spočteno %3 (Dep0001)")
+                       .arg(numbers.first(), n(pca + 1), n(pca));
+         });
+         QFile ini(QDir(s.folder()).filePath(QStringLiteral("Ostrel.ini")));
+         EXPECT_TRUE(ini.open(QIODevice::ReadOnly));
+         QString text = QString::fromUtf8(ini.readAll());
+         ini.close();
+         EXPECT_TRUE(text.contains(QStringLiteral("Dan22=21")) && text.contains(QStringLiteral("DanOld22=21")));
+         text.replace(QStringLiteral("Dan22=21"), QStringLiteral("Dan22=19"))
+             .replace(QStringLiteral("DanOld22=21"), QStringLiteral("DanOld22=20"));
+         EXPECT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         ini.write(text.toUtf8());
+         return want;
+       }},
+      {"tables that no other check reads are told missing",
+       [](StoreCheck& s) {
+         for (const char* t : {"Cis0001", "Usr0000"})
+           s.sql("DROP TABLE \"" + (s.GetParam() == Engine::Embedded ? QByteArray(t) : QByteArray(t).toLower()) + "\"");
+         return QStringList{QStringLiteral("Cis0001: tabulka v databázi chybí"),
+                            QStringLiteral("Usr0000: tabulka v databázi chybí")};
+       }},
       {"a table missing: only what needs it is not checked",
        [](StoreCheck& s) {
          QStringList want{QStringLiteral("Ppd0001: tabulka v databázi chybí")};
@@ -701,6 +812,23 @@ TEST_P(StoreCheck, EachDisagreementWrittenBehindTheProgramsBackIsNamed) {
     EXPECT_TRUE(r.summary().endsWith(QStringLiteral("; nesouladů %1").arg(want.size()) + end))
         << r.summary().toStdString();
   }
+}
+
+// A column taken away behind the program: its table is told as not read,
+// with the engine's reason, and nothing is computed from what it lacks.
+TEST_P(StoreCheck, AColumnTakenAwayIsATableNotRead) {
+  sql(GetParam() == Engine::Embedded ? "ALTER TABLE Skl0001 DROP COLUMN SKL_STP"
+                                     : "ALTER TABLE skl0001 DROP COLUMN skl_stp");
+  if (HasFatalFailure()) return;
+  const Report r = check(folder());
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.disagreements(), QStringList());
+  ASSERT_EQ(r.errors.size(), 1) << r.errors.join('\n').toStdString();
+  EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("Tabulku Skl0001 nelze přečíst: ")));
+  EXPECT_TRUE(r.errors[0].contains(QStringLiteral("skl_stp"), Qt::CaseInsensitive)) << r.errors[0].toStdString();
+  EXPECT_TRUE(r.summary().endsWith(QStringLiteral("; nesouladů 0; nezkontrolováno: stavy karet (Skl0001), "
+                                                  "účetní stavy karet (Skl0001); nepřečteno: Skl0001")))
+      << r.summary().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreCheck, ::testing::Values(Engine::Embedded, Engine::Server),
@@ -803,7 +931,7 @@ TEST(StoreCheckProgram, ExitCodeAndOutputs) {
 
   QTemporaryDir empty;
   EXPECT_EQ(run({empty.path()}, &out, &errors), 2);
-  EXPECT_EQ(out, QString());
+  EXPECT_EQ(out, QStringLiteral("Souhrn: databáze nezkontrolována; nesouladů 0\n"));
   EXPECT_EQ(errors.trimmed(), QStringLiteral("Konfigurační soubor ") +
                                   QDir::toNativeSeparators(empty.filePath("Ostrel.ini")) +
                                   QStringLiteral(" nenalezen !"));
@@ -857,6 +985,56 @@ TEST(StoreCheckProgram, OverwrittenPagesAreToldAndTheSummaryEndsTheReport) {
         QStringLiteral("^Tabulk[uy] ([A-Za-z0-9]+, )*%1(, [A-Za-z0-9]+)* nelze přečíst: ").arg(table),
         QRegularExpression::MultilineOption)))
         << errors.toStdString();
+  }
+}
+
+// Values SQLite lets any column hold, written into columns of numbers, dates
+// and flags past the program: the engine's check names each column with its
+// first row, and the figures read from them are not taken as agreeing.
+TEST(StoreCheckEmbedded, AValueThatIsNoNumberIsNamedWithItsRow) {
+  struct Case {
+    const char* table;
+    const char* column;
+    const char* value;   // as the statement writes it
+    const char* quoted;  // as the line shows it
+  } cases[] = {{"Dep0001", "DEN_KUS", "'x'", "'x'"},
+               {"ZAP0001", "ZAP_DAT", "X'00FF'", "X'00FF'"},
+               {"Sor0001", "SOR_PC1", "-9e999", "-Inf"},
+               {"PUJ0001", "HLA_PRN", "'ano'", "'ano'"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    QTemporaryDir dir;
+    ASSERT_TRUE(Instalace(dir.path(), os::logonName(), true));
+    // The value in the last two rows.
+    const QByteArray rows = QStringLiteral("(SELECT rowid FROM %1 ORDER BY rowid DESC LIMIT 2)")
+                                .arg(QLatin1String(c.table))
+                                .toUtf8();
+    Sql(dir, (QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid IN ")
+                  .arg(QLatin1String(c.table), QLatin1String(c.column), QLatin1String(c.value))
+                  .toUtf8() +
+              rows)
+                 .constData());
+    if (::testing::Test::HasFatalFailure()) return;
+    qint64 first = 0;
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(QFile::encodeName(storeFile(dir)).constData(), &db), SQLITE_OK);
+      sqlite3_stmt* st = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(db, ("SELECT min(rowid) FROM " + rows).constData(), -1, &st, nullptr), SQLITE_OK);
+      ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+      first = sqlite3_column_int64(st, 0);
+      sqlite3_finalize(st);
+      sqlite3_close(db);
+    }
+    const Report r = check(dir.path());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.disagreements().contains(
+        QStringLiteral("integrita: %1 %2: hodnota není číslo, řádků 2 (první rowid %3: %4)")
+            .arg(QLatin1String(c.table), QLatin1String(c.column))
+            .arg(first)
+            .arg(QLatin1String(c.quoted))))
+        << r.lines.join('\n').toStdString();
+    EXPECT_TRUE(r.summary().startsWith(QStringLiteral("Souhrn: integrita: chyb 1, "))) << r.summary().toStdString();
   }
 }
 

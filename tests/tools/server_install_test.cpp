@@ -18,6 +18,7 @@
 #include "platform/ui/messages.h"
 #include "rental/tdatapujc.h"
 #include "tests/platform/db/pgstore.h"
+#include "tests/support/ownserver.h"
 #include "tests/support/qtprint.h"
 #include "tools/installation.h"
 
@@ -255,6 +256,61 @@ TEST(ServerInstallation, FurtherStationJoinsTheStoreAndMakesNothingOnTheServer) 
   EXPECT_FALSE(QFileInfo::exists(none.folder));
   EXPECT_FALSE(storeExists(none.database));
   EXPECT_EQ(storeContents(o), before);
+}
+
+// The stations' role may reach the store alone (the server's line for it in
+// pg_hba.conf and the clerk's line in ~/.pgpass name only the store): a
+// further station joins it and starts on it all the same, asking the server
+// nothing else. The cluster is the test's own.
+TEST(ServerInstallation, StationThatMayReachOnlyItsStoreJoinsIt) {
+  DRAVIX_REQUIRE_SERVER();
+  if (!dbtest::ownServerAvailable()) FAIL() << "DRAVIX_PG_BINDIR is not set (scripts/pgtest sets it)";
+  dbtest::OwnServer server;
+  QString err;
+  ASSERT_TRUE(server.start(&err)) << err.toStdString();
+  const db::ConnectionSpec owner = server.spec(QString());
+  QTemporaryDir first, second;
+  InstallOptions o;
+  o.folder = first.path();
+  o.userName = os::logonName();
+  o.server = true;
+  o.host = owner.host;
+  o.port = owner.port;
+  o.database = QStringLiteral("pobocka");
+  o.demo = true;
+  {
+    LoginAs asOwner(owner.user);
+    ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+    ASSERT_TRUE(server.exec(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE stanice LOGIN"), &err))
+        << err.toStdString();
+    ASSERT_TRUE(GrantStationRole(o, QStringLiteral("stanice"), &err)) << err.toStdString();
+    for (const char* db : {"postgres", "template1"})
+      ASSERT_TRUE(server.exec(QStringLiteral("postgres"),
+                              QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(db), &err))
+          << err.toStdString();
+  }
+  LoginAs asStation(QStringLiteral("stanice"));
+  InstallOptions j = o;
+  j.folder = second.filePath("stanice");
+  j.join = true;
+  j.demo = false;
+  j.userName.clear();
+  ASSERT_TRUE(CreateInstallation(j, &err)) << err.toStdString();
+  {
+    ui::Messages::startRecording();
+    Started start(j.folder);
+    EXPECT_FALSE(start.data.KonecProgramu) << ui::Messages::texts().join("; ").toStdString();
+    ASSERT_TRUE(start.data.OpenffSor(0, "KAV"));
+    EXPECT_TRUE(start.data.ffSortiment.findKey({"100001"}));
+    ui::Messages::stopRecording();
+  }
+  // A store that is not there is said so, and nothing is made.
+  InstallOptions none = j;
+  none.database = QStringLiteral("jina");
+  none.folder = second.filePath("jina");
+  EXPECT_FALSE(CreateInstallation(none, &err));
+  EXPECT_TRUE(err.startsWith(QStringLiteral("Databáze jina na serveru neexistuje"))) << err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(none.folder));
 }
 
 TEST(ServerInstallation, FailingInstallationLeavesNothingAndNamesAMissingRole) {

@@ -10,7 +10,7 @@
 #include "tests/stock/skl_fixture.h"
 #include "tests/support/dbfsoubor.h"
 #include "tests/support/storefault.h"
-#include "transfer/podkladyimport.h"
+#include "transfer/windows/podkladyimport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "controls/editlumeta.h"
 #include "tests/stock/skl_fixture.h"
 #include "tests/support/dbfsoubor.h"
-#include "transfer/podkladyimport.h"
+#include "transfer/windows/podkladyimport.h"
 
 namespace {
 

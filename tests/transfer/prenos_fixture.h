@@ -11,11 +11,11 @@
 #include <QFileDialog>
 #include <QMap>
 
-#include "core/zakladniform.h"
+#include "core/windows/zakladniform.h"
 #include "platform/text/cp1250.h"
 #include "platform/ui/filedialog.h"
 #include "tests/stock/skl_fixture.h"
-#include "transfer/prenos_commands.h"
+#include "transfer/windows/prenos_commands.h"
 
 // Texts in failure reports as text.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

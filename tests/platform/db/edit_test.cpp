@@ -81,8 +81,9 @@ class EditTest : public DbTest {
 
 // Two cursors read one row, each edits it, both post: what the first wrote
 // stays. A change of another column is kept beside it; the second cursor's
-// change of a column the first changed is refused as a record another
-// station changed, and that cursor then shows the row as stored.
+// change of a column the first changed to another value is refused as a
+// record another station changed, and that cursor then shows the row as
+// stored.
 TEST_P(EditTest, TwoCursorsEditingOneRowKeepEachOthersChanges) {
   struct Case {
     const char* name;
@@ -102,6 +103,10 @@ TEST_P(EditTest, TwoCursorsEditingOneRowKeepEachOthersChanges) {
       {"same number column", "ITM_MAJ", 4.0, "ITM_MAJ", 6.0, true, "000001", "Rám", 4.0},
       {"second sets the value it read", "ITM_NAC", "Rám 2", "ITM_NAC", "Rám", false, "000001", "Rám 2",
        1.0},
+      // Both wrote the same (a day stamped by each save): nothing is lost.
+      {"same column to the same text", "ITM_NAC", "Rám 2", "ITM_NAC", "Rám 2", false, "000001", "Rám 2",
+       1.0},
+      {"same column to the same number", "ITM_MAJ", 4.0, "ITM_MAJ", 4.0, false, "000001", "Rám", 4.0},
       {"second changes the key", "ITM_MAJ", 5.0, "ITM_KAV", "000009", false, "000009", "Rám", 5.0},
   };
   for (Where w : {Where::SameStation, Where::OtherStation}) {

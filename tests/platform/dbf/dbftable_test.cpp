@@ -120,6 +120,26 @@ TEST(DbfTable, AHeaderClaimingMoreThanTheFileHoldsIsRefused) {
   }
 }
 
+// Records of two bytes in a (sparse) file of more than 4 GB: the file holds
+// every record its header counts, more than a record number reaches.
+TEST(DbfTable, MoreRecordsThanARecordNumberReachesAreRefused) {
+  QTemporaryDir dir;
+  const QString cesta = dir.filePath(QStringLiteral("Pod0000.dbf"));
+  ASSERT_TRUE(zapisDbf(cesta, {{"POD_X", 'C', 1}}, {}));
+  const quint32 zaznamu = 0x80000000u;
+  ASSERT_TRUE(prepisDbf(cesta, 4, zaznamu, 4));
+  {
+    QFile f(cesta);
+    if (!f.resize(32 + 32 + 1 + 2 * qint64(zaznamu))) GTEST_SKIP() << "no sparse file of 4 GB here";
+  }
+  dbf::DbfTable t;
+  EXPECT_FALSE(t.open(cesta));
+  EXPECT_EQ(t.error(), QStringLiteral("Soubor %1 není čitelný soubor DBF: hlavička udává 2147483648 "
+                                      "záznamů, číst lze nejvýše 2147483647")
+                           .arg(cesta));
+  EXPECT_EQ(t.recordCount(), 0);
+}
+
 // A file cut after it was opened (the delivery program writing it anew):
 // the record that is no longer whole is a failure with its reason.
 TEST(DbfTable, ARecordThatCannotBeReadIsAFailureWithItsReason) {

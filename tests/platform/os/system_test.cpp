@@ -89,12 +89,4 @@ TEST_F(CopyFile, FailureKeepsTheTarget) {
   EXPECT_FALSE(os::copyFile(path("b.txt"), path("no/such/folder/x.txt")));
 }
 
-TEST(OsPrinters, IndexMinusOneIsTheDefault) {
-  EXPECT_EQ(os::printerName(-1), os::defaultPrinterName());
-  const QStringList names = os::printerNames();
-  EXPECT_EQ(os::printerName(names.size()), QString());
-  EXPECT_EQ(os::printerName(-2), QString());
-  for (int i = 0; i < names.size(); ++i) EXPECT_EQ(os::printerName(i), names.at(i));
-}
-
 }  // namespace
