@@ -19,6 +19,13 @@ namespace {
 
 const QString kNepotvrzen = QString::fromUtf8("Nepotvrzen zápis do karty");
 
+// A posting refused with its reason.
+struct Refusal {
+  const char* name;
+  std::function<bool(TData&)> post;
+  QString reason;
+};
+
 class PostingFault : public dbtest::OnBothStores<TDataFixture> {
  protected:
   void SetUp() override {
@@ -26,6 +33,22 @@ class PostingFault : public dbtest::OnBothStores<TDataFixture> {
     if (IsSkipped() || HasFatalFailure()) return;
     addCard("800001", {"01"});
     addSite("K000001", "001");
+  }
+
+  // Each refused with its reason as the windows show it after "Nepotvrzen
+  // zápis do karty", outside any transaction, with nothing written.
+  template <size_t N>
+  void refusedBeforeAnyWrite(const Refusal (&cases)[N]) {
+    const QStringList tables{"SOR", "SKL", "SKP", "DEN", "DEP", "ZAP"};
+    const Snapshot before = snapshot(tables);
+    for (const Refusal& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_FALSE(c.post(data));
+      EXPECT_EQ(data.ChybaPohybu(), c.reason);
+      EXPECT_EQ(data.NepotvrzenZapis(), kNepotvrzen + QLatin1Char('\n') + c.reason);
+      EXPECT_FALSE(data.database().inTransaction());
+      EXPECT_EQ(snapshot(tables), before);
+    }
   }
 };
 
@@ -172,11 +195,7 @@ TEST_P(PostingFault, ArgumentsThatCannotBeStoredAreRefusedBeforeAnyWrite) {
   const QString cena = QString::fromUtf8("Cena není platné číslo");
   const QString mezCeny = QString::fromUtf8("Cena smí být nejvýše 999 999 999 999");
   const QString sazba = QString::fromUtf8("Sazba DPH není platné číslo");
-  struct Case {
-    const char* name;
-    std::function<bool(TData&)> post;
-    QString reason;
-  } cases[] = {
+  const Refusal cases[] = {
       {"stock, NaN pieces", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 21, nan); }, kusy},
       {"stock, infinite pieces", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 21, inf); }, kusy},
       {"stock, pieces beyond the limit", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 21, -1e10); }, mezKusu},
@@ -197,16 +216,7 @@ TEST_P(PostingFault, ArgumentsThatCannotBeStoredAreRefusedBeforeAnyWrite) {
       {"loan, infinite pieces", [&](TData& d) { return d.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeZapujcka, 0, 0, inf, {}); }, kusy},
       {"loan of a new site, pieces beyond the limit", [&](TData& d) { return d.ZapisPohybuZap("K000001", "002", "F", "800001", "Z1", OpeZapujcka, 0, 0, 1e12, {}); }, mezKusu},
   };
-  const QStringList tables{"SOR", "SKL", "SKP", "DEN", "DEP", "ZAP"};
-  const Snapshot before = snapshot(tables);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_FALSE(c.post(data));
-    EXPECT_EQ(data.ChybaPohybu(), c.reason);
-    EXPECT_EQ(data.NepotvrzenZapis(), kNepotvrzen + QLatin1Char('\n') + c.reason);
-    EXPECT_FALSE(data.database().inTransaction());
-    EXPECT_EQ(snapshot(tables), before);
-  }
+  refusedBeforeAnyWrite(cases);
   // The same routines with plain arguments go through.
   EXPECT_TRUE(data.ZapisPohybuVarPuj("800001", "01", "P1", OpeProdej, 10, 21, -5)) << data.ChybaPohybu().toStdString();
   EXPECT_TRUE(data.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeOdprodej, 0, 0, -2, {}));
@@ -229,11 +239,7 @@ TEST_P(PostingFault, AMovementItsJournalCannotCarryIsRefusedBeforeAnyWrite) {
   };
   const QString zaporna = QString::fromUtf8("Cena nesmí být záporná");
   const QString hodnota = QString::fromUtf8("Hodnota pohybu smí být nejvýše 999 999 999 999");
-  struct Case {
-    const char* name;
-    std::function<bool(TData&)> post;
-    QString reason;
-  } cases[] = {
+  const Refusal cases[] = {
       {"stock, a code of no journal", [](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", "999", 10, 21, 3); },
        cizi("999", "skladového deníku")},
       {"stock, a code of the rental store", [](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeVratkaDodavateli, 10, 21, -1); },
@@ -258,16 +264,7 @@ TEST_P(PostingFault, AMovementItsJournalCannotCarryIsRefusedBeforeAnyWrite) {
       {"loan, a code of the stock journal", [](TData& d) { return d.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeInventura, 0, 0, 1, {}); },
        cizi("010", "deníku zápůjček")},
   };
-  const QStringList tables{"SOR", "SKL", "SKP", "DEN", "DEP", "ZAP"};
-  const Snapshot before = snapshot(tables);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_FALSE(c.post(data));
-    EXPECT_EQ(data.ChybaPohybu(), c.reason);
-    EXPECT_EQ(data.NepotvrzenZapis(), kNepotvrzen + QLatin1Char('\n') + c.reason);
-    EXPECT_FALSE(data.database().inTransaction());
-    EXPECT_EQ(snapshot(tables), before);
-  }
+  refusedBeforeAnyWrite(cases);
   // A correction back, a counted fraction, a reduction taken back and a
   // return post as before.
   EXPECT_TRUE(data.ZapisPohybuVarPuj("800001", "01", "P1", OpeDodavka, 10, 21, -2)) << data.ChybaPohybu().toStdString();
