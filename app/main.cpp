@@ -11,6 +11,7 @@
 #include "core/ffenginemanager.h"
 #include "core/tdata.h"
 #include "platform/desktop/singleinstance.h"
+#include "platform/ui/application.h"
 #include "platform/ui/translations.h"
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
@@ -60,7 +61,8 @@ class StartupReport : public QObject {
 
 int main(int argc, char** argv) {
   StartupReport report;
-  QApplication app(argc, argv);
+  // An exception a step lets through is shown and logged; the program goes on.
+  ui::Application app(argc, argv);
   report.mark("application");
   QApplication::setApplicationName(QStringLiteral("Dravix 1.0"));
   ui::installCzechQtTranslations(app);

@@ -165,7 +165,9 @@ bool UlozVTransakci(db::Table& t, const QString& text,
   try {
     kopie.obnov(t);
     poChybe();
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
+    // What was typed could not be put back: the user is told that too.
+    chyba += QLatin1Char('\n') + e.message();
   }
   ui::Messages::warning(ChybaZapisu(text, chyba));
   return false;
@@ -219,7 +221,9 @@ bool UlozKrokDokladu(db::Table& h, const std::function<bool(QString& why)>& zapi
     for (int i = 0; i < int(defs.size()) && i < pred.size(); ++i)
       if (defs[size_t(i)].isStored() && (!znovu || napsano[i].toBool()) && h.value(i) != pred[i])
         h.setValue(i, pred[i]);
-  } catch (const std::exception&) {
+  } catch (const db::Error& e) {
+    // The header could not take back what was typed: the reason says so too.
+    why += QLatin1Char('\n') + e.message();
   }
   if (chyba) *chyba = why;
   return false;

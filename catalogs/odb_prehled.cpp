@@ -62,9 +62,10 @@ void TOdbSeznam::editor(TOdberateleForm& ed) {
 
 void TOdbSeznam::NovyOdberatel() {
   db::Table& odb = Data->ffOdberatele;
-  if (pravoNovy_ && Data->MaPravo(QStringLiteral("006")) && odb.active())
+  if (pravoNovy_ && odb.active())
     ui::guarded(
         [&] {
+          if (!Data->MaPravo(QStringLiteral("006"))) return;
           odb.append();
           odb["EXT_POB"] = Data->KodVlastniPobocky;
           TOdberateleForm ed(this);
@@ -80,9 +81,10 @@ void TOdbSeznam::NovyOdberatel() {
 
 void TOdbSeznam::OpravaOdberatele() {
   db::Table& odb = Data->ffOdberatele;
-  if (pravoOprava_ && Data->MaPravo(QStringLiteral("007")) && naRadku())
+  if (pravoOprava_ && naRadku())
     ui::guarded(
         [&] {
+          if (!Data->MaPravo(QStringLiteral("007"))) return;
           odb.edit();
           odb["EXT_POB"] = Data->KodVlastniPobocky;
           TOdberateleForm ed(this);

@@ -25,20 +25,18 @@ constexpr int kMaxPobocek = 999;  // POS_KOD has three digits
 
 // The number of the customer's next site: after EXT_CIS and after every
 // site the customer has (a site brought in with a code above the counter is
-// never overwritten). 0 when the customer is missing.
+// never overwritten). 0 when the customer is missing; a table that cannot
+// be read throws db::Error.
 int dalsiCislo(db::Database& db, const QString& ext) {
   db::Table odb(db, QStringLiteral("EXT"));
-  if (!odb.open()) return 0;
-  odb.setIndex(QStringLiteral("KOD"));
+  hlaseni::Otevrena(odb, QStringLiteral("KOD"));
   if (!odb.findKey({ext})) return 0;
   int n = odb["EXT_CIS"].asInteger();
   db::Table pob(db, QStringLiteral("EXP"));
-  if (pob.open()) {
-    pob.setIndex(QStringLiteral("KOD"));
-    pob.setRange({ext, QStringLiteral("000")}, {ext, QStringLiteral("999")});
-    pob.last();
-    if (!pob.eof() || !pob.bof()) n = std::max(n, pob["POS_KOD"].asString().toInt());
-  }
+  hlaseni::Otevrena(pob, QStringLiteral("KOD"));
+  pob.setRange({ext, QStringLiteral("000")}, {ext, QStringLiteral("999")});
+  pob.last();
+  if (!pob.eof() || !pob.bof()) n = std::max(n, pob["POS_KOD"].asString().toInt());
   return n + 1;
 }
 
@@ -72,9 +70,10 @@ void TPrehledOdbPob::editor(TOdbPobForm& ed) { spustEditor(ed); }
 
 void TPrehledOdbPob::NovaPobocka() {
   db::Table& pob = Data->ffOdbPob;
-  if (pravoNovy_ && Data->MaPravo(QStringLiteral("006")) && pob.active())
+  if (pravoNovy_ && pob.active())
     ui::guarded(
         [&] {
+          if (!Data->MaPravo(QStringLiteral("006"))) return;
           db::Table odb(pob.database(), QStringLiteral("EXT"));
           if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return;
           if (!odb.findKey({KodOdberatele})) {
@@ -132,9 +131,10 @@ bool TPrehledOdbPob::ulozNovou() {
 
 void TPrehledOdbPob::OpravaPobocky() {
   db::Table& pob = Data->ffOdbPob;
-  if (pravoOprava_ && Data->MaPravo(QStringLiteral("007")) && naRadku())
+  if (pravoOprava_ && naRadku())
     ui::guarded(
         [&] {
+          if (!Data->MaPravo(QStringLiteral("007"))) return;
           const QString ext = pob["POS_HLA"].asString();
           const QString kod = pob["POS_KOD"].asString();
           TOdbPobForm ed(this);

@@ -79,6 +79,8 @@ TPrehledDokladu::~TPrehledDokladu() {
   try {
     if (Upravuje(*h_)) h_->cancel();
   } catch (const std::exception&) {
+    // A window being destroyed cannot say more: an edit left open is
+    // dropped with it, and the table is closed below.
   }
   if (zavri_) zavri_();
 }
@@ -108,6 +110,8 @@ void TPrehledDokladu::NastavOpravu() {
   try {
     smi = maRadek() && smiOpravit();
   } catch (const std::exception&) {
+    // Only the button's look: the command asks again under its handler,
+    // which says why.
   }
   Button2->setEnabled(smi);
 }
@@ -115,7 +119,10 @@ void TPrehledDokladu::NastavOpravu() {
 TPrehledDokladu::NaKonci::~NaKonci() {
   try {
     fn_();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // Runs while the command unwinds, where nothing may be thrown: the
+    // reason is told here.
+    ui::Messages::error(ui::errorText(ui::ErrorText::List) + QLatin1Char('\n') + db::reasonOf(e));
   }
 }
 

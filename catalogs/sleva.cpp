@@ -1,7 +1,5 @@
 #include "catalogs/sleva.h"
 
-#include <exception>
-
 #include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
@@ -13,13 +11,9 @@ double CenaSPrirazkou(double nakupni, double procento) {
 }
 
 bool CenikovyModel(TData& d, const QString& ext) {
-  try {
-    db::Table odb(d.database(), QStringLiteral("EXT"));
-    if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return false;
-    return odb.findKey({ext}) && odb["EXT_KAL"].asString() == QLatin1String("A");
-  } catch (const std::exception&) {
-    return false;
-  }
+  db::Table odb(d.database(), QStringLiteral("EXT"));
+  hlaseni::Otevrena(odb, QStringLiteral("KOD"));
+  return odb.findKey({ext}) && odb["EXT_KAL"].asString() == QLatin1String("A");
 }
 
 bool PlatneProcento(double procento) { return procento >= 0.0 && procento <= 100.0; }

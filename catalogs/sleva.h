@@ -4,7 +4,7 @@
 // percents a discount row may hold. Which card price a letter selects and
 // which discount row applies come from the rental price
 // (rental/najem_cena.h), which the rental charge shares. The routines read
-// on cursors of their own; they never throw.
+// on cursors of their own; a store that cannot be read throws db::Error.
 
 #include <QString>
 

@@ -15,6 +15,7 @@
 #include "catalogs/varianty.h"
 #include "controls/editlumeta.h"
 #include "core/ceniky.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
@@ -483,7 +484,7 @@ bool NovaKartaSortimentu(QWidget* opener, int dx, int dy) {
 
 bool ZmenaKartySortimentu(QWidget* opener, int dx, int dy) {
   db::Table& sor = Data->ffSortiment;
-  if (!Data->MaPravo(QStringLiteral("002")) || !sor.active() || sor.isEmpty()) return false;
+  if (!sor.active() || sor.isEmpty() || !hlaseni::Pravo(QStringLiteral("002"))) return false;
   bool ulozeno = false;
   ui::guarded(
       [&] {

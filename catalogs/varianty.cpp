@@ -161,7 +161,7 @@ TPrehledVariant::~TPrehledVariant() {
 
 void TPrehledVariant::NovaVarianta() {
   // Without the right the command does nothing.
-  if (Data->MaPravo(QStringLiteral("001"))) NovaVariantaKarty(this);
+  if (hlaseni::Pravo(QStringLiteral("001"))) NovaVariantaKarty(this);
   Grid->setFocus();
 }
 

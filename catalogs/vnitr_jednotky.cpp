@@ -162,6 +162,7 @@ bool TPrehledJednotek::uloz(TPobockaFormEdit& ed, bool nova) {
     return false;
   }
   bool ulozeno = false;
+  QString duvod;
   try {
     if (nova) {
       org.append();
@@ -180,15 +181,17 @@ bool TPrehledJednotek::uloz(TPobockaFormEdit& ed, bool nova) {
     org["ORG_LOK"] = ed.CheckLokalni->isChecked();
     org["ORG_ALI"] = ed.EditAlias->text();
     ulozeno = org.post();
-  } catch (const std::exception&) {
+    if (!ulozeno) duvod = org.lastError();
+  } catch (const db::Error& e) {
     ulozeno = false;
+    duvod = e.message();
   }
   // The editor shows the unit as the other station stored it.
   if (!ulozeno && ui::answerChangedElsewhere(org, [&] { nacti(ed, org); })) return false;
   if (!ulozeno) {
     if (org.state() == db::Dataset::State::Edit || org.state() == db::Dataset::State::Insert)
       org.cancel();
-    ui::Messages::show(neplatnaData());
+    ui::Messages::show(ChybaZapisu(neplatnaData(), duvod));
   }
   return ulozeno;
 }

@@ -1,7 +1,9 @@
 #include "core/hlaseni.h"
 
+#include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
+#include "platform/ui/form.h"
 #include "platform/ui/messages.h"
 
 namespace hlaseni {
@@ -91,6 +93,12 @@ bool Otevri(db::Table& t, const QString& index) {
   if (otevri(t, index, &duvod)) return true;
   ui::Messages::error(NelzeOtevrit(t.tableName(), duvod));
   return false;
+}
+
+bool Pravo(const QString& kod) {
+  bool ma = false;
+  ui::guarded([&] { ma = Data->MaPravo(kod); }, ui::ErrorText::List);
+  return ma;
 }
 
 void Otevrena(db::Table& t, const QString& index) {

@@ -51,4 +51,9 @@ bool Otevri(db::Table& t, const QString& index);
 // opened raises db::Error with the text of NelzeOtevrit.
 void Otevrena(db::Table& t, const QString& index);
 
+// The logged-in user's right (TData::MaPravo) for a step about to start. A
+// store that cannot be read is told with its reason under "Ošetření
+// vyjímky", and the step does not start (false).
+bool Pravo(const QString& kod);
+
 }  // namespace hlaseni

@@ -80,7 +80,7 @@ std::vector<InveVarianta> VariantyInventury(db::Dataset& ips, const QString& dok
                                             const QString& karta) {
   std::vector<InveVarianta> out;
   db::TableState puvodni(ips);
-  if (!ips.active() && !ips.open()) return out;
+  if (!ips.active() && !ips.open()) throw db::Error(ips.lastError());  // no lines read is no lines
   ips.setIndex(QStringLiteral("KAV"));
   ips.setRange({doklad, karta, QStringLiteral("   ")}, {doklad, karta, QStringLiteral("999")});
   const int ind = ips.fieldIndex(QStringLiteral("IPS_IND"));

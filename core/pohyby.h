@@ -151,6 +151,9 @@ struct ZapisPolozky {
   // and not posted: the editor closes with Cancel (what there was to say
   // has been said).
   QString odmitnuti;
+  // Not posted because the store failed (its reason has been told): the
+  // editor stays open with what was typed, to try again or to leave.
+  bool selhalo = false;
 };
 
 }  // namespace pohyby

@@ -65,6 +65,8 @@ bool TData::OpenTable(db::Table& t, const QString& index) {
     if (!index.trimmed().isEmpty()) t.setIndex(index);
     return true;
   } catch (const db::Error&) {
+    // The open routines answer with their success; a window that must say
+    // why opens through hlaseni::Otevri, which keeps the store's reason.
     if (t.active()) t.close();
     return false;
   }

@@ -138,7 +138,9 @@ class TData : public QObject, public Config {
   // Stock checks before a posting: zmena is the signed change about to be
   // posted, drzeno what the document line already holds (added back in the
   // message). A refusal shows the message with the pieces there are and
-  // returns false; a missing card or variant returns false silently.
+  // returns false; a missing card or variant returns false silently. A
+  // stock table that cannot be read throws db::Error (as do KartaZasoba
+  // and the stock at a date below).
   bool KontrolaStavu(const QString& kav, const QString& ind, double zmena, double drzeno);
   bool KontrolaStavuPujc(const QString& kav, const QString& ind, double zmena, double drzeno);
   bool KontrolaStavuFree(const QString& kav, const QString& ind, double zmena, double drzeno);
@@ -163,8 +165,9 @@ class TData : public QObject, public Config {
   double KartaZasoba(const QString& kav);
 
   // Stock of a variant / a card at the end of a date, from the opening stock
-  // and the stock journal. For today GetStavKartaKDatu also corrects SOR_STA
-  // of a stock-tracked card.
+  // and the stock journal (0 for a missing card or variant). For today
+  // GetStavKartaKDatu also corrects SOR_STA of a stock-tracked card; a
+  // correction that cannot be stored is left out.
   double GetStavKartaVarKDatu(const QString& kav, const QString& ind, const QDate& datum);
   double GetStavKartaKDatu(const QString& kav, const QDate& datum);
   // Rebuild the card's stock figures from the opening figures and the
@@ -391,7 +394,8 @@ class TData : public QObject, public Config {
   // ---- start-up login and rights
   // True when the logged-in user holds the right: the user's own row of
   // URS0000 decides, else the group's row; with neither the right is
-  // refused. URS0000 is left open or closed as it was.
+  // refused. URS0000 is left open or closed as it was. A store that cannot
+  // be read throws db::Error.
   bool MaPravo(const QString& code);
   // The login of start-up, in the mode of the configuration (LoginForm).
   // False when the program must end (its message, if any, has been shown).

@@ -73,6 +73,8 @@ void refreshCursor(db::Table& t) {
   try {
     if (t.active() && t.state() == db::Dataset::State::Browse) t.refresh();
   } catch (const db::Error&) {
+    // The change is stored; a window's cursor that cannot read its row
+    // again shows what it read, and the stored row at its next move.
   }
 }
 

@@ -146,6 +146,8 @@ void TData::refreshShared(db::Table& shared, qint64 rowId) {
         shared.rowId() == rowId)
       shared.refresh();
   } catch (const std::exception&) {
+    // The posting is committed; a shared cursor that cannot read its row
+    // again shows what it read, and the stored row at its next move.
   }
 }
 
@@ -655,135 +657,115 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
 }
 
 // ---- stock checks
+// A stock table that cannot be read throws db::Error to the step that asked:
+// a figure not read is neither enough stock nor a shortage.
 
 bool TData::KontrolaStavu(const QString& kav, const QString& ind, double zmena, double drzeno) {
-  try {
-    db::Table& skl = ready(postCursors().skl, kKav);
-    if (!skl.findKey({kav, ind})) return false;
-    const double sta = skl[QStringLiteral("SKL_STA")].asFloat();
-    if (sta + zmena >= 0) return true;
-    ui::Messages::show(naSklade(false, sta + drzeno));
-  } catch (const std::exception&) {
-  }
+  db::Table& skl = ready(postCursors().skl, kKav);
+  if (!skl.findKey({kav, ind})) return false;
+  const double sta = skl[QStringLiteral("SKL_STA")].asFloat();
+  if (sta + zmena >= 0) return true;
+  ui::Messages::show(naSklade(false, sta + drzeno));
   return false;
 }
 
 bool TData::KontrolaStavuPujc(const QString& kav, const QString& ind, double zmena,
                               double drzeno) {
-  try {
-    db::Table& skl = ready(postCursors().skl, kKav);
-    if (!skl.findKey({kav, ind})) return false;
-    const double stp = skl[QStringLiteral("SKL_STP")].asFloat();
-    if (stp + zmena >= 0) return true;
-    ui::Messages::show(naSklade(true, stp + drzeno));
-  } catch (const std::exception&) {
-  }
+  db::Table& skl = ready(postCursors().skl, kKav);
+  if (!skl.findKey({kav, ind})) return false;
+  const double stp = skl[QStringLiteral("SKL_STP")].asFloat();
+  if (stp + zmena >= 0) return true;
+  ui::Messages::show(naSklade(true, stp + drzeno));
   return false;
 }
 
 bool TData::KontrolaStavuFree(const QString& kav, const QString& ind, double zmena,
                               double drzeno) {
-  try {
-    PostCursors& c = postCursors();
-    db::Table& sor = ready(c.sor, kKav);
-    db::Table& skl = ready(c.skl, kKav);
-    if (!sor.findKey({kav})) return false;
-    if (!skl.findKey({kav, ind})) return false;
-    const double sta = skl[QStringLiteral("SKL_STA")].asFloat();
-    const double dis = sor[QStringLiteral("SOR_DIS")].asFloat();
-    if (sta + zmena >= 0 && dis + zmena >= 0) return true;
-    if (sta + zmena >= 0)
-      ui::Messages::show(QString::fromUtf8("Na skladě je volných pouze ") + pieces(dis + drzeno));
-    else
-      ui::Messages::show(QString::fromUtf8("Na skladě je pouze ") + pieces(sta + drzeno));
-  } catch (const std::exception&) {
-  }
+  PostCursors& c = postCursors();
+  db::Table& sor = ready(c.sor, kKav);
+  db::Table& skl = ready(c.skl, kKav);
+  if (!sor.findKey({kav})) return false;
+  if (!skl.findKey({kav, ind})) return false;
+  const double sta = skl[QStringLiteral("SKL_STA")].asFloat();
+  const double dis = sor[QStringLiteral("SOR_DIS")].asFloat();
+  if (sta + zmena >= 0 && dis + zmena >= 0) return true;
+  if (sta + zmena >= 0)
+    ui::Messages::show(QString::fromUtf8("Na skladě je volných pouze ") + pieces(dis + drzeno));
+  else
+    ui::Messages::show(QString::fromUtf8("Na skladě je pouze ") + pieces(sta + drzeno));
   return false;
 }
 
 bool TData::KontrolaStavuKarta(const QString& kav, double zmena, double drzeno) {
-  try {
-    const std::vector<Variant> vars = variantsOf(ready(postCursors().sklVar, kKav), kav, false);
-    if (vars.empty()) return false;
-    double s = 0;
-    for (const Variant& v : vars) s += v.fig;
-    if (s + zmena >= 0) return true;
-    ui::Messages::show(QString::fromUtf8("Na skladě je pouze ") + pieces(s + drzeno));
-  } catch (const std::exception&) {
-  }
+  const std::vector<Variant> vars = variantsOf(ready(postCursors().sklVar, kKav), kav, false);
+  if (vars.empty()) return false;
+  double s = 0;
+  for (const Variant& v : vars) s += v.fig;
+  if (s + zmena >= 0) return true;
+  ui::Messages::show(QString::fromUtf8("Na skladě je pouze ") + pieces(s + drzeno));
   return false;
 }
 
 bool TData::KontrolaStavuKartaPujc(const QString& kav, double mnozstvi, double drzeno,
                                    double rezervPo, double rezervNyni) {
-  try {
-    double s = 0;
-    if (!skladKarty(ready(postCursors().sklVar, kKav), kav, s)) return false;
-    // A reservation line changed by a difference says so by a reserved
-    // quantity that moves; every other caller passes the line's new quantity.
-    const double novy = rezervPo != rezervNyni ? drzeno + mnozstvi : mnozstvi;
-    const double volne = s + drzeno - rezervNyni;  // pieces free for this line
-    if (novy <= drzeno || novy <= volne) return true;
-    ui::Messages::show(naSkladeVolnych(volne));
-  } catch (const std::exception&) {
-  }
+  double s = 0;
+  if (!skladKarty(ready(postCursors().sklVar, kKav), kav, s)) return false;
+  // A reservation line changed by a difference says so by a reserved
+  // quantity that moves; every other caller passes the line's new quantity.
+  const double novy = rezervPo != rezervNyni ? drzeno + mnozstvi : mnozstvi;
+  const double volne = s + drzeno - rezervNyni;  // pieces free for this line
+  if (novy <= drzeno || novy <= volne) return true;
+  ui::Messages::show(naSkladeVolnych(volne));
   return false;
 }
 
 double TData::KartaZasoba(const QString& kav) {
-  try {
-    double s = 0;
-    for (const Variant& v : variantsOf(ready(postCursors().sklVar, kKav), kav, false)) s += v.fig;
-    return s;
-  } catch (const std::exception&) {
-    return 0;
-  }
+  double s = 0;
+  for (const Variant& v : variantsOf(ready(postCursors().sklVar, kKav), kav, false)) s += v.fig;
+  return s;
 }
 
 // ---- stock at a date
 
 double TData::GetStavKartaVarKDatu(const QString& kav, const QString& ind, const QDate& datum) {
-  try {
-    PostCursors& c = postCursors();
-    db::Table& skl = ready(c.skl, kKav);
-    db::Table& den = ready(c.denKav, kKav);
-    if (!skl.findKey({kav, ind})) return 0;
-    double s = skl[QStringLiteral("SKL_POC")].asFloat();
-    WaitCursor wait;
-    // Index KAV orders a variant's rows by date: the range ends at the date.
-    den.setRange({kav, ind}, {kav, ind, datum});  // stands on the first row
-    const int kus = den.fieldIndex(QStringLiteral("DEN_KUS"));
-    for (; !den.eof(); den.next()) s += den.value(kus).toDouble();
-    den.cancelRange();
-    return s;
-  } catch (const std::exception&) {
-    return 0;
-  }
+  PostCursors& c = postCursors();
+  db::Table& skl = ready(c.skl, kKav);
+  db::Table& den = ready(c.denKav, kKav);
+  if (!skl.findKey({kav, ind})) return 0;
+  double s = skl[QStringLiteral("SKL_POC")].asFloat();
+  WaitCursor wait;
+  // Index KAV orders a variant's rows by date: the range ends at the date.
+  den.setRange({kav, ind}, {kav, ind, datum});  // stands on the first row
+  const int kus = den.fieldIndex(QStringLiteral("DEN_KUS"));
+  for (; !den.eof(); den.next()) s += den.value(kus).toDouble();
+  den.cancelRange();
+  return s;
 }
 
 double TData::GetStavKartaKDatu(const QString& kav, const QDate& datum) {
-  try {
-    PostCursors& c = postCursors();
-    db::Table& sor = ready(c.sor, kKav);
-    if (!sor.findKey({kav})) return 0;
-    const double stored = sor[QStringLiteral("SOR_STA")].asFloat();
-    const bool tracked = sor[QStringLiteral("SOR_SKL")].asBoolean();
-    const qint64 sorId = sor.rowId();
-    double sum = 0;
-    for (const Variant& v : variantsOf(ready(c.sklVar, kKav), kav, false))
-      sum += GetStavKartaVarKDatu(kav, v.ind, datum);
-    // Today's figure corrects the card; a card that is not stock-tracked
-    // keeps no stock, whatever its journal says.
-    if (tracked && datum == text::Clock::today() && sum != stored) {
+  PostCursors& c = postCursors();
+  db::Table& sor = ready(c.sor, kKav);
+  if (!sor.findKey({kav})) return 0;
+  const double stored = sor[QStringLiteral("SOR_STA")].asFloat();
+  const bool tracked = sor[QStringLiteral("SOR_SKL")].asBoolean();
+  const qint64 sorId = sor.rowId();
+  double sum = 0;
+  for (const Variant& v : variantsOf(ready(c.sklVar, kKav), kav, false))
+    sum += GetStavKartaVarKDatu(kav, v.ind, datum);
+  // Today's figure corrects the card; a card that is not stock-tracked
+  // keeps no stock, whatever its journal says.
+  if (tracked && datum == text::Clock::today() && sum != stored) {
+    try {
       db::Transaction tx(db_);
       if (tx.ok() && sor.findKey({kav})) {
         sor.edit();
         sor[QStringLiteral("SOR_STA")] = sum;
         if (sor.post() && tx.commit()) refreshShared(ffSortiment, sorId);
       }
+    } catch (const db::Error&) {
+      // A correction that cannot be stored is left out: the figure given
+      // is the journal's all the same, and the next look corrects the card.
     }
-    return sum;
-  } catch (const std::exception&) {
-    return 0;
   }
+  return sum;
 }

@@ -93,6 +93,8 @@ bool rememberRow(db::Table& t, const char* field, QString& code, QString& index,
     flag = true;
     return true;
   } catch (const db::Error&) {
+    // Only where a picker opens next time: nothing is remembered, and the
+    // picker stands on its first row.
     return false;
   }
 }
@@ -109,7 +111,7 @@ bool restoreRow(db::Table& t, const QString& keyIndex, const QString& code, cons
     t.setIndex(index);
     return true;
   } catch (const db::Error&) {
-    return false;
+    return false;  // (as above) the picker opens where the table stands
   }
 }
 

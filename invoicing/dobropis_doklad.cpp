@@ -85,7 +85,7 @@ void TDokladDobropis::poOdberateli(db::Table&, bool zPole) {
 bool TDokladDobropis::ulozZavreni() {
   // What is being typed is stored with the rest.
   takeFocusedInput();
-  ui::guarded([this] { Ukonceni(); });
+  if (!ui::guarded([this] { Ukonceni(); })) return false;  // it has said why
   QString chyba;
   if (ZapisKroku([](QString&) { return true; }, &chyba)) return true;
   ui::Messages::warning(ChybaZapisu(QString::fromUtf8("Dobropis nelze uložit"), chyba));

@@ -425,10 +425,9 @@ int TDokladPenezni::VysledekZavreni() const {
 }
 
 void TDokladPenezni::zavri(int vysledek) {
-  if (vysledek == ui::mrOk) {
-    ui::guarded([this] { Ukonceni(); });
-    if (!ulozZavreni()) return;
-  }
+  // A finish or a store that failed has said why: the window stays open
+  // with what was typed.
+  if (vysledek == ui::mrOk && (!ui::guarded([this] { Ukonceni(); }) || !ulozZavreni())) return;
   setModalResult(vysledek);
 }
 
@@ -445,16 +444,16 @@ void TDokladPenezni::Button3Click() {
     return;
   }
   const int vysledek = VysledekZavreni();
-  bool ulozeno = true;
-  bool vytisteno = true;
+  bool hotovo = false;
   ui::guarded([&] {
     Ukonceni();
     // What is printed is what is stored.
-    if (vysledek == ui::mrOk) ulozeno = ulozZavreni();
-    if (ulozeno) vytisteno = tiskni();
+    if (vysledek == ui::mrOk && !ulozZavreni()) return;
+    hotovo = tiskni();
   });
-  // A print that went wrong has said why; the document stays open.
-  if (!ulozeno || !vytisteno) return;
+  // A finish, a store or a print that went wrong has said why; the document
+  // stays open.
+  if (!hotovo) return;
   setModalResult(vysledek);
 }
 
@@ -473,8 +472,7 @@ QString TDokladPenezni::chybaTisku() const {
 
 bool TDokladPenezni::tiskni() {
   if (!DataSestavy || !popis_.tisk) return true;
-  (DataSestavy->*popis_.tisk)(this);
-  return !DataSestavy->TiskSelhal;
+  return !(DataSestavy->*popis_.tisk)(this).selhal();
 }
 
 void TDokladPenezni::zamkniPriOprave() {

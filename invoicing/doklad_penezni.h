@@ -42,6 +42,7 @@ class QLabel;
 class QPushButton;
 class TDBEditLumeta;
 class TDataSestavy;
+struct VysledekTisku;
 class THolbekDBDateEdit;
 
 class TDokladPenezni : public TOknoDokladu {
@@ -58,7 +59,7 @@ class TDokladPenezni : public TOknoDokladu {
     // Why a document without its number cannot be printed yet (none: it can).
     const char* bezCislaTisk = nullptr;
     // The print of the kind's documents (the print dialog and the runs).
-    bool (TDataSestavy::*tisk)(QWidget* opener) = nullptr;
+    VysledekTisku (TDataSestavy::*tisk)(QWidget* opener) = nullptr;
   };
 
   db::Table& hlavicka() const { return h_; }

@@ -127,8 +127,7 @@ QString TFakOdproPolozkaZaklad::Cislo(double x) { return text::Format::floatToSt
 
 double TFakOdproPolozkaZaklad::StavKartyPujc(const QString& kav) {
   db::Table skl(Data->database(), QStringLiteral("SKL"));
-  if (!skl.open()) return 0;
-  skl.setIndex(QStringLiteral("KAV"));
+  hlaseni::Otevrena(skl, QStringLiteral("KAV"));  // a stock not read is no stock of 0
   skl.setRange({kav}, {kav});
   double s = 0;
   for (skl.first(); !skl.eof(); skl.next()) s += skl["SKL_STP"].asFloat();
@@ -334,8 +333,7 @@ TFakOdproPolozkaForm::TFakOdproPolozkaForm(db::Table& hlavicka, QWidget* parent)
 
 double TFakOdproPolozkaForm::Zapujceno() const {
   db::Table skp(Data->database(), QStringLiteral("SKP"));
-  if (!skp.open()) return 0;
-  skp.setIndex(QStringLiteral("KAV"));
+  hlaseni::Otevrena(skp, QStringLiteral("KAV"));  // a balance not read is no balance of 0
   if (!skp.findKey({hlavicka()["HLA_ODB"].asString(), hlavicka()["HLA_ODP"].asString(),
                     Data->DokladObsah["DOK_KAV"].asString()}))
     return 0;

@@ -47,6 +47,8 @@ TFakOdproPrehled::TFakOdproPrehled(QWidget* parent) : TPrehledDokladu(parent) {
     }
     if (h.active()) h.last();
   } catch (const std::exception&) {
+    // After the second try the overview opens without a word on the table
+    // as it is.
   }
   pravoNovy_ = Data->MaPravo(QStringLiteral("024"));
   pravoOprava_ = Data->MaPravo(QStringLiteral("025"));

@@ -54,13 +54,14 @@ int THledaniDokladu::zvolena() const {
 }
 
 void THledaniDokladu::hledej() {
-  ui::guarded(
-      [this] {
-        QString text = Edit1->text();
-        if (tabulka_ && hledejVolbu(*tabulka_, zvolena(), text)) Edit1->setText(text);
-      },
-      chyba_);
-  setModalResult(ui::mrOk);
+  // A search that failed has said why; the dialog stays for another try.
+  if (ui::guarded(
+          [this] {
+            QString text = Edit1->text();
+            if (tabulka_ && hledejVolbu(*tabulka_, zvolena(), text)) Edit1->setText(text);
+          },
+          chyba_))
+    setModalResult(ui::mrOk);
 }
 
 void THledaniDokladu::enter() {

@@ -55,9 +55,9 @@ bool tiskNabidky(QWidget* opener) {
   if (!DataSestavy) return true;
   TDataSestavy& ses = *DataSestavy;
   ses.Sestavy.DefaultDest = TReportSystem::rdPrinter;
-  ses.TiskDokladu(kTiskNabidky, opener);
+  const bool selhal = ses.TiskDokladu(kTiskNabidky, opener).selhal();
   ses.Sestavy.DefaultDest = TReportSystem::rdPrinter;
-  return !ses.TiskSelhal;
+  return !selhal;
 }
 
 }  // namespace
@@ -74,6 +74,8 @@ TPrehledNabidek::TPrehledNabidek(QWidget* parent) : TPrehledDokladu(parent) {
   try {
     if (DataPujc->OpenffNah(0, QStringLiteral("DO1"))) h.last();
   } catch (const std::exception&) {
+    // The overview opens without a word on the table as it is; its
+    // commands say why when they cannot read it.
   }
   postav(h,
          {"NAH_DO1", {QStringLiteral("NAH_POP"), 229}, "NAH_AD1", "NAH_DPL", "NAH_CUH", "NAH_ODB",
@@ -403,7 +405,8 @@ void TDokladNabidka::Button3Click() {
   // Without a description or price list nothing is printed; the window
   // closes as "Ukončení" does, so what was typed is kept.
   bool vytisteno = true;
-  if (hlavickaVyplnena()) ui::guarded([&] { vytisteno = tiskNabidky(this); });
+  if (hlavickaVyplnena() && !ui::guarded([&] { vytisteno = tiskNabidky(this); }))
+    vytisteno = false;
   // A print that went wrong has said why; the quotation stays open.
   if (!vytisteno) return;
   setModalResult(VysledekZavreni());

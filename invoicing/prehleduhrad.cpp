@@ -185,6 +185,8 @@ bool TPrehledUhrad::ulozit(const std::function<bool(QString& why)>& krok, QStrin
           faktura_->rowId() == radekFaktury)
         faktura_->refresh();
     } catch (const std::exception&) {
+      // The payment is stored; an invoice list whose cursor cannot read the
+      // invoice again shows it as read, and as stored at its next move.
     }
   }
   if (!ok && chyba) *chyba = why;
@@ -259,7 +261,8 @@ void TPrehledUhrad::Smazat() {
                     &chyba)) {
           try {
             vyp_.refresh();
-          } catch (const std::exception&) {
+          } catch (const db::Error& e) {
+            chyba += QLatin1Char('\n') + e.message();  // the list shows the row as read
           }
           ui::Messages::warning(ChybaZapisu(QString::fromUtf8("Úhradu nelze smazat"), chyba));
         }

@@ -78,7 +78,7 @@ void TDokladPujcBlokace::poTisku() {
 
 // ---------------------------------------------------------------- lines
 
-bool TDokladPujcBlokace::zapisRadku(QString* odmitnuti) {
+bool TDokladPujcBlokace::zapisRadku(QString* odmitnuti, bool* selhalo) {
   db::Table& blo = radky();
   // The line as typed, for its editor that stays open after a refusal.
   const bool nova = blo.state() == db::Dataset::State::Insert;
@@ -86,10 +86,9 @@ bool TDokladPujcBlokace::zapisRadku(QString* odmitnuti) {
   for (int i = 0; i < int(blo.fieldDefs().size()); ++i) napsano << blo.value(i);
   QString chyba, proc;
   if (!DataPujc->ZapisRadkuBlokace(blo, &chyba, &proc)) {
-    if (proc.isEmpty()) {
-      ui::Messages::show(hlaseni::OdmitnutyZapis(chyba));
-      return false;
-    }
+    if (proc.isEmpty()) ui::Messages::show(hlaseni::OdmitnutyZapis(chyba));
+    // Refused without a reason (a card that is not there): the line goes.
+    if (proc.isEmpty() && chyba.trimmed().isEmpty()) return false;
     // Nothing was stored and the routine left the line as stored: the typed
     // line comes back into its edit.
     if (nova) blo.append();
@@ -98,6 +97,7 @@ bool TDokladPujcBlokace::zapisRadku(QString* odmitnuti) {
     for (int i = 0; i < int(defs.size()) && i < napsano.size(); ++i)
       if (defs[size_t(i)].isStored() && blo.value(i) != napsano[i]) blo.setValue(i, napsano[i]);
     if (odmitnuti) *odmitnuti = proc;
+    if (selhalo) *selhalo = proc.isEmpty();
     return false;
   }
   // Who reserved and the expiry typed meanwhile are stored with the line.
@@ -115,7 +115,7 @@ TPolozkaPujcEdit::Zapis TDokladPujcBlokace::zapisZEditoru(int stare) {
     return z;
   // The rental store and the free pieces are checked by the posting, as
   // they are then.
-  z.zapsano = zapisRadku(&z.odmitnuti);
+  z.zapsano = zapisRadku(&z.odmitnuti, &z.selhalo);
   return z;
 }
 

@@ -35,9 +35,10 @@ class TDokladPujcBlokace : public TDokladPujcZaklad {
   // Stores the line being inserted or edited together with the card's
   // reserved pieces, in one transaction, then the header. A refusal by the
   // free pieces of that moment is given back (not shown); another failure
-  // shows "Nepotvrzen zápis do karty" with the reason. Either way the line
-  // and the card stay as stored.
-  bool zapisRadku(QString* odmitnuti);
+  // shows "Nepotvrzen zápis do karty" with the reason (*selhalo when the
+  // store gave one). Either way the line and the card stay as stored, and
+  // the typed line is back in its edit for the editor that stays open.
+  bool zapisRadku(QString* odmitnuti, bool* selhalo = nullptr);
   // "Zapiš" of the item editor: the line, with the checks of the free
   // pieces made by its posting.
   TPolozkaPujcEdit::Zapis zapisZEditoru(int stare);

@@ -274,8 +274,7 @@ QString TFakNajemFormZaklad::Kontrola(QWidget** pole) const {
   if (pos.isEmpty()) return chyba(DBEditLumeta2, "Není zadáno zápůjční místo odběratele !");
   {
     db::Table t(h.database(), QStringLiteral("EXP"));
-    if (!t.open()) return chyba(DBEditLumeta2, "Zápůjční místo odběratele nebylo nalezeno !");
-    t.setIndex(QStringLiteral("KOD"));
+    hlaseni::Otevrena(t, QStringLiteral("KOD"));  // a table not read is no missing site
     if (!t.findKey({ext, pos}))
       return chyba(DBEditLumeta2, "Zápůjční místo odběratele nebylo nalezeno !");
   }

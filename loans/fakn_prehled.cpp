@@ -58,6 +58,8 @@ TFakNajemPrehledZaklad::TFakNajemPrehledZaklad(const TDruhFakturyNajem& druh, QW
         if (!posledni.isEmpty()) h.findKey({posledni});
       }
     } catch (const std::exception&) {
+      // Only where the list starts: it stays on the last row of the number
+      // order, and opening shows no error.
     }
   } else {
     druh.otevri();  // one more try

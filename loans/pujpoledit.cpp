@@ -151,6 +151,12 @@ void TPolozkaPujcEdit::Button2Click() {
     setModalResult(ui::mrOk);
     return;
   }
+  if (z.selhalo) {
+    // The store's reason has been told; the typed line stays.
+    DBEditLumeta3->setFocus();
+    DBEditLumeta3->selectAll();
+    return;
+  }
   if (z.odmitnuti.isEmpty()) {
     setModalResult(ui::mrCancel);
     return;
@@ -273,8 +279,7 @@ TZapVraPolEdit::TZapVraPolEdit(bool nova, double stare, const QString& ext, cons
 double TZapVraPolEdit::StavPobocky(const QString& ext, const QString& pos, const QString& kav) {
   // A cursor of its own: the shared account table is not moved.
   db::Table skp(Data->database(), QStringLiteral("SKP"));
-  if (!skp.open()) return 0;
-  skp.setIndex(QStringLiteral("KAV"));
+  hlaseni::Otevrena(skp, QStringLiteral("KAV"));  // a balance not read is no balance of 0
   if (!skp.findKey({ext, pos, kav})) return 0;
   return skp["SKL_STA"].asFloat();
 }

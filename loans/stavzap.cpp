@@ -27,6 +27,9 @@ struct VypniFiltr {
     try {
       ds.clearFilter();
     } catch (...) {
+      // Runs while the window unwinds, where nothing may be thrown: the
+      // filter is off already, only the read after it failed, and the next
+      // use of the table reads it again.
     }
   }
 };

@@ -299,19 +299,17 @@ void TDokladPujcZaklad::Button4Click() { setModalResult(VysledekZavreni()); }
 void TDokladPujcZaklad::Button3Click() {
   int vysledek = ui::mrCancel;
   bool selhal = false;
-  ui::guarded([&] {
-    vysledek = VysledekZavreni();
-    db::Table& h = druh_.hlavicka();
-    if (h["HLA_ODB"].asString().trimmed().isEmpty() ||
-        h["HLA_ODP"].asString().trimmed().isEmpty())
-      return;
-    // The content as the window shows it; it is not rebuilt.
-    if (DataSestavy) {
-      DataSestavy->TiskDokladu(druh_.sestava, this);
-      selhal = DataSestavy->TiskSelhal;
-    }
-    poTisku();
-  });
+  if (!ui::guarded([&] {
+        vysledek = VysledekZavreni();
+        db::Table& h = druh_.hlavicka();
+        if (h["HLA_ODB"].asString().trimmed().isEmpty() ||
+            h["HLA_ODP"].asString().trimmed().isEmpty())
+          return;
+        // The content as the window shows it; it is not rebuilt.
+        if (DataSestavy) selhal = DataSestavy->TiskDokladu(druh_.sestava, this).selhal();
+        poTisku();
+      }))
+    selhal = true;
   // A print that went wrong has said why; the document stays open.
   if (selhal) return;
   setModalResult(vysledek);
@@ -379,6 +377,8 @@ bool TDokladZap::vraceniCisla() {
     }
     if (!tx.commit()) return false;
   } catch (const std::exception&) {
+    // The number stays spent, as a cancelled item leaves it: the document
+    // stays numbered, which the window shows.
     return false;
   }
   cislo_ = 0;
@@ -438,7 +438,8 @@ TPolozkaPujcEdit::Zapis TDokladZap::zapisZEditoru(bool nova, int stare, bool* ze
   // then: another station may have taken the pieces since the editor read
   // them.
   z.zapsano = zapisPolozky(kav, kod(nova), pohyb(kusy - stare), hlidani(stare), &z.odmitnuti,
-                           zeSkladu);
+                           &z.selhalo);
+  if (zeSkladu && z.selhalo) *zeSkladu = true;
   return z;
 }
 

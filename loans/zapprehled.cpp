@@ -104,6 +104,7 @@ void TZapPrehled::prikaz(const std::function<void()>& fn) {
   try {
     fn();
   } catch (const std::exception&) {
+    // The reservation overview ends a command that fails without a word.
   }
 }
 
@@ -317,6 +318,7 @@ bool TZapHledej::Hledej(db::Table& h, const QString& text) {
 }
 
 void TZapHledej::hledej() {
-  ui::guarded([this] { Hledej(hlavicka_, Edit1->text()); }, ui::ErrorText::List);
-  setModalResult(ui::mrOk);
+  // A search that failed has said why; the dialog stays for another try.
+  if (ui::guarded([this] { Hledej(hlavicka_, Edit1->text()); }, ui::ErrorText::List))
+    setModalResult(ui::mrOk);
 }

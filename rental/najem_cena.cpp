@@ -1,7 +1,5 @@
 #include "rental/najem_cena.h"
 
-#include <exception>
-
 #include "core/ceniky.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
@@ -133,32 +131,19 @@ TCena THledaniCen::Cena(const TKarta& karta, const QString& ext, const QString& 
   return c;
 }
 
-namespace {
-
-template <typename Fn>
-auto bezVyjimky(Fn fn, decltype(fn()) vychozi) -> decltype(fn()) {
-  try {
-    return fn();
-  } catch (const std::exception&) {
-    return vychozi;
-  }
-}
-
-}  // namespace
-
 TNalez NajdiSlevuSkupiny(TData& d, const QString& ext, const QString& pos, const QString& kav,
                          const QString& skupina, const QString& cenik) {
-  return bezVyjimky([&] { return THledaniCen(d).Sleva(ext, pos, kav, skupina, cenik); }, TNalez{});
+  return THledaniCen(d).Sleva(ext, pos, kav, skupina, cenik);
 }
 
 TNalez NajdiSlevu(TData& d, const QString& ext, const QString& pos, const QString& kav,
                   const QString& cenik) {
-  const QString skupina = bezVyjimky([&] { return THledaniCen(d).Karta(kav).skupina; }, QString());
-  return NajdiSlevuSkupiny(d, ext, pos, kav, skupina, cenik);
+  THledaniCen h(d);
+  return h.Sleva(ext, pos, kav, h.Karta(kav).skupina, cenik);
 }
 
 double ZakladniCena(TData& d, const QString& kav, const QString& cenik, bool* kartaNalezena) {
-  const TKarta k = bezVyjimky([&] { return THledaniCen(d).Karta(kav); }, TKarta{});
+  const TKarta k = THledaniCen(d).Karta(kav);
   if (kartaNalezena) *kartaNalezena = k.nalezena;
   return k.cena(cenik);
 }

@@ -103,8 +103,9 @@ class THledaniCen {
   QHash<QString, TSlevy> slevy_;  // by customer
 };
 
-// The routines below open their cursors for one lookup and never throw (a
-// store that cannot be read counts as no row).
+// The routines below open their cursors for one lookup. A store that cannot
+// be read throws db::Error: a discount that cannot be read is no "no
+// discount", and the step that asked shows why and does not go on.
 //
 // The first discount row for the card (its group read from SOR_SKU).
 TNalez NajdiSlevu(TData& d, const QString& ext, const QString& pos, const QString& kav,

@@ -48,6 +48,8 @@ void znovuNacti(db::Table& t) {
   try {
     if (t.active() && t.state() == db::Dataset::State::Browse && !(t.eof() && t.bof())) t.refresh();
   } catch (const std::exception&) {
+    // Only what a window shows: a row that cannot be read again shows what
+    // it read, and the stored row at the next move.
   }
 }
 
@@ -146,6 +148,8 @@ bool TDataPujc::ZapisRadkuBlokace(db::Table& radky, QString* chyba, QString* odm
     if (radky.state() != db::Dataset::State::Browse) radky.cancel();
     else znovuNacti(radky);
   } catch (const std::exception&) {
+    // Dropping the line's edit: the reason of the step is told, and the
+    // line is read again at the next move.
   }
   znovuNacti(data_.ffSortiment);
   if (chyba) *chyba = duvod;

@@ -18,7 +18,12 @@ ZalohaHlavicky::ZalohaHlavicky(db::Table& h)
   for (int i = 0; i < int(h.fieldDefs().size()); ++i) hodnoty_ << h.value(i);
 }
 
-bool ZalohaHlavicky::obnov() {
+void pridejDuvod(QString& duvod, const QString& dalsi) {
+  if (dalsi.isEmpty()) return;
+  duvod = duvod.isEmpty() ? dalsi : duvod + QLatin1Char('\n') + dalsi;
+}
+
+QString ZalohaHlavicky::obnov() {
   try {
     if (!upravuje(h_)) {
       // The store went through but was rolled back: the row is as before
@@ -33,9 +38,9 @@ bool ZalohaHlavicky::obnov() {
     const auto& defs = h_.fieldDefs();
     for (int i = 0; i < int(defs.size()) && i < hodnoty_.size(); ++i)
       if (defs[size_t(i)].isStored()) h_.setValue(i, hodnoty_[i]);
-    return true;
-  } catch (const std::exception&) {
-    return false;
+    return QString();
+  } catch (const std::exception& e) {
+    return duvod(e);
   }
 }
 

@@ -21,14 +21,19 @@ bool upravuje(const db::Dataset& t);
 // the exception's text.
 QString duvod(const std::exception& e);
 
+// A second reason after the first one, on a line of its own (nothing when
+// it is empty).
+void pridejDuvod(QString& duvod, const QString& dalsi);
+
 // The edit buffer of a header, put back after a rolled-back store.
 class ZalohaHlavicky {
  public:
   explicit ZalohaHlavicky(db::Table& h);
   // The header in its former state (a new header in insert state again, a
   // changed one re-read and in edit state) with the kept values of its
-  // stored fields; false when that failed on the way.
-  bool obnov();
+  // stored fields; empty, or why that failed on the way (what was typed is
+  // then not all in the header).
+  QString obnov();
 
  private:
   db::Table& h_;

@@ -256,13 +256,14 @@ bool TDataPujc::OpravaHlavicky(const QString& doklad, int typ) {
     }
   } catch (const std::exception& e) {
     // The guard has rolled the transaction back.
+    QString zpet;
     try {
       if (editing(h)) h.cancel();
       if (h.active()) h.refresh();
-    } catch (const std::exception&) {
+    } catch (const std::exception& x) {
+      zpet = QLatin1Char('\n') + db::reasonOf(x);  // the header shows what it read
     }
-    const auto* dbe = dynamic_cast<const db::Error*>(&e);
-    refused(dbe ? dbe->message() : QString::fromLocal8Bit(e.what()));
+    refused(db::reasonOf(e) + zpet);
   }
   if (obs.active()) obs.close();
   return ok;

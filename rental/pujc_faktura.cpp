@@ -46,12 +46,15 @@ bool TDataPujc::PridelCisloFakturyNajmu(db::Table& h, const QString& citac, QStr
   }
   // The transaction is rolled back: the header goes back to the state it
   // was in, with what was typed and without a number.
-  if (zaloha.obnov()) {
+  QString zpet = zaloha.obnov();
+  if (zpet.isEmpty()) {
     try {
       h["HLA_DO1"] = cisloPred;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      zpet = pujc::duvod(e);
     }
   }
+  pujc::pridejDuvod(why, zpet);
   if (chyba) *chyba = why;
   return false;
 }

@@ -398,7 +398,7 @@ TDataPujc::DavkaHistorii::DavkaHistorii(TDataPujc& pujc) : pujc_(pujc) {
     z->nactiHlavicky();
     z->ctiPredem();
   } catch (const std::exception&) {
-    return;
+    return;  // (see above)
   }
   zdroj_ = std::move(z);
   pujc_.davkaHistorii_ = zdroj_;

@@ -35,9 +35,10 @@ bool TDataPujc::ZapisRadkuNabidky(db::Table& h, db::Table& radky, QString* chyba
     } else if (radky.active() && !(radky.eof() && radky.bof())) {
       radky.refresh();
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    pujc::pridejDuvod(why, pujc::duvod(e));
   }
-  zaloha.obnov();
+  pujc::pridejDuvod(why, zaloha.obnov());
   if (chyba) *chyba = why;
   return false;
 }

@@ -51,7 +51,7 @@ bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac,
   } catch (const std::exception& e) {
     why = pujc::duvod(e);
   }
-  zaloha.obnov();
+  pujc::pridejDuvod(why, zaloha.obnov());
   if (chyba) *chyba = why;
   return false;
 }
@@ -90,7 +90,7 @@ TDataPujc::ZapisRadku TDataPujc::ZapisRadkuDokladu(db::Table& h, const RadekSkla
   } catch (const std::exception& e) {
     why = pujc::duvod(e);
   }
-  zaloha.obnov();
+  pujc::pridejDuvod(why, zaloha.obnov());
   if (chyba) *chyba = why;
   if (odmitnuti && why.isEmpty()) *odmitnuti = proc;
   return vysledek;
@@ -125,8 +125,10 @@ TDataPujc::ZapisRadku TDataPujc::ZapisRadkuNovehoDokladu(db::Table& h, const QSt
   try {
     if (pujc::upravuje(h)) h.cancel();
   } catch (const std::exception&) {
+    // The header is read again as stored just below, which says why when
+    // it cannot.
   }
-  zaloha.obnov();
+  pujc::pridejDuvod(why, zaloha.obnov());
   if (chyba) *chyba = why;
   if (odmitnuti) *odmitnuti = why.isEmpty() ? proc : QString();
   return vysledek;

@@ -60,27 +60,23 @@ double soucet(db::Table& t, const char* pole, Cekani& cekani) {
 
 double TDataPujc::GetStavKartaPujcVarKDatu(const QString& karta, const QString& varianta,
                                            const QDate& datum) {
-  try {
-    db::Database& db = data_.database();
-    db::Table skl(db, QStringLiteral("SKL")), dep(db, QStringLiteral("DEP"));
-    otevri(skl, "KAV");
-    otevri(dep, "KAV");
-    if (!skl.findKey({karta, varianta})) return 0;
-    double s = skl["SKL_POP"].asFloat();
-    Cekani cekani(db);
-    // The index orders a variant's rows by date: the range ends at the date.
-    dep.setRange({karta, varianta}, {karta, varianta, datum});
-    return s + soucet(dep, "DEN_KUS", cekani);
-  } catch (const std::exception&) {
-    return 0;
-  }
+  db::Database& db = data_.database();
+  db::Table skl(db, QStringLiteral("SKL")), dep(db, QStringLiteral("DEP"));
+  otevri(skl, "KAV");
+  otevri(dep, "KAV");
+  if (!skl.findKey({karta, varianta})) return 0;
+  double s = skl["SKL_POP"].asFloat();
+  Cekani cekani(db);
+  // The index orders a variant's rows by date: the range ends at the date.
+  dep.setRange({karta, varianta}, {karta, varianta, datum});
+  return s + soucet(dep, "DEN_KUS", cekani);
 }
 
 double TDataPujc::GetStavKartaPujcKDatu(const QString& karta, const QDate& datum) {
   db::Database& db = data_.database();
   db::Table sor(db, QStringLiteral("SOR"));
   double sum = 0, ulozeno = 0;
-  try {
+  {
     db::Table skl(db, QStringLiteral("SKL"));
     otevri(sor, "KAV");
     otevri(skl, "KAV");
@@ -90,8 +86,6 @@ double TDataPujc::GetStavKartaPujcKDatu(const QString& karta, const QDate& datum
     skl.setRange({karta}, {karta});
     for (; !skl.eof(); skl.next()) varianty << skl["SKL_IND"].asString();
     for (const QString& v : varianty) sum += GetStavKartaPujcVarKDatu(karta, v, datum);
-  } catch (const std::exception&) {
-    return 0;
   }
   if (datum != text::Clock::today() || sum == ulozeno) return sum;
 
@@ -130,20 +124,18 @@ double TDataPujc::GetStavKartaPujcKDatu(const QString& karta, const QDate& datum
         sdilena.rowId() == radek)
       sdilena.refresh();
   } catch (const std::exception&) {
+    // The correction is stored; a window whose cursor cannot read the card
+    // again shows the figure it read, and the stored one at its next move.
   }
   return sum;
 }
 
 double TDataPujc::GetPujcenoKartaKDatu(const QString& karta, const QDate& datum) {
-  try {
-    db::Database& db = data_.database();
-    db::Table zap(db, QStringLiteral("ZAP"));
-    otevri(zap, "KAH");
-    Cekani cekani(db);
-    // Rows by the day they were entered (ZAP_DAT), not their actual date.
-    zap.setRange({karta}, {karta, datum});
-    return soucet(zap, "ZAP_KUS", cekani);
-  } catch (const std::exception&) {
-    return 0;
-  }
+  db::Database& db = data_.database();
+  db::Table zap(db, QStringLiteral("ZAP"));
+  otevri(zap, "KAH");
+  Cekani cekani(db);
+  // Rows by the day they were entered (ZAP_DAT), not their actual date.
+  zap.setRange({karta}, {karta, datum});
+  return soucet(zap, "ZAP_KUS", cekani);
 }

@@ -270,6 +270,7 @@ class TDataPujc : public QObject {
   // (end of reservations)
 
   // ---- rental stock at a date
+  // A journal that cannot be read throws db::Error: no figure comes of it.
   // The property stock of a variant at the end of a date: its opening stock
   // SKL_POP and the rental-store journal rows up to that date; 0 for a
   // missing variant.

@@ -41,6 +41,8 @@ BehSestavy::~BehSestavy() {
     try {
       (*it)->restore();
     } catch (...) {
+      // Runs as the report ends, also while a failure unwinds: a table that
+      // cannot be put back is read afresh by its next user.
     }
   }
   pujcene_.clear();
@@ -49,6 +51,7 @@ BehSestavy::~BehSestavy() {
       if (t->state() != db::Dataset::State::Browse && t->active()) t->cancel();
       t->close();
     } catch (...) {
+      // A memory table of the report: the next run empties it again.
     }
   }
   --ses_.pripravuje_;
@@ -130,8 +133,8 @@ bool BehSestavy::spustSNastavenim(int cislo, report::Orientation orientace) {
   return ok;
 }
 
-bool BehSestavy::tisk(int cislo, QWidget* opener) {
-  if (!ok_) return false;
+VysledekTisku BehSestavy::tisk(int cislo, QWidget* opener) {
+  if (!ok_) return {};
   zavriPrubeh();
   cteni_.reset();
   TVyberTiskuDokladu dlg(opener, &ses_, cislo);

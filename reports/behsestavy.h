@@ -33,6 +33,7 @@
 
 class QWidget;
 class TDataSestavy;
+struct VysledekTisku;
 class TProSesWin;
 
 namespace mem {
@@ -90,7 +91,7 @@ class BehSestavy {
   // dialog shows when they are on).
   bool spustSNastavenim(int cislo, report::Orientation orientace);
   // Runs report cislo through the document print dialog over opener.
-  bool tisk(int cislo, QWidget* opener);
+  VysledekTisku tisk(int cislo, QWidget* opener);
 
  private:
   TDataSestavy& ses_;

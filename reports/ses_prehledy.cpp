@@ -53,6 +53,8 @@ class ZalohaObsahu {
         t_.close();
       }
     } catch (...) {
+      // A destructor cannot throw; the document windows fill the content
+      // afresh from the journal when they open.
     }
   }
 
@@ -97,6 +99,7 @@ void behPrehledu(TDataSestavy& ses, QWidget* opener, const QString& pamet,
         if (t.state() != db::Dataset::State::Browse) t.cancel();
         t.emptyTable();
       } catch (...) {
+        // The failure itself is told below; the next run empties the table.
       }
     }
   }

@@ -18,7 +18,7 @@ namespace {
 // The opening date of the stock period (VLA_POC of the owner row).
 QDate pocatekObdobi(TData& data) {
   db::Table vla(data.database(), QStringLiteral("VLA"));
-  if (!vla.open()) return QDate();
+  if (!vla.open()) throw db::Error(hlaseni::NelzeOtevrit(vla.tableName(), vla.lastError()));
   vla.first();
   return vla.eof() ? QDate() : vla["VLA_POC"].asDate();
 }

@@ -122,7 +122,7 @@ bool OdberatelExistuje(TData& data, const QString& odberatel) {
   const QString ext = odberatel.trimmed();
   if (ext.isEmpty()) return false;
   db::Table odb(data.database(), QStringLiteral("EXT"));
-  if (!hlaseni::Otevri(odb, QStringLiteral("KOD"))) return false;
+  hlaseni::Otevrena(odb, QStringLiteral("KOD"));
   return odb.findKey({ext});
 }
 
@@ -130,7 +130,7 @@ bool PobockaExistuje(TData& data, const QString& odberatel, const QString& poboc
   const QString ext = odberatel.trimmed(), kod = pobocka.trimmed();
   if (ext.isEmpty() || kod.isEmpty() || !OdberatelExistuje(data, ext)) return false;
   db::Table pob(data.database(), QStringLiteral("EXP"));
-  if (!hlaseni::Otevri(pob, QStringLiteral("KOD"))) return false;
+  hlaseni::Otevrena(pob, QStringLiteral("KOD"));
   return pob.findKey({ext, kod});
 }
 

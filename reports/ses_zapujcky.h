@@ -40,7 +40,8 @@ db::TableDef SesOpenUcetDef();
 
 // ---- collection
 // True when the customer, and the customer and its site, are in the
-// catalog (the codes compared trimmed, as whole texts).
+// catalog (the codes compared trimmed, as whole texts). A catalog that
+// cannot be read throws db::Error: nothing is "not found" then.
 bool OdberatelExistuje(TData& data, const QString& odberatel);
 bool PobockaExistuje(TData& data, const QString& odberatel, const QString& pobocka);
 // Report 44 into t (emptied first): the site's rental accounts summed per

@@ -232,20 +232,22 @@ void TSesHisZapForm::Zapis() {
   if (ses_) ses_->ExportXls = CheckBox1->isChecked();
   TData& data = ses_ ? ses_->data() : *Data;
   bool odberatel = false, pobocka = false;
+  // False when the tables could not be read (it has said why): nothing is
+  // "not found" then, and the dialog stays as it is.
   auto zjisti = [&] {
     odberatel = pobocka = false;
-    ui::guarded(
+    return ui::guarded(
         [&] {
           odberatel = OdberatelExistuje(data, Odberatel());
           pobocka = odberatel && PobockaExistuje(data, Odberatel(), Pobocka());
         },
         ui::ErrorText::List);
   };
-  zjisti();
+  if (!zjisti()) return;
   if (!odberatel) {
     EditLumeta1->setFocus(Qt::OtherFocusReason);
     OdberatelValid();
-    zjisti();
+    if (!zjisti()) return;
     if (!odberatel) {
       ui::Messages::warning(QString::fromUtf8("Odběratel nebyl nalezen !"));
       EditLumeta1->setFocus(Qt::OtherFocusReason);
@@ -255,7 +257,7 @@ void TSesHisZapForm::Zapis() {
   if (!pobocka) {
     EditLumeta2->setFocus(Qt::OtherFocusReason);
     PobockaValid();
-    zjisti();
+    if (!zjisti()) return;
     if (!pobocka) {
       ui::Messages::warning(QString::fromUtf8("Zápůjční místo odběratele nebylo nalezeno !"));
       EditLumeta2->setFocus(Qt::OtherFocusReason);

@@ -6,15 +6,13 @@
 #include "reports/tdatasestavy.h"
 
 namespace {
-// The handling-cost flag of the header being computed.
+// The handling-cost flag of the header being computed (none without a
+// header). A header that cannot be read throws: no charge is computed
+// without its handling costs.
 bool manipulaceHlavicky(db::Table& h) {
-  try {
-    if (!h.active() || (h.state() == db::Dataset::State::Browse && h.eof() && h.bof()))
-      return false;
-    return h["HLA_MAN"].asBoolean();
-  } catch (const std::exception&) {
+  if (!h.active() || (h.state() == db::Dataset::State::Browse && h.eof() && h.bof()))
     return false;
-  }
+  return h["HLA_MAN"].asBoolean();
 }
 }  // namespace
 

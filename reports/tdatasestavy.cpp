@@ -44,6 +44,7 @@ TDataSestavy::TDataSestavy(TData& data, TDataPujc& pujc, QObject* parent)
   Sestavy.PrinterList = [] { return tiskarny::Seznam(); };
   Sestavy.DefaultPrinter = [] { return tiskarny::Vychozi(); };
   Sestavy.OnAfterRun = [this](const TReportSystem::Run& r) {
+    ++behu_;
     Beh b;
     b.parametry = *this;
     b.cil = r.destination;
@@ -94,6 +95,7 @@ void TDataSestavy::SestavyBeforePrint() {
 
 void TiskSestavy::zrus(const QString& zprava) {
   if (!zprava.isEmpty()) ui::Messages::error(zprava);
+  ses.zruseniBehu_ = zprava;
   c.abort();
 }
 
@@ -111,12 +113,10 @@ void TDataSestavy::SestavyPrint() {
     db::ReadTransaction cteni(data_.database());  // a layout writes nothing
     fn(t);
   } catch (const std::exception& e) {
-    // Half a document never goes out.
+    // Half a document never goes out: the print failed, and says why.
     c->abort();
-    const QString why = dynamic_cast<const db::Error*>(&e)
-                            ? static_cast<const db::Error&>(e).message()
-                            : QString::fromLocal8Bit(e.what());
-    ui::Messages::error(ui::errorText(ui::ErrorText::List) + QLatin1Char('\n') + why);
+    zruseniBehu_ = ui::errorText(ui::ErrorText::List) + QLatin1Char('\n') + db::reasonOf(e);
+    ui::Messages::error(zruseniBehu_);
   }
 }
 
@@ -266,35 +266,53 @@ QString TDataSestavy::ZpravaPripravuje() {
 
 // ---------------------------------------------------------------- printing
 
-bool TDataSestavy::TiskDokladu(TVyberTiskuZaklad& dialog) {
-  TiskSelhal = false;
+VysledekTisku TDataSestavy::TiskDokladu(TVyberTiskuZaklad& dialog) {
   if (Pripravuje() || Sestavy.running()) {
     ui::Messages::warning(ZpravaPripravuje());
-    return false;
+    return {};
   }
   return tiskDokladu(dialog);
 }
 
-bool TDataSestavy::tiskDokladu(TVyberTiskuZaklad& dialog) {
-  TiskSelhal = false;
+VysledekTisku TDataSestavy::TiskniDokument(int cislo, int kopie) {
+  Sestavy.Copies = kopie;
+  CisloSestavy = cislo;
+  zruseniBehu_.clear();
+  const quint64 pred = behu_;
+  VysledekTisku v;
+  if (Sestavy.Execute()) {
+    v.stav = VysledekTisku::Stav::Vytisteno;
+    return v;
+  }
+  // No run was made (the engine is busy with another one): nothing went out.
+  if (behu_ == pred || Sestavy.runs().empty()) return v;
+  const TReportSystem::Run& r = Sestavy.runs().back();
+  // A layout that stopped without a word drew nothing (a number without a
+  // layout): no failure. Every other stop has said why.
+  if (r.aborted && zruseniBehu_.isEmpty()) return v;
+  v.stav = VysledekTisku::Stav::Selhal;
+  v.duvod = r.aborted ? zruseniBehu_ : r.error;
+  return v;
+}
+
+VysledekTisku TDataSestavy::tiskDokladu(TVyberTiskuZaklad& dialog) {
   Sestavy.SystemSetups = false;  // no setup dialog of the engine
-  if (ui::Modal::run(dialog) != ui::mrOk) return false;
-  bool ran = false;
+  VysledekTisku v;
+  if (ui::Modal::run(dialog) != ui::mrOk) return v;
   for (const auto& [cislo, kopie] : dialog.Dokumenty()) {
     if (kopie <= 0) continue;
-    Sestavy.Copies = kopie;
-    CisloSestavy = cislo;
-    // A print that went wrong (not one whose layout drew nothing) has said
-    // why; the next documents stay unprinted.
-    if (!Sestavy.Execute() && !Sestavy.runs().empty() && !Sestavy.runs().back().aborted) {
-      TiskSelhal = true;
+    const VysledekTisku d = TiskniDokument(cislo, kopie);
+    // A print that went wrong has said why; the next documents stay
+    // unprinted, and the print counts as failed.
+    if (d.selhal()) {
+      v = d;
       break;
     }
-    ran = true;
+    if (d.vytisteno()) v = d;
   }
   // The copies belong to this dialog's prints only.
   Sestavy.Copies = 1;
-  return ran;
+  return v;
 }
 
 void TDataSestavy::nastavNahled(bool nahled) {
@@ -302,17 +320,17 @@ void TDataSestavy::nastavNahled(bool nahled) {
   Sestavy.DefaultDest = Nahled ? TReportSystem::rdPreview : TReportSystem::rdPrinter;
 }
 
-bool TDataSestavy::TiskDokladu(int cislo, QWidget* opener) {
+VysledekTisku TDataSestavy::TiskDokladu(int cislo, QWidget* opener) {
   TVyberTiskuDokladu dlg(opener, this, cislo);
   return TiskDokladu(dlg);
 }
 
-bool TDataSestavy::TiskFakturyADodaku(QWidget* opener) {
+VysledekTisku TDataSestavy::TiskFakturyADodaku(QWidget* opener) {
   TVyberTiskuForm dlg(opener, this);
   return TiskDokladu(dlg);
 }
 
-bool TDataSestavy::TiskDobropisuAPotvrzeni(QWidget* opener) {
+VysledekTisku TDataSestavy::TiskDobropisuAPotvrzeni(QWidget* opener) {
   TVyberTiskuDobForm dlg(opener, this);
   return TiskDokladu(dlg);
 }

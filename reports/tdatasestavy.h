@@ -40,6 +40,22 @@ class TVyberTiskuZaklad;
 // orientation, printer; see platform/report/reportsystem.h).
 using TReportSystem = report::ReportSystem;
 
+// What the print of a document came to. Printed: a document went out (to
+// the printer or the preview). Nothing: the dialog was cancelled, no copies
+// were asked, or the number has no layout. Failed: the printer refused the
+// pages, or the layout could not draw them (its data could not be read, a
+// record it needs is missing); the run has shown the reason, which the
+// result carries as well. A window claims its document printed only when
+// it was.
+struct VysledekTisku {
+  enum class Stav { Nic, Vytisteno, Selhal };
+  Stav stav = Stav::Nic;
+  QString duvod;  // of a failed print
+  bool vytisteno() const { return stav == Stav::Vytisteno; }
+  bool selhal() const { return stav == Stav::Selhal; }
+  explicit operator bool() const { return vytisteno(); }
+};
+
 // The public parameter fields: each caller writes the ones its report
 // reads; nothing resets them between runs.
 struct ParametrySestavy {
@@ -161,20 +177,21 @@ class TDataSestavy : public QObject, public ParametrySestavy, public VolbyTiskuD
 
   // The print of one document through the print-selection dialog over
   // opener: when it is confirmed, report cislo runs with the copies typed
-  // (nothing when they are not above 0). True when the report ran.
-  bool TiskDokladu(int cislo, QWidget* opener);
+  // (nothing when they are not above 0).
+  VysledekTisku TiskDokladu(int cislo, QWidget* opener);
   // The sale invoice (31) and its delivery note (32), and the credit note
   // (10) and its confirmation of receipt (9), through their dialogs.
-  bool TiskFakturyADodaku(QWidget* opener);
-  bool TiskDobropisuAPotvrzeni(QWidget* opener);
+  VysledekTisku TiskFakturyADodaku(QWidget* opener);
+  VysledekTisku TiskDobropisuAPotvrzeni(QWidget* opener);
   // The calling sequence of a document print over a dialog made by the
   // caller: after OK each document of the dialog with copies above 0 runs
-  // in the dialog's order. True when one ran. Afterwards the engine's copies
-  // are 1 again, so a later run without a dialog prints one copy.
-  bool TiskDokladu(TVyberTiskuZaklad& dialog);
-  // True when the last document print went wrong (the printer refused it,
-  // none was there): the window that printed stays open, nothing lost.
-  bool TiskSelhal = false;
+  // in the dialog's order; a failed one stops the print. Printed when one
+  // ran. Afterwards the engine's copies are 1 again, so a later run without
+  // a dialog prints one copy.
+  VysledekTisku TiskDokladu(TVyberTiskuZaklad& dialog);
+  // One document of a print: report cislo runs with the copies given, on
+  // the destination and printer set.
+  VysledekTisku TiskniDokument(int cislo, int kopie);
 
   // The choices each print dialog keeps from one print to the next:
   // PosledniVolbyTisku (reports/volbytiskudokladu.h).
@@ -213,7 +230,12 @@ class TDataSestavy : public QObject, public ParametrySestavy, public VolbyTiskuD
 
  private:
   friend class BehSestavy;
-  bool tiskDokladu(TVyberTiskuZaklad& dialog);
+  friend struct TiskSestavy;
+  VysledekTisku tiskDokladu(TVyberTiskuZaklad& dialog);
+  // Why the layout of the run stopped (TiskSestavy::zrus with a text, or
+  // data it could not read); empty when it did not, or stopped without one.
+  QString zruseniBehu_;
+  quint64 behu_ = 0;  // runs made
   void ohlasUlozeni(const QString& soubor);
   QString zpravaUlozeni_;  // the file saved, told again after the run that follows the save
   bool sesitPrazdny_ = false;  // this run's workbook was left unwritten: no row

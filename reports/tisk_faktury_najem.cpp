@@ -166,11 +166,8 @@ double tiskniVypis(Canvas& c, const najem::TVypis& v, bool interni, bool manipul
 }
 
 QString cisloHlavicky(db::Table& h) {
-  try {
-    if (h.active() && !(h.eof() && h.bof() && h.state() == db::Dataset::State::Browse))
-      return h["HLA_DO1"].asString();
-  } catch (const std::exception&) {
-  }
+  if (h.active() && !(h.eof() && h.bof() && h.state() == db::Dataset::State::Browse))
+    return h["HLA_DO1"].asString();
   return QString();
 }
 

@@ -50,22 +50,19 @@ void pokracovani(report::Canvas& c, const QString& cislo) {
   c.newLines(2);
 }
 
-// The telephone and e-mail of the logged-in user, empty when the user or
-// the users table cannot be read.
+// The telephone and e-mail of the logged-in user, empty for a user who is
+// not in the users table. A table that cannot be read stops the print.
 struct Kontakt {
   QString tel, eml;
 };
 Kontakt kontaktUzivatele(TiskSestavy& t) {
   Kontakt k;
-  try {
-    db::Table usr(t.data.database(), QStringLiteral("USR"));
-    if (!usr.open()) return k;
-    usr.setIndex(QStringLiteral("KOD"));
-    if (!usr.findKey({t.data.UzivatelKod})) return k;
-    k.tel = usr["USR_TEL"].asString().trimmed();
-    k.eml = usr["USR_EML"].asString().trimmed();
-  } catch (const db::Error&) {
-  }
+  db::Table usr(t.data.database(), QStringLiteral("USR"));
+  if (!usr.open()) throw db::Error(usr.lastError());
+  usr.setIndex(QStringLiteral("KOD"));
+  if (!usr.findKey({t.data.UzivatelKod})) return k;
+  k.tel = usr["USR_TEL"].asString().trimmed();
+  k.eml = usr["USR_EML"].asString().trimmed();
   return k;
 }
 

@@ -198,6 +198,10 @@ bool TDokladInventura::PrideleniCisla() {
     db::Table& ips = Data->ffInveSkl;
     if (ips.active()) ips.setRange({cislo}, {cislo});
   } catch (const std::exception&) {
+    // The number is drawn and stored; the lines that cannot be read are
+    // no empty document: the step stops with the reason.
+    ObnovMrizku();
+    throw;
   }
   ObnovMrizku();
   return true;
@@ -295,10 +299,7 @@ void TDokladInventura::Button4Click() {
   if (!Button4->isEnabled() || !ZapisPole()) return;
   PovolTlacitka(false);
   bool selhal = false;
-  ui::guarded([&] {
-    inventura::TiskInventury(this);
-    selhal = DataSestavy && DataSestavy->TiskSelhal;
-  });
+  if (!ui::guarded([&] { selhal = inventura::TiskInventury(this).selhal(); })) selhal = true;
   PovolTlacitka(true);
   // A print that went wrong has said why; the document stays open.
   if (selhal) return;

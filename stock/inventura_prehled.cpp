@@ -62,6 +62,7 @@ TPrehledInventur::TPrehledInventur(QWidget* parent) : ui::Form(parent) {
   setObjectName(QStringLiteral("PrehledInventur"));
   setWindowTitle(QString::fromUtf8("Přehled inventur skladu"));
   db::Table& h = Data->ffInveHlav;
+  QString duvod;
   try {
     otevriHlavicky();
   } catch (const std::exception&) {
@@ -69,11 +70,14 @@ TPrehledInventur::TPrehledInventur(QWidget* parent) : ui::Form(parent) {
     try {
       Data->Index();
       otevriHlavicky();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      duvod = db::reasonOf(e);
     }
   }
   // A list that cannot be shown says why.
-  if (!h.active()) ui::Messages::error(hlaseni::NelzeOtevrit(h.tableName(), h.lastError()));
+  if (!h.active())
+    ui::Messages::error(
+        hlaseni::NelzeOtevrit(h.tableName(), duvod.isEmpty() ? h.lastError() : duvod));
 
   DBGrid1 = new ui::Grid;
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -126,6 +130,8 @@ TPrehledInventur::~TPrehledInventur() {
     db::Table& h = Data->ffInveHlav;
     if (upravuje(h)) h.cancel();
   } catch (const std::exception&) {
+    // A window being destroyed cannot say more: an edit left open is
+    // dropped with it, and the table is closed below.
   }
   Data->CloseIhl();
 }
@@ -157,6 +163,8 @@ void TPrehledInventur::sTabulkami(const QString& cislo, const std::function<void
             t->cancelRange();
           }
       } catch (const std::exception&) {
+        // Runs while the command unwinds, where nothing may be thrown; the
+        // tables are closed after it by their openers.
       }
     }
   } rozsahy;

@@ -33,6 +33,7 @@ void ZapisSHlavickou(db::Table& hlavicka, const std::function<void()>& zapis) {
     if (!tx.commit()) throw db::Error(db.lastError());
   } catch (...) {
     // The guard has rolled back: the stored header is the one before.
+    QString navic;
     try {
       if (!upravuje(hlavicka)) {
         hlavicka.refresh();
@@ -41,7 +42,15 @@ void ZapisSHlavickou(db::Table& hlavicka, const std::function<void()>& zapis) {
       const auto& defs = hlavicka.fieldDefs();
       for (int i = 0; i < pocet; ++i)
         if (defs[size_t(i)].isStored()) hlavicka.setValue(i, pred[size_t(i)]);
-    } catch (const std::exception&) {
+    } catch (const std::exception& x) {
+      navic = db::reasonOf(x);  // the header could not take back what was typed
+    }
+    if (!navic.isEmpty()) {
+      try {
+        throw;
+      } catch (const db::Error& e) {
+        throw db::Error(e.message() + QLatin1Char('\n') + navic, e.fault());
+      }
     }
     throw;
   }
@@ -105,6 +114,8 @@ void PoziceRadku::obnov() {
     b.key = klic_;
     if (!b.valid() || !ds_.gotoBookmark(b)) ds_.first();
   } catch (const std::exception&) {
+    // Only where the grid stands, after a step that has told its failure:
+    // a table that cannot be read says so at its next use.
   }
 }
 

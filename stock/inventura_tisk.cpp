@@ -140,13 +140,12 @@ void TInveVyberTisku::showEvent(QShowEvent* e) {
 
 namespace inventura {
 
-bool TiskInventury(QWidget* okno) {
-  if (!DataSestavy) return false;
+VysledekTisku TiskInventury(QWidget* okno) {
+  VysledekTisku vysledek;
+  if (!DataSestavy) return vysledek;
   TDataSestavy& ses = *DataSestavy;
   ses.Sestavy.DefaultDest = TReportSystem::rdPrinter;
   ses.Sestavy.SystemSetups = false;
-  bool vytisteno = false;
-  ses.TiskSelhal = false;
   {
     TInveVyberTisku dlg(okno);
     if (ui::Modal::run(dlg) == ui::mrOk) {
@@ -155,17 +154,13 @@ bool TiskInventury(QWidget* okno) {
       const int kopie = dlg.PocetKopii();
       if (kopie > 0) {
         ses.Sestavy.orientation = TReportSystem::Orientation::Portrait;
-        ses.Sestavy.Copies = kopie;
         if (const int v = dlg.Vypis()) ses.TypInventury = v;
-        ses.CisloSestavy = 26;
-        ses.TiskSelhal = !ses.Sestavy.Execute() && !ses.Sestavy.runs().empty() &&
-                         !ses.Sestavy.runs().back().aborted;
-        vytisteno = !ses.TiskSelhal;
+        vysledek = ses.TiskniDokument(26, kopie);
       }
     }
   }
   ses.Sestavy.DefaultDest = TReportSystem::rdPrinter;
-  return vytisteno;
+  return vysledek;
 }
 
 }  // namespace inventura

@@ -10,6 +10,7 @@ class QRadioButton;
 class QPushButton;
 class TComboBoxLumeta;
 class TEditLumeta;
+struct VysledekTisku;
 
 class TInveVyberTisku : public ui::Form {
   Q_OBJECT
@@ -42,7 +43,7 @@ namespace inventura {
 
 // The dialog over okno and, once it is confirmed with copies above 0, the
 // run of report 26 on the stocktaking whose header and lines the tables of
-// the central data module stand on. True when the report ran.
-bool TiskInventury(QWidget* okno);
+// the central data module stand on.
+VysledekTisku TiskInventury(QWidget* okno);
 
 }  // namespace inventura

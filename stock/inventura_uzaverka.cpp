@@ -265,6 +265,8 @@ void obnovKartu() {
     db::Table& sor = Data->ffSortiment;
     if (sor.active() && sor.state() == db::Dataset::State::Browse && !sor.isEmpty()) sor.refresh();
   } catch (const std::exception&) {
+    // After a failure that is being told: a card that cannot be read again
+    // is read at the next move of the list.
   }
 }
 
@@ -320,6 +322,8 @@ bool UkonceniInventury(QWidget& doklad, const QString& cislo, int rezim) {
     db::Table& pol = Data->ffInvePol;
     if (pol.active() && !pol.isEmpty()) pol.refresh();
   } catch (const std::exception&) {
+    // The closing is stored; a line that cannot be read again shows what it
+    // read, and the stored line at the next move.
   }
   return true;
 }

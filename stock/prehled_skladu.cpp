@@ -135,13 +135,15 @@ bool TPrehledSkladu::event(QEvent* e) {
 
 QString TPrehledSkladu::aktualniKarta() const {
   db::Table& sor = Data->ffSortiment;
-  try {
-    if (!sor.active() || sor.isEmpty() || sor.state() != db::Dataset::State::Browse)
-      return QString();
-    return sor["SOR_KAV"].asString().trimmed();
-  } catch (const db::Error&) {
-    return QString();
-  }
+  QString karta;
+  // A list that cannot be read says why; the command then does nothing.
+  ui::guarded(
+      [&] {
+        if (sor.active() && !sor.isEmpty() && sor.state() == db::Dataset::State::Browse)
+          karta = sor["SOR_KAV"].asString().trimmed();
+      },
+      ui::ErrorText::List);
+  return karta;
 }
 
 void TPrehledSkladu::poPrikazu() {
@@ -155,7 +157,7 @@ void TPrehledSkladu::Button1Click() {
 
 void TPrehledSkladu::Button2Click() {
   // The right is asked again at every F4; without it nothing happens.
-  const bool pravo = Data->MaPravo(QStringLiteral("002"));
+  const bool pravo = hlaseni::Pravo(QStringLiteral("002"));
   Button2->setEnabled(pravo);
   if (pravo && !aktualniKarta().isEmpty()) ZmenaKartySortimentu(this, 90, 30);
   poPrikazu();

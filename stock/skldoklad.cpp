@@ -132,11 +132,10 @@ void TSklDoklad::Button3Click() {
   const int vysledek = VysledekZavreni();
   // The content as the window shows it; it is not rebuilt.
   bool selhal = false;
-  SklChranene([&] {
-    if (!DataSestavy) return;
-    DataSestavy->TiskDokladu(druh_.sestava, this);
-    selhal = DataSestavy->TiskSelhal;
-  });
+  if (!SklChranene([&] {
+        if (DataSestavy) selhal = DataSestavy->TiskDokladu(druh_.sestava, this).selhal();
+      }))
+    selhal = true;
   // A print that went wrong has said why; the document stays open.
   if (selhal) return;
   poTisku();
@@ -252,6 +251,7 @@ pohyby::ZapisPolozky TSklDoklad::zapisRadku(bool nova, double stare, double nove
   const auto v = DataPujc->ZapisRadkuDokladu(h, radek, &chyba, &z.odmitnuti, &nakupni);
   if (v != TDataPujc::ZapisRadku::Ok) {
     if (z.odmitnuti.isEmpty()) ui::Messages::show(hlaseni::OdmitnutyZapis(chyba));
+    z.selhalo = z.odmitnuti.isEmpty() && !chyba.trimmed().isEmpty();
     return z;
   }
   // The purchase price the journal row carries.
@@ -442,6 +442,9 @@ class TabulkaKodu {
     try {
       t_.clearFilter();
     } catch (const std::exception&) {
+      // Runs while the check unwinds, where nothing may be thrown: the
+      // filter is off already, only the read after it failed, and the next
+      // use of the table reads it again.
     }
   }
   db::Table& t() { return t_; }

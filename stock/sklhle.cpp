@@ -91,8 +91,9 @@ bool TSklHle::Hledej(const TDruhSklDokladu& druh, db::Table& h, int moznost,
 }
 
 void TSklHle::hledej(bool zavrit) {
-  SklChranene([&] { Hledej(druh_, hlavicka_, vybrana(), Edit1->text()); });
-  if (zavrit) setModalResult(ui::mrOk);
+  // A search that failed has said why; the dialog stays for another try.
+  if (SklChranene([&] { Hledej(druh_, hlavicka_, vybrana(), Edit1->text()); }) && zavrit)
+    setModalResult(ui::mrOk);
 }
 
 TDodavHle::TDodavHle(db::Table& h, QWidget* parent)

@@ -262,6 +262,12 @@ void TSklPolEdit::Zapis() {
     return;
   }
   const pohyby::ZapisPolozky z = Zapsat();
+  if (z.selhalo) {
+    // The store's reason has been told; the typed line stays.
+    DBEditLumeta3->setFocus();
+    DBEditLumeta3->selectAll();
+    return;
+  }
   if (z.zapsano || z.odmitnuti.isEmpty()) {
     setModalResult(z.zapsano ? ui::mrOk : ui::mrCancel);
     return;
@@ -273,7 +279,7 @@ void TSklPolEdit::Zapis() {
   if (LabelStav) {
     SklChranene([&] {
       db::Table skl(Data->database(), QStringLiteral("SKL"));
-      if (!skl.open()) return;
+      if (!skl.open()) throw db::Error(skl.lastError());
       skl.setIndex(QStringLiteral("KAV"));
       if (skl.findKey({o["DOK_KAV"].asString(), o["DOK_IND"].asString()}))
         ukazStav(skl["SKL_STP"].asFloat());

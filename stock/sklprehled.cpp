@@ -42,6 +42,8 @@ class UklidPrikazu {
       Data->DokladObsah.close();
       Data->DokladObsah.emptyTable();
     } catch (const std::exception&) {
+      // Runs while the command unwinds, where nothing may be thrown; the
+      // next command opens and empties the content again.
     }
   }
 

@@ -407,6 +407,8 @@ bool TDataImport::ExportVydejky(const QString& cislo, const QString& soubor) {
     obs.close();
     obs.emptyTable();
   } catch (const std::exception&) {
+    // The file is written (or its failure told); the next document that
+    // uses the content empties it again.
   }
   return ok;
 }

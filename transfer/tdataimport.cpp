@@ -263,6 +263,8 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
       try {
         if (obs.active() && Upravuje(obs)) obs.cancel();
       } catch (const std::exception&) {
+        // The line's own failure is told next; the content is rebuilt from
+        // the journal when the document is opened.
       }
       ui::Messages::show(ChybaZapisu(osetreni(), duvod(e)));
     }

@@ -5,6 +5,7 @@
 
 #include "core/tdata.h"
 #include "platform/db/database.h"
+#include "platform/db/log.h"
 #include "platform/db/table.h"
 #include "platform/desktop/desktop.h"
 #include "platform/text/clock.h"
@@ -45,8 +46,11 @@ TDenniZpracovani::Vysledek TDenniZpracovani::Provest() {
   Vysledek v = Vysledek::Selhalo;
   try {
     v = run(zrusene, hlaseni);
-  } catch (...) {
-    v = Vysledek::Selhalo;  // the transaction guard has rolled back
+  } catch (const std::exception& e) {
+    // The daily run tells nothing of its own: its failure goes to the log.
+    // The transaction guard has rolled back; the next activation tries again.
+    db::logFailure(QString::fromUtf8("Denní rušení rezervací selhalo"), db::reasonOf(e));
+    v = Vysledek::Selhalo;
   }
   if (v != Vysledek::Provedeno) {  // rolled back: nothing is cancelled
     zrusene.clear();

@@ -19,26 +19,26 @@ const QString kSkupina = QStringLiteral("Skupina");
 const QString kUzivatel = QStringLiteral("Uživatel");
 
 // Puts URS0000 (open, index URT) on the row of the pair; false when none.
+// A table that cannot be read throws db::Error: no row read is no refusal.
 bool najdiRadek(const QString& pravo, const QString& kod) {
   db::Table& urs = Data->ffUziPrava;
-  if (!TData::OpenTable(urs, QStringLiteral("URT"))) return false;
+  hlaseni::Otevrena(urs, QStringLiteral("URT"));
   return urs.findKey({pravo, kod});
 }
 }  // namespace
 
 bool TData::MaPravo(const QString& code) {
-  try {
-    db::TableState keep(ffUziPrava);
-    if (!OpenTable(ffUziPrava, QStringLiteral("URT"))) return false;
-    // An empty code belongs to nobody: no one logged in has no rights.
-    if (!UzivatelKod.isEmpty() && ffUziPrava.findKey({code, UzivatelKod}))
-      return ffUziPrava["URS_URS"].asInteger() > 0;
-    if (!UzivatelSkupina.isEmpty() && ffUziPrava.findKey({code, UzivatelSkupina}))
-      return ffUziPrava["URS_URS"].asInteger() > 0;
-    return false;
-  } catch (const db::Error&) {
-    return false;
-  }
+  // A right without a row of the user or the group is refused. A store that
+  // cannot be read refuses nothing: db::Error goes to the step that asked,
+  // which shows why and does not go on.
+  db::TableState keep(ffUziPrava);
+  hlaseni::Otevrena(ffUziPrava, QStringLiteral("URT"));
+  // An empty code belongs to nobody: no one logged in has no rights.
+  if (!UzivatelKod.isEmpty() && ffUziPrava.findKey({code, UzivatelKod}))
+    return ffUziPrava["URS_URS"].asInteger() > 0;
+  if (!UzivatelSkupina.isEmpty() && ffUziPrava.findKey({code, UzivatelSkupina}))
+    return ffUziPrava["URS_URS"].asInteger() > 0;
+  return false;
 }
 
 bool TPrehledPravUzi::UsrRights(const QString& pravo, const QString& kod) {

@@ -79,6 +79,11 @@ QDateTime FieldRef::asDateTime() const {
   return v.toDateTime();
 }
 
+QString reasonOf(const std::exception& e) {
+  if (const auto* de = dynamic_cast<const Error*>(&e)) return de->message();
+  return QString::fromUtf8(e.what());
+}
+
 bool isLockError(const QString& message) {
   static const char* const signs[] = {
       "database is locked",       // the embedded store, busy past its timeout
@@ -366,6 +371,8 @@ TableState::~TableState() {
   try {
     restore();
   } catch (...) {
+    // A destructor cannot throw (it also runs while a failure unwinds); a
+    // table that cannot be put back is set up afresh by its next user.
   }
 }
 void TableState::restore() {

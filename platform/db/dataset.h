@@ -34,6 +34,10 @@ class Error : public std::runtime_error {
   Fault fault_;
 };
 
+// The reason an exception carries, as a step shows it: a db::Error's own
+// message, else the exception's text.
+QString reasonOf(const std::exception& e);
+
 // True when a store's error says that another station holds the rows or
 // the store (a lock, a busy store, a deadlock), not that the data were bad.
 bool isLockError(const QString& message);

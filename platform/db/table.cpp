@@ -481,6 +481,8 @@ void Table::computeDerived(Row& r) {
     try {
       def_->calc(*this);
     } catch (...) {
+      // A calculation that fails leaves its fields empty; the stored
+      // fields of the row stay readable.
     }
     inCalc_ = was;
     view_ = pv;
@@ -505,6 +507,8 @@ bool Table::valid(const Row& r) {
   try {
     ok = filter_(*this);
   } catch (...) {
+    // The filters test the row's own values; one that cannot (a field the
+    // row lacks) lets the row out, as the filter would.
     ok = false;
   }
   view_ = pv;

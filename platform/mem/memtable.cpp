@@ -441,6 +441,7 @@ bool MemTable::passes(Row* r) {
   try {
     ok = filter_(*this);
   } catch (...) {
+    // (as Table::valid) a filter that cannot test the row lets it out
     ok = false;
   }
   probe_ = prev;
@@ -953,7 +954,7 @@ void MemTable::giveBack(Row* r) {
   try {
     spare_.push_back(r);
   } catch (...) {
-    delete r;
+    delete r;  // no room to keep it for later: it is freed now
     return;
   }
   spareValues_ += r->vals.capacity();

@@ -108,6 +108,7 @@ bool ReportSystem::Execute() {
         break;
     }
     if (!run.delivered && !error.isEmpty()) ui::Messages::error(error);
+    run.error = error;
   }
   runs_.push_back(run);
   while (runs_.size() > kKeptRuns) runs_.pop_front();

@@ -83,6 +83,7 @@ class ReportSystem : public RunSetup {
     QString title;
     bool aborted = false;      // the handler stopped it; nothing went out
     bool delivered = false;    // the pages reached the destination
+    QString error;             // why they did not (shown when the run ended)
     QString file;              // rdFile: the file written
     std::shared_ptr<const Document> document;
     QString text() const { return document ? textDump(*document) : QString(); }

@@ -154,6 +154,9 @@ int DatasetModel::rowCount(const QModelIndex& parent) const {
         ++counted_;
       }
     } catch (const std::exception& e) {
+      // A view's callbacks may not throw (the view calls them while it
+      // paints): a table that cannot be read shows no rows here, and the
+      // window's next step on it says why.
       qWarning("DatasetModel: %s", e.what());
       count_ = 0;
     }
@@ -282,7 +285,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     try {
       return text(index.row(), index.column());
     } catch (const std::exception& e) {
-      qWarning("DatasetModel: %s", e.what());
+      qWarning("DatasetModel: %s", e.what());  // (see rowCount)
       return {};
     }
   }

@@ -97,6 +97,8 @@ void FieldLink::load() {
       v = f.value();
       text = kind_ == Kind::Label ? f.displayText() : f.asString();
     } catch (const std::exception& e) {
+      // Showing a value may not throw (it runs when the row moves); the
+      // control shows nothing, and the step that reads the field says why.
       qWarning("FieldLink %s: %s", qPrintable(fieldName_), e.what());
     }
   }

@@ -84,6 +84,8 @@ void Navigator::updateButtons() {
     try {
       empty = ds_->isEmpty();
     } catch (...) {
+      // Only the buttons' look: a table that cannot be read keeps them
+      // off, and a move asked for says why.
     }
   }
   auto set = [&](Button b, bool on) {

@@ -13,6 +13,7 @@
 #include "controls/editlumeta.h"
 #include "platform/ui/grid.h"
 #include "tests/catalogs/odb_fixture.h"
+#include "tests/support/ztracenatabulka.h"
 
 namespace {
 
@@ -99,6 +100,29 @@ TEST_F(OdberateleTest, CancelledNewCustomerLeavesNothing) {
   });
   EXPECT_EQ(rowCount(QStringLiteral("EXT")), 0);
   EXPECT_EQ(rowCount(QStringLiteral("EXP")), 0);
+  EXPECT_EQ(counter(), 41.0);
+}
+
+// The right asked again at F2 cannot be read: the list says why and opens
+// no editor; nothing is stored and the list stays in browse state.
+TEST_F(OdberateleTest, ARightThatCannotBeReadOpensNoEditor) {
+  TPrehledOdb list;
+  QStringList zpravy;
+  QString urs;
+  bool editor = true;
+  runList<TPrehledOdb>(list, [&](TPrehledOdb& l) {
+    urs = ZtratTabulku(data.database(), dir.path(), QStringLiteral("URS"));
+    ui::Messages::clearRecorded();
+    QTest::keyClick(l.Grid, Qt::Key_F2);
+    zpravy = messages();
+    editor = ui::Modal::shown().contains(QStringLiteral("TOdberateleForm"));
+    EXPECT_EQ(data.ffOdberatele.state(), db::Dataset::State::Browse);
+  });
+  ASSERT_EQ(zpravy.size(), 1) << zpravy.join('|').toStdString();
+  EXPECT_TRUE(zpravy[0].startsWith(QString::fromUtf8("Ošetření vyjímky\n"))) << zpravy[0].toStdString();
+  EXPECT_TRUE(zpravy[0].contains(urs)) << zpravy[0].toStdString();
+  EXPECT_FALSE(editor);
+  EXPECT_EQ(rowCount(QStringLiteral("EXT")), 0);
   EXPECT_EQ(counter(), 41.0);
 }
 

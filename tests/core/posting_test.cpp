@@ -534,8 +534,10 @@ TEST_F(PostingTest, ClosedStoreFailsWithoutRaising) {
   EXPECT_FALSE(data.ZapisSleva("720001", "01", "D1", OpeDobropisSleva, 10, 21));
   EXPECT_FALSE(data.ZapisPohybuZap("K000001", "001", "F", "720001", "Z1", OpeZapujcka, 0, 0, 2, {}));
   EXPECT_FALSE(data.RekonstrukceKarty("720001"));
-  EXPECT_FALSE(data.KontrolaStavu("720001", "01", -1, 0));
-  EXPECT_DOUBLE_EQ(data.GetStavKartaVarKDatu("720001", "01", QDate(2026, 12, 15)), 0);
+  // A check and a figure that cannot be read are no refusal and no 0: the
+  // step that asked is told why.
+  EXPECT_THROW(data.KontrolaStavu("720001", "01", -1, 0), db::Error);
+  EXPECT_THROW(data.GetStavKartaVarKDatu("720001", "01", QDate(2026, 12, 15)), db::Error);
   db::ConnectionSpec spec;
   spec.folder = dir.path();
   spec.schema = db::ConnectionSpec::Schema::Create;

@@ -175,7 +175,7 @@ TEST_F(SestavyTest, DialogsPreselectTheChosenOrElseTheDefaultPrinter) {
       {-1, "", "", -1},
       {-1, "Síťová mimo seznam", "", -1},
   };
-  using Dialog = std::function<bool()>;
+  using Dialog = std::function<VysledekTisku()>;
   const std::pair<const char*, Dialog> dialogy[] = {
       {"TVyberTiskuDokladu", [&] { return ses.TiskDokladu(2, nullptr); }},
       {"TVyberTiskuForm", [&] { return ses.TiskFakturyADodaku(nullptr); }},
@@ -266,6 +266,21 @@ namespace {
 
 class DvojiTiskTest : public SestavyFixture {
  protected:
+  // A document of each kind these prints draw, its header table standing on
+  // it: a print of no document fails.
+  void SetUp() override {
+    SestavyFixture::SetUp();
+    const Fields h = {{"HLA_DO1", "0000000051"}, {"HLA_ODB", "0000001"}, {"HLA_ODP", "001"},
+                      {"HLA_DAT", QDate(2026, 12, 15)}};
+    for (db::Table* t : {&pujc.ffPujcky, &pujc.ffZapVratky, &pujc.ffFakOdpro, &data.ffDobropisy,
+                         &pujc.ffDodavkyPujc}) {
+      Fields f = h;
+      if (t == &pujc.ffDodavkyPujc) f.erase(f.begin() + 2);  // a supplier has no site
+      put(t->key().toLatin1().constData(), f);
+      ASSERT_TRUE(TData::OpenTable(*t, QStringLiteral("DO1")));
+      ASSERT_TRUE(t->findKey({QStringLiteral("0000000051")}));
+    }
+  }
   QList<int> printed() const {
     QList<int> r;
     for (const auto& b : ses.Behy) r << b.parametry.CisloSestavy * 100 + b.kopie;
@@ -434,8 +449,10 @@ TEST_F(DvojiTiskTest, APrintThatFailsIsToldAndADocumentThatDrawsNothingIsNoFailu
     QTest::keyClick(&d, Qt::Key_F8);
     return ui::Modal::OwnResult;
   });
-  EXPECT_FALSE(ses.TiskDokladu(29, nullptr));
-  EXPECT_TRUE(ses.TiskSelhal);
+  const VysledekTisku tisk = ses.TiskDokladu(29, nullptr);
+  EXPECT_FALSE(tisk);
+  EXPECT_TRUE(tisk.selhal());
+  EXPECT_EQ(tisk.duvod, QString::fromUtf8("Není k dispozici žádná tiskárna"));
   EXPECT_EQ(pokusy, 1);
   EXPECT_EQ(ui::Messages::texts(), QStringList{QString::fromUtf8("Není k dispozici žádná tiskárna")});
   // A number without a layout sends nothing: that is not a failed print.
@@ -444,8 +461,9 @@ TEST_F(DvojiTiskTest, APrintThatFailsIsToldAndADocumentThatDrawsNothingIsNoFailu
     QTest::keyClick(&d, Qt::Key_F8);
     return ui::Modal::OwnResult;
   });
-  ses.TiskDokladu(99, nullptr);
-  EXPECT_FALSE(ses.TiskSelhal);
+  const VysledekTisku nic = ses.TiskDokladu(99, nullptr);
+  EXPECT_FALSE(nic);
+  EXPECT_FALSE(nic.selhal());
   EXPECT_EQ(pokusy, 1);
   EXPECT_TRUE(ui::Messages::texts().isEmpty());
 }

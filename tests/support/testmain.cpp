@@ -1,5 +1,7 @@
-// Test entry: one QApplication for the whole program, offscreen. A window
-// shown without a script that answers it fails the test that showed it.
+// Test entry: one application object for the whole program, offscreen, the
+// program's own (an exception that reaches the event loop is told as a
+// message there too). A window shown without a script that answers it
+// fails the test that showed it.
 // The program's home is a folder of its own, so that a report or a history
 // saved by a test lands there and never among the user's documents.
 #include <QApplication>
@@ -8,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -47,7 +50,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  QApplication app(argc, argv);
+  ui::Application app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new ModalGuard);
   return RUN_ALL_TESTS();

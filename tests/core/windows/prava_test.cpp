@@ -4,8 +4,10 @@
 #include <QTest>
 #include <optional>
 
+#include "core/hlaseni.h"
 #include "core/windows/prava.h"
 #include "installfixture.h"
+#include "tests/support/ztracenatabulka.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/grid.h"
 
@@ -112,6 +114,26 @@ TEST_F(RightsTest, MaPravoLeavesTheRightsTableAsItWas) {
   EXPECT_TRUE(urs.active());
   EXPECT_EQ(urs.indexName(), QString());
   EXPECT_EQ(urs.rowId(), at);
+}
+
+// A rights table that cannot be read refuses nothing: the check raises the
+// store's reason, and a step asking for a right is told why and does not
+// start. (A right without a row is still refused, above.)
+TEST_F(RightsTest, ARightsTableThatCannotBeReadIsNoRefusal) {
+  ui::Messages::startRecording();
+  const QString urs =
+      ZtratTabulku(data->database(), dir.filePath(QStringLiteral("0001")), QStringLiteral("URS"));
+  QString duvod;
+  try {
+    data->MaPravo(QStringLiteral("003"));
+    ADD_FAILURE() << "a right was answered without the table";
+  } catch (const db::Error& e) {
+    duvod = e.message();
+  }
+  EXPECT_TRUE(duvod.contains(urs)) << duvod.toStdString();
+  EXPECT_FALSE(hlaseni::Pravo(QStringLiteral("003")));
+  EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Ošetření vyjímky\n") + duvod.trimmed()});
+  EXPECT_FALSE(data->ffUziPrava.active()) << "the table is left as it was";
 }
 
 // ----------------------------------------------------------- the window
