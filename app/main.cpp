@@ -6,16 +6,17 @@
 #include <cstdio>
 
 #include "app/app_commands.h"
-#include "core/windows/zakladniform.h"
 #include "core/config.h"
 #include "core/ffenginemanager.h"
 #include "core/tdata.h"
+#include "core/windows/spusteni.h"
+#include "core/windows/zakladniform.h"
 #include "platform/desktop/singleinstance.h"
 #include "platform/ui/application.h"
+#include "platform/ui/form.h"
 #include "platform/ui/translations.h"
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
-#include "platform/ui/form.h"
 #include "transfer/tdataimport.h"
 
 namespace {
@@ -78,13 +79,13 @@ int main(int argc, char** argv) {
 
   report.mark("single instance");
   TFFEngineManager engine(folder);
-  engine.ffBaseEngineManagerCreate();
+  SpustSpravce(engine);
   TData data;
   // Every table of the program is declared before the store opens, so that
   // start-up checks them all and refuses a store that lost one.
   DeklarujTabulkyPujc(data.database());
   report.mark("configuration, engine");
-  data.DataCreate(&engine);
+  SpustData(data, &engine);
   report.mark("store opened, user logged in");
   TDataPujc pujc(data);
   TDataSestavy sestavy(data, pujc);

@@ -14,8 +14,9 @@
 #include "catalogs/sleva.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
-#include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "core/windows/sluzby.h"
+#include "core/windows/ukaz.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "platform/ui/fieldlink.h"
@@ -92,7 +93,7 @@ TPolozkaSlevaKarta::TPolozkaSlevaKarta(QWidget* parent) : ui::Form(parent) {
         [&] {
           Data->AktualniTop = pos().y();
           Data->AktualniLeft = pos().x();
-          if (!Data->SorValid(text)) {
+          if (!SorValid(*Data, text)) {
             controls::refuseExit(hlaseni::NeniKarta(text));
             valid = false;
             return;

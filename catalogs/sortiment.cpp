@@ -11,6 +11,7 @@
 
 #include "controls/editlumeta.h"
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
 #include "platform/db/table.h"
 #include "platform/text/cislo.h"
 #include "platform/text/format.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/waitcursor.h"
 
 using ui::GridColumn;
 
@@ -309,5 +311,12 @@ bool LzeSmazatKartu(const QString& kartaIn) {
 
 bool SmazKartu(const QString& karta) {
   if (!LzeSmazatKartu(karta)) return false;
-  return Data->KartaDelete(karta.trimmed());
+  Zpravy zpravy;
+  bool smazana = false;
+  {
+    ui::WaitCursor cekani;
+    smazana = Data->KartaDelete(karta.trimmed(), &zpravy);
+  }
+  Ukaz(zpravy);
+  return smazana;
 }

@@ -9,7 +9,6 @@
 
 #include "platform/file/safefile.h"
 #include "platform/settings/inifile.h"
-#include "platform/ui/messages.h"
 
 namespace {
 
@@ -158,7 +157,7 @@ QString iniNelzePouzit(settings::IniFile& ini, const QString& folder, bool* chyb
   return {};
 }
 
-bool IniPrepare(Config& cfg, const QString& folder, bool ohlasit) {
+bool IniPrepare(Config& cfg, const QString& folder, QString* procOut) {
   // The date form "dd.mm.yyyy" is the only one of the run (text::Format).
   cfg.CestaProgramu = folder;
   cfg.KodVlastniPobocky = QStringLiteral("0001");
@@ -176,12 +175,7 @@ bool IniPrepare(Config& cfg, const QString& folder, bool ohlasit) {
   const QString proc = iniNelzePouzit(ini, folder, &chybi);
   if (!proc.isEmpty()) {
     cfg.IniPoskozen = !chybi;
-    if (ohlasit) {
-      if (chybi)
-        ui::Messages::show(proc);
-      else
-        ui::Messages::show(proc, ui::Messages::Kind::Error);
-    }
+    if (procOut) *procOut = proc;
     return false;
   }
   const QString s = iniSection();
@@ -275,9 +269,9 @@ void SeTIniWinHigh(const QString& folder, int kind, int value) {
   settings::IniFile::writeIntegerTo(iniFilePath(folder), iniSection(), winHighKey(kind), value);
 }
 
-bool IniPositionWrite(const QString& folder, int left, int top) {
+bool IniPositionWrite(const QString& folder, int left, int top, QString* proc) {
   if (!iniExists(folder)) {
-    ui::Messages::show(iniMissingMessage(folder));
+    if (proc) *proc = iniMissingMessage(folder);
     return false;
   }
   settings::IniFile ini(iniFilePath(folder));

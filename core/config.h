@@ -110,9 +110,9 @@ inline QString iniSection() { return QStringLiteral("Ostrel"); }
 // Reads every key into cfg. First sets the program folder, the branch
 // "0001", the main window position 10, 10 and the program-folder defaults of
 // the folder keys; when the file is missing or cannot point at a store
-// (iniNelzePouzit) returns false, after its message unless ohlasit is false
-// (the start-up has shown it already).
-bool IniPrepare(Config& cfg, const QString& programFolder, bool ohlasit = true);
+// (iniNelzePouzit) returns false with the message in *proc (shown by the
+// start-up; cfg.IniPoskozen tells a damaged file from a missing one).
+bool IniPrepare(Config& cfg, const QString& programFolder, QString* proc = nullptr);
 
 // Remembered window sizes, kinds 1..18 (FakHeight .. KalWidth).
 QString winHighKey(int kind);  // "" outside 1..18
@@ -124,9 +124,9 @@ int GetIniWinHigh(const QString& programFolder, int kind);
 // 1..18. Silent.
 void SeTIniWinHigh(const QString& programFolder, int kind, int value);
 
-// Writes MainX and MainY. When the file is missing shows the message and
-// returns false; false also when the file cannot be written.
-bool IniPositionWrite(const QString& programFolder, int left, int top);
+// Writes MainX and MainY. When the file is missing returns false with the
+// message in *proc; false also when the file cannot be written.
+bool IniPositionWrite(const QString& programFolder, int left, int top, QString* proc = nullptr);
 
 // Writes HlavniTiskarna and ParagonovaTiskarna; creates the file when it is
 // missing. False when the file cannot be written.

@@ -1,6 +1,5 @@
 #include "core/ffenginemanager.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +8,6 @@
 #include "platform/settings/inifile.h"
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
-#include "platform/ui/messages.h"
 
 TFFEngineManager::TFFEngineManager(const QString& programFolder)
     : CestaProgramu(programFolder) {}
@@ -32,14 +30,8 @@ bool TFFEngineManager::ReadIni() {
   // Its four keys are read as the file holds them; a key that cannot be
   // read is the data module's to name with all the others.
   IniChyba = iniNelzePouzit(ini, CestaProgramu, &chybi, false);
-  if (!IniChyba.isEmpty()) {
-    // Told once: the data module's reading of the same file stays silent.
-    if (chybi)
-      ui::Messages::show(IniChyba);
-    else
-      ui::Messages::show(IniChyba, ui::Messages::Kind::Error);
-    return false;
-  }
+  IniChybi = chybi;
+  if (!IniChyba.isEmpty()) return false;
   const QString s = iniSection();
   SingleExe = ini.readBool(s, QStringLiteral("SingleExe"), false);
   Port = ini.readInteger(s, QStringLiteral("Port"), 25445);
@@ -49,6 +41,7 @@ bool TFFEngineManager::ReadIni() {
 }
 
 void TFFEngineManager::ffBaseEngineManagerCreate() {
+  ChybaAliasu.clear();
   if (!ReadIni() || !SingleExe) return;
   configFolder_ = CestaProgramu;
   serverName_ = ServerName.left(kMaxServerName);
@@ -60,11 +53,10 @@ void TFFEngineManager::ffBaseEngineManagerCreate() {
   if (JeNazevSlozky(AliasName)) {
     registerAlias(AliasName, CestaProgramu + AliasName);
   } else {
-    ui::Messages::error(chybnyAliasMessage(AliasName));
+    ChybaAliasu = chybnyAliasMessage(AliasName);
     log(QStringLiteral("Error: alias %1 refused: not a folder of the installation").arg(AliasName));
   }
   StartEngines();
-  QCoreApplication::processEvents();
 }
 
 void TFFEngineManager::registerAlias(const QString& name, const QString& folder) {

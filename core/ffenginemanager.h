@@ -24,13 +24,14 @@ class TFFEngineManager {
   explicit TFFEngineManager(const QString& programFolder);
 
   // Reads SingleExe, Port, AliasName and ServerName. When "Ostrel.ini" is
-  // missing or cannot point at a store (iniNelzePouzit) shows its message,
-  // keeps it in IniChyba and returns false.
+  // missing or cannot point at a store (iniNelzePouzit) keeps the message in
+  // IniChyba and returns false.
   bool ReadIni();
   // The creation steps: read the keys; with SingleExe set the engine's
   // configuration folder, the server name (first 31 characters), register
   // the alias AliasName for the program folder + AliasName and start the
-  // engine.
+  // engine. What it has to say stands in IniChyba and ChybaAliasu; the
+  // start-up shows it (core/windows/spusteni.h).
   void ffBaseEngineManagerCreate();
 
   // 2560 restart, 2561 shut down, 2562 start, 2563 stop; handled tells
@@ -59,8 +60,12 @@ class TFFEngineManager {
   int Port = 25445;
   QString AliasName = QStringLiteral("0001");
   QString ServerName = QStringLiteral("Ubex");
-  // The message ReadIni showed about the file; "" when it read the file.
+  // Why ReadIni could not use the file, "" when it read it; IniChybi: the
+  // file is missing (else it cannot point at a store).
   QString IniChyba;
+  bool IniChybi = false;
+  // Why no alias was registered for AliasName; "" when it was.
+  QString ChybaAliasu;
 
  private:
   void log(const QString& text) const;

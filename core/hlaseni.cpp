@@ -1,10 +1,7 @@
 #include "core/hlaseni.h"
 
-#include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
-#include "platform/ui/form.h"
-#include "platform/ui/messages.h"
 
 namespace hlaseni {
 
@@ -88,17 +85,11 @@ bool otevri(db::Table& t, const QString& index, QString* duvod) {
 
 }  // namespace
 
-bool Otevri(db::Table& t, const QString& index) {
-  QString duvod;
-  if (otevri(t, index, &duvod)) return true;
-  ui::Messages::error(NelzeOtevrit(t.tableName(), duvod));
+bool Otevri(db::Table& t, const QString& index, QString* duvod) {
+  QString proc;
+  if (otevri(t, index, &proc)) return true;
+  if (duvod) *duvod = NelzeOtevrit(t.tableName(), proc);
   return false;
-}
-
-bool Pravo(const QString& kod) {
-  bool ma = false;
-  ui::guarded([&] { ma = Data->MaPravo(kod); }, ui::ErrorText::List);
-  return ma;
 }
 
 void Otevrena(db::Table& t, const QString& index) {

@@ -43,17 +43,13 @@ QString NeniStavba(const QString& odberatel, const QString& kod);
 QString NeniDodavatel(const QString& kod);
 
 // Opens the table (when it is closed) and selects the index when the name
-// is not blank. A table that cannot be opened or read shows NelzeOtevrit
-// with the store's reason and gives false. An unknown index of a table
-// already open is the caller's error and is raised, as TData::OpenTable.
-bool Otevri(db::Table& t, const QString& index);
-// The same for a step run under a window's handler: a table that cannot be
+// is not blank. A table that cannot be opened or read gives false with
+// NelzeOtevrit and the store's reason in *duvod (a window shows it:
+// core/windows/ukaz.h). An unknown index of a table already open is the
+// caller's error and is raised, as TData::OpenTable.
+bool Otevri(db::Table& t, const QString& index, QString* duvod);
+// The same for a step that passes its failure up: a table that cannot be
 // opened raises db::Error with the text of NelzeOtevrit.
 void Otevrena(db::Table& t, const QString& index);
-
-// The logged-in user's right (TData::MaPravo) for a step about to start. A
-// store that cannot be read is told with its reason under "Ošetření
-// vyjímky", and the step does not start (false).
-bool Pravo(const QString& kod);
 
 }  // namespace hlaseni

@@ -1,15 +1,16 @@
 #include "core/tdata.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "core/ffenginemanager.h"
 #include "core/tables.h"
-#include "core/windows/titulky.h"
+#include "core/titulky.h"
+#include "core/zpravy.h"
 #include "platform/db/log.h"
 #include "platform/db/postgres_engine.h"
 #include "platform/os/system.h"
-#include "platform/ui/messages.h"
 
 TData* Data = nullptr;
 
@@ -19,12 +20,15 @@ bool declareAll(db::Database& db) {
   return true;
 }
 
+QString nedostupny(const TData& d) {
+  return QStringLiteral("Aplikační server ") + d.ServerName + QLatin1Char('@') + d.Host +
+         QStringLiteral(" není dostupný ");
+}
+
 // The start ends: the server could not be started or reached.
-bool serverNedostupny(TData& d) {
-  ui::Messages::show(QStringLiteral("Nelze spustit Server"), ui::Messages::Kind::Error);
-  ui::Messages::show(QStringLiteral("Aplikační server ") + d.ServerName + QLatin1Char('@') +
-                         d.Host + QStringLiteral(" není dostupný "),
-                     ui::Messages::Kind::Error);
+bool serverNedostupny(TData& d, Zpravy* zpravy) {
+  Ohlas(zpravy, Zpravy::Druh::Chyba, QStringLiteral("Nelze spustit Server"));
+  Ohlas(zpravy, Zpravy::Druh::Chyba, nedostupny(d));
   d.KonecProgramu = true;
   return false;
 }
@@ -50,7 +54,7 @@ TData::~TData() {
 
 void TData::DataModuleDestroy() {
   if (ffUziPrava.active()) ffUziPrava.close();
-  Logo = QImage();
+  Logo.clear();
   LogoNacteno = false;
 }
 
@@ -123,47 +127,42 @@ bool TData::ConnectStore(TFFEngineManager* engine, QString* error) {
   return true;
 }
 
-bool TData::DataCreate(TFFEngineManager* engine) {
+bool TData::DataCreate(TFFEngineManager* engine, Zpravy* zpravy) {
   LokalniAdresa = os::localIPv4();
   // The store's failures in their technical detail, for the administrator.
   db::setLogFile(QDir(programFolder()).filePath(QStringLiteral("dravix.log")));
   // A file that is missing or cannot point at a store ends the start:
   // started on defaults it would look for a store it was never told of.
   // The engine manager read the file first; what it said is not said again.
-  if (!IniPrepare(*this, programFolder(), !(engine && !engine->IniChyba.isEmpty()))) {
+  QString proc;
+  if (!IniPrepare(*this, programFolder(), &proc)) {
+    if (!(engine && !engine->IniChyba.isEmpty()))
+      Ohlas(zpravy, IniPoskozen ? Zpravy::Druh::Chyba : Zpravy::Druh::Informace, proc);
     KonecProgramu = true;
     return false;
   }
   if (!db_.setBranchCode(KodVlastniPobocky)) {
-    ui::Messages::show(db_.lastError(), ui::Messages::Kind::Error);
+    Ohlas(zpravy, Zpravy::Druh::Chyba, db_.lastError());
     KonecProgramu = true;
     return false;
   }
-  if (SingleExe && (!engine || !engine->started())) {
-    return serverNedostupny(*this);
-  }
+  if (SingleExe && (!engine || !engine->started())) return serverNedostupny(*this, zpravy);
   QString err;
   if (!ConnectStore(engine, &err)) {
-    if (!SingleExe && !db::serverReachable(connectionSpec(engine))) {
-      return serverNedostupny(*this);
-    }
+    if (!SingleExe && !db::serverReachable(connectionSpec(engine)))
+      return serverNedostupny(*this, zpravy);
     // The store's reason on a line of its own, so that an administrator can act.
-    ui::Messages::show(QStringLiteral("Nelze spustit Server [session]\n") + err,
-                       ui::Messages::Kind::Error);
+    Ohlas(zpravy, Zpravy::Druh::Chyba, QStringLiteral("Nelze spustit Server [session]\n") + err);
     KonecProgramu = true;
     return false;
   }
   if (!LogoFile.isEmpty() && QFileInfo::exists(LogoFile)) {
-    LogoNacteno = Logo.load(LogoFile);
+    QFile f(LogoFile);
+    if (f.open(QIODevice::ReadOnly)) Logo = f.readAll();
+    LogoNacteno = !Logo.isEmpty();
   }
   if (!connected()) {
-    ui::Messages::show(QStringLiteral("Aplikační server ") + ServerName + QLatin1Char('@') + Host +
-                           QStringLiteral(" není dostupný "),
-                       ui::Messages::Kind::Error);
-    KonecProgramu = true;
-    return false;
-  }
-  if (!Prihlaseni()) {
+    Ohlas(zpravy, Zpravy::Druh::Chyba, nedostupny(*this));
     KonecProgramu = true;
     return false;
   }

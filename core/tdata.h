@@ -3,14 +3,18 @@
 // from the configuration file, the logged-in user and the shared routines.
 // One instance lives for the whole run and is reached through Data.
 
-#include <QImage>
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/config.h"
 #include "core/pohyby.h"
+#include "core/prubeh.h"
 #include "core/tdata_tables.h"
+#include "core/zpravy.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
@@ -28,9 +32,11 @@ class TData : public QObject, public Config {
   explicit TData(QObject* parent = nullptr);
   ~TData() override;
 
-  // Start-up: defaults, configuration, connection, table names, logo.
-  // Returns false when the program must end (the message has been shown).
-  bool DataCreate(TFFEngineManager* engine);
+  // Start-up up to the login: defaults, configuration, connection, table
+  // names, logo. False when the program must end (KonecProgramu), with
+  // what the start-up shows then in zpravy. The login follows
+  // (core/windows/spusteni.h).
+  bool DataCreate(TFFEngineManager* engine, Zpravy* zpravy);
   void DataModuleDestroy();
   void Index() {}
 
@@ -46,7 +52,8 @@ class TData : public QObject, public Config {
   QString UzivatelInicialy, UzivatelKod, UzivatelSkupina, UzivatelLogin;
   int DelkaVarianty = 2;
   QString LokalniAdresa;
-  QImage Logo;
+  // The bytes of the logo file (LogoFile), which the prints decode.
+  QByteArray Logo;
   bool LogoNacteno = false;
   bool KonecProgramu = false;  // start-up asked to end the program
   // Set while the supplier-delivery lines are being imported: the delivery
@@ -134,17 +141,27 @@ class TData : public QObject, public Config {
   // What a window shows for a posting that failed: "Nepotvrzen zápis do
   // karty", and ChybaPohybu on the next line when there is a reason.
   QString NepotvrzenZapis() const;
+  // The stock ZapisPohybuVar rebuilt from the journal before it posted
+  // (the card's figure and its journal disagreed), as the window shows it
+  // once the posting has returned; empty when nothing was rebuilt.
+  QString PrepocetPohybu() const { return prepocetPohybu_; }
+  // The progress of a card rebuild, which the window layer draws (one
+  // display per variant read); none installed: nothing is drawn.
+  prubeh::Tovarna PrubehRekonstrukce;
 
   // Stock checks before a posting: zmena is the signed change about to be
   // posted, drzeno what the document line already holds (added back in the
-  // message). A refusal shows the message with the pieces there are and
-  // returns false; a missing card or variant returns false silently. A
-  // stock table that cannot be read throws db::Error (as do KartaZasoba
-  // and the stock at a date below).
-  bool KontrolaStavu(const QString& kav, const QString& ind, double zmena, double drzeno);
-  bool KontrolaStavuPujc(const QString& kav, const QString& ind, double zmena, double drzeno);
-  bool KontrolaStavuFree(const QString& kav, const QString& ind, double zmena, double drzeno);
-  bool KontrolaStavuKarta(const QString& kav, double zmena, double drzeno);
+  // message). A refusal returns false with the message the window shows,
+  // the pieces there are, in *duvod; a missing card or variant returns
+  // false with no message. A stock table that cannot be read throws
+  // db::Error (as do KartaZasoba and the stock at a date below).
+  bool KontrolaStavu(const QString& kav, const QString& ind, double zmena, double drzeno,
+                     QString* duvod);
+  bool KontrolaStavuPujc(const QString& kav, const QString& ind, double zmena, double drzeno,
+                         QString* duvod);
+  bool KontrolaStavuFree(const QString& kav, const QString& ind, double zmena, double drzeno,
+                         QString* duvod);
+  bool KontrolaStavuKarta(const QString& kav, double zmena, double drzeno, QString* duvod);
   // Property stock of the whole card for a loan or reservation line. The
   // pieces free for the line are the property stock + drzeno - rezervNyni.
   // mnozstvi is the line's new quantity, or - when the caller passes
@@ -152,7 +169,7 @@ class TData : public QObject, public Config {
   // difference) - the difference to drzeno. A line that does not grow is
   // never refused.
   bool KontrolaStavuKartaPujc(const QString& kav, double mnozstvi, double drzeno,
-                              double rezervPo, double rezervNyni);
+                              double rezervPo, double rezervNyni, QString* duvod);
   // The checks of the card's free pieces that ZapisPohybuZap makes (co: the
   // Hlidani flags VolneKarty and SkladKarty) for a routine of its own that
   // changes what they guard inside its transaction (the reservation, which
@@ -199,15 +216,15 @@ class TData : public QObject, public Config {
   bool rebuildCard(const QString& kav, bool rental, QString* why = nullptr);
   QString chybaPohybu_;
   QString odmitnutiPohybu_;
+  QString prepocetPohybu_;
   double volnoPohybu_ = 0;
   double nakupniPohybu_ = 0;
   // The cursors of a DavkaSouctu while one lives.
   struct DavkaKurzory;
   std::shared_ptr<DavkaKurzory> davka_;
   // The batch's cursor on the table key, open on the index from its first
-  // use; nullptr without a batch, and with *selhal set (after the message)
-  // when it cannot be opened.
-  db::Table* kurzorDavky(const QString& klic, const QString& index, bool* selhal);
+  // use; nullptr without a batch. A db::Error when it cannot be opened.
+  db::Table* kurzorDavky(const QString& klic, const QString& index);
   enum class StockPosting { Var, VarPuj, Sleva, Provize };
   // Why the arguments of a stock posting cannot be written, or empty.
   QString chybaArgumentu(StockPosting kind, const QString& ope, const QString& opeRozdil,
@@ -243,39 +260,43 @@ class TData : public QObject, public Config {
   // Rows of one card and variant are summed into one line when they are one
   // line of the document's window: the same VAT rate, pieces or a value
   // alone, and for pieces the same unit price (a card sold at two rates is
-  // two lines). False (with a message) when a table cannot be read.
+  // two lines). False when a table cannot be read, with the reason in
+  // zpravy; also there: "Není definován typ" for each row of a type the
+  // filler does not know, and the warning about lines of no VAT group when
+  // the filler writes the totals of the header being edited.
   bool GetDoklad(const QString& doklad, const QString& cenik, const QString& specialni,
-                 const QString& mnozstevni, const QString& obchodni, int typ);
+                 const QString& mnozstevni, const QString& obchodni, int typ, Zpravy* zpravy);
   bool GetDokladPujc(const QString& doklad, const QString& kody1, const QString& kody2,
-                     const QString& kody3, int typ);
+                     const QString& kody3, int typ, Zpravy* zpravy);
   bool GetDobropis(const QString& doklad, const QString& cenik, const QString& specialni,
-                   const QString& mnozstevni, const QString& obchodni);
+                   const QString& mnozstevni, const QString& obchodni, Zpravy* zpravy);
   // Movement codes of DEP0001 that a document of a GetDokladPujc type has;
   // empty for a type without a kind of its own (then every row of the number).
   static QString KodyDokladuPujc(int typ);
   // Restrict the shared line tables to one document and go to its first row.
-  bool GetDokladObjed(const QString& doklad);
-  bool GetDokladBlokace(const QString& doklad);
-  bool GetDokladInventura(const QString& doklad);
+  // False with the reason when the table cannot be read.
+  bool GetDokladObjed(const QString& doklad, QString* duvod);
+  bool GetDokladBlokace(const QString& doklad, QString* duvod);
+  bool GetDokladInventura(const QString& doklad, QString* duvod);
 
   // Header totals of a document from its journal rows (DokladObsah stays
   // filled). Outputs: purchase total, document total, standard / reduced /
   // zero base, standard / reduced VAT, rounding difference, financial
   // discounts. A line whose VAT rate fits no rate group of the document is
-  // counted in the document total only and reported by a message; the
-  // rounding difference holds rounding alone. False with zeros when the rows
-  // could not be read or the kind is unknown.
+  // counted in the document total only and named by a warning in zpravy;
+  // the rounding difference holds rounding alone. False with zeros when the
+  // rows could not be read (the reason in zpravy) or the kind is unknown.
   bool HlaHod(const QString& doklad, int druh, double& nakupCelkem, double& celkem,
               double& zaklad22, double& zaklad05, double& zaklad00, double& dan22,
-              double& dan05, double& zaokrouhleni, double& financniSlevy);
+              double& dan05, double& zaokrouhleni, double& financniSlevy, Zpravy* zpravy);
   bool HlaHodPujc(const QString& doklad, int druh, double& nakupCelkem, double& celkem,
                   double& zaklad22, double& zaklad05, double& zaklad00, double& dan22,
-                  double& dan05, double& zaokrouhleni);
-  // The same computation showing nothing (HlaHod when pujc is false,
-  // HlaHodPujc when true): false with the reason when the rows could not be
-  // read or the kind is unknown. Lines whose rate fits no rate group are
-  // counted in the document total only; their rates and the warning the
-  // two routines show for them come back in the totals.
+                  double& dan05, double& zaokrouhleni, Zpravy* zpravy);
+  // The same computation (HlaHod when pujc is false, HlaHodPujc when true):
+  // false with the reason when the rows could not be read or the kind is
+  // unknown. Lines whose rate fits no rate group are counted in the
+  // document total only; their rates and the warning the two routines give
+  // for them come back in the totals.
   struct SouctyHlavicky {
     double nakup = 0, celkem = 0, z22 = 0, z05 = 0, z00 = 0, d22 = 0, d05 = 0;
     double zaokrouhleni = 0, financni = 0;
@@ -300,22 +321,17 @@ class TData : public QObject, public Config {
     bool vlastni_ = false;  // an outer batch keeps its cursors
   };
 
-  // Card and variant check: true with ffSortiment / ffSklad on the row;
-  // otherwise the picker (VyberSortimentu / VyberVarianty) lets the user
-  // choose. Windows place pickers from AktualniTop / AktualniLeft.
-  bool SorValid(const QString& karta);
-  bool SklValid(const QString& karta, const QString& varianta);
-  // Pickers of the catalogue windows, installed by the module that owns
-  // them: show the picker over the positioned table at top, left in select
-  // mode; true on OK with the table on the chosen row. None installed: the
-  // check fails as if the picker were cancelled.
+  // Pickers of the catalogue windows for the card and variant checks
+  // (core/windows/sluzby.h), installed by the module that owns them: show
+  // the picker over the positioned table at top, left in select mode; true
+  // on OK with the table on the chosen row. None installed: the check fails
+  // as if the picker were cancelled. Windows place pickers from AktualniTop /
+  // AktualniLeft.
   using VyberFn = std::function<bool(db::Table& tabulka, int top, int left)>;
   VyberFn VyberSortimentu;  // item cards, ffSortiment on index "NAC"
   VyberFn VyberVarianty;    // variants, ffSklad restricted to the card
   int AktualniTop = 0;
   int AktualniLeft = 0;
-  // Edits the notes of a document in the notes dialog.
-  bool GetPoznamky(const QString& doklad);
   // The total of a quotation: the sum of NAP_PCC over its lines as stored
   // (on a cursor of its own; a line being stored in the caller's
   // transaction counts). Throws db::Error when the lines cannot be read.
@@ -356,15 +372,17 @@ class TData : public QObject, public Config {
   static QString GetWinUserName();
 
   // Card maintenance. Renumbering and deletion run in one transaction: on
-  // any failure nothing is changed and a message says why.
-  bool ZmenaCisla(const QString& nove, const QString& stare);
-  bool KartaDelete(const QString& karta);
+  // any failure nothing is changed and zpravy says why (a refusal as a
+  // warning); a deletion says so when it is done ("Karta ... odstraněna ").
+  bool ZmenaCisla(const QString& nove, const QString& stare, Zpravy* zpravy);
+  bool KartaDelete(const QString& karta, Zpravy* zpravy);
   // Repricing of a card's variants on the repricing document on which
   // ffPrecHlav stands, in one transaction.
   bool PrecenKartu(const QString& doklad, const QString& karta, double pc1, double pc2,
-                   double pc3, double pc4, double pc5);
+                   double pc3, double pc4, double pc5, Zpravy* zpravy);
   // Value of the document's rows with a code of kody whose card's group is
   // not in skupiny, negated (sales are posted with negative values).
+  // These three throw db::Error when the rows cannot be read.
   double GetHodOper(const QString& doklad, const QString& kody, const QString& skupiny);
   // Sum of DEN_HPC of the document's rows of the card with a code of kody.
   double GetSlevaKarta(const QString& doklad, const QString& karta, const QString& nepouzito,
@@ -378,15 +396,16 @@ class TData : public QObject, public Config {
   static QString Mezery(int n);
 
  private:
-  // False with the reason in *duvod (empty when it was already shown).
+  // False with the reason in *duvod; what it has to say besides goes to
+  // zpravy (none: dropped).
   bool fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const QString& cenik,
                     const QString& specialni, const QString& mnozstevni,
-                    const QString& obchodni, int typ, QString* duvod);
+                    const QString& obchodni, int typ, QString* duvod, Zpravy* zpravy);
   // DokladObsah filled with the rows of a kind of document, by its filler.
   bool fillKind(bool pujc, const QString& doklad, soucty::Druh druh, QString* duvod);
-  // False when a batch could not read them (the batch has said why); a
-  // table that cannot be opened raises db::Error.
-  bool odectiSlevy(const QString& doklad, soucty::Soucty& s, soucty::Odpocet o);
+  // The discount rows of a document taken off its totals; a table that
+  // cannot be read raises db::Error.
+  void odectiSlevy(const QString& doklad, soucty::Soucty& s, soucty::Odpocet o);
 
  public:
   // (end of document content)
@@ -397,19 +416,25 @@ class TData : public QObject, public Config {
   // refused. URS0000 is left open or closed as it was. A store that cannot
   // be read throws db::Error.
   bool MaPravo(const QString& code);
-  // The login of start-up, in the mode of the configuration (LoginForm).
-  // False when the program must end (its message, if any, has been shown).
-  bool Prihlaseni();
-  // Dialog mode: the database version check, "," as the decimal separator
-  // of the run, then the login dialog.
-  bool PrihlaseniDialog();
-  // Logon-name mode: a user whose USR_LNA is the OS logon name is logged
-  // in without a password; any other is asked by the login dialog.
-  bool PrihlaseniJmenemOS();
-  // The login dialog and the check of the name and password it returns.
-  bool PrihlaseniFormularem();
-  // Warns when VLA_VER is below VerzeDatabaze; start-up goes on.
-  void KontrolaVerzeDatabaze();
+  // The login of start-up (core/windows/spusteni.h asks for the name and
+  // the password). Dialog mode first checks the database version: the
+  // warning when VLA_VER is below VerzeDatabaze (start-up goes on), empty
+  // otherwise; "," is the decimal separator of the run from then on.
+  QString KontrolaVerzeDatabaze();
+  // The user of the name and password typed into the login dialog (both
+  // upper-cased, letters a-z only, before they are compared).
+  enum class Prihlaseni {
+    Prihlasen,    // the user is logged in
+    Neznamy,      // no such login name: the program ends without a message
+    SpatneHeslo,  // "Neplatné heslo !!!", and the program ends
+    Chyba,        // the store failed: *chyba says why, and the program ends
+  };
+  Prihlaseni PrihlasHeslem(const QString& jmeno, const QString& heslo, QString* chyba);
+  // Logon-name mode: a user whose USR_LNA is the OS logon name (its first
+  // 10 characters, upper-cased) is logged in without a password: true.
+  // False when there is none (the login dialog asks then), or with *chyba
+  // when the store failed.
+  bool PrihlasJmenemOS(QString* chyba);
   // Where the OS logon name comes from; nullptr: the account database.
   QString (*LogonNameSource)() = nullptr;
   // (end of login)
@@ -426,3 +451,8 @@ class TData : public QObject, public Config {
 
 // The single instance of the run.
 extern TData* Data;
+
+// The price mode TypCenDph of Data for a stock document, from the first row
+// of the price-list table (2 when its prices include VAT, else 1); without
+// any price list the configured mode.
+void NastavTypCenSkladu();

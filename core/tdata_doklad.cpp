@@ -16,10 +16,9 @@
 #include "core/tables.h"
 #include "core/tdata.h"
 #include "core/tdata_davka.h"
+#include "platform/db/readtx.h"
 #include "platform/text/format.h"
 #include "platform/text/rounding.h"
-#include "platform/ui/messages.h"
-#include "platform/db/readtx.h"
 
 db::TableDef TData::CoreMemDef(const QString& key) {
   for (auto& d : CoreMemTables())
@@ -80,9 +79,8 @@ void prictiKZakazce(db::Table& h, const soucty::Soucty& s, bool sDph) {
 }
 
 // The warning about the lines of no group, once.
-void ohlas(soucty::Soucty& s, const QString& doklad) {
-  const QString text = s.varovani(doklad);
-  if (!text.isEmpty()) ui::Messages::warning(text);
+void ohlas(soucty::Soucty& s, const QString& doklad, Zpravy* zpravy) {
+  Ohlas(zpravy, Zpravy::Druh::Varovani, s.varovani(doklad));
   s.nezarazene.clear();
 }
 }  // namespace
@@ -180,34 +178,36 @@ class RadkyDokladu {
 }  // namespace
 
 namespace {
-// A filler's failure shown by the window's routine that asked for it.
-bool ukazano(bool ok, const QString& duvod) {
-  if (!ok && !duvod.isEmpty()) ui::Messages::error(duvod);
+// A filler's failure as the window that asked for it shows it.
+bool ohlaseno(bool ok, const QString& duvod, Zpravy* zpravy) {
+  if (!ok) Ohlas(zpravy, Zpravy::Druh::Chyba, duvod);
   return ok;
 }
 }  // namespace
 
 bool TData::GetDoklad(const QString& doklad, const QString& cenik, const QString& specialni,
-                      const QString& mnozstevni, const QString& obchodni, int typ) {
+                      const QString& mnozstevni, const QString& obchodni, int typ,
+                      Zpravy* zpravy) {
   QString duvod;
-  return ukazano(
-      fillStockDoc(false, false, doklad, cenik, specialni, mnozstevni, obchodni, typ, &duvod),
-      duvod);
+  return ohlaseno(fillStockDoc(false, false, doklad, cenik, specialni, mnozstevni, obchodni, typ,
+                               &duvod, zpravy),
+                  duvod, zpravy);
 }
 
 bool TData::GetDokladPujc(const QString& doklad, const QString&, const QString&,
-                          const QString&, int typ) {
+                          const QString&, int typ, Zpravy* zpravy) {
   QString duvod;
-  return ukazano(
-      fillStockDoc(true, false, doklad, QString(), QString(), QString(), QString(), typ, &duvod),
-      duvod);
+  return ohlaseno(fillStockDoc(true, false, doklad, QString(), QString(), QString(), QString(),
+                               typ, &duvod, zpravy),
+                  duvod, zpravy);
 }
 
 bool TData::GetDobropis(const QString& doklad, const QString& cenik, const QString& specialni,
-                        const QString& mnozstevni, const QString& obchodni) {
+                        const QString& mnozstevni, const QString& obchodni, Zpravy* zpravy) {
   QString duvod;
-  return ukazano(
-      fillStockDoc(false, true, doklad, cenik, specialni, mnozstevni, obchodni, 0, &duvod), duvod);
+  return ohlaseno(fillStockDoc(false, true, doklad, cenik, specialni, mnozstevni, obchodni, 0,
+                               &duvod, zpravy),
+                  duvod, zpravy);
 }
 
 // ---- batches of totals
@@ -252,37 +252,34 @@ TData::DavkaSouctu::~DavkaSouctu() {
   if (vlastni_) data_.davka_.reset();
 }
 
-db::Table* TData::kurzorDavky(const QString& klic, const QString& index, bool* selhal) {
+db::Table* TData::kurzorDavky(const QString& klic, const QString& index) {
   if (!davka_) return nullptr;
   std::unique_ptr<db::Table>& t = davka_->kurzory[klic];
   if (!t) t = std::make_unique<db::Table>(db_, klic);
-  if (!t->active() && !hlaseni::Otevri(*t, index)) {
-    if (selhal) *selhal = true;
-    return nullptr;
-  }
+  if (!t->active()) hlaseni::Otevrena(*t, index);
   return t.get();
 }
 
 bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const QString& cenik,
                          const QString& specialni, const QString& mnozstevni,
-                         const QString& obchodni, int typ, QString* duvod) {
+                         const QString& obchodni, int typ, QString* duvod,
+                         Zpravy* zpravy) {
   // Cursors of its own (or of the batch): the shared journal and card
   // components stay where their users left them. A batch reads no names.
   const QString klic = pujc ? QStringLiteral("DEP") : QStringLiteral("DEN");
-  bool selhal = false;
-  db::Table* davka = kurzorDavky(klic, QStringLiteral("DOK"), &selhal);
-  if (selhal) return false;  // shown by the batch
+  db::Table* davka = nullptr;
   std::optional<db::Table> vlastni, karty;
-  if (!davka) {
-    vlastni.emplace(db_, klic);
-    karty.emplace(db_, QStringLiteral("SOR"));
-    try {
+  try {
+    davka = kurzorDavky(klic, QStringLiteral("DOK"));
+    if (!davka) {
+      vlastni.emplace(db_, klic);
+      karty.emplace(db_, QStringLiteral("SOR"));
       hlaseni::Otevrena(*vlastni, QStringLiteral("DOK"));
       hlaseni::Otevrena(*karty, QStringLiteral("KAV"));
-    } catch (const db::Error& e) {
-      *duvod = e.message();
-      return false;
     }
+  } catch (const db::Error& e) {
+    *duvod = e.message();
+    return false;
   }
   db::Table& den = davka ? *davka : *vlastni;
   db::Table* sor = karty ? &*karty : nullptr;
@@ -326,7 +323,7 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
           r.d = soucty::Dph(r.v, rate);
           r.t = TypCenDph == 2 ? r.v + r.d : r.v;
         } else if (!rowValues(typ, pujc, kus, hpc, hnc, rate, TypCenDph, r)) {
-          ui::Messages::show(QStringLiteral("Není definován typ"));
+          Ohlas(zpravy, Zpravy::Druh::Informace, QStringLiteral("Není definován typ"));
           r = RowValues();
         }
         if (souhrn) s.pridej(sazby, 1, r.v, r.n, rate, QStringLiteral("Karta %1/%2").arg(kav, ind));
@@ -399,26 +396,26 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
     // when it is this document's header.
     if (dobropis) {
       if (headerEdited(ffDobropisy, false) && headerOf(ffDobropisy, doklad)) {
-        if (!odectiSlevy(doklad, s, soucty::Odpocet::PriNacteni)) return false;
+        odectiSlevy(doklad, s, soucty::Odpocet::PriNacteni);
         zapisZObsahu(ffDobropisy, s, true);
-        ohlas(s, doklad);
+        ohlas(s, doklad, zpravy);
       }
     } else if (typ == 5) {
       if (headerEdited(ffFaktury, false) && headerOf(ffFaktury, doklad)) {
-        if (!pujc && !odectiSlevy(doklad, s, soucty::Odpocet::PriNacteni)) return false;
+        if (!pujc) odectiSlevy(doklad, s, soucty::Odpocet::PriNacteni);
         zapisZObsahu(ffFaktury, s, !pujc);
-        ohlas(s, doklad);
+        ohlas(s, doklad, zpravy);
       }
     } else if (!pujc && typ == 8) {
       // A job invoice adds up the documents it is made of.
       if (headerEdited(ffFakZakazky, true)) {
         prictiKZakazce(ffFakZakazky, s, true);
-        ohlas(s, doklad);
+        ohlas(s, doklad, zpravy);
       }
     } else if (!pujc && typ == 9) {
       if (headerEdited(ffFakZakInt, true)) {
         prictiKZakazce(ffFakZakInt, s, false);
-        ohlas(s, doklad);
+        ohlas(s, doklad, zpravy);
       }
     }
     return true;
@@ -437,10 +434,8 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
 
 // The discount rows of an invoice or credit note (FAS0001) taken off the
 // totals, on the batch's cursor or one of the routine's own.
-bool TData::odectiSlevy(const QString& doklad, soucty::Soucty& s, soucty::Odpocet o) {
-  bool selhal = false;
-  db::Table* davka = kurzorDavky(QStringLiteral("FAS"), QStringLiteral("DO1"), &selhal);
-  if (selhal) return false;  // shown by the batch
+void TData::odectiSlevy(const QString& doklad, soucty::Soucty& s, soucty::Odpocet o) {
+  db::Table* davka = kurzorDavky(QStringLiteral("FAS"), QStringLiteral("DO1"));
   std::optional<db::Table> vlastni;
   if (!davka) {
     vlastni.emplace(db_, QStringLiteral("FAS"));
@@ -454,17 +449,16 @@ bool TData::odectiSlevy(const QString& doklad, soucty::Soucty& s, soucty::Odpoce
              {fas["FAS_SLE"].asFloat(), fas["FAS_DAN"].asFloat(), fas["FAS_DPH"].asBoolean(),
               fas["FAS_ROZ"].asBoolean(), fas["FAS_NAZ"].asString()},
              o);
-  return true;
 }
 
 // ---- header totals
 
 namespace {
 // The totals handed back through the output arguments of HlaHod and
-// HlaHodPujc, and what the computation has to say shown.
+// HlaHodPujc, and what the computation has to say.
 bool vydej(bool ok, const TData::SouctyHlavicky& s, const QString& duvod, double& nakupCelkem,
            double& celkem, double& zaklad22, double& zaklad05, double& zaklad00, double& dan22,
-           double& dan05, double& zaokrouhleni, double* financniSlevy) {
+           double& dan05, double& zaokrouhleni, double* financniSlevy, Zpravy* zpravy) {
   nakupCelkem = s.nakup;
   celkem = s.celkem;
   zaklad22 = s.z22;
@@ -475,10 +469,10 @@ bool vydej(bool ok, const TData::SouctyHlavicky& s, const QString& duvod, double
   zaokrouhleni = s.zaokrouhleni;
   if (financniSlevy) *financniSlevy = s.financni;
   if (!ok) {
-    if (!duvod.isEmpty()) ui::Messages::error(duvod);
+    Ohlas(zpravy, Zpravy::Druh::Chyba, duvod);
     return false;
   }
-  if (!s.mimo.isEmpty()) ui::Messages::warning(s.mimo);
+  Ohlas(zpravy, Zpravy::Druh::Varovani, s.mimo);
   return true;
 }
 
@@ -492,43 +486,45 @@ bool totalsOf(TData& d, bool pujc, const QString& doklad, int druh, TData::Souct
 
 bool TData::HlaHod(const QString& doklad, int druh, double& nakupCelkem, double& celkem,
                    double& zaklad22, double& zaklad05, double& zaklad00, double& dan22,
-                   double& dan05, double& zaokrouhleni, double& financniSlevy) {
+                   double& dan05, double& zaokrouhleni, double& financniSlevy,
+                   Zpravy* zpravy) {
   SouctyHlavicky s;
   QString duvod;
   const bool ok = totalsOf(*this, false, doklad, druh, s, duvod);
   return vydej(ok, s, duvod, nakupCelkem, celkem, zaklad22, zaklad05, zaklad00, dan22, dan05,
-               zaokrouhleni, &financniSlevy);
+               zaokrouhleni, &financniSlevy, zpravy);
 }
 
 bool TData::HlaHodPujc(const QString& doklad, int druh, double& nakupCelkem, double& celkem,
                        double& zaklad22, double& zaklad05, double& zaklad00, double& dan22,
-                       double& dan05, double& zaokrouhleni) {
+                       double& dan05, double& zaokrouhleni, Zpravy* zpravy) {
   // Cleared as by HlaHod, so that a kind without totals or rows that cannot
   // be read never hands back the caller's old rounding difference.
   SouctyHlavicky s;
   QString duvod;
   const bool ok = totalsOf(*this, true, doklad, druh, s, duvod);
   return vydej(ok, s, duvod, nakupCelkem, celkem, zaklad22, zaklad05, zaklad00, dan22, dan05,
-               zaokrouhleni, nullptr);
+               zaokrouhleni, nullptr, zpravy);
 }
 
 bool TData::fillKind(bool pujc, const QString& doklad, soucty::Druh druh, QString* duvod) {
   using soucty::Druh;
+  // What a filler says of a header it writes is said by the totals.
   auto stock = [&](const pohyby::KodyDokladu& k, int typ) {
     return fillStockDoc(false, false, doklad, k.cenik, k.specialni, k.mnozstevni, k.obchodni, typ,
-                        duvod);
+                        duvod, nullptr);
   };
   switch (druh) {
     case Druh::Uctenka: return stock(pohyby::KodyUctenky, 5);
     case Druh::Dobropis: {
       const pohyby::KodyDokladu& k = pohyby::KodyDobropisu;
       return fillStockDoc(false, true, doklad, k.cenik, k.specialni, k.mnozstevni, k.obchodni, 0,
-                          duvod);
+                          duvod, nullptr);
     }
     default: break;
   }
   const int typ = int(druh);  // the filler's types of these kinds are their numbers
-  if (pujc) return fillStockDoc(true, false, doklad, {}, {}, {}, {}, typ, duvod);
+  if (pujc) return fillStockDoc(true, false, doklad, {}, {}, {}, {}, typ, duvod, nullptr);
   switch (druh) {
     case Druh::Prijemka: return stock({pohyby::OpePrijem}, typ);
     case Druh::Vydejka: return stock({pohyby::OpeVydej}, typ);
@@ -556,9 +552,8 @@ bool TData::headerTotals(bool pujc, const QString& doklad, soucty::Druh druh,
   try {
     soucty::Soucty s =
         soucty::ZObsahu(DokladObsah, soucty::Sazby::Z(*this), TypCenDph, pravidla.trideni);
-    if (soucty::SeSlevami(pravidla.dokonceni) &&
-        !odectiSlevy(doklad, s, soucty::Odpocet::PriRekonstrukci))
-      return false;
+    if (soucty::SeSlevami(pravidla.dokonceni))
+      odectiSlevy(doklad, s, soucty::Odpocet::PriRekonstrukci);
     const soucty::Zaokrouhleni z = soucty::Dokonci(pravidla.dokonceni, s);
     vysledek.nakup = s.nca;
     vysledek.celkem = z.celkem;
@@ -584,11 +579,11 @@ bool TData::headerTotals(bool pujc, const QString& doklad, soucty::Druh druh,
 // ---- restricting a line table to one document
 
 namespace {
-bool restrictLines(db::Table& t, const QVariantList& from, const QVariantList& to) {
+bool restrictLines(db::Table& t, const QVariantList& from, const QVariantList& to,
+                   QString* duvod) {
   try {
     if (!t.active() && !t.open()) {
-      ui::Messages::error(QStringLiteral("Tabulku %1 nelze otevřít: %2")
-                              .arg(t.tableName(), t.lastError()));
+      if (duvod) *duvod = hlaseni::NelzeOtevrit(t.tableName(), t.lastError());
       return false;
     }
     if (t.indexName().isEmpty()) t.setIndex(QStringLiteral("DO1"));
@@ -596,21 +591,21 @@ bool restrictLines(db::Table& t, const QVariantList& from, const QVariantList& t
     t.first();
     return true;
   } catch (const db::Error& e) {
-    ui::Messages::error(e.message());
+    if (duvod) *duvod = e.message();
     return false;
   }
 }
 }  // namespace
 
-bool TData::GetDokladObjed(const QString& doklad) {
-  return restrictLines(ffObjPol, {doklad}, {doklad});
+bool TData::GetDokladObjed(const QString& doklad, QString* duvod) {
+  return restrictLines(ffObjPol, {doklad}, {doklad}, duvod);
 }
 
-bool TData::GetDokladBlokace(const QString& doklad) {
-  return restrictLines(ffBlokacePolozky, {doklad}, {doklad});
+bool TData::GetDokladBlokace(const QString& doklad, QString* duvod) {
+  return restrictLines(ffBlokacePolozky, {doklad}, {doklad}, duvod);
 }
 
-bool TData::GetDokladInventura(const QString& doklad) {
+bool TData::GetDokladInventura(const QString& doklad, QString* duvod) {
   return restrictLines(ffInvePol, {doklad, QStringLiteral("000000")},
-                       {doklad, QStringLiteral("Z99999")});
+                       {doklad, QStringLiteral("Z99999")}, duvod);
 }

@@ -1,8 +1,6 @@
 // Card maintenance: renumbering a card everywhere, deleting a card without
 // movements, repricing a card's variants.
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QStringList>
 #include <vector>
 
@@ -10,7 +8,6 @@
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "platform/text/clock.h"
-#include "platform/ui/messages.h"
 
 namespace {
 
@@ -53,22 +50,6 @@ void post(db::Dataset& t) {
   if (!t.post()) throw Stop{t.lastError()};
 }
 
-class WaitCursor {
- public:
-  WaitCursor() {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-      on_ = true;
-    }
-  }
-  ~WaitCursor() {
-    if (on_) QGuiApplication::restoreOverrideCursor();
-  }
-
- private:
-  bool on_ = false;
-};
-
 void refreshCursor(db::Table& t) {
   try {
     if (t.active() && t.state() == db::Dataset::State::Browse) t.refresh();
@@ -80,14 +61,15 @@ void refreshCursor(db::Table& t) {
 
 }  // namespace
 
-bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo) {
+bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo, Zpravy* zpravy) {
   const QString nove = noveCislo.trimmed(), stare = stareCislo.trimmed();
   if (nove.isEmpty() || nove.size() > 6) {
-    ui::Messages::error(QStringLiteral("Nelze - nové číslo karty musí mít 1 až 6 znaků"));
+    Ohlas(zpravy, Zpravy::Druh::Chyba,
+          QStringLiteral("Nelze - nové číslo karty musí mít 1 až 6 znaků"));
     return false;
   }
-  // Messages are shown only after the transaction has ended, so that no
-  // other station waits on a message box.
+  // What is said is said after the transaction has ended, so that no other
+  // station waits on a message box.
   QString odmitnuti;
   try {
     db::Transaction tx(db_);
@@ -115,16 +97,17 @@ bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo) {
       if (!tx.commit()) throw Stop{db_.lastError()};
     }
   } catch (const Stop& s) {
-    ui::Messages::error(
-        QStringLiteral("Kartu %1 nelze přečíslovat: %2. Nic nebylo změněno.").arg(stare, s.reason));
+    Ohlas(zpravy, Zpravy::Druh::Chyba,
+          QStringLiteral("Kartu %1 nelze přečíslovat: %2. Nic nebylo změněno.").arg(stare, s.reason));
     return false;
   } catch (const db::Error& e) {
-    ui::Messages::error(QStringLiteral("Kartu %1 nelze přečíslovat: %2. Nic nebylo změněno.")
-                            .arg(stare, e.message()));
+    Ohlas(zpravy, Zpravy::Druh::Chyba,
+          QStringLiteral("Kartu %1 nelze přečíslovat: %2. Nic nebylo změněno.")
+              .arg(stare, e.message()));
     return false;
   }
   if (!odmitnuti.isEmpty()) {
-    ui::Messages::error(odmitnuti);
+    Ohlas(zpravy, Zpravy::Druh::Chyba, odmitnuti);
     return false;
   }
   refreshCursor(ffSortiment);
@@ -132,7 +115,7 @@ bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo) {
   return true;
 }
 
-bool TData::KartaDelete(const QString& kartaIn) {
+bool TData::KartaDelete(const QString& kartaIn, Zpravy* zpravy) {
   const QString karta = kartaIn.trimmed();
   QString kav, nazev, odmitnuti;
   bool nalezena = false;
@@ -168,7 +151,6 @@ bool TData::KartaDelete(const QString& kartaIn) {
       }
     }
     if (nalezena && odmitnuti.isEmpty()) {
-      WaitCursor wait;
       QStringList nabidky;  // quotations that lose lines of the card
       for (const CardField& cf : kDeleted) {
         db::Table t(db_, QString::fromLatin1(cf.key));
@@ -195,28 +177,30 @@ bool TData::KartaDelete(const QString& kartaIn) {
       if (!tx.commit()) throw Stop{db_.lastError()};
     }
   } catch (const Stop& s) {
-    ui::Messages::error(
-        QStringLiteral("Kartu %1 nelze odstranit: %2. Nic nebylo smazáno.").arg(karta, s.reason));
+    Ohlas(zpravy, Zpravy::Druh::Chyba,
+          QStringLiteral("Kartu %1 nelze odstranit: %2. Nic nebylo smazáno.").arg(karta, s.reason));
     return false;
   } catch (const db::Error& e) {
-    ui::Messages::error(QStringLiteral("Kartu %1 nelze odstranit: %2. Nic nebylo smazáno.")
-                            .arg(karta, e.message()));
+    Ohlas(zpravy, Zpravy::Druh::Chyba,
+          QStringLiteral("Kartu %1 nelze odstranit: %2. Nic nebylo smazáno.")
+              .arg(karta, e.message()));
     return false;
   }
   if (!nalezena) return false;
   if (!odmitnuti.isEmpty()) {
-    ui::Messages::warning(odmitnuti);
+    Ohlas(zpravy, Zpravy::Druh::Varovani, odmitnuti);
     return false;
   }
-  ui::Messages::show(QStringLiteral("Karta ") + kav + QStringLiteral(" ") + nazev +
-                     QStringLiteral(" odstraněna "));
+  Ohlas(zpravy, Zpravy::Druh::Informace,
+        QStringLiteral("Karta ") + kav + QStringLiteral(" ") + nazev +
+            QStringLiteral(" odstraněna "));
   refreshCursor(ffSortiment);
   refreshCursor(ffSklad);
   return true;
 }
 
 bool TData::PrecenKartu(const QString& doklad, const QString& karta, double pc1, double pc2,
-                        double pc3, double pc4, double pc5) {
+                        double pc3, double pc4, double pc5, Zpravy* zpravy) {
   const double nove[5] = {pc1, pc2, pc3, pc4, pc5};
   // The header may be in the caller's edit: on failure only our change of
   // it is taken back.
@@ -233,7 +217,8 @@ bool TData::PrecenKartu(const QString& doklad, const QString& karta, double pc1,
   try {
     if (!ffPrecHlav.active() || ffPrecHlav.isEmpty() ||
         ffPrecHlav["PRH_DO1"].asString().trimmed() != doklad.trimmed()) {
-      ui::Messages::error(QStringLiteral("Přecenění %1: hlavička dokladu není vybrána").arg(doklad));
+      Ohlas(zpravy, Zpravy::Druh::Chyba,
+            QStringLiteral("Přecenění %1: hlavička dokladu není vybrána").arg(doklad));
       return false;
     }
     db::Transaction tx(db_);
@@ -295,13 +280,14 @@ bool TData::PrecenKartu(const QString& doklad, const QString& karta, double pc1,
     if (!tx.commit()) throw Stop{db_.lastError()};
   } catch (const Stop& s) {
     undoHeader();
-    ui::Messages::error(
-        QStringLiteral("Kartu %1 nelze přecenit: %2. Nic nebylo změněno.").arg(karta, s.reason));
+    Ohlas(zpravy, Zpravy::Druh::Chyba,
+          QStringLiteral("Kartu %1 nelze přecenit: %2. Nic nebylo změněno.").arg(karta, s.reason));
     return false;
   } catch (const db::Error& e) {
     undoHeader();
-    ui::Messages::error(QStringLiteral("Kartu %1 nelze přecenit: %2. Nic nebylo změněno.")
-                            .arg(karta, e.message()));
+    Ohlas(zpravy, Zpravy::Druh::Chyba,
+          QStringLiteral("Kartu %1 nelze přecenit: %2. Nic nebylo změněno.")
+              .arg(karta, e.message()));
     return false;
   }
   refreshCursor(ffSortiment);

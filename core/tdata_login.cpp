@@ -1,16 +1,14 @@
-// The login of start-up: dialog mode and logon-name mode.
+// The login of start-up (the name and the password it is given, or the
+// logon name) and the rights of the logged-in user.
 #include <QScopeGuard>
 #include <exception>
 #include <functional>
 
-#include "core/windows/loginform.h"
+#include "core/hlaseni.h"
 #include "core/password.h"
 #include "core/tdata.h"
 #include "platform/os/system.h"
 #include "platform/text/format.h"
-#include "platform/ui/form.h"
-#include "platform/ui/messages.h"
-#include "platform/ui/modal.h"
 
 namespace {
 
@@ -23,10 +21,10 @@ QString upperAZ(const QString& s) {
 }
 
 // Any fault inside the login ends the program: nobody gets in unchecked.
-void loginFailed(const QString& detail) {
+QString loginFailed(const QString& detail) {
   QString text = QStringLiteral("Přihlášení uživatele se nezdařilo");
   if (!detail.isEmpty()) text += QStringLiteral(": ") + detail;
-  ui::Messages::show(text, ui::Messages::Kind::Error);
+  return text;
 }
 
 // Copies the user of the current row of USR0000 into the logged-in user and
@@ -47,37 +45,32 @@ void takeUser(TData& d) {
   if (!u.post()) u.cancel();
 }
 
-// A step of the login; any fault inside it is a failed login.
-bool krokPrihlaseni(const std::function<bool()>& krok) {
+// Runs krok with the users table open and closes it again when it was
+// closed before; a table that does not open, and any fault inside, is a
+// failed login (false with *chyba).
+bool sUzivateli(TData& d, QString* chyba, const std::function<void()>& krok) {
   try {
-    return krok();
+    const bool wasOpen = d.ffUzivatele.active();
+    if (!TData::OpenTable(d.ffUzivatele, QString())) {
+      if (chyba) *chyba = loginFailed(d.ffUzivatele.lastError());
+      return false;
+    }
+    auto closeUsers = qScopeGuard([&] {
+      if (!wasOpen) TData::CloseTable(d.ffUzivatele);
+    });
+    krok();
+    return true;
   } catch (const db::Error& e) {
-    loginFailed(e.message());
+    if (chyba) *chyba = loginFailed(e.message());
   } catch (const std::exception& e) {
-    loginFailed(QString::fromLocal8Bit(e.what()));
+    if (chyba) *chyba = loginFailed(QString::fromLocal8Bit(e.what()));
   }
   return false;
 }
 
-// Runs krok with the users table open and closes it again when it was
-// closed before; a table that does not open is a failed login.
-bool sUzivateli(TData& d, const std::function<bool()>& krok) {
-  const bool wasOpen = d.ffUzivatele.active();
-  if (!TData::OpenTable(d.ffUzivatele, QString())) {
-    loginFailed(d.ffUzivatele.lastError());
-    return false;
-  }
-  auto closeUsers = qScopeGuard([&] {
-    if (!wasOpen) TData::CloseTable(d.ffUzivatele);
-  });
-  return krok();
-}
-
 }  // namespace
 
-bool TData::Prihlaseni() { return LoginForm ? PrihlaseniDialog() : PrihlaseniJmenemOS(); }
-
-void TData::KontrolaVerzeDatabaze() {
+QString TData::KontrolaVerzeDatabaze() {
   text::Format::setDecimalSeparator(QLatin1Char('.'));
   QString verze;
   try {
@@ -92,59 +85,61 @@ void TData::KontrolaVerzeDatabaze() {
   bool ok = false, okNeed = false;
   const double mam = text::Format::strToFloat(verze, &ok);
   const double potrebuji = text::Format::strToFloat(VerzeDatabaze, &okNeed);
+  text::Format::setDecimalSeparator(QLatin1Char(','));
   // A version that cannot be read is taken as too old.
   if (!ok || (okNeed && mam < potrebuji))
-    ui::Messages::show(
-        QStringLiteral("Tato verze programu vyžaduje pro plnou funkčnost verzi databáze alespoň ") +
-            VerzeDatabaze,
-        ui::Messages::Kind::Warning);
-  text::Format::setDecimalSeparator(QLatin1Char(','));
+    return QStringLiteral(
+               "Tato verze programu vyžaduje pro plnou funkčnost verzi databáze alespoň ") +
+           VerzeDatabaze;
+  return QString();
 }
 
-bool TData::PrihlaseniDialog() {
-  KontrolaVerzeDatabaze();
-  return PrihlaseniFormularem();
+TData::Prihlaseni TData::PrihlasHeslem(const QString& jmenoIn, const QString& hesloIn,
+                                       QString* chyba) {
+  const QString jmeno = upperAZ(jmenoIn), heslo = upperAZ(hesloIn);
+  Prihlaseni vysledek = Prihlaseni::Neznamy;
+  if (!sUzivateli(*this, chyba, [&] {
+        // A longer name would be cut to the field's capacity and match another.
+        const int capacity = ffUzivatele[QStringLiteral("USR_LNA")].def().size;
+        if ((capacity > 0 && jmeno.size() > capacity) ||
+            !ffUzivatele.locate(QStringLiteral("USR_LNA"), jmeno))
+          return;
+        if (!CheckPassword(ffUzivatele["USR_PSW"].asString(), heslo)) {
+          vysledek = Prihlaseni::SpatneHeslo;
+          return;
+        }
+        takeUser(*this);
+        vysledek = Prihlaseni::Prihlasen;
+      }))
+    return Prihlaseni::Chyba;
+  return vysledek;
 }
 
-bool TData::PrihlaseniFormularem() {
-  QString jmeno, heslo;
-  return krokPrihlaseni([&] {
-    {
-      TLoginForm form;
-      if (ui::Modal::run(form) != ui::mrOk) return false;  // Storno: end without a message
-      jmeno = upperAZ(form.LoginName());
-      heslo = upperAZ(form.Password());
-    }
-    return sUzivateli(*this, [&] {
-      // A longer name would be cut to the field's capacity and match another.
-      const int capacity = ffUzivatele[QStringLiteral("USR_LNA")].def().size;
-      if ((capacity > 0 && jmeno.size() > capacity) ||
-          !ffUzivatele.locate(QStringLiteral("USR_LNA"), jmeno))
-        return false;
-      if (!CheckPassword(ffUzivatele["USR_PSW"].asString(), heslo)) {
-        ui::Messages::show(QStringLiteral("Neplatné heslo !!!"), ui::Messages::Kind::Error);
-        return false;
-      }
+bool TData::PrihlasJmenemOS(QString* chyba) {
+  if (chyba) chyba->clear();
+  QString jmeno = (LogonNameSource ? LogonNameSource() : os::logonName()).trimmed();
+  jmeno = jmeno.left(10).toUpper();
+  bool prihlasen = false;
+  sUzivateli(*this, chyba, [&] {
+    // An account without a name never matches a row with an empty name.
+    if (!jmeno.isEmpty() && ffUzivatele.locate(QStringLiteral("USR_LNA"), jmeno)) {
       takeUser(*this);
-      return true;
-    });
+      prihlasen = true;
+    }
   });
+  return prihlasen;
 }
 
-bool TData::PrihlaseniJmenemOS() {
-  return krokPrihlaseni([&] {
-    QString jmeno = (LogonNameSource ? LogonNameSource() : os::logonName()).trimmed();
-    jmeno = jmeno.left(10).toUpper();
-    bool prihlasen = false;
-    if (!sUzivateli(*this, [&] {
-          // An account without a name never matches a row with an empty name.
-          if (!jmeno.isEmpty() && ffUzivatele.locate(QStringLiteral("USR_LNA"), jmeno)) {
-            takeUser(*this);
-            prihlasen = true;
-          }
-          return true;
-        }))
-      return false;
-    return prihlasen || PrihlaseniFormularem();
-  });
+bool TData::MaPravo(const QString& code) {
+  // A right without a row of the user or the group is refused. A store that
+  // cannot be read refuses nothing: db::Error goes to the step that asked,
+  // which shows why and does not go on.
+  db::TableState keep(ffUziPrava);
+  hlaseni::Otevrena(ffUziPrava, QStringLiteral("URT"));
+  // An empty code belongs to nobody: no one logged in has no rights.
+  if (!UzivatelKod.isEmpty() && ffUziPrava.findKey({code, UzivatelKod}))
+    return ffUziPrava["URS_URS"].asInteger() > 0;
+  if (!UzivatelSkupina.isEmpty() && ffUziPrava.findKey({code, UzivatelSkupina}))
+    return ffUziPrava["URS_URS"].asInteger() > 0;
+  return false;
 }

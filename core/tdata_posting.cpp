@@ -8,24 +8,17 @@
 // transaction, so two stations posting at once cannot leave a wrong running
 // balance.
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QProgressBar>
 #include <memory>
 #include <vector>
 
 #include "core/hlaseni.h"
 #include "core/kontrola_pohybu.h"
-#include "core/windows/progreswin.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
 #include "platform/text/rounding.h"
-#include "platform/ui/messages.h"
 
 struct TData::PostCursors {
   explicit PostCursors(db::Database& d)
@@ -89,50 +82,6 @@ std::vector<Variant> variantsOf(db::Table& sklVar, const QString& kav, bool rent
   return out;
 }
 
-bool guiRunning() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
-
-// The hourglass while a routine reads.
-class WaitCursor {
- public:
-  WaitCursor() : on_(guiRunning()) {
-    if (on_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~WaitCursor() {
-    if (on_) QGuiApplication::restoreOverrideCursor();
-  }
-
- private:
-  bool on_;
-};
-
-// Progress window of the rebuild of one variant. The rebuild reads inside
-// its transaction, so no window messages are let through (work started from
-// the event loop would join the transaction); the gauge is repainted.
-class RebuildProgress {
- public:
-  RebuildProgress(const QString& cardName, qint64 rows, bool shown = true) : rows_(rows) {
-    if (!shown || !guiRunning()) return;
-    win_ = std::make_unique<TProgresWin>(nullptr);
-    win_->setWindowTitle(QString::fromUtf8("Rekonstrukce skladové karty"));
-    win_->RxLabel1->setText(QString::fromUtf8("Název sortimentu "));
-    win_->Label1->setText(cardName);
-    win_->show();
-  }
-  void row(qint64 done) {
-    if (!win_ || rows_ <= 0) return;
-    const int pct = int(text::roundHalfEven(double(done) * 100.0 / double(rows_), 0));
-    if (pct == last_) return;  // the gauge shows whole percent
-    last_ = pct;
-    win_->Gauge1->setValue(qBound(0, pct, 100));
-    win_->Gauge1->repaint();
-  }
-
- private:
-  std::unique_ptr<TProgresWin> win_;
-  qint64 rows_;
-  int last_ = -1;
-};
-
 }  // namespace
 
 TData::PostCursors& TData::postCursors() {
@@ -175,8 +124,10 @@ struct CardFromJournal {
   double total = 0;
 };
 
+// The rebuild's progress (a display per variant while its rows are read)
+// when prubeh is given.
 CardFromJournal fromJournal(db::Table& sklVar, db::Table& jr, const QString& kav, bool rental,
-                            bool tracked, const QString& name, bool window) {
+                            bool tracked, const QString& name, const prubeh::Tovarna* prubeh) {
   CardFromJournal c;
   c.vars = variantsOf(sklVar, kav, rental);
   const int kus = jr.fieldIndex(QStringLiteral("DEN_KUS"));
@@ -184,12 +135,16 @@ CardFromJournal fromJournal(db::Table& sklVar, db::Table& jr, const QString& kav
     double u = 0;
     if (rental || tracked) {
       jr.setRange({kav, v.ind}, {kav, v.ind});  // stands on the first row
-      RebuildProgress progress(name, window && guiRunning() ? jr.recordCount() : 0, window);
+      std::unique_ptr<prubeh::Ukazatel> progress =
+          prubeh ? prubeh::Zacni(*prubeh, QString::fromUtf8("Rekonstrukce skladové karty"),
+                                 QString::fromUtf8("Název sortimentu "), name)
+                 : nullptr;
+      const qint64 rows = progress ? jr.recordCount() : 0;
       u = v.poc;
       qint64 done = 0;
       for (; !jr.eof(); jr.next()) {
         u += jr.value(kus).toDouble();
-        progress.row(++done);
+        if (progress) progress->krok(++done, rows);
       }
       jr.cancelRange();
     }
@@ -211,7 +166,7 @@ bool TData::StavKartyZDeniku(const QString& kav, bool pujc, StavKarty& stav, QSt
     if (!sor.findKey({kav})) return false;
     // Read without the rebuild's window: nothing is rebuilt.
     const CardFromJournal z = fromJournal(sklVar, jr, kav, pujc,
-                                          sor[QStringLiteral("SOR_SKL")].asBoolean(), {}, false);
+                                          sor[QStringLiteral("SOR_SKL")].asBoolean(), {}, nullptr);
     for (size_t i = 0; i < z.vars.size(); ++i)
       stav.varianty.push_back({z.vars[i].ind, z.vars[i].fig, z.figures[i]});
     stav.ulozeno = sor[pujc ? QStringLiteral("SOR_MAJ") : QStringLiteral("SOR_STA")].asFloat();
@@ -248,8 +203,8 @@ bool TData::rebuildCard(const QString& kav, bool rental, QString* why) {
       sorId = sor.rowId();
       const bool tracked = sor[QStringLiteral("SOR_SKL")].asBoolean();
       const QString name = sor[QStringLiteral("SOR_NAC")].asString();
-      WaitCursor wait;
-      const CardFromJournal z = fromJournal(sklVar, jr, kav, rental, tracked, name, true);
+      const CardFromJournal z =
+          fromJournal(sklVar, jr, kav, rental, tracked, name, &PrubehRekonstrukce);
       for (size_t i = 0; i < z.vars.size(); ++i) {
         const Variant& v = z.vars[i];
         const double u = z.figures[i];
@@ -409,6 +364,7 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
                       const Hlidani& hlidani) {
   chybaPohybu_.clear();
   odmitnutiPohybu_.clear();
+  prepocetPohybu_.clear();
   volnoPohybu_ = 0;
   nakupniPohybu_ = 0;
   if (const QString chyba = chybaArgumentu(kind, ope, opeRozdil, cena, cena2, dan, kusy);
@@ -536,7 +492,7 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
     why = reasonOf(e);
   }
   if (refused && why.isEmpty()) {
-    if (showRebuilt) ui::Messages::show(rebuiltText(kav, ind, rebuiltStock));
+    if (showRebuilt) prepocetPohybu_ = rebuiltText(kav, ind, rebuiltStock);
     return false;
   }
   if (!committed) {
@@ -558,7 +514,7 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
   refreshShared(ffSklad, sklId);
   // The stock the journal gives, with the card and variant it belongs to
   // (a closing posts many variants one after another).
-  if (showRebuilt) ui::Messages::show(rebuiltText(kav, ind, rebuiltStock));
+  if (showRebuilt) prepocetPohybu_ = rebuiltText(kav, ind, rebuiltStock);
   return true;
 }
 
@@ -660,27 +616,39 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
 // A stock table that cannot be read throws db::Error to the step that asked:
 // a figure not read is neither enough stock nor a shortage.
 
-bool TData::KontrolaStavu(const QString& kav, const QString& ind, double zmena, double drzeno) {
+namespace {
+// A check's refusal with the message the window shows.
+bool odmitnuto(QString* duvod, const QString& text) {
+  if (duvod) *duvod = text;
+  return false;
+}
+}  // namespace
+
+bool TData::KontrolaStavu(const QString& kav, const QString& ind, double zmena, double drzeno,
+                          QString* duvod) {
+  if (duvod) duvod->clear();
   db::Table& skl = ready(postCursors().skl, kKav);
   if (!skl.findKey({kav, ind})) return false;
   const double sta = skl[QStringLiteral("SKL_STA")].asFloat();
   if (sta + zmena >= 0) return true;
-  ui::Messages::show(naSklade(false, sta + drzeno));
+  return odmitnuto(duvod, naSklade(false, sta + drzeno));
   return false;
 }
 
 bool TData::KontrolaStavuPujc(const QString& kav, const QString& ind, double zmena,
-                              double drzeno) {
+                              double drzeno, QString* duvod) {
+  if (duvod) duvod->clear();
   db::Table& skl = ready(postCursors().skl, kKav);
   if (!skl.findKey({kav, ind})) return false;
   const double stp = skl[QStringLiteral("SKL_STP")].asFloat();
   if (stp + zmena >= 0) return true;
-  ui::Messages::show(naSklade(true, stp + drzeno));
+  return odmitnuto(duvod, naSklade(true, stp + drzeno));
   return false;
 }
 
 bool TData::KontrolaStavuFree(const QString& kav, const QString& ind, double zmena,
-                              double drzeno) {
+                              double drzeno, QString* duvod) {
+  if (duvod) duvod->clear();
   PostCursors& c = postCursors();
   db::Table& sor = ready(c.sor, kKav);
   db::Table& skl = ready(c.skl, kKav);
@@ -690,24 +658,26 @@ bool TData::KontrolaStavuFree(const QString& kav, const QString& ind, double zme
   const double dis = sor[QStringLiteral("SOR_DIS")].asFloat();
   if (sta + zmena >= 0 && dis + zmena >= 0) return true;
   if (sta + zmena >= 0)
-    ui::Messages::show(QString::fromUtf8("Na skladě je volných pouze ") + pieces(dis + drzeno));
-  else
-    ui::Messages::show(QString::fromUtf8("Na skladě je pouze ") + pieces(sta + drzeno));
-  return false;
+    return odmitnuto(duvod,
+                     QString::fromUtf8("Na skladě je volných pouze ") + pieces(dis + drzeno));
+  return odmitnuto(duvod, QString::fromUtf8("Na skladě je pouze ") + pieces(sta + drzeno));
 }
 
-bool TData::KontrolaStavuKarta(const QString& kav, double zmena, double drzeno) {
+bool TData::KontrolaStavuKarta(const QString& kav, double zmena, double drzeno,
+                               QString* duvod) {
+  if (duvod) duvod->clear();
   const std::vector<Variant> vars = variantsOf(ready(postCursors().sklVar, kKav), kav, false);
   if (vars.empty()) return false;
   double s = 0;
   for (const Variant& v : vars) s += v.fig;
   if (s + zmena >= 0) return true;
-  ui::Messages::show(QString::fromUtf8("Na skladě je pouze ") + pieces(s + drzeno));
+  return odmitnuto(duvod, QString::fromUtf8("Na skladě je pouze ") + pieces(s + drzeno));
   return false;
 }
 
 bool TData::KontrolaStavuKartaPujc(const QString& kav, double mnozstvi, double drzeno,
-                                   double rezervPo, double rezervNyni) {
+                                   double rezervPo, double rezervNyni, QString* duvod) {
+  if (duvod) duvod->clear();
   double s = 0;
   if (!skladKarty(ready(postCursors().sklVar, kKav), kav, s)) return false;
   // A reservation line changed by a difference says so by a reserved
@@ -715,7 +685,7 @@ bool TData::KontrolaStavuKartaPujc(const QString& kav, double mnozstvi, double d
   const double novy = rezervPo != rezervNyni ? drzeno + mnozstvi : mnozstvi;
   const double volne = s + drzeno - rezervNyni;  // pieces free for this line
   if (novy <= drzeno || novy <= volne) return true;
-  ui::Messages::show(naSkladeVolnych(volne));
+  return odmitnuto(duvod, naSkladeVolnych(volne));
   return false;
 }
 
@@ -733,7 +703,6 @@ double TData::GetStavKartaVarKDatu(const QString& kav, const QString& ind, const
   db::Table& den = ready(c.denKav, kKav);
   if (!skl.findKey({kav, ind})) return 0;
   double s = skl[QStringLiteral("SKL_POC")].asFloat();
-  WaitCursor wait;
   // Index KAV orders a variant's rows by date: the range ends at the date.
   den.setRange({kav, ind}, {kav, ind, datum});  // stands on the first row
   const int kus = den.fieldIndex(QStringLiteral("DEN_KUS"));

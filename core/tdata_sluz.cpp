@@ -1,7 +1,6 @@
-// Small shared services of the central data module: card and variant
-// checks, document notes, the last chosen card / customer / supplier, VAT
-// groups, workstation facts, values of a document's rows and the module's
-// rounding routines.
+// Small shared services of the central data module: the last chosen card /
+// customer / supplier, VAT groups, workstation facts, values of a
+// document's rows and the module's rounding routines.
 
 #include <QStringList>
 #include <optional>
@@ -9,77 +8,9 @@
 #include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "core/soucty_dokladu.h"
-#include "core/windows/poznamky.h"
 #include "core/tdata.h"
 #include "core/tdata_davka.h"
 #include "platform/os/system.h"
-#include "platform/ui/messages.h"
-
-namespace {
-
-void showError(const db::Error& e) { ui::Messages::error(e.message()); }
-
-}  // namespace
-
-// ---- card and variant checks
-
-bool TData::SorValid(const QString& karta) {
-  const bool wasOpen = ffSortiment.active();
-  if (!hlaseni::Otevri(ffSortiment, QStringLiteral("KAV"))) return false;
-  bool result = false;
-  try {
-    const QString k = karta.trimmed();
-    // A number shorter than the card's six characters is never looked up.
-    if (k.size() > 5 && ffSortiment.findKey({k})) {
-      if (!ffSortiment.eof()) SetLastSor();
-      result = true;
-    } else {
-      if (!ffSortiment.isEmpty()) GetLastSor();
-      ffSortiment.setIndex(QStringLiteral("NAC"));
-      if (VyberSortimentu && VyberSortimentu(ffSortiment, AktualniTop + 102, AktualniLeft + 50) &&
-          !ffSortiment.isEmpty()) {
-        SetLastSor();
-        result = true;
-      }
-    }
-  } catch (const db::Error& e) {
-    showError(e);
-    result = false;
-  }
-  if (!wasOpen) CloseffSor();
-  return result;
-}
-
-bool TData::SklValid(const QString& karta, const QString& varianta) {
-  const bool wasOpen = ffSklad.active();
-  if (!hlaseni::Otevri(ffSklad, QStringLiteral("KAV"))) return false;
-  bool result = false;
-  try {
-    if (ffSklad.findKey({karta, varianta})) {
-      result = true;
-    } else {
-      ffSklad.setRange({karta, QStringLiteral("000")}, {karta, QStringLiteral("999")});
-      ffSklad.first();
-      QString k = karta, v = QStringLiteral("   ");
-      if (VyberVarianty && VyberVarianty(ffSklad, AktualniTop + 102, AktualniLeft + 230) &&
-          !ffSklad.isEmpty()) {
-        k = ffSklad[QStringLiteral("SKL_KAV")].asString();
-        v = ffSklad[QStringLiteral("SKL_IND")].asString();
-      }
-      ffSklad.cancelRange();
-      result = ffSklad.findKey({k, v});
-      // Cancelled: the card's blank variant, stored as blanks or empty.
-      if (!result && v.trimmed().isEmpty()) result = ffSklad.findKey({k, QString()});
-    }
-  } catch (const db::Error& e) {
-    showError(e);
-    result = false;
-  }
-  if (!wasOpen) CloseffSkl();
-  return result;
-}
-
-bool TData::GetPoznamky(const QString& doklad) { return EditPoznamkyDokladu(ffPoznamky, doklad); }
 
 // ---- the last chosen card, customer and supplier
 
@@ -180,6 +111,18 @@ QString TData::PopisSazby(const QString& text, SkupinaDph skupina, bool predchoz
   return text + QString::number(SazbaDph(skupina, predchozi)) + QLatin1Char('%');
 }
 
+void NastavTypCenSkladu() {
+  db::Table cen(Data->database(), QStringLiteral("CEN"));
+  if (cen.open()) {
+    cen.first();
+    if (!cen.eof()) {
+      Data->TypCenDph = cen["CEN_DPH"].asBoolean() ? 2 : 1;
+      return;
+    }
+  }
+  Data->TypCenDph = Data->TypCenDphNastaveny;
+}
+
 // ---- workstation
 
 QString TData::GetLocalIP() const { return os::localIPv4(); }
@@ -193,22 +136,18 @@ QString TData::GetWinUserName() { return os::logonName(); }
 double TData::GetHodOper(const QString& doklad, const QString& kody, const QString& skupiny) {
   db::Table sor(db_, QStringLiteral("SOR"));
   db::Table den(db_, QStringLiteral("DEN"));
-  if (!hlaseni::Otevri(sor, QStringLiteral("KAV")) || !hlaseni::Otevri(den, QStringLiteral("DOK")))
-    return 0;
+  hlaseni::Otevrena(sor, QStringLiteral("KAV"));
+  hlaseni::Otevrena(den, QStringLiteral("DOK"));
   double sum = 0;
-  try {
-    if (!den.findKey({doklad})) return 0;
-    for (; !den.eof() && den["DEN_DOK"].asString() == doklad; den.next()) {
-      if (!sor.findKey({den["DEN_KAV"].asString()})) continue;
-      const QString sku = sor["SOR_SKU"].asString().trimmed();
-      if (!sku.isEmpty() && pohyby::KodVSeznamu(sku, skupiny)) continue;
-      if (!pohyby::KodVSeznamu(den["DEN_OPE"].asString(), kody)) continue;
-      const double hpc = den["DEN_HPC"].asFloat();
-      if (TypCenDph == 1) sum -= hpc;
-      else if (TypCenDph == 2) sum -= hpc + soucty::Dph(hpc, den["DEN_DAN"].asFloat());
-    }
-  } catch (const db::Error& e) {
-    showError(e);
+  if (!den.findKey({doklad})) return 0;
+  for (; !den.eof() && den["DEN_DOK"].asString() == doklad; den.next()) {
+    if (!sor.findKey({den["DEN_KAV"].asString()})) continue;
+    const QString sku = sor["SOR_SKU"].asString().trimmed();
+    if (!sku.isEmpty() && pohyby::KodVSeznamu(sku, skupiny)) continue;
+    if (!pohyby::KodVSeznamu(den["DEN_OPE"].asString(), kody)) continue;
+    const double hpc = den["DEN_HPC"].asFloat();
+    if (TypCenDph == 1) sum -= hpc;
+    else if (TypCenDph == 2) sum -= hpc + soucty::Dph(hpc, den["DEN_DAN"].asFloat());
   }
   return sum;
 }
@@ -216,17 +155,13 @@ double TData::GetHodOper(const QString& doklad, const QString& kody, const QStri
 double TData::GetSlevaKarta(const QString& doklad, const QString& karta, const QString&,
                             const QString& kody) {
   db::Table den(db_, QStringLiteral("DEN"));
-  if (!hlaseni::Otevri(den, QStringLiteral("DOK"))) return 0;
+  hlaseni::Otevrena(den, QStringLiteral("DOK"));
   double sum = 0;
-  try {
-    if (!den.findKey({doklad})) return 0;
-    for (; !den.eof() && den["DEN_DOK"].asString() == doklad; den.next()) {
-      if (den["DEN_KAV"].asString() == karta &&
-          pohyby::KodVSeznamu(den["DEN_OPE"].asString(), kody))
-        sum += den["DEN_HPC"].asFloat();
-    }
-  } catch (const db::Error& e) {
-    showError(e);
+  if (!den.findKey({doklad})) return 0;
+  for (; !den.eof() && den["DEN_DOK"].asString() == doklad; den.next()) {
+    if (den["DEN_KAV"].asString() == karta &&
+        pohyby::KodVSeznamu(den["DEN_OPE"].asString(), kody))
+      sum += den["DEN_HPC"].asFloat();
   }
   return sum;
 }
@@ -234,13 +169,11 @@ double TData::GetSlevaKarta(const QString& doklad, const QString& karta, const Q
 double TData::GetPlacenoFaktura(const QString& faktura) {
   // A cursor of its own (or of a batch of totals): the shared payment table
   // keeps its index and range.
-  bool selhal = false;
-  db::Table* davka = kurzorDavky(QStringLiteral("VYP"), QStringLiteral("Do1"), &selhal);
-  if (selhal) return 0;
+  db::Table* davka = kurzorDavky(QStringLiteral("VYP"), QStringLiteral("Do1"));
   std::optional<db::Table> vlastni;
   if (!davka) {
     vlastni.emplace(db_, QStringLiteral("VYP"));
-    if (!hlaseni::Otevri(*vlastni, QStringLiteral("Do1"))) return 0;
+    hlaseni::Otevrena(*vlastni, QStringLiteral("Do1"));
   }
   db::Table& vyp = davka ? *davka : *vlastni;
   double sum = 0;
@@ -254,9 +187,9 @@ double TData::GetPlacenoFaktura(const QString& faktura) {
       vyp.setRange({faktura}, {faktura});
       for (; !vyp.eof(); vyp.next()) sum += vyp["VYP_HOD"].asFloat();
     }
-  } catch (const db::Error& e) {
-    showError(e);
+  } catch (const db::Error&) {
     if (davka) davka->close();  // stopped inside an invoice: opened again at the next one
+    throw;
   }
   return sum;
 }

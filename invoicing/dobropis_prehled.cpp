@@ -7,10 +7,11 @@
 
 #include "catalogs/odb_kod.h"
 #include "core/config.h"
-#include "core/windows/oknoprikazu.h"
 #include "core/pohyby.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
+#include "core/windows/oknoprikazu.h"
+#include "core/windows/ukaz.h"
 #include "core/windows/zakladniform.h"
 #include "invoicing/dobropis_doklad.h"
 #include "invoicing/dobropis_druh.h"
@@ -35,8 +36,10 @@ bool obsahDobropisu(const QString& cislo) {
   mem::MemTable& obs = Data->DokladObsah;
   obs.open();
   obs.emptyTable();
-  return Data->GetDobropis(cislo, pohyby::OpeDobropis, pohyby::OpeDobropisSlevaSpecialni,
-                           pohyby::OpeDobropisSleva, pohyby::OpeSlevaObchodni);
+  Zpravy z;
+  return Ukazano(Data->GetDobropis(cislo, pohyby::OpeDobropis, pohyby::OpeDobropisSlevaSpecialni,
+                                   pohyby::OpeDobropisSleva, pohyby::OpeSlevaObchodni, &z),
+                 z);
 }
 
 }  // namespace
@@ -162,7 +165,8 @@ void TDobropisyPrehled::OpravaHlavicky() {
   if (!maRadek()) return;
   ui::guarded(
       [this] {
-        if (DataPujc->OpravaHlavicky(Data->ffDobropisy["HLA_DO1"].asString(), 7))
+        Zpravy z;
+        if (Ukazano(DataPujc->OpravaHlavicky(Data->ffDobropisy["HLA_DO1"].asString(), 7, &z), z))
           ui::Messages::show(QString::fromUtf8("Hlavička dokladu rekonstruována"));
       },
       ui::ErrorText::List);

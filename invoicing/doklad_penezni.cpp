@@ -12,17 +12,18 @@
 #include "catalogs/ciselniky.h"
 #include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
+#include "catalogs/vyber_odb.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
-#include "core/hlaseni.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
-#include "catalogs/vyber_odb.h"
+#include "core/windows/poznamky.h"
+#include "core/windows/ukaz.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
+#include "platform/text/cislo.h"
 #include "platform/text/clock.h"
 #include "platform/text/fill.h"
-#include "platform/text/cislo.h"
 #include "platform/text/format.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/grid.h"
@@ -459,7 +460,7 @@ void TDokladPenezni::Button3Click() {
 
 void TDokladPenezni::Poznamky() {
   if (NovyDoklad) return;
-  ui::guarded([&] { Data->GetPoznamky(h_["HLA_DO1"].asString()); });
+  ui::guarded([&] { GetPoznamky(*Data, h_["HLA_DO1"].asString()); });
 }
 
 // ---------------------------------------------------------------- correction

@@ -10,6 +10,7 @@
 #include "catalogs/odb_kod.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
 #include "core/windows/zakladniform.h"
 #include "invoicing/fakodpro_doklad.h"
 #include "invoicing/fakodpro_druh.h"
@@ -108,7 +109,8 @@ bool TFakOdproPrehled::cenik(db::Table& h) {
 }
 
 bool TFakOdproPrehled::obsah(db::Table& h) {
-  return Data->GetDokladPujc(h["HLA_DO1"].asString(), {}, {}, {}, 5);
+  Zpravy z;
+  return Ukazano(Data->GetDokladPujc(h["HLA_DO1"].asString(), {}, {}, {}, 5, &z), z);
 }
 
 void TFakOdproPrehled::sFakturou(bool sObsahem, const std::function<void(db::Table&)>& fn) {

@@ -15,8 +15,9 @@
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
 #include "core/config.h"
-#include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "core/windows/poznamky.h"
+#include "core/windows/ukaz.h"
 #include "invoicing/nabidky_hle.h"
 #include "invoicing/nabidky_polozka.h"
 #include "platform/db/table.h"
@@ -414,5 +415,5 @@ void TDokladNabidka::Button3Click() {
 
 void TDokladNabidka::Poznamky() {
   if (NovyDoklad) return;
-  ui::guarded([&] { Data->GetPoznamky(hlavicka()["NAH_DO1"].asString()); });
+  ui::guarded([&] { GetPoznamky(*Data, hlavicka()["NAH_DO1"].asString()); });
 }

@@ -8,6 +8,7 @@
 #include "controls/dbeditlumeta.h"
 #include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "core/windows/sluzby.h"
 #include "platform/db/table.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messages.h"
@@ -49,7 +50,7 @@ void KontrolaKarty(QWidget* odchod, QString& text, bool& valid,
                    const std::function<void()>& prevezmi, const std::function<void()>& potom) {
   if (QApplication::focusWidget() == odchod) return;  // leaving the editor
   if (!ui::guarded([&] {
-        if (!Data->SorValid(text)) {
+        if (!SorValid(*Data, text)) {
           controls::refuseExit(hlaseni::NeniKarta(text));
           valid = false;
           return;
@@ -64,7 +65,7 @@ void KontrolaKarty(QWidget* odchod, QString& text, bool& valid,
 void TlacitkoKarty(TDBEditLumeta* pole, const std::function<void()>& prevezmi,
                    const std::function<void()>& potom) {
   ui::guarded([&] {
-    if (!Data->SorValid(pole->text())) return;
+    if (!SorValid(*Data, pole->text())) return;
     prevezmi();
     pole->setText(Data->ffSortiment["SOR_KAV"].asString());
     if (potom) potom();
@@ -81,7 +82,7 @@ void KontrolaVarianty(QWidget* odchod, QWidget* poleKarty, QString& text, bool& 
     return;
   }
   if (!ui::guarded([&] {
-        if (!Data->SklValid(kav, text.trimmed())) {
+        if (!SklValid(*Data, kav, text.trimmed())) {
           controls::refuseExit(hlaseni::NeniVarianta(kav, text));
           valid = false;
           return;
@@ -101,7 +102,7 @@ bool TlacitkoVarianty(TDBEditLumeta* pole, QWidget* poleKarty,
     return false;
   }
   ui::guarded([&] {
-    if (!Data->SklValid(kav, pole->text().trimmed())) return;
+    if (!SklValid(*Data, kav, pole->text().trimmed())) return;
     prevezmi();
     pole->setText(Data->ffSklad["SKL_IND"].asString());
   });

@@ -25,7 +25,7 @@ void Sipky(QObject* okno, QToolButton** nahoru, QToolButton** dolu,
 // The field with its two arrows on the right, one above the other.
 QWidget* SeSipkami(QWidget* pole, QToolButton* nahoru, QToolButton* dolu);
 
-// The check of the card field: a card found (Data->SorValid) is taken by
+// The check of the card field: a card found (SorValid) is taken by
 // prevezmi and its number goes into text; nothing is checked while the
 // editor is being left (the focus on odchod). potom follows once the
 // number is in text.
@@ -38,7 +38,7 @@ void TlacitkoKarty(TDBEditLumeta* pole, const std::function<void()>& prevezmi,
                    const std::function<void()>& potom = {});
 
 // The check of the variant field of the line's card DOK_KAV: a variant
-// found (Data->SklValid) is taken by prevezmi and its code goes into text.
+// found (SklValid) is taken by prevezmi and its code goes into text.
 // Without a card the focus goes to poleKarty.
 void KontrolaVarianty(QWidget* odchod, QWidget* poleKarty, QString& text, bool& valid,
                       const std::function<void()>& prevezmi);

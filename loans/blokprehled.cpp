@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "catalogs/odb_kod.h"
-#include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
 #include "loans/blokdoklad.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
@@ -84,7 +84,13 @@ void TPujcBlokPrehled::Button5Click() {
     const QString cislo = druh().hlavicka()["HLA_DO1"].asString();
     if (ui::Messages::askAt(QPoint(200, 200), QString::fromUtf8("Skutečně stornovat rezervaci ?"),
                             ui::Messages::Ok | ui::Messages::Cancel) == ui::Messages::Ok)
-      ui::guarded([&] { DataPujc->DoStornoBlokace(cislo); }, ui::ErrorText::List);
+      ui::guarded(
+          [&] {
+            Zpravy z;
+            DataPujc->DoStornoBlokace(cislo, &z);
+            Ukaz(z);
+          },
+          ui::ErrorText::List);
   }
   NastavOpravu();
   DBGrid1->setFocus();

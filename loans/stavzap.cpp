@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "catalogs/odb_kod.h"
-#include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"

@@ -13,14 +13,15 @@
 #include "catalogs/odb_kod.h"
 #include "catalogs/odb_prehled.h"
 #include "catalogs/pos_prehled.h"
+#include "catalogs/vyber_odb.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
-#include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
+#include "core/windows/poznamky.h"
+#include "core/windows/ukaz.h"
 #include "loans/pujpoledit.h"
-#include "catalogs/vyber_odb.h"
 #include "loans/zapdruh.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
@@ -317,7 +318,7 @@ void TDokladPujcZaklad::Button3Click() {
 
 void TDokladPujcZaklad::Poznamky() {
   if (NovyDoklad) return;
-  ui::guarded([&] { Data->GetPoznamky(druh_.hlavicka()["HLA_DO1"].asString()); });
+  ui::guarded([&] { GetPoznamky(*Data, druh_.hlavicka()["HLA_DO1"].asString()); });
 }
 
 // ---------------------------------------------------------------- items

@@ -1,7 +1,7 @@
 #include "loans/zapdruh.h"
 
-#include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "platform/ui/messages.h"

@@ -14,6 +14,7 @@
 #include "core/config.h"
 #include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
 #include "invoicing/fakhle.h"
 #include "invoicing/prehleduhrad.h"
 #include "loans/zapdoklad.h"
@@ -89,7 +90,8 @@ void TZapPrehled::novaHlavicka(db::Table& h) {
 void TZapPrehled::otevriObsah() { otevriDokladObsah(); }
 
 bool TZapPrehled::nactiObsah(const QString& cislo) {
-  if (!DataPujc->GetDokladZap(cislo, druh_.typ)) return false;
+  Zpravy z;
+  if (!Ukazano(DataPujc->GetDokladZap(cislo, druh_.typ, &z), z)) return false;
   Data->DokladObsah.first();
   return true;
 }
@@ -223,7 +225,10 @@ void TZapPrehled::RekonstrukceHlavicky() {
   if (maRadek() && smiOpravit())
     ui::guarded(
         [&] {
-          if (DataPujc->OpravaHlavicky(druh_.hlavicka()["HLA_DO1"].asString(), druh_.typ))
+          Zpravy z;
+          if (Ukazano(DataPujc->OpravaHlavicky(druh_.hlavicka()["HLA_DO1"].asString(), druh_.typ,
+                                               &z),
+                      z))
             ui::Messages::show(QString::fromUtf8("Hlavička dokladu rekonstruována"));
         },
         ui::ErrorText::List);

@@ -6,7 +6,6 @@
 
 #include "core/pohyby.h"
 #include "platform/text/format.h"
-#include "platform/ui/messages.h"
 
 namespace najem {
 
@@ -113,8 +112,8 @@ QString TextNesouladu(const std::vector<TNesoulad>& nesoulady) {
   return radky.join(QLatin1Char('\n'));
 }
 
-void HlasNesoulady(const std::vector<TNesoulad>& nesoulady) {
-  if (!nesoulady.empty()) ui::Messages::warning(TextNesouladu(nesoulady));
+void OhlasNesoulady(const std::vector<TNesoulad>& nesoulady, Zpravy* zpravy) {
+  if (!nesoulady.empty()) Ohlas(zpravy, Zpravy::Druh::Varovani, TextNesouladu(nesoulady));
 }
 
 }  // namespace najem

@@ -15,6 +15,7 @@
 #include <QString>
 #include <vector>
 
+#include "core/zpravy.h"
 #include "rental/najem_cena.h"
 
 namespace najem {
@@ -104,7 +105,8 @@ struct TNesoulad {
 };
 void Zaznamenej(const TVypis& v, std::vector<TNesoulad>& nesoulady);
 // Shows one message listing them; nothing when the list is empty.
-void HlasNesoulady(const std::vector<TNesoulad>& nesoulady);
+// The warning that lists them (TextNesouladu), when there are any.
+void OhlasNesoulady(const std::vector<TNesoulad>& nesoulady, Zpravy* zpravy);
 QString TextNesouladu(const std::vector<TNesoulad>& nesoulady);
 
 }  // namespace najem

@@ -5,11 +5,10 @@
 
 #include <cmath>
 
-#include "core/windows/dennizpracovani.h"
+#include "core/denni.h"
 #include "core/kontrola_pohybu.h"
 #include "platform/db/database.h"
 #include "platform/text/rounding.h"
-#include "platform/ui/messages.h"
 #include "rental/tdatapujc.h"
 
 TDataPujc::OknoKarty TDataPujc::RozpisBlokace;
@@ -224,7 +223,7 @@ QString TDataPujc::HlaseniNeuvolneno(const QString& cislo, const QStringList& ka
          karty.join(QStringLiteral(", "));
 }
 
-bool TDataPujc::DoStornoBlokace(const QString& cislo) {
+bool TDataPujc::DoStornoBlokace(const QString& cislo, Zpravy* zpravy) {
   QStringList neuvolnene;
   QString chyba;
   bool aktivni = true;
@@ -244,17 +243,18 @@ bool TDataPujc::DoStornoBlokace(const QString& cislo) {
   }
   znovuNacti(ffPujcBloHlav);
   if (!chyba.isEmpty()) {
-    ui::Messages::warning(QString::fromUtf8("Rezervaci nelze stornovat: ") + chyba);
+    Ohlas(zpravy, Zpravy::Druh::Varovani, QString::fromUtf8("Rezervaci nelze stornovat: ") + chyba);
     return false;
   }
-  if (!neuvolnene.isEmpty()) ui::Messages::warning(HlaseniNeuvolneno(cislo, neuvolnene));
+  if (!neuvolnene.isEmpty())
+    Ohlas(zpravy, Zpravy::Druh::Varovani, HlaseniNeuvolneno(cislo, neuvolnene));
   return !aktivni;
 }
 
 void TDataPujc::InstallStornoBlokace() {
   // The daily expiry cancels inside its own transaction; what could not be
   // released is reported once its run has committed.
-  TDenniZpracovani::setStornoBlokace(
+  denni::setStornoBlokace(
       [](db::Table& hlavicky, const QString& cislo, QStringList& hlaseni) {
         if (!DataPujc) return false;
         QStringList neuvolnene;

@@ -7,7 +7,6 @@
 #include "core/pohyby.h"
 #include "core/soucty_dokladu.h"
 #include "platform/db/database.h"
-#include "platform/ui/messages.h"
 #include "rental/tdatapujc.h"
 
 namespace {
@@ -47,10 +46,10 @@ QString TDataPujc::KodyDokladuZap(int typ) {
   }
 }
 
-bool TDataPujc::GetDokladZap(const QString& doklad, int typ) {
+bool TDataPujc::GetDokladZap(const QString& doklad, int typ, Zpravy* zpravy) {
   const QString kody = KodyDokladuZap(typ);
   if (kody.isEmpty()) {
-    ui::Messages::show(QStringLiteral("Není definován typ"));
+    Ohlas(zpravy, Zpravy::Druh::Informace, QStringLiteral("Není definován typ"));
     return false;
   }
   mem::MemTable& obs = data_.DokladObsah;
@@ -65,7 +64,7 @@ bool TDataPujc::GetDokladZap(const QString& doklad, int typ) {
       db::Table h(data_.database(), shared.key());
       QString why;
       if (!openOwn(h, QStringLiteral("DO1"), why)) {
-        ui::Messages::error(why);
+        Ohlas(zpravy, Zpravy::Druh::Chyba, why);
         return false;
       }
       if (h.findKey({doklad})) cenik = h["HLA_CEN"].asString().trimmed();
@@ -79,7 +78,7 @@ bool TDataPujc::GetDokladZap(const QString& doklad, int typ) {
     db::Table sor(data_.database(), QStringLiteral("SOR"));
     QString why;
     if (!openOwn(zap, QStringLiteral("DOK"), why) || !openOwn(sor, QStringLiteral("KAV"), why)) {
-      ui::Messages::error(why);
+      Ohlas(zpravy, Zpravy::Druh::Chyba, why);
       return false;
     }
     obs.open();
@@ -118,10 +117,10 @@ bool TDataPujc::GetDokladZap(const QString& doklad, int typ) {
     return true;
   } catch (const db::Error& e) {
     if (editing(obs)) obs.cancel();
-    ui::Messages::error(e.message());
+    Ohlas(zpravy, Zpravy::Druh::Chyba, e.message());
   } catch (const std::exception& e) {
     if (editing(obs)) obs.cancel();
-    ui::Messages::error(QString::fromLocal8Bit(e.what()));
+    Ohlas(zpravy, Zpravy::Druh::Chyba, QString::fromLocal8Bit(e.what()));
   }
   return false;
 }
@@ -166,9 +165,11 @@ bool nactiZRadku(db::Database& db, const QString& doklad, const QString& kody, Z
 
 }  // namespace
 
-bool TDataPujc::SouctyDodavky(const QString& doklad, double& nakup, double& celkem) {
+bool TDataPujc::SouctyDodavky(const QString& doklad, double& nakup, double& celkem,
+                              Zpravy* zpravy) {
   double z22 = 0, z05 = 0, z00 = 0, d22 = 0, d05 = 0, zaokr = 0;
-  if (!data_.HlaHodPujc(doklad, 3, nakup, celkem, z22, z05, z00, d22, d05, zaokr)) return false;
+  if (!data_.HlaHodPujc(doklad, 3, nakup, celkem, z22, z05, z00, d22, d05, zaokr, zpravy))
+    return false;
   // A delivery's window adds up its lines at their prices as entered (with
   // or without VAT by the price mode), so its totals do too.
   mem::MemTable& obs = data_.DokladObsah;
@@ -177,7 +178,7 @@ bool TDataPujc::SouctyDodavky(const QString& doklad, double& nakup, double& celk
   return true;
 }
 
-bool TDataPujc::OpravaHlavicky(const QString& doklad, int typ) {
+bool TDataPujc::OpravaHlavicky(const QString& doklad, int typ, Zpravy* zpravy) {
   db::Table* header = nullptr;
   switch (typ) {
     case 1: header = &ffPujcky; break;
@@ -190,8 +191,8 @@ bool TDataPujc::OpravaHlavicky(const QString& doklad, int typ) {
   }
   db::Table& h = *header;
   auto refused = [&](const QString& why) {
-    ui::Messages::error(
-        QStringLiteral("Hlavičku dokladu %1 nelze rekonstruovat: %2").arg(doklad.trimmed(), why));
+    Ohlas(zpravy, Zpravy::Druh::Chyba,
+          QStringLiteral("Hlavičku dokladu %1 nelze rekonstruovat: %2").arg(doklad.trimmed(), why));
     return false;
   };
   // Totals go into this document's header only, and never over changes
@@ -212,9 +213,9 @@ bool TDataPujc::OpravaHlavicky(const QString& doklad, int typ) {
       // are what its journal rows say.
       spocteno = nactiZRadku(data_.database(), doklad, KodyDokladuZap(typ), z, why);
     } else {
-      spocteno = typ == 3 ? SouctyDodavky(doklad, nakup, celkem)
+      spocteno = typ == 3 ? SouctyDodavky(doklad, nakup, celkem, zpravy)
                           : data_.HlaHod(doklad, typ, nakup, celkem, z22, z05, z00, d22, d05,
-                                         zaokr, financni);
+                                         zaokr, financni, zpravy);
       if (!spocteno) why = QStringLiteral("řádky dokladu nelze načíst");
     }
     if (!spocteno) {

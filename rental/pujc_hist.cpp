@@ -16,9 +16,8 @@
 
 #include "core/hlaseni.h"
 #include "core/pohyby.h"
-#include "platform/os/system.h"
-#include "platform/ui/messages.h"
 #include "platform/db/readtx.h"
+#include "platform/os/system.h"
 #include "rental/pujc_hist.h"
 #include "rental/tdatapujc.h"
 
@@ -39,9 +38,14 @@ QString safePart(const QString& code) {
 
 // The tables of a history, each on its index: the first one that cannot be
 // opened says why and stops the build.
-bool otevri(std::initializer_list<std::pair<db::Table*, const char*>> tabulky) {
-  for (const auto& [t, index] : tabulky)
-    if (!hlaseni::Otevri(*t, QString::fromLatin1(index))) return false;
+bool otevri(std::initializer_list<std::pair<db::Table*, const char*>> tabulky, Zpravy* zpravy) {
+  for (const auto& [t, index] : tabulky) {
+    QString duvod;
+    if (!hlaseni::Otevri(*t, QString::fromLatin1(index), &duvod)) {
+      Ohlas(zpravy, Zpravy::Druh::Chyba, duvod);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -192,12 +196,12 @@ void startHistory(mem::MemTable& his) {
 
 // Written anew by every computation that needs it: whole, but without
 // waiting for the disk (a report over every card writes one per card).
-bool saveHistory(mem::MemTable& his, const QString& name) {
+bool saveHistory(mem::MemTable& his, const QString& name, Zpravy* zpravy) {
   try {
     his.saveToTextFile(QDir(os::documentsFolder()).filePath(name), false);
     return true;
   } catch (const db::Error& e) {
-    ui::Messages::error(e.message());
+    Ohlas(zpravy, Zpravy::Druh::Chyba, e.message());
   }
   return false;
 }
@@ -211,12 +215,12 @@ void noHistory(mem::MemTable& his) {
   his.emptyTable();
 }
 
-// A read that fails once the tables are open is shown; nothing of the
+// A read that fails once the tables are open says why; nothing of the
 // incomplete history stays.
-void failedBuild(mem::MemTable& his, const std::exception& e) {
+void failedBuild(mem::MemTable& his, const std::exception& e, Zpravy* zpravy) {
   noHistory(his);
   const auto* dbe = dynamic_cast<const db::Error*>(&e);
-  ui::Messages::error(dbe ? dbe->message() : QString::fromLocal8Bit(e.what()));
+  Ohlas(zpravy, Zpravy::Druh::Chyba, dbe ? dbe->message() : QString::fromLocal8Bit(e.what()));
 }
 
 }  // namespace
@@ -232,14 +236,15 @@ QString TDataPujc::RentabilitaSouboru(const QString& karta) {
 
 QString TDataPujc::KodDoSouboru(const QString& kod) { return safePart(kod); }
 
-bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
+bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka, Zpravy* zpravy) {
   db::Database& db = data_.database();
   db::ReadTransaction cteni(db);
   db::Table sor(db, QStringLiteral("SOR")), ssk(db, QStringLiteral("SSK")),
       zap(db, QStringLiteral("ZAP")), puj(db, QStringLiteral("PUJ")),
       vra(db, QStringLiteral("VRA")), fao(db, QStringLiteral("FAO"));
   if (!otevri({{&sor, "KAV"}, {&zap, "KAV"}, {&puj, "ODB"}, {&vra, "ODB"}, {&fao, "ODB"},
-               {&ssk, "KOD"}})) {
+               {&ssk, "KOD"}},
+              zpravy)) {
     noHistory(data_.HistoriePujcky);
     return false;
   }
@@ -308,13 +313,13 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka) {
     }
     sloucene.writeTo(his, karta);
   } catch (const std::exception& e) {
-    failedBuild(his, e);
+    failedBuild(his, e, zpravy);
     return false;
   }
-  return saveHistory(his, HistorieSouboru(odberatel, pobocka));
+  return saveHistory(his, HistorieSouboru(odberatel, pobocka), zpravy);
 }
 
-bool TDataPujc::GetHistZap(const QString& karta) {
+bool TDataPujc::GetHistZap(const QString& karta, Zpravy* zpravy) {
   db::Database& db = data_.database();
   db::ReadTransaction cteni(db);
   // A batch of histories has its tables open; otherwise they are opened here.
@@ -322,7 +327,7 @@ bool TDataPujc::GetHistZap(const QString& karta) {
   ZdrojHistorie* z = davkaHistorii_.get();
   if (!z) {
     vlastni = std::make_unique<ZdrojHistorie>(db);
-    if (!vlastni->otevri(true)) {
+    if (!vlastni->otevri(true, zpravy)) {
       noHistory(data_.HistoriePujcky);
       return false;
     }
@@ -382,10 +387,10 @@ bool TDataPujc::GetHistZap(const QString& karta) {
     }
     sloucene.writeTo(his, [&](const QString&) -> const Karta& { return k; });
   } catch (const std::exception& e) {
-    failedBuild(his, e);
+    failedBuild(his, e, zpravy);
     return false;
   }
-  return saveHistory(his, RentabilitaSouboru(karta));
+  return saveHistory(his, RentabilitaSouboru(karta), zpravy);
 }
 
 TDataPujc::DavkaHistorii::DavkaHistorii(TDataPujc& pujc) : pujc_(pujc) {
@@ -414,13 +419,16 @@ ZdrojHistorie::ZdrojHistorie(db::Database& db)
     : sor(db, QStringLiteral("SOR")), ssk(db, QStringLiteral("SSK")), zap(db, QStringLiteral("ZAP")),
       puj_(db, QStringLiteral("PUJ")), vra_(db, QStringLiteral("VRA")), fao_(db, QStringLiteral("FAO")) {}
 
-bool ZdrojHistorie::otevri(bool hlasit) {
+bool ZdrojHistorie::otevri(bool hlasit, Zpravy* zpravy) {
   const std::pair<db::Table*, const char*> tabulky[] = {{&sor, "KAV"},  {&zap, "KAO"}, {&puj_, "DO1"},
                                                         {&vra_, "DO1"}, {&fao_, "DO1"}, {&ssk, "KOD"}};
   for (const auto& [t, index] : tabulky) {
-    if (hlasit ? !hlaseni::Otevri(*t, QString::fromLatin1(index))
-               : !(t->setIndex(QString::fromLatin1(index)) && t->open()))
+    QString duvod;
+    if (hlasit ? !hlaseni::Otevri(*t, QString::fromLatin1(index), &duvod)
+               : !(t->setIndex(QString::fromLatin1(index)) && t->open())) {
+      Ohlas(zpravy, Zpravy::Druh::Chyba, duvod);
       return false;
+    }
   }
   return true;
 }

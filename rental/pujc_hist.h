@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/zpravy.h"
 #include "platform/db/table.h"
 #include "rental/radky_klicu.h"
 
@@ -22,8 +23,8 @@ class ZdrojHistorie {
 
   explicit ZdrojHistorie(db::Database& db);
   // Each table on its index; the first one that cannot be opened stops,
-  // saying why when hlasit.
-  bool otevri(bool hlasit);
+  // with why in zpravy when hlasit.
+  bool otevri(bool hlasit, Zpravy* zpravy = nullptr);
   // Every header of the three kinds in one pass of each table. Until one of
   // them is written, hlavicka() answers from what was read.
   void nactiHlavicky();

@@ -10,11 +10,10 @@
 #include <optional>
 
 #include "core/soucty_dokladu.h"
+#include "platform/db/readtx.h"
 #include "platform/os/system.h"
 #include "platform/text/rounding.h"
-#include "platform/ui/messages.h"
 #include "rental/tdatapujc.h"
-#include "platform/db/readtx.h"
 
 namespace {
 
@@ -66,12 +65,12 @@ class NaMiste {
 // The history in the order of the index "HIS" as "HistoriePujcky.txt"
 // (whole, without waiting for the disk, as every history file). A file that
 // cannot be written is reported; the charge does not depend on it.
-void ulozHistorii(mem::MemTable& his) {
+void ulozHistorii(mem::MemTable& his, Zpravy* zpravy) {
   try {
     his.saveToTextFile(QDir(os::documentsFolder()).filePath(TDataPujc::HistorieNajmuSouboru()),
                        false);
   } catch (const db::Error& e) {
-    ui::Messages::error(e.message());
+    Ohlas(zpravy, Zpravy::Druh::Chyba, e.message());
   }
 }
 
@@ -198,13 +197,13 @@ class ZdrojNajmu {
 bool TDataPujc::vypisZHistorie(const QString& karta, const QString& cenik, const QDate& od,
                                const QDate& do_, const QString& odberatel,
                                const QString& pobocka, bool manipNaklady, bool ulozit,
-                               najem::TVypis& v) {
+                               najem::TVypis& v, Zpravy* zpravy) {
   v = najem::TVypis{};
   mem::MemTable& his = data_.HistoriePujcky;
   if (!his.active() || !od.isValid() || !do_.isValid()) return false;
   his.setIndex(QStringLiteral("HIS"));
   his.first();
-  if (ulozit) ulozHistorii(his);
+  if (ulozit) ulozHistorii(his, zpravy);
   const Sloupce s(his);
   std::vector<najem::TPohyb> radky;
   const NaMiste naMiste(s, odberatel, pobocka);
@@ -219,11 +218,11 @@ bool TDataPujc::vypisZHistorie(const QString& karta, const QString& cenik, const
 double TDataPujc::FakturaKarta(const QString& karta, const QString& cenik, const QDate& od,
                                const QDate& do_, const QString& odberatel, const QString& pobocka,
                                double& najemCast, double& manipulaceCast, bool manipNaklady,
-                               std::vector<najem::TNesoulad>* nesoulady) {
+                               std::vector<najem::TNesoulad>* nesoulady, Zpravy* zpravy) {
   najemCast = manipulaceCast = 0;
   try {
     najem::TVypis v;
-    if (!vypisZHistorie(karta, cenik, od, do_, odberatel, pobocka, manipNaklady, true, v))
+    if (!vypisZHistorie(karta, cenik, od, do_, odberatel, pobocka, manipNaklady, true, v, zpravy))
       return 0;
     najemCast = v.najem;
     manipulaceCast = v.manipulace;
@@ -232,24 +231,25 @@ double TDataPujc::FakturaKarta(const QString& karta, const QString& cenik, const
     } else {
       std::vector<najem::TNesoulad> n;
       najem::Zaznamenej(v, n);
-      najem::HlasNesoulady(n);
+      najem::OhlasNesoulady(n, zpravy);
     }
     return v.poplatek();
   } catch (const std::exception& e) {
     najemCast = manipulaceCast = 0;
-    ui::Messages::error(duvod(e));
+    Ohlas(zpravy, Zpravy::Druh::Chyba, duvod(e));
     return 0;
   }
 }
 
 bool TDataPujc::VypisKarty(const QString& karta, const QString& cenik, const QDate& od,
                            const QDate& do_, const QString& odberatel, const QString& pobocka,
-                           bool manipNaklady, najem::TVypis& vypis) {
+                           bool manipNaklady, najem::TVypis& vypis, Zpravy* zpravy) {
   try {
-    return vypisZHistorie(karta, cenik, od, do_, odberatel, pobocka, manipNaklady, false, vypis);
+    return vypisZHistorie(karta, cenik, od, do_, odberatel, pobocka, manipNaklady, false, vypis,
+                          zpravy);
   } catch (const std::exception& e) {
     vypis = najem::TVypis{};
-    ui::Messages::error(duvod(e));
+    Ohlas(zpravy, Zpravy::Druh::Chyba, duvod(e));
     return false;
   }
 }
@@ -271,21 +271,22 @@ najem::TNajemPobocky zadani(const QString& odberatel, const QString& pobocka, co
 bool TDataPujc::NajemPobocky(const QString& odberatel, const QString& pobocka, const QDate& od,
                              const QDate& do_, const QString& cenik, bool manipNaklady,
                              najem::TNajemPobocky& vysledek,
-                             std::vector<najem::TNesoulad>* nesoulady) {
+                             std::vector<najem::TNesoulad>* nesoulady, Zpravy* zpravy) {
   vysledek = zadani(odberatel, pobocka, od, do_, cenik, manipNaklady);
   if (!od.isValid() || !do_.isValid()) return false;
-  if (!GetHist(odberatel, pobocka)) return false;
+  if (!GetHist(odberatel, pobocka, zpravy)) return false;
   mem::MemTable& his = data_.HistoriePujcky;
   try {
     his.setIndex(QStringLiteral("HIS"));
     his.first();
   } catch (const std::exception& e) {
     his.close();
-    ui::Messages::error(duvod(e));
+    Ohlas(zpravy, Zpravy::Druh::Chyba, duvod(e));
     return false;
   }
-  ulozHistorii(his);  // once for the whole computation
-  const bool ok = NajemUctu(odberatel, pobocka, od, do_, cenik, manipNaklady, vysledek, nesoulady);
+  ulozHistorii(his, zpravy);  // once for the whole computation
+  const bool ok =
+      NajemUctu(odberatel, pobocka, od, do_, cenik, manipNaklady, vysledek, nesoulady, zpravy);
   his.close();
   return ok;
 }
@@ -293,7 +294,7 @@ bool TDataPujc::NajemPobocky(const QString& odberatel, const QString& pobocka, c
 bool TDataPujc::NajemUctu(const QString& odberatel, const QString& pobocka, const QDate& od,
                           const QDate& do_, const QString& cenik, bool manipNaklady,
                           najem::TNajemPobocky& vysledek,
-                          std::vector<najem::TNesoulad>* nesoulady) {
+                          std::vector<najem::TNesoulad>* nesoulady, Zpravy* zpravy) {
   vysledek = zadani(odberatel, pobocka, od, do_, cenik, manipNaklady);
   mem::MemTable& his = data_.HistoriePujcky;
   if (!od.isValid() || !do_.isValid() || !his.active()) return false;
@@ -338,26 +339,28 @@ bool TDataPujc::NajemUctu(const QString& odberatel, const QString& pobocka, cons
   } catch (const std::exception& e) {
     vysledek.karty.clear();
     vysledek.celkem = 0;
-    ui::Messages::error(duvod(e));
+    Ohlas(zpravy, Zpravy::Druh::Chyba, duvod(e));
     return false;
   }
-  if (!nesoulady) najem::HlasNesoulady(vlastni);
+  if (!nesoulady) najem::OhlasNesoulady(vlastni, zpravy);
   return true;
 }
 
 bool TDataPujc::FakturaNajem(const QString& odberatel, const QString& pobocka, const QDate& od,
-                             const QDate& do_, double sleva, const QString& cenik) {
-  return fakturaNajmu(ffFakNajem, false, odberatel, pobocka, od, do_, sleva, cenik);
+                             const QDate& do_, double sleva, const QString& cenik,
+                             Zpravy* zpravy) {
+  return fakturaNajmu(ffFakNajem, false, odberatel, pobocka, od, do_, sleva, cenik, zpravy);
 }
 
 bool TDataPujc::FakturaNajemInt(const QString& odberatel, const QString& pobocka, const QDate& od,
-                                const QDate& do_, double sleva, const QString& cenik) {
-  return fakturaNajmu(ffFakNajemInt, true, odberatel, pobocka, od, do_, sleva, cenik);
+                                const QDate& do_, double sleva, const QString& cenik,
+                                Zpravy* zpravy) {
+  return fakturaNajmu(ffFakNajemInt, true, odberatel, pobocka, od, do_, sleva, cenik, zpravy);
 }
 
 bool TDataPujc::fakturaNajmu(db::Table& hlavicka, bool interni, const QString& odberatel,
                              const QString& pobocka, const QDate& od, const QDate& do_,
-                             double sleva, const QString& cenik) {
+                             double sleva, const QString& cenik, Zpravy* zpravy) {
   using State = db::Dataset::State;
   PosledniNajemSpocten = false;
   if (hlavicka.state() != State::Edit && hlavicka.state() != State::Insert) return false;
@@ -368,7 +371,7 @@ bool TDataPujc::fakturaNajmu(db::Table& hlavicka, bool interni, const QString& o
 
     std::vector<najem::TNesoulad> nes;
     najem::TNajemPobocky v;
-    if (!NajemPobocky(odberatel, pobocka, od, do_, cenik, manipulace, v, &nes)) {
+    if (!NajemPobocky(odberatel, pobocka, od, do_, cenik, manipulace, v, &nes, zpravy)) {
       PosledniNajem = std::move(v);  // no statements of an earlier invoice stay behind
       return false;
     }
@@ -398,23 +401,24 @@ bool TDataPujc::fakturaNajmu(db::Table& hlavicka, bool interni, const QString& o
     hlavicka["HLA_CUH"] = s.cuh;
     PosledniNajem = std::move(v);
     PosledniNajemSpocten = true;
-    najem::HlasNesoulady(nes);
+    najem::OhlasNesoulady(nes, zpravy);
     return s.z22 > 0;
   } catch (const std::exception& e) {
-    ui::Messages::error(duvod(e));
+    Ohlas(zpravy, Zpravy::Druh::Chyba, duvod(e));
     return false;
   }
 }
 
 bool TDataPujc::NajemKarty(const QString& karta, const QDate& od, const QDate& do_,
-                           najem::TNajemKarty& vysledek, std::vector<najem::TNesoulad>* nesoulady) {
+                           najem::TNajemKarty& vysledek, std::vector<najem::TNesoulad>* nesoulady,
+                           Zpravy* zpravy) {
   vysledek = najem::TNajemKarty{};
   vysledek.karta = karta;
   vysledek.od = od;
   vysledek.do_ = do_;
   if (!od.isValid() || !do_.isValid()) return false;
   db::ReadTransaction cteni(data_.database());  // the history and each site's prices
-  if (!GetHistZap(karta)) return false;
+  if (!GetHistZap(karta, zpravy)) return false;
 
   mem::MemTable& his = data_.HistoriePujcky;
   std::vector<najem::TNesoulad> vlastni;
@@ -470,11 +474,11 @@ bool TDataPujc::NajemKarty(const QString& karta, const QDate& od, const QDate& d
     his.close();
     vysledek.pobocky.clear();
     vysledek.celkem = 0;
-    ui::Messages::error(duvod(e));
+    Ohlas(zpravy, Zpravy::Druh::Chyba, duvod(e));
     return false;
   }
   his.close();
-  if (!nesoulady) najem::HlasNesoulady(vlastni);
+  if (!nesoulady) najem::OhlasNesoulady(vlastni, zpravy);
   return true;
 }
 
@@ -498,7 +502,7 @@ TDataPujc::DavkaNajmu::~DavkaNajmu() {
 }
 
 double TDataPujc::NajemZaKartu(const QString& karta, const QDate& od, const QDate& do_,
-                               std::vector<najem::TNesoulad>* nesoulady) {
+                               std::vector<najem::TNesoulad>* nesoulady, Zpravy* zpravy) {
   najem::TNajemKarty v;
-  return NajemKarty(karta, od, do_, v, nesoulady) ? v.celkem : 0.0;
+  return NajemKarty(karta, od, do_, v, nesoulady, zpravy) ? v.celkem : 0.0;
 }

@@ -2,39 +2,33 @@
 // stock and the rental-store journal) and what was out on loan (the loan
 // journal) at the end of a day. Today's owned quantity corrects the card.
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <exception>
 
 #include "platform/text/clock.h"
-#include "platform/ui/messages.h"
 #include "rental/tdatapujc.h"
 
 namespace {
 
-// The hourglass while a journal is read, and the windows repainted now and
-// then so that a long walk does not freeze them. User input waits until the
-// walk ends: it could start work on the same tables halfway through.
+// The events of the run let through now and then while a journal is read,
+// so that a long walk does not freeze the windows (the caller shows the
+// hourglass). User input waits until the walk ends: it could start work on
+// the same tables halfway through.
 class Cekani {
  public:
-  explicit Cekani(db::Database& db)
-      : db_(db), gui_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-    if (!gui_) return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    timer_.start();
-  }
-  ~Cekani() {
-    if (gui_) QGuiApplication::restoreOverrideCursor();
+  explicit Cekani(db::Database& db) : db_(db), beh_(QCoreApplication::instance() != nullptr) {
+    if (beh_) timer_.start();
   }
   void radek() {
-    if (!gui_ || timer_.elapsed() < 50 || db_.inTransaction()) return;
+    if (!beh_ || timer_.elapsed() < 50 || db_.inTransaction()) return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     timer_.restart();
   }
 
  private:
   db::Database& db_;
-  bool gui_;
+  bool beh_;
   QElapsedTimer timer_;
 };
 
@@ -72,7 +66,8 @@ double TDataPujc::GetStavKartaPujcVarKDatu(const QString& karta, const QString& 
   return s + soucet(dep, "DEN_KUS", cekani);
 }
 
-double TDataPujc::GetStavKartaPujcKDatu(const QString& karta, const QDate& datum) {
+double TDataPujc::GetStavKartaPujcKDatu(const QString& karta, const QDate& datum,
+                                        Zpravy* zpravy) {
   db::Database& db = data_.database();
   db::Table sor(db, QStringLiteral("SOR"));
   double sum = 0, ulozeno = 0;
@@ -113,8 +108,8 @@ double TDataPujc::GetStavKartaPujcKDatu(const QString& karta, const QDate& datum
     chyba = dbe ? dbe->message() : QString::fromLocal8Bit(e.what());
   }
   if (radek < 0) {
-    ui::Messages::error(
-        QStringLiteral("Stav majetku karty %1 nelze opravit: %2").arg(karta.trimmed(), chyba));
+    Ohlas(zpravy, Zpravy::Druh::Chyba,
+          QStringLiteral("Stav majetku karty %1 nelze opravit: %2").arg(karta.trimmed(), chyba));
     return sum;
   }
   // A window standing on the card shows the corrected figure.

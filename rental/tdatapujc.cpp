@@ -1,7 +1,7 @@
 #include "rental/tdatapujc.h"
 
-#include "core/windows/vyberskladu.h"
-#include "core/windows/dennizpracovani.h"
+#include "core/denni.h"
+#include "core/sklady.h"
 #include "rental/pujctables.h"
 
 TDataPujc* DataPujc = nullptr;
@@ -23,7 +23,7 @@ TDataPujc::TDataPujc(TData& data, QObject* parent)
 #undef TDATAPUJC_CLOSE
   });
   // The daily expiry's cancellation, unless another one is installed.
-  if (DataPujc == this && !TDenniZpracovani::maStornoBlokace()) InstallStornoBlokace();
+  if (DataPujc == this && !denni::maStornoBlokace()) InstallStornoBlokace();
 }
 
 TDataPujc::~TDataPujc() {

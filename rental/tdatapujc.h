@@ -85,9 +85,10 @@ class TDataPujc : public QObject {
   // (quantities of a return shown positive). Prices by the header's price
   // list ("C" SOR_PC3, "D" SOR_PC4, else none); the header is the current
   // row of ffPujcky / ffZapVratky when it stands on the document, otherwise
-  // it is looked up. Callers empty DokladObsah first. False with a message
-  // for another kind or when a table cannot be read.
-  bool GetDokladZap(const QString& doklad, int typ);
+  // it is looked up. Callers empty DokladObsah first. False with the
+  // message in zpravy for another kind ("Není definován typ") or when a
+  // table cannot be read.
+  bool GetDokladZap(const QString& doklad, int typ, Zpravy* zpravy = nullptr);
   // Rewrites the totals of the current header row of the type (3 ffDodavkyPujc,
   // 5 ffFaktury, 6 ffUctenky, 7 ffDobropisy of TData) from the document's
   // journal rows, in one transaction. Types 1 (ffPujcky) and 2 (ffZapVratky),
@@ -96,24 +97,26 @@ class TDataPujc : public QObject {
   // its own rows of the loan journal (the newest row's date); a document
   // without rows is left as it is. The header must stand on the document
   // in browse state. False for another type (silently) and on any failure,
-  // with a message; a failed write is rolled back and the header keeps its
-  // stored totals. Callers show "Hlavička dokladu rekonstruována" on true.
-  bool OpravaHlavicky(const QString& doklad, int typ);
+  // with the reason in zpravy (there also what the totals have to say); a
+  // failed write is rolled back and the header keeps its stored totals.
+  // Callers show "Hlavička dokladu rekonstruována" on true.
+  bool OpravaHlavicky(const QString& doklad, int typ, Zpravy* zpravy = nullptr);
   // The totals of a supplier delivery from its journal rows, as its header
   // keeps them: the purchase total and the sum of its lines at their prices
   // as entered, by the price mode TData::TypCenDph stands on (the stock
   // documents' own). Leaves the lines in TData::DokladObsah. False when
-  // they cannot be read.
-  bool SouctyDodavky(const QString& doklad, double& nakup, double& celkem);
+  // they cannot be read (the reason in zpravy).
+  bool SouctyDodavky(const QString& doklad, double& nakup, double& celkem,
+                     Zpravy* zpravy = nullptr);
   // The loan history of one customer site (GetHist) or of one card over all
   // sites (GetHistZap) built in TData::HistoriePujcky (index "DOK" stays
   // selected) and saved in the documents folder as HistorieSouboru /
-  // RentabilitaSouboru. Shared tables are not moved. False, after a
-  // message with the store's reason, when a table cannot be opened ("Tabulku
-  // X nelze otevřít: ..."), read or the file cannot be written; the caller
+  // RentabilitaSouboru. Shared tables are not moved. False, with the
+  // store's reason in zpravy, when a table cannot be opened ("Tabulku X
+  // nelze otevřít: ..."), read or the file cannot be written; the caller
   // then stops and builds nothing of its own.
-  bool GetHist(const QString& odberatel, const QString& pobocka);
-  bool GetHistZap(const QString& karta);
+  bool GetHist(const QString& odberatel, const QString& pobocka, Zpravy* zpravy = nullptr);
+  bool GetHistZap(const QString& karta, Zpravy* zpravy = nullptr);
   // While one lives, the card histories (GetHistZap) of a report over many
   // cards read on cursors opened once, and the documents' headers come from
   // one pass of each header table read when it began instead of a search
@@ -241,12 +244,13 @@ class TDataPujc : public QObject {
   // Cancels the reservation cislo: every line's pieces are released (the
   // line stays with 0 pieces) and the header becomes inactive (HLA_PRN
   // false), in one transaction. A line whose card is missing keeps its
-  // pieces; the reservation then stays active and the message names the
-  // cards. A store failure changes nothing and is reported with its reason.
+  // pieces; the reservation then stays active and a warning in zpravy names
+  // the cards. A store failure changes nothing and is reported with its
+  // reason as a warning.
   // Cancelling again changes nothing. True when the reservation is inactive
   // afterwards. The shared header, line and card tables are not moved; the
   // rows they stand on are re-read.
-  bool DoStornoBlokace(const QString& cislo);
+  bool DoStornoBlokace(const QString& cislo, Zpravy* zpravy = nullptr);
   // The cancellation itself on a cursor over the headers standing on the
   // reservation, without messages (the daily expiry runs it inside its own
   // transaction): false on a store failure with the reason in chyba; the
@@ -278,8 +282,9 @@ class TDataPujc : public QObject {
                                   const QDate& datum);
   // The same summed over the card's variants (0 for a missing card). For
   // today's date a card whose SOR_MAJ differs from the sum gets the sum, in
-  // a transaction of its own; a failed write is reported and changes nothing.
-  double GetStavKartaPujcKDatu(const QString& karta, const QDate& datum);
+  // a transaction of its own; a failed write is reported in zpravy and
+  // changes nothing.
+  double GetStavKartaPujcKDatu(const QString& karta, const QDate& datum, Zpravy* zpravy = nullptr);
   // The card's quantity on loan at the end of a date over all customers: its
   // loan-journal rows entered (ZAP_DAT) up to that date.
   double GetPujcenoKartaKDatu(const QString& karta, const QDate& datum);
@@ -290,8 +295,10 @@ class TDataPujc : public QObject {
   // by one walk (rental/najem.h). Every routine reads on cursors of its own
   // and never moves the shared tables. A site or card whose balance goes
   // below 0 in the period is computed as it stands and listed in one
-  // message after the run; a caller that passes nesoulady collects them
-  // instead and shows them itself (najem::HlasNesoulady).
+  // warning in zpravy after the run; a caller that passes nesoulady
+  // collects them instead and tells them itself (najem::OhlasNesoulady).
+  // What cannot be read, and the history file that cannot be written, say
+  // why in zpravy too.
   //
   // The charge of one card at the customer site whose history HistoriePujcky
   // holds: rent per piece and day at the letter's price less the first
@@ -304,32 +311,34 @@ class TDataPujc : public QObject {
   double FakturaKarta(const QString& karta, const QString& cenik, const QDate& od,
                       const QDate& do_, const QString& odberatel, const QString& pobocka,
                       double& najemCast, double& manipulaceCast, bool manipNaklady,
-                      std::vector<najem::TNesoulad>* nesoulady = nullptr);
+                      std::vector<najem::TNesoulad>* nesoulady = nullptr,
+                      Zpravy* zpravy = nullptr);
   // The statement of one card (every line a printed statement shows) from
   // the history HistoriePujcky holds, by the walk FakturaKarta charges
   // with; the history file is not written. Its lines are empty when the
   // card is missing or has no rows of this site. False when the history is
-  // not open or a table cannot be read (the store's reason shown).
+  // not open or a table cannot be read (the store's reason in zpravy).
   bool VypisKarty(const QString& karta, const QString& cenik, const QDate& od, const QDate& do_,
                   const QString& odberatel, const QString& pobocka, bool manipNaklady,
-                  najem::TVypis& vypis);
+                  najem::TVypis& vypis, Zpravy* zpravy = nullptr);
   // The rent of every rental account of a site: rebuilds its history,
   // saves "HistoriePujcky.txt" once and walks each account (whatever its
   // card number). A missing customer or site gives no cards. The history
   // table is closed at the end. False when the history cannot be built or a
-  // table cannot be read (the store's reason shown), or the period has no
-  // valid dates.
+  // table cannot be read (the store's reason in zpravy), or the period has
+  // no valid dates.
   bool NajemPobocky(const QString& odberatel, const QString& pobocka, const QDate& od,
                     const QDate& do_, const QString& cenik, bool manipNaklady,
                     najem::TNajemPobocky& vysledek,
-                    std::vector<najem::TNesoulad>* nesoulady = nullptr);
+                    std::vector<najem::TNesoulad>* nesoulady = nullptr,
+                    Zpravy* zpravy = nullptr);
   // The same from the history HistoriePujcky already holds (GetHist of the
   // site), without rebuilding or saving it; the history stays open on the
   // index "HIS". False when the history is not open or a table cannot be read.
   bool NajemUctu(const QString& odberatel, const QString& pobocka, const QDate& od,
                  const QDate& do_, const QString& cenik, bool manipNaklady,
                  najem::TNajemPobocky& vysledek,
-                 std::vector<najem::TNesoulad>* nesoulady = nullptr);
+                 std::vector<najem::TNesoulad>* nesoulady = nullptr, Zpravy* zpravy = nullptr);
   // The rental invoice in the current row of ffFakNajem / ffFakNajemInt,
   // which must be in insert or edit state: reads HLA_MAN (handling costs),
   // HLA_DAT (the VAT rate: the previous standard rate up to 30.04.2004, the
@@ -343,9 +352,11 @@ class TDataPujc : public QObject {
   // cards' statements (every line a printed statement shows) stay in
   // PosledniNajem until the next invoice computation.
   bool FakturaNajem(const QString& odberatel, const QString& pobocka, const QDate& od,
-                    const QDate& do_, double sleva, const QString& cenik);
+                    const QDate& do_, double sleva, const QString& cenik,
+                    Zpravy* zpravy = nullptr);
   bool FakturaNajemInt(const QString& odberatel, const QString& pobocka, const QDate& od,
-                       const QDate& do_, double sleva, const QString& cenik);
+                       const QDate& do_, double sleva, const QString& cenik,
+                       Zpravy* zpravy = nullptr);
   najem::TNajemPobocky PosledniNajem;
   // Whether the last FakturaNajem / FakturaNajemInt got as far as the
   // totals: its false result then means a base not above 0 (nothing to
@@ -368,9 +379,10 @@ class TDataPujc : public QObject {
   // read; NajemZaKartu then gives 0.
   bool NajemKarty(const QString& karta, const QDate& od, const QDate& do_,
                   najem::TNajemKarty& vysledek,
-                  std::vector<najem::TNesoulad>* nesoulady = nullptr);
+                  std::vector<najem::TNesoulad>* nesoulady = nullptr, Zpravy* zpravy = nullptr);
   double NajemZaKartu(const QString& karta, const QDate& od, const QDate& do_,
-                      std::vector<najem::TNesoulad>* nesoulady = nullptr);
+                      std::vector<najem::TNesoulad>* nesoulady = nullptr,
+                      Zpravy* zpravy = nullptr);
   // While one lives, the rents of many cards (NajemKarty) search each
   // customer, site and customer's discount rows once, on cursors opened
   // once, instead of once per card; what was found is forgotten as soon as
@@ -395,10 +407,10 @@ class TDataPujc : public QObject {
   std::shared_ptr<ZdrojNajmu> davkaNajmu_;  // the batch of card rents running, if any
   bool vypisZHistorie(const QString& karta, const QString& cenik, const QDate& od,
                       const QDate& do_, const QString& odberatel, const QString& pobocka,
-                      bool manipNaklady, bool ulozit, najem::TVypis& v);
+                      bool manipNaklady, bool ulozit, najem::TVypis& v, Zpravy* zpravy);
   bool fakturaNajmu(db::Table& hlavicka, bool interni, const QString& odberatel,
                     const QString& pobocka, const QDate& od, const QDate& do_, double sleva,
-                    const QString& cenik);
+                    const QString& cenik, Zpravy* zpravy);
 
  public:
   // (end of rental charge)

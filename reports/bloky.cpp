@@ -142,7 +142,8 @@ void Titulek(TiskSestavy& t, DruhTitulku druh, const QString& text, int radkyPre
       c.setBold(false);
       break;
     case DruhTitulku::Logo:
-      if (t.data.LogoNacteno) c.stretchImage(QRectF(1.0, 1.0, 11.0, 1.0), t.data.Logo);
+      if (const QImage logo = LogoObrazek(t.data); !logo.isNull())
+        c.stretchImage(QRectF(1.0, 1.0, 11.0, 1.0), logo);
       c.setFont(kArial, 12);
       if (charset238) c.setCharset(238);
       c.newLine();
@@ -183,7 +184,8 @@ void TitulekFaktury(TiskSestavy& t, const Vlastnik& v, bool radekBezTitulku) {
       tucne(QString::fromUtf8("Daňový doklad - Faktura Kalvory a.s., divize 6 bednění"));
       break;
     case 3:
-      if (t.data.LogoNacteno) c.stretchImage(QRectF(1.0, 1.0, 11.0, 1.0), t.data.Logo);
+      if (const QImage logo = LogoObrazek(t.data); !logo.isNull())
+        c.stretchImage(QRectF(1.0, 1.0, 11.0, 1.0), logo);
       c.setFont(kArial, 12);
       c.setCharset(238);
       c.newLine();
@@ -530,6 +532,10 @@ QString Cislo(db::Dataset& radky, const QString& pole, int sirka) {
   const double v = radky.value(i).toDouble();
   const int desetiny = text::Format::fixedDecimals(radky.fieldDefs()[size_t(i)].displayFormat);
   return desetiny >= 0 ? text::fixedWidth(v, sirka, desetiny) : text::general(v);
+}
+
+QImage LogoObrazek(const TData& data) {
+  return data.LogoNacteno ? QImage::fromData(data.Logo) : QImage();
 }
 
 }  // namespace bloky

@@ -22,6 +22,7 @@
 // be opened stops the run with a message naming it (nothing is printed).
 
 #include <QDate>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -124,6 +125,9 @@ bool NajdiPartnera(TiskSestavy& t, const QString& odberatel, const QString& pobo
 // ending at 20.0 cm. Then tab stops cleared, "Arial CE" 12 pt and one new
 // line. Zadny: nothing, and no line: what follows starts at the top.
 enum class DruhTitulku { Zadny, Text, Logo };
+// The logo picture of the run (TData::Logo decoded); a null image when none
+// was read or the file holds no picture.
+QImage LogoObrazek(const TData& data);
 void Titulek(TiskSestavy& t, DruhTitulku druh, const QString& text, int radkyPred = 0,
              bool charset238 = false);
 

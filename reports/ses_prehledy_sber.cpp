@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
@@ -89,15 +90,18 @@ bool obdobi(db::Table& h, const QDate& od, const QDate& do_) {
 
 // The totals of a document from its lines in the rental-store journal
 // (kind of TData::HlaHodPujc) or, for a credit note, in the stock journal.
-// False when the journal could not be read (the data module said so).
+// False when the journal could not be read (the reason shown).
 bool zJournalu(TData& data, bool dobropis, const QString& doklad, int druh, Castky& c) {
   c = Castky();
+  Zpravy z;
   if (dobropis) {
     double financni = 0;
-    return data.HlaHod(doklad, druh, c.nc, c.pc, c.z22, c.z05, c.z00, c.d22, c.d05, c.hal,
-                       financni);
+    return Ukazano(data.HlaHod(doklad, druh, c.nc, c.pc, c.z22, c.z05, c.z00, c.d22, c.d05,
+                               c.hal, financni, &z),
+                   z);
   }
-  return data.HlaHodPujc(doklad, druh, c.nc, c.pc, c.z22, c.z05, c.z00, c.d22, c.d05, c.hal);
+  return Ukazano(
+      data.HlaHodPujc(doklad, druh, c.nc, c.pc, c.z22, c.z05, c.z00, c.d22, c.d05, c.hal, &z), z);
 }
 
 // The totals of a rental invoice: it has no journal lines, its header

@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
+#include "platform/db/readtx.h"
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
@@ -21,7 +23,6 @@
 #include "reports/ses_prodej.h"
 #include "reports/ses_rentabilita_dialogy.h"
 #include "reports/tdatasestavy.h"
-#include "platform/db/readtx.h"
 
 using db::TableBuilder;
 
@@ -94,7 +95,8 @@ bool SberRentability(TDataSestavy& ses, mem::MemTable& t, const QDate& od, const
     if (filtr && sor.value(fSku).toString().trimmed() != sku) continue;
     const QString kav = sor.value(fKav).toString();
     najem::TNajemKarty najem;
-    if (!ses.pujc().NajemKarty(kav, od, do_, najem, nesoulady)) {
+    Zpravy z;
+    if (!Ukazano(ses.pujc().NajemKarty(kav, od, do_, najem, nesoulady, &z), z)) {
       ui::Messages::error(nelzeSpocitat(kav));
       t.emptyTable();
       return false;
@@ -122,7 +124,8 @@ void SestRentPol(TDataSestavy& ses, const QString& karta, QWidget* opener) {
   TData& data = ses.data();
   if (!TabulkyNajmu(data)) return;
   najem::TNajemKarty& v = ses.NajemKartySestavy;
-  if (!ses.pujc().NajemKarty(karta, ses.DatumOd, ses.DatumDo, v)) {
+  Zpravy z;
+  if (!Ukazano(ses.pujc().NajemKarty(karta, ses.DatumOd, ses.DatumDo, v, nullptr, &z), z)) {
     v = najem::TNajemKarty{};
     ui::Messages::error(nelzeSpocitat(karta));
     return;
@@ -156,7 +159,9 @@ void SesRentSkladu(TDataSestavy& ses, QWidget* opener) {
                        [&beh](qint64 h, qint64 c) { beh.krok(h, c); }, &nesoulady))
     return;
   beh.zavriPrubeh();
-  najem::HlasNesoulady(nesoulady);
+  Zpravy z;
+  najem::OhlasNesoulady(nesoulady, &z);
+  Ukaz(z);
   if (ses.ExportXls)
     ses.UlozSesit(QStringLiteral("Sestava rentability skladu k "),
                   {{QStringLiteral("SesRenSkl"), &t}});

@@ -4,8 +4,8 @@
 #include "reports/ses_sklad_prikazy.h"
 
 #include "controls/editlumeta.h"
-#include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
 #include "platform/db/table.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"

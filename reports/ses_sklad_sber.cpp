@@ -8,6 +8,7 @@
 #include "core/pohyby.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
 #include "platform/db/engine.h"
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
@@ -551,7 +552,8 @@ bool SberZmenyStavu(TData& data, TDataPujc& pujc, mem::MemTable& t, const QDate&
         data.TypCenDph = cen["CEN_DPH"].asBoolean() ? 2 : 1;
       obs.open();
       obs.emptyTable();
-      if (!pujc.GetDokladZap(h["HLA_DO1"].asString(), druh.typ)) {
+      Zpravy z;
+      if (!Ukazano(pujc.GetDokladZap(h["HLA_DO1"].asString(), druh.typ, &z), z)) {
         obs.emptyTable();
         obs.close();
         return false;

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "core/ceniky.h"
-#include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
@@ -356,7 +356,8 @@ void SesHisZap(TDataSestavy& ses, const QString& odberatel, const QString& poboc
       if (t.active()) t.close();
     }
   } zavri{his};
-  if (!ses.pujc().GetHist(ses.KodOdb, ses.KodPob)) return;
+  Zpravy z;
+  if (!Ukazano(ses.pujc().GetHist(ses.KodOdb, ses.KodPob, &z), z)) return;
   if (ses.ExportXls) {
     // The workbook lists the rows as the print does.
     std::vector<RadekHistoriePujcky> radky;

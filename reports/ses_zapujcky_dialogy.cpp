@@ -9,11 +9,11 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "catalogs/vyber_odb.h"
 #include "catalogs/pos_prehled.h"
+#include "catalogs/vyber_odb.h"
 #include "controls/editlumeta.h"
-#include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
 #include "platform/db/table.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"

@@ -2,6 +2,7 @@
 // rental module's; the report module's ManipNaklady decides the handling
 // costs of a card computed on its own.
 
+#include "core/windows/ukaz.h"
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
 
@@ -19,23 +20,31 @@ bool manipulaceHlavicky(db::Table& h) {
 double TDataSestavy::FakturaKarta(const QString& karta, const QString& cenik, const QDate& od,
                                   const QDate& do_, const QString& odberatel,
                                   const QString& pobocka, double& najem, double& manipulace) {
-  return pujc_.FakturaKarta(karta, cenik, od, do_, odberatel, pobocka, najem, manipulace,
-                            ManipNaklady);
+  Zpravy z;
+  const double poplatek = pujc_.FakturaKarta(karta, cenik, od, do_, odberatel, pobocka, najem,
+                                             manipulace, ManipNaklady, nullptr, &z);
+  Ukaz(z);
+  return poplatek;
 }
 
 bool TDataSestavy::FakturaNajem(const QString& odberatel, const QString& pobocka, const QDate& od,
                                 const QDate& do_, double sleva, const QString& cenik) {
   ManipNaklady = manipulaceHlavicky(pujc_.ffFakNajem);
-  return pujc_.FakturaNajem(odberatel, pobocka, od, do_, sleva, cenik);
+  Zpravy z;
+  return Ukazano(pujc_.FakturaNajem(odberatel, pobocka, od, do_, sleva, cenik, &z), z);
 }
 
 bool TDataSestavy::FakturaNajemInt(const QString& odberatel, const QString& pobocka,
                                    const QDate& od, const QDate& do_, double sleva,
                                    const QString& cenik) {
   ManipNaklady = manipulaceHlavicky(pujc_.ffFakNajemInt);
-  return pujc_.FakturaNajemInt(odberatel, pobocka, od, do_, sleva, cenik);
+  Zpravy z;
+  return Ukazano(pujc_.FakturaNajemInt(odberatel, pobocka, od, do_, sleva, cenik, &z), z);
 }
 
 double TDataSestavy::NajemZaKartu(const QString& karta, const QDate& od, const QDate& do_) {
-  return pujc_.NajemZaKartu(karta, od, do_);
+  Zpravy z;
+  const double najem = pujc_.NajemZaKartu(karta, od, do_, nullptr, &z);
+  Ukaz(z);
+  return najem;
 }

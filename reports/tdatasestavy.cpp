@@ -4,16 +4,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/sklady.h"
 #include "core/tdata.h"
-#include "core/windows/vyberskladu.h"
 #include "platform/db/readtx.h"
 #include "platform/os/system.h"
 #include "platform/report/canvas.h"
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/statusbar.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/statusbar.h"
 #include "platform/xlsx/workbook.h"
 #include "rental/tdatapujc.h"
 #include "reports/sestava.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
 #include "platform/db/table.h"
 #include "platform/report/canvas.h"
 #include "platform/text/format.h"
@@ -199,8 +200,12 @@ bool priprav(TiskSestavy& t, db::Table& h, Faktura& f) {
   if (!bloky::NactiVlastnika(t, f.vla) || !bloky::NajdiPartnera(t, t.ses.KodOdb, t.ses.KodPob, f.strany)) return false;
   // The warnings about an inconsistent history came with the computation.
   std::vector<najem::TNesoulad> nesoulady;
-  if (!t.pujc.NajemPobocky(t.ses.KodOdb, t.ses.KodPob, t.ses.DatumOd, t.ses.DatumDo, t.ses.Cenik,
-                           t.ses.ManipNaklady, f.najem, &nesoulady)) {
+  Zpravy z;
+  const bool spocten =
+      t.pujc.NajemPobocky(t.ses.KodOdb, t.ses.KodPob, t.ses.DatumOd, t.ses.DatumDo, t.ses.Cenik,
+                          t.ses.ManipNaklady, f.najem, &nesoulady, &z);
+  Ukaz(z);
+  if (!spocten) {
     t.zrus(QString::fromUtf8("Rozpis nájmu faktury nelze sestavit: historii zápůjček stavby "
                              "nelze načíst"));
     return false;
@@ -296,7 +301,8 @@ void tucnyTitulek(Canvas& c, const QString& text) {
 // The firm's logo across the top when it was loaded, then a line.
 void logo(TiskSestavy& t) {
   Canvas& c = t.c;
-  if (t.data.LogoNacteno) c.stretchImage(QRectF(1.0, 1.0, 11.0, 1.0), t.data.Logo);
+  if (const QImage logo = bloky::LogoObrazek(t.data); !logo.isNull())
+    c.stretchImage(QRectF(1.0, 1.0, 11.0, 1.0), logo);
   pismo(c, kArial, 12);
   c.newLine();
 }
@@ -658,7 +664,10 @@ double tiskKarty(TDataSestavy& ses, TDataPujc& pujc, report::Canvas& c, bool int
                  const QString& karta, const QDate& od, const QDate& do_, const QString& cenik,
                  const QString& odberatel, const QString& pobocka) {
   najem::TVypis v;
-  if (!pujc.VypisKarty(karta, cenik, od, do_, odberatel, pobocka, ses.ManipNaklady, v)) return 0;
+  Zpravy z;
+  if (!Ukazano(pujc.VypisKarty(karta, cenik, od, do_, odberatel, pobocka, ses.ManipNaklady, v, &z),
+               z))
+    return 0;
   return tiskniVypis(c, v, interni, ses.ManipNaklady, ses.DatumOd,
                      cisloHlavicky(interni ? pujc.ffFakNajemInt : pujc.ffFakNajem));
 }

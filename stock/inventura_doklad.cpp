@@ -13,8 +13,8 @@
 
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
-#include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/ui/fieldlink.h"
@@ -194,7 +194,7 @@ bool TDokladInventura::PrideleniCisla() {
   try {
     db::Table& pol = Data->ffInvePol;
     pol.setIndex(QStringLiteral("KAV"));
-    Data->GetDokladInventura(cislo);
+    if (QString duvod; !Data->GetDokladInventura(cislo, &duvod)) ui::Messages::error(duvod);
     db::Table& ips = Data->ffInveSkl;
     if (ips.active()) ips.setRange({cislo}, {cislo});
   } catch (const std::exception&) {

@@ -9,8 +9,9 @@
 
 #include "catalogs/editor_casti.h"
 #include "controls/editlumeta.h"
-#include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "core/windows/sluzby.h"
+#include "core/windows/ukaz.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
 #include "platform/ui/grid.h"
@@ -125,7 +126,7 @@ bool TInvePolEdit::kartaKontrola() {
       ok = true;
       return;
     }
-    if (!Data->SorValid(text)) {  // the text stays as typed
+    if (!SorValid(*Data, text)) {  // the text stays as typed
       controls::refuseExit(hlaseni::NeniKarta(text));
       return;
     }
@@ -136,7 +137,7 @@ bool TInvePolEdit::kartaKontrola() {
 
 void TInvePolEdit::kartaTlacitko() {
   ui::guarded([&] {
-    if (Data->SorValid(EditKarta->text())) radekKarty();
+    if (SorValid(*Data, EditKarta->text())) radekKarty();
   });
   EditKarta->setFocus();
 }

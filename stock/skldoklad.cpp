@@ -16,9 +16,10 @@
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
-#include "core/hlaseni.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
+#include "core/windows/poznamky.h"
+#include "core/windows/ukaz.h"
 #include "platform/db/table.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/grid.h"
@@ -563,7 +564,7 @@ void TDokladPobocka::Poznamky() {
   if (Necislovany) return;
   const QString cislo = druh().hlavicka()["HLA_DO1"].asString();
   if (cislo.trimmed().isEmpty()) return;
-  SklChranene([&] { Data->GetPoznamky(cislo); });
+  SklChranene([&] { GetPoznamky(*Data, cislo); });
 }
 
 TDokladVydejka::TDokladVydejka(QWidget* prehled)

@@ -6,8 +6,8 @@
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
-#include "platform/text/clock.h"
 #include "platform/text/cislo.h"
+#include "platform/text/clock.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
 #include "rental/tdatapujc.h"
@@ -79,18 +79,6 @@ bool TDruhSklDokladu::prijmiKusy(const QString& text, int* kusy, QString* proc) 
 
 bool TDruhSklDokladu::smiOpravit(const QDate& datum, bool pravoNovy, bool pravoOprava) {
   return datum.isValid() && datum == text::Clock::today() ? pravoNovy : pravoOprava;
-}
-
-void NastavTypCenSkladu() {
-  db::Table cen(Data->database(), QStringLiteral("CEN"));
-  if (cen.open()) {
-    cen.first();
-    if (!cen.eof()) {
-      Data->TypCenDph = cen["CEN_DPH"].asBoolean() ? 2 : 1;
-      return;
-    }
-  }
-  Data->TypCenDph = Data->TypCenDphNastaveny;
 }
 
 bool SklChranene(const std::function<void()>& fn) {

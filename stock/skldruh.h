@@ -82,11 +82,6 @@ struct TDruhSklDokladu {
 
 const TDruhSklDokladu& DruhSklDokladu(SklDruh druh);
 
-// The price mode TypCenDph for a stock document, from the first row of the
-// price-list table (2 when its prices include VAT, else 1); without any
-// price list the configured mode.
-void NastavTypCenSkladu();
-
 // Runs fn; an exception is shown as "Osetreni vyjimky" with its reason.
 // False when fn failed.
 bool SklChranene(const std::function<void()>& fn);

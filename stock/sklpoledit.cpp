@@ -8,12 +8,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "catalogs/odb_kod.h"
 #include "catalogs/editor_casti.h"
+#include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "core/hlaseni.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
+#include "core/windows/sluzby.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
 #include "platform/ui/fieldlink.h"
@@ -141,7 +142,7 @@ void TSklPolEdit::prevezmiVariantu() {
 void TSklPolEdit::kartaValid(QString& text, bool& valid) {
   if (QApplication::focusWidget() == Button2) return;  // leaving the editor
   if (!SklChranene([&] {
-        if (!Data->SorValid(text)) {
+        if (!SorValid(*Data, text)) {
           controls::refuseExit(hlaseni::NeniKarta(text));
           valid = false;
           return;
@@ -154,7 +155,7 @@ void TSklPolEdit::kartaValid(QString& text, bool& valid) {
 
 void TSklPolEdit::kartaTlacitko() {
   SklChranene([&] {
-    if (!Data->SorValid(DBEditLumeta1->text())) return;
+    if (!SorValid(*Data, DBEditLumeta1->text())) return;
     prevezmiKartu();
     DBEditLumeta1->setText(Data->ffSortiment["SOR_KAV"].asString());
   });
@@ -169,7 +170,7 @@ void TSklPolEdit::variantaValid(QString& text, bool& valid) {
     return;
   }
   if (!SklChranene([&] {
-        if (!Data->SklValid(kav, text.trimmed())) {
+        if (!SklValid(*Data, kav, text.trimmed())) {
           controls::refuseExit(hlaseni::NeniVarianta(kav, text));
           valid = false;
           return;
@@ -189,7 +190,7 @@ void TSklPolEdit::VyberVarianty() {
     return;
   }
   SklChranene([&] {
-    if (!Data->SklValid(kav, DBEditLumeta2->text().trimmed())) return;
+    if (!SklValid(*Data, kav, DBEditLumeta2->text().trimmed())) return;
     prevezmiVariantu();
     DBEditLumeta2->setText(Data->ffSklad["SKL_IND"].asString());
   });
@@ -206,9 +207,12 @@ bool TSklPolEdit::kontrolaKusu(const QString& text, bool) {
   }
   mem::MemTable& o = Data->DokladObsah;
   if (nova_ ? druh_.kontrolaNove() : true) {
+    QString duvod;
     if (!Data->KontrolaStavuPujc(o["DOK_KAV"].asString(), o["DOK_IND"].asString(),
-                                 druh_.pohyb(stare_, n), druh_.drzeno(nova_, stare_)))
+                                 druh_.pohyb(stare_, n), druh_.drzeno(nova_, stare_), &duvod)) {
+      if (!duvod.isEmpty()) ui::Messages::show(duvod);
       return false;
+    }
   }
   const double pc1 = o["DOK_PC1"].asFloat(), nc1 = o["DOK_NC1"].asFloat();
   o["DOK_PCC"] = n * pc1;
@@ -247,10 +251,13 @@ void TSklPolEdit::Zapis() {
     int n = 0;
     druh_.prijmiKusy(text, &n);
     o["DOK_KUS"] = double(n);
+    QString duvod;
     if (druh_.kontrolaNaZapis &&
         !Data->KontrolaStavuPujc(o["DOK_KAV"].asString(), o["DOK_IND"].asString(),
-                                 druh_.pohyb(stare_, n), druh_.drzeno(nova_, stare_)))
+                                 druh_.pohyb(stare_, n), druh_.drzeno(nova_, stare_), &duvod)) {
+      if (!duvod.isEmpty()) ui::Messages::show(duvod);
       return;
+    }
     ok = true;
   });
   if (!ok) {

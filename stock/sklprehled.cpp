@@ -11,8 +11,10 @@
 #include "catalogs/odb_kod.h"
 #include "core/config.h"
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/messages.h"
@@ -25,7 +27,6 @@
 #include "stock/skldoklad.h"
 #include "stock/skldruh.h"
 #include "stock/sklhle.h"
-#include "platform/ui/filedialog.h"
 #include "transfer/prenos_format.h"
 #include "transfer/tdataimport.h"
 
@@ -171,7 +172,8 @@ void TSklPrehled::otevriDoklad(bool novy) {
   doklad->placeAt(this, druh_.posunX, druh_.posunY);
   if (!novy) {
     doklad->PripravOpravu();
-    if (!Data->GetDokladPujc(cislo, {}, {}, {}, druh_.typ)) return;
+    Zpravy z;
+    if (!Ukazano(Data->GetDokladPujc(cislo, {}, {}, {}, druh_.typ, &z), z)) return;
     Data->DokladObsah.first();
   }
   if (ui::Modal::run(*doklad) == ui::mrOk && Upravuje(h)) UlozHlavickuDokladu(h);
@@ -207,7 +209,9 @@ void TSklPrehled::Button4Click() {
       UklidPrikazu uklid(h);
       NastavTypCenSkladu();
       otevriObsah();
-      if (!Data->GetDokladPujc(h["HLA_DO1"].asString(), {}, {}, {}, druh_.typ)) return;
+      Zpravy z;
+      if (!Ukazano(Data->GetDokladPujc(h["HLA_DO1"].asString(), {}, {}, {}, druh_.typ, &z), z))
+        return;
       Data->DokladObsah.first();
       DataSestavy->TiskDokladu(druh_.sestava, this);
     });
@@ -241,7 +245,8 @@ void TDodavkyPrehled::OpravaHlavicky() {
   SklChranene([this] {
     db::Table& h = druh().hlavicka();
     NastavTypCenSkladu();  // the price mode the document's lines were entered in
-    if (DataPujc->OpravaHlavicky(h["HLA_DO1"].asString(), druh().typ))
+    Zpravy z;
+    if (Ukazano(DataPujc->OpravaHlavicky(h["HLA_DO1"].asString(), druh().typ, &z), z))
       ui::Messages::show(QString::fromUtf8("Hlavička dokladu rekonstruována"));
   });
 }

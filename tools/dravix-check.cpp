@@ -6,11 +6,9 @@
 // code 0 when everything agrees, 1 when something disagrees, 2 when the
 // store, or a part of it, could not be read. It needs no display.
 #include <QCoreApplication>
-#include <algorithm>
 #include <iostream>
 
 #include "core/config.h"
-#include "platform/ui/messages.h"
 #include "tools/kontrola.h"
 
 int main(int argc, char** argv) {
@@ -20,21 +18,11 @@ int main(int argc, char** argv) {
     std::cerr << "použití: dravix-check [SLOŽKA]\n";
     return 2;
   }
-  // A console program has no windows: a message one of the program's
-  // routines would show goes to the error output, and the check counts as
-  // not made whole.
-  int hlaseni = 0;
-  ui::Messages::startRecording([&](const ui::Messages::Record& r) {
-    ++hlaseni;
-    std::cerr << r.text.toStdString() << std::endl;
-    for (int b : {ui::Messages::Cancel, ui::Messages::No, ui::Messages::Ok})
-      if (r.buttons & b) return b;
-    return r.buttons;
-  });
+  // It links no window library: what cannot be read comes back as a reason
+  // and goes to the error output.
   KontrolaVystup v;
   v.radek = [](const QString& r) { std::cout << r.toStdString() << std::endl; };
   v.chyba = [](const QString& r) { std::cerr << r.toStdString() << std::endl; };
   v.prubeh = [](const QString& r) { std::cerr << r.toStdString() << std::endl; };
-  const int kod = KontrolaSkladu(args.isEmpty() ? programFolder() : args[0], v).kodUkonceni();
-  return hlaseni > 0 ? std::max(kod, 2) : kod;
+  return KontrolaSkladu(args.isEmpty() ? programFolder() : args[0], v).kodUkonceni();
 }

@@ -12,14 +12,14 @@
 #endif
 
 #include "core/ffenginemanager.h"
-#include "platform/db/postgres_engine.h"
 #include "core/password.h"
 #include "core/tdata.h"
+#include "platform/db/postgres_engine.h"
+#include "platform/file/safefile.h"
+#include "platform/os/system.h"
 #include "rental/tdatapujc.h"
 #include "tools/demo.h"
 #include "tools/rows.h"
-#include "platform/file/safefile.h"
-#include "platform/os/system.h"
 
 const RightName kRights[] = {
     {"001", "Zakládání variant karet"},

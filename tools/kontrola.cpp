@@ -27,7 +27,6 @@
 #include "platform/db/table.h"
 #include "platform/settings/inifile.h"
 #include "rental/tdatapujc.h"
-#include "stock/skldruh.h"
 
 namespace {
 
@@ -924,7 +923,7 @@ KontrolaVysledek KontrolaInstalace(const QString& folderIn, const KontrolaVystup
     const QString proc = iniNelzePouzit(ini, folder);
     if (!proc.isEmpty()) return chyba(proc);
   }
-  if (!IniPrepare(data, folder, false)) return chyba(QStringLiteral("Konfiguraci nelze přečíst"));
+  if (!IniPrepare(data, folder)) return chyba(QStringLiteral("Konfiguraci nelze přečíst"));
   if (!data.database().setBranchCode(data.KodVlastniPobocky))
     return chyba(data.database().lastError());
   db::ConnectionSpec spec = data.connectionSpec(nullptr);

@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "catalogs/odb_kod.h"
-#include "core/windows/progreswin.h"
 #include "core/tdata.h"
+#include "core/windows/progreswin.h"
 #include "platform/db/table.h"
 #include "platform/ui/messages.h"
 #include "transfer/prenos_format.h"
@@ -380,9 +380,13 @@ bool TDataImport::ExportVydejky(const QString& cislo, const QString& soubor) {
       cen->first();
       if (!cen->eof()) data_.TypCenDph = (*cen)["CEN_DPH"].asBoolean() ? 2 : 1;
     }
-    const bool naplneno = data_.GetDokladPujc(cislo, {}, {}, {}, 2);
+    Zpravy zpravy;
+    const bool naplneno = data_.GetDokladPujc(cislo, {}, {}, {}, 2, &zpravy);
     data_.TypCenDph = rezim;
-    if (!naplneno) throw db::Error(QString::fromUtf8("řádky výdejky nelze přečíst"));
+    // The export's failure names what the lines could not be read for.
+    if (!naplneno)
+      throw db::Error(zpravy.isEmpty() ? QString::fromUtf8("řádky výdejky nelze přečíst")
+                                       : zpravy.texty().join(QLatin1Char('\n')));
     obs.setIndex(QStringLiteral("SORT"));
     Zapis& z = e.z;
     otevriDoklad(z, prenos::TypVydejka);

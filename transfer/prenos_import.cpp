@@ -845,7 +845,10 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
       const double hodnota = (polePc.isEmpty() ? 0.0 : (*sor)[polePc].asFloat()) * r.kusy;
       const double dan = (*sor)["SOR_DAN"].asFloat();
       const double pbl = (*sor)["SOR_PBL"].asFloat();
-      if (!data_.KontrolaStavuKartaPujc(r.karta, r.kusy, 0, pbl, pbl)) continue;
+      if (QString duvod; !data_.KontrolaStavuKartaPujc(r.karta, r.kusy, 0, pbl, pbl, &duvod)) {
+        if (!duvod.isEmpty()) ui::Messages::show(duvod);
+        continue;
+      }
       const double cena = rezim == 1 || rezim == 2 ? soucty::CenaBezDph(hodnota, dan, rezim) : 0.0;
       pohyby.push_back({r.karta, r.kusy, cena, dan});
     }

@@ -1,48 +1,28 @@
 #pragma once
-// The daily reservation expiry. The main window starts it on every
-// activation; at most once per calendar day it cancels every reservation
-// that is still active (HLA_PRN) and whose expiry date HLA_EXP lies before
-// today. The day of the last run is CIS_EXP of the number-series row.
+// The daily reservation expiry as the main window runs it (the run itself:
+// core/denni.h). The main window starts it on every activation.
 //
 // All database work stays on the main thread: a start only schedules the
 // run on the event loop, and a run never starts while another one runs, a
 // modal window is open, a transaction is running or the number-series row
 // is being edited (then the next activation tries again), so it never meets
-// a document drawing its number. The day's date and the cancellations are
-// written in one transaction, so a run that fails leaves nothing behind and
-// is tried again at the next activation; the date is read again inside it,
-// so of two stations starting at once only one does the day's work. Each
-// cancelled reservation gives one beep once the run has committed; what a
-// cancellation could not release is shown then, on the main thread.
+// a document drawing its number. Each cancelled reservation gives one beep
+// once the run has committed; what a cancellation could not release is
+// shown then, on the main thread.
 
-#include <QDate>
 #include <QObject>
 #include <QStringList>
-#include <functional>
+
+#include "core/denni.h"
 
 class TData;
-namespace db {
-class Table;
-}
 
 class TDenniZpracovani : public QObject {
   Q_OBJECT
  public:
-  enum class Vysledek {
-    Provedeno,  // the day's run is done (CIS_EXP is today)
-    Dnes,       // already done today: nothing read but CIS_EXP
-    Odlozeno,   // not now (busy, or no store): the next activation tries again
-    Selhalo,    // failed and rolled back: the next activation tries again
-  };
-
-  // Cancels one reservation: the run's own cursor over the reservation
-  // headers stands on its row (cislo is HLA_DO1). It works inside the run's
-  // transaction; false (or an exception) fails the whole run. A reservation
-  // it leaves active (HLA_PRN) counts as not cancelled; hlaseni takes the
-  // messages to show once the run has committed. The rental module installs
-  // it; without it a run that finds an expired reservation fails.
-  using StornoFn =
-      std::function<bool(db::Table& hlavicky, const QString& cislo, QStringList& hlaseni)>;
+  using Vysledek = denni::Vysledek;
+  // The cancellation of one reservation (denni::setStornoBlokace).
+  using StornoFn = denni::StornoFn;
   static void setStornoBlokace(StornoFn fn);
   static bool maStornoBlokace();
 
@@ -63,7 +43,6 @@ class TDenniZpracovani : public QObject {
   void dokonceno(TDenniZpracovani::Vysledek vysledek);
 
  private:
-  Vysledek run(QStringList& zrusene, QStringList& hlaseni);
   TData& data_;
   bool naplanovano_ = false;
   bool bezi_ = false;

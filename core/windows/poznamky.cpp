@@ -11,6 +11,7 @@
 #include <exception>
 #include <optional>
 
+#include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/table.h"
@@ -225,4 +226,8 @@ bool EditPoznamkyDokladu(db::Dataset& poz, const QString& doklad, QWidget* paren
     ui::Messages::error(QString::fromLocal8Bit(e.what()));
   }
   return false;
+}
+
+bool GetPoznamky(TData& data, const QString& doklad) {
+  return EditPoznamkyDokladu(data.ffPoznamky, doklad);
 }

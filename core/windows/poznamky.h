@@ -50,3 +50,7 @@ class TPoznamkyDokladu : public ui::Form {
 // is deleted) and further lines are appended. Returns true when stored,
 // false on Cancel or when storing failed (with a message).
 bool EditPoznamkyDokladu(db::Dataset& poz, const QString& doklad, QWidget* parent = nullptr);
+
+class TData;
+// The notes of doklad in the notes table of the module (ffPoznamky).
+bool GetPoznamky(TData& data, const QString& doklad);

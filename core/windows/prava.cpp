@@ -6,8 +6,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
@@ -26,20 +26,6 @@ bool najdiRadek(const QString& pravo, const QString& kod) {
   return urs.findKey({pravo, kod});
 }
 }  // namespace
-
-bool TData::MaPravo(const QString& code) {
-  // A right without a row of the user or the group is refused. A store that
-  // cannot be read refuses nothing: db::Error goes to the step that asked,
-  // which shows why and does not go on.
-  db::TableState keep(ffUziPrava);
-  hlaseni::Otevrena(ffUziPrava, QStringLiteral("URT"));
-  // An empty code belongs to nobody: no one logged in has no rights.
-  if (!UzivatelKod.isEmpty() && ffUziPrava.findKey({code, UzivatelKod}))
-    return ffUziPrava["URS_URS"].asInteger() > 0;
-  if (!UzivatelSkupina.isEmpty() && ffUziPrava.findKey({code, UzivatelSkupina}))
-    return ffUziPrava["URS_URS"].asInteger() > 0;
-  return false;
-}
 
 bool TPrehledPravUzi::UsrRights(const QString& pravo, const QString& kod) {
   return najdiRadek(pravo, kod) && Data->ffUziPrava["URS_URS"].asInteger() > 0;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "controls/dbeditlumeta.h"
-#include "core/hlaseni.h"
+#include "core/windows/ukaz.h"
 #include "platform/db/table.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/messages.h"

@@ -1,19 +1,16 @@
 #pragma once
-// Store choice: the main window's switch of the open store to the data of a
-// local store of ORG0000 (ORG_LOK). A branch code names a store only when it
-// is letters and digits; its data lie in the folder of that name under the
-// program folder (embedded store) or in the server database of that name.
-// When the chosen store cannot be opened the current one stays open.
+// Store choice: the main window's command that switches the open store to
+// the data of a local store of ORG0000 (ORG_LOK), core/sklady.h.
 
 #include <QString>
 #include <functional>
 
+#include "core/sklady.h"
 #include "platform/ui/form.h"
 
 class TData;
 namespace db {
 class Table;
-struct ConnectionSpec;
 }
 namespace ui {
 class Grid;
@@ -27,24 +24,6 @@ class Grid;
 using SeznamSkladuFn = std::function<bool(QWidget* opener, QString* kod, QString* nazev)>;
 void SetSeznamSkladu(SeznamSkladuFn fn);
 bool VyberLokalnihoSkladu(TData& data, QWidget* opener, QString* kod, QString* nazev);
-
-// Adds a routine that closes the tables of a data module; the store choice
-// runs every one before it leaves the current store (the tables of TData it
-// closes itself), so that no cursor keeps a row of the store left.
-void PridejZavreniTabulek(std::function<void()> zavri);
-// The same for a module that lives shorter than the run: its routine is
-// dropped again by OdeberZavreniTabulek with the same owner.
-void PridejZavreniTabulek(const void* vlastnik, std::function<void()> zavri);
-void OdeberZavreniTabulek(const void* vlastnik);
-
-// Where the data of store kod lie: the connection of the current store with
-// the folder or database of that name. False with the message when kod is
-// no store name or (embedded) no store lies there.
-bool UmisteniSkladu(TData& data, const QString& kod, db::ConnectionSpec& spec, QString* chyba);
-
-// Switches the store of data to kod. False when it cannot (the message has
-// been shown); the current store then stays open.
-bool PrepniSklad(TData& data, const QString& kod);
 
 // The whole command "Výběr skladu" from the main window okno: the list, the
 // switch, the caption (its first 10 characters, " - ", code, " ", name).

@@ -15,12 +15,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/windows/ciselnikedit.h"
 #include "core/config.h"
-#include "core/windows/dennizpracovani.h"
-#include "core/hlaseni.h"
-#include "core/windows/nastaveni.h"
 #include "core/tdata.h"
+#include "core/windows/ciselnikedit.h"
+#include "core/windows/dennizpracovani.h"
+#include "core/windows/nastaveni.h"
+#include "core/windows/ukaz.h"
 #include "core/windows/uzivatele.h"
 #include "core/windows/vlastnik.h"
 #include "core/windows/vyberskladu.h"

@@ -146,4 +146,23 @@ TableBuilder& TableBuilder::calc(std::function<void(Dataset&)> fn) {
   return *this;
 }
 
+namespace {
+TitleLookup& titleLookup() {
+  static TitleLookup l;
+  return l;
+}
+LabelFilter& labelFilter() {
+  static LabelFilter f;
+  return f;
+}
+}  // namespace
+
+void setTitleLookup(TitleLookup lookup) { titleLookup() = std::move(lookup); }
+void setLabelFilter(LabelFilter filter) { labelFilter() = std::move(filter); }
+
+QString fieldTitle(const FieldDef& f) {
+  if (!f.label.isEmpty()) return labelFilter() ? labelFilter()(f.name, f.label) : f.label;
+  return titleLookup() ? titleLookup()(f.name) : QString();
+}
+
 }  // namespace db

@@ -51,6 +51,16 @@ struct FieldDef {
   bool isStored() const { return !calculated && !isLookup(); }
 };
 
+// The title a grid or a list shows for a field: its display label as the
+// label filter turns it (a label that names a setting of the run), else the
+// title lookup's answer for a field without a label (the application
+// installs both for every table of the run), else empty.
+using TitleLookup = std::function<QString(const QString& field)>;
+using LabelFilter = std::function<QString(const QString& field, const QString& label)>;
+void setTitleLookup(TitleLookup lookup);
+void setLabelFilter(LabelFilter filter);
+QString fieldTitle(const FieldDef& f);
+
 struct IndexField {
   QString field;
   bool descending = false;

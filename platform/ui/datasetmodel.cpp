@@ -7,24 +7,6 @@
 #include "platform/db/table.h"
 
 namespace ui {
-namespace {
-DatasetModel::TitleLookup& titleLookup() {
-  static DatasetModel::TitleLookup l;
-  return l;
-}
-}  // namespace
-
-void DatasetModel::setTitleLookup(TitleLookup lookup) { titleLookup() = std::move(lookup); }
-
-namespace {
-DatasetModel::LabelFilter& labelFilter() {
-  static DatasetModel::LabelFilter f;
-  return f;
-}
-}  // namespace
-
-void DatasetModel::setLabelFilter(LabelFilter filter) { labelFilter() = std::move(filter); }
-
 // A one-row dataset over given values, so that cells are formatted by the
 // same FieldRef::displayText as every other display of a field.
 DatasetModel::DatasetModel(db::Dataset& ds, QObject* parent)
@@ -122,12 +104,8 @@ QString DatasetModel::titleOf(int column) const {
   int fi = fieldOf(column);
   if (fi < 0 || !ds_) return c.field;
   const db::FieldDef& f = ds_->fieldDefs()[size_t(fi)];
-  if (!f.label.isEmpty()) return labelFilter() ? labelFilter()(f.name, f.label) : f.label;
-  if (titleLookup()) {
-    const QString t = titleLookup()(f.name);
-    if (!t.isEmpty()) return t;
-  }
-  return f.name;
+  const QString t = db::fieldTitle(f);
+  return t.isEmpty() ? f.name : t;
 }
 
 const db::FieldDef* DatasetModel::fieldDefOf(int column) const {

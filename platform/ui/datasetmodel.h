@@ -28,7 +28,7 @@ struct GridColumn {
   QString field;
   int width = 0;   // pixels; 0: from the field's size
   QString title;   // empty: the field's display label (else a title from
-                   // DatasetModel::setTitleLookup, else its name)
+                   // db::fieldTitle, else its name)
   int chars = 0;   // width in characters of the grid's font; 0: none
   GridColumn(const char* f) : field(QString::fromLatin1(f)) {}
   GridColumn(const QString& f, int w = 0, const QString& t = QString())
@@ -56,16 +56,6 @@ class DatasetModel : public QAbstractTableModel,
   QString titleOf(int column) const;
   // The field definition of a column; nullptr when unknown.
   const db::FieldDef* fieldDefOf(int column) const;
-
-  // Titles of fields that have no display label, by field name, for every
-  // grid of the run (the application installs its own); an empty answer
-  // leaves the field's name.
-  using TitleLookup = std::function<QString(const QString& field)>;
-  static void setTitleLookup(TitleLookup lookup);
-  // Turns a field's display label into the title shown (a label that
-  // names a setting of the run); none: the label as it is.
-  using LabelFilter = std::function<QString(const QString& field, const QString& label)>;
-  static void setLabelFilter(LabelFilter filter);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;

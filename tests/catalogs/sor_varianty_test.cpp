@@ -8,6 +8,7 @@
 #include "controls/dbeditlumeta.h"
 #include "controls/editlumeta.h"
 #include "core/pohyby.h"
+#include "core/windows/sluzby.h"
 #include "platform/ui/grid.h"
 
 namespace {
@@ -209,7 +210,7 @@ TEST_F(VariantTest, VariantCheckPicksFromTheCardsVariants) {
     EXPECT_EQ(p.Grid->model()->rowCount(), 3);
     QTest::keyClick(p.Grid, Qt::Key_Return);
   });
-  EXPECT_TRUE(data.SklValid(QStringLiteral("540001"), QStringLiteral("07")));
+  EXPECT_TRUE(SklValid(data, QStringLiteral("540001"), QStringLiteral("07")));
   EXPECT_EQ(data.ffSklad["SKL_KAV"].asString(), QStringLiteral("540001"));
   EXPECT_EQ(data.ffSklad["SKL_IND"].asString(), QStringLiteral("03"));
   EXPECT_FALSE(data.ffSklad.rangeActive());
@@ -219,7 +220,7 @@ TEST_F(VariantTest, VariantCheckPicksFromTheCardsVariants) {
     QTest::keyClick(p.Grid, Qt::Key_Down);
     QTest::keyClick(p.Grid, Qt::Key_Escape);
   });
-  EXPECT_FALSE(data.SklValid(QStringLiteral("540002"), QStringLiteral("02")));
+  EXPECT_FALSE(SklValid(data, QStringLiteral("540002"), QStringLiteral("02")));
   EXPECT_EQ(ui::Modal::pending(), 0);
   EXPECT_EQ(codes("540002"), QStringList{"01"});
 }

@@ -8,6 +8,7 @@
 #include "cis_fixture.h"
 #include "controls/editlumeta.h"
 #include "core/pohyby.h"
+#include "core/windows/sluzby.h"
 #include "platform/ui/grid.h"
 
 namespace {
@@ -57,11 +58,11 @@ TEST_F(ItemPickerTest, CardCheckPicksAndRemembersTheCard) {
     QTest::keyClick(p.Grid, Qt::Key_Down);
     QTest::keyClick(p.Grid, Qt::Key_Return);
   });
-  EXPECT_TRUE(data.SorValid(QStringLiteral("30000")));
+  EXPECT_TRUE(SorValid(data, QStringLiteral("30000")));
   EXPECT_EQ(card(), QStringLiteral("300002"));
   EXPECT_EQ(data.PosledniKarta, QStringLiteral("300002"));
 
-  EXPECT_TRUE(data.SorValid(QStringLiteral("300004")));
+  EXPECT_TRUE(SorValid(data, QStringLiteral("300004")));
   EXPECT_EQ(data.PosledniKarta, QStringLiteral("300004"));
   EXPECT_EQ(ui::Modal::shown().size(), 1);
 
@@ -76,7 +77,7 @@ TEST_F(ItemPickerTest, CardCheckPicksAndRemembersTheCard) {
     EXPECT_EQ(p.Grid->currentIndex().row(), 0);
     QTest::keyClick(p.Grid, Qt::Key_Escape);
   });
-  EXPECT_FALSE(data.SorValid(QStringLiteral("X")));
+  EXPECT_FALSE(SorValid(data, QStringLiteral("X")));
   EXPECT_EQ(ui::Modal::pending(), 0);
 }
 

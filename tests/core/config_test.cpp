@@ -10,17 +10,12 @@
 #include <utility>
 
 #include "platform/settings/inifile.h"
-#include "platform/ui/messages.h"
 
 namespace {
 
 class ConfigTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = dir.path() + QLatin1Char('/');
-    ui::Messages::startRecording();
-  }
-  void TearDown() override { ui::Messages::stopRecording(); }
+  void SetUp() override { folder = dir.path() + QLatin1Char('/'); }
   void writeIni(const QByteArray& body) {
     QFile f(iniFilePath(folder));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -30,9 +25,12 @@ class ConfigTest : public ::testing::Test {
     QFile f(iniFilePath(folder));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
   }
+  // A file that is read gives no reason to refuse it.
   Config read() {
     Config cfg;
-    EXPECT_TRUE(IniPrepare(cfg, folder));
+    QString proc;
+    EXPECT_TRUE(IniPrepare(cfg, folder, &proc));
+    EXPECT_EQ(proc, QString());
     return cfg;
   }
   // What was read, one "name=value" a field, in the order of the file's
@@ -115,7 +113,6 @@ TEST_F(ConfigTest, FileWithoutKeysGivesTheDefaults) {
                 c.PocetTiskuPreceneni, c.PocetTiskuInventury, c.PocetTiskuProformy,
                 c.PocetTiskuObjednavky})
     EXPECT_EQ(n, 1);
-  EXPECT_TRUE(ui::Messages::recorded().isEmpty());
 }
 
 TEST_F(ConfigTest, EveryKeyIsRead) {
@@ -192,17 +189,15 @@ TEST_F(ConfigTest, ADamagedFileNamesTheFileAndTheKey) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
     writeIni(c.body);
-    ui::Messages::clearRecorded();
     Config cfg;
-    EXPECT_FALSE(IniPrepare(cfg, folder));
+    QString proc;
+    EXPECT_FALSE(IniPrepare(cfg, folder, &proc));
     EXPECT_TRUE(cfg.IniPoskozen);
-    EXPECT_EQ(ui::Messages::texts(), QStringList{soubor + QString::fromUtf8(c.what) + konec});
+    EXPECT_EQ(proc, soubor + QString::fromUtf8(c.what) + konec);
   }
   // Another section's lines and comments are not read, so they do not matter.
   writeIni("; poznámka\r\nPort=3000\r\n[Jina]\r\nnesmysl\r\nPort=x\r\n");
-  ui::Messages::clearRecorded();
   EXPECT_EQ(read().Port, 3000);
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
 }
 
 // A file that names no store is refused with what it lacks, instead of
@@ -231,23 +226,20 @@ TEST_F(ConfigTest, AFileWithoutItsSectionIsRefusedWithWhatItLacks) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(c.bytes);
     f.close();
-    ui::Messages::clearRecorded();
     Config cfg;
-    EXPECT_FALSE(IniPrepare(cfg, folder));
+    QString proc;
+    EXPECT_FALSE(IniPrepare(cfg, folder, &proc));
     EXPECT_TRUE(cfg.IniPoskozen);
-    EXPECT_EQ(ui::Messages::texts(), QStringList{c.message});
+    EXPECT_EQ(proc, c.message);
     EXPECT_EQ(iniBytes(), c.bytes);  // left as it was
-    ui::Messages::clearRecorded();
-    EXPECT_FALSE(IniPrepare(cfg, folder, false));  // told already: silent
-    EXPECT_TRUE(ui::Messages::texts().isEmpty());
   }
   writeIni("");
-  ui::Messages::clearRecorded();
   Config cfg;
   cfg.IniPoskozen = true;  // of an earlier reading
-  EXPECT_TRUE(IniPrepare(cfg, folder));
+  QString proc;
+  EXPECT_TRUE(IniPrepare(cfg, folder, &proc));
   EXPECT_FALSE(cfg.IniPoskozen);
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+  EXPECT_EQ(proc, QString());
 }
 
 TEST_F(ConfigTest, EmptyTextsStayEmptyAndEmptyNumbersTakeTheirDefaults) {
@@ -287,8 +279,10 @@ TEST_F(ConfigTest, MissingFile) {
   Config c;
   c.KodVlastniPobocky = QStringLiteral("0099");
   c.MainX = 500;
-  EXPECT_FALSE(IniPrepare(c, folder));
-  EXPECT_EQ(ui::Messages::texts(), QStringList{missingText()});
+  QString proc;
+  EXPECT_FALSE(IniPrepare(c, folder, &proc));
+  EXPECT_FALSE(c.IniPoskozen);  // missing, not damaged
+  EXPECT_EQ(proc, missingText());
   EXPECT_EQ(c.CestaProgramu, folder);
   EXPECT_EQ(c.KodVlastniPobocky, QStringLiteral("0001"));
   EXPECT_EQ(c.MainX, 10);
@@ -308,7 +302,6 @@ TEST_F(ConfigTest, RememberedHeights) {
   EXPECT_EQ(GetIniWinHigh(folder, 18), 530);
   QFile::remove(iniFilePath(folder));
   EXPECT_EQ(GetIniWinHigh(folder, 6), 0);
-  EXPECT_TRUE(ui::Messages::recorded().isEmpty());
 }
 
 TEST_F(ConfigTest, StoringHeights) {
@@ -325,7 +318,6 @@ TEST_F(ConfigTest, StoringHeights) {
   QFile::remove(iniFilePath(folder));
   SeTIniWinHigh(folder, 5, 455);
   EXPECT_FALSE(QFile::exists(iniFilePath(folder)));
-  EXPECT_TRUE(ui::Messages::recorded().isEmpty());
 }
 
 TEST_F(ConfigTest, MainWindowPosition) {
@@ -337,8 +329,9 @@ TEST_F(ConfigTest, MainWindowPosition) {
   EXPECT_EQ(c.MainY, 60);
 
   QFile::remove(iniFilePath(folder));
-  EXPECT_FALSE(IniPositionWrite(folder, 1, 2));
-  EXPECT_EQ(ui::Messages::texts(), QStringList{missingText()});
+  QString proc;
+  EXPECT_FALSE(IniPositionWrite(folder, 1, 2, &proc));
+  EXPECT_EQ(proc, missingText());
   EXPECT_FALSE(QFile::exists(iniFilePath(folder)));
 }
 
@@ -353,7 +346,6 @@ TEST_F(ConfigTest, PrinterSettingsCreateTheFile) {
   const Config r = read();
   EXPECT_EQ(r.HlavniTiskarna, 0);
   EXPECT_EQ(r.ParagonovaTiskarna, 2);
-  EXPECT_TRUE(ui::Messages::recorded().isEmpty());
 }
 
 TEST(ProgramFolder, FromDravixHomeOrTheProgramFile) {

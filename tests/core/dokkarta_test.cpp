@@ -1,20 +1,14 @@
-// Card and variant checks with their pickers, the remembered selections, VAT
-// groups, rounding, values of a document's rows, and card renumbering,
-// deletion and repricing, each all or nothing.
+// The remembered selections, VAT groups, rounding, values of a document's
+// rows, and card renumbering, deletion and repricing, each all or nothing.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <QDir>
-#include <QTest>
-#include <QPushButton>
-#include <QTextEdit>
 #include <QVariant>
 #include <utility>
 #include <vector>
 
-#include "core/windows/poznamky.h"
-#include "platform/ui/modal.h"
 #include "tests/core/failingwrite.h"
 #include "tests/core/tdatafixture.h"
 
@@ -50,107 +44,6 @@ class SluzbyTest : public TDataFixture {
     ASSERT_TRUE(sor.post());
   }
 };
-
-// ---- card and variant checks
-
-TEST_F(SluzbyTest, SorValidFindsALongNumberAndOtherwiseAsksThePicker) {
-  addCard("000123", {"01"}, QStringLiteral("Bednění"));
-  addCard("000124", {"01"}, QStringLiteral("Alfa"));
-  addCard("12345", {"01"}, QStringLiteral("Krátké číslo"));
-  data.AktualniTop = 10;
-  data.AktualniLeft = 20;
-  struct Call {
-    QString index, standsOn;
-    int top, left;
-  };
-  std::vector<Call> calls;
-  QString pick;  // empty: the user cancels
-  data.VyberSortimentu = [&](db::Table& t, int top, int left) {
-    calls.push_back({t.indexName(), t.isEmpty() ? QString() : t["SOR_KAV"].asString(), top, left});
-    if (pick.isEmpty()) return false;
-    return t.locate(QStringLiteral("SOR_KAV"), pick);
-  };
-  ASSERT_TRUE(data.OpenffSor(0, QStringLiteral("NAC")));
-
-  EXPECT_TRUE(data.SorValid(QStringLiteral(" 000123 ")));
-  EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(data.ffSortiment["SOR_KAV"].asString(), QStringLiteral("000123"));
-  EXPECT_TRUE(data.JePosledniKarta);
-  EXPECT_EQ(data.PosledniKarta, QStringLiteral("000123"));
-  EXPECT_EQ(data.PosledniIndex, QStringLiteral("KAV"));
-
-  // Five characters are never looked up, even when such a card exists.
-  EXPECT_FALSE(data.SorValid(QStringLiteral("12345")));
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].index, QStringLiteral("NAC"));
-  EXPECT_EQ(calls[0].standsOn, QStringLiteral("000123"));  // on the remembered card
-  EXPECT_EQ(calls[0].top, 112);
-  EXPECT_EQ(calls[0].left, 70);
-  EXPECT_EQ(data.ffSortiment.indexName(), QStringLiteral("NAC"));
-  EXPECT_EQ(data.PosledniKarta, QStringLiteral("000123"));
-
-  pick = QStringLiteral("000124");
-  EXPECT_TRUE(data.SorValid(QStringLiteral("999999")));
-  EXPECT_EQ(calls.size(), 2u);
-  EXPECT_EQ(data.ffSortiment["SOR_KAV"].asString(), QStringLiteral("000124"));
-  EXPECT_EQ(data.PosledniKarta, QStringLiteral("000124"));
-  EXPECT_EQ(data.PosledniIndex, QStringLiteral("NAC"));
-}
-
-TEST_F(SluzbyTest, SorValidWithoutAPickerFails) {
-  addCard("000123");
-  EXPECT_FALSE(data.SorValid(QStringLiteral("000999")));
-  EXPECT_FALSE(data.ffSortiment.active());  // it was closed before
-}
-
-struct SklCase {
-  const char* name;
-  const char* card;
-  const char* variant;
-  const char* pick;  // nullptr: cancelled
-  bool result;
-  const char* standsOn;  // variant found
-  bool pickerOpened;
-};
-
-class SklValidTest : public SluzbyTest, public ::testing::WithParamInterface<SklCase> {};
-
-TEST_P(SklValidTest, Check) {
-  const SklCase& c = GetParam();
-  addCard("000123", {"01", "02"});
-  addCard("000125", {"   ", "01", "02"});
-  data.AktualniTop = 0;
-  data.AktualniLeft = 0;
-  bool opened = false;
-  qint64 offered = -1;
-  data.VyberVarianty = [&](db::Table& t, int top, int left) {
-    opened = true;
-    offered = t.recordCount();
-    EXPECT_EQ(top, 102);
-    EXPECT_EQ(left, 230);
-    if (!c.pick) return false;
-    return t.locate(QStringLiteral("SKL_IND"), QString::fromLatin1(c.pick));
-  };
-  ASSERT_TRUE(data.OpenffSkl(0, QStringLiteral("KAV")));
-  EXPECT_EQ(data.SklValid(QString::fromLatin1(c.card), QString::fromLatin1(c.variant)), c.result);
-  EXPECT_EQ(opened, c.pickerOpened);
-  if (opened) {
-    EXPECT_EQ(offered, 2);  // the card's variants only
-  }
-  EXPECT_FALSE(data.ffSklad.rangeActive());
-  if (c.result) {
-    EXPECT_EQ(data.ffSklad["SKL_KAV"].asString(), QString::fromLatin1(c.card));
-    EXPECT_EQ(data.ffSklad["SKL_IND"].asString(), QString::fromLatin1(c.standsOn));
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SklValidTest,
-    ::testing::Values(SklCase{"Existing", "000123", "02", nullptr, true, "02", false},
-                      SklCase{"Picked", "000123", "07", "02", true, "02", true},
-                      SklCase{"CancelledNoBlank", "000123", "07", nullptr, false, "", true},
-                      SklCase{"CancelledBlank", "000125", "07", nullptr, true, "   ", true}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- remembered selections
 
@@ -271,34 +164,17 @@ TEST_F(SluzbyTest, LineTablesRestrictedToOneDocument) {
   for (const char* dok : {"I1", "I1", "I2"})
     put("IPL", {{"IPO_DO1", dok}, {"IPO_KAV", same(dok, "I2") ? "000001" : "000100"}});
   put("IPL", {{"IPO_DO1", "I1"}, {"IPO_KAV", "000200"}});
-  ASSERT_TRUE(data.GetDokladInventura(QStringLiteral("I1")));
+  QString duvod;
+  ASSERT_TRUE(data.GetDokladInventura(QStringLiteral("I1"), &duvod)) << duvod.toStdString();
   EXPECT_EQ(data.ffInvePol.recordCount(), 3);
   EXPECT_EQ(data.ffInvePol["IPO_DO1"].asString(), QStringLiteral("I1"));
 
   for (const char* dok : {"O1", "O2", "O1"}) put("BLO", {{"BLO_DOK", dok}, {"BLO_KAV", "000100"}});
-  ASSERT_TRUE(data.GetDokladBlokace(QStringLiteral("O1")));
+  ASSERT_TRUE(data.GetDokladBlokace(QStringLiteral("O1"), &duvod)) << duvod.toStdString();
   EXPECT_EQ(data.ffBlokacePolozky.recordCount(), 2);
   put("OBP", {{"BLO_DOK", "O2"}, {"BLO_KAV", "000100"}});
-  ASSERT_TRUE(data.GetDokladObjed(QStringLiteral("O2")));
+  ASSERT_TRUE(data.GetDokladObjed(QStringLiteral("O2"), &duvod)) << duvod.toStdString();
   EXPECT_EQ(data.ffObjPol.recordCount(), 1);
-}
-
-TEST_F(SluzbyTest, NotesOfADocumentAreEditedInTheDialog) {
-  ui::Modal::reset();
-  ui::Modal::expect(QStringLiteral("TPoznamkyDokladu"), [](QDialog& dlg) {
-    auto& w = static_cast<TPoznamkyDokladu&>(dlg);
-    QTest::keyClicks(w.Memo, QStringLiteral("prvni"));
-    QTest::keyClick(w.Memo, Qt::Key_Return);
-    QTest::keyClicks(w.Memo, QStringLiteral("druha"));
-    QTest::mouseClick(w.ZapisButton, Qt::LeftButton);
-    return ui::Modal::OwnResult;
-  });
-  EXPECT_TRUE(data.GetPoznamky(QStringLiteral(" P1 ")));
-  EXPECT_EQ(ui::Modal::pending(), 0);
-  EXPECT_EQ(count("POZ", "POZ_DOK", QStringLiteral("P1")), 2);
-  EXPECT_EQ(count("POZ", "POZ_TEX", QStringLiteral("druha")), 1);
-  EXPECT_FALSE(data.ffPoznamky.active());
-  ui::Modal::reset();
 }
 
 // ---- renumbering, deletion, repricing
@@ -358,18 +234,20 @@ TEST_F(KartaTest, RenumberingChangesEveryRowOfTheCard) {
   const auto other = rowsOf(QStringLiteral("000999"));
   EXPECT_EQ(before[1], 3);  // three stock rows
   EXPECT_EQ(before[2], 2);  // two stock-journal rows
-  ASSERT_TRUE(data.ZmenaCisla(QStringLiteral("000321"), QStringLiteral("000123")));
+  Zpravy zpravy;
+  ASSERT_TRUE(data.ZmenaCisla(QStringLiteral("000321"), QStringLiteral("000123"), &zpravy));
   EXPECT_EQ(rowsOf(QStringLiteral("000321")), before);
   EXPECT_EQ(rowsOf(QStringLiteral("000123")), std::vector<qint64>(before.size(), 0));
   EXPECT_EQ(rowsOf(QStringLiteral("000999")), other);
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+  EXPECT_TRUE(zpravy.isEmpty());
 }
 
 TEST_F(KartaTest, RenumberingToAnExistingNumberChangesNothing) {
   fill(true);
   const auto before = rowsOf(QStringLiteral("000123"));
-  EXPECT_FALSE(data.ZmenaCisla(QStringLiteral("000999"), QStringLiteral("000123")));
-  EXPECT_EQ(ui::Messages::texts(), QStringList{QStringLiteral("Nelze - nové číslo již existuje")});
+  Zpravy zpravy;
+  EXPECT_FALSE(data.ZmenaCisla(QStringLiteral("000999"), QStringLiteral("000123"), &zpravy));
+  EXPECT_EQ(zpravy.texty(), QStringList{QStringLiteral("Nelze - nové číslo již existuje")});
   EXPECT_EQ(rowsOf(QStringLiteral("000123")), before);
 }
 
@@ -378,9 +256,11 @@ TEST_F(KartaTest, RenumberingThatFailsPartWayChangesNothing) {
   const auto before = rowsOf(QStringLiteral("000123"));
   db::Table prp(data.database(), QStringLiteral("PRP"));
   FailingWrite refuse(dir.path(), prp.tableName(), "UPDATE");  // the last table of the pass
-  EXPECT_FALSE(data.ZmenaCisla(QStringLiteral("000321"), QStringLiteral("000123")));
-  ASSERT_EQ(ui::Messages::texts().size(), 1);
-  EXPECT_TRUE(ui::Messages::texts()[0].startsWith(QStringLiteral("Kartu 000123 nelze přečíslovat")));
+  Zpravy zpravy;
+  EXPECT_FALSE(data.ZmenaCisla(QStringLiteral("000321"), QStringLiteral("000123"), &zpravy));
+  ASSERT_EQ(zpravy.texty().size(), 1);
+  EXPECT_TRUE(zpravy.texty()[0].startsWith(QStringLiteral("Kartu 000123 nelze přečíslovat")));
+  EXPECT_EQ(zpravy.vse()[0].druh, Zpravy::Druh::Chyba);
   EXPECT_EQ(rowsOf(QStringLiteral("000123")), before);
   EXPECT_EQ(rowsOf(QStringLiteral("000321")), std::vector<qint64>(before.size(), 0));
 }
@@ -388,16 +268,14 @@ TEST_F(KartaTest, RenumberingThatFailsPartWayChangesNothing) {
 TEST_F(KartaTest, DeletionRemovesTheCardAndItsRowsBeforeSayingSo) {
   fill(false);
   const auto other = rowsOf(QStringLiteral("000999"));
-  qint64 cardsWhenTold = -1;
-  ui::Messages::startRecording([&](const ui::Messages::Record&) {
-    cardsWhenTold = count("SOR", "SOR_KAV", QStringLiteral("000123"));
-    return int(ui::Messages::Ok);
-  });
   ASSERT_TRUE(data.OpenffSor(0, QStringLiteral("KAV")));
   ASSERT_TRUE(data.ffSortiment.findKey({QStringLiteral("000123")}));
-  ASSERT_TRUE(data.KartaDelete(QStringLiteral("000123")));
-  EXPECT_EQ(ui::Messages::texts(), QStringList{QStringLiteral("Karta 000123 Bednění odstraněna ")});
-  EXPECT_EQ(cardsWhenTold, 0);
+  Zpravy zpravy;
+  ASSERT_TRUE(data.KartaDelete(QStringLiteral("000123"), &zpravy));
+  // Said once the card is gone, for the window to show.
+  EXPECT_EQ(zpravy.texty(), QStringList{QStringLiteral("Karta 000123 Bednění odstraněna ")});
+  EXPECT_EQ(zpravy.vse()[0].druh, Zpravy::Druh::Informace);
+  EXPECT_EQ(count("SOR", "SOR_KAV", QStringLiteral("000123")), 0);
   EXPECT_EQ(rowsOf(QStringLiteral("000123")), std::vector<qint64>(other.size(), 0));
   EXPECT_EQ(rowsOf(QStringLiteral("000999")), other);
   EXPECT_EQ(data.ffSortiment["SOR_KAV"].asString(), QStringLiteral("000999"));
@@ -417,10 +295,12 @@ TEST_P(KartaMovementTest, DeletionRefusedForACardWithAMovement) {
   fill(false);
   put(m.key, {{m.field, "000123"}, {m.docField, m.dok}});
   const auto before = rowsOf(QStringLiteral("000123"));
-  EXPECT_FALSE(data.KartaDelete(QStringLiteral("000123")));
-  EXPECT_EQ(ui::Messages::texts(),
+  Zpravy zpravy;
+  EXPECT_FALSE(data.KartaDelete(QStringLiteral("000123"), &zpravy));
+  EXPECT_EQ(zpravy.texty(),
             QStringList{QStringLiteral("Kartu 000123 nelze odstranit, protože má pohyb na dokladu ") +
                         QString::fromLatin1(m.dok)});
+  EXPECT_EQ(zpravy.vse()[0].druh, Zpravy::Druh::Varovani);
   EXPECT_EQ(rowsOf(QStringLiteral("000123")), before);
 }
 
@@ -435,10 +315,11 @@ TEST_F(KartaTest, DeletionThatFailsPartWayDeletesNothing) {
   const auto before = rowsOf(QStringLiteral("000123"));
   db::Table prp(data.database(), QStringLiteral("PRP"));
   FailingWrite refuse(dir.path(), prp.tableName(), "DELETE");
-  EXPECT_FALSE(data.KartaDelete(QStringLiteral("000123")));
-  ASSERT_EQ(ui::Messages::texts().size(), 1);
-  EXPECT_TRUE(ui::Messages::texts()[0].startsWith(QStringLiteral("Kartu 000123 nelze odstranit:")))
-      << ui::Messages::texts()[0].toStdString();
+  Zpravy zpravy;
+  EXPECT_FALSE(data.KartaDelete(QStringLiteral("000123"), &zpravy));
+  ASSERT_EQ(zpravy.texty().size(), 1);
+  EXPECT_TRUE(zpravy.texty()[0].startsWith(QStringLiteral("Kartu 000123 nelze odstranit:")))
+      << zpravy.texty()[0].toStdString();
   EXPECT_EQ(rowsOf(QStringLiteral("000123")), before);
 }
 
@@ -464,9 +345,11 @@ TEST_F(KartaTest, RepricingPostsTheValueChangeOfEachVariant) {
   data.ffPrecHlav.open();
   ASSERT_FALSE(data.ffPrecHlav.isEmpty());
 
+  Zpravy zpravy;
   ASSERT_TRUE(data.PrecenKartu(QStringLiteral("R1"), QStringLiteral("000123"), 110, 105, 104, 103,
-                               102))
-      << ui::Messages::texts().join(" | ").toStdString();
+                               102, &zpravy))
+      << zpravy.texty().join(" | ").toStdString();
+  EXPECT_TRUE(zpravy.isEmpty());
   db::Table den(data.database(), QStringLiteral("DEN"));
   ASSERT_TRUE(den.open());
   double value = 0;

@@ -30,6 +30,8 @@ struct Line {
 
 class DokladTest : public TDataFixture {
  protected:
+  // What the routines of a test have to say, in order.
+  Zpravy zpravy;
   void journal(const char* key, std::initializer_list<J> rows) {
     for (const J& r : rows)
       put(key, {{"DEN_DOK", r.dok},
@@ -73,7 +75,7 @@ TEST_F(DokladTest, RowsOfOneCardAndVariantAreSummedInCardOrder) {
                   {"P1", "000200", "01", "003", 1, 100, 75, 19},  // a later correction
                   {"P2", "000100", "01", "003", 9, 900, 0, 19}}); // another document
   emptyContent();
-  ASSERT_TRUE(data.GetDokladPujc(QStringLiteral("P1"), {}, {}, {}, 1));
+  ASSERT_TRUE(data.GetDokladPujc(QStringLiteral("P1"), {}, {}, {}, 1, &zpravy));
 
   const auto c = content();
   ASSERT_EQ(c.size(), 3u);
@@ -118,13 +120,13 @@ TEST_P(DokladKindTest, TakesOnlyTheRowsOfItsOwnKind) {
   put("ZAP", {{"ZAP_DOK", "0000000007"}, {"ZAP_OPE", "001"}, {"ZAP_EXT", "0000001"},
               {"ZAP_POS", "001"}, {"ZAP_KAV", "00000F"}, {"ZAP_KUS", 4.0}});
   emptyContent();
-  ASSERT_TRUE(data.GetDokladPujc(QStringLiteral("0000000007"), {}, {}, {}, GetParam().typ));
+  ASSERT_TRUE(data.GetDokladPujc(QStringLiteral("0000000007"), {}, {}, {}, GetParam().typ, &zpravy));
   const auto c = content();
   ASSERT_EQ(c.size(), 1u);
   EXPECT_EQ(c[0].kav, QString::fromLatin1(GetParam().card));
   EXPECT_DOUBLE_EQ(c[0].kus, GetParam().kus);
   EXPECT_EQ(c[0].naz, QStringLiteral("Sortiment ") + GetParam().card);
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+  EXPECT_TRUE(zpravy.texty().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DokladKindTest,
@@ -141,7 +143,7 @@ TEST_F(DokladTest, CorrectionBackToZeroKeepsTheLastUnitValues) {
   journal("DEP", {{"P1", "000100", "01", "003", 2, 200, 160, 19},
                   {"P1", "000100", "01", "003", -2, -200, -160, 19}});
   emptyContent();
-  ASSERT_TRUE(data.GetDokladPujc(QStringLiteral("P1"), {}, {}, {}, 1));
+  ASSERT_TRUE(data.GetDokladPujc(QStringLiteral("P1"), {}, {}, {}, 1, &zpravy));
   const auto c = content();
   ASSERT_EQ(c.size(), 1u);
   EXPECT_DOUBLE_EQ(c[0].kus, 0);
@@ -173,7 +175,7 @@ TEST_F(DokladTest, InvoiceLinesSplitByTheCodeLists) {
   emptyContent();
   ASSERT_TRUE(data.GetDoklad(QStringLiteral("F1"), QStringLiteral("004"),
                              QStringLiteral("104,305,306,307,308,309,310,311,312,313,314"),
-                             QStringLiteral("204"), QStringLiteral("300"), 5));
+                             QStringLiteral("204"), QStringLiteral("300"), 5, &zpravy));
   const auto c = content();
   ASSERT_EQ(c.size(), 2u);
   const Line& l = c[0];
@@ -200,7 +202,7 @@ TEST_F(DokladTest, CreditNoteShowsAValueOnlyLineByItsValue) {
                   {"D2", "000100", "01", "008", 7, 700, 0, 19}});
   emptyContent();
   ASSERT_TRUE(data.GetDobropis(QStringLiteral("D1"), QStringLiteral("008"), QStringLiteral("108"),
-                               QStringLiteral("208"), QStringLiteral("300")));
+                               QStringLiteral("208"), QStringLiteral("300"), &zpravy));
   const auto c = content();
   ASSERT_EQ(c.size(), 2u);
   EXPECT_DOUBLE_EQ(c[0].kus, 1);
@@ -273,14 +275,14 @@ TEST_F(DokladTest, RowsOfOneCardAreOneLineOnlyAtOneRateKindAndPrice) {
     emptyContent();
     const QString d = QStringLiteral("D1");
     switch (c.filler) {
-      case Pujc: ASSERT_TRUE(data.GetDokladPujc(d, {}, {}, {}, c.typ)); break;
+      case Pujc: ASSERT_TRUE(data.GetDokladPujc(d, {}, {}, {}, c.typ, &zpravy)); break;
       case Dobropis:
         ASSERT_TRUE(data.GetDobropis(d, QStringLiteral("008"), QStringLiteral("108"),
-                                     QStringLiteral("208"), QStringLiteral("300")));
+                                     QStringLiteral("208"), QStringLiteral("300"), &zpravy));
         break;
       case Doklad:
         ASSERT_TRUE(data.GetDoklad(d, QStringLiteral("004"), QStringLiteral("104"),
-                                   QStringLiteral("204"), QStringLiteral("300"), c.typ));
+                                   QStringLiteral("204"), QStringLiteral("300"), c.typ, &zpravy));
         break;
     }
     QStringList lines;
@@ -294,8 +296,8 @@ TEST_F(DokladTest, UnknownTypeReportsEachRowAndGathersZeros) {
   journal("DEP", {{"P1", "000100", "01", "003", 2, 200, 160, 19},
                   {"P1", "000200", "01", "003", 1, 100, 80, 19}});
   emptyContent();
-  ASSERT_TRUE(data.GetDokladPujc(QStringLiteral("P1"), {}, {}, {}, 7));
-  EXPECT_EQ(ui::Messages::texts(),
+  ASSERT_TRUE(data.GetDokladPujc(QStringLiteral("P1"), {}, {}, {}, 7, &zpravy));
+  EXPECT_EQ(zpravy.texty(),
             (QStringList{QStringLiteral("Není definován typ"), QStringLiteral("Není definován typ")}));
   const auto c = content();
   ASSERT_EQ(c.size(), 2u);
@@ -310,7 +312,7 @@ TEST_F(DokladTest, DocumentWithoutRowsLeavesTheContentAsItWas) {
   data.DokladObsah["DOK_KUS"] = 4.0;
   ASSERT_TRUE(data.DokladObsah.post());
   journal("DEP", {{"P1", "000100", "01", "003", 2, 200, 160, 19}});
-  ASSERT_TRUE(data.GetDokladPujc(QStringLiteral("P9"), {}, {}, {}, 1));
+  ASSERT_TRUE(data.GetDokladPujc(QStringLiteral("P9"), {}, {}, {}, 1, &zpravy));
   const auto c = content();
   ASSERT_EQ(c.size(), 1u);
   EXPECT_EQ(c[0].kav, QStringLiteral("000555"));
@@ -350,9 +352,9 @@ class HeaderTotalsTest : public DokladTest, public ::testing::WithParamInterface
            sbd = -1;
     const auto spocti = [&](const char* cislo) {
       return tc.pujc ? data.HlaHodPujc(QString::fromLatin1(cislo), tc.druh, nca, celkem, z22, z05,
-                                       z00, d22, d05, fhv)
+                                       z00, d22, d05, fhv, &zpravy)
                      : data.HlaHod(QString::fromLatin1(cislo), tc.druh, nca, celkem, z22, z05, z00,
-                                   d22, d05, fhv, sbd);
+                                   d22, d05, fhv, sbd, &zpravy);
     };
     if (davka) {
       d.emplace(data);
@@ -370,7 +372,7 @@ class HeaderTotalsTest : public DokladTest, public ::testing::WithParamInterface
     if (!tc.pujc) {
       EXPECT_NEAR(sbd, tc.sbd, 1e-9);
     }
-    const QStringList msgs = ui::Messages::texts();
+    const QStringList msgs = zpravy.texty();
     if (tc.warnedCard) {
       ASSERT_EQ(msgs.size(), 1) << msgs.join(" | ").toStdString();
       EXPECT_TRUE(msgs[0].contains(QString::fromLatin1(tc.warnedCard))) << msgs[0].toStdString();
@@ -423,7 +425,7 @@ TEST_F(DokladTest, PaymentsOfInvoicesInABatch) {
     TData::DavkaSouctu vnorena(data);  // an inner batch keeps the outer one's cursors
   }
   EXPECT_EQ(vse(), bez);
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+  EXPECT_TRUE(zpravy.texty().isEmpty());
 }
 
 // A batch goes on through the journal from the previous document; the
@@ -441,7 +443,7 @@ TEST_F(DokladTest, BatchTotalsInAnyOrderOfDocuments) {
     std::vector<double> r;
     for (const char* f : poradi) {
       double nca, celkem, z22, z05, z00, d22, d05, fhv;
-      EXPECT_TRUE(data.HlaHodPujc(QString::fromLatin1(f), 5, nca, celkem, z22, z05, z00, d22, d05, fhv));
+      EXPECT_TRUE(data.HlaHodPujc(QString::fromLatin1(f), 5, nca, celkem, z22, z05, z00, d22, d05, fhv, &zpravy));
       r.insert(r.end(), {celkem, z22, z05, z00, d22});
     }
     return r;
@@ -454,7 +456,7 @@ TEST_F(DokladTest, BatchTotalsInAnyOrderOfDocuments) {
   const std::vector<double> s = vse();
   ASSERT_EQ(s.size(), bez.size());
   for (size_t i = 0; i < s.size(); ++i) EXPECT_NEAR(s[i], bez[i], 1e-9) << poradi[i / 5] << " " << i % 5;
-  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join(" | ").toStdString();
+  EXPECT_TRUE(zpravy.texty().isEmpty()) << zpravy.texty().join(" | ").toStdString();
 }
 
 const TotalsCase kTotals[] = {
@@ -526,12 +528,12 @@ TEST_F(DokladTest, UnknownKindGivesZerosAndLeavesTheContent) {
   double v[9];
   for (double& x : v) x = 5;
   EXPECT_FALSE(data.HlaHod(QStringLiteral("H1"), 4, v[0], v[1], v[2], v[3], v[4], v[5], v[6],
-                           v[7], v[8]));
+                           v[7], v[8], &zpravy));
   for (double x : v) EXPECT_EQ(x, 0);
   // The rental-store totals likewise, the rounding difference included.
   for (double& x : v) x = 5;
   EXPECT_FALSE(data.HlaHodPujc(QStringLiteral("H1"), 4, v[0], v[1], v[2], v[3], v[4], v[5],
-                               v[6], v[7]));
+                               v[6], v[7], &zpravy));
   for (int i = 0; i < 8; ++i) EXPECT_EQ(v[i], 0) << "output " << i;
   ASSERT_EQ(content().size(), 1u);
   EXPECT_EQ(content()[0].kav, QStringLiteral("000555"));
@@ -548,7 +550,7 @@ TEST_F(DokladTest, InvoiceTotalsGoOnlyIntoTheInvoicesOwnHeader) {
     ASSERT_TRUE(data.ffFaktury.findKey({QString::fromLatin1(header)}));
     data.ffFaktury.edit();
     ASSERT_TRUE(data.HlaHod(QStringLiteral("F1"), 5, v[0], v[1], v[2], v[3], v[4], v[5], v[6],
-                            v[7], v[8]));
+                            v[7], v[8], &zpravy));
     const double cuh = data.ffFaktury["HLA_CUH"].asFloat();
     if (QLatin1String(header) == QLatin1String("F2")) {
       EXPECT_DOUBLE_EQ(cuh, 5) << "another invoice being edited is left alone";

@@ -10,7 +10,6 @@
 
 #include "core/config.h"
 #include "platform/text/clock.h"
-#include "platform/ui/messages.h"
 
 namespace {
 
@@ -20,13 +19,9 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder = dir.path() + QLatin1Char('/');
-    ui::Messages::startRecording();
     text::Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
   }
-  void TearDown() override {
-    ui::Messages::stopRecording();
-    text::Clock::reset();
-  }
+  void TearDown() override { text::Clock::reset(); }
   void writeIni(const QByteArray& body) {
     QFile f(iniFilePath(folder));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -51,7 +46,8 @@ TEST_F(EngineTest, SingleExeWithDefaults) {
   EXPECT_EQ(m.aliasFolder(QStringLiteral("0001")), folder + QStringLiteral("0001"));
   EXPECT_EQ(m.eventLogFile(), folder + QStringLiteral("FFServer.log"));
   EXPECT_TRUE(logText().contains(QStringLiteral("06.05.2024 07:08:09  Server Ubex started")));
-  EXPECT_TRUE(ui::Messages::recorded().isEmpty());
+  EXPECT_EQ(m.IniChyba, QString());
+  EXPECT_EQ(m.ChybaAliasu, QString());
 }
 
 TEST_F(EngineTest, ReadIniKeys) {
@@ -140,7 +136,8 @@ TEST_F(EngineTest, LogIsAppended) {
 
 // A file that cannot point at a store ends the start with one message that
 // names the file and what is wrong, said by the engine manager and not again
-// by the data module; nothing is connected and no engine runs.
+// by the data module (which says it itself when there is no manager);
+// nothing is connected and no engine runs.
 TEST_F(EngineTest, AFileThatCannotPointAtAStoreEndsTheStartWithOneMessage) {
   const QString soubor = QStringLiteral("Konfigurační soubor ") + folder + QStringLiteral("Ostrel.ini");
   const QString konec = QString::fromUtf8(". Opravte jej, program nelze spustit.");
@@ -169,14 +166,29 @@ TEST_F(EngineTest, AFileThatCannotPointAtAStoreEndsTheStartWithOneMessage) {
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write(*c.bytes);
     }
-    ui::Messages::clearRecorded();
     TFFEngineManager m(folder);
     m.ffBaseEngineManagerCreate();
+    EXPECT_EQ(m.IniChybi, !c.bytes.has_value());
     TData data;
-    EXPECT_FALSE(data.DataCreate(&m));
+    Zpravy zpravy;
+    EXPECT_FALSE(data.DataCreate(&m, &zpravy));
     EXPECT_TRUE(data.KonecProgramu);
     EXPECT_FALSE(data.connected());
-    EXPECT_EQ(ui::Messages::texts(), QStringList{c.message});
+    // Said once: by the manager, or by the data module when the manager,
+    // which reads only its own keys, found nothing wrong.
+    const QStringList receno =
+        (m.IniChyba.isEmpty() ? QStringList() : QStringList{m.IniChyba}) + zpravy.texty();
+    EXPECT_EQ(receno, QStringList{c.message});
+    {
+      TData bezSpravce;
+      Zpravy sama;
+      EXPECT_FALSE(bezSpravce.DataCreate(nullptr, &sama));
+      ASSERT_EQ(sama.vse().size(), 1);
+      EXPECT_EQ(sama.vse()[0].text, c.message);
+      // A missing file is told as information, a damaged one as an error.
+      EXPECT_EQ(sama.vse()[0].druh,
+                c.bytes ? Zpravy::Druh::Chyba : Zpravy::Druh::Informace);
+    }
     EXPECT_EQ(m.state(), State::Inactive);
     EXPECT_EQ(m.aliasCount(), 0);
     // The file is left as it was, for the administrator to mend.

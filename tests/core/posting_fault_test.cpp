@@ -114,7 +114,6 @@ TEST_P(PostingFault, StoreFailureKeepsItsReasonAndARefusalKeepsNone) {
     EXPECT_TRUE(p.post(data, "800001")) << data.ChybaPohybu().toStdString();
     EXPECT_EQ(data.ChybaPohybu(), QString());
   }
-  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
 }
 
 // A card whose figures are not in step with its journal is rebuilt before
@@ -153,7 +152,7 @@ TEST_P(PostingFault, FailedStockPostingRebuildsTheCard) {
     EXPECT_DOUBLE_EQ(c.rental ? after.stp["01"] : after.sta["01"], 2);
     EXPECT_DOUBLE_EQ(c.rental ? after.sorMaj : after.sorSta, 2);
     EXPECT_EQ(rowCount(QString::fromLatin1(c.table)), 0);
-    EXPECT_TRUE(ui::Messages::texts().isEmpty()) << "no rebuilt stock shown for a failed posting";
+    EXPECT_EQ(data.PrepocetPohybu(), QString()) << "no rebuilt stock told of a failed posting";
   }
 }
 
@@ -169,11 +168,12 @@ TEST_P(PostingFault, RepricingThatCannotWriteItsValueRowSaysWhy) {
   }
   ASSERT_TRUE(data.ffPrecHlav.open());
   const Snapshot before = snapshot({"SOR", "SKL", "DEN", "PRP"});
+  Zpravy zpravy;
   {
     auto f = fault(QStringLiteral("DEN"), "INSERT", QString::fromUtf8("tabulka poškozena"));
-    EXPECT_FALSE(data.PrecenKartu("R1", "800001", 120, 0, 0, 0, 0));
+    EXPECT_FALSE(data.PrecenKartu("R1", "800001", 120, 0, 0, 0, 0, &zpravy));
   }
-  const QStringList texts = ui::Messages::texts();
+  const QStringList texts = zpravy.texty();
   ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
   EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Kartu 800001 nelze přecenit: ")));
   EXPECT_TRUE(texts[0].contains(QString::fromUtf8("tabulka poškozena"))) << texts[0].toStdString();
@@ -222,7 +222,6 @@ TEST_P(PostingFault, ArgumentsThatCannotBeStoredAreRefusedBeforeAnyWrite) {
   EXPECT_TRUE(data.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeOdprodej, 0, 0, -2, {}));
   const Figures after = figures("800001");
   EXPECT_DOUBLE_EQ(after.stp["01"], 0);
-  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
 }
 
 // A movement its journal does not know, pieces under a code that carries a

@@ -91,6 +91,7 @@ TEST_F(PostingTest, StockJournalsTableOfCases) {
         break;
     }
     ASSERT_TRUE(ok);
+    EXPECT_EQ(data.PrepocetPohybu(), QString());  // the figures were in step
     EXPECT_EQ(rowCount(jr), rowsBefore + c.rows);
     EXPECT_EQ(rowCount(rental ? "DEN" : "DEP"), otherBefore);
     // The movement row (the first one the posting wrote).
@@ -134,7 +135,6 @@ TEST_F(PostingTest, StockJournalsTableOfCases) {
       EXPECT_DOUBLE_EQ(journalSum(jr, kav, "01"), rental ? f.stp["01"] : f.sta["01"]);
     }
   }
-  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
 }
 
 // ---- loan journal
@@ -223,12 +223,14 @@ TEST_F(PostingTest, RefusedWithNothingWritten) {
   addSite("K000001", "001");
   const Snapshot before = snapshot();
   EXPECT_FALSE(data.ZapisPohybuVar("599999", "01", "D", OpeDobropis, 1, 21, 1));    // no card
+  EXPECT_EQ(data.ChybaPohybu(), QString());  // a refusal of the routine itself gives no reason
   EXPECT_FALSE(data.ZapisPohybuVar("500001", "07", "D", OpeDobropis, 1, 21, 1));    // no variant
+  EXPECT_EQ(data.ChybaPohybu(), QString());
+  EXPECT_EQ(data.PrepocetPohybu(), QString());
   EXPECT_FALSE(data.ZapisPohybuVarPuj("500001", "07", "D", OpeDodavka, 1, 21, 1));
   EXPECT_FALSE(data.ZapisSleva("500001", "07", "D", OpeDobropisSleva, 1, 21));
   EXPECT_FALSE(data.ZapisPohybuZap("K000001", "001", "F", "599999", "Z", OpeZapujcka, 0, 0, 1, {}));
   EXPECT_EQ(snapshot(), before);
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
   // A card that is not stock-tracked needs no variant row.
   EXPECT_TRUE(data.ZapisPohybuVar("500002", "07", "D", OpeDobropis, 1, 21, 2));
   EXPECT_TRUE(data.ZapisSleva("500002", "07", "D", OpeDobropisSleva, 5, 21));
@@ -355,9 +357,6 @@ TEST_F(PostingTest, AGuardedPostingRefusesAShortFigureWithItAndWritesNothing) {
   ASSERT_TRUE(data.ZapisPohybuVar("700001", "01", "D", OpeDobropis, 1, 21, 2));
   EXPECT_DOUBLE_EQ(data.NakupniPohybu(), 7);
   EXPECT_DOUBLE_EQ(journalRow("DEN", "700001", "01")["DEN_HNC"].toDouble(), 14);
-  // A refusal is the window's to tell.
-  for (const QString& t : ui::Messages::texts())
-    EXPECT_FALSE(t.contains(QString::fromUtf8("pouze")));
 }
 
 TEST_F(PostingTest, OpeningStockRebuildsBeforeTheFirstMovement) {
@@ -367,23 +366,23 @@ TEST_F(PostingTest, OpeningStockRebuildsBeforeTheFirstMovement) {
   setFields("SKL", {"600001", "02"}, {{"SKL_POC", 1.0}, {"SKL_STA", 1.0}});
   setFields("SOR", {"600001"}, {{"SOR_STA", 99.0}});  // out of step as well
   ASSERT_TRUE(data.ZapisPohybuVar("600001", "01", "D1", OpeDobropis, 10, 21, 2));
-  // The rebuilt stock is shown with the card and variant it belongs to.
-  EXPECT_EQ(ui::Messages::texts(),
-            QStringList{QString::fromUtf8("Karta 600001, varianta 01: zásoba přepočtena podle deníku na 7,5")});
+  // The rebuilt stock, for the window to show, with the card and variant it
+  // belongs to.
+  EXPECT_EQ(data.PrepocetPohybu(),
+            QString::fromUtf8("Karta 600001, varianta 01: zásoba přepočtena podle deníku na 7,5"));
   Values r = journalRow("DEN", "600001", "01", 0);
   EXPECT_DOUBLE_EQ(r["DEN_ZAS"].toDouble(), 9.5);
   EXPECT_DOUBLE_EQ(r["DEN_HNC"].toDouble(), 4);
   Figures f = figures("600001");
   EXPECT_DOUBLE_EQ(f.sta["01"], 9.5);
   EXPECT_DOUBLE_EQ(f.sorSta, 10.5);  // 7.5 + 1 rebuilt, then + 2
-  ui::Messages::clearRecorded();
   // In step now: the next posting rebuilds nothing.
   ASSERT_TRUE(data.ZapisPohybuVar("600001", "01", "D2", OpeDobropis, 10, 21, -1));
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+  EXPECT_EQ(data.PrepocetPohybu(), QString());
   // The rental-store posting rebuilds silently.
   setFields("SKL", {"600001", "02"}, {{"SKL_POP", 4.0}, {"SKL_STP", 4.0}});
   ASSERT_TRUE(data.ZapisPohybuVarPuj("600001", "02", "P1", OpeDodavka, 10, 21, 1));
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+  EXPECT_EQ(data.PrepocetPohybu(), QString());
   EXPECT_DOUBLE_EQ(journalRow("DEP", "600001", "02", 0)["DEN_ZAS"].toDouble(), 5);
   EXPECT_DOUBLE_EQ(figures("600001").sorMaj, 5);
   text::Format::resetToLocale();
@@ -394,8 +393,8 @@ TEST_F(PostingTest, StockOutOfStepWithJournalIsRebuiltFirst) {
   ASSERT_TRUE(data.ZapisPohybuVar("610001", "01", "D1", OpeDobropis, 10, 21, 4));
   setFields("SKL", {"610001", "01"}, {{"SKL_STA", 100.0}});
   ASSERT_TRUE(data.ZapisPohybuVar("610001", "01", "D2", OpeInventura, 10, 21, -1));
-  EXPECT_EQ(ui::Messages::texts(),
-            QStringList{QString::fromUtf8("Karta 610001, varianta 01: zásoba přepočtena podle deníku na 4")});
+  EXPECT_EQ(data.PrepocetPohybu(),
+            QString::fromUtf8("Karta 610001, varianta 01: zásoba přepočtena podle deníku na 4"));
   EXPECT_DOUBLE_EQ(journalRow("DEN", "610001", "01", 0)["DEN_ZAS"].toDouble(), 3);
   EXPECT_DOUBLE_EQ(figures("610001").sta["01"], 3);
   EXPECT_DOUBLE_EQ(figures("610001").sorSta, 3);
@@ -483,9 +482,9 @@ TEST_F(PostingTest, FailedPostingLeavesEveryTableAsBefore) {
       }
       EXPECT_FALSE(ok);
       EXPECT_FALSE(data.database().inTransaction());
+      EXPECT_EQ(data.PrepocetPohybu(), QString());  // nothing rebuilt to tell of
     }
     EXPECT_EQ(snapshot(), before);
-    EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
   }
   // The store works on after the failures.
   EXPECT_TRUE(data.ZapisPohybuVar("700001", "01", "D2", OpeDobropis, 10, 21, 1));
@@ -536,7 +535,7 @@ TEST_F(PostingTest, ClosedStoreFailsWithoutRaising) {
   EXPECT_FALSE(data.RekonstrukceKarty("720001"));
   // A check and a figure that cannot be read are no refusal and no 0: the
   // step that asked is told why.
-  EXPECT_THROW(data.KontrolaStavu("720001", "01", -1, 0), db::Error);
+  EXPECT_THROW(data.KontrolaStavu("720001", "01", -1, 0, nullptr), db::Error);
   EXPECT_THROW(data.GetStavKartaVarKDatu("720001", "01", QDate(2026, 12, 15)), db::Error);
   db::ConnectionSpec spec;
   spec.folder = dir.path();
@@ -609,6 +608,7 @@ TEST_F(PostingTest, TwoStationsKeepOneRunningBalance) {
     TData& station = i % 2 ? other : data;
     ASSERT_TRUE(station.ZapisPohybuZap("K000001", "001", "F", "900001", "Z", OpeZapujcka, 0, 0, 1, {}));
     ASSERT_TRUE(station.ZapisPohybuVar("900001", "01", "D", OpeDobropis, 1, 21, 2));
+    EXPECT_EQ(station.PrepocetPohybu(), QString());  // no rebuild was needed
     ASSERT_TRUE(station.ZapisPohybuVarPuj("900001", "01", "P", OpeDodavka, 1, 21, 3));
   }
   EXPECT_DOUBLE_EQ(account("K000001", "001", "900001")["SKL_STA"].toDouble(), 6);
@@ -620,7 +620,6 @@ TEST_F(PostingTest, TwoStationsKeepOneRunningBalance) {
   EXPECT_DOUBLE_EQ(journalRow("DEN", "900001", "01", 0)["DEN_ZAS"].toDouble(), 12);
   EXPECT_EQ(journalRow("DEN", "900001", "01", 0)["DEN_REF"].toString(), "XY");
   EXPECT_DOUBLE_EQ(journalRow("DEP", "900001", "01", 0)["DEN_ZAS"].toDouble(), 18);
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());  // no rebuild was needed
 }
 
 }  // namespace

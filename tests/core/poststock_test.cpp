@@ -30,7 +30,7 @@ class PostingStockTest : public TDataFixture {
 
 struct CheckCase {
   const char* name;
-  std::function<bool(TData&)> check;
+  std::function<bool(TData&, QString*)> check;
   bool expected;
   const char* message;  // "" when none
 };
@@ -46,57 +46,56 @@ TEST_F(PostingStockTest, ChecksAndTheirMessages) {
   setFields("SOR", {"100001"}, {{"SOR_STA", 5.5}, {"SOR_BLO", 4.0}, {"SOR_PBL", 3.0}});
   const CheckCase cases[] = {
       // Rental-store stock of a variant.
-      {"issue of all 3", [](TData& d) { return d.KontrolaStavuPujc("100001", "01", -3, 0); }, true, ""},
-      {"issue of 4 of 3", [](TData& d) { return d.KontrolaStavuPujc("100001", "01", -4, 0); }, false,
+      {"issue of all 3", [](TData& d, QString* w) { return d.KontrolaStavuPujc("100001", "01", -3, 0, w); }, true, ""},
+      {"issue of 4 of 3", [](TData& d, QString* w) { return d.KontrolaStavuPujc("100001", "01", -4, 0, w); }, false,
        "Na skladě půjčovny je pouze 3 kusů !"},
-      {"issue line 2 -> 6", [](TData& d) { return d.KontrolaStavuPujc("100001", "01", -4, 2); }, false,
+      {"issue line 2 -> 6", [](TData& d, QString* w) { return d.KontrolaStavuPujc("100001", "01", -4, 2, w); }, false,
        "Na skladě půjčovny je pouze 5 kusů !"},
-      {"receipt", [](TData& d) { return d.KontrolaStavuPujc("100001", "01", 10, 0); }, true, ""},
-      {"missing variant, rental", [](TData& d) { return d.KontrolaStavuPujc("100001", "09", 1, 0); }, false, ""},
+      {"receipt", [](TData& d, QString* w) { return d.KontrolaStavuPujc("100001", "01", 10, 0, w); }, true, ""},
+      {"missing variant, rental", [](TData& d, QString* w) { return d.KontrolaStavuPujc("100001", "09", 1, 0, w); }, false, ""},
       // Sale stock of a variant.
-      {"to exactly 0", [](TData& d) { return d.KontrolaStavu("100001", "01", -2.5, 0); }, true, ""},
-      {"below 0, fraction", [](TData& d) { return d.KontrolaStavu("100001", "01", -3, 0); }, false,
+      {"to exactly 0", [](TData& d, QString* w) { return d.KontrolaStavu("100001", "01", -2.5, 0, w); }, true, ""},
+      {"below 0, fraction", [](TData& d, QString* w) { return d.KontrolaStavu("100001", "01", -3, 0, w); }, false,
        "Na skladě je pouze 2,5 kusů !"},
-      {"below 0, held 1", [](TData& d) { return d.KontrolaStavu("100001", "01", -3, 1); }, false,
+      {"below 0, held 1", [](TData& d, QString* w) { return d.KontrolaStavu("100001", "01", -3, 1, w); }, false,
        "Na skladě je pouze 3,5 kusů !"},
-      {"missing variant", [](TData& d) { return d.KontrolaStavu("100001", "09", -1, 0); }, false, ""},
-      {"missing card", [](TData& d) { return d.KontrolaStavu("199999", "01", -1, 0); }, false, ""},
+      {"missing variant", [](TData& d, QString* w) { return d.KontrolaStavu("100001", "09", -1, 0, w); }, false, ""},
+      {"missing card", [](TData& d, QString* w) { return d.KontrolaStavu("199999", "01", -1, 0, w); }, false, ""},
       // Stock and free quantity of the card (SOR_DIS = 5.5 - 4 = 1.5).
-      {"free enough", [](TData& d) { return d.KontrolaStavuFree("100001", "01", -1.5, 0); }, true, ""},
-      {"stock enough, free not", [](TData& d) { return d.KontrolaStavuFree("100001", "01", -2, 0); }, false,
+      {"free enough", [](TData& d, QString* w) { return d.KontrolaStavuFree("100001", "01", -1.5, 0, w); }, true, ""},
+      {"stock enough, free not", [](TData& d, QString* w) { return d.KontrolaStavuFree("100001", "01", -2, 0, w); }, false,
        "Na skladě je volných pouze 1,5 kusů !"},
-      {"stock not enough", [](TData& d) { return d.KontrolaStavuFree("100001", "01", -3, 1); }, false,
+      {"stock not enough", [](TData& d, QString* w) { return d.KontrolaStavuFree("100001", "01", -3, 1, w); }, false,
        "Na skladě je pouze 3,5 kusů !"},
       // Sale stock of the whole card (2.5 + 3).
-      {"card to 0", [](TData& d) { return d.KontrolaStavuKarta("100001", -5.5, 0); }, true, ""},
-      {"card below 0", [](TData& d) { return d.KontrolaStavuKarta("100001", -6, 1); }, false,
+      {"card to 0", [](TData& d, QString* w) { return d.KontrolaStavuKarta("100001", -5.5, 0, w); }, true, ""},
+      {"card below 0", [](TData& d, QString* w) { return d.KontrolaStavuKarta("100001", -6, 1, w); }, false,
        "Na skladě je pouze 6,5 kusů !"},
-      {"card without variants", [](TData& d) { return d.KontrolaStavuKarta("100002", 1, 0); }, false, ""},
+      {"card without variants", [](TData& d, QString* w) { return d.KontrolaStavuKarta("100002", 1, 0, w); }, false, ""},
       // Property stock of the card (3 + 7 = 10), reserved 3: 7 free.
-      {"new loan line 7", [](TData& d) { return d.KontrolaStavuKartaPujc("100001", 7, 0, 3, 3); }, true, ""},
-      {"new loan line 8", [](TData& d) { return d.KontrolaStavuKartaPujc("100001", 8, 0, 3, 3); }, false,
+      {"new loan line 7", [](TData& d, QString* w) { return d.KontrolaStavuKartaPujc("100001", 7, 0, 3, 3, w); }, true, ""},
+      {"new loan line 8", [](TData& d, QString* w) { return d.KontrolaStavuKartaPujc("100001", 8, 0, 3, 3, w); }, false,
        "Na skladě půjčovny je pouze volných7 kusů !"},
-      {"loan line 2 -> 9", [](TData& d) { return d.KontrolaStavuKartaPujc("100001", 9, 2, 3, 3); }, true, ""},
-      {"loan line 2 -> 10", [](TData& d) { return d.KontrolaStavuKartaPujc("100001", 10, 2, 3, 3); }, false,
+      {"loan line 2 -> 9", [](TData& d, QString* w) { return d.KontrolaStavuKartaPujc("100001", 9, 2, 3, 3, w); }, true, ""},
+      {"loan line 2 -> 10", [](TData& d, QString* w) { return d.KontrolaStavuKartaPujc("100001", 10, 2, 3, 3, w); }, false,
        "Na skladě půjčovny je pouze volných9 kusů !"},
-      {"new reservation line 8", [](TData& d) { return d.KontrolaStavuKartaPujc("100001", 8, 0, 3, 3); }, false,
+      {"new reservation line 8", [](TData& d, QString* w) { return d.KontrolaStavuKartaPujc("100001", 8, 0, 3, 3, w); }, false,
        "Na skladě půjčovny je pouze volných7 kusů !"},
       // Reservation line 2 -> 9 of the 3 reserved: difference 7.
-      {"reservation line 2 -> 9", [](TData& d) { return d.KontrolaStavuKartaPujc("100001", 7, 2, 10, 3); }, true, ""},
-      {"reservation line 2 -> 10", [](TData& d) { return d.KontrolaStavuKartaPujc("100001", 8, 2, 11, 3); }, false,
+      {"reservation line 2 -> 9", [](TData& d, QString* w) { return d.KontrolaStavuKartaPujc("100001", 7, 2, 10, 3, w); }, true, ""},
+      {"reservation line 2 -> 10", [](TData& d, QString* w) { return d.KontrolaStavuKartaPujc("100001", 8, 2, 11, 3, w); }, false,
        "Na skladě půjčovny je pouze volných9 kusů !"},
-      {"reservation line 2 -> 1", [](TData& d) { return d.KontrolaStavuKartaPujc("100001", -1, 2, 2, 3); }, true, ""},
+      {"reservation line 2 -> 1", [](TData& d, QString* w) { return d.KontrolaStavuKartaPujc("100001", -1, 2, 2, 3, w); }, true, ""},
       // Cancelling a line only frees pieces, even of an over-reserved card.
-      {"cancellation, over-reserved", [](TData& d) { return d.KontrolaStavuKartaPujc("100001", -2, 2, 12, 14); }, true, ""},
-      {"loan line lowered, over-reserved", [](TData& d) { return d.KontrolaStavuKartaPujc("100001", 1, 2, 14, 14); }, true, ""},
-      {"card without variants, rental", [](TData& d) { return d.KontrolaStavuKartaPujc("100002", 1, 0, 0, 0); }, false, ""},
+      {"cancellation, over-reserved", [](TData& d, QString* w) { return d.KontrolaStavuKartaPujc("100001", -2, 2, 12, 14, w); }, true, ""},
+      {"loan line lowered, over-reserved", [](TData& d, QString* w) { return d.KontrolaStavuKartaPujc("100001", 1, 2, 14, 14, w); }, true, ""},
+      {"card without variants, rental", [](TData& d, QString* w) { return d.KontrolaStavuKartaPujc("100002", 1, 0, 0, 0, w); }, false, ""},
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ui::Messages::clearRecorded();
-    EXPECT_EQ(c.check(data), c.expected);
-    const QStringList expected = *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{};
-    EXPECT_EQ(ui::Messages::texts(), expected);
+    QString duvod = QStringLiteral("(none)");
+    EXPECT_EQ(c.check(data, &duvod), c.expected);
+    EXPECT_EQ(duvod, QString::fromUtf8(c.message));
   }
   EXPECT_DOUBLE_EQ(data.KartaZasoba("100001"), 5.5);
   EXPECT_DOUBLE_EQ(data.KartaZasoba("100002"), 0);
@@ -113,9 +112,9 @@ TEST_F(PostingStockTest, ChecksLeaveTheSharedVariantTable) {
   data.ffSklad.last();
   ASSERT_EQ(data.ffSklad["SKL_IND"].asString(), "03");
   EXPECT_DOUBLE_EQ(data.KartaZasoba("110001"), 10);
-  EXPECT_TRUE(data.KontrolaStavuKarta("110001", -10, 0));
-  EXPECT_TRUE(data.KontrolaStavu("110001", "02", -6, 0));
-  EXPECT_TRUE(data.KontrolaStavuFree("110001", "02", 0, 0));
+  EXPECT_TRUE(data.KontrolaStavuKarta("110001", -10, 0, nullptr));
+  EXPECT_TRUE(data.KontrolaStavu("110001", "02", -6, 0, nullptr));
+  EXPECT_TRUE(data.KontrolaStavuFree("110001", "02", 0, 0, nullptr));
   EXPECT_EQ(data.ffSklad.indexName(), "KAV");
   EXPECT_TRUE(data.ffSklad.rangeActive());
   EXPECT_EQ(data.ffSklad.rangeFrom(), (QVariantList{"110002", "02"}));
@@ -146,7 +145,6 @@ TEST_F(PostingStockTest, StockAtADate) {
     ASSERT_TRUE(data.ZapisPohybuVar("200001", r.ind, "D", OpeInventura, 1, 21, r.qty));
   }
   ASSERT_TRUE(data.ZapisSleva("200001", "01", "D", OpeDobropisSleva, 7, 21));  // value only
-  ui::Messages::clearRecorded();  // the rebuilt opening stock of the first row
   const struct {
     QDate day;
     double var01, card;
@@ -162,7 +160,6 @@ TEST_F(PostingStockTest, StockAtADate) {
   }
   EXPECT_DOUBLE_EQ(data.GetStavKartaVarKDatu("200001", "09", QDate(2026, 12, 15)), 0);
   EXPECT_DOUBLE_EQ(data.GetStavKartaKDatu("299999", QDate(2026, 12, 15)), 0);
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
 }
 
 TEST_F(PostingStockTest, StockAtTodayCorrectsTheCard) {
@@ -199,7 +196,6 @@ TEST_F(PostingStockTest, RebuildRestoresFiguresThatDisagree) {
   setFields("SKL", {"300001", "02"}, {{"SKL_STA", -1.0}, {"SKL_STP", 9.0}});
   setFields("SKL", {"300001", "03"}, {{"SKL_STA", 5.0}, {"SKL_STP", 5.0}});
   setFields("SOR", {"300001"}, {{"SOR_STA", 0.0}, {"SOR_MAJ", 1.0}});
-  ui::Messages::clearRecorded();
   ASSERT_TRUE(data.RekonstrukceKarty("300001"));
   Figures f = figures("300001");
   EXPECT_DOUBLE_EQ(f.sta["01"], 7);    // 2 + 5
@@ -215,11 +211,11 @@ TEST_F(PostingStockTest, RebuildRestoresFiguresThatDisagree) {
   EXPECT_DOUBLE_EQ(f.stp["03"], 0);
   EXPECT_DOUBLE_EQ(f.sorMaj, 6);  // 2 + 4: each variant rounded half to even
   EXPECT_DOUBLE_EQ(f.sta["01"], 7);
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
-  // In step: the next postings rebuild nothing and show nothing.
+  // In step: the next postings rebuild nothing and have nothing to tell.
   ASSERT_TRUE(data.ZapisPohybuVar("300001", "02", "D", OpeDobropis, 1, 21, 1));
+  EXPECT_EQ(data.PrepocetPohybu(), QString());
   ASSERT_TRUE(data.ZapisPohybuVarPuj("300001", "02", "P", OpeDodavka, 1, 21, 1));
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+  EXPECT_EQ(data.PrepocetPohybu(), QString());
   EXPECT_DOUBLE_EQ(figures("300001").sta["02"], 2.5);
   EXPECT_DOUBLE_EQ(figures("300001").sorMaj, 7);
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/tdata.h"
-#include "core/windows/titulky.h"
+#include "core/titulky.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
-#include "platform/ui/messages.h"
+#include "tests/support/fixturehooks.h"
 
 class TDataFixture : public ::testing::Test {
  protected:
@@ -33,11 +33,11 @@ class TDataFixture : public ::testing::Test {
     ASSERT_TRUE(data.database().open(spec)) << data.database().lastError().toStdString();
     data.UzivatelInicialy = QStringLiteral("TS");
     data.UzivatelKod = QStringLiteral("TS");
-    ui::Messages::startRecording();
+    testsupport::zacatekFixture();
   }
 
   void TearDown() override {
-    ui::Messages::stopRecording();
+    testsupport::konecFixture();
     text::Clock::reset();
   }
 

@@ -766,7 +766,7 @@ TEST_F(Nabidky, ADeletedCardTakesItsLinesOutOfTheTotals) {
   stored("0000000050", "Bednění", {{kRam, 2, 2.5, 10}, {kPanel, 1, 4, 3}});
   stored("0000000051", "Jiná", {{kPanel, 2, 4, 1}});
   stored("0000000052", "Bez panelu", {{kRam, 1, 1, 1}});
-  ASSERT_TRUE(data.KartaDelete(kPanel));
+  ASSERT_TRUE(data.KartaDelete(kPanel, nullptr));
   EXPECT_DOUBLE_EQ(total(QStringLiteral("0000000050")), 50.0);
   EXPECT_DOUBLE_EQ(total(QStringLiteral("0000000051")), 0.0);
   EXPECT_DOUBLE_EQ(total(QStringLiteral("0000000052")), 1.0);

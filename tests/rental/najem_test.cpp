@@ -135,21 +135,21 @@ TEST_F(NajemTest, WalkOverTheHistory) {
   for (const WalkCase& c : cases) {
     SCOPED_TRACE(c.name);
     history(c.rows);
-    ui::Messages::clearRecorded();
+    zpravy.clear();
     double rent = -1, handling = -1;
     const double charge =
-        pujc.FakturaKarta(karta, "A", c.od, c.do_, ext, pos, rent, handling, c.manip);
+        pujc.FakturaKarta(karta, "A", c.od, c.do_, ext, pos, rent, handling, c.manip, nullptr, &zpravy);
     EXPECT_NEAR(rent, c.rent, 1e-9);
     EXPECT_NEAR(handling, c.handling, 1e-9);
     EXPECT_NEAR(charge, c.charge, 1e-9);
     if (c.inconsistent) {
-      EXPECT_EQ(ui::Messages::texts(),
+      EXPECT_EQ(zpravy.texty(),
                 QStringList{QStringLiteral(
                     "Historie zápůjček není v pořádku: ze stavby bylo vráceno více kusů, než na "
                     "ní bylo. Nájem těchto karet je spočten se záporným stavem účtu:\n"
                     "Odběratel 0000001, stavba 001, karta 000100: od 10.03.2026 stav -3")});
     } else {
-      EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join("|").toStdString();
+      EXPECT_TRUE(zpravy.texty().isEmpty()) << zpravy.texty().join("|").toStdString();
     }
     EXPECT_EQ(data.HistoriePujcky.indexName(), QStringLiteral("HIS"));
   }
@@ -159,11 +159,11 @@ TEST_F(NajemTest, CardWithoutHistoryOrMissingFromTheCatalogueIsFree) {
   addCard(karta, {"01"}, QStringLiteral("Rám lešení"), 2.0);
   history({{d(5, 3), "001", "P1", 10}}, QStringLiteral("000999"));  // the rows of a missing card
   double rent = -1, handling = -1;
-  EXPECT_EQ(pujc.FakturaKarta(karta, "A", d(1, 3), d(31, 3), ext, pos, rent, handling, true), 0);
+  EXPECT_EQ(pujc.FakturaKarta(karta, "A", d(1, 3), d(31, 3), ext, pos, rent, handling, true, nullptr, &zpravy), 0);
   EXPECT_EQ(rent, 0);
   EXPECT_EQ(handling, 0);
   rent = handling = -1;
-  EXPECT_EQ(pujc.FakturaKarta("000999", "A", d(1, 3), d(31, 3), ext, pos, rent, handling, true), 0);
+  EXPECT_EQ(pujc.FakturaKarta("000999", "A", d(1, 3), d(31, 3), ext, pos, rent, handling, true, nullptr, &zpravy), 0);
   EXPECT_EQ(rent, 0);
   EXPECT_EQ(handling, 0);
 }
@@ -172,8 +172,8 @@ TEST_F(NajemTest, RowsOfAnotherSiteAreNotCharged) {
   addCard(karta, {"01"}, QStringLiteral("Rám lešení"), 2.0);
   history({{d(5, 3), "001", "P1", 10}});
   double rent = 0, handling = 0;
-  EXPECT_EQ(pujc.FakturaKarta(karta, "A", d(1, 3), d(31, 3), ext, "002", rent, handling, true), 0);
-  EXPECT_EQ(pujc.FakturaKarta(karta, "A", d(1, 3), d(31, 3), ext, pos, rent, handling, true), 620);
+  EXPECT_EQ(pujc.FakturaKarta(karta, "A", d(1, 3), d(31, 3), ext, "002", rent, handling, true, nullptr, &zpravy), 0);
+  EXPECT_EQ(pujc.FakturaKarta(karta, "A", d(1, 3), d(31, 3), ext, pos, rent, handling, true, nullptr, &zpravy), 620);
 }
 
 // The whole history is saved before the charge, in the order of the walk.
@@ -181,7 +181,7 @@ TEST_F(NajemTest, ChargeSavesTheHistoryFile) {
   addCard(karta, {"01"}, QStringLiteral("Rám lešení"), 2.0);
   history({{d(20, 3), "002", "V1", -10}, {d(5, 3), "001", "P1", 10}});
   double rent = 0, handling = 0;
-  pujc.FakturaKarta(karta, "A", d(1, 3), d(31, 3), ext, pos, rent, handling, false);
+  pujc.FakturaKarta(karta, "A", d(1, 3), d(31, 3), ext, pos, rent, handling, false, nullptr, &zpravy);
   const QByteArray f = file(QStringLiteral("HistoriePujcky.txt"));
   const int loan = f.indexOf("\"05/03/2026\""), ret = f.indexOf("\"20/03/2026\"");
   EXPECT_GT(loan, 0);
@@ -237,7 +237,7 @@ TEST_F(NajemTest, DailyPriceTakesTheFirstDiscountRowFound) {
     discountRow("SLK", "001", "000100", c.rowsLetter, 77, QStringLiteral("0000002"));
     double rent = 0, handling = 0;
     EXPECT_NEAR(pujc.FakturaKarta(karta, QString::fromLatin1(c.letter), d(1, 3), d(1, 3), ext, pos,
-                                  rent, handling, true),
+                                  rent, handling, true, nullptr, &zpravy),
                 c.price, 1e-9);
   }
   // Two rows of one key: the first one stored applies.
@@ -245,11 +245,11 @@ TEST_F(NajemTest, DailyPriceTakesTheFirstDiscountRowFound) {
   discountRow("SLK", "001", "000100", "C", 10);
   discountRow("SLK", "001", "000100", "C", 30);
   double r = 0, m = 0;
-  EXPECT_NEAR(pujc.FakturaKarta(karta, "C", d(1, 3), d(1, 3), ext, pos, r, m, true), 27, 1e-9);
+  EXPECT_NEAR(pujc.FakturaKarta(karta, "C", d(1, 3), d(1, 3), ext, pos, r, m, true, nullptr, &zpravy), 27, 1e-9);
   // With the price 0 only the handling costs remain.
   history({{d(5, 3), "001", "P1", 3}});
   double rent = -1, handling = -1;
-  EXPECT_NEAR(pujc.FakturaKarta(karta, "X", d(1, 3), d(31, 3), ext, pos, rent, handling, true), 30,
+  EXPECT_NEAR(pujc.FakturaKarta(karta, "X", d(1, 3), d(31, 3), ext, pos, rent, handling, true, nullptr, &zpravy), 30,
               1e-9);
   EXPECT_EQ(rent, 0);
 }
@@ -280,8 +280,8 @@ class FakturaTest : public NajemTest {
     h["HLA_FUH"] = QString::fromLatin1(payment);
     h["HLA_MAN"] = handling;
     Totals t{};
-    t.ok = internal ? pujc.FakturaNajemInt(ext, pos, d(1, 3), d(1, 3), discount, "A")
-                    : pujc.FakturaNajem(ext, pos, d(1, 3), d(1, 3), discount, "A");
+    t.ok = internal ? pujc.FakturaNajemInt(ext, pos, d(1, 3), d(1, 3), discount, "A", &zpravy)
+                    : pujc.FakturaNajem(ext, pos, d(1, 3), d(1, 3), discount, "A", &zpravy);
     t.pca = h["HLA_PCA"].asFloat();
     t.z22 = h["HLA_Z22"].asFloat();
     t.d22 = h["HLA_D22"].asFloat();
@@ -357,7 +357,7 @@ TEST_F(FakturaTest, OtherTotalsOfTheHeaderAreNotTouched) {
   h["HLA_D05"] = 12.0;
   h["HLA_Z00"] = 13.0;
   h["HLA_NCA"] = 14.0;
-  ASSERT_TRUE(pujc.FakturaNajem(ext, pos, d(1, 3), d(1, 3), 0, "A"));
+  ASSERT_TRUE(pujc.FakturaNajem(ext, pos, d(1, 3), d(1, 3), 0, "A", &zpravy));
   EXPECT_EQ(h["HLA_Z05"].asFloat(), 11.0);
   EXPECT_EQ(h["HLA_D05"].asFloat(), 12.0);
   EXPECT_EQ(h["HLA_Z00"].asFloat(), 13.0);
@@ -371,10 +371,10 @@ TEST_F(FakturaTest, MissingCustomerOrSiteInvoicesNothing) {
   h.append();
   h["HLA_PCA"] = 99.0;
   h["HLA_CUH"] = 99.0;
-  EXPECT_FALSE(pujc.FakturaNajem(ext, "002", d(1, 3), d(1, 3), 0, "A"));
+  EXPECT_FALSE(pujc.FakturaNajem(ext, "002", d(1, 3), d(1, 3), 0, "A", &zpravy));
   EXPECT_EQ(h["HLA_PCA"].asFloat(), 0.0) << "the totals are written once the history is built";
   EXPECT_EQ(h["HLA_CUH"].asFloat(), 0.0);
-  EXPECT_FALSE(pujc.FakturaNajem(QStringLiteral("0000009"), pos, d(1, 3), d(1, 3), 0, "A"));
+  EXPECT_FALSE(pujc.FakturaNajem(QStringLiteral("0000009"), pos, d(1, 3), d(1, 3), 0, "A", &zpravy));
   h.cancel();
 }
 
@@ -382,7 +382,7 @@ TEST_F(FakturaTest, FailedComputationLeavesTheHeaderAsItWas) {
   ASSERT_TRUE(pujc.OpenffFakNajem(0, "DO1"));
   db::Table& h = pujc.ffFakNajem;
   // Not in edit or insert state: nothing is computed or written.
-  EXPECT_FALSE(pujc.FakturaNajem(ext, pos, d(1, 3), d(1, 3), 0, "A"));
+  EXPECT_FALSE(pujc.FakturaNajem(ext, pos, d(1, 3), d(1, 3), 0, "A", &zpravy));
   h.append();
   h["HLA_PCA"] = 7.0;
   h["HLA_Z22"] = 7.0;
@@ -390,16 +390,16 @@ TEST_F(FakturaTest, FailedComputationLeavesTheHeaderAsItWas) {
   // The history file cannot be written: the history is not built.
   QDir().mkpath(documents());
   ASSERT_TRUE(QDir(documents()).mkdir(QStringLiteral("Historie0000001_001.txt")));
-  EXPECT_FALSE(pujc.FakturaNajem(ext, pos, d(1, 3), d(1, 3), 0, "A"));
+  EXPECT_FALSE(pujc.FakturaNajem(ext, pos, d(1, 3), d(1, 3), 0, "A", &zpravy));
   EXPECT_EQ(h["HLA_PCA"].asFloat(), 7.0);
   EXPECT_EQ(h["HLA_Z22"].asFloat(), 7.0);
   EXPECT_EQ(h["HLA_CUH"].asFloat(), 7.0);
-  EXPECT_EQ(ui::Messages::texts().size(), 1) << "the reason of the failed history";
+  EXPECT_EQ(zpravy.texty().size(), 1) << "the reason of the failed history";
   EXPECT_TRUE(pujc.PosledniNajem.karty.empty());
   h.cancel();
   // An invalid period computes nothing.
   najem::TNajemPobocky v;
-  EXPECT_FALSE(pujc.NajemPobocky(ext, pos, QDate(), d(1, 3), "A", false, v));
+  EXPECT_FALSE(pujc.NajemPobocky(ext, pos, QDate(), d(1, 3), "A", false, v, nullptr, &zpravy));
 }
 
 // ---- a site's rent from its postings
@@ -451,7 +451,7 @@ TEST_F(PobockaTest, InvoiceChargesEveryAccountAndKeepsTheStatements) {
   h["HLA_DAT"] = d(1, 4);
   h["HLA_FUH"] = "2";
   h["HLA_MAN"] = true;
-  ASSERT_TRUE(pujc.FakturaNajem(ext, pos, d(1, 3), d(31, 3), 0, "A"));
+  ASSERT_TRUE(pujc.FakturaNajem(ext, pos, d(1, 3), d(31, 3), 0, "A", &zpravy));
   // 000100: 616 rent + 170 handling; LES001: 31 x 4 x 3; 000200: 30 - 44
   // rent + 8 handling is below 0 and charges nothing.
   EXPECT_NEAR(h["HLA_PCA"].asFloat(), 786 + 372 + 0, 1e-9);
@@ -509,7 +509,7 @@ TEST_F(PobockaTest, InvoiceChargesEveryAccountAndKeepsTheStatements) {
   // The statement of the card whose balance went below 0 shows no handling
   // cost for that return either, and the run says so once.
   EXPECT_EQ(v.karty[1].radky[2].manipulace, 0);
-  EXPECT_EQ(ui::Messages::texts(),
+  EXPECT_EQ(zpravy.texty(),
             QStringList{QStringLiteral(
                 "Historie zápůjček není v pořádku: ze stavby bylo vráceno více kusů, než na ní "
                 "bylo. Nájem těchto karet je spočten se záporným stavem účtu:\n"
@@ -526,8 +526,8 @@ TEST_F(PobockaTest, HistoryFileIsWrittenOncePerComputation) {
   ASSERT_TRUE(QDir(documents()).mkdir(QStringLiteral("HistoriePujcky.txt")));
   najem::TNajemPobocky v;
   std::vector<najem::TNesoulad> nes;
-  ASSERT_TRUE(pujc.NajemPobocky(ext, pos, d(1, 3), d(31, 3), "A", true, v, &nes));
-  EXPECT_EQ(ui::Messages::texts().size(), 1) << "one failed write for three cards";
+  ASSERT_TRUE(pujc.NajemPobocky(ext, pos, d(1, 3), d(31, 3), "A", true, v, &nes, &zpravy));
+  EXPECT_EQ(zpravy.texty().size(), 1) << "one failed write for three cards";
   EXPECT_NEAR(v.celkem, 1158, 1e-9) << "the charge does not depend on the file";
   ASSERT_EQ(nes.size(), 1u) << "collected, not shown";
   EXPECT_EQ(nes[0].karta, QStringLiteral("000200"));
@@ -539,7 +539,7 @@ TEST_F(PobockaTest, SharedTablesStayWhereTheyWere) {
   ASSERT_TRUE(data.OpenffSklPujc(0, QStringLiteral("PUJ")));
   ASSERT_TRUE(pujc.OpenffFakNajem(0, "DO1"));
   pujc.ffFakNajem.append();
-  ASSERT_TRUE(pujc.FakturaNajem(ext, pos, d(1, 3), d(31, 3), 0, "A"));
+  ASSERT_TRUE(pujc.FakturaNajem(ext, pos, d(1, 3), d(31, 3), 0, "A", &zpravy));
   pujc.ffFakNajem.cancel();
   EXPECT_EQ(data.ffSortiment.indexName(), QStringLiteral("NAC"));
   EXPECT_EQ(data.ffSortiment["SOR_KAV"].asString(), QStringLiteral("LES001"));
@@ -588,7 +588,7 @@ TEST_F(NajemTest, RentOfOneCardOverTheSitesOfSeveralCustomers) {
   zap("0000001", "001", "000100", "0000000005", "001", 1000);
 
   najem::TNajemKarty v;
-  ASSERT_TRUE(pujc.NajemKarty(karta, d(1, 3), d(31, 3), v));
+  ASSERT_TRUE(pujc.NajemKarty(karta, d(1, 3), d(31, 3), v, nullptr, &zpravy));
   // 26 x 10 x 15 + 11 x 5 x 20 + (5 x 2 - 21 x 2) x 1
   EXPECT_NEAR(v.celkem, 3900 + 1100 - 32, 1e-9);
   ASSERT_EQ(v.pobocky.size(), 3u);
@@ -613,17 +613,17 @@ TEST_F(NajemTest, RentOfOneCardOverTheSitesOfSeveralCustomers) {
     EXPECT_NEAR(s.najem, want[i].rent, 1e-9);
     EXPECT_EQ(s.manipulace, 0) << "no handling costs in the card's rent";
   }
-  EXPECT_EQ(ui::Messages::texts().size(), 1);
-  EXPECT_TRUE(ui::Messages::texts().value(0).endsWith(
+  EXPECT_EQ(zpravy.texty().size(), 1);
+  EXPECT_TRUE(zpravy.texty().value(0).endsWith(
       QStringLiteral("Odběratel 0000003, stavba 001, karta 000100: od 10.03.2026 stav -2")));
   EXPECT_FALSE(data.HistoriePujcky.active());
 
-  ui::Messages::clearRecorded();
+  zpravy.clear();
   std::vector<najem::TNesoulad> nes;
-  EXPECT_NEAR(pujc.NajemZaKartu(karta, d(1, 3), d(31, 3), &nes), 4968, 1e-9);
+  EXPECT_NEAR(pujc.NajemZaKartu(karta, d(1, 3), d(31, 3), &nes, &zpravy), 4968, 1e-9);
   EXPECT_EQ(nes.size(), 1u);
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
-  EXPECT_EQ(pujc.NajemZaKartu(QStringLiteral("000999"), d(1, 3), d(31, 3)), 0);
+  EXPECT_TRUE(zpravy.texty().isEmpty());
+  EXPECT_EQ(pujc.NajemZaKartu(QStringLiteral("000999"), d(1, 3), d(31, 3), nullptr, &zpravy), 0);
 }
 
 // The rents of a batch over many cards are the ones each card gets alone,
@@ -657,7 +657,7 @@ TEST_F(NajemTest, RentsOfABatchAreTheOnesComputedAlone) {
   };
   auto spocti = [&](const QString& k) {
     najem::TNajemKarty v;
-    EXPECT_TRUE(pujc.NajemKarty(k, d(1, 3), d(31, 3), v)) << k.toStdString();
+    EXPECT_TRUE(pujc.NajemKarty(k, d(1, 3), d(31, 3), v, nullptr, &zpravy)) << k.toStdString();
     Najem n{v.celkem, {}};
     for (const najem::TVypis& s : v.pobocky)
       n.pobocky << QStringLiteral("%1/%2 %3 %4 %5")
@@ -706,7 +706,7 @@ TEST_F(NajemTest, RentsOfABatchAreTheOnesComputedAlone) {
     EXPECT_EQ(vDavce[i].pobocky, ocekavane[i]->pobocky);
     EXPECT_NEAR(vDavce[i].celkem, ocekavane[i]->celkem, 1e-9);
   }
-  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
+  EXPECT_TRUE(zpravy.texty().isEmpty()) << zpravy.texty().join('|').toStdString();
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/windows/dennizpracovani.h"
+#include "core/denni.h"
 #include "tests/core/failingwrite.h"
 #include "tests/platform/db/pgstore.h"
 #include "tests/rental/pujc_fixture.h"
@@ -26,7 +26,7 @@ class BlokaceTest : public PujcFixture {
     card(kDruha, 10, 0, 0);
   }
   void TearDown() override {
-    TDenniZpracovani::setStornoBlokace({});
+    denni::setStornoBlokace({});
     PujcFixture::TearDown();
   }
 
@@ -149,7 +149,6 @@ TEST_F(BlokaceTest, ReservingTakesOnlyFreePiecesAndAReleaseIsNeverRefused) {
                                         : QString::fromUtf8("Počet kusů není platné číslo"));
     EXPECT_DOUBLE_EQ(pbl(kKarta), 3);
   }
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
 }
 
 TEST_F(BlokaceTest, ALineAndTheCardsPiecesAreStoredTogetherOrNotAtAll) {
@@ -332,7 +331,7 @@ TEST_F(BlokaceTest, CancellingReleasesEveryLineAndMarksTheReservationInactive) {
 
   for (int kolikrat = 1; kolikrat <= 2; ++kolikrat) {
     SCOPED_TRACE(kolikrat);
-    EXPECT_TRUE(pujc.DoStornoBlokace(QStringLiteral("0000000004")));
+    EXPECT_TRUE(pujc.DoStornoBlokace(QStringLiteral("0000000004"), &zpravy));
     EXPECT_EQ(lines("0000000004"), (QList<double>{0, 0, 0}));
     EXPECT_FALSE(active("0000000004"));
     EXPECT_FALSE(pujc.ffPujcBloHlav["HLA_PRN"].asBoolean()) << "the window shows it";
@@ -340,7 +339,7 @@ TEST_F(BlokaceTest, CancellingReleasesEveryLineAndMarksTheReservationInactive) {
     EXPECT_DOUBLE_EQ(pbl(kDruha), 0.0);
     EXPECT_EQ(lines("0000000005"), QList<double>{1});
     EXPECT_TRUE(active("0000000005"));
-    EXPECT_TRUE(ui::Messages::texts().isEmpty());
+    EXPECT_TRUE(zpravy.texty().isEmpty());
   }
   expectPblIsTheSumOfLines(kKarta);
   expectPblIsTheSumOfLines(kDruha);
@@ -348,11 +347,11 @@ TEST_F(BlokaceTest, CancellingReleasesEveryLineAndMarksTheReservationInactive) {
 
 TEST_F(BlokaceTest, ALineWhoseCardIsGoneKeepsItsPiecesAndTheReservationStaysActive) {
   reservation("0000000005", QDate(2026, 12, 20), {{kKarta, 3}, {"999999", 2}});
-  EXPECT_FALSE(pujc.DoStornoBlokace(QStringLiteral("0000000005")));
+  EXPECT_FALSE(pujc.DoStornoBlokace(QStringLiteral("0000000005"), &zpravy));
   EXPECT_EQ(lines("0000000005"), (QList<double>{0, 2}));
   EXPECT_DOUBLE_EQ(pbl(kKarta), 0.0);
   EXPECT_TRUE(active("0000000005"));
-  EXPECT_EQ(ui::Messages::texts(),
+  EXPECT_EQ(zpravy.texty(),
             QStringList{QString::fromUtf8(
                 "Rezervaci 0000000005 nelze zcela stornovat, nenalezena karta: 999999")});
 }
@@ -361,16 +360,16 @@ TEST_F(BlokaceTest, AStoreFailureCancelsNothing) {
   reservation("0000000004", QDate(2026, 12, 20), {{kKarta, 3}, {kDruha, 4}});
   {
     FailingWrite zamek(dir.path(), QStringLiteral("PBL0001"), "UPDATE");  // the header, written last
-    EXPECT_FALSE(pujc.DoStornoBlokace(QStringLiteral("0000000004")));
+    EXPECT_FALSE(pujc.DoStornoBlokace(QStringLiteral("0000000004"), &zpravy));
   }
   EXPECT_EQ(lines("0000000004"), (QList<double>{3, 4}));
   EXPECT_DOUBLE_EQ(pbl(kKarta), 3.0);
   EXPECT_DOUBLE_EQ(pbl(kDruha), 4.0);
   EXPECT_TRUE(active("0000000004"));
-  const QStringList zpravy = ui::Messages::texts();
-  ASSERT_EQ(zpravy.size(), 1);
-  EXPECT_TRUE(zpravy[0].startsWith(QString::fromUtf8("Rezervaci nelze stornovat: ")));
-  EXPECT_TRUE(zpravy[0].contains(QStringLiteral("refused"))) << zpravy[0].toStdString();
+  const QStringList texty = zpravy.texty();
+  ASSERT_EQ(texty.size(), 1);
+  EXPECT_TRUE(texty[0].startsWith(QString::fromUtf8("Rezervaci nelze stornovat: ")));
+  EXPECT_TRUE(texty[0].contains(QStringLiteral("refused"))) << texty[0].toStdString();
   EXPECT_FALSE(data.database().inTransaction());
 }
 
@@ -383,12 +382,12 @@ TEST_F(BlokaceTest, TheDailyRunCancelsExactlyTheExpiredActiveReservationsOnce) {
   reservation("0000000003", QDate(2026, 12, 16), {{kDruha, 1}});             // tomorrow
   reservation("0000000004", QDate(2026, 12, 2), {{kDruha, 5}}, false);       // cancelled
   reservation("0000000005", QDate(2026, 12, 13), {{kDruha, 2}, {"999999", 1}});
-  TDenniZpracovani worker(data);
   const QString neuvolneno =
       QString::fromUtf8("Rezervaci 0000000005 nelze zcela stornovat, nenalezena karta: 999999");
+  QStringList zrusene, hlaseni;
 
-  EXPECT_EQ(worker.Provest(), TDenniZpracovani::Vysledek::Provedeno);
-  EXPECT_EQ(worker.zrusene(), QStringList{"0000000001"});
+  EXPECT_EQ(denni::Beh(data, zrusene, hlaseni), denni::Vysledek::Provedeno);
+  EXPECT_EQ(zrusene, QStringList{"0000000001"});
   EXPECT_EQ(lines("0000000001"), QList<double>{0});
   EXPECT_FALSE(active("0000000001"));
   EXPECT_TRUE(active("0000000002"));
@@ -397,22 +396,22 @@ TEST_F(BlokaceTest, TheDailyRunCancelsExactlyTheExpiredActiveReservationsOnce) {
   EXPECT_TRUE(active("0000000005"));
   EXPECT_DOUBLE_EQ(pbl(kKarta), 2.0);
   EXPECT_DOUBLE_EQ(pbl(kDruha), 1.0);
-  EXPECT_EQ(ui::Messages::texts(), QStringList{neuvolneno});
+  EXPECT_EQ(hlaseni, QStringList{neuvolneno});
 
   // The same day again: nothing.
-  ui::Messages::clearRecorded();
-  EXPECT_EQ(worker.Provest(), TDenniZpracovani::Vysledek::Dnes);
+  EXPECT_EQ(denni::Beh(data, zrusene, hlaseni), denni::Vysledek::Dnes);
   EXPECT_TRUE(active("0000000002"));
   EXPECT_DOUBLE_EQ(pbl(kKarta), 2.0);
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+  EXPECT_TRUE(zrusene.isEmpty());
+  EXPECT_TRUE(hlaseni.isEmpty());
 
   // The next day the reservation that expired today goes.
   text::Clock::setFixed(QDate(2026, 12, 16));
-  EXPECT_EQ(worker.Provest(), TDenniZpracovani::Vysledek::Provedeno);
-  EXPECT_EQ(worker.zrusene(), QStringList{"0000000002"});
+  EXPECT_EQ(denni::Beh(data, zrusene, hlaseni), denni::Vysledek::Provedeno);
+  EXPECT_EQ(zrusene, QStringList{"0000000002"});
   EXPECT_TRUE(active("0000000003"));
   EXPECT_DOUBLE_EQ(pbl(kKarta), 0.0);
-  EXPECT_EQ(ui::Messages::texts(), QStringList{neuvolneno});
+  EXPECT_EQ(hlaseni, QStringList{neuvolneno});
   expectPblIsTheSumOfLines(kKarta);
   expectPblIsTheSumOfLines(kDruha);
   // The counter of reservation numbers is the one it was.

@@ -54,7 +54,7 @@ class PujcDokladTest : public PujcFixture {
 TEST_F(PujcDokladTest, LoanTakesOnlyItsOwnRowsOneLinePerCard) {
   sharedNumber("D");
   emptyContent();
-  ASSERT_TRUE(pujc.GetDokladZap(QStringLiteral("0000000001"), 1));
+  ASSERT_TRUE(pujc.GetDokladZap(QStringLiteral("0000000001"), 1, &zpravy));
   const auto c = content();
   ASSERT_EQ(c.size(), 2u);
   EXPECT_EQ(c[0].kav, QStringLiteral("000100"));
@@ -66,13 +66,13 @@ TEST_F(PujcDokladTest, LoanTakesOnlyItsOwnRowsOneLinePerCard) {
   EXPECT_EQ(c[1].kav, QStringLiteral("000200"));
   EXPECT_DOUBLE_EQ(c[1].kus, 3);
   EXPECT_DOUBLE_EQ(c[1].pcc.toDouble(), 12);
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+  EXPECT_TRUE(zpravy.texty().isEmpty());
 }
 
 TEST_F(PujcDokladTest, ReturnShowsItsRowsAndCorrectionsPositive) {
   sharedNumber("C");
   emptyContent();
-  ASSERT_TRUE(pujc.GetDokladZap(QStringLiteral("0000000001"), 2));
+  ASSERT_TRUE(pujc.GetDokladZap(QStringLiteral("0000000001"), 2, &zpravy));
   const auto c = content();
   ASSERT_EQ(c.size(), 1u);
   EXPECT_EQ(c[0].kav, QStringLiteral("000100"));
@@ -95,7 +95,7 @@ TEST_P(PujcCenikTest, PriceListOfTheHeaderDecidesThePrice) {
   zap("0000001", "001", "000100", "0000000005", "001", 2);
   zap("0000001", "001", "000100", "0000000005", "001", 1);
   emptyContent();
-  ASSERT_TRUE(pujc.GetDokladZap(QStringLiteral("0000000005"), 1));
+  ASSERT_TRUE(pujc.GetDokladZap(QStringLiteral("0000000005"), 1, &zpravy));
   const auto c = content();
   ASSERT_EQ(c.size(), 1u);
   EXPECT_DOUBLE_EQ(c[0].kus, 3);
@@ -125,7 +125,7 @@ TEST_F(PujcDokladTest, HeaderBeingEditedGivesItsPriceList) {
   pujc.ffPujcky.edit();
   pujc.ffPujcky["HLA_CEN"] = QStringLiteral("C");
   emptyContent();
-  ASSERT_TRUE(pujc.GetDokladZap(QStringLiteral("0000000005"), 1));
+  ASSERT_TRUE(pujc.GetDokladZap(QStringLiteral("0000000005"), 1, &zpravy));
   EXPECT_DOUBLE_EQ(content().at(0).pc1.toDouble(), 7);
   EXPECT_EQ(pujc.ffPujcky.state(), db::Dataset::State::Edit) << "the edit is the caller's";
   pujc.ffPujcky.cancel();
@@ -136,7 +136,7 @@ TEST_F(PujcDokladTest, CardMissingFromTheCatalogueIsNamedAndUnpriced) {
   put("ZAP", {{"ZAP_DOK", "0000000006"}, {"ZAP_OPE", "001"}, {"ZAP_KAV", "009999"},
               {"ZAP_EXT", "0000001"}, {"ZAP_POS", "001"}, {"ZAP_KUS", 4.0}});
   emptyContent();
-  ASSERT_TRUE(pujc.GetDokladZap(QStringLiteral("0000000006"), 1));
+  ASSERT_TRUE(pujc.GetDokladZap(QStringLiteral("0000000006"), 1, &zpravy));
   const auto c = content();
   ASSERT_EQ(c.size(), 1u);
   EXPECT_EQ(c[0].naz, QStringLiteral("Sortiment 009999"));
@@ -147,9 +147,9 @@ TEST_F(PujcDokladTest, CardMissingFromTheCatalogueIsNamedAndUnpriced) {
 TEST_F(PujcDokladTest, UnknownKindAddsNothingAndSaysSo) {
   sharedNumber("D");
   emptyContent();
-  EXPECT_FALSE(pujc.GetDokladZap(QStringLiteral("0000000001"), 3));
+  EXPECT_FALSE(pujc.GetDokladZap(QStringLiteral("0000000001"), 3, &zpravy));
   EXPECT_TRUE(content().empty());
-  EXPECT_EQ(ui::Messages::texts(), QStringList{QStringLiteral("Není definován typ")});
+  EXPECT_EQ(zpravy.texty(), QStringList{QStringLiteral("Není definován typ")});
 }
 
 // ---- header repair
@@ -215,12 +215,12 @@ TEST_P(OpravaHlavickyTest, TotalsFromTheJournalRows) {
   data.TypCenDph = 1;
   journal(tc.journal, tc.rows);
   positionedHeader(tc.typ, "H1");
-  ASSERT_TRUE(pujc.OpravaHlavicky(QStringLiteral("H1"), tc.typ));
+  ASSERT_TRUE(pujc.OpravaHlavicky(QStringLiteral("H1"), tc.typ, &zpravy));
   for (const auto& [field, value] : tc.expected)
     EXPECT_NEAR(stored(tc.typ, "H1", field), value, 1e-9) << field;
   EXPECT_FALSE(data.database().inTransaction());
   EXPECT_FALSE(data.DokladObsah.active());
-  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join(" | ").toStdString();
+  EXPECT_TRUE(zpravy.texty().isEmpty()) << zpravy.texty().join(" | ").toStdString();
 }
 
 const RepairCase kRepairs[] = {
@@ -254,18 +254,18 @@ TEST_F(OpravaHlavickyTest, FailedWriteIsRolledBackAndReported) {
   journal("DEN", {{"F1", "000100", "004", -1, -100.4, -60, 19}});
   db::Table& h = positionedHeader(5, "F1");
   h.setBeforePost([](db::Dataset&) { throw db::Error(QStringLiteral("zamčeno")); });
-  EXPECT_FALSE(pujc.OpravaHlavicky(QStringLiteral("F1"), 5));
+  EXPECT_FALSE(pujc.OpravaHlavicky(QStringLiteral("F1"), 5, &zpravy));
   h.setBeforePost({});
   EXPECT_FALSE(data.database().inTransaction());
   EXPECT_EQ(h.state(), db::Dataset::State::Browse);
   EXPECT_DOUBLE_EQ(stored(5, "F1", "HLA_CUH"), 555);
   EXPECT_DOUBLE_EQ(h["HLA_CUH"].asFloat(), 555) << "the header shows what is stored";
-  const QStringList msgs = ui::Messages::texts();
+  const QStringList msgs = zpravy.texty();
   ASSERT_EQ(msgs.size(), 1);
   EXPECT_TRUE(msgs[0].contains(QStringLiteral("nelze rekonstruovat"))) << msgs[0].toStdString();
   EXPECT_TRUE(msgs[0].contains(QStringLiteral("zamčeno")));
   // The store is usable afterwards: the next repair succeeds.
-  EXPECT_TRUE(pujc.OpravaHlavicky(QStringLiteral("F1"), 5));
+  EXPECT_TRUE(pujc.OpravaHlavicky(QStringLiteral("F1"), 5, &zpravy));
   EXPECT_NEAR(stored(5, "F1", "HLA_CUH"), 120, 1e-9);
 }
 
@@ -274,10 +274,10 @@ TEST_F(OpravaHlavickyTest, HeaderOfAnotherDocumentIsNotTouched) {
   journal("DEN", {{"F1", "000100", "004", -1, -100, -60, 19}});
   positionedHeader(5, "F1");
   positionedHeader(5, "F2");  // the table stands on F2 now
-  EXPECT_FALSE(pujc.OpravaHlavicky(QStringLiteral("F1"), 5));
+  EXPECT_FALSE(pujc.OpravaHlavicky(QStringLiteral("F1"), 5, &zpravy));
   EXPECT_DOUBLE_EQ(stored(5, "F1", "HLA_CUH"), 555);
   EXPECT_DOUBLE_EQ(stored(5, "F2", "HLA_CUH"), 555);
-  EXPECT_EQ(ui::Messages::texts().size(), 1);
+  EXPECT_EQ(zpravy.texty().size(), 1);
 }
 
 TEST_F(OpravaHlavickyTest, HeaderBeingEditedIsRefused) {
@@ -286,7 +286,7 @@ TEST_F(OpravaHlavickyTest, HeaderBeingEditedIsRefused) {
   db::Table& h = positionedHeader(5, "F1");
   h.edit();
   h["HLA_NAC"] = QStringLiteral("rozepsáno");
-  EXPECT_FALSE(pujc.OpravaHlavicky(QStringLiteral("F1"), 5));
+  EXPECT_FALSE(pujc.OpravaHlavicky(QStringLiteral("F1"), 5, &zpravy));
   EXPECT_EQ(h.state(), db::Dataset::State::Edit);
   EXPECT_EQ(h["HLA_NAC"].asString(), QStringLiteral("rozepsáno"));
   h.cancel();
@@ -294,8 +294,8 @@ TEST_F(OpravaHlavickyTest, HeaderBeingEditedIsRefused) {
 }
 
 TEST_F(OpravaHlavickyTest, OtherTypeDoesNothing) {
-  EXPECT_FALSE(pujc.OpravaHlavicky(QStringLiteral("F1"), 4));
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+  EXPECT_FALSE(pujc.OpravaHlavicky(QStringLiteral("F1"), 4, &zpravy));
+  EXPECT_TRUE(zpravy.texty().isEmpty());
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ class PujcFixture : public TDataFixture {
  protected:
   TDataPujc pujc{data};
   std::optional<TestHome> home_;
+  // What the routines of a test have to say, in order.
+  Zpravy zpravy;
 
   void SetUp() override {
     TDataFixture::SetUp();

@@ -79,7 +79,7 @@ class PujcHistTest : public PujcFixture {
 
 TEST_F(PujcHistTest, SiteHistoryFileAsExpected) {
   scenario();
-  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001")));
+  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001"), &zpravy));
   // The handling price as money, to two decimals.
   const QByteArray expected =
       headerLine() +
@@ -95,7 +95,7 @@ TEST_F(PujcHistTest, SiteHistoryFileAsExpected) {
       "\"1\",\"0.00\",\"True\",\r\n";
   EXPECT_EQ(file(QStringLiteral("Historie0000001_001.txt")), expected);
   EXPECT_EQ(data.HistoriePujcky.indexName(), QStringLiteral("DOK"));
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+  EXPECT_TRUE(zpravy.texty().isEmpty());
 }
 
 TEST_F(PujcHistTest, RowsOfAnotherSiteWithTheSameNumberStayOutOfTheSiteHistory) {
@@ -105,7 +105,7 @@ TEST_F(PujcHistTest, RowsOfAnotherSiteWithTheSameNumberStayOutOfTheSiteHistory) 
   zap("0000001", "002", "000100", "0000000001", "001", 7);
   zap("0000002", "001", "000100", "0000000002", "002", -6);
   zap("0000002", "001", "000200", "0000000001", "001", 9);
-  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001")));
+  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001"), &zpravy));
   QStringList rows;
   for (const His& h : history())
     rows << QStringLiteral("%1 %2 %3 %4 %5%6")
@@ -132,7 +132,7 @@ TEST_F(PujcHistTest, RowsComeByKindDocumentAndJournalRowAndMergeInThatOrder) {
   zap("0000003", "001", "000200", "0000000020", "001", 0.2);
   zap("0000003", "001", "000200", "0000000005", "002", -0.3);
   zap("0000003", "001", "000200", "0000000020", "001", 0.3);
-  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000003"), QStringLiteral("001")));
+  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000003"), QStringLiteral("001"), &zpravy));
   mem::MemTable& his = data.HistoriePujcky;
   his.setIndex(QString());  // the order in which the rows were made
   QStringList rows;
@@ -153,7 +153,7 @@ TEST_F(PujcHistTest, RowsComeByKindDocumentAndJournalRowAndMergeInThatOrder) {
 
 TEST_F(PujcHistTest, CardHistoryOverAllSites) {
   scenario();
-  ASSERT_TRUE(pujc.GetHistZap(QStringLiteral("000100")));
+  ASSERT_TRUE(pujc.GetHistZap(QStringLiteral("000100"), &zpravy));
   const auto h = history();
   ASSERT_EQ(h.size(), 5u);
   struct Want {
@@ -196,13 +196,13 @@ TEST_F(PujcHistTest, CardHistoriesOfABatchAreTheOnesBuiltAlone) {
                            QStringLiteral("009999")};
   std::vector<QByteArray> alone;
   for (const QString& card : cards) {
-    ASSERT_TRUE(pujc.GetHistZap(card));
+    ASSERT_TRUE(pujc.GetHistZap(card, &zpravy));
     alone.push_back(file(TDataPujc::RentabilitaSouboru(card)));
   }
   TDataPujc::DavkaHistorii davka(pujc);
   for (size_t i = 0; i < std::size(cards); ++i) {
     QFile::remove(QDir(documents()).filePath(TDataPujc::RentabilitaSouboru(cards[i])));
-    ASSERT_TRUE(pujc.GetHistZap(cards[i]));
+    ASSERT_TRUE(pujc.GetHistZap(cards[i], &zpravy));
     EXPECT_EQ(file(TDataPujc::RentabilitaSouboru(cards[i])), alone[i]) << cards[i].toStdString();
   }
   EXPECT_EQ(history().size(), 0u);  // the unknown card, built last
@@ -217,7 +217,7 @@ TEST_F(PujcHistTest, CardHistoriesOfABatchAreTheOnesBuiltAlone) {
   ASSERT_TRUE(vra.post()) << vra.lastError().toStdString();
   header("PUJ", "0000000004", "0000001", "001", QDate(2026, 11, 30), "E");
   zap("0000001", "001", "000100", "0000000004", "001", 2);
-  ASSERT_TRUE(pujc.GetHistZap(cards[0]));
+  ASSERT_TRUE(pujc.GetHistZap(cards[0], &zpravy));
   std::map<QString, His> byDocument;
   for (const His& h : history()) byDocument[h.dok + h.ope] = h;
   ASSERT_EQ(byDocument.size(), 6u);
@@ -263,23 +263,23 @@ TEST_F(PujcHistTest, RowsReadAheadByKeyAreTheRowsOfEachKey) {
 
 TEST_F(PujcHistTest, RowWhoseHeaderIsMissingIsSkippedInTheCardHistory) {
   zap("0000001", "001", "000100", "0000000009", "001", 4);  // no loan header
-  ASSERT_TRUE(pujc.GetHistZap(QStringLiteral("000100")));
+  ASSERT_TRUE(pujc.GetHistZap(QStringLiteral("000100"), &zpravy));
   EXPECT_TRUE(history().empty());
 }
 
 TEST_F(PujcHistTest, EmptyHistoriesAreStillSaved) {
   scenario();
-  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000002"), QStringLiteral("001")));
+  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000002"), QStringLiteral("001"), &zpravy));
   EXPECT_TRUE(history().empty());
   EXPECT_EQ(file(QStringLiteral("Historie0000002_001.txt")), headerLine());
-  ASSERT_TRUE(pujc.GetHistZap(QStringLiteral("009999")));  // no such card
+  ASSERT_TRUE(pujc.GetHistZap(QStringLiteral("009999"), &zpravy));  // no such card
   EXPECT_EQ(file(QStringLiteral("Rentabilita_009999.txt")), headerLine());
 }
 
 TEST_F(PujcHistTest, RebuildReplacesTheLastHistory) {
   scenario();
-  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001")));
-  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("002")));
+  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001"), &zpravy));
+  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("002"), &zpravy));
   const auto h = history();
   ASSERT_EQ(h.size(), 1u);
   EXPECT_EQ(h[0].dok, QStringLiteral("0000000003"));
@@ -291,8 +291,8 @@ TEST_F(PujcHistTest, SharedTablesStayWhereTheCallerLeftThem) {
   ASSERT_TRUE(pujc.OpenffPuj(0, QStringLiteral("DO1")));
   ASSERT_TRUE(pujc.ffPujcky.findKey({QStringLiteral("0000000003")}));
   ASSERT_TRUE(data.OpenffSor(0, QStringLiteral("NAC")));
-  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001")));
-  ASSERT_TRUE(pujc.GetHistZap(QStringLiteral("000100")));
+  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001"), &zpravy));
+  ASSERT_TRUE(pujc.GetHistZap(QStringLiteral("000100"), &zpravy));
   EXPECT_TRUE(pujc.ffPujcky.active());
   EXPECT_EQ(pujc.ffPujcky.indexName(), QStringLiteral("DO1"));
   EXPECT_EQ(pujc.ffPujcky["HLA_DO1"].asString(), QStringLiteral("0000000003"));
@@ -316,7 +316,7 @@ TEST_F(PujcHistTest, FileNamesStayInTheDocumentsFolder) {
     SCOPED_TRACE(c.odb);
     const QString odb = QString::fromLatin1(c.odb), pob = QString::fromLatin1(c.pob);
     EXPECT_EQ(TDataPujc::HistorieSouboru(odb, pob), QString::fromLatin1(c.name));
-    ASSERT_TRUE(pujc.GetHist(odb, pob));
+    ASSERT_TRUE(pujc.GetHist(odb, pob, &zpravy));
     EXPECT_TRUE(QFile::exists(QDir(documents()).filePath(QString::fromLatin1(c.name))));
   }
   EXPECT_EQ(TDataPujc::RentabilitaSouboru(QStringLiteral("../01")),
@@ -331,8 +331,8 @@ TEST_F(PujcHistTest, UnwritableFileIsReported) {
   QDir().mkpath(documents());
   // A folder in the place of the file.
   ASSERT_TRUE(QDir(documents()).mkdir(QStringLiteral("Historie0000001_001.txt")));
-  EXPECT_FALSE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001")));
-  EXPECT_EQ(ui::Messages::texts().size(), 1);
+  EXPECT_FALSE(pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001"), &zpravy));
+  EXPECT_EQ(zpravy.texty().size(), 1);
   EXPECT_EQ(history().size(), 5u) << "the history itself is built";
 }
 
@@ -341,7 +341,7 @@ TEST_F(PujcHistTest, UnwritableFileIsReported) {
 // not left to be taken for this one.
 TEST_F(PujcHistTest, ATableThatCannotBeOpenedIsNamedAndNothingIsBuilt) {
   scenario();
-  ASSERT_TRUE(pujc.GetHistZap(QStringLiteral("000100")));
+  ASSERT_TRUE(pujc.GetHistZap(QStringLiteral("000100"), &zpravy));
   ASSERT_TRUE(QFile::remove(QDir(documents()).filePath(QStringLiteral("Rentabilita_000100.txt"))));
   ASSERT_FALSE(history().empty());
   const QString fao = ZtratTabulku(data.database(), dir.path(), QStringLiteral("FAO"));
@@ -350,19 +350,19 @@ TEST_F(PujcHistTest, ATableThatCannotBeOpenedIsNamedAndNothingIsBuilt) {
     std::function<bool()> build;
     const char* soubor;
   } cases[] = {
-      {"site", [&] { return pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001")); },
+      {"site", [&] { return pujc.GetHist(QStringLiteral("0000001"), QStringLiteral("001"), &zpravy); },
        "Historie0000001_001.txt"},
-      {"card", [&] { return pujc.GetHistZap(QStringLiteral("000100")); }, "Rentabilita_000100.txt"},
+      {"card", [&] { return pujc.GetHistZap(QStringLiteral("000100"), &zpravy); }, "Rentabilita_000100.txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.jak);
-    ui::Messages::clearRecorded();
+    zpravy.clear();
     EXPECT_FALSE(c.build());
-    const QStringList zpravy = ui::Messages::texts();
-    ASSERT_EQ(zpravy.size(), 1) << zpravy.join('|').toStdString();
-    EXPECT_TRUE(zpravy[0].startsWith(QString::fromUtf8("Tabulku %1 nelze otevřít: ").arg(fao)))
-        << zpravy[0].toStdString();
-    EXPECT_GT(zpravy[0].size(), QString::fromUtf8("Tabulku %1 nelze otevřít: ").arg(fao).size())
+    const QStringList texty = zpravy.texty();
+    ASSERT_EQ(texty.size(), 1) << texty.join('|').toStdString();
+    EXPECT_TRUE(texty[0].startsWith(QString::fromUtf8("Tabulku %1 nelze otevřít: ").arg(fao)))
+        << texty[0].toStdString();
+    EXPECT_GT(texty[0].size(), QString::fromUtf8("Tabulku %1 nelze otevřít: ").arg(fao).size())
         << "the store's reason follows";
     EXPECT_TRUE(history().empty());
     EXPECT_FALSE(QFile::exists(QDir(documents()).filePath(QString::fromLatin1(c.soubor))));

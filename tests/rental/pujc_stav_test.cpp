@@ -58,10 +58,10 @@ TEST_F(StavTest, PropertyStockAtTheEndOfADate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kav) + "/" + c.ind + " " + c.date.toString().toStdString());
     EXPECT_EQ(pujc.GetStavKartaPujcVarKDatu(c.kav, c.ind, c.date), c.variant);
-    EXPECT_EQ(pujc.GetStavKartaPujcKDatu(c.kav, c.date), c.card);
+    EXPECT_EQ(pujc.GetStavKartaPujcKDatu(c.kav, c.date, &zpravy), c.card);
   }
   EXPECT_EQ(maj("000100"), 0) << "a past date corrects nothing";
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+  EXPECT_TRUE(zpravy.texty().isEmpty());
 }
 
 TEST_F(StavTest, TodaysStockCorrectsTheOwnedQuantity) {
@@ -69,7 +69,7 @@ TEST_F(StavTest, TodaysStockCorrectsTheOwnedQuantity) {
   ASSERT_TRUE(data.ffSortiment.findKey({QStringLiteral("000100")}));
   ASSERT_TRUE(data.OpenffSkl(0, QStringLiteral("KAV")));
   ASSERT_TRUE(data.ffSklad.findKey({QStringLiteral("000100"), QStringLiteral("02")}));
-  EXPECT_EQ(pujc.GetStavKartaPujcKDatu("000100", text::Clock::today()), 18);
+  EXPECT_EQ(pujc.GetStavKartaPujcKDatu("000100", text::Clock::today(), &zpravy), 18);
   EXPECT_EQ(maj("000100"), 18);
   EXPECT_EQ(data.ffSortiment["SOR_MAJ"].asFloat(), 18) << "the window's row shows it";
   EXPECT_EQ(data.ffSortiment["SOR_KAV"].asString(), QStringLiteral("000100"));
@@ -77,7 +77,7 @@ TEST_F(StavTest, TodaysStockCorrectsTheOwnedQuantity) {
   EXPECT_EQ(data.ffSklad.indexName(), QStringLiteral("KAV"));
   EXPECT_FALSE(data.ffDenikPujc.active());
   EXPECT_EQ(maj("000200"), 0) << "only the card asked for";
-  EXPECT_TRUE(ui::Messages::texts().isEmpty());
+  EXPECT_TRUE(zpravy.texty().isEmpty());
 }
 
 TEST_F(StavTest, FailedCorrectionIsReportedAndChangesNothing) {
@@ -89,8 +89,8 @@ TEST_F(StavTest, FailedCorrectionIsReportedAndChangesNothing) {
                              .arg(data.database().physicalName("SOR"))
                              .toUtf8();
   ASSERT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-  EXPECT_EQ(pujc.GetStavKartaPujcKDatu("000100", text::Clock::today()), 18);
-  const QStringList texts = ui::Messages::texts();
+  EXPECT_EQ(pujc.GetStavKartaPujcKDatu("000100", text::Clock::today(), &zpravy), 18);
+  const QStringList texts = zpravy.texty();
   ASSERT_EQ(texts.size(), 1);
   EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Stav majetku karty 000100 nelze opravit: ")));
   EXPECT_TRUE(texts[0].contains(QStringLiteral("disk plný"))) << texts[0].toStdString();
@@ -99,7 +99,7 @@ TEST_F(StavTest, FailedCorrectionIsReportedAndChangesNothing) {
   EXPECT_EQ(maj("000100"), 0);
   EXPECT_FALSE(data.database().inTransaction());
   // The store works on.
-  EXPECT_EQ(pujc.GetStavKartaPujcKDatu("000100", text::Clock::today()), 18);
+  EXPECT_EQ(pujc.GetStavKartaPujcKDatu("000100", text::Clock::today(), &zpravy), 18);
   EXPECT_EQ(maj("000100"), 18);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -331,6 +332,13 @@ TEST_F(TiskZapujckyTest, TitleByTheHeadingVariant) {
   reservation("0000000041", QDate(2026, 12, 31), {});
   QImage logo(40, 10, QImage::Format_RGB32);
   logo.fill(Qt::blue);
+  // The logo file's bytes, as the start-up reads them.
+  QByteArray logoSoubor;
+  {
+    QBuffer b(&logoSoubor);
+    b.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(logo.save(&b, "PNG"));
+  }
   struct Case {
     int urt;
     bool logo;
@@ -351,7 +359,7 @@ TEST_F(TiskZapujckyTest, TitleByTheHeadingVariant) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "UserRequestType " << c.urt << ", report " << c.report);
     data.UserRequestType = c.urt;
-    data.Logo = c.logo ? logo : QImage();
+    data.Logo = c.logo ? logoSoubor : QByteArray();
     data.LogoNacteno = c.logo;
     vytiskni(c.report);
     const QStringList l = lines(0);

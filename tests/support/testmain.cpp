@@ -14,6 +14,8 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "tests/support/fixturehooks.h"
+#include "tests/support/testhome.h"
 
 namespace {
 class ModalGuard : public ::testing::EmptyTestEventListener {
@@ -33,10 +35,8 @@ class ModalGuard : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home(QDir::tempPath() + QStringLiteral("/dravix-test-home-XXXXXX"));
+  DomovTestu(home);
   if (home.isValid()) {
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral(".local/share"))));
     // The offscreen screen as large as the stations' screens (the windows
     // keep themselves on the screen, and stand where they are placed on one
     // of that size).
@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
     }
   }
   ui::Application app(argc, argv);
+  // The shared fixtures record the message boxes of their tests.
+  testsupport::priZacatkuFixture() = [] { ui::Messages::startRecording(); };
+  testsupport::priKonciFixture() = [] { ui::Messages::stopRecording(); };
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new ModalGuard);
   return RUN_ALL_TESTS();

@@ -9,10 +9,11 @@
 
 #include "core/ffenginemanager.h"
 #include "core/password.h"
+#include "core/tdata.h"
+#include "core/windows/spusteni.h"
+#include "platform/db/table.h"
 #include "platform/os/system.h"
 #include "platform/ui/messages.h"
-#include "core/tdata.h"
-#include "platform/db/table.h"
 #include "rental/tdatapujc.h"
 #include "tests/support/demo.h"
 #include "tools/installation.h"
@@ -33,8 +34,8 @@ struct Started {
   TData data;
   explicit Started(const QString& folder) : engine(folder + QLatin1Char('/')) {
     qputenv("DRAVIX_HOME", folder.toUtf8());
-    engine.ffBaseEngineManagerCreate();
-    data.DataCreate(&engine);
+    SpustSpravce(engine);
+    SpustData(data, &engine);
     qunsetenv("DRAVIX_HOME");
   }
 };
@@ -373,9 +374,9 @@ TEST(Installation, StoreThatCannotBeOpenedEndsStartUpWithItsReason) {
     ui::Messages::startRecording();
     {
       TFFEngineManager engine(programFolder());
-      engine.ffBaseEngineManagerCreate();
+      SpustSpravce(engine);
       TData data;
-      data.DataCreate(&engine);
+      SpustData(data, &engine);
       EXPECT_TRUE(data.KonecProgramu);
       EXPECT_FALSE(data.connected());
     }

@@ -11,6 +11,7 @@
 
 #include "core/ffenginemanager.h"
 #include "core/tdata.h"
+#include "core/windows/spusteni.h"
 #include "platform/db/postgres_engine.h"
 #include "platform/os/system.h"
 #include "platform/ui/messages.h"
@@ -92,10 +93,10 @@ TEST_P(MissingTableTest, StartUpEndsNamingTheTablesAndMakesNone) {
   ui::Messages::startRecording();
   {
     TFFEngineManager engine(programFolder());
-    engine.ffBaseEngineManagerCreate();
+    SpustSpravce(engine);
     TData data;
     DeklarujTabulkyPujc(data.database());  // as the program entry does
-    EXPECT_FALSE(data.DataCreate(&engine));
+    EXPECT_FALSE(SpustData(data, &engine));
     EXPECT_TRUE(data.KonecProgramu);
     EXPECT_EQ(ui::Messages::texts(),
               QStringList{QStringLiteral("Nelze spustit Server [session]\nTabulky ZAP0001, PUJ0001 v databázi chybí")});

@@ -12,6 +12,7 @@
 #include "core/ffenginemanager.h"
 #include "core/pohyby.h"
 #include "core/tdata.h"
+#include "core/windows/spusteni.h"
 #include "platform/db/postgres_engine.h"
 #include "platform/os/system.h"
 #include "platform/text/clock.h"
@@ -34,8 +35,8 @@ struct Started {
   TFFEngineManager engine;
   TData data;
   explicit Started(const QString& folder) : home(folder), engine(programFolder()) {
-    engine.ffBaseEngineManagerCreate();
-    data.DataCreate(&engine);
+    SpustSpravce(engine);
+    SpustData(data, &engine);
   }
 };
 }  // namespace

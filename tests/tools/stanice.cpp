@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     const double kusy = arg[2].toDouble();
     const bool vydejka = op == QLatin1String("vydej");
     // The line editor's check of the property stock.
-    say(data.KontrolaStavuPujc(kav, ind, -kusy, 0) ? QStringLiteral("ready")
+    say(data.KontrolaStavuPujc(kav, ind, -kusy, 0, nullptr) ? QStringLiteral("ready")
                                                     : QStringLiteral("checkfailed"));
     if (!waitFor("go")) return 4;
     db::Table h(data.database(), vydejka ? QStringLiteral("VPU") : QStringLiteral("VRP"));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <functional>
 
+#include "core/windows/ukaz.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
@@ -144,7 +145,12 @@ TEST_F(ZapisSouboru, AFullDiskKeepsTheOldFileOfEveryKindAndTellsWhy) {
            .arg(souborNa(sesit + text::Format::formatDate(text::Clock::today()) + QStringLiteral(".xlsx")))},
       {"a loan history file", souborNa(QStringLiteral("Historie0000010_001.txt")),
        [&] { zapujcky(0, 1); }, [&] { zapujcky(1, 80); },
-       [&] { pujc->GetHist(QStringLiteral("0000010"), QStringLiteral("001")); },
+       [&] {
+         // As the window that asks for it shows what the history says.
+         Zpravy z;
+         pujc->GetHist(QStringLiteral("0000010"), QStringLiteral("001"), &z);
+         Ukaz(z);
+       },
        QString::fromUtf8("Soubor %1 nelze zapsat: disk je plný").arg(souborNa(QStringLiteral("Historie0000010_001.txt")))},
   };
   for (const Druh& d : druhy) {

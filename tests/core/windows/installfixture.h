@@ -20,6 +20,7 @@
 #include "core/ffenginemanager.h"
 #include "core/password.h"
 #include "core/tdata.h"
+#include "core/windows/spusteni.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
@@ -117,15 +118,15 @@ class InstallFixture : public ::testing::Test {
     return r;
   }
 
-  // Start-up as the program entry runs it; DataCreate's result.
+  // Start-up as the program entry runs it; SpustData's result.
   bool start() {
     data.reset();  // a new start replaces the modules of the last one
     engine.reset();
     engine = std::make_unique<TFFEngineManager>(programFolder());
-    engine->ffBaseEngineManagerCreate();
+    SpustSpravce(*engine);
     data = std::make_unique<TData>();
     data->LogonNameSource = &InstallFixture::logonSource;
-    return data->DataCreate(engine.get());
+    return SpustData(*data, engine.get());
   }
 
   static QStringList messages() { return ui::Messages::texts(); }

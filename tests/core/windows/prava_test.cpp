@@ -4,12 +4,12 @@
 #include <QTest>
 #include <optional>
 
-#include "core/hlaseni.h"
 #include "core/windows/prava.h"
+#include "core/windows/ukaz.h"
 #include "installfixture.h"
-#include "tests/support/ztracenatabulka.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/grid.h"
+#include "tests/support/ztracenatabulka.h"
 
 namespace {
 

@@ -683,9 +683,11 @@ TEST_F(StoreChoiceTest, CodeEndingInALineBreakNamesNoStore) {
   ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("0002/dravix.db")),
                           QDir(slozka).filePath(QStringLiteral("dravix.db"))));
   ui::Messages::clearRecorded();
-  EXPECT_FALSE(PrepniSklad(*data, QStringLiteral("0002\n")));
-  EXPECT_EQ(messages(), QStringList{QStringLiteral(
-                            "Kód skladu \"0002\n\" není platný: povolena jsou jen písmena a číslice")});
+  QString chyba;
+  EXPECT_FALSE(PrepniSklad(*data, QStringLiteral("0002\n"), &chyba));
+  EXPECT_EQ(chyba, QStringLiteral(
+                       "Kód skladu \"0002\n\" není platný: povolena jsou jen písmena a číslice"));
+  EXPECT_TRUE(messages().isEmpty());
   EXPECT_TRUE(data->connected());
   EXPECT_FALSE(hasCard(QStringLiteral("900002"))) << "still the first store";
 }

@@ -234,13 +234,13 @@ TEST(GridColumns, FieldsWithoutALabelTakeTheInstalledTitle) {
   ui::Grid grid;
   grid.setDataset(t, {"JRN_KAV", "JRN_RAD"});
   EXPECT_EQ(grid.datasetModel()->titleOf(1), QStringLiteral("JRN_RAD"));  // nothing installed
-  ui::DatasetModel::setTitleLookup(
+  db::setTitleLookup(
       [](const QString& f) { return f == QLatin1String("JRN_RAD") ? QStringLiteral("Řádek") : QString(); });
   grid.setDataset(t, {"JRN_KAV", "JRN_RAD", {QStringLiteral("JRN_DAT"), 0, QStringLiteral("Dne")}});
   const QStringList titles = {grid.datasetModel()->headerData(0, Qt::Horizontal).toString(),
                               grid.datasetModel()->headerData(1, Qt::Horizontal).toString(),
                               grid.datasetModel()->headerData(2, Qt::Horizontal).toString()};
-  ui::DatasetModel::setTitleLookup({});
+  db::setTitleLookup({});
   // The label first, then the installed title; the window's own title wins.
   EXPECT_EQ(titles, (QStringList{"Karta", QStringLiteral("Řádek"), "Dne"}));
 }

@@ -1,9 +1,9 @@
-#include "core/windows/titulky.h"
+#include "core/titulky.h"
 
 #include <QHash>
 #include <QRegularExpression>
 
-#include "platform/ui/datasetmodel.h"
+#include "platform/db/schema.h"
 
 namespace {
 
@@ -93,6 +93,6 @@ QString TitulekPole(const QString& pole) {
 
 void NastavTitulkyPoli(PopisSazbySkupiny popis) {
   popisSazby = popis;
-  ui::DatasetModel::setTitleLookup(&TitulekPole);
-  ui::DatasetModel::setLabelFilter(&TitulekSazby);
+  db::setTitleLookup(&TitulekPole);
+  db::setLabelFilter(&TitulekSazby);
 }

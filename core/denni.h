@@ -1,0 +1,45 @@
+#pragma once
+// The run of the daily reservation expiry: at most once per calendar day
+// it cancels every reservation that is still active (HLA_PRN) and whose
+// expiry date HLA_EXP lies before today (an empty one counts as long past).
+// The day of the last run is CIS_EXP of the number-series row. The day's
+// date and the cancellations are written in one transaction, so a run that
+// fails leaves nothing behind; the date is read again inside it, so of two
+// stations starting at once only one does the day's work. The main window
+// schedules it (core/windows/dennizpracovani.h).
+
+#include <QStringList>
+#include <functional>
+
+class TData;
+namespace db {
+class Table;
+}
+
+namespace denni {
+
+enum class Vysledek {
+  Provedeno,  // the day's run is done (CIS_EXP is today)
+  Dnes,       // already done today: nothing read but CIS_EXP
+  Odlozeno,   // not now (busy, or no store): the next activation tries again
+  Selhalo,    // failed and rolled back: the next activation tries again
+};
+
+// Cancels one reservation: the run's own cursor over the reservation
+// headers stands on its row (cislo is HLA_DO1). It works inside the run's
+// transaction; false (or an exception) fails the whole run. A reservation
+// it leaves active (HLA_PRN) counts as not cancelled; hlaseni takes the
+// messages to show once the run has committed. The rental module installs
+// it; without it a run that finds an expired reservation fails.
+using StornoFn =
+    std::function<bool(db::Table& hlavicky, const QString& cislo, QStringList& hlaseni)>;
+void setStornoBlokace(StornoFn fn);
+bool maStornoBlokace();
+
+// The run: zrusene gets the numbers of the reservations it cancelled,
+// hlaseni what the window shows once it has committed (both empty unless
+// Provedeno). It does not start while a transaction runs or the
+// number-series row is being edited (Odlozeno).
+Vysledek Beh(TData& data, QStringList& zrusene, QStringList& hlaseni);
+
+}  // namespace denni
