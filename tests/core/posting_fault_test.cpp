@@ -274,7 +274,7 @@ TEST_P(PostingFault, AMovementItsJournalCannotCarryIsRefusedBeforeAnyWrite) {
   EXPECT_DOUBLE_EQ(after.stp["01"], 3);
   EXPECT_DOUBLE_EQ(after.sta["01"], 0.5);
   EXPECT_DOUBLE_EQ(after.sorPuj, 0);
-  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
+  EXPECT_EQ(data.PrepocetPohybu(), QString());  // nothing to rebuild
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PostingFault, dbtest::StoreKinds(), dbtest::StoreKindName);
