@@ -68,6 +68,12 @@ class FakOdpro : public FakOdproFixture {
                 {"HLA_DZP", datum}, {"HLA_SLE", 10.0}, {"HLA_CUH", cuh}});
   }
   Values hlavicka(const char* cislo) { return stored("FAO", QString::fromLatin1(cislo)); }
+  // h on the stored invoice cislo, as the routines that post to it take it.
+  void naFakture(db::Table& h, const char* cislo) {
+    ASSERT_TRUE(h.open());
+    h.setIndex(QStringLiteral("DO1"));
+    ASSERT_TRUE(h.findKey({QString::fromLatin1(cislo)}));
+  }
 };
 
 // ---------------------------------------------------------------- discount items
@@ -454,9 +460,8 @@ TEST_F(FakOdpro, TheSalePostingRefusesArgumentsItCannotStore) {
       {"a value beyond its field", 2, 6e11, 19, u("Hodnota pohybu smí být nejvýše 999 999 999 999")},
   };
   db::Table h(data.database(), QStringLiteral("FAO"));
-  ASSERT_TRUE(h.open());
-  h.setIndex(QStringLiteral("DO1"));
-  ASSERT_TRUE(h.findKey({QStringLiteral("0000000050")}));
+  naFakture(h, "0000000050");
+  if (HasFatalFailure()) return;
   const Snapshot pred = snapshot();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -485,9 +490,8 @@ TEST_F(FakOdpro, ACorrectionOfASaleRefusesArgumentsItCannotStore) {
   faktura("0000000050", QDate(2026, 12, 15));
   const soucty::Sazby sazby = soucty::Sazby::Z(data);
   db::Table h(data.database(), QStringLiteral("FAO"));
-  ASSERT_TRUE(h.open());
-  h.setIndex(QStringLiteral("DO1"));
-  ASSERT_TRUE(h.findKey({QStringLiteral("0000000050")}));
+  naFakture(h, "0000000050");
+  if (HasFatalFailure()) return;
   h.edit();
   ASSERT_TRUE(fakodpro::PrirazkovaPolozka(h, QStringLiteral("000123"), QStringLiteral("01"), 2, 60,
                                           19, 50, sazby)
@@ -535,9 +539,8 @@ TEST_F(FakOdpro, APurchasePriceChangedAfterTheEditorReadItIsThePostedOne) {
   faktura("0000000050", QDate(2026, 12, 15));
   const soucty::Sazby sazby = soucty::Sazby::Z(data);
   db::Table h(data.database(), QStringLiteral("FAO"));
-  ASSERT_TRUE(h.open());
-  h.setIndex(QStringLiteral("DO1"));
-  ASSERT_TRUE(h.findKey({QStringLiteral("0000000050")}));
+  naFakture(h, "0000000050");
+  if (HasFatalFailure()) return;
   // The editor showed 50 for the variant 01; the store holds 55 now.
   variant("000123", "01", 4, 55);
   h.edit();
