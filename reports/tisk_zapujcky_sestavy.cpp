@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "core/pohyby.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
@@ -160,9 +161,9 @@ class UctyJakoOkno {
 };
 
 QString operace(const QString& ope) {
-  if (ope == QLatin1String("001")) return QString::fromUtf8("Zápujčka");
-  if (ope == QLatin1String("002")) return QStringLiteral("Vratka");
-  if (ope == QLatin1String("003")) return QStringLiteral("Odprodej");
+  if (ope == pohyby::OpeZapujcka) return QString::fromUtf8("Zápujčka");
+  if (ope == pohyby::OpeVratka) return QStringLiteral("Vratka");
+  if (ope == pohyby::OpeOdprodej) return QStringLiteral("Odprodej");
   return QString();
 }
 

@@ -16,6 +16,7 @@
 #include "core/hlaseni.h"
 #include "core/inventura_rozpocet.h"
 #include "core/pohyby.h"
+#include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "core/windows/progreswin.h"
 #include "platform/db/database.h"
@@ -212,11 +213,11 @@ void pridejSoucty(db::Table& h, const Plan::Dil& d) {
   h["HLA_NCA"] = h["HLA_NCA"].asFloat() + z;
   if (d.dan == double(Data->SazbaDphZakladni)) {
     h["HLA_Z22"] = h["HLA_Z22"].asFloat() + z;
-    h["HLA_D22"] = h["HLA_D22"].asFloat() + z / 100 * Data->SazbaDphZakladni;
+    h["HLA_D22"] = h["HLA_D22"].asFloat() + soucty::Dph(z, Data->SazbaDphZakladni);
   }
   if (d.dan == double(Data->SazbaDphSnizena)) {
     h["HLA_Z05"] = h["HLA_Z05"].asFloat() + z;
-    h["HLA_D05"] = h["HLA_D05"].asFloat() + z / 100 * Data->SazbaDphSnizena;
+    h["HLA_D05"] = h["HLA_D05"].asFloat() + soucty::Dph(z, Data->SazbaDphSnizena);
   }
   if (d.dan == double(Data->SazbaDphNulova)) h["HLA_Z00"] = h["HLA_Z00"].asFloat() + z;
 }

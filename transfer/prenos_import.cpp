@@ -22,8 +22,10 @@
 #include <string>
 #include <memory>
 
+#include "core/ceniky.h"
 #include "core/hlaseni.h"
 #include "core/pohyby.h"
+#include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "core/zpravy.h"
 #include "platform/db/table.h"
@@ -766,7 +768,7 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
         (*skl)["SKL_STP"] = 0.0;
         uloz(*skl);
       }
-      const double cena = rezim == 2 ? p.pc1 / (1 + p.dan / 100) : p.pc1;
+      const double cena = soucty::CenaBezDph(p.pc1, p.dan, rezim);
       if (!data_.ZapisPohybuVarPuj(p.kav, p.ind, cislo, ope, cena, p.dan, p.kusy))
         throw Odmitnuto(nepotvrzeno(p.kav + QLatin1Char('/') + p.ind, data_.ChybaPohybu()));
       pca += p.kusy * p.pc1;
@@ -805,12 +807,7 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
     o_.informace(ZpravyImportuPrenosu::ZpravaBezCeniku(ext, pos));
     rezim = rezimCen(QStringLiteral("A"));
   }
-  const QString polePc = cenik == QLatin1String("A")   ? QStringLiteral("SOR_PC1")
-                         : cenik == QLatin1String("B") ? QStringLiteral("SOR_PC2")
-                         : cenik == QLatin1String("C") ? QStringLiteral("SOR_PC3")
-                         : cenik == QLatin1String("D") ? QStringLiteral("SOR_PC4")
-                         : cenik == QLatin1String("E") ? QStringLiteral("SOR_PC5")
-                                                       : QString();
+  const QString polePc = ceniky::PoleCeny(cenik);
   struct Pohyb {
     QString kav;
     double kusy, cena, dan;
@@ -830,7 +827,7 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
         if (!duvod.isEmpty()) o_.informace(duvod);
         continue;
       }
-      const double cena = rezim == 1 ? hodnota : rezim == 2 ? hodnota / (1 + dan / 100) : 0.0;
+      const double cena = rezim == 1 || rezim == 2 ? soucty::CenaBezDph(hodnota, dan, rezim) : 0.0;
       pohyby.push_back({r.karta, r.kusy, cena, dan});
     }
   }

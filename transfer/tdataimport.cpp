@@ -206,7 +206,7 @@ void TDataImport::PodkladyImport(const QString& cislo, bool& necislovany, Ohlaso
       obs["DOK_NAZ"] = sor["SOR_NAC"].asString();
       obs["DOK_DAN"] = dan;
       soucty::ZapisHodnotyRadku(obs, kusy, pc1, nc1);
-      const double cena = data_.TypCenDph == 2 ? pc1 / (1 + dan / 100) : pc1;
+      const double cena = soucty::CenaBezDph(pc1, dan, data_.TypCenDph);
       // A delivery without a number draws it with its first line that is
       // posted, in the same transaction: a delivery of which no line can be
       // posted gets no number and no header.
