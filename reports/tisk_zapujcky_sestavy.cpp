@@ -20,6 +20,7 @@
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
 #include "platform/text/printf.h"
+#include "platform/ui/waitcursor.h"
 #include "rental/tdatapujc.h"
 #include "reports/bloky.h"
 #include "reports/ses_sklad.h"
@@ -411,7 +412,10 @@ void TiskAnalyzyPujcky(TiskSestavy& t) {
 
 void TiskPohybuKarty(TiskSestavy& t) {
   // On loan at the end of the day before the period.
-  const double stav = t.pujc.GetPujcenoKartaKDatu(t.ses.VybranyKod, t.ses.DatumOd.addDays(-1));
+  const double stav = [&] {
+    ui::WaitCursor cekani;  // while the journal is read
+    return t.pujc.GetPujcenoKartaKDatu(t.ses.VybranyKod, t.ses.DatumOd.addDays(-1));
+  }();
   TiskKartySestavy(t, QString::fromUtf8("Sestava přehledu zápůjček karty od "),
                    QString::fromUtf8("\tPůjčeno k "), stav);
   pismo(t.c, "ArialCE", 9);
