@@ -27,6 +27,7 @@
 #include "bench/baseline.h"
 #include "bench/rawdb.h"
 #include "bench/timing.h"
+#include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "invoicing/fakodpro_zapis.h"
@@ -133,12 +134,14 @@ struct Nase {
     // The cursors a document window keeps while it is open.
     fakodpro::Kurzory k(data.database());
     for (int i = 1; i <= kLines; ++i) {
-      const fakodpro::Vysledek v =
-          fakodpro::SlevovaPolozka(h, karta(i), kKusy, kCena, kDan, 1, sazby, &k);
-      if (!v.ok || v.casti.size() != 4) {
+      std::vector<fakodpro::Cast> casti;
+      QString duvod, odmitnuti;
+      const bool ok = fakodpro::SlevovaPolozka(h, karta(i), kKusy, kCena, kDan, 1, sazby, &casti,
+                                               &duvod, &odmitnuti, &k);
+      if (!ok || casti.size() != 4) {
         if (!selhalo++)
-          std::fprintf(stderr, "first failure: %s (%zu parts)\n", qPrintable(v.zprava()),
-                       v.casti.size());
+          std::fprintf(stderr, "first failure: %s (%zu parts)\n",
+                       qPrintable(hlaseni::NezapsanaPolozka(odmitnuti, duvod)), casti.size());
       }
     }
     h.cancel();

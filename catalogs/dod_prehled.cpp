@@ -45,8 +45,7 @@ bool DodavatelNovyKod(TData& d, QString* chyba) {
     return true;
   } catch (const std::exception& e) {
     if (chyba) {
-      auto* de = dynamic_cast<const db::Error*>(&e);
-      *chyba = de ? de->message() : QString::fromLocal8Bit(e.what());
+      *chyba = db::reasonOf(e);
     }
     return false;
   }
@@ -167,7 +166,7 @@ void TDodSeznam::editor(const std::function<void(db::Table&)>& priprav) {
     ui::Messages::warning(UzamcenoJinouStanici(e.message()));
   } catch (const std::exception& e) {
     if (Upravuje(dod)) dod.cancel();
-    ui::Messages::warning(UzamcenoJinouStanici(QString::fromLocal8Bit(e.what())));
+    ui::Messages::warning(UzamcenoJinouStanici(db::reasonOf(e)));
   }
 }
 

@@ -124,7 +124,7 @@ QString UzamcenoJinouStanici(const QString& duvod, db::Fault druh) {
   if (druh == db::Fault::Changed || druh == db::Fault::Busy || duvod.trimmed().isEmpty() ||
       db::isLockError(duvod))
     return text;
-  return text + QLatin1Char('\n') + duvod;
+  return db::withReason(text, duvod);
 }
 
 bool UlozHlavickuDokladu(db::Table& h) {
@@ -152,14 +152,14 @@ bool UlozVTransakci(db::Table& t, const QString& text,
   } catch (const db::Error& e) {
     chyba = e.message();
   } catch (const std::exception& e) {
-    chyba = QString::fromLocal8Bit(e.what());
+    chyba = db::reasonOf(e);
   }
   try {
     kopie.obnov(t);
     poChybe();
   } catch (const db::Error& e) {
     // What was typed could not be put back: the user is told that too.
-    chyba += QLatin1Char('\n') + e.message();
+    chyba = db::withReason(chyba, e.message());
   }
   ui::Messages::warning(ChybaZapisu(text, chyba));
   return false;
@@ -197,7 +197,7 @@ bool UlozKrokDokladu(db::Table& h, const std::function<bool(QString& why)>& zapi
   } catch (const db::Error& e) {
     why = e.message();
   } catch (const std::exception& e) {
-    why = QString::fromLocal8Bit(e.what());
+    why = db::reasonOf(e);
   }
   if (ok) {
     h.edit();
@@ -215,7 +215,7 @@ bool UlozKrokDokladu(db::Table& h, const std::function<bool(QString& why)>& zapi
         h.setValue(i, pred[i]);
   } catch (const db::Error& e) {
     // The header could not take back what was typed: the reason says so too.
-    why += QLatin1Char('\n') + e.message();
+    why = db::withReason(why, e.message());
   }
   if (chyba) *chyba = why;
   return false;

@@ -122,7 +122,7 @@ TPrehledDokladu::NaKonci::~NaKonci() {
   } catch (const std::exception& e) {
     // Runs while the command unwinds, where nothing may be thrown: the
     // reason is told here.
-    ui::Messages::error(ui::errorText(ui::ErrorText::List) + QLatin1Char('\n') + db::reasonOf(e));
+    ui::Messages::error(db::withReason(ui::errorText(ui::ErrorText::List), db::reasonOf(e)));
   }
 }
 

@@ -138,7 +138,7 @@ bool TDBEditLumeta::exitCheck() {
     double x = 0;
     QString why;
     if (!text::Cislo::cti(t, numberRule_, &x, &why)) {
-      writeError_ = QString::fromUtf8(" Chybný formát dat ") + QLatin1Char('\n') + why;
+      writeError_ = db::withReason(QString::fromUtf8(" Chybný formát dat "), why);
       refusal_ = Refusal::Write;
       return false;
     }

@@ -14,7 +14,7 @@ bool guardedStore(Fn&& fn, QString* error) {
     if (error) *error = e.message();
     return false;
   } catch (const std::exception& e) {
-    if (error) *error = QString::fromLocal8Bit(e.what());
+    if (error) *error = db::reasonOf(e);
     return false;
   }
   return true;

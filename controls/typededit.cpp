@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/dopln.h"
+#include "platform/db/dataset.h"
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
 #include "platform/ui/form.h"
@@ -50,7 +51,7 @@ TypedLineEdit::TypedLineEdit(bool complete, QWidget* parent)
 QString TypedLineEdit::errorText() { return QString::fromUtf8(" Chybný formát dat "); }
 
 QString TypedLineEdit::errorText(const QString& reason) {
-  return reason.isEmpty() ? errorText() : errorText() + QLatin1Char('\n') + reason;
+  return db::withReason(errorText(), reason);
 }
 
 bool TypedLineEdit::normalise(QString& t, QString* reason) const {

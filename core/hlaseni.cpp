@@ -7,14 +7,15 @@ namespace hlaseni {
 
 QString NepotvrzenZapis() { return QString::fromUtf8("Nepotvrzen zápis do karty"); }
 
-QString OdmitnutyZapis(const QString& text, const QString& duvod) {
-  const QString d = duvod.trimmed();
-  return d.isEmpty() ? text : text + QLatin1Char('\n') + d;
+QString OdmitnutyZapis(const QString& duvod) { return db::withReason(NepotvrzenZapis(), duvod); }
+
+QString NezapsanaPolozka(const QString& odmitnuti, const QString& duvod, const QString& text) {
+  return odmitnuti.isEmpty() ? db::withReason(text, duvod) : odmitnuti;
 }
 
-QString OdmitnutyZapis(const QString& duvod) { return OdmitnutyZapis(NepotvrzenZapis(), duvod); }
-
 QString NelzeOtevrit(const QString& tabulka, const QString& duvod) {
+  // A reason of its own: one sentence, the store's words after a colon, as
+  // the table layer words its reasons.
   const QString text = QString::fromUtf8("Tabulku %1 nelze otevřít").arg(tabulka);
   const QString d = duvod.trimmed();
   return d.isEmpty() ? text : text + QStringLiteral(": ") + d;
@@ -100,7 +101,7 @@ void Otevrena(db::Table& t, const QString& index) {
 }  // namespace hlaseni
 
 QString ChybaZapisu(const QString& text, const QString& duvod) {
-  return duvod.trimmed().isEmpty() ? text : text + QStringLiteral(": ") + duvod;
+  return db::withReason(text, duvod);
 }
 
 bool Upravuje(const db::Dataset& ds) {

@@ -14,13 +14,16 @@ namespace hlaseni {
 // "Nepotvrzen zápis do karty"
 QString NepotvrzenZapis();
 
-// A refused posting: the window's own text ("Nepotvrzen zápis do karty",
-// or the same naming the card), then the store's reason on a line of its
-// own; the text alone when the routine refused without one (a card or
-// variant that is not there).
-QString OdmitnutyZapis(const QString& text, const QString& duvod);
-// The same with the text "Nepotvrzen zápis do karty".
+// A refused posting: "Nepotvrzen zápis do karty", then the store's reason
+// on a line of its own; the text alone when the routine refused without
+// one (a card or variant that is not there). With another text (the same
+// naming the card): ChybaZapisu.
 QString OdmitnutyZapis(const QString& duvod);
+// What a window shows of a posting that did not go through: a refusal of
+// the figures or of the item (odmitnuti) as it is, else the text with the
+// store's reason (duvod) after it.
+QString NezapsanaPolozka(const QString& odmitnuti, const QString& duvod,
+                         const QString& text = NepotvrzenZapis());
 
 // "Tabulku X nelze otevřít: " and the store's reason (the text alone when
 // the store gave none).
@@ -55,7 +58,8 @@ void Otevrena(db::Table& t, const QString& index);
 
 }  // namespace hlaseni
 
-// The message of a store that failed: text, then the reason when there is one.
+// The message of a step that failed: the window's text, then the reason on
+// a line of its own when there is one (db::withReason).
 QString ChybaZapisu(const QString& text, const QString& duvod);
 
 // True in edit or insert state.

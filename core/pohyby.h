@@ -116,7 +116,7 @@ inline const KodyDokladu KodyDobropisu{OpeDobropis, OpeDobropisSlevaSpecialni, O
 // (the store's writer lock held), against the figures as they are at that
 // moment: another station may have taken the pieces since a window checked
 // them. A posting that finds a figure short writes nothing, returns false
-// and TData::OdmitnutiPohybu says why with the figure of that moment, in
+// and gives its refusal (odmitnuti) with the figure of that moment, in
 // the words of the check made before the posting. drzeno is what the
 // document line holds already, added back in the message as those checks
 // add it. Only stock-tracked cards are guarded by Zasoba (the others keep

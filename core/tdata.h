@@ -92,59 +92,59 @@ class TData : public QObject, public Config {
   // Movement codes: core/pohyby.h.
   //
   // What a posting makes sure of inside its transaction: core/pohyby.h.
+  // What it tells its caller, each when asked for:
+  //   *duvod      why it failed, in the store's words (a write refused, a
+  //               transaction that cannot start or commit because the store
+  //               is busy or damaged, a table that cannot be read), or why it
+  //               refused its arguments before writing anything (a code the
+  //               journal does not know, pieces with a value-only code, a
+  //               quantity that is no finite number of pieces within the
+  //               limit, a unit price below zero, a price or value that is no
+  //               finite number within the limit, a VAT rate outside 0 to
+  //               100: core/kontrola_pohybu.h); empty when the routine
+  //               refused by itself (a card or variant that is not there).
+  //               A window shows "Nepotvrzen zápis do karty" with it
+  //               (hlaseni::OdmitnutyZapis).
+  //   *odmitnuti  why a figure it guards (Hlidani) refused the posting, with
+  //               the figure of that moment, as the window shows it; *duvod
+  //               stays empty then.
+  //   *nakupni    the purchase price per piece (SKL_SNC) a stock posting
+  //               valued its quantity with (DEN_HNC = it x quantity): a
+  //               document that adds the posted purchase value to its header
+  //               takes it from here, so that the header and its journal rows
+  //               agree even while another station changes the price.
+  //   zpravy      (ZapisPohybuVar) the stock it rebuilt from the journal
+  //               before it posted (the card's figure and its journal
+  //               disagreed), for the window to show once the posting has
+  //               returned.
   using Hlidani = pohyby::Hlidani;
   //
   // Stock journal DEN0001: SKL_STA, SOR_STA, SOR_PPO.
   bool ZapisPohybuVar(const QString& kav, const QString& ind, const QString& dok,
                       const QString& ope, double cena, double dan, double kusy,
-                      const Hlidani& hlidani = {});
+                      const Hlidani& hlidani = {}, QString* duvod = nullptr,
+                      QString* odmitnuti = nullptr, double* nakupni = nullptr,
+                      Zpravy* zpravy = nullptr);
   // Rental-store journal DEP0001: SKL_STP, SOR_MAJ.
   bool ZapisPohybuVarPuj(const QString& kav, const QString& ind, const QString& dok,
                          const QString& ope, double cena, double dan, double kusy,
-                         const Hlidani& hlidani = {});
+                         const Hlidani& hlidani = {}, QString* duvod = nullptr,
+                         QString* odmitnuti = nullptr, double* nakupni = nullptr);
   // A value-only row of DEN0001 (DEN_KUS 0, DEN_HPC = hodnota).
   bool ZapisSleva(const QString& kav, const QString& ind, const QString& dok,
-                  const QString& ope, double hodnota, double dan);
+                  const QString& ope, double hodnota, double dan, QString* duvod = nullptr);
   // A DEN0001 movement priced at cena and, when cena2 differs, a value-only
   // row with code opeRozdil carrying (cena2 - cena) * kusy.
   bool ZapisPohybuVarProvize(const QString& kav, const QString& ind, const QString& dok,
                              const QString& ope, const QString& opeRozdil, double cena2,
-                             double dan, double kusy, double cena);
+                             double dan, double kusy, double cena, QString* duvod = nullptr);
   // Loan journal ZAP0001: the site's rental account in SKP0001 (created with
   // balance 0 on the first movement, firma as its customer name) and SOR_PUJ.
   // cena and dan are not used. datum is the movement's actual date (ZAP_SKU).
   bool ZapisPohybuZap(const QString& ext, const QString& pos, const QString& firma,
                       const QString& kav, const QString& dok, const QString& ope, double cena,
-                      double dan, double kusy, const QDate& datum, const Hlidani& hlidani = {});
-  // Why the last posting was refused by what it made sure of (Hlidani), with
-  // the figure of that moment; empty otherwise.
-  QString OdmitnutiPohybu() const { return odmitnutiPohybu_; }
-  // The pieces the refused line could have taken at that moment (the figure
-  // the refusal names).
-  double VolnoPohybu() const { return volnoPohybu_; }
-  // The purchase price per piece (SKL_SNC) the last stock posting valued its
-  // quantity with (DEN_HNC = it x quantity), read inside its transaction: a
-  // document that adds the posted purchase value to its header takes it from
-  // here, so that the header and its journal rows agree even while another
-  // station changes the price.
-  double NakupniPohybu() const { return nakupniPohybu_; }
-  // Why the last posting failed, in the store's words (a write refused, the
-  // transaction that cannot start or commit because the store is busy or
-  // damaged, a table that cannot be read) or refused its arguments before
-  // writing anything (a code the journal does not know, pieces with a
-  // value-only code, a quantity that is no finite number of pieces within
-  // the limit, a unit price below zero, a price or value that is no finite
-  // number within the limit, a VAT rate outside 0 to 100:
-  // core/kontrola_pohybu.h); empty after a success and after a refusal of
-  // the routine itself (a card or variant that is not there).
-  QString ChybaPohybu() const { return chybaPohybu_; }
-  // What a window shows for a posting that failed: "Nepotvrzen zápis do
-  // karty", and ChybaPohybu on the next line when there is a reason.
-  QString NepotvrzenZapis() const;
-  // The stock ZapisPohybuVar rebuilt from the journal before it posted
-  // (the card's figure and its journal disagreed), as the window shows it
-  // once the posting has returned; empty when nothing was rebuilt.
-  QString PrepocetPohybu() const { return prepocetPohybu_; }
+                      double dan, double kusy, const QDate& datum, const Hlidani& hlidani = {},
+                      QString* duvod = nullptr, QString* odmitnuti = nullptr);
   // The progress of a card rebuild, which the window layer draws (one
   // display per variant read); none installed: nothing is drawn.
   prubeh::Tovarna PrubehRekonstrukce;
@@ -214,11 +214,6 @@ class TData : public QObject, public Config {
   std::shared_ptr<PostCursors> postCursors_;
   PostCursors& postCursors();
   bool rebuildCard(const QString& kav, bool rental, QString* why = nullptr);
-  QString chybaPohybu_;
-  QString odmitnutiPohybu_;
-  QString prepocetPohybu_;
-  double volnoPohybu_ = 0;
-  double nakupniPohybu_ = 0;
   // The cursors of a DavkaSouctu while one lives.
   struct DavkaKurzory;
   std::shared_ptr<DavkaKurzory> davka_;
@@ -229,11 +224,16 @@ class TData : public QObject, public Config {
   // Why the arguments of a stock posting cannot be written, or empty.
   QString chybaArgumentu(StockPosting kind, const QString& ope, const QString& opeRozdil,
                          double cena, double cena2, double dan, double kusy) const;
+  // What a stock posting tells its caller (the arguments of the postings).
+  struct Odezva {
+    QString* duvod = nullptr;
+    QString* odmitnuti = nullptr;
+    double* nakupni = nullptr;
+    Zpravy* zpravy = nullptr;
+  };
   bool postStock(StockPosting kind, const QString& kav, const QString& ind, const QString& dok,
                  const QString& ope, const QString& opeRozdil, double cena, double cena2,
-                 double dan, double kusy, const Hlidani& hlidani = {});
-  // The refusal of a check of Hlidani, with the pieces it names.
-  bool odmitni(const QString& text, double volno);
+                 double dan, double kusy, const Hlidani& hlidani, const Odezva& odezva);
   // The checks of the card's free pieces on sor standing on the card.
   QString volneKarty(db::Table& sor, const QString& kav, double kusy, double drzeno, unsigned co,
                      double* volno);

@@ -426,7 +426,7 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
   } catch (const std::exception& e) {
     if (obs.state() == db::Dataset::State::Edit || obs.state() == db::Dataset::State::Insert)
       obs.cancel();
-    *duvod = QString::fromLocal8Bit(e.what());
+    *duvod = db::reasonOf(e);
   }
   if (davka) davka->close();  // stopped inside a document: opened again at the next one
   return false;
@@ -544,7 +544,7 @@ bool TData::headerTotals(bool pujc, const QString& doklad, soucty::Druh druh,
     DokladObsah.open();
     DokladObsah.emptyTable();
   } catch (const std::exception& e) {
-    duvod = QString::fromLocal8Bit(e.what());
+    duvod = db::reasonOf(e);
     return false;
   }
   if (!fillKind(pujc, doklad, druh, &duvod)) return false;
@@ -570,7 +570,7 @@ bool TData::headerTotals(bool pujc, const QString& doklad, soucty::Druh druh,
   } catch (const db::Error& e) {
     duvod = e.message();
   } catch (const std::exception& e) {
-    duvod = QString::fromLocal8Bit(e.what());
+    duvod = db::reasonOf(e);
   }
   vysledek = SouctyHlavicky();
   return false;

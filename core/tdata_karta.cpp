@@ -248,9 +248,10 @@ bool TData::PrecenKartu(const QString& doklad, const QString& karta, double pc1,
     double zmenaCelkem = 0;
     for (const Varianta& v : varianty) {
       const double zmena = (nove[0] - stare[0]) * v.stav;
-      if (!ZapisSleva(karta, v.ind, doklad, pohyby::OpeInventura, zmena, dan))
-        throw Stop{ChybaPohybu().trimmed().isEmpty() ? QStringLiteral("zápis do deníku se nezdařil")
-                                                     : ChybaPohybu()};
+      QString duvod;
+      if (!ZapisSleva(karta, v.ind, doklad, pohyby::OpeInventura, zmena, dan, &duvod))
+        throw Stop{duvod.trimmed().isEmpty() ? QStringLiteral("zápis do deníku se nezdařil")
+                                             : duvod};
       prp.append();
       prp["PRP_KAV"] = karta;
       prp["PRP_IND"] = v.ind;

@@ -63,7 +63,7 @@ bool sUzivateli(TData& d, QString* chyba, const std::function<void()>& krok) {
   } catch (const db::Error& e) {
     if (chyba) *chyba = loginFailed(e.message());
   } catch (const std::exception& e) {
-    if (chyba) *chyba = loginFailed(QString::fromLocal8Bit(e.what()));
+    if (chyba) *chyba = loginFailed(db::reasonOf(e));
   }
   return false;
 }

@@ -106,14 +106,6 @@ bool TData::RekonstrukceKarty(const QString& kav) { return rebuildCard(kav, fals
 bool TData::RekonstrukceKartyPuj(const QString& kav) { return rebuildCard(kav, true); }
 
 namespace {
-// The reason of an exception raised by the table layer.
-QString reasonOf(const std::exception& e) {
-  const auto* dbe = dynamic_cast<const db::Error*>(&e);
-  return dbe ? dbe->message() : QString::fromLocal8Bit(e.what());
-}
-}  // namespace
-
-namespace {
 // The figures of a card as the journal gives them: each variant's opening
 // figure and the sum of its journal rows (a card that is not stock-tracked
 // keeps no stock), and the card's total (property stock rounded to whole
@@ -173,7 +165,7 @@ bool TData::StavKartyZDeniku(const QString& kav, bool pujc, StavKarty& stav, QSt
     stav.spocteno = z.total;
     return true;
   } catch (const std::exception& e) {
-    if (why) *why = reasonOf(e);
+    if (why) *why = db::reasonOf(e);
     return false;
   }
 }
@@ -229,11 +221,9 @@ bool TData::rebuildCard(const QString& kav, bool rental, QString* why) {
     for (qint64 id : sklIds) refreshShared(ffSklad, id);
     return true;
   } catch (const std::exception& e) {
-    return failed(reasonOf(e));
+    return failed(db::reasonOf(e));
   }
 }
-
-QString TData::NepotvrzenZapis() const { return hlaseni::OdmitnutyZapis(chybaPohybu_); }
 
 // ---- the checks of the figures a posting takes pieces from, one per kind
 // of figure: the field checks before a posting and the postings themselves
@@ -307,32 +297,31 @@ QString TData::KontrolaVolnychKusu(const QString& kav, double kusy, double drzen
 
 bool TData::ZapisPohybuVar(const QString& kav, const QString& ind, const QString& dok,
                            const QString& ope, double cena, double dan, double kusy,
-                           const Hlidani& hlidani) {
-  return postStock(StockPosting::Var, kav, ind, dok, ope, QString(), cena, 0, dan, kusy, hlidani);
+                           const Hlidani& hlidani, QString* duvod, QString* odmitnuti,
+                           double* nakupni, Zpravy* zpravy) {
+  return postStock(StockPosting::Var, kav, ind, dok, ope, QString(), cena, 0, dan, kusy, hlidani,
+                   {duvod, odmitnuti, nakupni, zpravy});
 }
 
 bool TData::ZapisPohybuVarPuj(const QString& kav, const QString& ind, const QString& dok,
                               const QString& ope, double cena, double dan, double kusy,
-                              const Hlidani& hlidani) {
+                              const Hlidani& hlidani, QString* duvod, QString* odmitnuti,
+                              double* nakupni) {
   return postStock(StockPosting::VarPuj, kav, ind, dok, ope, QString(), cena, 0, dan, kusy,
-                   hlidani);
+                   hlidani, {duvod, odmitnuti, nakupni, nullptr});
 }
 
 bool TData::ZapisSleva(const QString& kav, const QString& ind, const QString& dok,
-                       const QString& ope, double hodnota, double dan) {
-  return postStock(StockPosting::Sleva, kav, ind, dok, ope, QString(), hodnota, 0, dan, 0);
+                       const QString& ope, double hodnota, double dan, QString* duvod) {
+  return postStock(StockPosting::Sleva, kav, ind, dok, ope, QString(), hodnota, 0, dan, 0, {},
+                   {duvod});
 }
 
 bool TData::ZapisPohybuVarProvize(const QString& kav, const QString& ind, const QString& dok,
                                   const QString& ope, const QString& opeRozdil, double cena2,
-                                  double dan, double kusy, double cena) {
-  return postStock(StockPosting::Provize, kav, ind, dok, ope, opeRozdil, cena, cena2, dan, kusy);
-}
-
-bool TData::odmitni(const QString& text, double volno) {
-  odmitnutiPohybu_ = text;
-  volnoPohybu_ = volno;
-  return false;
+                                  double dan, double kusy, double cena, QString* duvod) {
+  return postStock(StockPosting::Provize, kav, ind, dok, ope, opeRozdil, cena, cena2, dan, kusy,
+                   {}, {duvod});
 }
 
 QString TData::chybaArgumentu(StockPosting kind, const QString& ope, const QString& opeRozdil,
@@ -361,15 +350,13 @@ QString TData::chybaArgumentu(StockPosting kind, const QString& ope, const QStri
 bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
                       const QString& dok, const QString& ope, const QString& opeRozdil,
                       double cena, double cena2, double dan, double kusy,
-                      const Hlidani& hlidani) {
-  chybaPohybu_.clear();
-  odmitnutiPohybu_.clear();
-  prepocetPohybu_.clear();
-  volnoPohybu_ = 0;
-  nakupniPohybu_ = 0;
+                      const Hlidani& hlidani, const Odezva& odezva) {
+  if (odezva.duvod) odezva.duvod->clear();
+  if (odezva.odmitnuti) odezva.odmitnuti->clear();
+  if (odezva.nakupni) *odezva.nakupni = 0;
   if (const QString chyba = chybaArgumentu(kind, ope, opeRozdil, cena, cena2, dan, kusy);
       !chyba.isEmpty()) {
-    chybaPohybu_ = chyba;
+    if (odezva.duvod) *odezva.duvod = chyba;
     return false;
   }
   const bool rental = kind == StockPosting::VarPuj;
@@ -429,7 +416,8 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
     if ((hlidani.co & Hlidani::Zasoba) && tracked && !valueOnly && kusy < 0 && s + kusy < 0) {
       refused = true;
       if (!tx.commit()) return failed(db_.lastError());  // only a rebuild was written
-      return odmitni(naSklade(rental, s + hlidani.drzeno), s + hlidani.drzeno);
+      if (odezva.odmitnuti) *odezva.odmitnuti = naSklade(rental, s + hlidani.drzeno);
+      return false;
     }
     const QDate today = text::Clock::today();
     const QTime now = text::Clock::now().time();
@@ -481,7 +469,7 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
       sorId = sor.rowId();
     }
     if (!tx.commit()) return failed(db_.lastError());
-    nakupniPohybu_ = n;
+    if (odezva.nakupni) *odezva.nakupni = n;
     return true;
   };
   try {
@@ -489,14 +477,17 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
   } catch (const std::exception& e) {
     committed = false;  // the guard has rolled back
     refused = false;
-    why = reasonOf(e);
+    why = db::reasonOf(e);
   }
-  if (refused && why.isEmpty()) {
-    if (showRebuilt) prepocetPohybu_ = rebuiltText(kav, ind, rebuiltStock);
-    return false;
-  }
+  const bool refusedByFigure = refused && why.isEmpty();
+  // The stock the journal gave is told when the rebuild stays: the posting
+  // went on, or a figure refused it.
+  if (showRebuilt && (committed || refusedByFigure) && odezva.zpravy)
+    odezva.zpravy->informace(rebuiltText(kav, ind, rebuiltStock));
+  if (refusedByFigure) return false;
   if (!committed) {
-    chybaPohybu_ = why;
+    if (odezva.duvod) *odezva.duvod = why;
+    if (odezva.odmitnuti) odezva.odmitnuti->clear();
     // Put the figures in step with the journal again, unless a caller's
     // transaction is still running (its rollback restores them).
     if (owner && wrote && !db_.inTransaction()) {
@@ -512,9 +503,6 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
   }
   refreshShared(ffSortiment, sorId);
   refreshShared(ffSklad, sklId);
-  // The stock the journal gives, with the card and variant it belongs to
-  // (a closing posts many variants one after another).
-  if (showRebuilt) prepocetPohybu_ = rebuiltText(kav, ind, rebuiltStock);
   return true;
 }
 
@@ -522,21 +510,19 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
 
 bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString& firma,
                            const QString& kav, const QString& dok, const QString& ope, double,
-                           double, double kusy, const QDate& datum, const Hlidani& hlidani) {
-  chybaPohybu_.clear();
-  odmitnutiPohybu_.clear();
-  volnoPohybu_ = 0;
-  // The price and rate are not written: only the movement is checked.
-  if (const QString chyba = pohyby::ChybaPohybu(pohyby::Denik::Zapujcky, ope, kusy);
-      !chyba.isEmpty()) {
-    chybaPohybu_ = chyba;
-    return false;
-  }
-  qint64 sorId = -1, skpId = -1;
-  auto failed = [this](const QString& reason) {
-    chybaPohybu_ = reason;
+                           double, double kusy, const QDate& datum, const Hlidani& hlidani,
+                           QString* duvod, QString* odmitnuti) {
+  if (duvod) duvod->clear();
+  if (odmitnuti) odmitnuti->clear();
+  auto failed = [duvod](const QString& reason) {
+    if (duvod) *duvod = reason;
     return false;
   };
+  // The price and rate are not written: only the movement is checked.
+  if (const QString chyba = pohyby::ChybaPohybu(pohyby::Denik::Zapujcky, ope, kusy);
+      !chyba.isEmpty())
+    return failed(chyba);
+  qint64 sorId = -1, skpId = -1;
   try {
     PostCursors& c = postCursors();
     db::Table& sor = ready(c.sor, kKav);
@@ -555,18 +541,15 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     // holds the writer lock. A refusal writes nothing: a caller's
     // transaction goes on intact.
     if (hlidani.co) {
-      double volno = 0;
-      QString proc = volneKarty(sor, kav, kusy, hlidani.drzeno, hlidani.co, &volno);
+      QString proc = volneKarty(sor, kav, kusy, hlidani.drzeno, hlidani.co, nullptr);
       if (proc.isEmpty() && (hlidani.co & Hlidani::Stavba) && kusy < 0) {
         const double a = found[1] ? skp[QStringLiteral("SKL_STA")].asFloat() : 0.0;
-        if (a + kusy < 0) {
-          volno = a + hlidani.drzeno;
-          proc = hlaseni::NaStavbePouze(kav, volno);
-        }
+        if (a + kusy < 0) proc = hlaseni::NaStavbePouze(kav, a + hlidani.drzeno);
       }
       if (!proc.isEmpty()) {
         if (!tx.commit()) return failed(db_.lastError());
-        return odmitni(proc, volno);
+        if (odmitnuti) *odmitnuti = proc;
+        return false;
       }
     }
     if (!found[1]) {
@@ -605,7 +588,7 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     sorId = sor.rowId();
     if (!tx.commit()) return failed(db_.lastError());
   } catch (const std::exception& e) {
-    return failed(reasonOf(e));
+    return failed(db::reasonOf(e));
   }
   refreshShared(ffSortiment, sorId);
   refreshShared(ffSkladPujc, skpId);

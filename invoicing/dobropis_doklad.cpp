@@ -226,17 +226,20 @@ bool TDokladDobropis::zapisRadku(double zmena, bool sleva, double drzeno) {
   mem::MemTable& obs = Data->DokladObsah;
   const QString dok = h["HLA_DO1"].asString();
   const double p = obs["DOK_PC1"].asFloat();
-  const dobropis::Vysledek v = dobropis::ZapisRadku(
-      h, {obs["DOK_KAV"].asString(), obs["DOK_IND"].asString(), zmena, sleva, p,
-          obs["DOK_DAN"].asFloat(), drzeno},
-      Data->TypCenDph, soucty::Sazby::Z(*Data));
-  if (!v.ok) {
-    ui::Messages::show(v.zprava(sleva));
+  dobropis::Zapsano z;
+  QString duvod, odmitnuti;
+  Zpravy prepocet;
+  if (!dobropis::ZapisRadku(h,
+                            {obs["DOK_KAV"].asString(), obs["DOK_IND"].asString(), zmena, sleva,
+                             p, obs["DOK_DAN"].asFloat(), drzeno},
+                            Data->TypCenDph, soucty::Sazby::Z(*Data), &z, &duvod, &odmitnuti,
+                            &prepocet)) {
+    ui::Messages::show(dobropis::Zprava(sleva, odmitnuti, duvod));
     return false;
   }
-  if (!v.prepocet.isEmpty()) ui::Messages::show(v.prepocet);
-  const soucty::Castka& castka = v.castka;
-  const double nakupni = v.nakupni;
+  Ukaz(prepocet);
+  const soucty::Castka& castka = z.castka;
+  const double nakupni = z.nakupni;
   obs["DOK_CIS"] = dok;
   obs["DOK_DPH"] = obs["DOK_DPH"].asFloat() + castka.dan;
   if (sleva) {

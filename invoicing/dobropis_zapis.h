@@ -3,7 +3,12 @@
 // TDokladDobropis runs after its line editor, one user step stored whole in
 // one transaction with the credit-note header h (edit state, with its
 // number) and its totals (TDokladPenezni::ZapisKroku). Nothing is shown:
-// the caller tells the user what Vysledek says.
+// ZapisRadku returns true when the line is stored, with what it posted in
+// *zapsano; false with the line's refusal in *odmitnuti ("Daň může nabývat
+// pouze hodnot ...", "Na skladě je pouze ...", or the posting the store
+// refused with its reason: "Nepotvrzen zápis do karty" / "Nepotvrzen
+// zápis slevy do karty"), or, when the header could not be stored, the
+// store's reason in *duvod. The window shows Zprava of the two.
 //
 //   - a goods line: zmena pieces of the card and variant taken back (or,
 //     from a correction, given back) at the unit price as entered, stock
@@ -20,6 +25,7 @@
 #include <QString>
 
 #include "core/soucty_dokladu.h"
+#include "core/zpravy.h"
 
 namespace db {
 class Table;
@@ -36,26 +42,21 @@ struct Radek {
   double drzeno = 0;  // the pieces the line holds already
 };
 
-struct Vysledek {
-  bool ok = false;
-  // A refusal of the line ("Daň může nabývat pouze hodnot ...", "Na skladě
-  // je pouze ..."), or empty when the store refused: then chyba holds the
-  // store's reason.
-  QString odmitnuti, chyba;
+// What a stored line posted.
+struct Zapsano {
   soucty::Castka castka;  // the value of the change split by the price mode
   double nakupni = 0;     // the purchase price per piece the row is valued with
-  // The stock the posting rebuilt from the journal before it posted
-  // (TData::PrepocetPohybu), for the window to show once the line is
-  // stored; empty when nothing was rebuilt.
-  QString prepocet;
-  // What the window shows: the refusal, or "Nepotvrzen zápis do karty"
-  // ("Nepotvrzen zápis slevy do karty") and the store's reason.
-  QString zprava(bool sleva) const;
 };
+
+// What the window shows of a line that was not stored.
+QString Zprava(bool sleva, const QString& odmitnuti, const QString& duvod);
 
 // Why the line cannot be posted as given, or empty.
 QString ChybaRadku(const Radek& r, const soucty::Sazby& sazby);
 
-Vysledek ZapisRadku(db::Table& h, const Radek& r, int typCen, const soucty::Sazby& sazby);
+// zpravy gets the stock the posting rebuilt from the journal before it
+// posted, for the window to show once the line is stored.
+bool ZapisRadku(db::Table& h, const Radek& r, int typCen, const soucty::Sazby& sazby,
+                Zapsano* zapsano, QString* duvod, QString* odmitnuti, Zpravy* zpravy = nullptr);
 
 }  // namespace dobropis

@@ -7,6 +7,7 @@
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/hlaseni.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "core/windows/ukaz.h"
@@ -169,17 +170,18 @@ void TDokladFakOdpro::slevovaPolozka() {
   const QString kav = obs["DOK_KAV"].asString();
   const QString nazev = obs["DOK_NAZ"].asString(), skupina = obs["DOK_SKU"].asString();
   const double p = obs["DOK_PC1"].asFloat(), d = obs["DOK_DAN"].asFloat();
-  const fakodpro::Vysledek v = fakodpro::SlevovaPolozka(h, kav, q, p, d, Data->TypCenDph,
-                                                         soucty::Sazby::Z(*Data), kurzory());
-  if (!v.ok) {
+  std::vector<fakodpro::Cast> casti;
+  QString duvod, odmitnuti;
+  if (!fakodpro::SlevovaPolozka(h, kav, q, p, d, Data->TypCenDph, soucty::Sazby::Z(*Data),
+                                &casti, &duvod, &odmitnuti, kurzory())) {
     obs.cancel();
-    ui::Messages::show(v.zprava());
+    ui::Messages::show(hlaseni::NezapsanaPolozka(odmitnuti, duvod));
     return;
   }
   // One line per variant taken, each with its purchase price.
   const QString dok = h["HLA_DO1"].asString();
-  for (size_t i = 0; i < v.casti.size(); ++i) {
-    const fakodpro::Cast& c = v.casti[i];
+  for (size_t i = 0; i < casti.size(); ++i) {
+    const fakodpro::Cast& c = casti[i];
     if (i > 0) {
       obs.append();
       obs["DOK_KAV"] = kav;
@@ -203,16 +205,17 @@ void TDokladFakOdpro::prirazkovaPolozka() {
   }
   const double q = double(qint64(obs["DOK_KUS"].asFloat()));
   const double p = obs["DOK_PC1"].asFloat(), n = obs["DOK_NC1"].asFloat();
-  const fakodpro::Vysledek v = fakodpro::PrirazkovaPolozka(
-      h, obs["DOK_KAV"].asString(), obs["DOK_IND"].asString(), q, p, obs["DOK_DAN"].asFloat(), n,
-      soucty::Sazby::Z(*Data), kurzory());
-  if (!v.ok) {
+  std::vector<fakodpro::Cast> casti;
+  QString duvod, odmitnuti;
+  if (!fakodpro::PrirazkovaPolozka(h, obs["DOK_KAV"].asString(), obs["DOK_IND"].asString(), q, p,
+                                   obs["DOK_DAN"].asFloat(), n, soucty::Sazby::Z(*Data), &casti,
+                                   &duvod, &odmitnuti, kurzory())) {
     obs.cancel();
-    ui::Messages::show(v.zprava());
+    ui::Messages::show(hlaseni::NezapsanaPolozka(odmitnuti, duvod));
     return;
   }
   // The purchase price the journal row carries.
-  const fakodpro::Cast& c = v.casti.front();
+  const fakodpro::Cast& c = casti.front();
   hodnotyRadku(obs, h["HLA_DO1"].asString(), q, p, c.nakupni, c.castka);
   if (!obs.post()) throw db::Error(obs.lastError());
 }
@@ -254,19 +257,21 @@ void TDokladFakOdpro::opravaPolozky() {
     obs.cancel();
     return;
   }
-  const fakodpro::Vysledek v = fakodpro::OpravaPolozky(
-      h, sleva, kav, ind, o, w, p, d, n, Data->TypCenDph, soucty::Sazby::Z(*Data), kurzory());
-  if (!v.ok) {
+  std::vector<fakodpro::Cast> casti;
+  QString duvod, odmitnuti;
+  if (!fakodpro::OpravaPolozky(h, sleva, kav, ind, o, w, p, d, n, Data->TypCenDph,
+                               soucty::Sazby::Z(*Data), &casti, &duvod, &odmitnuti,
+                               kurzory())) {
     obs.cancel();
-    ui::Messages::show(v.zprava());
+    ui::Messages::show(hlaseni::NezapsanaPolozka(odmitnuti, duvod));
     return;
   }
-  const soucty::Castka& castka = v.casti.front().castka;
+  const soucty::Castka& castka = casti.front().castka;
   obs["DOK_KUS"] = w;
   obs["DOK_PC1"] = p;
   obs["DOK_PCC"] = w * p;
   // The change valued at the purchase price its journal row carries.
-  obs["DOK_NCC"] = obs["DOK_NCC"].asFloat() + zmena * v.casti.front().nakupni;
+  obs["DOK_NCC"] = obs["DOK_NCC"].asFloat() + zmena * casti.front().nakupni;
   obs["DOK_PCS"] = obs["DOK_PCS"].asFloat() + zmena * p;
   obs["DOK_DPH"] = obs["DOK_DPH"].asFloat() + castka.dan;
   if (!obs.post()) throw db::Error(obs.lastError());

@@ -51,34 +51,38 @@ QString naSkladeKarty(const QString& kav, double drzi) {
          cislo(drzi) + QString::fromUtf8(" kusů !");
 }
 
+// What a routine gives its caller: the lines, the item's own refusal and
+// the store's reason, each when asked for.
+struct Vystup {
+  std::vector<Cast> casti;
+  QString odmitnuti, chyba;
+  bool vydej(bool ok, std::vector<Cast>* c, QString* duvod, QString* odm) {
+    if (c) *c = ok ? std::move(casti) : std::vector<Cast>();
+    if (duvod) *duvod = ok ? QString() : chyba;
+    if (odm) *odm = ok ? QString() : odmitnuti;
+    return ok;
+  }
+};
+
 // The loan-journal row of the site for a change of kusy pieces sold; the
 // site must hold them at that moment (drzeno: what the line sold already).
 bool prodejZeStavby(db::Table& h, const QString& kav, double kusy, double drzeno,
-                    Vysledek& v, QString& why) {
-  if (Data->ZapisPohybuZap(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(),
-                           h["HLA_NAC"].asString(), kav, h["HLA_DO1"].asString(),
-                           pohyby::OpeOdprodej, 0, 0, -kusy, h["HLA_DVS"].asDate(),
-                           {pohyby::Hlidani::Stavba, drzeno}))
-    return true;
-  why = Data->ChybaPohybu();
-  v.odmitnuti = Data->OdmitnutiPohybu();
-  return false;
+                    Vystup& v, QString& why) {
+  return Data->ZapisPohybuZap(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(),
+                              h["HLA_NAC"].asString(), kav, h["HLA_DO1"].asString(),
+                              pohyby::OpeOdprodej, 0, 0, -kusy, h["HLA_DVS"].asDate(),
+                              {pohyby::Hlidani::Stavba, drzeno}, &why, &v.odmitnuti);
 }
 
 // The rental-store row of a variant for a change of kusy pieces sold; the
 // variant must hold them at that moment. *nakupni gets the purchase price
 // per piece the row is valued with.
 bool prodejZeSkladu(db::Table& h, const QString& kav, const QString& ind, double cenaBezDph,
-                    double dan, double kusy, double drzeno, double* nakupni, Vysledek& v,
+                    double dan, double kusy, double drzeno, double* nakupni, Vystup& v,
                     QString& why) {
-  if (Data->ZapisPohybuVarPuj(kav, ind, h["HLA_DO1"].asString(), pohyby::OpeProdej, cenaBezDph,
-                              dan, -kusy, {pohyby::Hlidani::Zasoba, drzeno})) {
-    *nakupni = Data->NakupniPohybu();
-    return true;
-  }
-  why = Data->ChybaPohybu();
-  v.odmitnuti = Data->OdmitnutiPohybu();
-  return false;
+  return Data->ZapisPohybuVarPuj(kav, ind, h["HLA_DO1"].asString(), pohyby::OpeProdej,
+                                 cenaBezDph, dan, -kusy, {pohyby::Hlidani::Zasoba, drzeno}, &why,
+                                 &v.odmitnuti, nakupni);
 }
 
 // Why an item cannot be posted as given, or empty: whole pieces (above zero
@@ -118,18 +122,14 @@ db::Table& kurzor(db::Database& db, std::unique_ptr<db::Table>& t, const char* k
 
 db::Table& Kurzory::varianty() { return kurzor(db_, skl_, "SKL"); }
 
-QString Vysledek::zprava() const {
-  if (!odmitnuti.isEmpty()) return odmitnuti;
-  return hlaseni::OdmitnutyZapis(chyba);
-}
-
-Vysledek SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double cena, double dan,
-                        int typCen, const soucty::Sazby& sazby, Kurzory* k) {
-  Vysledek v;
+bool SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double cena, double dan,
+                    int typCen, const soucty::Sazby& sazby, std::vector<Cast>* casti,
+                    QString* duvod, QString* odmitnuti, Kurzory* k) {
+  Vystup v;
   v.odmitnuti = chybaPolozky(kusy, true, cena, dan, 0, sazby);
-  if (!v.odmitnuti.isEmpty()) return v;
+  if (!v.odmitnuti.isEmpty()) return v.vydej(false, casti, duvod, odmitnuti);
   Cteni c(h.database(), k);
-  v.ok = TDokladPenezni::ZapisKroku(
+  const bool ok = TDokladPenezni::ZapisKroku(
       h,
       [&](QString& why) {
         v.casti.clear();
@@ -159,16 +159,16 @@ Vysledek SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double ce
         return true;
       },
       &v.chyba);
-  return v;
+  return v.vydej(ok, casti, duvod, odmitnuti);
 }
 
-Vysledek PrirazkovaPolozka(db::Table& h, const QString& kav, const QString& ind, double kusy,
-                           double cena, double dan, double nakupni, const soucty::Sazby& sazby,
-                           Kurzory*) {
-  Vysledek v;
+bool PrirazkovaPolozka(db::Table& h, const QString& kav, const QString& ind, double kusy,
+                       double cena, double dan, double nakupni, const soucty::Sazby& sazby,
+                       std::vector<Cast>* casti, QString* duvod, QString* odmitnuti, Kurzory*) {
+  Vystup v;
   v.odmitnuti = chybaPolozky(kusy, true, cena, dan, nakupni, sazby);
-  if (!v.odmitnuti.isEmpty()) return v;
-  v.ok = TDokladPenezni::ZapisKroku(
+  if (!v.odmitnuti.isEmpty()) return v.vydej(false, casti, duvod, odmitnuti);
+  const bool ok = TDokladPenezni::ZapisKroku(
       h,
       [&](QString& why) {
         double n = 0;
@@ -179,18 +179,19 @@ Vysledek PrirazkovaPolozka(db::Table& h, const QString& kav, const QString& ind,
         return true;
       },
       &v.chyba);
-  return v;
+  return v.vydej(ok, casti, duvod, odmitnuti);
 }
 
-Vysledek OpravaPolozky(db::Table& h, bool sleva, const QString& kav, const QString& ind,
-                       double stare, double nove, double cena, double dan, double nakupni,
-                       int typCen, const soucty::Sazby& sazby, Kurzory*) {
-  Vysledek v;
+bool OpravaPolozky(db::Table& h, bool sleva, const QString& kav, const QString& ind,
+                   double stare, double nove, double cena, double dan, double nakupni,
+                   int typCen, const soucty::Sazby& sazby, std::vector<Cast>* casti,
+                   QString* duvod, QString* odmitnuti, Kurzory*) {
+  Vystup v;
   v.odmitnuti = chybaPolozky(nove, false, cena, dan, nakupni, sazby);
   if (v.odmitnuti.isEmpty()) v.odmitnuti = pohyby::ChybaKusu(stare, true);
-  if (!v.odmitnuti.isEmpty()) return v;
+  if (!v.odmitnuti.isEmpty()) return v.vydej(false, casti, duvod, odmitnuti);
   const double zmena = nove - stare;
-  v.ok = TDokladPenezni::ZapisKroku(
+  const bool ok = TDokladPenezni::ZapisKroku(
       h,
       [&](QString& why) {
         // An increase is taken from the line's own variant only; the site
@@ -206,7 +207,7 @@ Vysledek OpravaPolozky(db::Table& h, bool sleva, const QString& kav, const QStri
         return true;
       },
       &v.chyba);
-  return v;
+  return v.vydej(ok, casti, duvod, odmitnuti);
 }
 
 }  // namespace fakodpro

@@ -3,7 +3,11 @@
 // what TDokladFakOdpro runs after its item editor, each one user step
 // stored whole in one transaction with the invoice header h (edit state,
 // with its number) and its totals (TDokladPenezni::ZapisKroku). Nothing is
-// shown: the caller tells the user what Vysledek says.
+// shown: each returns true when the item is stored, with its lines in
+// *casti; false with the item's own refusal in *odmitnuti ("Na skladě
+// půjčovny je ...", a figure the item may not have), or, when the store
+// refused, its reason in *duvod (may be empty for a posting refused by its
+// routine). The window shows hlaseni::NezapsanaPolozka of the two.
 //
 //   - SlevovaPolozka (discount mode): q pieces the site holds are sold,
 //     loan journal "003" for the whole quantity, rental-store journal "004"
@@ -42,17 +46,6 @@ struct Cast {
   soucty::Castka castka;
 };
 
-struct Vysledek {
-  bool ok = false;
-  // A refusal of the invoice's own ("Na skladě půjčovny je ..."), or empty
-  // when the store refused: then chyba holds the store's reason (may be
-  // empty for a posting refused by its routine).
-  QString odmitnuti, chyba;
-  std::vector<Cast> casti;
-  // What "Nepotvrzen zápis do karty" and the reason, or the refusal, say.
-  QString zprava() const;
-};
-
 // The cursors the routines read the variants and the site's account on,
 // kept by a caller that posts many items (the document window); without
 // them each routine opens its own.
@@ -69,14 +62,17 @@ class Kurzory {
   std::unique_ptr<db::Table> skl_;
 };
 
-Vysledek SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double cena, double dan,
-                        int typCen, const soucty::Sazby& sazby, Kurzory* k = nullptr);
-Vysledek PrirazkovaPolozka(db::Table& h, const QString& kav, const QString& ind, double kusy,
-                           double cena, double dan, double nakupni, const soucty::Sazby& sazby,
-                           Kurzory* k = nullptr);
+bool SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double cena, double dan,
+                    int typCen, const soucty::Sazby& sazby, std::vector<Cast>* casti,
+                    QString* duvod, QString* odmitnuti, Kurzory* k = nullptr);
+bool PrirazkovaPolozka(db::Table& h, const QString& kav, const QString& ind, double kusy,
+                       double cena, double dan, double nakupni, const soucty::Sazby& sazby,
+                       std::vector<Cast>* casti, QString* duvod, QString* odmitnuti,
+                       Kurzory* k = nullptr);
 // sleva: discount mode (the site's account follows the change).
-Vysledek OpravaPolozky(db::Table& h, bool sleva, const QString& kav, const QString& ind,
-                       double stare, double nove, double cena, double dan, double nakupni,
-                       int typCen, const soucty::Sazby& sazby, Kurzory* k = nullptr);
+bool OpravaPolozky(db::Table& h, bool sleva, const QString& kav, const QString& ind,
+                   double stare, double nove, double cena, double dan, double nakupni,
+                   int typCen, const soucty::Sazby& sazby, std::vector<Cast>* casti,
+                   QString* duvod, QString* odmitnuti, Kurzory* k = nullptr);
 
 }  // namespace fakodpro

@@ -170,7 +170,7 @@ bool TPrehledUhrad::ulozit(const std::function<bool(QString& why)>& krok, QStrin
   } catch (const db::Error& e) {
     why = e.message();
   } catch (const std::exception& e) {
-    why = QString::fromLocal8Bit(e.what());
+    why = db::reasonOf(e);
   }
   if (ok && faktura_ && radekFaktury >= 0) {
     try {
@@ -255,7 +255,7 @@ void TPrehledUhrad::Smazat() {
           try {
             vyp_.refresh();
           } catch (const db::Error& e) {
-            chyba += QLatin1Char('\n') + e.message();  // the list shows the row as read
+            chyba = db::withReason(chyba, e.message());  // the list shows the row as read
           }
           ui::Messages::warning(ChybaZapisu(QString::fromUtf8("Úhradu nelze smazat"), chyba));
         }
@@ -288,7 +288,7 @@ bool TPrehledUhrad::UkazUhrady(const QString& doklad, QWidget* opener, TPametUhr
   } catch (const db::Error& e) {
     ui::Messages::error(e.message());
   } catch (const std::exception& e) {
-    ui::Messages::error(QString::fromLocal8Bit(e.what()));
+    ui::Messages::error(db::reasonOf(e));
   }
   return false;
 }

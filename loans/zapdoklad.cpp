@@ -408,14 +408,10 @@ bool TDokladZap::zapisPolozky(const QString& kav, const QString& kod, double kus
   if (UlozKrokDokladu(
           h,
           [&](QString& why) {
-            if (Data->ZapisPohybuZap(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(),
-                                     h["HLA_NAC"].asString(), kav, h["HLA_DO1"].asString(), kod,
-                                     cenaPohybu(), obs["DOK_DAN"].asFloat(), kusy,
-                                     h["HLA_DVS"].asDate(), hlidani))
-              return true;
-            why = Data->ChybaPohybu();
-            proc = Data->OdmitnutiPohybu();
-            return false;
+            return Data->ZapisPohybuZap(h["HLA_ODB"].asString(), h["HLA_ODP"].asString(),
+                                        h["HLA_NAC"].asString(), kav, h["HLA_DO1"].asString(),
+                                        kod, cenaPohybu(), obs["DOK_DAN"].asFloat(), kusy,
+                                        h["HLA_DVS"].asDate(), hlidani, &why, &proc);
           },
           &chyba))
     return true;

@@ -94,7 +94,7 @@ bool TDataPujc::ZapisPohybuBlokPujc(const QString& kav, double kusy, QString* ch
     duvod = e.message();
     zapsano = false;
   } catch (const std::exception& e) {
-    duvod = QString::fromLocal8Bit(e.what());
+    duvod = db::reasonOf(e);
     zapsano = false;
   }
   if (chyba) *chyba = duvod;
@@ -140,7 +140,7 @@ bool TDataPujc::ZapisRadkuBlokace(db::Table& radky, QString* chyba, QString* odm
   } catch (const db::Error& e) {
     duvod = e.message();
   } catch (const std::exception& e) {
-    duvod = QString::fromLocal8Bit(e.what());
+    duvod = db::reasonOf(e);
   }
   // Rolled back: the line and the card as they are stored.
   try {
@@ -197,7 +197,7 @@ bool TDataPujc::StornoBlokace(db::Table& hlavicky, const QString& cislo,
   } catch (const db::Error& e) {
     chyba = e.message();
   } catch (const std::exception& e) {
-    chyba = QString::fromLocal8Bit(e.what());
+    chyba = db::reasonOf(e);
   }
   if (!chyba.isEmpty()) {
     neuvolnene.clear();
@@ -239,7 +239,7 @@ bool TDataPujc::DoStornoBlokace(const QString& cislo, Zpravy* zpravy) {
   } catch (const db::Error& e) {
     chyba = e.message();
   } catch (const std::exception& e) {
-    chyba = QString::fromLocal8Bit(e.what());
+    chyba = db::reasonOf(e);
   }
   znovuNacti(ffPujcBloHlav);
   if (!chyba.isEmpty()) {

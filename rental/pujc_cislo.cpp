@@ -1,31 +1,18 @@
 #include "rental/pujc_cislo.h"
 
+#include "core/hlaseni.h"
 #include "platform/db/database.h"
 
 namespace pujc {
-
-bool upravuje(const db::Dataset& t) {
-  return t.state() == db::Dataset::State::Edit || t.state() == db::Dataset::State::Insert;
-}
-
-QString duvod(const std::exception& e) {
-  if (auto* d = dynamic_cast<const db::Error*>(&e)) return d->message();
-  return QString::fromLocal8Bit(e.what());
-}
 
 ZalohaHlavicky::ZalohaHlavicky(db::Table& h)
     : h_(h), novy_(h.state() == db::Dataset::State::Insert) {
   for (int i = 0; i < int(h.fieldDefs().size()); ++i) hodnoty_ << h.value(i);
 }
 
-void pridejDuvod(QString& duvod, const QString& dalsi) {
-  if (dalsi.isEmpty()) return;
-  duvod = duvod.isEmpty() ? dalsi : duvod + QLatin1Char('\n') + dalsi;
-}
-
 QString ZalohaHlavicky::obnov() {
   try {
-    if (!upravuje(h_)) {
+    if (!Upravuje(h_)) {
       // The store went through but was rolled back: the row is as before
       // (or, for a new header, not there at all).
       if (novy_) {
@@ -40,7 +27,7 @@ QString ZalohaHlavicky::obnov() {
       if (defs[size_t(i)].isStored()) h_.setValue(i, hodnoty_[i]);
     return QString();
   } catch (const std::exception& e) {
-    return duvod(e);
+    return db::reasonOf(e);
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the numbering and the postings of the rental store's documents and
 // invoices share: the edit buffer of a header put back after a rolled-back
-// store, the reason of a failure, and the counter row of CIS0001 a number
-// is drawn from. For the rental module's own sources only.
+// store and the counter row of CIS0001 a number is drawn from. For the
+// rental module's own sources only.
 
 #include <QString>
 #include <QVariantList>
@@ -13,17 +13,6 @@
 #include "platform/db/table.h"
 
 namespace pujc {
-
-// True in edit or insert state.
-bool upravuje(const db::Dataset& t);
-
-// The reason of a failure in the user's words: the store's message, else
-// the exception's text.
-QString duvod(const std::exception& e);
-
-// A second reason after the first one, on a line of its own (nothing when
-// it is empty).
-void pridejDuvod(QString& duvod, const QString& dalsi);
 
 // The edit buffer of a header, put back after a rolled-back store.
 class ZalohaHlavicky {

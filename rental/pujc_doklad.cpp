@@ -120,7 +120,7 @@ bool TDataPujc::GetDokladZap(const QString& doklad, int typ, Zpravy* zpravy) {
     Ohlas(zpravy, Zpravy::Druh::Chyba, e.message());
   } catch (const std::exception& e) {
     if (editing(obs)) obs.cancel();
-    Ohlas(zpravy, Zpravy::Druh::Chyba, QString::fromLocal8Bit(e.what()));
+    Ohlas(zpravy, Zpravy::Druh::Chyba, db::reasonOf(e));
   }
   return false;
 }

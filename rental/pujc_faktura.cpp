@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "rental/pujc_cislo.h"
@@ -11,7 +12,7 @@
 
 bool TDataPujc::PridelCisloFakturyNajmu(db::Table& h, const QString& citac, QString* chyba) {
   db::Database& db = h.database();
-  if (!pujc::upravuje(h)) {
+  if (!Upravuje(h)) {
     if (chyba) *chyba = QStringLiteral("Hlavička faktury není v úpravách");
     return false;
   }
@@ -42,7 +43,7 @@ bool TDataPujc::PridelCisloFakturyNajmu(db::Table& h, const QString& citac, QStr
       data_.ffCiselnik.close();  // re-read at its next use
     return true;
   } catch (const std::exception& e) {
-    why = pujc::duvod(e);
+    why = db::reasonOf(e);
   }
   // The transaction is rolled back: the header goes back to the state it
   // was in, with what was typed and without a number.
@@ -51,10 +52,10 @@ bool TDataPujc::PridelCisloFakturyNajmu(db::Table& h, const QString& citac, QStr
     try {
       h["HLA_DO1"] = cisloPred;
     } catch (const std::exception& e) {
-      zpet = pujc::duvod(e);
+      zpet = db::reasonOf(e);
     }
   }
-  pujc::pridejDuvod(why, zpet);
+  why = db::withReason(why, zpet);
   if (chyba) *chyba = why;
   return false;
 }

@@ -219,8 +219,7 @@ void noHistory(mem::MemTable& his) {
 // incomplete history stays.
 void failedBuild(mem::MemTable& his, const std::exception& e, Zpravy* zpravy) {
   noHistory(his);
-  const auto* dbe = dynamic_cast<const db::Error*>(&e);
-  Ohlas(zpravy, Zpravy::Druh::Chyba, dbe ? dbe->message() : QString::fromLocal8Bit(e.what()));
+  Ohlas(zpravy, Zpravy::Druh::Chyba, db::reasonOf(e));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "rental/pujc_cislo.h"
@@ -14,7 +15,7 @@ bool TDataPujc::ZapisRadkuNabidky(db::Table& h, db::Table& radky, QString* chyba
   try {
     if (h.state() != db::Dataset::State::Edit)
       throw db::Error(QStringLiteral("Hlavička dokladu není v úpravách"));
-    if (!pujc::upravuje(radky)) throw db::Error(QString::fromUtf8("Položka nabídky není rozepsána"));
+    if (!Upravuje(radky)) throw db::Error(QString::fromUtf8("Položka nabídky není rozepsána"));
     db::Transaction tx(db);
     if (!tx.ok()) throw db::Error(db.lastError());
     if (!radky.post()) throw db::Error(radky.lastError());
@@ -26,19 +27,19 @@ bool TDataPujc::ZapisRadkuNabidky(db::Table& h, db::Table& radky, QString* chyba
     if (chyba) chyba->clear();
     return true;
   } catch (const std::exception& e) {
-    why = pujc::duvod(e);
+    why = db::reasonOf(e);
   }
   // Rolled back: the line as stored, the header with what was typed.
   try {
-    if (pujc::upravuje(radky)) {
+    if (Upravuje(radky)) {
       radky.cancel();
     } else if (radky.active() && !(radky.eof() && radky.bof())) {
       radky.refresh();
     }
   } catch (const std::exception& e) {
-    pujc::pridejDuvod(why, pujc::duvod(e));
+    why = db::withReason(why, db::reasonOf(e));
   }
-  pujc::pridejDuvod(why, zaloha.obnov());
+  why = db::withReason(why, zaloha.obnov());
   if (chyba) *chyba = why;
   return false;
 }

@@ -74,11 +74,6 @@ void ulozHistorii(mem::MemTable& his, Zpravy* zpravy) {
   }
 }
 
-QString duvod(const std::exception& e) {
-  const auto* dbe = dynamic_cast<const db::Error*>(&e);
-  return dbe ? dbe->message() : QString::fromLocal8Bit(e.what());
-}
-
 db::Table& otevri(db::Table& t, const char* index) {
   if (!t.open()) throw db::Error(t.lastError());
   t.setIndex(QString::fromLatin1(index));
@@ -236,7 +231,7 @@ double TDataPujc::FakturaKarta(const QString& karta, const QString& cenik, const
     return v.poplatek();
   } catch (const std::exception& e) {
     najemCast = manipulaceCast = 0;
-    Ohlas(zpravy, Zpravy::Druh::Chyba, duvod(e));
+    Ohlas(zpravy, Zpravy::Druh::Chyba, db::reasonOf(e));
     return 0;
   }
 }
@@ -249,7 +244,7 @@ bool TDataPujc::VypisKarty(const QString& karta, const QString& cenik, const QDa
                           zpravy);
   } catch (const std::exception& e) {
     vypis = najem::TVypis{};
-    Ohlas(zpravy, Zpravy::Druh::Chyba, duvod(e));
+    Ohlas(zpravy, Zpravy::Druh::Chyba, db::reasonOf(e));
     return false;
   }
 }
@@ -281,7 +276,7 @@ bool TDataPujc::NajemPobocky(const QString& odberatel, const QString& pobocka, c
     his.first();
   } catch (const std::exception& e) {
     his.close();
-    Ohlas(zpravy, Zpravy::Druh::Chyba, duvod(e));
+    Ohlas(zpravy, Zpravy::Druh::Chyba, db::reasonOf(e));
     return false;
   }
   ulozHistorii(his, zpravy);  // once for the whole computation
@@ -339,7 +334,7 @@ bool TDataPujc::NajemUctu(const QString& odberatel, const QString& pobocka, cons
   } catch (const std::exception& e) {
     vysledek.karty.clear();
     vysledek.celkem = 0;
-    Ohlas(zpravy, Zpravy::Druh::Chyba, duvod(e));
+    Ohlas(zpravy, Zpravy::Druh::Chyba, db::reasonOf(e));
     return false;
   }
   if (!nesoulady) najem::OhlasNesoulady(vlastni, zpravy);
@@ -404,7 +399,7 @@ bool TDataPujc::fakturaNajmu(db::Table& hlavicka, bool interni, const QString& o
     najem::OhlasNesoulady(nes, zpravy);
     return s.z22 > 0;
   } catch (const std::exception& e) {
-    Ohlas(zpravy, Zpravy::Druh::Chyba, duvod(e));
+    Ohlas(zpravy, Zpravy::Druh::Chyba, db::reasonOf(e));
     return false;
   }
 }
@@ -474,7 +469,7 @@ bool TDataPujc::NajemKarty(const QString& karta, const QDate& od, const QDate& d
     his.close();
     vysledek.pobocky.clear();
     vysledek.celkem = 0;
-    Ohlas(zpravy, Zpravy::Druh::Chyba, duvod(e));
+    Ohlas(zpravy, Zpravy::Druh::Chyba, db::reasonOf(e));
     return false;
   }
   his.close();

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "core/hlaseni.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/text/clock.h"
@@ -23,7 +24,7 @@ bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac,
   pujc::ZalohaHlavicky zaloha(h);
   QString why;
   try {
-    if (!pujc::upravuje(h)) throw db::Error(QStringLiteral("Hlavička dokladu není v úpravách"));
+    if (!Upravuje(h)) throw db::Error(QStringLiteral("Hlavička dokladu není v úpravách"));
     db::Transaction tx(db);
     if (!tx.ok()) throw db::Error(db.lastError());
     db::Table cis(db, QStringLiteral("CIS"));
@@ -49,9 +50,9 @@ bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac,
     pridelene.citacPred = citacPred;
     return true;
   } catch (const std::exception& e) {
-    why = pujc::duvod(e);
+    why = db::reasonOf(e);
   }
-  pujc::pridejDuvod(why, zaloha.obnov());
+  why = db::withReason(why, zaloha.obnov());
   if (chyba) *chyba = why;
   return false;
 }
@@ -69,17 +70,17 @@ TDataPujc::ZapisRadku TDataPujc::ZapisRadkuDokladu(db::Table& h, const RadekSkla
       throw db::Error(QStringLiteral("Hlavička dokladu není v úpravách"));
     db::Transaction tx(db);
     if (!tx.ok()) throw db::Error(db.lastError());
+    double n = 0;
+    QString duvod;
     if (!data_.ZapisPohybuVarPuj(r.kav, r.ind, h["HLA_DO1"].asString(), r.ope, r.cena, r.dan,
-                                 r.kusy, r.hlidani)) {
+                                 r.kusy, r.hlidani, &duvod, &proc, &n)) {
       // The posting's own reason (the journal row, the stock row or the card
       // the store refused), in the store's words on either engine; empty
       // when the routine itself refused a card or variant that is not there
       // or a figure it guards.
       vysledek = ZapisRadku::Odmitnuto;
-      proc = data_.OdmitnutiPohybu();
-      throw db::Error(data_.ChybaPohybu());
+      throw db::Error(duvod);
     }
-    const double n = data_.NakupniPohybu();
     h["HLA_PCA"] = h["HLA_PCA"].asFloat() + r.pca;
     h["HLA_NCA"] = h["HLA_NCA"].asFloat() + r.kusyNakup * n;
     if (!h.post()) throw db::Error(h.lastError());
@@ -88,9 +89,9 @@ TDataPujc::ZapisRadku TDataPujc::ZapisRadkuDokladu(db::Table& h, const RadekSkla
     if (nakupni) *nakupni = n;
     return ZapisRadku::Ok;
   } catch (const std::exception& e) {
-    why = pujc::duvod(e);
+    why = db::reasonOf(e);
   }
-  pujc::pridejDuvod(why, zaloha.obnov());
+  why = db::withReason(why, zaloha.obnov());
   if (chyba) *chyba = why;
   if (odmitnuti && why.isEmpty()) *odmitnuti = proc;
   return vysledek;
@@ -118,17 +119,17 @@ TDataPujc::ZapisRadku TDataPujc::ZapisRadkuNovehoDokladu(db::Table& h, const QSt
     }
   } catch (const std::exception& e) {
     vysledek = ZapisRadku::Chyba;
-    why = pujc::duvod(e);
+    why = db::reasonOf(e);
   }
   if (vysledek == ZapisRadku::Ok) return vysledek;
   // Rolled back: the header that was stored with the number is not there.
   try {
-    if (pujc::upravuje(h)) h.cancel();
+    if (Upravuje(h)) h.cancel();
   } catch (const std::exception&) {
     // The header is read again as stored just below, which says why when
     // it cannot.
   }
-  pujc::pridejDuvod(why, zaloha.obnov());
+  why = db::withReason(why, zaloha.obnov());
   if (chyba) *chyba = why;
   if (odmitnuti) *odmitnuti = why.isEmpty() ? proc : QString();
   return vysledek;

@@ -104,8 +104,7 @@ double TDataPujc::GetStavKartaPujcKDatu(const QString& karta, const QDate& datum
       }
     }
   } catch (const std::exception& e) {
-    const auto* dbe = dynamic_cast<const db::Error*>(&e);
-    chyba = dbe ? dbe->message() : QString::fromLocal8Bit(e.what());
+    chyba = db::reasonOf(e);
   }
   if (radek < 0) {
     Ohlas(zpravy, Zpravy::Druh::Chyba,

@@ -92,7 +92,7 @@ void behPrehledu(TDataSestavy& ses, QWidget* opener, const QString& pamet,
     } catch (const db::Error& e) {
       konec = Konec::chyba(e.message());
     } catch (const std::exception& e) {
-      konec = Konec::chyba(QString::fromLocal8Bit(e.what()));
+      konec = Konec::chyba(db::reasonOf(e));
     }
     if (!konec.ok) {
       try {
@@ -104,7 +104,7 @@ void behPrehledu(TDataSestavy& ses, QWidget* opener, const QString& pamet,
     }
   }
   if (!konec.ok && !konec.duvod.isEmpty())
-    ui::Messages::error(ui::errorText(ui::ErrorText::List) + QLatin1Char('\n') + konec.duvod);
+    ui::Messages::error(db::withReason(ui::errorText(ui::ErrorText::List), konec.duvod));
 }
 
 // The text file of a list, replaced whole or left as it was; "" or the

@@ -117,7 +117,7 @@ void TDataSestavy::SestavyPrint() {
   } catch (const std::exception& e) {
     // Half a document never goes out: the print failed, and says why.
     c->abort();
-    zruseniBehu_ = ui::errorText(ui::ErrorText::List) + QLatin1Char('\n') + db::reasonOf(e);
+    zruseniBehu_ = db::withReason(ui::errorText(ui::ErrorText::List), db::reasonOf(e));
     ui::Messages::error(zruseniBehu_);
   }
 }
@@ -180,7 +180,7 @@ bool TDataSestavy::UlozText(mem::MemTable& tabulka, const QString& soubor) {
     ohlasUlozeni(path);
     return true;
   } catch (const db::Error& e) {
-    ui::Messages::error(ui::errorText(ui::ErrorText::List) + QLatin1Char('\n') + e.message());
+    ui::Messages::error(db::withReason(ui::errorText(ui::ErrorText::List), e.message()));
   }
   return false;
 }
@@ -248,7 +248,7 @@ bool TDataSestavy::ulozSesit(const QString& soubor,
   }
   cekani.reset();
   if (!ok) {
-    ui::Messages::error(QStringLiteral("Nejze komunikovat s MS Excel") + QLatin1Char('\n') + error);
+    ui::Messages::error(db::withReason(QStringLiteral("Nejze komunikovat s MS Excel"), error));
     return false;
   }
   PosledniSesit = path;

@@ -248,13 +248,16 @@ void provedPlan(Kurzory& k, db::Table& h, const QString& cislo, const Plan& p, i
     if (!k.ips.post()) throw db::Error(k.ips.lastError());
   }
   for (const Plan::Dil& d : p.dily) {
-    if (!Data->ZapisPohybuVar(d.kav, d.ind, cislo, pohyby::OpeInventura, d.pc1, d.dan, d.kusy))
-      throw Odmitnuti{hlaseni::OdmitnutyZapis(
+    QString duvod;
+    Zpravy prepocet;
+    if (!Data->ZapisPohybuVar(d.kav, d.ind, cislo, pohyby::OpeInventura, d.pc1, d.dan, d.kusy, {},
+                              &duvod, nullptr, nullptr, &prepocet))
+      throw Odmitnuti{ChybaZapisu(
           hlaseni::NepotvrzenZapis() +
               QString::fromUtf8(" %1, varianta %2. Inventura zůstává neuzavřena, sklad se nezměnil.")
                   .arg(d.kav.trimmed(), d.ind.trimmed()),
-          Data->ChybaPohybu())};
-    if (!Data->PrepocetPohybu().isEmpty()) prepocty << Data->PrepocetPohybu();
+          duvod)};
+    prepocty << prepocet.texty();
     pridejSoucty(h, d);
   }
   if (rezim != 1) h["HLA_EDT"] = true;

@@ -22,6 +22,7 @@
 #include "core/windows/ukaz.h"
 #include "platform/db/table.h"
 #include "platform/ui/fieldlink.h"
+#include "platform/ui/form.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -134,7 +135,7 @@ void TSklDoklad::Button3Click() {
   const int vysledek = VysledekZavreni();
   // The content as the window shows it; it is not rebuilt.
   bool selhal = false;
-  if (!SklChranene([&] {
+  if (!ui::guarded([&] {
         if (DataSestavy) selhal = DataSestavy->TiskDokladu(druh_.sestava, this).selhal();
       }))
     selhal = true;
@@ -209,7 +210,7 @@ void TSklDoklad::kontrolaPole(QString& text, bool& valid,
                               const std::function<QString(const QString&)>& odmitnuti) {
   if (QApplication::focusWidget() == Button4) return;  // leaving the window
   const QString typed = text;
-  if (!SklChranene([&] {
+  if (!ui::guarded([&] {
         text = kontrola(text);
         if (text.trimmed().isEmpty()) {
           text = typed;
@@ -310,12 +311,12 @@ void TSklDoklad::opravaPolozky() {
 }
 
 void TSklDoklad::Button1Click() {
-  SklChranene([this] { novaPolozka(); });
+  ui::guarded([this] { novaPolozka(); });
   poRadku();
 }
 
 void TSklDoklad::Button2Click() {
-  SklChranene([this] { opravaPolozky(); });
+  ui::guarded([this] { opravaPolozky(); });
   poRadku();
 }
 
@@ -324,7 +325,7 @@ void TSklDoklad::poRadku() {
   mem::MemTable& obs = Data->DokladObsah;
   if (Upravuje(obs)) obs.cancel();
   db::Table& h = druh_.hlavicka();
-  if (!Necislovany && h.state() == db::Dataset::State::Browse) SklChranene([&] { h.edit(); });
+  if (!Necislovany && h.state() == db::Dataset::State::Browse) ui::guarded([&] { h.edit(); });
 }
 
 // ------------------------------------------------------------ supplier
@@ -377,7 +378,7 @@ QString TDokladDodavatel::PartnerValid(const QString& kod, bool) {
 
 void TDokladDodavatel::DodavateleShow() {
   DBEditLumeta1->setFocus();
-  SklChranene([&] {
+  ui::guarded([&] {
     db::Table& dod = Data->ffDodavatele;
     db::TableState puvodni(dod);
     if (!hlaseni::Otevri(dod, QStringLiteral("KOD"))) return;
@@ -411,7 +412,7 @@ TDokladDodavka::TDokladDodavka(QWidget* prehled)
 bool TDokladDodavka::MuzeZavrit() const { return !Data->UlohaImportuBezi; }
 
 void TDokladDodavka::Podklady() {
-  if (DataImport) SklChranene([this] { PodkladyImport(*DataImport, Necislovany, this); });
+  if (DataImport) ui::guarded([this] { PodkladyImport(*DataImport, Necislovany, this); });
   mem::MemTable& obs = Data->DokladObsah;
   if (!Necislovany || (obs.active() && !obs.isEmpty())) Zmeneno = true;
 }
@@ -510,7 +511,7 @@ QString TDokladPobocka::PartnerValid(const QString& kod, bool) {
 
 void TDokladPobocka::PobockyShow() {
   DBEditLumeta1->setFocus();
-  SklChranene([&] {
+  ui::guarded([&] {
     TabulkaKodu tab(Data->ffProdejny);
     db::Table& org = tab.t();
     const QString k = DBEditLumeta1->text().trimmed();
@@ -547,7 +548,7 @@ QString TDokladPobocka::TypValid(const QString& kod) {
 
 void TDokladPobocka::TypyShow() {
   DBEditLumeta3->setFocus();
-  SklChranene([&] {
+  ui::guarded([&] {
     TabulkaKodu tab(Data->ffTypVydeje);
     db::Table& typ = tab.t();
     const QString sel = typSel_;
@@ -565,7 +566,7 @@ void TDokladPobocka::Poznamky() {
   if (Necislovany) return;
   const QString cislo = druh().hlavicka()["HLA_DO1"].asString();
   if (cislo.trimmed().isEmpty()) return;
-  SklChranene([&] { GetPoznamky(*Data, cislo); });
+  ui::guarded([&] { GetPoznamky(*Data, cislo); });
 }
 
 TDokladVydejka::TDokladVydejka(QWidget* prehled)

@@ -81,17 +81,3 @@ bool TDruhSklDokladu::smiOpravit(const QDate& datum, bool pravoNovy, bool pravoO
   return datum.isValid() && datum == text::Clock::today() ? pravoNovy : pravoOprava;
 }
 
-bool SklChranene(const std::function<void()>& fn) {
-  QString duvod;
-  try {
-    fn();
-    return true;
-  } catch (const db::Error& e) {
-    duvod = e.message();
-  } catch (const std::exception& e) {
-    duvod = QString::fromLocal8Bit(e.what());
-  } catch (...) {
-  }
-  ui::Messages::show(ChybaZapisu(QStringLiteral("Osetreni vyjimky"), duvod));
-  return false;
-}

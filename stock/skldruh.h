@@ -81,7 +81,3 @@ struct TDruhSklDokladu {
 };
 
 const TDruhSklDokladu& DruhSklDokladu(SklDruh druh);
-
-// Runs fn; an exception is shown as "Osetreni vyjimky" with its reason.
-// False when fn failed.
-bool SklChranene(const std::function<void()>& fn);

@@ -12,6 +12,7 @@
 #include "catalogs/odb_kod.h"
 #include "platform/db/table.h"
 #include "stock/skldruh.h"
+#include "platform/ui/form.h"
 
 TSklHle::TSklHle(const TDruhSklDokladu& druh, db::Table& hlavicka, QWidget* parent)
     : ui::Form(parent), druh_(druh), hlavicka_(hlavicka) {
@@ -92,7 +93,7 @@ bool TSklHle::Hledej(const TDruhSklDokladu& druh, db::Table& h, int moznost,
 
 void TSklHle::hledej(bool zavrit) {
   // A search that failed has said why; the dialog stays for another try.
-  if (SklChranene([&] { Hledej(druh_, hlavicka_, vybrana(), Edit1->text()); }) && zavrit)
+  if (ui::guarded([&] { Hledej(druh_, hlavicka_, vybrana(), Edit1->text()); }) && zavrit)
     setModalResult(ui::mrOk);
 }
 

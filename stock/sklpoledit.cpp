@@ -18,6 +18,7 @@
 #include "platform/db/table.h"
 #include "platform/text/format.h"
 #include "platform/ui/fieldlink.h"
+#include "platform/ui/form.h"
 #include "platform/ui/messages.h"
 #include "stock/skldruh.h"
 
@@ -141,7 +142,7 @@ void TSklPolEdit::prevezmiVariantu() {
 
 void TSklPolEdit::kartaValid(QString& text, bool& valid) {
   if (QApplication::focusWidget() == Button2) return;  // leaving the editor
-  if (!SklChranene([&] {
+  if (!ui::guarded([&] {
         if (!SorValid(*Data, text)) {
           controls::refuseExit(hlaseni::NeniKarta(text));
           valid = false;
@@ -154,7 +155,7 @@ void TSklPolEdit::kartaValid(QString& text, bool& valid) {
 }
 
 void TSklPolEdit::kartaTlacitko() {
-  SklChranene([&] {
+  ui::guarded([&] {
     if (!SorValid(*Data, DBEditLumeta1->text())) return;
     prevezmiKartu();
     DBEditLumeta1->setText(Data->ffSortiment["SOR_KAV"].asString());
@@ -169,7 +170,7 @@ void TSklPolEdit::variantaValid(QString& text, bool& valid) {
     QTimer::singleShot(0, DBEditLumeta1, [e = DBEditLumeta1] { e->setFocus(); });
     return;
   }
-  if (!SklChranene([&] {
+  if (!ui::guarded([&] {
         if (!SklValid(*Data, kav, text.trimmed())) {
           controls::refuseExit(hlaseni::NeniVarianta(kav, text));
           valid = false;
@@ -189,7 +190,7 @@ void TSklPolEdit::VyberVarianty() {
     DBEditLumeta1->setFocus();
     return;
   }
-  SklChranene([&] {
+  ui::guarded([&] {
     if (!SklValid(*Data, kav, DBEditLumeta2->text().trimmed())) return;
     prevezmiVariantu();
     DBEditLumeta2->setText(Data->ffSklad["SKL_IND"].asString());
@@ -225,7 +226,7 @@ bool TSklPolEdit::kontrolaKusu(const QString& text, bool) {
 }
 
 void TSklPolEdit::kusyValid(QString& text, bool& valid) {
-  if (!SklChranene([&] {
+  if (!ui::guarded([&] {
         if (!kontrolaKusu(text, true)) valid = false;
       }))
     valid = false;
@@ -242,7 +243,7 @@ void TSklPolEdit::Zapis() {
     return;
   }
   bool ok = false;
-  SklChranene([&] {
+  ui::guarded([&] {
     // The quantity as it stands in the edit: a refused text never reached
     // the field, and the field's old value must not pass for it.
     const QString text = DBEditLumeta3->text();
@@ -284,7 +285,7 @@ void TSklPolEdit::Zapis() {
   zkouseno_.clear();
   zkousenoOk_ = false;
   if (LabelStav) {
-    SklChranene([&] {
+    ui::guarded([&] {
       db::Table skl(Data->database(), QStringLiteral("SKL"));
       if (!skl.open()) throw db::Error(skl.lastError());
       skl.setIndex(QStringLiteral("KAV"));

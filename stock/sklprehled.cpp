@@ -15,6 +15,7 @@
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/form.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/messages.h"
@@ -182,13 +183,13 @@ void TSklPrehled::otevriDoklad(bool novy) {
 
 void TSklPrehled::Button1Click() {
   db::Table& h = druh_.hlavicka();
-  if (SmiZalozit() && h.active() && !Upravuje(h)) SklChranene([this] { otevriDoklad(true); });
+  if (SmiZalozit() && h.active() && !Upravuje(h)) ui::guarded([this] { otevriDoklad(true); });
   NastavOpravu();
   DBGrid1->setFocus();
 }
 
 void TSklPrehled::Button2Click() {
-  if (maRadek() && smiOpravit()) SklChranene([this] { otevriDoklad(false); });
+  if (maRadek() && smiOpravit()) ui::guarded([this] { otevriDoklad(false); });
   NastavOpravu();
   DBGrid1->setFocus();
 }
@@ -205,7 +206,7 @@ void TSklPrehled::Button3Click() {
 
 void TSklPrehled::Button4Click() {
   if (maRadek() && DataSestavy)
-    SklChranene([this] {
+    ui::guarded([this] {
       db::Table& h = druh_.hlavicka();
       UklidPrikazu uklid(h);
       NastavTypCenSkladu();
@@ -234,16 +235,16 @@ TDodavkyPrehled::TDodavkyPrehled(QWidget* parent)
 TSklDoklad* TDodavkyPrehled::novyDoklad() { return new TDokladDodavka(this); }
 
 void TDodavkyPrehled::Import() {
-  SklChranene([this] { ImportPrenosovehoSouboru(this); });
+  ui::guarded([this] { ImportPrenosovehoSouboru(this); });
   db::Table& h = druh().hlavicka();
-  if (h.active() && !Upravuje(h)) SklChranene([&h] { h.last(); });
+  if (h.active() && !Upravuje(h)) ui::guarded([&h] { h.last(); });
   NastavOpravu();
   DBGrid1->setFocus();
 }
 
 void TDodavkyPrehled::OpravaHlavicky() {
   if (!maRadek()) return;
-  SklChranene([this] {
+  ui::guarded([this] {
     db::Table& h = druh().hlavicka();
     NastavTypCenSkladu();  // the price mode the document's lines were entered in
     Zpravy z;
@@ -290,7 +291,7 @@ void TVydejkyPrehled::Export() {
 void TVydejkyPrehled::ExportDoSouboru() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   if (maRadek() && DataImport)
-    SklChranene([this] {
+    ui::guarded([this] {
       const QString cislo = druh().hlavicka()["HLA_DO1"].asString();
       if (cislo.trimmed().isEmpty()) return;
       ui::FileDialogSpec spec;
@@ -326,10 +327,10 @@ TPrijemkyPrehled::TPrijemkyPrehled(QWidget* parent)
 TSklDoklad* TPrijemkyPrehled::novyDoklad() { return new TDokladPrijemka(this); }
 
 void TPrijemkyPrehled::Import() {
-  SklChranene([this] { ImportPrenosovehoSouboru(this); });
+  ui::guarded([this] { ImportPrenosovehoSouboru(this); });
   // The list shows the newest receipt, the one the import stored.
   db::Table& h = druh().hlavicka();
-  if (h.active() && !Upravuje(h)) SklChranene([&h] { h.last(); });
+  if (h.active() && !Upravuje(h)) ui::guarded([&h] { h.last(); });
   NastavOpravu();
   DBGrid1->setFocus();
 }

@@ -39,11 +39,6 @@ constexpr double kKusy = 1e-6;
 constexpr double kPenize = 0.005;
 bool lisi(double a, double b, double tolerance) { return !(std::fabs(a - b) <= tolerance); }
 
-QString duvodChyby(const std::exception& e) {
-  const auto* dbe = dynamic_cast<const db::Error*>(&e);
-  return dbe ? dbe->message() : QString::fromLocal8Bit(e.what());
-}
-
 // The modules the program's routines reach through the globals, pointed
 // at the checked store while the check runs.
 class Moduly {
@@ -143,7 +138,7 @@ class Kontrola {
     try {
       ok = db::engineIntegrity(spec, &problemy, &why);
     } catch (const std::exception& e) {
-      why = duvodChyby(e);
+      why = db::reasonOf(e);
     }
     if (!ok) {
       selhani(why);
@@ -495,7 +490,7 @@ class Kontrola {
     try {
       je = db_.engine().tableExists(name);
     } catch (const std::exception& e) {
-      necitelna(name, duvodChyby(e));
+      necitelna(name, db::reasonOf(e));
       return false;
     }
     if (je) return true;
@@ -528,7 +523,7 @@ class Kontrola {
     try {
       fn();
     } catch (const std::exception& e) {
-      selhani(QStringLiteral("Tabulky %1 nelze přečíst: %2").arg(tabulky, duvodChyby(e)));
+      selhani(QStringLiteral("Tabulky %1 nelze přečíst: %2").arg(tabulky, db::reasonOf(e)));
       nedokonceno_ << co;
     }
   }
@@ -557,7 +552,7 @@ class Kontrola {
       }
       return true;
     } catch (const std::exception& e) {
-      necitelna(name, duvodChyby(e));
+      necitelna(name, db::reasonOf(e));
       return false;
     }
   }
@@ -862,7 +857,7 @@ KontrolaVysledek KontrolaDatabaze(TData& data, TDataPujc& pujc, const KontrolaVy
     k.karty();
     k.hlavicky();
   } catch (const std::exception& e) {
-    k.prerusena(duvodChyby(e));
+    k.prerusena(db::reasonOf(e));
   }
   vysledek.provedena = k.uplna();
   vysledek.nesouladu = k.nesouladu();
@@ -956,7 +951,7 @@ KontrolaVysledek KontrolaSkladu(const QString& folder, const KontrolaVystup& vys
   try {
     vysledek = KontrolaInstalace(folder, vystup, zkontrolovano);
   } catch (const std::exception& e) {
-    if (vystup.chyba) vystup.chyba(QStringLiteral("Kontrolu nelze dokončit: ") + duvodChyby(e));
+    if (vystup.chyba) vystup.chyba(QStringLiteral("Kontrolu nelze dokončit: ") + db::reasonOf(e));
     vysledek.provedena = false;
   }
   // The summary ends every report, also of a store that could not be read.

@@ -110,7 +110,7 @@ namespace {
 
 // A posting the store refused, naming the card (and variant).
 QString nepotvrzeno(const QString& karta, const QString& duvod) {
-  return hlaseni::OdmitnutyZapis(hlaseni::NepotvrzenZapis() + QLatin1Char(' ') + karta, duvod);
+  return ChybaZapisu(hlaseni::NepotvrzenZapis() + QLatin1Char(' ') + karta, duvod);
 }
 
 // A posting the store refused: the document is not stored.
@@ -450,7 +450,7 @@ bool PrenosImport::importuj(const QString& soubor) {
       stop(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), e.message()));
       return false;
     } catch (const std::exception& e) {
-      stop(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), QString::fromLocal8Bit(e.what())));
+      stop(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), db::reasonOf(e)));
       return false;
     }
   }
@@ -769,8 +769,9 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
         uloz(*skl);
       }
       const double cena = soucty::CenaBezDph(p.pc1, p.dan, rezim);
-      if (!data_.ZapisPohybuVarPuj(p.kav, p.ind, cislo, ope, cena, p.dan, p.kusy))
-        throw Odmitnuto(nepotvrzeno(p.kav + QLatin1Char('/') + p.ind, data_.ChybaPohybu()));
+      QString duvod;
+      if (!data_.ZapisPohybuVarPuj(p.kav, p.ind, cislo, ope, cena, p.dan, p.kusy, {}, &duvod))
+        throw Odmitnuto(nepotvrzeno(p.kav + QLatin1Char('/') + p.ind, duvod));
       pca += p.kusy * p.pc1;
       nca += p.kusy * p.snc;
     }
@@ -851,12 +852,12 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
       // The rental store of the card once more as it is now: a line whose
       // pieces another station took meanwhile is left out, as by the check
       // above, and told once the loan is stored.
+      QString duvod, proc;
       if (data_.ZapisPohybuZap(ext, pos, firma, p.kav, cislo, pohyby::OpeZapujcka, p.cena, p.dan,
-                               p.kusy, dnes, {pohyby::Hlidani::SkladKarty, 0}))
+                               p.kusy, dnes, {pohyby::Hlidani::SkladKarty, 0}, &duvod, &proc))
         continue;
-      if (data_.OdmitnutiPohybu().isEmpty())
-        throw Odmitnuto(nepotvrzeno(p.kav, data_.ChybaPohybu()));
-      odmitnute << data_.OdmitnutiPohybu();
+      if (proc.isEmpty()) throw Odmitnuto(nepotvrzeno(p.kav, duvod));
+      odmitnute << proc;
     }
     h->cancel();  // stored by the numbering; nothing changed since
     if (!tx.commit()) throw db::Error(db_.lastError());

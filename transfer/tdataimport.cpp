@@ -21,11 +21,6 @@ namespace {
 
 QString osetreni() { return QStringLiteral("Osetreni vyjimky"); }
 
-QString duvod(const std::exception& e) {
-  if (auto* d = dynamic_cast<const db::Error*>(&e)) return d->message();
-  return QString::fromLocal8Bit(e.what());
-}
-
 // The running flag, cleared however the import ends.
 class Bezi {
  public:
@@ -81,7 +76,7 @@ bool TDataImport::ImportSouboru(const QString& soubor, Ohlasovna& o) {
   try {
     ok = prenos::ImportujSoubor(data_, pujc_, soubor, o);
   } catch (const std::exception& e) {
-    o.varovani(ChybaZapisu(ZpravaPoskozen(), QString::fromLocal8Bit(e.what())));
+    o.varovani(ChybaZapisu(ZpravaPoskozen(), db::reasonOf(e)));
   }
   prenosBezi_ = false;
   return ok;
@@ -231,7 +226,7 @@ void TDataImport::PodkladyImport(const QString& cislo, bool& necislovany, Ohlaso
         konec = true;
       } else {
         obs.cancel();
-        o.informace(hlaseni::OdmitnutyZapis(
+        o.informace(ChybaZapisu(
             hlaseni::NepotvrzenZapis() + QLatin1Char(' ') + kav + QLatin1Char('/') + ind, chyba));
       }
     } catch (const std::exception& e) {
@@ -241,7 +236,7 @@ void TDataImport::PodkladyImport(const QString& cislo, bool& necislovany, Ohlaso
         // The line's own failure is told next; the content is rebuilt from
         // the journal when the document is opened.
       }
-      o.informace(ChybaZapisu(osetreni(), duvod(e)));
+      o.informace(ChybaZapisu(osetreni(), db::reasonOf(e)));
     }
   }
   if (radky.empty()) o.informace(ZpravaBezRadku(cislo));

@@ -445,7 +445,7 @@ bool TDataImport::ZapisDavky(int davka, const QDate& od, const QDate& do_, const
   } catch (const db::Error& e) {
     chyba = e.message();
   } catch (const std::exception& e) {
-    chyba = QString::fromLocal8Bit(e.what());
+    chyba = db::reasonOf(e);
   }
   if (!chyba.isEmpty()) {
     o.varovani(ZpravaExportSelhal(soubor, chyba));

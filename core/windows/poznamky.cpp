@@ -223,7 +223,7 @@ bool EditPoznamkyDokladu(db::Dataset& poz, const QString& doklad, QWidget* paren
   } catch (const std::exception& e) {
     if (poz.state() == db::Dataset::State::Edit || poz.state() == db::Dataset::State::Insert)
       poz.cancel();
-    ui::Messages::error(QString::fromLocal8Bit(e.what()));
+    ui::Messages::error(db::reasonOf(e));
   }
   return false;
 }

@@ -84,6 +84,12 @@ QString reasonOf(const std::exception& e) {
   return QString::fromUtf8(e.what());
 }
 
+QString withReason(const QString& text, const QString& reason) {
+  const QString r = reason.trimmed();
+  if (r.isEmpty()) return text;
+  return text.isEmpty() ? r : text + QLatin1Char('\n') + r;
+}
+
 bool isLockError(const QString& message) {
   static const char* const signs[] = {
       "database is locked",       // the embedded store, busy past its timeout

@@ -35,8 +35,14 @@ class Error : public std::runtime_error {
 };
 
 // The reason an exception carries, as a step shows it: a db::Error's own
-// message, else the exception's text.
+// message, else the exception's text. Every catch that gives a reason
+// takes it from here.
 QString reasonOf(const std::exception& e);
+
+// A failure's text with its reason after it on a line of its own; the text
+// alone when the reason is blank. Every message that names a reason after
+// the window's own text is made here.
+QString withReason(const QString& text, const QString& reason);
 
 // True when a store's error says that another station holds the rows or
 // the store (a lock, a busy store, a deadlock), not that the data were bad.

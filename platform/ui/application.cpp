@@ -46,9 +46,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 QString Application::failureText(const QString& reason) {
-  const QString text = QString::fromUtf8("Nastala chyba, krok nebyl dokončen.");
-  const QString r = reason.trimmed();
-  return r.isEmpty() ? text : text + QLatin1Char('\n') + r;
+  return db::withReason(QString::fromUtf8("Nastala chyba, krok nebyl dokončen."), reason);
 }
 
 }  // namespace ui

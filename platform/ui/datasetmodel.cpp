@@ -114,12 +114,24 @@ const db::FieldDef* DatasetModel::fieldDefOf(int column) const {
   return &ds_->fieldDefs()[size_t(fi)];
 }
 
+void DatasetModel::readFailedIn(const std::exception& e) const {
+  qWarning("DatasetModel: %s", e.what());
+  if (!readFault_.isEmpty()) return;
+  readFault_ = db::reasonOf(e).trimmed();
+  if (readFault_.isEmpty()) readFault_ = QString::fromUtf8("tabulku nelze přečíst");
+  // After the event: a message box must not open inside the view's paint.
+  auto* self = const_cast<DatasetModel*>(this);
+  QMetaObject::invokeMethod(
+      self, [self] { if (!self->readFault_.isEmpty()) emit self->readFailed(self->readFault_); },
+      Qt::QueuedConnection);
+}
+
 int DatasetModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() || !ds_ || !ds_->active() || (!mem_ && !table_)) return 0;
+  if (count_ < 0 && !readFault_.isEmpty()) count_ = 0;  // read nothing more until read anew
   if (count_ < 0) {
     // A store that cannot be read (the server gone) shows no rows until the
-    // dataset changes again: a failure never goes through the view's code,
-    // and the step that met it says why.
+    // dataset changes again, and says why (readFault).
     try {
       if (table_ && countLater_ >= 0 && table_->hasMoreRowsThan(countLater_)) {
         // Counting a large table takes longer than showing its first screen.
@@ -132,10 +144,7 @@ int DatasetModel::rowCount(const QModelIndex& parent) const {
         ++counted_;
       }
     } catch (const std::exception& e) {
-      // A view's callbacks may not throw (the view calls them while it
-      // paints): a table that cannot be read shows no rows here, and the
-      // window's next step on it says why.
-      qWarning("DatasetModel: %s", e.what());
+      readFailedIn(e);
       count_ = 0;
     }
   }
@@ -169,7 +178,7 @@ void DatasetModel::countNow() {
     ++counted_;
     n = ds_->recordCount();
   } catch (const std::exception& e) {
-    qWarning("DatasetModel: %s", e.what());
+    readFailedIn(e);
     return;
   }
   if (fromEnd_) {
@@ -216,6 +225,8 @@ const std::vector<QVariantList>& DatasetModel::page(int no) const {
     pageUse_.push_back(no);
     return it->second;
   }
+  static const std::vector<QVariantList> none;
+  if (!readFault_.isEmpty()) return none;
   std::vector<QVariantList> rows;
   const qint64 from = pageStart(no), to = pageStart(no + 1);
   if (table_) {
@@ -263,7 +274,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     try {
       return text(index.row(), index.column());
     } catch (const std::exception& e) {
-      qWarning("DatasetModel: %s", e.what());  // (see rowCount)
+      readFailedIn(e);
       return {};
     }
   }
@@ -275,7 +286,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
       const QColor c = rowColor_(vals);
       return c.isValid() ? QVariant(c) : QVariant();
     } catch (const std::exception& e) {
-      qWarning("DatasetModel: %s", e.what());
+      readFailedIn(e);
       return {};
     }
   }
@@ -381,6 +392,7 @@ bool DatasetModel::moveToRow(int row) {
 void DatasetModel::reload() {
   beginResetModel();
   dropPages();
+  readFault_.clear();
   count_ = -1;
   countPending_ = false;
   countWaits_ = false;

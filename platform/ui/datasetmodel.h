@@ -107,6 +107,14 @@ class DatasetModel : public QAbstractTableModel,
   // Reads the dataset again (after changes that sent no notice).
   void reload();
 
+  // Why the rows could not be read since the dataset was last read anew;
+  // empty while they could. A view's callbacks may not throw (the view
+  // calls them while it paints): the model keeps the reason, shows no
+  // further rows or cells until the dataset is read anew, and tells it once
+  // by readFailed after the event in which it met the fault, so that a
+  // table that cannot be read never looks like an empty list.
+  const QString& readFault() const { return readFault_; }
+
   // The text colour of a row from its values (every field of the dataset);
   // an invalid colour keeps the grid's own. A selected row is drawn in the
   // selection's colours whatever this says.
@@ -123,9 +131,13 @@ class DatasetModel : public QAbstractTableModel,
   // Before the rows shown from a provisional end get their places: the row
   // that was r is r + shift after it (a reset of the model follows).
   void renumbering(int shift);
+  // The rows could not be read (readFault), once for each reading anew.
+  void readFailed(const QString& reason);
 
  private:
   void countSoon();
+  // Keeps the reason of a read that failed in a callback of the view.
+  void readFailedIn(const std::exception& e) const;
   const std::vector<QVariantList>& page(int no) const;
   // Pages are pageSize_ rows from origin_ on (the first one may be shorter).
   int pageOf(int row) const;
@@ -155,6 +167,7 @@ class DatasetModel : public QAbstractTableModel,
   int current_ = -1;
   int moving_ = -1;  // row being moved to by moveToRow
   RowColor rowColor_;
+  mutable QString readFault_;
 };
 
 // The rows of a DatasetModel that a view holds: all of them up to a bound,

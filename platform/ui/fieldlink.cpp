@@ -193,7 +193,7 @@ bool FieldLink::store(QString* error) {
   } catch (const std::exception& e) {
     writing_ = false;
     invalid_ = true;
-    if (error) *error = QString::fromUtf8(e.what());
+    if (error) *error = db::reasonOf(e);
     return false;
   }
 }

@@ -393,8 +393,7 @@ bool guarded(const std::function<void()>& fn, ErrorText text) {
     // The store's and the system's own refusals are in Czech: the user sees
     // why under the handler's text.
     qWarning("%s: %s", qPrintable(errorText(text)), qPrintable(e.message()));
-    const QString reason = e.message().trimmed();
-    Messages::show(reason.isEmpty() ? errorText(text) : errorText(text) + QLatin1Char('\n') + reason);
+    Messages::show(db::withReason(errorText(text), e.message()));
     return false;
   } catch (const std::exception& e) {
     qWarning("%s: %s", qPrintable(errorText(text)), e.what());

@@ -56,6 +56,10 @@ void Grid::setDataset(db::Dataset& ds, const std::vector<GridColumn>& columns) {
   // The rows shown from a provisional end get their places: the screen
   // stays on the same rows.
   connect(model_, &DatasetModel::renumbering, this, [this](int shift) { keepTop_ = topRow() + shift; });
+  // A table that cannot be read says why, under the lists' handler text.
+  connect(model_, &DatasetModel::readFailed, this, [](const QString& reason) {
+    Messages::error(db::withReason(errorText(ErrorText::List), reason));
+  });
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Grid::selectionMoved);
   windowMoved();
   followCursor(model_->currentRow());

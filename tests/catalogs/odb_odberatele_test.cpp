@@ -146,7 +146,7 @@ TEST_F(OdberateleTest, CustomerAndFirstSiteAreStoredTogether) {
       click(e.ButtonZapis);
       EXPECT_TRUE(e.isVisible()) << "the editor stays open";
       ASSERT_EQ(messages().size(), 1);
-      EXPECT_TRUE(messages().front().startsWith(QStringLiteral("Zákazník uzamčen jinou stanicí: ")))
+      EXPECT_TRUE(messages().front().startsWith(QStringLiteral("Zákazník uzamčen jinou stanicí\n")))
           << messages().front().toStdString();
       EXPECT_EQ(rowCount(QStringLiteral("EXT")), 0);
       EXPECT_EQ(counter(), 41.0);

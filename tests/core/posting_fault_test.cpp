@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 
+#include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "tests/core/tdatafixture.h"
 #include "tests/support/storefault.h"
@@ -22,7 +23,7 @@ const QString kNepotvrzen = QString::fromUtf8("Nepotvrzen zápis do karty");
 // A posting refused with its reason.
 struct Refusal {
   const char* name;
-  std::function<bool(TData&)> post;
+  std::function<bool(TData&, QString* why)> post;
   QString reason;
 };
 
@@ -43,9 +44,10 @@ class PostingFault : public dbtest::OnBothStores<TDataFixture> {
     const Snapshot before = snapshot(tables);
     for (const Refusal& c : cases) {
       SCOPED_TRACE(c.name);
-      EXPECT_FALSE(c.post(data));
-      EXPECT_EQ(data.ChybaPohybu(), c.reason);
-      EXPECT_EQ(data.NepotvrzenZapis(), kNepotvrzen + QLatin1Char('\n') + c.reason);
+      QString why;
+      EXPECT_FALSE(c.post(data, &why));
+      EXPECT_EQ(why, c.reason);
+      EXPECT_EQ(hlaseni::OdmitnutyZapis(why), kNepotvrzen + QLatin1Char('\n') + c.reason);
       EXPECT_FALSE(data.database().inTransaction());
       EXPECT_EQ(snapshot(tables), before);
     }
@@ -56,37 +58,37 @@ struct Posting {
   const char* name;
   const char* table;  // catalogue key of the table whose writes fail
   const char* event;
-  std::function<bool(TData&, const QString& kav)> post;
+  std::function<bool(TData&, const QString& kav, QString* why)> post;
 };
 
 const Posting kPostings[] = {
     {"stock journal row", "DEN", "INSERT",
-     [](TData& d, const QString& kav) {
-       return d.ZapisPohybuVar(kav, "01", "D1", OpeDobropis, 10, 21, 3);
+     [](TData& d, const QString& kav, QString* why) {
+       return d.ZapisPohybuVar(kav, "01", "D1", OpeDobropis, 10, 21, 3, {}, why);
      }},
     {"variant stock", "SKL", "UPDATE",
-     [](TData& d, const QString& kav) {
-       return d.ZapisPohybuVar(kav, "01", "D1", OpeDobropis, 10, 21, 3);
+     [](TData& d, const QString& kav, QString* why) {
+       return d.ZapisPohybuVar(kav, "01", "D1", OpeDobropis, 10, 21, 3, {}, why);
      }},
     {"rental-store row", "DEP", "INSERT",
-     [](TData& d, const QString& kav) {
-       return d.ZapisPohybuVarPuj(kav, "01", "P1", OpeDodavka, 10, 21, 3);
+     [](TData& d, const QString& kav, QString* why) {
+       return d.ZapisPohybuVarPuj(kav, "01", "P1", OpeDodavka, 10, 21, 3, {}, why);
      }},
     {"value-only row", "DEN", "INSERT",
-     [](TData& d, const QString& kav) {
-       return d.ZapisSleva(kav, "01", "D1", OpeDobropisSleva, -5, 21);
+     [](TData& d, const QString& kav, QString* why) {
+       return d.ZapisSleva(kav, "01", "D1", OpeDobropisSleva, -5, 21, why);
      }},
     {"price difference row", "DEN", "INSERT",
-     [](TData& d, const QString& kav) {
-       return d.ZapisPohybuVarProvize(kav, "01", "D1", OpeDobropis, OpeDobropisSleva, 12, 21, 2, 10);
+     [](TData& d, const QString& kav, QString* why) {
+       return d.ZapisPohybuVarProvize(kav, "01", "D1", OpeDobropis, OpeDobropisSleva, 12, 21, 2, 10, why);
      }},
     {"loan row", "ZAP", "INSERT",
-     [](TData& d, const QString& kav) {
-       return d.ZapisPohybuZap("K000001", "001", "F", kav, "Z1", OpeZapujcka, 0, 0, 2, {});
+     [](TData& d, const QString& kav, QString* why) {
+       return d.ZapisPohybuZap("K000001", "001", "F", kav, "Z1", OpeZapujcka, 0, 0, 2, {}, {}, why);
      }},
     {"quantity on loan", "SOR", "UPDATE",
-     [](TData& d, const QString& kav) {
-       return d.ZapisPohybuZap("K000001", "001", "F", kav, "Z1", OpeZapujcka, 0, 0, 2, {});
+     [](TData& d, const QString& kav, QString* why) {
+       return d.ZapisPohybuZap("K000001", "001", "F", kav, "Z1", OpeZapujcka, 0, 0, 2, {}, {}, why);
      }},
 };
 
@@ -95,24 +97,25 @@ TEST_P(PostingFault, StoreFailureKeepsItsReasonAndARefusalKeepsNone) {
     SCOPED_TRACE(p.name);
     {
       auto f = fault(QString::fromLatin1(p.table), p.event, QString::fromUtf8("tabulka poškozena"));
-      EXPECT_FALSE(p.post(data, "800001"));
+      QString why;
+      EXPECT_FALSE(p.post(data, "800001", &why));
       EXPECT_FALSE(data.database().inTransaction());
       // The store's words, after the text the windows show.
-      EXPECT_TRUE(data.ChybaPohybu().contains(QString::fromUtf8("tabulka poškozena")))
-          << data.ChybaPohybu().toStdString();
-      EXPECT_EQ(data.NepotvrzenZapis(), kNepotvrzen + QLatin1Char('\n') + data.ChybaPohybu());
+      EXPECT_TRUE(why.contains(QString::fromUtf8("tabulka poškozena"))) << why.toStdString();
+      EXPECT_EQ(hlaseni::OdmitnutyZapis(why), kNepotvrzen + QLatin1Char('\n') + why);
       // A card that is not there is a refusal: no reason, and the one of
       // the failure before is gone.
-      EXPECT_FALSE(p.post(data, "899999"));
-      EXPECT_EQ(data.ChybaPohybu(), QString());
-      EXPECT_EQ(data.NepotvrzenZapis(), kNepotvrzen);
-      EXPECT_FALSE(p.post(data, "800001"));
-      EXPECT_FALSE(data.ChybaPohybu().isEmpty());
+      EXPECT_FALSE(p.post(data, "899999", &why));
+      EXPECT_EQ(why, QString());
+      EXPECT_EQ(hlaseni::OdmitnutyZapis(why), kNepotvrzen);
+      EXPECT_FALSE(p.post(data, "800001", &why));
+      EXPECT_FALSE(why.isEmpty());
     }
     // Once the table takes writes again the same posting goes through and
     // leaves no reason behind.
-    EXPECT_TRUE(p.post(data, "800001")) << data.ChybaPohybu().toStdString();
-    EXPECT_EQ(data.ChybaPohybu(), QString());
+    QString why = QStringLiteral("?");
+    EXPECT_TRUE(p.post(data, "800001", &why)) << why.toStdString();
+    EXPECT_EQ(why, QString());
   }
 }
 
@@ -124,14 +127,21 @@ TEST_P(PostingFault, FailedStockPostingRebuildsTheCard) {
     const char* name;
     const char* table;
     bool rental;
-    std::function<bool(TData&)> post;
+    std::function<bool(TData&, QString* why, Zpravy* zpravy)> post;
   } cases[] = {
       {"stock posting", "DEN", false,
-       [](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 21, 3); }},
+       [](TData& d, QString* why, Zpravy* zpravy) {
+         return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 21, 3, {}, why, nullptr,
+                                 nullptr, zpravy);
+       }},
       {"value-only row", "DEN", false,
-       [](TData& d) { return d.ZapisSleva("800001", "01", "D1", OpeDobropisSleva, -5, 21); }},
+       [](TData& d, QString* why, Zpravy*) {
+         return d.ZapisSleva("800001", "01", "D1", OpeDobropisSleva, -5, 21, why);
+       }},
       {"rental-store posting", "DEP", true,
-       [](TData& d) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeDodavka, 10, 21, 3); }},
+       [](TData& d, QString* why, Zpravy*) {
+         return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeDodavka, 10, 21, 3, {}, why);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,16 +153,18 @@ TEST_P(PostingFault, FailedStockPostingRebuildsTheCard) {
       setFields("SKL", {"800001", "01"}, {{"SKL_STA", 5.0}, {"SKL_POC", 2.0}});
       setFields("SOR", {"800001"}, {{"SOR_STA", 5.0}});
     }
+    Zpravy zpravy;
     {
       auto f = fault(QString::fromLatin1(c.table), "INSERT");
-      EXPECT_FALSE(c.post(data));
-      EXPECT_FALSE(data.ChybaPohybu().isEmpty());
+      QString why;
+      EXPECT_FALSE(c.post(data, &why, &zpravy));
+      EXPECT_FALSE(why.isEmpty());
     }
     const Figures after = figures("800001");
     EXPECT_DOUBLE_EQ(c.rental ? after.stp["01"] : after.sta["01"], 2);
     EXPECT_DOUBLE_EQ(c.rental ? after.sorMaj : after.sorSta, 2);
     EXPECT_EQ(rowCount(QString::fromLatin1(c.table)), 0);
-    EXPECT_EQ(data.PrepocetPohybu(), QString()) << "no rebuilt stock told of a failed posting";
+    EXPECT_TRUE(zpravy.isEmpty()) << "no rebuilt stock told of a failed posting";
   }
 }
 
@@ -196,29 +208,30 @@ TEST_P(PostingFault, ArgumentsThatCannotBeStoredAreRefusedBeforeAnyWrite) {
   const QString mezCeny = QString::fromUtf8("Cena smí být nejvýše 999 999 999 999");
   const QString sazba = QString::fromUtf8("Sazba DPH není platné číslo");
   const Refusal cases[] = {
-      {"stock, NaN pieces", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 21, nan); }, kusy},
-      {"stock, infinite pieces", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 21, inf); }, kusy},
-      {"stock, pieces beyond the limit", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 21, -1e10); }, mezKusu},
-      {"stock, NaN price", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, nan, 21, 3); }, cena},
-      {"stock, NaN rate", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, nan, 3); }, sazba},
-      {"stock, rate above 100", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 150, 3); },
+      {"stock, NaN pieces", [&](TData& d, QString* why) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 21, nan, {}, why); }, kusy},
+      {"stock, infinite pieces", [&](TData& d, QString* why) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 21, inf, {}, why); }, kusy},
+      {"stock, pieces beyond the limit", [&](TData& d, QString* why) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 21, -1e10, {}, why); }, mezKusu},
+      {"stock, NaN price", [&](TData& d, QString* why) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, nan, 21, 3, {}, why); }, cena},
+      {"stock, NaN rate", [&](TData& d, QString* why) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, nan, 3, {}, why); }, sazba},
+      {"stock, rate above 100", [&](TData& d, QString* why) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 150, 3, {}, why); },
        QString::fromUtf8("Sazba DPH 150 % není platná")},
-      {"stock, negative rate", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, -5, 3); },
+      {"stock, negative rate", [&](TData& d, QString* why) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, -5, 3, {}, why); },
        QString::fromUtf8("Sazba DPH -5 % není platná")},
-      {"rental store, NaN pieces", [&](TData& d) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeProdej, 10, 21, nan); }, kusy},
-      {"rental store, -inf pieces", [&](TData& d) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeProdej, 10, 21, -inf); }, kusy},
-      {"rental store, price beyond the limit", [&](TData& d) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeDodavka, 1e13, 21, 1); }, mezCeny},
-      {"value row, NaN value", [&](TData& d) { return d.ZapisSleva("800001", "01", "D1", OpeDobropisSleva, nan, 21); },
+      {"rental store, NaN pieces", [&](TData& d, QString* why) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeProdej, 10, 21, nan, {}, why); }, kusy},
+      {"rental store, -inf pieces", [&](TData& d, QString* why) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeProdej, 10, 21, -inf, {}, why); }, kusy},
+      {"rental store, price beyond the limit", [&](TData& d, QString* why) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeDodavka, 1e13, 21, 1, {}, why); }, mezCeny},
+      {"value row, NaN value", [&](TData& d, QString* why) { return d.ZapisSleva("800001", "01", "D1", OpeDobropisSleva, nan, 21, why); },
        QString::fromUtf8("Hodnota není platné číslo")},
-      {"value row, infinite rate", [&](TData& d) { return d.ZapisSleva("800001", "01", "D1", OpeDobropisSleva, -5, inf); }, sazba},
-      {"price difference, NaN second price", [&](TData& d) { return d.ZapisPohybuVarProvize("800001", "01", "D1", OpeDobropis, OpeDobropisSleva, nan, 21, 2, 10); }, cena},
-      {"loan, NaN pieces", [&](TData& d) { return d.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeOdprodej, 0, 0, nan, {}); }, kusy},
-      {"loan, infinite pieces", [&](TData& d) { return d.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeZapujcka, 0, 0, inf, {}); }, kusy},
-      {"loan of a new site, pieces beyond the limit", [&](TData& d) { return d.ZapisPohybuZap("K000001", "002", "F", "800001", "Z1", OpeZapujcka, 0, 0, 1e12, {}); }, mezKusu},
+      {"value row, infinite rate", [&](TData& d, QString* why) { return d.ZapisSleva("800001", "01", "D1", OpeDobropisSleva, -5, inf, why); }, sazba},
+      {"price difference, NaN second price", [&](TData& d, QString* why) { return d.ZapisPohybuVarProvize("800001", "01", "D1", OpeDobropis, OpeDobropisSleva, nan, 21, 2, 10, why); }, cena},
+      {"loan, NaN pieces", [&](TData& d, QString* why) { return d.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeOdprodej, 0, 0, nan, {}, {}, why); }, kusy},
+      {"loan, infinite pieces", [&](TData& d, QString* why) { return d.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeZapujcka, 0, 0, inf, {}, {}, why); }, kusy},
+      {"loan of a new site, pieces beyond the limit", [&](TData& d, QString* why) { return d.ZapisPohybuZap("K000001", "002", "F", "800001", "Z1", OpeZapujcka, 0, 0, 1e12, {}, {}, why); }, mezKusu},
   };
   refusedBeforeAnyWrite(cases);
   // The same routines with plain arguments go through.
-  EXPECT_TRUE(data.ZapisPohybuVarPuj("800001", "01", "P1", OpeProdej, 10, 21, -5)) << data.ChybaPohybu().toStdString();
+  QString why;
+  EXPECT_TRUE(data.ZapisPohybuVarPuj("800001", "01", "P1", OpeProdej, 10, 21, -5, {}, &why)) << why.toStdString();
   EXPECT_TRUE(data.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeOdprodej, 0, 0, -2, {}));
   const Figures after = figures("800001");
   EXPECT_DOUBLE_EQ(after.stp["01"], 0);
@@ -239,42 +252,46 @@ TEST_P(PostingFault, AMovementItsJournalCannotCarryIsRefusedBeforeAnyWrite) {
   const QString zaporna = QString::fromUtf8("Cena nesmí být záporná");
   const QString hodnota = QString::fromUtf8("Hodnota pohybu smí být nejvýše 999 999 999 999");
   const Refusal cases[] = {
-      {"stock, a code of no journal", [](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", "999", 10, 21, 3); },
+      {"stock, a code of no journal", [](TData& d, QString* why) { return d.ZapisPohybuVar("800001", "01", "D1", "999", 10, 21, 3, {}, why); },
        cizi("999", "skladového deníku")},
-      {"stock, a code of the rental store", [](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeVratkaDodavateli, 10, 21, -1); },
+      {"stock, a code of the rental store", [](TData& d, QString* why) { return d.ZapisPohybuVar("800001", "01", "D1", OpeVratkaDodavateli, 10, 21, -1, {}, why); },
        cizi("009", "skladového deníku")},
-      {"stock, no code", [](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", QString(), 10, 21, 3); },
+      {"stock, no code", [](TData& d, QString* why) { return d.ZapisPohybuVar("800001", "01", "D1", QString(), 10, 21, 3, {}, why); },
        cizi("", "skladového deníku")},
-      {"stock, pieces with a value-only code", [](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropisSleva, 10, 21, 3); },
+      {"stock, pieces with a value-only code", [](TData& d, QString* why) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropisSleva, 10, 21, 3, {}, why); },
        QString::fromUtf8("Pohyb s kódem 208 nese jen hodnotu, ne kusy")},
-      {"stock, price -150", [](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, -150, 21, 3); }, zaporna},
-      {"stock, a value beyond its field", [](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 5e11, 21, 3); }, hodnota},
-      {"rental store, a code of the stock journal", [](TData& d) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeDobropis, 10, 21, 1); },
+      {"stock, price -150", [](TData& d, QString* why) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, -150, 21, 3, {}, why); }, zaporna},
+      {"stock, a value beyond its field", [](TData& d, QString* why) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 5e11, 21, 3, {}, why); }, hodnota},
+      {"rental store, a code of the stock journal", [](TData& d, QString* why) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeDobropis, 10, 21, 1, {}, why); },
        cizi("008", "deníku půjčovny")},
-      {"rental store, price -150", [](TData& d) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeProdej, -150, 21, -1); }, zaporna},
-      {"rental store, a value beyond its field", [](TData& d) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeProdej, 6e11, 21, -2); }, hodnota},
-      {"value row, a code of no journal", [](TData& d) { return d.ZapisSleva("800001", "01", "D1", "2O8", -5, 21); },
+      {"rental store, price -150", [](TData& d, QString* why) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeProdej, -150, 21, -1, {}, why); }, zaporna},
+      {"rental store, a value beyond its field", [](TData& d, QString* why) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeProdej, 6e11, 21, -2, {}, why); }, hodnota},
+      {"value row, a code of no journal", [](TData& d, QString* why) { return d.ZapisSleva("800001", "01", "D1", "2O8", -5, 21, why); },
        cizi("2O8", "skladového deníku")},
-      {"price difference, price -150", [](TData& d) { return d.ZapisPohybuVarProvize("800001", "01", "D1", OpeDobropis, OpeSlevaObchodni, 120, 21, 2, -150); }, zaporna},
-      {"price difference, second price -150", [](TData& d) { return d.ZapisPohybuVarProvize("800001", "01", "D1", OpeDobropis, OpeSlevaObchodni, -150, 21, 2, 100); }, zaporna},
-      {"price difference, a difference code of no journal", [](TData& d) { return d.ZapisPohybuVarProvize("800001", "01", "D1", OpeDobropis, "399", 120, 21, 2, 100); },
+      {"price difference, price -150", [](TData& d, QString* why) { return d.ZapisPohybuVarProvize("800001", "01", "D1", OpeDobropis, OpeSlevaObchodni, 120, 21, 2, -150, why); }, zaporna},
+      {"price difference, second price -150", [](TData& d, QString* why) { return d.ZapisPohybuVarProvize("800001", "01", "D1", OpeDobropis, OpeSlevaObchodni, -150, 21, 2, 100, why); }, zaporna},
+      {"price difference, a difference code of no journal", [](TData& d, QString* why) { return d.ZapisPohybuVarProvize("800001", "01", "D1", OpeDobropis, "399", 120, 21, 2, 100, why); },
        cizi("399", "skladového deníku")},
-      {"price difference, a difference beyond its field", [](TData& d) { return d.ZapisPohybuVarProvize("800001", "01", "D1", OpeDobropis, OpeSlevaObchodni, 9e11, 21, 2, 0); }, hodnota},
-      {"loan, a code of the stock journal", [](TData& d) { return d.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeInventura, 0, 0, 1, {}); },
+      {"price difference, a difference beyond its field", [](TData& d, QString* why) { return d.ZapisPohybuVarProvize("800001", "01", "D1", OpeDobropis, OpeSlevaObchodni, 9e11, 21, 2, 0, why); }, hodnota},
+      {"loan, a code of the stock journal", [](TData& d, QString* why) { return d.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeInventura, 0, 0, 1, {}, {}, why); },
        cizi("010", "deníku zápůjček")},
   };
   refusedBeforeAnyWrite(cases);
   // A correction back, a counted fraction, a reduction taken back and a
   // return post as before.
-  EXPECT_TRUE(data.ZapisPohybuVarPuj("800001", "01", "P1", OpeDodavka, 10, 21, -2)) << data.ChybaPohybu().toStdString();
-  EXPECT_TRUE(data.ZapisPohybuVar("800001", "01", "D1", OpeInventura, 10, 21, 0.5)) << data.ChybaPohybu().toStdString();
-  EXPECT_TRUE(data.ZapisSleva("800001", "01", "D1", OpeDobropisSleva, -150, 21)) << data.ChybaPohybu().toStdString();
+  QString why;
+  EXPECT_TRUE(data.ZapisPohybuVarPuj("800001", "01", "P1", OpeDodavka, 10, 21, -2, {}, &why)) << why.toStdString();
+  Zpravy zpravy;
+  EXPECT_TRUE(data.ZapisPohybuVar("800001", "01", "D1", OpeInventura, 10, 21, 0.5, {}, &why,
+                                  nullptr, nullptr, &zpravy))
+      << why.toStdString();
+  EXPECT_TRUE(data.ZapisSleva("800001", "01", "D1", OpeDobropisSleva, -150, 21, &why)) << why.toStdString();
   EXPECT_TRUE(data.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeVratka, 0, 0, -2, {}));
   const Figures after = figures("800001");
   EXPECT_DOUBLE_EQ(after.stp["01"], 3);
   EXPECT_DOUBLE_EQ(after.sta["01"], 0.5);
   EXPECT_DOUBLE_EQ(after.sorPuj, 0);
-  EXPECT_EQ(data.PrepocetPohybu(), QString());  // nothing to rebuild
+  EXPECT_TRUE(zpravy.isEmpty());  // nothing to rebuild
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PostingFault, dbtest::StoreKinds(), dbtest::StoreKindName);
@@ -289,13 +306,13 @@ TEST_F(PostingBusy, StockPostingOnABusyStoreSaysWhy) {
   const QByteArray path = QDir(dir.path()).filePath("dravix.db").toUtf8();
   ASSERT_EQ(sqlite3_open(path.constData(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  const bool ok = data.ZapisPohybuVar("810001", "01", "D1", OpeDobropis, 10, 21, 3);
-  const QString why = data.ChybaPohybu();
+  QString why;
+  const bool ok = data.ZapisPohybuVar("810001", "01", "D1", OpeDobropis, 10, 21, 3, {}, &why);
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   EXPECT_FALSE(ok);
   EXPECT_FALSE(why.trimmed().isEmpty());
-  EXPECT_EQ(data.NepotvrzenZapis(), kNepotvrzen + QLatin1Char('\n') + why);
+  EXPECT_EQ(hlaseni::OdmitnutyZapis(why), kNepotvrzen + QLatin1Char('\n') + why);
   EXPECT_EQ(rowCount("DEN"), 0);
   EXPECT_DOUBLE_EQ(figures("810001").sta["01"], 0);
   // Free again: the same posting goes through.

@@ -82,8 +82,12 @@ TEST_F(PostingTest, StockJournalsTableOfCases) {
     const QString jr = rental ? "DEP" : "DEN";
     const qint64 rowsBefore = rowCount(jr), otherBefore = rowCount(rental ? "DEN" : "DEP");
     bool ok = false;
+    Zpravy prepocet;
     switch (c.routine) {
-      case Routine::Var: ok = data.ZapisPohybuVar(kav, "01", "DOK1", c.code, c.price, 21, c.qty); break;
+      case Routine::Var:
+        ok = data.ZapisPohybuVar(kav, "01", "DOK1", c.code, c.price, 21, c.qty, {}, nullptr, nullptr,
+                                 nullptr, &prepocet);
+        break;
       case Routine::VarPuj: ok = data.ZapisPohybuVarPuj(kav, "01", "DOK1", c.code, c.price, 21, c.qty); break;
       case Routine::Sleva: ok = data.ZapisSleva(kav, "01", "DOK1", c.code, c.price, 21); break;
       case Routine::Provize:
@@ -91,7 +95,7 @@ TEST_F(PostingTest, StockJournalsTableOfCases) {
         break;
     }
     ASSERT_TRUE(ok);
-    EXPECT_EQ(data.PrepocetPohybu(), QString());  // the figures were in step
+    EXPECT_TRUE(prepocet.isEmpty());  // the figures were in step
     EXPECT_EQ(rowCount(jr), rowsBefore + c.rows);
     EXPECT_EQ(rowCount(rental ? "DEN" : "DEP"), otherBefore);
     // The movement row (the first one the posting wrote).
@@ -222,11 +226,15 @@ TEST_F(PostingTest, RefusedWithNothingWritten) {
   addCard("500002", {"01"}, "Bez skladu", 10, 21, false);
   addSite("K000001", "001");
   const Snapshot before = snapshot();
-  EXPECT_FALSE(data.ZapisPohybuVar("599999", "01", "D", OpeDobropis, 1, 21, 1));    // no card
-  EXPECT_EQ(data.ChybaPohybu(), QString());  // a refusal of the routine itself gives no reason
-  EXPECT_FALSE(data.ZapisPohybuVar("500001", "07", "D", OpeDobropis, 1, 21, 1));    // no variant
-  EXPECT_EQ(data.ChybaPohybu(), QString());
-  EXPECT_EQ(data.PrepocetPohybu(), QString());
+  QString why = QStringLiteral("?");
+  Zpravy prepocet;
+  EXPECT_FALSE(data.ZapisPohybuVar("599999", "01", "D", OpeDobropis, 1, 21, 1, {}, &why));  // no card
+  EXPECT_EQ(why, QString());  // a refusal of the routine itself gives no reason
+  why = QStringLiteral("?");
+  EXPECT_FALSE(data.ZapisPohybuVar("500001", "07", "D", OpeDobropis, 1, 21, 1, {}, &why, nullptr,
+                                   nullptr, &prepocet));  // no variant
+  EXPECT_EQ(why, QString());
+  EXPECT_TRUE(prepocet.isEmpty());
   EXPECT_FALSE(data.ZapisPohybuVarPuj("500001", "07", "D", OpeDodavka, 1, 21, 1));
   EXPECT_FALSE(data.ZapisSleva("500001", "07", "D", OpeDobropisSleva, 1, 21));
   EXPECT_FALSE(data.ZapisPohybuZap("K000001", "001", "F", "599999", "Z", OpeZapujcka, 0, 0, 1, {}));
@@ -254,53 +262,54 @@ TEST_F(PostingTest, AGuardedPostingRefusesAShortFigureWithItAndWritesNothing) {
   using H = Hlidani;
   struct Case {
     const char* name;
-    std::function<bool()> post;
+    std::function<bool(QString* why, QString* odmitnuti)> post;
     const char* refusal;  // nullptr: posted
-    double volno;
   };
   const Case refused[] = {
       {"stock",
-       [&] {
-         return data.ZapisPohybuVar("700001", "01", "D", OpeDobropis, 1, 21, -4, {H::Zasoba, 2});
+       [&](QString* why, QString* odmitnuti) {
+         return data.ZapisPohybuVar("700001", "01", "D", OpeDobropis, 1, 21, -4,
+                                    {H::Zasoba, 2}, why, odmitnuti);
        },
-       "Na skladě je pouze 5 kusů !", 5},
+       "Na skladě je pouze 5 kusů !"},
       {"property stock",
-       [&] {
-         return data.ZapisPohybuVarPuj("700001", "01", "V", OpeVydej, 1, 21, -4, {H::Zasoba, 0});
+       [&](QString* why, QString* odmitnuti) {
+         return data.ZapisPohybuVarPuj("700001", "01", "V", OpeVydej, 1, 21, -4,
+                                       {H::Zasoba, 0}, why, odmitnuti);
        },
-       "Na skladě půjčovny je pouze 3 kusů !", 3},
+       "Na skladě půjčovny je pouze 3 kusů !"},
       {"free pieces",
-       [&] {
+       [&](QString* why, QString* odmitnuti) {
          return data.ZapisPohybuZap("K000001", "001", "F", "700001", "Z", OpeZapujcka, 0, 0, 2, {},
-                                    {H::VolneKarty | H::SkladKarty, 3});
+                                    {H::VolneKarty | H::SkladKarty, 3}, why, odmitnuti);
        },
-       "Volně na skladě je u karty 700001 pouze 4 kusů !", 4},
+       "Volně na skladě je u karty 700001 pouze 4 kusů !"},
       {"property stock of the card",
-       [&] {
+       [&](QString* why, QString* odmitnuti) {
          return data.ZapisPohybuZap("K000001", "001", "F", "700001", "Z", OpeZapujcka, 0, 0, 4, {},
-                                    {H::SkladKarty, 0});
+                                    {H::SkladKarty, 0}, why, odmitnuti);
        },
-       "Na skladě půjčovny je pouze volných3 kusů !", 3},
+       "Na skladě půjčovny je pouze volných3 kusů !"},
       {"site",
-       [&] {
+       [&](QString* why, QString* odmitnuti) {
          return data.ZapisPohybuZap("K000001", "001", "F", "700001", "V", OpeVratka, 0, 0, -3, {},
-                                    {H::Stavba, 1});
+                                    {H::Stavba, 1}, why, odmitnuti);
        },
-       "Stavba odběratele má z karty 700001 zapůjčeno pouze 3 kusů !", 3},
+       "Stavba odběratele má z karty 700001 zapůjčeno pouze 3 kusů !"},
       {"site without an account",
-       [&] {
+       [&](QString* why, QString* odmitnuti) {
          return data.ZapisPohybuZap("K000009", "001", "F", "700001", "V", OpeOdprodej, 0, 0, -1, {},
-                                    {H::Stavba, 0});
+                                    {H::Stavba, 0}, why, odmitnuti);
        },
-       "Stavba odběratele má z karty 700001 zapůjčeno pouze 0 kusů !", 0},
+       "Stavba odběratele má z karty 700001 zapůjčeno pouze 0 kusů !"},
   };
   const Snapshot before = snapshot();
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(c.post());
-    EXPECT_EQ(data.OdmitnutiPohybu(), QString::fromUtf8(c.refusal));
-    EXPECT_DOUBLE_EQ(data.VolnoPohybu(), c.volno);
-    EXPECT_TRUE(data.ChybaPohybu().isEmpty());
+    QString why, odmitnuti;
+    EXPECT_FALSE(c.post(&why, &odmitnuti));
+    EXPECT_EQ(odmitnuti, QString::fromUtf8(c.refusal));
+    EXPECT_TRUE(why.isEmpty());
     EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(data.database().inTransaction());
   }
@@ -316,46 +325,54 @@ TEST_F(PostingTest, AGuardedPostingRefusesAShortFigureWithItAndWritesNothing) {
   // stock, and a movement that asks for nothing.
   const Case posted[] = {
       {"the free piece",
-       [&] {
+       [&](QString* why, QString* odmitnuti) {
          return data.ZapisPohybuZap("K000001", "001", "F", "700001", "Z", OpeZapujcka, 0, 0, 1, {},
-                                    {H::VolneKarty | H::SkladKarty, 0});
+                                    {H::VolneKarty | H::SkladKarty, 0}, why, odmitnuti);
        },
-       nullptr, 0},
+       nullptr},
       {"what the site holds",
-       [&] {
+       [&](QString* why, QString* odmitnuti) {
          return data.ZapisPohybuZap("K000001", "001", "F", "700001", "V", OpeVratka, 0, 0, -3, {},
-                                    {H::Stavba, 0});
+                                    {H::Stavba, 0}, why, odmitnuti);
        },
-       nullptr, 0},
+       nullptr},
       {"all the stock",
-       [&] {
-         return data.ZapisPohybuVar("700001", "01", "D", OpeDobropis, 1, 21, -3, {H::Zasoba, 0});
+       [&](QString* why, QString* odmitnuti) {
+         return data.ZapisPohybuVar("700001", "01", "D", OpeDobropis, 1, 21, -3,
+                                    {H::Zasoba, 0}, why, odmitnuti);
        },
-       nullptr, 0},
+       nullptr},
       {"more pieces",
-       [&] {
-         return data.ZapisPohybuVarPuj("700001", "01", "P", OpeDodavka, 1, 21, 4, {H::Zasoba, 0});
+       [&](QString* why, QString* odmitnuti) {
+         return data.ZapisPohybuVarPuj("700001", "01", "P", OpeDodavka, 1, 21, 4,
+                                       {H::Zasoba, 0}, why, odmitnuti);
        },
-       nullptr, 0},
+       nullptr},
       {"no stock kept",
-       [&] {
-         return data.ZapisPohybuVarPuj("700002", "01", "V", OpeVydej, 1, 21, -5, {H::Zasoba, 0});
+       [&](QString* why, QString* odmitnuti) {
+         return data.ZapisPohybuVarPuj("700002", "01", "V", OpeVydej, 1, 21, -5,
+                                       {H::Zasoba, 0}, why, odmitnuti);
        },
-       nullptr, 0},
+       nullptr},
       {"unguarded",
-       [&] { return data.ZapisPohybuVarPuj("700001", "02", "V", OpeVydej, 1, 21, -9); }, nullptr,
-       0},
+       [&](QString* why, QString* odmitnuti) {
+         return data.ZapisPohybuVarPuj("700001", "02", "V", OpeVydej, 1, 21, -9, {}, why, odmitnuti);
+       },
+       nullptr},
   };
   for (const Case& c : posted) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(c.post()) << data.OdmitnutiPohybu().toStdString();
-    EXPECT_TRUE(data.OdmitnutiPohybu().isEmpty());
+    QString why, odmitnuti = QStringLiteral("?");
+    EXPECT_TRUE(c.post(&why, &odmitnuti)) << odmitnuti.toStdString() << why.toStdString();
+    EXPECT_TRUE(odmitnuti.isEmpty());
   }
   EXPECT_DOUBLE_EQ(account("K000001", "001", "700001")["SKL_STA"].toDouble(), 0);
   EXPECT_DOUBLE_EQ(figures("700001").stp.value("02"), -6);
   // The purchase price the last stock posting valued its row with.
-  ASSERT_TRUE(data.ZapisPohybuVar("700001", "01", "D", OpeDobropis, 1, 21, 2));
-  EXPECT_DOUBLE_EQ(data.NakupniPohybu(), 7);
+  double nakupni = 0;
+  ASSERT_TRUE(data.ZapisPohybuVar("700001", "01", "D", OpeDobropis, 1, 21, 2, {}, nullptr, nullptr,
+                                  &nakupni));
+  EXPECT_DOUBLE_EQ(nakupni, 7);
   EXPECT_DOUBLE_EQ(journalRow("DEN", "700001", "01")["DEN_HNC"].toDouble(), 14);
 }
 
@@ -365,11 +382,13 @@ TEST_F(PostingTest, OpeningStockRebuildsBeforeTheFirstMovement) {
   setFields("SKL", {"600001", "01"}, {{"SKL_POC", 7.5}, {"SKL_STA", 7.5}, {"SKL_SNC", 2.0}});
   setFields("SKL", {"600001", "02"}, {{"SKL_POC", 1.0}, {"SKL_STA", 1.0}});
   setFields("SOR", {"600001"}, {{"SOR_STA", 99.0}});  // out of step as well
-  ASSERT_TRUE(data.ZapisPohybuVar("600001", "01", "D1", OpeDobropis, 10, 21, 2));
+  Zpravy prepocet;
+  ASSERT_TRUE(data.ZapisPohybuVar("600001", "01", "D1", OpeDobropis, 10, 21, 2, {}, nullptr, nullptr,
+                                  nullptr, &prepocet));
   // The rebuilt stock, for the window to show, with the card and variant it
   // belongs to.
-  EXPECT_EQ(data.PrepocetPohybu(),
-            QString::fromUtf8("Karta 600001, varianta 01: zásoba přepočtena podle deníku na 7,5"));
+  EXPECT_EQ(prepocet.texty(),
+            QStringList{QString::fromUtf8("Karta 600001, varianta 01: zásoba přepočtena podle deníku na 7,5")});
   Values r = journalRow("DEN", "600001", "01", 0);
   EXPECT_DOUBLE_EQ(r["DEN_ZAS"].toDouble(), 9.5);
   EXPECT_DOUBLE_EQ(r["DEN_HNC"].toDouble(), 4);
@@ -377,12 +396,13 @@ TEST_F(PostingTest, OpeningStockRebuildsBeforeTheFirstMovement) {
   EXPECT_DOUBLE_EQ(f.sta["01"], 9.5);
   EXPECT_DOUBLE_EQ(f.sorSta, 10.5);  // 7.5 + 1 rebuilt, then + 2
   // In step now: the next posting rebuilds nothing.
-  ASSERT_TRUE(data.ZapisPohybuVar("600001", "01", "D2", OpeDobropis, 10, 21, -1));
-  EXPECT_EQ(data.PrepocetPohybu(), QString());
-  // The rental-store posting rebuilds silently.
+  prepocet.clear();
+  ASSERT_TRUE(data.ZapisPohybuVar("600001", "01", "D2", OpeDobropis, 10, 21, -1, {}, nullptr,
+                                  nullptr, nullptr, &prepocet));
+  EXPECT_TRUE(prepocet.isEmpty());
+  // The rental-store posting rebuilds silently (it has nothing to tell).
   setFields("SKL", {"600001", "02"}, {{"SKL_POP", 4.0}, {"SKL_STP", 4.0}});
   ASSERT_TRUE(data.ZapisPohybuVarPuj("600001", "02", "P1", OpeDodavka, 10, 21, 1));
-  EXPECT_EQ(data.PrepocetPohybu(), QString());
   EXPECT_DOUBLE_EQ(journalRow("DEP", "600001", "02", 0)["DEN_ZAS"].toDouble(), 5);
   EXPECT_DOUBLE_EQ(figures("600001").sorMaj, 5);
   text::Format::resetToLocale();
@@ -392,9 +412,11 @@ TEST_F(PostingTest, StockOutOfStepWithJournalIsRebuiltFirst) {
   addCard("610001", {"01"});
   ASSERT_TRUE(data.ZapisPohybuVar("610001", "01", "D1", OpeDobropis, 10, 21, 4));
   setFields("SKL", {"610001", "01"}, {{"SKL_STA", 100.0}});
-  ASSERT_TRUE(data.ZapisPohybuVar("610001", "01", "D2", OpeInventura, 10, 21, -1));
-  EXPECT_EQ(data.PrepocetPohybu(),
-            QString::fromUtf8("Karta 610001, varianta 01: zásoba přepočtena podle deníku na 4"));
+  Zpravy prepocet;
+  ASSERT_TRUE(data.ZapisPohybuVar("610001", "01", "D2", OpeInventura, 10, 21, -1, {}, nullptr,
+                                  nullptr, nullptr, &prepocet));
+  EXPECT_EQ(prepocet.texty(),
+            QStringList{QString::fromUtf8("Karta 610001, varianta 01: zásoba přepočtena podle deníku na 4")});
   EXPECT_DOUBLE_EQ(journalRow("DEN", "610001", "01", 0)["DEN_ZAS"].toDouble(), 3);
   EXPECT_DOUBLE_EQ(figures("610001").sta["01"], 3);
   EXPECT_DOUBLE_EQ(figures("610001").sorSta, 3);
@@ -472,8 +494,12 @@ TEST_F(PostingTest, FailedPostingLeavesEveryTableAsBefore) {
     {
       FailingWrite fail(dir.path(), data.database().physicalName(c.table), c.event);
       bool ok = true;
+      Zpravy prepocet;
       switch (c.routine) {
-        case Routine::Var: ok = data.ZapisPohybuVar("700001", "01", "D1", OpeDobropis, 10, 21, 3); break;
+        case Routine::Var:
+          ok = data.ZapisPohybuVar("700001", "01", "D1", OpeDobropis, 10, 21, 3, {}, nullptr, nullptr,
+                                   nullptr, &prepocet);
+          break;
         case Routine::VarPuj: ok = data.ZapisPohybuVarPuj("700001", "01", "P1", OpeVydej, 10, 21, -3); break;
         case Routine::Sleva: ok = data.ZapisSleva("700001", "01", "D1", OpeDobropisSleva, 10, 21); break;
         case Routine::Provize:
@@ -482,7 +508,7 @@ TEST_F(PostingTest, FailedPostingLeavesEveryTableAsBefore) {
       }
       EXPECT_FALSE(ok);
       EXPECT_FALSE(data.database().inTransaction());
-      EXPECT_EQ(data.PrepocetPohybu(), QString());  // nothing rebuilt to tell of
+      EXPECT_TRUE(prepocet.isEmpty());  // nothing rebuilt to tell of
     }
     EXPECT_EQ(snapshot(), before);
   }
@@ -607,8 +633,10 @@ TEST_F(PostingTest, TwoStationsKeepOneRunningBalance) {
   for (int i = 0; i < 6; ++i) {
     TData& station = i % 2 ? other : data;
     ASSERT_TRUE(station.ZapisPohybuZap("K000001", "001", "F", "900001", "Z", OpeZapujcka, 0, 0, 1, {}));
-    ASSERT_TRUE(station.ZapisPohybuVar("900001", "01", "D", OpeDobropis, 1, 21, 2));
-    EXPECT_EQ(station.PrepocetPohybu(), QString());  // no rebuild was needed
+    Zpravy prepocet;
+    ASSERT_TRUE(station.ZapisPohybuVar("900001", "01", "D", OpeDobropis, 1, 21, 2, {}, nullptr,
+                                       nullptr, nullptr, &prepocet));
+    EXPECT_TRUE(prepocet.isEmpty());  // no rebuild was needed
     ASSERT_TRUE(station.ZapisPohybuVarPuj("900001", "01", "P", OpeDodavka, 1, 21, 3));
   }
   EXPECT_DOUBLE_EQ(account("K000001", "001", "900001")["SKL_STA"].toDouble(), 6);

@@ -214,10 +214,11 @@ TEST_F(PostingStockTest, RebuildRestoresFiguresThatDisagree) {
   EXPECT_DOUBLE_EQ(f.sorMaj, 6);  // 2 + 4: each variant rounded half to even
   EXPECT_DOUBLE_EQ(f.sta["01"], 7);
   // In step: the next postings rebuild nothing and have nothing to tell.
-  ASSERT_TRUE(data.ZapisPohybuVar("300001", "02", "D", OpeDobropis, 1, 21, 1));
-  EXPECT_EQ(data.PrepocetPohybu(), QString());
+  Zpravy prepocet;
+  ASSERT_TRUE(data.ZapisPohybuVar("300001", "02", "D", OpeDobropis, 1, 21, 1, {}, nullptr, nullptr,
+                                  nullptr, &prepocet));
+  EXPECT_TRUE(prepocet.isEmpty());
   ASSERT_TRUE(data.ZapisPohybuVarPuj("300001", "02", "P", OpeDodavka, 1, 21, 1));
-  EXPECT_EQ(data.PrepocetPohybu(), QString());
   EXPECT_DOUBLE_EQ(figures("300001").sta["02"], 2.5);
   EXPECT_DOUBLE_EQ(figures("300001").sorMaj, 7);
 }

@@ -657,7 +657,7 @@ TEST_F(DobropisTest, AHeaderThatCannotBeStoredKeepsTheWindowOpenWithWhatWasTyped
   });
   EXPECT_TRUE(otevreno);
   ASSERT_EQ(zpravy.size(), 1);
-  EXPECT_TRUE(zpravy[0].startsWith(QString::fromUtf8("Dobropis nelze uložit: ")))
+  EXPECT_TRUE(zpravy[0].startsWith(QString::fromUtf8("Dobropis nelze uložit\n")))
       << zpravy[0].toStdString();
   EXPECT_EQ(vysledek, int(ui::mrOk));
   const Values v = stored("DOB", QStringLiteral("0000000012"));
@@ -735,19 +735,20 @@ TEST_F(DobropisTest, TheLinePostingRefusesArgumentsItCannotStore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     h.edit();
-    const dobropis::Vysledek v = dobropis::ZapisRadku(h, c.radek, 1, sazby);
-    EXPECT_FALSE(v.ok);
-    EXPECT_EQ(v.zprava(c.radek.sleva), c.duvod);
+    QString chyba, odmitnuti;
+    EXPECT_FALSE(dobropis::ZapisRadku(h, c.radek, 1, sazby, nullptr, &chyba, &odmitnuti));
+    EXPECT_EQ(dobropis::Zprava(c.radek.sleva, odmitnuti, chyba), c.duvod);
     h.cancel();
     EXPECT_EQ(snapshot(), pred);
     EXPECT_EQ(totals("0000000030"), QStringLiteral("0 0 0 0 0 | 0 0"));
   }
   h.edit();
-  const dobropis::Vysledek v = dobropis::ZapisRadku(h, zbozi(3, 100, 19), 1, sazby);
-  ASSERT_TRUE(v.ok) << v.zprava(false).toStdString();
+  QString chyba, odmitnuti;
+  ASSERT_TRUE(dobropis::ZapisRadku(h, zbozi(3, 100, 19), 1, sazby, nullptr, &chyba, &odmitnuti))
+      << dobropis::Zprava(false, odmitnuti, chyba).toStdString();
   h.edit();
-  const dobropis::Vysledek w = dobropis::ZapisRadku(h, sleva(-150, 5), 1, sazby);
-  ASSERT_TRUE(w.ok) << w.zprava(true).toStdString();
+  ASSERT_TRUE(dobropis::ZapisRadku(h, sleva(-150, 5), 1, sazby, nullptr, &chyba, &odmitnuti))
+      << dobropis::Zprava(true, odmitnuti, chyba).toStdString();
   EXPECT_EQ(denRows(cislo), (QStringList{"008 000123/01 3 300", "208 000200/01 0 -150"}));
   EXPECT_DOUBLE_EQ(sta("000123", "01"), 13);
   EXPECT_EQ(totals("0000000030"), QStringLiteral("0 -150 300 -7.5 57 | 199.5 0"));

@@ -291,7 +291,7 @@ TEST_F(DokladPenezniTest, ANumberThatCannotBeDrawnStoresNothingAndKeepsWhatWasTy
   });
   zamek.lift();
   ASSERT_EQ(messages().size(), 1);
-  EXPECT_TRUE(messages()[0].startsWith(QString::fromUtf8("Číslo dokladu nelze přidělit: ")))
+  EXPECT_TRUE(messages()[0].startsWith(QString::fromUtf8("Číslo dokladu nelze přidělit\n")))
       << messages()[0].toStdString();
   EXPECT_EQ(objednavka, QStringLiteral("OBJ-2"));
   EXPECT_TRUE(d.NovyDoklad);

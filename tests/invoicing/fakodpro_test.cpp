@@ -13,6 +13,7 @@
 
 #include "controls/editlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/hlaseni.h"
 #include "core/windows/zakladniform.h"
 #include "invoicing/fakodpro_doklad.h"
 #include "invoicing/fakodpro_polozka.h"
@@ -466,21 +467,22 @@ TEST_F(FakOdpro, TheSalePostingRefusesArgumentsItCannotStore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     h.edit();
-    const fakodpro::Vysledek v =
-        fakodpro::SlevovaPolozka(h, QStringLiteral("000123"), c.kusy, c.cena, c.dan, 1, sazby);
-    EXPECT_FALSE(v.ok);
-    EXPECT_EQ(v.zprava(), c.duvod);
-    const fakodpro::Vysledek m = fakodpro::PrirazkovaPolozka(h, QStringLiteral("000123"), QStringLiteral("01"),
-                                                            c.kusy, c.cena, c.dan, 50, sazby);
-    EXPECT_FALSE(m.ok);
-    EXPECT_EQ(m.zprava(), c.duvod);
+    QString chyba, odmitnuti;
+    EXPECT_FALSE(fakodpro::SlevovaPolozka(h, QStringLiteral("000123"), c.kusy, c.cena, c.dan, 1,
+                                          sazby, nullptr, &chyba, &odmitnuti));
+    EXPECT_EQ(hlaseni::NezapsanaPolozka(odmitnuti, chyba), c.duvod);
+    EXPECT_FALSE(fakodpro::PrirazkovaPolozka(h, QStringLiteral("000123"), QStringLiteral("01"),
+                                             c.kusy, c.cena, c.dan, 50, sazby, nullptr, &chyba,
+                                             &odmitnuti));
+    EXPECT_EQ(hlaseni::NezapsanaPolozka(odmitnuti, chyba), c.duvod);
     h.cancel();
     EXPECT_EQ(snapshot(), pred);
     EXPECT_DOUBLE_EQ(hlavicka("0000000050")["HLA_CUH"].toDouble(), 0);
   }
   // Plain arguments go through.
   h.edit();
-  EXPECT_TRUE(fakodpro::SlevovaPolozka(h, QStringLiteral("000123"), 2, 180, 19, 1, sazby).ok);
+  EXPECT_TRUE(fakodpro::SlevovaPolozka(h, QStringLiteral("000123"), 2, 180, 19, 1, sazby, nullptr,
+                                       nullptr, nullptr));
   EXPECT_DOUBLE_EQ(held("0000001", "001", "000123"), 8);
 }
 
@@ -494,8 +496,7 @@ TEST_F(FakOdpro, ACorrectionOfASaleRefusesArgumentsItCannotStore) {
   if (HasFatalFailure()) return;
   h.edit();
   ASSERT_TRUE(fakodpro::PrirazkovaPolozka(h, QStringLiteral("000123"), QStringLiteral("01"), 2, 60,
-                                          19, 50, sazby)
-                  .ok);
+                                          19, 50, sazby, nullptr, nullptr, nullptr));
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     const char* name;
@@ -515,20 +516,21 @@ TEST_F(FakOdpro, ACorrectionOfASaleRefusesArgumentsItCannotStore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     h.edit();
-    const fakodpro::Vysledek v = fakodpro::OpravaPolozky(h, false, QStringLiteral("000123"),
-                                                        QStringLiteral("01"), c.stare, c.nove,
-                                                        c.cena, c.dan, 50, 1, sazby);
-    EXPECT_FALSE(v.ok);
-    EXPECT_EQ(v.zprava(), c.duvod);
+    QString chyba, odmitnuti;
+    EXPECT_FALSE(fakodpro::OpravaPolozky(h, false, QStringLiteral("000123"), QStringLiteral("01"),
+                                         c.stare, c.nove, c.cena, c.dan, 50, 1, sazby, nullptr,
+                                         &chyba, &odmitnuti));
+    EXPECT_EQ(hlaseni::NezapsanaPolozka(odmitnuti, chyba), c.duvod);
     h.cancel();
     EXPECT_EQ(snapshot(), pred);
     EXPECT_EQ(hlavicka("0000000050"), hlavickaPred);
   }
   // Down to no pieces goes through.
   h.edit();
-  const fakodpro::Vysledek v = fakodpro::OpravaPolozky(
-      h, false, QStringLiteral("000123"), QStringLiteral("01"), 2, 0, 60, 19, 50, 1, sazby);
-  EXPECT_TRUE(v.ok) << v.zprava().toStdString();
+  QString chyba, odmitnuti;
+  EXPECT_TRUE(fakodpro::OpravaPolozky(h, false, QStringLiteral("000123"), QStringLiteral("01"), 2,
+                                      0, 60, 19, 50, 1, sazby, nullptr, &chyba, &odmitnuti))
+      << hlaseni::NezapsanaPolozka(odmitnuti, chyba).toStdString();
   EXPECT_DOUBLE_EQ(hlavicka("0000000050")["HLA_Z22"].toDouble(), 0);
 }
 
@@ -544,20 +546,22 @@ TEST_F(FakOdpro, APurchasePriceChangedAfterTheEditorReadItIsThePostedOne) {
   // The editor showed 50 for the variant 01; the store holds 55 now.
   variant("000123", "01", 4, 55);
   h.edit();
-  const fakodpro::Vysledek v = fakodpro::PrirazkovaPolozka(
-      h, QStringLiteral("000123"), QStringLiteral("01"), 2, 60, 19, 50, sazby);
-  ASSERT_TRUE(v.ok) << v.zprava().toStdString();
-  ASSERT_EQ(v.casti.size(), 1u);
-  EXPECT_DOUBLE_EQ(v.casti[0].nakupni, 55);
+  std::vector<fakodpro::Cast> casti;
+  QString chyba, odmitnuti;
+  ASSERT_TRUE(fakodpro::PrirazkovaPolozka(h, QStringLiteral("000123"), QStringLiteral("01"), 2, 60,
+                                          19, 50, sazby, &casti, &chyba, &odmitnuti))
+      << hlaseni::NezapsanaPolozka(odmitnuti, chyba).toStdString();
+  ASSERT_EQ(casti.size(), 1u);
+  EXPECT_DOUBLE_EQ(casti[0].nakupni, 55);
   EXPECT_DOUBLE_EQ(hlavicka("0000000050")["HLA_NCA"].toDouble(), 110);
   // The line corrected from 2 to 3 while the price went to 58.
   variant("000123", "01", 2, 58);
   h.edit();
-  const fakodpro::Vysledek o = fakodpro::OpravaPolozky(h, false, QStringLiteral("000123"),
-                                                      QStringLiteral("01"), 2, 3, 60, 19, 55, 1,
-                                                      sazby);
-  ASSERT_TRUE(o.ok) << o.zprava().toStdString();
-  EXPECT_DOUBLE_EQ(o.casti[0].nakupni, 58);
+  ASSERT_TRUE(fakodpro::OpravaPolozky(h, false, QStringLiteral("000123"), QStringLiteral("01"), 2,
+                                      3, 60, 19, 55, 1, sazby, &casti, &chyba, &odmitnuti))
+      << hlaseni::NezapsanaPolozka(odmitnuti, chyba).toStdString();
+  ASSERT_EQ(casti.size(), 1u);
+  EXPECT_DOUBLE_EQ(casti[0].nakupni, 58);
   EXPECT_DOUBLE_EQ(hlavicka("0000000050")["HLA_NCA"].toDouble(), 168);
   double hnc = 0;
   db::Table dep(data.database(), QStringLiteral("DEP"));

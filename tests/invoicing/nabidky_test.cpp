@@ -748,7 +748,7 @@ TEST_P(NabidkyStores, ALineTheStoreRefusesIsToldAndLeavesTheQuotationAsItWas) {
     click(d.Button4);
   });
   ASSERT_EQ(messages().size(), 1);
-  EXPECT_TRUE(messages().first().startsWith(u("Položku nabídky nelze uložit: ")))
+  EXPECT_TRUE(messages().first().startsWith(u("Položku nabídky nelze uložit\n")))
       << messages().first().toStdString();
   EXPECT_TRUE(messages().first().contains(QStringLiteral("disk je plný")));
   EXPECT_EQ(stav, db::Dataset::State::Edit);

@@ -131,7 +131,7 @@ TEST_F(Uhrady, APaymentTheStoreRefusesKeepsWhatWasTyped) {
   EXPECT_TRUE(otevren);
   EXPECT_EQ(zustalo, QStringLiteral("V-9/1234"));
   ASSERT_EQ(messages().size(), 1);
-  EXPECT_TRUE(messages()[0].startsWith(QString::fromUtf8("Úhradu nelze uložit: ")))
+  EXPECT_TRUE(messages()[0].startsWith(QString::fromUtf8("Úhradu nelze uložit\n")))
       << messages()[0].toStdString();
   EXPECT_EQ(column(QStringLiteral("VYP"), QStringLiteral("VYP_DO2")), QStringList{"V-9"});
   EXPECT_TRUE(zaplacena());

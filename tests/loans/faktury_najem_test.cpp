@@ -381,7 +381,7 @@ TEST_F(RentalInvoices, NumberingThatCannotBeDoneStoresNothing) {
     }
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].startsWith(
-        QString::fromUtf8("Číslo faktury nelze přidělit, faktura nebyla vystavena: ")))
+        QString::fromUtf8("Číslo faktury nelze přidělit, faktura nebyla vystavena\n")))
         << messages()[0].toStdString();
     EXPECT_TRUE(messages()[0].contains(QString::fromUtf8(c.duvod))) << messages()[0].toStdString();
     EXPECT_EQ(rowCount(QStringLiteral("FAN")), 0);

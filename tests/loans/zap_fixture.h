@@ -121,11 +121,13 @@ class ZapFixture : public ModulyFixture {
           typeInto(e.DBEditLumeta3, QString::fromLatin1(c.kusy), Qt::Key_unknown);
           BeforeItsPosting(e, [&] {
             const bool pujcka = c.jinde > 0;
+            QString why;
             EXPECT_TRUE(other.ZapisPohybuZap(
                 QString::fromLatin1(pujcka ? "0000002" : "0000001"), QStringLiteral("001"),
                 QString(), QStringLiteral("000123"), QStringLiteral("0000000900"),
-                QString::fromLatin1(pujcka ? "001" : "002"), 0, 0, c.jinde, QDate(2026, 12, 15)))
-                << other.ChybaPohybu().toStdString();
+                QString::fromLatin1(pujcka ? "001" : "002"), 0, 0, c.jinde, QDate(2026, 12, 15), {},
+                &why))
+                << why.toStdString();
           });
           v = ZapisAZnovu(e, e.DBEditLumeta3, e.Button2, QString::fromLatin1(c.potom),
                           [&] { ukazano = (e.*stitek)->text(); });

@@ -116,13 +116,13 @@ TEST_F(Inventura, AFailedStepIsShownAndLeavesNothingHalfWritten) {
     qint64 stavu;
   } cases[] = {
       // The number, the counter and the header commit together.
-      {"Cis0001", "UPDATE", "100001", "Číslo dokladu nelze přidělit: ", "7", 0, {}, 0},
-      {"Ihl0001", "INSERT", "100001", "Číslo dokladu nelze přidělit: ", "7", 0, {}, 0},
+      {"Cis0001", "UPDATE", "100001", "Číslo dokladu nelze přidělit\n", "7", 0, {}, 0},
+      {"Ihl0001", "INSERT", "100001", "Číslo dokladu nelze přidělit\n", "7", 0, {}, 0},
       // A new line and its variant states commit with the header.
-      {"Ips0001", "INSERT", "100001", "Řádek inventury nelze uložit: ", "8", 1, {"100003 1 20"}, 1},
-      {"Ihl0001", "UPDATE", "100001", "Řádek inventury nelze uložit: ", "8", 1, {"100003 1 20"}, 1},
+      {"Ips0001", "INSERT", "100001", "Řádek inventury nelze uložit\n", "8", 1, {"100003 1 20"}, 1},
+      {"Ihl0001", "UPDATE", "100001", "Řádek inventury nelze uložit\n", "8", 1, {"100003 1 20"}, 1},
       // A count commits with the header's difference.
-      {"Ihl0001", "UPDATE", "100003", "Počet kusů nelze uložit: ", "8", 1, {"100003 1 20"}, 1},
+      {"Ihl0001", "UPDATE", "100003", "Počet kusů nelze uložit\n", "8", 1, {"100003 1 20"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tabulka) + " " + c.karta);

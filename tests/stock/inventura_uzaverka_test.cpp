@@ -199,7 +199,7 @@ TEST_F(Uzaverka, AClosingCommittedElsewhereIsNeverPostedAgain) {
     zpravy = messages();
   });
   EXPECT_EQ(zpravy,
-            QStringList{QString::fromUtf8("Inventuru nelze uzavřít: inventura je již uzavřena")});
+            QStringList{QString::fromUtf8("Inventuru nelze uzavřít\ninventura je již uzavřena")});
   EXPECT_TRUE(journal(cislo).isEmpty());
   EXPECT_DOUBLE_EQ(stock("100001", "01"), 4);
 }

@@ -38,7 +38,7 @@ TEST_F(NecitelnySklad, AStockCheckThatCannotReadTheStockStopsTheLine) {
     press(Qt::Key_F2);
   });
   ASSERT_EQ(zpravy.size(), 1) << zpravy.join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(zpravy[0].startsWith(QStringLiteral("Osetreni vyjimky: "))) << zpravy[0].toStdString();
+  EXPECT_TRUE(zpravy[0].startsWith(QStringLiteral("Osetreni vyjimky\n"))) << zpravy[0].toStdString();
   EXPECT_TRUE(zpravy[0].contains(tabulka)) << zpravy[0].toStdString();
   EXPECT_TRUE(otevreno) << "the editor stays";
   EXPECT_TRUE(naKusech);

@@ -416,7 +416,7 @@ TEST_F(PrehledSkladuTest, FailedRecountShowsTheReason) {
     press(Qt::Key_F9);
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(
-        messages()[0].startsWith(QStringLiteral("Rezervované množství karty nelze uložit: ")))
+        messages()[0].startsWith(QStringLiteral("Rezervované množství karty nelze uložit\n")))
         << messages()[0].toStdString();
     EXPECT_EQ(data.ffSortiment.state(), db::Dataset::State::Browse);
   });

@@ -253,8 +253,9 @@ TEST(Installation, FolderConfigurationAndStoreAreTheOwnersOnly) {
   {
     Started s(inst.absolutePath());
     ASSERT_FALSE(s.data.KonecProgramu) << ui::Messages::texts().join("; ").toStdString();
-    ASSERT_TRUE(s.data.ZapisPohybuVarPuj("100001", "01", "P1", "001", 10, 21, 5))
-        << s.data.ChybaPohybu().toStdString();
+    QString why;
+    ASSERT_TRUE(s.data.ZapisPohybuVarPuj("100001", "01", "P1", "001", 10, 21, 5, {}, &why))
+        << why.toStdString();
     int sideFiles = 0;
     for (const char* side : {"0001/dravix.db-wal", "0001/dravix.db-shm"}) {
       if (!QFileInfo::exists(inst.filePath(QLatin1String(side)))) continue;

@@ -335,9 +335,10 @@ TEST_P(StoreCheck, DemoStockEqualsItsJournalForEveryCard) {
   ui::Messages::clearRecorded();
   for (skl.first(); !skl.eof(); skl.next()) {
     const QString kav = skl["SKL_KAV"].asString(), ind = skl["SKL_IND"].asString();
+    QString why;
     EXPECT_TRUE(d.ZapisPohybuVar(kav, ind, QStringLiteral("0000000901"), pohyby::OpeDobropis,
-                                 100.0, 21.0, 1))
-        << kav.toStdString() << d.ChybaPohybu().toStdString();
+                                 100.0, 21.0, 1, {}, &why))
+        << kav.toStdString() << why.toStdString();
   }
   EXPECT_EQ(ui::Messages::texts(), QStringList());
 }
@@ -648,12 +649,13 @@ TEST_P(StoreCheck, EachDisagreementWrittenBehindTheProgramsBackIsNamed) {
          }));
          const QString cislo = QStringLiteral("0000000555");
          // One piece sold from the site's account, as the invoice posts it.
+         QString why;
          ASSERT_TRUE(d.ZapisPohybuZap(ext, pos, QString(), kav, cislo, pohyby::OpeOdprodej, 10, 21,
-                                      -1, QDate(2026, 12, 10)))
-             << d.ChybaPohybu().toStdString();
+                                      -1, QDate(2026, 12, 10), {}, &why))
+             << why.toStdString();
          ASSERT_TRUE(d.ZapisPohybuVarPuj(kav, v["SKL_IND"].asString(), cislo, pohyby::OpeProdej, 10,
-                                         21, -1))
-             << d.ChybaPohybu().toStdString();
+                                         21, -1, {}, &why))
+             << why.toStdString();
          db::Table vyp(d.database(), QStringLiteral("VYP"));
          ASSERT_TRUE(vyp.open());
          for (double hod : {5.0, 7.1}) {

@@ -409,12 +409,13 @@ TEST(ServerInstallation, StationRoleWorksAndCannotChangeTheTables) {
     ASSERT_TRUE(d.OpenffSor(0, "KAV")) << d.database().lastError().toStdString();
     ASSERT_TRUE(d.ffSortiment.findKey({"100001"})) << d.ffSortiment.lastError().toStdString();
     const double onLoan = d.ffSortiment["SOR_PUJ"].asFloat();
+    QString why;
     EXPECT_TRUE(d.ZapisPohybuZap("0000001", "001", "Stavba", "100001", "ROLE000001", pohyby::OpeZapujcka,
-                                 0, 0, 3, text::Clock::today()))
-        << d.ChybaPohybu().toStdString();
+                                 0, 0, 3, text::Clock::today(), {}, &why))
+        << why.toStdString();
     EXPECT_TRUE(d.ZapisPohybuZap("0000001", "001", "Stavba", "100001", "ROLE000002", pohyby::OpeVratka,
-                                 0, 0, -1, text::Clock::today()))
-        << d.ChybaPohybu().toStdString();
+                                 0, 0, -1, text::Clock::today(), {}, &why))
+        << why.toStdString();
     d.ffSortiment.refresh();
     EXPECT_EQ(d.ffSortiment["SOR_PUJ"].asFloat(), onLoan + 2);
     // Edits a customer.

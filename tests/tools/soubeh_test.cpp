@@ -59,10 +59,12 @@ class Soubeh : public dbtest::OnBothStores<TDataFixture> {
     setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_MAJ", v01 + v02}});
   }
   void lend(const char* ext, double kusy) {
+    QString why;
     ASSERT_TRUE(data.ZapisPohybuZap(QString::fromLatin1(ext), QStringLiteral("001"),
                                     QStringLiteral("Stavba"), kKarta, QStringLiteral("0000000001"),
-                                    pohyby::OpeZapujcka, 0, 0, kusy, text::Clock::today()))
-        << data.ChybaPohybu().toStdString();
+                                    pohyby::OpeZapujcka, 0, 0, kusy, text::Clock::today(), {},
+                                    &why))
+        << why.toStdString();
   }
 
   // The station program's arguments for this store.

@@ -28,6 +28,7 @@
 #include <iostream>
 #include <string>
 
+#include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
@@ -142,22 +143,26 @@ int main(int argc, char** argv) {
     if (op == QLatin1String("prodej")) {
       db::Table h(data.database(), QStringLiteral("FAO"));
       if (!novaHlavicka(pujc, h, "CIS_FAO", ext, pos)) return 5;
-      const fakodpro::Vysledek v = fakodpro::SlevovaPolozka(h, kav, kusy, 100, 19, 1, sazby);
-      if (v.ok && !dokonci(h)) return 5;
-      return vysledek(v.ok, v.odmitnuti, v.chyba);
+      QString chyba, odmitnuti;
+      const bool ok =
+          fakodpro::SlevovaPolozka(h, kav, kusy, 100, 19, 1, sazby, nullptr, &chyba, &odmitnuti);
+      if (ok && !dokonci(h)) return 5;
+      return vysledek(ok, odmitnuti, chyba);
     }
     const bool pujcka = op == QLatin1String("pujc");
     // The document the item belongs to, numbered as its window numbers it.
     db::Table h(data.database(), pujcka ? QStringLiteral("PUJ") : QStringLiteral("VRA"));
     if (!novaHlavicka(pujc, h, pujcka ? "CIS_PUJ" : "CIS_VRA", ext, pos)) return 5;
+    QString chyba, odmitnuti;
     const bool ok = data.ZapisPohybuZap(
         ext, pos, QStringLiteral("Stavba"), kav, h["HLA_DO1"].asString(),
         pujcka ? pohyby::OpeZapujcka : pohyby::OpeVratka, 0, 0, pujcka ? kusy : -kusy,
         text::Clock::today(),
         {pujcka ? pohyby::Hlidani::VolneKarty | pohyby::Hlidani::SkladKarty
                 : unsigned(pohyby::Hlidani::Stavba),
-         0});
-    return vysledek(ok, data.OdmitnutiPohybu(), data.ChybaPohybu());
+         0},
+        &chyba, &odmitnuti);
+    return vysledek(ok, odmitnuti, chyba);
   }
 
   if ((op == QLatin1String("vydej") || op == QLatin1String("vratkadod")) && arg.size() == 3) {
@@ -189,19 +194,21 @@ int main(int argc, char** argv) {
     for (int k = 0; k < n; ++k) {
       db::Table h(data.database(), QStringLiteral("FAO"));
       if (!novaHlavicka(pujc, h, "CIS_FAO", ext, pos)) return 5;
-      fakodpro::Vysledek v;
+      bool ok = false;
+      QString chyba, odmitnuti;
       if (k % 2 == 0) {
         // The markup editor takes the variant's purchase price as its base;
         // the clerk confirms a moment later.
         if (!skl.findKey({kav, ind})) return 5;
         const double nakupni = skl["SKL_SNC"].asFloat();
         QThread::msleep(2);
-        v = fakodpro::PrirazkovaPolozka(h, kav, ind, 1, nakupni * 1.25, 19, nakupni, sazby);
+        ok = fakodpro::PrirazkovaPolozka(h, kav, ind, 1, nakupni * 1.25, 19, nakupni, sazby,
+                                         nullptr, &chyba, &odmitnuti);
       } else {
-        v = fakodpro::SlevovaPolozka(h, kav, 1, 100, 19, 1, sazby);
+        ok = fakodpro::SlevovaPolozka(h, kav, 1, 100, 19, 1, sazby, nullptr, &chyba, &odmitnuti);
       }
-      if (!v.ok) {
-        std::fprintf(stderr, "%s\n", qPrintable(v.zprava()));
+      if (!ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(hlaseni::NezapsanaPolozka(odmitnuti, chyba)));
         return 5;
       }
       if (!dokonci(h)) return 5;

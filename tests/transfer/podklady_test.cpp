@@ -191,7 +191,7 @@ TEST_F(Podklady, ARowWhoseQuantityIsNoNumberIsReportedAndLeftOut) {
 // rows it counts.
 TEST_F(Podklady, AFileThatClaimsMoreThanItHoldsIsRefusedAndPostsNothing) {
   const QString odmitnuto =
-      QStringLiteral("Osetreni vyjimky: Soubor %1 není čitelný soubor DBF: ").arg(soubor());
+      QStringLiteral("Osetreni vyjimky\nSoubor %1 není čitelný soubor DBF: ").arg(soubor());
   struct Case {
     const char* jak;
     std::function<bool(const QString&)> poskod;

@@ -361,7 +361,7 @@ TEST_F(Import, PriceListUpdatesTheDescriptionOfCardsAndAddsNewOnesWithTheirVaria
 // Files that are not transfer files of this format, whatever way they are
 // damaged, are refused whole with the reason in Czech.
 TEST_F(Import, FilesThatAreRefusedStoreNothing) {
-  const QString poskozen = QString::fromUtf8("Soubor poškozen, nebo špatný formát.: ");
+  const QString poskozen = QString::fromUtf8("Soubor poškozen, nebo špatný formát.\n");
   const QString nic = QString::fromUtf8("\nNic nebylo uloženo.");
   const QStringList vydejka = {
       R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
@@ -587,7 +587,7 @@ TEST_F(Import, NumbersAndKeysThatDoNotFitTheirFieldsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.jak);
-    odmitnut(c.radky, QString::fromUtf8("Soubor poškozen, nebo špatný formát.: ") +
+    odmitnut(c.radky, QString::fromUtf8("Soubor poškozen, nebo špatný formát.\n") +
                           QString::fromUtf8(c.doklad) + QString::fromUtf8(" je odmítnut, ") +
                           QString::fromUtf8(c.hodnota) + c.proc +
                           QString::fromUtf8("\nNic nebylo uloženo."));
@@ -733,7 +733,7 @@ TEST_F(Import, AFaultStoresNothingOfItsDocumentAndSaysWhatWasStoredBefore) {
                    "</ZAPUJCKY>"}));
   ASSERT_EQ(messages().size(), 1);
   const QString z = messages().first();
-  EXPECT_TRUE(z.startsWith(QString::fromUtf8("Soubor poškozen, nebo špatný formát.: "))) << z.toStdString();
+  EXPECT_TRUE(z.startsWith(QString::fromUtf8("Soubor poškozen, nebo špatný formát.\n"))) << z.toStdString();
   EXPECT_TRUE(z.endsWith(QString::fromUtf8(
       "\nPřed chybou bylo uloženo: odběratelé (nových odběratelů 1, poboček 0).")))
       << z.toStdString();

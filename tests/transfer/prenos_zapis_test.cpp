@@ -364,7 +364,7 @@ TEST_F(Zapis, AFailedExportSaysWhyAndLeavesNoFileBehind) {
   prikaz("ExportSkladuPujcovna");
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages().first().startsWith(
-      QString::fromUtf8("Export do souboru %1 se nezdařil: ").arg(chybna)))
+      QString::fromUtf8("Export do souboru %1 se nezdařil\n").arg(chybna)))
       << messages().first().toStdString();
   EXPECT_FALSE(QFileInfo::exists(chybna));
 

@@ -233,7 +233,7 @@ TEST_F(Ucto, AnAmountTooLongForItsColumnsStopsTheExport) {
   dialog("01.11.2026", "30.11.2026", "7");
   vyberSoubor(soubor);
   exportuj();
-  EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Export do souboru %1 se nezdařil: částka "
+  EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Export do souboru %1 se nezdařil\nčástka "
                                                      "1000000000000000.00 faktury 7 se nevejde do "
                                                      "záznamu")
                                         .arg(soubor)});
@@ -282,7 +282,7 @@ TEST_F(Ucto, AFailedWriteKeepsTheEarlierFileAndSaysWhy) {
   }
   EXPECT_EQ(messages(),
             (QStringList{ui::FileDialog::replaceQuestion(soubor),
-                         QString::fromUtf8("Export do souboru %1 se nezdařil: složka je jen pro čtení")
+                         QString::fromUtf8("Export do souboru %1 se nezdařil\nsložka je jen pro čtení")
                              .arg(soubor)}));
   EXPECT_EQ(precti(soubor), golden());
   EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"UNIX.DAV"});

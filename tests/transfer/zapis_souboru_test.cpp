@@ -132,7 +132,7 @@ TEST_F(ZapisSouboru, AFullDiskKeepsTheOldFileOfEveryKindAndTellsWhy) {
          vyberSoubor(souborNa(QStringLiteral("Sortiment.xml")));
          prikaz("ExportSortimentu");
        },
-       QString::fromUtf8("Export do souboru %1 se nezdařil: disk je plný").arg(souborNa(QStringLiteral("Sortiment.xml")))},
+       QString::fromUtf8("Export do souboru %1 se nezdařil\ndisk je plný").arg(souborNa(QStringLiteral("Sortiment.xml")))},
       {"a report's text file", souborNa(QStringLiteral("SestavaTest.txt")),
        [&] { radky(tabulka, 3); }, [&] { radky(tabulka, 400); },
        [&] { sestavy->UlozText(tabulka, QStringLiteral("SestavaTest.txt")); },

@@ -18,6 +18,7 @@
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/navigator.h"
+#include "tests/support/ztracenatabulka.h"
 
 namespace {
 
@@ -446,6 +447,59 @@ TEST(GridOverTable, ShowsFirstRowsWithoutReadingTheTable) {
   EXPECT_EQ(t["ITM_KAV"].asString(), "001999");
   t.prior();
   EXPECT_EQ(grid.selectionModel()->selectedRows().value(0).row(), 1998);
+}
+
+// A table that cannot be read never looks like an empty list: the cells
+// it could not read stay blank, and the grid says why once, after the event
+// in which the model met the fault, under the lists' handler text. Read
+// anew while it still cannot be read, it shows no rows and says so again.
+TEST(GridOverTable, ATableThatCannotBeReadSaysWhyOnceInsteadOfShowingNothing) {
+  QTemporaryDir dir;
+  db::Database store;
+  openItems(store, dir.path());
+  ASSERT_FALSE(HasFatalFailure());
+  fillItems(store, 600);
+  ASSERT_FALSE(HasFatalFailure());
+  db::Table t(store, "ITM");
+  ui::Grid grid;
+  showByCard(grid, t);
+  ASSERT_FALSE(HasFatalFailure());
+  QCoreApplication::processEvents();
+  auto* m = grid.datasetModel();
+  ASSERT_EQ(m->rowCount(), 600);
+  ASSERT_EQ(m->text(0, 0), "000000");
+  EXPECT_EQ(m->readFault(), QString());
+
+  ui::Messages::startRecording();
+  const QString table = ZtratTabulku(store, dir.path(), "ITM");
+  // The last page was never read: the view meets the fault while it paints.
+  grid.scrollToBottom();
+  grid.viewport()->repaint();
+  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << "no box inside the view's paint";
+  EXPECT_FALSE(m->readFault().isEmpty());
+  EXPECT_TRUE(m->readFault().contains(table)) << m->readFault().toStdString();
+  EXPECT_EQ(m->text(599, 0), QString());
+  QCoreApplication::processEvents();
+  const QString shown = QString::fromUtf8("Ošetření vyjímky") + QLatin1Char('\n') + m->readFault();
+  EXPECT_EQ(ui::Messages::texts(), QStringList{shown});
+  // Painted again and scrolled over: nothing more is read or told.
+  const qint64 fetched = m->rowsFetched();
+  grid.scrollToTop();
+  grid.viewport()->repaint();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ui::Messages::texts(), QStringList{shown});
+  EXPECT_EQ(m->rowsFetched(), fetched);
+
+  // Read anew: the rows cannot be counted, the list shows none and says why.
+  ui::Messages::clearRecorded();
+  m->reload();
+  EXPECT_EQ(m->rowCount(), 0);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(ui::Messages::texts().size(), 1);
+  EXPECT_TRUE(ui::Messages::texts()[0].startsWith(QString::fromUtf8("Ošetření vyjímky\n")))
+      << ui::Messages::texts()[0].toStdString();
+  EXPECT_TRUE(ui::Messages::texts()[0].contains(table));
+  ui::Messages::stopRecording();
 }
 
 // A cursor that stood on the first row when another cursor added a row
