@@ -144,6 +144,22 @@ bool UlozHlavickuDokladu(db::Table& h) {
   return false;
 }
 
+bool UlozPredZavrenim(ui::Form& okno, db::Table& h, const QString& text) {
+  okno.takeFocusedInput();
+  if (!Upravuje(h)) return true;
+  if (h.post()) {
+    // Edited on, as between the steps: the window may still stay open (a
+    // print that fails), and the overview's store after it has nothing left.
+    h.edit();
+    return true;
+  }
+  // A field another station changed meanwhile: the window shows the header
+  // as stored, to be typed again; any other refusal keeps what was typed.
+  if (ui::answerChangedElsewhere(h, [&h] { h.edit(); })) return false;
+  ui::Messages::warning(ChybaZapisu(text, h.lastError()));
+  return false;
+}
+
 bool UlozVTransakci(db::Table& t, const QString& text,
                     const std::function<void(db::Database&)>& zapis,
                     const std::function<void()>& poChybe) {
