@@ -135,6 +135,19 @@ QString UzamcenoJinouStanici(const QString& duvod, db::Fault druh) {
   return text + QLatin1Char('\n') + duvod;
 }
 
+void KonecUpravyPartnera(db::Table& t) {
+  const QString duvod = t.lastError();
+  const db::Fault druh = t.lastFault();
+  if (Upravuje(t)) t.cancel();
+  try {
+    t.refresh();
+  } catch (const db::Error&) {
+    // The store cannot be read now (the server gone): the list reads the
+    // row again at its next move; the message says why already.
+  }
+  ui::Messages::warning(UzamcenoJinouStanici(duvod, druh));
+}
+
 bool UlozHlavickuDokladu(db::Table& h) {
   if (h.post()) return true;
   // The list shows the header as the other station stored it.

@@ -90,6 +90,10 @@ QString ChybaZapisu(const QString& text, const QString& duvod);
 // on a second line unless it is the lock or the change of another station
 // (druh, the kind of the refusal).
 QString UzamcenoJinouStanici(const QString& duvod, db::Fault druh = db::Fault::Other);
+// A customer's or supplier's edit the store refused (t's last post): the
+// edit is dropped, the row shown as stored when the store can be read, and
+// "Zákazník uzamčen jinou stanicí" said with the reason.
+void KonecUpravyPartnera(db::Table& t);
 // Posts the header of a document its window has closed with OK; a store
 // that refuses says why ("Hlavičku dokladu nelze uložit"). False then.
 bool UlozHlavickuDokladu(db::Table& h);
