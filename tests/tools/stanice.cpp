@@ -221,9 +221,11 @@ int main(int argc, char** argv) {
     if (!waitFor("go")) return 4;
     db::Table h(data.database(), QStringLiteral("FAO"));
     if (!novaHlavicka(pujc, h, "CIS_FAO", ext, pos)) return 5;
-    const fakodpro::Vysledek v = fakodpro::PrirazkovaPolozka(h, kav, ind, kusy, 60, 19, 50, sazby);
-    if (v.ok && !dokonci(h)) return 5;
-    return vysledek(v.ok, v.odmitnuti, v.chyba);
+    QString chyba, odmitnuti;
+    const bool ok = fakodpro::PrirazkovaPolozka(h, kav, ind, kusy, 60, 19, 50, sazby, nullptr,
+                                                &chyba, &odmitnuti);
+    if (ok && !dokonci(h)) return 5;
+    return vysledek(ok, odmitnuti, chyba);
   }
 
   if (op == QLatin1String("faktury") && arg.size() == 5) {
