@@ -238,7 +238,7 @@ bool TDokladDobropis::zapisRadku(double zmena, bool sleva, double drzeno) {
   }
   soucty::Castka castka;
   double nakupni = 0;
-  QString odmitnuti, chyba;
+  QString odmitnuti, chyba, prepocet;
   const bool ok = ZapisKroku(
       [&](QString& why) {
         db::Database& db = h.database();
@@ -276,6 +276,7 @@ bool TDokladDobropis::zapisRadku(double zmena, bool sleva, double drzeno) {
           return false;
         }
         nakupni = Data->NakupniPohybu();
+        prepocet = Data->PrepocetPohybu();
         soucty::Soucty s = soucty::Soucty::Z(h);
         castka = s.pridej(sazby, typ, zmena * p, zmena * nakupni, d);
         s.zapis(h);
@@ -301,5 +302,8 @@ bool TDokladDobropis::zapisRadku(double zmena, bool sleva, double drzeno) {
     obs["DOK_NCC"] = obs["DOK_NCC"].asFloat() + zmena * nakupni;
   }
   if (!obs.post()) throw db::Error(obs.lastError());
+  // The card's stock disagreed with its journal and was rebuilt before the
+  // line was posted; said once the step is stored.
+  if (!prepocet.isEmpty()) ui::Messages::show(prepocet);
   return true;
 }

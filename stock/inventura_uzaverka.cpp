@@ -221,7 +221,10 @@ void pridejSoucty(db::Table& h, const Plan::Dil& d) {
   if (d.dan == double(Data->SazbaDphNulova)) h["HLA_Z00"] = h["HLA_Z00"].asFloat() + z;
 }
 
-void provedPlan(Kurzory& k, db::Table& h, const QString& cislo, const Plan& p, int rezim) {
+// prepocty gets what the postings said of a variant's stock rebuilt from
+// its journal before they posted.
+void provedPlan(Kurzory& k, db::Table& h, const QString& cislo, const Plan& p, int rezim,
+                QStringList& prepocty) {
   for (const Plan::Radek& r : p.radky) {
     if (!k.ipl.findKey({cislo, r.kav})) throw db::Error(QString::fromUtf8("řádek karty %1 chybí").arg(r.kav));
     k.ipl.edit();
@@ -252,6 +255,7 @@ void provedPlan(Kurzory& k, db::Table& h, const QString& cislo, const Plan& p, i
               QString::fromUtf8(" %1, varianta %2. Inventura zůstává neuzavřena, sklad se nezměnil.")
                   .arg(d.kav.trimmed(), d.ind.trimmed()),
           Data->ChybaPohybu())};
+    if (const QString t = Data->PrepocetPohybu(); !t.isEmpty()) prepocty << t;
     pridejSoucty(h, d);
   }
   if (rezim != 1) h["HLA_EDT"] = true;
@@ -277,6 +281,7 @@ bool UkonceniInventury(QWidget& doklad, const QString& cislo, int rezim) {
   db::Database& db = h.database();
   const QString nelze = rezim == 1 ? QString::fromUtf8("Stavy inventury nelze upravit")
                                    : QString::fromUtf8("Inventuru nelze uzavřít");
+  QStringList prepocty;
   try {
     Kurzory k(db);
     Plan plan;
@@ -306,7 +311,8 @@ bool UkonceniInventury(QWidget& doklad, const QString& cislo, int rezim) {
       const Plan p = sestavPlan(k, cislo, rezim, {});
       if (p.zbytky != plan.zbytky)
         throw db::Error(QString::fromUtf8("stav skladu se mezitím změnil, spusťte uzavření znovu"));
-      provedPlan(k, h, cislo, p, rezim);
+      prepocty.clear();
+      provedPlan(k, h, cislo, p, rezim, prepocty);
     });
   } catch (const Odmitnuti& o) {
     obnovKartu();
@@ -317,6 +323,8 @@ bool UkonceniInventury(QWidget& doklad, const QString& cislo, int rezim) {
     ui::Messages::warning(ChybaZapisu(nelze, e.message()));
     return false;
   }
+  // Told once the closing is stored (a rollback undoes the rebuilds too).
+  for (const QString& t : prepocty) ui::Messages::show(t);
   try {
     db::Table& pol = Data->ffInvePol;
     if (pol.active() && !pol.isEmpty()) pol.refresh();

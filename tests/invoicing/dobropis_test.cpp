@@ -61,6 +61,27 @@ TEST_F(DobropisTest, GoodsTakenBackComeIntoTheStockAndTheTotal) {
   EXPECT_DOUBLE_EQ(v["HLA_PCA"].toDouble(), 642.6);
 }
 
+// A stock that disagrees with its journal is rebuilt from the journal
+// before the line is posted, and the window says to what.
+TEST_F(DobropisTest, AStockRebuiltBeforeTheLineIsToldWithItsFigure) {
+  setFields(QStringLiteral("SKL"), {QStringLiteral("000123"), QStringLiteral("01")},
+            {{"SKL_STA", 12.0}});  // the journal ends at 10
+  QStringList poPrvnim;
+  novyDobropis([&](TDokladDobropis& d) {
+    zakaznik(d);
+    novyRadek({"000123", "01", "3"});
+    poPrvnim = messages();
+    novyRadek({"000123", "01", "1"});
+  });
+  EXPECT_EQ(poPrvnim, QStringList{QString::fromUtf8(
+                          "Karta 000123, varianta 01: zásoba přepočtena podle deníku na 10")});
+  // In step after the rebuild: the second line rebuilds nothing.
+  EXPECT_EQ(messages(), poPrvnim);
+  EXPECT_EQ(denRows(QStringLiteral("0000000012")),
+            (QStringList{"008 000123/01 3 600", "008 000123/01 1 200"}));
+  EXPECT_DOUBLE_EQ(sta("000123", "01"), 14);
+}
+
 // The purchase price changed by another station after the editor showed
 // it: the line and the header take the price the journal row is valued with.
 TEST_F(DobropisTest, APurchasePriceChangedAfterTheEditorShowedItIsThePostedOne) {
