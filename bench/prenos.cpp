@@ -28,18 +28,24 @@
 #include <memory>
 
 #include "core/tables.h"
-#include "platform/db/collation.h"
-#include "platform/xml/xmlstreamwriter.h"
 #include "core/tdata.h"
+#include "core/zpravy.h"
+#include "platform/db/collation.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "platform/text/cp1250.h"
-#include "platform/ui/messages.h"
+#include "platform/xml/xmlstreamwriter.h"
 #include "rental/tdatapujc.h"
 #include "transfer/tdataimport.h"
 
 namespace {
+
+// The runs have no windows: what a transfer tells is kept here.
+SberZprav& bezOken() {
+  static SberZprav sber;
+  return sber;
+}
 
 constexpr int kCards = 20000;
 constexpr int kSites = 2000;
@@ -543,7 +549,7 @@ void fail(benchmark::State& st, const std::exception& e) { st.SkipWithError(e.wh
 
 void exportSor(benchmark::State& st) {
   for (auto _ : st)
-    if (!files->full->import->ExportSortimentu(files->out("sor-ours.xml"))) st.SkipWithError("export");
+    if (!files->full->import->ExportSortimentu(files->out("sor-ours.xml"), bezOken())) st.SkipWithError("export");
 }
 void exportSorRaw(benchmark::State& st) {
   for (auto _ : st) rawWrite(files->out("sor-raw.xml"), files->sor);
@@ -557,7 +563,7 @@ void exportSorSql(benchmark::State& st) {
 }
 void exportZap(benchmark::State& st) {
   for (auto _ : st)
-    if (!files->full->import->ExportVsechZapujcek(files->out("zap-ours.xml"))) st.SkipWithError("export");
+    if (!files->full->import->ExportVsechZapujcek(files->out("zap-ours.xml"), bezOken())) st.SkipWithError("export");
 }
 void exportZapRaw(benchmark::State& st) {
   for (auto _ : st) rawWrite(files->out("zap-raw.xml"), files->zap);
@@ -578,7 +584,7 @@ void importSor(benchmark::State& st) {
       TData* before = Data;
       auto s = std::make_unique<Store>();
       st.ResumeTiming();
-      if (!s->import->ImportSouboru(f)) st.SkipWithError("import");
+      if (!s->import->ImportSouboru(f, bezOken())) st.SkipWithError("import");
       st.PauseTiming();
       s.reset();
       Data = before;
@@ -637,7 +643,7 @@ bool stejnyKatalog(const QString& soubor, const QByteArray& bytes) {
   for (int strana = 0; strana < 2; ++strana) {
     Store s;  // an empty store with its tables
     const QString file = s.file();
-    if (strana == 0) ok = s.import->ImportSouboru(soubor);
+    if (strana == 0) ok = s.import->ImportSouboru(soubor, bezOken());
     s.data.database().close();
     if (strana == 1) rawImportSor(file, bytes);
     karty[strana] = obsah(file, "Sor0001", "SOR_KAV");
@@ -658,10 +664,10 @@ void importZap(benchmark::State& st) {
     {
       auto s = std::make_unique<Store>(d.path());
       st.ResumeTiming();
-      if (!s->import->ImportSouboru(f)) st.SkipWithError("import");
+      if (!s->import->ImportSouboru(f, bezOken())) st.SkipWithError("import");
       st.PauseTiming();
-      if (ui::Messages::texts().size() != kSites) st.SkipWithError("a loan was refused");
-      ui::Messages::clearRecorded();
+      if (bezOken().zpravy.texty().size() != kSites) st.SkipWithError("a loan was refused");
+      bezOken().zpravy.clear();
     }
     st.ResumeTiming();
   }
@@ -714,7 +720,6 @@ int main(int argc, char** argv) {
   }
   int n = int(rest.size());
   benchmark::Initialize(&n, rest.data());
-  ui::Messages::startRecording();
   text::Clock::setFixed(QDate(2026, 12, 15));
 
   Files f;
@@ -733,8 +738,8 @@ int main(int argc, char** argv) {
     Data = &f.full->data;
     DataPujc = f.full->pujc.get();
     DataImport = f.full->import.get();
-    if (!f.full->import->ExportSortimentu(f.out("sor.xml")) ||
-        !f.full->import->ExportVsechZapujcek(f.out("zap.xml")))
+    if (!f.full->import->ExportSortimentu(f.out("sor.xml"), bezOken()) ||
+        !f.full->import->ExportVsechZapujcek(f.out("zap.xml"), bezOken()))
       throw std::runtime_error("the files to read could not be written");
     f.sor = readFile(f.out("sor.xml"));
     f.zap = readFile(f.out("zap.xml"));

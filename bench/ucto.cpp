@@ -46,7 +46,7 @@
 #include "platform/text/rounding.h"
 #include "platform/ui/messages.h"
 #include "rental/tdatapujc.h"
-#include "transfer/exportucto.h"
+#include "transfer/ucto.h"
 
 namespace {
 

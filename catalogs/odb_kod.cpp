@@ -105,10 +105,6 @@ void BezVychozihoTlacitka(QWidget* okno) {
   }
 }
 
-bool Upravuje(const db::Dataset& ds) {
-  return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
-}
-
 void TUlozenyRadek::zachovej(db::Dataset& ds) {
   hodnoty_.clear();
   for (int i = 0; i < int(ds.fieldDefs().size()); ++i) hodnoty_ << ds.value(i);
@@ -121,10 +117,6 @@ void TUlozenyRadek::obnov(db::Dataset& ds) {
   const auto& defs = ds.fieldDefs();
   for (int i = 0; i < int(defs.size()) && i < hodnoty_.size(); ++i)
     if (defs[size_t(i)].isStored()) ds.setValue(i, hodnoty_[i]);
-}
-
-QString ChybaZapisu(const QString& text, const QString& duvod) {
-  return duvod.trimmed().isEmpty() ? text : text + QStringLiteral(": ") + duvod;
 }
 
 QString UzamcenoJinouStanici(const QString& duvod, db::Fault druh) {

@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <functional>
 
+#include "core/hlaseni.h"
 #include "platform/db/fault.h"
 
 class QKeySequence;
@@ -67,8 +68,6 @@ void DalsiStranka(QWidget* pole, QTabWidget* stranky, QWidget* stranka, QWidget*
 // Buttons of an editor that Enter never presses on its own.
 void BezVychozihoTlacitka(QWidget* okno);
 
-// True in edit or insert state.
-bool Upravuje(const db::Dataset& ds);
 
 // The edit buffer of a row being inserted, kept so that a failed store can
 // put it back after the transaction was rolled back.
@@ -83,8 +82,6 @@ class TUlozenyRadek {
   QVariantList hodnoty_;
 };
 
-// The message of a store that failed: text, then the reason when there is one.
-QString ChybaZapisu(const QString& text, const QString& duvod);
 // The message of every failed new or edit command of the customer and
 // supplier windows: "Zákazník uzamčen jinou stanicí", and the store's reason
 // on a second line unless it is the lock or the change of another station

@@ -14,6 +14,7 @@
 #include "catalogs/editor_casti.h"
 #include "catalogs/varianty.h"
 #include "controls/editlumeta.h"
+#include "core/ceniky.h"
 #include "core/tdata.h"
 #include "core/windows/ukaz.h"
 #include "platform/db/database.h"
@@ -381,7 +382,7 @@ bool TSorEdit::ulozNovou() {
     sor["SOR_KAV"] = kav;
     sor["SOR_DAN"] = dan;
     zapisKartu(sor, obj, hmo, bal, plo, otv);
-    for (int i = 0; i < 5; ++i) sor[QStringLiteral("SOR_PC%1").arg(i + 1)] = pc[i];
+    for (int i = 0; i < ceniky::kPocet; ++i) sor[ceniky::PoleCeny(i)] = pc[i];
     if (!sor.post()) throw Odmitnuti{sor.lastError()};
 
     db::Table skl(dbs, QStringLiteral("SKL"));

@@ -98,3 +98,11 @@ void Otevrena(db::Table& t, const QString& index) {
 }
 
 }  // namespace hlaseni
+
+QString ChybaZapisu(const QString& text, const QString& duvod) {
+  return duvod.trimmed().isEmpty() ? text : text + QStringLiteral(": ") + duvod;
+}
+
+bool Upravuje(const db::Dataset& ds) {
+  return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
+}

@@ -5,6 +5,7 @@
 #include <QString>
 
 namespace db {
+class Dataset;
 class Table;
 }
 
@@ -53,3 +54,9 @@ bool Otevri(db::Table& t, const QString& index, QString* duvod);
 void Otevrena(db::Table& t, const QString& index);
 
 }  // namespace hlaseni
+
+// The message of a store that failed: text, then the reason when there is one.
+QString ChybaZapisu(const QString& text, const QString& duvod);
+
+// True in edit or insert state.
+bool Upravuje(const db::Dataset& ds);

@@ -26,6 +26,27 @@ QString ChybaCeny(double cena, const QString& nazev) {
   return QString();
 }
 
+QString ChybaJednotkoveCeny(double cena, const QString& nazev) {
+  QString e = ChybaCeny(cena, nazev);
+  if (e.isEmpty() && cena < 0) e = nazev + QString::fromUtf8(" nesmí být záporná");
+  return e;
+}
+
+QString ChybaPohybu(Denik denik, const QString& ope, double kusy, bool jenHodnota) {
+  const Pohyb* p = NajdiPohyb(denik, ope);
+  if (!p) {
+    const char* denikText = denik == Denik::Sklad      ? "skladového deníku"
+                            : denik == Denik::Pujcovna ? "deníku půjčovny"
+                                                       : "deníku zápůjček";
+    return QString::fromUtf8("Kód pohybu „%1“ nepatří do %2")
+        .arg(ope, QString::fromUtf8(denikText));
+  }
+  if (jenHodnota) return QString();
+  if (p->jenHodnota)
+    return QString::fromUtf8("Pohyb s kódem %1 nese jen hodnotu, ne kusy").arg(ope.trimmed());
+  return ChybaKusu(kusy);
+}
+
 QString ChybaSazby(double dan) {
   if (!std::isfinite(dan)) return QString::fromUtf8("Sazba DPH není platné číslo");
   if (dan < 0 || dan > 100)

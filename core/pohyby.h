@@ -21,7 +21,9 @@ inline const QString OpeProdej = QStringLiteral("004");          // sale (-)
 inline const QString OpeUctenka = QStringLiteral("005");         // sale on a cash receipt
 inline const QString OpeSlevaObchodni = QStringLiteral("300");   // commercial discount, value only
 inline const QString OpeSlevaMnozstevni = QStringLiteral("204"); // quantity discount, value only
-// Special discounts of an invoice line, value only.
+// Special discounts of an invoice line, value only; a cash receipt knows
+// the first of them only.
+inline const QString OpeSlevaSpecialniUctenky = QStringLiteral("104");
 inline const QString OpeSlevaSpecialni =
     QStringLiteral("104,305,306,307,308,309,310,311,312,313,314");
 inline const QString OpeDobropisSlevaSpecialni = QStringLiteral("108");  // value only
@@ -36,6 +38,79 @@ inline const QString OpeZapujcka = QStringLiteral("001");      // loan (+), corr
 inline const QString OpeVratka = QStringLiteral("002");        // return (-)
 inline const QString OpeOdprodej = QStringLiteral("003");      // sale of rented items (-)
 inline const QString OpeOpravaVratky = QStringLiteral("004");  // return correction -(new - old)
+
+// A return of lent items or the correction of one: a return's movement
+// wherever the loan journal is read by kind.
+inline bool VratkaZapujcky(const QString& ope) {
+  return ope == OpeVratka || ope == OpeOpravaVratky;
+}
+
+// The journals.
+enum class Denik {
+  Sklad,     // stock journal DEN0001
+  Pujcovna,  // rental-store journal DEP0001
+  Zapujcky,  // loan journal ZAP0001
+};
+
+// True when code occurs in the comma-separated list.
+inline bool KodVSeznamu(const QString& code, const QString& list) {
+  const QString c = code.trimmed();
+  if (c.isEmpty()) return false;
+  for (const QString& part : list.split(QLatin1Char(',')))
+    if (part.trimmed() == c) return true;
+  return false;
+}
+
+// The movement codes of a journal (a list stands for each of its codes).
+struct Pohyb {
+  Denik denik;
+  const QString& kody;
+  bool jenHodnota;  // a value-only row: no pieces
+};
+
+inline const Pohyb kPohyby[] = {
+    {Denik::Sklad, OpeDobropis, false},
+    {Denik::Sklad, OpeDobropisSleva, true},
+    {Denik::Sklad, OpeInventura, false},
+    {Denik::Sklad, OpeDodavka, false},
+    {Denik::Sklad, OpeVydej, false},
+    {Denik::Sklad, OpePrijem, false},
+    {Denik::Sklad, OpeProdej, false},
+    {Denik::Sklad, OpeUctenka, false},
+    {Denik::Sklad, OpeSlevaObchodni, true},
+    {Denik::Sklad, OpeSlevaMnozstevni, true},
+    {Denik::Sklad, OpeSlevaSpecialni, true},
+    {Denik::Sklad, OpeDobropisSlevaSpecialni, true},
+    {Denik::Pujcovna, OpeDodavka, false},
+    {Denik::Pujcovna, OpeVydej, false},
+    {Denik::Pujcovna, OpePrijem, false},
+    {Denik::Pujcovna, OpeProdej, false},
+    {Denik::Pujcovna, OpeVratkaDodavateli, false},
+    {Denik::Zapujcky, OpeZapujcka, false},
+    {Denik::Zapujcky, OpeVratka, false},
+    {Denik::Zapujcky, OpeOdprodej, false},
+    {Denik::Zapujcky, OpeOpravaVratky, false},
+};
+
+// The movement of a code in a journal; nullptr for a code it does not know.
+inline const Pohyb* NajdiPohyb(Denik denik, const QString& kod) {
+  for (const Pohyb& p : kPohyby)
+    if (p.denik == denik && KodVSeznamu(kod, p.kody)) return &p;
+  return nullptr;
+}
+
+// The code lists a document's rows are gathered by (TData::GetDoklad,
+// GetDobropis): its priced rows, its special, quantity and commercial
+// discounts.
+struct KodyDokladu {
+  QString cenik, specialni, mnozstevni, obchodni;
+};
+inline const KodyDokladu KodyFaktury{OpeProdej, OpeSlevaSpecialni, OpeSlevaMnozstevni,
+                                     OpeSlevaObchodni};
+inline const KodyDokladu KodyUctenky{OpeProdej, OpeSlevaSpecialniUctenky, OpeSlevaMnozstevni,
+                                     OpeSlevaObchodni};
+inline const KodyDokladu KodyDobropisu{OpeDobropis, OpeDobropisSlevaSpecialni, OpeDobropisSleva,
+                                       OpeSlevaObchodni};
 
 // What a posting makes sure of before it writes, inside its transaction
 // (the store's writer lock held), against the figures as they are at that
@@ -80,14 +155,5 @@ struct ZapisPolozky {
   // editor stays open with what was typed, to try again or to leave.
   bool selhalo = false;
 };
-
-// True when code occurs in the comma-separated list.
-inline bool KodVSeznamu(const QString& code, const QString& list) {
-  const QString c = code.trimmed();
-  if (c.isEmpty()) return false;
-  for (const QString& part : list.split(QLatin1Char(',')))
-    if (part.trimmed() == c) return true;
-  return false;
-}
 
 }  // namespace pohyby

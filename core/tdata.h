@@ -20,6 +20,11 @@
 #include "platform/mem/memtable.h"
 
 class TFFEngineManager;
+namespace soucty {
+enum class Druh;
+enum class Odpocet;
+struct Soucty;
+}  // namespace soucty
 
 class TData : public QObject, public Config {
   Q_OBJECT
@@ -126,10 +131,12 @@ class TData : public QObject, public Config {
   // Why the last posting failed, in the store's words (a write refused, the
   // transaction that cannot start or commit because the store is busy or
   // damaged, a table that cannot be read) or refused its arguments before
-  // writing anything (a quantity that is not whole pieces within the limit,
-  // a price or value that is no finite number within it, a VAT rate outside
-  // 0 to 100: core/kontrola_pohybu.h); empty after a success and after a
-  // refusal of the routine itself (a card or variant that is not there).
+  // writing anything (a code the journal does not know, pieces with a
+  // value-only code, a quantity that is no finite number of pieces within
+  // the limit, a unit price below zero, a price or value that is no finite
+  // number within the limit, a VAT rate outside 0 to 100:
+  // core/kontrola_pohybu.h); empty after a success and after a refusal of
+  // the routine itself (a card or variant that is not there).
   QString ChybaPohybu() const { return chybaPohybu_; }
   // What a window shows for a posting that failed: "Nepotvrzen zápis do
   // karty", and ChybaPohybu on the next line when there is a reason.
@@ -219,6 +226,9 @@ class TData : public QObject, public Config {
   // use; nullptr without a batch. A db::Error when it cannot be opened.
   db::Table* kurzorDavky(const QString& klic, const QString& index);
   enum class StockPosting { Var, VarPuj, Sleva, Provize };
+  // Why the arguments of a stock posting cannot be written, or empty.
+  QString chybaArgumentu(StockPosting kind, const QString& ope, const QString& opeRozdil,
+                         double cena, double cena2, double dan, double kusy) const;
   bool postStock(StockPosting kind, const QString& kav, const QString& ind, const QString& dok,
                  const QString& ope, const QString& opeRozdil, double cena, double cena2,
                  double dan, double kusy, const Hlidani& hlidani = {});
@@ -293,7 +303,7 @@ class TData : public QObject, public Config {
     QList<double> sazbyMimo;  // the rates of no group, each once
     QString mimo;             // the warning naming those lines; empty when none
   };
-  bool headerTotals(bool pujc, const QString& doklad, int druh, SouctyHlavicky& s,
+  bool headerTotals(bool pujc, const QString& doklad, soucty::Druh druh, SouctyHlavicky& s,
                     QString* duvod);
   // Totals of many documents in a row (the document lists): while a batch
   // lives, HlaHod, HlaHodPujc and GetPlacenoFaktura read each document's
@@ -386,13 +396,16 @@ class TData : public QObject, public Config {
   static QString Mezery(int n);
 
  private:
-  struct DokladSoucty;
   // False with the reason in *duvod; what it has to say besides goes to
   // zpravy (none: dropped).
   bool fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const QString& cenik,
                     const QString& specialni, const QString& mnozstevni,
                     const QString& obchodni, int typ, QString* duvod, Zpravy* zpravy);
-  void applyInvoiceDiscounts(const QString& doklad, DokladSoucty& s);
+  // DokladObsah filled with the rows of a kind of document, by its filler.
+  bool fillKind(bool pujc, const QString& doklad, soucty::Druh druh, QString* duvod);
+  // The discount rows of a document taken off its totals; a table that
+  // cannot be read raises db::Error.
+  void odectiSlevy(const QString& doklad, soucty::Soucty& s, soucty::Odpocet o);
 
  public:
   // (end of document content)

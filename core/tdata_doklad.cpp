@@ -56,90 +56,34 @@ bool headerOf(db::Table& h, const QString& doklad) {
 
 }  // namespace
 
-// Totals of a document by VAT group while its rows are read, and the lines
-// whose rate fits no group.
-struct TData::DokladSoucty {
-  double nakup = 0, hrube = 0;
-  double z22 = 0, d22 = 0, z05 = 0, d05 = 0, z00 = 0;
-  double financni = 0;
-  double nezarazeno = 0;  // amounts in no group
-  QStringList nezarazene;
-  QList<double> sazbyMimo;  // their rates, each once
+namespace {
+// The totals a filler writes into the header being edited: an invoice or
+// credit note the gross total less its financial discounts, a
+// sale-from-rental invoice the gross total.
+void zapisZObsahu(db::Table& h, const soucty::Soucty& s, bool financni) {
+  h["HLA_CUH"] = s.cuh - (financni ? s.financni : 0.0);
+  if (financni) h["HLA_SBD"] = s.financni;
+  h["HLA_NCA"] = s.nca;
+  soucty::ZapisSkupiny(h, s.z00, s.z05, s.z22, s.d05, s.d22);
+}
 
-  enum class Skupina { Zakladni, Snizena, Nulova, Zadna };
+// Job invoices collect the totals of several documents.
+void prictiKZakazce(db::Table& h, const soucty::Soucty& s, bool sDph) {
+  h["HLA_CUH"] = h["HLA_CUH"].asFloat() + (sDph ? s.cuh : s.z00 + s.z22 + s.z05);
+  h["HLA_NCA"] = h["HLA_NCA"].asFloat() + s.nca;
+  h["HLA_Z00"] = h["HLA_Z00"].asFloat() + s.z00;
+  h["HLA_Z22"] = h["HLA_Z22"].asFloat() + s.z22;
+  h["HLA_Z05"] = h["HLA_Z05"].asFloat() + s.z05;
+  h["HLA_D22"] = h["HLA_D22"].asFloat() + s.d22;
+  h["HLA_D05"] = h["HLA_D05"].asFloat() + s.d05;
+}
 
-  static Skupina skupina(const TData& d, double rate) {
-    const int r = TData::CelaSazba(rate);
-    if (d.JeZakladniSazba(r)) return Skupina::Zakladni;
-    if (d.JeSnizenaSazba(r)) return Skupina::Snizena;
-    if (d.JeNulovaSazba(r)) return Skupina::Nulova;
-    return Skupina::Zadna;
-  }
-
-  void doSkupiny(Skupina g, double zaklad, double dan) {
-    switch (g) {
-      case Skupina::Zakladni: z22 += zaklad, d22 += dan; break;
-      case Skupina::Snizena: z05 += zaklad, d05 += dan; break;
-      case Skupina::Nulova: z00 += zaklad; break;
-      case Skupina::Zadna: break;
-    }
-  }
-
-  void nezarazena(const QString& co, double rate, double castka) {
-    nezarazeno += castka;
-    if (!sazbyMimo.contains(rate)) sazbyMimo << rate;
-    nezarazene << QStringLiteral("%1: sazba %2 %, částka %3")
-                      .arg(co, text::Format::floatToStr(rate), text::Format::money(castka));
-  }
-
-  // A line (or a discount, with negative amounts) by the VAT predicates.
-  void pridej(const TData& d, double rate, double zaklad, double dan, const QString& co) {
-    const Skupina g = skupina(d, rate);
-    if (g == Skupina::Zadna) nezarazena(co, rate, zaklad + dan);
-    else doSkupiny(g, zaklad, dan);
-  }
-
-  double skupiny() const { return z00 + z22 + z05 + d05 + d22; }
-
-  void zapis(db::Table& h) {
-    h["HLA_NCA"] = nakup;
-    soucty::ZapisSkupiny(h, z00, z05, z22, d05, d22);
-  }
-  // Invoice and credit note: the gross total less the financial discounts.
-  void zapisFakturu(db::Table& h) {
-    h["HLA_CUH"] = hrube - financni;
-    h["HLA_SBD"] = financni;
-    zapis(h);
-  }
-  void zapisPujc(db::Table& h) {
-    h["HLA_CUH"] = hrube;
-    zapis(h);
-  }
-  // Job invoices collect the totals of several documents.
-  void pricti(db::Table& h, bool sDph) {
-    h["HLA_CUH"] = h["HLA_CUH"].asFloat() + (sDph ? hrube : z00 + z22 + z05);
-    h["HLA_NCA"] = h["HLA_NCA"].asFloat() + nakup;
-    h["HLA_Z00"] = h["HLA_Z00"].asFloat() + z00;
-    h["HLA_Z22"] = h["HLA_Z22"].asFloat() + z22;
-    h["HLA_Z05"] = h["HLA_Z05"].asFloat() + z05;
-    h["HLA_D22"] = h["HLA_D22"].asFloat() + d22;
-    h["HLA_D05"] = h["HLA_D05"].asFloat() + d05;
-  }
-
-  // The warning about the lines of no group; empty when there are none.
-  QString mimo(const QString& doklad) const {
-    if (nezarazene.isEmpty()) return QString();
-    return QStringLiteral("Doklad %1: sazba DPH těchto položek neodpovídá žádné sazbě DPH dokladu. "
-                          "Jejich částka je v celkové částce dokladu, ale v žádném základu ani "
-                          "DPH:\n")
-               .arg(doklad.trimmed()) +
-           nezarazene.join(QLatin1Char('\n'));
-  }
-  void ohlas(const QString& doklad, Zpravy* zpravy) {
-    Ohlas(zpravy, Zpravy::Druh::Varovani, mimo(doklad));
-    nezarazene.clear();
-  }
-};
+// The warning about the lines of no group, once.
+void ohlas(soucty::Soucty& s, const QString& doklad, Zpravy* zpravy) {
+  Ohlas(zpravy, Zpravy::Druh::Varovani, s.varovani(doklad));
+  s.nezarazene.clear();
+}
+}  // namespace
 
 namespace {
 // Per journal row: quantity, sale value, purchase value, VAT and line total.
@@ -153,13 +97,13 @@ bool rowValues(int typ, bool pujc, double kus, double hpc, double hnc, double ra
   switch (typ) {
     case 1:
       r.q = kus, r.v = hpc, r.n = hnc;
-      r.d = r.v * rate / 100.0;
+      r.d = soucty::Dph(r.v, rate);
       r.t = typCen == 2 ? r.v + r.d : r.v;
       return true;
     case 3:
       r.q = kus, r.v = hpc, r.n = hnc;
-      r.d = r.n * rate / 100.0;  // VAT of a delivery is on the purchase value
-      r.t = typCen == 2 ? r.v + r.v * rate / 100.0 : r.v;
+      r.d = soucty::Dph(r.n, rate);  // VAT of a delivery is on the purchase value
+      r.t = typCen == 2 ? r.v + soucty::Dph(r.v, rate) : r.v;
       return true;
     case 2:
     case 4:
@@ -176,7 +120,7 @@ bool rowValues(int typ, bool pujc, double kus, double hpc, double hnc, double ra
   }
   // Issues and sales are posted with negative quantities: shown positive.
   r.q = -kus, r.v = -hpc, r.n = -hnc;
-  r.d = r.v * rate / 100.0;
+  r.d = soucty::Dph(r.v, rate);
   r.t = typCen == 2 ? r.v + r.d : r.v;
   return true;
 }
@@ -348,7 +292,9 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
            inList(ope, obchodni);
   };
   const bool souhrn = dobropis || typ == 5 || (!pujc && (typ == 7 || typ == 8 || typ == 9));
-  DokladSoucty s;
+  // Summed as the journal holds the rows: values without VAT.
+  soucty::Soucty s;
+  const soucty::Sazby sazby = soucty::Sazby::Z(*this);
   RadkyDokladu linky;
 
   mem::MemTable& obs = DokladObsah;
@@ -374,17 +320,13 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
         RowValues r;
         if (dobropis) {
           r.q = kus, r.v = hpc, r.n = hnc;
-          r.d = r.v * rate / 100.0;
+          r.d = soucty::Dph(r.v, rate);
           r.t = TypCenDph == 2 ? r.v + r.d : r.v;
         } else if (!rowValues(typ, pujc, kus, hpc, hnc, rate, TypCenDph, r)) {
           Ohlas(zpravy, Zpravy::Druh::Informace, QStringLiteral("Není definován typ"));
           r = RowValues();
         }
-        if (souhrn) {
-          s.nakup += r.n;
-          s.hrube += r.v + r.v * rate / 100.0;
-          s.pridej(*this, rate, r.v, r.d, QStringLiteral("Karta %1/%2").arg(kav, ind));
-        }
+        if (souhrn) s.pridej(sazby, 1, r.v, r.n, rate, QStringLiteral("Karta %1/%2").arg(kav, ind));
 
         // The parts of the line total by the code lists.
         const double pcs = pujc || inList(ope, cenik) ? r.t : 0.0;
@@ -454,30 +396,26 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
     // when it is this document's header.
     if (dobropis) {
       if (headerEdited(ffDobropisy, false) && headerOf(ffDobropisy, doklad)) {
-        applyInvoiceDiscounts(doklad, s);
-        s.zapisFakturu(ffDobropisy);
-        s.ohlas(doklad, zpravy);
+        odectiSlevy(doklad, s, soucty::Odpocet::PriNacteni);
+        zapisZObsahu(ffDobropisy, s, true);
+        ohlas(s, doklad, zpravy);
       }
     } else if (typ == 5) {
       if (headerEdited(ffFaktury, false) && headerOf(ffFaktury, doklad)) {
-        if (pujc) {
-          s.zapisPujc(ffFaktury);
-        } else {
-          applyInvoiceDiscounts(doklad, s);
-          s.zapisFakturu(ffFaktury);
-        }
-        s.ohlas(doklad, zpravy);
+        if (!pujc) odectiSlevy(doklad, s, soucty::Odpocet::PriNacteni);
+        zapisZObsahu(ffFaktury, s, !pujc);
+        ohlas(s, doklad, zpravy);
       }
     } else if (!pujc && typ == 8) {
       // A job invoice adds up the documents it is made of.
       if (headerEdited(ffFakZakazky, true)) {
-        s.pricti(ffFakZakazky, true);
-        s.ohlas(doklad, zpravy);
+        prictiKZakazce(ffFakZakazky, s, true);
+        ohlas(s, doklad, zpravy);
       }
     } else if (!pujc && typ == 9) {
       if (headerEdited(ffFakZakInt, true)) {
-        s.pricti(ffFakZakInt, false);
-        s.ohlas(doklad, zpravy);
+        prictiKZakazce(ffFakZakInt, s, false);
+        ohlas(s, doklad, zpravy);
       }
     }
     return true;
@@ -495,44 +433,25 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
 }
 
 // The discount rows of an invoice or credit note (FAS0001) taken off the
-// totals: discounts with VAT by their rate group, the others as financial
-// discounts; rows split into the lines are already in them.
-void TData::applyInvoiceDiscounts(const QString& doklad, DokladSoucty& s) {
-  db::Table fas(db_, QStringLiteral("FAS"));
-  if (!fas.open()) throw db::Error(QStringLiteral("Tabulku %1 nelze otevřít: %2")
-                                       .arg(fas.tableName(), fas.lastError()));
-  fas.setIndex(QStringLiteral("DO1"));
-  fas.setRange({doklad}, {doklad});
-  for (fas.first(); !fas.eof(); fas.next()) {
-    const bool sDph = fas["FAS_DPH"].asBoolean(), rozpis = fas["FAS_ROZ"].asBoolean();
-    const double sleva = fas["FAS_SLE"].asFloat(), rate = fas["FAS_DAN"].asFloat();
-    if (rozpis) continue;
-    if (!sDph) {
-      s.financni += sleva;
-      continue;
-    }
-    double zaklad, dan;
-    if (TypCenDph == 2) {
-      zaklad = sleva / (rate / 100.0 + 1.0);
-      dan = sleva - zaklad;
-    } else {
-      zaklad = sleva;
-      dan = rate * sleva / 100.0;
-    }
-    s.hrube -= zaklad + dan;
-    s.pridej(*this, rate, -zaklad, -dan,
-             QStringLiteral("Sleva %1").arg(fas["FAS_NAZ"].asString().trimmed()));
+// totals, on the batch's cursor or one of the routine's own.
+void TData::odectiSlevy(const QString& doklad, soucty::Soucty& s, soucty::Odpocet o) {
+  db::Table* davka = kurzorDavky(QStringLiteral("FAS"), QStringLiteral("DO1"));
+  std::optional<db::Table> vlastni;
+  if (!davka) {
+    vlastni.emplace(db_, QStringLiteral("FAS"));
+    hlaseni::Otevrena(*vlastni, QStringLiteral("DO1"));
   }
+  db::Table& fas = davka ? *davka : *vlastni;
+  const soucty::Sazby sazby = soucty::Sazby::Z(*this);
+  fas.setRange({doklad}, {doklad});  // on its first row
+  for (; !fas.eof(); fas.next())
+    s.odecti(sazby, TypCenDph,
+             {fas["FAS_SLE"].asFloat(), fas["FAS_DAN"].asFloat(), fas["FAS_DPH"].asBoolean(),
+              fas["FAS_ROZ"].asBoolean(), fas["FAS_NAZ"].asString()},
+             o);
 }
 
 // ---- header totals
-
-namespace {
-enum class Skupiny { A, B, C };           // rate groups of the kinds
-// R5: as R2, but the total in whole crowns half to even, as the credit-note
-// window finishes it, so that a rebuilt total is the window's.
-enum class Zaokrouhleni { Zadne, R1, R2, R3, R4, R5 };
-}  // namespace
 
 namespace {
 // The totals handed back through the output arguments of HlaHod and
@@ -556,6 +475,13 @@ bool vydej(bool ok, const TData::SouctyHlavicky& s, const QString& duvod, double
   Ohlas(zpravy, Zpravy::Druh::Varovani, s.mimo);
   return true;
 }
+
+// The kind of a number asked for: a number of no kind computes nothing.
+bool totalsOf(TData& d, bool pujc, const QString& doklad, int druh, TData::SouctyHlavicky& s,
+              QString& duvod) {
+  const std::optional<soucty::Druh> k = soucty::DruhDokladu(druh);
+  return k && d.headerTotals(pujc, doklad, *k, s, &duvod);
+}
 }  // namespace
 
 bool TData::HlaHod(const QString& doklad, int druh, double& nakupCelkem, double& celkem,
@@ -564,7 +490,7 @@ bool TData::HlaHod(const QString& doklad, int druh, double& nakupCelkem, double&
                    Zpravy* zpravy) {
   SouctyHlavicky s;
   QString duvod;
-  const bool ok = headerTotals(false, doklad, druh, s, &duvod);
+  const bool ok = totalsOf(*this, false, doklad, druh, s, duvod);
   return vydej(ok, s, duvod, nakupCelkem, celkem, zaklad22, zaklad05, zaklad00, dan22, dan05,
                zaokrouhleni, &financniSlevy, zpravy);
 }
@@ -576,101 +502,44 @@ bool TData::HlaHodPujc(const QString& doklad, int druh, double& nakupCelkem, dou
   // be read never hands back the caller's old rounding difference.
   SouctyHlavicky s;
   QString duvod;
-  const bool ok = headerTotals(true, doklad, druh, s, &duvod);
+  const bool ok = totalsOf(*this, true, doklad, druh, s, duvod);
   return vydej(ok, s, duvod, nakupCelkem, celkem, zaklad22, zaklad05, zaklad00, dan22, dan05,
                zaokrouhleni, nullptr, zpravy);
 }
 
-bool TData::headerTotals(bool pujc, const QString& doklad, int druh, SouctyHlavicky& vysledek,
-                         QString* duvodOut) {
+bool TData::fillKind(bool pujc, const QString& doklad, soucty::Druh druh, QString* duvod) {
+  using soucty::Druh;
+  // What a filler says of a header it writes is said by the totals.
+  auto stock = [&](const pohyby::KodyDokladu& k, int typ) {
+    return fillStockDoc(false, false, doklad, k.cenik, k.specialni, k.mnozstevni, k.obchodni, typ,
+                        duvod, nullptr);
+  };
+  switch (druh) {
+    case Druh::Uctenka: return stock(pohyby::KodyUctenky, 5);
+    case Druh::Dobropis: {
+      const pohyby::KodyDokladu& k = pohyby::KodyDobropisu;
+      return fillStockDoc(false, true, doklad, k.cenik, k.specialni, k.mnozstevni, k.obchodni, 0,
+                          duvod, nullptr);
+    }
+    default: break;
+  }
+  const int typ = int(druh);  // the filler's types of these kinds are their numbers
+  if (pujc) return fillStockDoc(true, false, doklad, {}, {}, {}, {}, typ, duvod, nullptr);
+  switch (druh) {
+    case Druh::Prijemka: return stock({pohyby::OpePrijem}, typ);
+    case Druh::Vydejka: return stock({pohyby::OpeVydej}, typ);
+    case Druh::Dodavka: return stock({pohyby::OpeDodavka}, typ);
+    default: return stock(pohyby::KodyFaktury, typ);
+  }
+}
+
+bool TData::headerTotals(bool pujc, const QString& doklad, soucty::Druh druh,
+                         SouctyHlavicky& vysledek, QString* duvodOut) {
   vysledek = SouctyHlavicky();
   QString zadny;
   QString& duvod = duvodOut ? *duvodOut : zadny;
   duvod.clear();
-
-  const QString specialniFaktura = pohyby::OpeSlevaSpecialni;
-  const QString& prodej = pohyby::OpeProdej;
-  const QString special = QStringLiteral("104");  // the cash receipt's special discount
-  std::function<bool()> fill;
-  Skupiny skupiny = Skupiny::B;
-  Zaokrouhleni zaok = Zaokrouhleni::R1;
-  auto stock = [&](const QString& cenik, const QString& specialni, const QString& mnozstevni,
-                   const QString& obchodni, int typ) {
-    // What a filler says of a header it writes is said by the totals.
-    return fillStockDoc(false, false, doklad, cenik, specialni, mnozstevni, obchodni, typ, &duvod,
-                        nullptr);
-  };
-  auto uctenka = [&] {
-    return stock(prodej, special, pohyby::OpeSlevaMnozstevni, pohyby::OpeSlevaObchodni, 5);
-  };
-  auto dobropis = [&] {
-    return fillStockDoc(false, true, doklad, pohyby::OpeDobropis,
-                        pohyby::OpeDobropisSlevaSpecialni, pohyby::OpeDobropisSleva,
-                        pohyby::OpeSlevaObchodni, 0, &duvod, nullptr);
-  };
-  auto rental = [&](int typ) {
-    return fillStockDoc(true, false, doklad, {}, {}, {}, {}, typ, &duvod, nullptr);
-  };
-  if (!pujc) {
-    switch (druh) {
-      case 1:
-        fill = [&] { return stock(pohyby::OpePrijem, {}, {}, {}, 1); };
-        skupiny = Skupiny::A;
-        break;
-      case 2:
-        fill = [&] { return stock(pohyby::OpeVydej, {}, {}, {}, 2); };
-        skupiny = Skupiny::A;
-        break;
-      case 3:
-        fill = [&] { return stock(pohyby::OpeDodavka, {}, {}, {}, 3); };
-        skupiny = Skupiny::C;
-        zaok = Zaokrouhleni::Zadne;
-        break;
-      case 5:
-        fill = [&] {
-          return stock(prodej, specialniFaktura, pohyby::OpeSlevaMnozstevni,
-                       pohyby::OpeSlevaObchodni, 5);
-        };
-        zaok = Zaokrouhleni::R2;
-        break;
-      case 6:
-        fill = uctenka;
-        zaok = Zaokrouhleni::R3;
-        break;
-      case 7:
-        fill = dobropis;
-        zaok = Zaokrouhleni::R5;
-        break;
-      default:
-        return false;
-    }
-  } else {
-    switch (druh) {
-      case 1:
-      case 2:
-      case 5:
-        fill = [&, druh] { return rental(druh); };
-        zaok = druh == 5 ? Zaokrouhleni::R4 : Zaokrouhleni::R1;
-        break;
-      case 3:
-        fill = [&] { return rental(3); };
-        skupiny = Skupiny::C;
-        zaok = Zaokrouhleni::Zadne;
-        break;
-      case 6:
-        fill = uctenka;
-        break;
-      case 7:
-        fill = dobropis;
-        zaok = Zaokrouhleni::R4;
-        break;
-      default:
-        return false;
-    }
-  }
-
-  DokladSoucty s;
-  double total = 0, zaokrouhleni = 0, financniSlevy = 0;
+  const soucty::Pravidla pravidla = soucty::PravidlaDruhu(pujc, druh);
   try {
     DokladObsah.open();
     DokladObsah.emptyTable();
@@ -678,119 +547,33 @@ bool TData::headerTotals(bool pujc, const QString& doklad, int druh, SouctyHlavi
     duvod = QString::fromLocal8Bit(e.what());
     return false;
   }
-  if (!fill()) return false;
+  if (!fillKind(pujc, doklad, druh, &duvod)) return false;
 
   try {
-    for (DokladObsah.first(); !DokladObsah.eof(); DokladObsah.next()) {
-      const double p = DokladObsah["DOK_PCC"].asFloat();
-      const double r = DokladObsah["DOK_DAN"].asFloat();
-      const double ncc = DokladObsah["DOK_NCC"].asFloat();
-      const QString co = QStringLiteral("Karta %1/%2").arg(DokladObsah["DOK_KAV"].asString(),
-                                                          DokladObsah["DOK_IND"].asString());
-      double net, gross;
-      if (TypCenDph == 2) {
-        gross = p;
-        net = p / (r / 100.0 + 1.0);
-      } else {
-        net = p;
-        gross = p + r * p / 100.0;
-      }
-      s.nakup += ncc;
-      total += gross;
-      if (skupiny == Skupiny::C) {
-        const auto g = DokladSoucty::skupina(*this, r);
-        if (g == DokladSoucty::Skupina::Zadna) s.nezarazena(co, r, gross);
-        else s.doSkupiny(g, ncc, ncc / 100.0 * r);
-        continue;
-      }
-      DokladSoucty::Skupina g;
-      if (skupiny == Skupiny::A) {
-        // The plain receipt and issue know only the current reduced and
-        // zero rates.
-        if (JeZakladniSazba(CelaSazba(r))) g = DokladSoucty::Skupina::Zakladni;
-        else if (r == SazbaDphSnizena) g = DokladSoucty::Skupina::Snizena;
-        else if (r == SazbaDphNulova) g = DokladSoucty::Skupina::Nulova;
-        else g = DokladSoucty::Skupina::Zadna;
-      } else {
-        g = DokladSoucty::skupina(*this, r);
-      }
-      if (g == DokladSoucty::Skupina::Zadna) s.nezarazena(co, r, gross);
-      else s.doSkupiny(g, net, gross - net);
-    }
-
-    switch (zaok) {
-      case Zaokrouhleni::Zadne:
-        zaokrouhleni = 0;
-        break;
-      case Zaokrouhleni::R1:
-      case Zaokrouhleni::R4:
-        zaokrouhleni = text::roundHalfEven(total, 0) - (s.skupiny() + s.nezarazeno);
-        if (zaok == Zaokrouhleni::R4) total += zaokrouhleni;
-        break;
-      case Zaokrouhleni::R3: {
-        const double r = ZaokrNaPolovinu(total);
-        zaokrouhleni = r - (s.skupiny() + s.nezarazeno);
-        total = r;
-        break;
-      }
-      case Zaokrouhleni::R2:
-      case Zaokrouhleni::R5: {
-        db::Table* davka = kurzorDavky(QStringLiteral("FAS"), QStringLiteral("DO1"));
-        std::optional<db::Table> vlastni;
-        if (!davka) {
-          vlastni.emplace(db_, QStringLiteral("FAS"));
-          hlaseni::Otevrena(*vlastni, QStringLiteral("DO1"));
-        }
-        db::Table& fas = davka ? *davka : *vlastni;
-        fas.setRange({doklad}, {doklad});  // on its first row
-        for (; !fas.eof(); fas.next()) {
-          const bool sDph = fas["FAS_DPH"].asBoolean(), rozpis = fas["FAS_ROZ"].asBoolean();
-          const double sleva = fas["FAS_SLE"].asFloat(), rate = fas["FAS_DAN"].asFloat();
-          if (!sDph) {
-            s.financni += sleva;
-            continue;
-          }
-          if (rozpis) continue;  // already in the lines
-          double h, v;
-          if (TypCenDph == 2) {
-            v = ZaokrNahoruDesetiny(sleva - sleva / (rate / 100.0 + 1.0));
-            h = sleva - v;
-          } else {
-            h = sleva;
-            v = ZaokrNahoruDesetiny(rate * sleva / 100.0);
-          }
-          s.pridej(*this, rate, -h, -v,
-                   QStringLiteral("Sleva %1").arg(fas["FAS_NAZ"].asString().trimmed()));
-        }
-        const double t = s.skupiny() + s.nezarazeno - s.financni;
-        total = zaok == Zaokrouhleni::R5 ? text::roundHalfEven(t, 0) : ZaokrNahoruCele(t);
-        zaokrouhleni = total - t;
-        // 0.1 + 0.2 style remainders are no rounding difference.
-        if (zaokrouhleni < 1e-9 && zaokrouhleni > -1e-9) zaokrouhleni = 0;
-        financniSlevy = s.financni;
-        break;
-      }
-    }
+    soucty::Soucty s =
+        soucty::ZObsahu(DokladObsah, soucty::Sazby::Z(*this), TypCenDph, pravidla.trideni);
+    if (soucty::SeSlevami(pravidla.dokonceni))
+      odectiSlevy(doklad, s, soucty::Odpocet::PriRekonstrukci);
+    const soucty::Zaokrouhleni z = soucty::Dokonci(pravidla.dokonceni, s);
+    vysledek.nakup = s.nca;
+    vysledek.celkem = z.celkem;
+    vysledek.z22 = s.z22;
+    vysledek.z05 = s.z05;
+    vysledek.z00 = s.z00;
+    vysledek.d22 = s.d22;
+    vysledek.d05 = s.d05;
+    vysledek.zaokrouhleni = z.rozdil;
+    vysledek.financni = s.financni;
+    vysledek.sazbyMimo = s.sazbyMimo;
+    vysledek.mimo = s.varovani(doklad);
+    return true;
   } catch (const db::Error& e) {
     duvod = e.message();
-    return false;
   } catch (const std::exception& e) {
     duvod = QString::fromLocal8Bit(e.what());
-    return false;
   }
-
-  vysledek.nakup = s.nakup;
-  vysledek.celkem = total;
-  vysledek.z22 = s.z22;
-  vysledek.z05 = s.z05;
-  vysledek.z00 = s.z00;
-  vysledek.d22 = s.d22;
-  vysledek.d05 = s.d05;
-  vysledek.zaokrouhleni = zaokrouhleni;
-  vysledek.financni = financniSlevy;
-  vysledek.sazbyMimo = s.sazbyMimo;
-  vysledek.mimo = s.mimo(doklad);
-  return true;
+  vysledek = SouctyHlavicky();
+  return false;
 }
 
 // ---- restricting a line table to one document

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "core/ceniky.h"
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "platform/text/clock.h"
@@ -230,7 +231,7 @@ bool TData::PrecenKartu(const QString& doklad, const QString& karta, double pc1,
     open(prp);
     if (!sor.findKey({karta})) return false;
     double stare[5];
-    for (int i = 0; i < 5; ++i) stare[i] = sor[QStringLiteral("SOR_PC%1").arg(i + 1)].asFloat();
+    for (int i = 0; i < ceniky::kPocet; ++i) stare[i] = sor[ceniky::PoleCeny(i)].asFloat();
     const double dan = sor["SOR_DAN"].asFloat();
 
     // The variants first: the value rows may touch the stock rows.
@@ -274,7 +275,7 @@ bool TData::PrecenKartu(const QString& doklad, const QString& karta, double pc1,
       post(ffPrecHlav);
     }
     sor.edit();
-    for (int i = 0; i < 5; ++i) sor[QStringLiteral("SOR_PC%1").arg(i + 1)] = nove[i];
+    for (int i = 0; i < ceniky::kPocet; ++i) sor[ceniky::PoleCeny(i)] = nove[i];
     post(sor);
     if (!tx.commit()) throw Stop{db_.lastError()};
   } catch (const Stop& s) {

@@ -335,6 +335,29 @@ bool TData::odmitni(const QString& text, double volno) {
   return false;
 }
 
+QString TData::chybaArgumentu(StockPosting kind, const QString& ope, const QString& opeRozdil,
+                              double cena, double cena2, double dan, double kusy) const {
+  // Arguments that no journal row may carry are refused before anything is
+  // written (a NaN would read back as 0 on one engine and defeat every
+  // comparison on the other).
+  const pohyby::Denik denik =
+      kind == StockPosting::VarPuj ? pohyby::Denik::Pujcovna : pohyby::Denik::Sklad;
+  const bool hodnota = kind == StockPosting::Sleva;
+  const bool provize = kind == StockPosting::Provize;
+  const QString hodnotaPohybu = QString::fromUtf8("Hodnota pohybu");
+  QString e = pohyby::ChybaSazby(dan);
+  if (e.isEmpty()) e = pohyby::ChybaPohybu(denik, ope, kusy, hodnota);
+  if (e.isEmpty() && provize) e = pohyby::ChybaPohybu(denik, opeRozdil, 0, true);
+  if (e.isEmpty())
+    e = hodnota ? pohyby::ChybaCeny(cena, QString::fromUtf8("Hodnota"))
+                : pohyby::ChybaJednotkoveCeny(cena);
+  if (e.isEmpty() && provize) e = pohyby::ChybaJednotkoveCeny(cena2);
+  // The values the rows get stay within their fields.
+  if (e.isEmpty() && !hodnota) e = pohyby::ChybaCeny(cena * kusy, hodnotaPohybu);
+  if (e.isEmpty() && provize) e = pohyby::ChybaCeny((cena2 - cena) * kusy, hodnotaPohybu);
+  return e;
+}
+
 bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
                       const QString& dok, const QString& ope, const QString& opeRozdil,
                       double cena, double cena2, double dan, double kusy,
@@ -344,20 +367,10 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
   prepocetPohybu_.clear();
   volnoPohybu_ = 0;
   nakupniPohybu_ = 0;
-  {
-    // Arguments that no journal row may carry are refused before anything
-    // is written (a NaN would read back as 0 on one engine and defeat every
-    // comparison on the other).
-    QString chyba = pohyby::ChybaSazby(dan);
-    if (chyba.isEmpty() && kind != StockPosting::Sleva) chyba = pohyby::ChybaKusu(kusy);
-    if (chyba.isEmpty())
-      chyba = pohyby::ChybaCeny(cena, kind == StockPosting::Sleva ? QString::fromUtf8("Hodnota")
-                                                                  : QString::fromUtf8("Cena"));
-    if (chyba.isEmpty() && kind == StockPosting::Provize) chyba = pohyby::ChybaCeny(cena2);
-    if (!chyba.isEmpty()) {
-      chybaPohybu_ = chyba;
-      return false;
-    }
+  if (const QString chyba = chybaArgumentu(kind, ope, opeRozdil, cena, cena2, dan, kusy);
+      !chyba.isEmpty()) {
+    chybaPohybu_ = chyba;
+    return false;
   }
   const bool rental = kind == StockPosting::VarPuj;
   const bool valueOnly = kind == StockPosting::Sleva;
@@ -513,7 +526,9 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
   chybaPohybu_.clear();
   odmitnutiPohybu_.clear();
   volnoPohybu_ = 0;
-  if (const QString chyba = pohyby::ChybaKusu(kusy); !chyba.isEmpty()) {
+  // The price and rate are not written: only the movement is checked.
+  if (const QString chyba = pohyby::ChybaPohybu(pohyby::Denik::Zapujcky, ope, kusy);
+      !chyba.isEmpty()) {
     chybaPohybu_ = chyba;
     return false;
   }

@@ -3,15 +3,14 @@
 // document's rows and the module's rounding routines.
 
 #include <QStringList>
-#include <cmath>
 #include <optional>
 
 #include "core/hlaseni.h"
 #include "core/pohyby.h"
+#include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "core/tdata_davka.h"
 #include "platform/os/system.h"
-#include "platform/text/rounding.h"
 
 // ---- the last chosen card, customer and supplier
 
@@ -95,7 +94,7 @@ bool TData::JeNulovaSazba(int sazba) const {
   return sazba == SazbaDphNulova || sazba == SazbaDphNulovaStara;
 }
 
-int TData::CelaSazba(double sazba) { return int(text::roundHalfEven(sazba, 0)); }
+int TData::CelaSazba(double sazba) { return soucty::CelaSazba(sazba); }
 
 int TData::SazbaDph(SkupinaDph skupina, bool predchozi) const {
   switch (skupina) {
@@ -148,7 +147,7 @@ double TData::GetHodOper(const QString& doklad, const QString& kody, const QStri
     if (!pohyby::KodVSeznamu(den["DEN_OPE"].asString(), kody)) continue;
     const double hpc = den["DEN_HPC"].asFloat();
     if (TypCenDph == 1) sum -= hpc;
-    else if (TypCenDph == 2) sum -= hpc + hpc * den["DEN_DAN"].asFloat() / 100.0;
+    else if (TypCenDph == 2) sum -= hpc + soucty::Dph(hpc, den["DEN_DAN"].asFloat());
   }
   return sum;
 }
@@ -197,23 +196,10 @@ double TData::GetPlacenoFaktura(const QString& faktura) {
 
 // ---- rounding
 
-double TData::ZaokrNahoruDesetiny(double x) {
-  const double r = text::roundHalfAway(x, 1);
-  return r - x < -0.0005 ? text::roundHalfAway(r + 0.1, 1) : r;
-}
+double TData::ZaokrNahoruDesetiny(double x) { return soucty::NahoruNaDesetiny(x); }
 
-double TData::ZaokrNahoruCele(double x) {
-  const double r = text::roundHalfAway(x, 0);
-  return r - x < -0.005 ? r + 1.0 : r;
-}
+double TData::ZaokrNahoruCele(double x) { return soucty::NahoruNaCele(x); }
 
-double TData::ZaokrNaPolovinu(double x) {
-  const double t = std::trunc(x);
-  // The fraction as the value is shown, so that a sum a hair below .25
-  // still counts as .25.
-  const double d = text::roundHalfAway(std::fabs(x - t), 9);
-  const double step = d < 0.25 ? 0.0 : (d < 0.75 ? 0.5 : 1.0);
-  return x > 0 ? t + step : t - step;
-}
+double TData::ZaokrNaPolovinu(double x) { return soucty::NaPolovinu(x); }
 
 QString TData::Mezery(int n) { return n > 0 ? QString(n, QLatin1Char(' ')) : QString(); }

@@ -6,12 +6,14 @@
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/ceniky.h"
 #include "core/pohyby.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "core/windows/ukaz.h"
 #include "invoicing/dobropis_druh.h"
 #include "invoicing/dobropis_polozka.h"
+#include "invoicing/dobropis_zapis.h"
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
@@ -41,8 +43,6 @@ struct TabulkyPolozky {
                hlaseni::Otevri(Data->ffSklad, QStringLiteral("KAV"));
   }
 };
-
-QString nepotvrzenaSleva() { return QString::fromUtf8("Nepotvrzen zápis slevy do karty"); }
 
 bool nenulove(double x) { return x > 1e-9 || x < -1e-9; }
 
@@ -195,10 +195,9 @@ void TDokladDobropis::opravaPolozky() {
     ed->LabelCena->setText(sleva ? QString::fromUtf8("Částka bez DPH")
                                  : QStringLiteral("Pc bez DPH/kus"));
   } else {
-    const QString cen = h["HLA_CEN"].asString().trimmed();
-    const int i = cen.size() == 1 ? cen.at(0).unicode() - 'A' : -1;
     ed->ZakladniCena =
-        Data->ffSortiment[QStringLiteral("SOR_PC%1").arg(i >= 0 && i < 5 ? i + 1 : 1)].asFloat();
+        Data->ffSortiment[ceniky::PoleCeny(h["HLA_CEN"].asString().trimmed(), ceniky::PoleCeny(0))]
+            .asFloat();
     ed->LabelCena->setText(sleva ? (sDph ? QString::fromUtf8("Částka s DPH")
                                          : QString::fromUtf8("Částka bez DPH"))
                                  : (sDph ? QStringLiteral("Pc s DPH/kus")
@@ -225,71 +224,19 @@ void TDokladDobropis::opravaPolozky() {
 bool TDokladDobropis::zapisRadku(double zmena, bool sleva, double drzeno) {
   db::Table& h = hlavicka();
   mem::MemTable& obs = Data->DokladObsah;
-  const QString kav = obs["DOK_KAV"].asString(), ind = obs["DOK_IND"].asString();
   const QString dok = h["HLA_DO1"].asString();
-  const double p = obs["DOK_PC1"].asFloat(), d = obs["DOK_DAN"].asFloat();
-  const int typ = Data->TypCenDph;
-  const soucty::Sazby sazby = soucty::Sazby::Z(*Data);
-  // A line outside every VAT group would be missing from the total.
-  if (sazby.skupina(d) == soucty::Skupina::Zadna) {
-    ui::Messages::show(QString::fromUtf8("Daň může nabývat pouze hodnot ") + sazby.seznam() +
-                       QStringLiteral(" %"));
+  const double p = obs["DOK_PC1"].asFloat();
+  const dobropis::Vysledek v = dobropis::ZapisRadku(
+      h, {obs["DOK_KAV"].asString(), obs["DOK_IND"].asString(), zmena, sleva, p,
+          obs["DOK_DAN"].asFloat(), drzeno},
+      Data->TypCenDph, soucty::Sazby::Z(*Data));
+  if (!v.ok) {
+    ui::Messages::show(v.zprava(sleva));
     return false;
   }
-  soucty::Castka castka;
-  double nakupni = 0;
-  QString odmitnuti, chyba, prepocet;
-  const bool ok = ZapisKroku(
-      [&](QString& why) {
-        db::Database& db = h.database();
-        if (sleva) {
-          if (!Data->ZapisSleva(kav, ind, dok, pohyby::OpeDobropisSleva,
-                                soucty::CenaBezDph(zmena, d, typ), d)) {
-            odmitnuti = hlaseni::OdmitnutyZapis(nepotvrzenaSleva(), Data->ChybaPohybu());
-            return false;
-          }
-          soucty::Soucty s = soucty::Soucty::Z(h);
-          castka = soucty::RozdelCastku(zmena, d, typ);
-          s.cuh += castka.celkem;
-          s.doSkupiny(sazby.skupina(d), castka.zaklad, castka.dan);
-          s.zapis(h);
-          return true;
-        }
-        // The card and variant must be there.
-        db::Table skl(db, QStringLiteral("SKL"));
-        if (!skl.open()) {
-          why = skl.lastError();
-          return false;
-        }
-        skl.setIndex(QStringLiteral("KAV"));
-        if (!skl.findKey({kav, ind})) {
-          odmitnuti = hlaseni::OdmitnutyZapis(
-              QStringLiteral("Varianta %1 karty %2 nenalezena").arg(ind, kav));
-          return false;
-        }
-        // Fewer pieces must leave the stock whole as it is at this moment.
-        if (!Data->ZapisPohybuVar(kav, ind, dok, pohyby::OpeDobropis,
-                                  soucty::CenaBezDph(p, d, typ), d, zmena,
-                                  {pohyby::Hlidani::Zasoba, drzeno})) {
-          odmitnuti = Data->OdmitnutiPohybu();
-          if (odmitnuti.isEmpty()) odmitnuti = hlaseni::OdmitnutyZapis(Data->ChybaPohybu());
-          return false;
-        }
-        nakupni = Data->NakupniPohybu();
-        prepocet = Data->PrepocetPohybu();
-        soucty::Soucty s = soucty::Soucty::Z(h);
-        castka = s.pridej(sazby, typ, zmena * p, zmena * nakupni, d);
-        s.zapis(h);
-        return true;
-      },
-      &chyba);
-  if (!ok) {
-    ui::Messages::show(odmitnuti.isEmpty()
-                           ? hlaseni::OdmitnutyZapis(
-                                 sleva ? nepotvrzenaSleva() : hlaseni::NepotvrzenZapis(), chyba)
-                           : odmitnuti);
-    return false;
-  }
+  if (!v.prepocet.isEmpty()) ui::Messages::show(v.prepocet);
+  const soucty::Castka& castka = v.castka;
+  const double nakupni = v.nakupni;
   obs["DOK_CIS"] = dok;
   obs["DOK_DPH"] = obs["DOK_DPH"].asFloat() + castka.dan;
   if (sleva) {
@@ -302,8 +249,5 @@ bool TDokladDobropis::zapisRadku(double zmena, bool sleva, double drzeno) {
     obs["DOK_NCC"] = obs["DOK_NCC"].asFloat() + zmena * nakupni;
   }
   if (!obs.post()) throw db::Error(obs.lastError());
-  // The card's stock disagreed with its journal and was rebuilt before the
-  // line was posted; said once the step is stored.
-  if (!prepocet.isEmpty()) ui::Messages::show(prepocet);
   return true;
 }

@@ -14,6 +14,7 @@
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/editlumeta.h"
+#include "core/ceniky.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "invoicing/polozka_dokladu.h"
@@ -379,9 +380,9 @@ void TDobropisPolozkaForm::kartaPrijata() {
   mem::MemTable& o = Data->DokladObsah;
   // The card's price of the credit note's price list; a letter outside
   // "A".."E" takes the first price list's.
-  const QString cen = hlavicka()["HLA_CEN"].asString().trimmed();
-  const int i = cen.size() == 1 ? cen.at(0).unicode() - 'A' : -1;
-  ZakladniCena = sor[QStringLiteral("SOR_PC%1").arg(i >= 0 && i < 5 ? i + 1 : 1)].asFloat();
+  ZakladniCena =
+      sor[ceniky::PoleCeny(hlavicka()["HLA_CEN"].asString().trimmed(), ceniky::PoleCeny(0))]
+          .asFloat();
   if (!NovaPolozka) return;
   // The percentage comes off the list price once.
   LabelZaklad->setText(text::Format::money(ZakladniCena));

@@ -37,9 +37,8 @@ bool obsahDobropisu(const QString& cislo) {
   obs.open();
   obs.emptyTable();
   Zpravy z;
-  return Ukazano(Data->GetDobropis(cislo, pohyby::OpeDobropis, pohyby::OpeDobropisSlevaSpecialni,
-                                   pohyby::OpeDobropisSleva, pohyby::OpeSlevaObchodni, &z),
-                 z);
+  const pohyby::KodyDokladu& k = pohyby::KodyDobropisu;
+  return Ukazano(Data->GetDobropis(cislo, k.cenik, k.specialni, k.mnozstevni, k.obchodni, &z), z);
 }
 
 }  // namespace

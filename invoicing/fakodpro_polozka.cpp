@@ -12,6 +12,7 @@
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/editlumeta.h"
+#include "core/ceniky.h"
 #include "core/hlaseni.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
@@ -344,11 +345,8 @@ void TFakOdproPolozkaForm::NastavOpravu(double kusy, double stav) {
   LabelZapujceno->setText(Cislo(Zapujceno()));
   // The card's price of the invoice's price list.
   db::Table& sor = Data->ffSortiment;
-  const QString cen = hlavicka()["HLA_CEN"].asString().trimmed();
-  const int i = cen.size() == 1 ? cen.at(0).unicode() - 'A' : -1;
-  if (i >= 0 && i < 5)
-    LabelCenikova->setText(
-        text::Format::money(sor[QStringLiteral("SOR_PC%1").arg(i + 1)].asFloat()));
+  const QString pole = ceniky::PoleCeny(hlavicka()["HLA_CEN"].asString().trimmed());
+  if (!pole.isEmpty()) LabelCenikova->setText(text::Format::money(sor[pole].asFloat()));
 }
 
 void TFakOdproPolozkaForm::kartaPrijata(bool zTlacitka) {
@@ -357,10 +355,9 @@ void TFakOdproPolozkaForm::kartaPrijata(bool zTlacitka) {
   if (!zTlacitka) LabelZapujceno->setText(Cislo(Zapujceno()));
   // The list price of the invoice's price list; the percentage takes the
   // discount off it once (below and when the percentage is left).
-  const QString cen = hlavicka()["HLA_CEN"].asString().trimmed();
-  const int i = cen.size() == 1 ? cen.at(0).unicode() - 'A' : -1;
-  ZakladniCena = i >= 0 && i < 5 ? sor[QStringLiteral("SOR_PC%1").arg(i + 1)].asFloat()
-                                 : sor["SOR_PC1"].asFloat();
+  ZakladniCena = sor[ceniky::PoleCeny(hlavicka()["HLA_CEN"].asString().trimmed(),
+                                       ceniky::PoleCeny(0))]
+                     .asFloat();
   o["DOK_PC1"] = ZakladniCena;
   LabelZasoba->setText(sor["SOR_SKL"].asBoolean() ? Cislo(StavKartyPujc(sor["SOR_KAV"].asString()))
                                                   : kNeskladova);

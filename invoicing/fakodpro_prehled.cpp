@@ -218,13 +218,8 @@ void TFakOdproPrehled::RekonstrukceHlavicky() {
             ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), chyba));
         return;
       }
-      if (!s.nezarazene.isEmpty())
-        ui::Messages::warning(
-            QString::fromUtf8("Doklad %1: sazba DPH těchto položek neodpovídá žádné sazbě DPH "
-                              "dokladu. Jejich částka je v celkové částce dokladu, ale v žádném "
-                              "základu ani DPH:\n")
-                .arg(h["HLA_DO1"].asString().trimmed()) +
-            s.nezarazene.join(QLatin1Char('\n')));
+      if (const QString mimo = s.varovani(h["HLA_DO1"].asString()); !mimo.isEmpty())
+        ui::Messages::warning(mimo);
       ui::Messages::show(QString::fromUtf8("Hlavička dokladu rekonstruována"));
     });
   NastavOpravu();

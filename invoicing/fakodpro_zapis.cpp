@@ -82,16 +82,17 @@ bool prodejZeSkladu(db::Table& h, const QString& kav, const QString& ind, double
 }
 
 // Why an item cannot be posted as given, or empty: whole pieces (above zero
-// for a new item), finite prices within the limit, a configured VAT rate
-// (a rate the header has no bucket for would fall out of its total).
+// for a new item), finite prices within the limit and a unit price not
+// below zero, a value within the limit, a configured VAT rate (a rate the
+// header has no bucket for would fall out of its total).
 QString chybaPolozky(double kusy, bool kladne, double cena, double dan, double nakupni,
                      const soucty::Sazby& sazby) {
   QString e = pohyby::ChybaKusu(kusy, true, kladne);
   if (e.isEmpty() && kusy < 0) e = QString::fromUtf8("Počet kusů nesmí být záporný");
-  if (e.isEmpty()) e = pohyby::ChybaCeny(cena);
+  if (e.isEmpty()) e = pohyby::ChybaJednotkoveCeny(cena);
   if (e.isEmpty()) e = pohyby::ChybaCeny(nakupni, QString::fromUtf8("Nákupní cena"));
-  if (e.isEmpty() && !sazby.nastavena(dan))
-    e = QString::fromUtf8("Daň může nabývat pouze hodnot ") + sazby.seznam() + QStringLiteral(" %");
+  if (e.isEmpty()) e = pohyby::ChybaCeny(kusy * cena, QString::fromUtf8("Hodnota pohybu"));
+  if (e.isEmpty()) e = sazby.chyba(dan);
   return e;
 }
 

@@ -9,6 +9,7 @@
 #include "catalogs/odb_kod.h"
 #include "catalogs/editor_casti.h"
 #include "controls/dbeditlumeta.h"
+#include "core/ceniky.h"
 #include "core/tdata.h"
 #include "invoicing/polozka_dokladu.h"
 #include "platform/db/table.h"
@@ -96,11 +97,7 @@ TNabPolEdit::TNabPolEdit(bool nova, const QString& cenik, QWidget* parent)
 TNabPolEdit::~TNabPolEdit() = default;
 
 double TNabPolEdit::CenaKarty(db::Table& sor, const QString& cenik) {
-  const QString k = cenik.trimmed();
-  static const char* const ceny[5] = {"SOR_PC1", "SOR_PC2", "SOR_PC3", "SOR_PC4", "SOR_PC5"};
-  if (k.size() == 1 && k[0] >= QLatin1Char('A') && k[0] <= QLatin1Char('E'))
-    return sor[ceny[k[0].unicode() - 'A']].asFloat();
-  return sor["SOR_PC3"].asFloat();
+  return sor[ceniky::PoleCeny(cenik.trimmed(), ceniky::PoleCeny(2))].asFloat();
 }
 
 void TNabPolEdit::prevezmiKartu() {

@@ -1,6 +1,5 @@
 #include "invoicing/prehleduhrad.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +21,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/waitcursor.h"
 
 namespace {
 
@@ -47,13 +47,6 @@ struct Zaloha {
     for (int i = 0; i < int(defs.size()) && i < hodnoty.size(); ++i)
       if (defs[size_t(i)].isStored() && defs[size_t(i)].type != db::FieldType::AutoInc) t.setValue(i, hodnoty[i]);
   }
-};
-
-// The hourglass while the payments are summed.
-class Presypaci {
- public:
-  Presypaci() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Presypaci() { QApplication::restoreOverrideCursor(); }
 };
 
 }  // namespace
@@ -161,7 +154,7 @@ bool TPrehledUhrad::ulozit(const std::function<bool(QString& why)>& krok, QStrin
         if (!fak.open()) throw db::Error(fak.lastError());
         fak.setIndex(QStringLiteral("DO1"));
         if (fak.findKey({doklad_})) {
-          Presypaci presypaci;
+          ui::WaitCursor presypaci;  // while the payments are summed
           const bool plac = JeZaplaceno(Zaplaceno(db, doklad_), fak["HLA_CUH"].asFloat());
           if (fak["HLA_PLA"].asBoolean() != plac) {
             fak.edit();

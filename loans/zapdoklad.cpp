@@ -17,6 +17,7 @@
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
 #include "core/pohyby.h"
+#include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "core/windows/poznamky.h"
 #include "core/windows/ukaz.h"
@@ -388,16 +389,14 @@ bool TDokladZap::vraceniCisla() {
 double TDokladZap::cenaPohybu() const {
   mem::MemTable& obs = Data->DokladObsah;
   const double pc1 = obs["DOK_PC1"].asFloat();
-  if (Data->TypCenDph == 2) return pc1 / (1 + obs["DOK_DAN"].asFloat() / 100);
-  return pc1;
+  return soucty::CenaBezDph(pc1, obs["DOK_DAN"].asFloat(), Data->TypCenDph);
 }
 
 void TDokladZap::soucetPolozky() {
   mem::MemTable& obs = Data->DokladObsah;
   const double pcc = obs["DOK_KUS"].asFloat() * obs["DOK_PC1"].asFloat();
-  const double dan = obs["DOK_DAN"].asFloat();
   obs["DOK_PCC"] = pcc;
-  obs["DOK_DPH"] = Data->TypCenDph == 2 ? pcc - pcc / (1 + dan / 100) : pcc / 100 * dan;
+  obs["DOK_DPH"] = soucty::RozdelCastku(pcc, obs["DOK_DAN"].asFloat(), Data->TypCenDph).dan;
 }
 
 bool TDokladZap::zapisPolozky(const QString& kav, const QString& kod, double kusy,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/pohyby.h"
 #include "platform/text/format.h"
 
 namespace najem {
@@ -18,9 +19,9 @@ bool Kladny(double stav) { return stav > kZbytek; }
 bool Zaporny(double stav) { return stav < -kZbytek; }
 
 QString TextDruhu(const QString& ope) {
-  if (ope == QLatin1String("001")) return QStringLiteral("Zápůjčka");
-  if (ope == QLatin1String("002")) return QStringLiteral("Vratka");
-  if (ope == QLatin1String("003")) return QStringLiteral("Odprodej");
+  if (ope == pohyby::OpeZapujcka) return QStringLiteral("Zápůjčka");
+  if (ope == pohyby::OpeVratka) return QStringLiteral("Vratka");
+  if (ope == pohyby::OpeOdprodej) return QStringLiteral("Odprodej");
   return QString();
 }
 

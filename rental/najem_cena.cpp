@@ -1,5 +1,6 @@
 #include "rental/najem_cena.h"
 
+#include "core/ceniky.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "rental/radky_klicu.h"
@@ -9,8 +10,7 @@ namespace sleva {
 double CenaSeSlevou(double zaklad, double procento) { return zaklad - zaklad / 100.0 * procento; }
 
 double TKarta::cena(const QString& cenik) const {
-  static const QString pismena = QStringLiteral("ABCDE");
-  const int i = cenik.size() == 1 ? int(pismena.indexOf(cenik.at(0))) : -1;
+  const int i = ceniky::Index(cenik);
   return i < 0 ? 0.0 : ceny[i];
 }
 
@@ -27,13 +27,9 @@ db::Table& THledaniCen::cursor(std::unique_ptr<db::Table>& t, const char* key, c
   return *t;
 }
 
-namespace {
-const char* const kCeny[5] = {"SOR_PC1", "SOR_PC2", "SOR_PC3", "SOR_PC4", "SOR_PC5"};
-}  // namespace
-
 void THledaniCen::ctiPredem() {
   QStringList pole{QStringLiteral("SOR_NAC"), QStringLiteral("SOR_SKU"), QStringLiteral("SOR_HMO")};
-  for (const char* c : kCeny) pole << QString::fromLatin1(c);
+  for (int i = 0; i < ceniky::kPocet; ++i) pole << ceniky::PoleCeny(i);
   karty_ = std::make_unique<RadkyKlicu>(cursor(sor_, "SOR", "KAV"), pole, 256);
 }
 
@@ -57,7 +53,7 @@ TKarta THledaniCen::Karta(const QString& kav) {
   k.nazev = sor["SOR_NAC"].asString();
   k.skupina = sor["SOR_SKU"].asString();
   k.hmotnost = sor["SOR_HMO"].asFloat();
-  for (int i = 0; i < 5; ++i) k.ceny[i] = sor[kCeny[i]].asFloat();
+  for (int i = 0; i < ceniky::kPocet; ++i) k.ceny[i] = sor[ceniky::PoleCeny(i)].asFloat();
   return k;
 }
 

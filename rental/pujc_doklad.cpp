@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "core/ceniky.h"
 #include "core/pohyby.h"
 #include "core/soucty_dokladu.h"
 #include "platform/db/database.h"
@@ -68,9 +69,10 @@ bool TDataPujc::GetDokladZap(const QString& doklad, int typ, Zpravy* zpravy) {
       }
       if (h.findKey({doklad})) cenik = h["HLA_CEN"].asString().trimmed();
     }
-    const char* cena = cenik == QLatin1String("C")   ? "SOR_PC3"
-                       : cenik == QLatin1String("D") ? "SOR_PC4"
-                                                     : nullptr;
+    // The rental price lists only.
+    const QString cena = cenik == QLatin1String("C") || cenik == QLatin1String("D")
+                             ? ceniky::PoleCeny(cenik)
+                             : QString();
 
     db::Table zap(data_.database(), QStringLiteral("ZAP"));
     db::Table sor(data_.database(), QStringLiteral("SOR"));
@@ -103,7 +105,7 @@ bool TDataPujc::GetDokladZap(const QString& doklad, int typ, Zpravy* zpravy) {
           const bool card = sor.findKey({kav});
           obs["DOK_NAZ"] = card ? sor["SOR_NAC"].asString() : QStringLiteral("Sortiment ") + kav;
           // A card missing from the catalogue has no price.
-          if (card && cena) {
+          if (card && !cena.isEmpty()) {
             const double pc1 = sor[cena].asFloat();
             obs["DOK_PC1"] = pc1;
             obs["DOK_PCC"] = pc1 * q;

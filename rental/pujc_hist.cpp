@@ -354,7 +354,7 @@ bool TDataPujc::GetHistZap(const QString& karta, Zpravy* zpravy) {
       if (ope == pohyby::OpeZapujcka) {
         druh = ZdrojHistorie::Zapujcka;
         p.ope = pohyby::OpeZapujcka;
-      } else if (ope == pohyby::OpeVratka || ope == pohyby::OpeOpravaVratky) {
+      } else if (pohyby::VratkaZapujcky(ope)) {
         druh = ZdrojHistorie::Vratka;
         p.ope = pohyby::OpeVratka;
       } else if (ope == pohyby::OpeOdprodej) {

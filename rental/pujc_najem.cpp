@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/soucty_dokladu.h"
 #include "platform/db/readtx.h"
 #include "platform/os/system.h"
 #include "platform/text/rounding.h"
@@ -380,7 +381,7 @@ bool TDataPujc::fakturaNajmu(db::Table& hlavicka, bool interni, const QString& o
     s.z22 = s.pca - s.pca / 100.0 * sleva;
     const int sazba =
         data_.SazbaDph(TData::SkupinaDph::Zakladni, TData::PredchoziSazby(vystaveno));
-    s.d22 = text::roundHalfEven(s.z22 / 100.0 * sazba, 1);
+    s.d22 = text::roundHalfEven(soucty::Dph(s.z22, sazba), 1);
     if (interni) {
       // The internal total is the base in whole units; its rounding
       // difference describes that total.

@@ -44,7 +44,7 @@ bool radekFaktury(const QString& ope) {
 // The invoice rows report 24 takes: the sale, the special and the quantity
 // discount.
 bool prodejOdberatele(const QString& ope) {
-  return ope == pohyby::OpeProdej || ope == QLatin1String("104") ||
+  return ope == pohyby::OpeProdej || ope == pohyby::OpeSlevaSpecialniUctenky ||
          ope == pohyby::OpeSlevaMnozstevni;
 }
 // A credit note's rows: goods taken back and price reductions.

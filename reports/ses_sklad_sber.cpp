@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/pohyby.h"
+#include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "core/windows/ukaz.h"
 #include "platform/db/engine.h"
@@ -411,11 +413,11 @@ bool SberObratuSkladu(TData& data, mem::MemTable& t, const QDate& od, const QDat
     d.hnc += den["DEN_HNC"].asFloat();
     if (data.JeZakladniSazba(r)) {
       d.z22 += hpc;
-      d.d22 += hpc / 100.0 * r;
+      d.d22 += soucty::Dph(hpc, r);
     }
     if (data.JeSnizenaSazba(r)) {
       d.z05 += hpc;
-      d.d05 += hpc / 100.0 * r;
+      d.d05 += soucty::Dph(hpc, r);
     }
     if (data.JeNulovaSazba(r)) d.z00 += hpc;
     krok(obdobi.hotovo(den));
@@ -478,12 +480,13 @@ VysledekKarty SberSkladoveKarty(TData& data, mem::MemTable& t, const QString& ka
       dobropis{"Dobropis", &dob, "HLA_NAC"}, uctenka{"Účtenka", nullptr, nullptr},
       preceneni{"Přecenění", &prh, "PRH_POP"};
   auto druh = [&](const QString& ope) -> const DruhDokladu* {
-    if (ope == QLatin1String("004") || ope == QLatin1String("104") || ope == QLatin1String("204"))
+    if (ope == pohyby::OpeProdej || ope == pohyby::OpeSlevaSpecialniUctenky ||
+        ope == pohyby::OpeSlevaMnozstevni)
       return &faktura;
-    if (ope == QLatin1String("001")) return &dodavka;
-    if (ope == QLatin1String("008")) return &dobropis;
-    if (ope == QLatin1String("005")) return &uctenka;
-    if (ope == QLatin1String("010")) return &preceneni;
+    if (ope == pohyby::OpeDodavka) return &dodavka;
+    if (ope == pohyby::OpeDobropis) return &dobropis;
+    if (ope == pohyby::OpeUctenka) return &uctenka;
+    if (ope == pohyby::OpeInventura) return &preceneni;
     return nullptr;
   };
 

@@ -9,6 +9,8 @@
 #include <limits>
 #include <memory>
 
+#include "core/ceniky.h"
+#include "core/pohyby.h"
 #include "core/tdata.h"
 #include "core/windows/ukaz.h"
 #include "platform/db/schema.h"
@@ -67,10 +69,8 @@ void pridejRadek(mem::MemTable& t, const db::Dataset& z) {
 
 // The daily price of a card for a rental price-list letter.
 double cenaCeniku(db::Table& sor, const QString& cenik) {
-  static const char* const kPole[] = {"SOR_PC1", "SOR_PC2", "SOR_PC3", "SOR_PC4", "SOR_PC5"};
-  if (cenik.size() != 1) return 0;
-  const int i = cenik.at(0).unicode() - u'A';
-  return i >= 0 && i < 5 ? sor[kPole[i]].asFloat() : 0.0;
+  const QString pole = ceniky::PoleCeny(cenik);
+  return pole.isEmpty() ? 0.0 : sor[pole].asFloat();
 }
 
 }  // namespace
@@ -261,9 +261,9 @@ VysledekKartyZapujcky SberKartyZapujcky(TData& data, mem::MemTable& t, const QSt
   };
   const Druh odprodej{"Odprodej", &fao}, zapujcka{"Zápůjčka", &puj}, vratka{"Vratka", &vra};
   auto druh = [&](const QString& ope) -> const Druh* {
-    if (ope == QLatin1String("003")) return &odprodej;
-    if (ope == QLatin1String("001")) return &zapujcka;
-    if (ope == QLatin1String("002") || ope == QLatin1String("004")) return &vratka;
+    if (ope == pohyby::OpeOdprodej) return &odprodej;
+    if (ope == pohyby::OpeZapujcka) return &zapujcka;
+    if (pohyby::VratkaZapujcky(ope)) return &vratka;
     return nullptr;
   };
   zap.setRange({karta, od}, {karta, do_});
@@ -311,7 +311,7 @@ bool PoradiHistoriePujcky(TData& data, mem::MemTable& his, const QString& odbera
   zap.setRange({odberatel, pobocka}, {odberatel, pobocka});
   for (zap.first(); !zap.eof(); zap.next()) {
     QString ope = zap["ZAP_OPE"].asString();
-    if (ope == QLatin1String("004")) ope = QStringLiteral("002");  // under the return
+    if (ope == pohyby::OpeOpravaVratky) ope = pohyby::OpeVratka;  // under the return
     const QString k = klic(zap["ZAP_KAV"].asString(), ope, zap["ZAP_DOK"].asString());
     if (!zapisy.contains(k)) zapisy.insert(k, zap["ZAP_RAD"].asLargeInt());
   }

@@ -1,8 +1,9 @@
 #include "reports/tdatasestavy.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 #include "core/sklady.h"
 #include "core/tdata.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/statusbar.h"
+#include "platform/ui/waitcursor.h"
 #include "platform/xlsx/workbook.h"
 #include "rental/tdatapujc.h"
 #include "reports/sestava.h"
@@ -228,7 +230,7 @@ bool TDataSestavy::ulozSesit(const QString& soubor,
   }
   const QString folder = SlozkaSestav();
   if (folder.isEmpty()) return false;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::optional<ui::WaitCursor> cekani(std::in_place);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   QString name = soubor;
   name.replace(QLatin1Char('/'), QLatin1Char('_'));
@@ -244,7 +246,7 @@ bool TDataSestavy::ulozSesit(const QString& soubor,
   } catch (const db::Error& e) {
     error = e.message();
   }
-  QApplication::restoreOverrideCursor();
+  cekani.reset();
   if (!ok) {
     ui::Messages::error(QStringLiteral("Nejze komunikovat s MS Excel") + QLatin1Char('\n') + error);
     return false;

@@ -4,6 +4,7 @@
 // prints the rent its routine computed (TDataSestavy::NajemKartySestavy),
 // 47 the memory table SesRenSkl, 46 reads the item cards itself.
 
+#include "core/ceniky.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
@@ -171,11 +172,8 @@ void TiskCeniku(TiskSestavy& t) {
   };
   hlavicka();
   // The price of the letter; another letter prints no card.
-  static const QString pole[5] = {QStringLiteral("SOR_PC1"), QStringLiteral("SOR_PC2"),
-                                  QStringLiteral("SOR_PC3"), QStringLiteral("SOR_PC4"),
-                                  QStringLiteral("SOR_PC5")};
-  const int pismeno = t.ses.Cenik.size() == 1 ? t.ses.Cenik[0].unicode() - u'A' : -1;
-  const bool tiskne = pismeno >= 0 && pismeno < 5;
+  const QString pole = ceniky::PoleCeny(t.ses.Cenik);
+  const bool tiskne = !pole.isEmpty();
   for (sor.first(); !sor.eof(); sor.next()) {
     if (c.linesLeft() < 5) {
       c.newLine();
@@ -189,7 +187,7 @@ void TiskCeniku(TiskSestavy& t) {
     if (!tiskne) continue;
     c.println(kTab + sor["SOR_KAV"].asString() + kTab + sor["SOR_NAC"].asString() + kTab +
               sor["SOR_DRU"].asString() + kTab + sor["SOR_SKU"].asString() + kTab +
-              sor["SOR_VYR"].asString() + kTab + f102(sor[pole[pismeno]].asFloat()));
+              sor["SOR_VYR"].asString() + kTab + f102(sor[pole].asFloat()));
   }
   c.newLine();
 }

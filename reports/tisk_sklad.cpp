@@ -10,6 +10,7 @@
 #include "platform/report/canvas.h"
 #include "platform/text/format.h"
 #include "platform/text/printf.h"
+#include "platform/ui/waitcursor.h"
 #include "rental/tdatapujc.h"
 #include "reports/bloky.h"
 #include "reports/ses_sklad.h"
@@ -235,9 +236,12 @@ void TiskKartySkladu(TiskSestavy& t) {
   db::Table skl(t.data.database(), QStringLiteral("SKL"));
   if (!bloky::Otevri(t, skl, QStringLiteral("KAV"))) return;
   double s = 0;
-  skl.setRange({karta}, {karta});
-  for (skl.first(); !skl.eof(); skl.next())
-    s += t.pujc.GetStavKartaPujcVarKDatu(karta, skl["SKL_IND"].asString(), predOd);
+  {
+    ui::WaitCursor cekani;  // while the journal is read
+    skl.setRange({karta}, {karta});
+    for (skl.first(); !skl.eof(); skl.next())
+      s += t.pujc.GetStavKartaPujcVarKDatu(karta, skl["SKL_IND"].asString(), predOd);
+  }
   TiskKartySestavy(t, QString::fromUtf8("Sestava skladové karty od "),
                    QString::fromUtf8("\tZásoba na skladě k "), s);
 }

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "core/pohyby.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
@@ -19,6 +20,7 @@
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
 #include "platform/text/printf.h"
+#include "platform/ui/waitcursor.h"
 #include "rental/tdatapujc.h"
 #include "reports/bloky.h"
 #include "reports/ses_sklad.h"
@@ -160,9 +162,9 @@ class UctyJakoOkno {
 };
 
 QString operace(const QString& ope) {
-  if (ope == QLatin1String("001")) return QString::fromUtf8("Zápujčka");
-  if (ope == QLatin1String("002")) return QStringLiteral("Vratka");
-  if (ope == QLatin1String("003")) return QStringLiteral("Odprodej");
+  if (ope == pohyby::OpeZapujcka) return QString::fromUtf8("Zápujčka");
+  if (ope == pohyby::OpeVratka) return QStringLiteral("Vratka");
+  if (ope == pohyby::OpeOdprodej) return QStringLiteral("Odprodej");
   return QString();
 }
 
@@ -410,7 +412,10 @@ void TiskAnalyzyPujcky(TiskSestavy& t) {
 
 void TiskPohybuKarty(TiskSestavy& t) {
   // On loan at the end of the day before the period.
-  const double stav = t.pujc.GetPujcenoKartaKDatu(t.ses.VybranyKod, t.ses.DatumOd.addDays(-1));
+  const double stav = [&] {
+    ui::WaitCursor cekani;  // while the journal is read
+    return t.pujc.GetPujcenoKartaKDatu(t.ses.VybranyKod, t.ses.DatumOd.addDays(-1));
+  }();
   TiskKartySestavy(t, QString::fromUtf8("Sestava přehledu zápůjček karty od "),
                    QString::fromUtf8("\tPůjčeno k "), stav);
   pismo(t.c, "ArialCE", 9);

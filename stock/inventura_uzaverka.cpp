@@ -16,8 +16,9 @@
 #include "core/hlaseni.h"
 #include "core/inventura_rozpocet.h"
 #include "core/pohyby.h"
-#include "core/windows/progreswin.h"
+#include "core/soucty_dokladu.h"
 #include "core/tdata.h"
+#include "core/windows/progreswin.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
@@ -212,17 +213,15 @@ void pridejSoucty(db::Table& h, const Plan::Dil& d) {
   h["HLA_NCA"] = h["HLA_NCA"].asFloat() + z;
   if (d.dan == double(Data->SazbaDphZakladni)) {
     h["HLA_Z22"] = h["HLA_Z22"].asFloat() + z;
-    h["HLA_D22"] = h["HLA_D22"].asFloat() + z / 100 * Data->SazbaDphZakladni;
+    h["HLA_D22"] = h["HLA_D22"].asFloat() + soucty::Dph(z, Data->SazbaDphZakladni);
   }
   if (d.dan == double(Data->SazbaDphSnizena)) {
     h["HLA_Z05"] = h["HLA_Z05"].asFloat() + z;
-    h["HLA_D05"] = h["HLA_D05"].asFloat() + z / 100 * Data->SazbaDphSnizena;
+    h["HLA_D05"] = h["HLA_D05"].asFloat() + soucty::Dph(z, Data->SazbaDphSnizena);
   }
   if (d.dan == double(Data->SazbaDphNulova)) h["HLA_Z00"] = h["HLA_Z00"].asFloat() + z;
 }
 
-// prepocty gets what the postings said of a variant's stock rebuilt from
-// its journal before they posted.
 void provedPlan(Kurzory& k, db::Table& h, const QString& cislo, const Plan& p, int rezim,
                 QStringList& prepocty) {
   for (const Plan::Radek& r : p.radky) {
@@ -255,7 +254,7 @@ void provedPlan(Kurzory& k, db::Table& h, const QString& cislo, const Plan& p, i
               QString::fromUtf8(" %1, varianta %2. Inventura zůstává neuzavřena, sklad se nezměnil.")
                   .arg(d.kav.trimmed(), d.ind.trimmed()),
           Data->ChybaPohybu())};
-    if (const QString t = Data->PrepocetPohybu(); !t.isEmpty()) prepocty << t;
+    if (!Data->PrepocetPohybu().isEmpty()) prepocty << Data->PrepocetPohybu();
     pridejSoucty(h, d);
   }
   if (rezim != 1) h["HLA_EDT"] = true;
@@ -281,7 +280,6 @@ bool UkonceniInventury(QWidget& doklad, const QString& cislo, int rezim) {
   db::Database& db = h.database();
   const QString nelze = rezim == 1 ? QString::fromUtf8("Stavy inventury nelze upravit")
                                    : QString::fromUtf8("Inventuru nelze uzavřít");
-  QStringList prepocty;
   try {
     Kurzory k(db);
     Plan plan;
@@ -298,7 +296,10 @@ bool UkonceniInventury(QWidget& doklad, const QString& cislo, int rezim) {
                               QString::fromUtf8("\nPokračovat v uzavření inventury ?"),
                           ui::Messages::Yes | ui::Messages::No) != ui::Messages::Yes)
       return false;
+    // What the postings rebuilt on their way, shown once the closing is stored.
+    QStringList prepocty;
     ZapisSHlavickou(h, [&] {
+      prepocty.clear();
       // The document as stored decides: a closing that committed elsewhere
       // (another window, another station) is never posted again.
       db::Table ulozena(db, QStringLiteral("IHL"));
@@ -311,9 +312,9 @@ bool UkonceniInventury(QWidget& doklad, const QString& cislo, int rezim) {
       const Plan p = sestavPlan(k, cislo, rezim, {});
       if (p.zbytky != plan.zbytky)
         throw db::Error(QString::fromUtf8("stav skladu se mezitím změnil, spusťte uzavření znovu"));
-      prepocty.clear();
       provedPlan(k, h, cislo, p, rezim, prepocty);
     });
+    for (const QString& text : prepocty) ui::Messages::show(text);
   } catch (const Odmitnuti& o) {
     obnovKartu();
     ui::Messages::warning(o.text);
@@ -323,8 +324,6 @@ bool UkonceniInventury(QWidget& doklad, const QString& cislo, int rezim) {
     ui::Messages::warning(ChybaZapisu(nelze, e.message()));
     return false;
   }
-  // Told once the closing is stored (a rollback undoes the rebuilds too).
-  for (const QString& t : prepocty) ui::Messages::show(t);
   try {
     db::Table& pol = Data->ffInvePol;
     if (pol.active() && !pol.isEmpty()) pol.refresh();

@@ -16,6 +16,7 @@
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "controls/holbekdateedit.h"
+#include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "core/windows/poznamky.h"
 #include "core/windows/ukaz.h"
@@ -30,6 +31,7 @@
 #include "stock/skldruh.h"
 #include "stock/sklpoledit.h"
 #include "transfer/tdataimport.h"
+#include "transfer/windows/podkladyimport.h"
 
 namespace {
 
@@ -240,7 +242,7 @@ pohyby::ZapisPolozky TSklDoklad::zapisRadku(bool nova, double stare, double nove
   mem::MemTable& obs = Data->DokladObsah;
   const QString kav = obs["DOK_KAV"].asString(), ind = obs["DOK_IND"].asString();
   const double pc1 = obs["DOK_PC1"].asFloat(), dan = obs["DOK_DAN"].asFloat();
-  const double cena = Data->TypCenDph == 2 ? pc1 / (dan / 100 + 1) : pc1;
+  const double cena = soucty::CenaBezDph(pc1, dan, Data->TypCenDph);
   // The stock the line takes pieces from, once more inside the posting.
   TDataPujc::RadekSkladu radek{kav, ind, QString::fromLatin1(druh_.kod), cena, dan,
                                druh_.pohyb(stare, nove), (nove - stare) * pc1, nove - stare, {}};
@@ -409,7 +411,7 @@ TDokladDodavka::TDokladDodavka(QWidget* prehled)
 bool TDokladDodavka::MuzeZavrit() const { return !Data->UlohaImportuBezi; }
 
 void TDokladDodavka::Podklady() {
-  if (DataImport) SklChranene([this] { DataImport->PodkladyImport(Necislovany, this); });
+  if (DataImport) SklChranene([this] { PodkladyImport(*DataImport, Necislovany, this); });
   mem::MemTable& obs = Data->DokladObsah;
   if (!Necislovany || (obs.active() && !obs.isEmpty())) Zmeneno = true;
 }

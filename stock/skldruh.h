@@ -36,7 +36,7 @@ struct TDruhSklDokladu {
   const char* partner;         // the header's partner field
   const char* datumVzniku;     // set to today when a document is created
   const char* citac;           // counter field of CIS0001
-  const char* kod;             // movement code in the rental-store journal
+  QByteArray kod;              // movement code in the rental-store journal
   int znamenko;                // +1: the lines raise the property stock; -1 lower it
   const char* pravoNovy;       // create right
   const char* pravoOprava;     // edit right (documents of an earlier day)

@@ -12,6 +12,7 @@
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "core/hlaseni.h"
+#include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "core/windows/sluzby.h"
 #include "platform/db/table.h"
@@ -217,7 +218,8 @@ bool TSklPolEdit::kontrolaKusu(const QString& text, bool) {
   o["DOK_PCC"] = n * pc1;
   o["DOK_NCC"] = n * nc1;
   o["DOK_PCS"] = n * pc1;
-  if (druh_.druh == SklDruh::Dodavka) o["DOK_DPH"] = n * nc1 / 100 * o["DOK_DAN"].asFloat();
+  // The VAT of a delivery is on its purchase value.
+  if (druh_.druh == SklDruh::Dodavka) o["DOK_DPH"] = soucty::Dph(n * nc1, o["DOK_DAN"].asFloat());
   zkousenoOk_ = true;
   return true;
 }

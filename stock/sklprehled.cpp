@@ -29,6 +29,7 @@
 #include "stock/sklhle.h"
 #include "transfer/prenos_format.h"
 #include "transfer/tdataimport.h"
+#include "transfer/windows/prenos_commands.h"
 
 namespace {
 
@@ -301,7 +302,8 @@ void TVydejkyPrehled::ExportDoSouboru() {
       spec.objectName = QStringLiteral("SaveDialog1");
       const QString soubor = ui::FileDialog::save(this, spec);
       if (soubor.isEmpty() || !ui::FileDialog::confirmReplace(soubor)) return;
-      DataImport->ExportVydejky(cislo, soubor);
+      OknaOhlasovna okna;
+      DataImport->ExportVydejky(cislo, soubor, okna);
     });
   DBGrid1->setFocus();
 }

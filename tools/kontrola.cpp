@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/config.h"
+#include "core/pohyby.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "platform/db/engine.h"
@@ -127,7 +128,7 @@ QString text(const Klic& k) {
 // the number is in one of the tables. Codes this program does not post are
 // left alone.
 struct DokladyDeniku {
-  const char* kody;
+  QString kody;
   std::initializer_list<const char*> hlavicky;
 };
 
@@ -241,10 +242,10 @@ class Kontrola {
           u.sta = sta.asFloat();
         }
         const QString kod = ope.asString();
-        const size_t kam = kod == QLatin1String("001")                                   ? pujcka
-                           : kod == QLatin1String("002") || kod == QLatin1String("004") ? vratka
-                           : kod == QLatin1String("003")                                 ? prodej
-                                                                                         : o.size();
+        const size_t kam = kod == pohyby::OpeZapujcka       ? pujcka
+                           : pohyby::VratkaZapujcky(kod)     ? vratka
+                           : kod == pohyby::OpeOdprodej      ? prodej
+                                                             : o.size();
         if (kam < o.size() && !maCislo(o[kam].cil, dok.asString())) ++o[kam].chybi[{dok.asString()}];
       };
     });
@@ -266,7 +267,7 @@ class Kontrola {
       for (const DokladyDeniku& d : druhy) {
         QStringList h;
         for (const char* c : d.hlavicky) h << QString::fromLatin1(c);
-        kam.push_back({QString::fromLatin1(d.kody).split(QLatin1Char(',')), doklad(key, "DEN_DOK", h)});
+        kam.push_back({d.kody.split(QLatin1Char(',')), doklad(key, "DEN_DOK", h)});
       }
       nacti(QString::fromLatin1(key), [&](db::Table& t) {
         auto kav = t["DEN_KAV"], ind = t["DEN_IND"], ope = t["DEN_OPE"], dok = t["DEN_DOK"];
@@ -279,9 +280,11 @@ class Kontrola {
         };
       });
     };
-    denik("DEN", {{"008,208", {"DOB"}}, {"010", {"IHL", "PRH"}}});
-    denik("DEP", {{"001", {"PPD"}}, {"002", {"VPU"}}, {"003", {"PPU"}}, {"004", {"FAO"}},
-                  {"009", {"VRP"}}});
+    using namespace pohyby;
+    denik("DEN", {{OpeDobropis + QLatin1Char(',') + OpeDobropisSleva, {"DOB"}},
+                  {OpeInventura, {"IHL", "PRH"}}});
+    denik("DEP", {{OpeDodavka, {"PPD"}}, {OpeVydej, {"VPU"}}, {OpePrijem, {"PPU"}},
+                  {OpeProdej, {"FAO"}}, {OpeVratkaDodavateli, {"VRP"}}});
 
     // Lines of documents, and payments; the card of a line that the card
     // deletion removes with the card (kav, when given).
@@ -341,7 +344,7 @@ class Kontrola {
       pocet += hlavicky(QStringLiteral("PPD"), QStringLiteral("DEP"), [&](db::Table&, const QString& dok, Vypocet& r) {
         NastavTypCenSkladu();
         TData::SouctyHlavicky s;
-        if (!d_.headerTotals(true, dok, 3, s, &r.duvod)) return false;
+        if (!d_.headerTotals(true, dok, soucty::Druh::Dodavka, s, &r.duvod)) return false;
         double celkem = 0;
         for (d_.DokladObsah.first(); !d_.DokladObsah.eof(); d_.DokladObsah.next())
           celkem += d_.DokladObsah[QStringLiteral("DOK_PCC")].asFloat();
@@ -355,7 +358,7 @@ class Kontrola {
       pocet += hlavicky(QStringLiteral("FAO"), QStringLiteral("DEP"), [&](db::Table& h, const QString& dok, Vypocet& r) {
         if (!cenik(h, r)) return false;
         TData::SouctyHlavicky obsah;
-        if (!d_.headerTotals(true, dok, 5, obsah, &r.duvod)) return false;
+        if (!d_.headerTotals(true, dok, soucty::Druh::Faktura, obsah, &r.duvod)) return false;
         const soucty::Sazby nastaveni = soucty::Sazby::Z(d_);
         QList<double> sazby;
         for (d_.DokladObsah.first(); !d_.DokladObsah.eof(); d_.DokladObsah.next()) {
@@ -379,7 +382,7 @@ class Kontrola {
       pocet += hlavicky(QStringLiteral("DOB"), QStringLiteral("DEN"), [&](db::Table& h, const QString& dok, Vypocet& r) {
         if (!cenik(h, r)) return false;
         TData::SouctyHlavicky s;
-        if (!d_.headerTotals(false, dok, 7, s, &r.duvod)) return false;
+        if (!d_.headerTotals(false, dok, soucty::Druh::Dobropis, s, &r.duvod)) return false;
         if (!s.sazbyMimo.isEmpty()) {
           // Once more by the rates its lines and discounts carry.
           r.sazbyMimo = s.sazbyMimo;
@@ -387,7 +390,7 @@ class Kontrola {
           for (d_.DokladObsah.first(); !d_.DokladObsah.eof(); d_.DokladObsah.next())
             sazby << d_.DokladObsah[QStringLiteral("DOK_DAN")].asFloat();
           SazbyBehem behem(d_, SazbyRadku(soucty::Sazby::Z(d_), sazby));
-          if (!d_.headerTotals(false, dok, 7, s, &r.duvod)) return false;
+          if (!d_.headerTotals(false, dok, soucty::Druh::Dobropis, s, &r.duvod)) return false;
         }
         r.hodnoty = {{QStringLiteral("HLA_CUH"), s.celkem}, {QStringLiteral("HLA_FHV"), s.zaokrouhleni},
                      {QStringLiteral("HLA_Z00"), s.z00},    {QStringLiteral("HLA_Z05"), s.z05},

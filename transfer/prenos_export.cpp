@@ -7,51 +7,35 @@
 // order of their key indexes, so every table is read once.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QLabel>
 #include <exception>
 #include <memory>
 
-#include "catalogs/odb_kod.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
-#include "core/windows/progreswin.h"
+#include "core/zpravy.h"
 #include "platform/db/table.h"
-#include "platform/ui/messages.h"
 #include "transfer/prenos_format.h"
 #include "transfer/prenos_mapy.h"
 #include "transfer/tdataimport.h"
 
 using prenos::Zapis;
 
-// One export under way: the file being written and the progress window.
+// One export under way: the file being written and its progress, which
+// the window layer draws.
 class PrenosExport {
  public:
-  PrenosExport(const QString& soubor, const QString& popisek) : z(soubor) {
-    okno_ = std::make_unique<TProSesWin>();
-    okno_->Label1->setText(popisek);
-    okno_->show();
-  }
-  ~PrenosExport() { okno_->close(); }
+  PrenosExport(const QString& soubor, const QString& popisek, Ohlasovna& o)
+      : z(soubor), prubeh_(o.prubeh(popisek)) {}
 
-  // After each row of the walked table: the gauge at the share of rows
-  // passed (repainted only when its figure changes).
+  // After each row of the walked table: the rows passed of all.
   void krok(qint64 radek, qint64 pocet) {
-    const int pct = pocet > 0 ? int((radek * 100 + 100 + pocet / 2) / pocet) : 100;
-    if (pct == posledni_) return;
-    // A repaint costs more than many rows: the gauge moves at most every
-    // 40 ms, and always to its end.
-    if (pct < 100 && posledni_ >= 0 && hodiny_.elapsed() < 40) return;
-    posledni_ = pct;
-    hodiny_.restart();
-    okno_->step(double(pct));
+    if (prubeh_) prubeh_->krok(radek + 1, pocet);
   }
 
   Zapis z;
 
  private:
-  std::unique_ptr<TProSesWin> okno_;
-  int posledni_ = -1;
-  QElapsedTimer hodiny_;
+  std::unique_ptr<prubeh::Ukazatel> prubeh_;
 };
 
 namespace {
@@ -120,16 +104,16 @@ QString TDataImport::ZpravaExportSelhal(const QString& soubor, const QString& du
   return ChybaZapisu(QString::fromUtf8("Export do souboru %1 se nezdařil").arg(soubor), duvod);
 }
 
-bool TDataImport::exportuj(const QString& soubor, const QString& popisek,
+bool TDataImport::exportuj(const QString& soubor, const QString& popisek, Ohlasovna& o,
                            const std::function<void(PrenosExport&)>& obsah) {
   if (prenosBezi_ || data_.UlohaImportuBezi) {
-    ui::Messages::show(ZpravaExportBezi());
+    o.informace(ZpravaExportBezi());
     return false;
   }
   prenosBezi_ = true;
   QString chyba;
   try {
-    PrenosExport e(soubor, popisek);
+    PrenosExport e(soubor, popisek, o);
     if (e.z.ok()) obsah(e);
     if (!e.z.Dokonci()) chyba = e.z.chyba();
   } catch (const db::Error& x) {
@@ -140,13 +124,13 @@ bool TDataImport::exportuj(const QString& soubor, const QString& popisek,
   prenosBezi_ = false;
   if (chyba.isNull()) return true;
   if (chyba.isEmpty()) chyba = QString::fromUtf8("neznámá chyba");
-  ui::Messages::show(ZpravaExportSelhal(soubor, chyba), ui::Messages::Kind::Warning);
+  o.varovani(ZpravaExportSelhal(soubor, chyba));
   return false;
 }
 
-bool TDataImport::ExportSortimentu(const QString& soubor) {
+bool TDataImport::ExportSortimentu(const QString& soubor, Ohlasovna& o) {
   db::Database& db = data_.database();
-  return exportuj(soubor, QString::fromUtf8(" Export sortimentu při převodu roku"),
+  return exportuj(soubor, QString::fromUtf8(" Export sortimentu při převodu roku"), o,
                   [&](PrenosExport& e) {
     auto sor = Kurzor(db, "SOR", "KAV");
     auto skl = Kurzor(db, "SKL", "KAV");
@@ -183,9 +167,9 @@ bool TDataImport::ExportSortimentu(const QString& soubor) {
   });
 }
 
-bool TDataImport::ExportOdberatelu(const QString& soubor) {
+bool TDataImport::ExportOdberatelu(const QString& soubor, Ohlasovna& o) {
   db::Database& db = data_.database();
-  return exportuj(soubor, QString::fromUtf8(" Export odběratelů při převodu roku"),
+  return exportuj(soubor, QString::fromUtf8(" Export odběratelů při převodu roku"), o,
                   [&](PrenosExport& e) {
     auto ext = Kurzor(db, "EXT", "KOD");
     auto exp = Kurzor(db, "EXP", "KOD");
@@ -219,10 +203,10 @@ bool TDataImport::ExportOdberatelu(const QString& soubor) {
   });
 }
 
-bool TDataImport::exportStavu(const QString& soubor, bool pujcovna) {
+bool TDataImport::exportStavu(const QString& soubor, bool pujcovna, Ohlasovna& o) {
   db::Database& db = data_.database();
   const QString pobocka = data_.KodVlastniPobocky;
-  return exportuj(soubor, QString::fromUtf8(" Export stavu skladu při převodu roku"),
+  return exportuj(soubor, QString::fromUtf8(" Export stavu skladu při převodu roku"), o,
                   [&](PrenosExport& e) {
     auto skl = Kurzor(db, "SKL", "KAV");
     auto sor = Kurzor(db, "SOR", "KAV");
@@ -252,16 +236,18 @@ bool TDataImport::exportStavu(const QString& soubor, bool pujcovna) {
   });
 }
 
-bool TDataImport::ExportStavuSkladu(const QString& soubor) { return exportStavu(soubor, true); }
-
-bool TDataImport::ExportStavuSkladuProdej(const QString& soubor) {
-  return exportStavu(soubor, false);
+bool TDataImport::ExportStavuSkladu(const QString& soubor, Ohlasovna& o) {
+  return exportStavu(soubor, true, o);
 }
 
-bool TDataImport::Export1000ks(const QString& soubor) {
+bool TDataImport::ExportStavuSkladuProdej(const QString& soubor, Ohlasovna& o) {
+  return exportStavu(soubor, false, o);
+}
+
+bool TDataImport::Export1000ks(const QString& soubor, Ohlasovna& o) {
   db::Database& db = data_.database();
   const QString pobocka = data_.KodVlastniPobocky;
-  return exportuj(soubor, QString::fromUtf8(" Export stavu skladu při převodu roku"),
+  return exportuj(soubor, QString::fromUtf8(" Export stavu skladu při převodu roku"), o,
                   [&](PrenosExport& e) {
     auto sor = Kurzor(db, "SOR", "KAV");
     auto skl = Kurzor(db, "SKL", "KAV");
@@ -291,10 +277,10 @@ bool TDataImport::Export1000ks(const QString& soubor) {
   });
 }
 
-bool TDataImport::ExportVsechZapujcek(const QString& soubor) {
+bool TDataImport::ExportVsechZapujcek(const QString& soubor, Ohlasovna& o) {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   db::Database& db = data_.database();
-  return exportuj(soubor, QString::fromUtf8("Export zápůjček při převodu roku."),
+  return exportuj(soubor, QString::fromUtf8("Export zápůjček při převodu roku."), o,
                   [&](PrenosExport& e) {
     auto ext = Kurzor(db, "EXT", "KOD");
     auto exp = Kurzor(db, "EXP", "KOD");
@@ -361,11 +347,11 @@ bool TDataImport::ExportVsechZapujcek(const QString& soubor) {
   });
 }
 
-bool TDataImport::ExportVydejky(const QString& cislo, const QString& soubor) {
+bool TDataImport::ExportVydejky(const QString& cislo, const QString& soubor, Ohlasovna& o) {
   db::Database& db = data_.database();
   mem::MemTable& obs = data_.DokladObsah;
   const QString pobocka = data_.KodVlastniPobocky;
-  const bool ok = exportuj(soubor, QString::fromUtf8("Export výdejky"), [&](PrenosExport& e) {
+  const bool ok = exportuj(soubor, QString::fromUtf8("Export výdejky"), o, [&](PrenosExport& e) {
     auto vpu = Kurzor(db, "VPU", "DO1");
     if (!vpu->findKey({cislo}))
       throw db::Error(QString::fromUtf8("výdejka %1 není uložena").arg(cislo));

@@ -15,8 +15,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QHash>
 #include <QSet>
 #include <exception>
@@ -24,16 +22,17 @@
 #include <string>
 #include <memory>
 
-#include "catalogs/odb_kod.h"
+#include "core/ceniky.h"
 #include "core/hlaseni.h"
 #include "core/pohyby.h"
+#include "core/soucty_dokladu.h"
 #include "core/tdata.h"
+#include "core/zpravy.h"
 #include "platform/db/table.h"
 #include "platform/file/safefile.h"
 #include "platform/text/clock.h"
 #include "platform/text/fill.h"
 #include "platform/text/rounding.h"
-#include "platform/ui/messages.h"
 #include "rental/tdatapujc.h"
 #include "transfer/prenos_cteni.h"
 #include "transfer/prenos_format.h"
@@ -302,7 +301,8 @@ DokladImportu prevedDoklad(const prenos::Doklad& d) {
 
 class PrenosImport {
  public:
-  PrenosImport(TData& data, TDataPujc& pujc) : data_(data), pujc_(pujc), db_(data.database()) {}
+  PrenosImport(TData& data, TDataPujc& pujc, Ohlasovna& o)
+      : data_(data), pujc_(pujc), db_(data.database()), o_(o) {}
 
   bool importuj(const QString& soubor);
 
@@ -326,6 +326,7 @@ class PrenosImport {
   TData& data_;
   TDataPujc& pujc_;
   db::Database& db_;
+  Ohlasovna& o_;  // where the import tells and asks
   QStringList ulozeno_;  // what the documents before a fault stored
   std::map<std::string, std::unique_ptr<db::Table>> kurzory_;
   // The price bases already looked up (the import writes no price list):
@@ -338,20 +339,6 @@ namespace {
 void zpracujUdalosti() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
-
-// The hourglass while a file is stored.
-class Cekej {
- public:
-  Cekej() : on_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-    if (on_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~Cekej() {
-    if (on_) QGuiApplication::restoreOverrideCursor();
-  }
-
- private:
-  bool on_;
-};
 
 // Every key of a table on its index, read once: checking thousands of
 // records against the store by single lookups costs more than one pass.
@@ -408,16 +395,14 @@ bool PrenosImport::importuj(const QString& soubor) {
   // is read: the import holds the whole file in memory several times over.
   const qint64 velikost = QFileInfo(soubor).size();
   if (velikost > prenos::NejvetsiSoubor) {
-    ui::Messages::show(ZpravyImportuPrenosu::ZpravaPrilisVelky(soubor, velikost),
-                       ui::Messages::Kind::Warning);
+    o_.varovani(ZpravyImportuPrenosu::ZpravaPrilisVelky(soubor, velikost));
     return false;
   }
   QByteArray bajty;
   QString duvod;
   if (!file::readWhole(soubor, &bajty, &duvod)) {
-    ui::Messages::show(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), duvod) + QLatin1Char('\n') +
-                           ZpravyImportuPrenosu::ZpravaUlozeno({}),
-                       ui::Messages::Kind::Warning);
+    o_.varovani(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), duvod) + QLatin1Char('\n') +
+                           ZpravyImportuPrenosu::ZpravaUlozeno({}));
     return false;
   }
 
@@ -426,15 +411,14 @@ bool PrenosImport::importuj(const QString& soubor) {
   switch (prenos::CtiSoubor(bajty, obsah, &chyba)) {
     case prenos::Vysledek::Ok: break;
     case prenos::Vysledek::Verze:
-      ui::Messages::show(ZpravyImportuPrenosu::ZpravaVerze(), ui::Messages::Kind::Warning);
+      o_.varovani(ZpravyImportuPrenosu::ZpravaVerze());
       return false;
     case prenos::Vysledek::NeznamyTyp:
-      ui::Messages::show(ZpravyImportuPrenosu::ZpravaNeznamyTyp(chyba), ui::Messages::Kind::Warning);
+      o_.varovani(ZpravyImportuPrenosu::ZpravaNeznamyTyp(chyba));
       return false;
     case prenos::Vysledek::Poskozen:
-      ui::Messages::show(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), chyba) + QLatin1Char('\n') +
-                             ZpravyImportuPrenosu::ZpravaUlozeno({}),
-                         ui::Messages::Kind::Warning);
+      o_.varovani(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), chyba) + QLatin1Char('\n') +
+                             ZpravyImportuPrenosu::ZpravaUlozeno({}));
       return false;
   }
 
@@ -443,9 +427,8 @@ bool PrenosImport::importuj(const QString& soubor) {
     doklady.reserve(obsah.doklady.size());
     for (const prenos::Doklad& d : obsah.doklady) doklady.push_back(preved(d));
   } catch (const ChybaSouboru& e) {
-    ui::Messages::show(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), e.text()) + QLatin1Char('\n') +
-                           ZpravyImportuPrenosu::ZpravaUlozeno({}),
-                       ui::Messages::Kind::Warning);
+    o_.varovani(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), e.text()) + QLatin1Char('\n') +
+                           ZpravyImportuPrenosu::ZpravaUlozeno({}));
     return false;
   }
   obsah = prenos::Soubor();
@@ -453,7 +436,7 @@ bool PrenosImport::importuj(const QString& soubor) {
   for (const DokladImportu& d : doklady) {
     zpracujUdalosti();
     try {
-      Cekej cekej;
+      const auto cekani = o_.cekani();  // the hourglass while a document is stored
       if (d.typ == prenos::TypSortiment) sortiment(d);
       else if (d.typ == prenos::TypOdberatele) odberatele(d);
       else if (d.typ == prenos::TypCenik) cenik(d);
@@ -475,8 +458,7 @@ bool PrenosImport::importuj(const QString& soubor) {
 }
 
 void PrenosImport::stop(const QString& zprava) {
-  ui::Messages::show(zprava + QLatin1Char('\n') + ZpravyImportuPrenosu::ZpravaUlozeno(ulozeno_),
-                     ui::Messages::Kind::Warning);
+  o_.varovani(zprava + QLatin1Char('\n') + ZpravyImportuPrenosu::ZpravaUlozeno(ulozeno_));
 }
 
 // "Sor": cards and variants that the store lacks are added; those it has
@@ -493,7 +475,7 @@ void PrenosImport::sortiment(const DokladImportu& d) {
       const QString kav = prenos::Hodnota(h, jeKarta ? "SOR_KAV" : "SKL_KAV").toString();
       if (jeKarta) budou.insert(klic1(kav));
       else if (!budou.contains(klic1(kav)))
-        ui::Messages::show(ZpravyImportuPrenosu::ZpravaNeniVSortimentu(kav));
+        o_.informace(ZpravyImportuPrenosu::ZpravaNeniVSortimentu(kav));
     }
   }
   int nKaret = 0, nVariant = 0;
@@ -545,7 +527,7 @@ void PrenosImport::odberatele(const DokladImportu& d) {
       } else {
         const QString hla = prenos::Hodnota(h, "POS_HLA").toString();
         if (!budou.contains(klic1(hla)))
-          ui::Messages::show(ZpravyImportuPrenosu::ZpravaOdberatelNenalezen(
+          o_.informace(ZpravyImportuPrenosu::ZpravaOdberatelNenalezen(
               hla, prenos::Hodnota(h, "POS_KOD").toString()));
       }
     }
@@ -651,7 +633,7 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
     const QString ico = d.dodavatel.trimmed();
     auto dod = kurzor("DOD", "ICO");
     if (ico.isEmpty() || !dod->findKey({ico})) {
-      ui::Messages::show(ZpravyImportuPrenosu::ZpravaIcoNenalezeno(d.dodavatel));
+      o_.informace(ZpravyImportuPrenosu::ZpravaIcoNenalezeno(d.dodavatel));
       return;
     }
     partner = (*dod)["DOD_KOD"].asString();
@@ -659,12 +641,12 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
   } else {
     const QString vlastni = data_.KodVlastniPobocky.trimmed();
     if (d.cil.trimmed() != vlastni) {
-      ui::Messages::show(ZpravyImportuPrenosu::ZpravaCiziPobocka(d.doklad, d.cil, vlastni));
+      o_.informace(ZpravyImportuPrenosu::ZpravaCiziPobocka(d.doklad, d.cil, vlastni));
       return;
     }
     auto org = kurzor("ORG", "KOD");
     if (d.zdroj.trimmed().isEmpty() || !org->findKey({d.zdroj.trimmed()})) {
-      ui::Messages::show(ZpravyImportuPrenosu::ZpravaPobockaNenalezena(d.zdroj));
+      o_.informace(ZpravyImportuPrenosu::ZpravaPobockaNenalezena(d.zdroj));
       return;
     }
     partner = (*org)["ORG_KOD"].asString();
@@ -679,9 +661,7 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
       const QString otazka =
           dodavka ? ZpravyImportuPrenosu::ZpravaDodavkaPrijata(cizi, partner, nazev, prijata)
                   : ZpravyImportuPrenosu::ZpravaVydejkaPrijata(cizi, partner, prijata);
-      if (ui::Messages::askDefault(otazka, ui::Messages::Yes | ui::Messages::No,
-                                   ui::Messages::No) != ui::Messages::Yes)
-        return;
+      if (!o_.otazka(otazka)) return;
     }
   }
   // Lines to post: the card and variant must be there; "000" or "00" asks
@@ -701,7 +681,7 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
       if (++n % 200 == 0) zpracujUdalosti();
       const QString popis = dodavka ? r.karta + QLatin1Char('/') + r.varianta : r.karta;
       if (!sor->findKey({r.karta})) {
-        ui::Messages::show(ZpravyImportuPrenosu::ZpravaNeniVSortimentu(popis));
+        o_.informace(ZpravyImportuPrenosu::ZpravaNeniVSortimentu(popis));
         continue;
       }
       Pohyb p;
@@ -729,14 +709,14 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
           kod = text::fillLeft(qint64(it.value()++), data_.DelkaVarianty);
         } while (skl->findKey({r.karta, kod}));
         if (kod.size() > 3) {
-          ui::Messages::show(ZpravyImportuPrenosu::ZpravaNeniVeSkladu(r.karta, r.varianta));
+          o_.informace(ZpravyImportuPrenosu::ZpravaNeniVeSkladu(r.karta, r.varianta));
           continue;
         }
         p.ind = kod;
         p.snc = r.nc1;
       } else {
         if (!skl->findKey({r.karta, r.varianta})) {
-          ui::Messages::show(ZpravyImportuPrenosu::ZpravaNeniVeSkladu(r.karta, r.varianta));
+          o_.informace(ZpravyImportuPrenosu::ZpravaNeniVeSkladu(r.karta, r.varianta));
           continue;
         }
         p.ind = (*skl)["SKL_IND"].asString();
@@ -788,7 +768,7 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
         (*skl)["SKL_STP"] = 0.0;
         uloz(*skl);
       }
-      const double cena = rezim == 2 ? p.pc1 / (1 + p.dan / 100) : p.pc1;
+      const double cena = soucty::CenaBezDph(p.pc1, p.dan, rezim);
       if (!data_.ZapisPohybuVarPuj(p.kav, p.ind, cislo, ope, cena, p.dan, p.kusy))
         throw Odmitnuto(nepotvrzeno(p.kav + QLatin1Char('/') + p.ind, data_.ChybaPohybu()));
       pca += p.kusy * p.pc1;
@@ -815,7 +795,7 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
                          pob->findKey({ext, pos});
     if (!nalezen) {
       // The export carries hidden sites too: a site the store lacks gets no loan.
-      ui::Messages::show(ZpravyImportuPrenosu::ZpravaOdberatelNenalezen(ext, pos));
+      o_.informace(ZpravyImportuPrenosu::ZpravaOdberatelNenalezen(ext, pos));
       return;
     }
     firma = (*pob)["POS_FIR"].asString();
@@ -824,15 +804,10 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
   bool maCenik = false;
   int rezim = rezimCen(cenik, &maCenik);
   if (!maCenik) {
-    ui::Messages::show(ZpravyImportuPrenosu::ZpravaBezCeniku(ext, pos));
+    o_.informace(ZpravyImportuPrenosu::ZpravaBezCeniku(ext, pos));
     rezim = rezimCen(QStringLiteral("A"));
   }
-  const QString polePc = cenik == QLatin1String("A")   ? QStringLiteral("SOR_PC1")
-                         : cenik == QLatin1String("B") ? QStringLiteral("SOR_PC2")
-                         : cenik == QLatin1String("C") ? QStringLiteral("SOR_PC3")
-                         : cenik == QLatin1String("D") ? QStringLiteral("SOR_PC4")
-                         : cenik == QLatin1String("E") ? QStringLiteral("SOR_PC5")
-                                                       : QString();
+  const QString polePc = ceniky::PoleCeny(cenik);
   struct Pohyb {
     QString kav;
     double kusy, cena, dan;
@@ -842,17 +817,17 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
     auto sor = kurzor("SOR", "KAV");
     for (const Radek& r : d.radky) {
       if (!sor->findKey({r.karta})) {
-        ui::Messages::show(ZpravyImportuPrenosu::ZpravaNeniVSortimentu(r.karta));
+        o_.informace(ZpravyImportuPrenosu::ZpravaNeniVSortimentu(r.karta));
         continue;
       }
       const double hodnota = (polePc.isEmpty() ? 0.0 : (*sor)[polePc].asFloat()) * r.kusy;
       const double dan = (*sor)["SOR_DAN"].asFloat();
       const double pbl = (*sor)["SOR_PBL"].asFloat();
       if (QString duvod; !data_.KontrolaStavuKartaPujc(r.karta, r.kusy, 0, pbl, pbl, &duvod)) {
-        if (!duvod.isEmpty()) ui::Messages::show(duvod);
+        if (!duvod.isEmpty()) o_.informace(duvod);
         continue;
       }
-      const double cena = rezim == 1 ? hodnota : rezim == 2 ? hodnota / (1 + dan / 100) : 0.0;
+      const double cena = rezim == 1 || rezim == 2 ? soucty::CenaBezDph(hodnota, dan, rezim) : 0.0;
       pohyby.push_back({r.karta, r.kusy, cena, dan});
     }
   }
@@ -886,15 +861,15 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
     h->cancel();  // stored by the numbering; nothing changed since
     if (!tx.commit()) throw db::Error(db_.lastError());
   }
-  for (const QString& proc : odmitnute) ui::Messages::show(proc);
+  for (const QString& proc : odmitnute) o_.informace(proc);
   ulozeno_ << QString::fromUtf8("zápůjčka %1 (%2/%3)").arg(cislo, ext, pos);
-  ui::Messages::show(ZpravyImportuPrenosu::ZpravaKonecDokladu(ext, pos));
+  o_.informace(ZpravyImportuPrenosu::ZpravaKonecDokladu(ext, pos));
 }
 
 namespace prenos {
 
-bool ImportujSoubor(TData& data, TDataPujc& pujc, const QString& soubor) {
-  PrenosImport imp(data, pujc);
+bool ImportujSoubor(TData& data, TDataPujc& pujc, const QString& soubor, Ohlasovna& o) {
+  PrenosImport imp(data, pujc, o);
   return imp.importuj(soubor);
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class Ohlasovna;
 class TData;
 class TDataPujc;
 
@@ -38,7 +39,8 @@ struct ZpravyImportuPrenosu {
 namespace prenos {
 
 // Imports the transfer file. False when the file was refused or the import
-// stopped; every message has been shown.
-bool ImportujSoubor(TData& data, TDataPujc& pujc, const QString& soubor);
+// stopped. What it leaves out and why it stops it tells o at that moment,
+// and o answers whether a document received before is received again.
+bool ImportujSoubor(TData& data, TDataPujc& pujc, const QString& soubor, Ohlasovna& o);
 
 }  // namespace prenos

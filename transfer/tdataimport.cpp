@@ -6,17 +6,13 @@
 #include <exception>
 #include <vector>
 
-#include "catalogs/odb_kod.h"
 #include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
+#include "core/zpravy.h"
 #include "platform/db/table.h"
-#include "platform/ui/filedialog.h"
-#include "platform/ui/messages.h"
-#include "platform/ui/modal.h"
 #include "rental/tdatapujc.h"
-#include "transfer/windows/podkladyimport.h"
 #include "transfer/prenos_format.h"
 
 TDataImport* DataImport = nullptr;
@@ -67,40 +63,28 @@ void TDataImport::DataModuleCreate() { Podklady.close(); }
 
 QString TDataImport::SlozkaPodkladu() const { return data_.CestaImport.trimmed(); }
 
+QString TDataImport::SlozkaDavky() const {
+  return slozkaUlozeni_.isEmpty() ? data_.CestaImport.trimmed() : slozkaUlozeni_;
+}
+
 QString TDataImport::SouborPodkladu() const {
   return SlozkaPodkladu() + QStringLiteral("Pod0000.dbf");
 }
 
-bool TDataImport::ImportSouboru(const QString& soubor) {
+bool TDataImport::ImportSouboru(const QString& soubor, Ohlasovna& o) {
   if (prenosBezi_ || data_.UlohaImportuBezi) {
-    ui::Messages::show(ZpravaBezi());
+    o.informace(ZpravaBezi());
     return false;
   }
   prenosBezi_ = true;
   bool ok = false;
   try {
-    ok = prenos::ImportujSoubor(data_, pujc_, soubor);
+    ok = prenos::ImportujSoubor(data_, pujc_, soubor, o);
   } catch (const std::exception& e) {
-    ui::Messages::show(ChybaZapisu(ZpravaPoskozen(), QString::fromLocal8Bit(e.what())),
-                       ui::Messages::Kind::Warning);
+    o.varovani(ChybaZapisu(ZpravaPoskozen(), QString::fromLocal8Bit(e.what())));
   }
   prenosBezi_ = false;
   return ok;
-}
-
-void ImportPrenosovehoSouboru(QWidget* opener) {
-  if (!DataImport || !Data) return;
-  if (DataImport->PrenosBezi() || Data->UlohaImportuBezi) {
-    ui::Messages::show(TDataImport::ZpravaBezi());
-    return;
-  }
-  ui::FileDialogSpec spec;
-  spec.folder = Data->CestaImport.trimmed();
-  spec.filter = prenos::FiltrPrenosu;
-  spec.objectName = QStringLiteral("OpenDialog1");
-  const QString soubor = ui::FileDialog::open(opener, spec);
-  if (soubor.isEmpty()) return;
-  DataImport->ImportSouboru(soubor);
 }
 
 QString TDataImport::ZpravaBezi() { return QString::fromUtf8("Úloha importu spuštěna"); }
@@ -123,27 +107,18 @@ QString TDataImport::ZpravaBezRadku(const QString& cislo) {
   return QString::fromUtf8("V souboru Pod0000.dbf nejsou žádné řádky podkladů dodávky ") + cislo;
 }
 
-void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
-  if (data_.UlohaImportuBezi || prenosBezi_) {
-    ui::Messages::show(ZpravaBezi());
+bool TDataImport::PodkladyBezi() const { return data_.UlohaImportuBezi || prenosBezi_; }
+
+void TDataImport::PodkladyImport(const QString& cislo, bool& necislovany, Ohlasovna& o) {
+  if (PodkladyBezi()) {
+    o.informace(ZpravaBezi());
     return;
   }
   Bezi bezi(data_.UlohaImportuBezi);
 
-  QString cislo;
-  {
-    TFormPodkladyImport dlg(opener);
-    if (opener) {
-      QWidget* w = opener->window();
-      dlg.move(w->geometry().center() - QPoint(dlg.width() / 2, dlg.height() / 2));
-    }
-    if (ui::Modal::run(dlg) != ui::mrOk) return;
-    cislo = dlg.Cislo();
-  }
-
   const QString soubor = SouborPodkladu();
   if (!QFileInfo(soubor).isFile()) {
-    ui::Messages::show(ZpravaNenalezeno(SlozkaPodkladu()));
+    o.informace(ZpravaNenalezeno(SlozkaPodkladu()));
     return;
   }
   struct Zavri {
@@ -151,7 +126,7 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
     ~Zavri() { t.close(); }
   } zavri{Podklady};
   if (!Podklady.open(soubor)) {
-    ui::Messages::show(ChybaZapisu(osetreni(), Podklady.error()));
+    o.informace(ChybaZapisu(osetreni(), Podklady.error()));
     return;
   }
   const int fKav = Podklady.fieldIndex(QStringLiteral("POD_KAV"));
@@ -159,7 +134,7 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
   const int fKsd = Podklady.fieldIndex(QStringLiteral("POD_KSD"));
   const int fPcd = Podklady.fieldIndex(QStringLiteral("POD_PCD"));
   if (fKav < 0 || fInd < 0 || fKsd < 0 || fPcd < 0) {
-    ui::Messages::show(ChybaZapisu(
+    o.informace(ChybaZapisu(
         osetreni(), QString::fromUtf8("Soubor %1 nemá pole POD_KAV, POD_IND, POD_KSD a POD_PCD")
                         .arg(soubor)));
     return;
@@ -174,7 +149,7 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
   std::vector<Radek> radky;
   for (int r = 0; r < Podklady.recordCount(); ++r) {
     if (!Podklady.read(r)) {
-      ui::Messages::show(ChybaZapisu(osetreni(), Podklady.error()));
+      o.informace(ChybaZapisu(osetreni(), Podklady.error()));
       return;
     }
     if (Podklady.isDeleted() || Podklady.asString(fPcd) != cislo) continue;
@@ -192,7 +167,7 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
     try {
       TabulkyRadku tabulky(data_);
       if (h["HLA_ODB"].asString().trimmed().isEmpty()) {
-        ui::Messages::show(QString::fromUtf8("Není zadán odběratel"));
+        o.informace(QString::fromUtf8("Není zadán odběratel"));
         konec = true;
         continue;
       }
@@ -207,18 +182,18 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
         proc = QString::fromUtf8("není celé číslo");
       }
       if (!cele) {
-        ui::Messages::show(ZpravaSpatneMnozstvi(radky[i].cislo, kav, ind, textKusu, proc));
+        o.informace(ZpravaSpatneMnozstvi(radky[i].cislo, kav, ind, textKusu, proc));
         continue;
       }
       db::Table& sor = data_.ffSortiment;
       db::Table& skl = data_.ffSklad;
       const QString karta = QStringLiteral("Karta ") + kav + QLatin1Char('/') + ind;
       if (!sor.findKey({kav})) {
-        ui::Messages::show(karta + QString::fromUtf8(" není v sortimentu "));
+        o.informace(karta + QString::fromUtf8(" není v sortimentu "));
         continue;
       }
       if (!skl.findKey({kav, ind})) {
-        ui::Messages::show(karta + QString::fromUtf8(" není ve skladu "));
+        o.informace(karta + QString::fromUtf8(" není ve skladu "));
         continue;
       }
       const double pc1 = sor["SOR_PC1"].asFloat();
@@ -231,7 +206,7 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
       obs["DOK_NAZ"] = sor["SOR_NAC"].asString();
       obs["DOK_DAN"] = dan;
       soucty::ZapisHodnotyRadku(obs, kusy, pc1, nc1);
-      const double cena = data_.TypCenDph == 2 ? pc1 / (1 + dan / 100) : pc1;
+      const double cena = soucty::CenaBezDph(pc1, dan, data_.TypCenDph);
       // A delivery without a number draws it with its first line that is
       // posted, in the same transaction: a delivery of which no line can be
       // posted gets no number and no header.
@@ -252,11 +227,11 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
         if (!obs.post()) throw db::Error(obs.lastError());
       } else if (z == TDataPujc::ZapisRadku::BezCisla) {
         obs.cancel();
-        ui::Messages::show(ChybaZapisu(QString::fromUtf8("Číslo dokladu nelze přidělit"), chyba));
+        o.informace(ChybaZapisu(QString::fromUtf8("Číslo dokladu nelze přidělit"), chyba));
         konec = true;
       } else {
         obs.cancel();
-        ui::Messages::show(hlaseni::OdmitnutyZapis(
+        o.informace(hlaseni::OdmitnutyZapis(
             hlaseni::NepotvrzenZapis() + QLatin1Char(' ') + kav + QLatin1Char('/') + ind, chyba));
       }
     } catch (const std::exception& e) {
@@ -266,8 +241,8 @@ void TDataImport::PodkladyImport(bool& necislovany, QWidget* opener) {
         // The line's own failure is told next; the content is rebuilt from
         // the journal when the document is opened.
       }
-      ui::Messages::show(ChybaZapisu(osetreni(), duvod(e)));
+      o.informace(ChybaZapisu(osetreni(), duvod(e)));
     }
   }
-  if (radky.empty()) ui::Messages::show(ZpravaBezRadku(cislo));
+  if (radky.empty()) o.informace(ZpravaBezRadku(cislo));
 }

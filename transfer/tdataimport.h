@@ -16,6 +16,11 @@
 // folder (CestaImport), one row per card and variant with the number of its
 // delivery (POD_PCD). The delivery document takes the rows of one number as
 // its lines.
+//
+// The module shows nothing: what a run has to tell and ask goes to the
+// Ohlasovna it is given, at its moment (the windows' one shows it in boxes,
+// core/windows/ukaz.h); the dialogs that ask for the files and the number
+// are in transfer/windows/.
 
 #include <QDate>
 #include <QObject>
@@ -25,9 +30,10 @@
 
 #include "platform/dbf/dbftable.h"
 #include "transfer/prenos_import.h"
+#include "transfer/ucto.h"
 
+class Ohlasovna;
 class PrenosExport;
-class QWidget;
 class TData;
 class TDataPujc;
 
@@ -47,19 +53,21 @@ class TDataImport : public QObject, public ZpravyImportuPrenosu {
   QString SlozkaPodkladu() const;
   QString SouborPodkladu() const;
 
-  // Adds the lines of one prepared delivery to the delivery on which
-  // ffDodavkyPujc of TDataPujc stands (in insert or edit state), as lines
-  // of DokladObsah posted with the code "001". Asks for the delivery's
-  // number in TFormPodkladyImport (centred on opener). necislovany: the
+  // Adds the lines of the prepared delivery cislo (the number as the
+  // dialog gives it, transfer/windows/podkladyimport.h) to the delivery on
+  // which ffDodavkyPujc of TDataPujc stands (in insert or edit state), as
+  // lines of DokladObsah posted with the code "001". necislovany: the
   // delivery has not drawn its number yet; the first line draws it from
   // CIS_PPD (in one transaction with that line) and clears the flag. Every
   // row of the number is posted in one transaction with the header totals;
   // a row that cannot be posted (its quantity no whole pieces, its card or
-  // variant missing, the posting refused) is reported with its reason and
-  // left out, and the import goes on with the next row. A delivery of which
-  // no row is posted draws no number and stores no header.
-  // While it runs TData::UlohaImportuBezi is set.
-  void PodkladyImport(bool& necislovany, QWidget* opener = nullptr);
+  // variant missing, the posting refused) is told with its reason and left
+  // out, and the import goes on with the next row. A delivery of which no
+  // row is posted draws no number and stores no header. While it runs
+  // TData::UlohaImportuBezi is set.
+  void PodkladyImport(const QString& cislo, bool& necislovany, Ohlasovna& o);
+  // True while a transfer or an import runs: another one is refused.
+  bool PodkladyBezi() const;
 
   // Messages of the import.
   static QString ZpravaBezi();                      // "Úloha importu spuštěna"
@@ -72,34 +80,41 @@ class TDataImport : public QObject, public ZpravyImportuPrenosu {
 
   // ---- transfer files
   // The exports of the main window: each writes one transfer file under the
-  // name, showing the progress window. The text goes to a temporary file
-  // that replaces the target only when it is complete. False when nothing
-  // was written; the reason has been shown.
-  bool ExportSortimentu(const QString& soubor);         // "Sor": cards with variants
-  bool ExportOdberatelu(const QString& soubor);         // "Odb": customers with sites
-  bool ExportStavuSkladu(const QString& soubor);        // "Vyd": SKL_STP of every variant
-  bool ExportStavuSkladuProdej(const QString& soubor);  // "Vyd": SKL_STA of every variant
-  bool Export1000ks(const QString& soubor);             // "Vyd": 10000 of each card's first variant
-  bool ExportVsechZapujcek(const QString& soubor);      // "Zap": open loans, one per site
+  // name, its progress drawn by o. The text goes to a temporary file that
+  // replaces the target only when it is complete. False when nothing was
+  // written, with the reason told to o.
+  bool ExportSortimentu(const QString& soubor, Ohlasovna& o);  // "Sor": cards with variants
+  bool ExportOdberatelu(const QString& soubor, Ohlasovna& o);  // "Odb": customers with sites
+  bool ExportStavuSkladu(const QString& soubor, Ohlasovna& o);  // "Vyd": SKL_STP of every variant
+  bool ExportStavuSkladuProdej(const QString& soubor, Ohlasovna& o);  // "Vyd": SKL_STA
+  bool Export1000ks(const QString& soubor, Ohlasovna& o);  // "Vyd": 10000 of each first variant
+  bool ExportVsechZapujcek(const QString& soubor, Ohlasovna& o);  // "Zap": open loans by site
   // The issue note of that number (VPU0001) as a "Vyd" file for the
   // receiving branch.
-  bool ExportVydejky(const QString& cislo, const QString& soubor);
+  bool ExportVydejky(const QString& cislo, const QString& soubor, Ohlasovna& o);
 
   // Imports a transfer file of any kind (prenos::ImportujSoubor), refused
   // while another transfer or import runs. False when the file was refused
-  // or the import stopped; every message has been shown.
-  bool ImportSouboru(const QString& soubor);
+  // or the import stopped; what it has to tell and ask goes to o.
+  bool ImportSouboru(const QString& soubor, Ohlasovna& o);
 
-  // ---- the accounting batch file (exportucto.h)
-  // Asks for the file ("UNIX.DAV" in the folder chosen last) and writes the
-  // records of the invoices issued from od to do_ under the batch number.
-  // The settings UctKodInt, UctKodExt and UctOrgPrvek must fit their 8
-  // columns and the batch number its 4 (0 to 9999), or nothing is asked or
-  // written. Ends with "Export dat ukončen." and what it passed over (an
-  // invoice whose customer or site is missing) or could not carry (amounts
-  // at the reduced or zero rate); a failure says why and leaves an older
-  // file as it was. True when the file was written.
-  bool exportucto(int davka, const QDate& od, const QDate& do_, QWidget* opener = nullptr);
+  // ---- the accounting batch file (ucto.h)
+  // Why the batch cannot be made under the batch number: the settings
+  // UctKodInt, UctKodExt and UctOrgPrvek must fit their 8 columns and the
+  // batch number its 4 (0 to 9999); empty when it can.
+  QString KontrolaDavky(int davka) const;
+  // Writes the records of the invoices issued from od to do_ under the
+  // batch number into soubor (refused as KontrolaDavky says). Ends with
+  // "Export dat ukončen." and what it passed over (an invoice whose
+  // customer or site is missing) or could not carry (amounts at the reduced
+  // or zero rate); a failure says why and leaves an older file as it was.
+  // True when the file was written. The command that asks for the file:
+  // transfer/windows/exportucto.h.
+  bool ZapisDavky(int davka, const QDate& od, const QDate& do_, const QString& soubor,
+                  Ohlasovna& o);
+  // The folder of the accounting batch chosen last, else the import folder.
+  QString SlozkaDavky() const;
+  void ZapamatujSlozkuDavky(const QString& slozka) { slozkaUlozeni_ = slozka; }
   static QString ZpravaExportUkoncen();  // "Export dat ukončen."
   static QString ZpravaCisloDavky();
   static QString ZpravaDlouhyKod(const QString& klic, const QString& hodnota);
@@ -109,11 +124,11 @@ class TDataImport : public QObject, public ZpravyImportuPrenosu {
   static QString ZpravaExportBezi();  // "Úloha exportu spuštěna"
   static QString ZpravaExportSelhal(const QString& soubor, const QString& duvod);
 
-
  private:
-  bool exportuj(const QString& soubor, const QString& popisek,
+  bool exportuj(const QString& soubor, const QString& popisek, Ohlasovna& o,
                 const std::function<void(PrenosExport&)>& obsah);
-  bool exportStavu(const QString& soubor, bool pujcovna);
+  bool exportStavu(const QString& soubor, bool pujcovna, Ohlasovna& o);
+  ucto::Nastaveni NastaveniDavky(int davka) const;
 
   TData& data_;
   TDataPujc& pujc_;
@@ -122,9 +137,3 @@ class TDataImport : public QObject, public ZpravyImportuPrenosu {
 };
 
 extern TDataImport* DataImport;
-
-// The import of a transfer file as the main-window command "Import zápůjček
-// ( převod roku )" and the "F9 Import" keys of the receipt overviews start
-// it: the open dialog in the import folder, then TDataImport::ImportSouboru.
-// Cancel does nothing; an import or export that runs already refuses it.
-void ImportPrenosovehoSouboru(QWidget* opener);

@@ -1,5 +1,6 @@
 #include "core/windows/ukaz.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -11,14 +12,18 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
 
-void Ukaz(const Zpravy& zpravy) {
-  for (const Zpravy::Zprava& z : zpravy.vse()) {
-    switch (z.druh) {
-      case Zpravy::Druh::Informace: ui::Messages::show(z.text); break;
-      case Zpravy::Druh::Varovani: ui::Messages::warning(z.text); break;
-      case Zpravy::Druh::Chyba: ui::Messages::error(z.text); break;
-    }
+namespace {
+void ukazZpravu(Zpravy::Druh druh, const QString& text) {
+  switch (druh) {
+    case Zpravy::Druh::Informace: ui::Messages::show(text); break;
+    case Zpravy::Druh::Varovani: ui::Messages::warning(text); break;
+    case Zpravy::Druh::Chyba: ui::Messages::error(text); break;
   }
+}
+}  // namespace
+
+void Ukaz(const Zpravy& zpravy) {
+  for (const Zpravy::Zprava& z : zpravy.vse()) ukazZpravu(z.druh, z.text);
 }
 
 namespace hlaseni {
@@ -60,6 +65,45 @@ class OknoPrubehu : public prubeh::Ukazatel {
   int posledni_ = -1;
 };
 }  // namespace
+
+namespace {
+class OknoPrubehuBehu : public prubeh::Ukazatel {
+ public:
+  explicit OknoPrubehuBehu(const QString& text) {
+    okno_.Label1->setText(text);
+    okno_.show();
+  }
+  ~OknoPrubehuBehu() override { okno_.close(); }
+  void krok(qint64 hotovo, qint64 celkem) override {
+    const int pct = celkem > 0 ? int((hotovo * 100 + celkem / 2) / celkem) : 100;
+    if (pct == posledni_) return;
+    // A repaint costs more than many rows: the gauge moves at most every
+    // 40 ms, and always to its end.
+    if (pct < 100 && posledni_ >= 0 && hodiny_.elapsed() < 40) return;
+    posledni_ = pct;
+    hodiny_.restart();
+    okno_.step(double(pct));
+  }
+
+ private:
+  TProSesWin okno_;
+  int posledni_ = -1;
+  QElapsedTimer hodiny_;
+};
+}  // namespace
+
+void OknaOhlasovna::zprava(Zpravy::Druh druh, const QString& text) { ukazZpravu(druh, text); }
+
+bool OknaOhlasovna::otazka(const QString& text) {
+  return ui::Messages::askDefault(text, ui::Messages::Yes | ui::Messages::No, ui::Messages::No) ==
+         ui::Messages::Yes;
+}
+
+std::unique_ptr<prubeh::Ukazatel> OknaOhlasovna::prubeh(const QString& text) {
+  return std::make_unique<OknoPrubehuBehu>(text);
+}
+
+std::shared_ptr<void> OknaOhlasovna::cekani() { return std::make_shared<ui::WaitCursor>(); }
 
 prubeh::Tovarna OknoRekonstrukce() {
   return [](const QString& titulek, const QString& popis, const QString& text) {

@@ -33,6 +33,19 @@ bool Otevri(db::Table& t, const QString& index);
 bool Pravo(const QString& kod);
 }  // namespace hlaseni
 
+// What a long run of the engine tells and asks, in message boxes at its
+// moment: a question with Yes and No (No the default); the progress of the
+// run in the progress window of report data (TProSesWin with the run's
+// text, the gauge in whole per cent, moving at most every 40 ms and always
+// to its end); the hourglass while a part of it works.
+class OknaOhlasovna : public Ohlasovna {
+ public:
+  void zprava(Zpravy::Druh druh, const QString& text) override;
+  bool otazka(const QString& text) override;
+  std::unique_ptr<prubeh::Ukazatel> prubeh(const QString& text) override;
+  std::shared_ptr<void> cekani() override;
+};
+
 // The progress window of a card rebuild (TProgresWin with its caption and
 // texts, the gauge in whole per cent) and the hourglass while it stands.
 // The rebuild reads inside its transaction, so no window messages are let

@@ -19,6 +19,13 @@ namespace {
 
 const QString kNepotvrzen = QString::fromUtf8("Nepotvrzen zápis do karty");
 
+// A posting refused with its reason.
+struct Refusal {
+  const char* name;
+  std::function<bool(TData&)> post;
+  QString reason;
+};
+
 class PostingFault : public dbtest::OnBothStores<TDataFixture> {
  protected:
   void SetUp() override {
@@ -26,6 +33,22 @@ class PostingFault : public dbtest::OnBothStores<TDataFixture> {
     if (IsSkipped() || HasFatalFailure()) return;
     addCard("800001", {"01"});
     addSite("K000001", "001");
+  }
+
+  // Each refused with its reason as the windows show it after "Nepotvrzen
+  // zápis do karty", outside any transaction, with nothing written.
+  template <size_t N>
+  void refusedBeforeAnyWrite(const Refusal (&cases)[N]) {
+    const QStringList tables{"SOR", "SKL", "SKP", "DEN", "DEP", "ZAP"};
+    const Snapshot before = snapshot(tables);
+    for (const Refusal& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_FALSE(c.post(data));
+      EXPECT_EQ(data.ChybaPohybu(), c.reason);
+      EXPECT_EQ(data.NepotvrzenZapis(), kNepotvrzen + QLatin1Char('\n') + c.reason);
+      EXPECT_FALSE(data.database().inTransaction());
+      EXPECT_EQ(snapshot(tables), before);
+    }
   }
 };
 
@@ -172,11 +195,7 @@ TEST_P(PostingFault, ArgumentsThatCannotBeStoredAreRefusedBeforeAnyWrite) {
   const QString cena = QString::fromUtf8("Cena není platné číslo");
   const QString mezCeny = QString::fromUtf8("Cena smí být nejvýše 999 999 999 999");
   const QString sazba = QString::fromUtf8("Sazba DPH není platné číslo");
-  struct Case {
-    const char* name;
-    std::function<bool(TData&)> post;
-    QString reason;
-  } cases[] = {
+  const Refusal cases[] = {
       {"stock, NaN pieces", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 21, nan); }, kusy},
       {"stock, infinite pieces", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 21, inf); }, kusy},
       {"stock, pieces beyond the limit", [&](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 10, 21, -1e10); }, mezKusu},
@@ -197,21 +216,65 @@ TEST_P(PostingFault, ArgumentsThatCannotBeStoredAreRefusedBeforeAnyWrite) {
       {"loan, infinite pieces", [&](TData& d) { return d.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeZapujcka, 0, 0, inf, {}); }, kusy},
       {"loan of a new site, pieces beyond the limit", [&](TData& d) { return d.ZapisPohybuZap("K000001", "002", "F", "800001", "Z1", OpeZapujcka, 0, 0, 1e12, {}); }, mezKusu},
   };
-  const QStringList tables{"SOR", "SKL", "SKP", "DEN", "DEP", "ZAP"};
-  const Snapshot before = snapshot(tables);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_FALSE(c.post(data));
-    EXPECT_EQ(data.ChybaPohybu(), c.reason);
-    EXPECT_EQ(data.NepotvrzenZapis(), kNepotvrzen + QLatin1Char('\n') + c.reason);
-    EXPECT_FALSE(data.database().inTransaction());
-    EXPECT_EQ(snapshot(tables), before);
-  }
+  refusedBeforeAnyWrite(cases);
   // The same routines with plain arguments go through.
   EXPECT_TRUE(data.ZapisPohybuVarPuj("800001", "01", "P1", OpeProdej, 10, 21, -5)) << data.ChybaPohybu().toStdString();
   EXPECT_TRUE(data.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeOdprodej, 0, 0, -2, {}));
   const Figures after = figures("800001");
   EXPECT_DOUBLE_EQ(after.stp["01"], 0);
+}
+
+// A movement its journal does not know, pieces under a code that carries a
+// value only, a price of pieces below zero and a row's value beyond its
+// field are refused before anything is written. What corrections and
+// stocktakings post (pieces of either sign, fractions, a value row below
+// zero) still goes through.
+TEST_P(PostingFault, AMovementItsJournalCannotCarryIsRefusedBeforeAnyWrite) {
+  setFields("SKL", {"800001", "01"}, {{"SKL_POP", 5.0}, {"SKL_STP", 5.0}});
+  setFields("SOR", {"800001"}, {{"SOR_MAJ", 5.0}});
+  ASSERT_TRUE(data.ZapisPohybuZap("K000001", "001", "F", "800001", "Z0", OpeZapujcka, 0, 0, 2, {}));
+  auto cizi = [](const char* kod, const char* denik) {
+    return QString::fromUtf8("Kód pohybu „%1“ nepatří do %2").arg(QString::fromLatin1(kod), QString::fromUtf8(denik));
+  };
+  const QString zaporna = QString::fromUtf8("Cena nesmí být záporná");
+  const QString hodnota = QString::fromUtf8("Hodnota pohybu smí být nejvýše 999 999 999 999");
+  const Refusal cases[] = {
+      {"stock, a code of no journal", [](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", "999", 10, 21, 3); },
+       cizi("999", "skladového deníku")},
+      {"stock, a code of the rental store", [](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeVratkaDodavateli, 10, 21, -1); },
+       cizi("009", "skladového deníku")},
+      {"stock, no code", [](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", QString(), 10, 21, 3); },
+       cizi("", "skladového deníku")},
+      {"stock, pieces with a value-only code", [](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropisSleva, 10, 21, 3); },
+       QString::fromUtf8("Pohyb s kódem 208 nese jen hodnotu, ne kusy")},
+      {"stock, price -150", [](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, -150, 21, 3); }, zaporna},
+      {"stock, a value beyond its field", [](TData& d) { return d.ZapisPohybuVar("800001", "01", "D1", OpeDobropis, 5e11, 21, 3); }, hodnota},
+      {"rental store, a code of the stock journal", [](TData& d) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeDobropis, 10, 21, 1); },
+       cizi("008", "deníku půjčovny")},
+      {"rental store, price -150", [](TData& d) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeProdej, -150, 21, -1); }, zaporna},
+      {"rental store, a value beyond its field", [](TData& d) { return d.ZapisPohybuVarPuj("800001", "01", "P1", OpeProdej, 6e11, 21, -2); }, hodnota},
+      {"value row, a code of no journal", [](TData& d) { return d.ZapisSleva("800001", "01", "D1", "2O8", -5, 21); },
+       cizi("2O8", "skladového deníku")},
+      {"price difference, price -150", [](TData& d) { return d.ZapisPohybuVarProvize("800001", "01", "D1", OpeDobropis, OpeSlevaObchodni, 120, 21, 2, -150); }, zaporna},
+      {"price difference, second price -150", [](TData& d) { return d.ZapisPohybuVarProvize("800001", "01", "D1", OpeDobropis, OpeSlevaObchodni, -150, 21, 2, 100); }, zaporna},
+      {"price difference, a difference code of no journal", [](TData& d) { return d.ZapisPohybuVarProvize("800001", "01", "D1", OpeDobropis, "399", 120, 21, 2, 100); },
+       cizi("399", "skladového deníku")},
+      {"price difference, a difference beyond its field", [](TData& d) { return d.ZapisPohybuVarProvize("800001", "01", "D1", OpeDobropis, OpeSlevaObchodni, 9e11, 21, 2, 0); }, hodnota},
+      {"loan, a code of the stock journal", [](TData& d) { return d.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeInventura, 0, 0, 1, {}); },
+       cizi("010", "deníku zápůjček")},
+  };
+  refusedBeforeAnyWrite(cases);
+  // A correction back, a counted fraction, a reduction taken back and a
+  // return post as before.
+  EXPECT_TRUE(data.ZapisPohybuVarPuj("800001", "01", "P1", OpeDodavka, 10, 21, -2)) << data.ChybaPohybu().toStdString();
+  EXPECT_TRUE(data.ZapisPohybuVar("800001", "01", "D1", OpeInventura, 10, 21, 0.5)) << data.ChybaPohybu().toStdString();
+  EXPECT_TRUE(data.ZapisSleva("800001", "01", "D1", OpeDobropisSleva, -150, 21)) << data.ChybaPohybu().toStdString();
+  EXPECT_TRUE(data.ZapisPohybuZap("K000001", "001", "F", "800001", "Z1", OpeVratka, 0, 0, -2, {}));
+  const Figures after = figures("800001");
+  EXPECT_DOUBLE_EQ(after.stp["01"], 3);
+  EXPECT_DOUBLE_EQ(after.sta["01"], 0.5);
+  EXPECT_DOUBLE_EQ(after.sorPuj, 0);
+  EXPECT_EQ(data.PrepocetPohybu(), QString());  // nothing to rebuild
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PostingFault, dbtest::StoreKinds(), dbtest::StoreKindName);

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "core/pohyby.h"
 #include "platform/text/format.h"
@@ -218,6 +220,43 @@ TEST_F(PostingStockTest, RebuildRestoresFiguresThatDisagree) {
   EXPECT_EQ(data.PrepocetPohybu(), QString());
   EXPECT_DOUBLE_EQ(figures("300001").sta["02"], 2.5);
   EXPECT_DOUBLE_EQ(figures("300001").sorMaj, 7);
+}
+
+// The rebuild draws nothing itself: it makes a display for each variant it
+// reads, with the window's texts, and tells it the rows read of all.
+TEST_F(PostingStockTest, RebuildReportsItsProgressPerVariant) {
+  addCard("310001", {"01", "02"}, QString::fromUtf8("Rám 240"));
+  ASSERT_TRUE(data.ZapisPohybuVar("310001", "01", "D", OpeDobropis, 1, 21, 2));
+  ASSERT_TRUE(data.ZapisPohybuVar("310001", "01", "D", OpeDobropis, 1, 21, 3));
+  struct Zaznam {
+    QStringList texty;
+    QList<QPair<qint64, qint64>> kroky;
+    bool konec = false;
+  };
+  std::vector<std::shared_ptr<Zaznam>> displeje;
+  struct Displej : prubeh::Ukazatel {
+    std::shared_ptr<Zaznam> z;
+    ~Displej() override { z->konec = true; }
+    void krok(qint64 hotovo, qint64 celkem) override { z->kroky.append({hotovo, celkem}); }
+  };
+  data.PrubehRekonstrukce = [&](const QString& titulek, const QString& popis, const QString& text) {
+    auto d = std::make_unique<Displej>();
+    d->z = std::make_shared<Zaznam>();
+    d->z->texty = {titulek, popis, text};
+    displeje.push_back(d->z);
+    return d;
+  };
+  ASSERT_TRUE(data.RekonstrukceKarty("310001"));
+  data.PrubehRekonstrukce = {};
+  ASSERT_EQ(displeje.size(), 2u);  // one per variant
+  for (const auto& d : displeje) {
+    EXPECT_EQ(d->texty, (QStringList{QString::fromUtf8("Rekonstrukce skladové karty"),
+                                     QString::fromUtf8("Název sortimentu "),
+                                     QString::fromUtf8("Rám 240")}));
+    EXPECT_TRUE(d->konec) << "each display goes once its variant is read";
+  }
+  EXPECT_EQ(displeje[0]->kroky, (QList<QPair<qint64, qint64>>{{1, 2}, {2, 2}}));
+  EXPECT_TRUE(displeje[1]->kroky.isEmpty()) << "a variant without rows has no step";
 }
 
 TEST_F(PostingStockTest, RebuildOfAnUntrackedCardClearsItsStock) {

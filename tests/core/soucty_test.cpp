@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/config.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
@@ -140,6 +142,89 @@ TEST(SouctyDokladu, ThePrintedLineValueAndUnitPrice) {
   EXPECT_TRUE(soucty::TiskneSe(0, 30));
   EXPECT_FALSE(soucty::TiskneSe(0, 0));
   EXPECT_FALSE(soucty::TiskneSe(1e-12, -1e-12));
+}
+
+
+// A rebuilt document is finished by the rule of its kind: the difference to
+// whole crowns of the total or of the buckets, to half crowns, or with the
+// discount rows and the financial discounts first, up or to the even crown.
+TEST(SouctyDokladu, ARebuiltTotalIsFinishedByTheRuleOfItsKind) {
+  soucty::Soucty s;
+  s.z22 = 800, s.d22 = 152, s.z05 = 40, s.d05 = 2;  // 994 in the buckets
+  s.nezarazeno = 6.5;                               // a line of no group
+  s.cuh = 1000.5;
+  s.financni = 10;
+  using D = soucty::Dokonceni;
+  struct Case {
+    D d;
+    double celkem, rozdil;
+  } cases[] = {
+      {D::Zadne, 1000.5, 0},         {D::Cele, 1000.5, -0.5},
+      {D::CeleSoucet, 1000, -0.5},   {D::NaPolovinu, 1000.5, 0},
+      {D::NahoruSeSlevami, 991, 0.5}, {D::CeleSeSlevami, 990, -0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.d));
+    const soucty::Zaokrouhleni z = soucty::Dokonci(c.d, s);
+    EXPECT_DOUBLE_EQ(z.celkem, c.celkem);
+    EXPECT_NEAR(z.rozdil, c.rozdil, 1e-9);
+  }
+}
+
+// A discount row of an invoice or credit note: with VAT it lowers the
+// bucket of its rate (as the content is gathered by the rate exactly, as
+// the header is rebuilt with its VAT part up to tenths), without VAT it is
+// a financial discount, and a row split into the lines counts nowhere (a
+// rebuild still counts one without VAT as financial).
+TEST(SouctyDokladu, ADiscountRowComesOffAsGatheredOrAsRebuilt) {
+  const soucty::Sazby sazby = soucty::Sazby::Z(Config());
+  using O = soucty::Odpocet;
+  struct Case {
+    const char* name;
+    soucty::Sleva sleva;
+    int typCen;
+    O o;
+    double z22, d22, cuh, financni, nezarazeno;
+  } cases[] = {
+      {"with VAT, prices without it", {100, 19, true, false, {}}, 1, O::PriNacteni, -100, -19, -119, 0, 0},
+      {"the same rebuilt", {100, 19, true, false, {}}, 1, O::PriRekonstrukci, -100, -19, 0, 0, 0},
+      {"with VAT, prices with it", {100, 19, true, false, {}}, 2, O::PriNacteni, -100 / 1.19, -(100 - 100 / 1.19), -100, 0, 0},
+      {"the same rebuilt: VAT up to tenths", {100, 19, true, false, {}}, 2, O::PriRekonstrukci, -84, -16, 0, 0, 0},
+      {"without VAT", {100, 19, false, false, {}}, 1, O::PriNacteni, 0, 0, 0, 100, 0},
+      {"without VAT, rebuilt", {100, 19, false, false, {}}, 2, O::PriRekonstrukci, 0, 0, 0, 100, 0},
+      {"split into the lines", {100, 19, true, true, {}}, 1, O::PriNacteni, 0, 0, 0, 0, 0},
+      {"split, rebuilt", {100, 19, true, true, {}}, 1, O::PriRekonstrukci, 0, 0, 0, 0, 0},
+      {"split without VAT", {100, 19, false, true, {}}, 1, O::PriNacteni, 0, 0, 0, 0, 0},
+      {"split without VAT, rebuilt", {100, 19, false, true, {}}, 1, O::PriRekonstrukci, 0, 0, 0, 100, 0},
+      {"a rate of no group", {100, 21, true, false, QStringLiteral(" Věrnost ")}, 1, O::PriNacteni, 0, 0, -121, 0, -121},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    soucty::Soucty s;
+    s.odecti(sazby, c.typCen, c.sleva, c.o);
+    EXPECT_NEAR(s.z22, c.z22, 1e-9);
+    EXPECT_NEAR(s.d22, c.d22, 1e-9);
+    EXPECT_NEAR(s.cuh, c.cuh, 1e-9);
+    EXPECT_DOUBLE_EQ(s.financni, c.financni);
+    EXPECT_NEAR(s.nezarazeno, c.nezarazeno, 1e-9);
+    EXPECT_DOUBLE_EQ(s.z05 + s.d05 + s.z00, 0);
+    EXPECT_EQ(s.nezarazene.size(), c.nezarazeno != 0 ? 1 : 0);
+  }
+  soucty::Soucty s;
+  s.odecti(sazby, 1, {100, 21, true, false, QStringLiteral(" Věrnost ")}, O::PriNacteni);
+  ASSERT_EQ(s.nezarazene.size(), 1);
+  EXPECT_TRUE(s.nezarazene[0].startsWith(QString::fromUtf8("Sleva Věrnost: sazba 21 %")))
+      << s.nezarazene[0].toStdString();
+  EXPECT_EQ(s.sazbyMimo, QList<double>{21});
+}
+
+// A rate is posted only as one of the configuration: the rounded rate of a
+// group is not enough.
+TEST(SouctyDokladu, ARateToPostIsOneOfTheConfiguration) {
+  const soucty::Sazby s = soucty::Sazby::Z(Config());
+  for (double ok : {0.0, 5.0, 19.0, 22.0}) EXPECT_EQ(s.chyba(ok), QString()) << ok;
+  for (double spatne : {19.5, 19.4, 21.0, -1.0, std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_EQ(s.chyba(spatne), QString::fromUtf8("Daň může nabývat pouze hodnot 0,5,19,22 %")) << spatne;
 }
 
 }  // namespace

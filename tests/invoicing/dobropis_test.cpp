@@ -6,7 +6,10 @@
 #include <QGroupBox>
 #include <QToolButton>
 
+#include <limits>
+
 #include "controls/holbekdateedit.h"
+#include "invoicing/dobropis_zapis.h"
 #include "platform/db/database.h"
 #include "platform/text/clock.h"
 #include "platform/ui/messages.h"
@@ -61,25 +64,21 @@ TEST_F(DobropisTest, GoodsTakenBackComeIntoTheStockAndTheTotal) {
   EXPECT_DOUBLE_EQ(v["HLA_PCA"].toDouble(), 642.6);
 }
 
-// A stock that disagrees with its journal is rebuilt from the journal
-// before the line is posted, and the window says to what.
-TEST_F(DobropisTest, AStockRebuiltBeforeTheLineIsToldWithItsFigure) {
+// A stock out of step with its journal is rebuilt before the line is
+// posted; the window tells the stock the journal gives once the line is
+// stored.
+TEST_F(DobropisTest, AStockOutOfStepIsRebuiltAndToldOnceTheLineIsStored) {
   setFields(QStringLiteral("SKL"), {QStringLiteral("000123"), QStringLiteral("01")},
-            {{"SKL_STA", 12.0}});  // the journal ends at 10
-  QStringList poPrvnim;
-  novyDobropis([&](TDokladDobropis& d) {
+            {{"SKL_STA", 7.0}});
+  const int vysledek = novyDobropis([&](TDokladDobropis& d) {
     zakaznik(d);
     novyRadek({"000123", "01", "3"});
-    poPrvnim = messages();
-    novyRadek({"000123", "01", "1"});
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8(
+                              "Karta 000123, varianta 01: zásoba přepočtena podle deníku na 10")});
+    EXPECT_DOUBLE_EQ(sta("000123", "01"), 13) << "told once the line is stored";
   });
-  EXPECT_EQ(poPrvnim, QStringList{QString::fromUtf8(
-                          "Karta 000123, varianta 01: zásoba přepočtena podle deníku na 10")});
-  // In step after the rebuild: the second line rebuilds nothing.
-  EXPECT_EQ(messages(), poPrvnim);
-  EXPECT_EQ(denRows(QStringLiteral("0000000012")),
-            (QStringList{"008 000123/01 3 600", "008 000123/01 1 200"}));
-  EXPECT_DOUBLE_EQ(sta("000123", "01"), 14);
+  EXPECT_EQ(vysledek, int(ui::mrOk));
+  EXPECT_EQ(denRows(QStringLiteral("0000000012")), QStringList{"008 000123/01 3 600"});
 }
 
 // The purchase price changed by another station after the editor showed
@@ -688,6 +687,70 @@ TEST_F(DobropisTest, FewerPiecesThanTheStockHoldsAreRefusedInTheEditor) {
   EXPECT_EQ(denRows(QStringLiteral("0000000012")),
             (QStringList{"008 000123/02 3 600", "008 000123/02 -1 -200"}));
   EXPECT_DOUBLE_EQ(sta("000123", "02"), 0);
+}
+
+// The posting of a credit-note line checks what it is given before it
+// writes: a rate of the configuration (19,5 and 19,4 fall into no VAT group
+// as posted), whole pieces, a unit price not below zero, values within the
+// limit. A refused line leaves the journal, the stock and the header as
+// they were; plain lines, and a reduction taken back, go through.
+TEST_F(DobropisTest, TheLinePostingRefusesArgumentsItCannotStore) {
+  put("DOB", {{"HLA_DO1", "0000000030"}, {"HLA_ODB", "0000001"}, {"HLA_ODP", "001"},
+              {"HLA_CEN", "A"}});
+  const QString cislo = QStringLiteral("0000000030");
+  const soucty::Sazby sazby = soucty::Sazby::Z(data);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const QString sazba = QString::fromUtf8("Daň může nabývat pouze hodnot 0,5,19,22 %");
+  auto zbozi = [](double kusy, double cena, double dan) {
+    return dobropis::Radek{QStringLiteral("000123"), QStringLiteral("01"), kusy, false, cena, dan, 0};
+  };
+  auto sleva = [](double castka, double dan) {
+    return dobropis::Radek{QStringLiteral("000200"), QStringLiteral("01"), castka, true, 0, dan, 0};
+  };
+  struct Case {
+    const char* name;
+    dobropis::Radek radek;
+    QString duvod;
+  } cases[] = {
+      {"goods, rate 19,5", zbozi(3, 100, 19.5), sazba},
+      {"goods, rate 19,4", zbozi(3, 100, 19.4), sazba},
+      {"goods, NaN rate", zbozi(3, 100, nan), sazba},
+      {"goods, price -150", zbozi(3, -150, 19), QString::fromUtf8("Cena nesmí být záporná")},
+      {"goods, NaN price", zbozi(3, nan, 19), QString::fromUtf8("Cena není platné číslo")},
+      {"goods, infinite pieces", zbozi(std::numeric_limits<double>::infinity(), 100, 19),
+       QString::fromUtf8("Počet kusů není platné číslo")},
+      {"goods, a fraction of a piece", zbozi(1.5, 100, 19), QString::fromUtf8("Počet kusů musí být celé číslo")},
+      {"goods, a value beyond its field", zbozi(3, 5e11, 19),
+       QString::fromUtf8("Hodnota pohybu smí být nejvýše 999 999 999 999")},
+      {"reduction, rate 19,5", sleva(100, 19.5), sazba},
+      {"reduction, NaN amount", sleva(nan, 5), QString::fromUtf8("Částka není platné číslo")},
+      {"reduction, an amount beyond its field", sleva(1e13, 5),
+       QString::fromUtf8("Částka smí být nejvýše 999 999 999 999")},
+  };
+  db::Table h(data.database(), QStringLiteral("DOB"));
+  ASSERT_TRUE(h.open());
+  h.setIndex(QStringLiteral("DO1"));
+  ASSERT_TRUE(h.findKey({cislo}));
+  const Snapshot pred = snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.edit();
+    const dobropis::Vysledek v = dobropis::ZapisRadku(h, c.radek, 1, sazby);
+    EXPECT_FALSE(v.ok);
+    EXPECT_EQ(v.zprava(c.radek.sleva), c.duvod);
+    h.cancel();
+    EXPECT_EQ(snapshot(), pred);
+    EXPECT_EQ(totals("0000000030"), QStringLiteral("0 0 0 0 0 | 0 0"));
+  }
+  h.edit();
+  const dobropis::Vysledek v = dobropis::ZapisRadku(h, zbozi(3, 100, 19), 1, sazby);
+  ASSERT_TRUE(v.ok) << v.zprava(false).toStdString();
+  h.edit();
+  const dobropis::Vysledek w = dobropis::ZapisRadku(h, sleva(-150, 5), 1, sazby);
+  ASSERT_TRUE(w.ok) << w.zprava(true).toStdString();
+  EXPECT_EQ(denRows(cislo), (QStringList{"008 000123/01 3 300", "208 000200/01 0 -150"}));
+  EXPECT_DOUBLE_EQ(sta("000123", "01"), 13);
+  EXPECT_EQ(totals("0000000030"), QStringLiteral("0 -150 300 -7.5 57 | 199.5 0"));
 }
 
 }  // namespace

@@ -68,6 +68,12 @@ class FakOdpro : public FakOdproFixture {
                 {"HLA_DZP", datum}, {"HLA_SLE", 10.0}, {"HLA_CUH", cuh}});
   }
   Values hlavicka(const char* cislo) { return stored("FAO", QString::fromLatin1(cislo)); }
+  // h on the stored invoice cislo, as the routines that post to it take it.
+  void naFakture(db::Table& h, const char* cislo) {
+    ASSERT_TRUE(h.open());
+    h.setIndex(QStringLiteral("DO1"));
+    ASSERT_TRUE(h.findKey({QString::fromLatin1(cislo)}));
+  }
 };
 
 // ---------------------------------------------------------------- discount items
@@ -450,11 +456,12 @@ TEST_F(FakOdpro, TheSalePostingRefusesArgumentsItCannotStore) {
       {"price beyond the limit", 2, 1e13, 19, u("Cena smí být nejvýše 999 999 999 999")},
       {"a rate that is not configured", 2, 180, 19.5, u("Daň může nabývat pouze hodnot 0,5,19,22 %")},
       {"NaN rate", 2, 180, nan, u("Daň může nabývat pouze hodnot 0,5,19,22 %")},
+      {"price -150", 2, -150, 19, u("Cena nesmí být záporná")},
+      {"a value beyond its field", 2, 6e11, 19, u("Hodnota pohybu smí být nejvýše 999 999 999 999")},
   };
   db::Table h(data.database(), QStringLiteral("FAO"));
-  ASSERT_TRUE(h.open());
-  h.setIndex(QStringLiteral("DO1"));
-  ASSERT_TRUE(h.findKey({QStringLiteral("0000000050")}));
+  naFakture(h, "0000000050");
+  if (HasFatalFailure()) return;
   const Snapshot pred = snapshot();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -477,6 +484,54 @@ TEST_F(FakOdpro, TheSalePostingRefusesArgumentsItCannotStore) {
   EXPECT_DOUBLE_EQ(held("0000001", "001", "000123"), 8);
 }
 
+// A correction of a sale is checked as a new item is, but may take the
+// line down to no pieces: nothing of a refused one is stored.
+TEST_F(FakOdpro, ACorrectionOfASaleRefusesArgumentsItCannotStore) {
+  faktura("0000000050", QDate(2026, 12, 15));
+  const soucty::Sazby sazby = soucty::Sazby::Z(data);
+  db::Table h(data.database(), QStringLiteral("FAO"));
+  naFakture(h, "0000000050");
+  if (HasFatalFailure()) return;
+  h.edit();
+  ASSERT_TRUE(fakodpro::PrirazkovaPolozka(h, QStringLiteral("000123"), QStringLiteral("01"), 2, 60,
+                                          19, 50, sazby)
+                  .ok);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    double stare, nove, cena, dan;
+    QString duvod;
+  } cases[] = {
+      {"NaN pieces", 2, nan, 60, 19, u("Počet kusů není platné číslo")},
+      {"a fraction of a piece", 2, 2.5, 60, 19, u("Počet kusů musí být celé číslo")},
+      {"a fraction held", 1.5, 3, 60, 19, u("Počet kusů musí být celé číslo")},
+      {"fewer than none", 2, -1, 60, 19, u("Počet kusů nesmí být záporný")},
+      {"price -150", 2, 3, -150, 19, u("Cena nesmí být záporná")},
+      {"a rate that is not configured", 2, 3, 60, 19.5, u("Daň může nabývat pouze hodnot 0,5,19,22 %")},
+      {"a value beyond its field", 2, 3, 6e11, 19, u("Hodnota pohybu smí být nejvýše 999 999 999 999")},
+  };
+  const Snapshot pred = snapshot();
+  const Values hlavickaPred = hlavicka("0000000050");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.edit();
+    const fakodpro::Vysledek v = fakodpro::OpravaPolozky(h, false, QStringLiteral("000123"),
+                                                        QStringLiteral("01"), c.stare, c.nove,
+                                                        c.cena, c.dan, 50, 1, sazby);
+    EXPECT_FALSE(v.ok);
+    EXPECT_EQ(v.zprava(), c.duvod);
+    h.cancel();
+    EXPECT_EQ(snapshot(), pred);
+    EXPECT_EQ(hlavicka("0000000050"), hlavickaPred);
+  }
+  // Down to no pieces goes through.
+  h.edit();
+  const fakodpro::Vysledek v = fakodpro::OpravaPolozky(
+      h, false, QStringLiteral("000123"), QStringLiteral("01"), 2, 0, 60, 19, 50, 1, sazby);
+  EXPECT_TRUE(v.ok) << v.zprava().toStdString();
+  EXPECT_DOUBLE_EQ(hlavicka("0000000050")["HLA_Z22"].toDouble(), 0);
+}
+
 // The purchase price of the variant changed by another station after the
 // editor read it: a markup item and a correction take the price the journal
 // row is valued with, so the header's purchase total is that of its rows.
@@ -484,9 +539,8 @@ TEST_F(FakOdpro, APurchasePriceChangedAfterTheEditorReadItIsThePostedOne) {
   faktura("0000000050", QDate(2026, 12, 15));
   const soucty::Sazby sazby = soucty::Sazby::Z(data);
   db::Table h(data.database(), QStringLiteral("FAO"));
-  ASSERT_TRUE(h.open());
-  h.setIndex(QStringLiteral("DO1"));
-  ASSERT_TRUE(h.findKey({QStringLiteral("0000000050")}));
+  naFakture(h, "0000000050");
+  if (HasFatalFailure()) return;
   // The editor showed 50 for the variant 01; the store holds 55 now.
   variant("000123", "01", 4, 55);
   h.edit();

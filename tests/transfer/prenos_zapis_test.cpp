@@ -3,6 +3,7 @@
 // a failed export, and the decimal comma whatever the run's separator.
 #include <QFileInfo>
 
+#include "core/windows/ukaz.h"
 #include "tests/transfer/prenos_fixture.h"
 
 namespace {
@@ -372,7 +373,8 @@ TEST_F(Zapis, AFailedExportSaysWhyAndLeavesNoFileBehind) {
   ui::Messages::clearRecorded();
   const QString soubor = cesta(QStringLiteral("0000000077.xml"));
   ASSERT_TRUE(zapis(soubor, "puvodni"));
-  EXPECT_FALSE(import->ExportVydejky(QStringLiteral("0000000077"), soubor));
+  OknaOhlasovna okna;
+  EXPECT_FALSE(import->ExportVydejky(QStringLiteral("0000000077"), soubor, okna));
   EXPECT_EQ(messages(),
             QStringList{TDataImport::ZpravaExportSelhal(
                 soubor, QString::fromUtf8("výdejka 0000000077 není uložena"))});

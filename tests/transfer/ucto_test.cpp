@@ -13,7 +13,7 @@
 #include "platform/text/cp1250.h"
 #include "tests/support/malydisk.h"
 #include "tests/transfer/prenos_fixture.h"
-#include "transfer/exportucto.h"
+#include "transfer/windows/exportucto.h"
 
 namespace {
 
@@ -213,10 +213,15 @@ TEST_F(Ucto, WhatDoesNotFitItsColumnsIsRefusedBeforeAnyFileExists) {
   EXPECT_EQ(TDataImport::ZpravaCisloDavky(),
             QString::fromUtf8("Číslo dávky musí být celé číslo od 0 do 9999."));
   EXPECT_FALSE(QFile::exists(soubor));
-  // The routine refuses it as well, whoever calls it.
+  // The command refuses it as well, whoever calls it, and so does the
+  // routine that writes the batch.
   ui::Messages::clearRecorded();
-  EXPECT_FALSE(import->exportucto(10000, QDate(2026, 11, 1), QDate(2026, 11, 30)));
+  EXPECT_FALSE(ExportUcto(*import, 10000, QDate(2026, 11, 1), QDate(2026, 11, 30)));
   EXPECT_EQ(messages(), QStringList{TDataImport::ZpravaCisloDavky()});
+  EXPECT_EQ(import->KontrolaDavky(10000), TDataImport::ZpravaCisloDavky());
+  SberZprav sber;
+  EXPECT_FALSE(import->ZapisDavky(10000, QDate(2026, 11, 1), QDate(2026, 11, 30), soubor, sber));
+  EXPECT_EQ(sber.zpravy.texty(), QStringList{TDataImport::ZpravaCisloDavky()});
   EXPECT_FALSE(QFile::exists(soubor));
 }
 

@@ -7,6 +7,11 @@
 #include <QVBoxLayout>
 
 #include "controls/editlumeta.h"
+#include "core/tdata.h"
+#include "core/windows/ukaz.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "transfer/tdataimport.h"
 
 TFormPodkladyImport::TFormPodkladyImport(QWidget* parent) : ui::Form(parent) {
   setObjectName(QStringLiteral("FormPodkladyImport"));
@@ -39,3 +44,27 @@ TFormPodkladyImport::TFormPodkladyImport(QWidget* parent) : ui::Form(parent) {
 }
 
 QString TFormPodkladyImport::Cislo() const { return Edit1->text().trimmed().toUpper(); }
+
+void PodkladyImport(TDataImport& import, bool& necislovany, QWidget* opener) {
+  if (import.PodkladyBezi()) {
+    ui::Messages::show(TDataImport::ZpravaBezi());
+    return;
+  }
+  QString cislo;
+  {
+    // The document neither prints nor closes while the number is asked for.
+    struct Bezi {
+      Bezi() { Data->UlohaImportuBezi = true; }
+      ~Bezi() { Data->UlohaImportuBezi = false; }
+    } bezi;
+    TFormPodkladyImport dlg(opener);
+    if (opener) {
+      QWidget* w = opener->window();
+      dlg.move(w->geometry().center() - QPoint(dlg.width() / 2, dlg.height() / 2));
+    }
+    if (ui::Modal::run(dlg) != ui::mrOk) return;
+    cislo = dlg.Cislo();
+  }
+  OknaOhlasovna okna;
+  import.PodkladyImport(cislo, necislovany, okna);
+}

@@ -19,3 +19,11 @@ class TFormPodkladyImport : public ui::Form {
   // The number as the import looks for it: trimmed, upper case.
   QString Cislo() const;
 };
+
+class TDataImport;
+
+// The supplier-delivery lines taken into the delivery document: refused
+// while a transfer or an import runs, else the number asked for in the
+// dialog (centred on opener), then TDataImport::PodkladyImport telling in
+// message boxes. Cancel does nothing.
+void PodkladyImport(TDataImport& import, bool& necislovany, QWidget* opener = nullptr);

@@ -1,12 +1,13 @@
 #include "transfer/windows/prenos_commands.h"
 
 #include "core/tdata.h"
+#include "core/windows/ukaz.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "transfer/exportucto.h"
 #include "transfer/prenos_format.h"
 #include "transfer/tdataimport.h"
+#include "transfer/windows/exportucto.h"
 
 QString VyberSouborExportu(QWidget* opener, const QString& navrh) {
   ui::FileDialogSpec spec;
@@ -22,7 +23,7 @@ QString VyberSouborExportu(QWidget* opener, const QString& navrh) {
 
 void RegisterTransferCommands(
     std::function<void(const QString& id, std::function<void(QWidget*)>)> reg) {
-  using Export = bool (TDataImport::*)(const QString&);
+  using Export = bool (TDataImport::*)(const QString&, Ohlasovna&);
   struct Prikaz {
     const char* id;
     const char* navrh;
@@ -46,7 +47,9 @@ void RegisterTransferCommands(
         return;
       }
       const QString soubor = VyberSouborExportu(hlavni, QString::fromLatin1(p.navrh));
-      if (!soubor.isEmpty()) (DataImport->*p.operace)(soubor);
+      if (soubor.isEmpty()) return;
+      OknaOhlasovna okna;
+      (DataImport->*p.operace)(soubor, okna);
     });
   }
   reg(QStringLiteral("ImportZapujcek"), [](QWidget* hlavni) { ImportPrenosovehoSouboru(hlavni); });
@@ -64,6 +67,22 @@ void RegisterTransferCommands(
       od = dlg.Od();
       do_ = dlg.Do();
     }
-    DataImport->exportucto(davka, od, do_, hlavni);
+    ExportUcto(*DataImport, davka, od, do_, hlavni);
   });
+}
+
+void ImportPrenosovehoSouboru(QWidget* opener) {
+  if (!DataImport || !Data) return;
+  if (DataImport->PrenosBezi() || Data->UlohaImportuBezi) {
+    ui::Messages::show(TDataImport::ZpravaBezi());
+    return;
+  }
+  ui::FileDialogSpec spec;
+  spec.folder = Data->CestaImport.trimmed();
+  spec.filter = prenos::FiltrPrenosu;
+  spec.objectName = QStringLiteral("OpenDialog1");
+  const QString soubor = ui::FileDialog::open(opener, spec);
+  if (soubor.isEmpty()) return;
+  OknaOhlasovna okna;
+  DataImport->ImportSouboru(soubor, okna);
 }

@@ -15,3 +15,10 @@ void RegisterTransferCommands(
 // The save dialog of an export with the proposed name; the chosen file, or
 // empty when the user cancelled or would not replace an existing file.
 QString VyberSouborExportu(QWidget* opener, const QString& navrh);
+
+// The import of a transfer file as the main-window command "Import zápůjček
+// ( převod roku )" and the "F9 Import" keys of the receipt overviews start
+// it: the open dialog in the import folder, then TDataImport::ImportSouboru
+// telling and asking in message boxes. Cancel does nothing; an import or
+// export that runs already refuses it.
+void ImportPrenosovehoSouboru(QWidget* opener);

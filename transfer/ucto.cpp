@@ -1,4 +1,4 @@
-// The accounting batch file of a period (exportucto) and its dialog.
+// The accounting batch file of a period.
 //
 // Every check comes before anything is written: the accounting codes of the
 // settings fit their 8 columns, the batch number its 4, the records their
@@ -7,14 +7,9 @@
 // complete and an older file stays as it was. A text longer than its field
 // is cut at the field: no record is ever longer or shorter than 458.
 
-#include "transfer/exportucto.h"
+#include "transfer/ucto.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QHash>
 #include <algorithm>
 #include <charconv>
@@ -23,10 +18,9 @@
 #include <cstring>
 #include <memory>
 
-#include "catalogs/odb_kod.h"
-#include "controls/editlumeta.h"
-#include "controls/holbekdateedit.h"
+#include "core/hlaseni.h"
 #include "core/tdata.h"
+#include "core/zpravy.h"
 #include "platform/db/readtx.h"
 #include "platform/db/table.h"
 #include "platform/file/safefile.h"
@@ -34,8 +28,6 @@
 #include "platform/text/cp1250.h"
 #include "platform/text/format.h"
 #include "platform/text/rounding.h"
-#include "platform/ui/filedialog.h"
-#include "platform/ui/messages.h"
 #include "transfer/prenos_mapy.h"
 #include "transfer/tdataimport.h"
 
@@ -391,49 +383,6 @@ Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate&
 
 }  // namespace ucto
 
-// ---------------------------------------------------------------- dialog
-
-TExportUctoForm::TExportUctoForm(QWidget* parent) : TSesObdobi(parent, text::Clock::today()) {
-  setObjectName(QStringLiteral("ExportUctoForm"));
-  setWindowTitle(QString::fromUtf8("Export do účetnictví"));
-  ButtonStart->setText(QStringLiteral("Generuj"));
-  EditDavka = new TEditLumeta;
-  EditDavka->setObjectName(QStringLiteral("EditDavka"));
-  EditDavka->setEditType(TEditType::ttInteger);
-  EditDavka->setText(QStringLiteral("1"));
-  auto* g = new QGridLayout;
-  radkyObdobi(g, 0, QString::fromUtf8("Export faktur vystavených od data"),
-              QString::fromUtf8("Export faktur vystavených do data"));
-  auto* popis = new QLabel(QString::fromUtf8("Číslo dávky "));
-  popis->setBuddy(EditDavka);
-  g->addWidget(popis, 2, 0);
-  g->addWidget(EditDavka, 2, 1);
-  auto* lay = new QVBoxLayout(this);
-  lay->addLayout(g);
-  dokonci(lay, {DateEdit1, DateEdit2, EditDavka}, 360);
-}
-
-int TExportUctoForm::CisloDavky() const {
-  bool ok = false;
-  const qint64 n = text::Format::strToInt64(EditDavka->text().trimmed(), &ok);
-  return ok && n >= 0 && n <= ucto::NejvyssiDavka ? int(n) : -1;
-}
-
-void TExportUctoForm::Start() {
-  for (THolbekDateEdit* e : {DateEdit1, DateEdit2})
-    if (!e->date().isValid()) {
-      if (e->text().trimmed().isEmpty()) ui::Messages::error(controls::TypedLineEdit::errorText());
-      e->setFocus(Qt::OtherFocusReason);
-      return;
-    }
-  if (CisloDavky() < 0) {
-    ui::Messages::error(TDataImport::ZpravaCisloDavky());
-    EditDavka->setFocus(Qt::OtherFocusReason);
-    return;
-  }
-  setModalResult(ui::mrOk);
-}
-
 // ---------------------------------------------------------------- export
 
 QString TDataImport::ZpravaExportUkoncen() { return QString::fromUtf8("Export dat ukončen."); }
@@ -450,40 +399,36 @@ QString TDataImport::ZpravaDlouhyKod(const QString& klic, const QString& hodnota
       .arg(ucto::DelkaKodu);
 }
 
-bool TDataImport::exportucto(int davka, const QDate& od, const QDate& do_, QWidget* opener) {
-  // Everything the records carry is checked before anything is written.
+ucto::Nastaveni TDataImport::NastaveniDavky(int davka) const {
   ucto::Nastaveni n;
   n.davka = davka;
   n.kodInt = data_.UctKodInt;
   n.kodExt = data_.UctKodExt;
   n.orgPrvek = data_.UctOrgPrvek;
+  return n;
+}
+
+QString TDataImport::KontrolaDavky(int davka) const {
+  // Everything the records carry is checked before anything is written.
+  const ucto::Nastaveni n = NastaveniDavky(davka);
   const std::pair<const char*, QString> kody[] = {
       {"UctKodInt", n.kodInt}, {"UctKodExt", n.kodExt}, {"UctOrgPrvek", n.orgPrvek}};
   for (const auto& [klic, hodnota] : kody)
-    if (hodnota.size() > ucto::DelkaKodu) {
-      ui::Messages::warning(ZpravaDlouhyKod(QString::fromLatin1(klic), hodnota));
-      return false;
-    }
-  if (davka < 0 || davka > ucto::NejvyssiDavka) {
-    ui::Messages::warning(ZpravaCisloDavky());
+    if (hodnota.size() > ucto::DelkaKodu) return ZpravaDlouhyKod(QString::fromLatin1(klic), hodnota);
+  if (davka < 0 || davka > ucto::NejvyssiDavka) return ZpravaCisloDavky();
+  return QString();
+}
+
+bool TDataImport::ZapisDavky(int davka, const QDate& od, const QDate& do_, const QString& soubor,
+                             Ohlasovna& o) {
+  if (const QString proc = KontrolaDavky(davka); !proc.isEmpty()) {
+    o.varovani(proc);
     return false;
   }
   if (prenosBezi_ || data_.UlohaImportuBezi) {
-    ui::Messages::show(ZpravaExportBezi());
+    o.informace(ZpravaExportBezi());
     return false;
   }
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-
-  ui::FileDialogSpec spec;
-  spec.folder = slozkaUlozeni_.isEmpty() ? data_.CestaImport.trimmed() : slozkaUlozeni_;
-  spec.fileName = QStringLiteral("UNIX.DAV");
-  spec.defaultSuffix = QStringLiteral("DAV");
-  spec.filter = QStringLiteral("Soubory DAV|*.DAV");
-  spec.objectName = QStringLiteral("SaveDialog1");
-  const QString soubor = ui::FileDialog::save(opener, spec);
-  if (soubor.isEmpty() || !ui::FileDialog::confirmReplace(soubor)) return false;
-  slozkaUlozeni_ = QFileInfo(soubor).absolutePath();
-
   prenosBezi_ = true;
   struct Konec {
     bool& b;
@@ -492,7 +437,7 @@ bool TDataImport::exportucto(int davka, const QDate& od, const QDate& do_, QWidg
   ucto::Davka vysledek;
   QString chyba;
   try {
-    vysledek = ucto::Sestav(data_.database(), n, od, do_, [] {
+    vysledek = ucto::Sestav(data_.database(), NastaveniDavky(davka), od, do_, [] {
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     file::SafeFile f(soubor);
@@ -503,7 +448,7 @@ bool TDataImport::exportucto(int davka, const QDate& od, const QDate& do_, QWidg
     chyba = QString::fromLocal8Bit(e.what());
   }
   if (!chyba.isEmpty()) {
-    ui::Messages::warning(ZpravaExportSelhal(soubor, chyba));
+    o.varovani(ZpravaExportSelhal(soubor, chyba));
     return false;
   }
   QString zprava = ZpravaExportUkoncen();
@@ -516,6 +461,6 @@ bool TDataImport::exportucto(int davka, const QDate& od, const QDate& do_, QWidg
     zprava += QString::fromUtf8("\nFaktury s částkami v jiné než základní sazbě DPH, které dávka "
                                 "nenese (zaúčtujte je ručně): ") +
               jineSazby.join(QStringLiteral("; "));
-  ui::Messages::show(zprava);
+  o.informace(zprava);
   return true;
 }

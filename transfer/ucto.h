@@ -15,10 +15,7 @@
 #include <functional>
 #include <vector>
 
-#include "reports/ses_sklad_dialogy.h"
-
 class TData;
-class TEditLumeta;
 namespace db {
 class Database;
 }
@@ -80,17 +77,3 @@ Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate&
              const std::function<void()>& prubeh = {});
 
 }  // namespace ucto
-
-// "Export do účetnictví": the period of the invoices and the batch number.
-// "Generuj" closes it with OK when both dates are dates and the batch
-// number a whole number from 0 to 9999; "Storno" and Esc with Cancel.
-class TExportUctoForm : public TSesObdobi {
-  Q_OBJECT
- public:
-  explicit TExportUctoForm(QWidget* parent = nullptr);
-
-  TEditLumeta* EditDavka = nullptr;  // "Číslo dávky ", "1"
-
-  int CisloDavky() const;
-  void Start() override;
-};
