@@ -127,12 +127,8 @@ bool TZakazniciEdit::Zapis() {
         if (!dod.post()) {
           // The command ends: the unfinished row goes, the list shows the
           // supplier as stored.
-          const QString duvod = dod.lastError();
-          const db::Fault druh = dod.lastFault();
-          dod.cancel();
-          dod.refresh();
           setModalResult(ui::mrCancel);
-          ui::Messages::warning(UzamcenoJinouStanici(duvod, druh));
+          KonecUpravyPartnera(dod);
           return;
         }
         ulozeno = true;

@@ -127,12 +127,41 @@ QString UzamcenoJinouStanici(const QString& duvod, db::Fault druh) {
   return text + QLatin1Char('\n') + duvod;
 }
 
+void KonecUpravyPartnera(db::Table& t) {
+  const QString duvod = t.lastError();
+  const db::Fault druh = t.lastFault();
+  if (Upravuje(t)) t.cancel();
+  try {
+    t.refresh();
+  } catch (const db::Error&) {
+    // The store cannot be read now (the server gone): the list reads the
+    // row again at its next move; the message says why already.
+  }
+  ui::Messages::warning(UzamcenoJinouStanici(duvod, druh));
+}
+
 bool UlozHlavickuDokladu(db::Table& h) {
   if (h.post()) return true;
   // The list shows the header as the other station stored it.
   if (ui::answerChangedElsewhere(h)) return false;
   ui::Messages::warning(
       ChybaZapisu(QString::fromUtf8("Hlavičku dokladu nelze uložit"), h.lastError()));
+  return false;
+}
+
+bool UlozPredZavrenim(ui::Form& okno, db::Table& h, const QString& text) {
+  okno.takeFocusedInput();
+  if (!Upravuje(h)) return true;
+  if (h.post()) {
+    // Edited on, as between the steps: the window may still stay open (a
+    // print that fails), and the overview's store after it has nothing left.
+    h.edit();
+    return true;
+  }
+  // A field another station changed meanwhile: the window shows the header
+  // as stored, to be typed again; any other refusal keeps what was typed.
+  if (ui::answerChangedElsewhere(h, [&h] { h.edit(); })) return false;
+  ui::Messages::warning(ChybaZapisu(text, h.lastError()));
   return false;
 }
 

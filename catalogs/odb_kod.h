@@ -87,9 +87,21 @@ class TUlozenyRadek {
 // on a second line unless it is the lock or the change of another station
 // (druh, the kind of the refusal).
 QString UzamcenoJinouStanici(const QString& duvod, db::Fault druh = db::Fault::Other);
+// A customer's or supplier's edit the store refused (t's last post): the
+// edit is dropped, the row shown as stored when the store can be read, and
+// "Zákazník uzamčen jinou stanicí" said with the reason.
+void KonecUpravyPartnera(db::Table& t);
 // Posts the header of a document its window has closed with OK; a store
 // that refuses says why ("Hlavičku dokladu nelze uložit"). False then.
 bool UlozHlavickuDokladu(db::Table& h);
+// Stores the header of a document window that is to close with OK, before
+// it closes (what is being typed into its focused field taken first): a
+// store that refuses keeps the window open with what was typed and shows
+// text with the reason, or, when another station changed a field of it
+// meanwhile, shows the header as stored with the message of that; false
+// then. A header neither edited nor inserted has nothing to store.
+bool UlozPredZavrenim(ui::Form& okno, db::Table& h,
+                      const QString& text = QString::fromUtf8("Hlavičku dokladu nelze uložit"));
 
 // Stores the row of t being inserted in one transaction with what zapis
 // writes there (a db::Error refuses). On failure nothing is stored: the

@@ -95,11 +95,7 @@ void TOdbSeznam::OpravaOdberatele() {
           ed.KonecPriChybe = true;
           ed.Ulozit = [&odb] {
             if (odb.post()) return true;
-            const QString duvod = odb.lastError();
-            const db::Fault druh = odb.lastFault();
-            odb.cancel();
-            odb.refresh();
-            ui::Messages::warning(UzamcenoJinouStanici(duvod, druh));
+            KonecUpravyPartnera(odb);
             return false;
           };
           editor(ed);

@@ -30,7 +30,8 @@ const TDokladPenezni::Popis kPopis{
     "HLA_DVS",
     "Datum výdeje",
     "Dobropis zatím nemá číslo (dostane je s první položkou), nelze jej vytisknout.",
-    &TDataSestavy::TiskDobropisuAPotvrzeni};
+    &TDataSestavy::TiskDobropisuAPotvrzeni,
+    "Dobropis nelze uložit"};
 
 // The tables of the item editors, opened on the index "KAV" and put back
 // as they were when the command ends (closed when they were closed).
@@ -80,16 +81,6 @@ void TDokladDobropis::poOdberateli(db::Table&, bool zPole) {
     Data->TypCenDph = 1;
     LabelCenik->setText(QString::fromUtf8("Ceník prodejních cen bez DPH"));
   }
-}
-
-bool TDokladDobropis::ulozZavreni() {
-  // What is being typed is stored with the rest.
-  takeFocusedInput();
-  if (!ui::guarded([this] { Ukonceni(); })) return false;  // it has said why
-  QString chyba;
-  if (ZapisKroku([](QString&) { return true; }, &chyba)) return true;
-  ui::Messages::warning(ChybaZapisu(QString::fromUtf8("Dobropis nelze uložit"), chyba));
-  return false;
 }
 
 // ---------------------------------------------------------------- lines

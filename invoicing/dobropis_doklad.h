@@ -56,7 +56,6 @@ class TDokladDobropis : public TDokladPenezni {
  protected:
   void vychoziOdberatele(db::Table& odb) override;
   void poOdberateli(db::Table& odb, bool zPole) override;
-  bool ulozZavreni() override;
   QWidget* prehled() const override;
 
  private:

@@ -425,10 +425,17 @@ int TDokladPenezni::VysledekZavreni() const {
   return hlavickaVyplnena(false) && Ukoncit ? ui::mrOk : ui::mrCancel;
 }
 
+bool TDokladPenezni::ulozZavreni() {
+  // What is being typed is finished and stored with the rest, before the
+  // window closes: a finish or a store that failed has said why, and the
+  // window stays open with what was typed.
+  takeFocusedInput();
+  return ui::guarded([this] { Ukonceni(); }) &&
+         UlozPredZavrenim(*this, h_, QString::fromUtf8(popis_.nelzeUlozit));
+}
+
 void TDokladPenezni::zavri(int vysledek) {
-  // A finish or a store that failed has said why: the window stays open
-  // with what was typed.
-  if (vysledek == ui::mrOk && (!ui::guarded([this] { Ukonceni(); }) || !ulozZavreni())) return;
+  if (vysledek == ui::mrOk && !ulozZavreni()) return;
   setModalResult(vysledek);
 }
 
@@ -445,11 +452,11 @@ void TDokladPenezni::Button3Click() {
     return;
   }
   const int vysledek = VysledekZavreni();
+  // What is printed is what is stored.
+  if (vysledek == ui::mrOk && !ulozZavreni()) return;
   bool hotovo = false;
   ui::guarded([&] {
-    Ukonceni();
-    // What is printed is what is stored.
-    if (vysledek == ui::mrOk && !ulozZavreni()) return;
+    if (vysledek != ui::mrOk) Ukonceni();
     hotovo = tiskni();
   });
   // A finish, a store or a print that went wrong has said why; the document

@@ -60,6 +60,8 @@ class TDokladPenezni : public TOknoDokladu {
     const char* bezCislaTisk = nullptr;
     // The print of the kind's documents (the print dialog and the runs).
     VysledekTisku (TDataSestavy::*tisk)(QWidget* opener) = nullptr;
+    // What a closing whose store failed says before the reason.
+    const char* nelzeUlozit = "Hlavičku dokladu nelze uložit";
   };
 
   db::Table& hlavicka() const { return h_; }
@@ -153,11 +155,6 @@ class TDokladPenezni : public TOknoDokladu {
   // has said why). By default the kind's tisk with the lines as the window
   // holds them and the header as it stands.
   virtual bool tiskni();
-  // Closing with OK (Esc, "Ukončení", the close box, after the print
-  // dialog): the finished header may be stored here, so that a store that
-  // fails keeps the window open with what was typed (false: it stays open,
-  // the kind has told why). By default nothing is stored here.
-  virtual bool ulozZavreni() { return true; }
   // The fields a correction disables; by default customer, site, price
   // list and header percentage.
   virtual void zamkniPriOprave();
@@ -207,6 +204,9 @@ class TDokladPenezni : public TOknoDokladu {
   void ukazPobocku();
   void vymazPopisy();
   bool vyberPobocku();
+  // Closing with OK (Esc, "Ukončení", the close box, the print): the
+  // header finished and stored; false when that failed (it has said why).
+  bool ulozZavreni();
   void zavri(int vysledek);
 
   db::Table& h_;

@@ -399,12 +399,19 @@ void TDokladNabidka::Button2Click() {
 
 int TDokladNabidka::VysledekZavreni() const { return Ocislovano ? ui::mrOk : ui::mrCancel; }
 
-void TDokladNabidka::Button4Click() { setModalResult(VysledekZavreni()); }
+void TDokladNabidka::Button4Click() {
+  const int vysledek = VysledekZavreni();
+  // A store that refused has said why: the window stays open as typed.
+  if (vysledek == ui::mrOk && !UlozPredZavrenim(*this, hlavicka())) return;
+  setModalResult(vysledek);
+}
 
 void TDokladNabidka::Button3Click() {
   if (!opustPole()) return;
   // Without a description or price list nothing is printed; the window
   // closes as "Ukončení" does, so what was typed is kept.
+  // What is printed is what is stored.
+  if (VysledekZavreni() == ui::mrOk && !UlozPredZavrenim(*this, hlavicka())) return;
   bool vytisteno = true;
   if (hlavickaVyplnena() && !ui::guarded([&] { vytisteno = tiskNabidky(this); }))
     vytisteno = false;

@@ -295,7 +295,12 @@ int TDokladPujcZaklad::VysledekZavreni() const {
   return DokladUlozen ? ui::mrOk : ui::mrCancel;
 }
 
-void TDokladPujcZaklad::Button4Click() { setModalResult(VysledekZavreni()); }
+void TDokladPujcZaklad::Button4Click() {
+  const int vysledek = VysledekZavreni();
+  // A store that refused has said why: the window stays open as typed.
+  if (vysledek == ui::mrOk && !UlozPredZavrenim(*this, druh_.hlavicka())) return;
+  setModalResult(vysledek);
+}
 
 void TDokladPujcZaklad::Button3Click() {
   int vysledek = ui::mrCancel;
@@ -306,6 +311,11 @@ void TDokladPujcZaklad::Button3Click() {
         if (h["HLA_ODB"].asString().trimmed().isEmpty() ||
             h["HLA_ODP"].asString().trimmed().isEmpty())
           return;
+        // What is printed is what is stored.
+        if (vysledek == ui::mrOk && !UlozPredZavrenim(*this, h)) {
+          selhal = true;
+          return;
+        }
         // The content as the window shows it; it is not rebuilt.
         if (DataSestavy) selhal = DataSestavy->TiskDokladu(druh_.sestava, this).selhal();
         poTisku();

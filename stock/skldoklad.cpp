@@ -126,12 +126,17 @@ void TSklDoklad::reject() { Button4Click(); }
 
 void TSklDoklad::Button4Click() {
   if (!MuzeZavrit()) return;
-  setModalResult(VysledekZavreni());
+  const int vysledek = VysledekZavreni();
+  // A store that refused has said why: the window stays open as typed.
+  if (vysledek == ui::mrOk && !UlozPredZavrenim(*this, druh_.hlavicka())) return;
+  setModalResult(vysledek);
 }
 
 void TSklDoklad::Button3Click() {
   if (!MuzeZavrit()) return;
   const int vysledek = VysledekZavreni();
+  // What is printed is what is stored.
+  if (vysledek == ui::mrOk && !UlozPredZavrenim(*this, druh_.hlavicka())) return;
   // The content as the window shows it; it is not rebuilt.
   bool selhal = false;
   if (!SklChranene([&] {

@@ -317,6 +317,18 @@ bool DatasetModel::sameAsCurrent(const QVariantList& vals) const {
 }
 
 void DatasetModel::locateCurrent() {
+  // Called back by the dataset's own steps (a cancel, a move): a store that
+  // cannot be read now (the server gone) leaves the view without a current
+  // row instead of failing the step, which says why when it reads itself.
+  try {
+    findCurrent();
+  } catch (const std::exception& e) {
+    qWarning("DatasetModel: %s", e.what());
+    current_ = -1;
+  }
+}
+
+void DatasetModel::findCurrent() {
   int last = current_;
   current_ = -1;
   if (!ds_ || !ds_->active() || ds_->state() == db::Dataset::State::Insert) return;

@@ -132,6 +132,7 @@ class DatasetModel : public QAbstractTableModel,
   qint64 pageStart(int no) const { return std::max<qint64>(0, origin_ + qint64(no) * pageSize_); }
   void dropPages();
   void locateCurrent();
+  void findCurrent();
   bool sameAsCurrent(const QVariantList& vals) const;
 
   db::Dataset* ds_;

@@ -3,57 +3,54 @@
 // connection lost between two steps is made again without a word; one lost
 // inside a step fails that step whole; and once the server is back the same
 // windows go on.
-#include <QDeadlineTimer>
-#include <QThread>
-
-#include "platform/db/postgres_engine.h"
+#include "loans/blokdoklad.h"
+#include "loans/blokprehled.h"
 #include "tests/loans/zap_fixture.h"
-#include "tests/support/ownserver.h"
+#include "tests/support/vypadek.h"
 
 namespace {
 
-class Vypadek : public ZapFixture {
+class Vypadek : public NaVlastnimServeru<ZapFixture> {
  protected:
-  dbtest::OwnServer server;
-  db::ConnectionSpec spec_;
   void SetUp() override {
-    DRAVIX_REQUIRE_SERVER();
-    if (!dbtest::ownServerAvailable()) FAIL() << "DRAVIX_PG_BINDIR is not set (scripts/pgtest sets it)";
-    QString err;
-    ASSERT_TRUE(server.start(&err)) << err.toStdString();
-    spec_ = server.spec(QStringLiteral("dravix_vypadek"));
-    ASSERT_TRUE(db::createServerStore(spec_, &err)) << err.toStdString();
-    spec_.schema = db::ConnectionSpec::Schema::Create;
-    ZapFixture::SetUp();
+    NaVlastnimServeru<ZapFixture>::SetUp();
+    if (HasFatalFailure()) return;
+    grant("044");
+    grant("045");
   }
-  db::ConnectionSpec storeSpec() override { return spec_; }
-  void TearDown() override {
-    ZapFixture::TearDown();
-    data.database().close();
-  }
-  void stop() {
-    QString err;
-    ASSERT_TRUE(server.stop("fast", &err)) << err.toStdString();
-  }
-  // The server restarted (fast or immediately), or the program's session
-  // ended by the server, between two steps of the clerk.
-  void outage(const char* how) {
-    QString err;
-    if (qstrcmp(how, "terminated") == 0) {
-      const QString sessions = QStringLiteral(
-          "FROM pg_stat_activity WHERE datname = '%1' AND pid <> pg_backend_pid()")
-                                   .arg(spec_.database);
-      ASSERT_TRUE(server.exec(QStringLiteral("postgres"),
-                              QStringLiteral("SELECT pg_terminate_backend(pid) ") + sessions, &err))
-          << err.toStdString();
-      QDeadlineTimer deadline(20000);
-      while (!deadline.hasExpired() &&
-             server.value(QStringLiteral("postgres"), QStringLiteral("SELECT count(*) ") + sessions) != "0")
-        QThread::msleep(10);
-      return;
-    }
-    ASSERT_TRUE(server.stop(how, &err)) << err.toStdString();
-    ASSERT_TRUE(server.startAgain(&err)) << err.toStdString();
+
+  // What the clerk met closing a document while the server was down.
+  struct Zavreni {
+    bool otevreno = false;  // the window stayed open
+    QStringList zpravy;     // what it said
+    QString vPoli;          // what the typed field showed then
+    QString cislo;
+  };
+  // A new document of the kind with one item of 000123 for 0000001, the
+  // header field pole typed after it, Esc while the server is down, then
+  // Esc once it is back.
+  template <class Prehled, class Doklad, class Editor>
+  Zavreni zavriPriVypadku(TDBEditLumeta* Doklad::*pole, const QString& napsano) {
+    Zavreni z;
+    overview<Prehled>([&](Prehled&) {
+      document<Doklad>([&](Doklad& d) {
+        header(d, QStringLiteral("0000001"));
+        newItem<Editor>(QStringLiteral("000123"), QStringLiteral("1"));
+        z.cislo = d.LabelCislo->text();
+        typeInto(d.*pole, napsano);
+        stop();
+        press(Qt::Key_Escape);
+        z.otevreno = d.isVisible();
+        z.zpravy = messages();
+        z.vPoli = (d.*pole)->text();
+        ui::Messages::clearRecorded();
+        startAgain();
+        if (d.isVisible()) press(Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible()) << messages().join('|').toStdString();
+      });
+      press(Qt::Key_F2);
+    });
+    return z;
   }
 };
 
@@ -88,17 +85,7 @@ TEST_F(Vypadek, ItemAfterTheConnectionWentAwayBetweenStepsIsPostedWithoutAWord) 
 // in Czech and nothing of it is stored; the loan stays as typed and its
 // next item is posted on a new connection.
 TEST_F(Vypadek, ConnectionLostInsideAnItemsPostingFailsItWholeAndTheNextOneWorks) {
-  QString err;
-  // Once only: a sequence is not rolled back with the transaction.
-  ASSERT_TRUE(server.exec(spec_.database,
-                          QStringLiteral(
-                              "CREATE SEQUENCE jednou;"
-                              "CREATE FUNCTION konec() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                              "IF nextval('jednou') = 1 THEN PERFORM pg_terminate_backend(pg_backend_pid()); "
-                              "END IF; RETURN NEW; END $$;"
-                              "CREATE TRIGGER konec BEFORE INSERT ON zap0001 FOR EACH ROW EXECUTE FUNCTION konec()"),
-                          &err))
-      << err.toStdString();
+  endsInsideOnce("zap0001");
   QStringList zpravy;
   QString cislo, zakaznik;
   int zapisu = -1;
@@ -189,6 +176,49 @@ TEST_F(Vypadek, OverviewGoesOnOnceTheServerIsBack) {
   EXPECT_TRUE(zpravy[0].contains(QString::fromUtf8("databázový server není dostupný"))) << zpravy[0].toStdString();
   EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(journal(cislo), (QStringList{"001 000123 3"}));
+}
+
+// A loan, a return and a reservation closed while the server is down: the
+// window stays open with what was typed into its header and says why; once
+// the server is back, Esc stores the header and closes the window.
+TEST_F(Vypadek, ADocumentClosedWhileTheServerIsDownStaysOpenWithWhatWasTyped) {
+  // What the return takes back.
+  ASSERT_TRUE(data.ZapisPohybuZap(QStringLiteral("0000001"), QStringLiteral("001"), QString(),
+                                  QStringLiteral("000123"), QStringLiteral("0000000900"),
+                                  QStringLiteral("001"), 0, 0, 3, QDate(2026, 12, 1)));
+  struct Pripad {
+    const char* name;
+    const char* tabulka;
+    const char* pole;
+    std::function<Zavreni(const QString&)> zavri;
+  };
+  const Pripad pripady[] = {
+      {"loan", "PUJ", "HLA_DO2",
+       [this](const QString& t) {
+         return zavriPriVypadku<TZapujckyPrehled, TDokladZapujcka, TPujPolEdit>(&TDokladZapujcka::DBEditLumeta3, t);
+       }},
+      {"return", "VRA", "HLA_DO2",
+       [this](const QString& t) {
+         return zavriPriVypadku<TZapVratkyPrehled, TDokladZapVratka, TZapVraPolEdit>(&TDokladZapVratka::DBEditLumeta3, t);
+       }},
+      {"reservation", "PBL", "HLA_KDO",
+       [this](const QString& t) {
+         return zavriPriVypadku<TPujcBlokPrehled, TDokladPujcBlokace, TBloPolEdit>(&TDokladPujcBlokace::DBEditLumeta5, t);
+       }},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.name);
+    ui::Messages::clearRecorded();
+    const QString napsano = QStringLiteral("OBJ-") + QString::fromLatin1(p.tabulka);
+    const Zavreni z = p.zavri(napsano);
+    EXPECT_TRUE(z.otevreno);
+    ASSERT_EQ(z.zpravy.size(), 1) << z.zpravy.join('|').toStdString();
+    EXPECT_TRUE(z.zpravy[0].startsWith(QString::fromUtf8("Hlavičku dokladu nelze uložit: "))) << z.zpravy[0].toStdString();
+    EXPECT_TRUE(z.zpravy[0].contains(QString::fromUtf8("databázový server není dostupný"))) << z.zpravy[0].toStdString();
+    EXPECT_EQ(z.vPoli, napsano);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(stored(p.tabulka, z.cislo)[QString::fromLatin1(p.pole)].toString(), napsano);
+  }
 }
 
 }  // namespace

@@ -722,8 +722,9 @@ TEST_P(DokladyStores, TheRebuildAndTheOverviewsPrintGiveTheDeliveryAsItsWindowHa
 
 // Two stations correct one receipt's header: a field the other station
 // changed while this one had the document open is not stored over when the
-// window closes (the list shows the header as stored, with the message); a
-// field it did not change stays beside this one's change.
+// window is closed: it stays open showing the header as stored, with the
+// message, and closes at the next Esc; a field the other station did not
+// change stays beside this one's change.
 TEST_P(DokladyStores, AHeaderAnotherStationChangedMeanwhileIsNotStoredOver) {
   storedHeader("PPD", "0000000030", "000001", QDate(2026, 12, 15));
   TData druha;
@@ -739,7 +740,8 @@ TEST_P(DokladyStores, AHeaderAnotherStationChangedMeanwhileIsNotStoredOver) {
     SCOPED_TRACE(c.name);
     ui::Messages::clearRecorded();
     const QString napsano = c.odmitnuto ? QStringLiteral("F-1") : QStringLiteral("F-2");
-    QString vSeznamu;
+    QString vSeznamu, vOkne;
+    bool zustalo = false;
     overview<TDodavkyPrehled>([&](TDodavkyPrehled&) {
       ASSERT_TRUE(pujc->ffDodavkyPujc.findKey({QStringLiteral("0000000030")}));
       next<TDokladDodavka>([&](TDokladDodavka& d) {
@@ -752,6 +754,10 @@ TEST_P(DokladyStores, AHeaderAnotherStationChangedMeanwhileIsNotStoredOver) {
         ASSERT_TRUE(h.post()) << h.lastError().toStdString();
         typeInto(d.DBEditLumeta2, napsano);
         press(Qt::Key_Escape);
+        zustalo = d.isVisible();
+        vOkne = d.DBEditLumeta2->text();
+        if (zustalo) press(Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
       });
       press(Qt::Key_F4);
       vSeznamu = pujc->ffDodavkyPujc["HLA_DO2"].asString();
@@ -759,10 +765,13 @@ TEST_P(DokladyStores, AHeaderAnotherStationChangedMeanwhileIsNotStoredOver) {
     const Values h = stored("PPD", QStringLiteral("0000000030"));
     if (c.odmitnuto) {
       EXPECT_EQ(messages(), QStringList{ui::changedElsewhereText()});
+      EXPECT_TRUE(zustalo);
+      EXPECT_EQ(vOkne, QStringLiteral("JINDE"));
       EXPECT_EQ(h["HLA_DO2"].toString(), QStringLiteral("JINDE"));
       EXPECT_EQ(vSeznamu, QStringLiteral("JINDE"));
     } else {
       EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+      EXPECT_FALSE(zustalo);
       EXPECT_EQ(h["HLA_DO2"].toString(), napsano);
       EXPECT_EQ(h[c.jinde].toString(), QStringLiteral("JINDE"));
     }

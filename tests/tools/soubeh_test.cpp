@@ -52,11 +52,11 @@ class Soubeh : public dbtest::OnBothStores<TDataFixture> {
 
   // The property stock of the card's two variants (the journal starts from
   // it) and their purchase price.
-  void stock(double v01, double v02, double snc = 50) {
+  void stock(double v01, double v02, double snc = 50, const QString& kav = kKarta) {
     for (const auto& [ind, stp] : {std::pair{"01", v01}, std::pair{"02", v02}})
-      setFields(QStringLiteral("SKL"), {kKarta, QString::fromLatin1(ind)},
+      setFields(QStringLiteral("SKL"), {kav, QString::fromLatin1(ind)},
                 {{"SKL_STP", stp}, {"SKL_POP", stp}, {"SKL_SNC", snc}});
-    setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_MAJ", v01 + v02}});
+    setFields(QStringLiteral("SOR"), {kav}, {{"SOR_MAJ", v01 + v02}});
   }
   void lend(const char* ext, double kusy) {
     ASSERT_TRUE(data.ZapisPohybuZap(QString::fromLatin1(ext), QStringLiteral("001"),
@@ -163,6 +163,42 @@ TEST_P(Soubeh, TheLastPropertyStockIsIssuedOnce) {
   EXPECT_DOUBLE_EQ(f.stp.value(QStringLiteral("01")), 0.0);
   EXPECT_DOUBLE_EQ(f.sorMaj, 4);
   EXPECT_EQ(storeCheck(), "");
+}
+
+// Different postings take the same last pieces at one moment: a loan and
+// a reservation the card's free pieces, a markup sale and an issue note the
+// variant's property stock. One goes through, the other is refused with the
+// figure of that moment.
+TEST_P(Soubeh, DifferentPostingsOfTheLastPiecesNeverOversell) {
+  struct Pripad {
+    const char* name;
+    const char* karta;  // a card of the case's own, 6 and 4 pieces in its variants
+    QStringList prvni, druhy;
+    const char* odmitnuti;
+  };
+  const Pripad pripady[] = {
+      {"loan and reservation", "000201",
+       {"pujc", "0000001", "001", "000201", "10"},
+       {"blokace", "0000002", "001", "000201", "10"},
+       "Volně na skladě je u karty 000201 pouze 0 kusů !"},
+      {"markup sale and issue note", "000202",
+       {"prodejup", "0000002", "001", "000202", "01", "6"},
+       {"vydej", "000202", "01", "6"},
+       "Na skladě půjčovny je pouze 0 kusů !"},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.name);
+    const QString kav = QString::fromLatin1(p.karta);
+    addCard(kav, {QStringLiteral("01"), QStringLiteral("02")}, QStringLiteral("Stojka"), 100.0, 19.0);
+    stock(6, 4, 50, kav);
+    QStringList said = atOnce({p.prvni, p.druhy});
+    said.sort();
+    EXPECT_EQ(said, (QStringList{"ok", refused(p.odmitnuti)}));
+    const Figures f = figures(kav);
+    EXPECT_GE(f.sorMaj, f.sorPuj + f.sorPbl);
+    EXPECT_GE(f.stp.value(QStringLiteral("01")), 0.0);
+    EXPECT_EQ(storeCheck(), "");
+  }
 }
 
 // Two stations sell while a third changes the variant's purchase price:

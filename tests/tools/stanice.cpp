@@ -13,6 +13,9 @@
 //   prodej EXT POS KAV KUSY    a sale from rental to the site, discount mode
 //   vydej KAV IND KUSY         an issue note line (the variant's property stock)
 //   vratkadod KAV IND KUSY     a line of a return to a supplier
+//   blokace EXT POS KAV KUSY   a reservation line of the site (the card's free pieces)
+//   prodejup EXT POS KAV IND KUSY  a sale from rental to the site, markup mode
+//                              (the variant's property stock)
 //   faktury EXT POS KAV IND N  N sale invoices of one piece each, markup mode
 //                              (the price read as the editor reads it, a moment
 //                              before the posting) and discount mode by turns;
@@ -175,6 +178,47 @@ int main(int argc, char** argv) {
     QString chyba, odmitnuti;
     const bool ok = pujc.ZapisRadkuDokladu(h, r, &chyba, &odmitnuti) == TDataPujc::ZapisRadku::Ok;
     return vysledek(ok, odmitnuti, chyba);
+  }
+
+  if (op == QLatin1String("blokace") && arg.size() == 4) {
+    const QString ext = arg[0], pos = arg[1], kav = arg[2];
+    const double kusy = arg[3].toDouble();
+    // The reservation item editor: the card's free pieces.
+    db::Table& sor = data.ffSortiment;
+    const bool projde = data.OpenffSor(0, QStringLiteral("KAV")) && sor.findKey({kav}) &&
+                        sor["SOR_VOL"].asFloat() - kusy >= 0;
+    say(projde ? QStringLiteral("ready") : QStringLiteral("checkfailed"));
+    if (!waitFor("go")) return 4;
+    db::Table h(data.database(), QStringLiteral("PBL"));
+    if (!novaHlavicka(pujc, h, "CIS_PBL", ext, pos)) return 5;
+    // Active until its expiry, as the reservation window stores it.
+    h.edit();
+    h["HLA_PRN"] = true;
+    h["HLA_EXP"] = text::Clock::today().addDays(7);
+    if (!h.post()) return 5;
+    db::Table radky(data.database(), QStringLiteral("PBP"));
+    if (!radky.open()) return 5;
+    radky.append();
+    radky["BLO_DOK"] = h["HLA_DO1"].asString();
+    radky["BLO_KAV"] = kav;
+    radky["BLO_KUS"] = kusy;
+    QString chyba, odmitnuti;
+    const bool ok = pujc.ZapisRadkuBlokace(radky, &chyba, &odmitnuti);
+    return vysledek(ok, odmitnuti, chyba);
+  }
+
+  if (op == QLatin1String("prodejup") && arg.size() == 5) {
+    const QString ext = arg[0], pos = arg[1], kav = arg[2], ind = arg[3];
+    const double kusy = arg[4].toDouble();
+    // The markup editor's variant: its property stock.
+    say(data.KontrolaStavuPujc(kav, ind, -kusy, 0, nullptr) ? QStringLiteral("ready")
+                                                            : QStringLiteral("checkfailed"));
+    if (!waitFor("go")) return 4;
+    db::Table h(data.database(), QStringLiteral("FAO"));
+    if (!novaHlavicka(pujc, h, "CIS_FAO", ext, pos)) return 5;
+    const fakodpro::Vysledek v = fakodpro::PrirazkovaPolozka(h, kav, ind, kusy, 60, 19, 50, sazby);
+    if (v.ok && !dokonci(h)) return 5;
+    return vysledek(v.ok, v.odmitnuti, v.chyba);
   }
 
   if (op == QLatin1String("faktury") && arg.size() == 5) {
