@@ -221,11 +221,13 @@ void VlastnikBox(TiskSestavy& t, const Vlastnik& v, const QString& role, const Q
   };
   // The fourth cell holds "Číslo ban.účtu:" whole; the third gives it the room.
   const double widths[5] = {7.0, 1.5, 3.4, 3.1, 4.0};
-  auto row = [&](const unsigned (&lines)[5], const QString& text) {
+  // The owner's name and address are cut to their cell; the registration
+  // entry runs on over the empty cells of its row.
+  auto row = [&](const unsigned (&lines)[5], const QString& text, bool orez = true) {
     c.clearTabs();
     for (int i = 0; i < 5; ++i) {
       c.setTab(i == 0 ? 1.0 : report::kNext, Align::Left, widths[i], kOkraj, lines[i]);
-      if (i == 0) c.cutLastTab();  // the owner's name and address cut to their cell
+      if (i == 0 && orez) c.cutLastTab();
     }
     c.println(text);
   };
@@ -249,7 +251,7 @@ void VlastnikBox(TiskSestavy& t, const Vlastnik& v, const QString& role, const Q
   row(rows[2], r4);
   c.setFont(kArial, 10);
   c.setCharset(238);
-  row(rows[3], QLatin1Char('\t') + v.ZAP + QStringLiteral("\t\t\t\t"));
+  row(rows[3], QLatin1Char('\t') + v.ZAP + QStringLiteral("\t\t\t\t"), false);
   c.setFont(kArial, 12);
   c.setCharset(238);
 }

@@ -100,6 +100,7 @@ bool firstRows(TData& d, const InstallOptions& o, QString* e) {
   }
   if (!AddRow(d.ffVlastnik,
               {{"VLA_KOD", QStringLiteral("000001")},
+               {"VLA_JED", o.branch},  // the own branch, printed beside its name
                {"VLA_FIR", QStringLiteral("Půjčovna bednění s.r.o.")},
                {"VLA_NAC", QStringLiteral("Pobočka Praha")},
                {"VLA_ULI", QStringLiteral("Skladová 12")},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/report/overflow.h"
 #include "platform/text/printf.h"
 #include "tests/reports/sestavy_fixture.h"
 
@@ -127,6 +128,31 @@ TEST_F(TiskFakturyOdprodeje, InvoiceAsPrinted) {
                 utf("[Mirvane  Vytištěno dne 15.12.2026 v 10:11:12, vypracoval(a) Jan Novák]")}));
   // The content is given back where it stood.
   EXPECT_EQ(data.DokladObsah["DOK_IND"].asString(), QStringLiteral("01"));
+}
+
+// The registration entry is printed whole, running on over the empty cells
+// of its row, on the invoice and on the delivery note alike.
+TEST_F(TiskFakturyOdprodeje, TheRegistrationEntryIsPrintedWhole) {
+  const QString zapis = utf("Zapsáno v obchodním rejstříku, oddíl C, vložka 112233");
+  {
+    db::Table vla(data.database(), QStringLiteral("VLA"));
+    ASSERT_TRUE(vla.open());
+    vla.first();
+    vla.edit();
+    vla["VLA_ZAP"] = zapis;
+    ASSERT_TRUE(vla.post());
+  }
+  faktura();
+  radek("000100", "01", "Rám lešení", 2, 300, 57, 19);
+  for (int sestava : {31, 32}) {
+    SCOPED_TRACE(sestava);
+    const QString page = vytiskni(sestava);
+    EXPECT_TRUE(page.contains(QStringLiteral("[LB:") + zapis + QStringLiteral("][B:][RB:]")))
+        << page.toStdString();
+    ASSERT_TRUE(posledni().stranky);
+    for (const report::Overflow& o : report::overflows(*posledni().stranky))
+      ADD_FAILURE() << o.describe().toStdString();
+  }
 }
 
 TEST_F(TiskFakturyOdprodeje, WithoutATitleTheOwnerBoxStandsOnTheFirstLine) {

@@ -181,6 +181,30 @@ TEST_F(Uzaverka, AVariantMissingFromTheStockTakesNoPart) {
   EXPECT_TRUE(header(cislo)["HLA_EDT"].toBool());
 }
 
+// A variant whose stock disagrees with its journal is rebuilt by the
+// posting; the closing says so once it is stored.
+TEST_F(Uzaverka, AStockRebuiltByAPostingIsToldOnceTheClosingIsStored) {
+  QStringList zpravy;
+  const QString cislo = newStocktaking([&](TDokladInventura&) {
+    count(QStringLiteral("100001"), QStringLiteral("7"));  // short by 3
+    db::Table skl(data.database(), QStringLiteral("SKL"));
+    ASSERT_TRUE(skl.open());
+    skl.setIndex(QStringLiteral("KAV"));
+    ASSERT_TRUE(skl.findKey({QStringLiteral("100001"), QStringLiteral("01")}));
+    skl.edit();
+    skl["SKL_STA"] = 9.0;  // its journal ends at 4
+    ASSERT_TRUE(skl.post());
+    ui::Messages::clearRecorded();
+    closeStocktaking(3);
+    zpravy = messages();
+  });
+  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8(
+                        "Karta 100001, varianta 01: zásoba přepočtena podle deníku na 4")});
+  EXPECT_EQ(journal(cislo), QStringList{"010 100001/01 -3"});
+  EXPECT_DOUBLE_EQ(figures(QStringLiteral("100001")).sta.value(QStringLiteral("01")), 1);
+  EXPECT_TRUE(header(cislo)["HLA_EDT"].toBool());
+}
+
 TEST_F(Uzaverka, ADocumentWithoutANumberOffersNoClosing) {
   newStocktaking([&](TDokladInventura&) { press(Qt::Key_F10); });
   EXPECT_FALSE(ui::Modal::shown().contains(QStringLiteral("TInveVyberUkon")));

@@ -127,6 +127,26 @@ TEST(Installation, RefusesToOverwriteAndRequiresAUser) {
   EXPECT_FALSE(CreateInstallation(o, &err));
 }
 
+// The prints name the own branch by the owner row's code beside its name.
+TEST(Installation, TheOwnerRowCarriesTheBranchOfTheInstallation) {
+  for (const char* branch : {"0001", "0007"}) {
+    SCOPED_TRACE(branch);
+    QTemporaryDir dir;
+    InstallOptions o;
+    o.folder = dir.path();
+    o.userName = "JAN";
+    o.branch = QString::fromLatin1(branch);
+    QString err;
+    ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+    TData d;
+    ASSERT_TRUE(d.database().setBranchCode(o.branch));
+    ASSERT_TRUE(d.database().open({db::ConnectionSpec::Kind::Embedded, QDir(dir.path()).filePath(o.branch)}))
+        << d.database().lastError().toStdString();
+    ASSERT_TRUE(d.ffVlastnik.open());
+    EXPECT_EQ(d.ffVlastnik["VLA_JED"].asString(), o.branch);
+  }
+}
+
 TEST(Installation, AFailureLeavesTheFolderAsItWas) {
   // The store's folder cannot be made (a file of that name is there): the
   // folders made before it are taken away, what was there stays.
