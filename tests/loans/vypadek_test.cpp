@@ -213,7 +213,7 @@ TEST_F(Vypadek, ADocumentClosedWhileTheServerIsDownStaysOpenWithWhatWasTyped) {
     const Zavreni z = p.zavri(napsano);
     EXPECT_TRUE(z.otevreno);
     ASSERT_EQ(z.zpravy.size(), 1) << z.zpravy.join('|').toStdString();
-    EXPECT_TRUE(z.zpravy[0].startsWith(QString::fromUtf8("Hlavičku dokladu nelze uložit: "))) << z.zpravy[0].toStdString();
+    EXPECT_TRUE(z.zpravy[0].startsWith(QString::fromUtf8("Hlavičku dokladu nelze uložit\n"))) << z.zpravy[0].toStdString();
     EXPECT_TRUE(z.zpravy[0].contains(QString::fromUtf8("databázový server není dostupný"))) << z.zpravy[0].toStdString();
     EXPECT_EQ(z.vPoli, napsano);
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
