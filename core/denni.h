@@ -27,12 +27,13 @@ enum class Vysledek {
 
 // Cancels one reservation: the run's own cursor over the reservation
 // headers stands on its row (cislo is HLA_DO1). It works inside the run's
-// transaction; false (or an exception) fails the whole run. A reservation
-// it leaves active (HLA_PRN) counts as not cancelled; hlaseni takes the
-// messages to show once the run has committed. The rental module installs
-// it; without it a run that finds an expired reservation fails.
-using StornoFn =
-    std::function<bool(db::Table& hlavicky, const QString& cislo, QStringList& hlaseni)>;
+// transaction; false, with its reason in *duvod, (or an exception) fails
+// the whole run. A reservation it leaves active (HLA_PRN) counts as not
+// cancelled; hlaseni takes the messages to show once the run has
+// committed. The rental module installs it; without it a run that finds an
+// expired reservation fails.
+using StornoFn = std::function<bool(db::Table& hlavicky, const QString& cislo,
+                                    QStringList& hlaseni, QString* duvod)>;
 void setStornoBlokace(StornoFn fn);
 bool maStornoBlokace();
 
@@ -40,6 +41,7 @@ bool maStornoBlokace();
 // hlaseni what the window shows once it has committed (both empty unless
 // Provedeno). It does not start while a transaction runs or the
 // number-series row is being edited (Odlozeno).
-Vysledek Beh(TData& data, QStringList& zrusene, QStringList& hlaseni);
+// Selhalo gives its reason in *duvod (and to the administrator's log).
+Vysledek Beh(TData& data, QStringList& zrusene, QStringList& hlaseni, QString* duvod = nullptr);
 
 }  // namespace denni

@@ -480,7 +480,7 @@ QString TDokladPenezni::chybaTisku() const {
 
 bool TDokladPenezni::tiskni() {
   if (!DataSestavy || !popis_.tisk) return true;
-  return !(DataSestavy->*popis_.tisk)(this).selhal();
+  return (DataSestavy->*popis_.tisk)(this, nullptr) != VysledekTisku::Selhal;
 }
 
 void TDokladPenezni::zamkniPriOprave() {

@@ -42,7 +42,7 @@ class QLabel;
 class QPushButton;
 class TDBEditLumeta;
 class TDataSestavy;
-struct VysledekTisku;
+enum class VysledekTisku;
 class THolbekDBDateEdit;
 
 class TDokladPenezni : public TOknoDokladu {
@@ -59,7 +59,7 @@ class TDokladPenezni : public TOknoDokladu {
     // Why a document without its number cannot be printed yet (none: it can).
     const char* bezCislaTisk = nullptr;
     // The print of the kind's documents (the print dialog and the runs).
-    VysledekTisku (TDataSestavy::*tisk)(QWidget* opener) = nullptr;
+    VysledekTisku (TDataSestavy::*tisk)(QWidget* opener, QString* duvod) = nullptr;
     // What a closing whose store failed says before the reason.
     const char* nelzeUlozit = "Hlavičku dokladu nelze uložit";
   };

@@ -56,7 +56,7 @@ bool tiskNabidky(QWidget* opener) {
   if (!DataSestavy) return true;
   TDataSestavy& ses = *DataSestavy;
   ses.Sestavy.DefaultDest = TReportSystem::rdPrinter;
-  const bool selhal = ses.TiskDokladu(kTiskNabidky, opener).selhal();
+  const bool selhal = ses.TiskDokladu(kTiskNabidky, opener) == VysledekTisku::Selhal;
   ses.Sestavy.DefaultDest = TReportSystem::rdPrinter;
   return !selhal;
 }

@@ -317,7 +317,8 @@ void TDokladPujcZaklad::Button3Click() {
           return;
         }
         // The content as the window shows it; it is not rebuilt.
-        if (DataSestavy) selhal = DataSestavy->TiskDokladu(druh_.sestava, this).selhal();
+        if (DataSestavy)
+          selhal = DataSestavy->TiskDokladu(druh_.sestava, this) == VysledekTisku::Selhal;
         poTisku();
       }))
     selhal = true;

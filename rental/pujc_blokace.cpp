@@ -255,11 +255,14 @@ void TDataPujc::InstallStornoBlokace() {
   // The daily expiry cancels inside its own transaction; what could not be
   // released is reported once its run has committed.
   denni::setStornoBlokace(
-      [](db::Table& hlavicky, const QString& cislo, QStringList& hlaseni) {
+      [](db::Table& hlavicky, const QString& cislo, QStringList& hlaseni, QString* duvod) {
         if (!DataPujc) return false;
         QStringList neuvolnene;
         QString chyba;
-        if (!DataPujc->StornoBlokace(hlavicky, cislo, neuvolnene, chyba)) return false;
+        if (!DataPujc->StornoBlokace(hlavicky, cislo, neuvolnene, chyba)) {
+          if (duvod) *duvod = chyba;
+          return false;
+        }
         if (!neuvolnene.isEmpty()) hlaseni << HlaseniNeuvolneno(cislo, neuvolnene);
         return true;
       });

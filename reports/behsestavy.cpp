@@ -134,7 +134,7 @@ bool BehSestavy::spustSNastavenim(int cislo, report::Orientation orientace) {
 }
 
 VysledekTisku BehSestavy::tisk(int cislo, QWidget* opener) {
-  if (!ok_) return {};
+  if (!ok_) return VysledekTisku::Nic;
   zavriPrubeh();
   cteni_.reset();
   TVyberTiskuDokladu dlg(opener, &ses_, cislo);

@@ -33,7 +33,7 @@
 
 class QWidget;
 class TDataSestavy;
-struct VysledekTisku;
+enum class VysledekTisku;
 class TProSesWin;
 
 namespace mem {

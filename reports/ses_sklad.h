@@ -61,9 +61,12 @@ bool SberZasobSkladu(TData& data, mem::MemTable& t, int typ, const QDate& od, co
 // own rate.
 bool SberObratuSkladu(TData& data, mem::MemTable& t, const QDate& od, const QDate& do_,
                       const PrubehSberu& prubeh = {});
+// What the collection of one card's report (18 here, 48 in ses_zapujcky.h)
+// came to: collected, no such card, no movement of the card (told), or a
+// table that could not be opened (told with its reason).
+enum class VysledekKarty { Ok, NeniKarta, BezPohybu, Chyba };
 // Report 18 into t: the rental-store journal's rows of the card in the
 // period with the kind and partner of their document.
-enum class VysledekKarty { Ok, NeniKarta, BezPohybu, Chyba };
 VysledekKarty SberSkladoveKarty(TData& data, mem::MemTable& t, const QString& karta,
                                 const QDate& od, const QDate& do_);
 // Report 41 into t: the pieces of the loans (SES_VYD) and loan returns

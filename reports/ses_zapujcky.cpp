@@ -224,35 +224,35 @@ bool SberOtevrenychUctu(TData& data, mem::MemTable& t,
   return true;
 }
 
-VysledekKartyZapujcky SberKartyZapujcky(TData& data, mem::MemTable& t, const QString& karta,
-                                        const QDate& od, const QDate& do_) {
+VysledekKarty SberKartyZapujcky(TData& data, mem::MemTable& t, const QString& karta,
+                                const QDate& od, const QDate& do_) {
   db::Database& dbs = data.database();
   db::Table puj(dbs, QStringLiteral("PUJ")), vra(dbs, QStringLiteral("VRA")),
       fao(dbs, QStringLiteral("FAO"));
   for (db::Table* h : {&puj, &vra, &fao})
     if (!OtevriTabulkuSestavy(*h, QStringLiteral("DO1"),
                               QString::fromUtf8("Nelze Otevřít tabulku dokladů ") + h->tableName()))
-      return VysledekKartyZapujcky::Chyba;
+      return VysledekKarty::Chyba;
   t.open();
   t.emptyTable();
   t.setIndex(QStringLiteral("KAV"));
 
   db::Table sor(dbs, QStringLiteral("SOR"));
   if (!OtevriTabulkuSestavy(sor, QStringLiteral("KAV"), nelzeSortiment()))
-    return VysledekKartyZapujcky::Chyba;
+    return VysledekKarty::Chyba;
   // By the day of entry, and within a day in the order the rows were
   // written.
   db::Table zap(dbs, QStringLiteral("ZAP"));
   if (!OtevriTabulkuSestavy(zap, QStringLiteral("KAH"),
                             QString::fromUtf8("Nelze Otevřít tabulku deniku zápůjček ")))
-    return VysledekKartyZapujcky::Chyba;
+    return VysledekKarty::Chyba;
 
-  if (!sor.findKey({karta})) return VysledekKartyZapujcky::NeniKarta;
+  if (!sor.findKey({karta})) return VysledekKarty::NeniKarta;
   zap.setRange({karta}, {karta});
   zap.first();
   if (zap.eof()) {
     ui::Messages::show(QString::fromUtf8("Na skladě není pohyb na kartě !"));
-    return VysledekKartyZapujcky::BezPohybu;
+    return VysledekKarty::BezPohybu;
   }
 
   struct Druh {
@@ -283,7 +283,7 @@ VysledekKartyZapujcky SberKartyZapujcky(TData& data, mem::MemTable& t, const QSt
   }
   t.setIndex(QStringLiteral("DAT"));
   t.first();
-  return VysledekKartyZapujcky::Ok;
+  return VysledekKarty::Ok;
 }
 
 bool PoradiHistoriePujcky(TData& data, mem::MemTable& his, const QString& odberatel,
@@ -452,7 +452,7 @@ void SestavaK2(TDataSestavy& ses, const QString& karta, const QDate& od, const Q
                QWidget* opener) {
   const bool vytiskla =
       SestavaKarty(ses, karta, od, do_, opener, 48, [&](TData& data, mem::MemTable& t) {
-        return SberKartyZapujcky(data, t, karta, od, do_) == VysledekKartyZapujcky::Ok;
+        return SberKartyZapujcky(data, t, karta, od, do_) == VysledekKarty::Ok;
       });
   if (vytiskla) ses.Sestavy.DefaultDest = TReportSystem::rdPrinter;
 }

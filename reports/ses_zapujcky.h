@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/db/dataset.h"
+#include "reports/ses_sklad.h"  // VysledekKarty
 
 class QWidget;
 class TData;
@@ -59,9 +60,8 @@ bool SberOtevrenychUctu(TData& data, mem::MemTable& t,
 // Report 48 into t (KartaSklad): the loan-journal rows of the card entered
 // in the period, in the order they were entered, with the kind and the
 // partner of their document.
-enum class VysledekKartyZapujcky { Ok, NeniKarta, BezPohybu, Chyba };
-VysledekKartyZapujcky SberKartyZapujcky(TData& data, mem::MemTable& t, const QString& karta,
-                                        const QDate& od, const QDate& do_);
+VysledekKarty SberKartyZapujcky(TData& data, mem::MemTable& t, const QString& karta,
+                                const QDate& od, const QDate& do_);
 
 // Report 34's order of the site's history (HistoriePujcky as GetHist built
 // it for the customer and site): by card and date, the rows of one card and

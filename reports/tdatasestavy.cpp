@@ -268,49 +268,47 @@ QString TDataSestavy::ZpravaPripravuje() {
 
 // ---------------------------------------------------------------- printing
 
-VysledekTisku TDataSestavy::TiskDokladu(TVyberTiskuZaklad& dialog) {
+VysledekTisku TDataSestavy::TiskDokladu(TVyberTiskuZaklad& dialog, QString* duvod) {
+  if (duvod) duvod->clear();
   if (Pripravuje() || Sestavy.running()) {
     ui::Messages::warning(ZpravaPripravuje());
-    return {};
+    return VysledekTisku::Nic;
   }
-  return tiskDokladu(dialog);
+  return tiskDokladu(dialog, duvod);
 }
 
-VysledekTisku TDataSestavy::TiskniDokument(int cislo, int kopie) {
+VysledekTisku TDataSestavy::TiskniDokument(int cislo, int kopie, QString* duvod) {
+  if (duvod) duvod->clear();
   Sestavy.Copies = kopie;
   CisloSestavy = cislo;
   zruseniBehu_.clear();
   const quint64 pred = behu_;
-  VysledekTisku v;
-  if (Sestavy.Execute()) {
-    v.stav = VysledekTisku::Stav::Vytisteno;
-    return v;
-  }
+  if (Sestavy.Execute()) return VysledekTisku::Vytisteno;
   // No run was made (the engine is busy with another one): nothing went out.
-  if (behu_ == pred || Sestavy.runs().empty()) return v;
+  if (behu_ == pred || Sestavy.runs().empty()) return VysledekTisku::Nic;
   const TReportSystem::Run& r = Sestavy.runs().back();
   // A layout that stopped without a word drew nothing (a number without a
   // layout): no failure. Every other stop has said why.
-  if (r.aborted && zruseniBehu_.isEmpty()) return v;
-  v.stav = VysledekTisku::Stav::Selhal;
-  v.duvod = r.aborted ? zruseniBehu_ : r.error;
-  return v;
+  if (r.aborted && zruseniBehu_.isEmpty()) return VysledekTisku::Nic;
+  if (duvod) *duvod = r.aborted ? zruseniBehu_ : r.error;
+  return VysledekTisku::Selhal;
 }
 
-VysledekTisku TDataSestavy::tiskDokladu(TVyberTiskuZaklad& dialog) {
+VysledekTisku TDataSestavy::tiskDokladu(TVyberTiskuZaklad& dialog, QString* duvod) {
+  if (duvod) duvod->clear();
   Sestavy.SystemSetups = false;  // no setup dialog of the engine
-  VysledekTisku v;
+  VysledekTisku v = VysledekTisku::Nic;
   if (ui::Modal::run(dialog) != ui::mrOk) return v;
   for (const auto& [cislo, kopie] : dialog.Dokumenty()) {
     if (kopie <= 0) continue;
-    const VysledekTisku d = TiskniDokument(cislo, kopie);
+    const VysledekTisku d = TiskniDokument(cislo, kopie, duvod);
     // A print that went wrong has said why; the next documents stay
     // unprinted, and the print counts as failed.
-    if (d.selhal()) {
+    if (d == VysledekTisku::Selhal) {
       v = d;
       break;
     }
-    if (d.vytisteno()) v = d;
+    if (d == VysledekTisku::Vytisteno) v = d;
   }
   // The copies belong to this dialog's prints only.
   Sestavy.Copies = 1;
@@ -322,17 +320,17 @@ void TDataSestavy::nastavNahled(bool nahled) {
   Sestavy.DefaultDest = Nahled ? TReportSystem::rdPreview : TReportSystem::rdPrinter;
 }
 
-VysledekTisku TDataSestavy::TiskDokladu(int cislo, QWidget* opener) {
+VysledekTisku TDataSestavy::TiskDokladu(int cislo, QWidget* opener, QString* duvod) {
   TVyberTiskuDokladu dlg(opener, this, cislo);
-  return TiskDokladu(dlg);
+  return TiskDokladu(dlg, duvod);
 }
 
-VysledekTisku TDataSestavy::TiskFakturyADodaku(QWidget* opener) {
+VysledekTisku TDataSestavy::TiskFakturyADodaku(QWidget* opener, QString* duvod) {
   TVyberTiskuForm dlg(opener, this);
-  return TiskDokladu(dlg);
+  return TiskDokladu(dlg, duvod);
 }
 
-VysledekTisku TDataSestavy::TiskDobropisuAPotvrzeni(QWidget* opener) {
+VysledekTisku TDataSestavy::TiskDobropisuAPotvrzeni(QWidget* opener, QString* duvod) {
   TVyberTiskuDobForm dlg(opener, this);
-  return TiskDokladu(dlg);
+  return TiskDokladu(dlg, duvod);
 }

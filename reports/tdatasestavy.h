@@ -40,21 +40,14 @@ class TVyberTiskuZaklad;
 // orientation, printer; see platform/report/reportsystem.h).
 using TReportSystem = report::ReportSystem;
 
-// What the print of a document came to. Printed: a document went out (to
-// the printer or the preview). Nothing: the dialog was cancelled, no copies
-// were asked, or the number has no layout. Failed: the printer refused the
+// What the print of a document came to. Vytisteno: a document went out (to
+// the printer or the preview). Nic: the dialog was cancelled, no copies
+// were asked, or the number has no layout. Selhal: the printer refused the
 // pages, or the layout could not draw them (its data could not be read, a
-// record it needs is missing); the run has shown the reason, which the
-// result carries as well. A window claims its document printed only when
-// it was.
-struct VysledekTisku {
-  enum class Stav { Nic, Vytisteno, Selhal };
-  Stav stav = Stav::Nic;
-  QString duvod;  // of a failed print
-  bool vytisteno() const { return stav == Stav::Vytisteno; }
-  bool selhal() const { return stav == Stav::Selhal; }
-  explicit operator bool() const { return vytisteno(); }
-};
+// record it needs is missing); the run has shown the reason, which *duvod
+// of the print gets as well. A window claims its document printed only
+// when it was.
+enum class VysledekTisku { Nic, Vytisteno, Selhal };
 
 // The public parameter fields: each caller writes the ones its report
 // reads; nothing resets them between runs.
@@ -178,20 +171,20 @@ class TDataSestavy : public QObject, public ParametrySestavy, public VolbyTiskuD
   // The print of one document through the print-selection dialog over
   // opener: when it is confirmed, report cislo runs with the copies typed
   // (nothing when they are not above 0).
-  VysledekTisku TiskDokladu(int cislo, QWidget* opener);
+  VysledekTisku TiskDokladu(int cislo, QWidget* opener, QString* duvod = nullptr);
   // The sale invoice (31) and its delivery note (32), and the credit note
   // (10) and its confirmation of receipt (9), through their dialogs.
-  VysledekTisku TiskFakturyADodaku(QWidget* opener);
-  VysledekTisku TiskDobropisuAPotvrzeni(QWidget* opener);
+  VysledekTisku TiskFakturyADodaku(QWidget* opener, QString* duvod = nullptr);
+  VysledekTisku TiskDobropisuAPotvrzeni(QWidget* opener, QString* duvod = nullptr);
   // The calling sequence of a document print over a dialog made by the
   // caller: after OK each document of the dialog with copies above 0 runs
   // in the dialog's order; a failed one stops the print. Printed when one
   // ran. Afterwards the engine's copies are 1 again, so a later run without
   // a dialog prints one copy.
-  VysledekTisku TiskDokladu(TVyberTiskuZaklad& dialog);
+  VysledekTisku TiskDokladu(TVyberTiskuZaklad& dialog, QString* duvod = nullptr);
   // One document of a print: report cislo runs with the copies given, on
   // the destination and printer set.
-  VysledekTisku TiskniDokument(int cislo, int kopie);
+  VysledekTisku TiskniDokument(int cislo, int kopie, QString* duvod = nullptr);
 
   // The choices each print dialog keeps from one print to the next:
   // PosledniVolbyTisku (reports/volbytiskudokladu.h).
@@ -231,7 +224,7 @@ class TDataSestavy : public QObject, public ParametrySestavy, public VolbyTiskuD
  private:
   friend class BehSestavy;
   friend struct TiskSestavy;
-  VysledekTisku tiskDokladu(TVyberTiskuZaklad& dialog);
+  VysledekTisku tiskDokladu(TVyberTiskuZaklad& dialog, QString* duvod = nullptr);
   // Why the layout of the run stopped (TiskSestavy::zrus with a text, or
   // data it could not read); empty when it did not, or stopped without one.
   QString zruseniBehu_;

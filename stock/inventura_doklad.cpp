@@ -299,7 +299,8 @@ void TDokladInventura::Button4Click() {
   if (!Button4->isEnabled() || !ZapisPole()) return;
   PovolTlacitka(false);
   bool selhal = false;
-  if (!ui::guarded([&] { selhal = inventura::TiskInventury(this).selhal(); })) selhal = true;
+  if (!ui::guarded([&] { selhal = inventura::TiskInventury(this) == VysledekTisku::Selhal; }))
+    selhal = true;
   PovolTlacitka(true);
   // A print that went wrong has said why; the document stays open.
   if (selhal) return;

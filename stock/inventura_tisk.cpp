@@ -141,7 +141,7 @@ void TInveVyberTisku::showEvent(QShowEvent* e) {
 namespace inventura {
 
 VysledekTisku TiskInventury(QWidget* okno) {
-  VysledekTisku vysledek;
+  VysledekTisku vysledek = VysledekTisku::Nic;
   if (!DataSestavy) return vysledek;
   TDataSestavy& ses = *DataSestavy;
   ses.Sestavy.DefaultDest = TReportSystem::rdPrinter;

@@ -10,7 +10,7 @@ class QRadioButton;
 class QPushButton;
 class TComboBoxLumeta;
 class TEditLumeta;
-struct VysledekTisku;
+enum class VysledekTisku;
 
 class TInveVyberTisku : public ui::Form {
   Q_OBJECT

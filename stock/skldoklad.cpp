@@ -141,7 +141,8 @@ void TSklDoklad::Button3Click() {
   // The content as the window shows it; it is not rebuilt.
   bool selhal = false;
   if (!ui::guarded([&] {
-        if (DataSestavy) selhal = DataSestavy->TiskDokladu(druh_.sestava, this).selhal();
+        if (DataSestavy)
+          selhal = DataSestavy->TiskDokladu(druh_.sestava, this) == VysledekTisku::Selhal;
       }))
     selhal = true;
   // A print that went wrong has said why; the document stays open.

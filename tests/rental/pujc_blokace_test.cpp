@@ -422,4 +422,40 @@ TEST_F(BlokaceTest, TheDailyRunCancelsExactlyTheExpiredActiveReservationsOnce) {
   EXPECT_EQ(cis["CIS_EXP"].asDate(), QDate(2026, 12, 16));
 }
 
+// A daily run that fails rolls back whole and gives its reason, whatever
+// failed: the date it writes first, or a cancellation on its way.
+TEST_F(BlokaceTest, AFailedDailyRunGivesItsReasonAndCancelsNothing) {
+  put("CIS", {{"CIS_PBL", QStringLiteral("9")}, {"CIS_EXP", QDate(2026, 12, 14)}});
+  reservation("0000000001", QDate(2026, 12, 14), {{kKarta, 3}});
+  struct Case {
+    const char* name;
+    const char* table;
+    const char* reason;  // what the reason contains
+  } cases[] = {
+      {"the date of the run", "CIS0001", "refused"},
+      {"a reservation's header", "PBL0001", "0000000001"},
+      {"a reservation's line", "PBP0001", "refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList zrusene, hlaseni;
+    QString duvod;
+    {
+      FailingWrite zamek(dir.path(), QString::fromLatin1(c.table), "UPDATE");
+      EXPECT_EQ(denni::Beh(data, zrusene, hlaseni, &duvod), denni::Vysledek::Selhalo);
+    }
+    EXPECT_TRUE(duvod.contains(QString::fromLatin1(c.reason))) << duvod.toStdString();
+    EXPECT_TRUE(zrusene.isEmpty());
+    EXPECT_TRUE(active("0000000001"));
+    EXPECT_DOUBLE_EQ(pbl(kKarta), 3.0);
+    EXPECT_FALSE(data.database().inTransaction());
+  }
+  // Once the store takes the writes, the run is done and has no reason.
+  QStringList zrusene, hlaseni;
+  QString duvod = QStringLiteral("?");
+  EXPECT_EQ(denni::Beh(data, zrusene, hlaseni, &duvod), denni::Vysledek::Provedeno);
+  EXPECT_EQ(duvod, QString());
+  EXPECT_EQ(zrusene, QStringList{"0000000001"});
+}
+
 }  // namespace

@@ -172,7 +172,7 @@ TEST_F(BehTest, ASecondReportWhileOneCollectsIsRefused) {
     // Something started from the event loop while the rows are collected.
     QTimer::singleShot(0, [&] {
       routine(5);
-      if (!ses.TiskDokladu(29, nullptr)) ++refusedPrints;
+      if (ses.TiskDokladu(29, nullptr) != VysledekTisku::Vytisteno) ++refusedPrints;
     });
     QCoreApplication::processEvents();
   });
@@ -197,7 +197,7 @@ TEST_F(BehTest, RunsWithoutADialogPrintOneCopyToThePreview) {
     w.Tisk();
     return ui::Modal::OwnResult;
   });
-  ASSERT_TRUE(ses.TiskDokladu(29, nullptr));
+  ASSERT_EQ(ses.TiskDokladu(29, nullptr), VysledekTisku::Vytisteno);
   EXPECT_EQ(posledni().kopie, 3);
   EXPECT_EQ(posledni().cil, TReportSystem::rdPrinter);
   // ... then a run straight through the engine, and a list: one copy each.

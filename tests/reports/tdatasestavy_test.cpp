@@ -67,7 +67,7 @@ TEST_F(SestavyTest, DialogOpensWithOneCopyAndTheMainPrinter) {
     EXPECT_EQ(w.ComboBoxLumeta1->currentText(), QString::fromUtf8("Štítky"));
     key(Qt::Key_Escape);
   });
-  EXPECT_FALSE(ses.TiskDokladu(29, nullptr));
+  EXPECT_NE(ses.TiskDokladu(29, nullptr), VysledekTisku::Vytisteno);
   EXPECT_TRUE(ses.Behy.isEmpty());
 }
 
@@ -84,7 +84,7 @@ TEST_F(SestavyTest, LoanPrintedOnThePrinterWithTheCopiesTyped) {
     EXPECT_EQ(w.ComboBoxLumeta1->currentIndex(), 1);
     key(Qt::Key_F8);
   });
-  ASSERT_TRUE(ses.TiskDokladu(29, nullptr));
+  ASSERT_EQ(ses.TiskDokladu(29, nullptr), VysledekTisku::Vytisteno);
   ASSERT_EQ(ses.Behy.size(), 1);
   const TDataSestavy::Beh& b = ses.Behy[0];
   EXPECT_EQ(b.parametry.CisloSestavy, 29);
@@ -106,7 +106,7 @@ TEST_F(SestavyTest, PreviewBoxToggledByF12DecidesTheDestination) {
     EXPECT_TRUE(w.CheckBox2->isChecked());
     key(Qt::Key_F8);
   });
-  ASSERT_TRUE(ses.TiskDokladu(29, nullptr));
+  ASSERT_EQ(ses.TiskDokladu(29, nullptr), VysledekTisku::Vytisteno);
   ASSERT_EQ(ses.Behy.size(), 1);
   EXPECT_EQ(ses.Behy[0].cil, TReportSystem::rdPreview);
   EXPECT_TRUE(ses.Behy[0].parametry.Nahled);
@@ -121,7 +121,7 @@ TEST_F(SestavyTest, EscAfterF12PrintsNothingButLeavesTheDestinationOfTheBox) {
     key(Qt::Key_F12);
     key(Qt::Key_Escape);
   });
-  EXPECT_FALSE(ses.TiskDokladu(29, nullptr));
+  EXPECT_NE(ses.TiskDokladu(29, nullptr), VysledekTisku::Vytisteno);
   EXPECT_TRUE(ses.Behy.isEmpty());
   EXPECT_TRUE(ses.Nahled);
   EXPECT_EQ(ses.Sestavy.DefaultDest, TReportSystem::rdPreview);
@@ -135,7 +135,7 @@ TEST_F(SestavyTest, BlankCopiesBecomeZeroAndNothingRuns) {
     key(Qt::Key_F8);
     EXPECT_EQ(w.EditLumeta1->text(), QStringLiteral("0"));
   });
-  EXPECT_FALSE(ses.TiskDokladu(30, nullptr));
+  EXPECT_NE(ses.TiskDokladu(30, nullptr), VysledekTisku::Vytisteno);
   EXPECT_TRUE(ses.Behy.isEmpty());
   EXPECT_EQ(ses.Sestavy.DefaultDest, TReportSystem::rdPrinter) << "the choice stays in force";
 }
@@ -153,7 +153,7 @@ TEST_F(SestavyTest, CopiesThatAreNoNumberKeepTheDialogOpen) {
     key(Qt::Key_F8);
   });
   ui::Messages::clearRecorded();
-  ASSERT_TRUE(ses.TiskDokladu(29, nullptr));
+  ASSERT_EQ(ses.TiskDokladu(29, nullptr), VysledekTisku::Vytisteno);
   EXPECT_EQ(ses.Behy.at(0).kopie, 2);
   EXPECT_EQ(ui::Messages::texts(), QStringList{controls::TypedLineEdit::errorText()});
 }
@@ -317,7 +317,7 @@ TEST_F(DvojiTiskTest, InvoiceAndDeliveryNoteByTheirCounts) {
       QTest::keyClick(&d, Qt::Key_F8);
       return ui::Modal::OwnResult;
     });
-    EXPECT_TRUE(ses.TiskFakturyADodaku(nullptr));
+    EXPECT_EQ(ses.TiskFakturyADodaku(nullptr), VysledekTisku::Vytisteno);
     EXPECT_EQ(printed(), c.runs);
   }
 }
@@ -334,7 +334,7 @@ TEST_F(DvojiTiskTest, CountsTakeWholeNumbersOnly) {
     QTest::keyClick(&d, Qt::Key_Escape);
     return ui::Modal::OwnResult;
   });
-  EXPECT_FALSE(ses.TiskFakturyADodaku(nullptr));
+  EXPECT_NE(ses.TiskFakturyADodaku(nullptr), VysledekTisku::Vytisteno);
   EXPECT_TRUE(ses.Behy.isEmpty());
   EXPECT_EQ(ui::Messages::texts(), QStringList{controls::TypedLineEdit::errorText()});
 }
@@ -350,7 +350,7 @@ TEST_F(DvojiTiskTest, CreditNoteAndConfirmationTheMiddleCountDoesNothing) {
     QTest::mouseClick(w.Button2, Qt::LeftButton);
     return ui::Modal::OwnResult;
   });
-  EXPECT_TRUE(ses.TiskDobropisuAPotvrzeni(nullptr));
+  EXPECT_EQ(ses.TiskDobropisuAPotvrzeni(nullptr), VysledekTisku::Vytisteno);
   EXPECT_EQ(printed(), (QList<int>{1003, 901}));
   EXPECT_EQ(ses.Behy.last().cil, TReportSystem::rdPreview);
   EXPECT_TRUE(ses.Nahled);
@@ -363,7 +363,7 @@ TEST_F(DvojiTiskTest, DestinationAndPrinterIndexCarryFromRunToRun) {
     QTest::keyClick(&d, Qt::Key_F8);
     return ui::Modal::OwnResult;
   });
-  ASSERT_TRUE(ses.TiskDokladu(2, nullptr));
+  ASSERT_EQ(ses.TiskDokladu(2, nullptr), VysledekTisku::Vytisteno);
   EXPECT_EQ(data.HlavniTiskarna, 0);
   // A later run without a dialog: the destination and printer stay.
   ses.CisloSestavy = 13;
@@ -382,7 +382,7 @@ TEST_F(DvojiTiskTest, DestinationAndPrinterIndexCarryFromRunToRun) {
     return ui::Modal::OwnResult;
   });
   const qsizetype runs = ses.Behy.size();
-  EXPECT_FALSE(ses.TiskDokladu(2, nullptr));
+  EXPECT_NE(ses.TiskDokladu(2, nullptr), VysledekTisku::Vytisteno);
   EXPECT_EQ(ses.Behy.size(), runs);
   EXPECT_EQ(data.HlavniTiskarna, 2);
 }
@@ -400,7 +400,7 @@ TEST_F(DvojiTiskTest, TheNextPrintOpensWithTheChoicesOfTheLastOne) {
     QTest::keyClick(&d, Qt::Key_F8);
     return ui::Modal::OwnResult;
   });
-  ASSERT_TRUE(ses.TiskDokladu(29, nullptr));
+  ASSERT_EQ(ses.TiskDokladu(29, nullptr), VysledekTisku::Vytisteno);
   EXPECT_EQ(ses.Behy.last().cil, TReportSystem::rdPreview);
   // The next one opens as the first was left and prints so at once.
   ui::Modal::expect(QStringLiteral("TVyberTiskuDokladu"), [&](QDialog& d) {
@@ -412,7 +412,7 @@ TEST_F(DvojiTiskTest, TheNextPrintOpensWithTheChoicesOfTheLastOne) {
     QTest::keyClick(&d, Qt::Key_F8);
     return ui::Modal::OwnResult;
   });
-  ASSERT_TRUE(ses.TiskDokladu(30, nullptr));
+  ASSERT_EQ(ses.TiskDokladu(30, nullptr), VysledekTisku::Vytisteno);
   EXPECT_EQ(ses.Behy.last().cil, TReportSystem::rdPreview);
   EXPECT_EQ(ses.Behy.last().kopie, 2);
   EXPECT_EQ(ses.Behy.last().tiskarna, QStringLiteral("Laser"));
@@ -423,14 +423,14 @@ TEST_F(DvojiTiskTest, TheNextPrintOpensWithTheChoicesOfTheLastOne) {
     QTest::keyClick(&d, Qt::Key_Escape);
     return ui::Modal::OwnResult;
   });
-  EXPECT_FALSE(ses.TiskDokladu(30, nullptr));
+  EXPECT_NE(ses.TiskDokladu(30, nullptr), VysledekTisku::Vytisteno);
   ui::Modal::expect(QStringLiteral("TVyberTiskuDokladu"), [&](QDialog& d) {
     auto& w = static_cast<TVyberTiskuDokladu&>(d);
     EXPECT_EQ(w.EditLumeta1->text(), QStringLiteral("2"));
     QTest::keyClick(&d, Qt::Key_Escape);
     return ui::Modal::OwnResult;
   });
-  EXPECT_FALSE(ses.TiskDokladu(30, nullptr));
+  EXPECT_NE(ses.TiskDokladu(30, nullptr), VysledekTisku::Vytisteno);
 }
 
 TEST_F(DvojiTiskTest, APrintThatFailsIsToldAndADocumentThatDrawsNothingIsNoFailure) {
@@ -449,10 +449,9 @@ TEST_F(DvojiTiskTest, APrintThatFailsIsToldAndADocumentThatDrawsNothingIsNoFailu
     QTest::keyClick(&d, Qt::Key_F8);
     return ui::Modal::OwnResult;
   });
-  const VysledekTisku tisk = ses.TiskDokladu(29, nullptr);
-  EXPECT_FALSE(tisk);
-  EXPECT_TRUE(tisk.selhal());
-  EXPECT_EQ(tisk.duvod, QString::fromUtf8("Není k dispozici žádná tiskárna"));
+  QString duvod;
+  EXPECT_EQ(ses.TiskDokladu(29, nullptr, &duvod), VysledekTisku::Selhal);
+  EXPECT_EQ(duvod, QString::fromUtf8("Není k dispozici žádná tiskárna"));
   EXPECT_EQ(pokusy, 1);
   EXPECT_EQ(ui::Messages::texts(), QStringList{QString::fromUtf8("Není k dispozici žádná tiskárna")});
   // A number without a layout sends nothing: that is not a failed print.
@@ -461,9 +460,9 @@ TEST_F(DvojiTiskTest, APrintThatFailsIsToldAndADocumentThatDrawsNothingIsNoFailu
     QTest::keyClick(&d, Qt::Key_F8);
     return ui::Modal::OwnResult;
   });
-  const VysledekTisku nic = ses.TiskDokladu(99, nullptr);
-  EXPECT_FALSE(nic);
-  EXPECT_FALSE(nic.selhal());
+  duvod = QStringLiteral("?");
+  EXPECT_EQ(ses.TiskDokladu(99, nullptr, &duvod), VysledekTisku::Nic);
+  EXPECT_EQ(duvod, QString());
   EXPECT_EQ(pokusy, 1);
   EXPECT_TRUE(ui::Messages::texts().isEmpty());
 }

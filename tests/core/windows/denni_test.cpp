@@ -40,7 +40,7 @@ class DailyTest : public TDataFixture {
   // becomes inactive. fail names a reservation whose cancel fails.
   void installCancel(const QString& fail = QString(), bool raise = false) {
     TDenniZpracovani::setStornoBlokace([this, fail, raise](db::Table& h, const QString& cislo,
-                                                            QStringList&) {
+                                                            QStringList&, QString*) {
       called << cislo;
       EXPECT_EQ(h["HLA_DO1"].asString(), cislo) << "the headers stand on the reservation";
       if (cislo == fail) {
@@ -235,7 +235,8 @@ TEST_F(DailyTest, NeverTwiceAtOnce) {
   addReservation(QStringLiteral("0000000002"), day(11));
   // A cancel whose message box lets the main window be activated again.
   TDenniZpracovani::Vysledek inner = TDenniZpracovani::Vysledek::Provedeno;
-  TDenniZpracovani::setStornoBlokace([&](db::Table& h, const QString& cislo, QStringList&) {
+  TDenniZpracovani::setStornoBlokace([&](db::Table& h, const QString& cislo, QStringList&,
+                                         QString*) {
     called << cislo;
     inner = worker->Provest();
     h.edit();

@@ -470,7 +470,8 @@ TEST_F(MainWindowTest, ActivationPutsTheWindowBackAndRunsTheDailyWork) {
     ASSERT_TRUE(t.post());
   });
   QStringList cancelled;
-  TDenniZpracovani::setStornoBlokace([&](db::Table& h, const QString& cislo, QStringList&) {
+  TDenniZpracovani::setStornoBlokace([&](db::Table& h, const QString& cislo, QStringList&,
+                                         QString*) {
     cancelled << cislo;
     h.edit();
     h["HLA_PRN"] = false;
