@@ -449,6 +449,19 @@ class SqliteEngine final : public Engine {
     return true;
   }
 
+  BlockPtr insertedRow(const TableDef& def, const QString& name, qint64 id,
+                       const QVariantList& vals) override {
+    if (!writing_) return nullptr;
+    const std::vector<int>& cols = storedFields(def);
+    QVariantList written;
+    written.reserve(vals.size());
+    for (size_t c = 0; c < cols.size(); ++c)
+      written << storedForm(vals.value(qsizetype(c)), def.fields[size_t(cols[c])].type);
+    auto row = std::make_shared<WrittenRow>(id, std::move(written));
+    row->stamp(txSerial_, writes_.value(name));
+    return row;
+  }
+
   bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
               const std::vector<int>& columns, const QVariantList* expect, BlockPtr& row,
               QString* err) override {
