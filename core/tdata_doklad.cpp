@@ -586,6 +586,16 @@ bool TData::headerTotals(bool pujc, const QString& doklad, soucty::Druh druh,
   return false;
 }
 
+namespace {
+// Whether group b's card and variant come after a's in the content table's
+// order (cards and variants compare as its index compares them).
+bool poKarte(const db::Table::Group& a, const db::Table::Group& b) {
+  const int k = db::compareTexts(a.keys.at(1).toString(), b.keys.at(1).toString(), db::Collation::Binary);
+  return k < 0 || (k == 0 && db::compareTexts(a.keys.at(2).toString(), b.keys.at(2).toString(),
+                                              db::Collation::Binary) < 0);
+}
+}  // namespace
+
 bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QString& do_,
                               SouctyRozsahu& out, QString* duvod) {
   out = SouctyRozsahu();
@@ -602,21 +612,31 @@ bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QStrin
   try {
     db::Table den(db_, QStringLiteral("DEP"));
     hlaseni::Otevrena(den, QStringLiteral("DOK"));
-    const std::vector<db::Table::Group> skupiny =
-        den.sumRange({od}, {do_}, {QStringLiteral("DEN_DOK"), QStringLiteral("DEN_DAN")},
-                     {QStringLiteral("DEN_KUS"), QStringLiteral("DEN_HPC"), QStringLiteral("DEN_HNC")},
-                     {{QStringLiteral("DEN_OPE"), kod}});
+    // By document, card, variant and rate: in a document whose card and
+    // variant have one row (of one rate) each, every row is a line of its
+    // own, and the lines come in the order of the content table (card,
+    // variant), so the totals add the same figures in the same order as
+    // the rebuild from the lines does.
+    const std::vector<db::Table::Group> skupiny = den.sumRange(
+        {od}, {do_},
+        {QStringLiteral("DEN_DOK"), QStringLiteral("DEN_KAV"), QStringLiteral("DEN_IND"),
+         QStringLiteral("DEN_DAN")},
+        {QStringLiteral("DEN_KUS"), QStringLiteral("DEN_HPC"), QStringLiteral("DEN_HNC")},
+        {{QStringLiteral("DEN_OPE"), kod}});
     // The groups of a document follow each other.
     for (size_t i = 0; i < skupiny.size();) {
       const QString doklad = skupiny[i].keys.at(0).toString();
       soucty::Soucty s;
+      // A line of no rate group, or a card and variant of several rows:
+      // rebuilt from the document's lines.
       bool mimo = false;
-      for (; i < skupiny.size() && skupiny[i].keys.at(0).toString() == doklad; ++i) {
+      for (size_t prvni = i; i < skupiny.size() && skupiny[i].keys.at(0).toString() == doklad; ++i) {
         const db::Table::Group& g = skupiny[i];
-        const double rate = g.keys.at(1).toDouble();
-        if (sazby.skupina(rate, pravidla.trideni) == soucty::Skupina::Zadna) mimo = true;
-        // The rows of one rate summed are one posting: each value is linear
-        // in the row's quantity and values.
+        const double rate = g.keys.at(3).toDouble();
+        if (g.rows != 1 || sazby.skupina(rate, pravidla.trideni) == soucty::Skupina::Zadna ||
+            (i > prvni && !poKarte(skupiny[i - 1], g)))
+          mimo = true;
+        if (mimo) continue;
         RowValues r;
         rowValues(typ, true, g.sums[0], g.sums[1], g.sums[2], rate, TypCenDph, r);
         s.pridej(sazby, TypCenDph, r.t, r.n, rate, QString(), pravidla.trideni);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <random>
 
 #include "platform/mem/memtable.h"
 #include "platform/text/format.h"
@@ -789,6 +790,46 @@ TEST_P(PrehledyStores, ListsSummedByTheStoreGiveEachDocumentsTotalsFromItsLines)
   EXPECT_NEAR(t["Zaklad05"].asFloat(), 50.25, 1e-9);
   EXPECT_NEAR(t["Zaklad00"].asFloat(), 0.5, 1e-9);
   EXPECT_NEAR(t["CelkemPlac"].asFloat(), 607.35, 1e-9);
+}
+
+// Invoices of quarter-crown prices at 19, 5 and 0 %: sums of binary
+// fractions whose rounding difference lies a hair off a half cent one way
+// or the other by the order of the additions. The list gives each the
+// figure of its rebuild from its lines, in both price modes.
+TEST_P(PrehledyStores, InvoicesWhoseFiguresLieOnHalfCentsKeepTheirRebuiltFigures) {
+  std::mt19937 rnd(20261217);
+  const double sazby[] = {19, 19, 19, 5, 0};
+  for (int i = 1; i <= 150; ++i) {
+    const QByteArray cislo = QByteArray::number(i).rightJustified(10, '0');
+    doc("FAO", cislo.constData(), d1);
+    for (int k = 0; k < 5; ++k) {
+      const double kus = -double(1 + rnd() % 20), cena = double(10 + rnd() % 5000) / 4;
+      const int karta = 1 + int(rnd() % 20000);
+      const QByteArray kav = QByteArray::number(karta).rightJustified(6, '0');
+      row("DEP", d1, cislo.constData(), kav.constData(), "004", kus, kus * cena, kus * cena * 0.7,
+          sazby[karta % 5]);
+    }
+  }
+  for (const int typCen : {1, 2}) {
+    data.TypCenDph = typCen;
+    mem::MemTable t(SesFakMemDef());
+    QString chyba;
+    ASSERT_TRUE(SberPrehleduFaktur(data, pujc.ffFakOdpro, t, d1, d31, &chyba)) << chyba.toStdString();
+    QStringList jinak;
+    for (t.first(); !t.eof(); t.next()) {
+      const QString cislo = t["Faktura"].asString();
+      double v[8];
+      Zpravy nic;
+      ASSERT_TRUE(data.HlaHodPujc(cislo, 5, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], &nic));
+      const char* const pole[] = {"CelkemNC", "CelkemPC", "Zaklad22", "Zaklad05",
+                                  "Zaklad00", "Dan22",    "Dan05",    "HalVyr"};
+      for (int k = 0; k < 8; ++k)
+        if (text::Format::money(t[QString::fromLatin1(pole[k])].asFloat()) != text::Format::money(v[k]))
+          jinak << cislo + QLatin1Char(' ') + QString::fromLatin1(pole[k]);
+    }
+    EXPECT_EQ(t.recordCount(), 150);
+    EXPECT_TRUE(jinak.isEmpty()) << "price mode " << typCen << ": " << jinak.join(", ").toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PrehledyStores, dbtest::StoreKinds(), dbtest::StoreKindName);
