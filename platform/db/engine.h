@@ -57,6 +57,17 @@ struct Select {
   std::shared_ptr<const ColumnSet> columns;
 };
 
+// Sums over the rows of a select (its def, table and conditions; its order,
+// limit and offset are not used), by groups of rows that hold the same
+// values in the columns `by` (exactly: a text compared by bytes, null a
+// value of its own). The groups come in the order of `by` (a text by its
+// collation, equal ones by bytes; null first).
+struct Aggregate {
+  Select rows;
+  std::vector<OrderCol> by;  // desc is not used
+  std::vector<int> sums;     // columns of numbers
+};
+
 // Rows one statement read, kept as the engine received them: a value
 // becomes a QVariant only when it is read, so that a scan pays only for
 // the fields it looks at.
@@ -109,6 +120,11 @@ class Engine {
   virtual bool selectEach(const std::vector<const Select*>& s, std::vector<BlockPtr>& out,
                           QString* err);
   virtual bool count(const Select& s, qint64& n, QString* err) = 0;
+  // One row per group of a (out is set, possibly with no rows, when it
+  // succeeds): the rows of the group as its identity (id()), the values of
+  // a.by in columns 0.., then the sum of each column of a.sums as a Float
+  // (null where each row of the group holds null). One statement.
+  virtual bool aggregate(const Aggregate& a, BlockPtr& out, QString* err) = 0;
   // vals: one value per stored column; an auto-increment column is assigned
   // by the database and written back into vals. id receives the row identity.
   virtual bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,

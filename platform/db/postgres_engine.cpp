@@ -890,6 +890,30 @@ class PostgresEngine final : public Engine {
     return true;
   }
 
+  bool aggregate(const Aggregate& a, BlockPtr& out, QString* err) override {
+    const Select& s = a.rows;
+    table_ = s.table;
+    Params p;
+    bindConds(p, s);
+    // Planned for its values, as a count is: how much of the index a range
+    // covers decides the plan.
+    Res r = run(aggregateKey(a), [&] { return buildAggregate(a, SqlDialect::Postgres); }, p, err,
+                Stmt::Read, false);
+    if (!r) return false;
+    auto types = std::make_shared<std::vector<FieldType>>();
+    const std::vector<int>& cols = storedFields(*s.def);
+    for (const OrderCol& g : a.by)
+      types->push_back(g.column < 0 ? FieldType::Integer : s.def->fields[size_t(cols[size_t(g.column)])].type);
+    types->insert(types->end(), a.sums.size(), FieldType::Float);
+    if (PQnfields(r.get()) != int(types->size()) + 1)
+      return fail(err, Fault::Other, QStringLiteral("tabulka %1 má jiné sloupce, než se čekalo").arg(s.table));
+    auto b = std::make_shared<PgBlock>(std::move(r), std::move(types));
+    ++work_.selects;
+    work_.rows += quint64(b->rows());
+    out = std::move(b);
+    return true;
+  }
+
   bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
               QString* err) override {
     const std::vector<int>& cols = storedFields(def);

@@ -67,6 +67,9 @@ class SqliteBlock final : public RowBlock {
     static const auto none = std::make_shared<const std::vector<FieldType>>();
     return none;
   }
+  // A block of other columns than a table's: those of these types.
+  explicit SqliteBlock(std::shared_ptr<const std::vector<FieldType>> types)
+      : typesOf_(std::move(types)), types_(*typesOf_) {}
   int rows() const override { return int(m_.ids.size()); }
   qint64 id(int row) const override { return m_.ids[size_t(row)]; }
 
@@ -367,6 +370,32 @@ class SqliteEngine final : public Engine {
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     return rc == SQLITE_ROW;
+  }
+
+  bool aggregate(const Aggregate& a, BlockPtr& out, QString* err) override {
+    const Select& s = a.rows;
+    const QByteArray key = aggregateKey(a);
+    sqlite3_stmt* st = cache_.value(key);
+    if (!st) st = prepareCached(key, buildAggregate(a, SqlDialect::Sqlite), err, s.table);
+    if (!st) return false;
+    bindConds(st, s);
+    auto types = std::make_shared<std::vector<FieldType>>();
+    const std::vector<int>& cols = storedFields(*s.def);
+    for (const OrderCol& g : a.by)
+      types->push_back(g.column < 0 ? FieldType::Integer : s.def->fields[size_t(cols[size_t(g.column)])].type);
+    types->insert(types->end(), a.sums.size(), FieldType::Float);
+    auto block = std::make_shared<SqliteBlock>(std::move(types));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) block->add(st);
+    if (rc != SQLITE_DONE) failed(err, s.table, st);
+    ++work_.selects;
+    work_.rows += quint64(block->rows());
+    work_.steps += quint64(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1));
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc != SQLITE_DONE) return false;
+    out = std::move(block);
+    return true;
   }
 
   bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,

@@ -77,34 +77,23 @@ int nullAlternative(const Select& s) {
   return -1;
 }
 
-QString buildSelect(const Select& s, bool countOnly, SqlDialect d) {
-  const bool pg = d == SqlDialect::Postgres;
-  QStringList cols;
-  if (s.idOnly) {
-    cols << ident(idColumnName(*s.def), d);
-  } else if (s.columns) {
-    cols << ident(idColumnName(*s.def), d);
-    for (int c : s.columns->columns) cols << ident(columnName(s, c), d);
-  } else {
-    cols = rowColumns(*s.def, d);
+namespace {
+// A condition of a statement; a term "(x < v OR x IS NULL)" is kept as its
+// two halves.
+struct Term {
+  QString plain, orNull;
+  QString text() const {
+    return orNull.isEmpty() ? plain : QStringLiteral("(%1 OR %2)").arg(plain, orNull);
   }
-  QString from = ident(s.table, d);
-  int param = 0;
-  auto mark = [&]() {
-    ++param;
-    return pg ? QStringLiteral("$%1").arg(param) : QStringLiteral("?%1").arg(param);
-  };
-  // "x < v OR x IS NULL" cannot bound an index scan (the embedded engine
-  // even reads such a term as two scans and sorts what they find); where
-  // another condition on the column already excludes nulls it is "x < v".
+};
+
+// The conditions of s, their values as parameters by mark in condition
+// order. "x < v OR x IS NULL" cannot bound an index scan (the embedded
+// engine even reads such a term as two scans and sorts what they find);
+// where another condition on the column already excludes nulls it is
+// "x < v".
+std::vector<Term> whereTerms(const Select& s, SqlDialect d, const std::function<QString()>& mark) {
   const std::vector<int> noNulls = notNullColumns(s);
-  // A term "(x < v OR x IS NULL)" is kept as its two halves.
-  struct Term {
-    QString plain, orNull;
-    QString text() const {
-      return orNull.isEmpty() ? plain : QStringLiteral("(%1 OR %2)").arg(plain, orNull);
-    }
-  };
   std::vector<Term> where;
   for (const auto& c : s.conds) {
     QString e = columnExpr(s, c.column, c.coll, d);
@@ -131,6 +120,28 @@ QString buildSelect(const Select& s, bool countOnly, SqlDialect d) {
       case Op::Le: where.push_back({e + QStringLiteral(" <= ") + mark(), isNull}); break;
     }
   }
+  return where;
+}
+}  // namespace
+
+QString buildSelect(const Select& s, bool countOnly, SqlDialect d) {
+  const bool pg = d == SqlDialect::Postgres;
+  QStringList cols;
+  if (s.idOnly) {
+    cols << ident(idColumnName(*s.def), d);
+  } else if (s.columns) {
+    cols << ident(idColumnName(*s.def), d);
+    for (int c : s.columns->columns) cols << ident(columnName(s, c), d);
+  } else {
+    cols = rowColumns(*s.def, d);
+  }
+  QString from = ident(s.table, d);
+  int param = 0;
+  auto mark = [&]() {
+    ++param;
+    return pg ? QStringLiteral("$%1").arg(param) : QStringLiteral("?%1").arg(param);
+  };
+  const std::vector<Term> where = whereTerms(s, d, mark);
   auto whereText = [&](unsigned nullMask) {
     QStringList w;
     int k = 0;
@@ -208,6 +219,40 @@ QString pgLimit(const Select& s, const std::function<QString()>& mark) {
   return r;
 }
 
+QString buildAggregate(const Aggregate& a, SqlDialect d) {
+  const Select& s = a.rows;
+  const bool pg = d == SqlDialect::Postgres;
+  int param = 0;
+  auto mark = [&]() {
+    ++param;
+    return pg ? QStringLiteral("$%1").arg(param) : QStringLiteral("?%1").arg(param);
+  };
+  QStringList where;
+  for (const Term& t : whereTerms(s, d, mark)) where << t.text();
+  QStringList cols{QStringLiteral("COUNT(*)")}, group, order;
+  const QString nullsFirst = pg ? QStringLiteral(" NULLS FIRST") : QString();
+  for (const OrderCol& g : a.by) {
+    // Grouped by the values as stored; ordered by the collation, then by bytes.
+    const QString c = columnExpr(s, g.column, Collation::Binary, d);
+    cols << c;
+    group << c;
+    if (g.coll != Collation::Binary)
+      order << columnExpr(s, g.column, g.coll, d) + QStringLiteral(" ASC") + nullsFirst;
+    order << c + QStringLiteral(" ASC") + nullsFirst;
+  }
+  for (int c : a.sums) {
+    const QString sum = QStringLiteral("SUM(") + columnExpr(s, c, Collation::Binary, d) + QLatin1Char(')');
+    cols << (pg ? QStringLiteral("CAST(%1 AS double precision)").arg(sum) : sum);
+  }
+  QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                ident(s.table, d);
+  if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+  if (!group.isEmpty())
+    sql += QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", ")) + QStringLiteral(" ORDER BY ") +
+           order.join(QStringLiteral(", "));
+  return sql;
+}
+
 // Appends n in decimal (a key is made for every statement: no temporaries).
 static void appendNumber(QByteArray& k, qint64 n) {
   char b[24];
@@ -226,6 +271,21 @@ QByteArray shapeKey(const Select& s, bool countOnly) {
   QByteArray k;
   k.reserve(s.table.size() + 8 + 6 * qsizetype(s.conds.size() + s.order.size()));
   shapeKey(s, countOnly, k);
+  return k;
+}
+
+QByteArray aggregateKey(const Aggregate& a) {
+  QByteArray k = 'A' + shapeKey(a.rows, true) + "|by";
+  for (const OrderCol& g : a.by) {
+    k += char('0' + int(g.coll));
+    appendNumber(k, g.column);
+    k += ',';
+  }
+  k += "|sum";
+  for (int c : a.sums) {
+    appendNumber(k, c);
+    k += ',';
+  }
   return k;
 }
 

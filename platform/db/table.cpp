@@ -364,22 +364,27 @@ void Table::buildRange() {
   rangeFixed_ = 0;
   rangeResidual_ = false;
   if (!rangeOn_) return;
-  const QVariantList& from = rangeFrom_;
-  const QVariantList& to = rangeTo_;
+  rangeConditions(rangeFrom_, rangeTo_, rangeConds_, rangeFixed_, rangeResidual_);
+}
+
+void Table::rangeConditions(const QVariantList& from, const QVariantList& to,
+                            std::vector<Cond>& conds, int& fixed, bool& residual) const {
+  conds.clear();
+  residual = false;
   int j = 0;
   while (j < from.size() && j < to.size() && j < int(ix_.size())) {
     const IxCol& c = ix_[size_t(j)];
     FieldType t = def_->fields[size_t(c.field)].type;
     if (compareValues(from[j], to[j], t, c.coll) != 0) break;
-    rangeConds_.push_back({c.column, Op::Eq, from[j], c.coll});
+    conds.push_back({c.column, Op::Eq, from[j], c.coll});
     ++j;
   }
-  rangeFixed_ = j;
+  fixed = j;
   if (j < int(ix_.size())) {
     const IxCol& c = ix_[size_t(j)];
-    if (j < from.size()) rangeConds_.push_back({c.column, c.desc ? Op::Le : Op::Ge, from[j], c.coll});
-    if (j < to.size()) rangeConds_.push_back({c.column, c.desc ? Op::Ge : Op::Le, to[j], c.coll});
-    rangeResidual_ = from.size() > j + 1 || to.size() > j + 1;
+    if (j < from.size()) conds.push_back({c.column, c.desc ? Op::Le : Op::Ge, from[j], c.coll});
+    if (j < to.size()) conds.push_back({c.column, c.desc ? Op::Ge : Op::Le, to[j], c.coll});
+    residual = from.size() > j + 1 || to.size() > j + 1;
   }
 }
 
@@ -950,6 +955,68 @@ qint64 Table::recordCount() {
     have = true;
   }
   return n;
+}
+
+std::vector<Table::Group> Table::sumRange(const QVariantList& from, const QVariantList& to,
+                                          const QStringList& by, const QStringList& summed,
+                                          const Equal& equal) {
+  requireActive();
+  if (filter_)
+    throw Error(QStringLiteral("Tabulka %1: součty nelze spočítat přes filtr").arg(tableName()));
+  Aggregate a;
+  a.rows.def = def_;
+  a.rows.table = tableName();
+  int fixed = 0;
+  bool residual = false;
+  rangeConditions(coerceKey(from), coerceKey(to), a.rows.conds, fixed, residual);
+  if (residual)
+    throw Error(QStringLiteral("Tabulka %1: součty nelze spočítat přes rozsah, který index neomezuje")
+                    .arg(tableName()));
+  auto column = [&](const QString& name) {
+    const int fi = def_->fieldIndex(name);
+    const int col = fi < 0 ? -1 : colOf_[size_t(fi)];
+    if (col < 0)
+      throw Error(QStringLiteral("Tabulka %1 nemá uložené pole %2").arg(tableName(), name));
+    return std::pair{fi, col};
+  };
+  for (const QString& f : by) {
+    const auto [fi, col] = column(f);
+    Collation coll = Collation::Binary;
+    for (const IxCol& c : ix_)
+      if (c.field == fi) coll = c.coll;
+    a.by.push_back({col, false, coll});
+  }
+  for (const auto& [f, v] : equal) {
+    const auto [fi, col] = column(f);
+    a.rows.conds.push_back({col, Op::Eq, Dataset::searchValue(def_->fields[size_t(fi)], v)});
+  }
+  for (const QString& f : summed) {
+    const auto [fi, col] = column(f);
+    switch (def_->fields[size_t(fi)].type) {
+      case FieldType::Float:
+      case FieldType::SmallInt:
+      case FieldType::Integer:
+      case FieldType::AutoInc: break;
+      default: throw Error(QStringLiteral("Pole %1 tabulky %2 nelze sčítat").arg(f, tableName()));
+    }
+    a.sums.push_back(col);
+  }
+  BlockPtr b;
+  QString err;
+  if (!db_.engine().aggregate(a, b, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
+  std::vector<Group> out;
+  out.reserve(size_t(b->rows()));
+  const int keys = int(a.by.size());
+  for (int r = 0; r < b->rows(); ++r) {
+    Group g;
+    g.rows = b->id(r);
+    if (g.rows <= 0) continue;  // no rows, no group
+    for (int k = 0; k < keys; ++k) g.keys << b->value(r, k);
+    g.sums.reserve(a.sums.size());
+    for (int k = 0; k < int(a.sums.size()); ++k) g.sums.push_back(b->value(r, keys + k).toDouble());
+    out.push_back(std::move(g));
+  }
+  return out;
 }
 
 bool Table::findKey(const QVariantList& values) {
