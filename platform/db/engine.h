@@ -32,6 +32,16 @@ struct OrderCol {
   Collation coll = Collation::Binary;
 };
 
+// The stored columns a statement reads when it does not read whole rows.
+struct ColumnSet {
+  std::vector<int> columns;  // stored columns read, ascending
+  std::vector<int> pos;      // per stored column: its place among them, -1 when not read
+  std::shared_ptr<const std::vector<FieldType>> types;  // the types of those read
+  QByteArray tag;            // the set spelt for a statement's key
+};
+// The set of the given stored columns of def (duplicates and order do not matter).
+std::shared_ptr<const ColumnSet> makeColumnSet(const TableDef& def, std::vector<int> columns);
+
 struct Select {
   const TableDef* def = nullptr;
   QString table;  // physical name
@@ -42,6 +52,9 @@ struct Select {
   // Only the row identity of each row (the rows' blocks hold no values):
   // a walk over the index that need not read the table.
   bool idOnly = false;
+  // Only these stored columns (with the identity); null: whole rows. A
+  // block's value() of a column not read is null.
+  std::shared_ptr<const ColumnSet> columns;
 };
 
 // Sums over the rows of a select (its def, table and conditions; its order,

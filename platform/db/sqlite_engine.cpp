@@ -45,8 +45,11 @@ thread_local std::vector<BlockMemory> spareMemory;
 // numbers as they are, texts as UTF-8 bytes, all in one block of memory.
 class SqliteBlock final : public RowBlock {
  public:
-  explicit SqliteBlock(const TableDef& def, bool idOnly = false)
-      : typesOf_(idOnly ? noColumns() : storedTypes(def)), types_(*typesOf_) {
+  explicit SqliteBlock(const TableDef& def, bool idOnly = false,
+                       std::shared_ptr<const ColumnSet> columns = nullptr)
+      : typesOf_(idOnly ? noColumns() : columns ? columns->types : storedTypes(def)),
+        types_(*typesOf_),
+        columns_(idOnly ? nullptr : std::move(columns)) {
     if (!spareMemory.empty()) {
       m_ = std::move(spareMemory.back());
       spareMemory.pop_back();
@@ -71,6 +74,10 @@ class SqliteBlock final : public RowBlock {
   qint64 id(int row) const override { return m_.ids[size_t(row)]; }
 
   QVariant value(int row, int col) const override {
+    if (columns_) {
+      col = columns_->pos[size_t(col)];
+      if (col < 0) return QVariant();  // not read
+    }
     const Cell& c = m_.cells[size_t(row) * types_.size() + size_t(col)];
     const FieldType t = types_[size_t(col)];
     if (c.kind == Cell::Null) {
@@ -141,6 +148,7 @@ class SqliteBlock final : public RowBlock {
   }
   std::shared_ptr<const std::vector<FieldType>> typesOf_;
   const std::vector<FieldType>& types_;
+  std::shared_ptr<const ColumnSet> columns_;  // the columns read, when not every one
   BlockMemory m_;
 };
 
@@ -337,7 +345,7 @@ class SqliteEngine final : public Engine {
     int k = bindConds(st, s);
     sqlite3_bind_int64(st, k + 1, s.limit);
     sqlite3_bind_int64(st, k + 2, s.offset);
-    auto block = std::make_shared<SqliteBlock>(*s.def, s.idOnly);
+    auto block = std::make_shared<SqliteBlock>(*s.def, s.idOnly, s.columns);
     if (s.limit > 0) block->reserve(std::min(s.limit, 1024));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) block->add(st);

@@ -126,8 +126,15 @@ std::vector<Term> whereTerms(const Select& s, SqlDialect d, const std::function<
 
 QString buildSelect(const Select& s, bool countOnly, SqlDialect d) {
   const bool pg = d == SqlDialect::Postgres;
-  const QStringList cols =
-      s.idOnly ? QStringList{ident(idColumnName(*s.def), d)} : rowColumns(*s.def, d);
+  QStringList cols;
+  if (s.idOnly) {
+    cols << ident(idColumnName(*s.def), d);
+  } else if (s.columns) {
+    cols << ident(idColumnName(*s.def), d);
+    for (int c : s.columns->columns) cols << ident(columnName(s, c), d);
+  } else {
+    cols = rowColumns(*s.def, d);
+  }
   QString from = ident(s.table, d);
   int param = 0;
   auto mark = [&]() {
@@ -153,7 +160,8 @@ QString buildSelect(const Select& s, bool countOnly, SqlDialect d) {
     if (s.order.empty()) return QString();
     QStringList ord;
     for (const auto& o : s.order) {
-      QString col = QStringLiteral("\"c%1\"").arg(o.column + 1);
+      const int at = o.column < 0 || !s.columns ? o.column : s.columns->pos[size_t(o.column)];
+      QString col = QStringLiteral("\"c%1\"").arg(at + 1);
       if (outer && o.coll == Collation::Czech) col += QStringLiteral(" COLLATE \"dravix_cs\"");
       QString e = (outer ? col : columnExpr(s, o.column, o.coll, d)) +
                   (o.desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
@@ -284,6 +292,11 @@ QByteArray aggregateKey(const Aggregate& a) {
 void shapeKey(const Select& s, bool countOnly, QByteArray& k) {
   k.truncate(0);  // keeps the memory of the key before
   k += countOnly ? 'C' : s.idOnly ? 'R' : 'Q';
+  if (s.columns && !countOnly && !s.idOnly) {
+    k += '{';
+    k += s.columns->tag;
+    k += '}';
+  }
   for (QChar ch : s.table) {
     // Table names are ASCII (prefix and branch code); anything else is
     // spelt as its code.
@@ -387,6 +400,24 @@ std::shared_ptr<const std::vector<FieldType>> storedTypes(const TableDef& def) {
     def.storedTypeCache = std::move(t);
   }
   return def.storedTypeCache;
+}
+
+std::shared_ptr<const ColumnSet> makeColumnSet(const TableDef& def, std::vector<int> columns) {
+  auto set = std::make_shared<ColumnSet>();
+  const std::vector<FieldType>& all = *storedTypes(def);
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  set->pos.assign(all.size(), -1);
+  auto types = std::make_shared<std::vector<FieldType>>();
+  for (int c : columns) {
+    if (c < 0 || c >= int(all.size())) continue;
+    set->pos[size_t(c)] = int(set->columns.size());
+    set->columns.push_back(c);
+    types->push_back(all[size_t(c)]);
+    set->tag += QByteArray::number(c) + ',';
+  }
+  set->types = std::move(types);
+  return set;
 }
 
 const std::vector<int>& storedFields(const TableDef& def) {

@@ -67,6 +67,15 @@ class Table : public Dataset {
   bool post() override;
   void cancel() override;
   bool remove() override;
+  // Reads only the named fields (and those of the current index) of each
+  // row: a walk over many rows that needs a few of their fields reads no
+  // more of them. Such a cursor refuses every write (edit, append, remove
+  // raise db::Error), and reading a field it was not asked for raises
+  // db::Error as well. Stored fields only. An empty list reads whole rows
+  // again.
+  void setReadOnlyFields(const QStringList& fields);
+  bool readsOnlyFields() const { return bool(readSet_); }
+
   // In edit state: field as edit() found it (what the edit started from,
   // against which post() tells the fields this cursor changed).
   QVariant editedFrom(int field) const { return editFrom_.value(field); }
@@ -141,6 +150,8 @@ class Table : public Dataset {
   void computeDerived(QVariantList& vals);
   QVariant lookupValue(const FieldDef& f, const Row& r);
   void buildColumns();
+  void buildReadSet();
+  void refuseWrite() const;
   void forgetCurrentValues() const;
   quint64 generation();
   bool valid(const Row& r);
@@ -217,6 +228,12 @@ class Table : public Dataset {
   std::map<qint64, Row> marks_;
   Select keySelect_;        // the statement of the last key search
   QVariantList spareVals_;  // memory for the derived values of the next row
+  // Reading only some fields: the fields named, the columns read (those
+  // and the index's) and, per field, whether it is read; all empty when
+  // whole rows are read.
+  std::vector<int> namedFields_;
+  std::shared_ptr<const ColumnSet> readSet_;
+  std::vector<char> fieldRead_;
 };
 
 }  // namespace db
