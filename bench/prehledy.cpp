@@ -1,6 +1,6 @@
 // dravix-bench-prehledy: the invoice list (its collection: every invoice of
 // a year with its totals from its journal lines and its payments) beside
-// plain statements computing the same totals in the same run, on the
+// one plain statement computing the same totals in the same run, on the
 // embedded store and, with --server, on a PostgreSQL store.
 //
 //   build/bench/dravix-bench-prehledy                   SQLite only
@@ -11,10 +11,15 @@
 // lines each in the rental-store journal (sales "004" at 19, 5 and 0 %),
 // 50,000 rows of other documents sharing their numbers (receipts "001",
 // issues "002"), and 11,000 payments (most invoices paid once, some twice,
-// some not at all). The baseline reads the headers of the year in date
-// order, each invoice's journal rows by its number and its payments by its
-// number, every column as a cursor reads them, and computes the same
-// totals (bases and VAT by rate group, total finished to whole crowns).
+// some not at all). The baseline is one statement: the store sums each
+// invoice's lines by rate group (a join) and its payments (a correlated
+// sum), and only the finishing to whole crowns is left to the client. A
+// second line gives the older baseline: the headers of the year in date
+// order, each invoice's journal rows and its payments read by its number,
+// every column as a cursor reads them. The list's figures are also
+// compared, invoice by invoice to the cent, with each invoice's totals
+// rebuilt from its own lines (TData::HlaHodPujc) and its payments
+// (TData::GetPlacenoFaktura).
 
 #include <QApplication>
 #include <QDate>
@@ -286,15 +291,13 @@ class JedenDotaz {
     const std::string obdobi = "\"HLA_DAT\" >= ?1 AND \"HLA_DAT\" <= ?2";
     q_ = &raw.prepare(
         "SELECT h.\"HLA_DO1\", COALESCE(j.z22, 0), COALESCE(j.d22, 0), COALESCE(j.z05, 0), "
-        "COALESCE(j.d05, 0), COALESCE(j.z00, 0), COALESCE(j.brutto, 0), COALESCE(p.placeno, 0) FROM " +
-            fao + " h LEFT JOIN (SELECT \"DEN_DOK\" AS dok, " + kdyz(z22, v) + " AS z22, " +
+        "COALESCE(j.d05, 0), COALESCE(j.z00, 0), COALESCE(j.brutto, 0), "
+        "COALESCE((SELECT SUM(p.\"VYP_HOD\") FROM " + vyp + " p WHERE p.\"VYP_DO1\" = h.\"HLA_DO1\"), 0) "
+        "FROM " + fao + " h LEFT JOIN (SELECT \"DEN_DOK\" AS dok, " + kdyz(z22, v) + " AS z22, " +
             kdyz(z22, dan) + " AS d22, " + kdyz(z05, v) + " AS z05, " + kdyz(z05, dan) + " AS d05, " +
             kdyz(z00, v) + " AS z00, SUM(" + v + " + " + dan + ") AS brutto FROM " + dep +
             " WHERE \"DEN_OPE\" = '004' AND \"DEN_DOK\" IN (SELECT \"HLA_DO1\" FROM " + fao +
-            " WHERE " + obdobi + ") GROUP BY \"DEN_DOK\") j ON j.dok = h.\"HLA_DO1\" "
-            "LEFT JOIN (SELECT \"VYP_DO1\" AS dok, SUM(\"VYP_HOD\") AS placeno FROM " +
-            vyp + " WHERE \"VYP_DO1\" IN (SELECT \"HLA_DO1\" FROM " + fao + " WHERE " + obdobi +
-            ") GROUP BY \"VYP_DO1\") p ON p.dok = h.\"HLA_DO1\" WHERE h." + obdobi +
+            " WHERE " + obdobi + ") GROUP BY \"DEN_DOK\") j ON j.dok = h.\"HLA_DO1\" WHERE h." + obdobi +
             raw.orderBy({bench::asc("HLA_DAT"), bench::asc("HLA_DO1")}),
         true);
   }
@@ -309,6 +312,41 @@ class JedenDotaz {
  private:
   bench::Stmt* q_ = nullptr;
 };
+
+// The list's rows against each invoice's totals rebuilt from its lines and
+// its payments summed one by one: the sums of both, and whether every
+// invoice agrees to the cent.
+bool poDokladech(TData& data, mem::MemTable& t) {
+  static const char* const kPole[] = {"CelkemNC", "CelkemPC", "Zaklad22", "Zaklad05", "Zaklad00",
+                                      "Dan22",    "Dan05",    "HalVyr",   "CelkemPlac"};
+  double seznam[9] = {}, doklady[9] = {};
+  QString prvni;
+  long jinak = 0;
+  TData::DavkaSouctu davka(data);
+  for (t.first(); !t.eof(); t.next()) {
+    const QString cislo = t["Faktura"].asString();
+    double v[9];
+    Zpravy z;
+    if (!data.HlaHodPujc(cislo, 5, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], &z))
+      throw std::runtime_error("totals of " + cislo.toStdString());
+    v[8] = data.GetPlacenoFaktura(cislo);
+    bool stejne = true;
+    for (int i = 0; i < 9; ++i) {
+      const double x = t[QString::fromLatin1(kPole[i])].asFloat();
+      seznam[i] += x;
+      doklady[i] += v[i];
+      stejne = stejne && text::roundHalfAway(x, 2) == text::roundHalfAway(v[i], 2);
+    }
+    if (!stejne && jinak++ == 0) prvni = cislo;
+  }
+  std::printf("  the list's sums:       ");
+  for (double x : seznam) std::printf(" %.2f", x);
+  std::printf("\n  per invoice (HlaHodPujc, GetPlacenoFaktura):");
+  for (double x : doklady) std::printf(" %.2f", x);
+  if (jinak == 0) std::printf("\n  every invoice identical to the cent\n");
+  else std::printf("\n  INVOICES DIFFER from %s on (%ld of them)\n", qPrintable(prvni), jinak);
+  return jinak == 0;
+}
 
 // One engine: the store made, then both sides measured in turns.
 bool pripad(const char* nazev, const db::ConnectionSpec& spec,
@@ -344,19 +382,19 @@ bool pripad(const char* nazev, const db::ConnectionSpec& spec,
   const bool shoda = sn.shoda(sz) && sn.shoda(sj);
   std::printf(
       "%s: invoice list over %ld invoices of a year (totals from %d journal lines each, "
-      "payments): %s vs raw %s = %.2fx (target <= 3x) %s%s\n",
-      nazev, sn.faktur, kRadku, cas(n).c_str(), cas(z).c_str(), n / z, n <= 3 * z ? "ok" : "MISSED",
+      "payments): %s vs raw one statement %s = %.2fx (target <= 2x) %s%s\n",
+      nazev, sn.faktur, kRadku, cas(n).c_str(), cas(j).c_str(), n / j, n <= 2 * j ? "ok" : "MISSED",
       shoda ? "" : " (FIGURES DIFFER)");
-  if (!shoda)
-    std::printf("  ours %ld %.4f %.4f %.4f %.4f %.4f / raw %ld %.4f %.4f %.4f %.4f %.4f\n",
-                sn.faktur, sn.pc, sn.z, sn.dan, sn.hal, sn.placeno, sz.faktur, sz.pc, sz.z, sz.dan,
-                sz.hal, sz.placeno);
-  std::printf("  raw as one statement (the store sums each invoice's lines and payments): %s = "
-              "ours %.1fx%s\n",
-              cas(j).c_str(), n / j, sn.shoda(sj) ? "" : " (FIGURES DIFFER)");
-  if (!sn.shoda(sj))
-    std::printf("  one statement %ld %.4f %.4f %.4f %.4f %.4f\n", sj.faktur, sj.pc, sj.z, sj.dan, sj.hal,
-                sj.placeno);
+  std::printf("  ours %ld %.4f %.4f %.4f %.4f %.4f / one statement %ld %.4f %.4f %.4f %.4f %.4f\n",
+              sn.faktur, sn.pc, sn.z, sn.dan, sn.hal, sn.placeno, sj.faktur, sj.pc, sj.z, sj.dan,
+              sj.hal, sj.placeno);
+  std::printf("  raw per invoice (its journal rows and payments by its number, every column): %s = "
+              "ours %.2fx%s\n",
+              cas(z).c_str(), n / z, sn.shoda(sz) ? "" : " (FIGURES DIFFER)");
+  if (!sn.shoda(sz))
+    std::printf("  per invoice %ld %.4f %.4f %.4f %.4f %.4f\n", sz.faktur, sz.pc, sz.z, sz.dan, sz.hal,
+                sz.placeno);
+  const bool doklady = poDokladech(data, t);
   // The whole list: collection, text file and the pages laid out.
   ses.Sestavy.DefaultDest = TReportSystem::rdPreview;
   QElapsedTimer cela;
@@ -365,10 +403,10 @@ bool pripad(const char* nazev, const db::ConnectionSpec& spec,
   SesPrehFak(ses, pujc.ffFakOdpro, kOd, kDo);
   const double c = sekundy(cela);
   const int stran = ses.Behy.size() > pred ? ses.Behy.last().pocetStran() : 0;
-  std::printf("  the whole list: collection, text file and %d pages laid out: %s = %.1fx the raw "
-              "pass\n",
-              stran, cas(c).c_str(), c / z);
-  return shoda;
+  std::printf("  the whole list: collection, text file and %d pages laid out: %s = %.1fx the one "
+              "statement\n",
+              stran, cas(c).c_str(), c / j);
+  return shoda && doklady;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // One instance lives for the whole run and is reached through Data.
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -305,6 +307,25 @@ class TData : public QObject, public Config {
   };
   bool headerTotals(bool pujc, const QString& doklad, soucty::Druh druh, SouctyHlavicky& s,
                     QString* duvod);
+  // The header totals of the documents of a kind of the rental-store
+  // journal (as HlaHodPujc gives them) whose numbers lie from od to do_:
+  // the store sums their rows of the kind by document and rate in one
+  // statement, and each document is finished as headerTotals finishes it.
+  // A number with no rows of the kind is absent (its totals are zero); a
+  // document with a line of no rate group is only named in jednotlive, to
+  // be computed by HlaHodPujc, whose warning names its lines. False with
+  // the reason when the journal cannot be read or the kind has no journal
+  // rows of its own there.
+  struct SouctyRozsahu {
+    QHash<QString, SouctyHlavicky> doklady;
+    QSet<QString> jednotlive;
+  };
+  bool HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QString& do_,
+                         SouctyRozsahu& out, QString* duvod);
+  // The payments of the invoices whose numbers lie from od to do_, summed
+  // by the store per invoice (what GetPlacenoFaktura gives each; an invoice
+  // without payments is absent). Throws db::Error when they cannot be read.
+  QHash<QString, double> PlacenoFaktur(const QString& od, const QString& do_);
   // Totals of many documents in a row (the document lists): while a batch
   // lives, HlaHod, HlaHodPujc and GetPlacenoFaktura read each document's
   // rows by its number through cursors opened once for the batch, and the

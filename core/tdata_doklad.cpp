@@ -533,6 +533,27 @@ bool TData::fillKind(bool pujc, const QString& doklad, soucty::Druh druh, QStrin
   }
 }
 
+namespace {
+// The totals of a document finished by the rules of its kind.
+TData::SouctyHlavicky hotoveSoucty(const soucty::Soucty& s, const soucty::Pravidla& pravidla,
+                                   const QString& doklad) {
+  TData::SouctyHlavicky v;
+  const soucty::Zaokrouhleni z = soucty::Dokonci(pravidla.dokonceni, s);
+  v.nakup = s.nca;
+  v.celkem = z.celkem;
+  v.z22 = s.z22;
+  v.z05 = s.z05;
+  v.z00 = s.z00;
+  v.d22 = s.d22;
+  v.d05 = s.d05;
+  v.zaokrouhleni = z.rozdil;
+  v.financni = s.financni;
+  v.sazbyMimo = s.sazbyMimo;
+  v.mimo = s.varovani(doklad);
+  return v;
+}
+}  // namespace
+
 bool TData::headerTotals(bool pujc, const QString& doklad, soucty::Druh druh,
                          SouctyHlavicky& vysledek, QString* duvodOut) {
   vysledek = SouctyHlavicky();
@@ -554,18 +575,7 @@ bool TData::headerTotals(bool pujc, const QString& doklad, soucty::Druh druh,
         soucty::ZObsahu(DokladObsah, soucty::Sazby::Z(*this), TypCenDph, pravidla.trideni);
     if (soucty::SeSlevami(pravidla.dokonceni))
       odectiSlevy(doklad, s, soucty::Odpocet::PriRekonstrukci);
-    const soucty::Zaokrouhleni z = soucty::Dokonci(pravidla.dokonceni, s);
-    vysledek.nakup = s.nca;
-    vysledek.celkem = z.celkem;
-    vysledek.z22 = s.z22;
-    vysledek.z05 = s.z05;
-    vysledek.z00 = s.z00;
-    vysledek.d22 = s.d22;
-    vysledek.d05 = s.d05;
-    vysledek.zaokrouhleni = z.rozdil;
-    vysledek.financni = s.financni;
-    vysledek.sazbyMimo = s.sazbyMimo;
-    vysledek.mimo = s.varovani(doklad);
+    vysledek = hotoveSoucty(s, pravidla, doklad);
     return true;
   } catch (const db::Error& e) {
     duvod = e.message();
@@ -573,6 +583,74 @@ bool TData::headerTotals(bool pujc, const QString& doklad, soucty::Druh druh,
     duvod = db::reasonOf(e);
   }
   vysledek = SouctyHlavicky();
+  return false;
+}
+
+namespace {
+// Whether group b's card and variant come after a's in the content table's
+// order (cards and variants compare as its index compares them).
+bool poKarte(const db::Table::Group& a, const db::Table::Group& b) {
+  const int k = db::compareTexts(a.keys.at(1).toString(), b.keys.at(1).toString(), db::Collation::Binary);
+  return k < 0 || (k == 0 && db::compareTexts(a.keys.at(2).toString(), b.keys.at(2).toString(),
+                                              db::Collation::Binary) < 0);
+}
+}  // namespace
+
+bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QString& do_,
+                              SouctyRozsahu& out, QString* duvod) {
+  out = SouctyRozsahu();
+  const int typ = int(druh);
+  const QString kod = KodyDokladuPujc(typ);
+  // The kinds whose rows are the rental-store journal's rows of one code
+  // (a code fills its field, so the stored code is the code itself).
+  if (druh == soucty::Druh::Uctenka || druh == soucty::Druh::Dobropis || kod.isEmpty()) {
+    if (duvod) *duvod = QStringLiteral("Není definován typ");
+    return false;
+  }
+  const soucty::Pravidla pravidla = soucty::PravidlaDruhu(true, druh);
+  const soucty::Sazby sazby = soucty::Sazby::Z(*this);
+  try {
+    db::Table den(db_, QStringLiteral("DEP"));
+    hlaseni::Otevrena(den, QStringLiteral("DOK"));
+    // By document, card, variant and rate: in a document whose card and
+    // variant have one row (of one rate) each, every row is a line of its
+    // own, and the lines come in the order of the content table (card,
+    // variant), so the totals add the same figures in the same order as
+    // the rebuild from the lines does.
+    const std::vector<db::Table::Group> skupiny = den.sumRange(
+        {od}, {do_},
+        {QStringLiteral("DEN_DOK"), QStringLiteral("DEN_KAV"), QStringLiteral("DEN_IND"),
+         QStringLiteral("DEN_DAN")},
+        {QStringLiteral("DEN_KUS"), QStringLiteral("DEN_HPC"), QStringLiteral("DEN_HNC")},
+        {{QStringLiteral("DEN_OPE"), kod}});
+    // The groups of a document follow each other.
+    for (size_t i = 0; i < skupiny.size();) {
+      const QString doklad = skupiny[i].keys.at(0).toString();
+      soucty::Soucty s;
+      // A line of no rate group, or a card and variant of several rows:
+      // rebuilt from the document's lines.
+      bool mimo = false;
+      for (size_t prvni = i; i < skupiny.size() && skupiny[i].keys.at(0).toString() == doklad; ++i) {
+        const db::Table::Group& g = skupiny[i];
+        const double rate = g.keys.at(3).toDouble();
+        if (g.rows != 1 || sazby.skupina(rate, pravidla.trideni) == soucty::Skupina::Zadna ||
+            (i > prvni && !poKarte(skupiny[i - 1], g)))
+          mimo = true;
+        if (mimo) continue;
+        RowValues r;
+        rowValues(typ, true, g.sums[0], g.sums[1], g.sums[2], rate, TypCenDph, r);
+        s.pridej(sazby, TypCenDph, r.t, r.n, rate, QString(), pravidla.trideni);
+      }
+      if (mimo) out.jednotlive.insert(doklad);
+      else out.doklady.insert(doklad, hotoveSoucty(s, pravidla, doklad));
+    }
+    return true;
+  } catch (const db::Error& e) {
+    if (duvod) *duvod = e.message();
+  } catch (const std::exception& e) {
+    if (duvod) *duvod = db::reasonOf(e);
+  }
+  out = SouctyRozsahu();
   return false;
 }
 

@@ -194,6 +194,16 @@ double TData::GetPlacenoFaktura(const QString& faktura) {
   return sum;
 }
 
+QHash<QString, double> TData::PlacenoFaktur(const QString& od, const QString& do_) {
+  db::Table vyp(db_, QStringLiteral("VYP"));
+  hlaseni::Otevrena(vyp, QStringLiteral("Do1"));
+  QHash<QString, double> r;
+  for (const db::Table::Group& g :
+       vyp.sumRange({od}, {do_}, {QStringLiteral("VYP_DO1")}, {QStringLiteral("VYP_HOD")}))
+    r.insert(g.keys.at(0).toString(), g.sums.at(0));
+  return r;
+}
+
 // ---- rounding
 
 double TData::ZaokrNahoruDesetiny(double x) { return soucty::NahoruNaDesetiny(x); }

@@ -241,6 +241,14 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka, Zpravy
   db::Table sor(db, QStringLiteral("SOR")), ssk(db, QStringLiteral("SSK")),
       zap(db, QStringLiteral("ZAP")), puj(db, QStringLiteral("PUJ")),
       vra(db, QStringLiteral("VRA")), fao(db, QStringLiteral("FAO"));
+  // The history reads a few fields of many rows: only those are read.
+  zap.setReadOnlyFields({QStringLiteral("ZAP_DOK"), QStringLiteral("ZAP_RAD"), QStringLiteral("ZAP_KAV"),
+                         QStringLiteral("ZAP_OPE"), QStringLiteral("ZAP_KUS")});
+  puj.setReadOnlyFields({QStringLiteral("HLA_DO1"), QStringLiteral("HLA_DVS"), QStringLiteral("HLA_MAN")});
+  vra.setReadOnlyFields({QStringLiteral("HLA_DO1"), QStringLiteral("HLA_DVS"), QStringLiteral("HLA_MAN")});
+  fao.setReadOnlyFields({QStringLiteral("HLA_DO1"), QStringLiteral("HLA_DZP")});
+  sor.setReadOnlyFields({QStringLiteral("SOR_SKU"), QStringLiteral("SOR_HMO")});
+  ssk.setReadOnlyFields({QStringLiteral("SSK_CMN")});
   if (!otevri({{&sor, "KAV"}, {&zap, "KAV"}, {&puj, "ODB"}, {&vra, "ODB"}, {&fao, "ODB"},
                {&ssk, "KOD"}},
               zpravy)) {

@@ -311,6 +311,7 @@ bool TDataPujc::NajemUctu(const QString& odberatel, const QString& pobocka, cons
         skp(db, QStringLiteral("SKP"));
     otevri(ext, "KOD");
     otevri(exp, "KOD");
+    skp.setReadOnlyFields({QStringLiteral("SKL_KAV")});  // the accounts' cards only
     otevri(skp, "KAV");
     if (ext.findKey({odberatel}) && exp.findKey({odberatel, pobocka})) {
       const QString firma = exp["POS_FIR"].asString();

@@ -6,10 +6,14 @@
 #include <QElapsedTimer>
 #include <functional>
 #include <initializer_list>
+#include <optional>
+#include <vector>
 #include <utility>
 
+#include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "core/windows/ukaz.h"
+#include "platform/db/engine.h"
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
 #include "platform/mem/memtable.h"
@@ -129,7 +133,8 @@ bool journal(TData& data, const char* klic, QString* chyba) {
 // appended row from the header and returns false when the list must stop.
 bool sber(TData& data, const db::Table& hlavicky, mem::MemTable& t, const QDate& od,
           const QDate& do_, QString* chyba, const std::function<bool(db::Table&)>& radek,
-          const std::function<void(qint64, qint64)>& krok = {}) {
+          const std::function<void(qint64, qint64)>& krok = {},
+          const std::function<void()>& ulozeno = {}) {
   t.open();
   t.emptyTable();
   db::Table h(data.database(), hlavicky.key());
@@ -155,6 +160,7 @@ bool sber(TData& data, const db::Table& hlavicky, mem::MemTable& t, const QDate&
       if (chyba) *chyba = t.lastError();
       return false;
     }
+    if (ulozeno) ulozeno();
     ++hotovo;
     const int p = celkem > 0 ? int(hotovo * 100 / celkem) : 0;
     if (krok && p != procent) {
@@ -168,6 +174,86 @@ bool sber(TData& data, const db::Table& hlavicky, mem::MemTable& t, const QDate&
   }
   return true;
 }
+
+// One collection whose amounts the store sums: the header rows of the
+// period into the list first (radek: the header's fields), then secti
+// sums the journal or the payments over the span of the period's numbers
+// at once (false when the list must stop), and castky writes the amounts
+// of each row by its number (false when the list must stop).
+bool sberSouctem(TData& data, const db::Table& hlavicky, mem::MemTable& t, const QDate& od,
+                 const QDate& do_, QString* chyba, const std::function<void(db::Table&)>& radek,
+                 const std::function<bool(const QString&, const QString&)>& secti,
+                 const std::function<bool(const QString&)>& castky,
+                 const std::function<void(qint64, qint64)>& krok = {}) {
+  std::vector<std::pair<db::Bookmark, QString>> radky;
+  QString prvni, posledni;
+  // The headers and the sums in one read transaction; a document computed
+  // on its own reads through the batch's cursors.
+  TData::DavkaSouctu davka(data);
+  const bool hlavicky_ok = sber(
+      data, hlavicky, t, od, do_, chyba,
+      [&](db::Table& h) {
+        radek(h);
+        const QString cislo = h["HLA_DO1"].asString();
+        if (radky.empty() || db::compareTexts(cislo, prvni, db::Collation::Binary) < 0)
+          prvni = cislo;
+        if (radky.empty() || db::compareTexts(cislo, posledni, db::Collation::Binary) > 0)
+          posledni = cislo;
+        radky.emplace_back(db::Bookmark(), cislo);
+        return true;
+      },
+      krok, [&] { radky.back().first = t.bookmark(); });
+  if (!hlavicky_ok) return false;
+  if (radky.empty()) return true;
+  if (!secti(prvni, posledni)) return false;
+  for (const auto& [misto, cislo] : radky) {
+    if (!t.gotoBookmark(misto)) {
+      if (chyba) *chyba = QString::fromUtf8("Řádek přehledu %1 se ztratil").arg(cislo);
+      return false;
+    }
+    t.edit();
+    if (!castky(cislo)) {
+      t.cancel();
+      return false;
+    }
+    if (!t.post()) {
+      if (chyba) *chyba = t.lastError();
+      return false;
+    }
+  }
+  return true;
+}
+
+// The amounts of the documents of a kind of the rental-store journal,
+// summed by the store over a span of numbers; a document with a line of no
+// rate group is computed on its own (its warning names the lines).
+class SouctyPujc {
+ public:
+  SouctyPujc(TData& data, int druh) : data_(data), druh_(druh) {}
+  bool secti(const QString& od, const QString& do_, QString* chyba) {
+    const std::optional<soucty::Druh> k = soucty::DruhDokladu(druh_);
+    QString duvod;
+    if (k && data_.HlaHodPujcRozsahu(*k, od, do_, s_, &duvod)) return true;
+    if (chyba) *chyba = duvod;
+    return false;
+  }
+  bool vypln(mem::MemTable& t, const QString& doklad) {
+    Castky c;
+    if (s_.jednotlive.contains(doklad)) {
+      if (!zJournalu(data_, false, doklad, druh_, c)) return false;
+    } else if (const auto it = s_.doklady.constFind(doklad); it != s_.doklady.constEnd()) {
+      c.nc = it->nakup, c.pc = it->celkem, c.z22 = it->z22, c.z05 = it->z05, c.z00 = it->z00;
+      c.d22 = it->d22, c.d05 = it->d05, c.hal = it->zaokrouhleni;
+    }
+    zapis(t, c);
+    return true;
+  }
+
+ private:
+  TData& data_;
+  int druh_;
+  TData::SouctyRozsahu s_;
+};
 
 bool castkyDokladu(TData& data, mem::MemTable& t, db::Table& h, bool dobropis, int druh) {
   Castky c;
@@ -194,13 +280,22 @@ bool sberDokladu(TData& data, const db::Table& hlavicky, mem::MemTable& t, const
                  const QDate& do_, QString* chyba, const Journal& j, Kopie pole,
                  const std::function<void(db::Table&)>& dalsi = {}) {
   if (!journal(data, j.klic, chyba)) return false;
-  return sber(data, hlavicky, t, od, do_, chyba, [&](db::Table& h) {
+  auto hlavicka = [&](db::Table& h) {
     t["Vystaveno"] = vystaveno(h);
     for (const auto& [cil, zdroj] : pole)
       t[QString::fromLatin1(cil)] = h[QString::fromLatin1(zdroj)].asString();
     if (dalsi) dalsi(h);
-    return castkyDokladu(data, t, h, j.dobropis, j.druh);
-  });
+  };
+  if (j.dobropis)
+    return sber(data, hlavicky, t, od, do_, chyba, [&](db::Table& h) {
+      hlavicka(h);
+      return castkyDokladu(data, t, h, j.dobropis, j.druh);
+    });
+  SouctyPujc soucty(data, j.druh);
+  return sberSouctem(
+      data, hlavicky, t, od, do_, chyba, hlavicka,
+      [&](const QString& a, const QString& b) { return soucty.secti(a, b, chyba); },
+      [&](const QString& cislo) { return soucty.vypln(t, cislo); });
 }
 
 }  // namespace
@@ -297,19 +392,32 @@ bool SberPrehleduFaktur(TData& data, const db::Table& hlavicky, mem::MemTable& t
     db::Table vyp(data.database(), QStringLiteral("VYP"));
     if (!otevri(vyp, QStringLiteral("Do1"), chyba)) return false;
   }
-  return sber(
+  SouctyPujc soucty(data, 5);
+  QHash<QString, double> placeno;
+  return sberSouctem(
       data, hlavicky, t, od, do_, chyba,
       [&](db::Table& h) {
-        const QString cislo = h["HLA_DO1"].asString();
         t["Vystaveno"] = vystaveno(h);
-        t["Faktura"] = cislo;
+        t["Faktura"] = h["HLA_DO1"].asString();
         t["Proforma"] = h["HLA_DO2"].asString();
         t["KodOdb"] = h["HLA_ODB"].asString();
         t["KodOdbPob"] = h["HLA_ODP"].asString();
         t["Nazev"] = h["HLA_NAC"].asString();
         if (zHlav) zapis(t, zHlavicky(h));
-        else if (!castkyDokladu(data, t, h, false, 5)) return false;
-        t["CelkemPlac"] = data.GetPlacenoFaktura(cislo);
+      },
+      [&](const QString& a, const QString& b) {
+        if (!zHlav && !soucty.secti(a, b, chyba)) return false;
+        try {
+          placeno = data.PlacenoFaktur(a, b);
+        } catch (const db::Error& e) {
+          if (chyba) *chyba = e.message();
+          return false;
+        }
+        return true;
+      },
+      [&](const QString& cislo) {
+        if (!zHlav && !soucty.vypln(t, cislo)) return false;
+        t["CelkemPlac"] = placeno.value(cislo);
         return true;
       },
       krok);

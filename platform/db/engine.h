@@ -32,6 +32,16 @@ struct OrderCol {
   Collation coll = Collation::Binary;
 };
 
+// The stored columns a statement reads when it does not read whole rows.
+struct ColumnSet {
+  std::vector<int> columns;  // stored columns read, ascending
+  std::vector<int> pos;      // per stored column: its place among them, -1 when not read
+  std::shared_ptr<const std::vector<FieldType>> types;  // the types of those read
+  QByteArray tag;            // the set spelt for a statement's key
+};
+// The set of the given stored columns of def (duplicates and order do not matter).
+std::shared_ptr<const ColumnSet> makeColumnSet(const TableDef& def, std::vector<int> columns);
+
 struct Select {
   const TableDef* def = nullptr;
   QString table;  // physical name
@@ -42,6 +52,20 @@ struct Select {
   // Only the row identity of each row (the rows' blocks hold no values):
   // a walk over the index that need not read the table.
   bool idOnly = false;
+  // Only these stored columns (with the identity); null: whole rows. A
+  // block's value() of a column not read is null.
+  std::shared_ptr<const ColumnSet> columns;
+};
+
+// Sums over the rows of a select (its def, table and conditions; its order,
+// limit and offset are not used), by groups of rows that hold the same
+// values in the columns `by` (exactly: a text compared by bytes, null a
+// value of its own). The groups come in the order of `by` (a text by its
+// collation, equal ones by bytes; null first).
+struct Aggregate {
+  Select rows;
+  std::vector<OrderCol> by;  // desc is not used
+  std::vector<int> sums;     // columns of numbers
 };
 
 // Rows one statement read, kept as the engine received them: a value
@@ -96,6 +120,11 @@ class Engine {
   virtual bool selectEach(const std::vector<const Select*>& s, std::vector<BlockPtr>& out,
                           QString* err);
   virtual bool count(const Select& s, qint64& n, QString* err) = 0;
+  // One row per group of a (out is set, possibly with no rows, when it
+  // succeeds): the rows of the group as its identity (id()), the values of
+  // a.by in columns 0.., then the sum of each column of a.sums as a Float
+  // (null where each row of the group holds null). One statement.
+  virtual bool aggregate(const Aggregate& a, BlockPtr& out, QString* err) = 0;
   // vals: one value per stored column; an auto-increment column is assigned
   // by the database and written back into vals. id receives the row identity.
   virtual bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,

@@ -415,8 +415,9 @@ qint64 decodeInt(const PGresult* r, int row, int col) {
 class PgBlock final : public RowBlock {
  public:
   PgBlock(Res r, const TableDef& def) : PgBlock(std::move(r), storedTypes(def)) {}
-  PgBlock(Res r, std::shared_ptr<const std::vector<FieldType>> types)
-      : r_(std::move(r)), types_(std::move(types)) {
+  PgBlock(Res r, std::shared_ptr<const std::vector<FieldType>> types,
+          std::shared_ptr<const ColumnSet> columns = nullptr)
+      : r_(std::move(r)), types_(std::move(types)), columns_(std::move(columns)) {
     oids_.reserve(types_->size());
     for (size_t i = 0; i < types_->size(); ++i) oids_.push_back(PQftype(r_.get(), int(i) + 1));
   }
@@ -431,12 +432,17 @@ class PgBlock final : public RowBlock {
   bool readAt(quint64 tx, quint64 writes) const { return tx_ != 0 && tx_ == tx && writes_ == writes; }
   qint64 id(int row) const override { return decodeInt(r_.get(), row, 0); }
   QVariant value(int row, int col) const override {
+    if (columns_) {
+      col = columns_->pos[size_t(col)];
+      if (col < 0) return QVariant();  // not read
+    }
     return decode(r_.get(), row, col + 1, oids_[size_t(col)], (*types_)[size_t(col)]);
   }
 
  private:
   Res r_;
   std::shared_ptr<const std::vector<FieldType>> types_;
+  std::shared_ptr<const ColumnSet> columns_;  // the columns read, when not every one
   std::vector<Oid> oids_;
   int cap_ = std::numeric_limits<int>::max();
   quint64 tx_ = 0, writes_ = 0;
@@ -857,6 +863,13 @@ class PostgresEngine final : public Engine {
       auto b = std::make_shared<PgBlock>(std::move(r), none);
       if (s.limit >= 0) b->cap(s.limit);
       out = std::move(b);
+    } else if (s.columns) {
+      if (PQnfields(r.get()) != int(s.columns->columns.size()) + 1)
+        return fail(err, Fault::Other, QStringLiteral("tabulka %1 má jiné sloupce, než se čekalo").arg(s.table));
+      auto b = std::make_shared<PgBlock>(std::move(r), s.columns->types, s.columns);
+      if (s.limit >= 0) b->cap(s.limit);
+      // Not a whole row: never taken for the stored row of an update.
+      out = std::move(b);
     } else if (!rowsOf(std::move(r), *s.def, s.table, out, err, s.limit)) {
       return false;
     }
@@ -874,6 +887,30 @@ class PostgresEngine final : public Engine {
     n = 0;
     if (!r) return false;
     if (PQntuples(r.get()) > 0) n = decodeInt(r.get(), 0, 0);
+    return true;
+  }
+
+  bool aggregate(const Aggregate& a, BlockPtr& out, QString* err) override {
+    const Select& s = a.rows;
+    table_ = s.table;
+    Params p;
+    bindConds(p, s);
+    // Planned for its values, as a count is: how much of the index a range
+    // covers decides the plan.
+    Res r = run(aggregateKey(a), [&] { return buildAggregate(a, SqlDialect::Postgres); }, p, err,
+                Stmt::Read, false);
+    if (!r) return false;
+    auto types = std::make_shared<std::vector<FieldType>>();
+    const std::vector<int>& cols = storedFields(*s.def);
+    for (const OrderCol& g : a.by)
+      types->push_back(g.column < 0 ? FieldType::Integer : s.def->fields[size_t(cols[size_t(g.column)])].type);
+    types->insert(types->end(), a.sums.size(), FieldType::Float);
+    if (PQnfields(r.get()) != int(types->size()) + 1)
+      return fail(err, Fault::Other, QStringLiteral("tabulka %1 má jiné sloupce, než se čekalo").arg(s.table));
+    auto b = std::make_shared<PgBlock>(std::move(r), std::move(types));
+    ++work_.selects;
+    work_.rows += quint64(b->rows());
+    out = std::move(b);
     return true;
   }
 

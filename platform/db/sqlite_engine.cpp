@@ -60,8 +60,11 @@ class StampedBlock : public RowBlock {
 // numbers as they are, texts as UTF-8 bytes, all in one block of memory.
 class SqliteBlock final : public StampedBlock {
  public:
-  explicit SqliteBlock(const TableDef& def, bool idOnly = false)
-      : typesOf_(idOnly ? noColumns() : storedTypes(def)), types_(*typesOf_) {
+  explicit SqliteBlock(const TableDef& def, bool idOnly = false,
+                       std::shared_ptr<const ColumnSet> columns = nullptr)
+      : typesOf_(idOnly ? noColumns() : columns ? columns->types : storedTypes(def)),
+        types_(*typesOf_),
+        columns_(idOnly ? nullptr : std::move(columns)) {
     if (!spareMemory.empty()) {
       m_ = std::move(spareMemory.back());
       spareMemory.pop_back();
@@ -79,10 +82,17 @@ class SqliteBlock final : public StampedBlock {
     static const auto none = std::make_shared<const std::vector<FieldType>>();
     return none;
   }
+  // A block of other columns than a table's: those of these types.
+  explicit SqliteBlock(std::shared_ptr<const std::vector<FieldType>> types)
+      : typesOf_(std::move(types)), types_(*typesOf_) {}
   int rows() const override { return int(m_.ids.size()); }
   qint64 id(int row) const override { return m_.ids[size_t(row)]; }
 
   QVariant value(int row, int col) const override {
+    if (columns_) {
+      col = columns_->pos[size_t(col)];
+      if (col < 0) return QVariant();  // not read
+    }
     const Cell& c = m_.cells[size_t(row) * types_.size() + size_t(col)];
     const FieldType t = types_[size_t(col)];
     if (c.kind == Cell::Null) {
@@ -153,6 +163,7 @@ class SqliteBlock final : public StampedBlock {
   }
   std::shared_ptr<const std::vector<FieldType>> typesOf_;
   const std::vector<FieldType>& types_;
+  std::shared_ptr<const ColumnSet> columns_;  // the columns read, when not every one
   BlockMemory m_;
 };
 
@@ -385,7 +396,7 @@ class SqliteEngine final : public Engine {
     int k = bindConds(st, s);
     sqlite3_bind_int64(st, k + 1, s.limit);
     sqlite3_bind_int64(st, k + 2, s.offset);
-    auto block = std::make_shared<SqliteBlock>(*s.def, s.idOnly);
+    auto block = std::make_shared<SqliteBlock>(*s.def, s.idOnly, s.columns);
     if (s.limit > 0) block->reserve(std::min(s.limit, 1024));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) block->add(st);
@@ -411,6 +422,32 @@ class SqliteEngine final : public Engine {
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     return rc == SQLITE_ROW;
+  }
+
+  bool aggregate(const Aggregate& a, BlockPtr& out, QString* err) override {
+    const Select& s = a.rows;
+    const QByteArray key = aggregateKey(a);
+    sqlite3_stmt* st = cache_.value(key);
+    if (!st) st = prepareCached(key, buildAggregate(a, SqlDialect::Sqlite), err, s.table);
+    if (!st) return false;
+    bindConds(st, s);
+    auto types = std::make_shared<std::vector<FieldType>>();
+    const std::vector<int>& cols = storedFields(*s.def);
+    for (const OrderCol& g : a.by)
+      types->push_back(g.column < 0 ? FieldType::Integer : s.def->fields[size_t(cols[size_t(g.column)])].type);
+    types->insert(types->end(), a.sums.size(), FieldType::Float);
+    auto block = std::make_shared<SqliteBlock>(std::move(types));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) block->add(st);
+    if (rc != SQLITE_DONE) failed(err, s.table, st);
+    ++work_.selects;
+    work_.rows += quint64(block->rows());
+    work_.steps += quint64(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1));
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc != SQLITE_DONE) return false;
+    out = std::move(block);
+    return true;
   }
 
   bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,

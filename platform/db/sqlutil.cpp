@@ -77,27 +77,23 @@ int nullAlternative(const Select& s) {
   return -1;
 }
 
-QString buildSelect(const Select& s, bool countOnly, SqlDialect d) {
-  const bool pg = d == SqlDialect::Postgres;
-  const QStringList cols =
-      s.idOnly ? QStringList{ident(idColumnName(*s.def), d)} : rowColumns(*s.def, d);
-  QString from = ident(s.table, d);
-  int param = 0;
-  auto mark = [&]() {
-    ++param;
-    return pg ? QStringLiteral("$%1").arg(param) : QStringLiteral("?%1").arg(param);
-  };
-  // "x < v OR x IS NULL" cannot bound an index scan (the embedded engine
-  // even reads such a term as two scans and sorts what they find); where
-  // another condition on the column already excludes nulls it is "x < v".
+namespace {
+// A condition of a statement; a term "(x < v OR x IS NULL)" is kept as its
+// two halves.
+struct Term {
+  QString plain, orNull;
+  QString text() const {
+    return orNull.isEmpty() ? plain : QStringLiteral("(%1 OR %2)").arg(plain, orNull);
+  }
+};
+
+// The conditions of s, their values as parameters by mark in condition
+// order. "x < v OR x IS NULL" cannot bound an index scan (the embedded
+// engine even reads such a term as two scans and sorts what they find);
+// where another condition on the column already excludes nulls it is
+// "x < v".
+std::vector<Term> whereTerms(const Select& s, SqlDialect d, const std::function<QString()>& mark) {
   const std::vector<int> noNulls = notNullColumns(s);
-  // A term "(x < v OR x IS NULL)" is kept as its two halves.
-  struct Term {
-    QString plain, orNull;
-    QString text() const {
-      return orNull.isEmpty() ? plain : QStringLiteral("(%1 OR %2)").arg(plain, orNull);
-    }
-  };
   std::vector<Term> where;
   for (const auto& c : s.conds) {
     QString e = columnExpr(s, c.column, c.coll, d);
@@ -124,6 +120,28 @@ QString buildSelect(const Select& s, bool countOnly, SqlDialect d) {
       case Op::Le: where.push_back({e + QStringLiteral(" <= ") + mark(), isNull}); break;
     }
   }
+  return where;
+}
+}  // namespace
+
+QString buildSelect(const Select& s, bool countOnly, SqlDialect d) {
+  const bool pg = d == SqlDialect::Postgres;
+  QStringList cols;
+  if (s.idOnly) {
+    cols << ident(idColumnName(*s.def), d);
+  } else if (s.columns) {
+    cols << ident(idColumnName(*s.def), d);
+    for (int c : s.columns->columns) cols << ident(columnName(s, c), d);
+  } else {
+    cols = rowColumns(*s.def, d);
+  }
+  QString from = ident(s.table, d);
+  int param = 0;
+  auto mark = [&]() {
+    ++param;
+    return pg ? QStringLiteral("$%1").arg(param) : QStringLiteral("?%1").arg(param);
+  };
+  const std::vector<Term> where = whereTerms(s, d, mark);
   auto whereText = [&](unsigned nullMask) {
     QStringList w;
     int k = 0;
@@ -142,7 +160,8 @@ QString buildSelect(const Select& s, bool countOnly, SqlDialect d) {
     if (s.order.empty()) return QString();
     QStringList ord;
     for (const auto& o : s.order) {
-      QString col = QStringLiteral("\"c%1\"").arg(o.column + 1);
+      const int at = o.column < 0 || !s.columns ? o.column : s.columns->pos[size_t(o.column)];
+      QString col = QStringLiteral("\"c%1\"").arg(at + 1);
       if (outer && o.coll == Collation::Czech) col += QStringLiteral(" COLLATE \"dravix_cs\"");
       QString e = (outer ? col : columnExpr(s, o.column, o.coll, d)) +
                   (o.desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
@@ -200,6 +219,40 @@ QString pgLimit(const Select& s, const std::function<QString()>& mark) {
   return r;
 }
 
+QString buildAggregate(const Aggregate& a, SqlDialect d) {
+  const Select& s = a.rows;
+  const bool pg = d == SqlDialect::Postgres;
+  int param = 0;
+  auto mark = [&]() {
+    ++param;
+    return pg ? QStringLiteral("$%1").arg(param) : QStringLiteral("?%1").arg(param);
+  };
+  QStringList where;
+  for (const Term& t : whereTerms(s, d, mark)) where << t.text();
+  QStringList cols{QStringLiteral("COUNT(*)")}, group, order;
+  const QString nullsFirst = pg ? QStringLiteral(" NULLS FIRST") : QString();
+  for (const OrderCol& g : a.by) {
+    // Grouped by the values as stored; ordered by the collation, then by bytes.
+    const QString c = columnExpr(s, g.column, Collation::Binary, d);
+    cols << c;
+    group << c;
+    if (g.coll != Collation::Binary)
+      order << columnExpr(s, g.column, g.coll, d) + QStringLiteral(" ASC") + nullsFirst;
+    order << c + QStringLiteral(" ASC") + nullsFirst;
+  }
+  for (int c : a.sums) {
+    const QString sum = QStringLiteral("SUM(") + columnExpr(s, c, Collation::Binary, d) + QLatin1Char(')');
+    cols << (pg ? QStringLiteral("CAST(%1 AS double precision)").arg(sum) : sum);
+  }
+  QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                ident(s.table, d);
+  if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+  if (!group.isEmpty())
+    sql += QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", ")) + QStringLiteral(" ORDER BY ") +
+           order.join(QStringLiteral(", "));
+  return sql;
+}
+
 // Appends n in decimal (a key is made for every statement: no temporaries).
 static void appendNumber(QByteArray& k, qint64 n) {
   char b[24];
@@ -221,9 +274,29 @@ QByteArray shapeKey(const Select& s, bool countOnly) {
   return k;
 }
 
+QByteArray aggregateKey(const Aggregate& a) {
+  QByteArray k = 'A' + shapeKey(a.rows, true) + "|by";
+  for (const OrderCol& g : a.by) {
+    k += char('0' + int(g.coll));
+    appendNumber(k, g.column);
+    k += ',';
+  }
+  k += "|sum";
+  for (int c : a.sums) {
+    appendNumber(k, c);
+    k += ',';
+  }
+  return k;
+}
+
 void shapeKey(const Select& s, bool countOnly, QByteArray& k) {
   k.truncate(0);  // keeps the memory of the key before
   k += countOnly ? 'C' : s.idOnly ? 'R' : 'Q';
+  if (s.columns && !countOnly && !s.idOnly) {
+    k += '{';
+    k += s.columns->tag;
+    k += '}';
+  }
   for (QChar ch : s.table) {
     // Table names are ASCII (prefix and branch code); anything else is
     // spelt as its code.
@@ -327,6 +400,24 @@ std::shared_ptr<const std::vector<FieldType>> storedTypes(const TableDef& def) {
     def.storedTypeCache = std::move(t);
   }
   return def.storedTypeCache;
+}
+
+std::shared_ptr<const ColumnSet> makeColumnSet(const TableDef& def, std::vector<int> columns) {
+  auto set = std::make_shared<ColumnSet>();
+  const std::vector<FieldType>& all = *storedTypes(def);
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  set->pos.assign(all.size(), -1);
+  auto types = std::make_shared<std::vector<FieldType>>();
+  for (int c : columns) {
+    if (c < 0 || c >= int(all.size())) continue;
+    set->pos[size_t(c)] = int(set->columns.size());
+    set->columns.push_back(c);
+    types->push_back(all[size_t(c)]);
+    set->tag += QByteArray::number(c) + ',';
+  }
+  set->types = std::move(types);
+  return set;
 }
 
 const std::vector<int>& storedFields(const TableDef& def) {

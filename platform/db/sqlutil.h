@@ -26,6 +26,11 @@ QStringList rowColumns(const TableDef& def, SqlDialect d);
 QString buildSelect(const Select& s, bool countOnly, SqlDialect d);
 // On the server: the limit written into a statement's text (-1: a
 // parameter, or no limit when s.limit < 0), and its LIMIT/OFFSET clause.
+// SELECT COUNT(*), <by>, SUM(<sums>) FROM t WHERE <conds> GROUP BY <by>
+// ORDER BY <by> (Engine::aggregate); parameters as in buildSelect.
+QString buildAggregate(const Aggregate& a, SqlDialect d);
+// A key that identifies the statement text buildAggregate makes.
+QByteArray aggregateKey(const Aggregate& a);
 int literalLimit(const Select& s);
 QString pgLimit(const Select& s, const std::function<QString()>& mark);
 // The condition that stored column c of a row still holds a value read

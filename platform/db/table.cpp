@@ -45,6 +45,13 @@ int compareCodePoints(QStringView a, QStringView b) {
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+// A field that a cursor reading only some fields was not asked for: no
+// filter takes it for a row that fails.
+class FieldNotRead : public Error {
+ public:
+  using Error::Error;
+};
+
 }  // namespace
 
 int compareTexts(QStringView a, QStringView b, Collation c) {
@@ -126,6 +133,53 @@ void Table::buildColumns() {
   derived_ = !derivedFields_.empty();
   curValues_.assign(def_->fields.size(), QVariant());
   curConverted_.clear();
+  buildReadSet();
+}
+
+// The columns a cursor reading only some fields reads: those named and the
+// current index's, which its moves compare.
+void Table::buildReadSet() {
+  fieldRead_.clear();
+  readSet_.reset();
+  if (namedFields_.empty()) return;
+  std::vector<int> cols;
+  fieldRead_.assign(def_->fields.size(), 0);
+  auto take = [&](int field) {
+    if (field < 0 || field >= int(colOf_.size()) || colOf_[size_t(field)] < 0) return;
+    fieldRead_[size_t(field)] = 1;
+    cols.push_back(colOf_[size_t(field)]);
+  };
+  for (int f : namedFields_) take(f);
+  for (const auto& c : ix_) take(c.field);
+  readSet_ = makeColumnSet(*def_, std::move(cols));
+}
+
+void Table::setReadOnlyFields(const QStringList& fields) {
+  std::vector<int> named;
+  for (const QString& name : fields) {
+    const int fi = def_->fieldIndex(name);
+    if (fi < 0) throw Error(QStringLiteral("%1: pole '%2' nenalezeno").arg(tableName(), name));
+    if (!def_->fields[size_t(fi)].isStored())
+      throw Error(QStringLiteral("%1: pole '%2' se neukládá, samo je číst nelze").arg(tableName(), name));
+    named.push_back(fi);
+  }
+  if (active()) checkBrowse();
+  namedFields_ = std::move(named);
+  buildReadSet();
+  if (!active()) return;
+  // The rows read so far hold other columns.
+  clearAhead();
+  marks_.clear();
+  forgetCurrentValues();
+  if (cur_.id < 0 || !gotoBookmark(bookmark())) edge(true);
+  notifyChanged();
+}
+
+void Table::refuseWrite() const {
+  if (readSet_)
+    throw Error(QStringLiteral("Tabulka %1 je otevřena jen ke čtení vybraných polí, zapisovat do ní nelze")
+                    .arg(tableName()),
+                Fault::Refused);
 }
 
 Table::~Table() = default;
@@ -242,6 +296,7 @@ void Table::buildIndex() {
   ixUnique_ = ix->unique;
   ixHasId_ = false;
   for (const auto& c : ix_) ixHasId_ = ixHasId_ || c.field == def_->autoIncField();
+  buildReadSet();
 }
 
 bool Table::setIndex(const QString& name) {
@@ -309,22 +364,27 @@ void Table::buildRange() {
   rangeFixed_ = 0;
   rangeResidual_ = false;
   if (!rangeOn_) return;
-  const QVariantList& from = rangeFrom_;
-  const QVariantList& to = rangeTo_;
+  rangeConditions(rangeFrom_, rangeTo_, rangeConds_, rangeFixed_, rangeResidual_);
+}
+
+void Table::rangeConditions(const QVariantList& from, const QVariantList& to,
+                            std::vector<Cond>& conds, int& fixed, bool& residual) const {
+  conds.clear();
+  residual = false;
   int j = 0;
   while (j < from.size() && j < to.size() && j < int(ix_.size())) {
     const IxCol& c = ix_[size_t(j)];
     FieldType t = def_->fields[size_t(c.field)].type;
     if (compareValues(from[j], to[j], t, c.coll) != 0) break;
-    rangeConds_.push_back({c.column, Op::Eq, from[j], c.coll});
+    conds.push_back({c.column, Op::Eq, from[j], c.coll});
     ++j;
   }
-  rangeFixed_ = j;
+  fixed = j;
   if (j < int(ix_.size())) {
     const IxCol& c = ix_[size_t(j)];
-    if (j < from.size()) rangeConds_.push_back({c.column, c.desc ? Op::Le : Op::Ge, from[j], c.coll});
-    if (j < to.size()) rangeConds_.push_back({c.column, c.desc ? Op::Ge : Op::Le, to[j], c.coll});
-    rangeResidual_ = from.size() > j + 1 || to.size() > j + 1;
+    if (j < from.size()) conds.push_back({c.column, c.desc ? Op::Le : Op::Ge, from[j], c.coll});
+    if (j < to.size()) conds.push_back({c.column, c.desc ? Op::Ge : Op::Le, to[j], c.coll});
+    residual = from.size() > j + 1 || to.size() > j + 1;
   }
 }
 
@@ -381,7 +441,7 @@ Table::Row Table::toRow(const BlockPtr& b, int at) {
   r.id = b->id(at);
   r.block = b;
   r.at = at;
-  if (derived_) {
+  if (derived_ && !readSet_) {
     // The values of the row the cursor left hold this one's: a row read
     // from the store has no other values there than its derived ones.
     if (spareVals_.size() == qsizetype(def_->fields.size()) && spareVals_.isDetached()) {
@@ -506,6 +566,9 @@ bool Table::valid(const Row& r) {
   bool ok = false;
   try {
     ok = filter_(*this);
+  } catch (const FieldNotRead&) {
+    view_ = pv;
+    throw;
   } catch (...) {
     // The filters test the row's own values; one that cannot (a field the
     // row lacks) lets the row out, as the filter would.
@@ -518,6 +581,9 @@ bool Table::valid(const Row& r) {
 QVariant Table::value(int field) const {
   if (field < 0 || field >= int(def_->fields.size()))
     throw Error(QStringLiteral("%1: neplatné číslo pole %2").arg(tableName()).arg(field));
+  if (!fieldRead_.empty() && !fieldRead_[size_t(field)])
+    throw FieldNotRead(QStringLiteral("%1: pole %2 se tímto kurzorem nečte")
+                           .arg(tableName(), def_->fields[size_t(field)].name));
   if (view_) return get(*view_, field);
   if (state_ == State::Edit || state_ == State::Insert) return buffer_.value(field);
   if (cur_.id < 0) {
@@ -614,6 +680,7 @@ qint64 Table::countRows(const Select& s) {
 Select Table::leadSelect(const std::vector<Cond>& extra, bool forward, int limit) const {
   Select s;
   s.def = def_;
+  s.columns = readSet_;
   s.table = tableName();
   s.conds = rangeConds_;
   s.conds.insert(s.conds.end(), extra.begin(), extra.end());
@@ -650,6 +717,7 @@ bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
   } else {
     Select s;
     s.def = def_;
+    s.columns = readSet_;
     s.table = tableName();
     s.order = order(forward);
     int n = int(ix_.size());
@@ -889,6 +957,68 @@ qint64 Table::recordCount() {
   return n;
 }
 
+std::vector<Table::Group> Table::sumRange(const QVariantList& from, const QVariantList& to,
+                                          const QStringList& by, const QStringList& summed,
+                                          const Equal& equal) {
+  requireActive();
+  if (filter_)
+    throw Error(QStringLiteral("Tabulka %1: součty nelze spočítat přes filtr").arg(tableName()));
+  Aggregate a;
+  a.rows.def = def_;
+  a.rows.table = tableName();
+  int fixed = 0;
+  bool residual = false;
+  rangeConditions(coerceKey(from), coerceKey(to), a.rows.conds, fixed, residual);
+  if (residual)
+    throw Error(QStringLiteral("Tabulka %1: součty nelze spočítat přes rozsah, který index neomezuje")
+                    .arg(tableName()));
+  auto column = [&](const QString& name) {
+    const int fi = def_->fieldIndex(name);
+    const int col = fi < 0 ? -1 : colOf_[size_t(fi)];
+    if (col < 0)
+      throw Error(QStringLiteral("Tabulka %1 nemá uložené pole %2").arg(tableName(), name));
+    return std::pair{fi, col};
+  };
+  for (const QString& f : by) {
+    const auto [fi, col] = column(f);
+    Collation coll = Collation::Binary;
+    for (const IxCol& c : ix_)
+      if (c.field == fi) coll = c.coll;
+    a.by.push_back({col, false, coll});
+  }
+  for (const auto& [f, v] : equal) {
+    const auto [fi, col] = column(f);
+    a.rows.conds.push_back({col, Op::Eq, Dataset::searchValue(def_->fields[size_t(fi)], v)});
+  }
+  for (const QString& f : summed) {
+    const auto [fi, col] = column(f);
+    switch (def_->fields[size_t(fi)].type) {
+      case FieldType::Float:
+      case FieldType::SmallInt:
+      case FieldType::Integer:
+      case FieldType::AutoInc: break;
+      default: throw Error(QStringLiteral("Pole %1 tabulky %2 nelze sčítat").arg(f, tableName()));
+    }
+    a.sums.push_back(col);
+  }
+  BlockPtr b;
+  QString err;
+  if (!db_.engine().aggregate(a, b, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
+  std::vector<Group> out;
+  out.reserve(size_t(b->rows()));
+  const int keys = int(a.by.size());
+  for (int r = 0; r < b->rows(); ++r) {
+    Group g;
+    g.rows = b->id(r);
+    if (g.rows <= 0) continue;  // no rows, no group
+    for (int k = 0; k < keys; ++k) g.keys << b->value(r, k);
+    g.sums.reserve(a.sums.size());
+    for (int k = 0; k < int(a.sums.size()); ++k) g.sums.push_back(b->value(r, keys + k).toDouble());
+    out.push_back(std::move(g));
+  }
+  return out;
+}
+
 bool Table::findKey(const QVariantList& values) {
   requireActive();
   checkBrowse();
@@ -920,6 +1050,7 @@ bool Table::findFirstOfKey(const QVariantList& values) {
   if (n == 0) return false;
   Select& s = keySelect_;
   s.def = def_;
+  s.columns = readSet_;
   s.table = tableName();
   s.limit = 1;
   s.conds.assign(rangeConds_.begin(), rangeConds_.end());
@@ -1121,6 +1252,7 @@ bool Table::gotoBookmark(const Bookmark& b) {
   if (!b.valid()) return false;
   Select s;
   s.def = def_;
+  s.columns = readSet_;
   s.table = tableName();
   s.conds.push_back({-1, Op::Eq, b.id, Collation::Binary});
   s.limit = 1;
@@ -1167,6 +1299,8 @@ std::vector<QVariantList> Table::readRows(qint64 offset, int count) {
 
 std::vector<QVariantList> Table::readRows(qint64 offset, int count, qint64 total) {
   requireActive();
+  if (readSet_)
+    throw Error(QStringLiteral("%1: kurzor čte jen vybraná pole, celé řádky nedává").arg(tableName()));
   reloadIfStale();
   std::vector<QVariantList> out;
   if (total >= 0 && offset + count > total) count = int(std::max<qint64>(0, total - offset));
@@ -1216,6 +1350,7 @@ std::vector<Table::Row> Table::rowsAt(qint64 offset, int count, qint64 total) {
   if (!filter_ && !rangeResidual_) {
     Select s;
     s.def = def_;
+    s.columns = readSet_;
     s.table = tableName();
     s.conds = rangeConds_;
     s.order = order(!backward);
@@ -1233,6 +1368,7 @@ std::vector<Table::Row> Table::rowsAt(qint64 offset, int count, qint64 total) {
       if (ids->rows() > 0) {
         Select one;
         one.def = def_;
+        one.columns = readSet_;
         one.table = tableName();
         one.conds.push_back({-1, Op::Eq, ids->id(0), Collation::Binary});
         one.limit = 1;
@@ -1285,6 +1421,7 @@ bool Table::hasMoreRowsThan(qint64 n) {
   if (!filter_ && !rangeResidual_) {
     Select s;
     s.def = def_;
+    s.columns = readSet_;
     s.table = tableName();
     s.conds = rangeConds_;
     s.order = order(true);
@@ -1340,6 +1477,7 @@ bool Table::moveTo(qint64 offset, qint64 total) {
 
 void Table::edit() {
   requireActive();
+  refuseWrite();
   if (state_ == State::Edit || state_ == State::Insert) return;
   if (cur_.id < 0) {
     append();
@@ -1353,6 +1491,7 @@ void Table::edit() {
 
 void Table::append() {
   requireActive();
+  refuseWrite();
   checkBrowse();
   buffer_.clear();
   buffer_.resize(qsizetype(def_->fields.size()));
@@ -1471,6 +1610,7 @@ void Table::cancel() {
 
 bool Table::remove() {
   requireActive();
+  refuseWrite();
   lastError_.clear();
   lastFault_ = Fault::None;
   if (state_ == State::Insert) {

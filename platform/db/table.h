@@ -67,6 +67,15 @@ class Table : public Dataset {
   bool post() override;
   void cancel() override;
   bool remove() override;
+  // Reads only the named fields (and those of the current index) of each
+  // row: a walk over many rows that needs a few of their fields reads no
+  // more of them. Such a cursor refuses every write (edit, append, remove
+  // raise db::Error), and reading a field it was not asked for raises
+  // db::Error as well. Stored fields only. An empty list reads whole rows
+  // again.
+  void setReadOnlyFields(const QStringList& fields);
+  bool readsOnlyFields() const { return bool(readSet_); }
+
   // In edit state: field as edit() found it (what the edit started from,
   // against which post() tells the fields this cursor changed).
   QVariant editedFrom(int field) const { return editFrom_.value(field); }
@@ -81,6 +90,27 @@ class Table : public Dataset {
   // backwards from the end.
   std::vector<QVariantList> readRows(qint64 offset, int count);
   std::vector<QVariantList> readRows(qint64 offset, int count, qint64 total);
+  // Sums over the stored rows of the current index between the keys from
+  // and to (inclusive, partial keys allowed, as setRange takes them; the
+  // cursor's own range and row are neither used nor moved), one group per
+  // set of values that rows hold in the fields `by` (exactly; an empty
+  // value is a group of its own), in the order of those fields (a field of
+  // the index by its collation, equal texts by their bytes). Without
+  // fields every row is one group, and no rows give none. equal: only the
+  // rows whose field holds that value (compared as stored). The store
+  // answers in one statement. A db::Error when the rows cannot be read,
+  // when a field is not stored (or a summed one holds no numbers), or when
+  // the cursor has a filter or the range needs a check beyond what the
+  // index bounds (bounds that differ before their last field).
+  struct Group {
+    QVariantList keys;         // the values of `by`
+    qint64 rows = 0;
+    std::vector<double> sums;  // of `summed`, in their order; empty numbers add nothing
+  };
+  using Equal = std::vector<std::pair<QString, QVariant>>;
+  std::vector<Group> sumRange(const QVariantList& from, const QVariantList& to,
+                              const QStringList& by, const QStringList& summed,
+                              const Equal& equal = {});
   // Whether the range holds more than n rows, without counting them all.
   bool hasMoreRowsThan(qint64 n);
   // Moves the cursor to the row at that position of the range; total, the
@@ -120,12 +150,19 @@ class Table : public Dataset {
   void computeDerived(QVariantList& vals);
   QVariant lookupValue(const FieldDef& f, const Row& r);
   void buildColumns();
+  void buildReadSet();
+  void refuseWrite() const;
   void forgetCurrentValues() const;
   quint64 generation();
   bool valid(const Row& r);
   bool inRange(const Row& r);
   void buildIndex();
   void buildRange();
+  // The conditions of the range from..to on the index (keys as coerceKey
+  // makes them); fixed: the leading index fields it fixes; residual: its
+  // rows need a check beyond those conditions.
+  void rangeConditions(const QVariantList& from, const QVariantList& to, std::vector<Cond>& conds,
+                       int& fixed, bool& residual) const;
   std::vector<OrderCol> order(bool forward) const;
   void order(bool forward, std::vector<OrderCol>& o) const;
   Op after(bool desc, bool forward, bool inclusive) const;
@@ -191,6 +228,12 @@ class Table : public Dataset {
   std::map<qint64, Row> marks_;
   Select keySelect_;        // the statement of the last key search
   QVariantList spareVals_;  // memory for the derived values of the next row
+  // Reading only some fields: the fields named, the columns read (those
+  // and the index's) and, per field, whether it is read; all empty when
+  // whole rows are read.
+  std::vector<int> namedFields_;
+  std::shared_ptr<const ColumnSet> readSet_;
+  std::vector<char> fieldRead_;
 };
 
 }  // namespace db

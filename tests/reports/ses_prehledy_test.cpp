@@ -11,9 +11,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <random>
 
 #include "platform/mem/memtable.h"
 #include "platform/text/format.h"
+#include "platform/text/rounding.h"
 #include "platform/ui/form.h"
 #include "platform/ui/modal.h"
 #include "tests/reports/sestavy_fixture.h"
@@ -680,6 +682,154 @@ TEST_P(PrehledyStores, InvoicesOfThePeriodWithTheirLinesAndPayments) {
   ASSERT_TRUE(SberPrehleduFaktur(data, pujc.ffFakOdpro, t, d31, d1, &chyba));
   EXPECT_EQ(t.recordCount(), 0) << "a reversed period";
   EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
+}
+
+// The lists whose amounts the store sums give each document the totals
+// rebuilt from its own lines (HlaHodPujc) and the invoice its payments, to
+// the cent, in both price modes: several rates (the previous standard one
+// among them), sales posted negative and a line returned (positive), one
+// card at two prices, totals that finish on a half crown, a document
+// without lines, one of other kinds' rows only, payments twice, and a line
+// of no rate group (computed on its own, its warning shown once). A
+// document dated outside the period, its number among the period's, stays
+// out.
+TEST_P(PrehledyStores, ListsSummedByTheStoreGiveEachDocumentsTotalsFromItsLines) {
+  struct Seznam {
+    const char* key;
+    int druh;
+    const char* ope;
+    const char* cislo;  // the number's field of the list row
+    db::TableDef (*def)();
+    bool (*sber)(TData&, const db::Table&, mem::MemTable&, const QDate&, const QDate&, QString*);
+  };
+  const auto faktury = [](TData& d, const db::Table& h, mem::MemTable& t, const QDate& od,
+                          const QDate& do_, QString* chyba) {
+    return SberPrehleduFaktur(d, h, t, od, do_, chyba);
+  };
+  const std::vector<Seznam> seznamy = {
+      {"FAO", 5, "004", "Faktura", &SesFakMemDef, faktury},
+      {"VPU", 2, "002", "Vydejka", &SesVydMemDef, &SberPrehleduVydejek},
+      {"PPD", 3, "001", "Doklad", &SesDodMemDef, &SberPrehleduDodavek},
+      {"PPU", 1, "003", "Prijemka", &SesPriMemDef, &SberPrehleduPrijemek},
+  };
+  const QDate d2{2026, 12, 2};
+  for (const Seznam& z : seznamy) {
+    auto line = [&](const char* dok, const char* kav, double kus, double hpc, double hnc, double dan) {
+      row("DEP", d2, dok, kav, z.ope, kus, hpc, hnc, dan);
+    };
+    for (const char* c : {"0000000001", "0000000002", "0000000003", "0000000004", "0000000005"})
+      doc(z.key, c, d2, {{"HLA_NAC", "Most"}});
+    doc(z.key, "0000000006", QDate(2026, 11, 30));
+    doc(z.key, "0000000007", d31);
+    line("0000000001", "000100", -3, -100.15, -60.1, 19);
+    line("0000000001", "000100", -1, -40, -25, 19);  // the same card at another price
+    line("0000000001", "000200", -2, -50.25, -30, 5);
+    line("0000000001", "000300", -1, -0.5, -0.25, 0);
+    line("0000000001", "000400", -4, -333.33, -200, 22);
+    line("0000000001", "000100", 1, 33.38, 20, 19);  // returned
+    row("DEP", d2, "0000000001", "000500", z.druh == 1 ? "002" : "003", 7, 700, 500, 19);
+    row("DEP", d2, "0000000003", "000100", z.druh == 1 ? "002" : "003", -2, -20, -10, 19);
+    line("0000000004", "000200", -1, -10, -6, 5);  // 10.50 finishes to 10
+    line("0000000004", "000200", -1, -1, -0.5, 0);
+    line("0000000005", "000100", -1, -100, -70, 19);
+    line("0000000005", "000600", -1, -100, -70, 7);  // no rate group
+    line("0000000006", "000100", -9, -900, -600, 19);
+    line("0000000007", "000100", -2, -12.25, -8, 19);
+  }
+  payment("0000000001", 500.0);
+  payment("0000000001", 107.35);
+  payment("0000000004", 10.0);
+  payment("0000000006", 1000.0);
+
+  const char* const kCastky[] = {"CelkemNC", "CelkemPC", "Zaklad22", "Zaklad05", "Zaklad00",
+                                 "Dan22",    "Dan05",    "HalVyr"};
+  for (const int typCen : {1, 2}) {
+    data.TypCenDph = typCen;
+    for (const Seznam& z : seznamy) {
+      SCOPED_TRACE(std::string(z.key) + " in price mode " + std::to_string(typCen));
+      db::Table hlavicky(data.database(), QString::fromLatin1(z.key));
+      mem::MemTable t(z.def());
+      QString chyba;
+      ui::Messages::clearRecorded();
+      ASSERT_TRUE(z.sber(data, hlavicky, t, d1, d31, &chyba)) << chyba.toStdString();
+      const QStringList zpravy = ui::Messages::texts();
+      ASSERT_EQ(zpravy.size(), 1) << zpravy.join('|').toStdString();
+      EXPECT_TRUE(zpravy[0].contains(QStringLiteral("0000000005")) &&
+                  zpravy[0].contains(QStringLiteral("Karta 000600/01")))
+          << zpravy[0].toStdString();
+      QStringList cisla;
+      for (t.first(); !t.eof(); t.next()) {
+        const QString cislo = t[QString::fromLatin1(z.cislo)].asString();
+        cisla << cislo;
+        SCOPED_TRACE(cislo.toStdString());
+        double v[8];
+        Zpravy nic;
+        ASSERT_TRUE(data.HlaHodPujc(cislo, z.druh, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7],
+                                    &nic));
+        for (int i = 0; i < 8; ++i)
+          EXPECT_EQ(text::roundHalfAway(t[QString::fromLatin1(kCastky[i])].asFloat(), 2),
+                    text::roundHalfAway(v[i], 2))
+              << kCastky[i];
+        if (z.druh == 5)
+          EXPECT_EQ(text::roundHalfAway(t["CelkemPlac"].asFloat(), 2),
+                    text::roundHalfAway(data.GetPlacenoFaktura(cislo), 2));
+      }
+      EXPECT_EQ(cisla, (QStringList{"0000000001", "0000000002", "0000000003", "0000000004",
+                                    "0000000005", "0000000007"}));
+    }
+  }
+  // Figures worked out by hand for the invoice of prices without VAT: the
+  // bases 100.15 + 40 - 33.38 + 333.33 = 440.10 at the standard rates,
+  // 50.25 at the reduced one, 0.5 at zero.
+  data.TypCenDph = 1;
+  mem::MemTable t(SesFakMemDef());
+  QString chyba;
+  ASSERT_TRUE(SberPrehleduFaktur(data, pujc.ffFakOdpro, t, d1, d31, &chyba));
+  t.first();
+  EXPECT_NEAR(t["Zaklad22"].asFloat(), 440.1, 1e-9);
+  EXPECT_NEAR(t["Zaklad05"].asFloat(), 50.25, 1e-9);
+  EXPECT_NEAR(t["Zaklad00"].asFloat(), 0.5, 1e-9);
+  EXPECT_NEAR(t["CelkemPlac"].asFloat(), 607.35, 1e-9);
+}
+
+// Invoices of quarter-crown prices at 19, 5 and 0 %: sums of binary
+// fractions whose rounding difference lies a hair off a half cent one way
+// or the other by the order of the additions. The list gives each the
+// figure of its rebuild from its lines, in both price modes.
+TEST_P(PrehledyStores, InvoicesWhoseFiguresLieOnHalfCentsKeepTheirRebuiltFigures) {
+  std::mt19937 rnd(20261217);
+  const double sazby[] = {19, 19, 19, 5, 0};
+  for (int i = 1; i <= 150; ++i) {
+    const QByteArray cislo = QByteArray::number(i).rightJustified(10, '0');
+    doc("FAO", cislo.constData(), d1);
+    for (int k = 0; k < 5; ++k) {
+      const double kus = -double(1 + rnd() % 20), cena = double(10 + rnd() % 5000) / 4;
+      const int karta = 1 + int(rnd() % 20000);
+      const QByteArray kav = QByteArray::number(karta).rightJustified(6, '0');
+      row("DEP", d1, cislo.constData(), kav.constData(), "004", kus, kus * cena, kus * cena * 0.7,
+          sazby[karta % 5]);
+    }
+  }
+  for (const int typCen : {1, 2}) {
+    data.TypCenDph = typCen;
+    mem::MemTable t(SesFakMemDef());
+    QString chyba;
+    ASSERT_TRUE(SberPrehleduFaktur(data, pujc.ffFakOdpro, t, d1, d31, &chyba)) << chyba.toStdString();
+    QStringList jinak;
+    for (t.first(); !t.eof(); t.next()) {
+      const QString cislo = t["Faktura"].asString();
+      double v[8];
+      Zpravy nic;
+      ASSERT_TRUE(data.HlaHodPujc(cislo, 5, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], &nic));
+      const char* const pole[] = {"CelkemNC", "CelkemPC", "Zaklad22", "Zaklad05",
+                                  "Zaklad00", "Dan22",    "Dan05",    "HalVyr"};
+      for (int k = 0; k < 8; ++k)
+        if (text::Format::money(t[QString::fromLatin1(pole[k])].asFloat()) != text::Format::money(v[k]))
+          jinak << cislo + QLatin1Char(' ') + QString::fromLatin1(pole[k]);
+    }
+    EXPECT_EQ(t.recordCount(), 150);
+    EXPECT_TRUE(jinak.isEmpty()) << "price mode " << typCen << ": " << jinak.join(", ").toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PrehledyStores, dbtest::StoreKinds(), dbtest::StoreKindName);

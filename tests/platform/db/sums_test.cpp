@@ -1,0 +1,282 @@
+// Sums over an index range by groups (Table::sumRange), on both stores:
+// each figure as a walk of the cursor over the same range adds it up.
+
+#include <QDate>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "dbfixture.h"
+#include "tests/support/ztracenatabulka.h"
+
+using db::Table;
+
+namespace {
+
+struct JrnRow {
+  const char* ext;
+  const char* pos;
+  const char* kav;
+  QDate dat;
+  QVariant kus;  // null: no quantity
+};
+
+void addJournal(Table& t, const std::vector<JrnRow>& rows) {
+  for (const JrnRow& r : rows) {
+    t.append();
+    t["JRN_EXT"] = r.ext;
+    t["JRN_POS"] = r.pos;
+    t["JRN_KAV"] = r.kav;
+    if (r.dat.isValid()) t["JRN_DAT"] = r.dat;
+    if (!r.kus.isNull()) t["JRN_KUS"] = r.kus;
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  }
+}
+
+// The groups as the cursor walks the range: the keys' texts, the rows and
+// the quantity of each.
+using Walked = std::map<QStringList, std::pair<qint64, double>>;
+
+Walked walk(Table& t, const QVariantList& from, const QVariantList& to, const QStringList& by,
+            const Table::Equal& equal) {
+  Walked w;
+  if (from.isEmpty() && to.isEmpty()) t.cancelRange();
+  else t.setRange(from, to);
+  for (t.first(); !t.eof(); t.next()) {
+    bool holds = true;
+    for (const auto& [f, v] : equal) holds = holds && t[f].value() == v;
+    if (!holds) continue;
+    QStringList k;
+    for (const QString& f : by) k << t[f].value().toString();
+    auto& g = w[k];
+    ++g.first;
+    g.second += t["JRN_KUS"].asFloat();
+  }
+  t.cancelRange();
+  return w;
+}
+
+Walked summed(const std::vector<Table::Group>& groups) {
+  Walked w;
+  for (const Table::Group& g : groups) {
+    QStringList k;
+    for (const QVariant& v : g.keys) k << v.toString();
+    EXPECT_FALSE(w.count(k)) << "group twice: " << k.join(QLatin1Char('/')).toStdString();
+    w[k] = {g.rows, g.sums.at(0)};
+  }
+  return w;
+}
+
+const std::vector<JrnRow> kJournal = {
+    {"0000001", "001", "A00001", QDate(2026, 1, 5), 3.5},
+    {"0000001", "001", "A00001", QDate(2026, 1, 6), -1.25},
+    {"0000001", "001", "A00002", QDate(2026, 1, 6), 10},
+    {"0000001", "002", "A00001", QDate(2026, 2, 1), 7},
+    {"0000002", "001", "A00001", QDate(2026, 2, 1), 0.1},
+    {"0000002", "001", "A00001", QDate(2026, 2, 1), 0.2},
+    {"0000003", "003", "A00003", QDate(2026, 3, 1), -4},
+    {"0000004", "001", "A00004", QDate(2026, 3, 2), 1},
+};
+
+}  // namespace
+
+// Ranges of the index (whole, a fixed prefix, a span of the first field, a
+// span below a fixed field, one past every row) grouped by one, two or no
+// fields: the same groups, rows and sums as a walk over the range, in the
+// order of the group fields.
+TEST_P(DbTest, SumsOverAnIndexRangeAreTheSumsOfAWalkOverIt) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  addJournal(t, kJournal);
+  struct Case {
+    const char* name;
+    QVariantList from, to;
+    QStringList by;
+    size_t groups;  // how many the rows make
+    Table::Equal equal = {};
+  };
+  const std::vector<Case> cases = {
+      {"whole table by document", {}, {}, {"JRN_EXT"}, 4},
+      {"one document by position and card", {"0000001"}, {"0000001"}, {"JRN_POS", "JRN_KAV"}, 3},
+      {"fixed prefix", {"0000001", "001"}, {"0000001", "001"}, {"JRN_KAV"}, 2},
+      {"span of documents", {"0000001"}, {"0000003"}, {"JRN_EXT", "JRN_KAV"}, 4},
+      {"span below a fixed field", {"0000001", "001"}, {"0000001", "002"}, {"JRN_POS"}, 2},
+      {"no group fields", {"0000002"}, {"0000004"}, {}, 1},
+      {"no rows", {"0000005"}, {"0000009"}, {"JRN_EXT"}, 0},
+      {"no rows, no group fields", {"0000005"}, {"0000009"}, {}, 0},
+      {"one position", {"0000001"}, {"0000004"}, {"JRN_EXT"}, 3, {{"JRN_POS", "001"}}},
+      {"one position and card", {}, {}, {"JRN_POS"}, 2, {{"JRN_KAV", "A00001"}}},
+      {"a position no row holds", {}, {}, {"JRN_EXT"}, 0, {{"JRN_POS", "007"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Table::Group> g = t.sumRange(c.from, c.to, c.by, {"JRN_KUS"}, c.equal);
+    EXPECT_EQ(g.size(), c.groups);
+    const Walked s = summed(g), w = walk(t, c.from, c.to, c.by, c.equal);
+    ASSERT_EQ(s.size(), w.size());
+    for (auto a = s.begin(), b = w.begin(); a != s.end(); ++a, ++b) {
+      EXPECT_EQ(a->first, b->first);
+      EXPECT_EQ(a->second.first, b->second.first);
+      EXPECT_NEAR(a->second.second, b->second.second, 1e-9);
+    }
+    // In the order of the group fields.
+    for (size_t i = 1; i < g.size(); ++i) {
+      QStringList p, q;
+      for (const QVariant& v : g[i - 1].keys) p << v.toString();
+      for (const QVariant& v : g[i].keys) q << v.toString();
+      EXPECT_LT(p, q);
+    }
+  }
+  // The cursor stays on its row, its range untouched.
+  t.setRange({"0000002"}, {"0000002"});
+  const qint64 row = t.rowId();
+  t.sumRange({"0000001"}, {"0000004"}, {"JRN_EXT"}, {"JRN_KUS"});
+  EXPECT_EQ(t.rowId(), row);
+  EXPECT_EQ(t.recordCount(), 2);
+}
+
+// An empty value is a group of its own and comes first; a row of no
+// quantity adds nothing, and a group of such rows sums to 0 with its rows
+// counted.
+TEST_P(DbTest, EmptyValuesMakeGroupsOfTheirOwnAndAddNothing) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  addJournal(t, {
+                    {"0000001", "001", "A00001", QDate(2026, 1, 5), 2},
+                    {"0000001", "001", "", QDate(), 5},
+                    {"0000001", "001", "", QDate(), QVariant()},
+                    {"0000001", "001", "A00002", QDate(), QVariant()},
+                    {"0000001", "001", "A00002", QDate(), QVariant()},
+                    {"0000001", "001", "A00001", QDate(2026, 1, 5), 0.5},
+                });
+  const auto byCard = t.sumRange({"0000001"}, {"0000001"}, {"JRN_KAV"}, {"JRN_KUS"});
+  ASSERT_EQ(byCard.size(), 3u);
+  EXPECT_EQ(byCard[0].keys, QVariantList{QString()});
+  EXPECT_EQ(byCard[0].rows, 2);
+  EXPECT_EQ(byCard[0].sums, std::vector<double>{5});
+  EXPECT_EQ(byCard[1].keys, QVariantList{QStringLiteral("A00001")});
+  EXPECT_EQ(byCard[1].sums, std::vector<double>{2.5});
+  EXPECT_EQ(byCard[2].rows, 2);
+  EXPECT_EQ(byCard[2].sums, std::vector<double>{0});
+
+  const auto byDate = t.sumRange({"0000001"}, {"0000001"}, {"JRN_DAT"}, {"JRN_KUS"});
+  ASSERT_EQ(byDate.size(), 2u);
+  EXPECT_TRUE(byDate[0].keys.at(0).isNull());
+  EXPECT_EQ(byDate[0].rows, 4);
+  EXPECT_EQ(byDate[0].sums, std::vector<double>{5});
+  EXPECT_EQ(byDate[1].keys.at(0).toDate(), QDate(2026, 1, 5));
+  EXPECT_EQ(byDate[1].sums, std::vector<double>{2.5});
+}
+
+// On a name index the range and the order of the groups are those of the
+// Czech collation (Č after C, CH after H, letter case not counting, equal
+// names by their bytes); each stored name is a group of its own.
+TEST_P(DbTest, SumsOverANameIndexFollowTheCzechOrder) {
+  Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  t.setIndex("NAC");
+  addItems(t, {{"000001", "Chata", 1},
+               {"000002", "Hrad", 2},
+               {"000003", "cihla", 4},
+               {"000004", "Cihla", 8},
+               {"000005", "Čep", 16},
+               {"000006", "Dub", 32},
+               {"000007", "Čep", 64},
+               {"000008", "Buk", 128}});
+  struct Case {
+    QVariantList from, to;
+    QStringList names;
+    std::vector<double> sums;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}, {"Buk", "Cihla", "cihla", "Čep", "Dub", "Hrad", "Chata"}, {128, 8, 4, 80, 32, 2, 1}},
+      {{"c"}, {"Dub"}, {"Cihla", "cihla", "Čep", "Dub"}, {8, 4, 80, 32}},
+      {{"Hrad"}, {"Chata"}, {"Hrad", "Chata"}, {2, 1}},
+      {{"Chatb"}, {"Z"}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names.join(QLatin1Char(',')).toStdString());
+    QStringList names;
+    std::vector<double> sums;
+    for (const Table::Group& g : t.sumRange(c.from, c.to, {"ITM_NAC"}, {"ITM_MAJ"})) {
+      names << g.keys.at(0).toString();
+      sums.push_back(g.sums.at(0));
+    }
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(sums, c.sums);
+  }
+}
+
+// The sums see the rows the program's own open transaction wrote.
+TEST_P(DbTest, SumsInsideATransactionSeeItsWrites) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  addJournal(t, kJournal);
+  db::Transaction tx(*db);
+  ASSERT_TRUE(tx.ok()) << db->lastError().toStdString();
+  ASSERT_TRUE(t.findKey({"0000002"}));
+  t.edit();
+  t["JRN_KUS"] = 100.0;
+  ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  addJournal(t, {{"0000002", "009", "A00009", QDate(2026, 4, 1), 1000}});
+  const auto g = t.sumRange({"0000002"}, {"0000002"}, {}, {"JRN_KUS"});
+  ASSERT_EQ(g.size(), 1u);
+  EXPECT_EQ(g[0].rows, 3);
+  EXPECT_NEAR(g[0].sums.at(0), 1100.2, 1e-9);
+}
+
+// What cannot be summed, and a table that cannot be read, raise an error
+// with the reason; none of them gives a figure.
+TEST_P(DbTest, SumsThatCannotBeComputedRaiseTheirReason) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  addJournal(t, kJournal);
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"no such field", [&] { t.sumRange({}, {}, {"JRN_XYZ"}, {"JRN_KUS"}); }, "JRN_XYZ"},
+      {"a text summed", [&] { t.sumRange({}, {}, {}, {"JRN_KAV"}); }, "nelze sčítat"},
+      {"bounds that differ before their last field",
+       [&] { t.sumRange({"0000001", "001"}, {"0000002", "001"}, {}, {"JRN_KUS"}); },
+       "neomezuje"},
+      {"a filter",
+       [&] {
+         t.setFilter([](db::Dataset& d) { return d["JRN_KUS"].asFloat() > 0; });
+         struct Off {
+           Table& t;
+           ~Off() { t.setFilter({}); }
+         } off{t};
+         t.sumRange({}, {}, {}, {"JRN_KUS"});
+       },
+       "filtr"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.run();
+      ADD_FAILURE() << "summed";
+    } catch (const db::Error& e) {
+      EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << e.message().toStdString();
+    }
+  }
+  // The table taken away under the program.
+  const QString name = db->physicalName("JRN");
+  if (server())
+    ASSERT_TRUE(dbtest::serverExec(spec(), spec().database,
+                                   QStringLiteral("DROP TABLE \"%1\"").arg(name.toLower())));
+  else ZtratTabulku(*db, dir.path(), QStringLiteral("JRN"));
+  try {
+    const auto g = t.sumRange({"0000001"}, {"0000004"}, {"JRN_EXT"}, {"JRN_KUS"});
+    ADD_FAILURE() << "summed " << g.size() << " groups of a table that is gone";
+  } catch (const db::Error& e) {
+    EXPECT_FALSE(e.message().trimmed().isEmpty());
+    EXPECT_FALSE(dbtest::holdsStatement(e.message())) << e.message().toStdString();
+  }
+}
