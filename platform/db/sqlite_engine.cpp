@@ -115,6 +115,34 @@ class SqliteBlock final : public StampedBlock {
     }
   }
 
+  // As value() reads them.
+  bool number(int row, int col, double& out) const override {
+    const Cell* c = cell(row, col);
+    if (!c || c->kind == Cell::Null) return false;
+    switch (types_[size_t(col)]) {
+      case FieldType::Float: out = c->d; return true;
+      case FieldType::SmallInt:
+      case FieldType::Integer:
+      case FieldType::AutoInc: out = double(int(c->i)); return true;
+      default: return false;
+    }
+  }
+  bool date(int row, int col, QDate& out) const override {
+    const Cell* c = cell(row, col);
+    if (!c || c->kind == Cell::Null || types_[size_t(col)] != FieldType::Date) return false;
+    out = QDate::fromJulianDay(c->i);
+    return true;
+  }
+  bool text(int row, int col, QString& into) const override {
+    const Cell* c = cell(row, col);
+    if (!c) return false;
+    const FieldType t = types_[size_t(col)];
+    if (t != FieldType::Text && t != FieldType::Memo) return false;
+    if (c->kind == Cell::Null) into = QString();
+    else utf8Into(into, m_.bytes.data() + c->s.off, qsizetype(c->s.len));
+    return true;
+  }
+
   // Copies the row the statement stands on (identity in column 0). Each
   // column's value is taken once and read by its type (the statement is
   // used by this thread only).
@@ -161,6 +189,16 @@ class SqliteBlock final : public StampedBlock {
     c.s.len = quint32(n);
     if (n > 0) m_.bytes.append(p, size_t(n));
   }
+  // The cell of stored column col of row (col put on the columns read),
+  // none when the column was not read.
+  const Cell* cell(int row, int& col) const {
+    if (columns_) {
+      col = columns_->pos[size_t(col)];
+      if (col < 0) return nullptr;
+    }
+    return &m_.cells[size_t(row) * types_.size() + size_t(col)];
+  }
+
   std::shared_ptr<const std::vector<FieldType>> typesOf_;
   const std::vector<FieldType>& types_;
   std::shared_ptr<const ColumnSet> columns_;  // the columns read, when not every one
