@@ -1,11 +1,14 @@
 #include "tests/platform/db/pgstore.h"
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <atomic>
 
+#include "platform/db/collation.h"
 #include "platform/db/postgres_engine.h"
 
 namespace dbtest {
@@ -54,6 +57,24 @@ bool ServerStore::create(QString* err) {
 
 ServerStore::~ServerStore() {
   if (made_) db::dropServerStore(spec_, nullptr);
+}
+
+bool embeddedExec(const QString& file, const QString& sql) {
+  sqlite3* raw = nullptr;
+  if (sqlite3_open(file.toUtf8().constData(), &raw) != SQLITE_OK) {
+    sqlite3_close(raw);
+    ADD_FAILURE() << "cannot open " << file.toStdString();
+    return false;
+  }
+  sqlite3_busy_timeout(raw, 10000);
+  sqlite3_create_collation_v2(raw, db::kCzechCollationName, SQLITE_UTF8, nullptr,
+                              db::czechCollateSqlite, nullptr);
+  char* why = nullptr;
+  const bool ok = sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, &why) == SQLITE_OK;
+  if (!ok) ADD_FAILURE() << (why ? why : "") << ": " << sql.toStdString();
+  sqlite3_free(why);
+  sqlite3_close(raw);
+  return ok;
 }
 
 }  // namespace dbtest
