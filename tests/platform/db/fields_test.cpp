@@ -78,7 +78,10 @@ class NamedFieldsTest : public DbTest {
   // Runs a statement on the store behind the program's back.
   bool behind(const QString& sql) {
     if (server()) return dbtest::serverExec(spec(), spec().database, sql);
-    return dbtest::embeddedExec(QDir(dir.path()).filePath("dravix.db"), sql);
+    QString why;
+    const bool ok = dbtest::embeddedExec(QDir(dir.path()).filePath("dravix.db"), sql, &why);
+    if (!ok) ADD_FAILURE() << why.toStdString() << ": " << sql.toStdString();
+    return ok;
   }
   QString stored(const QString& name) const { return server() ? name.toLower() : name; }
 

@@ -117,7 +117,10 @@ class MessagesTest : public DbTest {
   // connection of its own.
   bool behind(const QString& sql) {
     if (server()) return onServer(spec(), spec().database, sql);
-    return dbtest::embeddedExec(QDir(dir.path()).filePath("dravix.db"), sql);
+    QString why;
+    const bool ok = dbtest::embeddedExec(QDir(dir.path()).filePath("dravix.db"), sql, &why);
+    if (!ok) ADD_FAILURE() << why.toStdString() << ": " << sql.toStdString();
+    return ok;
   }
   // A table's or index's name as the engine keeps it.
   QString stored(const QString& name) const { return server() ? name.toLower() : name; }
