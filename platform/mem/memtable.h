@@ -141,6 +141,9 @@ class MemTable : public db::Dataset {
   bool lessRows(const Index& ix, const Row* a, const Row* b) const;
   bool before(const Row* a, const Row* b) const;  // in the current order
   void sortRows(const Index& ix, std::vector<Row*>& rows) const;
+  struct SortColumn;
+  bool sortPacked(const Index& ix, const std::vector<SortColumn>& cols,
+                  std::vector<Row*>& rows) const;
   void rebuild(Index& ix);
   Index* current() { return cur_ >= 0 ? &indexes_[size_t(cur_)] : nullptr; }
   const Index* current() const { return cur_ >= 0 ? &indexes_[size_t(cur_)] : nullptr; }

@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "platform/db/collation.h"
@@ -456,6 +457,58 @@ TEST(MemTableFill, OrdersOfKeysOfEveryKindMatchValueByValueOrder) {
     for (const QVariantList& r : want) expected << r[0].toString();
     t.setIndex(index);
     EXPECT_EQ(column(t, "POR"), expected) << index.toStdString();
+  }
+}
+
+// Keys whose values lie too far apart to be packed together (whole numbers
+// at both ends of their range, dates centuries apart) order as the values
+// do, and so do keys that pack, descending and with empty values.
+TEST(MemTableFill, WideAndNarrowWholeNumberKeysOrderAsTheirValues) {
+  const db::TableDef def = db::TableBuilder("WID")
+                               .fixed("WID0000")
+                               .integer("POR")
+                               .integer("CIS")
+                               .date("DAT")
+                               .integer("CI2")
+                               .index("W", {"CIS", db::desc("DAT"), "CI2", "POR"})
+                               .index("D", {db::desc("DAT"), db::desc("CIS")});
+  MemTable t(def);
+  t.open();
+  const QVariant values[] = {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0, -1,
+                             QVariant()};
+  const QVariant dates[] = {QDate(1, 1, 1), QDate(9999, 12, 31), QDate(2026, 3, 1), QVariant()};
+  QRandomGenerator rng(5);
+  for (int i = 0; i < 120; ++i)
+    ASSERT_TRUE(t.appendRow({i, values[rng.bounded(5)], dates[rng.bounded(4)], values[rng.bounded(5)]}))
+        << t.lastError().toStdString();
+  t.setIndex("");
+  std::vector<QVariantList> rows;
+  for (t.first(); !t.eof(); t.next()) rows.push_back(t.rowValues(t.recNo()));
+  const int cis = t.fieldIndex("CIS"), dat = t.fieldIndex("DAT"), ci2 = t.fieldIndex("CI2");
+  struct Order {
+    const char* index;
+    std::function<bool(const QVariantList&, const QVariantList&)> less;
+  };
+  using C = db::Collation;
+  const Order orders[] = {
+      {"W", [&](const QVariantList& a, const QVariantList& b) {
+         if (int r = db::compareValues(a[cis], b[cis], FieldType::Integer, C::Binary)) return r < 0;
+         if (int r = db::compareValues(a[dat], b[dat], FieldType::Date, C::Binary)) return r > 0;
+         if (int r = db::compareValues(a[ci2], b[ci2], FieldType::Integer, C::Binary)) return r < 0;
+         return a[0].toInt() < b[0].toInt();
+       }},
+      {"D", [&](const QVariantList& a, const QVariantList& b) {
+         if (int r = db::compareValues(a[dat], b[dat], FieldType::Date, C::Binary)) return r > 0;
+         return db::compareValues(a[cis], b[cis], FieldType::Integer, C::Binary) > 0;
+       }},
+  };
+  for (const Order& o : orders) {
+    std::vector<QVariantList> want = rows;
+    std::stable_sort(want.begin(), want.end(), o.less);
+    QStringList expected;
+    for (const QVariantList& r : want) expected << r[0].toString();
+    t.setIndex(o.index);
+    EXPECT_EQ(column(t, "POR"), expected) << o.index;
   }
 }
 
