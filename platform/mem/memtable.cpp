@@ -888,6 +888,61 @@ bool MemTable::appendRow(const QVariantList& values) {
   return true;
 }
 
+namespace {
+// Whether a value stands in its field's own form, as Dataset::coerce leaves
+// it unchanged.
+bool inOwnForm(const FieldDef& f, const QVariant& v) {
+  const int id = v.typeId();
+  switch (f.type) {
+    case FieldType::Text:
+      return id == QMetaType::QString &&
+             (f.size <= 0 || static_cast<const QString*>(v.constData())->size() <= f.size);
+    case FieldType::Memo: return id == QMetaType::QString;
+    case FieldType::Float: return id == QMetaType::Double;
+    case FieldType::Integer:
+    case FieldType::AutoInc: return id == QMetaType::Int;
+    case FieldType::Boolean: return id == QMetaType::Bool;
+    case FieldType::Date: return id == QMetaType::QDate;
+    default: return false;
+  }
+}
+}  // namespace
+
+bool MemTable::appendRowTaking(QVariantList& values) {
+  if (afterInsert_ || beforePost_ || calc_ || state_ != State::Browse ||
+      values.size() != qsizetype(fields_.size())) {
+    const bool ok = appendRow(values);
+    values = QVariantList(qsizetype(fields_.size()));
+    return ok;
+  }
+  requireActive();
+  lastError_.clear();
+  try {
+    QVariant* given = values.data();
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      const FieldDef& f = fields_[i];
+      QVariant& v = given[i];
+      if (!v.isValid()) {
+        if (f.type == FieldType::Text || f.type == FieldType::Memo) v = QString();
+      } else if (!inOwnForm(f, v)) {
+        v = Dataset::coerce(f, v);
+      }
+    }
+  } catch (const Error& e) {
+    values.fill(QVariant());
+    return fail(e.message());
+  }
+  Row* r = takeRow();
+  r->vals.swap(values);  // values now holds the row's former (empty) ones
+  if (!admit(r->vals, nullptr)) {
+    giveBack(r);
+    return false;
+  }
+  insertRow(r);
+  notifyChanged();
+  return true;
+}
+
 bool MemTable::appendStepwise(const QVariantList& values) {
   beginInsert();
   const qsizetype n = std::min(values.size(), qsizetype(fields_.size()));

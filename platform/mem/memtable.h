@@ -69,6 +69,11 @@ class MemTable : public db::Dataset {
   // lastError() when refused; the table is then in browse state and
   // unchanged.
   bool appendRow(const QVariantList& values);
+  // The same, the row taking the values over instead of copying them:
+  // afterwards values holds as many empty values as the table has fields,
+  // to be filled for the next row (a table filled row by row from one list
+  // allocates and copies no value of its own).
+  bool appendRowTaking(QVariantList& values);
   void cancel() override;
   bool remove() override;
 

@@ -619,6 +619,59 @@ TEST(MemTableFill, RowsInOneStepWithoutHooksAreTheRowsOfAppendAndPost) {
   same();
 }
 
+// A row that takes its values over is the row appendRow makes of them (in
+// the field's form, texts cut, empty ones as a new row has them), whether
+// its values come in their form or not; the list comes back as empty
+// values for every field, and a refused row changes nothing. A table with
+// a hook takes it through its insert buffer, the same row.
+TEST(MemTableFill, RowsTakingTheirValuesAreTheRowsOfAppendRow) {
+  auto def = [] {
+    return db::TableBuilder("TAK")
+        .fixed("TAK")
+        .autoinc("POR")
+        .text("KOD", 4)
+        .text("NAZ", 10)
+        .flt("KUS")
+        .date("DAT")
+        .boolean("MAN")
+        .index("KOD", {"KOD"}, true);
+  };
+  const std::vector<QVariantList> rows = {
+      {QVariant(), "K1", "Chata", 2.5, QDate(2026, 3, 1), true},
+      {QVariant(), "K2", QVariant(), 3, QVariant(), QVariant()},  // int into a number field
+      {QVariant(), "K3", "Příliš dlouhý název", QVariant(), QDate(2026, 1, 9), false},
+      {41, "K4", "Cihla", -0.5, QVariant(), QVariant()},
+      {QVariant(), "K5", QString(), QVariant(), QVariant(), QVariant()},
+  };
+  for (const bool hooked : {false, true}) {
+    MemTable copied(def()), taking(def());
+    copied.open();
+    taking.open();
+    if (hooked) taking.setAfterInsert([](db::Dataset&) {});
+    QVariantList v;
+    for (const QVariantList& r : rows) {
+      ASSERT_TRUE(copied.appendRow(r)) << copied.lastError().toStdString();
+      v = r;
+      ASSERT_TRUE(taking.appendRowTaking(v)) << taking.lastError().toStdString();
+      EXPECT_EQ(taking.rowValues(taking.recNo()), copied.rowValues(copied.recNo())) << hooked;
+      ASSERT_EQ(v.size(), 6);
+      for (const QVariant& left : v) EXPECT_FALSE(left.isValid()) << hooked;
+    }
+    for (const QVariantList& bad : {QVariantList{QVariant(), "K1", "Znovu", 1.0, QVariant(), QVariant()},
+                                    QVariantList{QVariant(), "K9", "X", qInf(), QVariant(), QVariant()},
+                                    QVariantList{QVariant(), "K9", "X", "neni", QVariant(), QVariant()}}) {
+      v = bad;
+      EXPECT_FALSE(taking.appendRowTaking(v)) << hooked;
+      EXPECT_FALSE(taking.lastError().isEmpty());
+      EXPECT_EQ(taking.recordCount(), qint64(rows.size()));
+      EXPECT_EQ(v.size(), 6);
+    }
+    taking.setIndex("KOD");
+    copied.setIndex("KOD");
+    for (qint64 i = 0; i < qint64(rows.size()); ++i) EXPECT_EQ(taking.rowValues(i), copied.rowValues(i));
+  }
+}
+
 // An index over a calculated text field whose values are numbers orders
 // them as their texts, as the stored tables would.
 TEST(MemTableFill, IndexOverTextsHeldAsNumbers) {
