@@ -229,7 +229,11 @@ void FlowLineEdit::focusInEvent(QFocusEvent* e) {
   if (!passOn_ || focusBouncing()) return;
   passOn_ = false;
   // Filled in by the window: on to the next field, as the user's Enter would.
-  if (e->reason() != Qt::TabFocusReason) return;
+  // Also when the field had been reached already as a list opened over the
+  // window (the field before it opened it as it was left): the field gets
+  // the keyboard back as the window becomes active again.
+  const Qt::FocusReason r = e->reason();
+  if (r != Qt::TabFocusReason && r != Qt::ActiveWindowFocusReason) return;
   if (tabExitFlag_) leftByTab_ = true;
   focusNextChild();
 }

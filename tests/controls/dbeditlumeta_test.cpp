@@ -294,6 +294,48 @@ INSTANTIATE_TEST_SUITE_P(
                       WhenCase{TWhenValid::zwvWhenChange, true, true, true},
                       WhenCase{TWhenValid::zwvNone, true, true, false}));
 
+// A field the window fills in and sets to be passed by: reached by Tab it
+// passes the focus on at once; when it had the focus already as a list
+// opened over the window (the list the field before it opened as it was
+// left), it passes on as the window gets the keyboard back. Reached
+// backwards or by the mouse it stays.
+TEST_F(DbEditTest, AFieldFilledInByTheWindowIsPassedByOnTheWayForward) {
+  KeyWindow win;
+  auto* a = win.add<TEditLumeta>();
+  auto* b = win.add<TEditLumeta>();
+  auto* c = win.add<TEditLumeta>();
+  win.showWith(a);
+
+  b->passOnWhenReached(true);
+  QTest::keyClick(a, Qt::Key_Tab);
+  EXPECT_TRUE(c->hasFocus()) << "reached by Tab";
+
+  QTest::keyClick(c, Qt::Key_Backtab);
+  QTest::keyClick(b, Qt::Key_Backtab);
+  ASSERT_TRUE(a->hasFocus());
+  QTest::keyClick(a, Qt::Key_Tab);
+  ASSERT_TRUE(b->hasFocus()) << "passed by once only";
+
+  QWidget list;
+  list.show();
+  list.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+  b->passOnWhenReached(true);
+  list.close();
+  win.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
+  QApplication::processEvents();
+  EXPECT_TRUE(c->hasFocus()) << "the keyboard back after the list";
+
+  b->passOnWhenReached(true);
+  QTest::keyClick(c, Qt::Key_Backtab);
+  EXPECT_TRUE(b->hasFocus()) << "reached backwards";
+  c->setFocus(Qt::OtherFocusReason);
+  b->passOnWhenReached(true);
+  QTest::mouseClick(b, Qt::LeftButton);
+  EXPECT_TRUE(b->hasFocus()) << "reached by the mouse";
+}
+
 TEST_F(DbEditTest, EnterMovesOnlyWhenSwitchedOn) {
   bind("KOD");
   start();
