@@ -11,6 +11,7 @@
 #include <exception>
 #include <memory>
 
+#include "catalogs/editor_casti.h"
 #include "catalogs/odb_kod.h"
 #include "controls/dbeditlumeta.h"
 #include "core/tdata.h"
@@ -114,6 +115,9 @@ TDokladInventura::TDokladInventura(bool novy, QWidget* prehled)
   setTabOrder(DBEditLumeta2, DBGrid1);
 
   addKey(Qt::Key_Escape, [this] { setModalResult(ui::mrCancel); });
+  // A new stocktaking closed before its first line leaves nothing: what was
+  // typed into its header is asked for first.
+  HlidejDoklad(this, [this] { return !DokladUlozen; });
   setFixedSize(sizeHint().expandedTo(QSize(760, 460)));
   PovolTlacitka(true);
   if (novy) DBEditLumeta1->setFocus();

@@ -16,10 +16,19 @@ bool FieldRef::isNull() const {
   return !v.isValid() || v.isNull();
 }
 
-QString FieldRef::asString() const {
-  QVariant v = value();
+QString FieldRef::asString() const { return ds_->stringValue(index_); }
+double FieldRef::asFloat() const { return ds_->floatValue(index_); }
+
+QString Dataset::stringValue(int field) const {
+  const QVariant v = value(field);  // a field not there raises here
+  return stringOf(fieldDefs()[size_t(field)], v);
+}
+double Dataset::floatValue(int field) const { return floatOf(value(field)); }
+QDate Dataset::dateValue(int field) const { return dateOf(value(field)); }
+
+QString Dataset::stringOf(const FieldDef& f, const QVariant& v) {
   if (!v.isValid() || v.isNull()) return QString();
-  switch (def().type) {
+  switch (f.type) {
     case FieldType::Date: return text::Format::formatDate(v.toDate());
     case FieldType::Time: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
     case FieldType::DateTime: return text::Format::formatDateTime(v.toDateTime());
@@ -29,8 +38,7 @@ QString FieldRef::asString() const {
   }
 }
 
-double FieldRef::asFloat() const {
-  QVariant v = value();
+double Dataset::floatOf(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return 0.0;
   if (v.typeId() == QMetaType::QString) return text::Format::strToFloatDef(v.toString(), 0.0);
   if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1.0 : 0.0;
@@ -59,8 +67,8 @@ bool FieldRef::asBoolean() const {
   return v.toBool();
 }
 
-QDate FieldRef::asDate() const {
-  QVariant v = value();
+QDate FieldRef::asDate() const { return ds_->dateValue(index_); }
+QDate Dataset::dateOf(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return QDate();
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
   if (v.typeId() == QMetaType::QString) return text::Format::parseDate(v.toString());
@@ -138,6 +146,20 @@ Dataset::~Dataset() {
 }
 
 int Dataset::fieldIndex(const QString& name) const {
+  const auto& f = fieldDefs();
+  TextSlot& slot = nameSlots_[(reinterpret_cast<quintptr>(name.constData()) >> 3) & 63];
+  if (slot.chars == name.constData() && slot.index >= 0 && slot.index < int(f.size()) &&
+      f[size_t(slot.index)].name == name)
+    return slot.index;
+  const int i = lookUpName(name);
+  if (i >= 0 && f[size_t(i)].name == name) {
+    slot.chars = name.constData();
+    slot.index = i;
+  }
+  return i;
+}
+
+int Dataset::lookUpName(const QString& name) const {
   const auto& f = fieldDefs();
   auto it = nameCache_.constFind(name);
   if (it != nameCache_.constEnd() && it.value() < int(f.size()) &&

@@ -181,6 +181,14 @@ class Dataset {
   // Row values (current row, or the edit buffer in edit/insert state)
   virtual QVariant value(int field) const = 0;
   virtual void setValue(int field, const QVariant& v) = 0;
+  // A field read as FieldRef's asString(), asFloat() and asDate() read it
+  // (from value(); a dataset may read its rows without a QVariant between).
+  virtual QString stringValue(int field) const;
+  virtual double floatValue(int field) const;
+  virtual QDate dateValue(int field) const;
+  static QString stringOf(const FieldDef& f, const QVariant& v);
+  static double floatOf(const QVariant& v);
+  static QDate dateOf(const QVariant& v);
 
   // Observers
   void addObserver(DatasetObserver* o);
@@ -225,6 +233,15 @@ class Dataset {
   };
   mutable LiteralSlot literals_[64];
   int literalIndex(const char* name) const;  // throws Error for an unknown name
+  int lookUpName(const QString& name) const;  // fieldIndex without the guess
+  // Names given as texts, by the address of their characters (a name
+  // written in the code keeps its address): a guess, always checked
+  // against the field's name, that spares hashing the name.
+  struct TextSlot {
+    const QChar* chars = nullptr;
+    int index = -1;
+  };
+  mutable TextSlot nameSlots_[64];
 
   virtual void filterChanged() {}
 };

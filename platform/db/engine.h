@@ -3,6 +3,7 @@
 // to an engine in terms of conditions and orders on the stored columns of a
 // declared table; each engine turns them into its own statements.
 
+#include <QDate>
 #include <QSet>
 #include <QString>
 #include <QVariantList>
@@ -79,6 +80,15 @@ class RowBlock {
   // Stored column col of row, as a value of its field's type reads (an
   // empty text is "", another empty value is null).
   virtual QVariant value(int row, int col) const = 0;
+  // The same value for a caller that wants a number, a date or a text,
+  // without a QVariant between: true when the column holds one (out set),
+  // false when the caller has to read value() (an empty value, another
+  // type, a column not read).
+  virtual bool number(int row, int col, double& out) const;
+  virtual bool date(int row, int col, QDate& out) const;
+  // A text column's value put into `into`, whose memory is used again when
+  // no one else holds it (what value() gives, as a text).
+  virtual bool text(int row, int col, QString& into) const;
 };
 using BlockPtr = std::shared_ptr<const RowBlock>;
 
@@ -129,6 +139,14 @@ class Engine {
   // by the database and written back into vals. id receives the row identity.
   virtual bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
                       QString* err) = 0;
+  // The row insert() has just written as a block that reads as vals, where
+  // the engine knows it is the row as stored (then a later edit need not
+  // read it back); null otherwise.
+  virtual BlockPtr insertedRow(const TableDef& def, const QString& name, qint64 id,
+                               const QVariantList& vals) {
+    (void)def, (void)name, (void)id, (void)vals;
+    return nullptr;
+  }
   // Writes the stored columns listed in `columns` (not empty; positions in
   // vals, which holds one value per stored column) of row id, and gives the
   // row as it stands after the write in `row` (one row). On entry `row` may
@@ -199,5 +217,10 @@ int compareValues(const QVariant& a, const QVariant& b, FieldType t, Collation c
 // Two texts of a text column in that order (what compareValues does with
 // the texts that two values hold).
 int compareTexts(QStringView a, QStringView b, Collation c);
+
+// UTF-8 bytes as a text in `into` (the text QString::fromUtf8 makes of
+// them): a text of one row after another in the same memory, as long as
+// no one else holds it and it is large enough.
+void utf8Into(QString& into, const char* p, qsizetype n);
 
 }  // namespace db

@@ -438,8 +438,65 @@ class PgBlock final : public RowBlock {
     }
     return decode(r_.get(), row, col + 1, oids_[size_t(col)], (*types_)[size_t(col)]);
   }
+  // As decode() reads them, for the types the server sends for them.
+  bool number(int row, int col, double& out) const override {
+    if (!at(row, col)) return false;
+    const char* p = PQgetvalue(r_.get(), row, col + 1);
+    switch ((*types_)[size_t(col)]) {
+      case FieldType::Float:
+        if (oids_[size_t(col)] != kFloat8) return false;
+        {
+          const quint64 bits = readBe<quint64>(p);
+          std::memcpy(&out, &bits, sizeof out);
+        }
+        return true;
+      case FieldType::SmallInt:
+        if (oids_[size_t(col)] != kInt2) return false;
+        out = double(readBe<qint16>(p));
+        return true;
+      case FieldType::Integer:
+      case FieldType::AutoInc:
+        if (oids_[size_t(col)] != kInt4) return false;
+        out = double(readBe<qint32>(p));
+        return true;
+      default: return false;
+    }
+  }
+  bool date(int row, int col, QDate& out) const override {
+    if (!at(row, col) || (*types_)[size_t(col)] != FieldType::Date || oids_[size_t(col)] != kDate)
+      return false;
+    const qint32 d = readBe<qint32>(PQgetvalue(r_.get(), row, col + 1));
+    if (d == std::numeric_limits<qint32>::max() || d == std::numeric_limits<qint32>::min()) out = QDate();
+    else out = QDate::fromJulianDay(d + kEpochJd);
+    return true;
+  }
+  bool text(int row, int col, QString& into) const override {
+    if (columns_) {
+      col = columns_->pos[size_t(col)];
+      if (col < 0) return false;
+    }
+    const FieldType t = (*types_)[size_t(col)];
+    if (t != FieldType::Text && t != FieldType::Memo) return false;
+    if (PQgetisnull(r_.get(), row, col + 1)) {
+      into = QString();
+      return true;
+    }
+    if (oids_[size_t(col)] != kText) return false;
+    utf8Into(into, PQgetvalue(r_.get(), row, col + 1), PQgetlength(r_.get(), row, col + 1));
+    return true;
+  }
 
  private:
+  // Puts col on the column of the result (without the identity) and tells
+  // whether it was read and holds a value.
+  bool at(int row, int& col) const {
+    if (columns_) {
+      col = columns_->pos[size_t(col)];
+      if (col < 0) return false;
+    }
+    return !PQgetisnull(r_.get(), row, col + 1);
+  }
+
   Res r_;
   std::shared_ptr<const std::vector<FieldType>> types_;
   std::shared_ptr<const ColumnSet> columns_;  // the columns read, when not every one

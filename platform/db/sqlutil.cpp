@@ -331,6 +331,24 @@ bool Engine::rowGone(QString* err) {
   return false;
 }
 
+bool RowBlock::number(int, int, double&) const { return false; }
+bool RowBlock::date(int, int, QDate&) const { return false; }
+bool RowBlock::text(int, int, QString&) const { return false; }
+
+void utf8Into(QString& into, const char* p, qsizetype n) {
+  if (n > 0 && into.isDetached() && into.capacity() >= n) {
+    qsizetype i = 0;
+    while (i < n && uchar(p[i]) < 0x80) ++i;
+    if (i == n) {  // plain ASCII: one unit per byte
+      into.resize(n);
+      char16_t* d = reinterpret_cast<char16_t*>(into.data());
+      for (i = 0; i < n; ++i) d[i] = char16_t(uchar(p[i]));
+      return;
+    }
+  }
+  into = QString::fromUtf8(p, n);
+}
+
 bool Engine::selectEach(const std::vector<const Select*>& s, std::vector<BlockPtr>& out,
                         QString* err) {
   out.assign(s.size(), BlockPtr());

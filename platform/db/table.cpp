@@ -132,7 +132,7 @@ void Table::buildColumns() {
     if (!def_->fields[i].isStored()) derivedFields_.push_back(int(i));
   derived_ = !derivedFields_.empty();
   curValues_.assign(def_->fields.size(), QVariant());
-  curConverted_.clear();
+  curStamp_.assign(def_->fields.size(), 0);
   buildReadSet();
 }
 
@@ -590,18 +590,75 @@ QVariant Table::value(int field) const {
     FieldType t = def_->fields[size_t(field)].type;
     return t == FieldType::Text || t == FieldType::Memo ? QVariant(QString()) : QVariant();
   }
-  // A field is converted once per row, however often it is read.
+  return currentValue(field);
+}
+
+// A field is converted once per row, however often it is read.
+const QVariant& Table::currentValue(int field) const {
   QVariant& v = curValues_[size_t(field)];
-  if (!v.isValid()) {
-    v = get(cur_, field);
-    if (v.isValid()) curConverted_.push_back(field);
+  if (curStamp_[size_t(field)] == rowStamp_) return v;
+  const int col = colOf_[size_t(field)];
+  bool done = false;
+  if (cur_.block && col >= 0) {
+    const FieldType t = def_->fields[size_t(field)].type;
+    if (t == FieldType::Text || t == FieldType::Memo) {
+      if (v.typeId() != QMetaType::QString) v = QVariant(QString());
+      done = cur_.block->text(cur_.at, col, *static_cast<QString*>(v.data()));
+    }
   }
+  if (!done) v = get(cur_, field);
+  curStamp_[size_t(field)] = rowStamp_;
   return v;
 }
 
 void Table::forgetCurrentValues() const {
-  for (int f : curConverted_) curValues_[size_t(f)] = QVariant();
-  curConverted_.clear();
+  if (++rowStamp_ == 0) {  // the stamps went round: none may match a new row by chance
+    std::fill(curStamp_.begin(), curStamp_.end(), 0);
+    rowStamp_ = 1;
+  }
+}
+
+// The stored column of a field read from the current row's block, or -1
+// when the read goes through value() (a row being computed or filtered,
+// the edit buffer, no row, a derived field, a field not read).
+int Table::storedColumnOfCurrent(int field) const {
+  if (field < 0 || field >= int(colOf_.size()) || view_ || !cur_.block || cur_.id < 0 ||
+      state_ == State::Edit || state_ == State::Insert)
+    return -1;
+  if (!fieldRead_.empty() && !fieldRead_[size_t(field)]) return -1;
+  return colOf_[size_t(field)];
+}
+
+QString Table::stringValue(int field) const {
+  if (storedColumnOfCurrent(field) >= 0) {
+    const FieldType t = def_->fields[size_t(field)].type;
+    if (t == FieldType::Text || t == FieldType::Memo) {
+      const QVariant& v = currentValue(field);
+      if (v.typeId() == QMetaType::QString) return *static_cast<const QString*>(v.constData());
+      return stringOf(def_->fields[size_t(field)], v);
+    }
+  }
+  return Dataset::stringValue(field);
+}
+
+// A number or a date goes from the row as read to the caller: converting
+// it costs less than looking for it in the slots.
+double Table::floatValue(int field) const {
+  const int col = storedColumnOfCurrent(field);
+  if (col >= 0 && curStamp_[size_t(field)] != rowStamp_) {
+    double d;
+    if (cur_.block->number(cur_.at, col, d)) return d;
+  }
+  return Dataset::floatValue(field);
+}
+
+QDate Table::dateValue(int field) const {
+  const int col = storedColumnOfCurrent(field);
+  if (col >= 0 && curStamp_[size_t(field)] != rowStamp_) {
+    QDate d;
+    if (cur_.block->date(cur_.at, col, d)) return d;
+  }
+  return Dataset::dateValue(field);
 }
 
 void Table::setValue(int field, const QVariant& v) {
@@ -1576,10 +1633,14 @@ bool Table::post() {
   }
   Row r;
   if (inserting) {
-    for (size_t i = 0; i < cols.size(); ++i) buffer_[cols[i]] = vals[qsizetype(i)];
-    r.id = id;
-    r.vals = buffer_;
-    computeDerived(r);
+    if (BlockPtr b = engine.insertedRow(*def_, tableName(), id, vals)) {
+      r = toRow(b, 0);
+    } else {
+      for (size_t i = 0; i < cols.size(); ++i) buffer_[cols[i]] = vals[qsizetype(i)];
+      r.id = id;
+      r.vals = buffer_;
+      computeDerived(r);
+    }
   } else {
     // The row as stored now, with what others wrote to the other columns.
     r = toRow(stored, 0);

@@ -82,6 +82,9 @@ class Table : public Dataset {
 
   QVariant value(int field) const override;
   void setValue(int field, const QVariant& v) override;
+  QString stringValue(int field) const override;
+  double floatValue(int field) const override;
+  QDate dateValue(int field) const override;
 
   // Rows offset.. offset+count-1 of the current range in index order (for
   // grids); the cursor does not move. Each row holds every field. A screen
@@ -153,6 +156,8 @@ class Table : public Dataset {
   void buildReadSet();
   void refuseWrite() const;
   void forgetCurrentValues() const;
+  int storedColumnOfCurrent(int field) const;
+  const QVariant& currentValue(int field) const;
   quint64 generation();
   bool valid(const Row& r);
   bool inRange(const Row& r);
@@ -214,9 +219,13 @@ class Table : public Dataset {
   bool derived_ = false;       // has calculated or lookup fields
   std::vector<int> colOf_;     // stored column of each field, -1 for a derived one
   std::vector<int> derivedFields_;
-  // Values of the current row already turned into QVariants.
+  // Values of the current row already turned into QVariants: a slot holds
+  // this row's value when its stamp is the row's (each move takes a new
+  // one, so that nothing is cleared per field; a text's slot keeps its
+  // memory for the next row's text).
   mutable std::vector<QVariant> curValues_;
-  mutable std::vector<int> curConverted_;
+  mutable std::vector<quint32> curStamp_;
+  mutable quint32 rowStamp_ = 1;
   const Row* view_ = nullptr;  // row being computed or filtered
   Row* viewMut_ = nullptr;
   const quint64* genSlot_ = nullptr;  // the store's write counter of this table

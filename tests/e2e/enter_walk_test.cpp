@@ -532,7 +532,7 @@ const Zahozeni kZahozeni[] = {
     {"Zapujcka", true},          {"Vraceni", true},
     {"Rezervace", true},
     {"FakturaOdprodej", true},   {"Dobropis", true},
-    {"Nabidka", true},
+    {"Nabidka", true},           {"Inventura", true},
 };
 enum class Zavreni { Esc, Krizek };
 

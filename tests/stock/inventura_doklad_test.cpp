@@ -74,6 +74,7 @@ TEST_F(Inventura, FirstCountDrawsTheNumberAndCountsAddUp) {
 }
 
 TEST_F(Inventura, LeavingBeforeTheFirstLineStoresNothing) {
+  DroppingTyped zahodit;  // the question before the typed comment goes: "Ano"
   const QString cislo = newStocktaking([&](TDokladInventura& d) {
     typeInto(d.DBEditLumeta1, QStringLiteral("Nic"), Qt::Key_unknown);
   });
