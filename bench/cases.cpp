@@ -760,8 +760,8 @@ void registerCases(Env& e, std::vector<CaseInfo>& cases) {
   }
 
   auto posting = [&](const char* id, const char* label, int perTx) {
-    // Within 1.5x of the raw statements on the embedded store, 2x on the server.
-    CaseInfo c{id, label, "", double(perTx), T::Ratio, env->engine == "server" ? 2 : 1.5};
+    // Within 1.5x of the raw statements on both engines.
+    CaseInfo c{id, label, "", double(perTx), T::Ratio, 1.5};
     c.waitsForDisk = true;
     define(c, {{"ours", [=](benchmark::State& s) { postingOurs(s, *env, perTx); }},
                {"raw", [=](benchmark::State& s) { postingRaw<RawPosting>(s, *env, perTx); }},

@@ -357,7 +357,8 @@ std::string trvani(double s) {
   return b;
 }
 
-void beh(const char* stroj, TData& data, TDataPujc& pujc, bench::Raw& raw, int n) {
+// limit: the ratio to the plain statements the invoice is held to.
+void beh(const char* stroj, TData& data, TDataPujc& pujc, bench::Raw& raw, int n, double limit) {
   Nase nase{data, pujc};
   Syrove syrove(raw, data);
   // Once each untimed: the variants' journals start (a first posting of a
@@ -372,9 +373,10 @@ void beh(const char* stroj, TData& data, TDataPujc& pujc, bench::Raw& raw, int n
                  syrove.selhalo, qPrintable(ui::Messages::texts().join(QLatin1Char('|'))));
   std::printf(
       "%s: 50-line discount-mode invoice (cards of 5 variants, 4 taken a line; 50 "
-      "transactions): %s vs raw %s = %.2fx (target <= 2x) %s (CPU %s vs %s = %.2fx)%s\n",
-      stroj, trvani(a).c_str(), trvani(b).c_str(), a / b, a <= 2 * b ? "ok" : "MISSED",
-      trvani(ac).c_str(), trvani(bc).c_str(), ac / bc, chyby ? " (POSTINGS FAILED)" : "");
+      "transactions): %s vs raw %s = %.2fx (target <= %gx) %s (CPU %s vs %s = %.2fx)%s\n",
+      stroj, trvani(a).c_str(), trvani(b).c_str(), a / b, limit,
+      a <= limit * b && ac <= limit * bc ? "ok" : "MISSED", trvani(ac).c_str(), trvani(bc).c_str(),
+      ac / bc, chyby ? " (POSTINGS FAILED)" : "");
   std::fflush(stdout);
 }
 
@@ -406,7 +408,7 @@ int main(int argc, char** argv) {
       bench::RawDb rawDb;
       rawDb.open(dir.filePath(QStringLiteral("dravix.db")).toStdString());
       std::unique_ptr<bench::Raw> raw = bench::sqliteBaseline(rawDb);
-      beh("SQLite", data, pujc, *raw, n);
+      beh("SQLite", data, pujc, *raw, n, 1.5);
     }
     if (dbtest::serverConfigured()) {
       dbtest::ServerStore server;
@@ -421,7 +423,7 @@ int main(int argc, char** argv) {
       naplnit(data);
       bench::PgRaw raw(server.spec());
       std::printf("-- %s, store made in %.1f s\n", raw.name().c_str(), t.elapsed() / 1000.0);
-      beh("server", data, pujc, raw, n);
+      beh("server", data, pujc, raw, n, 2);
       data.database().close();
     } else {
       std::printf("-- no server (run under scripts/pgtest for the server figures)\n");

@@ -291,8 +291,7 @@ void stockAtDateRaw(benchmark::State& st, Env& e) {
 
 void registerDataCases(Env& e, std::vector<CaseInfo>& cases) {
   Env* env = &e;
-  CaseInfo loan{"ZapisPohybuZap", "ZapisPohybuZap loan posting (TData)", "", 1, CaseInfo::Target::Ratio,
-                e.engine == "server" ? 2 : 1.5};
+  CaseInfo loan{"ZapisPohybuZap", "ZapisPohybuZap loan posting (TData)", "", 1, CaseInfo::Target::Ratio, 1.5};
   loan.waitsForDisk = true;
   defineCase(e, cases, loan,
              {{"ours", [=](benchmark::State& s) { loanOurs(s, *env); }},

@@ -451,20 +451,27 @@ void rawImportZap(const QString& store, const QByteArray& bytes) {
   Sql s(store);
   sqlite3_stmt* cis = s.prepare("SELECT CIS_PUJ FROM Cis0001 LIMIT 1");
   sqlite3_stmt* updCis = s.prepare("UPDATE Cis0001 SET CIS_PUJ = ?1");
+  // Texts never null, the site's firm name in the header and the account,
+  // the card's name in the account: the columns the import writes.
+  sqlite3_stmt* site = s.prepare("SELECT POS_FIR FROM Exp0001 WHERE POS_HLA = ?1 AND POS_KOD = ?2");
   sqlite3_stmt* hla = s.prepare(
-      "INSERT INTO PUJ0001 (HLA_DO1, HLA_DAT, HLA_DVS, HLA_ODB, HLA_ODP, HLA_NAC, HLA_CEN) VALUES "
-      "(?1, 2461390, 2461390, ?2, ?3, '', 'A')");
+      "INSERT INTO PUJ0001 (HLA_DO1, HLA_DAT, HLA_DVS, HLA_ODB, HLA_ODP, HLA_NAC, HLA_CEN, HLA_DO2, "
+      "HLA_SPZ, HLA_DRV, HLA_REF, HLA_DO3) VALUES (?1, 2461390, 2461390, ?2, ?3, ?4, 'A', '', '', '', "
+      "'', '')");
   sqlite3_stmt* sor = s.prepare("SELECT SOR_NAC, SOR_PUJ FROM Sor0001 WHERE SOR_KAV = ?1");
   sqlite3_stmt* acc = s.prepare(
       "SELECT SKL_STA FROM Skp0001 WHERE SKL_EXT = ?1 AND SKL_POS = ?2 AND SKL_KAV = ?3");
   sqlite3_stmt* open = s.prepare(
-      "INSERT INTO Skp0001 (SKL_EXT, SKL_POS, SKL_KAV, SKL_STA) VALUES (?1, ?2, ?3, ?4)");
+      "INSERT INTO Skp0001 (SKL_EXT, SKL_POS, SKL_KAV, SKL_STA, SKL_NAC, SKL_POC, SKL_FIR, SKL_IND) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, 0.0, ?6, '')");
   sqlite3_stmt* upd = s.prepare(
       "UPDATE Skp0001 SET SKL_STA = ?4 WHERE SKL_EXT = ?1 AND SKL_POS = ?2 AND SKL_KAV = ?3");
   sqlite3_stmt* zap = s.prepare(
       "INSERT INTO ZAP0001 (ZAP_DAT, ZAP_SKU, ZAP_EXT, ZAP_POS, ZAP_KAV, ZAP_OPE, ZAP_KUS, "
-      "ZAP_DOK, ZAP_STA) VALUES (2461390, 2461390, ?1, ?2, ?3, '001', ?4, ?5, ?6)");
-  sqlite3_stmt* card = s.prepare("UPDATE Sor0001 SET SOR_PUJ = SOR_PUJ + ?2 WHERE SOR_KAV = ?1");
+      "ZAP_DOK, ZAP_STA, ZAP_IND) VALUES (2461390, 2461390, ?1, ?2, ?3, '001', ?4, ?5, ?6, '')");
+  // An empty figure counts as 0, as the posting reads it: the card is written.
+  sqlite3_stmt* card =
+      s.prepare("UPDATE Sor0001 SET SOR_PUJ = IFNULL(SOR_PUJ, 0) + ?2 WHERE SOR_KAV = ?1");
   auto run = [&](sqlite3_stmt* st) {
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(s.db));
@@ -474,7 +481,7 @@ void rawImportZap(const QString& store, const QByteArray& bytes) {
     sqlite3_bind_text(st, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
   };
   QXmlStreamReader r(text::fromCp1250(bytes));
-  QByteArray ext, pos, dok;
+  QByteArray ext, pos, dok, firma;
   while (!r.atEnd()) {
     const auto t = r.readNext();
     if (t == QXmlStreamReader::EndElement && r.name() == QLatin1String("DOKLAD")) {
@@ -486,6 +493,10 @@ void rawImportZap(const QString& store, const QByteArray& bytes) {
     if (r.name() == QLatin1String("HLAVICKA")) {
       ext = a.value(QLatin1String("ODBERATEL")).toUtf8();
       pos = a.value(QLatin1String("PROVOZOVNA")).toUtf8();
+      bind(site, 1, ext);
+      bind(site, 2, pos);
+      firma = run(site) ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(site, 0))) : QByteArray();
+      sqlite3_reset(site);
       s.exec("BEGIN IMMEDIATE");
       run(cis);
       const long long n = sqlite3_column_int64(cis, 0) + 1;
@@ -497,6 +508,7 @@ void rawImportZap(const QString& store, const QByteArray& bytes) {
       bind(hla, 1, dok);
       bind(hla, 2, ext);
       bind(hla, 3, pos);
+      bind(hla, 4, firma);
       run(hla);
       sqlite3_reset(hla);
     } else if (r.name() == QLatin1String("POLOZKA")) {
@@ -504,6 +516,7 @@ void rawImportZap(const QString& store, const QByteArray& bytes) {
       const double kusy = a.value(QLatin1String("KUSY")).toString().replace(',', '.').toDouble();
       bind(sor, 1, kav);
       run(sor);
+      const QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(sor, 0)));
       sqlite3_reset(sor);
       for (sqlite3_stmt* st : {acc, open, upd}) {
         bind(st, 1, ext);
@@ -515,6 +528,10 @@ void rawImportZap(const QString& store, const QByteArray& bytes) {
       sqlite3_reset(acc);
       sqlite3_stmt* w = je ? upd : open;
       sqlite3_bind_double(w, 4, sta);
+      if (!je) {
+        bind(open, 5, name);
+        bind(open, 6, firma);
+      }
       run(w);
       sqlite3_reset(w);
       bind(zap, 1, ext);
@@ -531,7 +548,7 @@ void rawImportZap(const QString& store, const QByteArray& bytes) {
       sqlite3_reset(card);
     }
   }
-  for (sqlite3_stmt* st : {cis, updCis, hla, sor, acc, open, upd, zap, card}) sqlite3_finalize(st);
+  for (sqlite3_stmt* st : {site, cis, updCis, hla, sor, acc, open, upd, zap, card}) sqlite3_finalize(st);
 }
 
 // ---- the cases
@@ -655,6 +672,37 @@ bool stejnyKatalog(const QString& soubor, const QByteArray& bytes) {
   return ok && !karty[0].isEmpty() && karty[0] == karty[1] && varianty[0] == varianty[1];
 }
 
+// The loans imported once each way into a copy of the store without loans:
+// both must hold the same headers, journal rows, accounts, cards and
+// counters, column by column.
+bool stejneZapujcky(const QString& soubor, const QByteArray& bytes) {
+  TData* data = Data;
+  TDataPujc* pujc = DataPujc;
+  TDataImport* import = DataImport;
+  QByteArray obsahy[2];
+  bool ok = true;
+  for (int strana = 0; strana < 2; ++strana) {
+    QTemporaryDir d;
+    const QString file = QDir(d.path()).filePath(QStringLiteral("dravix.db"));
+    QFile::copy(files->template_, file);
+    if (strana == 0) {
+      Store s(d.path());
+      ok = s.import->ImportSouboru(soubor, bezOken());
+      bezOken().zpravy.clear();
+    } else {
+      rawImportZap(file, bytes);
+    }
+    for (const auto& [tabulka, poradi] :
+         {std::pair{"PUJ0001", "HLA_DO1"}, {"ZAP0001", "ZAP_RAD"},
+          {"Skp0001", "SKL_EXT, SKL_POS, SKL_KAV"}, {"Sor0001", "SOR_KAV"}, {"Cis0001", "_rid"}})
+      obsahy[strana] += obsah(file, tabulka, poradi);
+  }
+  Data = data;
+  DataPujc = pujc;
+  DataImport = import;
+  return ok && !obsahy[0].isEmpty() && obsahy[0] == obsahy[1];
+}
+
 void importZap(benchmark::State& st) {
   const QString f = files->out("zap.xml");
   for (auto _ : st) {
@@ -745,6 +793,8 @@ int main(int argc, char** argv) {
     f.zap = readFile(f.out("zap.xml"));
     if (!stejnyKatalog(f.out("sor.xml"), f.sor))
       std::printf("import Sor: the raw inserts store other values than the import (a difference)\n");
+    if (!stejneZapujcky(f.out("zap.xml"), f.zap))
+      std::printf("import Zap: the raw statements store other values than the import (a difference)\n");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Benchmark failed: %s\n", e.what());
     return 1;

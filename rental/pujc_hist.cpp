@@ -107,8 +107,8 @@ struct PoleHistorie {
         pocet(int(his.fieldDefs().size())) {}
 };
 
-// Appends one row of the history; v holds a value for every field (the
-// same list serves every row, so that no row needs one of its own).
+// Appends one row of the history; v holds a value for every field, taken
+// over by the row (the list comes back empty for the next row).
 void appendMovement(mem::MemTable& his, const PoleHistorie& f, const Pohyb& p, const Karta& k,
                     QVariantList& v) {
   v[f.kav] = p.kav;
@@ -123,7 +123,7 @@ void appendMovement(mem::MemTable& his, const PoleHistorie& f, const Pohyb& p, c
   v[f.ssk] = k.found ? QVariant(k.sku) : QVariant();
   v[f.hmo] = k.found ? QVariant(k.hmo) : QVariant();
   v[f.cmn] = k.found ? QVariant(k.cmn) : QVariant();
-  if (!his.appendRow(v)) throw db::Error(his.lastError());
+  if (!his.appendRowTaking(v)) throw db::Error(his.lastError());
 }
 
 // The movements of a history, each merged with the one of the same card,

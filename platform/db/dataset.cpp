@@ -147,6 +147,20 @@ Dataset::~Dataset() {
 
 int Dataset::fieldIndex(const QString& name) const {
   const auto& f = fieldDefs();
+  TextSlot& slot = nameSlots_[(reinterpret_cast<quintptr>(name.constData()) >> 3) & 63];
+  if (slot.chars == name.constData() && slot.index >= 0 && slot.index < int(f.size()) &&
+      f[size_t(slot.index)].name == name)
+    return slot.index;
+  const int i = lookUpName(name);
+  if (i >= 0 && f[size_t(i)].name == name) {
+    slot.chars = name.constData();
+    slot.index = i;
+  }
+  return i;
+}
+
+int Dataset::lookUpName(const QString& name) const {
+  const auto& f = fieldDefs();
   auto it = nameCache_.constFind(name);
   if (it != nameCache_.constEnd() && it.value() < int(f.size()) &&
       f[size_t(it.value())].name.compare(name, Qt::CaseInsensitive) == 0)

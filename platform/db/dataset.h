@@ -233,6 +233,15 @@ class Dataset {
   };
   mutable LiteralSlot literals_[64];
   int literalIndex(const char* name) const;  // throws Error for an unknown name
+  int lookUpName(const QString& name) const;  // fieldIndex without the guess
+  // Names given as texts, by the address of their characters (a name
+  // written in the code keeps its address): a guess, always checked
+  // against the field's name, that spares hashing the name.
+  struct TextSlot {
+    const QChar* chars = nullptr;
+    int index = -1;
+  };
+  mutable TextSlot nameSlots_[64];
 
   virtual void filterChanged() {}
 };

@@ -147,6 +147,14 @@ class Engine {
   // by the database and written back into vals. id receives the row identity.
   virtual bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
                       QString* err) = 0;
+  // The row insert() has just written as a block that reads as vals, where
+  // the engine knows it is the row as stored (then a later edit need not
+  // read it back); null otherwise.
+  virtual BlockPtr insertedRow(const TableDef& def, const QString& name, qint64 id,
+                               const QVariantList& vals) {
+    (void)def, (void)name, (void)id, (void)vals;
+    return nullptr;
+  }
   // Writes the stored columns listed in `columns` (not empty; positions in
   // vals, which holds one value per stored column) of row id, and gives the
   // row as it stands after the write in `row` (one row). On entry `row` may

@@ -41,9 +41,24 @@ struct BlockMemory {
 };
 thread_local std::vector<BlockMemory> spareMemory;
 
+// Rows read inside a write transaction, with no write of this connection to
+// their table since, are the rows as stored: the transaction holds the
+// store's writer lock, so no other station writes meanwhile.
+class StampedBlock : public RowBlock {
+ public:
+  void stamp(quint64 tx, quint64 writes) {
+    tx_ = tx;
+    writes_ = writes;
+  }
+  bool readAt(quint64 tx, quint64 writes) const { return tx_ != 0 && tx_ == tx && writes_ == writes; }
+
+ private:
+  quint64 tx_ = 0, writes_ = 0;
+};
+
 // Rows copied out of a statement as SQLite gives them for each field's type:
 // numbers as they are, texts as UTF-8 bytes, all in one block of memory.
-class SqliteBlock final : public RowBlock {
+class SqliteBlock final : public StampedBlock {
  public:
   explicit SqliteBlock(const TableDef& def, bool idOnly = false,
                        std::shared_ptr<const ColumnSet> columns = nullptr)
@@ -188,6 +203,42 @@ class SqliteBlock final : public RowBlock {
   const std::vector<FieldType>& types_;
   std::shared_ptr<const ColumnSet> columns_;  // the columns read, when not every one
   BlockMemory m_;
+};
+
+// A value as a row read back from the store gives it: what bindValue writes
+// read as SqliteBlock reads it.
+QVariant storedForm(const QVariant& v, FieldType t) {
+  if (!v.isValid() || v.isNull())
+    return t == FieldType::Text || t == FieldType::Memo ? QVariant(QString()) : QVariant();
+  switch (t) {
+    case FieldType::Text:
+    case FieldType::Memo: return v.toString();
+    case FieldType::Float: return v.toDouble();
+    case FieldType::Boolean: return v.toBool();
+    case FieldType::Blob: return v.toByteArray();
+    case FieldType::Date: return QDate::fromJulianDay(v.toDate().toJulianDay());
+    case FieldType::Time: return QTime::fromMSecsSinceStartOfDay(v.toTime().msecsSinceStartOfDay());
+    case FieldType::DateTime: {
+      const QString f = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
+      return QDateTime::fromString(v.toDateTime().toString(f), f);
+    }
+    default: return int(v.toLongLong());
+  }
+}
+
+// The row this connection has just written, as the values it wrote: the
+// row as stored when the write was made in a write transaction from a row
+// read in it (see StampedBlock).
+class WrittenRow final : public StampedBlock {
+ public:
+  WrittenRow(qint64 id, QVariantList vals) : id_(id), vals_(std::move(vals)) {}
+  int rows() const override { return 1; }
+  qint64 id(int) const override { return id_; }
+  QVariant value(int, int col) const override { return vals_.value(col); }
+
+ private:
+  qint64 id_;
+  QVariantList vals_;
 };
 
 class SqliteEngine final : public Engine {
@@ -385,16 +436,8 @@ class SqliteEngine final : public Engine {
     sqlite3_bind_int64(st, k + 2, s.offset);
     auto block = std::make_shared<SqliteBlock>(*s.def, s.idOnly, s.columns);
     if (s.limit > 0) block->reserve(std::min(s.limit, 1024));
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) block->add(st);
-    if (rc != SQLITE_DONE) failed(err, s.table, st);
-    ++work_.selects;
-    work_.rows += quint64(block->rows());
-    work_.steps += quint64(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1));
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);  // it pointed into the texts of the search
-    if (rc != SQLITE_DONE) return false;
-    out = std::move(block);
+    if (!readBlock(st, s.table, block, out, err)) return false;
+    if (writing_) block->stamp(txSerial_, writes_.value(s.table));
     return true;
   }
 
@@ -422,15 +465,20 @@ class SqliteEngine final : public Engine {
     for (const OrderCol& g : a.by)
       types->push_back(g.column < 0 ? FieldType::Integer : s.def->fields[size_t(cols[size_t(g.column)])].type);
     types->insert(types->end(), a.sums.size(), FieldType::Float);
-    auto block = std::make_shared<SqliteBlock>(std::move(types));
+    return readBlock(st, s.table, std::make_shared<SqliteBlock>(std::move(types)), out, err);
+  }
+
+  // Steps the bound statement to its end into block, then resets it.
+  bool readBlock(sqlite3_stmt* st, const QString& table, std::shared_ptr<SqliteBlock> block,
+                 BlockPtr& out, QString* err) {
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) block->add(st);
-    if (rc != SQLITE_DONE) failed(err, s.table, st);
+    if (rc != SQLITE_DONE) failed(err, table, st);
     ++work_.selects;
     work_.rows += quint64(block->rows());
     work_.steps += quint64(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1));
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
+    sqlite3_clear_bindings(st);  // it pointed into the texts of the search
     if (rc != SQLITE_DONE) return false;
     out = std::move(block);
     return true;
@@ -439,6 +487,7 @@ class SqliteEngine final : public Engine {
   bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
               QString* err) override {
     OwnWrite w(*this);
+    if (writing_) ++writes_[name];
     const std::vector<int>& cols = storedFields(def);
     int ai = def.autoIncField();
     QByteArray key = "I" + name.toUtf8();
@@ -471,13 +520,42 @@ class SqliteEngine final : public Engine {
     return true;
   }
 
+  BlockPtr insertedRow(const TableDef& def, const QString& name, qint64 id,
+                       const QVariantList& vals) override {
+    if (!writing_) return nullptr;
+    const std::vector<int>& cols = storedFields(def);
+    QVariantList written;
+    written.reserve(vals.size());
+    for (size_t c = 0; c < cols.size(); ++c)
+      written << storedForm(vals.value(qsizetype(c)), def.fields[size_t(cols[c])].type);
+    auto row = std::make_shared<WrittenRow>(id, std::move(written));
+    row->stamp(txSerial_, writes_.value(name));
+    return row;
+  }
+
   bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
               const std::vector<int>& columns, const QVariantList* expect, BlockPtr& row,
               QString* err) override {
     OwnWrite w(*this);
     const std::vector<int>& cols = storedFields(def);
+    // A row known as stored is not read back: the update tells only whether
+    // it wrote the row, and the row then reads as the values written.
+    QVariantList written;
+    bool kept = false;
+    if (writing_) {
+      const auto* b = dynamic_cast<const StampedBlock*>(row.get());
+      auto& writes = writes_[name];
+      kept = b && b->readAt(txSerial_, writes);
+      ++writes;
+      if (kept) {
+        written.reserve(vals.size());
+        for (size_t c = 0; c < cols.size(); ++c)
+          written << storedForm(vals.value(qsizetype(c)), def.fields[size_t(cols[c])].type);
+      }
+    }
+    row.reset();
     // One statement per set of written columns.
-    QByteArray key = "U" + name.toUtf8() + (expect ? "|e|" : "|");
+    QByteArray key = QByteArray(kept ? "K" : "U") + name.toUtf8() + (expect ? "|e|" : "|");
     for (int c : columns) key += QByteArray::number(c) + ',';
     sqlite3_stmt* st = cache_.value(key);
     if (!st) {
@@ -490,10 +568,11 @@ class SqliteEngine final : public Engine {
       if (expect)
         for (size_t i = 0; i < columns.size(); ++i)
           checks << heldCheck(def, columns[i], ++k, SqlDialect::Sqlite, int(i) + 2);
-      QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?1%4 RETURNING %5")
+      QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?1%4")
                         .arg(quoteIdent(name), sets.join(QStringLiteral(", ")), idColumn(def),
-                             checks.isEmpty() ? QString() : QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND ")),
-                             rowColumns(def, SqlDialect::Sqlite).join(QStringLiteral(", ")));
+                             checks.isEmpty() ? QString() : QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND ")));
+      if (!kept)
+        sql += QStringLiteral(" RETURNING ") + rowColumns(def, SqlDialect::Sqlite).join(QStringLiteral(", "));
       st = prepareCached(key, sql, err, name);
       if (!st) return false;
     }
@@ -505,6 +584,18 @@ class SqliteEngine final : public Engine {
       for (int c : columns)
         bindHeld(st, ++k, expect->value(c), def.fields[size_t(cols[size_t(c)])].type);
     int rc = sqlite3_step(st);
+    if (kept) {
+      const bool ok = rc == SQLITE_DONE;
+      if (!ok) failed(err, name, st);
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+      if (!ok) return false;
+      if (sqlite3_changes(db_) != 1) return notWritten(def, name, id, row, err);
+      auto done = std::make_shared<WrittenRow>(id, std::move(written));
+      done->stamp(txSerial_, writes_.value(name));
+      row = std::move(done);
+      return true;
+    }
     bool found = rc == SQLITE_ROW;
     if (found) {
       auto block = std::make_shared<SqliteBlock>(def);
@@ -526,6 +617,7 @@ class SqliteEngine final : public Engine {
   bool remove(const TableDef& def, const QString& name, qint64 id, const QVariantList* expect,
               BlockPtr& row, QString* err) override {
     OwnWrite w(*this);
+    if (writing_) ++writes_[name];
     const std::vector<int>& cols = storedFields(def);
     const int ai = def.autoIncField();
     QByteArray key = "D" + name.toUtf8() + (expect ? "|e" : "");
@@ -558,6 +650,8 @@ class SqliteEngine final : public Engine {
     closeRead();  // a write begins from the store as it stands
     writing_ = exec("BEGIN IMMEDIATE", err);
     if (!writing_) openRead();
+    ++txSerial_;
+    writes_.clear();
     return writing_;
   }
   bool commit(QString* err) override {
@@ -791,6 +885,8 @@ class SqliteEngine final : public Engine {
   QByteArray shape_;                // key of the last select's statement
   std::vector<std::string> texts_;  // texts bound to the statement running
   bool writing_ = false;   // in a write transaction (begin)
+  quint64 txSerial_ = 0;   // write transactions begun
+  QHash<QString, quint64> writes_;  // writes to each table in this write transaction
   int reading_ = 0;        // read transaction guards alive
   bool readOpen_ = false;  // the read transaction is open
 };

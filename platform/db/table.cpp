@@ -1658,10 +1658,14 @@ bool Table::post() {
   }
   Row r;
   if (inserting) {
-    for (size_t i = 0; i < cols.size(); ++i) buffer_[cols[i]] = vals[qsizetype(i)];
-    r.id = id;
-    r.vals = buffer_;
-    computeDerived(r);
+    if (BlockPtr b = engine.insertedRow(*def_, tableName(), id, vals)) {
+      r = toRow(b, 0);
+    } else {
+      for (size_t i = 0; i < cols.size(); ++i) buffer_[cols[i]] = vals[qsizetype(i)];
+      r.id = id;
+      r.vals = buffer_;
+      computeDerived(r);
+    }
   } else {
     // The row as stored now, with what others wrote to the other columns.
     r = toRow(stored, 0);

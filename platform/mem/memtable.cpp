@@ -171,6 +171,67 @@ bool MemTable::before(const Row* a, const Row* b) const {
   return ix ? lessRows(*ix, a, b) : a->id < b->id;
 }
 
+// One key column of rows being sorted, as numbers (see sortRows).
+struct MemTable::SortColumn {
+  enum Kind { Whole, Real, Other } kind = Other;
+  std::vector<qint64> whole;  // a rank, or the value; empty values below (null flag first)
+  std::vector<double> real;
+  std::vector<char> present;
+};
+
+// When every key column is whole numbers whose spans together fit one
+// 64-bit number, the rows are sorted on that number (the columns' digits
+// in a mixed radix, the first column highest, an empty value below every
+// other, a descending column reversed) and their identity: the order the
+// columns compared one by one give, at the cost of a sort of numbers.
+bool MemTable::sortPacked(const Index& ix, const std::vector<SortColumn>& cols,
+                          std::vector<Row*>& rows) const {
+  const size_t n = rows.size();
+  std::vector<quint64> low(cols.size()), span(cols.size());
+  quint64 total = 1;
+  for (size_t k = 0; k < cols.size(); ++k) {
+    const SortColumn& col = cols[k];
+    if (col.kind != SortColumn::Whole) return false;
+    qint64 lo = 0, hi = -1;
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+      if (!col.present.empty() && !col.present[i]) continue;
+      const qint64 x = col.whole[i];
+      if (!any || x < lo) lo = x;
+      if (!any || x > hi) hi = x;
+      any = true;
+    }
+    // Digits 1 .. hi - lo + 1 for values, 0 for an empty one.
+    qint64 width = 0;
+    if (any && (__builtin_sub_overflow(hi, lo, &width) || quint64(width) > (quint64(1) << 40)))
+      return false;
+    low[k] = quint64(lo);
+    span[k] = any ? quint64(width) + 2 : 1;
+    if (__builtin_mul_overflow(total, span[k], &total)) return false;
+  }
+  struct Keyed {
+    quint64 key;
+    qint64 id;
+    Row* row;
+  };
+  std::vector<Keyed> keyed(n);
+  for (size_t i = 0; i < n; ++i) {
+    quint64 key = 0;
+    for (size_t k = 0; k < cols.size(); ++k) {
+      const SortColumn& col = cols[k];
+      quint64 digit = !col.present.empty() && !col.present[i] ? 0 : quint64(col.whole[i]) - low[k] + 1;
+      if (ix.cols[k].desc) digit = span[k] - 1 - digit;
+      key = key * span[k] + digit;
+    }
+    keyed[i] = {key, rows[i]->id, rows[i]};
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    return a.key != b.key ? a.key < b.key : a.id < b.id;
+  });
+  for (size_t i = 0; i < n; ++i) rows[i] = keyed[i].row;
+  return true;
+}
+
 // Rows in the order of the index, as lessRows orders them. Each key column
 // is turned into one number per row first: a text into its rank among the
 // column's distinct texts (each distinct text ranked once, texts the
@@ -179,21 +240,15 @@ bool MemTable::before(const Row* a, const Row* b) const {
 void MemTable::sortRows(const Index& ix, std::vector<Row*>& rows) const {
   const size_t n = rows.size();
   if (n < 2) return;
-  struct Column {
-    enum Kind { Whole, Real, Other } kind = Other;
-    std::vector<qint64> whole;  // a rank, or the value; empty values below (null flag first)
-    std::vector<double> real;
-    std::vector<char> present;
-  };
-  std::vector<Column> cols(ix.cols.size());
+  std::vector<SortColumn> cols(ix.cols.size());
   for (size_t k = 0; k < ix.cols.size(); ++k) {
     const IxCol& c = ix.cols[k];
-    Column& col = cols[k];
+    SortColumn& col = cols[k];
     auto valueOf = [&](size_t i) -> const QVariant& { return std::as_const(rows[i]->vals)[c.field]; };
     switch (c.type) {
       case FieldType::Text:
       case FieldType::Memo: {
-        col.kind = Column::Whole;
+        col.kind = SortColumn::Whole;
         std::deque<QString> copies;  // the texts of values that hold no text
         std::vector<QStringView> texts(n);
         for (size_t i = 0; i < n; ++i) {
@@ -242,7 +297,7 @@ void MemTable::sortRows(const Index& ix, std::vector<Row*>& rows) const {
       case FieldType::Date:
       case FieldType::Time: {
         const bool real = c.type == FieldType::Float;
-        col.kind = real ? Column::Real : Column::Whole;
+        col.kind = real ? SortColumn::Real : SortColumn::Whole;
         col.present.resize(n);
         if (real) col.real.resize(n);
         else col.whole.resize(n);
@@ -260,19 +315,20 @@ void MemTable::sortRows(const Index& ix, std::vector<Row*>& rows) const {
       default: break;  // compared as values
     }
   }
+  if (sortPacked(ix, cols, rows)) return;
   std::vector<quint32> perm(n);
   for (size_t i = 0; i < n; ++i) perm[i] = quint32(i);
   std::sort(perm.begin(), perm.end(), [&](quint32 a, quint32 b) {
     for (size_t k = 0; k < ix.cols.size(); ++k) {
       const IxCol& c = ix.cols[k];
-      const Column& col = cols[k];
+      const SortColumn& col = cols[k];
       int r;
-      if (col.kind != Column::Other && !col.present.empty() && (!col.present[a] || !col.present[b])) {
+      if (col.kind != SortColumn::Other && !col.present.empty() && (!col.present[a] || !col.present[b])) {
         r = col.present[a] == col.present[b] ? 0 : !col.present[a] ? -1 : 1;
-      } else if (col.kind == Column::Whole) {
+      } else if (col.kind == SortColumn::Whole) {
         const qint64 x = col.whole[a], y = col.whole[b];
         r = x < y ? -1 : x > y ? 1 : 0;
-      } else if (col.kind == Column::Real) {
+      } else if (col.kind == SortColumn::Real) {
         const double x = col.real[a], y = col.real[b];
         r = x < y ? -1 : x > y ? 1 : 0;
       } else {
@@ -832,6 +888,61 @@ bool MemTable::appendRow(const QVariantList& values) {
   return true;
 }
 
+namespace {
+// Whether a value stands in its field's own form, as Dataset::coerce leaves
+// it unchanged.
+bool inOwnForm(const FieldDef& f, const QVariant& v) {
+  const int id = v.typeId();
+  switch (f.type) {
+    case FieldType::Text:
+      return id == QMetaType::QString &&
+             (f.size <= 0 || static_cast<const QString*>(v.constData())->size() <= f.size);
+    case FieldType::Memo: return id == QMetaType::QString;
+    case FieldType::Float: return id == QMetaType::Double;
+    case FieldType::Integer:
+    case FieldType::AutoInc: return id == QMetaType::Int;
+    case FieldType::Boolean: return id == QMetaType::Bool;
+    case FieldType::Date: return id == QMetaType::QDate;
+    default: return false;
+  }
+}
+}  // namespace
+
+bool MemTable::appendRowTaking(QVariantList& values) {
+  if (afterInsert_ || beforePost_ || calc_ || state_ != State::Browse ||
+      values.size() != qsizetype(fields_.size())) {
+    const bool ok = appendRow(values);
+    values = QVariantList(qsizetype(fields_.size()));
+    return ok;
+  }
+  requireActive();
+  lastError_.clear();
+  try {
+    QVariant* given = values.data();
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      const FieldDef& f = fields_[i];
+      QVariant& v = given[i];
+      if (!v.isValid()) {
+        if (f.type == FieldType::Text || f.type == FieldType::Memo) v = QString();
+      } else if (!inOwnForm(f, v)) {
+        v = Dataset::coerce(f, v);
+      }
+    }
+  } catch (const Error& e) {
+    values.fill(QVariant());
+    return fail(e.message());
+  }
+  Row* r = takeRow();
+  r->vals.swap(values);  // values now holds the row's former (empty) ones
+  if (!admit(r->vals, nullptr)) {
+    giveBack(r);
+    return false;
+  }
+  insertRow(r);
+  notifyChanged();
+  return true;
+}
+
 bool MemTable::appendStepwise(const QVariantList& values) {
   beginInsert();
   const qsizetype n = std::min(values.size(), qsizetype(fields_.size()));
@@ -1196,37 +1307,76 @@ class Bytes {
   qsizetype n_ = 0;
 };
 
-// The cell of one value (quoted), nothing when the file leaves it empty.
+// A number of the field's fixed decimals, or a whole number of the general
+// form as its digits, straight into the bytes; false when it needs the
+// general form's text.
+bool writeFloat(Bytes& out, int decimals, double d) {
+  char b[text::kWriteRoom];
+  int n = -1;
+  if (decimals >= 0 && decimals <= 15 && std::isfinite(d)) n = text::writeHalfAway(d, decimals, b);
+  else if (decimals < 0 && std::fabs(d) < 1e15 && std::trunc(d) == d)
+    n = int(std::to_chars(b, b + sizeof b, qint64(d)).ptr - b);
+  if (n < 0) return false;
+  char* o = out.grow(n + 2);
+  *o++ = '"';
+  std::memcpy(o, b, size_t(n));
+  o[n] = '"';
+  return true;
+}
+
+// "dd/mm/yyyy", nothing for a date that is not valid.
+void writeDate(Bytes& out, const QDate& d) {
+  if (!d.isValid()) return;
+  int y, m, day;
+  d.getDate(&y, &m, &day);
+  if (y < 1 || y > 9999) {
+    out.quoted(d.toString(QStringLiteral("dd/MM/yyyy")), false);
+    return;
+  }
+  const char t[] = {'"', char('0' + day / 10), char('0' + day % 10), '/',
+                    char('0' + m / 10), char('0' + m % 10), '/',
+                    char('0' + y / 1000), char('0' + y / 100 % 10),
+                    char('0' + y / 10 % 10), char('0' + y % 10), '"'};
+  out.put(t, qsizetype(std::size(t)));
+}
+
+// The cell of one value of a saved field (quoted), nothing when the file
+// leaves it empty.
 void appendCell(Bytes& out, const FieldDef& f, int decimals, const QVariant& v) {
-  if (!saved(f) || !v.isValid() || v.isNull()) return;
+  // The forms a row holds its values in, written without the general
+  // tests below: a text or date held as such is written when it is not
+  // empty or not valid (what those tests let through), a number or truth
+  // value when the value is not one made of its type alone (null).
+  const int held = v.typeId();
+  if (held == QMetaType::QString && (f.type == FieldType::Text || f.type == FieldType::Memo)) {
+    const QString& s = *static_cast<const QString*>(v.constData());
+    if (!s.isEmpty()) out.quoted(s, true);
+    return;
+  }
+  if (held == QMetaType::QDate && f.type == FieldType::Date) {
+    writeDate(out, *static_cast<const QDate*>(v.constData()));
+    return;
+  }
+  const bool isNull = v.data_ptr().is_null;
+  if (held == QMetaType::Double && f.type == FieldType::Float && !isNull &&
+      writeFloat(out, decimals, *static_cast<const double*>(v.constData())))
+    return;
+  if (held == QMetaType::Bool && f.type == FieldType::Boolean && !isNull) {
+    if (*static_cast<const bool*>(v.constData())) out.put("\"True\"", 6);
+    else out.put("\"False\"", 7);
+    return;
+  }
+  if (!v.isValid() || v.isNull()) return;
   switch (f.type) {
     case FieldType::Text:
     case FieldType::Memo: {
-      if (v.typeId() == QMetaType::QString) {
-        const QString& s = *static_cast<const QString*>(v.constData());
-        if (!s.isEmpty()) out.quoted(s, true);
-      } else {
-        const QString s = v.toString();
-        if (!s.isEmpty()) out.quoted(s, true);
-      }
+      const QString s = v.toString();
+      if (!s.isEmpty()) out.quoted(s, true);
       return;
     }
-    case FieldType::Date: {
-      const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-      if (!d.isValid()) return;
-      int y, m, day;
-      d.getDate(&y, &m, &day);
-      if (y < 1 || y > 9999) {
-        out.quoted(d.toString(QStringLiteral("dd/MM/yyyy")), false);
-        return;
-      }
-      const char t[] = {'"', char('0' + day / 10), char('0' + day % 10), '/',
-                        char('0' + m / 10), char('0' + m % 10), '/',
-                        char('0' + y / 1000), char('0' + y / 100 % 10),
-                        char('0' + y / 10 % 10), char('0' + y % 10), '"'};
-      out.put(t, qsizetype(std::size(t)));
+    case FieldType::Date:
+      writeDate(out, v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate());
       return;
-    }
     case FieldType::Boolean:
       if (v.toBool()) out.put("\"True\"", 6);
       else out.put("\"False\"", 7);
@@ -1243,23 +1393,7 @@ void appendCell(Bytes& out, const FieldDef& f, int decimals, const QVariant& v) 
     }
     case FieldType::Blob: return;
     case FieldType::Float:
-      // Straight into the bytes, what fileText gives: fixed decimals, or a
-      // whole number of the general form as its digits.
-      if (v.typeId() == QMetaType::Double) {
-        const double d = *static_cast<const double*>(v.constData());
-        char b[text::kWriteRoom];
-        int n = -1;
-        if (decimals >= 0 && decimals <= 15 && std::isfinite(d)) n = text::writeHalfAway(d, decimals, b);
-        else if (decimals < 0 && std::fabs(d) < 1e15 && std::trunc(d) == d)
-          n = int(std::to_chars(b, b + sizeof b, qint64(d)).ptr - b);
-        if (n >= 0) {
-          out.put('"');
-          out.put(b, n);
-          out.put('"');
-          return;
-        }
-      }
-      break;
+      break;  // a double was written above; another value by its text
     default: break;
   }
   const QString t = fileText(f, decimals, v);
@@ -1280,12 +1414,15 @@ QByteArray MemTable::textFileBytes() {
   std::vector<int> decimals;  // of each field's display format, read once
   decimals.reserve(fields_.size());
   for (const FieldDef& f : fields_) decimals.push_back(text::Format::fixedDecimals(f.displayFormat));
+  std::vector<char> inFile;  // whether a field's values are written, read once
+  inFile.reserve(fields_.size());
+  for (const FieldDef& f : fields_) inFile.push_back(saved(f));
   for (Row* r : rows) {
     computeCalc(r->vals);
     const QVariant* vals = std::as_const(r->vals).constData();  // read, never detached
     for (size_t i = 0; i < fields_.size(); ++i) {
       if (i) out.put(',');
-      appendCell(out, fields_[i], decimals[i], vals[i]);
+      if (inFile[i]) appendCell(out, fields_[i], decimals[i], vals[i]);
     }
     out.put(",\r\n", 3);
   }

@@ -69,6 +69,11 @@ class MemTable : public db::Dataset {
   // lastError() when refused; the table is then in browse state and
   // unchanged.
   bool appendRow(const QVariantList& values);
+  // The same, the row taking the values over instead of copying them:
+  // afterwards values holds as many empty values as the table has fields,
+  // to be filled for the next row (a table filled row by row from one list
+  // allocates and copies no value of its own).
+  bool appendRowTaking(QVariantList& values);
   void cancel() override;
   bool remove() override;
 
@@ -141,6 +146,9 @@ class MemTable : public db::Dataset {
   bool lessRows(const Index& ix, const Row* a, const Row* b) const;
   bool before(const Row* a, const Row* b) const;  // in the current order
   void sortRows(const Index& ix, std::vector<Row*>& rows) const;
+  struct SortColumn;
+  bool sortPacked(const Index& ix, const std::vector<SortColumn>& cols,
+                  std::vector<Row*>& rows) const;
   void rebuild(Index& ix);
   Index* current() { return cur_ >= 0 ? &indexes_[size_t(cur_)] : nullptr; }
   const Index* current() const { return cur_ >= 0 ? &indexes_[size_t(cur_)] : nullptr; }

@@ -106,6 +106,30 @@ double roundDecimal(double value, int decimals, Mode mode) {
   return negative ? -out : out;
 }
 
+// kept * 10^-decimals as "%.*f" writes it: at least one digit before the
+// point, a minus sign when asked.
+int writeKept(std::uint64_t kept, int decimals, bool minus, char* out) {
+  char digits[24];
+  char* p = digits + sizeof digits;
+  int n = 0;
+  do {
+    *--p = char('0' + kept % 10);
+    kept /= 10;
+    ++n;
+  } while (kept != 0 || n <= decimals);
+  int len = 0;
+  if (minus) out[len++] = '-';
+  const int whole = n - decimals;
+  std::memcpy(out + len, p, size_t(whole));
+  len += whole;
+  if (decimals > 0) {
+    out[len++] = '.';
+    std::memcpy(out + len, p + whole, size_t(decimals));
+    len += decimals;
+  }
+  return len;
+}
+
 }  // namespace
 
 double roundHalfAway(double value, int decimals) {
@@ -134,6 +158,16 @@ int writeHalfAway(double value, int decimals, char* out) {
     }
     return len;
   }
+  // A value whose product by 10^decimals is a whole number (0.5, 12.25 to
+  // two decimals) lies within a rounding error of that number's digits: its
+  // 15 significant digits are those digits, so nothing is rounded and they
+  // are written as they are.
+  if (mag < 1e12 && decimals > 0) {
+    const double m = mag * kExact10[decimals];
+    if (m < 1e15 && std::trunc(m) == m) {
+      return writeKept(std::uint64_t(m), decimals, value < 0 && m != 0, out);
+    }
+  }
   // Below 10^12 the rounded value's digits are the kept digits themselves:
   // the double nearest to them (at most 15 digits, off by less than half a
   // unit of the third decimal) printed to that many decimals gives them back.
@@ -143,26 +177,7 @@ int writeHalfAway(double value, int decimals, char* out) {
       const double r = value == 0.0 ? 0.0 : value;
       return std::snprintf(out, kWriteRoom, "%.*f", decimals, r);
     }
-    char digits[24];
-    char* p = digits + sizeof digits;
-    std::uint64_t k = kept;
-    int n = 0;
-    do {
-      *--p = char('0' + k % 10);
-      k /= 10;
-      ++n;
-    } while (k != 0 || n <= decimals);  // at least one digit before the point
-    int len = 0;
-    if (value < 0 && kept != 0) out[len++] = '-';
-    const int whole = n - decimals;
-    std::memcpy(out + len, p, size_t(whole));
-    len += whole;
-    if (decimals > 0) {
-      out[len++] = '.';
-      std::memcpy(out + len, p + whole, size_t(decimals));
-      len += decimals;
-    }
-    return len;
+    return writeKept(kept, decimals, value < 0 && kept != 0, out);
   }
   const double r = roundHalfAway(value, decimals);
   return std::snprintf(out, kWriteRoom, "%.*f", decimals, r == 0 ? 0.0 : r);

@@ -354,6 +354,26 @@ TEST_P(EditTest, EditOfARowReadInTheTransactionShowsTheRowAsStored) {
        [](Table& t) { t["ITM_MAJ"] = 3.0; }, {}},
       {"the same cursor edits twice", {}, [](Table& t) { t["ITM_MAJ"] = 3.0; },
        [](Table& t) { t["ITM_NAC"] = "Rám 3"; }},
+      // The number set as a whole number stays the stored figure.
+      {"a field set to its value as another type beside a change", {},
+       [](Table& t) {
+         t["ITM_MAJ"] = 1;
+         t["ITM_NAC"] = "Rám 2";
+       },
+       {}},
+      {"a text emptied, then a figure changed and set back", {}, [](Table& t) { t["ITM_NAC"] = ""; },
+       [](Table& t) {
+         t["ITM_MAJ"] = 5.0;
+         t["ITM_MAJ"] = 1.0;
+         t["ITM_PUJ"] = 0.25;
+       }},
+      {"another cursor removed and added rows after the read",
+       [this](Table& b) {
+         ASSERT_TRUE(b.findKey({"000002"}));
+         ASSERT_TRUE(b.remove()) << b.lastError().toStdString();
+         addItems(b, {{"000002", "Panel", 2}});
+       },
+       [](Table& t) { t["ITM_MAJ"] = 3.0; }, {}},
   };
   auto sameAsStored = [&](Table& c, const char* kav) {
     Table fresh(*db, "ITM");

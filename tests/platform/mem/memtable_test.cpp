@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "platform/db/collation.h"
@@ -459,6 +460,58 @@ TEST(MemTableFill, OrdersOfKeysOfEveryKindMatchValueByValueOrder) {
   }
 }
 
+// Keys whose values lie too far apart to be packed together (whole numbers
+// at both ends of their range, dates centuries apart) order as the values
+// do, and so do keys that pack, descending and with empty values.
+TEST(MemTableFill, WideAndNarrowWholeNumberKeysOrderAsTheirValues) {
+  const db::TableDef def = db::TableBuilder("WID")
+                               .fixed("WID0000")
+                               .integer("POR")
+                               .integer("CIS")
+                               .date("DAT")
+                               .integer("CI2")
+                               .index("W", {"CIS", db::desc("DAT"), "CI2", "POR"})
+                               .index("D", {db::desc("DAT"), db::desc("CIS")});
+  MemTable t(def);
+  t.open();
+  const QVariant values[] = {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0, -1,
+                             QVariant()};
+  const QVariant dates[] = {QDate(1, 1, 1), QDate(9999, 12, 31), QDate(2026, 3, 1), QVariant()};
+  QRandomGenerator rng(5);
+  for (int i = 0; i < 120; ++i)
+    ASSERT_TRUE(t.appendRow({i, values[rng.bounded(5)], dates[rng.bounded(4)], values[rng.bounded(5)]}))
+        << t.lastError().toStdString();
+  t.setIndex("");
+  std::vector<QVariantList> rows;
+  for (t.first(); !t.eof(); t.next()) rows.push_back(t.rowValues(t.recNo()));
+  const int cis = t.fieldIndex("CIS"), dat = t.fieldIndex("DAT"), ci2 = t.fieldIndex("CI2");
+  struct Order {
+    const char* index;
+    std::function<bool(const QVariantList&, const QVariantList&)> less;
+  };
+  using C = db::Collation;
+  const Order orders[] = {
+      {"W", [&](const QVariantList& a, const QVariantList& b) {
+         if (int r = db::compareValues(a[cis], b[cis], FieldType::Integer, C::Binary)) return r < 0;
+         if (int r = db::compareValues(a[dat], b[dat], FieldType::Date, C::Binary)) return r > 0;
+         if (int r = db::compareValues(a[ci2], b[ci2], FieldType::Integer, C::Binary)) return r < 0;
+         return a[0].toInt() < b[0].toInt();
+       }},
+      {"D", [&](const QVariantList& a, const QVariantList& b) {
+         if (int r = db::compareValues(a[dat], b[dat], FieldType::Date, C::Binary)) return r > 0;
+         return db::compareValues(a[cis], b[cis], FieldType::Integer, C::Binary) > 0;
+       }},
+  };
+  for (const Order& o : orders) {
+    std::vector<QVariantList> want = rows;
+    std::stable_sort(want.begin(), want.end(), o.less);
+    QStringList expected;
+    for (const QVariantList& r : want) expected << r[0].toString();
+    t.setIndex(o.index);
+    EXPECT_EQ(column(t, "POR"), expected) << o.index;
+  }
+}
+
 // A row appended in one step is the row append(), the field sets and post()
 // make: values in the field's form, what a new row gets for the rest, the
 // calculated fields; a refused row leaves the table as it was.
@@ -564,6 +617,59 @@ TEST(MemTableFill, RowsInOneStepWithoutHooksAreTheRowsOfAppendAndPost) {
   stepwise["KUS"] = 1.0;
   ASSERT_TRUE(stepwise.post());
   same();
+}
+
+// A row that takes its values over is the row appendRow makes of them (in
+// the field's form, texts cut, empty ones as a new row has them), whether
+// its values come in their form or not; the list comes back as empty
+// values for every field, and a refused row changes nothing. A table with
+// a hook takes it through its insert buffer, the same row.
+TEST(MemTableFill, RowsTakingTheirValuesAreTheRowsOfAppendRow) {
+  auto def = [] {
+    return db::TableBuilder("TAK")
+        .fixed("TAK")
+        .autoinc("POR")
+        .text("KOD", 4)
+        .text("NAZ", 10)
+        .flt("KUS")
+        .date("DAT")
+        .boolean("MAN")
+        .index("KOD", {"KOD"}, true);
+  };
+  const std::vector<QVariantList> rows = {
+      {QVariant(), "K1", "Chata", 2.5, QDate(2026, 3, 1), true},
+      {QVariant(), "K2", QVariant(), 3, QVariant(), QVariant()},  // int into a number field
+      {QVariant(), "K3", "Příliš dlouhý název", QVariant(), QDate(2026, 1, 9), false},
+      {41, "K4", "Cihla", -0.5, QVariant(), QVariant()},
+      {QVariant(), "K5", QString(), QVariant(), QVariant(), QVariant()},
+  };
+  for (const bool hooked : {false, true}) {
+    MemTable copied(def()), taking(def());
+    copied.open();
+    taking.open();
+    if (hooked) taking.setAfterInsert([](db::Dataset&) {});
+    QVariantList v;
+    for (const QVariantList& r : rows) {
+      ASSERT_TRUE(copied.appendRow(r)) << copied.lastError().toStdString();
+      v = r;
+      ASSERT_TRUE(taking.appendRowTaking(v)) << taking.lastError().toStdString();
+      EXPECT_EQ(taking.rowValues(taking.recNo()), copied.rowValues(copied.recNo())) << hooked;
+      ASSERT_EQ(v.size(), 6);
+      for (const QVariant& left : v) EXPECT_FALSE(left.isValid()) << hooked;
+    }
+    for (const QVariantList& bad : {QVariantList{QVariant(), "K1", "Znovu", 1.0, QVariant(), QVariant()},
+                                    QVariantList{QVariant(), "K9", "X", qInf(), QVariant(), QVariant()},
+                                    QVariantList{QVariant(), "K9", "X", "neni", QVariant(), QVariant()}}) {
+      v = bad;
+      EXPECT_FALSE(taking.appendRowTaking(v)) << hooked;
+      EXPECT_FALSE(taking.lastError().isEmpty());
+      EXPECT_EQ(taking.recordCount(), qint64(rows.size()));
+      EXPECT_EQ(v.size(), 6);
+    }
+    taking.setIndex("KOD");
+    copied.setIndex("KOD");
+    for (qint64 i = 0; i < qint64(rows.size()); ++i) EXPECT_EQ(taking.rowValues(i), copied.rowValues(i));
+  }
 }
 
 // An index over a calculated text field whose values are numbers orders

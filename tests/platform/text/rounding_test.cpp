@@ -116,6 +116,27 @@ TEST(Rounding, WrittenAmountsAreTheRoundedValuesDigits) {
   }
 }
 
+// Values that are whole numbers of their last decimal (0.5, 12.25, -3.125,
+// the halves of a money field) written to as many decimals as a display
+// format may ask for, and the values just beside them: the form is the
+// one printf gives of the rounded value.
+TEST(Rounding, WrittenValuesExactToTheirDecimalsAgreeWithPrintf) {
+  const double values[] = {0.5,     -0.5,    12.25, -3.125, 0.1,      -0.1,  1.005, 2.675,
+                           1e-6,    -1e-6,   0.3,   1e11 + 0.5, 999999999999.5, 0.125, 7.75,
+                           0.1 + 0.2, 1.0 / 3, 5e-16, -5e-16};
+  for (double v : values) {
+    for (double w : {v, std::nextafter(v, 1e300), std::nextafter(v, -1e300)}) {
+      for (int d = 0; d <= 15; ++d) {
+        const double r = text::roundHalfAway(w, d);
+        char want[text::kWriteRoom], got[text::kWriteRoom];
+        const int n = std::snprintf(want, sizeof want, "%.*f", d, r == 0 ? 0.0 : r);
+        const int g = text::writeHalfAway(w, d, got);
+        EXPECT_EQ(std::string(got, size_t(g)), std::string(want, size_t(n))) << w << " to " << d;
+      }
+    }
+  }
+}
+
 // Whatever the value, the written form is the one printf gives of the rounded
 // value (sums, shares, VAT of cents; tiny and huge magnitudes).
 TEST(Rounding, WrittenAmountsAgreeWithPrintfOfTheRoundedValue) {
