@@ -1,8 +1,8 @@
 #pragma once
 // The run of a benchmark that compares one case on both engines: the case on
 // an embedded store in a folder of its own and, with --server, on a server
-// store made anew under the given name (dropped afterwards). --quick measures
-// once instead of five times. Messages are recorded: any shown is printed, as
+// store made anew under the given name (dropped afterwards); --server-only
+// leaves out the embedded store. --quick measures once instead of five times. Messages are recorded: any shown is printed, as
 // it means a case went another way.
 
 #include <QDir>
@@ -32,16 +32,17 @@ using EngineCase = std::function<bool(const char* engine, const db::ConnectionSp
 // The exit code of the run: 0 when every case agreed, 1 otherwise or on an error.
 inline int runOnBothEngines(int argc, char** argv, const QString& serverStore,
                             const EngineCase& engineCase) {
-  bool quick = false, server = false;
+  bool quick = false, server = false, embedded = true;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--quick")) quick = true;
     if (!std::strcmp(argv[i], "--server")) server = true;
+    if (!std::strcmp(argv[i], "--server-only")) server = true, embedded = false;
   }
   const int repetitions = quick ? 1 : 5;
   try {
     ui::Messages::startRecording();  // a message would be a case gone another way
     bool ok = true;
-    {
+    if (embedded) {
       QTemporaryDir folder;
       db::ConnectionSpec spec;
       spec.kind = db::ConnectionSpec::Kind::Embedded;

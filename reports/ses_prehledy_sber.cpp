@@ -131,13 +131,21 @@ bool journal(TData& data, const char* klic, QString* chyba) {
 
 // One collection over the header rows of the period: radek fills the
 // appended row from the header and returns false when the list must stop.
+// pole: the header fields radek reads (the cursor reads no others), empty
+// for whole rows.
 bool sber(TData& data, const db::Table& hlavicky, mem::MemTable& t, const QDate& od,
           const QDate& do_, QString* chyba, const std::function<bool(db::Table&)>& radek,
           const std::function<void(qint64, qint64)>& krok = {},
-          const std::function<void()>& ulozeno = {}) {
+          const std::function<void()>& ulozeno = {}, const QStringList& pole = {}) {
   t.open();
   t.emptyTable();
   db::Table h(data.database(), hlavicky.key());
+  try {
+    h.setReadOnlyFields(pole);
+  } catch (const db::Error& e) {
+    if (chyba) *chyba = e.message();
+    return false;
+  }
   if (!otevri(h, QStringLiteral("DAT"), chyba)) return false;
   if (!obdobi(h, od, do_)) return true;
   // Each document's journal rows and payments are read by its number
@@ -179,12 +187,15 @@ bool sber(TData& data, const db::Table& hlavicky, mem::MemTable& t, const QDate&
 // period into the list first (radek: the header's fields), then secti
 // sums the journal or the payments over the span of the period's numbers
 // at once (false when the list must stop), and castky writes the amounts
-// of each row by its number (false when the list must stop).
+// of each row by its number (false when the list must stop). pole: the
+// header fields radek reads besides the number.
 bool sberSouctem(TData& data, const db::Table& hlavicky, mem::MemTable& t, const QDate& od,
                  const QDate& do_, QString* chyba, const std::function<void(db::Table&)>& radek,
                  const std::function<bool(const QString&, const QString&)>& secti,
                  const std::function<bool(const QString&)>& castky,
-                 const std::function<void(qint64, qint64)>& krok = {}) {
+                 const std::function<void(qint64, qint64)>& krok = {},
+                 QStringList pole = {}) {
+  pole << QStringLiteral("HLA_DO1");
   std::vector<std::pair<db::Bookmark, QString>> radky;
   QString prvni, posledni;
   // The headers and the sums in one read transaction; a document computed
@@ -202,7 +213,7 @@ bool sberSouctem(TData& data, const db::Table& hlavicky, mem::MemTable& t, const
         radky.emplace_back(db::Bookmark(), cislo);
         return true;
       },
-      krok, [&] { radky.back().first = t.bookmark(); });
+      krok, [&] { radky.back().first = t.bookmark(); }, pole);
   if (!hlavicky_ok) return false;
   if (radky.empty()) return true;
   if (!secti(prvni, posledni)) return false;
@@ -278,8 +289,12 @@ using Kopie = std::initializer_list<std::pair<const char*, const char*>>;
 // amounts from its journal.
 bool sberDokladu(TData& data, const db::Table& hlavicky, mem::MemTable& t, const QDate& od,
                  const QDate& do_, QString* chyba, const Journal& j, Kopie pole,
-                 const std::function<void(db::Table&)>& dalsi = {}) {
+                 const std::function<void(db::Table&)>& dalsi = {},
+                 const QStringList& dalsiPole = {}) {
   if (!journal(data, j.klic, chyba)) return false;
+  QStringList cte{QStringLiteral("HLA_DAT")};
+  for (const auto& p : pole) cte << QString::fromLatin1(p.second);
+  cte << dalsiPole;
   auto hlavicka = [&](db::Table& h) {
     t["Vystaveno"] = vystaveno(h);
     for (const auto& [cil, zdroj] : pole)
@@ -295,7 +310,7 @@ bool sberDokladu(TData& data, const db::Table& hlavicky, mem::MemTable& t, const
   return sberSouctem(
       data, hlavicky, t, od, do_, chyba, hlavicka,
       [&](const QString& a, const QString& b) { return soucty.secti(a, b, chyba); },
-      [&](const QString& cislo) { return soucty.vypln(t, cislo); });
+      [&](const QString& cislo) { return soucty.vypln(t, cislo); }, {}, cte);
 }
 
 }  // namespace
@@ -394,6 +409,12 @@ bool SberPrehleduFaktur(TData& data, const db::Table& hlavicky, mem::MemTable& t
   }
   SouctyPujc soucty(data, 5);
   QHash<QString, double> placeno;
+  QStringList pole{QStringLiteral("HLA_DAT"), QStringLiteral("HLA_DO2"), QStringLiteral("HLA_ODB"),
+                   QStringLiteral("HLA_ODP"), QStringLiteral("HLA_NAC")};
+  if (zHlav)
+    pole << QStringLiteral("HLA_CUH") << QStringLiteral("HLA_Z22") << QStringLiteral("HLA_Z05")
+         << QStringLiteral("HLA_Z00") << QStringLiteral("HLA_D22") << QStringLiteral("HLA_D05")
+         << QStringLiteral("HLA_FHV");
   return sberSouctem(
       data, hlavicky, t, od, do_, chyba,
       [&](db::Table& h) {
@@ -420,7 +441,7 @@ bool SberPrehleduFaktur(TData& data, const db::Table& hlavicky, mem::MemTable& t
         t["CelkemPlac"] = placeno.value(cislo);
         return true;
       },
-      krok);
+      krok, pole);
 }
 
 bool SberPrehleduVydejek(TData& data, const db::Table& hlavicky, mem::MemTable& t,
@@ -437,7 +458,7 @@ bool SberPrehleduDodavek(TData& data, const db::Table& hlavicky, mem::MemTable& 
   return sberDokladu(
       data, hlavicky, t, od, do_, chyba, {"DEP", 3, false},
       {{"Doklad", "HLA_DO1"}, {"FakDod", "HLA_DO2"}, {"KodDod", "HLA_ODB"}, {"Nazev", "HLA_NAC"}},
-      [&](db::Table& h) { t["CelFac"] = h["HLA_FAC"].asFloat(); });
+      [&](db::Table& h) { t["CelFac"] = h["HLA_FAC"].asFloat(); }, {QStringLiteral("HLA_FAC")});
 }
 
 bool SberPrehleduDobropisu(TData& data, const db::Table& hlavicky, mem::MemTable& t,
