@@ -446,7 +446,10 @@ void rawExportZap(const QString& store, const QString& out) {
 
 // Each site's document parsed and stored as the import stores it, one
 // transaction per site: the counter, the loan header, and per card the
-// card read, the account read, the journal row, the account and the card.
+// card read, the check of its free rental pieces (the property stock of its
+// variants summed, less its reserved pieces; a line over them, or of a card
+// without variants, is left out), the account read, the journal row, the
+// account and the card.
 void rawImportZap(const QString& store, const QByteArray& bytes) {
   Sql s(store);
   sqlite3_stmt* cis = s.prepare("SELECT CIS_PUJ FROM Cis0001 LIMIT 1");
@@ -458,7 +461,9 @@ void rawImportZap(const QString& store, const QByteArray& bytes) {
       "INSERT INTO PUJ0001 (HLA_DO1, HLA_DAT, HLA_DVS, HLA_ODB, HLA_ODP, HLA_NAC, HLA_CEN, HLA_DO2, "
       "HLA_SPZ, HLA_DRV, HLA_REF, HLA_DO3) VALUES (?1, 2461390, 2461390, ?2, ?3, ?4, 'A', '', '', '', "
       "'', '')");
-  sqlite3_stmt* sor = s.prepare("SELECT SOR_NAC, SOR_PUJ FROM Sor0001 WHERE SOR_KAV = ?1");
+  sqlite3_stmt* sor = s.prepare("SELECT SOR_NAC, SOR_PBL FROM Sor0001 WHERE SOR_KAV = ?1");
+  sqlite3_stmt* stp =
+      s.prepare("SELECT COUNT(*), SUM(IFNULL(SKL_STP, 0)) FROM Skl0001 WHERE SKL_KAV = ?1");
   sqlite3_stmt* acc = s.prepare(
       "SELECT SKL_STA FROM Skp0001 WHERE SKL_EXT = ?1 AND SKL_POS = ?2 AND SKL_KAV = ?3");
   sqlite3_stmt* open = s.prepare(
@@ -515,9 +520,20 @@ void rawImportZap(const QString& store, const QByteArray& bytes) {
       const QByteArray kav = a.value(QLatin1String("KARTA")).toUtf8();
       const double kusy = a.value(QLatin1String("KUSY")).toString().replace(',', '.').toDouble();
       bind(sor, 1, kav);
-      run(sor);
+      if (!run(sor)) {
+        sqlite3_reset(sor);
+        continue;
+      }
       const QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(sor, 0)));
+      const double pbl = sqlite3_column_double(sor, 1);
       sqlite3_reset(sor);
+      if (kusy > 0) {
+        bind(stp, 1, kav);
+        run(stp);
+        const bool volno = sqlite3_column_int64(stp, 0) > 0 && kusy <= sqlite3_column_double(stp, 1) - pbl;
+        sqlite3_reset(stp);
+        if (!volno) continue;
+      }
       for (sqlite3_stmt* st : {acc, open, upd}) {
         bind(st, 1, ext);
         bind(st, 2, pos);
@@ -548,7 +564,7 @@ void rawImportZap(const QString& store, const QByteArray& bytes) {
       sqlite3_reset(card);
     }
   }
-  for (sqlite3_stmt* st : {site, cis, updCis, hla, sor, acc, open, upd, zap, card}) sqlite3_finalize(st);
+  for (sqlite3_stmt* st : {site, cis, updCis, hla, sor, stp, acc, open, upd, zap, card}) sqlite3_finalize(st);
 }
 
 // ---- the cases

@@ -237,8 +237,10 @@ class TData : public QObject, public Config {
                  const QString& ope, const QString& opeRozdil, double cena, double cena2,
                  double dan, double kusy, const Hlidani& hlidani, const Odezva& odezva);
   // The checks of the card's free pieces on sor standing on the card.
+  // *bezVariant, when given, tells a card without any variant row under
+  // SkladKarty: refused with no message, as the field check refuses it.
   QString volneKarty(db::Table& sor, const QString& kav, double kusy, double drzeno, unsigned co,
-                     double* volno);
+                     double* volno, bool* bezVariant = nullptr);
   void refreshShared(db::Table& shared, qint64 rowId);
 
  public:

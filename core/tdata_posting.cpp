@@ -264,7 +264,8 @@ QString rebuiltText(const QString& kav, const QString& ind, double stock) {
 }  // namespace
 
 QString TData::volneKarty(db::Table& sor, const QString& kav, double kusy, double drzeno,
-                          unsigned co, double* volno) {
+                          unsigned co, double* volno, bool* bezVariant) {
+  if (bezVariant) *bezVariant = false;
   if (!(kusy > 0)) return QString();  // a line that does not grow takes nothing
   if (co & Hlidani::VolneKarty) {
     const double vol = sor[QStringLiteral("SOR_VOL")].asFloat();
@@ -275,7 +276,10 @@ QString TData::volneKarty(db::Table& sor, const QString& kav, double kusy, doubl
   }
   if (co & Hlidani::SkladKarty) {
     double s = 0;
-    skladKarty(ready(postCursors().sklVar, kKav), kav, s);
+    if (!skladKarty(ready(postCursors().sklVar, kKav), kav, s) && bezVariant) {
+      *bezVariant = true;
+      return QString();
+    }
     const double pbl = sor[QStringLiteral("SOR_PBL")].asFloat();
     if (kusy > s - pbl) {
       if (volno) *volno = s + drzeno - pbl;
@@ -541,7 +545,14 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     // holds the writer lock. A refusal writes nothing: a caller's
     // transaction goes on intact.
     if (hlidani.co) {
-      QString proc = volneKarty(sor, kav, kusy, hlidani.drzeno, hlidani.co, nullptr);
+      bool bezVariant = false;
+      QString proc = volneKarty(sor, kav, kusy, hlidani.drzeno, hlidani.co, nullptr, &bezVariant);
+      if (bezVariant) {
+        // Nothing of the card to lend: refused by itself, as its field
+        // check refuses such a card, with nothing to say.
+        if (!tx.commit()) return failed(db_.lastError());
+        return false;
+      }
       if (proc.isEmpty() && (hlidani.co & Hlidani::Stavba) && kusy < 0) {
         const double a = found[1] ? skp[QStringLiteral("SKL_STA")].asFloat() : 0.0;
         if (a + kusy < 0) proc = hlaseni::NaStavbePouze(kav, a + hlidani.drzeno);
@@ -552,9 +563,11 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
         return false;
       }
     }
+    const double a = found[1] ? skp[QStringLiteral("SKL_STA")].asFloat() : 0.0;
     if (!found[1]) {
       // The site's first movement of the card opens its rental account,
-      // in the same transaction: a failed posting leaves no account behind.
+      // in the same transaction (a failed posting leaves no account
+      // behind), with its balance after the movement.
       const QString name = sor[QStringLiteral("SOR_NAC")].asString();
       skp.append();
       skp[QStringLiteral("SKL_EXT")] = ext;
@@ -563,10 +576,9 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
       skp[QStringLiteral("SKL_KAV")] = kav;
       skp[QStringLiteral("SKL_NAC")] = name;
       skp[QStringLiteral("SKL_POC")] = 0.0;
-      skp[QStringLiteral("SKL_STA")] = 0.0;
+      skp[QStringLiteral("SKL_STA")] = a + kusy;
       if (!skp.post()) return failed(skp.lastError());
     }
-    const double a = skp[QStringLiteral("SKL_STA")].asFloat();
     zap.append();
     zap[QStringLiteral("ZAP_DAT")] = text::Clock::today();
     zap[QStringLiteral("ZAP_SKU")] = datum;
@@ -578,9 +590,11 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     zap[QStringLiteral("ZAP_DOK")] = dok;
     zap[QStringLiteral("ZAP_STA")] = a + kusy;
     if (!zap.post()) return failed(zap.lastError());
-    skp.edit();
-    skp[QStringLiteral("SKL_STA")] = a + kusy;
-    if (!skp.post()) return failed(skp.lastError());
+    if (found[1]) {
+      skp.edit();
+      skp[QStringLiteral("SKL_STA")] = a + kusy;
+      if (!skp.post()) return failed(skp.lastError());
+    }
     skpId = skp.rowId();
     sor.edit();
     sor[QStringLiteral("SOR_PUJ")] = sor[QStringLiteral("SOR_PUJ")].asFloat() + kusy;

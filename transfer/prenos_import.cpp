@@ -809,31 +809,29 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
     rezim = rezimCen(QStringLiteral("A"));
   }
   const QString polePc = ceniky::PoleCeny(cenik);
+  // A line of the file: a card to lend, or the message of a line left out
+  // (told once the loan is stored, in the order of the lines).
   struct Pohyb {
     QString kav;
     double kusy, cena, dan;
+    QString zprava;
   };
   std::vector<Pohyb> pohyby;
   {
     auto sor = kurzor("SOR", "KAV");
     for (const Radek& r : d.radky) {
       if (!sor->findKey({r.karta})) {
-        o_.informace(ZpravyImportuPrenosu::ZpravaNeniVSortimentu(r.karta));
+        pohyby.push_back({r.karta, 0, 0, 0, ZpravyImportuPrenosu::ZpravaNeniVSortimentu(r.karta)});
         continue;
       }
       const double hodnota = (polePc.isEmpty() ? 0.0 : (*sor)[polePc].asFloat()) * r.kusy;
       const double dan = (*sor)["SOR_DAN"].asFloat();
-      const double pbl = (*sor)["SOR_PBL"].asFloat();
-      if (QString duvod; !data_.KontrolaStavuKartaPujc(r.karta, r.kusy, 0, pbl, pbl, &duvod)) {
-        if (!duvod.isEmpty()) o_.informace(duvod);
-        continue;
-      }
       const double cena = rezim == 1 || rezim == 2 ? soucty::CenaBezDph(hodnota, dan, rezim) : 0.0;
-      pohyby.push_back({r.karta, r.kusy, cena, dan});
+      pohyby.push_back({r.karta, r.kusy, cena, dan, QString()});
     }
   }
   QString cislo;
-  QStringList odmitnute;
+  QStringList zpravy;
   {
     db::Transaction tx(db_);
     if (!tx.ok()) throw db::Error(db_.lastError());
@@ -849,20 +847,26 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
     if (!pujc_.PridelCisloDokladu(*h, QStringLiteral("CIS_PUJ"), &proc)) throw db::Error(proc);
     cislo = (*h)["HLA_DO1"].asString();
     for (const Pohyb& p : pohyby) {
-      // The rental store of the card once more as it is now: a line whose
-      // pieces another station took meanwhile is left out, as by the check
-      // above, and told once the loan is stored.
+      if (!p.zprava.isEmpty()) {
+        zpravy << p.zprava;
+        continue;
+      }
+      // The card's free rental pieces (its variants' property stock less
+      // its reserved pieces) are checked by the posting itself, under the
+      // writer lock, against the figures as they are now: a line over them
+      // is left out with the check's message; a card without variants, or
+      // one gone meanwhile, is left out with nothing to say.
       QString duvod, proc;
       if (data_.ZapisPohybuZap(ext, pos, firma, p.kav, cislo, pohyby::OpeZapujcka, p.cena, p.dan,
                                p.kusy, dnes, {pohyby::Hlidani::SkladKarty, 0}, &duvod, &proc))
         continue;
-      if (proc.isEmpty()) throw Odmitnuto(nepotvrzeno(p.kav, duvod));
-      odmitnute << proc;
+      if (!proc.isEmpty()) zpravy << proc;
+      else if (!duvod.isEmpty()) throw Odmitnuto(nepotvrzeno(p.kav, duvod));
     }
     h->cancel();  // stored by the numbering; nothing changed since
     if (!tx.commit()) throw db::Error(db_.lastError());
   }
-  for (const QString& proc : odmitnute) o_.informace(proc);
+  for (const QString& z : zpravy) o_.informace(z);
   ulozeno_ << QString::fromUtf8("zápůjčka %1 (%2/%3)").arg(cislo, ext, pos);
   o_.informace(ZpravyImportuPrenosu::ZpravaKonecDokladu(ext, pos));
 }

@@ -412,7 +412,23 @@ qint64 decodeInt(const PGresult* r, int row, int col) {
 
 // The rows of a result, kept as the server sent them (binary); a value is
 // decoded when it is read. Column 0 is the identity.
-class PgBlock final : public RowBlock {
+// When a row was read or written: the writer transaction (0: outside one)
+// and how many writes its table had had by then. A row stamped in this
+// writer transaction, with no write to its table since, is the row as
+// stored: the transaction holds the store's writer lock.
+class TxStamp {
+ public:
+  void stamp(quint64 tx, quint64 writes) {
+    tx_ = tx;
+    writes_ = writes;
+  }
+  bool readAt(quint64 tx, quint64 writes) const { return tx_ != 0 && tx_ == tx && writes_ == writes; }
+
+ private:
+  quint64 tx_ = 0, writes_ = 0;
+};
+
+class PgBlock final : public RowBlock, public TxStamp {
  public:
   PgBlock(Res r, const TableDef& def) : PgBlock(std::move(r), storedTypes(def)) {}
   PgBlock(Res r, std::shared_ptr<const std::vector<FieldType>> types,
@@ -423,13 +439,6 @@ class PgBlock final : public RowBlock {
   }
   int rows() const override { return std::min(PQntuples(r_.get()), cap_); }
   void cap(int rows) { cap_ = rows; }
-  // When it was read: the writer transaction (0: outside one) and how many
-  // writes its table had had by then.
-  void stamp(quint64 tx, quint64 writes) {
-    tx_ = tx;
-    writes_ = writes;
-  }
-  bool readAt(quint64 tx, quint64 writes) const { return tx_ != 0 && tx_ == tx && writes_ == writes; }
   qint64 id(int row) const override { return decodeInt(r_.get(), row, 0); }
   QVariant value(int row, int col) const override {
     if (columns_) {
@@ -502,7 +511,6 @@ class PgBlock final : public RowBlock {
   std::shared_ptr<const ColumnSet> columns_;  // the columns read, when not every one
   std::vector<Oid> oids_;
   int cap_ = std::numeric_limits<int>::max();
-  quint64 tx_ = 0, writes_ = 0;
 };
 
 // A written value as the server gives it back (what Params sends, decoded).
@@ -538,7 +546,10 @@ QVariant storedForm(const QVariant& v, FieldType t) {
 // returned it.
 // An update of a row known as stored (kept) asks for no row back: it reads
 // as written for good, and the answer only says that the row was there.
-class PendingRow final : public RowBlock {
+// A row whose stored values are known (kept: written over a row known as
+// stored, or inserted) reads as the values written, in the form a read
+// gives them, and carries the stamp of its write.
+class PendingRow final : public RowBlock, public TxStamp {
  public:
   PendingRow(qint64 id, QVariantList written, QString table, const TableDef& def, bool kept = false)
       : id_(id), written_(std::move(written)), table_(std::move(table)),
@@ -1011,6 +1022,18 @@ class PostgresEngine final : public Engine {
     return true;
   }
 
+  // A row inserted in a writer transaction is stored as written (its
+  // identity came back with the insert), so a later edit of it in the same
+  // transaction, with no other write to its table between, need not read it
+  // back.
+  BlockPtr insertedRow(const TableDef& def, const QString& name, qint64 id,
+                       const QVariantList& vals) override {
+    if (!inTx_) return nullptr;
+    auto row = std::make_shared<PendingRow>(id, vals, name, def, true);
+    row->stamp(txSerial_, writes_.value(name));
+    return row;
+  }
+
   // On entry `row` may hold the block the edited row was read from. A row
   // read in this writer transaction, with no write to its table since, is
   // the row as stored (no other station writes meanwhile): it is not read
@@ -1018,7 +1041,7 @@ class PostgresEngine final : public Engine {
   bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
               const std::vector<int>& columns, const QVariantList* expect, BlockPtr& row,
               QString* err) override {
-    const auto* b = dynamic_cast<const PgBlock*>(row.get());
+    const auto* b = dynamic_cast<const TxStamp*>(row.get());
     const bool kept = inTx_ && b && b->readAt(txSerial_, writes_.value(name));
     row.reset();
     table_ = name;
@@ -1137,6 +1160,9 @@ class PostgresEngine final : public Engine {
       };
       auto pending = std::make_shared<PendingRow>(id, vals, name, def, true);
       if (!defer("K" + key, counted, p, pending, err)) return false;
+      // Its next edit in this transaction is not read back either: an
+      // answer that turns out refused dooms the transaction all the same.
+      pending->stamp(txSerial_, writes_.value(name));
       row = std::move(pending);
       return true;
     }

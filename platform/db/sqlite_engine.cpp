@@ -436,17 +436,8 @@ class SqliteEngine final : public Engine {
     sqlite3_bind_int64(st, k + 2, s.offset);
     auto block = std::make_shared<SqliteBlock>(*s.def, s.idOnly, s.columns);
     if (s.limit > 0) block->reserve(std::min(s.limit, 1024));
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) block->add(st);
-    if (rc != SQLITE_DONE) failed(err, s.table, st);
-    ++work_.selects;
-    work_.rows += quint64(block->rows());
-    work_.steps += quint64(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1));
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);  // it pointed into the texts of the search
-    if (rc != SQLITE_DONE) return false;
+    if (!readBlock(st, s.table, block, out, err)) return false;
     if (writing_) block->stamp(txSerial_, writes_.value(s.table));
-    out = std::move(block);
     return true;
   }
 
@@ -474,15 +465,20 @@ class SqliteEngine final : public Engine {
     for (const OrderCol& g : a.by)
       types->push_back(g.column < 0 ? FieldType::Integer : s.def->fields[size_t(cols[size_t(g.column)])].type);
     types->insert(types->end(), a.sums.size(), FieldType::Float);
-    auto block = std::make_shared<SqliteBlock>(std::move(types));
+    return readBlock(st, s.table, std::make_shared<SqliteBlock>(std::move(types)), out, err);
+  }
+
+  // Steps the bound statement to its end into block, then resets it.
+  bool readBlock(sqlite3_stmt* st, const QString& table, std::shared_ptr<SqliteBlock> block,
+                 BlockPtr& out, QString* err) {
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) block->add(st);
-    if (rc != SQLITE_DONE) failed(err, s.table, st);
+    if (rc != SQLITE_DONE) failed(err, table, st);
     ++work_.selects;
     work_.rows += quint64(block->rows());
     work_.steps += quint64(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1));
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
+    sqlite3_clear_bindings(st);  // it pointed into the texts of the search
     if (rc != SQLITE_DONE) return false;
     out = std::move(block);
     return true;

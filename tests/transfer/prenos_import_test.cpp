@@ -744,6 +744,68 @@ TEST_F(Import, AFaultStoresNothingOfItsDocumentAndSaysWhatWasStoredBefore) {
             QString::fromUtf8("Nový"));
 }
 
+// The loans of a file are lent only within the card's free rental pieces
+// (property stock of its variants less its reserved pieces) as they are
+// when the loan is stored: a line over them is left out with the message
+// the loan line's check gives, a card without variants is left out
+// silently, a card the catalog lacks is told; the other lines are lent and
+// the messages come in the order of the lines.
+TEST_F(Import, LoanLinesOverTheFreePiecesAreLeftOut) {
+  setFields(QStringLiteral("SOR"), {karta}, {{"SOR_PBL", 3.0}});  // 10 owned, 7 free
+  addCard(QStringLiteral("000301"), {}, QStringLiteral("Kotva"), 3.0, 21.0);
+  QString nadVolne;  // the loan line's own check of 8 pieces
+  ASSERT_FALSE(data.KontrolaStavuKartaPujc(karta, 8, 0, 3, 3, &nadVolne));
+  ASSERT_FALSE(nadVolne.isEmpty());
+  // Each case lends to a site of its own (what lends is checked against
+  // the property stock and the reserved pieces, which lending leaves as
+  // they are).
+  const struct {
+    const char* jmeno;
+    std::vector<std::pair<const char*, const char*>> radky;  // card, pieces
+    QStringList zpravy;
+    QStringList ucty, denik;
+  } pripady[] = {
+      {"all free pieces", {{"000123", "7"}}, {}, {"000123 7"}, {"000123 7"}},
+      {"one piece over", {{"000123", "8"}}, {nadVolne}, {}, {}},
+      {"card without variants", {{"000301", "1"}}, {}, {}, {}},
+      {"lines in their order",
+       {{"000123", "8"}, {"999999", "1"}, {"000301", "2"}, {"000123", "2"}, {"000123", "5"}},
+       {nadVolne, ZpravyImportuPrenosu::ZpravaNeniVSortimentu(QStringLiteral("999999"))},
+       {"000123 7"},
+       {"000123 2", "000123 5"}},
+  };
+  int cislo = 0;
+  for (const auto& c : pripady) {
+    SCOPED_TRACE(c.jmeno);
+    const QString pos = QStringLiteral("%1").arg(++cislo, 3, 10, QLatin1Char('0'));
+    addSite(QStringLiteral("0000010"), pos);
+    setFields(QStringLiteral("EXT"), {QStringLiteral("0000010")}, {{"EXT_CEP", QVariant(QStringLiteral("A"))}});
+    QStringList r{"<ZAPUJCKY>", R"(  <DOKLAD TYP="Zap"  VERZE="1.00" >)",
+                  QStringLiteral(R"(    <HLAVICKA DOKLAD="0000000000" ODBERATEL="0000010" PROVOZOVNA="%1" CENIK="A">)")
+                      .arg(pos),
+                  "    </HLAVICKA>"};
+    for (const auto& [kav, kusy] : c.radky)
+      r << QStringLiteral(R"(    <POLOZKA KARTA="%1" NAZEV="X" KUSY="%2">)")
+               .arg(QString::fromLatin1(kav), QString::fromLatin1(kusy))
+        << QStringLiteral("    </POLOZKA>");
+    r << "  </DOKLAD>" << "</ZAPUJCKY>";
+    ui::Messages::clearRecorded();
+    importuj(soubor("zap.xml", r));
+    EXPECT_EQ(messages(), c.zpravy + QStringList{QStringLiteral("Konec dokladu 0000010/") + pos});
+    QStringList ucet, denik;
+    const QString site = QStringLiteral("0000010/") + pos + QLatin1Char(' ');
+    for (const QString& u : ucty(data))
+      if (u.startsWith(site)) ucet << u.mid(site.size());
+    EXPECT_EQ(ucet, c.ucty);
+    db::Table zap(data.database(), QStringLiteral("ZAP"));
+    ASSERT_TRUE(zap.open());
+    for (zap.first(); !zap.eof(); zap.next())
+      if (zap["ZAP_POS"].asString() == pos)
+        denik << QStringLiteral("%1 %2").arg(zap["ZAP_KAV"].asString()).arg(zap["ZAP_KUS"].asFloat());
+    EXPECT_EQ(denik, c.denik);
+  }
+}
+
 TEST_F(Import, ASecondTransferIsRefusedWhileOneRuns) {
   addSite(QStringLiteral("0000010"), QStringLiteral("001"));
   addSite(QStringLiteral("0000010"), QStringLiteral("002"));

@@ -422,6 +422,163 @@ TEST_P(EditTest, EditOfARowReadInTheTransactionShowsTheRowAsStored) {
   }
 }
 
+// A row inserted in a transaction and then edited there, once or twice,
+// shows the row as stored after each post and after the commit: every
+// field as a fresh read gives it, the calculated field made again, also
+// when another cursor of the station wrote to the table in between.
+TEST_P(EditTest, EditOfARowInsertedInTheTransactionShowsTheRowAsStored) {
+  struct Case {
+    const char* name;
+    std::function<void(Table&)> between;  // another cursor's work after the insert (may be empty)
+    std::function<void(Table&)> change;
+    std::function<void(Table&)> again;  // a second edit of the same cursor (may be empty)
+  };
+  const Case cases[] = {
+      {"edited twice", {},
+       [](Table& t) {
+         t["ITM_MAJ"] = 3.5;
+         t["ITM_PPO"] = QDate(2026, 12, 16);
+       },
+       [](Table& t) {
+         t["ITM_NAC"] = "Stojka 2 ";
+         t["ITM_PUJ"] = 1.25;
+         t["ITM_OLD"] = true;
+       }},
+      {"a text emptied and a date cleared", {},
+       [](Table& t) {
+         t["ITM_NAC"] = "";
+         t["ITM_PPO"] = QDate();
+       },
+       [](Table& t) { t["ITM_MAJ"] = 9; }},
+      {"another cursor wrote the row after the insert",
+       [](Table& b) {
+         ASSERT_TRUE(b.findKey({"000003"}));
+         b.edit();
+         b["ITM_PUJ"] = 4.0;
+         ASSERT_TRUE(b.post()) << b.lastError().toStdString();
+       },
+       [](Table& t) { t["ITM_MAJ"] = 6.0; }, [](Table& t) { t["ITM_NAC"] = "Stojka 3"; }},
+      {"another row of the table added after the insert",
+       [this](Table& b) { addItems(b, {{"000004", "Kotva", 1}}); },
+       [](Table& t) { t["ITM_MAJ"] = 6.0; }, [](Table& t) { t["ITM_MAJ"] = 7.0; }},
+  };
+  auto sameAsStored = [&](Table& c, const char* kav) {
+    Table fresh(*db, "ITM");
+    ASSERT_TRUE(fresh.open());
+    fresh.setIndex("KAV");
+    ASSERT_TRUE(fresh.findKey({kav}));
+    for (int f = 0; f < int(fresh.def().fields.size()); ++f) {
+      const QVariant want = fresh.value(f), got = c.value(f);
+      SCOPED_TRACE(fresh.def().fields[size_t(f)].name.toStdString());
+      EXPECT_EQ(got.metaType().id(), want.metaType().id());
+      EXPECT_EQ(got, want);
+    }
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Table a(*db, "ITM"), b(*db, "ITM");
+    onFirstCard(a, b, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    {
+      db::Transaction tx(*db);
+      ASSERT_TRUE(tx.ok());
+      Table c(*db, "ITM");
+      ASSERT_TRUE(c.open());
+      c.setIndex("KAV");
+      addItems(c, {{"000003", "Stojka", 2}});
+      ASSERT_FALSE(HasFatalFailure());
+      sameAsStored(c, "000003");
+      if (k.between) {
+        k.between(b);
+        ASSERT_FALSE(HasFatalFailure());
+      }
+      for (const auto& edit : {k.change, k.again}) {
+        c.edit();
+        edit(c);
+        ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+        sameAsStored(c, "000003");
+        EXPECT_EQ(c["ITM_VOL"].asFloat(), c["ITM_MAJ"].asFloat() - c["ITM_PUJ"].asFloat());
+      }
+      ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
+      sameAsStored(c, "000003");
+    }
+    EXPECT_EQ(read("000002").maj, 2.0);  // the other row untouched
+    for (a.first(); !a.isEmpty();) ASSERT_TRUE(a.remove());
+  }
+}
+
+// A row this station wrote in one transaction (inserted, or read and
+// edited) and another station changed after that commit: this station's
+// next edit of it, in a transaction of its own, never overwrites the other
+// station's change of the same field (refused as a record another station
+// changed, the row then shown as stored); a change of another field is
+// kept beside it.
+TEST_P(EditTest, EditAfterAnotherStationChangedTheRowBetweenTransactions) {
+  struct Case {
+    const char* name;
+    bool inserted;       // the row inserted in the first transaction, else read and edited there
+    const char* fieldB;  // what the other station changes
+    QVariant valueB;
+    bool refused;
+    const char* nac;  // stored at the end
+    double maj;
+  };
+  const Case cases[] = {
+      {"inserted, the same field changed", true, "ITM_MAJ", 8.0, true, "Stojka", 8.0},
+      {"inserted, another field changed", true, "ITM_NAC", "Stojka B", false, "Stojka B", 5.0},
+      {"read and edited, the same field changed", false, "ITM_MAJ", 8.0, true, "Stojka", 8.0},
+      {"read and edited, another field changed", false, "ITM_NAC", "Stojka B", false, "Stojka B", 5.0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Table a(*db, "ITM"), b(station(Where::OtherStation), "ITM");
+    onFirstCard(a, b, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    Table c(*db, "ITM");
+    ASSERT_TRUE(c.open());
+    c.setIndex("KAV");
+    if (!k.inserted) addItems(c, {{"000003", "Stojka", 2}});
+    ASSERT_FALSE(HasFatalFailure());
+    {
+      db::Transaction tx(*db);
+      ASSERT_TRUE(tx.ok());
+      if (k.inserted) {
+        addItems(c, {{"000003", "Stojka", 2}});
+        ASSERT_FALSE(HasFatalFailure());
+      } else {
+        ASSERT_TRUE(c.findKey({"000003"}));
+        c.edit();
+        c["ITM_MAJ"] = 3.0;
+        ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+      }
+      ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
+    }
+    ASSERT_TRUE(b.findKey({"000003"}));
+    b.edit();
+    b[k.fieldB] = k.valueB;
+    ASSERT_TRUE(b.post()) << b.lastError().toStdString();
+    {
+      db::Transaction tx(*db);
+      ASSERT_TRUE(tx.ok());
+      c.edit();
+      c["ITM_MAJ"] = 5.0;
+      if (k.refused) {
+        ASSERT_FALSE(c.post());
+        EXPECT_EQ(c.lastFault(), db::Fault::Changed);
+        EXPECT_EQ(c["ITM_MAJ"].asFloat(), 8.0);  // shown as stored
+      } else {
+        ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+        EXPECT_EQ(c["ITM_NAC"].asString(), QString::fromUtf8(k.nac));
+      }
+      tx.commit();
+    }
+    const Item r = read("000003");
+    EXPECT_EQ(r.nac, QString::fromUtf8(k.nac));
+    EXPECT_EQ(r.maj, k.maj);
+    for (a.first(); !a.isEmpty();) ASSERT_TRUE(a.remove());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, EditTest,
                          ::testing::Values(dbtest::Store::Embedded, dbtest::Store::Server),
                          [](const ::testing::TestParamInfo<dbtest::Store>& i) {

@@ -1,6 +1,5 @@
 // A cursor that reads only the fields it names: the same values as a cursor
 // reading whole rows, in every walk and search, and no write through it.
-#include <sqlite3.h>
 
 #include <QDir>
 #include <functional>
@@ -79,17 +78,9 @@ class NamedFieldsTest : public DbTest {
   // Runs a statement on the store behind the program's back.
   bool behind(const QString& sql) {
     if (server()) return dbtest::serverExec(spec(), spec().database, sql);
-    sqlite3* raw = nullptr;
-    if (sqlite3_open(QDir(dir.path()).filePath("dravix.db").toUtf8().constData(), &raw) != SQLITE_OK)
-      return false;
-    sqlite3_busy_timeout(raw, 10000);
-    // The order of names, as the program's own connection has it.
-    sqlite3_create_collation_v2(raw, db::kCzechCollationName, SQLITE_UTF8, nullptr, db::czechCollateSqlite, nullptr);
-    char* why = nullptr;
-    const bool ok = sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, &why) == SQLITE_OK;
-    if (!ok) ADD_FAILURE() << (why ? why : "") << ": " << sql.toStdString();
-    sqlite3_free(why);
-    sqlite3_close(raw);
+    QString why;
+    const bool ok = dbtest::embeddedExec(QDir(dir.path()).filePath("dravix.db"), sql, &why);
+    if (!ok) ADD_FAILURE() << why.toStdString() << ": " << sql.toStdString();
     return ok;
   }
   QString stored(const QString& name) const { return server() ? name.toLower() : name; }

@@ -3,7 +3,6 @@
 // at most on a line of their own), the kind for the callers, and the
 // technical detail in the administrator's log.
 #include <libpq-fe.h>
-#include <sqlite3.h>
 
 #include <QFile>
 #include <QSet>
@@ -118,16 +117,9 @@ class MessagesTest : public DbTest {
   // connection of its own.
   bool behind(const QString& sql) {
     if (server()) return onServer(spec(), spec().database, sql);
-    sqlite3* raw = nullptr;
-    if (sqlite3_open(QDir(dir.path()).filePath("dravix.db").toUtf8().constData(), &raw) != SQLITE_OK) return false;
-    sqlite3_busy_timeout(raw, 10000);
-    // The order of names, as the program's own connection has it.
-    sqlite3_create_collation_v2(raw, db::kCzechCollationName, SQLITE_UTF8, nullptr, db::czechCollateSqlite, nullptr);
-    char* why = nullptr;
-    const bool ok = sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, &why) == SQLITE_OK;
-    if (!ok) ADD_FAILURE() << (why ? why : "") << ": " << sql.toStdString();
-    sqlite3_free(why);
-    sqlite3_close(raw);
+    QString why;
+    const bool ok = dbtest::embeddedExec(QDir(dir.path()).filePath("dravix.db"), sql, &why);
+    if (!ok) ADD_FAILURE() << why.toStdString() << ": " << sql.toStdString();
     return ok;
   }
   // A table's or index's name as the engine keeps it.

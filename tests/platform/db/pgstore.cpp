@@ -1,11 +1,13 @@
 #include "tests/platform/db/pgstore.h"
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <atomic>
 
+#include "platform/db/collation.h"
 #include "platform/db/postgres_engine.h"
 
 namespace dbtest {
@@ -54,6 +56,24 @@ bool ServerStore::create(QString* err) {
 
 ServerStore::~ServerStore() {
   if (made_) db::dropServerStore(spec_, nullptr);
+}
+
+bool embeddedExec(const QString& file, const QString& sql, QString* why) {
+  sqlite3* raw = nullptr;
+  if (sqlite3_open(file.toUtf8().constData(), &raw) != SQLITE_OK) {
+    if (why) *why = QString::fromUtf8(sqlite3_errmsg(raw));
+    sqlite3_close(raw);
+    return false;
+  }
+  sqlite3_busy_timeout(raw, 10000);
+  sqlite3_create_collation_v2(raw, db::kCzechCollationName, SQLITE_UTF8, nullptr,
+                              db::czechCollateSqlite, nullptr);
+  char* msg = nullptr;
+  const bool ok = sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, &msg) == SQLITE_OK;
+  if (!ok && why) *why = QString::fromUtf8(msg ? msg : "");
+  sqlite3_free(msg);
+  sqlite3_close(raw);
+  return ok;
 }
 
 }  // namespace dbtest

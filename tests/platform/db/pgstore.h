@@ -22,6 +22,11 @@ db::ConnectionSpec serverSpec(const QString& database);
 bool serverExec(const db::ConnectionSpec& s, const QString& database, const QString& sql,
                 QByteArray* value = nullptr);
 
+// Runs a statement on the embedded store file from a connection of its own,
+// with the program's Czech order of names; false with the engine's reason
+// when it fails.
+bool embeddedExec(const QString& file, const QString& sql, QString* why);
+
 // A database made for one test and dropped with this object.
 class ServerStore {
  public:
