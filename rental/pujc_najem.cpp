@@ -33,15 +33,43 @@ struct Sloupce {
         man(h.fieldIndex(QStringLiteral("HIS_MAN"))) {}
 };
 
+// The values of the history's current row, read in place where the table
+// offers them.
+class RadekHistorie {
+ public:
+  explicit RadekHistorie(const mem::MemTable& h) : h_(h), v_(h.currentValues()) {}
+  // Valid until the next value is read.
+  const QVariant& operator[](int field) const {
+    if (v_) return v_->at(field);
+    read_ = h_.value(field);
+    return read_;
+  }
+  // A text read without a copy when it is held as one.
+  QStringView text(int field, QString& copy) const {
+    if (v_) {
+      const QVariant& v = v_->at(field);
+      if (v.typeId() == QMetaType::QString) return *static_cast<const QString*>(v.constData());
+    }
+    copy = (*this)[field].toString();
+    return copy;
+  }
+
+ private:
+  const mem::MemTable& h_;
+  const QVariantList* v_;
+  mutable QVariant read_;  // a value the table gave
+};
+
 najem::TPohyb pohyb(const mem::MemTable& h, const Sloupce& s) {
+  const RadekHistorie r(h);
   najem::TPohyb p;
-  p.datum = h.value(s.dat).toDate();
-  p.doklad = h.value(s.dok).toString();
-  p.ope = h.value(s.ope).toString();
-  p.kusy = h.value(s.kus).toDouble();
-  p.hmotnost = h.value(s.hmo).toDouble();
-  p.cenaManipulace = h.value(s.cmn).toDouble();
-  p.manipulace = h.value(s.man).toBool();
+  p.datum = r[s.dat].toDate();
+  p.doklad = r[s.dok].toString();
+  p.ope = r[s.ope].toString();
+  p.kusy = r[s.kus].toDouble();
+  p.hmotnost = r[s.hmo].toDouble();
+  p.cenaManipulace = r[s.cmn].toDouble();
+  p.manipulace = r[s.man].toBool();
   return p;
 }
 
@@ -53,8 +81,9 @@ class NaMiste {
   NaMiste(const Sloupce& s, const QString& odberatel, const QString& pobocka)
       : s_(s), odberatel_(odberatel.trimmed()), pobocka_(pobocka.trimmed()) {}
   bool operator()(const mem::MemTable& h) const {
-    return QStringView(h.value(s_.odb).toString()).trimmed() == odberatel_ &&
-           QStringView(h.value(s_.pob).toString()).trimmed() == pobocka_;
+    const RadekHistorie r(h);
+    QString odb, pob;
+    return r.text(s_.odb, odb).trimmed() == odberatel_ && r.text(s_.pob, pob).trimmed() == pobocka_;
   }
 
  private:
@@ -303,7 +332,7 @@ bool TDataPujc::NajemUctu(const QString& odberatel, const QString& pobocka, cons
     const NaMiste naMiste(s, odberatel, pobocka);
     for (his.first(); !his.eof(); his.next())
       if (naMiste(his))
-        poKartach[his.value(s.kav).toString()].push_back(pohyb(his, s));
+        poKartach[RadekHistorie(his)[s.kav].toString()].push_back(pohyb(his, s));
 
     db::Database& db = data_.database();
     db::ReadTransaction cteni(db);  // prices and discounts of every account

@@ -133,6 +133,14 @@ class Engine {
   // one round trip). One that fails fails the whole.
   virtual bool selectEach(const std::vector<const Select*>& s, std::vector<BlockPtr>& out,
                           QString* err);
+  // The first `limit` rows of parts (statements of one table, columns and
+  // order, each with its own limit) in one statement, merged in their
+  // order: a walk asks so for the ranges of its index that come one after
+  // another. Only where selectsParts() (on the server a statement is a
+  // round trip); elsewhere the parts are read one by one.
+  virtual bool selectsParts() const { return false; }
+  virtual bool selectParts(const std::vector<const Select*>& parts, int limit, BlockPtr& out,
+                           QString* err);
   virtual bool count(const Select& s, qint64& n, QString* err) = 0;
   // One row per group of a (out is set, possibly with no rows, when it
   // succeeds): the rows of the group as its identity (id()), the values of

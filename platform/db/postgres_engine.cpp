@@ -873,6 +873,26 @@ class PostgresEngine final : public Engine {
     return r && rowsRead(s, std::move(r), out, err);
   }
 
+  bool selectsParts() const override { return true; }
+  bool selectParts(const std::vector<const Select*>& parts, int limit, BlockPtr& out,
+                   QString* err) override {
+    const Select& first = *parts.front();
+    table_ = first.table;
+    Params p;
+    QByteArray key("P");
+    for (const Select* s : parts) {
+      selectParams(*s, p);
+      key += shapeKey(*s, false);
+      key += '/';
+    }
+    Select whole = first;  // the columns of the answer and the rows kept
+    whole.limit = limit;
+    if (literalLimit(whole) < 0) p.int8(limit);
+    key += QByteArray::number(literalLimit(whole));
+    Res r = run(key, [&] { return buildSelectParts(parts, limit, SqlDialect::Postgres); }, p, err,
+                Stmt::Read, true);
+    return r && rowsRead(whole, std::move(r), out, err);
+  }
   // Sent together after the updates waiting, with one sync: one round trip.
   bool selectEach(const std::vector<const Select*>& ss, std::vector<BlockPtr>& out,
                   QString* err) override {

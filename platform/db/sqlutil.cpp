@@ -125,6 +125,38 @@ std::vector<Term> whereTerms(const Select& s, SqlDialect d, const std::function<
 }  // namespace
 
 QString buildSelect(const Select& s, bool countOnly, SqlDialect d) {
+  int param = 0;
+  return buildSelect(s, countOnly, d, param);
+}
+
+QString buildSelectParts(const std::vector<const Select*>& parts, int limit, SqlDialect d) {
+  const bool pg = d == SqlDialect::Postgres;
+  int param = 0;
+  QStringList sql;
+  for (const Select* s : parts) sql << QStringLiteral("(") + buildSelect(*s, false, d, param) + QLatin1Char(')');
+  const Select& s = *parts.front();
+  const int columns = s.idOnly ? 1 : s.columns ? int(s.columns->columns.size()) + 1 : int(storedFields(*s.def).size()) + 1;
+  QStringList alias, ord;
+  for (int i = 0; i < columns; ++i) alias << QStringLiteral("\"c%1\"").arg(i);
+  for (const auto& o : s.order) {
+    const int at = o.column < 0 || !s.columns ? o.column : s.columns->pos[size_t(o.column)];
+    QString e = QStringLiteral("\"c%1\"").arg(at + 1);
+    if (o.coll == Collation::Czech) e += pg ? QStringLiteral(" COLLATE \"dravix_cs\"") : QStringLiteral(" COLLATE CZ");
+    e += o.desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    if (pg && o.column >= 0) e += o.desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+    ord << e;
+  }
+  Select whole;
+  whole.limit = limit;
+  const int fixed = literalLimit(whole);
+  const QString mark = pg ? QStringLiteral("$%1").arg(param + 1) : QStringLiteral("?%1").arg(param + 1);
+  return QStringLiteral("SELECT * FROM (") + sql.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") AS \"p\" (") +
+         alias.join(QStringLiteral(", ")) + QLatin1Char(')') +
+         (ord.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + ord.join(QStringLiteral(", "))) +
+         QStringLiteral(" LIMIT ") + (fixed >= 0 ? QString::number(fixed) : mark);
+}
+
+QString buildSelect(const Select& s, bool countOnly, SqlDialect d, int& param) {
   const bool pg = d == SqlDialect::Postgres;
   QStringList cols;
   if (s.idOnly) {
@@ -136,7 +168,6 @@ QString buildSelect(const Select& s, bool countOnly, SqlDialect d) {
     cols = rowColumns(*s.def, d);
   }
   QString from = ident(s.table, d);
-  int param = 0;
   auto mark = [&]() {
     ++param;
     return pg ? QStringLiteral("$%1").arg(param) : QStringLiteral("?%1").arg(param);
@@ -367,6 +398,10 @@ bool Engine::selectEach(const std::vector<const Select*>& s, std::vector<BlockPt
   for (size_t i = 0; i < s.size(); ++i)
     if (!select(*s[i], out[i], err)) return false;
   return true;
+}
+
+bool Engine::selectParts(const std::vector<const Select*>&, int, BlockPtr&, QString* err) {
+  return fail(err, Fault::Other, QStringLiteral("čtení po částech tento sklad nenabízí"));
 }
 
 bool Engine::fetchRow(const TableDef& def, const QString& name, qint64 id, BlockPtr& row,

@@ -24,6 +24,15 @@ QStringList rowColumns(const TableDef& def, SqlDialect d);
 // into the text; the others are parameters in condition order, then limit
 // and offset.
 QString buildSelect(const Select& s, bool countOnly, SqlDialect d);
+// The same with its parameters numbered after the first `param` (which it
+// advances past its own).
+QString buildSelect(const Select& s, bool countOnly, SqlDialect d, int& param);
+// One statement giving the first `limit` rows of parts (statements of one
+// table, columns and order, each with its own limit) merged in that order:
+// parts that read ranges of one index one after another give their rows
+// one after another. Parameters: those of each part in turn, then the
+// limit where it is not written into the statement.
+QString buildSelectParts(const std::vector<const Select*>& parts, int limit, SqlDialect d);
 // On the server: the limit written into a statement's text (-1: a
 // parameter, or no limit when s.limit < 0), and its LIMIT/OFFSET clause.
 // SELECT COUNT(*), <by>, SUM(<sums>) FROM t WHERE <conds> GROUP BY <by>

@@ -771,53 +771,78 @@ bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
   };
   if (!anchor) {
     selectRows(leadSelect(extra, forward, limit), take);
-  } else {
-    Select s;
-    s.def = def_;
-    s.columns = readSet_;
-    s.table = tableName();
-    s.order = order(forward);
-    int n = int(ix_.size());
-    int lowest = std::max(rangeFixed_, fixedLen);
-    bool nullKey = false;
-    QVariantList key = keyOf(*anchor);
-    for (size_t i = 0; i < ix_.size(); ++i)
-      if (key[qsizetype(i)].isNull() && def_->fields[size_t(ix_[i].field)].type != FieldType::Text)
-        nullKey = true;
-    const size_t before = out.size();
-    for (int level = n; level >= lowest && int(out.size() - before) < limit; --level) {
-      // No other row has the whole key of a unique index (nor of one that
-      // holds the row identity): nothing to read beside the anchor's key.
-      if (level == n && n > 0 && (ixHasId_ || (ixUnique_ && !nullKey))) continue;
-      s.conds = rangeConds_;
-      s.conds.insert(s.conds.end(), extra.begin(), extra.end());
-      for (int i = std::max(rangeFixed_, fixedLen); i < level; ++i) {
-        const IxCol& c = ix_[size_t(i)];
-        s.conds.push_back({c.column, Op::Eq, key[i], c.coll});
-      }
-      if (level == n) {
-        s.conds.push_back({-1, forward ? Op::Gt : Op::Lt, anchor->id, Collation::Binary});
-      } else {
-        const IxCol& c = ix_[size_t(level)];
-        const Op op = after(c.desc, forward, false);
-        // A bound of the range on this column on the side the walk comes
-        // from is implied by the anchor's key and goes: left beside it, the
-        // embedded engine may start from the range's bound and walk again
-        // over every row up to the anchor. The range's other bound stays.
-        const FieldType t = def_->fields[size_t(c.field)].type;
-        std::erase_if(s.conds, [&](const Cond& k) {
-          if (k.column != c.column || k.coll != c.coll) return false;
-          if (op == Op::Gt)
-            return (k.op == Op::Ge || k.op == Op::Gt) &&
-                   compareValues(key[level], k.value, t, c.coll) >= 0;
-          return (k.op == Op::Le || k.op == Op::Lt) &&
-                 compareValues(key[level], k.value, t, c.coll) <= 0;
-        });
-        s.conds.push_back({c.column, op, key[level], c.coll});
-      }
-      s.limit = limit - int(out.size() - before);
-      selectRows(s, take);
+    return true;
+  }
+  // The rows after the anchor, one statement per level of its key: those
+  // of the anchor's whole key with a higher identity, then those sharing
+  // all but the last field and beyond it in that field, and so on.
+  std::vector<Select> levels;
+  Select s;
+  s.def = def_;
+  s.columns = readSet_;
+  s.table = tableName();
+  s.order = order(forward);
+  int n = int(ix_.size());
+  int lowest = std::max(rangeFixed_, fixedLen);
+  bool nullKey = false;
+  QVariantList key = keyOf(*anchor);
+  for (size_t i = 0; i < ix_.size(); ++i)
+    if (key[qsizetype(i)].isNull() && def_->fields[size_t(ix_[i].field)].type != FieldType::Text)
+      nullKey = true;
+  for (int level = n; level >= lowest; --level) {
+    // No other row has the whole key of a unique index (nor of one that
+    // holds the row identity): nothing to read beside the anchor's key.
+    if (level == n && n > 0 && (ixHasId_ || (ixUnique_ && !nullKey))) continue;
+    s.conds = rangeConds_;
+    s.conds.insert(s.conds.end(), extra.begin(), extra.end());
+    for (int i = std::max(rangeFixed_, fixedLen); i < level; ++i) {
+      const IxCol& c = ix_[size_t(i)];
+      s.conds.push_back({c.column, Op::Eq, key[i], c.coll});
     }
+    if (level == n) {
+      s.conds.push_back({-1, forward ? Op::Gt : Op::Lt, anchor->id, Collation::Binary});
+    } else {
+      const IxCol& c = ix_[size_t(level)];
+      const Op op = after(c.desc, forward, false);
+      // A bound of the range on this column on the side the walk comes
+      // from is implied by the anchor's key and goes: left beside it, the
+      // embedded engine may start from the range's bound and walk again
+      // over every row up to the anchor. The range's other bound stays.
+      const FieldType t = def_->fields[size_t(c.field)].type;
+      std::erase_if(s.conds, [&](const Cond& k) {
+        if (k.column != c.column || k.coll != c.coll) return false;
+        if (op == Op::Gt)
+          return (k.op == Op::Ge || k.op == Op::Gt) &&
+                 compareValues(key[level], k.value, t, c.coll) >= 0;
+        return (k.op == Op::Le || k.op == Op::Lt) &&
+               compareValues(key[level], k.value, t, c.coll) <= 0;
+      });
+      s.conds.push_back({c.column, op, key[level], c.coll});
+    }
+    levels.push_back(s);
+  }
+  // Where a statement is a round trip, the levels are asked in one: their
+  // rows come one level after another in the index's order, so the first
+  // `limit` of them all are the rows after the anchor.
+  bool together = levels.size() > 1 && db_.engine().selectsParts();
+  for (const Select& l : levels) together = together && nullAlternative(l) < 0;
+  if (together) {
+    std::vector<const Select*> parts;
+    for (Select& l : levels) {
+      l.limit = limit;
+      parts.push_back(&l);
+    }
+    BlockPtr b;
+    QString err;
+    if (!db_.engine().selectParts(parts, limit, b, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
+    take(b);
+    return true;
+  }
+  const size_t before = out.size();
+  for (Select& l : levels) {
+    if (int(out.size() - before) >= limit) break;
+    l.limit = limit - int(out.size() - before);
+    selectRows(l, take);
   }
   return true;
 }

@@ -1171,6 +1171,11 @@ QVariant MemTable::value(int field) const {
   return row_->vals.value(field);
 }
 
+const QVariantList* MemTable::currentValues() const {
+  if (calcTarget_ || probe_ || state_ != State::Browse || !row_) return nullptr;
+  return &row_->vals;
+}
+
 void MemTable::setValue(int field, const QVariant& v) {
   if (field < 0 || field >= int(fields_.size()))
     throw Error(QStringLiteral("%1: neplatné číslo pole %2").arg(name_).arg(field));

@@ -78,6 +78,12 @@ class MemTable : public db::Dataset {
   bool remove() override;
 
   QVariant value(int field) const override;
+  // The values of the current row as the table holds them (calculated
+  // fields as computed when the cursor came to it), read in place; null
+  // when there is no current row, an edit or insert is pending, or a filter
+  // or calculation is reading another row. Valid until the next change or
+  // move.
+  const QVariantList* currentValues() const;
   void setValue(int field, const QVariant& v) override;
 
   // Removes every row (open or closed).

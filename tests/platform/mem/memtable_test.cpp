@@ -334,6 +334,48 @@ TEST_F(Cards, BookmarksFiltersLocate) {
   EXPECT_FALSE(t.gotoBookmark(db::Bookmark{999, {}}));
 }
 
+// The current row's values read in place are the values the fields give,
+// the calculated ones included, on every row of a walk; while an edit or
+// insert is pending, when no row is current, and inside a filter (which
+// reads the row under test) there are none to read in place.
+TEST_F(Cards, CurrentValuesInPlaceAreTheFieldsValues) {
+  auto fieldsValues = [&] {
+    QVariantList r;
+    for (int i = 0; i < int(t.fieldDefs().size()); ++i) r << t.value(i);
+    return r;
+  };
+  for (t.first(); !t.eof(); t.next()) {
+    const QVariantList* v = t.currentValues();
+    ASSERT_NE(v, nullptr) << cur(t).toStdString();
+    EXPECT_EQ(*v, fieldsValues()) << cur(t).toStdString();
+  }
+  struct State {
+    const char* what;
+    std::function<void()> enter, leave;
+  };
+  const State states[] = {
+      {"edit", [&] { t.edit(); }, [&] { t.cancel(); }},
+      {"insert", [&] { t.append(); }, [&] { t.cancel(); }},
+      {"no row", [&] { t.setRange({"X"}, {"X"}); }, [&] { t.cancelRange(); }},
+  };
+  for (const State& s : states) {
+    t.first();
+    s.enter();
+    EXPECT_EQ(t.currentValues(), nullptr) << s.what;
+    s.leave();
+    EXPECT_NE(t.currentValues(), nullptr) << s.what;
+  }
+  bool inFilter = false, readInPlace = false;
+  t.setFilter([&](db::Dataset&) {
+    inFilter = true;
+    readInPlace |= t.currentValues() != nullptr;
+    return true;
+  });
+  t.first();
+  EXPECT_TRUE(inFilter);
+  EXPECT_FALSE(readInPlace);
+}
+
 TEST(MemTableFill, OrdersMatchSortedCopyAfterRandomChanges) {
   // Random appends, edits and removals on a table with several indexes,
   // checked against a plain stable sort of what should be there.
