@@ -311,11 +311,13 @@ class TData : public QObject, public Config {
                     QString* duvod);
   // The header totals of the documents of a kind of the rental-store
   // journal (as HlaHodPujc gives them) whose numbers lie from od to do_:
-  // the store sums their rows of the kind by document and rate in one
-  // statement, and each document is finished as headerTotals finishes it.
+  // their rows of the kind are read in one statement (only the fields the
+  // totals take), each document's lines added in the order its rebuild
+  // adds them, and each document finished as headerTotals finishes it.
   // A number with no rows of the kind is absent (its totals are zero); a
-  // document with a line of no rate group is only named in jednotlive, to
-  // be computed by HlaHodPujc, whose warning names its lines. False with
+  // document with a line of no rate group, or where a card and variant
+  // has several rows, is only named in jednotlive, to be computed by
+  // HlaHodPujc (whose warning names the lines of no group). False with
   // the reason when the journal cannot be read or the kind has no journal
   // rows of its own there.
   struct SouctyRozsahu {

@@ -587,12 +587,48 @@ bool TData::headerTotals(bool pujc, const QString& doklad, soucty::Druh druh,
 }
 
 namespace {
-// Whether group b's card and variant come after a's in the content table's
-// order (cards and variants compare as its index compares them).
-bool poKarte(const db::Table::Group& a, const db::Table::Group& b) {
-  const int k = db::compareTexts(a.keys.at(1).toString(), b.keys.at(1).toString(), db::Collation::Binary);
-  return k < 0 || (k == 0 && db::compareTexts(a.keys.at(2).toString(), b.keys.at(2).toString(),
-                                              db::Collation::Binary) < 0);
+// A sale line of a document as the list's sums read it.
+struct RadekRozsahu {
+  QString kav, ind;
+  int r = 0;  // its row among the lines read
+};
+
+// The rows of the documents in the order of their first rows: per row its
+// document (by its place in `doklady`), read once per change of number.
+void dokladyRadku(const db::Table::Lines& radky, std::vector<QString>& doklady,
+                  std::vector<int>& od, std::vector<int>& poradi) {
+  const int n = radky.size();
+  std::vector<int> dokladu(size_t(n), 0);
+  QHash<QString, int> mista;
+  QString cislo;
+  int d = -1;
+  for (int r = 0; r < n; ++r) {
+    radky.text(r, 0, cislo);
+    if (d < 0 || cislo != doklady[size_t(d)]) {
+      const auto it = mista.constFind(cislo);
+      if (it != mista.constEnd()) {
+        d = *it;
+      } else {
+        d = int(doklady.size());
+        mista.insert(cislo, d);
+        doklady.push_back(cislo);
+      }
+    }
+    dokladu[size_t(r)] = d;
+  }
+  // Each document's rows together (as the store found them within it).
+  od.assign(doklady.size() + 1, 0);
+  for (int x : dokladu) ++od[size_t(x) + 1];
+  for (size_t i = 1; i < od.size(); ++i) od[i] += od[i - 1];
+  poradi.assign(size_t(n), 0);
+  std::vector<int> dalsi(od.begin(), od.end() - 1);
+  for (int r = 0; r < n; ++r) poradi[size_t(dalsi[size_t(dokladu[size_t(r)])]++)] = r;
+}
+
+// Card, then variant, as the content table's index orders them.
+int porovnejKarty(const RadekRozsahu& a, const RadekRozsahu& b) {
+  const int k = db::compareTexts(a.kav, b.kav, db::Collation::Binary);
+  return k != 0 ? k : db::compareTexts(a.ind, b.ind, db::Collation::Binary);
 }
 }  // namespace
 
@@ -612,37 +648,55 @@ bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QStrin
   try {
     db::Table den(db_, QStringLiteral("DEP"));
     hlaseni::Otevrena(den, QStringLiteral("DOK"));
-    // By document, card, variant and rate: in a document whose card and
-    // variant have one row (of one rate) each, every row is a line of its
-    // own, and the lines come in the order of the content table (card,
-    // variant), so the totals add the same figures in the same order as
-    // the rebuild from the lines does.
-    const std::vector<db::Table::Group> skupiny = den.sumRange(
-        {od}, {do_},
-        {QStringLiteral("DEN_DOK"), QStringLiteral("DEN_KAV"), QStringLiteral("DEN_IND"),
-         QStringLiteral("DEN_DAN")},
-        {QStringLiteral("DEN_KUS"), QStringLiteral("DEN_HPC"), QStringLiteral("DEN_HNC")},
+    // The kind's rows of the span as they are stored, none summed by the
+    // store: the totals add each line's own figures.
+    const db::Table::Lines radky = den.linesOfRange(
+        {od}, {do_}, {QStringLiteral("DEN_DOK"), QStringLiteral("DEN_KAV"), QStringLiteral("DEN_IND")},
+        {QStringLiteral("DEN_DAN"), QStringLiteral("DEN_KUS"), QStringLiteral("DEN_HPC"),
+         QStringLiteral("DEN_HNC")},
         {{QStringLiteral("DEN_OPE"), kod}});
-    // The groups of a document follow each other.
-    for (size_t i = 0; i < skupiny.size();) {
-      const QString doklad = skupiny[i].keys.at(0).toString();
-      soucty::Soucty s;
-      // A line of no rate group, or a card and variant of several rows:
-      // rebuilt from the document's lines.
+    std::vector<QString> doklady;
+    std::vector<int> zacatky, poradi;
+    dokladyRadku(radky, doklady, zacatky, poradi);
+    std::vector<RadekRozsahu> cast;  // the lines of one document (their texts' memory kept)
+    std::vector<const RadekRozsahu*> serazene;
+    out.doklady.reserve(qsizetype(doklady.size()));
+    for (size_t d = 0; d < doklady.size(); ++d) {
+      const int prvni = zacatky[d], pocet = zacatky[d + 1] - prvni;
+      if (cast.size() < size_t(pocet)) cast.resize(size_t(pocet));
+      serazene.clear();
+      for (int i = 0; i < pocet; ++i) {
+        RadekRozsahu& l = cast[size_t(i)];
+        l.r = poradi[size_t(prvni + i)];
+        radky.text(l.r, 1, l.kav);
+        radky.text(l.r, 2, l.ind);
+        // Sorted as they come: a document has a few lines.
+        auto at = serazene.end();
+        while (at != serazene.begin() && porovnejKarty(**(at - 1), l) > 0) --at;
+        serazene.insert(at, &l);
+      }
+      // The rebuild adds one line per card and variant in their order; a
+      // card and variant of several rows (joined into lines by their rates
+      // and prices), or a line of no rate group (named by the warning):
+      // the document is rebuilt from its lines.
       bool mimo = false;
-      for (size_t prvni = i; i < skupiny.size() && skupiny[i].keys.at(0).toString() == doklad; ++i) {
-        const db::Table::Group& g = skupiny[i];
-        const double rate = g.keys.at(3).toDouble();
-        if (g.rows != 1 || sazby.skupina(rate, pravidla.trideni) == soucty::Skupina::Zadna ||
-            (i > prvni && !poKarte(skupiny[i - 1], g)))
-          mimo = true;
-        if (mimo) continue;
+      for (size_t i = 0; i < serazene.size() && !mimo; ++i)
+        mimo = (i > 0 && porovnejKarty(*serazene[i - 1], *serazene[i]) == 0) ||
+               sazby.skupina(radky.number(serazene[i]->r, 0), pravidla.trideni) == soucty::Skupina::Zadna;
+      const QString& doklad = doklady[d];
+      if (mimo) {
+        out.jednotlive.insert(doklad);
+        continue;
+      }
+      soucty::Soucty s;
+      for (const RadekRozsahu* l : serazene) {
+        const double rate = radky.number(l->r, 0);
         RowValues r;
-        rowValues(typ, true, g.sums[0], g.sums[1], g.sums[2], rate, TypCenDph, r);
+        rowValues(typ, true, radky.number(l->r, 1), radky.number(l->r, 2), radky.number(l->r, 3), rate,
+                  TypCenDph, r);
         s.pridej(sazby, TypCenDph, r.t, r.n, rate, QString(), pravidla.trideni);
       }
-      if (mimo) out.jednotlive.insert(doklad);
-      else out.doklady.insert(doklad, hotoveSoucty(s, pravidla, doklad));
+      out.doklady.insert(doklad, hotoveSoucty(s, pravidla, doklad));
     }
     return true;
   } catch (const db::Error& e) {

@@ -64,10 +64,14 @@ struct Select {
 // values in the columns `by` (exactly: a text compared by bytes, null a
 // value of its own). The groups come in the order of `by` (a text by its
 // collation, equal ones by bytes; null first).
+// each: no groups and no order; every row of the select is a group of its
+// own (of one row) with the values of `by` and of `sums` as it holds them,
+// in the order the store finds them.
 struct Aggregate {
   Select rows;
   std::vector<OrderCol> by;  // desc is not used
   std::vector<int> sums;     // columns of numbers
+  bool each = false;
 };
 
 // Rows one statement read, kept as the engine received them: a value

@@ -271,6 +271,18 @@ QString buildAggregate(const Aggregate& a, SqlDialect d) {
       order << columnExpr(s, g.column, g.coll, d) + QStringLiteral(" ASC") + nullsFirst;
     order << c + QStringLiteral(" ASC") + nullsFirst;
   }
+  if (a.each) {
+    // The rows as stored, one group each: no grouping and no order.
+    cols[0] = QStringLiteral("1");
+    for (int c : a.sums) {
+      const QString v = columnExpr(s, c, Collation::Binary, d);
+      cols << (pg ? QStringLiteral("CAST(%1 AS double precision)").arg(v) : v);
+    }
+    QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                  ident(s.table, d);
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    return sql;
+  }
   for (int c : a.sums) {
     const QString sum = QStringLiteral("SUM(") + columnExpr(s, c, Collation::Binary, d) + QLatin1Char(')');
     cols << (pg ? QStringLiteral("CAST(%1 AS double precision)").arg(sum) : sum);
@@ -306,7 +318,7 @@ QByteArray shapeKey(const Select& s, bool countOnly) {
 }
 
 QByteArray aggregateKey(const Aggregate& a) {
-  QByteArray k = 'A' + shapeKey(a.rows, true) + "|by";
+  QByteArray k = 'A' + shapeKey(a.rows, true) + (a.each ? "|each|by" : "|by");
   for (const OrderCol& g : a.by) {
     k += char('0' + int(g.coll));
     appendNumber(k, g.column);

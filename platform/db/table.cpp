@@ -1051,9 +1051,9 @@ qint64 Table::recordCount() {
   return n;
 }
 
-std::vector<Table::Group> Table::sumRange(const QVariantList& from, const QVariantList& to,
-                                          const QStringList& by, const QStringList& summed,
-                                          const Equal& equal) {
+Aggregate Table::rangeAggregate(const QVariantList& from, const QVariantList& to,
+                                const QStringList& by, const QStringList& summed,
+                                const Equal& equal, bool texts) const {
   requireActive();
   if (filter_)
     throw Error(QStringLiteral("Tabulka %1: součty nelze spočítat přes filtr").arg(tableName()));
@@ -1075,6 +1075,9 @@ std::vector<Table::Group> Table::sumRange(const QVariantList& from, const QVaria
   };
   for (const QString& f : by) {
     const auto [fi, col] = column(f);
+    if (texts && def_->fields[size_t(fi)].type != FieldType::Text &&
+        def_->fields[size_t(fi)].type != FieldType::Memo)
+      throw Error(QStringLiteral("Pole %1 tabulky %2 není text").arg(f, tableName()));
     Collation coll = Collation::Binary;
     for (const IxCol& c : ix_)
       if (c.field == fi) coll = c.coll;
@@ -1095,6 +1098,13 @@ std::vector<Table::Group> Table::sumRange(const QVariantList& from, const QVaria
     }
     a.sums.push_back(col);
   }
+  return a;
+}
+
+std::vector<Table::Group> Table::sumRange(const QVariantList& from, const QVariantList& to,
+                                          const QStringList& by, const QStringList& summed,
+                                          const Equal& equal) {
+  const Aggregate a = rangeAggregate(from, to, by, summed, equal, false);
   BlockPtr b;
   QString err;
   if (!db_.engine().aggregate(a, b, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
@@ -1111,6 +1121,28 @@ std::vector<Table::Group> Table::sumRange(const QVariantList& from, const QVaria
     out.push_back(std::move(g));
   }
   return out;
+}
+
+Table::Lines Table::linesOfRange(const QVariantList& from, const QVariantList& to,
+                                 const QStringList& texts, const QStringList& numbers,
+                                 const Equal& equal) {
+  Aggregate a = rangeAggregate(from, to, texts, numbers, equal, true);
+  a.each = true;
+  Lines out;
+  QString err;
+  if (!db_.engine().aggregate(a, out.b_, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
+  out.texts_ = int(a.by.size());
+  return out;
+}
+
+void Table::Lines::text(int r, int k, QString& into) const {
+  if (!b_->text(r, k, into)) into = b_->value(r, k).toString();
+}
+
+double Table::Lines::number(int r, int k) const {
+  double v = 0;
+  if (b_->number(r, texts_ + k, v)) return v;
+  return b_->value(r, texts_ + k).toDouble();
 }
 
 bool Table::findKey(const QVariantList& values) {

@@ -115,6 +115,27 @@ class Table : public Dataset {
   std::vector<Group> sumRange(const QVariantList& from, const QVariantList& to,
                               const QStringList& by, const QStringList& summed,
                               const Equal& equal = {});
+  // The stored rows of the current index between the keys from and to (as
+  // sumRange takes them, with its equal and its refusals), each as the
+  // values of the text fields `texts` and the number fields `numbers`, in
+  // no order: the store sends them as it finds them (a caller that needs
+  // an order makes it). One statement; no value becomes a QVariant.
+  class Lines {
+   public:
+    int size() const { return b_ ? b_->rows() : 0; }
+    // Text field k (of `texts`) of row r into `into` ("" when empty), whose
+    // memory is used again when no one else holds it.
+    void text(int r, int k, QString& into) const;
+    // Number field k (of `numbers`) of row r; 0 when empty.
+    double number(int r, int k) const;
+
+   private:
+    friend class Table;
+    BlockPtr b_;
+    int texts_ = 0;
+  };
+  Lines linesOfRange(const QVariantList& from, const QVariantList& to, const QStringList& texts,
+                     const QStringList& numbers, const Equal& equal = {});
   // Whether the range holds more than n rows, without counting them all.
   bool hasMoreRowsThan(qint64 n);
   // Moves the cursor to the row at that position of the range; total, the
@@ -169,6 +190,10 @@ class Table : public Dataset {
   // rows need a check beyond those conditions.
   void rangeConditions(const QVariantList& from, const QVariantList& to, std::vector<Cond>& conds,
                        int& fixed, bool& residual) const;
+  // The statement of sumRange and linesOfRange (texts: `by` must name
+  // text fields).
+  Aggregate rangeAggregate(const QVariantList& from, const QVariantList& to, const QStringList& by,
+                           const QStringList& summed, const Equal& equal, bool texts) const;
   std::vector<OrderCol> order(bool forward) const;
   void order(bool forward, std::vector<OrderCol>& o) const;
   Op after(bool desc, bool forward, bool inclusive) const;

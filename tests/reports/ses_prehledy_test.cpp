@@ -13,6 +13,7 @@
 #include <QFile>
 #include <random>
 
+#include "core/soucty_dokladu.h"
 #include "platform/mem/memtable.h"
 #include "platform/text/format.h"
 #include "platform/text/rounding.h"
@@ -829,6 +830,88 @@ TEST_P(PrehledyStores, InvoicesWhoseFiguresLieOnHalfCentsKeepTheirRebuiltFigures
     }
     EXPECT_EQ(t.recordCount(), 150);
     EXPECT_TRUE(jinak.isEmpty()) << "price mode " << typCen << ": " << jinak.join(", ").toStdString();
+  }
+}
+
+// The totals of a span of invoices (TData::HlaHodPujcRozsahu) as the lists
+// take them from the rows the store sends in its own order: each document
+// of one row per card and variant has the figures of its rebuild from its
+// lines exactly (the lines added in card and variant order, whatever order
+// they were posted in: 0.1 + 0.2 + 2.3 is not 2.3 + 0.1 + 0.2 in binary),
+// in both price modes; a card and variant of several rows, a card at two
+// rates and a line of no rate group leave the document to its rebuild; a
+// document without sale lines and one past the span are absent.
+TEST_P(PrehledyStores, TheTotalsOfASpanAddEachDocumentsLinesInTheOrderOfItsRebuild) {
+  struct Line {
+    const char* kav;
+    const char* ind;
+    double kus, hpc, dan;
+    const char* ope = "004";
+  };
+  enum class Gives { Totals, Rebuilt, Nothing };
+  struct Doc {
+    const char* name;
+    const char* cislo;
+    std::vector<Line> lines;  // in the order they are posted
+    Gives gives;
+  };
+  const std::vector<Doc> docs = {
+      {"cards posted in reverse", "0000000001",
+       {{"000300", "01", -1, -2.3, 19}, {"000100", "01", -1, -0.1, 19}, {"000200", "01", -2, -0.2, 19}},
+       Gives::Totals},
+      {"variants posted in reverse, several rates", "0000000002",
+       {{"000100", "03", -3, -100.15, 19}, {"000100", "01", -1, -0.1, 19}, {"000100", "02", -2, -0.2, 5},
+        {"000050", "01", -1, -2.3, 0}, {"000100", "04", 1, 33.38, 22}},
+       Gives::Totals},
+      {"one line", "0000000003", {{"000900", "01", -1, -0.35, 5}}, Gives::Totals},
+      {"a card and variant of several rows", "0000000004",
+       {{"000100", "01", -1, -0.1, 19}, {"000200", "01", -1, -0.2, 19}, {"000100", "01", -1, -0.1, 19}},
+       Gives::Rebuilt},
+      {"a card at two rates", "0000000005",
+       {{"000100", "01", -1, -10, 19}, {"000100", "01", -1, -10, 5}}, Gives::Rebuilt},
+      {"a line of no rate group", "0000000006",
+       {{"000100", "01", -1, -100, 19}, {"000600", "01", -1, -100, 7}}, Gives::Rebuilt},
+      {"other kinds' rows only", "0000000007",
+       {{"000100", "01", 4, 400, 19, "001"}, {"000200", "01", -1, -10, 19, "002"}}, Gives::Nothing},
+      {"no rows at all", "0000000008", {}, Gives::Nothing},
+      {"past the span", "0000000010", {{"000100", "01", -1, -0.1, 19}}, Gives::Nothing},
+  };
+  for (const Doc& d : docs) {
+    doc("FAO", d.cislo, d1);
+    for (const Line& l : d.lines)
+      put("DEP", {{"DEN_DAT", d1},
+                  {"DEN_DOK", d.cislo},
+                  {"DEN_KAV", l.kav},
+                  {"DEN_IND", l.ind},
+                  {"DEN_OPE", l.ope},
+                  {"DEN_KUS", l.kus},
+                  {"DEN_HPC", l.hpc},
+                  {"DEN_HNC", l.hpc * 0.7},
+                  {"DEN_DAN", l.dan}});
+  }
+  for (const int typCen : {1, 2}) {
+    data.TypCenDph = typCen;
+    TData::SouctyRozsahu s;
+    QString duvod;
+    ASSERT_TRUE(data.HlaHodPujcRozsahu(soucty::Druh::Faktura, QStringLiteral("0000000001"),
+                                       QStringLiteral("0000000009"), s, &duvod))
+        << duvod.toStdString();
+    for (const Doc& d : docs) {
+      SCOPED_TRACE(std::string(d.name) + " in price mode " + std::to_string(typCen));
+      const QString cislo = QString::fromLatin1(d.cislo);
+      EXPECT_EQ(s.jednotlive.contains(cislo), d.gives == Gives::Rebuilt);
+      EXPECT_EQ(s.doklady.contains(cislo), d.gives == Gives::Totals);
+      if (d.gives != Gives::Totals) continue;
+      double v[8];
+      Zpravy nic;
+      ASSERT_TRUE(data.HlaHodPujc(cislo, 5, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], &nic));
+      const TData::SouctyHlavicky& h = s.doklady[cislo];
+      const double mine[8] = {h.nakup, h.celkem, h.z22, h.z05, h.z00, h.d22, h.d05, h.zaokrouhleni};
+      const char* const names[8] = {"purchase", "total", "base 22", "base 05",
+                                    "base 00",  "VAT 22", "VAT 05",  "rounding"};
+      for (int i = 0; i < 8; ++i) EXPECT_EQ(mine[i], v[i]) << names[i];
+      EXPECT_TRUE(h.mimo.isEmpty()) << h.mimo.toStdString();
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // each figure as a walk of the cursor over the same range adds it up.
 
 #include <QDate>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -278,5 +279,121 @@ TEST_P(DbTest, SumsThatCannotBeComputedRaiseTheirReason) {
   } catch (const db::Error& e) {
     EXPECT_FALSE(e.message().trimmed().isEmpty());
     EXPECT_FALSE(dbtest::holdsStatement(e.message())) << e.message().toStdString();
+  }
+}
+
+namespace {
+// A row as the lines of a range or a walk over it give it: the texts, then
+// the quantity (0 when empty).
+using Line = std::pair<QStringList, double>;
+
+std::vector<Line> sortedLines(const Table::Lines& l, int texts) {
+  std::vector<Line> out;
+  QString s;
+  for (int r = 0; r < l.size(); ++r) {
+    Line x;
+    for (int k = 0; k < texts; ++k) {
+      l.text(r, k, s);
+      x.first << s;
+    }
+    x.second = l.number(r, 0);
+    out.push_back(x);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<Line> walkedLines(Table& t, const QVariantList& from, const QVariantList& to,
+                              const QStringList& texts, const Table::Equal& equal) {
+  std::vector<Line> out;
+  if (from.isEmpty() && to.isEmpty()) t.cancelRange();
+  else t.setRange(from, to);
+  for (t.first(); !t.eof(); t.next()) {
+    bool holds = true;
+    for (const auto& [f, v] : equal) holds = holds && t[f].value() == v;
+    if (!holds) continue;
+    Line x;
+    for (const QString& f : texts) x.first << t[f].asString();
+    x.second = t["JRN_KUS"].asFloat();
+    out.push_back(x);
+  }
+  t.cancelRange();
+  std::sort(out.begin(), out.end());
+  return out;
+}
+}  // namespace
+
+// The rows of an index range as the store holds them (Table::linesOfRange),
+// on ranges of the kinds the sums take, with rows of an empty card and of
+// no quantity and rows the open transaction wrote: the same rows with the
+// same texts and figures as a walk of the cursor over the range reads, the
+// cursor left where it stood.
+TEST_P(DbTest, TheRowsOfAnIndexRangeAreTheRowsAWalkOverItReads) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  addJournal(t, kJournal);
+  addJournal(t, {{"0000002", "001", "", QDate(), QVariant()}, {"0000003", "003", "A00003", QDate(), 0.25}});
+  db::Transaction tx(*db);
+  ASSERT_TRUE(tx.ok()) << db->lastError().toStdString();
+  addJournal(t, {{"0000001", "002", "A00009", QDate(2026, 4, 1), 1000}});
+  struct Case {
+    const char* name;
+    QVariantList from, to;
+    QStringList texts;
+    size_t rows;
+    Table::Equal equal = {};
+  };
+  const std::vector<Case> cases = {
+      {"whole table", {}, {}, {"JRN_EXT", "JRN_POS", "JRN_KAV"}, 11},
+      {"one document", {"0000001"}, {"0000001"}, {"JRN_POS", "JRN_KAV"}, 5},
+      {"fixed prefix", {"0000001", "001"}, {"0000001", "001"}, {"JRN_KAV"}, 3},
+      {"span of documents", {"0000002"}, {"0000003"}, {"JRN_EXT", "JRN_KAV"}, 5},
+      {"span below a fixed field", {"0000001", "002"}, {"0000001", "009"}, {"JRN_KAV"}, 2},
+      {"one card", {}, {}, {"JRN_EXT"}, 5, {{"JRN_KAV", "A00001"}}},
+      {"an empty card", {}, {}, {"JRN_EXT"}, 1, {{"JRN_KAV", ""}}},
+      {"no texts", {"0000004"}, {"0000004"}, {}, 1},
+      {"no rows", {"0000005"}, {"0000009"}, {"JRN_EXT"}, 0},
+  };
+  t.setRange({"0000002"}, {"0000002"});
+  const qint64 row = t.rowId();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Table::Lines l = t.linesOfRange(c.from, c.to, c.texts, {"JRN_KUS"}, c.equal);
+    EXPECT_EQ(size_t(l.size()), c.rows);
+    const std::vector<Line> read = sortedLines(l, int(c.texts.size()));
+    t.setRange({"0000002"}, {"0000002"});
+    EXPECT_EQ(t.rowId(), row);
+    EXPECT_EQ(read, walkedLines(t, c.from, c.to, c.texts, c.equal));
+  }
+}
+
+// What the rows of a range cannot be read for raises its reason.
+TEST_P(DbTest, RowsOfARangeThatCannotBeReadRaiseTheirReason) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  addJournal(t, kJournal);
+  struct Case {
+    const char* name;
+    QStringList texts, numbers;
+    QVariantList from, to;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"no such field", {"JRN_XYZ"}, {"JRN_KUS"}, {}, {}, "JRN_XYZ"},
+      {"a date read as a text", {"JRN_DAT"}, {"JRN_KUS"}, {}, {}, "není text"},
+      {"a text read as a number", {"JRN_EXT"}, {"JRN_KAV"}, {}, {}, "nelze sčítat"},
+      {"bounds that differ before their last field", {"JRN_KAV"}, {"JRN_KUS"}, {"0000001", "001"},
+       {"0000002", "001"}, "neomezuje"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      const Table::Lines l = t.linesOfRange(c.from, c.to, c.texts, c.numbers);
+      ADD_FAILURE() << "read " << l.size() << " rows";
+    } catch (const db::Error& e) {
+      EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << e.message().toStdString();
+    }
   }
 }
