@@ -13,6 +13,10 @@
 
 namespace bench {
 
+// The waits of the raw libpq sessions for the server's answer.
+static unsigned long long gRawRoundTrips = 0;
+unsigned long long rawRoundTrips() { return gRawRoundTrips; }
+
 std::string Raw::selectList(const std::string& table) {
   std::string s;
   for (const auto& c : columns(table)) {
@@ -246,6 +250,7 @@ class PgStmt final : public Stmt {
   long run(double& sink) override {
     clear();
     std::vector<const char*> p = ptrs();
+    ++gRawRoundTrips;
     res_ = PQexecPrepared(c_, name_.c_str(), int(p.size()), p.data(), nullptr, nullptr, 1);
     ExecStatusType s = PQresultStatus(res_);
     if (s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK) return -1;
@@ -262,12 +267,14 @@ class PgStmt final : public Stmt {
     std::vector<const char*> p = ptrs();
     std::string declare = "DECLARE dravix_bench_scan NO SCROLL CURSOR FOR " + sql_;
     exec("BEGIN");
+    ++gRawRoundTrips;
     PGresult* d = PQexecParams(c_, declare.c_str(), int(p.size()), nullptr, p.data(), nullptr,
                                nullptr, 1);
     bool ok = PQresultStatus(d) == PGRES_COMMAND_OK;
     PQclear(d);
     long n = 0;
     while (ok) {
+      ++gRawRoundTrips;
       PGresult* r = PQexecParams(c_, "FETCH 1000 FROM dravix_bench_scan", 0, nullptr, nullptr,
                                  nullptr, nullptr, 1);
       ok = PQresultStatus(r) == PGRES_TUPLES_OK;
@@ -328,7 +335,10 @@ class PgStmt final : public Stmt {
     for (size_t i = 0; i < vals_.size(); ++i) p.push_back(nulls_[i] ? nullptr : vals_[i].c_str());
     return p;
   }
-  void exec(const char* sql) { PQclear(PQexec(c_, sql)); }
+  void exec(const char* sql) {
+    ++gRawRoundTrips;
+    PQclear(PQexec(c_, sql));
+  }
 
  public:
   void clear() override {
@@ -398,6 +408,7 @@ std::string PgRaw::name() const {
 Stmt& PgRaw::prepare(const std::string& sqliteText, bool keep) {
   std::string sql = dialect(sqliteText);
   std::string name = "dravix_bench_" + std::to_string(++next_);
+  ++gRawRoundTrips;
   PGresult* r = PQprepare(c_, name.c_str(), sql.c_str(), 0, nullptr);
   if (PQresultStatus(r) != PGRES_COMMAND_OK) {
     std::string m = fail(c_, r, sql);
@@ -414,6 +425,7 @@ Stmt& PgRaw::prepare(const std::string& sqliteText, bool keep) {
 
 void PgRaw::exec(const std::string& sqliteText) {
   std::string sql = dialect(sqliteText);
+  ++gRawRoundTrips;
   PGresult* r = PQexec(c_, sql.c_str());
   ExecStatusType s = PQresultStatus(r);
   if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
@@ -425,6 +437,7 @@ void PgRaw::exec(const std::string& sqliteText) {
 }
 
 bool PgRaw::commit() {
+  ++gRawRoundTrips;
   PGresult* r = PQexec(c_, "COMMIT");
   bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && std::strcmp(PQcmdStatus(r), "COMMIT") == 0;
   PQclear(r);
@@ -436,6 +449,7 @@ std::vector<std::vector<std::string>> PgRaw::rows(const std::string& sqliteText,
   std::string sql = dialect(sqliteText);
   std::vector<const char*> p;
   for (const auto& s : params) p.push_back(s.c_str());
+  ++gRawRoundTrips;
   PGresult* r = PQexecParams(c_, sql.c_str(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
   if (PQresultStatus(r) != PGRES_TUPLES_OK) {
     std::string m = fail(c_, r, sql);
@@ -468,6 +482,7 @@ std::vector<std::string> PgRaw::columns(const std::string& table) {
 }
 
 void PgRaw::copyBegin(const std::string& sql) {
+  ++gRawRoundTrips;
   PGresult* r = PQexec(c_, dialect(sql).c_str());
   bool ok = PQresultStatus(r) == PGRES_COPY_IN;
   std::string m = ok ? "" : fail(c_, r, sql);

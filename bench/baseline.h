@@ -126,6 +126,9 @@ class PgRaw : public Raw {
   int next_ = 0;
 };
 
+// How many times the raw libpq sessions have waited for the server's answer.
+unsigned long long rawRoundTrips();
+
 // The server named by DRAVIX_PG_HOST / DRAVIX_PG_PORT / DRAVIX_PG_USER;
 // false when DRAVIX_PG_HOST is not set.
 bool serverFromEnvironment(db::ConnectionSpec& spec);

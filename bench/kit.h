@@ -12,6 +12,7 @@
 
 #include "bench/baseline.h"
 #include "bench/env.h"
+#include "platform/db/postgres_engine.h"
 
 namespace bench {
 
@@ -93,8 +94,13 @@ void postings(benchmark::State& st, Env& e, void (*keepWhat)(Keeper&), Post post
   checkMessages(st);
   long failed = 0;
   int n = 0;
+  // The waits for the server per posting (raw and ours: each side counts
+  // its own), a figure the server's speed does not change.
+  const unsigned long long trips = db::serverRoundTrips() + rawRoundTrips();
   for (auto _ : st)
     if (!post(++n)) ++failed;
+  const unsigned long long made = db::serverRoundTrips() + rawRoundTrips() - trips;
+  if (made && n) st.counters["round_trips"] = double(made) / n;
   finish(st, failed, 0, "postings failed");
   checkMessages(st);
 }

@@ -25,6 +25,7 @@
 #include <functional>
 #include <string>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -35,6 +36,9 @@
 
 namespace db {
 namespace {
+
+// The waits for the server's answer on this process's connections.
+std::atomic<quint64> gRoundTrips{0};
 
 // Type numbers of the server's built-in types.
 constexpr Oid kBool = 16, kBytea = 17, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23,
@@ -762,6 +766,7 @@ QString errorText(PGconn* c, const PGresult* r) {
 }
 
 bool execOn(PGconn* c, const QString& sql, QString* err) {
+  ++gRoundTrips;
   Res r(PQexec(c, sql.toUtf8().constData()));
   if (!r.ok()) {
     const PgError e = pgError(c, r.get());
@@ -1262,6 +1267,7 @@ class PostgresEngine final : public Engine {
       doomed_.clear();
       return false;
     }
+    ++gRoundTrips;
     Res r(PQexec(conn_, "COMMIT"));
     inTx_ = false;
     if (!r.ok()) return failed(err, r.get(), QStringLiteral("COMMIT"));
@@ -1317,6 +1323,7 @@ class PostgresEngine final : public Engine {
     const char* const ask =
         "SELECT to_regcollation('\"dravix_cs\"') IS NOT NULL "
         "AND to_regclass('\"_dravix_schema\"') IS NOT NULL";
+    ++gRoundTrips;
     Res r(PQexec(conn_, ask));
     if (!r.ok()) return failed(err, r.get(), QString::fromLatin1(ask));
     if (PQntuples(r.get()) == 1 && qstrcmp(PQgetvalue(r.get(), 0, 0), "t") == 0) return true;
@@ -1416,6 +1423,7 @@ class PostgresEngine final : public Engine {
 
   bool execSimple(const char* sql, QString* err) {
     if (!pending_.empty() && !flush(err)) return false;
+    ++gRoundTrips;
     Res r(PQexec(conn_, sql));
     if (!r.ok()) return failed(err, r.get(), QString::fromUtf8(sql));
     return true;
@@ -1442,6 +1450,7 @@ class PostgresEngine final : public Engine {
       execSimple("ROLLBACK", nullptr);
       return false;
     }
+    ++gRoundTrips;
     Res r(PQexec(conn_, "COMMIT"));
     if (!r.ok()) return failed(err, r.get(), QStringLiteral("COMMIT"));
     if (qstrcmp(PQcmdStatus(r.get()), "COMMIT") != 0)
@@ -1565,6 +1574,7 @@ class PostgresEngine final : public Engine {
     auto it = stmts_.constFind(key);
     if (it != stmts_.constEnd()) return &it.value();
     QByteArray name = "dravix_" + QByteArray::number(++nextStmt_);
+    ++gRoundTrips;
     Res r(PQprepare(conn_, name.constData(), sql.toUtf8().constData(), p.size(), p.types().data()));
     if (r.status() != PGRES_COMMAND_OK) {
       failed(err, r.get(), sql);
@@ -1614,6 +1624,7 @@ class PostgresEngine final : public Engine {
     if (it == texts_.constEnd()) it = texts_.insert(key, sql().toUtf8());
     const QByteArray text = *it;
     if (!pending_.empty()) return exchangeOne({text.constData(), nullptr, &p}, err);
+    ++gRoundTrips;
     Res r(PQexecParams(conn_, text.constData(), p.size(), p.types().data(), p.values(), p.lengths(),
                        p.formats(), 1));
     if (!r.ok()) {
@@ -1634,6 +1645,7 @@ class PostgresEngine final : public Engine {
     if (protect && inTx_) return runProtected(name, p, err);
     // With the answers of the updates sent ahead, in one round trip.
     if (!pending_.empty()) return exchangeOne({nullptr, &name, &p}, err);
+    ++gRoundTrips;
     Res r(PQexecPrepared(conn_, name.constData(), p.size(), p.values(), p.lengths(), p.formats(), 1));
     if (!r.ok()) {
       failed(err, r.get(), sqlOf_.value(name));
@@ -1738,6 +1750,7 @@ class PostgresEngine final : public Engine {
     bool sendFailed = !sent;
     if (sendFailed) sendError = pgError(conn_, nullptr);
     std::vector<Res> results;
+    ++gRoundTrips;
     if (PQpipelineSync(conn_)) {
       for (;;) {
         PGresult* x = PQgetResult(conn_);
@@ -1897,6 +1910,7 @@ bool serverStoreExists(const ConnectionSpec& spec, bool& exists, QString* err) {
   if (!c) return false;
   QByteArray name = spec.database.toUtf8();
   const char* vals[] = {name.constData()};
+  ++gRoundTrips;
   Res r(PQexecParams(c, "SELECT 1 FROM pg_catalog.pg_database WHERE datname = $1", 1, nullptr, vals,
                      nullptr, nullptr, 0));
   bool ok = r.ok();
@@ -1915,6 +1929,7 @@ static bool execOnStore(const ConnectionSpec& spec, const QStringList& statement
   bool ok = execOn(c, QStringLiteral("BEGIN"), err);
   for (const QString& sql : statements) {
     if (!ok) break;
+    ++gRoundTrips;
     Res r(PQexec(c, sql.toUtf8().constData()));
     if (!r.ok()) {
       ok = false;
@@ -1976,6 +1991,7 @@ bool serverStoreIntegrity(const ConnectionSpec& spec, QStringList* problems, QSt
   bool ok = execOn(c, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"), err);
   auto rows = [&](const char* sql, const std::function<void(PGresult*, int)>& each) {
     if (!ok) return;
+    ++gRoundTrips;
     Res r(PQexec(c, sql));
     if (!r.ok()) {
       ok = false;
@@ -2023,6 +2039,7 @@ bool serverStoreIntegrity(const ConnectionSpec& spec, QStringList* problems, QSt
       if (!ok) break;
       const QByteArray oid = ix.section(QLatin1Char(' '), 0, 0).toLatin1();
       const char* vals[] = {oid.constData()};
+      ++gRoundTrips;
       Res r(PQexecParams(c, "SELECT bt_index_check($1::oid::regclass)", 1, nullptr, vals, nullptr,
                          nullptr, 0));
       if (!r.ok())
@@ -2033,5 +2050,7 @@ bool serverStoreIntegrity(const ConnectionSpec& spec, QStringList* problems, QSt
   PQfinish(c);
   return ok;
 }
+
+quint64 serverRoundTrips() { return gRoundTrips.load(std::memory_order_relaxed); }
 
 }  // namespace db

@@ -41,4 +41,9 @@ bool closeServerStore(const ConnectionSpec& spec, QString* err);
 // owner; a role the server does not know is said so.
 bool grantStationRights(const ConnectionSpec& spec, const QString& role, QString* err);
 
+// How many times this process has waited for a server's answer (a statement,
+// a preparation, or a batch of statements sent together): a figure for the
+// benchmarks, independent of the server's speed.
+quint64 serverRoundTrips();
+
 }  // namespace db
