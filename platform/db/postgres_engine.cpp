@@ -1120,17 +1120,36 @@ class PostgresEngine final : public Engine {
     if (inTx_) return fail(err, Fault::Other, QStringLiteral("transakce již běží"));
     if (!ensureConnected(err)) return false;
     doomed_.clear();
-    if (!execSimple(kBegin, err)) {
+    if (!openTx(err)) {
       // Nothing is lost by beginning again on a new connection.
       bool lost = !lineUp();
       if (!lost) execSimple("ROLLBACK", nullptr);
-      if (!lost || !ensureConnected(err) || !execSimple(kBegin, err)) {
+      if (!lost || !ensureConnected(err) || !openTx(err)) {
         if (PQstatus(conn_) == CONNECTION_OK) execSimple("ROLLBACK", nullptr);
         return false;
       }
     }
     inTx_ = true;
     ++txSerial_;
+    return true;
+  }
+
+  // BEGIN and the writer lock in one round trip; the lock is a statement
+  // prepared once per connection, so the server does not plan it for every
+  // transaction. False, with the reason, when either failed (the lock not
+  // taken within the session's lock wait included).
+  bool openTx(QString* err) {
+    Params none;
+    auto lockSql = [] { return QStringLiteral("SELECT pg_advisory_xact_lock(" DRAVIX_WRITER_LOCK ")"); };
+    const QByteArray lock = statementName("Mlock", lockSql, none, err);
+    if (lock.isEmpty()) return false;
+    std::vector<Send> sends{{"BEGIN ISOLATION LEVEL READ COMMITTED", nullptr, nullptr}, {nullptr, &lock, &none}};
+    std::vector<Res> out;
+    QString e;
+    if (!exchange(sends, out, &e) || !out[0].ok() || !out[1].ok()) {
+      if (err) *err = e;
+      return false;
+    }
     return true;
   }
 
