@@ -600,6 +600,7 @@ void dokladyRadku(const db::Table::Lines& radky, std::vector<QString>& doklady,
   const int n = radky.size();
   std::vector<int> dokladu(size_t(n), 0);
   QHash<QString, int> mista;
+  mista.reserve(n / 2 + 1);
   QString cislo;
   int d = -1;
   for (int r = 0; r < n; ++r) {
@@ -658,6 +659,14 @@ bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QStrin
     std::vector<QString> doklady;
     std::vector<int> zacatky, poradi;
     dokladyRadku(radky, doklady, zacatky, poradi);
+    // The groups of the rates met (a list has a few).
+    std::vector<std::pair<double, soucty::Skupina>> skupiny;
+    auto skupina = [&](double rate) {
+      for (const auto& [r, g] : skupiny)
+        if (r == rate) return g;
+      skupiny.emplace_back(rate, sazby.skupina(rate, pravidla.trideni));
+      return skupiny.back().second;
+    };
     std::vector<RadekRozsahu> cast;  // the lines of one document (their texts' memory kept)
     std::vector<const RadekRozsahu*> serazene;
     out.doklady.reserve(qsizetype(doklady.size()));
@@ -682,7 +691,7 @@ bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QStrin
       bool mimo = false;
       for (size_t i = 0; i < serazene.size() && !mimo; ++i)
         mimo = (i > 0 && porovnejKarty(*serazene[i - 1], *serazene[i]) == 0) ||
-               sazby.skupina(radky.number(serazene[i]->r, 0), pravidla.trideni) == soucty::Skupina::Zadna;
+               skupina(radky.number(serazene[i]->r, 0)) == soucty::Skupina::Zadna;
       const QString& doklad = doklady[d];
       if (mimo) {
         out.jednotlive.insert(doklad);
