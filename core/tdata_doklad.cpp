@@ -650,11 +650,11 @@ bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QStrin
     db::Table den(db_, QStringLiteral("DEP"));
     hlaseni::Otevrena(den, QStringLiteral("DOK"));
     // The kind's rows of the span as they are stored, none summed by the
-    // store: the totals add each line's own figures.
+    // store: the totals add each line's own figures. A line of one row
+    // adds its values whatever its pieces, so they are not read.
     const db::Table::Lines radky = den.linesOfRange(
         {od}, {do_}, {QStringLiteral("DEN_DOK"), QStringLiteral("DEN_KAV"), QStringLiteral("DEN_IND")},
-        {QStringLiteral("DEN_DAN"), QStringLiteral("DEN_KUS"), QStringLiteral("DEN_HPC"),
-         QStringLiteral("DEN_HNC")},
+        {QStringLiteral("DEN_DAN"), QStringLiteral("DEN_HPC"), QStringLiteral("DEN_HNC")},
         {{QStringLiteral("DEN_OPE"), kod}});
     std::vector<QString> doklady;
     std::vector<int> zacatky, poradi;
@@ -701,8 +701,7 @@ bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QStrin
       for (const RadekRozsahu* l : serazene) {
         const double rate = radky.number(l->r, 0);
         RowValues r;
-        rowValues(typ, true, radky.number(l->r, 1), radky.number(l->r, 2), radky.number(l->r, 3), rate,
-                  TypCenDph, r);
+        rowValues(typ, true, 0.0, radky.number(l->r, 1), radky.number(l->r, 2), rate, TypCenDph, r);
         s.pridej(sazby, TypCenDph, r.t, r.n, rate, QString(), pravidla.trideni);
       }
       out.doklady.insert(doklad, hotoveSoucty(s, pravidla, doklad));
