@@ -166,27 +166,133 @@ class Slouceni {
 // A row of a site's loan journal as its history takes it.
 struct Radek {
   qint64 rad = 0;
-  QString kav, ope;  // ope trimmed
+  QString kav;
+  unsigned druhy = 0;  // bit i: its movement code is one of kind i's codes
   double kus = 0;
 };
 
+// The movement codes of the history's kinds (each list trimmed) as the
+// journal's bytes, so that a row's code is matched without decoding it.
+class KodyDruhu {
+ public:
+  explicit KodyDruhu(const std::vector<QStringList>& druhy) : seznamy_(druhy) {
+    for (const QStringList& kody : druhy) {
+      std::vector<QByteArray> b;
+      for (const QString& k : kody) b.push_back(k.toUtf8());
+      bajty_.push_back(std::move(b));
+    }
+  }
+  // The kinds whose lists hold the code trimmed (as QString::trimmed
+  // trims it; an empty code is in none).
+  unsigned druhy(QByteArrayView ope) const {
+    for (char c : ope)
+      if (uchar(c) >= 0x80) return druhy(QString::fromUtf8(ope).trimmed());
+    ope = ope.trimmed();
+    unsigned r = 0;
+    if (ope.isEmpty()) return r;
+    for (size_t i = 0; i < bajty_.size(); ++i)
+      for (const QByteArray& k : bajty_[i])
+        if (QByteArrayView(k) == ope) r |= 1u << i;
+    return r;
+  }
+
+ private:
+  unsigned druhy(const QString& ope) const {
+    unsigned r = 0;
+    if (ope.isEmpty()) return r;
+    for (size_t i = 0; i < seznamy_.size(); ++i)
+      if (seznamy_[i].contains(ope)) r |= 1u << i;
+    return r;
+  }
+  std::vector<QStringList> seznamy_;
+  std::vector<std::vector<QByteArray>> bajty_;
+};
+
 // The journal rows of a site (zap on its index "KAV": customer, site, card,
-// row) by document number, each document's rows in row order.
-QHash<QString, std::vector<Radek>> radkyPobocky(db::Table& zap, const QString& odberatel,
-                                               const QString& pobocka, size_t& pocet) {
-  QHash<QString, std::vector<Radek>> radky;
+// row) by document number, each document's rows in row order. The texts
+// are read as their bytes: a document number is a key, a card's code is
+// decoded once per card, a movement code only matched.
+QHash<QByteArray, std::vector<Radek>> radkyPobocky(db::Table& zap, const QString& odberatel,
+                                                  const QString& pobocka, const KodyDruhu& kody,
+                                                  size_t& pocet) {
+  QHash<QByteArray, std::vector<Radek>> radky;
+  QHash<QByteArray, QString> karty;  // a card's code by its bytes
   zap.setRange({odberatel, pobocka}, {odberatel, pobocka});
   auto dok = zap["ZAP_DOK"], rad = zap["ZAP_RAD"], kav = zap["ZAP_KAV"], ope = zap["ZAP_OPE"],
        kus = zap["ZAP_KUS"];
+  QByteArray s1, s2, s3;
   for (; !zap.eof(); zap.next()) {  // setRange stands on the first row
-    radky[dok.asString()].push_back(
-        {rad.asLargeInt(), kav.asString(), ope.asString().trimmed(), kus.asFloat()});
+    const QByteArrayView d = dok.asUtf8(s1), k = kav.asUtf8(s2);
+    // A lookup by the row's own bytes; a key is copied once per document
+    // or card.
+    auto kt = karty.constFind(QByteArray::fromRawData(k.data(), k.size()));
+    if (kt == karty.constEnd()) kt = karty.insert(k.toByteArray(), QString::fromUtf8(k));
+    auto dt = radky.find(QByteArray::fromRawData(d.data(), d.size()));
+    if (dt == radky.end()) dt = radky.insert(d.toByteArray(), {});
+    dt->push_back({rad.asLargeInt(), *kt, kody.druhy(ope.asUtf8(s3)), kus.asFloat()});
     ++pocet;
   }
   for (auto& v : radky)
     std::sort(v.begin(), v.end(), [](const Radek& a, const Radek& b) { return a.rad < b.rad; });
   return radky;
 }
+
+// The movements of a site's history, each merged with the one of the same
+// card in the same document of the same kind (headers of one kind that
+// happen to carry the same number count as one document); the rows keep
+// the order in which their first movement came.
+class SlouceniDokladu {
+ public:
+  void reserve(size_t n) { radky_.reserve(n); }
+  // The next kind: its documents are others than the last kind's.
+  void dalsiDruh() { doklady_.clear(); }
+  // The movements of one document: p with its card and quantity from each row.
+  template <class Radky>
+  void add(Pohyb& p, const Radky& radky, unsigned druh) {
+    Doklad& d = doklady_[p.dok];
+    for (const Radek& r : radky) {
+      if (!(r.druhy & druh)) continue;
+      const size_t i = d.najdi(radky_, r.kav);
+      if (i != kNic) {
+        radky_[i].kus += r.kus;
+        continue;
+      }
+      p.kav = r.kav;
+      p.kus = r.kus;
+      d.pridej(radky_, r.kav, radky_.size());
+      radky_.push_back(p);
+    }
+  }
+  template <class KartaOf>
+  void writeTo(mem::MemTable& his, KartaOf&& karta) const {
+    const PoleHistorie f(his);
+    QVariantList v(f.pocet);
+    for (const Pohyb& p : radky_) appendMovement(his, f, p, karta(p.kav), v);
+  }
+
+ private:
+  static constexpr size_t kNic = size_t(-1);
+  // The rows of a document: a few are looked through, many found by card.
+  struct Doklad {
+    std::vector<size_t> radky;
+    QHash<QString, size_t> podleKarty;  // once it has more than kPar rows
+    static constexpr size_t kPar = 16;
+    size_t najdi(const std::vector<Pohyb>& vse, const QString& kav) const {
+      if (!podleKarty.isEmpty()) return podleKarty.value(kav, kNic);
+      for (size_t i : radky)
+        if (vse[i].kav == kav) return i;
+      return kNic;
+    }
+    void pridej(const std::vector<Pohyb>& vse, const QString& kav, size_t i) {
+      radky.push_back(i);
+      if (!podleKarty.isEmpty()) podleKarty.insert(kav, i);
+      else if (radky.size() > kPar)
+        for (size_t j : radky) podleKarty.insert(j == i ? kav : vse[j].kav, j);
+    }
+  };
+  std::vector<Pohyb> radky_;
+  QHash<QString, Doklad> doklady_;
+};
 
 void startHistory(mem::MemTable& his) {
   his.open();
@@ -270,14 +376,16 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka, Zpravy
     startHistory(his);
     // The site's journal rows in one range of its index, by document in
     // the order of the journal's document index (number, row).
-    size_t pocet = 0;
-    QHash<QString, std::vector<Radek>> radky = radkyPobocky(zap, odberatel, pobocka, pocet);
     struct Druh {
       db::Table* hlavicky;
-      const QString& ope;   // kind in the history
-      QStringList kody;     // journal codes of the kind, trimmed
+      const QString& ope;  // kind in the history
       const char* datum;
       bool prodej;
+    };
+    const Druh druhy[] = {
+        {&puj, pohyby::OpeZapujcka, "HLA_DVS", false},
+        {&vra, pohyby::OpeVratka, "HLA_DVS", false},
+        {&fao, pohyby::OpeOdprodej, "HLA_DZP", true},
     };
     // A code of the list matches a row's code trimmed, as pohyby::KodVSeznamu
     // compares them; the list is split once, not for every row.
@@ -287,36 +395,36 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka, Zpravy
         if (!k.trimmed().isEmpty()) r << k.trimmed();
       return r;
     };
-    const Druh druhy[] = {
-        {&puj, pohyby::OpeZapujcka, seznam(KodyDokladuZap(1)), "HLA_DVS", false},
-        {&vra, pohyby::OpeVratka, seznam(KodyDokladuZap(2)), "HLA_DVS", false},
-        {&fao, pohyby::OpeOdprodej, seznam(pohyby::OpeOdprodej), "HLA_DZP", true},
-    };
-    Slouceni sloucene;
+    const KodyDruhu kody({seznam(KodyDokladuZap(1)), seznam(KodyDokladuZap(2)), seznam(pohyby::OpeOdprodej)});
+    // The site's journal rows in one range of its index, by document in
+    // the order of the journal's document index (number, row).
+    size_t pocet = 0;
+    const QHash<QByteArray, std::vector<Radek>> radky = radkyPobocky(zap, odberatel, pobocka, kody, pocet);
+    SlouceniDokladu sloucene;
     sloucene.reserve(pocet);
+    unsigned druh = 1;
+    QByteArray s1;
     for (const Druh& d : druhy) {
       db::Table& h = *d.hlavicky;
       auto dok = h["HLA_DO1"], datum = h[d.datum];  // each field found once
       std::optional<db::FieldRef> man;
       if (!d.prodej) man = h["HLA_MAN"];
+      sloucene.dalsiDruh();
       h.setRange({odberatel, pobocka}, {odberatel, pobocka});  // stands on its first row
       for (; !h.eof(); h.next()) {
-        Pohyb p;
-        p.dok = dok.asString();
-        const auto dokladu = radky.constFind(p.dok);
+        const QByteArrayView cislo = dok.asUtf8(s1);
+        const auto dokladu = radky.constFind(QByteArray::fromRawData(cislo.data(), cislo.size()));
         if (dokladu == radky.constEnd()) continue;
+        Pohyb p;
+        p.dok = QString::fromUtf8(cislo);
         p.dat = datum.asDate();
         p.man = man && man->asBoolean();
         p.ope = d.ope;
         p.odb = odberatel;
         p.pob = pobocka;
-        for (const Radek& r : *dokladu) {
-          if (r.ope.isEmpty() || !d.kody.contains(r.ope)) continue;
-          p.kav = r.kav;
-          p.kus = r.kus;
-          sloucene.add(p);
-        }
+        sloucene.add(p, *dokladu, druh);
       }
+      druh <<= 1;
     }
     sloucene.writeTo(his, karta);
   } catch (const std::exception& e) {

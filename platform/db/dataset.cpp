@@ -17,6 +17,7 @@ bool FieldRef::isNull() const {
 }
 
 QString FieldRef::asString() const { return ds_->stringValue(index_); }
+QByteArrayView FieldRef::asUtf8(QByteArray& scratch) const { return ds_->utf8Value(index_, scratch); }
 double FieldRef::asFloat() const { return ds_->floatValue(index_); }
 
 QString Dataset::stringValue(int field) const {
@@ -25,6 +26,10 @@ QString Dataset::stringValue(int field) const {
 }
 double Dataset::floatValue(int field) const { return floatOf(value(field)); }
 QDate Dataset::dateValue(int field) const { return dateOf(value(field)); }
+QByteArrayView Dataset::utf8Value(int field, QByteArray& scratch) const {
+  scratch = stringValue(field).toUtf8();
+  return scratch;
+}
 
 QString Dataset::stringOf(const FieldDef& f, const QVariant& v) {
   if (!v.isValid() || v.isNull()) return QString();

@@ -2,6 +2,8 @@
 // The dataset interface shared by stored tables (db::Table) and memory tables
 // (mem::MemTable): a current index, a current row and an edit buffer.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QHash>
 #include <QDateTime>
@@ -55,6 +57,9 @@ class FieldRef {
  public:
   FieldRef(Dataset* ds, int index) : ds_(ds), index_(index) {}
   QString asString() const;
+  // The text as UTF-8 bytes, for a caller that only copies, compares or
+  // keys by it (see Dataset::utf8Value).
+  QByteArrayView asUtf8(QByteArray& scratch) const;
   double asFloat() const;
   int asInteger() const;
   qint64 asLargeInt() const;
@@ -186,6 +191,11 @@ class Dataset {
   virtual QString stringValue(int field) const;
   virtual double floatValue(int field) const;
   virtual QDate dateValue(int field) const;
+  // A field read as asString() reads it, as UTF-8 bytes: a view on the row
+  // as the store delivered it where the dataset holds one (no decoding),
+  // else the text encoded into scratch. Valid until the cursor moves, the
+  // row changes or scratch is used again.
+  virtual QByteArrayView utf8Value(int field, QByteArray& scratch) const;
   static QString stringOf(const FieldDef& f, const QVariant& v);
   static double floatOf(const QVariant& v);
   static QDate dateOf(const QVariant& v);

@@ -3,6 +3,7 @@
 // to an engine in terms of conditions and orders on the stored columns of a
 // declared table; each engine turns them into its own statements.
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QSet>
 #include <QString>
@@ -93,6 +94,10 @@ class RowBlock {
   // A text column's value put into `into`, whose memory is used again when
   // no one else holds it (what value() gives, as a text).
   virtual bool text(int row, int col, QString& into) const;
+  // A text column's value as the engine delivered it (UTF-8), without
+  // decoding: out views the block's own bytes (an empty view for an empty
+  // value) and stays valid as long as the block; false as for text().
+  virtual bool utf8(int row, int col, QByteArrayView& out) const;
 };
 using BlockPtr = std::shared_ptr<const RowBlock>;
 

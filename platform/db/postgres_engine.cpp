@@ -494,6 +494,21 @@ class PgBlock final : public RowBlock, public TxStamp {
     utf8Into(into, PQgetvalue(r_.get(), row, col + 1), PQgetlength(r_.get(), row, col + 1));
     return true;
   }
+  bool utf8(int row, int col, QByteArrayView& out) const override {
+    if (columns_) {
+      col = columns_->pos[size_t(col)];
+      if (col < 0) return false;
+    }
+    const FieldType t = (*types_)[size_t(col)];
+    if (t != FieldType::Text && t != FieldType::Memo) return false;
+    if (PQgetisnull(r_.get(), row, col + 1)) {
+      out = QByteArrayView();
+      return true;
+    }
+    if (oids_[size_t(col)] != kText) return false;
+    out = QByteArrayView(PQgetvalue(r_.get(), row, col + 1), PQgetlength(r_.get(), row, col + 1));
+    return true;
+  }
 
  private:
   // Puts col on the column of the result (without the identity) and tells

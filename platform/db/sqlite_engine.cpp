@@ -142,6 +142,15 @@ class SqliteBlock final : public StampedBlock {
     else utf8Into(into, m_.bytes.data() + c->s.off, qsizetype(c->s.len));
     return true;
   }
+  bool utf8(int row, int col, QByteArrayView& out) const override {
+    const Cell* c = cell(row, col);
+    if (!c) return false;
+    const FieldType t = types_[size_t(col)];
+    if (t != FieldType::Text && t != FieldType::Memo) return false;
+    if (c->kind == Cell::Null) out = QByteArrayView();
+    else out = QByteArrayView(m_.bytes.data() + c->s.off, qsizetype(c->s.len));
+    return true;
+  }
 
   // Copies the row the statement stands on (identity in column 0). Each
   // column's value is taken once and read by its type (the statement is

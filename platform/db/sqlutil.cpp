@@ -377,6 +377,7 @@ bool Engine::rowGone(QString* err) {
 bool RowBlock::number(int, int, double&) const { return false; }
 bool RowBlock::date(int, int, QDate&) const { return false; }
 bool RowBlock::text(int, int, QString&) const { return false; }
+bool RowBlock::utf8(int, int, QByteArrayView&) const { return false; }
 
 void utf8Into(QString& into, const char* p, qsizetype n) {
   if (n > 0 && into.isDetached() && into.capacity() >= n) {

@@ -641,6 +641,18 @@ QString Table::stringValue(int field) const {
   return Dataset::stringValue(field);
 }
 
+// A text's bytes as the engine delivered them: the cursor's value() decodes
+// the same bytes.
+QByteArrayView Table::utf8Value(int field, QByteArray& scratch) const {
+  const int col = storedColumnOfCurrent(field);
+  if (col >= 0) {
+    const FieldType t = def_->fields[size_t(field)].type;
+    QByteArrayView v;
+    if ((t == FieldType::Text || t == FieldType::Memo) && cur_.block->utf8(cur_.at, col, v)) return v;
+  }
+  return Dataset::utf8Value(field, scratch);
+}
+
 // A number or a date goes from the row as read to the caller: converting
 // it costs less than looking for it in the slots.
 double Table::floatValue(int field) const {

@@ -85,6 +85,7 @@ class Table : public Dataset {
   QString stringValue(int field) const override;
   double floatValue(int field) const override;
   QDate dateValue(int field) const override;
+  QByteArrayView utf8Value(int field, QByteArray& scratch) const override;
 
   // Rows offset.. offset+count-1 of the current range in index order (for
   // grids); the cursor does not move. Each row holds every field. A screen

@@ -151,6 +151,50 @@ TEST_F(PujcHistTest, RowsComeByKindDocumentAndJournalRowAndMergeInThatOrder) {
   EXPECT_EQ(kusy[3], -0.3);
 }
 
+// A document of many cards, each card on several of its rows: one history
+// row per card in the order of its first row, its quantities added in row
+// order; another document of the same cards, and a return under the same
+// number, keep rows of their own.
+TEST_F(PujcHistTest, ADocumentOfManyCardsMergesEachCardOnce) {
+  header("PUJ", "0000000030", "0000004", "001", QDate(2026, 12, 1));
+  header("PUJ", "0000000031", "0000004", "001", QDate(2026, 12, 2));
+  header("VRA", "0000000030", "0000004", "001", QDate(2026, 12, 9));
+  const int karet = 40;
+  auto karta = [](int i) { return QStringLiteral("%1").arg(300 + (i * 7) % karet, 6, 10, QLatin1Char('0')); };
+  struct Doklad {
+    const char* dok;
+    const char* ope;
+    double znamenko;
+  };
+  const Doklad doklady[] = {{"0000000030", "001", 1}, {"0000000031", "001", 1}, {"0000000030", "002", -1}};
+  for (int i = 0; i < karet; ++i) addCard(karta(i), {"01"}, QStringLiteral("Díl %1").arg(i));
+  std::map<QString, double> soucty;  // "card document code" -> quantity
+  QStringList poradi;
+  for (int kolo = 0; kolo < 3; ++kolo)
+    for (int i = 0; i < karet; ++i)
+      for (const Doklad& d : doklady) {
+        if (kolo == 2 && i % 3) continue;  // a third row for some cards only
+        const double kus = d.znamenko * (i + 1 + kolo * 0.25);
+        const QByteArray kav = karta(i).toLatin1();
+        zap("0000004", "001", kav.constData(), d.dok, d.ope, kus);
+        const QString klic = karta(i) + QLatin1Char(' ') + d.dok + QLatin1Char(' ') + d.ope;
+        if (!soucty.count(klic)) soucty[klic] = 0;
+        soucty[klic] += kus;
+      }
+  // Loans first (by document), then returns; within a document by first row.
+  for (const Doklad& d : doklady)
+    for (int i = 0; i < karet; ++i) poradi << karta(i) + QLatin1Char(' ') + d.dok + QLatin1Char(' ') + d.ope;
+  ASSERT_TRUE(pujc.GetHist(QStringLiteral("0000004"), QStringLiteral("001"), &zpravy));
+  data.HistoriePujcky.setIndex(QString());  // the order in which the rows were made
+  QStringList rows;
+  for (const His& h : history()) {
+    const QString klic = h.kav + QLatin1Char(' ') + h.dok + QLatin1Char(' ') + h.ope;
+    rows << klic;
+    EXPECT_EQ(h.kus, soucty[klic]) << klic.toStdString();
+  }
+  EXPECT_EQ(rows, poradi);
+}
+
 TEST_F(PujcHistTest, CardHistoryOverAllSites) {
   scenario();
   ASSERT_TRUE(pujc.GetHistZap(QStringLiteral("000100"), &zpravy));

@@ -11,6 +11,8 @@ using db::Table;
 
 namespace {
 
+std::string bytesOf(QByteArrayView v) { return std::string(v.data(), size_t(v.size())); }
+
 struct RowHeld {
   QString ext, pos, kav;
   QDate dat;
@@ -75,6 +77,13 @@ class RowValuesTest : public DbTest {
         EXPECT_EQ(t["JRN_KUS"].asFloat(), m.kus.toDouble());
         EXPECT_EQ(t["JRN_DAT"].asDate(), m.dat);
         EXPECT_EQ(t["JRN_KUS"].isNull(), m.kus.isNull());
+        // The texts as their bytes, each view held while the next is read.
+        QByteArray s1, s2, s3;
+        const QByteArrayView kav = t["JRN_KAV"].asUtf8(s1), ext = t["JRN_EXT"].asUtf8(s2),
+                             pos = t["JRN_POS"].asUtf8(s3);
+        EXPECT_EQ(bytesOf(kav), m.kav.toStdString());
+        EXPECT_EQ(bytesOf(ext), m.ext.toStdString());
+        EXPECT_EQ(bytesOf(pos), m.pos.toStdString());
       };
       if (valueFirst) {
         values();
@@ -151,6 +160,8 @@ TEST_P(RowValuesTest, EveryReadGivesTheRowTheCursorStandsOn) {
          t["JRN_KUS"] = 55.0;
          t["JRN_DAT"] = QDate(2030, 1, 1);
          EXPECT_EQ(t["JRN_KAV"].asString(), "999999");
+         QByteArray scratch;
+         EXPECT_EQ(bytesOf(t["JRN_KAV"].asUtf8(scratch)), "999999");
          EXPECT_EQ(t["JRN_KUS"].asFloat(), 55.0);
          EXPECT_EQ(t["JRN_DAT"].asDate(), QDate(2030, 1, 1));
          t.cancel();
@@ -246,6 +257,76 @@ TEST_P(RowValuesTest, TextsOfManyRowsInBothDirections) {
     for (w.forward ? t.first() : t.last(); !(w.forward ? t.eof() : t.bof()); w.forward ? t.next() : t.prior())
       again << expected[t["JRN_RAD"].asInteger()].kav;
     EXPECT_EQ(seen, again);
+  }
+}
+
+// A text read as its bytes gives what asString() gives, UTF-8 encoded, for
+// Czech letters, an empty and a never set (null) value, on a cursor that
+// reads every field and on one that reads the named fields alone; a field
+// such a cursor does not read is refused, never an empty text; the edit
+// buffer gives what was set in it.
+TEST_P(RowValuesTest, TextsReadAsTheirBytes) {
+  struct Case {
+    const char* name;
+    QString kav;  // null: never set
+  };
+  const Case cases[] = {
+      {"Czech letters, the field's whole length", QString::fromUtf8("ŘĚČŠůž")},
+      {"ASCII", "K-10/5"},
+      {"empty", ""},
+      {"never set", QString()},
+      {"letters outside the code page", QString::fromUtf8("€∑日本")},
+  };
+  {
+    Table w(*db, "JRN");
+    ASSERT_TRUE(w.open());
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+      const Case& c = cases[i];
+      w.append();
+      w["JRN_EXT"] = "0000077";
+      w["JRN_POS"] = QString::number(i);  // the case of the row
+      if (!c.kav.isNull()) w["JRN_KAV"] = c.kav;
+      ASSERT_TRUE(w.post()) << w.lastError().toStdString();
+    }
+  }
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named fields" : "every field");
+    Table t(*db, "JRN");
+    if (named) t.setReadOnlyFields({"JRN_EXT", "JRN_POS", "JRN_KAV"});
+    ASSERT_TRUE(t.setIndex("KAV"));
+    ASSERT_TRUE(t.open());
+    for (bool forward : {true, false}) {
+      t.setRange({"0000077"}, {"0000077"});
+      if (!forward) t.last();
+      int seen = 0;
+      for (; !(forward ? t.eof() : t.bof()); forward ? t.next() : t.prior()) {
+        const QString pos = t["JRN_POS"].asString();
+        const int i = pos.toInt();
+        ASSERT_TRUE(i >= 0 && i < int(std::size(cases))) << pos.toStdString();
+        const Case* c = &cases[i];
+        SCOPED_TRACE(c->name);
+        ++seen;
+        QByteArray s1, s2;
+        const QByteArrayView kav = t["JRN_KAV"].asUtf8(s1), p = t["JRN_POS"].asUtf8(s2);
+        EXPECT_EQ(bytesOf(kav), c->kav.toStdString());
+        EXPECT_EQ(bytesOf(p), pos.toStdString());
+        EXPECT_EQ(QString::fromUtf8(kav), t["JRN_KAV"].asString());
+        EXPECT_EQ(bytesOf(t["JRN_KAV"].asUtf8(s1)), c->kav.toStdString()) << "read again";
+        if (named) {
+          QByteArray s3;
+          EXPECT_THROW(t["JRN_KUS"].asUtf8(s3), db::Error);
+        }
+      }
+      EXPECT_EQ(seen, int(std::size(cases)));
+    }
+    if (!named) {
+      t.setRange({"0000077"}, {"0000077"});
+      t.edit();
+      t["JRN_KAV"] = QString::fromUtf8("Řež");
+      QByteArray scratch;
+      EXPECT_EQ(bytesOf(t["JRN_KAV"].asUtf8(scratch)), QString::fromUtf8("Řež").toStdString());
+      t.cancel();
+    }
   }
 }
 
