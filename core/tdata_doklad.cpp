@@ -9,6 +9,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/hlaseni.h"
 #include "core/pohyby.h"
@@ -587,33 +590,33 @@ bool TData::headerTotals(bool pujc, const QString& doklad, soucty::Druh druh,
 }
 
 namespace {
-// A sale line of a document as the list's sums read it.
+// A sale line of a document as the list's sums read it: its card and
+// variant as UTF-8 bytes (whose order is the order of their code points).
 struct RadekRozsahu {
-  QString kav, ind;
+  std::string kav, ind;
   int r = 0;  // its row among the lines read
 };
 
+std::string_view pohled(QByteArrayView v) { return {v.data(), size_t(v.size())}; }
+
 // The rows of the documents in the order of their first rows: per row its
-// document (by its place in `doklady`), read once per change of number.
+// document (by its place in `doklady`), looked up once per change of number.
 void dokladyRadku(const db::Table::Lines& radky, std::vector<QString>& doklady,
                   std::vector<int>& od, std::vector<int>& poradi) {
   const int n = radky.size();
   std::vector<int> dokladu(size_t(n), 0);
-  QHash<QString, int> mista;
-  mista.reserve(n / 2 + 1);
-  QString cislo;
+  std::unordered_map<std::string, int> mista;
+  mista.reserve(size_t(n) / 2 + 1);
+  QByteArray scratch;
+  std::string posledni;
   int d = -1;
   for (int r = 0; r < n; ++r) {
-    radky.text(r, 0, cislo);
-    if (d < 0 || cislo != doklady[size_t(d)]) {
-      const auto it = mista.constFind(cislo);
-      if (it != mista.constEnd()) {
-        d = *it;
-      } else {
-        d = int(doklady.size());
-        mista.insert(cislo, d);
-        doklady.push_back(cislo);
-      }
+    const QByteArrayView cislo = radky.utf8(r, 0, scratch);
+    if (d < 0 || pohled(cislo) != posledni) {
+      posledni.assign(cislo.data(), size_t(cislo.size()));
+      const auto [it, novy] = mista.try_emplace(posledni, int(doklady.size()));
+      if (novy) doklady.push_back(QString::fromUtf8(cislo));
+      d = it->second;
     }
     dokladu[size_t(r)] = d;
   }
@@ -626,10 +629,11 @@ void dokladyRadku(const db::Table::Lines& radky, std::vector<QString>& doklady,
   for (int r = 0; r < n; ++r) poradi[size_t(dalsi[size_t(dokladu[size_t(r)])]++)] = r;
 }
 
-// Card, then variant, as the content table's index orders them.
+// Card, then variant, as the content table's index orders them (texts by
+// their code points, as their UTF-8 bytes compare).
 int porovnejKarty(const RadekRozsahu& a, const RadekRozsahu& b) {
-  const int k = db::compareTexts(a.kav, b.kav, db::Collation::Binary);
-  return k != 0 ? k : db::compareTexts(a.ind, b.ind, db::Collation::Binary);
+  const int k = a.kav.compare(b.kav);
+  return k != 0 ? k : a.ind.compare(b.ind);
 }
 }  // namespace
 
@@ -667,6 +671,7 @@ bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QStrin
       skupiny.emplace_back(rate, sazby.skupina(rate, pravidla.trideni));
       return skupiny.back().second;
     };
+    QByteArray scratch;
     std::vector<RadekRozsahu> cast;  // the lines of one document (their texts' memory kept)
     std::vector<const RadekRozsahu*> serazene;
     out.doklady.reserve(qsizetype(doklady.size()));
@@ -677,8 +682,10 @@ bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QStrin
       for (int i = 0; i < pocet; ++i) {
         RadekRozsahu& l = cast[size_t(i)];
         l.r = poradi[size_t(prvni + i)];
-        radky.text(l.r, 1, l.kav);
-        radky.text(l.r, 2, l.ind);
+        const QByteArrayView kav = radky.utf8(l.r, 1, scratch);
+        l.kav.assign(kav.data(), size_t(kav.size()));
+        const QByteArrayView ind = radky.utf8(l.r, 2, scratch);
+        l.ind.assign(ind.data(), size_t(ind.size()));
         // Sorted as they come: a document has a few lines.
         auto at = serazene.end();
         while (at != serazene.begin() && porovnejKarty(**(at - 1), l) > 0) --at;
