@@ -17,7 +17,11 @@ bool nenulove(double x) { return x > 1e-9 || x < -1e-9; }
 
 }  // namespace
 
-int CelaSazba(double sazba) { return int(text::roundHalfEven(sazba, 0)); }
+int CelaSazba(double sazba) {
+  // A whole rate (every configured one) is itself.
+  if (std::fabs(sazba) < 1e9 && std::trunc(sazba) == sazba) return int(sazba);
+  return int(text::roundHalfEven(sazba, 0));
+}
 
 Sazby Sazby::Z(const Config& c) {
   Sazby s;

@@ -9,6 +9,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/hlaseni.h"
 #include "core/pohyby.h"
@@ -587,32 +590,33 @@ bool TData::headerTotals(bool pujc, const QString& doklad, soucty::Druh druh,
 }
 
 namespace {
-// A sale line of a document as the list's sums read it.
+// A sale line of a document as the list's sums read it: its card and
+// variant as UTF-8 bytes (whose order is the order of their code points).
 struct RadekRozsahu {
-  QString kav, ind;
+  std::string kav, ind;
   int r = 0;  // its row among the lines read
 };
 
+std::string_view pohled(QByteArrayView v) { return {v.data(), size_t(v.size())}; }
+
 // The rows of the documents in the order of their first rows: per row its
-// document (by its place in `doklady`), read once per change of number.
+// document (by its place in `doklady`), looked up once per change of number.
 void dokladyRadku(const db::Table::Lines& radky, std::vector<QString>& doklady,
                   std::vector<int>& od, std::vector<int>& poradi) {
   const int n = radky.size();
   std::vector<int> dokladu(size_t(n), 0);
-  QHash<QString, int> mista;
-  QString cislo;
+  std::unordered_map<std::string, int> mista;
+  mista.reserve(size_t(n) / 2 + 1);
+  QByteArray scratch;
+  std::string posledni;
   int d = -1;
   for (int r = 0; r < n; ++r) {
-    radky.text(r, 0, cislo);
-    if (d < 0 || cislo != doklady[size_t(d)]) {
-      const auto it = mista.constFind(cislo);
-      if (it != mista.constEnd()) {
-        d = *it;
-      } else {
-        d = int(doklady.size());
-        mista.insert(cislo, d);
-        doklady.push_back(cislo);
-      }
+    const QByteArrayView cislo = radky.utf8(r, 0, scratch);
+    if (d < 0 || pohled(cislo) != posledni) {
+      posledni.assign(cislo.data(), size_t(cislo.size()));
+      const auto [it, novy] = mista.try_emplace(posledni, int(doklady.size()));
+      if (novy) doklady.push_back(QString::fromUtf8(cislo));
+      d = it->second;
     }
     dokladu[size_t(r)] = d;
   }
@@ -625,10 +629,11 @@ void dokladyRadku(const db::Table::Lines& radky, std::vector<QString>& doklady,
   for (int r = 0; r < n; ++r) poradi[size_t(dalsi[size_t(dokladu[size_t(r)])]++)] = r;
 }
 
-// Card, then variant, as the content table's index orders them.
+// Card, then variant, as the content table's index orders them (texts by
+// their code points, as their UTF-8 bytes compare).
 int porovnejKarty(const RadekRozsahu& a, const RadekRozsahu& b) {
-  const int k = db::compareTexts(a.kav, b.kav, db::Collation::Binary);
-  return k != 0 ? k : db::compareTexts(a.ind, b.ind, db::Collation::Binary);
+  const int k = a.kav.compare(b.kav);
+  return k != 0 ? k : a.ind.compare(b.ind);
 }
 }  // namespace
 
@@ -649,15 +654,24 @@ bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QStrin
     db::Table den(db_, QStringLiteral("DEP"));
     hlaseni::Otevrena(den, QStringLiteral("DOK"));
     // The kind's rows of the span as they are stored, none summed by the
-    // store: the totals add each line's own figures.
+    // store: the totals add each line's own figures. A line of one row
+    // adds its values whatever its pieces, so they are not read.
     const db::Table::Lines radky = den.linesOfRange(
         {od}, {do_}, {QStringLiteral("DEN_DOK"), QStringLiteral("DEN_KAV"), QStringLiteral("DEN_IND")},
-        {QStringLiteral("DEN_DAN"), QStringLiteral("DEN_KUS"), QStringLiteral("DEN_HPC"),
-         QStringLiteral("DEN_HNC")},
+        {QStringLiteral("DEN_DAN"), QStringLiteral("DEN_HPC"), QStringLiteral("DEN_HNC")},
         {{QStringLiteral("DEN_OPE"), kod}});
     std::vector<QString> doklady;
     std::vector<int> zacatky, poradi;
     dokladyRadku(radky, doklady, zacatky, poradi);
+    // The groups of the rates met (a list has a few).
+    std::vector<std::pair<double, soucty::Skupina>> skupiny;
+    auto skupina = [&](double rate) {
+      for (const auto& [r, g] : skupiny)
+        if (r == rate) return g;
+      skupiny.emplace_back(rate, sazby.skupina(rate, pravidla.trideni));
+      return skupiny.back().second;
+    };
+    QByteArray scratch;
     std::vector<RadekRozsahu> cast;  // the lines of one document (their texts' memory kept)
     std::vector<const RadekRozsahu*> serazene;
     out.doklady.reserve(qsizetype(doklady.size()));
@@ -668,8 +682,10 @@ bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QStrin
       for (int i = 0; i < pocet; ++i) {
         RadekRozsahu& l = cast[size_t(i)];
         l.r = poradi[size_t(prvni + i)];
-        radky.text(l.r, 1, l.kav);
-        radky.text(l.r, 2, l.ind);
+        const QByteArrayView kav = radky.utf8(l.r, 1, scratch);
+        l.kav.assign(kav.data(), size_t(kav.size()));
+        const QByteArrayView ind = radky.utf8(l.r, 2, scratch);
+        l.ind.assign(ind.data(), size_t(ind.size()));
         // Sorted as they come: a document has a few lines.
         auto at = serazene.end();
         while (at != serazene.begin() && porovnejKarty(**(at - 1), l) > 0) --at;
@@ -682,7 +698,7 @@ bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QStrin
       bool mimo = false;
       for (size_t i = 0; i < serazene.size() && !mimo; ++i)
         mimo = (i > 0 && porovnejKarty(*serazene[i - 1], *serazene[i]) == 0) ||
-               sazby.skupina(radky.number(serazene[i]->r, 0), pravidla.trideni) == soucty::Skupina::Zadna;
+               skupina(radky.number(serazene[i]->r, 0)) == soucty::Skupina::Zadna;
       const QString& doklad = doklady[d];
       if (mimo) {
         out.jednotlive.insert(doklad);
@@ -692,8 +708,7 @@ bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QStrin
       for (const RadekRozsahu* l : serazene) {
         const double rate = radky.number(l->r, 0);
         RowValues r;
-        rowValues(typ, true, radky.number(l->r, 1), radky.number(l->r, 2), radky.number(l->r, 3), rate,
-                  TypCenDph, r);
+        rowValues(typ, true, 0.0, radky.number(l->r, 1), radky.number(l->r, 2), rate, TypCenDph, r);
         s.pridej(sazby, TypCenDph, r.t, r.n, rate, QString(), pravidla.trideni);
       }
       out.doklady.insert(doklad, hotoveSoucty(s, pravidla, doklad));

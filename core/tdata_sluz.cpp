@@ -197,10 +197,11 @@ double TData::GetPlacenoFaktura(const QString& faktura) {
 QHash<QString, double> TData::PlacenoFaktur(const QString& od, const QString& do_) {
   db::Table vyp(db_, QStringLiteral("VYP"));
   hlaseni::Otevrena(vyp, QStringLiteral("Do1"));
+  const std::vector<db::Table::Group> g =
+      vyp.sumRange({od}, {do_}, {QStringLiteral("VYP_DO1")}, {QStringLiteral("VYP_HOD")});
   QHash<QString, double> r;
-  for (const db::Table::Group& g :
-       vyp.sumRange({od}, {do_}, {QStringLiteral("VYP_DO1")}, {QStringLiteral("VYP_HOD")}))
-    r.insert(g.keys.at(0).toString(), g.sums.at(0));
+  r.reserve(qsizetype(g.size()));
+  for (const db::Table::Group& x : g) r.insert(x.keys.at(0).toString(), x.sums.at(0));
   return r;
 }
 

@@ -165,7 +165,7 @@ class Slouceni {
 
 // A row of a site's loan journal as its history takes it.
 struct Radek {
-  qint64 rad = 0;
+  double rad = 0;  // the row's number (a whole number, read as a number is)
   QString kav;
   unsigned druhy = 0;  // bit i: its movement code is one of kind i's codes
   double kus = 0;
@@ -229,7 +229,7 @@ QHash<QByteArray, std::vector<Radek>> radkyPobocky(db::Table& zap, const QString
     if (kt == karty.constEnd()) kt = karty.insert(k.toByteArray(), QString::fromUtf8(k));
     auto dt = radky.find(QByteArray::fromRawData(d.data(), d.size()));
     if (dt == radky.end()) dt = radky.insert(d.toByteArray(), {});
-    dt->push_back({rad.asLargeInt(), *kt, kody.druhy(ope.asUtf8(s3)), kus.asFloat()});
+    dt->push_back({rad.asFloat(), *kt, kody.druhy(ope.asUtf8(s3)), kus.asFloat()});
     ++pocet;
   }
   for (auto& v : radky)

@@ -57,10 +57,29 @@ void zapis(mem::MemTable& t, const Castky& c) {
   t["HalVyr"] = c.hal;
 }
 
-QVariant vystaveno(db::Table& h) {
-  const QDate d = h["HLA_DAT"].asDate();
+QVariant vystaveno(const QDate& d) {
   return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
 }
+
+// The issue date of the headers of a list, as its rows show it: the
+// headers come in date order, so the day's value is made once per day.
+class Vystaveno {
+ public:
+  const QVariant& operator()(db::Table& h) {
+    const QDate d = h["HLA_DAT"].asDate();
+    if (!platne_ || d != den_) {
+      den_ = d;
+      hodnota_ = vystaveno(d);
+      platne_ = true;
+    }
+    return hodnota_;
+  }
+
+ private:
+  bool platne_ = false;
+  QDate den_;
+  QVariant hodnota_;
+};
 
 // A table of the list on a cursor of its own, on the index; false with
 // the store's reason.
@@ -250,11 +269,11 @@ class SouctyPujc {
   }
   bool vypln(mem::MemTable& t, const QString& doklad) {
     Castky c;
-    if (s_.jednotlive.contains(doklad)) {
-      if (!zJournalu(data_, false, doklad, druh_, c)) return false;
-    } else if (const auto it = s_.doklady.constFind(doklad); it != s_.doklady.constEnd()) {
+    if (const auto it = s_.doklady.constFind(doklad); it != s_.doklady.constEnd()) {
       c.nc = it->nakup, c.pc = it->celkem, c.z22 = it->z22, c.z05 = it->z05, c.z00 = it->z00;
       c.d22 = it->d22, c.d05 = it->d05, c.hal = it->zaokrouhleni;
+    } else if (s_.jednotlive.contains(doklad)) {
+      if (!zJournalu(data_, false, doklad, druh_, c)) return false;
     }
     zapis(t, c);
     return true;
@@ -295,8 +314,9 @@ bool sberDokladu(TData& data, const db::Table& hlavicky, mem::MemTable& t, const
   QStringList cte{QStringLiteral("HLA_DAT")};
   for (const auto& p : pole) cte << QString::fromLatin1(p.second);
   cte << dalsiPole;
+  Vystaveno den;
   auto hlavicka = [&](db::Table& h) {
-    t["Vystaveno"] = vystaveno(h);
+    t["Vystaveno"] = den(h);
     for (const auto& [cil, zdroj] : pole)
       t[QString::fromLatin1(cil)] = h[QString::fromLatin1(zdroj)].asString();
     if (dalsi) dalsi(h);
@@ -415,10 +435,11 @@ bool SberPrehleduFaktur(TData& data, const db::Table& hlavicky, mem::MemTable& t
     pole << QStringLiteral("HLA_CUH") << QStringLiteral("HLA_Z22") << QStringLiteral("HLA_Z05")
          << QStringLiteral("HLA_Z00") << QStringLiteral("HLA_D22") << QStringLiteral("HLA_D05")
          << QStringLiteral("HLA_FHV");
+  Vystaveno den;
   return sberSouctem(
       data, hlavicky, t, od, do_, chyba,
       [&](db::Table& h) {
-        t["Vystaveno"] = vystaveno(h);
+        t["Vystaveno"] = den(h);
         t["Faktura"] = h["HLA_DO1"].asString();
         t["Proforma"] = h["HLA_DO2"].asString();
         t["KodOdb"] = h["HLA_ODB"].asString();

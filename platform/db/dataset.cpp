@@ -302,8 +302,11 @@ int Dataset::nonFiniteField(const std::vector<FieldDef>& defs, const QVariantLis
     const FieldDef& f = defs[size_t(i)];
     if (f.type != FieldType::Float || !f.isStored()) continue;
     const QVariant& v = vals[i];
-    if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float) {
-      if (!std::isfinite(v.toDouble())) return int(i);
+    const int id = v.typeId();
+    if (id == QMetaType::Double) {
+      if (!std::isfinite(*static_cast<const double*>(v.constData()))) return int(i);
+    } else if (id == QMetaType::Float) {
+      if (!std::isfinite(*static_cast<const float*>(v.constData()))) return int(i);
     }
   }
   return -1;

@@ -101,6 +101,23 @@ class RowBlock {
 };
 using BlockPtr = std::shared_ptr<const RowBlock>;
 
+// When rows were read or written: the writer transaction (0: outside one)
+// and how many writes of this connection their table had had by then. Rows
+// stamped in this writer transaction, with no write to their table since,
+// are the rows as stored: the transaction holds the store's writer lock, so
+// no other station writes meanwhile.
+class TxStamp {
+ public:
+  void stamp(quint64 tx, quint64 writes) {
+    tx_ = tx;
+    writes_ = writes;
+  }
+  bool readAt(quint64 tx, quint64 writes) const { return tx_ != 0 && tx_ == tx && writes_ == writes; }
+
+ private:
+  quint64 tx_ = 0, writes_ = 0;
+};
+
 // What the reads of an engine cost so far (for tests and benchmarks).
 struct ReadWork {
   quint64 selects = 0;  // statements that read rows

@@ -416,22 +416,6 @@ qint64 decodeInt(const PGresult* r, int row, int col) {
 
 // The rows of a result, kept as the server sent them (binary); a value is
 // decoded when it is read. Column 0 is the identity.
-// When a row was read or written: the writer transaction (0: outside one)
-// and how many writes its table had had by then. A row stamped in this
-// writer transaction, with no write to its table since, is the row as
-// stored: the transaction holds the store's writer lock.
-class TxStamp {
- public:
-  void stamp(quint64 tx, quint64 writes) {
-    tx_ = tx;
-    writes_ = writes;
-  }
-  bool readAt(quint64 tx, quint64 writes) const { return tx_ != 0 && tx_ == tx && writes_ == writes; }
-
- private:
-  quint64 tx_ = 0, writes_ = 0;
-};
-
 class PgBlock final : public RowBlock, public TxStamp {
  public:
   PgBlock(Res r, const TableDef& def) : PgBlock(std::move(r), storedTypes(def)) {}
@@ -484,18 +468,10 @@ class PgBlock final : public RowBlock, public TxStamp {
     return true;
   }
   bool text(int row, int col, QString& into) const override {
-    if (columns_) {
-      col = columns_->pos[size_t(col)];
-      if (col < 0) return false;
-    }
-    const FieldType t = (*types_)[size_t(col)];
-    if (t != FieldType::Text && t != FieldType::Memo) return false;
-    if (PQgetisnull(r_.get(), row, col + 1)) {
-      into = QString();
-      return true;
-    }
-    if (oids_[size_t(col)] != kText) return false;
-    utf8Into(into, PQgetvalue(r_.get(), row, col + 1), PQgetlength(r_.get(), row, col + 1));
+    QByteArrayView v;
+    if (!utf8(row, col, v)) return false;
+    if (v.isNull()) into = QString();
+    else utf8Into(into, v.data(), v.size());
     return true;
   }
   bool utf8(int row, int col, QByteArrayView& out) const override {

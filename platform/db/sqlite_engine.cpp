@@ -41,20 +41,8 @@ struct BlockMemory {
 };
 thread_local std::vector<BlockMemory> spareMemory;
 
-// Rows read inside a write transaction, with no write of this connection to
-// their table since, are the rows as stored: the transaction holds the
-// store's writer lock, so no other station writes meanwhile.
-class StampedBlock : public RowBlock {
- public:
-  void stamp(quint64 tx, quint64 writes) {
-    tx_ = tx;
-    writes_ = writes;
-  }
-  bool readAt(quint64 tx, quint64 writes) const { return tx_ != 0 && tx_ == tx && writes_ == writes; }
-
- private:
-  quint64 tx_ = 0, writes_ = 0;
-};
+// Rows read inside a write transaction carry their stamp (TxStamp).
+class StampedBlock : public RowBlock, public TxStamp {};
 
 // Rows copied out of a statement as SQLite gives them for each field's type:
 // numbers as they are, texts as UTF-8 bytes, all in one block of memory.

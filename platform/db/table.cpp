@@ -1139,6 +1139,13 @@ void Table::Lines::text(int r, int k, QString& into) const {
   if (!b_->text(r, k, into)) into = b_->value(r, k).toString();
 }
 
+QByteArrayView Table::Lines::utf8(int r, int k, QByteArray& scratch) const {
+  QByteArrayView v;
+  if (b_->utf8(r, k, v)) return v;
+  scratch = b_->value(r, k).toString().toUtf8();
+  return scratch;
+}
+
 double Table::Lines::number(int r, int k) const {
   double v = 0;
   if (b_->number(r, texts_ + k, v)) return v;

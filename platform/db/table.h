@@ -126,6 +126,9 @@ class Table : public Dataset {
     // Text field k (of `texts`) of row r into `into` ("" when empty), whose
     // memory is used again when no one else holds it.
     void text(int r, int k, QString& into) const;
+    // The same text as its UTF-8 bytes: a view of the rows as read (valid
+    // while the lines live) or, where the store gave no bytes, of scratch.
+    QByteArrayView utf8(int r, int k, QByteArray& scratch) const;
     // Number field k (of `numbers`) of row r; 0 when empty.
     double number(int r, int k) const;
 

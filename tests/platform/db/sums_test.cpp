@@ -295,6 +295,8 @@ std::vector<Line> sortedLines(const Table::Lines& l, int texts) {
     for (int k = 0; k < texts; ++k) {
       l.text(r, k, s);
       x.first << s;
+      QByteArray scratch;
+      EXPECT_EQ(l.utf8(r, k, scratch).toByteArray(), s.toUtf8()) << "the bytes of the same text";
     }
     x.second = l.number(r, 0);
     out.push_back(x);
@@ -324,8 +326,9 @@ std::vector<Line> walkedLines(Table& t, const QVariantList& from, const QVariant
 }  // namespace
 
 // The rows of an index range as the store holds them (Table::linesOfRange),
-// on ranges of the kinds the sums take, with rows of an empty card and of
-// no quantity and rows the open transaction wrote: the same rows with the
+// on ranges of the kinds the sums take, with rows of an empty card, of a
+// card beyond ASCII and of no quantity and rows the open transaction
+// wrote (the texts also as their UTF-8 bytes): the same rows with the
 // same texts and figures as a walk of the cursor over the range reads, the
 // cursor left where it stood.
 TEST_P(DbTest, TheRowsOfAnIndexRangeAreTheRowsAWalkOverItReads) {
@@ -333,7 +336,9 @@ TEST_P(DbTest, TheRowsOfAnIndexRangeAreTheRowsAWalkOverItReads) {
   ASSERT_TRUE(t.open());
   t.setIndex("KAV");
   addJournal(t, kJournal);
-  addJournal(t, {{"0000002", "001", "", QDate(), QVariant()}, {"0000003", "003", "A00003", QDate(), 0.25}});
+  addJournal(t, {{"0000002", "001", "", QDate(), QVariant()},
+                 {"0000003", "003", "A00003", QDate(), 0.25},
+                 {"0000004", "001", "Č00005", QDate(), 2}});
   db::Transaction tx(*db);
   ASSERT_TRUE(tx.ok()) << db->lastError().toStdString();
   addJournal(t, {{"0000001", "002", "A00009", QDate(2026, 4, 1), 1000}});
@@ -345,14 +350,15 @@ TEST_P(DbTest, TheRowsOfAnIndexRangeAreTheRowsAWalkOverItReads) {
     Table::Equal equal = {};
   };
   const std::vector<Case> cases = {
-      {"whole table", {}, {}, {"JRN_EXT", "JRN_POS", "JRN_KAV"}, 11},
+      {"whole table", {}, {}, {"JRN_EXT", "JRN_POS", "JRN_KAV"}, 12},
       {"one document", {"0000001"}, {"0000001"}, {"JRN_POS", "JRN_KAV"}, 5},
       {"fixed prefix", {"0000001", "001"}, {"0000001", "001"}, {"JRN_KAV"}, 3},
       {"span of documents", {"0000002"}, {"0000003"}, {"JRN_EXT", "JRN_KAV"}, 5},
       {"span below a fixed field", {"0000001", "002"}, {"0000001", "009"}, {"JRN_KAV"}, 2},
       {"one card", {}, {}, {"JRN_EXT"}, 5, {{"JRN_KAV", "A00001"}}},
       {"an empty card", {}, {}, {"JRN_EXT"}, 1, {{"JRN_KAV", ""}}},
-      {"no texts", {"0000004"}, {"0000004"}, {}, 1},
+      {"a card beyond ASCII", {"0000004"}, {"0000004"}, {"JRN_KAV"}, 2},
+      {"no texts", {"0000004"}, {"0000004"}, {}, 2},
       {"no rows", {"0000005"}, {"0000009"}, {"JRN_EXT"}, 0},
   };
   t.setRange({"0000002"}, {"0000002"});
