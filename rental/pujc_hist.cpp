@@ -126,6 +126,14 @@ void appendMovement(mem::MemTable& his, const PoleHistorie& f, const Pohyb& p, c
   if (!his.appendRowTaking(v)) throw db::Error(his.lastError());
 }
 
+// Appends the merged movements in their order, each with its card.
+template <class KartaOf>
+void appendMovements(mem::MemTable& his, const std::vector<Pohyb>& radky, KartaOf&& karta) {
+  const PoleHistorie f(his);
+  QVariantList v(f.pocet);
+  for (const Pohyb& p : radky) appendMovement(his, f, p, karta(p.kav), v);
+}
+
 // The movements of a history, each merged with the one of the same card,
 // document and kind (a loan and a return that happen to carry the same
 // number stay two rows); the rows keep the order in which their first
@@ -146,9 +154,7 @@ class Slouceni {
   }
   template <class KartaOf>
   void writeTo(mem::MemTable& his, KartaOf&& karta) const {
-    const PoleHistorie f(his);
-    QVariantList v(f.pocet);
-    for (const Pohyb& p : radky_) appendMovement(his, f, p, karta(p.kav), v);
+    appendMovements(his, radky_, std::forward<KartaOf>(karta));
   }
 
  private:
@@ -265,9 +271,7 @@ class SlouceniDokladu {
   }
   template <class KartaOf>
   void writeTo(mem::MemTable& his, KartaOf&& karta) const {
-    const PoleHistorie f(his);
-    QVariantList v(f.pocet);
-    for (const Pohyb& p : radky_) appendMovement(his, f, p, karta(p.kav), v);
+    appendMovements(his, radky_, std::forward<KartaOf>(karta));
   }
 
  private:

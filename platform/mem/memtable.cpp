@@ -856,6 +856,16 @@ void MemTable::append() {
   notifyChanged();
 }
 
+bool MemTable::addRow(Row* r) {
+  if (!admit(r->vals, nullptr)) {
+    giveBack(r);
+    return false;
+  }
+  insertRow(r);
+  notifyChanged();
+  return true;
+}
+
 bool MemTable::appendRow(const QVariantList& values) {
   // Without hooks or calculated fields a row goes in as it is: nothing can
   // see the insert buffer, so it is not filled.
@@ -879,13 +889,7 @@ bool MemTable::appendRow(const QVariantList& values) {
     giveBack(r);
     return fail(e.message());
   }
-  if (!admit(r->vals, nullptr)) {
-    giveBack(r);
-    return false;
-  }
-  insertRow(r);
-  notifyChanged();
-  return true;
+  return addRow(r);
 }
 
 namespace {
@@ -934,13 +938,7 @@ bool MemTable::appendRowTaking(QVariantList& values) {
   }
   Row* r = takeRow();
   r->vals.swap(values);  // values now holds the row's former (empty) ones
-  if (!admit(r->vals, nullptr)) {
-    giveBack(r);
-    return false;
-  }
-  insertRow(r);
-  notifyChanged();
-  return true;
+  return addRow(r);
 }
 
 bool MemTable::appendStepwise(const QVariantList& values) {

@@ -138,6 +138,9 @@ class MemTable : public db::Dataset {
   Row* takeRow();
   void giveBack(Row* r);
   void insertRow(Row* r);  // the table owns it from here
+  // Puts a filled new row into the table when its values are admitted;
+  // gives it back otherwise.
+  bool addRow(Row* r);
   void updateRow(Row* r, QVariantList&& vals);
   void requireActive() const;
   void checkBrowse();
