@@ -236,8 +236,8 @@ class Made {
   bool kept_ = false;
 };
 
-// The role a connection logs in as: the spec's, the client library's
-// variable, else the account's own name.
+// The role a connection logs in as: the one its connection settings name,
+// else the client library's variable, else the account's own name.
 QString loginRole(const db::ConnectionSpec& spec) {
   if (!spec.user.isEmpty()) return spec.user;
   const QString env = qEnvironmentVariable("PGUSER");

@@ -58,7 +58,7 @@ const StateKind kStates[] = {
     {"57P03", Fault::Unreachable}, // cannot_connect_now (starting up, shutting down)
     {"08", Fault::Connection},     // connection exceptions
     {"28P01", Fault::Login},       // invalid_password
-    {"28", Fault::Login},          // invalid_authorization_specification
+    {"28", Fault::Login},          // the login itself refused
     {"42501", Fault::NoRight},     // insufficient_privilege
     {"42P01", Fault::Missing},     // undefined_table
     {"42703", Fault::Other},       // undefined_column: the table is there, its shape is not

@@ -11,8 +11,8 @@
 
 namespace db {
 
-// True when a database server answers at the address of spec, whether or
-// not spec's database exists and the account may log in. Tells "server not
+// True when a database server answers at the given address, whether or
+// not the database named there exists and the account may log in. Tells "server not
 // reachable" from "store cannot be opened" after a failed Database::open.
 bool serverReachable(const ConnectionSpec& spec);
 
