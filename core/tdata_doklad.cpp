@@ -611,7 +611,7 @@ void dokladyRadku(const db::Table::Lines& radky, std::vector<QString>& doklady,
   std::string posledni;
   int d = -1;
   for (int r = 0; r < n; ++r) {
-    const QByteArrayView cislo = radky.utf8(r, 0, scratch);
+    const QByteArrayView cislo = radky.utf8At(r, 0, scratch);
     if (d < 0 || pohled(cislo) != posledni) {
       posledni.assign(cislo.data(), size_t(cislo.size()));
       const auto [it, novy] = mista.try_emplace(posledni, int(doklady.size()));
@@ -682,9 +682,9 @@ bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QStrin
       for (int i = 0; i < pocet; ++i) {
         RadekRozsahu& l = cast[size_t(i)];
         l.r = poradi[size_t(prvni + i)];
-        const QByteArrayView kav = radky.utf8(l.r, 1, scratch);
+        const QByteArrayView kav = radky.utf8At(l.r, 1, scratch);
         l.kav.assign(kav.data(), size_t(kav.size()));
-        const QByteArrayView ind = radky.utf8(l.r, 2, scratch);
+        const QByteArrayView ind = radky.utf8At(l.r, 2, scratch);
         l.ind.assign(ind.data(), size_t(ind.size()));
         // Sorted as they come: a document has a few lines.
         auto at = serazene.end();
@@ -698,7 +698,7 @@ bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QStrin
       bool mimo = false;
       for (size_t i = 0; i < serazene.size() && !mimo; ++i)
         mimo = (i > 0 && porovnejKarty(*serazene[i - 1], *serazene[i]) == 0) ||
-               skupina(radky.number(serazene[i]->r, 0)) == soucty::Skupina::Zadna;
+               skupina(radky.numberAt(serazene[i]->r, 0)) == soucty::Skupina::Zadna;
       const QString& doklad = doklady[d];
       if (mimo) {
         out.jednotlive.insert(doklad);
@@ -706,9 +706,9 @@ bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QStrin
       }
       soucty::Soucty s;
       for (const RadekRozsahu* l : serazene) {
-        const double rate = radky.number(l->r, 0);
+        const double rate = radky.numberAt(l->r, 0);
         RowValues r;
-        rowValues(typ, true, 0.0, radky.number(l->r, 1), radky.number(l->r, 2), rate, TypCenDph, r);
+        rowValues(typ, true, 0.0, radky.numberAt(l->r, 1), radky.numberAt(l->r, 2), rate, TypCenDph, r);
         s.pridej(sazby, TypCenDph, r.t, r.n, rate, QString(), pravidla.trideni);
       }
       out.doklady.insert(doklad, hotoveSoucty(s, pravidla, doklad));

@@ -38,7 +38,7 @@ TSklPolEdit::TSklPolEdit(const TDruhSklDokladu& druh, bool nova, double stare, Q
   DBEditLumeta2 = pole("DBEditLumeta2", "DOK_IND");
   PoleSTlacitkem(
       DBEditLumeta2, this, [this](QString& text, bool& valid) { variantaValid(text, valid); },
-      [this] { VyberVarianty(); });
+      [this] { variantaTlacitko(); });
   DBEditLumeta2->installEventFilter(this);
   DBEditLumeta3 = pole("DBEditLumeta3", "DOK_KUS");
   if (druh.maxZnaku > 0) DBEditLumeta3->setMaxLength(druh.maxZnaku);
@@ -106,7 +106,7 @@ TSklPolEdit::~TSklPolEdit() = default;
 bool TSklPolEdit::eventFilter(QObject* obj, QEvent* e) {
   if (obj == DBEditLumeta2 && e->type() == QEvent::MouseButtonDblClick &&
       DBEditLumeta2->isEnabled()) {
-    VyberVarianty();
+    variantaTlacitko();
     return true;
   }
   return ui::Form::eventFilter(obj, e);
@@ -182,7 +182,7 @@ void TSklPolEdit::variantaValid(QString& text, bool& valid) {
     valid = false;
 }
 
-void TSklPolEdit::VyberVarianty() {
+void TSklPolEdit::variantaTlacitko() {
   mem::MemTable& o = Data->DokladObsah;
   const QString kav = o["DOK_KAV"].asString();
   if (kav.trimmed().isEmpty()) {

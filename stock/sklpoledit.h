@@ -38,7 +38,7 @@ class TSklPolEdit : public ui::Form {
   void Zapis();   // "Zapiš"
   void Storno();  // "Storno", Esc
   // The variant picker button and a double click in the variant field.
-  void VyberVarianty();
+  void variantaTlacitko();
 
   // The posting of the line, run by "Zapiš" once the editor's checks have
   // passed (without it "Zapiš" only closes with OK).

@@ -144,13 +144,13 @@ void Table::buildReadSet() {
   if (namedFields_.empty()) return;
   std::vector<int> cols;
   fieldRead_.assign(def_->fields.size(), 0);
-  auto take = [&](int field) {
+  auto readField = [&](int field) {
     if (field < 0 || field >= int(colOf_.size()) || colOf_[size_t(field)] < 0) return;
     fieldRead_[size_t(field)] = 1;
     cols.push_back(colOf_[size_t(field)]);
   };
-  for (int f : namedFields_) take(f);
-  for (const auto& c : ix_) take(c.field);
+  for (int f : namedFields_) readField(f);
+  for (const auto& c : ix_) readField(c.field);
   readSet_ = makeColumnSet(*def_, std::move(cols));
 }
 
@@ -1135,18 +1135,18 @@ Table::Lines Table::linesOfRange(const QVariantList& from, const QVariantList& t
   return out;
 }
 
-void Table::Lines::text(int r, int k, QString& into) const {
+void Table::Lines::textAt(int r, int k, QString& into) const {
   if (!b_->text(r, k, into)) into = b_->value(r, k).toString();
 }
 
-QByteArrayView Table::Lines::utf8(int r, int k, QByteArray& scratch) const {
+QByteArrayView Table::Lines::utf8At(int r, int k, QByteArray& scratch) const {
   QByteArrayView v;
   if (b_->utf8(r, k, v)) return v;
   scratch = b_->value(r, k).toString().toUtf8();
   return scratch;
 }
 
-double Table::Lines::number(int r, int k) const {
+double Table::Lines::numberAt(int r, int k) const {
   double v = 0;
   if (b_->number(r, texts_ + k, v)) return v;
   return b_->value(r, texts_ + k).toDouble();

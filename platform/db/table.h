@@ -125,12 +125,12 @@ class Table : public Dataset {
     int size() const { return b_ ? b_->rows() : 0; }
     // Text field k (of `texts`) of row r into `into` ("" when empty), whose
     // memory is used again when no one else holds it.
-    void text(int r, int k, QString& into) const;
+    void textAt(int r, int k, QString& into) const;
     // The same text as its UTF-8 bytes: a view of the rows as read (valid
     // while the lines live) or, where the store gave no bytes, of scratch.
-    QByteArrayView utf8(int r, int k, QByteArray& scratch) const;
+    QByteArrayView utf8At(int r, int k, QByteArray& scratch) const;
     // Number field k (of `numbers`) of row r; 0 when empty.
-    double number(int r, int k) const;
+    double numberAt(int r, int k) const;
 
    private:
     friend class Table;

@@ -293,12 +293,12 @@ std::vector<Line> sortedLines(const Table::Lines& l, int texts) {
   for (int r = 0; r < l.size(); ++r) {
     Line x;
     for (int k = 0; k < texts; ++k) {
-      l.text(r, k, s);
+      l.textAt(r, k, s);
       x.first << s;
       QByteArray scratch;
-      EXPECT_EQ(l.utf8(r, k, scratch).toByteArray(), s.toUtf8()) << "the bytes of the same text";
+      EXPECT_EQ(l.utf8At(r, k, scratch).toByteArray(), s.toUtf8()) << "the bytes of the same text";
     }
-    x.second = l.number(r, 0);
+    x.second = l.numberAt(r, 0);
     out.push_back(x);
   }
   std::sort(out.begin(), out.end());
