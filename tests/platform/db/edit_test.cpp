@@ -74,6 +74,20 @@ class EditTest : public DbTest {
     if (!a.post()) reason = a.lastError();
     else if (!tx.commit()) reason = db->lastError();
   }
+  // Every field of c's row, value and type, as a fresh cursor reads the
+  // card kav from the store.
+  void sameAsStored(Table& c, const char* kav) {
+    Table fresh(*db, "ITM");
+    ASSERT_TRUE(fresh.open());
+    fresh.setIndex("KAV");
+    ASSERT_TRUE(fresh.findKey({kav}));
+    for (int f = 0; f < int(fresh.def().fields.size()); ++f) {
+      const QVariant want = fresh.value(f), got = c.value(f);
+      SCOPED_TRACE(fresh.def().fields[size_t(f)].name.toStdString());
+      EXPECT_EQ(got.metaType().id(), want.metaType().id());
+      EXPECT_EQ(got, want);
+    }
+  }
   void TearDown() override { other.reset(); }
 
   std::unique_ptr<db::Database> other;  // closed before the store is dropped
@@ -375,18 +389,6 @@ TEST_P(EditTest, EditOfARowReadInTheTransactionShowsTheRowAsStored) {
        },
        [](Table& t) { t["ITM_MAJ"] = 3.0; }, {}},
   };
-  auto sameAsStored = [&](Table& c, const char* kav) {
-    Table fresh(*db, "ITM");
-    ASSERT_TRUE(fresh.open());
-    fresh.setIndex("KAV");
-    ASSERT_TRUE(fresh.findKey({kav}));
-    for (int f = 0; f < int(fresh.def().fields.size()); ++f) {
-      const QVariant want = fresh.value(f), got = c.value(f);
-      SCOPED_TRACE(fresh.def().fields[size_t(f)].name.toStdString());
-      EXPECT_EQ(got.metaType().id(), want.metaType().id());
-      EXPECT_EQ(got, want);
-    }
-  };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     Table a(*db, "ITM"), b(*db, "ITM");
@@ -461,18 +463,6 @@ TEST_P(EditTest, EditOfARowInsertedInTheTransactionShowsTheRowAsStored) {
       {"another row of the table added after the insert",
        [this](Table& b) { addItems(b, {{"000004", "Kotva", 1}}); },
        [](Table& t) { t["ITM_MAJ"] = 6.0; }, [](Table& t) { t["ITM_MAJ"] = 7.0; }},
-  };
-  auto sameAsStored = [&](Table& c, const char* kav) {
-    Table fresh(*db, "ITM");
-    ASSERT_TRUE(fresh.open());
-    fresh.setIndex("KAV");
-    ASSERT_TRUE(fresh.findKey({kav}));
-    for (int f = 0; f < int(fresh.def().fields.size()); ++f) {
-      const QVariant want = fresh.value(f), got = c.value(f);
-      SCOPED_TRACE(fresh.def().fields[size_t(f)].name.toStdString());
-      EXPECT_EQ(got.metaType().id(), want.metaType().id());
-      EXPECT_EQ(got, want);
-    }
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
