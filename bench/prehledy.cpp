@@ -82,7 +82,7 @@ std::string tabulka(db::Database& d, const char* klic) {
 void generuj(bench::Raw& raw, db::Database& d) {
   const std::string fao = tabulka(d, "FAO"), dep = tabulka(d, "DEP"), vyp = tabulka(d, "VYP");
   std::mt19937 rnd(20261215);
-  raw.begin();
+  raw.beginWrite();
   bench::Stmt& h = raw.prepare(
       "INSERT INTO " + bench::quote(fao) +
       " (\"HLA_DO1\", \"HLA_DAT\", \"HLA_ODB\", \"HLA_ODP\", \"HLA_NAC\", \"HLA_DO2\") VALUES "
