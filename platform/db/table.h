@@ -145,6 +145,10 @@ class Table : public Dataset {
   };
   Lines linesOfRange(const QVariantList& from, const QVariantList& to, const QStringList& texts,
                      const QStringList& numbers, const Equal& equal = {});
+  // Whether the next row forward is read already, so that next() asks the
+  // store nothing (as far as the cursor knows: a write to the table since
+  // makes it read again).
+  bool nextRowRead() const { return active() && aheadForward_ && !ahead_.empty(); }
   // Whether the range holds more than n rows, without counting them all.
   bool hasMoreRowsThan(qint64 n);
   // Moves the cursor to the row at that position of the range; total, the
