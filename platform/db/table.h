@@ -75,10 +75,11 @@ class Table : public Dataset {
   // again.
   void setReadOnlyFields(const QStringList& fields);
   bool readsOnlyFields() const { return bool(readSet_); }
-  // A walk over the whole range (a list of a period): each read forward
-  // from its start or from the current row takes every row left in the
-  // range in one statement, where a walk otherwise reads batches that grow
-  // (on the server a round trip each). For an open cursor; closing it ends
+  // A walk over the whole range (a list of a period): while a range is
+  // set, each read forward from its start or from the current row takes
+  // every row left in the range in one statement, where a walk otherwise
+  // reads batches that grow (on the server a round trip each). Without a
+  // range the cursor reads batches. For an open cursor; closing it ends
   // this.
   void setReadsWholeRange(bool on) { wholeRange_ = on; }
 
@@ -224,7 +225,7 @@ class Table : public Dataset {
   void setCurrent(Row r);
   void noRow();
   void clearAhead();
-  int forwardBatch(bool forward) const { return forward && wholeRange_ ? -1 : fetchSize_; }
+  int forwardBatch(bool forward) const { return forward && wholeRange_ && rangeOn_ ? -1 : fetchSize_; }
   void reloadIfStale();
   QVariantList keyOf(const Row& r) const;
   QVariantList coerceKey(const QVariantList& values) const;

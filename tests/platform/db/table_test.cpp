@@ -481,7 +481,7 @@ TEST_P(DbTest, DateRangeOnANonUniqueIndexReadsEachRowOnceInOrder) {
 // statement, from the range's start or from a row found in it, the same
 // rows in the same order as batches give (and it tells, at each row,
 // whether the next one is read already); reading only some fields or not;
-// closed and opened again it reads batches.
+// closed and opened again, or without a range, it reads batches.
 TEST_P(DbTest, AWalkOverTheWholeRangeReadsTheRestInOneStatement) {
   Table t(*db, "JRN");
   ASSERT_TRUE(t.open());
@@ -549,6 +549,11 @@ TEST_P(DbTest, AWalkOverTheWholeRangeReadsTheRestInOneStatement) {
     t.setRange({from}, {to});
     walk(c.fromFound, whole, wholeCards);
     EXPECT_GT(whole.last(), 2) << "batches again after the cursor was closed";
+    // Without a range (the whole table) it reads batches as well.
+    t.setReadsWholeRange(true);
+    t.cancelRange();
+    walk(c.fromFound, whole, wholeCards);
+    EXPECT_GT(whole.last(), 2) << "batches without a range";
   }
 }
 
