@@ -172,6 +172,9 @@ std::string docNumber(int n) {
 struct PostingTables {
   db::Table zap, skp, sor;
   explicit PostingTables(db::Database& d) : zap(d, "ZAP"), skp(d, "SKP"), sor(d, "SOR") {
+    // The fields the posting reads and writes, as a posting routine names them.
+    skp.setUsedFields({"SKL_STA"});
+    sor.setUsedFields({"SOR_PUJ"});
     skp.setIndex("KAV");
     sor.setIndex("KAV");
     zap.open();

@@ -141,11 +141,20 @@ void Table::buildColumns() {
 void Table::buildReadSet() {
   fieldRead_.clear();
   readSet_.reset();
+  derivedRead_ = false;
   if (namedFields_.empty()) return;
   std::vector<int> cols;
   fieldRead_.assign(def_->fields.size(), 0);
   auto readField = [&](int field) {
-    if (field < 0 || field >= int(colOf_.size()) || colOf_[size_t(field)] < 0) return;
+    if (field < 0 || field >= int(colOf_.size())) return;
+    if (colOf_[size_t(field)] < 0) {
+      // Calculated from the row (setUsedFields only).
+      if (writesNamed_) {
+        fieldRead_[size_t(field)] = 1;
+        derivedRead_ = true;
+      }
+      return;
+    }
     fieldRead_[size_t(field)] = 1;
     cols.push_back(colOf_[size_t(field)]);
   };
@@ -154,17 +163,23 @@ void Table::buildReadSet() {
   readSet_ = makeColumnSet(*def_, std::move(cols));
 }
 
-void Table::setReadOnlyFields(const QStringList& fields) {
+void Table::setReadOnlyFields(const QStringList& fields) { nameFields(fields, false); }
+
+void Table::setUsedFields(const QStringList& fields) { nameFields(fields, true); }
+
+void Table::nameFields(const QStringList& fields, bool writable) {
   std::vector<int> named;
   for (const QString& name : fields) {
     const int fi = def_->fieldIndex(name);
     if (fi < 0) throw Error(QStringLiteral("%1: pole '%2' nenalezeno").arg(tableName(), name));
-    if (!def_->fields[size_t(fi)].isStored())
+    if (!writable && !def_->fields[size_t(fi)].isStored())
       throw Error(QStringLiteral("%1: pole '%2' se neukládá, samo je číst nelze").arg(tableName(), name));
     named.push_back(fi);
   }
   if (active()) checkBrowse();
   namedFields_ = std::move(named);
+  namedNames_ = namedFields_.empty() ? QStringList() : fields;
+  writesNamed_ = writable && !namedFields_.empty();
   buildReadSet();
   if (!active()) return;
   // The rows read so far hold other columns.
@@ -175,8 +190,8 @@ void Table::setReadOnlyFields(const QStringList& fields) {
   notifyChanged();
 }
 
-void Table::refuseWrite() const {
-  if (readSet_)
+void Table::refuseWrite(bool removing) const {
+  if (readSet_ && (removing || !writesNamed_))
     throw Error(QStringLiteral("Tabulka %1 je otevřena jen ke čtení vybraných polí, zapisovat do ní nelze")
                     .arg(tableName()),
                 Fault::Refused);
@@ -249,6 +264,16 @@ bool Table::open() {
   if (!def_) return fail(QStringLiteral("Tabulka '%1' není deklarována").arg(key_));
   if (!db_.isOpen()) return fail(QStringLiteral("Databáze není otevřena"));
   if (!db_.ensureAll()) return fail(db_.lastError(), db_.lastFault());
+  // The fields named are found again in the declaration (it may have been made anew).
+  if (!namedNames_.isEmpty()) {
+    std::vector<int> named;
+    for (const QString& name : namedNames_) {
+      const int fi = def_->fieldIndex(name);
+      if (fi < 0) return fail(QStringLiteral("%1: pole '%2' nenalezeno").arg(tableName(), name));
+      named.push_back(fi);
+    }
+    namedFields_ = std::move(named);
+  }
   buildColumns();
   buildIndex();
   buildRange();
@@ -441,7 +466,7 @@ Table::Row Table::toRow(const BlockPtr& b, int at) {
   r.id = b->id(at);
   r.block = b;
   r.at = at;
-  if (derived_ && !readSet_) {
+  if (derived_ && (!readSet_ || derivedRead_)) {
     // The values of the row the cursor left hold this one's: a row read
     // from the store has no other values there than its derived ones.
     if (spareVals_.size() == qsizetype(def_->fields.size()) && spareVals_.isDetached()) {
@@ -540,6 +565,13 @@ void Table::computeDerived(Row& r) {
     inCalc_ = true;
     try {
       def_->calc(*this);
+    } catch (const FieldNotRead&) {
+      // A calculation reading a field the cursor does not read is the
+      // caller's error: its figure is never taken as empty.
+      inCalc_ = was;
+      view_ = pv;
+      viewMut_ = pm;
+      throw;
     } catch (...) {
       // A calculation that fails leaves its fields empty; the stored
       // fields of the row stay readable.
@@ -552,6 +584,9 @@ void Table::computeDerived(Row& r) {
 
 void Table::computeDerived(QVariantList& vals) {
   if (!derived_) return;
+  // An edit buffer of a cursor naming no calculated field holds only some
+  // of their inputs: nothing there is calculated.
+  if (readSet_ && !derivedRead_ && state_ == State::Edit) return;
   Row r;
   r.vals = std::move(vals);
   computeDerived(r);
@@ -581,7 +616,8 @@ bool Table::valid(const Row& r) {
 QVariant Table::value(int field) const {
   if (field < 0 || field >= int(def_->fields.size()))
     throw Error(QStringLiteral("%1: neplatné číslo pole %2").arg(tableName()).arg(field));
-  if (!fieldRead_.empty() && !fieldRead_[size_t(field)])
+  // A new row holds every field it is given.
+  if (!fieldRead_.empty() && !fieldRead_[size_t(field)] && state_ != State::Insert)
     throw FieldNotRead(QStringLiteral("%1: pole %2 se tímto kurzorem nečte")
                            .arg(tableName(), def_->fields[size_t(field)].name));
   if (view_) return get(*view_, field);
@@ -683,6 +719,10 @@ void Table::setValue(int field, const QVariant& v) {
   }
   if (state_ != State::Edit && state_ != State::Insert)
     throw Error(QStringLiteral("Tabulka %1 není v režimu úprav (pole %2)").arg(tableName(), f.name));
+  // An edit writes only fields it read: their stored values are its check.
+  if (state_ == State::Edit && !fieldRead_.empty() && !fieldRead_[size_t(field)] && f.isStored())
+    throw FieldNotRead(QStringLiteral("%1: pole %2 se tímto kurzorem nečte, zapsat je nelze")
+                           .arg(tableName(), f.name));
   buffer_[field] = Dataset::coerce(f, v);
   computeDerived(buffer_);
   notifyField(field);
@@ -1743,7 +1783,7 @@ void Table::cancel() {
 
 bool Table::remove() {
   requireActive();
-  refuseWrite();
+  refuseWrite(true);
   lastError_.clear();
   lastFault_ = Fault::None;
   if (state_ == State::Insert) {

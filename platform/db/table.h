@@ -75,6 +75,16 @@ class Table : public Dataset {
   // again.
   void setReadOnlyFields(const QStringList& fields);
   bool readsOnlyFields() const { return bool(readSet_); }
+  // Reads only the named fields (and those of the current index), as
+  // setReadOnlyFields does, for a step that also writes some of them: edit()
+  // may change only the fields named (setting another raises db::Error) and
+  // post() writes those it changed, only while they still hold what was
+  // read; append() and insert() write a whole new row. Calculated fields
+  // may be named: they are computed from the row, so every field their
+  // calculation reads must be named too (else reading them raises
+  // db::Error). remove() raises db::Error (it checks the whole row). An
+  // empty list reads whole rows again.
+  void setUsedFields(const QStringList& fields);
 
   // In edit state: field as edit() found it (what the edit started from,
   // against which post() tells the fields this cursor changed).
@@ -179,7 +189,7 @@ class Table : public Dataset {
   QVariant lookupValue(const FieldDef& f, const Row& r);
   void buildColumns();
   void buildReadSet();
-  void refuseWrite() const;
+  void refuseWrite(bool removing = false) const;
   void forgetCurrentValues() const;
   int storedColumnOfCurrent(int field) const;
   const QVariant& currentValue(int field) const;
@@ -270,8 +280,12 @@ class Table : public Dataset {
   // and the index's) and, per field, whether it is read; all empty when
   // whole rows are read.
   std::vector<int> namedFields_;
+  QStringList namedNames_;
   std::shared_ptr<const ColumnSet> readSet_;
   std::vector<char> fieldRead_;
+  bool writesNamed_ = false;  // setUsedFields: the named fields may be written
+  bool derivedRead_ = false;  // a calculated or looked-up field is among those named
+  void nameFields(const QStringList& fields, bool writable);
 };
 
 }  // namespace db
