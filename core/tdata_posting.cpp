@@ -400,14 +400,20 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
     owner = tx.owner();
     if (!tx.ok()) return failed(db_.lastError());  // the store is busy or gone
     // Refusals before anything is written leave a caller's transaction intact.
+    // A guarded posting (a document's line) tells which record another
+    // station removed since its field checks found it.
     if (!sor.findKey({kav})) {
       tx.commit();
+      refused = hlidani.co && odezva.odmitnuti;
+      if (refused) *odezva.odmitnuti = hlaseni::NeniKarta(kav);
       return false;
     }
     tracked = sor[QStringLiteral("SOR_SKL")].asBoolean();
     const bool haveVariant = skl.findKey({kav, ind});
     if (tracked && !haveVariant) {
       tx.commit();
+      refused = hlidani.co && odezva.odmitnuti;
+      if (refused) *odezva.odmitnuti = hlaseni::NeniVarianta(kav, ind);
       return false;
     }
     double s = haveVariant ? skl[figName].asFloat() : 0.0;
@@ -552,6 +558,9 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     const std::vector<bool> found = db::Table::findKeys({{sor, {kav}}, {skp, {ext, pos, kav}}});
     if (!found[0]) {
       tx.commit();  // nothing was written
+      // A guarded line tells that another station removed the card since
+      // its field check found it.
+      if (hlidani.co && odmitnuti) *odmitnuti = hlaseni::NeniKarta(kav);
       return false;
     }
     // The figures the caller checked, as they are now that this station
