@@ -394,6 +394,14 @@ bool pripad(const char* nazev, const db::ConnectionSpec& spec,
   if (!sn.shoda(sz))
     std::printf("  per invoice %ld %.4f %.4f %.4f %.4f %.4f\n", sz.faktur, sz.pc, sz.z, sz.dan, sz.hal,
                 sz.placeno);
+  if (raw->server()) {
+    // The waits for the server of one collection, a figure its speed does
+    // not change.
+    const quint64 pred = db::serverRoundTrips();
+    nase(data, pujc, t, &sn);
+    std::printf("  round trips of one collection: %llu\n",
+                static_cast<unsigned long long>(db::serverRoundTrips() - pred));
+  }
   const bool doklady = poDokladech(data, t);
   // The whole list: collection, text file and the pages laid out.
   ses.Sestavy.DefaultDest = TReportSystem::rdPreview;
