@@ -311,7 +311,7 @@ void postingRaw(benchmark::State& st, Env& e, int perTx) {
   Poster p(*e.raw);
   size_t i = 0;
   postings(st, e, keepLoans, [&](int n) {
-    e.raw->begin();
+    e.raw->beginWrite();
     bool ok = true;
     for (int j = 0; j < perTx; ++j) ok = p.post(k.accounts[i++ & kMask], n * perTx + j) && ok;
     return e.raw->commit() && ok;
@@ -646,7 +646,7 @@ Keeper::~Keeper() {
       for (size_t i = 0; i < f.cols.size(); ++i)
         sets += (i ? ", " : "") + quote(f.cols[i]) + " = ?" + std::to_string(i + 2);
       Stmt& upd = r.prepare("UPDATE " + quote(f.table) + " SET " + sets + " WHERE \"_rid\" = ?1");
-      r.begin();
+      r.beginWrite();
       for (size_t k = 0; k < f.rows.size() && k < now.size(); ++k) {
         if (f.rows[k] == now[k]) continue;
         for (size_t i = 0; i < f.rows[k].size(); ++i) upd.value(int(i) + 1, f.rows[k][i]);
@@ -852,7 +852,7 @@ double walPagesPerPosting(Env& e, int variant) {
     RawPosting plain(r);
     RawLayerPosting layer(r);
     for (int i = 0; i < n; ++i) {
-      r.begin();
+      r.beginWrite();
       ok = (variant == 1 ? plain.post(keys.accounts[size_t(i)], i)
                          : layer.post(keys.accounts[size_t(i)], i)) && ok;
       ok = r.commit() && ok;

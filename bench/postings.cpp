@@ -116,7 +116,7 @@ struct RawLoan {
   }
   bool post(const Account& a, int n, const QDate& today, const std::string& firm) {
     const double qty = 1.0;
-    r.begin();
+    r.beginWrite();
     card.text(1, a.kav.s);
     bool ok = card.run() == 1;
     if (ok) {
@@ -206,7 +206,7 @@ struct RawStock {
   bool post(const Key& kav, int n, double qty, const std::string& who) {
     const std::string ind = kVariant.toStdString();
     const double price = 100.0, vat = 21.0;
-    r.begin();
+    r.beginWrite();
     card.text(1, kav.s);
     var.text(1, kav.s);
     var.text(2, ind);

@@ -267,6 +267,7 @@ bool Table::open() {
 
 void Table::close() {
   if (!active()) return;
+  wholeRange_ = false;
   marks_.clear();
   setState(State::Inactive);
   cur_ = Row();
@@ -836,7 +837,8 @@ bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
   // Where a statement is a round trip, the levels are asked in one: their
   // rows come one level after another in the index's order, so the first
   // `limit` of them all are the rows after the anchor.
-  bool together = levels.size() > 1 && db_.engine().selectsParts();
+  // (A read of every row left goes level by level: the parts need a limit.)
+  bool together = limit >= 0 && levels.size() > 1 && db_.engine().selectsParts();
   for (const Select& l : levels) together = together && nullAlternative(l) < 0;
   if (together) {
     std::vector<const Select*> parts;
@@ -850,10 +852,26 @@ bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
     take(b);
     return true;
   }
+  // Every row left: the levels asked at once (one round trip on the
+  // server), their rows taken in the order of the levels.
+  bool each = limit < 0 && levels.size() > 1;
+  for (const Select& l : levels) each = each && nullAlternative(l) < 0;
+  if (each) {
+    std::vector<const Select*> asked;
+    for (Select& l : levels) {
+      l.limit = -1;
+      asked.push_back(&l);
+    }
+    std::vector<BlockPtr> blocks;
+    QString err;
+    if (!db_.engine().selectEach(asked, blocks, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
+    for (const BlockPtr& b : blocks) take(b);
+    return true;
+  }
   const size_t before = out.size();
   for (Select& l : levels) {
-    if (int(out.size() - before) >= limit) break;
-    l.limit = limit - int(out.size() - before);
+    if (limit >= 0 && int(out.size() - before) >= limit) break;
+    l.limit = limit < 0 ? -1 : limit - int(out.size() - before);
     selectRows(l, take);
   }
   return true;
@@ -868,11 +886,12 @@ bool Table::collect(const std::vector<Cond>& extra, int fixedLen, bool forward, 
     last = *anchor;
     haveLast = true;
   }
-  int batch = std::max(want, 1);
-  while (int(out.size()) < want) {
+  // want < 0: every row there is, in one read.
+  int batch = want < 0 ? -1 : std::max(want, 1);
+  while (want < 0 || int(out.size()) < want) {
     std::vector<Row> raw;
     fetchRaw(extra, fixedLen, forward, haveLast ? &last : nullptr, batch, raw);
-    if (int(raw.size()) < batch) exhausted = true;
+    if (batch < 0 || int(raw.size()) < batch) exhausted = true;
     if (!raw.empty()) {
       last = raw.back();
       haveLast = true;
@@ -935,7 +954,7 @@ bool Table::edge(bool forward) {
   clearAhead();
   std::vector<Row> rows;
   bool exhausted = false;
-  collect({}, 0, forward, nullptr, fetchSize_, rows, exhausted);
+  collect({}, 0, forward, nullptr, forwardBatch(forward), rows, exhausted);
   if (rows.empty()) {
     noRow();
     return false;
@@ -970,7 +989,7 @@ bool Table::step(bool forward) {
     bool exhausted = false;
     const Row* anchor = lastRaw_.id >= 0 ? &lastRaw_ : &cur_;
     Row a = *anchor;
-    collect({}, 0, forward, &a, fetchSize_, rows, exhausted);
+    collect({}, 0, forward, &a, forwardBatch(forward), rows, exhausted);
     fetchSize_ = std::min(fetchSize_ * 2, 1024);
     for (auto& r : rows) ahead_.push_back(std::move(r));
     aheadExhausted_ = exhausted;

@@ -75,6 +75,12 @@ class Table : public Dataset {
   // again.
   void setReadOnlyFields(const QStringList& fields);
   bool readsOnlyFields() const { return bool(readSet_); }
+  // A walk over the whole range (a list of a period): each read forward
+  // from its start or from the current row takes every row left in the
+  // range in one statement, where a walk otherwise reads batches that grow
+  // (on the server a round trip each). For an open cursor; closing it ends
+  // this.
+  void setReadsWholeRange(bool on) { wholeRange_ = on; }
 
   // In edit state: field as edit() found it (what the edit started from,
   // against which post() tells the fields this cursor changed).
@@ -214,6 +220,7 @@ class Table : public Dataset {
   void setCurrent(Row r);
   void noRow();
   void clearAhead();
+  int forwardBatch(bool forward) const { return forward && wholeRange_ ? -1 : fetchSize_; }
   void reloadIfStale();
   QVariantList keyOf(const Row& r) const;
   QVariantList coerceKey(const QVariantList& values) const;
@@ -243,6 +250,7 @@ class Table : public Dataset {
   bool aheadExhausted_ = false;
   Row lastRaw_;                // last row read for the read-ahead
   int fetchSize_ = 16;
+  bool wholeRange_ = false;    // reads forward take the rest of the range at once
   quint64 gen_ = 0;
   quint64 bofGen_ = ~quint64(0);  // the generation at which bof_ was found
   bool derived_ = false;       // has calculated or lookup fields
