@@ -154,7 +154,7 @@ class SqliteRaw final : public Raw {
     for (const auto& c : db_.columns(table)) r.push_back(c.name);
     return r;
   }
-  void begin() override { db_.exec("BEGIN IMMEDIATE"); }
+  void beginWrite() override { db_.exec("BEGIN IMMEDIATE"); }
   bool commit() override {
     try {
       db_.exec("COMMIT");

@@ -85,7 +85,7 @@ class Raw {
   // Column names of a table in stored order.
   virtual std::vector<std::string> columns(const std::string& table) = 0;
   // The writer transaction of the engine (BEGIN IMMEDIATE on SQLite).
-  virtual void begin() = 0;
+  virtual void beginWrite() = 0;
   virtual bool commit() = 0;
 
   // "c1", "c2", ... of every column, quoted, for a SELECT list.
@@ -109,7 +109,7 @@ class PgRaw : public Raw {
   void exec(const std::string& sql) override;
   long long scalar(const std::string& sql) override;
   std::vector<std::string> columns(const std::string& table) override;
-  void begin() override { exec("BEGIN"); }
+  void beginWrite() override { exec("BEGIN"); }
   bool commit() override;
   // Rows of text (single column) of a query with text parameters.
   std::vector<std::vector<std::string>> rows(const std::string& sql,

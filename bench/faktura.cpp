@@ -254,7 +254,7 @@ struct Syrove {
            updMaj->run() >= 0 && updMaj->changes() == 1;
   }
   bool radek(const std::string& dok, const std::string& kav) {
-    r.begin();
+    r.beginWrite();
     varianty->text(1, kav);
     bool ok = varianty->run() == kVariants;
     // The loan-journal row of the site.
@@ -317,7 +317,7 @@ struct Syrove {
     cislo = c.toStdString();
     for (int i = 1; i <= kLines; ++i)
       for (int v = 1; v < kVariants; ++v) {
-        r.begin();
+        r.beginWrite();
         double snc = 0;
         if (radekSkladu(karta(i).toStdString(), varianta(v).toStdString(), "DOPLNENI", "001", 40,
                         kDil, &snc))

@@ -82,7 +82,7 @@ std::string tabulka(db::Database& d, const char* klic) {
 void generuj(bench::Raw& raw, db::Database& d) {
   const std::string fao = tabulka(d, "FAO"), dep = tabulka(d, "DEP"), vyp = tabulka(d, "VYP");
   std::mt19937 rnd(20261215);
-  raw.begin();
+  raw.beginWrite();
   bench::Stmt& h = raw.prepare(
       "INSERT INTO " + bench::quote(fao) +
       " (\"HLA_DO1\", \"HLA_DAT\", \"HLA_ODB\", \"HLA_ODP\", \"HLA_NAC\", \"HLA_DO2\") VALUES "
@@ -394,6 +394,14 @@ bool pripad(const char* nazev, const db::ConnectionSpec& spec,
   if (!sn.shoda(sz))
     std::printf("  per invoice %ld %.4f %.4f %.4f %.4f %.4f\n", sz.faktur, sz.pc, sz.z, sz.dan, sz.hal,
                 sz.placeno);
+  if (raw->server()) {
+    // The waits for the server of one collection, a figure its speed does
+    // not change.
+    const quint64 pred = db::serverRoundTrips();
+    nase(data, pujc, t, &sn);
+    std::printf("  round trips of one collection: %llu\n",
+                static_cast<unsigned long long>(db::serverRoundTrips() - pred));
+  }
   const bool doklady = poDokladech(data, t);
   // The whole list: collection, text file and the pages laid out.
   ses.Sestavy.DefaultDest = TReportSystem::rdPreview;

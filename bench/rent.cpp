@@ -4,6 +4,8 @@
 // folder): 200 sites of 40 customers, 50 item cards, one site with 2,000
 // movements over a year and one card lent to every site.
 
+#include <sys/resource.h>
+
 #include <QDate>
 #include <QDir>
 #include <QTemporaryDir>
@@ -168,6 +170,32 @@ RentStore::RentStore() : home(qgetenv("HOME")), config(qgetenv("XDG_CONFIG_HOME"
   cardRows = raw->scalar("SELECT COUNT(*) FROM \"ZAP0001\" WHERE \"ZAP_KAV\" = '100001'");
 }
 
+// What the kernel counts of this thread over the iterations of a case, as
+// counters per iteration: CPU time in our code and the libraries (user) and
+// in the kernel (sys), the page faults, and the switches away from the
+// thread because it waited (voluntary) or was preempted (involuntary). The
+// clock's time less user and sys is what the thread spent off the CPU.
+class Usage {
+ public:
+  Usage() { getrusage(RUSAGE_THREAD, &start_); }
+  void report(benchmark::State& st) const {
+    rusage end;
+    getrusage(RUSAGE_THREAD, &end);
+    auto ms = [](const timeval& a, const timeval& b) {
+      return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_usec - a.tv_usec) / 1e3;
+    };
+    using C = benchmark::Counter;
+    st.counters["user_ms"] = C(ms(start_.ru_utime, end.ru_utime), C::kAvgIterations);
+    st.counters["sys_ms"] = C(ms(start_.ru_stime, end.ru_stime), C::kAvgIterations);
+    st.counters["faults"] = C(double(end.ru_minflt - start_.ru_minflt), C::kAvgIterations);
+    st.counters["waits"] = C(double(end.ru_nvcsw - start_.ru_nvcsw), C::kAvgIterations);
+    st.counters["preempted"] = C(double(end.ru_nivcsw - start_.ru_nivcsw), C::kAvgIterations);
+  }
+
+ private:
+  rusage start_;
+};
+
 RentStore& store() {
   static std::unique_ptr<RentStore> s;
   if (!s) s = std::make_unique<RentStore>();
@@ -186,8 +214,10 @@ void siteOurs(benchmark::State& st) {
   p.ffFakNajem["HLA_FUH"] = "1";
   p.ffFakNajem["HLA_MAN"] = true;
   long failed = 0;
+  const Usage usage;
   for (auto _ : st)
     if (!p.FakturaNajem(kExt, kPos, kFrom, kTo, 0, QStringLiteral("A"))) ++failed;
+  usage.report(st);
   s.siteRent = p.ffFakNajem["HLA_PCA"].asFloat();
   p.ffFakNajem.cancel();
   failed += ui::Messages::texts().size();
@@ -203,8 +233,10 @@ void siteCharge(benchmark::State& st) {
   long failed = p.GetHist(kExt, kPos) ? 0 : 1;
   std::vector<najem::TNesoulad> nes;
   najem::TNajemPobocky v;
+  const Usage usage;
   for (auto _ : st)
     if (!p.NajemUctu(kExt, kPos, kFrom, kTo, QStringLiteral("A"), true, v, &nes)) ++failed;
+  usage.report(st);
   s.chargeRent = v.celkem;
   failed += long(nes.size()) + ui::Messages::texts().size();
   ui::Messages::clearRecorded();
@@ -218,14 +250,18 @@ void siteFile(benchmark::State& st) {
   s.pujc->GetHist(kExt, kPos);
   s.data.HistoriePujcky.setIndex(QStringLiteral("HIS"));
   // As the history writes it: whole, without waiting for the disk.
+  const Usage usage;
   for (auto _ : st) s.data.HistoriePujcky.saveToTextFile(QDir(s.dir.path()).filePath("x.txt"), false);
+  usage.report(st);
 }
 // A history computed once an iteration; one that fails is counted.
 template <class Historie>
 void histories(benchmark::State& st, Historie historie) {
   long failed = 0;
+  const Usage usage;
   for (auto _ : st)
     if (!historie()) ++failed;
+  usage.report(st);
   finish(st, failed, 0, "histories failed");
 }
 
@@ -247,10 +283,12 @@ void journalRaw(benchmark::State& st, const std::vector<std::string>& keyFields,
   Stmt& q = r.prepare("SELECT " + r.selectList("ZAP0001") + " FROM \"ZAP0001\"" + where + r.orderBy(order));
   long misses = 0;
   double sink = 0;
+  const Usage usage;
   for (auto _ : st) {
     for (size_t i = 0; i < values.size(); ++i) q.text(int(i + 1), values[i].toStdString());
     if (q.run(sink) != expected) ++misses;
   }
+  usage.report(st);
   finish(st, misses, sink, "rows differ");
 }
 
@@ -269,11 +307,13 @@ void cardOurs(benchmark::State& st) {
   RentStore& s = store();
   long failed = 0;
   std::vector<najem::TNesoulad> nes;
+  const Usage usage;
   for (auto _ : st) {
     najem::TNajemKarty v;
     if (!s.pujc->NajemKarty(card(1), kFrom, kTo, v, &nes) || v.pobocky.size() != 200) ++failed;
     s.cardRent = v.celkem;
   }
+  usage.report(st);
   failed += long(nes.size()) + ui::Messages::texts().size();
   ui::Messages::clearRecorded();
   finish(st, failed, s.cardRent, "computations failed or reported");

@@ -79,7 +79,7 @@ std::string tabulka(db::Database& d, const char* klic) {
 
 // The rows of the store, written by plain statements in one transaction.
 void generuj(bench::Raw& raw, db::Database& d) {
-  raw.begin();
+  raw.beginWrite();
   bench::Stmt& ext = raw.prepare("INSERT INTO " + bench::quote(tabulka(d, "EXT")) +
                                  " (\"EXT_KOD\", \"EXT_NAC\", \"EXT_ICO\") VALUES (?1, ?2, ?3)");
   bench::Stmt& exp = raw.prepare(

@@ -109,7 +109,10 @@ class TData : public QObject, public Config {
   //               (hlaseni::OdmitnutyZapis).
   //   *odmitnuti  why a figure it guards (Hlidani) refused the posting, with
   //               the figure of that moment, as the window shows it; *duvod
-  //               stays empty then.
+  //               stays empty then. A guarded posting whose card or variant
+  //               is not there (another station removed it since the line's
+  //               checks) says so here too; unguarded, that is a refusal
+  //               with nothing to say.
   //   *nakupni    the purchase price per piece (SKL_SNC) a stock posting
   //               valued its quantity with (DEN_HNC = it x quantity): a
   //               document that adds the posted purchase value to its header

@@ -30,7 +30,19 @@ struct TData::PostCursors {
         depSta(d, QStringLiteral("DEP")),
         depKav(d, QStringLiteral("DEP")),
         zap(d, QStringLiteral("ZAP")),
-        skp(d, QStringLiteral("SKP")) {}
+        skp(d, QStringLiteral("SKP")),
+        zapSor(d, QStringLiteral("SOR")) {
+    // The variants are only read, a few fields of each.
+    sklVar.setReadOnlyFields({QStringLiteral("SKL_IND"), QStringLiteral("SKL_POC"), QStringLiteral("SKL_POP"),
+                              QStringLiteral("SKL_STA"), QStringLiteral("SKL_STP"), QStringLiteral("SKL_SNC")});
+    // The loan posting reads and writes these of the account and the card
+    // (and the card's free pieces, calculated from the figures named).
+    skp.setUsedFields({QStringLiteral("SKL_STA")});
+    zapSor.setUsedFields({QStringLiteral("SOR_NAC"), QStringLiteral("SOR_STA"), QStringLiteral("SOR_BLO"),
+                          QStringLiteral("SOR_MAJ"), QStringLiteral("SOR_PUJ"), QStringLiteral("SOR_PBL"),
+                          QStringLiteral("SOR_MJK"), QStringLiteral("SOR_DIS"), QStringLiteral("SOR_VOL"),
+                          QStringLiteral("SOR_ST2")});
+  }
   db::Table sor;     // KAV, point lookups
   db::Table skl;     // KAV, point lookups (never a range)
   db::Table sklVar;  // KAV, the variants of one card as a range
@@ -38,6 +50,7 @@ struct TData::PostCursors {
   db::Table depSta, depKav;
   db::Table zap;
   db::Table skp;     // KAV, point lookups
+  db::Table zapSor;  // KAV, the card of a loan posting
 };
 
 namespace {
@@ -387,14 +400,20 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
     owner = tx.owner();
     if (!tx.ok()) return failed(db_.lastError());  // the store is busy or gone
     // Refusals before anything is written leave a caller's transaction intact.
+    // A guarded posting (a document's line) tells which record another
+    // station removed since its field checks found it.
     if (!sor.findKey({kav})) {
       tx.commit();
+      refused = hlidani.co && odezva.odmitnuti;
+      if (refused) *odezva.odmitnuti = hlaseni::NeniKarta(kav);
       return false;
     }
     tracked = sor[QStringLiteral("SOR_SKL")].asBoolean();
     const bool haveVariant = skl.findKey({kav, ind});
     if (tracked && !haveVariant) {
       tx.commit();
+      refused = hlidani.co && odezva.odmitnuti;
+      if (refused) *odezva.odmitnuti = hlaseni::NeniVarianta(kav, ind);
       return false;
     }
     double s = haveVariant ? skl[figName].asFloat() : 0.0;
@@ -529,7 +548,7 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
   qint64 sorId = -1, skpId = -1;
   try {
     PostCursors& c = postCursors();
-    db::Table& sor = ready(c.sor, kKav);
+    db::Table& sor = ready(c.zapSor, kKav);
     db::Table& skp = ready(c.skp, kKav);
     db::Table& zap = ready(c.zap, kKav);
     OpenTable(ffCiselnik, QString());
@@ -539,6 +558,9 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     const std::vector<bool> found = db::Table::findKeys({{sor, {kav}}, {skp, {ext, pos, kav}}});
     if (!found[0]) {
       tx.commit();  // nothing was written
+      // A guarded line tells that another station removed the card since
+      // its field check found it.
+      if (hlidani.co && odmitnuti) *odmitnuti = hlaseni::NeniKarta(kav);
       return false;
     }
     // The figures the caller checked, as they are now that this station

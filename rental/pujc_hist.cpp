@@ -17,6 +17,7 @@
 #include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "platform/db/readtx.h"
+#include "platform/mem/keyhash.h"
 #include "platform/os/system.h"
 #include "rental/pujc_hist.h"
 #include "rental/tdatapujc.h"
@@ -86,6 +87,7 @@ struct Pohyb {
   double kus = 0;
   bool man = false;
   bool withCen = false;
+  int karta = -1;  // a site's history: the card's place among the site's cards
 };
 
 // The fields of a history row, found once.
@@ -107,10 +109,11 @@ struct PoleHistorie {
         pocet(int(his.fieldDefs().size())) {}
 };
 
-// Appends one row of the history; v holds a value for every field, taken
-// over by the row (the list comes back empty for the next row).
+// Appends one row of the history; values holds a value for every field,
+// taken over by the row (the list comes back empty for the next row).
 void appendMovement(mem::MemTable& his, const PoleHistorie& f, const Pohyb& p, const Karta& k,
-                    QVariantList& v) {
+                    QVariantList& values) {
+  QVariant* v = values.data();  // the list is the caller's alone
   v[f.kav] = p.kav;
   v[f.dok] = p.dok;
   v[f.dat] = p.dat;
@@ -123,7 +126,7 @@ void appendMovement(mem::MemTable& his, const PoleHistorie& f, const Pohyb& p, c
   v[f.ssk] = k.found ? QVariant(k.sku) : QVariant();
   v[f.hmo] = k.found ? QVariant(k.hmo) : QVariant();
   v[f.cmn] = k.found ? QVariant(k.cmn) : QVariant();
-  if (!his.appendRowTaking(v)) throw db::Error(his.lastError());
+  if (!his.appendRowTaking(values)) throw db::Error(his.lastError());
 }
 
 // Appends the merged movements in their order, each with its card.
@@ -131,7 +134,7 @@ template <class KartaOf>
 void appendMovements(mem::MemTable& his, const std::vector<Pohyb>& radky, KartaOf&& karta) {
   const PoleHistorie f(his);
   QVariantList v(f.pocet);
-  for (const Pohyb& p : radky) appendMovement(his, f, p, karta(p.kav), v);
+  for (const Pohyb& p : radky) appendMovement(his, f, p, karta(p), v);
 }
 
 // The movements of a history, each merged with the one of the same card,
@@ -172,9 +175,36 @@ class Slouceni {
 // A row of a site's loan journal as its history takes it.
 struct Radek {
   double rad = 0;  // the row's number (a whole number, read as a number is)
-  QString kav;
+  int karta = 0;   // the card's place among the site's cards
   unsigned druhy = 0;  // bit i: its movement code is one of kind i's codes
   double kus = 0;
+};
+
+// The cards of a site's journal rows: each code decoded once, what the
+// history takes of a card read when its first row is written.
+struct KartyPobocky {
+  QHash<mem::BytesKey, int> podleKodu;
+  std::vector<QString> kody;
+  std::vector<std::optional<Karta>> karty;
+  int misto(QByteArrayView kod) {
+    const auto it = podleKodu.constFind(mem::viewKey(kod));
+    if (it != podleKodu.constEnd()) return *it;
+    const int i = int(kody.size());
+    podleKodu.insert({kod.toByteArray()}, i);
+    kody.push_back(QString::fromUtf8(kod));
+    karty.emplace_back();
+    return i;
+  }
+};
+
+// The journal rows of one document number, in row order, and the history
+// rows made of them for the headers of the kind gone through last.
+struct DokladZapu {
+  std::vector<Radek> radky;
+  unsigned druh = 0;             // the kind vyrobene belong to (0: none yet)
+  std::vector<size_t> vyrobene;  // history rows of this document, one per card
+  QHash<int, size_t> podleKarty;  // by card, once it has more than kPar
+  static constexpr size_t kPar = 16;
 };
 
 // The movement codes of the history's kinds (each list trimmed) as the
@@ -214,32 +244,32 @@ class KodyDruhu {
   std::vector<std::vector<QByteArray>> bajty_;
 };
 
+using DokladyZapu = QHash<mem::BytesKey, DokladZapu>;
+
 // The journal rows of a site (zap on its index "KAV": customer, site, card,
 // row) by document number, each document's rows in row order. The texts
 // are read as their bytes: a document number is a key, a card's code is
 // decoded once per card, a movement code only matched.
-QHash<QByteArray, std::vector<Radek>> radkyPobocky(db::Table& zap, const QString& odberatel,
-                                                  const QString& pobocka, const KodyDruhu& kody,
-                                                  size_t& pocet) {
-  QHash<QByteArray, std::vector<Radek>> radky;
-  QHash<QByteArray, QString> karty;  // a card's code by its bytes
+DokladyZapu radkyPobocky(db::Table& zap, const QString& odberatel, const QString& pobocka,
+                         const KodyDruhu& kody, KartyPobocky& karty, size_t& pocet) {
+  DokladyZapu radky;
   zap.setRange({odberatel, pobocka}, {odberatel, pobocka});
   auto dok = zap["ZAP_DOK"], rad = zap["ZAP_RAD"], kav = zap["ZAP_KAV"], ope = zap["ZAP_OPE"],
        kus = zap["ZAP_KUS"];
   QByteArray s1, s2, s3;
   for (; !zap.eof(); zap.next()) {  // setRange stands on the first row
-    const QByteArrayView d = dok.asUtf8(s1), k = kav.asUtf8(s2);
+    const QByteArrayView d = dok.asUtf8(s1);
     // A lookup by the row's own bytes; a key is copied once per document
     // or card.
-    auto kt = karty.constFind(QByteArray::fromRawData(k.data(), k.size()));
-    if (kt == karty.constEnd()) kt = karty.insert(k.toByteArray(), QString::fromUtf8(k));
-    auto dt = radky.find(QByteArray::fromRawData(d.data(), d.size()));
-    if (dt == radky.end()) dt = radky.insert(d.toByteArray(), {});
-    dt->push_back({rad.asFloat(), *kt, kody.druhy(ope.asUtf8(s3)), kus.asFloat()});
+    const int karta = karty.misto(kav.asUtf8(s2));
+    auto dt = radky.find(mem::viewKey(d));
+    if (dt == radky.end()) dt = radky.insert({d.toByteArray()}, {});
+    dt->radky.push_back({rad.asFloat(), karta, kody.druhy(ope.asUtf8(s3)), kus.asFloat()});
     ++pocet;
   }
-  for (auto& v : radky)
-    std::sort(v.begin(), v.end(), [](const Radek& a, const Radek& b) { return a.rad < b.rad; });
+  for (DokladZapu& v : radky)
+    std::sort(v.radky.begin(), v.radky.end(),
+              [](const Radek& a, const Radek& b) { return a.rad < b.rad; });
   return radky;
 }
 
@@ -249,23 +279,28 @@ QHash<QByteArray, std::vector<Radek>> radkyPobocky(db::Table& zap, const QString
 // the order in which their first movement came.
 class SlouceniDokladu {
  public:
+  explicit SlouceniDokladu(const KartyPobocky& karty) : karty_(karty) {}
   void reserve(size_t n) { radky_.reserve(n); }
-  // The next kind: its documents are others than the last kind's.
-  void dalsiDruh() { doklady_.clear(); }
-  // The movements of one document: p with its card and quantity from each row.
-  template <class Radky>
-  void add(Pohyb& p, const Radky& radky, unsigned druh) {
-    Doklad& d = doklady_[p.dok];
-    for (const Radek& r : radky) {
+  // The movements of one document for a header of kind druh: p with its
+  // card and quantity from each row. The headers of one kind that carry
+  // the same number add to the same rows; another kind's start anew.
+  void add(Pohyb& p, DokladZapu& d, unsigned druh) {
+    if (d.druh != druh) {
+      d.druh = druh;
+      d.vyrobene.clear();
+      d.podleKarty.clear();
+    }
+    for (const Radek& r : d.radky) {
       if (!(r.druhy & druh)) continue;
-      const size_t i = d.najdi(radky_, r.kav);
+      const size_t i = najdi(d, r.karta);
       if (i != kNic) {
         radky_[i].kus += r.kus;
         continue;
       }
-      p.kav = r.kav;
+      p.kav = karty_.kody[size_t(r.karta)];
+      p.karta = r.karta;
       p.kus = r.kus;
-      d.pridej(radky_, r.kav, radky_.size());
+      pridej(d, r.karta, radky_.size());
       radky_.push_back(p);
     }
   }
@@ -276,26 +311,21 @@ class SlouceniDokladu {
 
  private:
   static constexpr size_t kNic = size_t(-1);
-  // The rows of a document: a few are looked through, many found by card.
-  struct Doklad {
-    std::vector<size_t> radky;
-    QHash<QString, size_t> podleKarty;  // once it has more than kPar rows
-    static constexpr size_t kPar = 16;
-    size_t najdi(const std::vector<Pohyb>& vse, const QString& kav) const {
-      if (!podleKarty.isEmpty()) return podleKarty.value(kav, kNic);
-      for (size_t i : radky)
-        if (vse[i].kav == kav) return i;
-      return kNic;
-    }
-    void pridej(const std::vector<Pohyb>& vse, const QString& kav, size_t i) {
-      radky.push_back(i);
-      if (!podleKarty.isEmpty()) podleKarty.insert(kav, i);
-      else if (radky.size() > kPar)
-        for (size_t j : radky) podleKarty.insert(j == i ? kav : vse[j].kav, j);
-    }
-  };
+  // A document's rows: a few are looked through, many found by card.
+  size_t najdi(const DokladZapu& d, int karta) const {
+    if (!d.podleKarty.isEmpty()) return d.podleKarty.value(karta, kNic);
+    for (size_t i : d.vyrobene)
+      if (radky_[i].karta == karta) return i;
+    return kNic;
+  }
+  void pridej(DokladZapu& d, int karta, size_t i) {
+    d.vyrobene.push_back(i);
+    if (!d.podleKarty.isEmpty()) d.podleKarty.insert(karta, i);
+    else if (d.vyrobene.size() > DokladZapu::kPar)
+      for (size_t j : d.vyrobene) d.podleKarty.insert(j == i ? karta : radky_[j].karta, j);
+  }
+  const KartyPobocky& karty_;
   std::vector<Pohyb> radky_;
-  QHash<QString, Doklad> doklady_;
 };
 
 void startHistory(mem::MemTable& his) {
@@ -369,12 +399,12 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka, Zpravy
   mem::MemTable& his = data_.HistoriePujcky;
   // What the history takes of a card is read once per card, the price of
   // its group once per group.
-  QHash<QString, Karta> karty;
+  KartyPobocky karty;
   QHash<QString, double> skupiny;
-  auto karta = [&](const QString& kav) -> const Karta& {
-    auto it = karty.find(kav);
-    if (it == karty.end()) it = karty.insert(kav, readCard(sor, ssk, kav, &skupiny));
-    return *it;
+  auto karta = [&](const Pohyb& p) -> const Karta& {
+    std::optional<Karta>& k = karty.karty[size_t(p.karta)];
+    if (!k) k = readCard(sor, ssk, p.kav, &skupiny);
+    return *k;
   };
   try {
     startHistory(his);
@@ -403,8 +433,8 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka, Zpravy
     // The site's journal rows in one range of its index, by document in
     // the order of the journal's document index (number, row).
     size_t pocet = 0;
-    const QHash<QByteArray, std::vector<Radek>> radky = radkyPobocky(zap, odberatel, pobocka, kody, pocet);
-    SlouceniDokladu sloucene;
+    DokladyZapu radky = radkyPobocky(zap, odberatel, pobocka, kody, karty, pocet);
+    SlouceniDokladu sloucene(karty);
     sloucene.reserve(pocet);
     unsigned druh = 1;
     QByteArray s1;
@@ -413,12 +443,11 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka, Zpravy
       auto dok = h["HLA_DO1"], datum = h[d.datum];  // each field found once
       std::optional<db::FieldRef> man;
       if (!d.prodej) man = h["HLA_MAN"];
-      sloucene.dalsiDruh();
       h.setRange({odberatel, pobocka}, {odberatel, pobocka});  // stands on its first row
       for (; !h.eof(); h.next()) {
         const QByteArrayView cislo = dok.asUtf8(s1);
-        const auto dokladu = radky.constFind(QByteArray::fromRawData(cislo.data(), cislo.size()));
-        if (dokladu == radky.constEnd()) continue;
+        const auto dokladu = radky.find(mem::viewKey(cislo));
+        if (dokladu == radky.end()) continue;
         Pohyb p;
         p.dok = QString::fromUtf8(cislo);
         p.dat = datum.asDate();
@@ -504,7 +533,7 @@ bool TDataPujc::GetHistZap(const QString& karta, Zpravy* zpravy) {
       for (; !zap.eof(); zap.next())
         radek(zap.value(fOpe).toString(), zap.value(fDok).toString(), zap.value(fKus).toDouble());
     }
-    sloucene.writeTo(his, [&](const QString&) -> const Karta& { return k; });
+    sloucene.writeTo(his, [&](const Pohyb&) -> const Karta& { return k; });
   } catch (const std::exception& e) {
     failedBuild(his, e, zpravy);
     return false;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -46,6 +47,31 @@ struct Castky {
   double nc = 0, pc = 0, z22 = 0, z05 = 0, z00 = 0, d22 = 0, d05 = 0, hal = 0;
 };
 
+// The places of the amounts in a list row.
+struct PoleCastek {
+  explicit PoleCastek(const mem::MemTable& t)
+      : nc(t.fieldIndex(QStringLiteral("CelkemNC"))),
+        pc(t.fieldIndex(QStringLiteral("CelkemPC"))),
+        z22(t.fieldIndex(QStringLiteral("Zaklad22"))),
+        z05(t.fieldIndex(QStringLiteral("Zaklad05"))),
+        z00(t.fieldIndex(QStringLiteral("Zaklad00"))),
+        d22(t.fieldIndex(QStringLiteral("Dan22"))),
+        d05(t.fieldIndex(QStringLiteral("Dan05"))),
+        hal(t.fieldIndex(QStringLiteral("HalVyr"))) {}
+  int nc, pc, z22, z05, z00, d22, d05, hal;
+};
+
+void zapis(QVariantList& r, const PoleCastek& p, const Castky& c) {
+  r[p.nc] = c.nc;
+  r[p.pc] = c.pc;
+  r[p.z22] = c.z22;
+  r[p.z05] = c.z05;
+  r[p.z00] = c.z00;
+  r[p.d22] = c.d22;
+  r[p.d05] = c.d05;
+  r[p.hal] = c.hal;
+}
+
 void zapis(mem::MemTable& t, const Castky& c) {
   t["CelkemNC"] = c.nc;
   t["CelkemPC"] = c.pc;
@@ -65,8 +91,10 @@ QVariant vystaveno(const QDate& d) {
 // headers come in date order, so the day's value is made once per day.
 class Vystaveno {
  public:
-  const QVariant& operator()(db::Table& h) {
-    const QDate d = h["HLA_DAT"].asDate();
+  const QVariant& operator()(db::Table& h) { return (*this)(h, h.fieldIndex(QStringLiteral("HLA_DAT"))); }
+  // pole: the place of HLA_DAT in h.
+  const QVariant& operator()(db::Table& h, int pole) {
+    const QDate d = h.dateValue(pole);
     if (!platne_ || d != den_) {
       den_ = d;
       hodnota_ = vystaveno(d);
@@ -148,35 +176,51 @@ bool journal(TData& data, const char* klic, QString* chyba) {
   return otevri(t, QStringLiteral("DOK"), chyba);
 }
 
-// One collection over the header rows of the period: radek fills the
-// appended row from the header and returns false when the list must stop.
-// pole: the header fields radek reads (the cursor reads no others), empty
-// for whole rows.
+// The gauge of a collection of `celkem` steps (none without krok): it
+// moves with each per cent, and window messages run every few hundredths
+// of a second between, so that the window stays responsive.
+class Prubeh {
+ public:
+  Prubeh(std::function<void(qint64, qint64)> krok, qint64 celkem)
+      : krok_(std::move(krok)), celkem_(celkem) {
+    zpravy_.start();
+  }
+  void dalsi() {
+    hotovo_ = std::min(hotovo_ + 1, celkem_);
+    const int p = celkem_ > 0 ? int(hotovo_ * 100 / celkem_) : 0;
+    if (krok_ && p != procent_) {
+      procent_ = p;
+      krok_(hotovo_, celkem_);
+      zpravy_.restart();
+    } else if (zpravy_.elapsed() >= 20) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      zpravy_.restart();
+    }
+  }
+  // The steps done so far are at least n.
+  void nejmene(qint64 n) { hotovo_ = std::max(hotovo_, std::min(n, celkem_)); }
+
+ private:
+  const std::function<void(qint64, qint64)> krok_;
+  qint64 celkem_, hotovo_ = 0;
+  int procent_ = -1;
+  QElapsedTimer zpravy_;
+};
+
+// One collection over the header rows of the period (read whole): radek
+// fills the appended row from the header and returns false when the list
+// must stop.
 bool sber(TData& data, const db::Table& hlavicky, mem::MemTable& t, const QDate& od,
-          const QDate& do_, QString* chyba, const std::function<bool(db::Table&)>& radek,
-          const std::function<void(qint64, qint64)>& krok = {},
-          const std::function<void()>& ulozeno = {}, const QStringList& pole = {}) {
+          const QDate& do_, QString* chyba, const std::function<bool(db::Table&)>& radek) {
   t.open();
   t.emptyTable();
   db::Table h(data.database(), hlavicky.key());
-  try {
-    h.setReadOnlyFields(pole);
-  } catch (const db::Error& e) {
-    if (chyba) *chyba = e.message();
-    return false;
-  }
   if (!otevri(h, QStringLiteral("DAT"), chyba)) return false;
   if (!obdobi(h, od, do_)) return true;
   // Each document's journal rows and payments are read by its number
   // through cursors opened once for the list.
   TData::DavkaSouctu davka(data);
-  const qint64 celkem = krok ? h.recordCount() : 0;
-  qint64 hotovo = 0;
-  // The window stays responsive: the gauge moves with each per cent, and
-  // window messages run every few hundredths of a second.
-  int procent = -1;
-  QElapsedTimer zpravy;
-  zpravy.start();
+  Prubeh prubeh({}, 0);
   for (; !h.eof(); h.next()) {
     t.append();
     if (!radek(h)) {
@@ -187,69 +231,84 @@ bool sber(TData& data, const db::Table& hlavicky, mem::MemTable& t, const QDate&
       if (chyba) *chyba = t.lastError();
       return false;
     }
-    if (ulozeno) ulozeno();
-    ++hotovo;
-    const int p = celkem > 0 ? int(hotovo * 100 / celkem) : 0;
-    if (krok && p != procent) {
-      procent = p;
-      krok(hotovo, celkem);
-      zpravy.restart();
-    } else if (zpravy.elapsed() >= 20) {
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      zpravy.restart();
-    }
+    prubeh.dalsi();
   }
   return true;
 }
 
+// A text field of the list row and the header field it is copied from.
+using Kopie = std::initializer_list<std::pair<const char*, const char*>>;
+
 // One collection whose amounts the store sums: the header rows of the
-// period into the list first (radek: the header's fields), then secti
-// sums the journal or the payments over the span of the period's numbers
-// at once (false when the list must stop), and castky writes the amounts
-// of each row by its number (false when the list must stop). pole: the
-// header fields radek reads besides the number.
+// period are read first (in one statement: the issue date, the texts
+// kopie names, dalsi for what a list takes otherwise), then secti sums the
+// journal or the payments over the span of the period's numbers at once
+// (false when the list must stop), and each row goes into the list once,
+// with the amounts castky gives it by its number (false when the list
+// must stop). pole: the header fields dalsi reads. The gauge moves with
+// the headers read and then with the rows written.
 bool sberSouctem(TData& data, const db::Table& hlavicky, mem::MemTable& t, const QDate& od,
-                 const QDate& do_, QString* chyba, const std::function<void(db::Table&)>& radek,
+                 const QDate& do_, QString* chyba, Kopie kopie,
+                 const std::function<void(db::Table&, QVariantList&)>& dalsi,
                  const std::function<bool(const QString&, const QString&)>& secti,
-                 const std::function<bool(const QString&)>& castky,
+                 const std::function<bool(const QString&, QVariantList&)>& castky,
                  const std::function<void(qint64, qint64)>& krok = {},
-                 QStringList pole = {}) {
-  pole << QStringLiteral("HLA_DO1");
-  std::vector<std::pair<db::Bookmark, QString>> radky;
-  QString prvni, posledni;
+                 const QStringList& pole = {}) {
+  t.open();
+  t.emptyTable();
+  db::Table h(data.database(), hlavicky.key());
+  QStringList cte{QStringLiteral("HLA_DAT"), QStringLiteral("HLA_DO1")};
+  for (const auto& k : kopie) cte << QString::fromLatin1(k.second);
+  cte << pole;
+  try {
+    h.setReadOnlyFields(cte);
+  } catch (const db::Error& e) {
+    if (chyba) *chyba = e.message();
+    return false;
+  }
   // The headers and the sums in one read transaction; a document computed
   // on its own reads through the batch's cursors.
   TData::DavkaSouctu davka(data);
-  const bool hlavicky_ok = sber(
-      data, hlavicky, t, od, do_, chyba,
-      [&](db::Table& h) {
-        radek(h);
-        const QString cislo = h["HLA_DO1"].asString();
-        if (radky.empty() || db::compareTexts(cislo, prvni, db::Collation::Binary) < 0)
-          prvni = cislo;
-        if (radky.empty() || db::compareTexts(cislo, posledni, db::Collation::Binary) > 0)
-          posledni = cislo;
-        radky.emplace_back(db::Bookmark(), cislo);
-        return true;
-      },
-      krok, [&] { radky.back().first = t.bookmark(); }, pole);
-  if (!hlavicky_ok) return false;
+  if (!otevri(h, QStringLiteral("DAT"), chyba)) return false;
+  h.setReadsWholeRange(true);
+  if (!obdobi(h, od, do_)) return true;
+  const qint64 hlavicek = krok ? h.recordCount() : 0;
+  const int hDat = h.fieldIndex(QStringLiteral("HLA_DAT")), hDo1 = h.fieldIndex(QStringLiteral("HLA_DO1"));
+  const int vystaveno = t.fieldIndex(QStringLiteral("Vystaveno"));
+  std::vector<std::pair<int, int>> texty;  // (list field, header field)
+  for (const auto& [cil, zdroj] : kopie)
+    texty.emplace_back(t.fieldIndex(QString::fromLatin1(cil)), h.fieldIndex(QString::fromLatin1(zdroj)));
+  const qsizetype sirka = qsizetype(t.fieldDefs().size());
+  // Each header read and each row written is a step of the gauge.
+  Prubeh prubeh(krok, 2 * hlavicek);
+  Vystaveno den;
+  std::vector<QVariantList> radky;
+  std::vector<QString> cisla;
+  radky.reserve(size_t(hlavicek));
+  cisla.reserve(size_t(hlavicek));
+  QString prvni, posledni;
+  for (; !h.eof(); h.next()) {
+    QVariantList r(sirka);
+    r[vystaveno] = den(h, hDat);
+    for (const auto& [cil, zdroj] : texty) r[cil] = h.stringValue(zdroj);
+    if (dalsi) dalsi(h, r);
+    QString cislo = h.stringValue(hDo1);
+    if (cisla.empty() || db::compareTexts(cislo, prvni, db::Collation::Binary) < 0) prvni = cislo;
+    if (cisla.empty() || db::compareTexts(cislo, posledni, db::Collation::Binary) > 0) posledni = cislo;
+    radky.push_back(std::move(r));
+    cisla.push_back(std::move(cislo));
+    prubeh.dalsi();
+  }
   if (radky.empty()) return true;
   if (!secti(prvni, posledni)) return false;
-  for (const auto& [misto, cislo] : radky) {
-    if (!t.gotoBookmark(misto)) {
-      if (chyba) *chyba = QString::fromUtf8("Řádek přehledu %1 se ztratil").arg(cislo);
-      return false;
-    }
-    t.edit();
-    if (!castky(cislo)) {
-      t.cancel();
-      return false;
-    }
-    if (!t.post()) {
+  prubeh.nejmene(hlavicek);
+  for (size_t i = 0; i < radky.size(); ++i) {
+    if (!castky(cisla[i], radky[i])) return false;
+    if (!t.appendRowTaking(radky[i])) {
       if (chyba) *chyba = t.lastError();
       return false;
     }
+    prubeh.dalsi();
   }
   return true;
 }
@@ -267,15 +326,15 @@ class SouctyPujc {
     if (chyba) *chyba = duvod;
     return false;
   }
-  bool vypln(mem::MemTable& t, const QString& doklad) {
-    Castky c;
+  // The amounts of a document (zero for one without rows of the kind).
+  bool castky(const QString& doklad, Castky& c) {
+    c = Castky();
     if (const auto it = s_.doklady.constFind(doklad); it != s_.doklady.constEnd()) {
       c.nc = it->nakup, c.pc = it->celkem, c.z22 = it->z22, c.z05 = it->z05, c.z00 = it->z00;
       c.d22 = it->d22, c.d05 = it->d05, c.hal = it->zaokrouhleni;
     } else if (s_.jednotlive.contains(doklad)) {
-      if (!zJournalu(data_, false, doklad, druh_, c)) return false;
+      return zJournalu(data_, false, doklad, druh_, c);
     }
-    zapis(t, c);
     return true;
   }
 
@@ -300,37 +359,42 @@ struct Journal {
   int druh;
   bool dobropis;
 };
-// A text field of the list row and the header field it is copied from.
-using Kopie = std::initializer_list<std::pair<const char*, const char*>>;
-
 // A list of stock documents: the issue date, the header texts copied as
 // they stand, dalsi for what a list takes otherwise, then the document's
 // amounts from its journal.
 bool sberDokladu(TData& data, const db::Table& hlavicky, mem::MemTable& t, const QDate& od,
                  const QDate& do_, QString* chyba, const Journal& j, Kopie pole,
-                 const std::function<void(db::Table&)>& dalsi = {},
+                 const std::function<void(db::Table&, QVariantList&)>& dalsi = {},
                  const QStringList& dalsiPole = {}) {
   if (!journal(data, j.klic, chyba)) return false;
-  QStringList cte{QStringLiteral("HLA_DAT")};
-  for (const auto& p : pole) cte << QString::fromLatin1(p.second);
-  cte << dalsiPole;
-  Vystaveno den;
-  auto hlavicka = [&](db::Table& h) {
-    t["Vystaveno"] = den(h);
-    for (const auto& [cil, zdroj] : pole)
-      t[QString::fromLatin1(cil)] = h[QString::fromLatin1(zdroj)].asString();
-    if (dalsi) dalsi(h);
-  };
-  if (j.dobropis)
+  if (j.dobropis) {
+    Vystaveno den;
+    QVariantList r;
     return sber(data, hlavicky, t, od, do_, chyba, [&](db::Table& h) {
-      hlavicka(h);
+      t["Vystaveno"] = den(h);
+      for (const auto& [cil, zdroj] : pole)
+        t[QString::fromLatin1(cil)] = h[QString::fromLatin1(zdroj)].asString();
+      if (dalsi) {
+        r = QVariantList(qsizetype(t.fieldDefs().size()));
+        dalsi(h, r);
+        for (qsizetype i = 0; i < r.size(); ++i)
+          if (r[i].isValid()) t.setValue(int(i), r[i]);
+      }
       return castkyDokladu(data, t, h, j.dobropis, j.druh);
     });
+  }
   SouctyPujc soucty(data, j.druh);
+  const PoleCastek mista(t);
   return sberSouctem(
-      data, hlavicky, t, od, do_, chyba, hlavicka,
+      data, hlavicky, t, od, do_, chyba, pole, dalsi,
       [&](const QString& a, const QString& b) { return soucty.secti(a, b, chyba); },
-      [&](const QString& cislo) { return soucty.vypln(t, cislo); }, {}, cte);
+      [&](const QString& cislo, QVariantList& r) {
+        Castky c;
+        if (!soucty.castky(cislo, c)) return false;
+        zapis(r, mista, c);
+        return true;
+      },
+      {}, dalsiPole);
 }
 
 }  // namespace
@@ -429,23 +493,22 @@ bool SberPrehleduFaktur(TData& data, const db::Table& hlavicky, mem::MemTable& t
   }
   SouctyPujc soucty(data, 5);
   QHash<QString, double> placeno;
-  QStringList pole{QStringLiteral("HLA_DAT"), QStringLiteral("HLA_DO2"), QStringLiteral("HLA_ODB"),
-                   QStringLiteral("HLA_ODP"), QStringLiteral("HLA_NAC")};
+  QStringList pole;
   if (zHlav)
     pole << QStringLiteral("HLA_CUH") << QStringLiteral("HLA_Z22") << QStringLiteral("HLA_Z05")
          << QStringLiteral("HLA_Z00") << QStringLiteral("HLA_D22") << QStringLiteral("HLA_D05")
          << QStringLiteral("HLA_FHV");
-  Vystaveno den;
+  const PoleCastek mista(t);
+  const int zaplaceno = t.fieldIndex(QStringLiteral("CelkemPlac"));
   return sberSouctem(
       data, hlavicky, t, od, do_, chyba,
-      [&](db::Table& h) {
-        t["Vystaveno"] = den(h);
-        t["Faktura"] = h["HLA_DO1"].asString();
-        t["Proforma"] = h["HLA_DO2"].asString();
-        t["KodOdb"] = h["HLA_ODB"].asString();
-        t["KodOdbPob"] = h["HLA_ODP"].asString();
-        t["Nazev"] = h["HLA_NAC"].asString();
-        if (zHlav) zapis(t, zHlavicky(h));
+      {{"Faktura", "HLA_DO1"},
+       {"Proforma", "HLA_DO2"},
+       {"KodOdb", "HLA_ODB"},
+       {"KodOdbPob", "HLA_ODP"},
+       {"Nazev", "HLA_NAC"}},
+      [&](db::Table& h, QVariantList& r) {
+        if (zHlav) zapis(r, mista, zHlavicky(h));
       },
       [&](const QString& a, const QString& b) {
         if (!zHlav && !soucty.secti(a, b, chyba)) return false;
@@ -457,9 +520,13 @@ bool SberPrehleduFaktur(TData& data, const db::Table& hlavicky, mem::MemTable& t
         }
         return true;
       },
-      [&](const QString& cislo) {
-        if (!zHlav && !soucty.vypln(t, cislo)) return false;
-        t["CelkemPlac"] = placeno.value(cislo);
+      [&](const QString& cislo, QVariantList& r) {
+        if (!zHlav) {
+          Castky c;
+          if (!soucty.castky(cislo, c)) return false;
+          zapis(r, mista, c);
+        }
+        r[zaplaceno] = placeno.value(cislo);
         return true;
       },
       krok, pole);
@@ -479,7 +546,10 @@ bool SberPrehleduDodavek(TData& data, const db::Table& hlavicky, mem::MemTable& 
   return sberDokladu(
       data, hlavicky, t, od, do_, chyba, {"DEP", 3, false},
       {{"Doklad", "HLA_DO1"}, {"FakDod", "HLA_DO2"}, {"KodDod", "HLA_ODB"}, {"Nazev", "HLA_NAC"}},
-      [&](db::Table& h) { t["CelFac"] = h["HLA_FAC"].asFloat(); }, {QStringLiteral("HLA_FAC")});
+      [&, celFac = t.fieldIndex(QStringLiteral("CelFac"))](db::Table& h, QVariantList& r) {
+        r[celFac] = h["HLA_FAC"].asFloat();
+      },
+      {QStringLiteral("HLA_FAC")});
 }
 
 bool SberPrehleduDobropisu(TData& data, const db::Table& hlavicky, mem::MemTable& t,

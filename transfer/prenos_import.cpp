@@ -854,8 +854,9 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
       // The card's free rental pieces (its variants' property stock less
       // its reserved pieces) are checked by the posting itself, under the
       // writer lock, against the figures as they are now: a line over them
-      // is left out with the check's message; a card without variants, or
-      // one gone meanwhile, is left out with nothing to say.
+      // is left out with the check's message, as is a card another station
+      // removed meanwhile; a card without variants is left out with nothing
+      // to say.
       QString duvod, proc;
       if (data_.ZapisPohybuZap(ext, pos, firma, p.kav, cislo, pohyby::OpeZapujcka, p.cena, p.dan,
                                p.kusy, dnes, {pohyby::Hlidani::SkladKarty, 0}, &duvod, &proc))

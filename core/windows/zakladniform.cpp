@@ -254,6 +254,7 @@ TZakladniForm::TZakladniForm(TData& data, QWidget* parent) : QMainWindow(parent)
   buildMenu();
   // Every item with an Alt letter of its own within its menu.
   ui::giveMenuLetters(menuBar());
+  ui::barCommandKeys(menuBar());
   buildToolbar();
   // F10 opens the main menu, as in the desktop's other programs.
   auto* menuKey = new QAction(this);

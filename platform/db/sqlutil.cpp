@@ -358,6 +358,8 @@ void shapeKey(const Select& s, bool countOnly, QByteArray& k) {
     k += ',';
   }
   k += '|';
+  // No limit at all is another statement than a limit given as a parameter.
+  if (s.limit < 0) k += 'n';
   appendNumber(k, literalLimit(s));
   k += s.offset == 0 ? 'z' : 'o';
   k += '|';

@@ -146,11 +146,20 @@ void Table::buildColumns() {
 void Table::buildReadSet() {
   fieldRead_.clear();
   readSet_.reset();
+  derivedRead_ = false;
   if (namedFields_.empty()) return;
   std::vector<int> cols;
   fieldRead_.assign(def_->fields.size(), 0);
   auto readField = [&](int field) {
-    if (field < 0 || field >= int(colOf_.size()) || colOf_[size_t(field)] < 0) return;
+    if (field < 0 || field >= int(colOf_.size())) return;
+    if (colOf_[size_t(field)] < 0) {
+      // Calculated from the row (setUsedFields only).
+      if (writesNamed_) {
+        fieldRead_[size_t(field)] = 1;
+        derivedRead_ = true;
+      }
+      return;
+    }
     fieldRead_[size_t(field)] = 1;
     cols.push_back(colOf_[size_t(field)]);
   };
@@ -159,17 +168,23 @@ void Table::buildReadSet() {
   readSet_ = makeColumnSet(*def_, std::move(cols));
 }
 
-void Table::setReadOnlyFields(const QStringList& fields) {
+void Table::setReadOnlyFields(const QStringList& fields) { nameFields(fields, false); }
+
+void Table::setUsedFields(const QStringList& fields) { nameFields(fields, true); }
+
+void Table::nameFields(const QStringList& fields, bool writable) {
   std::vector<int> named;
   for (const QString& name : fields) {
     const int fi = def_->fieldIndex(name);
     if (fi < 0) throw Error(QStringLiteral("%1: pole '%2' nenalezeno").arg(tableName(), name));
-    if (!def_->fields[size_t(fi)].isStored())
+    if (!writable && !def_->fields[size_t(fi)].isStored())
       throw Error(QStringLiteral("%1: pole '%2' se neukládá, samo je číst nelze").arg(tableName(), name));
     named.push_back(fi);
   }
   if (active()) checkBrowse();
   namedFields_ = std::move(named);
+  namedNames_ = namedFields_.empty() ? QStringList() : fields;
+  writesNamed_ = writable && !namedFields_.empty();
   buildReadSet();
   if (!active()) return;
   // The rows read so far hold other columns.
@@ -180,8 +195,8 @@ void Table::setReadOnlyFields(const QStringList& fields) {
   notifyChanged();
 }
 
-void Table::refuseWrite() const {
-  if (readSet_)
+void Table::refuseWrite(bool removing) const {
+  if (readSet_ && (removing || !writesNamed_))
     throw Error(QStringLiteral("Tabulka %1 je otevřena jen ke čtení vybraných polí, zapisovat do ní nelze")
                     .arg(tableName()),
                 Fault::Refused);
@@ -254,6 +269,16 @@ bool Table::open() {
   if (!def_) return fail(QStringLiteral("Tabulka '%1' není deklarována").arg(key_));
   if (!db_.isOpen()) return fail(QStringLiteral("Databáze není otevřena"));
   if (!db_.ensureAll()) return fail(db_.lastError(), db_.lastFault());
+  // The fields named are found again in the declaration (it may have been made anew).
+  if (!namedNames_.isEmpty()) {
+    std::vector<int> named;
+    for (const QString& name : namedNames_) {
+      const int fi = def_->fieldIndex(name);
+      if (fi < 0) return fail(QStringLiteral("%1: pole '%2' nenalezeno").arg(tableName(), name));
+      named.push_back(fi);
+    }
+    namedFields_ = std::move(named);
+  }
   buildColumns();
   buildIndex();
   buildRange();
@@ -272,6 +297,7 @@ bool Table::open() {
 
 void Table::close() {
   if (!active()) return;
+  wholeRange_ = false;
   marks_.clear();
   setState(State::Inactive);
   cur_ = Row();
@@ -446,7 +472,7 @@ Table::Row Table::toRow(const BlockPtr& b, int at) {
   r.id = b->id(at);
   r.block = b;
   r.at = at;
-  if (derived_ && !readSet_) {
+  if (derived_ && (!readSet_ || derivedRead_)) {
     // The values of the row the cursor left hold this one's: a row read
     // from the store has no other values there than its derived ones.
     if (spareVals_.size() == qsizetype(def_->fields.size()) && spareVals_.isDetached()) {
@@ -545,6 +571,13 @@ void Table::computeDerived(Row& r) {
     inCalc_ = true;
     try {
       def_->calc(*this);
+    } catch (const FieldNotRead&) {
+      // A calculation reading a field the cursor does not read is the
+      // caller's error: its figure is never taken as empty.
+      inCalc_ = was;
+      view_ = pv;
+      viewMut_ = pm;
+      throw;
     } catch (...) {
       // A calculation that fails leaves its fields empty; the stored
       // fields of the row stay readable.
@@ -557,6 +590,9 @@ void Table::computeDerived(Row& r) {
 
 void Table::computeDerived(QVariantList& vals) {
   if (!derived_) return;
+  // An edit buffer of a cursor naming no calculated field holds only some
+  // of their inputs: nothing there is calculated.
+  if (readSet_ && !derivedRead_ && state_ == State::Edit) return;
   Row r;
   r.vals = std::move(vals);
   computeDerived(r);
@@ -586,7 +622,8 @@ bool Table::valid(const Row& r) {
 QVariant Table::value(int field) const {
   if (field < 0 || field >= int(def_->fields.size()))
     throw Error(QStringLiteral("%1: neplatné číslo pole %2").arg(tableName()).arg(field));
-  if (!fieldRead_.empty() && !fieldRead_[size_t(field)])
+  // A new row holds every field it is given.
+  if (!fieldRead_.empty() && !fieldRead_[size_t(field)] && state_ != State::Insert)
     throw FieldNotRead(QStringLiteral("%1: pole %2 se tímto kurzorem nečte")
                            .arg(tableName(), def_->fields[size_t(field)].name));
   if (view_) return get(*view_, field);
@@ -688,6 +725,10 @@ void Table::setValue(int field, const QVariant& v) {
   }
   if (state_ != State::Edit && state_ != State::Insert)
     throw Error(QStringLiteral("Tabulka %1 není v režimu úprav (pole %2)").arg(tableName(), f.name));
+  // An edit writes only fields it read: their stored values are its check.
+  if (state_ == State::Edit && !fieldRead_.empty() && !fieldRead_[size_t(field)] && f.isStored())
+    throw FieldNotRead(QStringLiteral("%1: pole %2 se tímto kurzorem nečte, zapsat je nelze")
+                           .arg(tableName(), f.name));
   buffer_[field] = Dataset::coerce(f, v);
   computeDerived(buffer_);
   notifyField(field);
@@ -841,7 +882,8 @@ bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
   // Where a statement is a round trip, the levels are asked in one: their
   // rows come one level after another in the index's order, so the first
   // `limit` of them all are the rows after the anchor.
-  bool together = levels.size() > 1 && db_.engine().selectsParts();
+  // (A read of every row left goes level by level: the parts need a limit.)
+  bool together = limit >= 0 && levels.size() > 1 && db_.engine().selectsParts();
   for (const Select& l : levels) together = together && nullAlternative(l) < 0;
   if (together) {
     std::vector<const Select*> parts;
@@ -855,10 +897,26 @@ bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
     take(b);
     return true;
   }
+  // Every row left: the levels asked at once (one round trip on the
+  // server), their rows taken in the order of the levels.
+  bool each = limit < 0 && levels.size() > 1;
+  for (const Select& l : levels) each = each && nullAlternative(l) < 0;
+  if (each) {
+    std::vector<const Select*> asked;
+    for (Select& l : levels) {
+      l.limit = -1;
+      asked.push_back(&l);
+    }
+    std::vector<BlockPtr> blocks;
+    QString err;
+    if (!db_.engine().selectEach(asked, blocks, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
+    for (const BlockPtr& b : blocks) take(b);
+    return true;
+  }
   const size_t before = out.size();
   for (Select& l : levels) {
-    if (int(out.size() - before) >= limit) break;
-    l.limit = limit - int(out.size() - before);
+    if (limit >= 0 && int(out.size() - before) >= limit) break;
+    l.limit = limit < 0 ? -1 : limit - int(out.size() - before);
     selectRows(l, take);
   }
   return true;
@@ -873,11 +931,12 @@ bool Table::collect(const std::vector<Cond>& extra, int fixedLen, bool forward, 
     last = *anchor;
     haveLast = true;
   }
-  int batch = std::max(want, 1);
-  while (int(out.size()) < want) {
+  // want < 0: every row there is, in one read.
+  int batch = want < 0 ? -1 : std::max(want, 1);
+  while (want < 0 || int(out.size()) < want) {
     std::vector<Row> raw;
     fetchRaw(extra, fixedLen, forward, haveLast ? &last : nullptr, batch, raw);
-    if (int(raw.size()) < batch) exhausted = true;
+    if (batch < 0 || int(raw.size()) < batch) exhausted = true;
     if (!raw.empty()) {
       last = raw.back();
       haveLast = true;
@@ -940,7 +999,7 @@ bool Table::edge(bool forward) {
   clearAhead();
   std::vector<Row> rows;
   bool exhausted = false;
-  collect({}, 0, forward, nullptr, fetchSize_, rows, exhausted);
+  collect({}, 0, forward, nullptr, forwardBatch(forward), rows, exhausted);
   if (rows.empty()) {
     noRow();
     return false;
@@ -975,7 +1034,7 @@ bool Table::step(bool forward) {
     bool exhausted = false;
     const Row* anchor = lastRaw_.id >= 0 ? &lastRaw_ : &cur_;
     Row a = *anchor;
-    collect({}, 0, forward, &a, fetchSize_, rows, exhausted);
+    collect({}, 0, forward, &a, forwardBatch(forward), rows, exhausted);
     fetchSize_ = std::min(fetchSize_ * 2, 1024);
     for (auto& r : rows) ahead_.push_back(std::move(r));
     aheadExhausted_ = exhausted;
@@ -1781,7 +1840,7 @@ void Table::cancel() {
 
 bool Table::remove() {
   requireActive();
-  refuseWrite();
+  refuseWrite(true);
   lastError_.clear();
   lastFault_ = Fault::None;
   if (state_ == State::Insert) {

@@ -75,6 +75,22 @@ class Table : public Dataset {
   // again.
   void setReadOnlyFields(const QStringList& fields);
   bool readsOnlyFields() const { return bool(readSet_); }
+  // Reads only the named fields (and those of the current index), as
+  // setReadOnlyFields does, for a step that also writes some of them: edit()
+  // may change only the fields named (setting another raises db::Error) and
+  // post() writes those it changed, only while they still hold what was
+  // read; append() and insert() write a whole new row. Calculated fields
+  // may be named: they are computed from the row, so every field their
+  // calculation reads must be named too (else reading them raises
+  // db::Error). remove() raises db::Error (it checks the whole row). An
+  // empty list reads whole rows again.
+  void setUsedFields(const QStringList& fields);
+  // A walk over the whole range (a list of a period): each read forward
+  // from its start or from the current row takes every row left in the
+  // range in one statement, where a walk otherwise reads batches that grow
+  // (on the server a round trip each). For an open cursor; closing it ends
+  // this.
+  void setReadsWholeRange(bool on) { wholeRange_ = on; }
 
   // In edit state: field as edit() found it (what the edit started from,
   // against which post() tells the fields this cursor changed).
@@ -180,7 +196,7 @@ class Table : public Dataset {
   QVariant lookupValue(const FieldDef& f, const Row& r);
   void buildColumns();
   void buildReadSet();
-  void refuseWrite() const;
+  void refuseWrite(bool removing = false) const;
   void forgetCurrentValues() const;
   int storedColumnOfCurrent(int field) const;
   const QVariant& currentValue(int field) const;
@@ -215,6 +231,7 @@ class Table : public Dataset {
   void setCurrent(Row r);
   void noRow();
   void clearAhead();
+  int forwardBatch(bool forward) const { return forward && wholeRange_ ? -1 : fetchSize_; }
   void reloadIfStale();
   QVariantList keyOf(const Row& r) const;
   QVariantList coerceKey(const QVariantList& values) const;
@@ -244,6 +261,7 @@ class Table : public Dataset {
   bool aheadExhausted_ = false;
   Row lastRaw_;                // last row read for the read-ahead
   int fetchSize_ = 16;
+  bool wholeRange_ = false;    // reads forward take the rest of the range at once
   quint64 gen_ = 0;
   quint64 bofGen_ = ~quint64(0);  // the generation at which bof_ was found
   bool derived_ = false;       // has calculated or lookup fields
@@ -271,8 +289,12 @@ class Table : public Dataset {
   // and the index's) and, per field, whether it is read; all empty when
   // whole rows are read.
   std::vector<int> namedFields_;
+  QStringList namedNames_;
   std::shared_ptr<const ColumnSet> readSet_;
   std::vector<char> fieldRead_;
+  bool writesNamed_ = false;  // setUsedFields: the named fields may be written
+  bool derivedRead_ = false;  // a calculated or looked-up field is among those named
+  void nameFields(const QStringList& fields, bool writable);
 };
 
 }  // namespace db

@@ -11,6 +11,7 @@
 
 #include "platform/db/engine.h"  // compareValues: the same order as the stored tables
 #include "platform/file/safefile.h"
+#include "platform/mem/keyhash.h"
 #include "platform/text/cp1250.h"
 #include "platform/text/format.h"
 #include "platform/text/printf.h"
@@ -260,18 +261,18 @@ void MemTable::sortRows(const Index& ix, std::vector<Row*>& rows) const {
             texts[i] = copies.back();
           }
         }
-        QHash<QStringView, qint64> distinct;
+        QHash<TextViewKey, qint64> distinct;
         distinct.reserve(qsizetype(std::min<size_t>(n, 1024)));
         std::vector<QStringView> order;
         col.whole.resize(n);
         for (size_t i = 0; i < n; ++i) {
-          const auto it = distinct.constFind(texts[i]);
+          const auto it = distinct.constFind(TextViewKey{texts[i]});
           if (it != distinct.constEnd()) {
             col.whole[i] = *it;
             continue;
           }
           col.whole[i] = qint64(order.size());
-          distinct.insert(texts[i], qint64(order.size()));
+          distinct.insert(TextViewKey{texts[i]}, qint64(order.size()));
           order.push_back(texts[i]);
         }
         std::vector<qint64> byText(order.size());

@@ -17,7 +17,8 @@ QString hostName();
 // dotted form; "127.0.0.1" when there is none.
 QString localIPv4();
 // The user's documents folder (created when missing), without a trailing
-// separator.
+// separator. The user's folder settings are read again only when the home,
+// the settings folder or the file of the user's folders changed.
 QString documentsFolder();
 
 // Copies a file, replacing the target when overwrite is true. The target is
@@ -25,5 +26,10 @@ QString documentsFolder();
 // old target whole. False when the source cannot be read, the target exists
 // and overwrite is false, or the target cannot be written.
 bool copyFile(const QString& from, const QString& to, bool overwrite = true);
+
+namespace testing {
+// How many times documentsFolder() has read the user's folder settings.
+int documentsFolderLookups();
+}  // namespace testing
 
 }  // namespace os

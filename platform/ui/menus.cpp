@@ -1,6 +1,8 @@
 #include "platform/ui/menus.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -121,11 +123,59 @@ class LettersOnShow : public QObject {
   QMenuBar* bar_;
 };
 
+// The bar highlights a command of its own with no menu open, and the keys
+// then go to the window's focused field, which would take them as its own.
+// Only a highlight the arrows made counts: the mouse resting on a command
+// highlights it too, and Enter in a field must not run it then.
+class BarCommandKeys : public QObject {
+ public:
+  explicit BarCommandKeys(QMenuBar* bar) : QObject(bar), bar_(bar) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonPress:
+      case QEvent::Wheel:
+        byKeys_ = false;
+        return false;
+      case QEvent::KeyPress:
+        break;
+      default:
+        return false;
+    }
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Left || k->key() == Qt::Key_Right) {
+      byKeys_ = QApplication::activePopupWidget() || bar_->activeAction();
+      return false;
+    }
+    if (k->modifiers() & ~Qt::KeypadModifier) return false;
+    if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter && k->key() != Qt::Key_Space)
+      return false;
+    if (!byKeys_ || QApplication::activePopupWidget() || !bar_->isVisible() ||
+        !bar_->window()->isActiveWindow())
+      return false;
+    QAction* a = bar_->activeAction();
+    if (!a || a->menu() || !a->isEnabled() || a->isSeparator()) return false;
+    byKeys_ = false;
+    bar_->setActiveAction(nullptr);
+    a->trigger();
+    return true;
+  }
+
+ private:
+  QMenuBar* bar_;
+  bool byKeys_ = false;
+};
+
 }  // namespace
+
+void barCommandKeys(QMenuBar* bar) {
+  if (bar) qApp->installEventFilter(new BarCommandKeys(bar));
+}
 
 void menuKeys(QWidget* window, QMenuBar* bar) {
   giveMenuLetters(bar);
   window->installEventFilter(new LettersOnShow(bar));
+  barCommandKeys(bar);
   if (auto* f = qobject_cast<Form*>(window)) {
     f->addKey(Qt::Key_F10, [bar] { openFirstMenu(bar); });
     return;

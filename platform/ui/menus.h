@@ -23,8 +23,12 @@ QString withMenuLetter(const QString& text, QString& taken);
 
 // F10 in the window opens the first menu of the bar, and with a menu open
 // closes it again; the items get their letters (giveMenuLetters), those
-// added later when the window shows.
+// added later when the window shows; and the bar's own commands run by
+// Enter and Space (barCommandKeys).
 void menuKeys(QWidget* window, QMenuBar* bar);
+// Enter or Space on a command of the bar itself (an item without a menu,
+// reached by the arrows) runs it, as on a menu's item.
+void barCommandKeys(QMenuBar* bar);
 // F10's work alone, for a window that binds the key itself.
 void openFirstMenu(QMenuBar* bar);
 

@@ -211,7 +211,7 @@ int Modal::run(QDialog& dialog) {
       if (shown) Modal::closed(d, back.window());
     }
   } closed{dialog, back};
-  Running running(dialog);
+  Running onStack(dialog);
   if (!testMode()) {
     closed.shown = true;
     int r = dialog.exec();
@@ -242,7 +242,7 @@ int Modal::run(QDialog& dialog) {
     settle(dialog, mrCancel);
     return mrCancel;
   }
-  dialog.show();
+  dialog.setVisible(true);
   dialog.activateWindow();
   closed.shown = true;
   int r = script(dialog);

@@ -302,6 +302,32 @@ TEST_F(PostingTest, AGuardedPostingRefusesAShortFigureWithItAndWritesNothing) {
                                     {H::Stavba, 0}, why, odmitnuti);
        },
        "Stavba odběratele má z karty 700001 zapůjčeno pouze 0 kusů !"},
+      // A card or variant another station removed after the line's field
+      // check found it.
+      {"loan of a card gone",
+       [&](QString* why, QString* odmitnuti) {
+         return data.ZapisPohybuZap("K000001", "001", "F", "799999", "Z", OpeZapujcka, 0, 0, 1, {},
+                                    {H::VolneKarty | H::SkladKarty, 0}, why, odmitnuti);
+       },
+       "Karta sortimentu 799999 neexistuje !"},
+      {"sale from a site of a card gone",
+       [&](QString* why, QString* odmitnuti) {
+         return data.ZapisPohybuZap("K000001", "001", "F", "799999", "V", OpeOdprodej, 0, 0, -1, {},
+                                    {H::Stavba, 0}, why, odmitnuti);
+       },
+       "Karta sortimentu 799999 neexistuje !"},
+      {"stock of a card gone",
+       [&](QString* why, QString* odmitnuti) {
+         return data.ZapisPohybuVar("799999", "01", "D", OpeDobropis, 1, 21, -1,
+                                    {H::Zasoba, 0}, why, odmitnuti);
+       },
+       "Karta sortimentu 799999 neexistuje !"},
+      {"property stock of a variant gone",
+       [&](QString* why, QString* odmitnuti) {
+         return data.ZapisPohybuVarPuj("700001", "09", "V", OpeVydej, 1, 21, -1,
+                                       {H::Zasoba, 0}, why, odmitnuti);
+       },
+       "Karta 700001 nemá variantu 09 !"},
   };
   const Snapshot before = snapshot();
   for (const Case& c : refused) {

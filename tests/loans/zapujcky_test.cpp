@@ -440,6 +440,50 @@ TEST_F(Loans, AnItemWhosePiecesAnotherStationTookMeanwhileKeepsItsEditorOpen) {
   }
 }
 
+// Another station removes the card between the editor's check and the
+// posting: nothing is posted, the editor stays open with the typed line and
+// says which card is gone.
+TEST_F(Loans, AnItemWhoseCardAnotherStationRemovedMeanwhileSaysSo) {
+  TData other;
+  db::ConnectionSpec spec;
+  spec.folder = dir.path();
+  ASSERT_TRUE(other.database().open(spec));
+  ui::Messages::clearRecorded();
+  QString cislo, napsano;
+  QStringList zpravy;
+  bool otevreno = false;
+  overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
+    document<TDokladZapujcka>([&](TDokladZapujcka& d) {
+      header(d, QStringLiteral("0000001"));
+      expectWindow<TPujPolEdit>(QStringLiteral("TPujPolEdit"), [&](TPujPolEdit& e) {
+        typeInto(e.DBEditLumeta1, kKarta);
+        typeInto(e.DBEditLumeta3, QStringLiteral("3"), Qt::Key_unknown);
+        BeforeItsPosting(e, [&] {
+          db::Table sor(other.database(), QStringLiteral("SOR"));
+          ASSERT_TRUE(sor.open());
+          sor.setIndex(QStringLiteral("KAV"));
+          ASSERT_TRUE(sor.findKey({kKarta}));
+          ASSERT_TRUE(sor.remove());
+        });
+        click(e.Button2);
+        otevreno = e.modalResult() == ui::mrNone;
+        napsano = e.DBEditLumeta3->text();
+        zpravy = ui::Messages::texts();
+        press(Qt::Key_Escape);
+      });
+      press(Qt::Key_F2);
+      cislo = d.LabelCislo->text();
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F2);
+  });
+  EXPECT_TRUE(otevreno);
+  EXPECT_EQ(napsano, QStringLiteral("3")) << "the typed line stays";
+  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("Karta sortimentu 000123 neexistuje !")});
+  EXPECT_TRUE(journal(cislo).isEmpty());
+  EXPECT_DOUBLE_EQ(balance("0000001"), 0.0);
+}
+
 TEST_F(Returns, AReturnOfPiecesAnotherStationTookBackMeanwhileKeepsItsEditorOpen) {
   TData other;
   db::ConnectionSpec spec;

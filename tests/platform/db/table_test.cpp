@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "dbfixture.h"
+#include "platform/db/postgres_engine.h"
 
 using db::Table;
 
@@ -474,6 +475,74 @@ TEST_P(DbTest, DateRangeOnANonUniqueIndexReadsEachRowOnceInOrder) {
   EXPECT_EQ(w1.rows - w0.rows, quint64(expected.size()));
   EXPECT_LE(w1.steps - w0.steps, 2 * plainSteps);
   if (!server()) EXPECT_GT(plainSteps, 0u);
+}
+
+// A cursor told it walks its whole range reads the rows left in one
+// statement, from the range's start or from a row found in it, the same
+// rows in the same order as batches give; reading only some fields or not;
+// closed and opened again it reads batches.
+TEST_P(DbTest, AWalkOverTheWholeRangeReadsTheRestInOneStatement) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  const QDate day0(2026, 3, 1);
+  {
+    db::Transaction tx(*db);
+    for (int i = 0; i < 1500; ++i) {
+      t.append();
+      t["JRN_DAT"] = day0.addDays(i % 30);
+      t["JRN_KAV"] = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+      ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+    }
+    ASSERT_TRUE(tx.commit());
+  }
+  const QDate from = day0.addDays(3), to = day0.addDays(26), found = day0.addDays(10);
+  auto walk = [&](bool fromFound, QList<qint64>& ids, QStringList& cards) {
+    ids.clear();
+    cards.clear();
+    const db::ReadWork w0 = db->engine().readWork();
+    const quint64 trips = db::serverRoundTrips();
+    if (fromFound) ASSERT_TRUE(t.findNearest({found}));
+    else t.first();
+    for (; !t.eof(); t.next()) {
+      ids << t.rowId();
+      cards << t["JRN_KAV"].asString();
+    }
+    // The reads, last: on the server its round trips, else the statements.
+    ids << qint64(server() ? db::serverRoundTrips() - trips : db->engine().readWork().selects - w0.selects);
+  };
+  const struct {
+    bool fromFound, someFields;
+  } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from a found row " << c.fromFound << ", some fields " << c.someFields);
+    t.close();
+    t.setReadOnlyFields(c.someFields ? QStringList{QStringLiteral("JRN_KAV")} : QStringList());
+    ASSERT_TRUE(t.open());
+    t.setIndex("DAT");
+    t.setRange({from}, {to});
+    QList<qint64> batches, whole;
+    QStringList batchCards, wholeCards;
+    walk(c.fromFound, batches, batchCards);
+    ASSERT_GT(batches.size(), 800);
+    EXPECT_GT(batches.last(), 2) << "read in batches";
+    t.setReadsWholeRange(true);
+    walk(c.fromFound, whole, wholeCards);  // the server prepares its statements
+    walk(c.fromFound, whole, wholeCards);
+    // All the rows at once; a row found by key before them, one read more
+    // (on the embedded store a statement per field of the key the rest
+    // lies beyond: the row's day, then the later days).
+    EXPECT_EQ(whole.last(), !c.fromFound ? 1 : server() ? 2 : 3);
+    whole.removeLast();
+    batches.removeLast();
+    EXPECT_EQ(whole, batches);
+    EXPECT_EQ(wholeCards, batchCards);
+    t.close();
+    ASSERT_TRUE(t.open());
+    t.setIndex("DAT");
+    t.setRange({from}, {to});
+    walk(c.fromFound, whole, wholeCards);
+    EXPECT_GT(whole.last(), 2) << "batches again after the cursor was closed";
+  }
 }
 
 // A walk toward the rows without a date (they come first) reads the dated

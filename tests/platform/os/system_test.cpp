@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QTemporaryDir>
+#include <functional>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -52,6 +54,83 @@ TEST(OsSystem, DocumentsFolderIsCreated) {
     qputenv("XDG_CONFIG_HOME", savedConfig);
   EXPECT_EQ(folder.toStdString(), home.filePath(QStringLiteral("Dokumenty")).toStdString());
   EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+// The home and the settings folder in folders of the test while it runs.
+class DocumentsHome {
+ public:
+  DocumentsHome() : home_(qgetenv("HOME")), config_(qgetenv("XDG_CONFIG_HOME")) {}
+  ~DocumentsHome() {
+    qputenv("HOME", home_);
+    if (config_.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", config_);
+  }
+  static void use(const QTemporaryDir& home) {
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+  }
+  // The user's folders file naming the documents folder, changed at when.
+  static void name(const QTemporaryDir& home, const QByteArray& folder, const QDateTime& when) {
+    QDir(home.path()).mkpath(QStringLiteral("config"));
+    QFile f(home.filePath(QStringLiteral("config/user-dirs.dirs")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("XDG_DOCUMENTS_DIR=\"$HOME/" + folder + "\"\n");
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+  }
+
+ private:
+  QByteArray home_, config_;
+};
+
+TEST(OsSystem, DocumentsFolderFollowsTheSettingsWithoutReadingThemEachTime) {
+  DocumentsHome saved;
+  QTemporaryDir home, other;
+  const QDateTime t0 = QDateTime::currentDateTime().addSecs(-100);
+  const struct Step {
+    const char* what;
+    std::function<void()> change;
+    QString folder;
+    bool readAgain;
+  } steps[] = {
+      {"first call",
+       [&] {
+         DocumentsHome::name(home, "Dokumenty", t0);
+         DocumentsHome::use(home);
+       },
+       home.filePath(QStringLiteral("Dokumenty")), true},
+      {"nothing changed", [] {}, home.filePath(QStringLiteral("Dokumenty")), false},
+      {"the folder removed",
+       [&] { QDir(home.filePath(QStringLiteral("Dokumenty"))).removeRecursively(); },
+       home.filePath(QStringLiteral("Dokumenty")), false},
+      {"the settings name another folder, same length",
+       [&] { DocumentsHome::name(home, "Dokumentx", t0.addSecs(10)); },
+       home.filePath(QStringLiteral("Dokumentx")), true},
+      {"the settings name another folder, same time",
+       [&] { DocumentsHome::name(home, "Texty", t0.addSecs(10)); },
+       home.filePath(QStringLiteral("Texty")), true},
+      {"the settings removed",
+       [&] { QFile::remove(home.filePath(QStringLiteral("config/user-dirs.dirs"))); },
+       home.filePath(QStringLiteral("Documents")), true},
+      {"another home",
+       [&] {
+         DocumentsHome::name(other, "Doklady", t0);
+         DocumentsHome::use(other);
+       },
+       other.filePath(QStringLiteral("Doklady")), true},
+      {"the first home again, its settings gone",
+       [&] { DocumentsHome::use(home); }, home.filePath(QStringLiteral("Documents")), true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    const int before = os::testing::documentsFolderLookups();
+    const QString folder = os::documentsFolder();
+    EXPECT_EQ(folder.toStdString(), s.folder.toStdString());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(os::testing::documentsFolderLookups() - before, s.readAgain ? 1 : 0);
+  }
 }
 
 class CopyFile : public ::testing::Test {

@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
 #include "platform/ui/menus.h"
 
 namespace {
@@ -34,6 +43,50 @@ TEST(MenuLetters, InitialsFirstThenLettersWhoseUnderlineShowsThenAccentedOnes) {
     EXPECT_EQ(ui::withMenuLetter(QString::fromUtf8(c.text), taken), QString::fromUtf8(c.expected));
   }
   EXPECT_TRUE(taken.contains(u'ř'));
+}
+
+// F10 opens the first menu; the arrows walk the bar, and Enter or Space on
+// a command of the bar itself (one without a menu) runs it, as Enter on a
+// menu's item does, though the key reaches the window's focused field.
+TEST(MenuKeys, EnterOrSpaceRunsACommandOfTheBarReachedByTheArrows) {
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    SCOPED_TRACE(key);
+    QWidget w;
+    auto* bar = new QMenuBar(&w);
+    QMenu* doklady = bar->addMenu(QStringLiteral("Doklady"));
+    int novy = 0, hledej = 0, konec = 0;
+    doklady->addAction(QStringLiteral("Nový doklad"), [&] { ++novy; });
+    bar->addAction(QStringLiteral("Hledej"), [&] { ++hledej; });
+    bar->addAction(QStringLiteral("Konec"), [&] { ++konec; });
+    auto* pole = new QLineEdit(&w);
+    auto* lay = new QVBoxLayout(&w);
+    lay->setMenuBar(bar);
+    lay->addWidget(pole);
+    ui::menuKeys(&w, bar);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto send = [&](Qt::Key k) {
+      QWidget* to = QApplication::activePopupWidget();
+      if (!to) to = QApplication::focusWidget();
+      if (!to) to = &w;
+      QTest::keyClick(to, k);
+      QApplication::processEvents();
+    };
+    send(Qt::Key_F10);
+    ASSERT_EQ(bar->activeAction(), doklady->menuAction());
+    send(Qt::Key_Right);
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(bar->activeAction()->text().remove(u'&'), QStringLiteral("Hledej"));
+    // With no menu open a window system gives the key to the focused field.
+    pole->setFocus();
+    QTest::keyClick(pole, key);
+    QApplication::processEvents();
+    EXPECT_EQ(hledej, 1);
+    EXPECT_TRUE(pole->text().isEmpty()) << "the key was the command's, not the field's";
+    EXPECT_EQ(novy + konec, 0);
+    EXPECT_EQ(bar->activeAction(), nullptr) << "the bar lets go once the command ran";
+  }
 }
 
 }  // namespace
