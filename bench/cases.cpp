@@ -172,6 +172,9 @@ std::string docNumber(int n) {
 struct PostingTables {
   db::Table zap, skp, sor;
   explicit PostingTables(db::Database& d) : zap(d, "ZAP"), skp(d, "SKP"), sor(d, "SOR") {
+    // The fields the posting reads and writes, as a posting routine names them.
+    skp.setUsedFields({"SKL_STA"});
+    sor.setUsedFields({"SOR_PUJ"});
     skp.setIndex("KAV");
     sor.setIndex("KAV");
     zap.open();
@@ -290,25 +293,35 @@ struct RawLayerPosting {
   }
 };
 
-void postingOurs(benchmark::State& st, Env& e, int perTx) {
+// The loan postings through the layer and raw, in turn: blocks of about 50
+// postings of each side (one transaction of 100 when perTx is 100).
+void postingAlternating(benchmark::State& st, Env& e, int perTx) {
   const Keys& k = keysOf(e);
   PostingTables p(*e.d);
-  size_t i = 0;
-  postings(st, e, keepLoans, [&](int n) {
+  RawPosting q(*e.raw);
+  size_t i = 0, j = 0;
+  auto ours = [&](int n) {
     db::Transaction outer(*e.d);
     bool ok = true;
-    for (int j = 0; j < perTx; ++j) {
+    for (int m = 0; m < perTx; ++m) {
       db::Transaction tx(*e.d);  // joins the outer one
-      ok = p.post(k.accounts[i++ & kMask], n * perTx + j) && tx.commit() && ok;
+      ok = p.post(k.accounts[i++ & kMask], n * perTx + m) && tx.commit() && ok;
     }
     return outer.commit() && ok;
-  });
+  };
+  auto raw = [&](int n) {
+    e.raw->beginWrite();
+    bool ok = true;
+    for (int m = 0; m < perTx; ++m) ok = q.post(k.accounts[j++ & kMask], n * perTx + m) && ok;
+    return e.raw->commit() && ok;
+  };
+  alternating(st, e, keepLoans, std::max(1, kBlockPostings / perTx), ours, raw);
 }
 
-template <class Poster>
-void postingRaw(benchmark::State& st, Env& e, int perTx) {
+// The raw statements shaped as the layer's, measured on their own.
+void layerSqlPosting(benchmark::State& st, Env& e, int perTx) {
   const Keys& k = keysOf(e);
-  Poster p(*e.raw);
+  RawLayerPosting p(*e.raw);
   size_t i = 0;
   postings(st, e, keepLoans, [&](int n) {
     e.raw->beginWrite();
@@ -708,7 +721,8 @@ void defineCase(Env& e, std::vector<CaseInfo>& cases, CaseInfo c, const std::vec
   for (const auto& [name, fn] : variants) {
     auto* b = benchmark::RegisterBenchmark((e.prefix + c.id + "/" + name).c_str(), fn)->Unit(unit);
     if (c.manualTime && std::string(name) == "ours") b->UseManualTime();
-    if (scan) b->Iterations(1)->Repetitions(e.scanRepetitions);
+    if (c.alternate && std::string(name) == "alternating") b->Iterations(e.rounds)->Repetitions(e.repetitions);
+    else if (scan) b->Iterations(1)->Repetitions(e.scanRepetitions);
     else b->MinTime(e.minTime)->Repetitions(e.repetitions);
   }
   c.id = e.prefix + c.id;
@@ -763,9 +777,9 @@ void registerCases(Env& e, std::vector<CaseInfo>& cases) {
     // Within 1.5x of the raw statements on both engines.
     CaseInfo c{id, label, "", double(perTx), T::Ratio, 1.5};
     c.waitsForDisk = true;
-    define(c, {{"ours", [=](benchmark::State& s) { postingOurs(s, *env, perTx); }},
-               {"raw", [=](benchmark::State& s) { postingRaw<RawPosting>(s, *env, perTx); }},
-               {"layer-sql", [=](benchmark::State& s) { postingRaw<RawLayerPosting>(s, *env, perTx); }}},
+    c.alternate = true;
+    define(c, {{"alternating", [=](benchmark::State& s) { postingAlternating(s, *env, perTx); }},
+               {"layer-sql", [=](benchmark::State& s) { layerSqlPosting(s, *env, perTx); }}},
            benchmark::kMicrosecond);
   };
   posting("posting", "loan posting (3 statements, commit)", 1);

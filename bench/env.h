@@ -33,6 +33,7 @@ struct Env {
   double minTime = 0.2;  // seconds per repetition of a point case
   int repetitions = 5;   // their median is reported
   int scanRepetitions = 3;
+  int rounds = 8;        // blocks of each side per repetition of a case measured in turn
   std::shared_ptr<const Keys> keys;  // random keys of the run, the same on both engines
   bool cardsRebuilt = false;         // the stock-posting cards are in step with the journal
   double rangeRows = 0;              // average rows of one range seen
@@ -54,6 +55,9 @@ struct CaseInfo {
   double limit = 3;    // ratio, or milliseconds
   std::string note;    // Target::Note: the text in the parentheses
   bool waitsForDisk = false;  // commits: the CPU time is shown as well
+  // Ours and raw measured in turn by one benchmark, id + "/alternating"
+  // (bench/kit.h, alternating()): the line gives the ratio of their sums.
+  bool alternate = false;
   // "ours" times its iterations itself (State::SetIterationTime): the
   // part of an iteration that a user waits for ends inside the event loop.
   bool manualTime = false;

@@ -4,7 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -18,6 +21,7 @@ namespace bench {
 
 constexpr size_t kKeys = 4096;  // random keys cycled through by the point cases
 constexpr size_t kMask = kKeys - 1;
+constexpr int kBlockPostings = 50;  // postings of one side in a row, for the cases measured in turn
 
 struct Key {
   QString q;      // for the table layer
@@ -102,6 +106,67 @@ void postings(benchmark::State& st, Env& e, void (*keepWhat)(Keeper&), Post post
   const unsigned long long made = db::serverRoundTrips() + rawRoundTrips() - trips;
   if (made && n) st.counters["round_trips"] = double(made) / n;
   finish(st, failed, 0, "postings failed");
+  checkMessages(st);
+}
+
+// The two sides of a posting case measured in turn: each iteration is a
+// block of `block` calls of one side, then a block of the other (which goes
+// first changes from one iteration to the next), so that a change of the
+// machine's load falls on both alike. Each side's time, CPU time of this
+// thread and waits for the server are summed over its blocks alone and set
+// as counters per call ("ours_s", "raw_s", "ours_cpu_s", "raw_cpu_s",
+// "ours_trips", "raw_trips", and "calls" of each side); ours(n) and
+// raw(n) are called with n = 1, 2, ... each. A call that returns false
+// fails the case.
+struct SideTotals {
+  double wall = 0, cpu = 0;
+  unsigned long long trips = 0;
+  long calls = 0, failed = 0;
+};
+
+inline double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+template <class Ours, class RawSide>
+void alternating(benchmark::State& st, Env& e, void (*keepWhat)(Keeper&), int block, Ours ours,
+                 RawSide raw) {
+  Keeper keep(e);
+  keepWhat(keep);
+  checkMessages(st);
+  SideTotals o, r;
+  int turn = 0;
+  auto run = [&](SideTotals& side, auto& post, unsigned long long (*trips)()) {
+    const unsigned long long t0 = trips();
+    const double c0 = threadCpuSeconds();
+    const auto w0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < block; ++i)
+      if (!post(int(++side.calls))) ++side.failed;
+    side.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    side.cpu += threadCpuSeconds() - c0;
+    side.trips += trips() - t0;
+  };
+  for (auto _ : st) {
+    if (turn++ % 2 == 0) {
+      run(o, ours, db::serverRoundTrips);
+      run(r, raw, rawRoundTrips);
+    } else {
+      run(r, raw, rawRoundTrips);
+      run(o, ours, db::serverRoundTrips);
+    }
+  }
+  if (o.calls && r.calls) {
+    st.counters["calls"] = double(o.calls);
+    st.counters["ours_s"] = o.wall / double(o.calls);
+    st.counters["raw_s"] = r.wall / double(r.calls);
+    st.counters["ours_cpu_s"] = o.cpu / double(o.calls);
+    st.counters["raw_cpu_s"] = r.cpu / double(r.calls);
+    if (o.trips) st.counters["ours_trips"] = double(o.trips) / double(o.calls);
+    if (r.trips) st.counters["raw_trips"] = double(r.trips) / double(r.calls);
+  }
+  finish(st, o.failed + r.failed, 0, "postings failed");
   checkMessages(st);
 }
 

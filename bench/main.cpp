@@ -29,6 +29,7 @@
 
 #include "bench/baseline.h"
 #include "bench/cases.h"
+#include "bench/kit.h"
 #include "bench/pgstore.h"
 #include "bench/rawdb.h"
 #include "core/tdata.h"
@@ -41,6 +42,9 @@ struct Result {
   std::vector<double> seconds;  // real time per iteration, one per repetition
   std::vector<double> cpu;      // CPU time of this thread per iteration
   std::string error;
+  // A side of a case measured in turn with the other: its sums over every
+  // repetition (seconds of the clock and of the CPU, calls, waits).
+  double total = 0, cpuTotal = 0, calls = 0, trips = 0;
   // The median repetition: a single lucky or unlucky one does not decide.
   double median() const { return medianOf(seconds); }
   double cpuMedian() const { return medianOf(cpu); }
@@ -65,7 +69,33 @@ class Collector : public benchmark::ConsoleReporter {
         if (r.aggregate_name == "median") shown.push_back(r);
         continue;
       }
-      Result& x = results[r.run_name.function_name];
+      const std::string& name = r.run_name.function_name;
+      static const std::string turn = "/alternating";
+      if (name.size() > turn.size() && name.compare(name.size() - turn.size(), turn.size(), turn) == 0) {
+        const std::string id = name.substr(0, name.size() - turn.size());
+        Result& o = results[id + "/ours"];
+        Result& w = results[id + "/raw"];
+        auto counter = [&](const char* c) {
+          auto it = r.counters.find(c);
+          return it == r.counters.end() ? 0.0 : double(it->second.value);
+        };
+        if (r.error_occurred) {
+          o.error = r.error_message;
+          continue;
+        }
+        const double calls = counter("calls");
+        for (auto [x, side] : {std::pair<Result*, std::string>{&o, "ours"}, {&w, "raw"}}) {
+          const double s = counter((side + "_s").c_str()), c = counter((side + "_cpu_s").c_str());
+          x->seconds.push_back(s);
+          x->cpu.push_back(c);
+          x->total += s * calls;
+          x->cpuTotal += c * calls;
+          x->trips += counter((side + "_trips").c_str()) * calls;
+          x->calls += calls;
+        }
+        continue;
+      }
+      Result& x = results[name];
       if (r.error_occurred) x.error = r.error_message;
       else {
         double n = double(std::max<benchmark::IterationCount>(1, r.iterations));
@@ -260,6 +290,7 @@ int main(int argc, char** argv) {
         e.minTime = 0.1;
         e.repetitions = 1;
         e.scanRepetitions = 1;
+        e.rounds = 2;
       }
       bench::registerCases(e, cases);
     };
@@ -295,7 +326,10 @@ int main(int argc, char** argv) {
       std::printf("%s: FAILED %s%s\n", label.c_str(), o->second.error.c_str(), r->second.error.c_str());
       continue;
     }
-    double ours = o->second.median() / c.opsPerIter, base = r->second.median() / c.opsPerIter;
+    // A case measured in turn: the ratio of the sums of the two sides.
+    const bool summed = c.alternate && o->second.calls > 0 && r->second.calls > 0;
+    double ours = (summed ? o->second.total / o->second.calls : o->second.median()) / c.opsPerIter;
+    double base = (summed ? r->second.total / r->second.calls : r->second.median()) / c.opsPerIter;
     double ratio = base > 0 ? ours / base : 0;
     std::string per = c.unit.empty() ? "" : "/" + c.unit;
     std::string target;
@@ -340,12 +374,21 @@ int main(int argc, char** argv) {
                 c.target == bench::CaseInfo::Target::Note ? "" : ok ? " ok" : " MISSED");
     // The CPU time too where the machine's load or the disk makes the clock scatter.
     if (c.waitsForDisk || (c.target == bench::CaseInfo::Target::Milliseconds && !c.manualTime)) {
-      double oc = o->second.cpuMedian() / c.opsPerIter, rc = r->second.cpuMedian() / c.opsPerIter;
+      double oc = (summed ? o->second.cpuTotal / o->second.calls : o->second.cpuMedian()) / c.opsPerIter;
+      double rc = (summed ? r->second.cpuTotal / r->second.calls : r->second.cpuMedian()) / c.opsPerIter;
       std::printf("  same, CPU time only (%s): %s vs raw %s = %.1fx\n",
                   engine == "server" ? "of this process; the server's work is not in it"
                   : c.waitsForDisk   ? "without waiting for the disk"
                                      : "of this process",
                   duration(oc).c_str(), duration(rc).c_str(), rc > 0 ? oc / rc : 0);
+    }
+    if (summed) {
+      const Result &x = o->second, &y = r->second;
+      std::printf("  measured in turn: %.0f calls of each side in blocks of %d, the sums compared",
+                  x.calls, std::max(1, bench::kBlockPostings / int(c.opsPerIter)));
+      if (x.trips > 0 || y.trips > 0)
+        std::printf("; waits for the server per call %.1f vs raw %.1f", x.trips / x.calls, y.trips / y.calls);
+      std::printf("\n");
     }
   }
   if (!serverNote.empty()) std::printf("%s\n", serverNote.c_str());

@@ -73,21 +73,6 @@ class FreePieces {
   Raw& r_;
 };
 
-void loanOurs(benchmark::State& st, Env& e) {
-  const Keys& k = keysOf(e);
-  const QString firm = QStringLiteral("Stavba Zkušební");
-  const QDate today = QDate::currentDate();
-  FreePieces volne(*e.raw);
-  size_t i = 0;
-  // The checks the loan item makes inside its transaction.
-  const pohyby::Hlidani hlidani{pohyby::Hlidani::VolneKarty | pohyby::Hlidani::SkladKarty, 0};
-  postings(st, e, keepLoans, [&](int n) {
-    const Account& a = k.accounts[i++ & kMask];
-    return e.data->ZapisPohybuZap(a.ext.q, a.pos.q, firm, a.kav.q, document(n), pohyby::OpeZapujcka, 0.0,
-                                  21.0, 1.0, today, hlidani);
-  });
-}
-
 // The card and its free pieces are read, the property stock of its variants
 // summed and both checked, the account's balance is read (the account
 // opened when missing), then the journal row, the balance and the card's
@@ -153,14 +138,24 @@ struct RawLoan {
   }
 };
 
-void loanRaw(benchmark::State& st, Env& e) {
+// ZapisPohybuZap and its raw statements in turn, in blocks of 50 postings.
+void loanAlternating(benchmark::State& st, Env& e) {
   const Keys& k = keysOf(e);
+  const QString firm = QStringLiteral("Stavba Zkušební");
+  const std::string firmRaw = firm.toStdString();
+  const QDate today = QDate::currentDate();
   FreePieces volne(*e.raw);
   RawLoan p(*e.raw);
-  const std::string firm = "Stavba Zkušební";
-  const QDate today = QDate::currentDate();
-  size_t i = 0;
-  postings(st, e, keepLoans, [&](int n) { return p.post(k.accounts[i++ & kMask], n, today, firm); });
+  size_t i = 0, j = 0;
+  // The checks the loan item makes inside its transaction.
+  const pohyby::Hlidani hlidani{pohyby::Hlidani::VolneKarty | pohyby::Hlidani::SkladKarty, 0};
+  auto ours = [&](int n) {
+    const Account& a = k.accounts[i++ & kMask];
+    return e.data->ZapisPohybuZap(a.ext.q, a.pos.q, firm, a.kav.q, document(n), pohyby::OpeZapujcka, 0.0,
+                                  21.0, 1.0, today, hlidani);
+  };
+  auto raw = [&](int n) { return p.post(k.accounts[j++ & kMask], n, today, firmRaw); };
+  alternating(st, e, keepLoans, kBlockPostings, ours, raw);
 }
 
 // ---- stock posting through the data module
@@ -293,9 +288,9 @@ void registerDataCases(Env& e, std::vector<CaseInfo>& cases) {
   Env* env = &e;
   CaseInfo loan{"ZapisPohybuZap", "ZapisPohybuZap loan posting (TData)", "", 1, CaseInfo::Target::Ratio, 1.5};
   loan.waitsForDisk = true;
+  loan.alternate = true;
   defineCase(e, cases, loan,
-             {{"ours", [=](benchmark::State& s) { loanOurs(s, *env); }},
-              {"raw", [=](benchmark::State& s) { loanRaw(s, *env); }}},
+             {{"alternating", [=](benchmark::State& s) { loanAlternating(s, *env); }}},
              benchmark::kMicrosecond);
   CaseInfo stock{"ZapisPohybuVar", "ZapisPohybuVar stock posting (TData)", "", 1, CaseInfo::Target::Ratio, 2};
   stock.waitsForDisk = true;

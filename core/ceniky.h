@@ -16,8 +16,15 @@ inline int Index(const QString& pismeno) {
   return i >= 0 && i < kPocet ? i : -1;
 }
 
-// The card's price field of the i-th price list (0 to 4).
-inline QString PoleCeny(int i) { return QStringLiteral("SOR_PC%1").arg(i + 1); }
+// The card's price field of the i-th price list (0 to 4). The names are
+// made once: a cursor finds a field it was asked for by the same text
+// without looking its name up again.
+inline QString PoleCeny(int i) {
+  static const QString pole[kPocet] = {QStringLiteral("SOR_PC1"), QStringLiteral("SOR_PC2"),
+                                       QStringLiteral("SOR_PC3"), QStringLiteral("SOR_PC4"),
+                                       QStringLiteral("SOR_PC5")};
+  return i >= 0 && i < kPocet ? pole[i] : QStringLiteral("SOR_PC%1").arg(i + 1);
+}
 
 // The card's price field of a letter; jinak for any other text.
 inline QString PoleCeny(const QString& pismeno, const QString& jinak = QString()) {

@@ -82,25 +82,25 @@ bool UmisteniSkladu(TData& data, const QString& kod, db::ConnectionSpec& spec, Q
 }
 
 bool PrepniSklad(TData& data, const QString& kod, QString* chyba) {
-  auto nelze = [&] {
+  auto nepripojen = [&] {
     if (chyba) *chyba = nelzePripojit(kod);
     return false;
   };
   db::Database& db = data.database();
-  if (!db.isOpen() || db.inTransaction()) return nelze();
+  if (!db.isOpen() || db.inTransaction()) return nepripojen();
   db::ConnectionSpec nova;
   if (!UmisteniSkladu(data, kod, nova, chyba)) return false;
   // Tried on a connection of its own first, so that a store that cannot be
   // opened never costs the current one.
   {
     db::Database zkouska;
-    if (!zkouska.open(nova)) return nelze();
+    if (!zkouska.open(nova)) return nepripojen();
   }
   const db::ConnectionSpec stara = db.spec();
   zavriTabulky(data);
   db.close();
   if (db.open(nova)) return true;
   db.open(stara);
-  return nelze();
+  return nepripojen();
 }
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/ffenginemanager.h"
+#include "core/soucty_dokladu.h"
 #include "core/tables.h"
 #include "core/titulky.h"
 #include "core/zpravy.h"
@@ -75,15 +76,6 @@ bool TData::OpenTable(db::Table& t, const QString& index) {
     return false;
   }
 }
-
-bool TData::OpenffDodav(int, const QString& index) {
-  bool wasOpen = ffDodavatele.active();
-  if (!OpenTable(ffDodavatele, index)) return false;
-  if (!wasOpen) SetLastDod();
-  return true;
-}
-
-// SetLastDod is with the other remembered selections (tdata_sluz.cpp).
 
 void TData::CloseTable(db::Table& t) {
   if (t.active()) t.close();
@@ -167,4 +159,35 @@ bool TData::DataCreate(TFFEngineManager* engine, Zpravy* zpravy) {
     return false;
   }
   return true;
+}
+
+// ---- VAT groups
+
+bool TData::JeZakladniSazba(int sazba) const {
+  return sazba == SazbaDphZakladni || sazba == SazbaDphZakladniStara;
+}
+
+bool TData::JeSnizenaSazba(int sazba) const {
+  return sazba == SazbaDphSnizena || sazba == SazbaDphSnizenaStara;
+}
+
+bool TData::JeNulovaSazba(int sazba) const {
+  return sazba == SazbaDphNulova || sazba == SazbaDphNulovaStara;
+}
+
+int TData::CelaSazba(double sazba) { return soucty::CelaSazba(sazba); }
+
+int TData::SazbaDph(SkupinaDph skupina, bool predchozi) const {
+  switch (skupina) {
+    case SkupinaDph::Zakladni: return predchozi ? SazbaDphZakladniStara : SazbaDphZakladni;
+    case SkupinaDph::Snizena: return predchozi ? SazbaDphSnizenaStara : SazbaDphSnizena;
+    case SkupinaDph::Nulova: return predchozi ? SazbaDphNulovaStara : SazbaDphNulova;
+  }
+  return 0;
+}
+
+bool TData::PredchoziSazby(const QDate& datum) { return datum <= QDate(2004, 4, 30); }
+
+QString TData::PopisSazby(const QString& text, SkupinaDph skupina, bool predchozi) const {
+  return text + QString::number(SazbaDph(skupina, predchozi)) + QLatin1Char('%');
 }

@@ -30,7 +30,19 @@ struct TData::PostCursors {
         depSta(d, QStringLiteral("DEP")),
         depKav(d, QStringLiteral("DEP")),
         zap(d, QStringLiteral("ZAP")),
-        skp(d, QStringLiteral("SKP")) {}
+        skp(d, QStringLiteral("SKP")),
+        zapSor(d, QStringLiteral("SOR")) {
+    // The variants are only read, a few fields of each.
+    sklVar.setReadOnlyFields({QStringLiteral("SKL_IND"), QStringLiteral("SKL_POC"), QStringLiteral("SKL_POP"),
+                              QStringLiteral("SKL_STA"), QStringLiteral("SKL_STP"), QStringLiteral("SKL_SNC")});
+    // The loan posting reads and writes these of the account and the card
+    // (and the card's free pieces, calculated from the figures named).
+    skp.setUsedFields({QStringLiteral("SKL_STA")});
+    zapSor.setUsedFields({QStringLiteral("SOR_NAC"), QStringLiteral("SOR_STA"), QStringLiteral("SOR_BLO"),
+                          QStringLiteral("SOR_MAJ"), QStringLiteral("SOR_PUJ"), QStringLiteral("SOR_PBL"),
+                          QStringLiteral("SOR_MJK"), QStringLiteral("SOR_DIS"), QStringLiteral("SOR_VOL"),
+                          QStringLiteral("SOR_ST2")});
+  }
   db::Table sor;     // KAV, point lookups
   db::Table skl;     // KAV, point lookups (never a range)
   db::Table sklVar;  // KAV, the variants of one card as a range
@@ -38,6 +50,7 @@ struct TData::PostCursors {
   db::Table depSta, depKav;
   db::Table zap;
   db::Table skp;     // KAV, point lookups
+  db::Table zapSor;  // KAV, the card of a loan posting
 };
 
 namespace {
@@ -535,7 +548,7 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
   qint64 sorId = -1, skpId = -1;
   try {
     PostCursors& c = postCursors();
-    db::Table& sor = ready(c.sor, kKav);
+    db::Table& sor = ready(c.zapSor, kKav);
     db::Table& skp = ready(c.skp, kKav);
     db::Table& zap = ready(c.zap, kKav);
     OpenTable(ffCiselnik, QString());

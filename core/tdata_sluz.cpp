@@ -1,5 +1,5 @@
 // Small shared services of the central data module: the last chosen card /
-// customer / supplier, VAT groups, workstation facts, values of a
+// customer / supplier, the store's price type, workstation facts, values of a
 // document's rows and the module's rounding routines.
 
 #include <QStringList>
@@ -75,41 +75,19 @@ bool TData::SetLastDod() {
   return true;
 }
 
+bool TData::OpenffDodav(int, const QString& index) {
+  bool wasOpen = ffDodavatele.active();
+  if (!OpenTable(ffDodavatele, index)) return false;
+  if (!wasOpen) SetLastDod();
+  return true;
+}
+
 bool TData::GetLastDod() {
   return restoreRow(ffDodavatele, QStringLiteral("KOD"), PosledniDodavatel, PosledniIndexDod,
                     JePosledniDodavatel);
 }
 
-// ---- VAT groups
-
-bool TData::JeZakladniSazba(int sazba) const {
-  return sazba == SazbaDphZakladni || sazba == SazbaDphZakladniStara;
-}
-
-bool TData::JeSnizenaSazba(int sazba) const {
-  return sazba == SazbaDphSnizena || sazba == SazbaDphSnizenaStara;
-}
-
-bool TData::JeNulovaSazba(int sazba) const {
-  return sazba == SazbaDphNulova || sazba == SazbaDphNulovaStara;
-}
-
-int TData::CelaSazba(double sazba) { return soucty::CelaSazba(sazba); }
-
-int TData::SazbaDph(SkupinaDph skupina, bool predchozi) const {
-  switch (skupina) {
-    case SkupinaDph::Zakladni: return predchozi ? SazbaDphZakladniStara : SazbaDphZakladni;
-    case SkupinaDph::Snizena: return predchozi ? SazbaDphSnizenaStara : SazbaDphSnizena;
-    case SkupinaDph::Nulova: return predchozi ? SazbaDphNulovaStara : SazbaDphNulova;
-  }
-  return 0;
-}
-
-bool TData::PredchoziSazby(const QDate& datum) { return datum <= QDate(2004, 4, 30); }
-
-QString TData::PopisSazby(const QString& text, SkupinaDph skupina, bool predchozi) const {
-  return text + QString::number(SazbaDph(skupina, predchozi)) + QLatin1Char('%');
-}
+// ---- the store's price type
 
 void NastavTypCenSkladu() {
   db::Table cen(Data->database(), QStringLiteral("CEN"));

@@ -79,9 +79,9 @@ PopisSazbySkupiny popisSazby = nullptr;
 QString TitulekSazby(const QString& pole, const QString& titulek) {
   // The VAT columns of the documents: the base and the tax of a group.
   static const QRegularExpression sloupec(QStringLiteral("_[ZD](22|05|00)$"));
-  static const QRegularExpression sazba(QStringLiteral("^(.*\\D)\\d+\\s*%?$"));
+  static const QRegularExpression sazbaTitulku(QStringLiteral("^(.*\\D)\\d+\\s*%?$"));
   const QRegularExpressionMatch s = sloupec.match(pole.toUpper());
-  const QRegularExpressionMatch t = sazba.match(titulek);
+  const QRegularExpressionMatch t = sazbaTitulku.match(titulek);
   if (!popisSazby || !s.hasMatch() || !t.hasMatch()) return titulek;
   const QString popis = popisSazby(t.captured(1), s.captured(1));
   return popis.isNull() ? titulek : popis;

@@ -109,10 +109,11 @@ struct PoleHistorie {
         pocet(int(his.fieldDefs().size())) {}
 };
 
-// Appends one row of the history; v holds a value for every field, taken
-// over by the row (the list comes back empty for the next row).
+// Appends one row of the history; values holds a value for every field,
+// taken over by the row (the list comes back empty for the next row).
 void appendMovement(mem::MemTable& his, const PoleHistorie& f, const Pohyb& p, const Karta& k,
-                    QVariantList& v) {
+                    QVariantList& values) {
+  QVariant* v = values.data();  // the list is the caller's alone
   v[f.kav] = p.kav;
   v[f.dok] = p.dok;
   v[f.dat] = p.dat;
@@ -125,7 +126,7 @@ void appendMovement(mem::MemTable& his, const PoleHistorie& f, const Pohyb& p, c
   v[f.ssk] = k.found ? QVariant(k.sku) : QVariant();
   v[f.hmo] = k.found ? QVariant(k.hmo) : QVariant();
   v[f.cmn] = k.found ? QVariant(k.cmn) : QVariant();
-  if (!his.appendRowTaking(v)) throw db::Error(his.lastError());
+  if (!his.appendRowTaking(values)) throw db::Error(his.lastError());
 }
 
 // Appends the merged movements in their order, each with its card.

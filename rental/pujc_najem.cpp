@@ -11,6 +11,7 @@
 
 #include "core/soucty_dokladu.h"
 #include "platform/db/readtx.h"
+#include "platform/mem/keyhash.h"
 #include "platform/os/system.h"
 #include "platform/text/rounding.h"
 #include "rental/tdatapujc.h"
@@ -328,11 +329,11 @@ bool TDataPujc::NajemUctu(const QString& odberatel, const QString& pobocka, cons
     // The rows of each card, in the order of the index.
     his.setIndex(QStringLiteral("HIS"));
     const Sloupce s(his);
-    QHash<QString, std::vector<najem::TPohyb>> poKartach;
+    QHash<mem::TextKey, std::vector<najem::TPohyb>> poKartach;
     const NaMiste naMiste(s, odberatel, pobocka);
     for (his.first(); !his.eof(); his.next())
       if (naMiste(his))
-        poKartach[RadekHistorie(his)[s.kav].toString()].push_back(pohyb(his, s));
+        poKartach[{RadekHistorie(his)[s.kav].toString()}].push_back(pohyb(his, s));
 
     db::Database& db = data_.database();
     db::ReadTransaction cteni(db);  // prices and discounts of every account
@@ -351,7 +352,7 @@ bool TDataPujc::NajemUctu(const QString& odberatel, const QString& pobocka, cons
       const int kav = skp.fieldIndex(QStringLiteral("SKL_KAV"));
       for (skp.first(); !skp.eof(); skp.next()) {
         const QString karta = skp.value(kav).toString();
-        const auto it = poKartach.constFind(karta);
+        const auto it = poKartach.constFind({karta});
         najem::TVypis v;
         v.firma = firma;
         vypisKarty(ceny, karta, cenik, od, do_, odberatel, pobocka, manipNaklady,

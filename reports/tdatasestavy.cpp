@@ -12,6 +12,7 @@
 #include "platform/report/canvas.h"
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
+#include "platform/ui/form.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/statusbar.h"
@@ -20,7 +21,6 @@
 #include "rental/tdatapujc.h"
 #include "reports/sestava.h"
 #include "reports/tiskarny.h"
-#include "reports/vybertiskudokladu.h"
 
 TDataSestavy* DataSestavy = nullptr;
 
@@ -268,15 +268,6 @@ QString TDataSestavy::ZpravaPripravuje() {
 
 // ---------------------------------------------------------------- printing
 
-VysledekTisku TDataSestavy::TiskDokladu(TVyberTiskuZaklad& dialog, QString* duvod) {
-  if (duvod) duvod->clear();
-  if (Pripravuje() || Sestavy.running()) {
-    ui::Messages::warning(ZpravaPripravuje());
-    return VysledekTisku::Nic;
-  }
-  return tiskDokladu(dialog, duvod);
-}
-
 VysledekTisku TDataSestavy::TiskniDokument(int cislo, int kopie, QString* duvod) {
   if (duvod) duvod->clear();
   Sestavy.Copies = kopie;
@@ -294,43 +285,7 @@ VysledekTisku TDataSestavy::TiskniDokument(int cislo, int kopie, QString* duvod)
   return VysledekTisku::Selhal;
 }
 
-VysledekTisku TDataSestavy::tiskDokladu(TVyberTiskuZaklad& dialog, QString* duvod) {
-  if (duvod) duvod->clear();
-  Sestavy.SystemSetups = false;  // no setup dialog of the engine
-  VysledekTisku v = VysledekTisku::Nic;
-  if (ui::Modal::run(dialog) != ui::mrOk) return v;
-  for (const auto& [cislo, kopie] : dialog.Dokumenty()) {
-    if (kopie <= 0) continue;
-    const VysledekTisku d = TiskniDokument(cislo, kopie, duvod);
-    // A print that went wrong has said why; the next documents stay
-    // unprinted, and the print counts as failed.
-    if (d == VysledekTisku::Selhal) {
-      v = d;
-      break;
-    }
-    if (d == VysledekTisku::Vytisteno) v = d;
-  }
-  // The copies belong to this dialog's prints only.
-  Sestavy.Copies = 1;
-  return v;
-}
-
 void TDataSestavy::nastavNahled(bool nahled) {
   Nahled = nahled;
   Sestavy.DefaultDest = Nahled ? TReportSystem::rdPreview : TReportSystem::rdPrinter;
-}
-
-VysledekTisku TDataSestavy::TiskDokladu(int cislo, QWidget* opener, QString* duvod) {
-  TVyberTiskuDokladu dlg(opener, this, cislo);
-  return TiskDokladu(dlg, duvod);
-}
-
-VysledekTisku TDataSestavy::TiskFakturyADodaku(QWidget* opener, QString* duvod) {
-  TVyberTiskuForm dlg(opener, this);
-  return TiskDokladu(dlg, duvod);
-}
-
-VysledekTisku TDataSestavy::TiskDobropisuAPotvrzeni(QWidget* opener, QString* duvod) {
-  TVyberTiskuDobForm dlg(opener, this);
-  return TiskDokladu(dlg, duvod);
 }

@@ -42,7 +42,7 @@ bool maRadek(db::Dataset& ds) { return ds.active() && !ds.isEmpty(); }
 }  // namespace
 
 TDokladInventura::TDokladInventura(bool novy, QWidget* prehled)
-    : ui::Form(prehled), prehled_(prehled) {
+    : ui::Form(prehled), prehled_(prehled), radky_(NovyDoklad, [this] { ObnovMrizku(); }) {
   setObjectName(QStringLiteral("DokladInventura"));
   setWindowTitle(QString::fromUtf8("Soupis inventurních položek skladu"));
   NovyDoklad = novy;
@@ -126,7 +126,7 @@ TDokladInventura::TDokladInventura(bool novy, QWidget* prehled)
 
 TDokladInventura::~TDokladInventura() { ui::deleteViews(DBGrid1, Navigator); }
 
-QString TDokladInventura::Cislo() const { return Data->ffInveHlav["HLA_DO1"].asString(); }
+QString TDokladInventura::Cislo() const { return radky_.Cislo(); }
 
 bool TDokladInventura::uzavreno() const {
   db::Table& h = Data->ffInveHlav;
@@ -213,38 +213,7 @@ bool TDokladInventura::PrideleniCisla() {
 
 // ------------------------------------------------------------------ lines
 
-bool TDokladInventura::NajdiRadek(const QString& karta) {
-  db::Table& pol = Data->ffInvePol;
-  if (!pol.active() || NovyDoklad) return false;
-  return pol.findKey({Cislo(), karta});
-}
-
-bool TDokladInventura::ZalozRadek() {
-  db::Table& h = Data->ffInveHlav;
-  db::Table& pol = Data->ffInvePol;
-  db::Database& db = h.database();
-  inventura::PoziceRadku pozice(pol);
-  try {
-    db::Table stavy(db, QStringLiteral("IPS"));
-    db::Table sklad(db, QStringLiteral("SKL"));
-    if (!stavy.open()) throw db::Error(stavy.lastError());
-    if (!sklad.open()) throw db::Error(sklad.lastError());
-    sklad.setIndex(QStringLiteral("KAV"));
-    inventura::ZpusobRadku zpusob;
-    zpusob.celeVarianty = true;
-    inventura::ZapisSHlavickou(h, [&] {
-      inventura::PridejRadek(h, pol, stavy, sklad, Data->ffSortiment, zpusob);
-    });
-  } catch (const db::Error& e) {
-    pozice.obnov();
-    ObnovMrizku();
-    ui::Messages::warning(
-        ChybaZapisu(QString::fromUtf8("Řádek inventury nelze uložit"), e.message()));
-    return false;
-  }
-  ObnovMrizku();
-  return true;
-}
+bool TDokladInventura::NajdiRadek(const QString& karta) { return radky_.NajdiRadek(karta); }
 
 void TDokladInventura::zmenaPoctu(bool oprava) {
   db::Table& h = Data->ffInveHlav;
@@ -254,7 +223,7 @@ void TDokladInventura::zmenaPoctu(bool oprava) {
   } else if (NovyDoklad && !PrideleniCisla()) {
     return;
   }
-  TInvePolEdit ed(oprava, *this, this);
+  TInvePolEdit ed(oprava, radky_, this);
   ed.placeAt(this, 250, 45);
   if (ui::Modal::run(ed) != ui::mrOk) {
     if (upravuje(pol)) pol.cancel();

@@ -18,7 +18,7 @@ class QLabel;
 class QPushButton;
 class TDBEditLumeta;
 
-class TDokladInventura : public ui::Form, public TRadkyInventury {
+class TDokladInventura : public ui::Form {
   Q_OBJECT
  public:
   // prehled: the overview that opened the window (placement of pickers).
@@ -54,8 +54,8 @@ class TDokladInventura : public ui::Form, public TRadkyInventury {
   // document without a number. True when the document has its number.
   bool PrideleniCisla();
 
-  bool NajdiRadek(const QString& karta) override;
-  bool ZalozRadek() override;
+  // The card's line of the document: true with ffInvePol standing on it.
+  bool NajdiRadek(const QString& karta);
 
   // The five command buttons, enabled while no command runs and, for all
   // but printing, only while the document is open.
@@ -65,7 +65,8 @@ class TDokladInventura : public ui::Form, public TRadkyInventury {
   bool ZapisPole();
   // Reads the line grid again after changes through other cursors.
   void ObnovMrizku();
-  QString Cislo() const override;
+  // The document's number (HLA_DO1).
+  QString Cislo() const;
 
  protected:
   bool event(QEvent* e) override;
@@ -80,5 +81,7 @@ class TDokladInventura : public ui::Form, public TRadkyInventury {
   bool uzavreno() const;
 
   QWidget* prehled_;
+  // The lines as the line editor reaches them.
+  RadkyDokladuInventury radky_;
   bool zavira_ = false;
 };

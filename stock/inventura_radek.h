@@ -3,6 +3,7 @@
 // document finds and creates them, the editor shows and changes one.
 
 #include <QString>
+#include <functional>
 
 class TRadkyInventury {
  public:
@@ -17,4 +18,20 @@ class TRadkyInventury {
 
  protected:
   ~TRadkyInventury() = default;
+};
+
+// The lines of the document whose header stands on ffInveHlav, over
+// ffInvePol as its window restricted them. A card's line is found only
+// once the document has its number (novy false); after a new line, stored
+// or not, poZmene lets the window read its grid again.
+class RadkyDokladuInventury final : public TRadkyInventury {
+ public:
+  RadkyDokladuInventury(const bool& novy, std::function<void()> poZmene);
+  QString Cislo() const override;
+  bool NajdiRadek(const QString& karta) override;
+  bool ZalozRadek() override;
+
+ private:
+  const bool& novy_;
+  std::function<void()> poZmene_;
 };

@@ -45,6 +45,7 @@ bool Database::setBranchCode(const QString& code) {
   }
   branch_ = code;
   ensured_.clear();
+  allEnsured_ = false;
   return true;
 }
 
@@ -73,6 +74,7 @@ bool Database::open(const ConnectionSpec& spec) {
     return false;
   }
   ensured_.clear();
+  allEnsured_ = false;
   if (ensureAll()) return true;
   // A store that cannot be used is not kept open: nothing works on it.
   const QString why = lastError_;
@@ -113,6 +115,7 @@ bool Database::declare(const TableDef& def) {
   slot->storedTypeCache.reset();
   if (same) return true;
   ensured_.remove(def.key);
+  allEnsured_ = false;
   if (isOpen()) return ensureAll();
   return true;
 }
@@ -174,6 +177,7 @@ QString Database::missingText(const QStringList& names) {
 
 bool Database::ensureAll() {
   if (!isOpen()) return false;
+  if (allEnsured_) return true;  // every table opens without a look at each
   // Reading the schema needs no lock: a store whose tables are all there
   // opens without waiting for another window or station that is writing.
   QStringList pending;
@@ -196,7 +200,10 @@ bool Database::ensureAll() {
     if (whole) ensured_.insert(k, true);
     else pending << k;
   }
-  if (pending.isEmpty()) return true;
+  if (pending.isEmpty()) {
+    allEnsured_ = true;
+    return true;
+  }
   // A store opened for reading is taken as it is: what it lacks is missing
   // to its readers, never made.
   if (spec_.readOnly) return true;
@@ -241,6 +248,7 @@ bool Database::ensureAll() {
     else engine_->rollback(&err);
     if (!ok) {
       ensured_.clear();
+      allEnsured_ = false;
       lastError_ = why.isEmpty() ? err : why;
       if (why.isEmpty()) lastFault_ = faultOf(*engine_);
     }

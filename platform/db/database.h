@@ -88,6 +88,7 @@ class Database {
   std::map<QString, std::unique_ptr<TableDef>> defs_;  // stable addresses
   QStringList order_;
   QHash<QString, bool> ensured_;
+  bool allEnsured_ = false;  // every declared table is in ensured_
   std::unordered_map<QString, quint64> gen_;  // writes per physical name
   quint64 globalGen_ = 0;
   bool rollbackOnly_ = false;

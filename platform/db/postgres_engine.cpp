@@ -952,7 +952,9 @@ class PostgresEngine final : public Engine {
         return fail(err, Fault::Other, QStringLiteral("tabulka %1 má jiné sloupce, než se čekalo").arg(s.table));
       auto b = std::make_shared<PgBlock>(std::move(r), s.columns->types, s.columns);
       if (s.limit >= 0) b->cap(s.limit);
-      // Not a whole row: never taken for the stored row of an update.
+      // The columns read are as stored: an update of only those (a cursor
+      // writes no other) need not read the row back.
+      if (inTx_) b->stamp(txSerial_, writes_.value(s.table));
       out = std::move(b);
     } else if (!rowsOf(std::move(r), *s.def, s.table, out, err, s.limit)) {
       return false;

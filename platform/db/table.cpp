@@ -94,8 +94,13 @@ int compareValues(const QVariant& a, const QVariant& b, FieldType t, Collation c
 // by its wall-clock value, which is what is stored). When in doubt: changed.
 static bool sameValue(const QVariant& a, const QVariant& b, FieldType t) {
   bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
-  if (t == FieldType::Text || t == FieldType::Memo)
+  if (t == FieldType::Text || t == FieldType::Memo) {
+    // Two texts compare as they are, without copies.
+    if (!an && !bn && a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+      return *static_cast<const QString*>(a.constData()) ==
+             *static_cast<const QString*>(b.constData());
     return (an ? QString() : a.toString()) == (bn ? QString() : b.toString());
+  }
   if (an || bn) return an && bn;
   switch (t) {
     case FieldType::Float: {
@@ -141,11 +146,20 @@ void Table::buildColumns() {
 void Table::buildReadSet() {
   fieldRead_.clear();
   readSet_.reset();
+  derivedRead_ = false;
   if (namedFields_.empty()) return;
   std::vector<int> cols;
   fieldRead_.assign(def_->fields.size(), 0);
   auto readField = [&](int field) {
-    if (field < 0 || field >= int(colOf_.size()) || colOf_[size_t(field)] < 0) return;
+    if (field < 0 || field >= int(colOf_.size())) return;
+    if (colOf_[size_t(field)] < 0) {
+      // Calculated from the row (setUsedFields only).
+      if (writesNamed_) {
+        fieldRead_[size_t(field)] = 1;
+        derivedRead_ = true;
+      }
+      return;
+    }
     fieldRead_[size_t(field)] = 1;
     cols.push_back(colOf_[size_t(field)]);
   };
@@ -154,17 +168,23 @@ void Table::buildReadSet() {
   readSet_ = makeColumnSet(*def_, std::move(cols));
 }
 
-void Table::setReadOnlyFields(const QStringList& fields) {
+void Table::setReadOnlyFields(const QStringList& fields) { nameFields(fields, false); }
+
+void Table::setUsedFields(const QStringList& fields) { nameFields(fields, true); }
+
+void Table::nameFields(const QStringList& fields, bool writable) {
   std::vector<int> named;
   for (const QString& name : fields) {
     const int fi = def_->fieldIndex(name);
     if (fi < 0) throw Error(QStringLiteral("%1: pole '%2' nenalezeno").arg(tableName(), name));
-    if (!def_->fields[size_t(fi)].isStored())
+    if (!writable && !def_->fields[size_t(fi)].isStored())
       throw Error(QStringLiteral("%1: pole '%2' se neukládá, samo je číst nelze").arg(tableName(), name));
     named.push_back(fi);
   }
   if (active()) checkBrowse();
   namedFields_ = std::move(named);
+  namedNames_ = namedFields_.empty() ? QStringList() : fields;
+  writesNamed_ = writable && !namedFields_.empty();
   buildReadSet();
   if (!active()) return;
   // The rows read so far hold other columns.
@@ -175,8 +195,8 @@ void Table::setReadOnlyFields(const QStringList& fields) {
   notifyChanged();
 }
 
-void Table::refuseWrite() const {
-  if (readSet_)
+void Table::refuseWrite(bool removing) const {
+  if (readSet_ && (removing || !writesNamed_))
     throw Error(QStringLiteral("Tabulka %1 je otevřena jen ke čtení vybraných polí, zapisovat do ní nelze")
                     .arg(tableName()),
                 Fault::Refused);
@@ -249,6 +269,16 @@ bool Table::open() {
   if (!def_) return fail(QStringLiteral("Tabulka '%1' není deklarována").arg(key_));
   if (!db_.isOpen()) return fail(QStringLiteral("Databáze není otevřena"));
   if (!db_.ensureAll()) return fail(db_.lastError(), db_.lastFault());
+  // The fields named are found again in the declaration (it may have been made anew).
+  if (!namedNames_.isEmpty()) {
+    std::vector<int> named;
+    for (const QString& name : namedNames_) {
+      const int fi = def_->fieldIndex(name);
+      if (fi < 0) return fail(QStringLiteral("%1: pole '%2' nenalezeno").arg(tableName(), name));
+      named.push_back(fi);
+    }
+    namedFields_ = std::move(named);
+  }
   buildColumns();
   buildIndex();
   buildRange();
@@ -442,7 +472,7 @@ Table::Row Table::toRow(const BlockPtr& b, int at) {
   r.id = b->id(at);
   r.block = b;
   r.at = at;
-  if (derived_ && !readSet_) {
+  if (derived_ && (!readSet_ || derivedRead_)) {
     // The values of the row the cursor left hold this one's: a row read
     // from the store has no other values there than its derived ones.
     if (spareVals_.size() == qsizetype(def_->fields.size()) && spareVals_.isDetached()) {
@@ -541,6 +571,13 @@ void Table::computeDerived(Row& r) {
     inCalc_ = true;
     try {
       def_->calc(*this);
+    } catch (const FieldNotRead&) {
+      // A calculation reading a field the cursor does not read is the
+      // caller's error: its figure is never taken as empty.
+      inCalc_ = was;
+      view_ = pv;
+      viewMut_ = pm;
+      throw;
     } catch (...) {
       // A calculation that fails leaves its fields empty; the stored
       // fields of the row stay readable.
@@ -553,6 +590,9 @@ void Table::computeDerived(Row& r) {
 
 void Table::computeDerived(QVariantList& vals) {
   if (!derived_) return;
+  // An edit buffer of a cursor naming no calculated field holds only some
+  // of their inputs: nothing there is calculated.
+  if (readSet_ && !derivedRead_ && state_ == State::Edit) return;
   Row r;
   r.vals = std::move(vals);
   computeDerived(r);
@@ -582,7 +622,8 @@ bool Table::valid(const Row& r) {
 QVariant Table::value(int field) const {
   if (field < 0 || field >= int(def_->fields.size()))
     throw Error(QStringLiteral("%1: neplatné číslo pole %2").arg(tableName()).arg(field));
-  if (!fieldRead_.empty() && !fieldRead_[size_t(field)])
+  // A new row holds every field it is given.
+  if (!fieldRead_.empty() && !fieldRead_[size_t(field)] && state_ != State::Insert)
     throw FieldNotRead(QStringLiteral("%1: pole %2 se tímto kurzorem nečte")
                            .arg(tableName(), def_->fields[size_t(field)].name));
   if (view_) return get(*view_, field);
@@ -684,6 +725,10 @@ void Table::setValue(int field, const QVariant& v) {
   }
   if (state_ != State::Edit && state_ != State::Insert)
     throw Error(QStringLiteral("Tabulka %1 není v režimu úprav (pole %2)").arg(tableName(), f.name));
+  // An edit writes only fields it read: their stored values are its check.
+  if (state_ == State::Edit && !fieldRead_.empty() && !fieldRead_[size_t(field)] && f.isStored())
+    throw FieldNotRead(QStringLiteral("%1: pole %2 se tímto kurzorem nečte, zapsat je nelze")
+                           .arg(tableName(), f.name));
   buffer_[field] = Dataset::coerce(f, v);
   computeDerived(buffer_);
   notifyField(field);
@@ -1200,6 +1245,18 @@ bool Table::findKey(const QVariantList& values) {
 bool Table::findFirstOfKey(const QVariantList& values) {
   const qsizetype n = std::min(values.size(), qsizetype(ix_.size()));
   if (n == 0) return false;
+  if (holdsStoredKey(values)) {
+    // The row is the one the statement would find: taken again as read,
+    // its derived fields computed anew as a read computes them.
+    const BlockPtr b = cur_.block;
+    const int at = cur_.at;
+    clearAhead();
+    setCurrent(toRow(b, at));
+    aheadForward_ = true;
+    fetchSize_ = 16;
+    notifyMoved();
+    return true;
+  }
   Select& s = keySelect_;
   s.def = def_;
   s.columns = readSet_;
@@ -1222,6 +1279,25 @@ bool Table::findFirstOfKey(const QVariantList& values) {
   fetchSize_ = 16;
   notifyMoved();
   return true;
+}
+
+// Whether the current row holds the whole key of a unique index (the same
+// values, not merely equal under the index's collation) and is the row as
+// stored now: then it is the only row a search of that key finds.
+bool Table::holdsStoredKey(const QVariantList& values) const {
+  if (!ixUnique_ || values.size() != qsizetype(ix_.size()) || !rangeConds_.empty() ||
+      state_ != State::Browse || cur_.id < 0 || !cur_.block)
+    return false;
+  for (size_t i = 0; i < ix_.size(); ++i) {
+    const IxCol& c = ix_[i];
+    const QVariant want = Dataset::searchValue(def_->fields[size_t(c.field)], values[qsizetype(i)]);
+    const QVariant have = get(cur_, c.field);
+    // An empty value is left to the store: a text stored as null reads as "".
+    if (want.isNull() || have.isNull() || want.metaType() != have.metaType() || want != have)
+      return false;
+    if (want.typeId() == QMetaType::QString && want.toString().isEmpty()) return false;
+  }
+  return db_.engine().storedAsIs(tableName(), cur_.block);
 }
 
 std::vector<bool> Table::findKeys(const std::vector<KeySearch>& searches) {
@@ -1676,7 +1752,7 @@ bool Table::post() {
   const auto& cols = storedFields(*def_);
   QVariantList vals;
   vals.reserve(qsizetype(cols.size()));
-  for (int fi : cols) vals << buffer_.value(fi);
+  for (int fi : cols) vals << buffer_.at(fi);
   QString err;
   qint64 id = cur_.id;
   const bool inserting = state_ == State::Insert;
@@ -1695,17 +1771,19 @@ bool Table::post() {
     const int ai = def_->autoIncField();
     for (size_t i = 0; i < cols.size(); ++i) {
       const int fi = cols[i];
-      if (fi != ai && !sameValue(editFrom_.value(fi), vals[qsizetype(i)], def_->fields[size_t(fi)].type))
+      if (fi != ai && !sameValue(editFrom_.at(fi), std::as_const(vals)[qsizetype(i)],
+                                 def_->fields[size_t(fi)].type))
         changed.push_back(int(i));
     }
     wrote = !changed.empty();
     // What those columns held when this cursor read the row: the row is
     // written only while they hold it still, so that a change another
     // station (or cursor) made to the same fields is never overwritten.
+    // The engines look at the written columns only; the others stay empty.
     QVariantList held;
     if (wrote) {
-      held.reserve(qsizetype(cols.size()));
-      for (int fi : cols) held << editFrom_.value(fi);
+      held.resize(qsizetype(cols.size()));
+      for (int c : changed) held[c] = editFrom_.at(cols[size_t(c)]);
     }
     // The engine is given the block the edited row came from: the server
     // engine need not read back a row it knows is stored as it was read.
@@ -1762,7 +1840,7 @@ void Table::cancel() {
 
 bool Table::remove() {
   requireActive();
-  refuseWrite();
+  refuseWrite(true);
   lastError_.clear();
   lastFault_ = Fault::None;
   if (state_ == State::Insert) {

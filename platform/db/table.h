@@ -75,6 +75,16 @@ class Table : public Dataset {
   // again.
   void setReadOnlyFields(const QStringList& fields);
   bool readsOnlyFields() const { return bool(readSet_); }
+  // Reads only the named fields (and those of the current index), as
+  // setReadOnlyFields does, for a step that also writes some of them: edit()
+  // may change only the fields named (setting another raises db::Error) and
+  // post() writes those it changed, only while they still hold what was
+  // read; append() and insert() write a whole new row. Calculated fields
+  // may be named: they are computed from the row, so every field their
+  // calculation reads must be named too (else reading them raises
+  // db::Error). remove() raises db::Error (it checks the whole row). An
+  // empty list reads whole rows again.
+  void setUsedFields(const QStringList& fields);
   // A walk over the whole range (a list of a period): while a range is
   // set, each read forward from its start or from the current row takes
   // every row left in the range in one statement, where a walk otherwise
@@ -182,6 +192,7 @@ class Table : public Dataset {
   void requireActive() const;
   void checkBrowse();
   Row toRow(const BlockPtr& b, int at);
+  bool holdsStoredKey(const QVariantList& values) const;
   QVariant get(const Row& r, int field) const;
   QVariantList valuesOf(const Row& r) const;  // every field
   void setIn(Row& r, int field, const QVariant& v);
@@ -190,7 +201,7 @@ class Table : public Dataset {
   QVariant lookupValue(const FieldDef& f, const Row& r);
   void buildColumns();
   void buildReadSet();
-  void refuseWrite() const;
+  void refuseWrite(bool removing = false) const;
   void forgetCurrentValues() const;
   int storedColumnOfCurrent(int field) const;
   const QVariant& currentValue(int field) const;
@@ -283,8 +294,12 @@ class Table : public Dataset {
   // and the index's) and, per field, whether it is read; all empty when
   // whole rows are read.
   std::vector<int> namedFields_;
+  QStringList namedNames_;
   std::shared_ptr<const ColumnSet> readSet_;
   std::vector<char> fieldRead_;
+  bool writesNamed_ = false;  // setUsedFields: the named fields may be written
+  bool derivedRead_ = false;  // a calculated or looked-up field is among those named
+  void nameFields(const QStringList& fields, bool writable);
 };
 
 }  // namespace db

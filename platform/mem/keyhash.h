@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 #include <cstdint>
 #include <cstring>
@@ -46,6 +47,15 @@ inline size_t qHash(const BytesKey& k, size_t seed = 0) noexcept {
 // A view of bytes as such a key, valid while the bytes are.
 inline BytesKey viewKey(QByteArrayView b) {
   return {QByteArray::fromRawData(b.data(), b.size())};
+}
+
+// A text key owned by the map.
+struct TextKey {
+  QString text;
+  bool operator==(const TextKey& o) const noexcept { return text == o.text; }
+};
+inline size_t qHash(const TextKey& k, size_t seed = 0) noexcept {
+  return hashBytes(k.text.constData(), size_t(k.text.size()) * sizeof(char16_t), seed);
 }
 
 // A text key that the map does not own (the texts outlive the map).

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <functional>
 
 #include "platform/db/collation.h"
 #include "tests/platform/db/dbfixture.h"
@@ -216,6 +217,39 @@ TEST_P(DbTest, FailedPostInsideATransactionLeavesTheTransactionUsable) {
   EXPECT_EQ(column(t, "ITM_KAV"), (QStringList{"000001", "000002"}));
   ASSERT_TRUE(t.findKey({"000001"}));
   EXPECT_EQ(t["ITM_MAJ"].asFloat(), 5.0);
+}
+
+// Once every table of the store was found in shape, a table opens without
+// a look at the others; a branch switched to or a table declared later
+// is still looked at (and made in a store being created).
+TEST_P(DbTest, TablesOfAnotherBranchOrDeclaredLaterAreMadeAfterAllWereFound) {
+  {
+    Table t(*db, "ITM");
+    ASSERT_TRUE(t.open()) << t.lastError().toStdString();
+    addItems(t, {{"000001", "Rám", 1}});
+  }
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const char* table;
+    int rows;
+  } steps[] = {
+      {"the same branch again", [] {}, "ITM", 1},
+      {"another branch", [&] { ASSERT_TRUE(db->setBranchCode("0002")); }, "ITM", 0},
+      {"a table declared later",
+       [&] { db->declare(db::TableBuilder("NEW").perFirm("New").text("NEW_KOD", 3)); }, "NEW", 0},
+      {"the first branch again", [&] { ASSERT_TRUE(db->setBranchCode("0001")); }, "ITM", 1},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    Table t(*db, QString::fromLatin1(s.table));
+    ASSERT_TRUE(t.open()) << t.lastError().toStdString();
+    EXPECT_EQ(t.recordCount(), s.rows);
+    t.append();
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+    t.remove();
+  }
 }
 
 TEST_P(DbTest, LetterCaseOfTheBranchCodeNamesTheSameTables) {

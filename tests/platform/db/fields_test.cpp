@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <functional>
+#include <optional>
 
 #include "platform/db/collation.h"
 #include "tests/platform/db/dbfixture.h"
@@ -269,6 +270,132 @@ TEST_P(NamedFieldsTest, RefusesWritesAndFieldsNotNamed) {
   EXPECT_THROW(t.setReadOnlyFields({"ITM_VOL"}), db::Error);
   EXPECT_THROW(t.setReadOnlyFields({"ITM_NIC"}), db::Error);
   EXPECT_FALSE(t.readsOnlyFields());
+}
+
+// A cursor that names the fields a step uses writes them: the change is
+// stored, a field it does not name keeps what another station wrote there
+// meanwhile, the calculated field follows the named fields it is computed
+// from, alone and inside a transaction; a new row is written whole.
+TEST_P(NamedFieldsTest, UsedFieldsAreWrittenAndOthersKept) {
+  const QString table = stored(db->physicalName(QStringLiteral("ITM")));
+  for (bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "in a transaction" : "alone");
+    Table t(*db, "ITM");
+    t.setUsedFields({"ITM_MAJ", "ITM_PUJ", "ITM_VOL"});
+    ASSERT_TRUE(t.open());
+    t.setIndex("KAV");
+    std::optional<db::Transaction> tx;
+    if (inTransaction) {
+      tx.emplace(*db);
+      ASSERT_TRUE(tx->ok());
+    }
+    ASSERT_TRUE(t.findKey({"000001"}));
+    EXPECT_EQ(t["ITM_VOL"].asFloat(), 12.5);
+    if (!tx) {  // another station, between the read and the write
+      ASSERT_TRUE(behind(QStringLiteral("UPDATE \"%1\" SET \"%2\" = 'Jiný' WHERE \"%3\" = '000001'")
+                             .arg(table, stored("ITM_NAC"), stored("ITM_KAV"))));
+    }
+    for (int i = 1; i <= 2; ++i) {  // the row written is edited again
+      t.edit();
+      t["ITM_PUJ"] = t["ITM_PUJ"].asFloat() + 2.0;
+      ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+      EXPECT_EQ(t["ITM_PUJ"].asFloat(), 2.0 * i);
+      EXPECT_EQ(t["ITM_VOL"].asFloat(), 12.5 - 2.0 * i);
+    }
+    EXPECT_THROW((void)t["ITM_NAC"].asString(), db::Error);
+    t.append();
+    t["ITM_KAV"] = "000009";
+    t["ITM_NAC"] = QString::fromUtf8("Nový");
+    t["ITM_MAJ"] = 3.0;
+    t["ITM_PPO"] = QDate(2026, 4, 2);
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+    EXPECT_EQ(t["ITM_VOL"].asFloat(), 3.0);
+    if (tx) {
+      ASSERT_TRUE(tx->commit()) << db->lastError().toStdString();
+    }
+    Table whole(*db, "ITM");
+    ASSERT_TRUE(whole.open());
+    whole.setIndex("KAV");
+    ASSERT_TRUE(whole.findKey({"000001"}));
+    EXPECT_EQ(whole["ITM_PUJ"].asFloat(), 4.0);
+    EXPECT_EQ(whole["ITM_MAJ"].asFloat(), 12.5);
+    EXPECT_EQ(whole["ITM_NAC"].asString(), QString::fromUtf8("Jiný"));
+    EXPECT_EQ(whole["ITM_PPO"].asDate(), QDate(2026, 3, 1));
+    ASSERT_TRUE(whole.findKey({"000009"}));
+    EXPECT_EQ(whole["ITM_NAC"].asString(), QString::fromUtf8("Nový"));
+    EXPECT_EQ(whole["ITM_PPO"].asDate(), QDate(2026, 4, 2));
+    EXPECT_EQ(whole["ITM_MAJ"].asFloat(), 3.0);
+    ASSERT_TRUE(whole.remove());
+    ASSERT_TRUE(whole.findKey({"000001"}));
+    whole.edit();
+    whole["ITM_PUJ"] = 0.0;
+    ASSERT_TRUE(whole.post()) << whole.lastError().toStdString();
+  }
+}
+
+// What such a cursor cannot do safely it refuses with its reason, and the
+// stored row stays: a field it does not name is neither set nor read (not
+// even by its calculation), the row is not removed, and a named field that
+// another station changed since the read is not overwritten (the stored
+// value is shown).
+TEST_P(NamedFieldsTest, UsedFieldsRefuseWhatTheyDidNotRead) {
+  const QString table = stored(db->physicalName(QStringLiteral("ITM")));
+  struct Step {
+    const char* what;
+    QStringList fields;
+    std::function<void(Table&)> act;
+    bool raises;  // else post() is refused as a row changed meanwhile
+  };
+  const Step steps[] = {
+      {"set a field not named", {"ITM_MAJ"}, [](Table& t) {
+         t.edit();
+         t["ITM_NAC"] = "X";
+       }, true},
+      {"remove", {"ITM_MAJ"}, [](Table& t) { t.remove(); }, true},
+      {"a calculated field without its inputs", {"ITM_MAJ", "ITM_VOL"},
+       [](Table& t) { (void)t["ITM_VOL"].asFloat(); }, true},
+      {"a named field changed by another station", {"ITM_MAJ"}, [&](Table& t) {
+         ASSERT_TRUE(behind(QStringLiteral("UPDATE \"%1\" SET \"%2\" = 7 WHERE \"%3\" = '000002'")
+                                .arg(table, stored("ITM_MAJ"), stored("ITM_KAV"))));
+         t.edit();
+         t["ITM_MAJ"] = 5.0;
+       }, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    Table t(*db, "ITM");
+    t.setUsedFields(s.fields);
+    // The row is read first (a calculation without its inputs fails here).
+    auto stand = [&] {
+      ASSERT_TRUE(t.open());
+      t.setIndex("KAV");
+      ASSERT_TRUE(t.findKey({"000002"}));
+    };
+    if (s.raises) {
+      try {
+        stand();
+        s.act(t);
+        ADD_FAILURE() << "not refused";
+      } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(t.tableName())) << e.message().toStdString();
+      }
+      t.cancel();
+    } else {
+      stand();
+      s.act(t);
+      EXPECT_FALSE(t.post());
+      EXPECT_EQ(t.lastFault(), db::Fault::Changed);
+      EXPECT_EQ(t.state(), db::Dataset::State::Browse);
+      EXPECT_EQ(t["ITM_MAJ"].asFloat(), 7.0);
+    }
+    Table whole(*db, "ITM");
+    ASSERT_TRUE(whole.open());
+    whole.setIndex("KAV");
+    EXPECT_EQ(whole.recordCount(), 6);
+    ASSERT_TRUE(whole.findKey({"000002"}));
+    EXPECT_EQ(whole["ITM_NAC"].asString(), QString::fromUtf8("Čep"));
+    EXPECT_EQ(whole["ITM_MAJ"].asFloat(), s.raises ? 0.0 : 7.0);
+  }
 }
 
 // A named field that the store cannot give (its column gone behind the

@@ -28,6 +28,7 @@ TEST(KeyHash, EqualKeysAlikeAndCloseKeysSpread) {
       EXPECT_EQ(qHash(mem::viewKey(c.key), seed), qHash(mem::BytesKey{copy}, seed));
       const QString text = QString::fromUtf8(c.key), other = QString::fromUtf8(copy);
       EXPECT_EQ(qHash(mem::TextViewKey{text}, seed), qHash(mem::TextViewKey{other}, seed));
+      EXPECT_EQ(qHash(mem::TextKey{text}, seed), qHash(mem::TextViewKey{other}, seed));
     }
     // A key one byte longer or with its last byte changed hashes apart.
     if (!c.key.isEmpty()) {
@@ -52,20 +53,24 @@ TEST(KeyHash, EqualKeysAlikeAndCloseKeysSpread) {
 TEST(KeyHash, MapsFoundByViews) {
   QHash<mem::BytesKey, int> byBytes;
   QHash<mem::TextViewKey, int> byText;
+  QHash<mem::TextKey, int> byOwnText;
   const QStringList texts = {QStringLiteral("V000000001"), QStringLiteral("L000000001"),
                              QString(), QString::fromUtf8("Čerpadlo")};
   for (int i = 0; i < texts.size(); ++i) {
     byBytes.insert({texts[i].toUtf8()}, i);
     byText.insert({texts[i]}, i);
+    byOwnText.insert({QString(texts[i].constData(), texts[i].size())}, i);
   }
   for (int i = 0; i < texts.size(); ++i) {
     const QByteArray bytes = texts[i].toUtf8();
     const QString text = QString::fromUtf8(bytes);
     EXPECT_EQ(byBytes.value(mem::viewKey(bytes), -1), i);
     EXPECT_EQ(byText.value({text}, -1), i);
+    EXPECT_EQ(byOwnText.value({text}, -1), i);
   }
   EXPECT_EQ(byBytes.value(mem::viewKey("L00000000"), -1), -1);
   EXPECT_EQ(byText.value({QStringLiteral("l000000001")}, -1), -1);
+  EXPECT_EQ(byOwnText.value({QStringLiteral("L000000001 ")}, -1), -1);
 }
 
 }  // namespace
