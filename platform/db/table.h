@@ -187,6 +187,7 @@ class Table : public Dataset {
   void requireActive() const;
   void checkBrowse();
   Row toRow(const BlockPtr& b, int at);
+  bool holdsStoredKey(const QVariantList& values) const;
   QVariant get(const Row& r, int field) const;
   QVariantList valuesOf(const Row& r) const;  // every field
   void setIn(Row& r, int field, const QVariant& v);
