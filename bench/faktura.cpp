@@ -11,6 +11,7 @@
 //   build/bench/dravix-bench-faktura --quick    fewer repetitions
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -128,7 +129,8 @@ struct Nase {
     h.edit();
     return h;
   }
-  void faktura50() {
+  // Kept out of line: a profiler can take each side by its name.
+  [[gnu::noinline]] void faktura50() {
     db::Table& h = pujc.ffFakOdpro;
     const soucty::Sazby sazby = soucty::Sazby::Z(data);
     // The cursors a document window keeps while it is open.
@@ -299,7 +301,8 @@ struct Syrove {
     r.exec("ROLLBACK");
     return false;
   }
-  void faktura50() {
+  // Kept out of line: a profiler can take each side by its name.
+  [[gnu::noinline]] void faktura50() {
     for (int i = 1; i <= kLines; ++i)
       if (!radek(cislo, karta(i).toStdString())) ++selhalo;
   }
@@ -333,21 +336,40 @@ double cpu() {
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// Median times of n invoices, each after its variants are refilled (not
-// timed): wall clock, and the CPU time of the thread (*procesor).
+// The thread's CPU split into user and system time, and its page faults
+// (a fault of memory given back and touched again shows in both).
+struct Vyuziti {
+  double user = 0, sys = 0, faults = 0;
+  static Vyuziti ted() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return {s(u.ru_utime), s(u.ru_stime), double(u.ru_minflt + u.ru_majflt)};
+  }
+};
+
+// Medians of n invoices, each after its variants are refilled (not
+// timed): wall clock, the CPU time of the thread (*procesor) and its
+// user and system shares (*vyuziti).
 template <class Strana>
-double cas(Strana& s, int n, double* procesor = nullptr) {
-  std::vector<double> t, c;
+double cas(Strana& s, int n, double* procesor = nullptr, Vyuziti* vyuziti = nullptr) {
+  std::vector<double> t, c, us, sy, pf;
   for (int i = 0; i < n; ++i) {
     s.doplnit();
     QElapsedTimer e;
+    const Vyuziti v0 = Vyuziti::ted();
     const double c0 = cpu();
     e.start();
     s.faktura50();
     t.push_back(e.nsecsElapsed() / 1e9);
     c.push_back(cpu() - c0);
+    const Vyuziti v1 = Vyuziti::ted();
+    us.push_back(v1.user - v0.user);
+    sy.push_back(v1.sys - v0.sys);
+    pf.push_back(v1.faults - v0.faults);
   }
   if (procesor) *procesor = median(c);
+  if (vyuziti) *vyuziti = {median(us), median(sy), median(pf)};
   return median(t);
 }
 
@@ -366,7 +388,8 @@ void beh(const char* stroj, TData& data, TDataPujc& pujc, bench::Raw& raw, int n
   cas(nase, 1);
   cas(syrove, 1);
   double ac = 0, bc = 0;
-  const double a = cas(nase, n, &ac), b = cas(syrove, n, &bc);
+  Vyuziti av, bv;
+  const double a = cas(nase, n, &ac, &av), b = cas(syrove, n, &bc, &bv);
   const long chyby = nase.selhalo + syrove.selhalo + ui::Messages::texts().size();
   if (chyby)
     std::fprintf(stderr, "failed: ours %ld, raw %ld, messages: %s\n", nase.selhalo,
@@ -377,6 +400,9 @@ void beh(const char* stroj, TData& data, TDataPujc& pujc, bench::Raw& raw, int n
       stroj, trvani(a).c_str(), trvani(b).c_str(), a / b, limit,
       a <= limit * b && ac <= limit * bc ? "ok" : "MISSED", trvani(ac).c_str(), trvani(bc).c_str(),
       ac / bc, chyby ? " (POSTINGS FAILED)" : "");
+  std::printf("  user %s vs %s, system %s vs %s, page faults %.0f vs %.0f\n", trvani(av.user).c_str(),
+              trvani(bv.user).c_str(), trvani(av.sys).c_str(), trvani(bv.sys).c_str(), av.faults,
+              bv.faults);
   std::fflush(stdout);
 }
 

@@ -41,7 +41,8 @@ std::vector<Varianta> variantyKarty(Kurzory& k, const QString& kav) {
   skl.setRange({kav}, {kav});
   std::vector<Varianta> r;
   const auto ind = skl["SKL_IND"], stp = skl["SKL_STP"];
-  for (skl.first(); !skl.eof(); skl.next()) r.push_back({ind.asString(), stp.asFloat()});
+  // setRange stands on the range's first row.
+  for (; !skl.eof(); skl.next()) r.push_back({ind.asString(), stp.asFloat()});
   skl.cancelRange();
   return r;
 }
@@ -106,13 +107,16 @@ Kurzory::Kurzory(db::Database& db) : db_(db) {}
 Kurzory::~Kurzory() = default;
 
 namespace {
-db::Table& kurzor(db::Database& db, std::unique_ptr<db::Table>& t, const char* klic) {
+// pole: the only fields the cursor reads.
+db::Table& kurzor(db::Database& db, std::unique_ptr<db::Table>& t, const char* klic,
+                  const QStringList& pole) {
   // A table declared anew (another store) gets a cursor anew.
   if (t && (!t->active() || db.table(t->key()) != &t->def())) t.reset();
   if (!t) {
     t = std::make_unique<db::Table>(db, QString::fromLatin1(klic));
     if (!t->open()) throw db::Error(t->lastError());
     t->setIndex(QStringLiteral("KAV"));
+    t->setReadOnlyFields(pole);
   } else if (t->state() != db::Dataset::State::Browse) {
     t->cancel();
   }
@@ -120,7 +124,9 @@ db::Table& kurzor(db::Database& db, std::unique_ptr<db::Table>& t, const char* k
 }
 }  // namespace
 
-db::Table& Kurzory::varianty() { return kurzor(db_, skl_, "SKL"); }
+db::Table& Kurzory::varianty() {
+  return kurzor(db_, skl_, "SKL", {QStringLiteral("SKL_IND"), QStringLiteral("SKL_STP")});
+}
 
 bool SlevovaPolozka(db::Table& h, const QString& kav, double kusy, double cena, double dan,
                     int typCen, const soucty::Sazby& sazby, std::vector<Cast>* casti,

@@ -55,7 +55,7 @@ class Kurzory {
   ~Kurzory();
   Kurzory(const Kurzory&) = delete;
   Kurzory& operator=(const Kurzory&) = delete;
-  db::Table& varianty();  // SKL on "KAV", in browse state
+  db::Table& varianty();  // SKL on "KAV", in browse state, reading SKL_IND and SKL_STP
 
  private:
   db::Database& db_;

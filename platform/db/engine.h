@@ -196,12 +196,22 @@ class Engine {
   // the stored row may then leave out reading it back, and `row` reads as
   // vals. A row that is gone fails with Fault::Gone (rowGone()).
   // expect (one value per stored column, or null): what the written columns
-  // held when the row was read; the row is written only when they hold it
+  // held when the row was read (the other columns' values are not looked
+  // at and may be empty); the row is written only when they hold it
   // still (compared null-safe, as stored), else the update fails with
   // Fault::Changed and `row` holds the row as stored.
   virtual bool update(const TableDef& def, const QString& name, qint64 id,
                       const QVariantList& vals, const std::vector<int>& columns,
                       const QVariantList* expect, BlockPtr& row, QString* err) = 0;
+  // Whether b (a block this engine gave for table name) is that table's rows
+  // as stored now: read or written in the running write transaction, with no
+  // write to the table since (the transaction holds the writer lock, so no
+  // other station writes meanwhile). A cursor holding such a row need not
+  // read it again. False where the engine does not know.
+  virtual bool storedAsIs(const QString& name, const BlockPtr& b) const {
+    (void)name, (void)b;
+    return false;
+  }
   // Reads row id as it stands; a row that is gone fails as update() does.
   bool fetchRow(const TableDef& def, const QString& name, qint64 id, BlockPtr& row, QString* err);
   static bool rowGone(QString* err);

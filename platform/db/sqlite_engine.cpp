@@ -547,12 +547,18 @@ class SqliteEngine final : public Engine {
       if (kept) {
         written.reserve(vals.size());
         for (size_t c = 0; c < cols.size(); ++c)
-          written << storedForm(vals.value(qsizetype(c)), def.fields[size_t(cols[c])].type);
+          written << storedForm(vals.at(qsizetype(c)), def.fields[size_t(cols[c])].type);
       }
     }
     row.reset();
+    // Inside a write transaction a row not known as stored is read after the
+    // update by its identity (no other station writes while the lock is
+    // held); a RETURNING clause would make SQLite keep every column of the
+    // row in a temporary table first. Outside one it comes back with the
+    // update itself.
+    const bool plain = kept || writing_;
     // One statement per set of written columns.
-    QByteArray key = QByteArray(kept ? "K" : "U") + name.toUtf8() + (expect ? "|e|" : "|");
+    QByteArray key = QByteArray(plain ? "K" : "U") + name.toUtf8() + (expect ? "|e|" : "|");
     for (int c : columns) key += QByteArray::number(c) + ',';
     sqlite3_stmt* st = cache_.value(key);
     if (!st) {
@@ -568,7 +574,7 @@ class SqliteEngine final : public Engine {
       QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?1%4")
                         .arg(quoteIdent(name), sets.join(QStringLiteral(", ")), idColumn(def),
                              checks.isEmpty() ? QString() : QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND ")));
-      if (!kept)
+      if (!plain)
         sql += QStringLiteral(" RETURNING ") + rowColumns(def, SqlDialect::Sqlite).join(QStringLiteral(", "));
       st = prepareCached(key, sql, err, name);
       if (!st) return false;
@@ -581,13 +587,14 @@ class SqliteEngine final : public Engine {
       for (int c : columns)
         bindHeld(st, ++k, expect->value(c), def.fields[size_t(cols[size_t(c)])].type);
     int rc = sqlite3_step(st);
-    if (kept) {
+    if (plain) {
       const bool ok = rc == SQLITE_DONE;
       if (!ok) failed(err, name, st);
       sqlite3_reset(st);
       sqlite3_clear_bindings(st);
       if (!ok) return false;
       if (sqlite3_changes(db_) != 1) return notWritten(def, name, id, row, err);
+      if (!kept) return fetchRow(def, name, id, row, err);
       auto done = std::make_shared<WrittenRow>(id, std::move(written));
       done->stamp(txSerial_, writes_.value(name));
       row = std::move(done);
@@ -641,6 +648,12 @@ class SqliteEngine final : public Engine {
     if (!stepDone(st, err, name)) return false;
     if (sqlite3_changes(db_) == 0) return notWritten(def, name, id, row, err);
     return true;
+  }
+
+  bool storedAsIs(const QString& name, const BlockPtr& b) const override {
+    if (!writing_ || !b) return false;
+    const auto* s = dynamic_cast<const StampedBlock*>(b.get());
+    return s && s->readAt(txSerial_, writes_.value(name));
   }
 
   bool begin(QString* err) override {

@@ -94,8 +94,13 @@ int compareValues(const QVariant& a, const QVariant& b, FieldType t, Collation c
 // by its wall-clock value, which is what is stored). When in doubt: changed.
 static bool sameValue(const QVariant& a, const QVariant& b, FieldType t) {
   bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
-  if (t == FieldType::Text || t == FieldType::Memo)
+  if (t == FieldType::Text || t == FieldType::Memo) {
+    // Two texts compare as they are, without copies.
+    if (!an && !bn && a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+      return *static_cast<const QString*>(a.constData()) ==
+             *static_cast<const QString*>(b.constData());
     return (an ? QString() : a.toString()) == (bn ? QString() : b.toString());
+  }
   if (an || bn) return an && bn;
   switch (t) {
     case FieldType::Float: {
@@ -1240,6 +1245,18 @@ bool Table::findKey(const QVariantList& values) {
 bool Table::findFirstOfKey(const QVariantList& values) {
   const qsizetype n = std::min(values.size(), qsizetype(ix_.size()));
   if (n == 0) return false;
+  if (holdsStoredKey(values)) {
+    // The row is the one the statement would find: taken again as read,
+    // its derived fields computed anew as a read computes them.
+    const BlockPtr b = cur_.block;
+    const int at = cur_.at;
+    clearAhead();
+    setCurrent(toRow(b, at));
+    aheadForward_ = true;
+    fetchSize_ = 16;
+    notifyMoved();
+    return true;
+  }
   Select& s = keySelect_;
   s.def = def_;
   s.columns = readSet_;
@@ -1262,6 +1279,25 @@ bool Table::findFirstOfKey(const QVariantList& values) {
   fetchSize_ = 16;
   notifyMoved();
   return true;
+}
+
+// Whether the current row holds the whole key of a unique index (the same
+// values, not merely equal under the index's collation) and is the row as
+// stored now: then it is the only row a search of that key finds.
+bool Table::holdsStoredKey(const QVariantList& values) const {
+  if (!ixUnique_ || values.size() != qsizetype(ix_.size()) || !rangeConds_.empty() ||
+      state_ != State::Browse || cur_.id < 0 || !cur_.block)
+    return false;
+  for (size_t i = 0; i < ix_.size(); ++i) {
+    const IxCol& c = ix_[i];
+    const QVariant want = Dataset::searchValue(def_->fields[size_t(c.field)], values[qsizetype(i)]);
+    const QVariant have = get(cur_, c.field);
+    // An empty value is left to the store: a text stored as null reads as "".
+    if (want.isNull() || have.isNull() || want.metaType() != have.metaType() || want != have)
+      return false;
+    if (want.typeId() == QMetaType::QString && want.toString().isEmpty()) return false;
+  }
+  return db_.engine().storedAsIs(tableName(), cur_.block);
 }
 
 std::vector<bool> Table::findKeys(const std::vector<KeySearch>& searches) {
@@ -1743,7 +1779,7 @@ bool Table::post() {
   const auto& cols = storedFields(*def_);
   QVariantList vals;
   vals.reserve(qsizetype(cols.size()));
-  for (int fi : cols) vals << buffer_.value(fi);
+  for (int fi : cols) vals << buffer_.at(fi);
   QString err;
   qint64 id = cur_.id;
   const bool inserting = state_ == State::Insert;
@@ -1762,17 +1798,19 @@ bool Table::post() {
     const int ai = def_->autoIncField();
     for (size_t i = 0; i < cols.size(); ++i) {
       const int fi = cols[i];
-      if (fi != ai && !sameValue(editFrom_.value(fi), vals[qsizetype(i)], def_->fields[size_t(fi)].type))
+      if (fi != ai && !sameValue(editFrom_.at(fi), std::as_const(vals)[qsizetype(i)],
+                                 def_->fields[size_t(fi)].type))
         changed.push_back(int(i));
     }
     wrote = !changed.empty();
     // What those columns held when this cursor read the row: the row is
     // written only while they hold it still, so that a change another
     // station (or cursor) made to the same fields is never overwritten.
+    // The engines look at the written columns only; the others stay empty.
     QVariantList held;
     if (wrote) {
-      held.reserve(qsizetype(cols.size()));
-      for (int fi : cols) held << editFrom_.value(fi);
+      held.resize(qsizetype(cols.size()));
+      for (int c : changed) held[c] = editFrom_.at(cols[size_t(c)]);
     }
     // The engine is given the block the edited row came from: the server
     // engine need not read back a row it knows is stored as it was read.

@@ -93,10 +93,11 @@ class Table : public Dataset {
   // db::Error). remove() raises db::Error (it checks the whole row). An
   // empty list reads whole rows again.
   void setUsedFields(const QStringList& fields);
-  // A walk over the whole range (a list of a period): each read forward
-  // from its start or from the current row takes every row left in the
-  // range in one statement, where a walk otherwise reads batches that grow
-  // (on the server a round trip each). For an open cursor; closing it ends
+  // A walk over the whole range (a list of a period): while a range is
+  // set, each read forward from its start or from the current row takes
+  // every row left in the range in one statement, where a walk otherwise
+  // reads batches that grow (on the server a round trip each). Without a
+  // range the cursor reads batches. For an open cursor; closing it ends
   // this.
   void setReadsWholeRange(bool on) { wholeRange_ = on; }
 
@@ -163,6 +164,10 @@ class Table : public Dataset {
   };
   Lines linesOfRange(const QVariantList& from, const QVariantList& to, const QStringList& texts,
                      const QStringList& numbers, const Equal& equal = {});
+  // Whether the next row forward is read already, so that next() asks the
+  // store nothing (as far as the cursor knows: a write to the table since
+  // makes it read again).
+  bool nextRowRead() const { return active() && aheadForward_ && !ahead_.empty(); }
   // Whether the range holds more than n rows, without counting them all.
   bool hasMoreRowsThan(qint64 n);
   // Moves the cursor to the row at that position of the range; total, the
@@ -195,6 +200,7 @@ class Table : public Dataset {
   void requireActive() const;
   void checkBrowse();
   Row toRow(const BlockPtr& b, int at);
+  bool holdsStoredKey(const QVariantList& values) const;
   QVariant get(const Row& r, int field) const;
   QVariantList valuesOf(const Row& r) const;  // every field
   void setIn(Row& r, int field, const QVariant& v);
@@ -239,7 +245,7 @@ class Table : public Dataset {
   void setCurrent(Row r);
   void noRow();
   void clearAhead();
-  int forwardBatch(bool forward) const { return forward && wholeRange_ ? -1 : fetchSize_; }
+  int forwardBatch(bool forward) const { return forward && wholeRange_ && rangeOn_ ? -1 : fetchSize_; }
   void reloadIfStale();
   QVariantList keyOf(const Row& r) const;
   QVariantList coerceKey(const QVariantList& values) const;

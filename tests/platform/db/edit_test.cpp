@@ -570,6 +570,87 @@ TEST_P(EditTest, EditAfterAnotherStationChangedTheRowBetweenTransactions) {
   }
 }
 
+// A key search for the row a cursor stands on, inside a write transaction,
+// finds the row as stored: after the cursor's own edit, after another
+// cursor's edit or removal of it, after another station's edit made before
+// the transaction (the cursor read the row before it began). On the
+// embedded store a row the cursor read or wrote in the transaction, with no
+// write to its table since, is not read again.
+TEST_P(EditTest, KeySearchOfTheHeldRowInATransactionFindsTheRowAsStored) {
+  struct Case {
+    const char* name;
+    bool readInside;                        // c reads the row in the transaction, else before it
+    std::function<void(Table&)> ownEdit;    // c's edit of the row (may be empty)
+    std::function<void(Table&)> sameCard;   // another cursor's work on the row in the transaction
+    bool otherStation;                      // another station changes ITM_NAC before the transaction
+    bool found;
+    const char* nac;
+    double maj;
+    bool readAgain;  // on the embedded store: a statement reads the row
+  };
+  auto majTo7 = [](Table& t) {
+    t.edit();
+    t["ITM_MAJ"] = 7.0;
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  };
+  auto remove = [](Table& t) { ASSERT_TRUE(t.remove()) << t.lastError().toStdString(); };
+  const Case cases[] = {
+      {"read in the transaction", true, {}, {}, false, true, "Rám", 1, false},
+      {"edited by the cursor", true, majTo7, {}, false, true, "Rám", 7, false},
+      {"edited by another cursor", true, {}, majTo7, false, true, "Rám", 7, true},
+      {"edited by the cursor, then by another", true, majTo7,
+       [](Table& t) {
+         t.edit();
+         t["ITM_NAC"] = "Rám B";
+         ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+       },
+       false, true, "Rám B", 7, true},
+      {"removed by another cursor", true, {}, remove, false, false, "", 0, true},
+      {"read before, another station edited it", false, {}, {}, true, true, "Rám C", 1, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Table a(*db, "ITM"), b(*db, "ITM");
+    onFirstCard(a, b, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    Table c(*db, "ITM");
+    ASSERT_TRUE(c.open());
+    c.setIndex("KAV");
+    if (!k.readInside) ASSERT_TRUE(c.findKey({"000001"}));
+    if (k.otherStation) {
+      Table o(station(Where::OtherStation), "ITM");
+      ASSERT_TRUE(o.open());
+      o.setIndex("KAV");
+      ASSERT_TRUE(o.findKey({"000001"}));
+      o.edit();
+      o["ITM_NAC"] = "Rám C";
+      ASSERT_TRUE(o.post()) << o.lastError().toStdString();
+    }
+    {
+      db::Transaction tx(*db);
+      ASSERT_TRUE(tx.ok());
+      if (k.readInside) ASSERT_TRUE(c.findKey({"000001"}));
+      if (k.ownEdit) k.ownEdit(c);
+      if (k.sameCard) {
+        ASSERT_TRUE(b.findKey({"000001"}));
+        k.sameCard(b);
+      }
+      ASSERT_FALSE(HasFatalFailure());
+      const quint64 before = db->engine().readWork().selects;
+      EXPECT_EQ(c.findKey({"000001"}), k.found);
+      if (!server()) EXPECT_EQ(db->engine().readWork().selects > before, k.readAgain);
+      if (k.found) {
+        EXPECT_EQ(c["ITM_NAC"].asString(), QString::fromUtf8(k.nac));
+        EXPECT_EQ(c["ITM_MAJ"].asFloat(), k.maj);
+        EXPECT_EQ(c["ITM_VOL"].asFloat(), k.maj);  // calculated anew
+        sameAsStored(c, "000001");
+      }
+      ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
+    }
+    for (a.first(); !a.isEmpty();) ASSERT_TRUE(a.remove());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, EditTest,
                          ::testing::Values(dbtest::Store::Embedded, dbtest::Store::Server),
                          [](const ::testing::TestParamInfo<dbtest::Store>& i) {
