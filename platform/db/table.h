@@ -65,6 +65,14 @@ class Table : public Dataset {
   void edit() override;
   void append() override;
   bool post() override;
+  // In insert state: writes the new row as post() does, for a step that
+  // needs neither the row nor its identity afterwards: the cursor then
+  // stands where it stood before append(). On the server, inside a
+  // transaction, the row goes out with the next statement when no key of
+  // the table can refuse it (a failure then fails that statement or the
+  // commit with its reason); a row a key refuses is refused here. In any
+  // other state as post().
+  bool postAhead();
   void cancel() override;
   bool remove() override;
   // Reads only the named fields (and those of the current index) of each
@@ -219,6 +227,7 @@ class Table : public Dataset {
   void buildColumns();
   void buildReadSet();
   void refuseWrite(bool removing = false) const;
+  bool bufferWritable();
   void forgetCurrentValues() const;
   int storedColumnOfCurrent(int field) const;
   const QVariant& currentValue(int field) const;
