@@ -198,7 +198,7 @@ struct PostingTables {
     zap["ZAP_KUS"] = 1.0;
     zap["ZAP_STA"] = held;
     zap["ZAP_IND"] = "0";
-    if (!zap.post()) return false;
+    if (!zap.postAhead()) return false;  // the row is not read back, as a posting routine writes it
     skp.edit();
     skp["SKL_STA"] = held;
     if (!skp.post()) return false;

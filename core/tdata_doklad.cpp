@@ -219,14 +219,16 @@ namespace davka {
 
 void NaDoklad(db::Table& t, int pole, const QString& doklad) {
   if (t.rangeActive()) t.cancelRange();
-  // A few rows forward at most: a document farther on is searched by key.
+  // A few rows forward at most, over rows read already: a document farther
+  // on is searched by key (one read, where the walk would read the rows
+  // between).
   constexpr int kKroku = 64;
   for (int i = 0; i < kKroku && !t.eof(); ++i) {
     const int c = t.value(pole).toString().compare(doklad);
     // Its first row: the walks of the batch stop only on a row of another
     // document (an interrupted one closes the cursor).
     if (c == 0) return;
-    if (c > 0) break;
+    if (c > 0 || !t.nextRowRead()) break;
     t.next();
   }
   t.findNearest({doklad});

@@ -627,7 +627,8 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     zap[QStringLiteral("ZAP_KUS")] = kusy;
     zap[QStringLiteral("ZAP_DOK")] = dok;
     zap[QStringLiteral("ZAP_STA")] = a + kusy;
-    if (!zap.post()) return failed(zap.lastError());
+    // Nothing here reads the journal row back: it goes with the next statement.
+    if (!zap.postAhead()) return failed(zap.lastError());
     if (found[1]) {
       skp.edit();
       skp[QStringLiteral("SKL_STA")] = a + kusy;

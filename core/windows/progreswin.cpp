@@ -26,8 +26,13 @@ void ProgressForm::step(double percent) {
   if (!std::isfinite(percent)) percent = 0;
   const int v = int(qBound(0.0, text::roundHalfEven(percent, 0), 100.0));
   Gauge1->setValue(v);
+  // A paint takes longer than a step of most runs: the gauge is painted
+  // (and window messages run) at most every few hundredths of a second,
+  // and always when it reaches the end.
+  if (v < 100 && painted_.isValid() && painted_.elapsed() < kPaintEvery) return;
   Gauge1->repaint();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  painted_.start();
 }
 
 void ProgressForm::step(qint64 done, qint64 count) {

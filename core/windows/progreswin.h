@@ -8,6 +8,8 @@
 //   TProSesWin: report data preparation and transfer-file exports; centred
 //     on the screen.
 
+#include <QElapsedTimer>
+
 #include "platform/ui/form.h"
 
 class QLabel;
@@ -22,8 +24,9 @@ class ProgressForm : public ui::Form {
   QProgressBar* Gauge1 = nullptr;
 
   // Sets the gauge to percent (rounded, kept within 0..100), repaints it and
-  // lets pending window messages run. User input waits until the run ends,
-  // so that no command starts in the middle of it.
+  // lets pending window messages run (the last two at most every few
+  // hundredths of a second, and at 100). User input waits until the run
+  // ends, so that no command starts in the middle of it.
   void step(double percent);
   // The share done of count units after done of them, in per cent.
   void step(qint64 done, qint64 count);
@@ -33,7 +36,9 @@ class ProgressForm : public ui::Form {
   void showEvent(QShowEvent* e) override;
 
  private:
+  static constexpr qint64 kPaintEvery = 40;  // ms
   bool centreOnOwner_;
+  QElapsedTimer painted_;  // since the gauge was last painted
 };
 
 }  // namespace core

@@ -173,6 +173,14 @@ class Engine {
   // by the database and written back into vals. id receives the row identity.
   virtual bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
                       QString* err) = 0;
+  // Writes a new row as insert() does, for a caller that needs neither its
+  // identity nor the row afterwards: an engine may send it with the next
+  // statement inside a transaction when no key of the table can refuse it,
+  // a failure then failing that statement or the commit with its reason.
+  virtual bool insertAhead(const TableDef& def, const QString& name, QVariantList& vals, QString* err) {
+    qint64 id = -1;
+    return insert(def, name, vals, id, err);
+  }
   // The row insert() has just written as a block that reads as vals, where
   // the engine knows it is the row as stored (then a later edit need not
   // read it back); null otherwise.

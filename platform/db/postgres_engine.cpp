@@ -1040,6 +1040,50 @@ class PostgresEngine final : public Engine {
     return true;
   }
 
+  // Inside a transaction a row of a table whose keys cannot refuse it (no
+  // unique index, or each holds the identity, which is new) goes out with
+  // the next statement; its answer is only whether it was written.
+  bool insertAhead(const TableDef& def, const QString& name, QVariantList& vals, QString* err) override {
+    const int ai = def.autoIncField();
+    bool refusable = false;
+    for (const auto& ix : def.indexes) {
+      if (!ix.unique) continue;
+      bool holdsIdentity = false;
+      for (const auto& f : ix.fields) holdsIdentity = holdsIdentity || (ai >= 0 && def.fieldIndex(f.field) == ai);
+      refusable = refusable || !holdsIdentity;
+    }
+    if (!inTx_ || refusable) {
+      qint64 id = -1;
+      return insert(def, name, vals, id, err);
+    }
+    const std::vector<int>& cols = storedFields(def);
+    Params p;
+    for (size_t i = 0; i < cols.size(); ++i) {
+      if (cols[i] == ai) continue;
+      p.value(vals[qsizetype(i)], def.fields[size_t(cols[i])].type);
+    }
+    ++writes_[name];
+    table_ = name;
+    auto sql = [&] {
+      QStringList names, marks;
+      int k = 0;
+      for (int fi : cols) {
+        if (fi == ai) continue;
+        names << pgName(def.fields[size_t(fi)].name);
+        marks << QStringLiteral("$%1").arg(++k);
+      }
+      const QString ret = QStringLiteral(" RETURNING ") + pgName(idColumnName(def));
+      return names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(pgName(name)) + ret
+                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(pgName(name), names.join(QStringLiteral(", ")),
+                                            marks.join(QStringLiteral(", "))) +
+                                   ret;
+    };
+    // Answered by one row: read as "written".
+    auto pending = std::make_shared<PendingRow>(-1, QVariantList(), name, def, true);
+    return defer("A" + name.toUtf8(), sql, p, pending, err);
+  }
+
   // A row inserted in a writer transaction is stored as written (its
   // identity came back with the insert), so a later edit of it in the same
   // transaction, with no other write to its table between, need not read it
@@ -1119,9 +1163,15 @@ class PostgresEngine final : public Engine {
   bool openTx(QString* err) {
     Params none;
     auto lockSql = [] { return QStringLiteral("SELECT pg_advisory_xact_lock(" DRAVIX_WRITER_LOCK ")"); };
+    auto beginSql = [] { return QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"); };
+    auto commitSql = [] { return QStringLiteral("COMMIT"); };
+    // BEGIN and the COMMIT sent with the writes ahead are prepared once as
+    // well: the server does not parse them for every transaction.
+    const QByteArray begin = statementName("Mbegin", beginSql, none, err);
+    if (begin.isEmpty() || statementName("Mcommit", commitSql, none, err).isEmpty()) return false;
     const QByteArray lock = statementName("Mlock", lockSql, none, err);
     if (lock.isEmpty()) return false;
-    std::vector<Send> sends{{"BEGIN ISOLATION LEVEL READ COMMITTED", nullptr, nullptr}, {nullptr, &lock, &none}};
+    std::vector<Send> sends{{nullptr, &begin, &none}, {nullptr, &lock, &none}};
     std::vector<Res> out;
     QString e;
     if (!exchange(sends, out, &e) || !out[0].ok() || !out[1].ok()) {
@@ -1240,7 +1290,9 @@ class PostgresEngine final : public Engine {
     // With the answers of the updates sent ahead, in one round trip: a
     // failed one makes the server skip the COMMIT.
     if (!pending_.empty() && doomed_.isEmpty()) {
-      std::vector<Send> sends{{"COMMIT", nullptr, nullptr}};
+      Params none;
+      const QByteArray name = stmts_.value("Mcommit");
+      std::vector<Send> sends{name.isEmpty() ? Send{"COMMIT", nullptr, nullptr} : Send{nullptr, &name, &none}};
       std::vector<Res> out;
       QString e;
       exchange(sends, out, &e);

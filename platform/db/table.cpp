@@ -1736,8 +1736,8 @@ void Table::append() {
   notifyChanged();
 }
 
-bool Table::post() {
-  if (state_ != State::Edit && state_ != State::Insert) return true;
+// What every write of the edit buffer checks first.
+bool Table::bufferWritable() {
   lastError_.clear();
   lastFault_ = Fault::None;
   if (beforePost_) {
@@ -1752,6 +1752,33 @@ bool Table::post() {
   // other as itself): such a row is refused, naming the field.
   if (const int bad = Dataset::nonFiniteField(def_->fields, buffer_); bad >= 0)
     return fail(Dataset::nonFiniteReason(tableName(), def_->fields[size_t(bad)]), Fault::Refused);
+  return true;
+}
+
+bool Table::postAhead() {
+  if (state_ != State::Insert) return post();
+  if (!bufferWritable()) return false;
+  const auto& cols = storedFields(*def_);
+  QVariantList vals;
+  vals.reserve(qsizetype(cols.size()));
+  for (int fi : cols) vals << buffer_.value(fi);
+  QString err;
+  Engine& engine = db_.engine();
+  engine.clearFailure();
+  if (!engine.insertAhead(*def_, tableName(), vals, &err)) return writeFailed(err);
+  db_.touch(tableName());
+  gen_ = generation();
+  buffer_.clear();
+  clearAhead();
+  marks_.clear();
+  setState(State::Browse);
+  notifyChanged();
+  return true;
+}
+
+bool Table::post() {
+  if (state_ != State::Edit && state_ != State::Insert) return true;
+  if (!bufferWritable()) return false;
   const auto& cols = storedFields(*def_);
   QVariantList vals;
   vals.reserve(qsizetype(cols.size()));

@@ -65,6 +65,14 @@ class Table : public Dataset {
   void edit() override;
   void append() override;
   bool post() override;
+  // In insert state: writes the new row as post() does, for a step that
+  // needs neither the row nor its identity afterwards: the cursor then
+  // stands where it stood before append(). On the server, inside a
+  // transaction, the row goes out with the next statement when no key of
+  // the table can refuse it (a failure then fails that statement or the
+  // commit with its reason); a row a key refuses is refused here. In any
+  // other state as post().
+  bool postAhead();
   void cancel() override;
   bool remove() override;
   // Reads only the named fields (and those of the current index) of each
@@ -85,10 +93,11 @@ class Table : public Dataset {
   // db::Error). remove() raises db::Error (it checks the whole row). An
   // empty list reads whole rows again.
   void setUsedFields(const QStringList& fields);
-  // A walk over the whole range (a list of a period): each read forward
-  // from its start or from the current row takes every row left in the
-  // range in one statement, where a walk otherwise reads batches that grow
-  // (on the server a round trip each). For an open cursor; closing it ends
+  // A walk over the whole range (a list of a period): while a range is
+  // set, each read forward from its start or from the current row takes
+  // every row left in the range in one statement, where a walk otherwise
+  // reads batches that grow (on the server a round trip each). Without a
+  // range the cursor reads batches. For an open cursor; closing it ends
   // this.
   void setReadsWholeRange(bool on) { wholeRange_ = on; }
 
@@ -155,6 +164,10 @@ class Table : public Dataset {
   };
   Lines linesOfRange(const QVariantList& from, const QVariantList& to, const QStringList& texts,
                      const QStringList& numbers, const Equal& equal = {});
+  // Whether the next row forward is read already, so that next() asks the
+  // store nothing (as far as the cursor knows: a write to the table since
+  // makes it read again).
+  bool nextRowRead() const { return active() && aheadForward_ && !ahead_.empty(); }
   // Whether the range holds more than n rows, without counting them all.
   bool hasMoreRowsThan(qint64 n);
   // Moves the cursor to the row at that position of the range; total, the
@@ -197,6 +210,7 @@ class Table : public Dataset {
   void buildColumns();
   void buildReadSet();
   void refuseWrite(bool removing = false) const;
+  bool bufferWritable();
   void forgetCurrentValues() const;
   int storedColumnOfCurrent(int field) const;
   const QVariant& currentValue(int field) const;
@@ -231,7 +245,7 @@ class Table : public Dataset {
   void setCurrent(Row r);
   void noRow();
   void clearAhead();
-  int forwardBatch(bool forward) const { return forward && wholeRange_ ? -1 : fetchSize_; }
+  int forwardBatch(bool forward) const { return forward && wholeRange_ && rangeOn_ ? -1 : fetchSize_; }
   void reloadIfStale();
   QVariantList keyOf(const Row& r) const;
   QVariantList coerceKey(const QVariantList& values) const;

@@ -1,4 +1,5 @@
 // Posting an edited row writes only the columns changed since edit().
+#include <QDir>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -790,3 +791,107 @@ TEST_P(EditTest, NonFiniteNumbersAreRefusedNamingTheField) {
   EXPECT_EQ(read("000001").maj, 1e300);
 }
 
+
+// A new row written ahead (its identity not needed back) is stored as post()
+// stores it, alone and inside a transaction; the cursor stays on the row it
+// stood on, and another cursor sees the new row at its next move, inside the
+// transaction as well.
+TEST_P(EditTest, RowWrittenAheadIsStoredAndTheCursorStaysPut) {
+  db::Database o;  // another station, after the commit
+  o.declare(*db->table("JRN"));
+  ASSERT_TRUE(o.open(spec())) << o.lastError().toStdString();
+  for (bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "in a transaction" : "alone");
+    const QString ext = inTransaction ? "0000003" : "0000002";
+    Table j(*db, "JRN"), k(*db, "JRN");
+    ASSERT_TRUE(j.open());
+    ASSERT_TRUE(k.open());
+    j.setIndex("KAV");
+    k.setIndex("KAV");
+    j.append();
+    j["JRN_EXT"] = "0000001";
+    j["JRN_KUS"] = 1.0;
+    ASSERT_TRUE(j.post()) << j.lastError().toStdString();
+    const qint64 stood = j.rowId();
+    std::optional<db::Transaction> tx;
+    if (inTransaction) {
+      tx.emplace(*db);
+      ASSERT_TRUE(tx->ok());
+    }
+    j.append();
+    j["JRN_EXT"] = ext;
+    j["JRN_POS"] = "001";
+    j["JRN_DAT"] = QDate(2026, 5, 4);
+    j["JRN_KUS"] = 5.0;
+    ASSERT_TRUE(j.postAhead()) << j.lastError().toStdString();
+    EXPECT_EQ(j.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(j.rowId(), stood);
+    EXPECT_EQ(j["JRN_EXT"].asString(), "0000001");
+    ASSERT_TRUE(k.findKey({ext}));
+    EXPECT_EQ(k["JRN_KUS"].asFloat(), 5.0);
+    if (tx) {
+      ASSERT_TRUE(tx->commit()) << db->lastError().toStdString();
+    }
+    Table there(o, "JRN");
+    ASSERT_TRUE(there.open());
+    there.setIndex("KAV");
+    ASSERT_TRUE(there.findKey({ext, "001"}));
+    EXPECT_EQ(there["JRN_DAT"].asDate(), QDate(2026, 5, 4));
+    EXPECT_EQ(there["JRN_KUS"].asFloat(), 5.0);
+    EXPECT_GT(there.rowId(), stood);
+  }
+}
+
+// A row written ahead that cannot be stored fails the step with its reason
+// and stores nothing: a key the table holds already is refused at once (the
+// transaction goes on), a table gone behind the program's back fails the
+// write or the commit, whichever tells it.
+TEST_P(EditTest, RowWrittenAheadThatCannotBeStoredFailsTheStep) {
+  Table itm(*db, "ITM");
+  ASSERT_TRUE(itm.open());
+  itm.setIndex("KAV");
+  addItems(itm, {{"000001", "Rám", 1}});
+  {
+    db::Transaction tx(*db);
+    ASSERT_TRUE(tx.ok());
+    itm.append();
+    itm["ITM_KAV"] = "000001";
+    itm["ITM_NAC"] = "Jiný";
+    EXPECT_FALSE(itm.postAhead());
+    EXPECT_EQ(itm.lastFault(), db::Fault::Duplicate);
+    EXPECT_EQ(itm.state(), db::Dataset::State::Insert);
+    itm.cancel();
+    EXPECT_TRUE(tx.commit()) << db->lastError().toStdString();
+  }
+  EXPECT_EQ(itm.recordCount(), 1);
+  EXPECT_EQ(read("000001").nac, QString::fromUtf8("Rám"));
+
+  Table j(*db, "JRN");
+  ASSERT_TRUE(j.open());
+  const QString name = db->physicalName(QStringLiteral("JRN"));
+  const QString drop = QStringLiteral("DROP TABLE \"%1\"").arg(server() ? name.toLower() : name);
+  QString why;
+  ASSERT_TRUE(server() ? dbtest::serverExec(spec(), spec().database, drop)
+                       : dbtest::embeddedExec(QDir(dir.path()).filePath("dravix.db"), drop, &why))
+      << why.toStdString();
+  {
+    db::Transaction tx(*db);
+    ASSERT_TRUE(tx.ok());
+    itm.append();
+    itm["ITM_KAV"] = "000002";
+    ASSERT_TRUE(itm.post()) << itm.lastError().toStdString();
+    j.append();
+    j["JRN_EXT"] = "0000001";
+    bool ok = j.postAhead();
+    QString reason = ok ? QString() : j.lastError();
+    if (ok) {
+      ok = tx.commit();
+      reason = db->lastError();
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(reason.contains(name, Qt::CaseInsensitive)) << reason.toStdString();
+    EXPECT_FALSE(dbtest::holdsStatement(reason)) << reason.toStdString();
+  }
+  EXPECT_FALSE(db->inTransaction());
+  EXPECT_FALSE(read("000002").found);
+}

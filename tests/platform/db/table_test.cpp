@@ -479,8 +479,9 @@ TEST_P(DbTest, DateRangeOnANonUniqueIndexReadsEachRowOnceInOrder) {
 
 // A cursor told it walks its whole range reads the rows left in one
 // statement, from the range's start or from a row found in it, the same
-// rows in the same order as batches give; reading only some fields or not;
-// closed and opened again it reads batches.
+// rows in the same order as batches give (and it tells, at each row,
+// whether the next one is read already); reading only some fields or not;
+// closed and opened again, or without a range, it reads batches.
 TEST_P(DbTest, AWalkOverTheWholeRangeReadsTheRestInOneStatement) {
   Table t(*db, "JRN");
   ASSERT_TRUE(t.open());
@@ -496,7 +497,9 @@ TEST_P(DbTest, AWalkOverTheWholeRangeReadsTheRestInOneStatement) {
     ASSERT_TRUE(tx.commit());
   }
   const QDate from = day0.addDays(3), to = day0.addDays(26), found = day0.addDays(10);
+  int unread = 0;  // rows of the walk after which the next was not read yet
   auto walk = [&](bool fromFound, QList<qint64>& ids, QStringList& cards) {
+    unread = 0;
     ids.clear();
     cards.clear();
     const db::ReadWork w0 = db->engine().readWork();
@@ -506,6 +509,7 @@ TEST_P(DbTest, AWalkOverTheWholeRangeReadsTheRestInOneStatement) {
     for (; !t.eof(); t.next()) {
       ids << t.rowId();
       cards << t["JRN_KAV"].asString();
+      if (!t.nextRowRead()) ++unread;
     }
     // The reads, last: on the server its round trips, else the statements.
     ids << qint64(server() ? db::serverRoundTrips() - trips : db->engine().readWork().selects - w0.selects);
@@ -525,6 +529,7 @@ TEST_P(DbTest, AWalkOverTheWholeRangeReadsTheRestInOneStatement) {
     walk(c.fromFound, batches, batchCards);
     ASSERT_GT(batches.size(), 800);
     EXPECT_GT(batches.last(), 2) << "read in batches";
+    EXPECT_GT(unread, 2) << "the ends of the batches";
     t.setReadsWholeRange(true);
     walk(c.fromFound, whole, wholeCards);  // the server prepares its statements
     walk(c.fromFound, whole, wholeCards);
@@ -532,6 +537,8 @@ TEST_P(DbTest, AWalkOverTheWholeRangeReadsTheRestInOneStatement) {
     // (on the embedded store a statement per field of the key the rest
     // lies beyond: the row's day, then the later days).
     EXPECT_EQ(whole.last(), !c.fromFound ? 1 : server() ? 2 : 3);
+    // None read after the last row, nor after the row found alone.
+    EXPECT_EQ(unread, c.fromFound ? 2 : 1);
     whole.removeLast();
     batches.removeLast();
     EXPECT_EQ(whole, batches);
@@ -542,6 +549,11 @@ TEST_P(DbTest, AWalkOverTheWholeRangeReadsTheRestInOneStatement) {
     t.setRange({from}, {to});
     walk(c.fromFound, whole, wholeCards);
     EXPECT_GT(whole.last(), 2) << "batches again after the cursor was closed";
+    // Without a range (the whole table) it reads batches as well.
+    t.setReadsWholeRange(true);
+    t.cancelRange();
+    walk(c.fromFound, whole, wholeCards);
+    EXPECT_GT(whole.last(), 2) << "batches without a range";
   }
 }
 
