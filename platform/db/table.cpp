@@ -93,6 +93,9 @@ int compareValues(const QVariant& a, const QVariant& b, FieldType t, Collation c
 // it (an empty text is ""; a number compares by its bits; a date and time
 // by its wall-clock value, which is what is stored). When in doubt: changed.
 static bool sameValue(const QVariant& a, const QVariant& b, FieldType t) {
+  // Two numbers as such compare by their bits at once.
+  if (t == FieldType::Float && a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double)
+    return memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
   bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
   if (t == FieldType::Text || t == FieldType::Memo) {
     // Two texts compare as they are, without copies.
