@@ -113,13 +113,14 @@ struct Nase {
   TDataPujc& pujc;
   int faktura = 0;
   long selhalo = 0;
+  QString predpona = QStringLiteral("B");  // of the invoices' numbers
 
   db::Table& novaHlavicka() {
     db::Table& h = pujc.ffFakOdpro;
     if (!h.active() && !pujc.OpenffFakOdpro(0, QStringLiteral("DO1")))
       throw db::Error(h.lastError());
     h.append();
-    h["HLA_DO1"] = QStringLiteral("B%1").arg(++faktura, 9, 10, QLatin1Char('0'));
+    h["HLA_DO1"] = predpona + QStringLiteral("%1").arg(++faktura, 9, 10, QLatin1Char('0'));
     h["HLA_ODB"] = kExt;
     h["HLA_ODP"] = kPos;
     h["HLA_NAC"] = QStringLiteral("Stavba");
@@ -170,6 +171,7 @@ struct Syrove {
       *insDep, *updVar, *updMaj, *updHlavicka;
   int faktura = 0;
   long selhalo = 0;
+  QString predpona = QStringLiteral("R");
 
   static std::string q(const std::string& n) { return bench::quote(n); }
   TData& data;
@@ -189,8 +191,8 @@ struct Syrove {
                       true);
     insZap = &r.prepare("INSERT INTO " + q(zap) +
                         " (\"ZAP_DAT\", \"ZAP_SKU\", \"ZAP_EXT\", \"ZAP_POS\", \"ZAP_KAV\", "
-                        "\"ZAP_OPE\", \"ZAP_KUS\", \"ZAP_DOK\", \"ZAP_STA\") "
-                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+                        "\"ZAP_OPE\", \"ZAP_KUS\", \"ZAP_DOK\", \"ZAP_STA\", \"ZAP_IND\") "
+                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, '')");
     updUcet = &r.prepare("UPDATE " + q(skp) +
                          " SET \"SKL_STA\" = ?4 WHERE \"SKL_EXT\" = ?1 AND \"SKL_POS\" = ?2 AND "
                          "\"SKL_KAV\" = ?3");
@@ -208,18 +210,27 @@ struct Syrove {
     insDep = &r.prepare("INSERT INTO " + q(dep) +
                         " (\"DEN_DAT\", \"DEN_KDY\", \"DEN_KAV\", \"DEN_IND\", \"DEN_OPE\", "
                         "\"DEN_KUS\", \"DEN_HPC\", \"DEN_HNC\", \"DEN_DOK\", \"DEN_DAN\", "
-                        "\"DEN_ZAS\", \"DEN_REF\") "
-                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+                        "\"DEN_ZAS\", \"DEN_REF\", \"DEN_PRN\", \"DEN_EXT\", \"DEN_POS\") "
+                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, '', '', '')");
     updVar = &r.prepare("UPDATE " + q(skl) +
                         " SET \"SKL_STP\" = ?3 WHERE \"SKL_KAV\" = ?1 AND \"SKL_IND\" = ?2");
     updMaj = &r.prepare("UPDATE " + q(sor) + " SET \"SOR_MAJ\" = \"SOR_MAJ\" + ?2 WHERE \"SOR_KAV\" = ?1");
-    updHlavicka = &r.prepare("UPDATE " + q(fao) +
-                             " SET \"HLA_Z22\" = \"HLA_Z22\" + ?2, \"HLA_D22\" = \"HLA_D22\" + ?3, "
-                             "\"HLA_PCA\" = \"HLA_PCA\" + ?4, \"HLA_CUH\" = \"HLA_CUH\" + ?4, "
-                             "\"HLA_NCA\" = \"HLA_NCA\" + ?5 WHERE \"HLA_DO1\" = ?1");
+    // The header's totals grow by each of the line's parts in turn, as the
+    // invoice adds them (?2 base, ?3 VAT, ?4 total of a part; ?5.. the
+    // purchase value of each part).
+    std::string z22, d22, celkem, nca;
+    for (int p = 0; p < kVariants - 1; ++p) {
+      z22 += " + ?2", d22 += " + ?3", celkem += " + ?4";
+      nca += " + ?" + std::to_string(5 + p);
+    }
+    updHlavicka = &r.prepare("UPDATE " + q(fao) + " SET \"HLA_Z22\" = \"HLA_Z22\"" + z22 +
+                             ", \"HLA_D22\" = \"HLA_D22\"" + d22 + ", \"HLA_PCA\" = \"HLA_PCA\"" +
+                             celkem + ", \"HLA_CUH\" = \"HLA_CUH\"" + celkem +
+                             ", \"HLA_NCA\" = \"HLA_NCA\"" + nca + " WHERE \"HLA_DO1\" = ?1");
   }
-  // One rental-store row of a variant: the card, the variant, its newest
-  // row, then the row and the two figures.
+  // One rental-store row of a variant: the card (kept in stock), the
+  // variant, its newest row, the variant's stock checked when pieces go
+  // out, then the row and the two figures.
   bool radekSkladu(const std::string& kav, const std::string& ind, const std::string& dok,
                    const std::string& ope, double cena, double kusy, double* snc) {
     kartaSkl->text(1, kav);
@@ -227,11 +238,12 @@ struct Syrove {
     var->text(2, ind);
     posledni->text(1, kav);
     posledni->text(2, ind);
-    if (kartaSkl->run() != 1 || var->run() != 1) return false;
+    if (kartaSkl->run() != 1 || kartaSkl->number(0, 0) == 0 || var->run() != 1) return false;
     const long rows = posledni->run();
     const double stp = var->number(0, 0);
     *snc = var->number(0, 1);
     if (rows < 0 || (rows == 1 ? posledni->number(0, 0) : 0.0) != stp) return false;
+    if (kusy < 0 && stp + kusy < 0) return false;
     const QDate dnes = QDate::currentDate();
     insDep->date(1, dnes);
     insDep->time(2, QTime::currentTime());
@@ -256,14 +268,19 @@ struct Syrove {
   bool radek(const std::string& dok, const std::string& kav) {
     r.beginWrite();
     varianty->text(1, kav);
+    // The card's variants hold the line's pieces.
     bool ok = varianty->run() == kVariants;
-    // The loan-journal row of the site.
+    double naSklade = 0;
+    for (int v = 0; ok && v < kVariants; ++v) naSklade += varianty->number(v, 1);
+    ok = ok && naSklade >= kKusy;
+    // The loan-journal row of the site, which must hold the pieces.
     kartaSor->text(1, kav);
     ucet->text(1, kExt.toStdString());
     ucet->text(2, kPos.toStdString());
     ucet->text(3, kav);
     ok = ok && kartaSor->run() == 1 && ucet->run() == 1;
     const double drzi = ok ? ucet->number(0, 0) : 0;
+    ok = ok && drzi - kKusy >= 0;
     if (ok) {
       const QDate dnes = QDate::currentDate();
       insZap->date(1, dnes);
@@ -283,18 +300,17 @@ struct Syrove {
       updPuj->real(2, -kKusy);
       ok = insZap->run() >= 0 && updUcet->run() >= 0 && updPuj->run() >= 0;
     }
-    double nakup = 0;
     for (int v = 1; ok && v < kVariants; ++v) {
       double snc = 0;
       ok = radekSkladu(kav, varianta(v).toStdString(), dok, "004", kCena, -kDil, &snc);
-      nakup += kDil * snc;
+      updHlavicka->real(4 + v, kDil * snc);
     }
     if (ok) {
+      const double zaklad = kDil * kCena, dan = zaklad * kDan / 100.0;
       updHlavicka->text(1, dok);
-      updHlavicka->real(2, kKusy * kCena);
-      updHlavicka->real(3, kKusy * kCena * kDan / 100);
-      updHlavicka->real(4, kKusy * kCena * (1 + kDan / 100));
-      updHlavicka->real(5, nakup);
+      updHlavicka->real(2, zaklad);
+      updHlavicka->real(3, dan);
+      updHlavicka->real(4, zaklad + dan);
       ok = updHlavicka->run() >= 0 && updHlavicka->changes() == 1;
     }
     if (ok) return r.commit();
@@ -311,9 +327,13 @@ struct Syrove {
   void doplnit() {
     db::Table h(data.database(), QStringLiteral("FAO"));
     if (!h.open()) throw db::Error(h.lastError());
-    const QString c = QStringLiteral("R%1").arg(++faktura, 9, 10, QLatin1Char('0'));
+    const QString c = predpona + QStringLiteral("%1").arg(++faktura, 9, 10, QLatin1Char('0'));
+    // With the figures the invoice window's header starts from, so that
+    // the totals below add to them.
     pridej(h, {{"HLA_DO1", c}, {"HLA_ODB", kExt}, {"HLA_ODP", kPos}, {"HLA_NAC", "Stavba"},
-               {"HLA_DAT", QDate::currentDate()}, {"HLA_DVS", QDate::currentDate()}});
+               {"HLA_DAT", QDate::currentDate()}, {"HLA_DVS", QDate::currentDate()},
+               {"HLA_CUH", 0.0}, {"HLA_PCA", 0.0}, {"HLA_NCA", 0.0}, {"HLA_Z00", 0.0},
+               {"HLA_Z05", 0.0}, {"HLA_Z22", 0.0}, {"HLA_D05", 0.0}, {"HLA_D22", 0.0}});
     cislo = c.toStdString();
     for (int i = 1; i <= kLines; ++i)
       for (int v = 1; v < kVariants; ++v) {
@@ -406,6 +426,92 @@ void beh(const char* stroj, TData& data, TDataPujc& pujc, bench::Raw& raw, int n
   std::fflush(stdout);
 }
 
+// Every column of every row of a table in the order given (the row identity
+// and the time of day of a stock row aside), each value with its storage
+// class, one line a row.
+QByteArray obsah(sqlite3* db, const char* tabulka, const char* poradi) {
+  sqlite3_stmt* st = nullptr;
+  const QByteArray sql = QByteArray("SELECT * FROM \"") + tabulka + "\" ORDER BY " + poradi;
+  if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+    throw std::runtime_error(sqlite3_errmsg(db));
+  QByteArray b;
+  const int n = sqlite3_column_count(st);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int i = 0; i < n; ++i) {
+      const char* jmeno = sqlite3_column_name(st, i);
+      if (jmeno[0] == '_' || !std::strcmp(jmeno, "DEN_KDY")) continue;
+      b += QByteArray(jmeno) + '=' + QByteArray::number(sqlite3_column_type(st, i)) + ':' +
+           QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                      sqlite3_column_bytes(st, i)) +
+           '|';
+    }
+    b += '\n';
+  }
+  sqlite3_finalize(st);
+  return b;
+}
+
+// One invoice (with the refill before it) posted each way into a store of
+// its own: both stores must hold the same header, journal rows, accounts,
+// cards and variants, column by column. The first line that differs is
+// printed; true when none does.
+bool stejnaFaktura() {
+  TData* puvodniData = Data;
+  TDataPujc* puvodniPujc = DataPujc;
+  QByteArray obsahy[2];
+  long selhalo = 0;
+  for (int strana = 0; strana < 2; ++strana) {
+    QTemporaryDir dir;
+    {
+      TData data;
+      data.UzivatelInicialy = QStringLiteral("BE");
+      TDataPujc pujc(data);
+      Data = &data;
+      DataPujc = &pujc;
+      db::ConnectionSpec spec;
+      spec.kind = db::ConnectionSpec::Kind::Embedded;
+      spec.folder = dir.path();
+      spec.schema = db::ConnectionSpec::Schema::Create;
+      if (!data.database().open(spec)) throw db::Error(data.database().lastError());
+      naplnit(data);
+      if (strana == 0) {
+        Nase nase{data, pujc};
+        nase.predpona = QStringLiteral("F");
+        nase.doplnit();
+        nase.faktura50();
+        selhalo += nase.selhalo;
+      } else {
+        bench::RawDb rawDb;
+        rawDb.open(dir.filePath(QStringLiteral("dravix.db")).toStdString());
+        std::unique_ptr<bench::Raw> raw = bench::sqliteBaseline(rawDb);
+        Syrove syrove(*raw, data);
+        syrove.predpona = QStringLiteral("F");
+        syrove.doplnit();
+        syrove.faktura50();
+        selhalo += syrove.selhalo;
+      }
+      data.database().close();
+    }
+    bench::RawDb cteni;
+    cteni.open(dir.filePath(QStringLiteral("dravix.db")).toStdString());
+    for (const auto& [tabulka, poradi] :
+         {std::pair{"FAO0001", "HLA_DO1"}, {"ZAP0001", "ZAP_RAD"}, {"Dep0001", "DEN_RAD"},
+          {"Skp0001", "SKL_EXT, SKL_POS, SKL_KAV"}, {"Sor0001", "SOR_KAV"},
+          {"Skl0001", "SKL_KAV, SKL_IND"}})
+      obsahy[strana] += obsah(cteni.handle(), tabulka, poradi);
+  }
+  Data = puvodniData;
+  DataPujc = puvodniPujc;
+  const QList<QByteArray> a = obsahy[0].split('\n'), b = obsahy[1].split('\n');
+  for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+    if (a.value(i) != b.value(i)) {
+      std::fprintf(stderr, "the stores differ at line %lld:\n  ours: %s\n  raw:  %s\n",
+                   static_cast<long long>(i), a.value(i).constData(), b.value(i).constData());
+      return false;
+    }
+  return !selhalo && !obsahy[0].isEmpty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -417,6 +523,9 @@ int main(int argc, char** argv) {
   const int n = quick ? 3 : 9;
   try {
     ui::Messages::startRecording();  // a message would be a posting gone another way
+    const bool stejne = stejnaFaktura();
+    std::printf("-- one invoice each way into a store of its own: %s\n",
+                stejne ? "the same rows, column by column" : "THE STORES DIFFER");
     {
       QTemporaryDir dir;
       TData data;

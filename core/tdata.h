@@ -327,8 +327,10 @@ class TData : public QObject, public Config {
     QHash<QString, SouctyHlavicky> doklady;
     QSet<QString> jednotlive;
   };
+  // placeno: also the payments of the invoices of the span (what
+  // PlacenoFaktur gives), read with the rows in one round trip.
   bool HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QString& do_,
-                         SouctyRozsahu& out, QString* duvod);
+                         SouctyRozsahu& out, QString* duvod, QHash<QString, double>* placeno = nullptr);
   // The payments of the invoices whose numbers lie from od to do_, summed
   // by the store per invoice (what GetPlacenoFaktura gives each; an invoice
   // without payments is absent). Throws db::Error when they cannot be read.
@@ -434,6 +436,10 @@ class TData : public QObject, public Config {
   // The discount rows of a document taken off its totals; a table that
   // cannot be read raises db::Error.
   void odectiSlevy(const QString& doklad, soucty::Soucty& s, soucty::Odpocet o);
+  // The payments of the invoices from od to do_ summed per invoice: the
+  // read on vyp (open on its index "Do1"), and its groups by invoice.
+  static db::Table::RangeRead platbyRozsahu(db::Table& vyp, const QString& od, const QString& do_);
+  static QHash<QString, double> platbyFaktur(const std::vector<db::Table::Group>& skupiny);
 
  public:
   // (end of document content)

@@ -640,8 +640,9 @@ int porovnejKarty(const RadekRozsahu& a, const RadekRozsahu& b) {
 }  // namespace
 
 bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QString& do_,
-                              SouctyRozsahu& out, QString* duvod) {
+                              SouctyRozsahu& out, QString* duvod, QHash<QString, double>* placeno) {
   out = SouctyRozsahu();
+  if (placeno) placeno->clear();
   const int typ = int(druh);
   const QString kod = KodyDokladuPujc(typ);
   // The kinds whose rows are the rental-store journal's rows of one code
@@ -655,13 +656,23 @@ bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QStrin
   try {
     db::Table den(db_, QStringLiteral("DEP"));
     hlaseni::Otevrena(den, QStringLiteral("DOK"));
+    std::optional<db::Table> vyp;
+    if (placeno) {
+      vyp.emplace(db_, QStringLiteral("VYP"));
+      hlaseni::Otevrena(*vyp, QStringLiteral("Do1"));
+    }
     // The kind's rows of the span as they are stored, none summed by the
     // store: the totals add each line's own figures. A line of one row
     // adds its values whatever its pieces, so they are not read.
-    const db::Table::Lines radky = den.linesOfRange(
-        {od}, {do_}, {QStringLiteral("DEN_DOK"), QStringLiteral("DEN_KAV"), QStringLiteral("DEN_IND")},
-        {QStringLiteral("DEN_DAN"), QStringLiteral("DEN_HPC"), QStringLiteral("DEN_HNC")},
-        {{QStringLiteral("DEN_OPE"), kod}});
+    std::vector<db::Table::RangeRead> cteni{
+        {den, {od}, {do_},
+         {QStringLiteral("DEN_DOK"), QStringLiteral("DEN_KAV"), QStringLiteral("DEN_IND")},
+         {QStringLiteral("DEN_DAN"), QStringLiteral("DEN_HPC"), QStringLiteral("DEN_HNC")},
+         {{QStringLiteral("DEN_OPE"), kod}}, true}};
+    if (placeno) cteni.push_back(platbyRozsahu(*vyp, od, do_));
+    std::vector<db::Table::RangeAnswer> odpovedi = db::Table::readRanges(cteni);
+    const db::Table::Lines& radky = odpovedi[0].lines;
+    if (placeno) *placeno = platbyFaktur(odpovedi[1].groups);
     std::vector<QString> doklady;
     std::vector<int> zacatky, poradi;
     dokladyRadku(radky, doklady, zacatky, poradi);
@@ -722,6 +733,7 @@ bool TData::HlaHodPujcRozsahu(soucty::Druh druh, const QString& od, const QStrin
     if (duvod) *duvod = db::reasonOf(e);
   }
   out = SouctyRozsahu();
+  if (placeno) placeno->clear();
   return false;
 }
 

@@ -29,28 +29,39 @@ struct TData::PostCursors {
         denKav(d, QStringLiteral("DEN")),
         depSta(d, QStringLiteral("DEP")),
         depKav(d, QStringLiteral("DEP")),
+        denZas(d, QStringLiteral("DEN")),
+        depZas(d, QStringLiteral("DEP")),
         zap(d, QStringLiteral("ZAP")),
         skp(d, QStringLiteral("SKP")),
-        zapSor(d, QStringLiteral("SOR")) {
+        zapSor(d, QStringLiteral("SOR")),
+        sklPohyb(d, QStringLiteral("SKL")) {
     // The variants are only read, a few fields of each.
     sklVar.setReadOnlyFields({QStringLiteral("SKL_IND"), QStringLiteral("SKL_POC"), QStringLiteral("SKL_POP"),
                               QStringLiteral("SKL_STA"), QStringLiteral("SKL_STP"), QStringLiteral("SKL_SNC")});
     // The loan posting reads and writes these of the account and the card
-    // (and the card's free pieces, calculated from the figures named).
+    // (and the card's free pieces, calculated from the figures named); the
+    // stock postings these of the card (whether it is kept in stock, its
+    // figures, its last movement) and of the variant.
     skp.setUsedFields({QStringLiteral("SKL_STA")});
     zapSor.setUsedFields({QStringLiteral("SOR_NAC"), QStringLiteral("SOR_STA"), QStringLiteral("SOR_BLO"),
                           QStringLiteral("SOR_MAJ"), QStringLiteral("SOR_PUJ"), QStringLiteral("SOR_PBL"),
                           QStringLiteral("SOR_MJK"), QStringLiteral("SOR_DIS"), QStringLiteral("SOR_VOL"),
-                          QStringLiteral("SOR_ST2")});
+                          QStringLiteral("SOR_ST2"), QStringLiteral("SOR_SKL"), QStringLiteral("SOR_PPO")});
+    sklPohyb.setUsedFields({QStringLiteral("SKL_STA"), QStringLiteral("SKL_STP"), QStringLiteral("SKL_SNC")});
+    // A stock posting's check of the journal reads the stock its newest row left.
+    denZas.setReadOnlyFields({QStringLiteral("DEN_ZAS")});
+    depZas.setReadOnlyFields({QStringLiteral("DEN_ZAS")});
   }
   db::Table sor;     // KAV, point lookups
   db::Table skl;     // KAV, point lookups (never a range)
   db::Table sklVar;  // KAV, the variants of one card as a range
   db::Table denSta, denKav;  // newest row of a variant / a variant's rows as a range
   db::Table depSta, depKav;
+  db::Table denZas, depZas;  // the stock after the newest row of a variant, read alone
   db::Table zap;
   db::Table skp;     // KAV, point lookups
-  db::Table zapSor;  // KAV, the card of a loan posting
+  db::Table zapSor;  // KAV, the card of a loan or stock posting
+  db::Table sklPohyb;  // KAV, the variant of a stock posting
 };
 
 namespace {
@@ -393,9 +404,13 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
   // always followed by the rebuild below.
   auto attempt = [&]() -> bool {
     PostCursors& c = postCursors();
-    db::Table& sor = ready(c.sor, kKav);
-    db::Table& skl = ready(c.skl, kKav);
+    // The card on the cursor of the loan posting: a line that moves the
+    // site's pieces and then the store's finds the card as that posting
+    // left it, without reading it again.
+    db::Table& sor = ready(c.zapSor, kKav);
+    db::Table& skl = ready(c.sklPohyb, kKav);
     db::Table& jr = rental ? ready(c.depSta, kSta) : ready(c.denSta, kSta);
+    db::Table& newest = rental ? ready(c.depZas, kSta) : ready(c.denZas, kSta);
     db::Transaction tx(db_);
     owner = tx.owner();
     if (!tx.ok()) return failed(db_.lastError());  // the store is busy or gone
@@ -420,7 +435,8 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
     double n = haveVariant ? skl[QStringLiteral("SKL_SNC")].asFloat() : 0.0;
     bool reread = false;
     if (tracked) {
-      const double b = jr.findKey({kav, ind}) ? jr[QStringLiteral("DEN_ZAS")].asFloat() : 0.0;
+      const double b =
+          newest.findKey({kav, ind}) ? newest[QStringLiteral("DEN_ZAS")].asFloat() : 0.0;
       if (b != s) {
         wrote = true;
         QString rebuildWhy;

@@ -172,15 +172,22 @@ double TData::GetPlacenoFaktura(const QString& faktura) {
   return sum;
 }
 
+db::Table::RangeRead TData::platbyRozsahu(db::Table& vyp, const QString& od, const QString& do_) {
+  return {vyp, {od}, {do_}, {QStringLiteral("VYP_DO1")}, {QStringLiteral("VYP_HOD")}};
+}
+
+QHash<QString, double> TData::platbyFaktur(const std::vector<db::Table::Group>& skupiny) {
+  QHash<QString, double> r;
+  r.reserve(qsizetype(skupiny.size()));
+  for (const db::Table::Group& x : skupiny) r.insert(x.keys.at(0).toString(), x.sums.at(0));
+  return r;
+}
+
 QHash<QString, double> TData::PlacenoFaktur(const QString& od, const QString& do_) {
   db::Table vyp(db_, QStringLiteral("VYP"));
   hlaseni::Otevrena(vyp, QStringLiteral("Do1"));
-  const std::vector<db::Table::Group> g =
-      vyp.sumRange({od}, {do_}, {QStringLiteral("VYP_DO1")}, {QStringLiteral("VYP_HOD")});
-  QHash<QString, double> r;
-  r.reserve(qsizetype(g.size()));
-  for (const db::Table::Group& x : g) r.insert(x.keys.at(0).toString(), x.sums.at(0));
-  return r;
+  const db::Table::RangeRead r = platbyRozsahu(vyp, od, do_);
+  return platbyFaktur(vyp.sumRange(r.from, r.to, r.by, r.summed));
 }
 
 // ---- rounding

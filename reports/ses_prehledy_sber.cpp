@@ -319,10 +319,12 @@ bool sberSouctem(TData& data, const db::Table& hlavicky, mem::MemTable& t, const
 class SouctyPujc {
  public:
   SouctyPujc(TData& data, int druh) : data_(data), druh_(druh) {}
-  bool secti(const QString& od, const QString& do_, QString* chyba) {
+  // placeno: the invoices' payments as well, in the same round trip.
+  bool secti(const QString& od, const QString& do_, QString* chyba,
+             QHash<QString, double>* placeno = nullptr) {
     const std::optional<soucty::Druh> k = soucty::DruhDokladu(druh_);
     QString duvod;
-    if (k && data_.HlaHodPujcRozsahu(*k, od, do_, s_, &duvod)) return true;
+    if (k && data_.HlaHodPujcRozsahu(*k, od, do_, s_, &duvod, placeno)) return true;
     if (chyba) *chyba = duvod;
     return false;
   }
@@ -511,7 +513,7 @@ bool SberPrehleduFaktur(TData& data, const db::Table& hlavicky, mem::MemTable& t
         if (zHlav) zapis(r, mista, zHlavicky(h));
       },
       [&](const QString& a, const QString& b) {
-        if (!zHlav && !soucty.secti(a, b, chyba)) return false;
+        if (!zHlav) return soucty.secti(a, b, chyba, &placeno);
         try {
           placeno = data.PlacenoFaktur(a, b);
         } catch (const db::Error& e) {

@@ -169,6 +169,11 @@ class Engine {
   // a.by in columns 0.., then the sum of each column of a.sums as a Float
   // (null where each row of the group holds null). One statement.
   virtual bool aggregate(const Aggregate& a, BlockPtr& out, QString* err) = 0;
+  // The groups of several aggregates, out[i] those of a[i], asked at once
+  // (the server answers them in one round trip, working on the next while
+  // the answer of one travels). One that fails fails the whole.
+  virtual bool aggregateEach(const std::vector<const Aggregate*>& a, std::vector<BlockPtr>& out,
+                             QString* err);
   // vals: one value per stored column; an auto-increment column is assigned
   // by the database and written back into vals. id receives the row identity.
   virtual bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,

@@ -985,7 +985,52 @@ class PostgresEngine final : public Engine {
     // covers decides the plan.
     Res r = run(aggregateKey(a), [&] { return buildAggregate(a, SqlDialect::Postgres); }, p, err,
                 Stmt::Read, false);
-    if (!r) return false;
+    return r && aggregateRows(a, std::move(r), out, err);
+  }
+
+  // Sent together with one sync: one round trip.
+  bool aggregateEach(const std::vector<const Aggregate*>& as, std::vector<BlockPtr>& out,
+                     QString* err) override {
+    if (!inTx_) noticeClosed();
+    const bool together = as.size() > 1 && conn_ && PQstatus(conn_) == CONNECTION_OK &&
+                          (!inTx_ || doomed_.isEmpty());
+    if (!together) return Engine::aggregateEach(as, out, err);
+    // Each planned for its values, as aggregate() plans it.
+    std::vector<Params> ps(as.size());
+    std::vector<QByteArray> texts(as.size());
+    for (size_t i = 0; i < as.size(); ++i) {
+      const Aggregate& a = *as[i];
+      table_ = a.rows.table;
+      bindConds(ps[i], a.rows);
+      const QByteArray key = aggregateKey(a);
+      auto it = texts_.constFind(key);
+      if (it == texts_.constEnd()) it = texts_.insert(key, buildAggregate(a, SqlDialect::Postgres).toUtf8());
+      texts[i] = *it;
+    }
+    std::vector<Send> sends;
+    for (size_t i = 0; i < as.size(); ++i) sends.push_back({texts[i].constData(), nullptr, &ps[i]});
+    std::vector<Res> res;
+    QString e;
+    const bool answered = exchange(sends, res, &e) && res.size() == as.size();
+    bool failed = !answered;
+    for (size_t i = 0; answered && i < as.size(); ++i) failed = failed || !res[i].ok();
+    // Outside a transaction the reads are simply asked again, on a new line.
+    if (failed && !inTx_ && !lineUp()) return Engine::aggregateEach(as, out, err);
+    out.assign(as.size(), BlockPtr());
+    for (size_t i = 0; i < as.size(); ++i) {
+      if (!answered || !res[i].ok()) {
+        if (err) *err = e;
+        if (failure_.fault == Fault::None) failure_.fault = Fault::Other;
+        return false;
+      }
+      if (!aggregateRows(*as[i], std::move(res[i]), out[i], err)) return false;
+    }
+    return true;
+  }
+
+  // The groups of an aggregate's answer.
+  bool aggregateRows(const Aggregate& a, Res r, BlockPtr& out, QString* err) {
+    const Select& s = a.rows;
     auto types = std::make_shared<std::vector<FieldType>>();
     const std::vector<int>& cols = storedFields(*s.def);
     for (const OrderCol& g : a.by)

@@ -817,6 +817,18 @@ class SqliteEngine final : public Engine {
   }
 
   static void bindText(sqlite3_stmt* st, int i, const QString& s) {
+    // A short ASCII text (codes, numbers, initials) is laid out without an
+    // allocation of its own; SQLite copies it either way.
+    char ascii[64];
+    if (s.size() <= qsizetype(sizeof ascii)) {
+      const QChar* u = s.constData();
+      qsizetype k = 0;
+      for (; k < s.size() && u[k].unicode() < 0x80; ++k) ascii[k] = char(u[k].unicode());
+      if (k == s.size()) {
+        sqlite3_bind_text(st, i, ascii, int(k), SQLITE_TRANSIENT);
+        return;
+      }
+    }
     QByteArray b = s.toUtf8();
     sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
   }

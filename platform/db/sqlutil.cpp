@@ -403,6 +403,14 @@ bool Engine::selectEach(const std::vector<const Select*>& s, std::vector<BlockPt
   return true;
 }
 
+bool Engine::aggregateEach(const std::vector<const Aggregate*>& a, std::vector<BlockPtr>& out,
+                           QString* err) {
+  out.assign(a.size(), BlockPtr());
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!aggregate(*a[i], out[i], err)) return false;
+  return true;
+}
+
 bool Engine::selectParts(const std::vector<const Select*>&, int, BlockPtr&, QString* err) {
   return fail(err, Fault::Other, QStringLiteral("čtení po částech tento sklad nenabízí"));
 }

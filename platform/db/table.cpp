@@ -93,6 +93,9 @@ int compareValues(const QVariant& a, const QVariant& b, FieldType t, Collation c
 // it (an empty text is ""; a number compares by its bits; a date and time
 // by its wall-clock value, which is what is stored). When in doubt: changed.
 static bool sameValue(const QVariant& a, const QVariant& b, FieldType t) {
+  // Two numbers as such compare by their bits at once.
+  if (t == FieldType::Float && a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double)
+    return memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
   bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
   if (t == FieldType::Text || t == FieldType::Memo) {
     // Two texts compare as they are, without copies.
@@ -1165,6 +1168,25 @@ Aggregate Table::rangeAggregate(const QVariantList& from, const QVariantList& to
   return a;
 }
 
+namespace {
+// The groups of an aggregate's rows, as sumRange gives them.
+std::vector<Table::Group> groupsOf(const Aggregate& a, const BlockPtr& b) {
+  std::vector<Table::Group> out;
+  out.reserve(size_t(b->rows()));
+  const int keys = int(a.by.size());
+  for (int r = 0; r < b->rows(); ++r) {
+    Table::Group g;
+    g.rows = b->id(r);
+    if (g.rows <= 0) continue;  // no rows, no group
+    for (int k = 0; k < keys; ++k) g.keys << b->value(r, k);
+    g.sums.reserve(a.sums.size());
+    for (int k = 0; k < int(a.sums.size()); ++k) g.sums.push_back(b->value(r, keys + k).toDouble());
+    out.push_back(std::move(g));
+  }
+  return out;
+}
+}  // namespace
+
 std::vector<Table::Group> Table::sumRange(const QVariantList& from, const QVariantList& to,
                                           const QStringList& by, const QStringList& summed,
                                           const Equal& equal) {
@@ -1172,17 +1194,35 @@ std::vector<Table::Group> Table::sumRange(const QVariantList& from, const QVaria
   BlockPtr b;
   QString err;
   if (!db_.engine().aggregate(a, b, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
-  std::vector<Group> out;
-  out.reserve(size_t(b->rows()));
-  const int keys = int(a.by.size());
-  for (int r = 0; r < b->rows(); ++r) {
-    Group g;
-    g.rows = b->id(r);
-    if (g.rows <= 0) continue;  // no rows, no group
-    for (int k = 0; k < keys; ++k) g.keys << b->value(r, k);
-    g.sums.reserve(a.sums.size());
-    for (int k = 0; k < int(a.sums.size()); ++k) g.sums.push_back(b->value(r, keys + k).toDouble());
-    out.push_back(std::move(g));
+  return groupsOf(a, b);
+}
+
+std::vector<Table::RangeAnswer> Table::readRanges(const std::vector<RangeRead>& reads) {
+  std::vector<RangeAnswer> out(reads.size());
+  if (reads.empty()) return out;
+  const Table& first = reads.front().table;
+  std::vector<Aggregate> as;
+  as.reserve(reads.size());
+  for (const RangeRead& r : reads) {
+    if (&r.table.db_ != &first.db_)
+      throw Error(QStringLiteral("Tabulky %1 a %2 nejsou v jedné databázi")
+                      .arg(first.tableName(), r.table.tableName()));
+    as.push_back(r.table.rangeAggregate(r.from, r.to, r.by, r.summed, r.equal, r.lines));
+    as.back().each = r.lines;
+  }
+  std::vector<const Aggregate*> asked;
+  for (const Aggregate& a : as) asked.push_back(&a);
+  std::vector<BlockPtr> blocks;
+  QString err;
+  Engine& engine = first.db_.engine();
+  if (!engine.aggregateEach(asked, blocks, &err)) throw Error(first.readFailed(err), faultOf(engine));
+  for (size_t i = 0; i < reads.size(); ++i) {
+    if (reads[i].lines) {
+      out[i].lines.b_ = blocks[i];
+      out[i].lines.texts_ = int(as[i].by.size());
+    } else {
+      out[i].groups = groupsOf(as[i], blocks[i]);
+    }
   }
   return out;
 }

@@ -164,6 +164,23 @@ class Table : public Dataset {
   };
   Lines linesOfRange(const QVariantList& from, const QVariantList& to, const QStringList& texts,
                      const QStringList& numbers, const Equal& equal = {});
+  // Reads of ranges on cursors of one store asked at once (the server
+  // answers them in one round trip, working on the next while the answer
+  // of one travels): each as linesOfRange (lines: `by` its texts, `summed`
+  // its numbers) or sumRange reads it, with their refusals; answer i holds
+  // the lines or the groups of read i.
+  struct RangeRead {
+    Table& table;
+    QVariantList from, to;
+    QStringList by, summed;
+    Equal equal = {};
+    bool lines = false;
+  };
+  struct RangeAnswer {
+    Lines lines;
+    std::vector<Group> groups;
+  };
+  static std::vector<RangeAnswer> readRanges(const std::vector<RangeRead>& reads);
   // Whether the next row forward is read already, so that next() asks the
   // store nothing (as far as the cursor knows: a write to the table since
   // makes it read again).

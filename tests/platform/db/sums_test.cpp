@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbfixture.h"
+#include "platform/db/postgres_engine.h"
 #include "tests/support/ztracenatabulka.h"
 
 using db::Table;
@@ -401,5 +402,46 @@ TEST_P(DbTest, RowsOfARangeThatCannotBeReadRaiseTheirReason) {
     } catch (const db::Error& e) {
       EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << e.message().toStdString();
     }
+  }
+}
+
+// The rows of one range and the sums of others, on cursors of two tables,
+// read at once: each what it gives read alone, on the server in one round
+// trip; a read that cannot be made raises its reason.
+TEST_P(DbTest, RangesReadAtOnceGiveWhatEachGivesAlone) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  addJournal(t, kJournal);
+  Table items(*db, "ITM");
+  ASSERT_TRUE(items.open());
+  items.setIndex("KAV");
+  for (int k = 1; k <= 3; ++k) {
+    items.append();
+    items["ITM_KAV"] = QStringLiteral("A0000%1").arg(k);
+    items["ITM_MAJ"] = 1.5 * k;
+    ASSERT_TRUE(items.post()) << items.lastError().toStdString();
+  }
+  const Table::Lines lines = t.linesOfRange({"0000001"}, {"0000002"}, {"JRN_KAV"}, {"JRN_KUS"});
+  const auto sums = t.sumRange({"0000001"}, {"0000004"}, {"JRN_EXT"}, {"JRN_KUS"});
+  const auto owned = items.sumRange({"A00002"}, {"A00003"}, {}, {"ITM_MAJ"});
+  const quint64 trips = db::serverRoundTrips();
+  const std::vector<Table::RangeAnswer> a =
+      Table::readRanges({{t, {"0000001"}, {"0000002"}, {"JRN_KAV"}, {"JRN_KUS"}, {}, true},
+                         {t, {"0000001"}, {"0000004"}, {"JRN_EXT"}, {"JRN_KUS"}},
+                         {items, {"A00002"}, {"A00003"}, {}, {"ITM_MAJ"}}});
+  if (server()) EXPECT_EQ(db::serverRoundTrips() - trips, 1u);
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(a[0].lines.size(), 6);
+  EXPECT_EQ(sortedLines(a[0].lines, 1), sortedLines(lines, 1));
+  EXPECT_EQ(summed(a[1].groups), summed(sums));
+  EXPECT_EQ(summed(a[2].groups), (Walked{{{}, {2, 7.5}}}));
+  EXPECT_EQ(summed(a[2].groups), summed(owned));
+  try {
+    Table::readRanges({{t, {"0000001"}, {"0000002"}, {"JRN_KAV"}, {"JRN_KUS"}, {}, true},
+                       {items, {}, {}, {}, {"ITM_NAC"}}});
+    ADD_FAILURE() << "a text summed";
+  } catch (const db::Error& e) {
+    EXPECT_TRUE(e.message().contains(QString::fromUtf8("nelze sčítat"))) << e.message().toStdString();
   }
 }
