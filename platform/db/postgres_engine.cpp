@@ -895,8 +895,7 @@ class PostgresEngine final : public Engine {
     // A skip is planned for its values, a broken line is mended by run():
     // those go one by one.
     if (!inTx_) noticeClosed();
-    bool together = ss.size() > 1 && conn_ && PQstatus(conn_) == CONNECTION_OK &&
-                    (!inTx_ || doomed_.isEmpty());
+    bool together = canReadTogether(ss.size());
     for (const Select* s : ss) together = together && s->offset == 0;
     if (!together) return Engine::selectEach(ss, out, err);
     std::vector<Params> ps(ss.size());
@@ -911,23 +910,17 @@ class PostgresEngine final : public Engine {
       if (names[i].isEmpty()) return false;
     }
     for (size_t i = 0; i < ss.size(); ++i) sends.push_back({nullptr, &names[i], &ps[i]});
-    std::vector<Res> res;
-    QString e;
-    const bool answered = exchange(sends, res, &e);
-    bool failed = !answered;
-    for (size_t i = 0; answered && i < ss.size(); ++i) failed = failed || !res[i].ok();
-    // Outside a transaction the reads are simply asked again, on a new line.
-    if (failed && !inTx_ && !lineUp()) return Engine::selectEach(ss, out, err);
-    out.assign(ss.size(), BlockPtr());
-    for (size_t i = 0; i < ss.size(); ++i) {
-      if (!answered || !res[i].ok()) {
-        if (err) *err = e;
-        if (failure_.fault == Fault::None) failure_.fault = Fault::Other;
-        return false;
-      }
-      if (!rowsRead(*ss[i], std::move(res[i]), out[i], err)) return false;
-    }
-    return true;
+    return readsTogether(
+        sends, out, err,
+        [&](size_t i, Res r, BlockPtr& b) { return rowsRead(*ss[i], std::move(r), b, err); },
+        [&] { return Engine::selectEach(ss, out, err); });
+  }
+
+  // Several reads may go in one round trip: a line that works, and in a
+  // transaction one that has not failed.
+  bool canReadTogether(size_t reads) const {
+    return reads > 1 && conn_ && PQstatus(conn_) == CONNECTION_OK &&
+           (!inTx_ || doomed_.isEmpty());
   }
 
   // The parameters of a select: its conditions' values, then the limit and
@@ -992,9 +985,7 @@ class PostgresEngine final : public Engine {
   bool aggregateEach(const std::vector<const Aggregate*>& as, std::vector<BlockPtr>& out,
                      QString* err) override {
     if (!inTx_) noticeClosed();
-    const bool together = as.size() > 1 && conn_ && PQstatus(conn_) == CONNECTION_OK &&
-                          (!inTx_ || doomed_.isEmpty());
-    if (!together) return Engine::aggregateEach(as, out, err);
+    if (!canReadTogether(as.size())) return Engine::aggregateEach(as, out, err);
     // Each planned for its values, as aggregate() plans it.
     std::vector<Params> ps(as.size());
     std::vector<QByteArray> texts(as.size());
@@ -1009,23 +1000,10 @@ class PostgresEngine final : public Engine {
     }
     std::vector<Send> sends;
     for (size_t i = 0; i < as.size(); ++i) sends.push_back({texts[i].constData(), nullptr, &ps[i]});
-    std::vector<Res> res;
-    QString e;
-    const bool answered = exchange(sends, res, &e) && res.size() == as.size();
-    bool failed = !answered;
-    for (size_t i = 0; answered && i < as.size(); ++i) failed = failed || !res[i].ok();
-    // Outside a transaction the reads are simply asked again, on a new line.
-    if (failed && !inTx_ && !lineUp()) return Engine::aggregateEach(as, out, err);
-    out.assign(as.size(), BlockPtr());
-    for (size_t i = 0; i < as.size(); ++i) {
-      if (!answered || !res[i].ok()) {
-        if (err) *err = e;
-        if (failure_.fault == Fault::None) failure_.fault = Fault::Other;
-        return false;
-      }
-      if (!aggregateRows(*as[i], std::move(res[i]), out[i], err)) return false;
-    }
-    return true;
+    return readsTogether(
+        sends, out, err,
+        [&](size_t i, Res r, BlockPtr& b) { return aggregateRows(*as[i], std::move(r), b, err); },
+        [&] { return Engine::aggregateEach(as, out, err); });
   }
 
   // The groups of an aggregate's answer.
@@ -1824,6 +1802,33 @@ class PostgresEngine final : public Engine {
       return Res();
     }
     return std::move(out[0]);
+  }
+
+  // The reads' statements sent in one round trip, each answer turned into
+  // its block by take(i, answer, block). Outside a transaction, reads that
+  // failed because the line broke are asked again one by one (alone(),
+  // which mends the line); otherwise the first failure is the step's.
+  template <class Take, class Alone>
+  bool readsTogether(const std::vector<Send>& sends, std::vector<BlockPtr>& out, QString* err,
+                     Take take, Alone alone) {
+    const size_t n = sends.size();
+    std::vector<Res> res;
+    QString e;
+    const bool answered = exchange(sends, res, &e) && res.size() == n;
+    bool failed = !answered;
+    for (size_t i = 0; answered && i < n; ++i) failed = failed || !res[i].ok();
+    // Outside a transaction the reads are simply asked again, on a new line.
+    if (failed && !inTx_ && !lineUp()) return alone();
+    out.assign(n, BlockPtr());
+    for (size_t i = 0; i < n; ++i) {
+      if (!answered || !res[i].ok()) {
+        if (err) *err = e;
+        if (failure_.fault == Fault::None) failure_.fault = Fault::Other;
+        return false;
+      }
+      if (!take(i, std::move(res[i]), out[i])) return false;
+    }
+    return true;
   }
 
   bool exchange(const std::vector<Send>& sends, std::vector<Res>& out, QString* err) {
