@@ -649,6 +649,42 @@ TEST_F(SesPrehledyTest, AJournalThatCannotBeReadStopsTheList) {
   EXPECT_EQ(file(QStringLiteral("PrehledPrijemek.txt")), pred) << "the file of the last run stays";
 }
 
+// The invoice list's gauge moves with the headers read and then with the
+// rows written: it rises by per cents, never falls and ends full; a row
+// goes into the list once, when its amounts are known.
+TEST_F(SesPrehledyTest, TheInvoiceListsGaugeMovesWithTheHeadersThenTheRows) {
+  const qint64 n = 250;
+  for (qint64 i = 1; i <= n; ++i) {
+    const QByteArray c = QByteArray::number(i).rightJustified(10, '0');
+    doc("FAO", c.constData(), d1);
+    row("DEP", d1, c.constData(), "000100", "004", -1, -100, -60, 19);
+  }
+  mem::MemTable t(SesFakMemDef());
+  std::vector<std::pair<qint64, qint64>> kroky;
+  std::vector<qint64> radku;  // the list's rows at each step
+  QString chyba;
+  ASSERT_TRUE(SberPrehleduFaktur(data, pujc.ffFakOdpro, t, d1, d31, &chyba,
+                                 [&](qint64 hotovo, qint64 celkem) {
+                                   kroky.emplace_back(hotovo, celkem);
+                                   radku.push_back(t.totalRows());
+                                 }))
+      << chyba.toStdString();
+  ASSERT_FALSE(kroky.empty());
+  EXPECT_LE(kroky.size(), 101u);
+  EXPECT_EQ(kroky.back(), std::make_pair(2 * n, 2 * n));
+  bool hlavicky = false, radky = false;
+  for (size_t i = 0; i < kroky.size(); ++i) {
+    EXPECT_EQ(kroky[i].second, 2 * n);
+    if (i > 0) {
+      EXPECT_GT(kroky[i].first, kroky[i - 1].first);
+    }
+    EXPECT_EQ(radku[i], std::max<qint64>(0, kroky[i].first - n)) << kroky[i].first;
+    (kroky[i].first <= n ? hlavicky : radky) = true;
+  }
+  EXPECT_TRUE(hlavicky && radky);
+  EXPECT_EQ(t.totalRows(), n);
+}
+
 
 // ------------------------------------------------------------ both engines
 
