@@ -9,6 +9,8 @@
 //   build/bench/dravix-bench-faktura            the embedded store
 //   scripts/pgtest build/bench/dravix-bench-faktura   and a server store
 //   build/bench/dravix-bench-faktura --quick    fewer repetitions
+//   build/bench/dravix-bench-faktura --no-compare   without the two stores
+//                                                  compared first (for a profiler)
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -517,15 +519,17 @@ bool stejnaFaktura() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  bool quick = false;
-  for (int i = 1; i < argc; ++i)
+  bool quick = false, porovnat = true;
+  for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--quick")) quick = true;
+    if (!std::strcmp(argv[i], "--no-compare")) porovnat = false;
+  }
   const int n = quick ? 3 : 9;
   try {
     ui::Messages::startRecording();  // a message would be a posting gone another way
-    const bool stejne = stejnaFaktura();
-    std::printf("-- one invoice each way into a store of its own: %s\n",
-                stejne ? "the same rows, column by column" : "THE STORES DIFFER");
+    if (porovnat)
+      std::printf("-- one invoice each way into a store of its own: %s\n",
+                  stejnaFaktura() ? "the same rows, column by column" : "THE STORES DIFFER");
     {
       QTemporaryDir dir;
       TData data;

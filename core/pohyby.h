@@ -54,9 +54,10 @@ enum class Denik {
 
 // True when code occurs in the comma-separated list.
 inline bool KodVSeznamu(const QString& code, const QString& list) {
-  const QString c = code.trimmed();
+  // Views of the texts: a check made at every posting copies nothing.
+  const QStringView c = QStringView(code).trimmed();
   if (c.isEmpty()) return false;
-  for (const QString& part : list.split(QLatin1Char(',')))
+  for (const QStringView part : QStringView(list).tokenize(QLatin1Char(',')))
     if (part.trimmed() == c) return true;
   return false;
 }
