@@ -203,11 +203,21 @@ bool UlozKrokDokladu(db::Table& h, const std::function<bool(QString& why)>& zapi
   // station changed meanwhile keeps the stored value, so that the next step
   // does not store the old one over it.
   const bool upravy = h.state() == db::Dataset::State::Edit;
-  QVariantList pred, napsano;
-  for (int i = 0; i < int(h.fieldDefs().size()); ++i) {
-    pred << h.value(i);
-    napsano << (!upravy || h.value(i) != h.editedFrom(i));
+  // Kept as they are, sharing the cursor's memory (nothing is copied or
+  // compared unless the step fails); a cursor reading some fields only is
+  // read field by field, as value() refuses the others.
+  QVariantList pred, od;
+  if ((upravy || h.state() == db::Dataset::State::Insert) && !h.readsOnlyFields()) {
+    pred = h.editBuffer();
+    od = h.editStart();
+  } else {
+    for (int i = 0; i < int(h.fieldDefs().size()); ++i) {
+      pred << h.value(i);
+      od << h.editedFrom(i);
+    }
   }
+  // Whether field i was typed since the edit began.
+  auto napsano = [&](int i) { return !upravy || pred[i] != od.value(i); };
   QString why;
   bool ok = false;
   try {
@@ -240,7 +250,7 @@ bool UlozKrokDokladu(db::Table& h, const std::function<bool(QString& why)>& zapi
     }
     const auto& defs = h.fieldDefs();
     for (int i = 0; i < int(defs.size()) && i < pred.size(); ++i)
-      if (defs[size_t(i)].isStored() && (!znovu || napsano[i].toBool()) && h.value(i) != pred[i])
+      if (defs[size_t(i)].isStored() && (!znovu || napsano(i)) && h.value(i) != pred[i])
         h.setValue(i, pred[i]);
   } catch (const db::Error& e) {
     // The header could not take back what was typed: the reason says so too.

@@ -245,6 +245,7 @@ QString Table::readFailed(const QString& err) const {
 void Table::showStored(const BlockPtr& stored) {
   buffer_.clear();
   editFrom_.clear();
+  derivedStale_ = false;
   gen_ = generation();
   clearAhead();
   marks_.clear();
@@ -306,6 +307,7 @@ void Table::close() {
   cur_ = Row();
   forgetCurrentValues();
   buffer_.clear();
+  derivedStale_ = false;
   clearAhead();
   eof_ = bof_ = true;
   notifyChanged();
@@ -602,6 +604,15 @@ void Table::computeDerived(QVariantList& vals) {
   vals = std::move(r.vals);
 }
 
+// The edit buffer's calculated fields as its fields stand now, when a field
+// was set since they were computed.
+void Table::settleDerived() const {
+  if (!derivedStale_ || inCalc_) return;
+  derivedStale_ = false;
+  auto* self = const_cast<Table*>(this);
+  self->computeDerived(self->buffer_);
+}
+
 bool Table::valid(const Row& r) {
   if (!inRange(r)) return false;
   if (!filter_) return true;
@@ -630,7 +641,10 @@ QVariant Table::value(int field) const {
     throw FieldNotRead(QStringLiteral("%1: pole %2 se tímto kurzorem nečte")
                            .arg(tableName(), def_->fields[size_t(field)].name));
   if (view_) return get(*view_, field);
-  if (state_ == State::Edit || state_ == State::Insert) return buffer_.value(field);
+  if (state_ == State::Edit || state_ == State::Insert) {
+    settleDerived();
+    return buffer_.value(field);
+  }
   if (cur_.id < 0) {
     FieldType t = def_->fields[size_t(field)].type;
     return t == FieldType::Text || t == FieldType::Memo ? QVariant(QString()) : QVariant();
@@ -733,7 +747,9 @@ void Table::setValue(int field, const QVariant& v) {
     throw FieldNotRead(QStringLiteral("%1: pole %2 se tímto kurzorem nečte, zapsat je nelze")
                            .arg(tableName(), f.name));
   buffer_[field] = Dataset::coerce(f, v);
-  computeDerived(buffer_);
+  // The calculated fields follow when next read (or written): a row set
+  // field by field is computed once, not after every field.
+  derivedStale_ = derived_;
   notifyField(field);
 }
 
@@ -1754,6 +1770,7 @@ void Table::edit() {
   buffer_ = valuesOf(cur_);
   if (buffer_.size() < qsizetype(def_->fields.size())) buffer_.resize(qsizetype(def_->fields.size()));
   editFrom_ = buffer_;
+  derivedStale_ = false;
   setState(State::Edit);
 }
 
@@ -1767,7 +1784,7 @@ void Table::append() {
     FieldType t = def_->fields[i].type;
     if (t == FieldType::Text || t == FieldType::Memo) buffer_[qsizetype(i)] = QString();
   }
-  computeDerived(buffer_);
+  derivedStale_ = derived_;
   setState(State::Insert);
   if (afterInsert_) afterInsert_(*this);
   notifyChanged();
@@ -1777,6 +1794,7 @@ void Table::append() {
 bool Table::bufferWritable() {
   lastError_.clear();
   lastFault_ = Fault::None;
+  settleDerived();
   if (beforePost_) {
     try {
       beforePost_(*this);
@@ -1806,6 +1824,7 @@ bool Table::postAhead() {
   db_.touch(tableName());
   gen_ = generation();
   buffer_.clear();
+  derivedStale_ = false;
   clearAhead();
   marks_.clear();
   setState(State::Browse);
@@ -1887,6 +1906,7 @@ bool Table::post() {
   }
   buffer_.clear();
   editFrom_.clear();
+  derivedStale_ = false;
   if (wrote) {
     clearAhead();
     marks_.clear();
@@ -1901,6 +1921,7 @@ void Table::cancel() {
   if (state_ != State::Edit && state_ != State::Insert) return;
   buffer_.clear();
   editFrom_.clear();
+  derivedStale_ = false;
   setState(State::Browse);
   notifyChanged();
 }

@@ -104,6 +104,16 @@ class Table : public Dataset {
   // In edit state: field as edit() found it (what the edit started from,
   // against which post() tells the fields this cursor changed).
   QVariant editedFrom(int field) const { return editFrom_.value(field); }
+  // In edit or insert state: every field as value() reads it, and the row
+  // as edit() found it (editedFrom() of each field; empty in insert
+  // state), as lists that share their memory with the cursor's until
+  // either side changes: what a step keeps to put back when it is rolled
+  // back. For a cursor that reads whole rows.
+  QVariantList editBuffer() const {
+    settleDerived();
+    return buffer_;
+  }
+  QVariantList editStart() const { return editFrom_; }
 
   QVariant value(int field) const override;
   void setValue(int field, const QVariant& v) override;
@@ -223,6 +233,7 @@ class Table : public Dataset {
   void setIn(Row& r, int field, const QVariant& v);
   void computeDerived(Row& r);
   void computeDerived(QVariantList& vals);
+  void settleDerived() const;
   QVariant lookupValue(const FieldDef& f, const Row& r);
   void buildColumns();
   void buildReadSet();
@@ -287,6 +298,7 @@ class Table : public Dataset {
   Row cur_;
   QVariantList buffer_;        // edit buffer
   QVariantList editFrom_;      // the row as edit() found it: only changes are written
+  mutable bool derivedStale_ = false;  // a field of the buffer set since its calculated fields were computed
   std::deque<Row> ahead_;      // read-ahead in the direction of the last move
   bool aheadForward_ = true;
   bool aheadExhausted_ = false;

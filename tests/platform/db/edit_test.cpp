@@ -2,6 +2,7 @@
 #include <QDir>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "tests/platform/db/dbfixture.h"
@@ -748,6 +749,77 @@ TEST_P(EditTest, EveryKindOfFieldReadIsHeldAsStored) {
       EXPECT_EQ(c.lastFault(), db::Fault::None);
     }
   }
+}
+
+// The calculated fields of a row being edited or added follow its fields as
+// they are read: each read after a set gives the figure of the fields as
+// they stand, a row set field by field is computed once when next read (or
+// written), a cancel gives the stored row's figure again, and a row set in
+// part is stored with the fields not set as they were read.
+TEST_P(EditTest, CalculatedFieldsFollowTheEditBufferWhenRead) {
+  auto runs = std::make_shared<int>(0);
+  db->declare(db::TableBuilder("CLC")
+                  .perFirm("Clc")
+                  .text("CLC_KOD", 3)
+                  .flt("CLC_AAA")
+                  .flt("CLC_BBB")
+                  .calculated("CLC_SUM", db::FieldType::Float)
+                  .index("KOD", {"CLC_KOD"}, true)
+                  .calc([runs](db::Dataset& ds) {
+                    ++*runs;
+                    ds["CLC_SUM"] = ds["CLC_AAA"].asFloat() + ds["CLC_BBB"].asFloat();
+                  }));
+  Table t(*db, "CLC");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KOD");
+  struct Step {
+    const char* what;
+    std::function<void(Table&)> act;
+    double sum, aaa, bbb;  // as read after the step
+    int computed;          // calculations the step and its reads made; -1: not counted
+  };
+  const Step steps[] = {
+      {"a new row, one field set", [](Table& c) {
+         c.append();
+         c["CLC_KOD"] = "001";
+         c["CLC_AAA"] = 2.0;
+       }, 2, 2, 0, 1},
+      {"read again without a set", [](Table&) {}, 2, 2, 0, 0},
+      {"three sets, then the reads", [](Table& c) {
+         c["CLC_AAA"] = 1.0;
+         c["CLC_BBB"] = 4.0;
+         c["CLC_AAA"] = 3.0;
+       }, 7, 3, 4, 1},
+      {"a set not read, then the post", [](Table& c) {
+         c["CLC_BBB"] = 5.0;
+         ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+       }, 8, 3, 5, -1},
+      {"edit: the stored row's figure", [](Table& c) { c.edit(); }, 8, 3, 5, 0},
+      {"a set in the edit", [](Table& c) { c["CLC_AAA"] = 10.0; }, 15, 10, 5, 1},
+      {"cancel: the stored row again", [](Table& c) { c.cancel(); }, 8, 3, 5, 0},
+      {"a row set in part is posted", [](Table& c) {
+         c.edit();
+         c["CLC_AAA"] = 1.0;
+         ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+       }, 6, 1, 5, -1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const int before = *runs;
+    s.act(t);
+    EXPECT_EQ(t["CLC_SUM"].asFloat(), s.sum);
+    EXPECT_EQ(t["CLC_SUM"].asFloat(), s.sum);
+    EXPECT_EQ(t["CLC_AAA"].asFloat(), s.aaa);
+    EXPECT_EQ(t["CLC_BBB"].asFloat(), s.bbb);
+    if (s.computed >= 0) EXPECT_EQ(*runs - before, s.computed);
+  }
+  Table fresh(*db, "CLC");
+  ASSERT_TRUE(fresh.open());
+  fresh.setIndex("KOD");
+  ASSERT_TRUE(fresh.findKey({"001"}));
+  EXPECT_EQ(fresh["CLC_AAA"].asFloat(), 1.0);
+  EXPECT_EQ(fresh["CLC_BBB"].asFloat(), 5.0);
+  EXPECT_EQ(fresh["CLC_SUM"].asFloat(), 6.0);
 }
 
 // Neither engine keeps NaN or an infinity faithfully (the embedded one reads
