@@ -1767,8 +1767,18 @@ void Table::edit() {
     append();
     return;
   }
-  buffer_ = valuesOf(cur_);
-  if (buffer_.size() < qsizetype(def_->fields.size())) buffer_.resize(qsizetype(def_->fields.size()));
+  const qsizetype n = qsizetype(def_->fields.size());
+  if (fieldRead_.empty()) {
+    buffer_ = valuesOf(cur_);
+    if (buffer_.size() < n) buffer_.resize(n);
+  } else {
+    // A cursor reading some fields holds only those: the edit can neither
+    // read nor set the others, and leaves their columns as they are.
+    buffer_.clear();
+    buffer_.resize(n);
+    for (qsizetype i = 0; i < n; ++i)
+      if (fieldRead_[size_t(i)]) buffer_[i] = get(cur_, int(i));
+  }
   editFrom_ = buffer_;
   derivedStale_ = false;
   setState(State::Edit);
@@ -1810,7 +1820,10 @@ bool Table::bufferWritable() {
   return true;
 }
 
-bool Table::postAhead() {
+bool Table::postAhead() { return postAndStay(true); }
+bool Table::postAndStay() { return postAndStay(false); }
+
+bool Table::postAndStay(bool ahead) {
   if (state_ != State::Insert) return post();
   if (!bufferWritable()) return false;
   const auto& cols = storedFields(*def_);
@@ -1820,7 +1833,10 @@ bool Table::postAhead() {
   QString err;
   Engine& engine = db_.engine();
   engine.clearFailure();
-  if (!engine.insertAhead(*def_, tableName(), vals, &err)) return writeFailed(err);
+  qint64 id = -1;
+  if (!(ahead ? engine.insertAhead(*def_, tableName(), vals, &err)
+              : engine.insert(*def_, tableName(), vals, id, &err)))
+    return writeFailed(err);
   db_.touch(tableName());
   gen_ = generation();
   buffer_.clear();

@@ -73,6 +73,11 @@ class Table : public Dataset {
   // commit with its reason); a row a key refuses is refused here. In any
   // other state as post().
   bool postAhead();
+  // In insert state: writes the new row at once, as post() does (a refusal
+  // or failure is told here), for a step that does not read it back: the
+  // cursor then stands where it stood before append(). In any other state
+  // as post().
+  bool postAndStay();
   void cancel() override;
   bool remove() override;
   // Reads only the named fields (and those of the current index) of each
@@ -338,6 +343,7 @@ class Table : public Dataset {
   bool writesNamed_ = false;  // setUsedFields: the named fields may be written
   bool derivedRead_ = false;  // a calculated or looked-up field is among those named
   void nameFields(const QStringList& fields, bool writable);
+  bool postAndStay(bool ahead);
 };
 
 }  // namespace db

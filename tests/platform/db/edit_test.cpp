@@ -914,6 +914,68 @@ TEST_P(EditTest, RowWrittenAheadIsStoredAndTheCursorStaysPut) {
   }
 }
 
+// A new row written at once without being taken back: stored, the cursor
+// where it stood, alone and in a transaction; a row the store cannot take
+// (its table gone behind the program's back) fails that write itself with
+// the store's reason on either engine, and the transaction stores nothing.
+TEST_P(EditTest, RowWrittenAtOnceLeavesTheCursorAndTellsItsFailureThere) {
+  for (bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "in a transaction" : "alone");
+    const QString ext = inTransaction ? "0000005" : "0000004";
+    Table j(*db, "JRN"), k(*db, "JRN");
+    ASSERT_TRUE(j.open());
+    ASSERT_TRUE(k.open());
+    j.setIndex("KAV");
+    k.setIndex("KAV");
+    j.append();
+    j["JRN_EXT"] = "0000001";
+    ASSERT_TRUE(j.post()) << j.lastError().toStdString();
+    const qint64 stood = j.rowId();
+    std::optional<db::Transaction> tx;
+    if (inTransaction) {
+      tx.emplace(*db);
+      ASSERT_TRUE(tx->ok());
+    }
+    j.append();
+    j["JRN_EXT"] = ext;
+    j["JRN_KUS"] = 2.5;
+    ASSERT_TRUE(j.postAndStay()) << j.lastError().toStdString();
+    EXPECT_EQ(j.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(j.rowId(), stood);
+    EXPECT_EQ(j["JRN_EXT"].asString(), "0000001");
+    ASSERT_TRUE(k.findKey({ext}));
+    EXPECT_EQ(k["JRN_KUS"].asFloat(), 2.5);
+    if (tx) {
+      ASSERT_TRUE(tx->commit()) << db->lastError().toStdString();
+    }
+  }
+  Table itm(*db, "ITM"), j(*db, "JRN");
+  ASSERT_TRUE(itm.open());
+  ASSERT_TRUE(j.open());
+  const QString name = db->physicalName(QStringLiteral("JRN"));
+  const QString drop = QStringLiteral("DROP TABLE \"%1\"").arg(server() ? name.toLower() : name);
+  QString why;
+  ASSERT_TRUE(server() ? dbtest::serverExec(spec(), spec().database, drop)
+                       : dbtest::embeddedExec(QDir(dir.path()).filePath("dravix.db"), drop, &why))
+      << why.toStdString();
+  {
+    db::Transaction tx(*db);
+    ASSERT_TRUE(tx.ok());
+    itm.append();
+    itm["ITM_KAV"] = "000003";
+    ASSERT_TRUE(itm.post()) << itm.lastError().toStdString();
+    j.append();
+    j["JRN_EXT"] = "0000001";
+    EXPECT_FALSE(j.postAndStay());
+    EXPECT_TRUE(j.lastError().contains(name, Qt::CaseInsensitive)) << j.lastError().toStdString();
+    EXPECT_FALSE(dbtest::holdsStatement(j.lastError())) << j.lastError().toStdString();
+    EXPECT_EQ(j.state(), db::Dataset::State::Insert);
+    j.cancel();
+  }
+  EXPECT_FALSE(db->inTransaction());
+  EXPECT_FALSE(read("000003").found);
+}
+
 // A row written ahead that cannot be stored fails the step with its reason
 // and stores nothing: a key the table holds already is refused at once (the
 // transaction goes on), a table gone behind the program's back fails the
