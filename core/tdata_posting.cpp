@@ -458,8 +458,10 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
       if (odezva.odmitnuti) *odezva.odmitnuti = naSklade(rental, s + hlidani.drzeno);
       return false;
     }
-    const QDate today = text::Clock::today();
-    const QTime now = text::Clock::now().time();
+    // The day and the time of one moment.
+    const QDateTime moment = text::Clock::now();
+    const QDate today = moment.date();
+    const QTime now = moment.time();
     auto row = [&](const QString& code, double qty, double hpc, double hnc, double zas) {
       jr.append();
       jr[QStringLiteral("DEN_DAT")] = today;

@@ -205,6 +205,29 @@ class SqliteBlock final : public StampedBlock {
 // A value as a row read back from the store gives it: what bindValue writes
 // read as SqliteBlock reads it.
 QVariant storedForm(const QVariant& v, FieldType t) {
+  // A value already of the form the column gives back is that form.
+  const int id = v.typeId();
+  switch (t) {
+    case FieldType::Text:
+    case FieldType::Memo:
+      if (id == QMetaType::QString) return v;
+      break;
+    case FieldType::Float:
+      if (id == QMetaType::Double) return v;
+      break;
+    case FieldType::Boolean:
+      if (id == QMetaType::Bool) return v;
+      break;
+    case FieldType::Date:
+      if (id == QMetaType::QDate && !v.isNull()) return v;
+      break;
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+      if (id == QMetaType::Int) return v;
+      break;
+    default: break;
+  }
   if (!v.isValid() || v.isNull())
     return t == FieldType::Text || t == FieldType::Memo ? QVariant(QString()) : QVariant();
   switch (t) {
