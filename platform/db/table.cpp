@@ -139,6 +139,8 @@ void Table::buildColumns() {
   for (size_t i = 0; i < def_->fields.size(); ++i)
     if (!def_->fields[i].isStored()) derivedFields_.push_back(int(i));
   derived_ = !derivedFields_.empty();
+  lookups_ = false;
+  for (const FieldDef& f : def_->fields) lookups_ = lookups_ || f.isLookup();
   curValues_.assign(def_->fields.size(), QVariant());
   curStamp_.assign(def_->fields.size(), 0);
   buildReadSet();
@@ -486,20 +488,38 @@ Table::Row Table::toRow(const BlockPtr& b, int at) {
     } else {
       r.vals.resize(qsizetype(def_->fields.size()));
     }
-    computeDerived(r);
+    // A calculation from the row's own fields is made when one of its
+    // fields is first read (a row only passed over or searched through is
+    // never computed); a field looked up in another table is read with the
+    // row, as that table stands then.
+    // A new row just written is computed as it was written.
+    if (lookups_ || state_ == State::Insert) computeDerived(r);
+    else r.derivedDue = true;
   }
   return r;
 }
 
-QVariant Table::get(const Row& r, int field) const {
-  if (r.block) {
-    const int col = colOf_[size_t(field)];
-    if (col >= 0) return r.block->value(r.at, col);
+void Table::computeDue(const Row& r) const {
+  if (!r.derivedDue) return;
+  Row& row = const_cast<Row&>(r);
+  row.derivedDue = false;
+  try {
+    const_cast<Table*>(this)->computeDerived(row);
+  } catch (...) {
+    row.derivedDue = true;  // a calculation that cannot be made fails each read
+    throw;
   }
+}
+
+QVariant Table::get(const Row& r, int field) const {
+  const int col = colOf_[size_t(field)];
+  if (r.block && col >= 0) return r.block->value(r.at, col);
+  if (col < 0) computeDue(r);
   return r.vals.value(field);
 }
 
 QVariantList Table::valuesOf(const Row& r) const {
+  computeDue(r);
   if (!r.block) {
     QVariantList v = r.vals;
     if (v.size() < qsizetype(def_->fields.size())) v.resize(qsizetype(def_->fields.size()));
@@ -561,6 +581,7 @@ QVariant Table::lookupValue(const FieldDef& f, const Row& r) {
 }
 
 void Table::computeDerived(Row& r) {
+  r.derivedDue = false;
   if (!derived_) return;
   if (r.vals.size() < qsizetype(def_->fields.size())) r.vals.resize(qsizetype(def_->fields.size()));
   for (size_t i = 0; i < def_->fields.size(); ++i) {

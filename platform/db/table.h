@@ -222,6 +222,8 @@ class Table : public Dataset {
     BlockPtr block;     // the stored values as read (row `at` of the block), or none
     int at = 0;
     QVariantList vals;  // without a block every field; with one the derived fields (or empty)
+    // The derived fields in vals are computed when one is first read.
+    mutable bool derivedDue = false;
   };
   struct IxCol {
     int field;   // field index
@@ -237,6 +239,7 @@ class Table : public Dataset {
   QVariantList valuesOf(const Row& r) const;  // every field
   void setIn(Row& r, int field, const QVariant& v);
   void computeDerived(Row& r);
+  void computeDue(const Row& r) const;
   void computeDerived(QVariantList& vals);
   void settleDerived() const;
   QVariant lookupValue(const FieldDef& f, const Row& r);
@@ -313,6 +316,7 @@ class Table : public Dataset {
   quint64 gen_ = 0;
   quint64 bofGen_ = ~quint64(0);  // the generation at which bof_ was found
   bool derived_ = false;       // has calculated or lookup fields
+  bool lookups_ = false;       // has lookup fields (read from other tables)
   std::vector<int> colOf_;     // stored column of each field, -1 for a derived one
   std::vector<int> derivedFields_;
   // Values of the current row already turned into QVariants: a slot holds

@@ -822,6 +822,81 @@ TEST_P(EditTest, CalculatedFieldsFollowTheEditBufferWhenRead) {
   EXPECT_EQ(fresh["CLC_SUM"].asFloat(), 6.0);
 }
 
+// The calculated fields of rows read from the store are made when one of
+// them is first read, once per row: a walk or a search that reads stored
+// fields only computes nothing, a filter on a calculated field sees each
+// row's own figure, and every row shows its own figure whichever way it
+// was reached.
+TEST_P(EditTest, CalculatedFieldsOfRowsReadAreMadeWhenRead) {
+  auto runs = std::make_shared<int>(0);
+  db->declare(db::TableBuilder("CLR")
+                  .perFirm("Clr")
+                  .text("CLR_KOD", 3)
+                  .flt("CLR_AAA")
+                  .calculated("CLR_DVA", db::FieldType::Float)
+                  .index("KOD", {"CLR_KOD"}, true)
+                  .calc([runs](db::Dataset& ds) {
+                    ++*runs;
+                    ds["CLR_DVA"] = 2 * ds["CLR_AAA"].asFloat();
+                  }));
+  Table t(*db, "CLR");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KOD");
+  for (int i = 1; i <= 5; ++i) {
+    t.append();
+    t["CLR_KOD"] = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+    t["CLR_AAA"] = double(i);
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  }
+  Table c(*db, "CLR");
+  ASSERT_TRUE(c.open());
+  c.setIndex("KOD");
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int computed;  // calculations the step made
+  };
+  double seen = 0;
+  QStringList kody;
+  const Step steps[] = {
+      {"a walk reading stored fields", [&] {
+         for (c.first(); !c.eof(); c.next()) seen += c["CLR_AAA"].asFloat();
+       }, 0},
+      {"a key search", [&] { ASSERT_TRUE(c.findKey({"003"})); }, 0},
+      {"the calculated field read twice", [&] {
+         EXPECT_EQ(c["CLR_DVA"].asFloat(), 6.0);
+         EXPECT_EQ(c["CLR_DVA"].asFloat(), 6.0);
+       }, 1},
+      {"a walk reading it", [&] {
+         for (c.first(); !c.eof(); c.next())
+           EXPECT_EQ(c["CLR_DVA"].asFloat(), 2 * c["CLR_AAA"].asFloat());
+       }, 5},
+      {"back to a row: its own figure", [&] {
+         c.prior();
+         EXPECT_EQ(c["CLR_DVA"].asFloat(), 8.0);
+       }, -1},
+      {"a filter on it", [&] {
+         c.setFilter([](db::Dataset& d) { return d["CLR_DVA"].asFloat() > 5; });
+         for (c.first(); !c.eof(); c.next()) kody << c["CLR_KOD"].asString();
+         c.clearFilter();
+       }, -1},
+      {"an edit of a row not computed", [&] {
+         ASSERT_TRUE(c.findKey({"002"}));
+         c.edit();
+         EXPECT_EQ(c["CLR_DVA"].asFloat(), 4.0);
+         c.cancel();
+       }, 1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const int before = *runs;
+    s.act();
+    if (s.computed >= 0) EXPECT_EQ(*runs - before, s.computed);
+  }
+  EXPECT_EQ(seen, 15.0);
+  EXPECT_EQ(kody, QStringList({"003", "004", "005"}));
+}
+
 // Neither engine keeps NaN or an infinity faithfully (the embedded one reads
 // NaN back as an empty 0): a row holding one is refused, naming the field,
 // on an insert and on an edit, and the store keeps what it had.
