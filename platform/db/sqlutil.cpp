@@ -1,5 +1,7 @@
 #include "platform/db/sqlutil.h"
 
+#include <cstring>
+
 #include "platform/db/log.h"
 
 #include <QStringList>
@@ -332,42 +334,85 @@ QByteArray aggregateKey(const Aggregate& a) {
   return k;
 }
 
+namespace {
+// A key's characters gathered on the stack and added to it in pieces (a
+// key is made for every statement).
+class KeyWriter {
+ public:
+  explicit KeyWriter(QByteArray& k) : k_(k) {}
+  ~KeyWriter() { flush(); }
+  void put(char c) {
+    if (n_ == int(sizeof b_)) flush();
+    b_[n_++] = c;
+  }
+  void put(const QByteArray& s) {
+    flush();
+    k_.append(s);
+  }
+  void number(qint64 v) {
+    char t[24];
+    int i = sizeof t;
+    const bool neg = v < 0;
+    quint64 u = neg ? quint64(-(v + 1)) + 1 : quint64(v);
+    do {
+      t[--i] = char('0' + u % 10);
+      u /= 10;
+    } while (u);
+    if (neg) t[--i] = '-';
+    const int len = int(sizeof t) - i;
+    if (n_ + len > int(sizeof b_)) flush();
+    std::memcpy(b_ + n_, t + i, size_t(len));
+    n_ += len;
+  }
+
+ private:
+  void flush() {
+    if (n_) k_.append(b_, n_);
+    n_ = 0;
+  }
+  QByteArray& k_;
+  char b_[256];
+  int n_ = 0;
+};
+}  // namespace
+
 void shapeKey(const Select& s, bool countOnly, QByteArray& k) {
   k.truncate(0);  // keeps the memory of the key before
-  k += countOnly ? 'C' : s.idOnly ? 'R' : 'Q';
+  KeyWriter w(k);
+  w.put(countOnly ? 'C' : s.idOnly ? 'R' : 'Q');
   if (s.columns && !countOnly && !s.idOnly) {
-    k += '{';
-    k += s.columns->tag;
-    k += '}';
+    w.put('{');
+    w.put(s.columns->tag);
+    w.put('}');
   }
   for (QChar ch : s.table) {
     // Table names are ASCII (prefix and branch code); anything else is
     // spelt as its code.
-    if (ch.unicode() < 0x80) k += char(ch.unicode());
+    if (ch.unicode() < 0x80) w.put(char(ch.unicode()));
     else {
-      k += '\\';
-      appendNumber(k, ch.unicode());
+      w.put('\\');
+      w.number(ch.unicode());
     }
   }
-  k += '|';
+  w.put('|');
   for (const auto& c : s.conds) {
     bool null = !c.value.isValid() || c.value.isNull();
-    k += char('A' + int(c.op) + (null ? 8 : 0));
-    k += char('0' + int(c.coll));
-    appendNumber(k, c.column);
-    k += ',';
+    w.put(char('A' + int(c.op) + (null ? 8 : 0)));
+    w.put(char('0' + int(c.coll)));
+    w.number(c.column);
+    w.put(',');
   }
-  k += '|';
+  w.put('|');
   // No limit at all is another statement than a limit given as a parameter.
-  if (s.limit < 0) k += 'n';
-  appendNumber(k, literalLimit(s));
-  k += s.offset == 0 ? 'z' : 'o';
-  k += '|';
+  if (s.limit < 0) w.put('n');
+  w.number(literalLimit(s));
+  w.put(s.offset == 0 ? 'z' : 'o');
+  w.put('|');
   for (const auto& o : s.order) {
-    k += o.desc ? '-' : '+';
-    k += char('0' + int(o.coll));
-    appendNumber(k, o.column);
-    k += ',';
+    w.put(o.desc ? '-' : '+');
+    w.put(char('0' + int(o.coll)));
+    w.number(o.column);
+    w.put(',');
   }
 }
 
