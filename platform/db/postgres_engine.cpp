@@ -1023,10 +1023,11 @@ class PostgresEngine final : public Engine {
     return true;
   }
 
-  bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
-              QString* err) override {
+  // The values of a new row as the insert's parameters (the identity left
+  // to the store), counted as a write to its table.
+  Params insertParams(const TableDef& def, const QString& name, const QVariantList& vals) {
     const std::vector<int>& cols = storedFields(def);
-    int ai = def.autoIncField();
+    const int ai = def.autoIncField();
     Params p;
     for (size_t i = 0; i < cols.size(); ++i) {
       if (cols[i] == ai) continue;
@@ -1034,27 +1035,39 @@ class PostgresEngine final : public Engine {
     }
     ++writes_[name];
     table_ = name;
+    return p;
+  }
+
+  // The insert of a row with its parameters in storedFields' order (the
+  // identity left out), returning the identity; tail stands before
+  // RETURNING.
+  QString insertSql(const TableDef& def, const QString& name, const QString& tail) const {
+    const int ai = def.autoIncField();
+    QStringList names, marks;
+    int k = 0;
+    for (int fi : storedFields(def)) {
+      if (fi == ai) continue;
+      names << pgName(def.fields[size_t(fi)].name);
+      marks << QStringLiteral("$%1").arg(++k);
+    }
+    const QString ret = tail + QStringLiteral(" RETURNING ") + pgName(idColumnName(def));
+    return names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(pgName(name)) + ret
+                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(pgName(name), names.join(QStringLiteral(", ")),
+                                          marks.join(QStringLiteral(", "))) +
+                                 ret;
+  }
+
+  bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
+              QString* err) override {
+    const std::vector<int>& cols = storedFields(def);
+    const int ai = def.autoIncField();
+    Params p = insertParams(def, name, vals);
+    // A key that is there already makes no row instead of an error: the
+    // transaction goes on without a savepoint.
     Res r = run("I" + name.toUtf8(),
-                [&] {
-                  QStringList names, marks;
-                  int k = 0;
-                  for (int fi : cols) {
-                    if (fi == ai) continue;
-                    names << pgName(def.fields[size_t(fi)].name);
-                    marks << QStringLiteral("$%1").arg(++k);
-                  }
-                  // A key that is there already makes no row instead of an
-                  // error: the transaction goes on without a savepoint.
-                  QString ret = QStringLiteral(" ON CONFLICT DO NOTHING RETURNING ") +
-                                pgName(idColumnName(def));
-                  return names.isEmpty()
-                             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(pgName(name)) + ret
-                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(pgName(name), names.join(QStringLiteral(", ")),
-                                            marks.join(QStringLiteral(", "))) +
-                                   ret;
-                },
-                p, err, Stmt::Write);
+                [&] { return insertSql(def, name, QStringLiteral(" ON CONFLICT DO NOTHING")); }, p,
+                err, Stmt::Write);
     if (!r) return false;
     if (PQntuples(r.get()) < 1) return fail(err, Fault::Duplicate, QString());
     id = decodeInt(r.get(), 0, 0);
@@ -1079,29 +1092,8 @@ class PostgresEngine final : public Engine {
       qint64 id = -1;
       return insert(def, name, vals, id, err);
     }
-    const std::vector<int>& cols = storedFields(def);
-    Params p;
-    for (size_t i = 0; i < cols.size(); ++i) {
-      if (cols[i] == ai) continue;
-      p.value(vals[qsizetype(i)], def.fields[size_t(cols[i])].type);
-    }
-    ++writes_[name];
-    table_ = name;
-    auto sql = [&] {
-      QStringList names, marks;
-      int k = 0;
-      for (int fi : cols) {
-        if (fi == ai) continue;
-        names << pgName(def.fields[size_t(fi)].name);
-        marks << QStringLiteral("$%1").arg(++k);
-      }
-      const QString ret = QStringLiteral(" RETURNING ") + pgName(idColumnName(def));
-      return names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(pgName(name)) + ret
-                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(pgName(name), names.join(QStringLiteral(", ")),
-                                            marks.join(QStringLiteral(", "))) +
-                                   ret;
-    };
+    Params p = insertParams(def, name, vals);
+    auto sql = [&] { return insertSql(def, name, QString()); };
     // Answered by one row: read as "written".
     auto pending = std::make_shared<PendingRow>(-1, QVariantList(), name, def, true);
     return defer("A" + name.toUtf8(), sql, p, pending, err);
