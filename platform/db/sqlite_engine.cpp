@@ -246,6 +246,38 @@ QVariant storedForm(const QVariant& v, FieldType t) {
   }
 }
 
+// Whether v is already the value a row read back gives for a column of
+// type t (storedForm gives it back as it is).
+bool inStoredForm(const QVariant& v, FieldType t) {
+  const int id = v.typeId();
+  switch (t) {
+    case FieldType::Text:
+    case FieldType::Memo: return id == QMetaType::QString;
+    case FieldType::Float: return id == QMetaType::Double;
+    case FieldType::Boolean: return id == QMetaType::Bool;
+    case FieldType::Date: return id == QMetaType::QDate && !v.isNull();
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc: return id == QMetaType::Int;
+    default: return false;
+  }
+}
+
+// The values written (one per stored column of def, at the front of vals)
+// as a row read back gives them: vals itself, sharing its memory, when each
+// is in that form already; else a list of the values each turned into it.
+QVariantList asStored(const TableDef& def, const QVariantList& vals) {
+  const std::vector<int>& cols = storedFields(def);
+  size_t c = 0;
+  while (c < cols.size() && inStoredForm(vals.at(qsizetype(c)), def.fields[size_t(cols[c])].type)) ++c;
+  if (c == cols.size()) return vals;
+  QVariantList written;
+  written.reserve(qsizetype(cols.size()));
+  for (c = 0; c < cols.size(); ++c)
+    written << storedForm(vals.at(qsizetype(c)), def.fields[size_t(cols[c])].type);
+  return written;
+}
+
 // The row this connection has just written, as the values it wrote: the
 // row as stored when the write was made in a write transaction from a row
 // read in it (see StampedBlock).
@@ -543,12 +575,7 @@ class SqliteEngine final : public Engine {
   BlockPtr insertedRow(const TableDef& def, const QString& name, qint64 id,
                        const QVariantList& vals) override {
     if (!writing_) return nullptr;
-    const std::vector<int>& cols = storedFields(def);
-    QVariantList written;
-    written.reserve(vals.size());
-    for (size_t c = 0; c < cols.size(); ++c)
-      written << storedForm(vals.value(qsizetype(c)), def.fields[size_t(cols[c])].type);
-    auto row = std::make_shared<WrittenRow>(id, std::move(written));
+    auto row = std::make_shared<WrittenRow>(id, asStored(def, vals));
     row->stamp(txSerial_, writes_.value(name));
     return row;
   }
@@ -567,11 +594,7 @@ class SqliteEngine final : public Engine {
       auto& writes = writes_[name];
       kept = b && b->readAt(txSerial_, writes);
       ++writes;
-      if (kept) {
-        written.reserve(vals.size());
-        for (size_t c = 0; c < cols.size(); ++c)
-          written << storedForm(vals.at(qsizetype(c)), def.fields[size_t(cols[c])].type);
-      }
+      if (kept) written = asStored(def, vals);
     }
     row.reset();
     // Inside a write transaction a row not known as stored is read after the

@@ -139,6 +139,8 @@ void Table::buildColumns() {
   for (size_t i = 0; i < def_->fields.size(); ++i)
     if (!def_->fields[i].isStored()) derivedFields_.push_back(int(i));
   derived_ = !derivedFields_.empty();
+  storedFirst_ = true;
+  for (size_t c = 0; c < cols.size(); ++c) storedFirst_ = storedFirst_ && cols[c] == int(c);
   lookups_ = false;
   for (const FieldDef& f : def_->fields) lookups_ = lookups_ || f.isLookup();
   curValues_.assign(def_->fields.size(), QVariant());
@@ -1873,9 +1875,16 @@ bool Table::post() {
   if (state_ != State::Edit && state_ != State::Insert) return true;
   if (!bufferWritable()) return false;
   const auto& cols = storedFields(*def_);
+  // The stored columns' values: where they are the first fields, the edit
+  // buffer itself (sharing its memory; the engines look at no value after
+  // the stored columns), so that the row as written is kept without a copy.
   QVariantList vals;
-  vals.reserve(qsizetype(cols.size()));
-  for (int fi : cols) vals << buffer_.at(fi);
+  if (storedFirst_) {
+    vals = buffer_;
+  } else {
+    vals.reserve(qsizetype(cols.size()));
+    for (int fi : cols) vals << buffer_.at(fi);
+  }
   QString err;
   qint64 id = cur_.id;
   const bool inserting = state_ == State::Insert;

@@ -317,6 +317,7 @@ class Table : public Dataset {
   quint64 bofGen_ = ~quint64(0);  // the generation at which bof_ was found
   bool derived_ = false;       // has calculated or lookup fields
   bool lookups_ = false;       // has lookup fields (read from other tables)
+  bool storedFirst_ = false;   // the stored columns are the first fields, in their order
   std::vector<int> colOf_;     // stored column of each field, -1 for a derived one
   std::vector<int> derivedFields_;
   // Values of the current row already turned into QVariants: a slot holds
