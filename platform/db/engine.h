@@ -98,6 +98,13 @@ class RowBlock {
   // decoding: out views the block's own bytes (an empty view for an empty
   // value) and stays valid as long as the block; false as for text().
   virtual bool utf8(int row, int col, QByteArrayView& out) const;
+  // The values of row as a list of one value per stored column (more may
+  // follow them), as value() reads each, where the block holds them so
+  // (a row just written, kept as the values written); null otherwise.
+  virtual const QVariantList* valueList(int row) const {
+    (void)row;
+    return nullptr;
+  }
 };
 using BlockPtr = std::shared_ptr<const RowBlock>;
 

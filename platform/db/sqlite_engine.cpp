@@ -287,6 +287,7 @@ class WrittenRow final : public StampedBlock {
   int rows() const override { return 1; }
   qint64 id(int) const override { return id_; }
   QVariant value(int, int col) const override { return vals_.value(col); }
+  const QVariantList* valueList(int) const override { return &vals_; }
 
  private:
   qint64 id_;

@@ -1791,7 +1791,11 @@ void Table::edit() {
     return;
   }
   const qsizetype n = qsizetype(def_->fields.size());
-  if (fieldRead_.empty()) {
+  const QVariantList* held = cur_.block ? cur_.block->valueList(cur_.at) : nullptr;
+  if (fieldRead_.empty() && held && !derived_ && storedFirst_ && held->size() == n) {
+    // A row kept as the values just written: the buffer shares them.
+    buffer_ = *held;
+  } else if (fieldRead_.empty()) {
     buffer_ = valuesOf(cur_);
     if (buffer_.size() < n) buffer_.resize(n);
   } else {

@@ -652,6 +652,110 @@ TEST_P(EditTest, KeySearchOfTheHeldRowInATransactionFindsTheRowAsStored) {
   }
 }
 
+// A row of a table with no calculated field, inserted in a transaction and
+// edited there (twice, and once with an edit set and cancelled between),
+// reads after each post, and after the commit, as a fresh cursor reads it.
+// On the embedded store, another station's change of a field between
+// transactions is never overwritten by this station's next edit of it
+// (refused, the row then shown as stored); a change of another field is
+// kept beside it.
+TEST_P(EditTest, RowWithoutCalculatedFieldsReadsAsWrittenAndKeepsAnotherStationsChange) {
+  auto sameAsStored = [this](Table& c) {
+    Table fresh(*db, "JRN");
+    ASSERT_TRUE(fresh.open());
+    ASSERT_TRUE(fresh.locate("JRN_RAD", c["JRN_RAD"].asInteger()));
+    for (int f = 0; f < int(fresh.def().fields.size()); ++f) {
+      const QVariant want = fresh.value(f), got = c.value(f);
+      SCOPED_TRACE(fresh.def().fields[size_t(f)].name.toStdString());
+      EXPECT_EQ(got.metaType().id(), want.metaType().id());
+      EXPECT_EQ(got, want);
+    }
+  };
+  struct Case {
+    const char* name;
+    const char* fieldB;  // what the other station changes between transactions
+    QVariant valueB;
+    bool refused;
+    double kus;  // stored at the end
+    const char* kav;
+  };
+  const Case cases[] = {
+      {"the same field changed", "JRN_KUS", 8.0, true, 8.0, "000001"},
+      {"another field changed", "JRN_KAV", "000009", false, 5.0, "000009"},
+  };
+  db::Database second;
+  second.declare(*db->table("JRN"));
+  ASSERT_TRUE(second.open(spec())) << second.lastError().toStdString();
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Table c(*db, "JRN");
+    ASSERT_TRUE(c.open());
+    {
+      db::Transaction tx(*db);
+      ASSERT_TRUE(tx.ok());
+      c.append();
+      c["JRN_EXT"] = "F1";
+      c["JRN_POS"] = "01";
+      c["JRN_KAV"] = "000001";
+      c["JRN_DAT"] = QDate(2026, 12, 1);
+      c["JRN_KUS"] = 2.0;
+      ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+      sameAsStored(c);
+      c.edit();
+      c["JRN_KUS"] = 3.0;
+      c["JRN_POS"] = "";
+      ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+      sameAsStored(c);
+      c.edit();
+      c["JRN_KUS"] = 9.0;
+      c["JRN_EXT"] = "F2";
+      c.cancel();
+      EXPECT_EQ(c["JRN_KUS"].asFloat(), 3.0);
+      sameAsStored(c);
+      c.edit();
+      c["JRN_DAT"] = QDate();
+      c["JRN_KUS"] = 4;
+      ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+      sameAsStored(c);
+      ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
+    }
+    sameAsStored(c);
+    EXPECT_EQ(c["JRN_KUS"].asFloat(), 4.0);
+    EXPECT_FALSE(c["JRN_DAT"].asDate().isValid());
+    // The check between transactions covers the embedded store's rows kept
+    // as the values written.
+    if (server()) continue;
+    Table b(second, "JRN");
+    ASSERT_TRUE(b.open());
+    ASSERT_TRUE(b.locate("JRN_RAD", c["JRN_RAD"].asInteger()));
+    b.edit();
+    b[k.fieldB] = k.valueB;
+    ASSERT_TRUE(b.post()) << b.lastError().toStdString();
+    {
+      db::Transaction tx(*db);
+      ASSERT_TRUE(tx.ok());
+      c.edit();
+      c["JRN_KUS"] = 5.0;
+      if (k.refused) {
+        ASSERT_FALSE(c.post());
+        EXPECT_EQ(c.lastFault(), db::Fault::Changed);
+        EXPECT_EQ(c["JRN_KUS"].asFloat(), 8.0);  // shown as stored
+      } else {
+        ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+      }
+      sameAsStored(c);
+      ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
+    }
+    Table fresh(*db, "JRN");
+    ASSERT_TRUE(fresh.open());
+    ASSERT_TRUE(fresh.locate("JRN_RAD", c["JRN_RAD"].asInteger()));
+    EXPECT_EQ(fresh["JRN_KUS"].asFloat(), k.kus);
+    EXPECT_EQ(fresh["JRN_KAV"].asString(), QString::fromUtf8(k.kav));
+    EXPECT_EQ(fresh["JRN_EXT"].asString(), QStringLiteral("F1"));
+    EXPECT_EQ(fresh["JRN_POS"].asString(), QString());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, EditTest,
                          ::testing::Values(dbtest::Store::Embedded, dbtest::Store::Server),
                          [](const ::testing::TestParamInfo<dbtest::Store>& i) {
