@@ -250,6 +250,8 @@ QVariant storedForm(const QVariant& v, FieldType t) {
 // type t (storedForm gives it back as it is).
 bool inStoredForm(const QVariant& v, FieldType t) {
   const int id = v.typeId();
+  // An empty value is empty as read back, but for a text, which reads "".
+  if (!v.isValid()) return t != FieldType::Text && t != FieldType::Memo;
   switch (t) {
     case FieldType::Text:
     case FieldType::Memo: return id == QMetaType::QString;

@@ -1803,8 +1803,15 @@ void Table::edit() {
     // read nor set the others, and leaves their columns as they are.
     buffer_.clear();
     buffer_.resize(n);
-    for (qsizetype i = 0; i < n; ++i)
+    // A text not read is the empty text a stored text reads as when empty
+    // (never written: it is not changed), so that the row as written holds
+    // each column in the form a read gives.
+    for (qsizetype i = 0; i < n; ++i) {
       if (fieldRead_[size_t(i)]) buffer_[i] = get(cur_, int(i));
+      else if (def_->fields[size_t(i)].type == FieldType::Text ||
+               def_->fields[size_t(i)].type == FieldType::Memo)
+        buffer_[i] = QString();
+    }
   }
   editFrom_ = buffer_;
   derivedStale_ = false;
