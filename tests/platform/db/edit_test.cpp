@@ -655,10 +655,10 @@ TEST_P(EditTest, KeySearchOfTheHeldRowInATransactionFindsTheRowAsStored) {
 // A row of a table with no calculated field, inserted in a transaction and
 // edited there (twice, and once with an edit set and cancelled between),
 // reads after each post, and after the commit, as a fresh cursor reads it.
-// On the embedded store, another station's change of a field between
-// transactions is never overwritten by this station's next edit of it
-// (refused, the row then shown as stored); a change of another field is
-// kept beside it.
+// Another station's change of a field between transactions is never
+// overwritten by this station's next edit of it (refused, on the embedded
+// store at the post with the row then shown as stored, on the server at the
+// latest by the commit); a change of another field is kept beside it.
 TEST_P(EditTest, RowWithoutCalculatedFieldsReadsAsWrittenAndKeepsAnotherStationsChange) {
   auto sameAsStored = [this](Table& c) {
     Table fresh(*db, "JRN");
@@ -722,9 +722,6 @@ TEST_P(EditTest, RowWithoutCalculatedFieldsReadsAsWrittenAndKeepsAnotherStations
     sameAsStored(c);
     EXPECT_EQ(c["JRN_KUS"].asFloat(), 4.0);
     EXPECT_FALSE(c["JRN_DAT"].asDate().isValid());
-    // The check between transactions covers the embedded store's rows kept
-    // as the values written.
-    if (server()) continue;
     Table b(second, "JRN");
     ASSERT_TRUE(b.open());
     ASSERT_TRUE(b.locate("JRN_RAD", c["JRN_RAD"].asInteger()));
@@ -736,15 +733,24 @@ TEST_P(EditTest, RowWithoutCalculatedFieldsReadsAsWrittenAndKeepsAnotherStations
       ASSERT_TRUE(tx.ok());
       c.edit();
       c["JRN_KUS"] = 5.0;
-      if (k.refused) {
-        ASSERT_FALSE(c.post());
-        EXPECT_EQ(c.lastFault(), db::Fault::Changed);
-        EXPECT_EQ(c["JRN_KUS"].asFloat(), 8.0);  // shown as stored
+      if (k.refused && server()) {
+        // The server's update inside a transaction may go out with the
+        // commit: the refusal then fails the commit, and nothing of the
+        // step is stored.
+        const bool posted = c.post();
+        EXPECT_FALSE(posted && tx.commit()) << "another station's change overwritten";
+        EXPECT_EQ(posted ? db->lastFault() : c.lastFault(), db::Fault::Changed);
       } else {
-        ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+        if (k.refused) {
+          ASSERT_FALSE(c.post());
+          EXPECT_EQ(c.lastFault(), db::Fault::Changed);
+          EXPECT_EQ(c["JRN_KUS"].asFloat(), 8.0);  // shown as stored
+        } else {
+          ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+        }
+        sameAsStored(c);
+        ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
       }
-      sameAsStored(c);
-      ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
     }
     Table fresh(*db, "JRN");
     ASSERT_TRUE(fresh.open());
