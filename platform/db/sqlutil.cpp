@@ -340,16 +340,16 @@ namespace {
 class KeyWriter {
  public:
   explicit KeyWriter(QByteArray& k) : k_(k) {}
-  ~KeyWriter() { flush(); }
-  void put(char c) {
-    if (n_ == int(sizeof b_)) flush();
+  ~KeyWriter() { spill(); }
+  void addByte(char c) {
+    if (n_ == int(sizeof b_)) spill();
     b_[n_++] = c;
   }
-  void put(const QByteArray& s) {
-    flush();
+  void addBytes(const QByteArray& s) {
+    spill();
     k_.append(s);
   }
-  void number(qint64 v) {
+  void addDecimal(qint64 v) {
     char t[24];
     int i = sizeof t;
     const bool neg = v < 0;
@@ -360,13 +360,13 @@ class KeyWriter {
     } while (u);
     if (neg) t[--i] = '-';
     const int len = int(sizeof t) - i;
-    if (n_ + len > int(sizeof b_)) flush();
+    if (n_ + len > int(sizeof b_)) spill();
     std::memcpy(b_ + n_, t + i, size_t(len));
     n_ += len;
   }
 
  private:
-  void flush() {
+  void spill() {
     if (n_) k_.append(b_, n_);
     n_ = 0;
   }
@@ -379,40 +379,40 @@ class KeyWriter {
 void shapeKey(const Select& s, bool countOnly, QByteArray& k) {
   k.truncate(0);  // keeps the memory of the key before
   KeyWriter w(k);
-  w.put(countOnly ? 'C' : s.idOnly ? 'R' : 'Q');
+  w.addByte(countOnly ? 'C' : s.idOnly ? 'R' : 'Q');
   if (s.columns && !countOnly && !s.idOnly) {
-    w.put('{');
-    w.put(s.columns->tag);
-    w.put('}');
+    w.addByte('{');
+    w.addBytes(s.columns->tag);
+    w.addByte('}');
   }
   for (QChar ch : s.table) {
     // Table names are ASCII (prefix and branch code); anything else is
     // spelt as its code.
-    if (ch.unicode() < 0x80) w.put(char(ch.unicode()));
+    if (ch.unicode() < 0x80) w.addByte(char(ch.unicode()));
     else {
-      w.put('\\');
-      w.number(ch.unicode());
+      w.addByte('\\');
+      w.addDecimal(ch.unicode());
     }
   }
-  w.put('|');
+  w.addByte('|');
   for (const auto& c : s.conds) {
     bool null = !c.value.isValid() || c.value.isNull();
-    w.put(char('A' + int(c.op) + (null ? 8 : 0)));
-    w.put(char('0' + int(c.coll)));
-    w.number(c.column);
-    w.put(',');
+    w.addByte(char('A' + int(c.op) + (null ? 8 : 0)));
+    w.addByte(char('0' + int(c.coll)));
+    w.addDecimal(c.column);
+    w.addByte(',');
   }
-  w.put('|');
+  w.addByte('|');
   // No limit at all is another statement than a limit given as a parameter.
-  if (s.limit < 0) w.put('n');
-  w.number(literalLimit(s));
-  w.put(s.offset == 0 ? 'z' : 'o');
-  w.put('|');
+  if (s.limit < 0) w.addByte('n');
+  w.addDecimal(literalLimit(s));
+  w.addByte(s.offset == 0 ? 'z' : 'o');
+  w.addByte('|');
   for (const auto& o : s.order) {
-    w.put(o.desc ? '-' : '+');
-    w.put(char('0' + int(o.coll)));
-    w.number(o.column);
-    w.put(',');
+    w.addByte(o.desc ? '-' : '+');
+    w.addByte(char('0' + int(o.coll)));
+    w.addDecimal(o.column);
+    w.addByte(',');
   }
 }
 
