@@ -778,18 +778,18 @@ void Table::setValue(int field, const QVariant& v) {
 
 // ---- fetching
 
-// Runs s, handing its rows to take. A term that the statement would have to
+// Runs s, handing its rows to keepRows. A term that the statement would have to
 // write as "x < v OR x IS NULL" bounds no index scan (the embedded engine
 // reads the whole side of the index and sorts it): its two halves are read
 // one after the other in the order of the walk, the nulls first where the
 // column ascends.
-void Table::selectRows(const Select& s, const std::function<void(const BlockPtr&)>& take) {
+void Table::selectRows(const Select& s, const std::function<void(const BlockPtr&)>& keepRows) {
   QString err;
   const int k = s.offset == 0 ? nullAlternative(s) : -1;
   if (k < 0) {
     BlockPtr b;
     if (!db_.engine().select(s, b, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
-    take(b);
+    keepRows(b);
     return;
   }
   const Cond c = s.conds[size_t(k)];
@@ -810,7 +810,7 @@ void Table::selectRows(const Select& s, const std::function<void(const BlockPtr&
     }
     BlockPtr b;
     if (!db_.engine().select(*part, b, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
-    take(b);
+    keepRows(b);
     left -= b->rows();
   }
 }
@@ -866,11 +866,11 @@ void Table::leadOrder(Select& s, bool forward) const {
 
 bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
                      const Row* anchor, int limit, std::vector<Row>& out) {
-  auto take = [&](const BlockPtr& b) {
+  auto keepRows = [&](const BlockPtr& b) {
     for (int i = 0; i < b->rows(); ++i) out.push_back(toRow(b, i));
   };
   if (!anchor) {
-    selectRows(leadSelect(extra, forward, limit), take);
+    selectRows(leadSelect(extra, forward, limit), keepRows);
     return true;
   }
   // The rows after the anchor, one statement per level of its key: those
@@ -936,7 +936,7 @@ bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
     BlockPtr b;
     QString err;
     if (!db_.engine().selectParts(parts, limit, b, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
-    take(b);
+    keepRows(b);
     return true;
   }
   // Every row left: the levels asked at once (one round trip on the
@@ -952,14 +952,14 @@ bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
     std::vector<BlockPtr> blocks;
     QString err;
     if (!db_.engine().selectEach(asked, blocks, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
-    for (const BlockPtr& b : blocks) take(b);
+    for (const BlockPtr& b : blocks) keepRows(b);
     return true;
   }
   const size_t before = out.size();
   for (Select& l : levels) {
     if (limit >= 0 && int(out.size() - before) >= limit) break;
     l.limit = limit < 0 ? -1 : limit - int(out.size() - before);
-    selectRows(l, take);
+    selectRows(l, keepRows);
   }
   return true;
 }

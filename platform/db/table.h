@@ -267,7 +267,7 @@ class Table : public Dataset {
   std::vector<OrderCol> order(bool forward) const;
   void order(bool forward, std::vector<OrderCol>& o) const;
   Op after(bool desc, bool forward, bool inclusive) const;
-  void selectRows(const Select& s, const std::function<void(const BlockPtr&)>& take);
+  void selectRows(const Select& s, const std::function<void(const BlockPtr&)>& keepRows);
   qint64 countRows(const Select& s);
   Select leadSelect(const std::vector<Cond>& extra, bool forward, int limit) const;
   void leadOrder(Select& s, bool forward) const;
