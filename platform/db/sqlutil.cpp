@@ -298,18 +298,24 @@ QString buildAggregate(const Aggregate& a, SqlDialect d) {
   return sql;
 }
 
-// Appends n in decimal (a key is made for every statement: no temporaries).
-static void appendNumber(QByteArray& k, qint64 n) {
-  char b[24];
-  int i = sizeof b;
+// Writes n in decimal ending at end (a key is made for every statement: no
+// temporaries); returns where the digits begin.
+static char* decimalBefore(char* end, qint64 n) {
   const bool neg = n < 0;
   quint64 u = neg ? quint64(-(n + 1)) + 1 : quint64(n);
   do {
-    b[--i] = char('0' + u % 10);
+    *--end = char('0' + u % 10);
     u /= 10;
   } while (u);
-  if (neg) b[--i] = '-';
-  k.append(b + i, qsizetype(sizeof b) - i);
+  if (neg) *--end = '-';
+  return end;
+}
+
+// Appends n in decimal.
+static void appendNumber(QByteArray& k, qint64 n) {
+  char b[24];
+  const char* from = decimalBefore(b + sizeof b, n);
+  k.append(from, qsizetype(b + sizeof b - from));
 }
 
 QByteArray shapeKey(const Select& s, bool countOnly) {
@@ -351,17 +357,10 @@ class KeyWriter {
   }
   void addDecimal(qint64 v) {
     char t[24];
-    int i = sizeof t;
-    const bool neg = v < 0;
-    quint64 u = neg ? quint64(-(v + 1)) + 1 : quint64(v);
-    do {
-      t[--i] = char('0' + u % 10);
-      u /= 10;
-    } while (u);
-    if (neg) t[--i] = '-';
-    const int len = int(sizeof t) - i;
+    const char* from = decimalBefore(t + sizeof t, v);
+    const int len = int(t + sizeof t - from);
     if (n_ + len > int(sizeof b_)) spill();
-    std::memcpy(b_ + n_, t + i, size_t(len));
+    std::memcpy(b_ + n_, from, size_t(len));
     n_ += len;
   }
 
