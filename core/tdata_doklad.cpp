@@ -531,9 +531,9 @@ bool TData::fillKind(bool pujc, const QString& doklad, soucty::Druh druh, QStrin
   const int typ = int(druh);  // the filler's types of these kinds are their numbers
   if (pujc) return fillStockDoc(true, false, doklad, {}, {}, {}, {}, typ, duvod, nullptr);
   switch (druh) {
-    case Druh::Prijemka: return stock({pohyby::OpePrijem}, typ);
-    case Druh::Vydejka: return stock({pohyby::OpeVydej}, typ);
-    case Druh::Dodavka: return stock({pohyby::OpeDodavka}, typ);
+    case Druh::Prijemka: return stock({pohyby::OpePrijem, {}, {}, {}}, typ);
+    case Druh::Vydejka: return stock({pohyby::OpeVydej, {}, {}, {}}, typ);
+    case Druh::Dodavka: return stock({pohyby::OpeDodavka, {}, {}, {}}, typ);
     default: return stock(pohyby::KodyFaktury, typ);
   }
 }

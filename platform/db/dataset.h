@@ -56,6 +56,9 @@ class Dataset;
 class FieldRef {
  public:
   FieldRef(Dataset* ds, int index) : ds_(ds), index_(index) {}
+  // A copy names the same field (assigning one field to another copies the
+  // value, below).
+  FieldRef(const FieldRef&) = default;
   QString asString() const;
   // The text as UTF-8 bytes, for a caller that only copies, compares or
   // keys by it (see Dataset::utf8Value).

@@ -377,7 +377,7 @@ class KeyWriter {
 
 void shapeKey(const Select& s, bool countOnly, QByteArray& k) {
   k.truncate(0);  // keeps the memory of the key before
-  KeyWriter w(k);
+  KeyWriter w{k};
   w.addByte(countOnly ? 'C' : s.idOnly ? 'R' : 'Q');
   if (s.columns && !countOnly && !s.idOnly) {
     w.addByte('{');
