@@ -626,6 +626,7 @@ void Table::computeDerived(Row& r) {
     if (f.isLookup()) r.vals[qsizetype(i)] = lookupValue(f, r);
   }
   if (def_->calc) {
+    calcRan_ = true;
     const Row* pv = view_;
     Row* pm = viewMut_;
     bool was = inCalc_;
@@ -700,7 +701,10 @@ QVariant Table::value(int field) const {
                            .arg(tableName(), def_->fields[size_t(field)].name));
   if (view_) return get(*view_, field);
   if (state_ == State::Edit || state_ == State::Insert) {
-    settleDerived();
+    // A stored field of the buffer is as it was set: the calculated ones
+    // wait until one of them is read, unless the calculation has been seen
+    // setting a stored field.
+    if (colOf_[size_t(field)] < 0 || !calcKnownPure()) settleDerived();
     return buffer_.value(field);
   }
   if (cur_.id < 0) {
@@ -795,6 +799,7 @@ void Table::setValue(int field, const QVariant& v) {
     throw Error(QStringLiteral("%1: neplatné číslo pole %2").arg(tableName()).arg(field));
   const FieldDef& f = def_->fields[size_t(field)];
   if (inCalc_ && viewMut_) {
+    if (colOf_[size_t(field)] >= 0) calcSetsStored_ = true;
     setIn(*viewMut_, field, v);
     return;
   }
@@ -1830,7 +1835,7 @@ void Table::edit() {
   // Calculated fields the row has not computed yet are computed from the
   // buffer when first read (or when the row is written), once: the buffer
   // holds the same fields, and an edit usually sets one of them first.
-  const bool later = cur_.derivedDue && !lookups_ && cur_.block;
+  const bool later = cur_.derivedDue && !lookups_ && cur_.block && calcKnownPure();
   if (fieldRead_.empty() && held && !derived_ && storedFirst_ && held->size() == n) {
     // A row kept as the values just written: the buffer shares them.
     buffer_ = *held;

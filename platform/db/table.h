@@ -347,6 +347,12 @@ class Table : public Dataset {
   std::vector<char> fieldRead_;
   bool writesNamed_ = false;  // setUsedFields: the named fields may be written
   bool derivedRead_ = false;  // a calculated or looked-up field is among those named
+  // Whether this cursor's calculation has run, and whether it was seen
+  // setting a stored field: one known to set only calculated fields leaves
+  // the stored fields of an edit buffer as they were set, so that they are
+  // read without it.
+  bool calcRan_ = false, calcSetsStored_ = false;
+  bool calcKnownPure() const { return calcRan_ && !calcSetsStored_; }
   void nameFields(const QStringList& fields, bool writable);
   bool postAndStay(bool ahead);
 };

@@ -1006,6 +1006,13 @@ TEST_P(EditTest, CalculatedFieldsFollowTheEditBufferWhenRead) {
          c["CLC_AAA"] = 1.0;
          ASSERT_TRUE(c.post()) << c.lastError().toStdString();
        }, 6, 1, 5, -1},
+      {"a set, a stored field read, another set", [](Table& c) {
+         c.edit();
+         c["CLC_AAA"] = 2.0;
+         EXPECT_EQ(c["CLC_BBB"].asFloat(), 5.0);
+         c["CLC_BBB"] = 6.0;
+       }, 8, 2, 6, 1},
+      {"cancel: the stored row again", [](Table& c) { c.cancel(); }, 6, 1, 5, 0},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -1024,6 +1031,45 @@ TEST_P(EditTest, CalculatedFieldsFollowTheEditBufferWhenRead) {
   EXPECT_EQ(fresh["CLC_AAA"].asFloat(), 1.0);
   EXPECT_EQ(fresh["CLC_BBB"].asFloat(), 5.0);
   EXPECT_EQ(fresh["CLC_SUM"].asFloat(), 6.0);
+}
+
+// A calculation that also sets a stored field: the field read from an edit
+// buffer after a set is the one the calculation gives for the fields as
+// set, and it is stored so.
+TEST_P(EditTest, ACalculationSettingAStoredFieldIsReadAndStoredAsCalculated) {
+  db->declare(db::TableBuilder("CLS")
+                  .perFirm("Cls")
+                  .text("CLS_KOD", 3)
+                  .flt("CLS_AAA")
+                  .flt("CLS_DVA")
+                  .calculated("CLS_SUM", db::FieldType::Float)
+                  .index("KOD", {"CLS_KOD"}, true)
+                  .calc([](db::Dataset& ds) {
+                    ds["CLS_DVA"] = 2 * ds["CLS_AAA"].asFloat();
+                    ds["CLS_SUM"] = ds["CLS_AAA"].asFloat() + ds["CLS_DVA"].asFloat();
+                  }));
+  Table t(*db, "CLS");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KOD");
+  t.append();
+  t["CLS_KOD"] = "001";
+  t["CLS_AAA"] = 1.0;
+  EXPECT_EQ(t["CLS_DVA"].asFloat(), 2.0);
+  ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  for (const double aaa : {3.0, 5.0}) {
+    SCOPED_TRACE(aaa);
+    ASSERT_TRUE(t.findKey({"001"}));
+    t.edit();
+    t["CLS_AAA"] = aaa;
+    EXPECT_EQ(t["CLS_DVA"].asFloat(), 2 * aaa);
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+    Table fresh(*db, "CLS");
+    ASSERT_TRUE(fresh.open());
+    fresh.setIndex("KOD");
+    ASSERT_TRUE(fresh.findKey({"001"}));
+    EXPECT_EQ(fresh["CLS_DVA"].asFloat(), 2 * aaa);
+    EXPECT_EQ(fresh["CLS_SUM"].asFloat(), 3 * aaa);
+  }
 }
 
 // The calculated fields of rows read from the store are made when one of
