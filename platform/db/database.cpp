@@ -108,6 +108,7 @@ bool Database::declare(const TableDef& def) {
   if (!slot) {
     order_ << def.key;
     slot = std::make_unique<TableDef>(def);
+    byKey_.insert(def.key, slot.get());
   } else {
     *slot = def;
   }
@@ -121,8 +122,7 @@ bool Database::declare(const TableDef& def) {
 }
 
 const TableDef* Database::table(const QString& key) const {
-  auto it = defs_.find(key);
-  return it == defs_.end() ? nullptr : it->second.get();
+  return byKey_.value(key, nullptr);
 }
 
 std::vector<const TableDef*> Database::tables() const {

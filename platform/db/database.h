@@ -86,6 +86,7 @@ class Database {
   QString lastError_;
   Fault lastFault_ = Fault::None;
   std::map<QString, std::unique_ptr<TableDef>> defs_;  // stable addresses
+  QHash<QString, const TableDef*> byKey_;              // the same, found by hashing the key
   QStringList order_;
   QHash<QString, bool> ensured_;
   bool allEnsured_ = false;  // every declared table is in ensured_

@@ -150,16 +150,26 @@ Dataset::~Dataset() {
   for (auto* o : obs) o->datasetDestroyed(*this);
 }
 
+// The set of slots an address goes to: names written in the code lie next
+// to each other, those of other files far apart.
+static size_t slotOf(const void* p) {
+  const quintptr a = reinterpret_cast<quintptr>(p);
+  return size_t((a >> 3) ^ (a >> 11)) & 63;
+}
+
 int Dataset::fieldIndex(const QString& name) const {
   const auto& f = fieldDefs();
-  TextSlot& slot = nameSlots_[(reinterpret_cast<quintptr>(name.constData()) >> 3) & 63];
-  if (slot.chars == name.constData() && slot.index >= 0 && slot.index < int(f.size()) &&
-      f[size_t(slot.index)].name == name)
-    return slot.index;
+  TextSlot* set = nameSlots_[slotOf(name.constData())];
+  for (int w = 0; w < 2; ++w) {
+    const TextSlot& slot = set[w];
+    if (slot.chars == name.constData() && slot.index >= 0 && slot.index < int(f.size()) &&
+        f[size_t(slot.index)].name == name)
+      return slot.index;
+  }
   const int i = lookUpName(name);
   if (i >= 0 && f[size_t(i)].name == name) {
-    slot.chars = name.constData();
-    slot.index = i;
+    set[1] = set[0];  // the name found last goes first
+    set[0] = {name.constData(), i};
   }
   return i;
 }
@@ -168,7 +178,8 @@ int Dataset::lookUpName(const QString& name) const {
   const auto& f = fieldDefs();
   auto it = nameCache_.constFind(name);
   if (it != nameCache_.constEnd() && it.value() < int(f.size()) &&
-      f[size_t(it.value())].name.compare(name, Qt::CaseInsensitive) == 0)
+      (f[size_t(it.value())].name == name ||
+       f[size_t(it.value())].name.compare(name, Qt::CaseInsensitive) == 0))
     return it.value();
   for (size_t i = 0; i < f.size(); ++i)
     if (f[i].name.compare(name, Qt::CaseInsensitive) == 0) {
@@ -195,15 +206,18 @@ static bool sameName(const QString& field, const char* name) {
 }
 
 int Dataset::literalIndex(const char* name) const {
-  LiteralSlot& slot = literals_[(reinterpret_cast<quintptr>(name) >> 3) & 63];
+  LiteralSlot* set = literals_[slotOf(name)];
   const auto& defs = fieldDefs();
-  if (slot.name == name && slot.index < int(defs.size()) && sameName(defs[size_t(slot.index)].name, name))
-    return slot.index;
+  for (int w = 0; w < 2; ++w) {
+    const LiteralSlot& slot = set[w];
+    if (slot.name == name && slot.index < int(defs.size()) && sameName(defs[size_t(slot.index)].name, name))
+      return slot.index;
+  }
   const QString n = QString::fromLatin1(name);
   const int i = fieldIndex(n);
   if (i < 0) throw Error(QStringLiteral("%1: pole '%2' nenalezeno").arg(this->name(), n));
-  slot.name = name;
-  slot.index = i;
+  set[1] = set[0];  // the name found last goes first
+  set[0] = {name, i};
   return i;
 }
 

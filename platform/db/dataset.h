@@ -244,7 +244,7 @@ class Dataset {
     const char* name = nullptr;
     int index = -1;
   };
-  mutable LiteralSlot literals_[64];
+  mutable LiteralSlot literals_[64][2];  // 64 sets of two
   int literalIndex(const char* name) const;  // throws Error for an unknown name
   int lookUpName(const QString& name) const;  // fieldIndex without the guess
   // Names given as texts, by the address of their characters (a name
@@ -254,7 +254,7 @@ class Dataset {
     const QChar* chars = nullptr;
     int index = -1;
   };
-  mutable TextSlot nameSlots_[64];
+  mutable TextSlot nameSlots_[64][2];  // 64 sets of two
 
   virtual void filterChanged() {}
 };
