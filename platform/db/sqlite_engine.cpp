@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/db/collation.h"
 #include "platform/db/engine.h"
@@ -364,6 +365,7 @@ class SqliteEngine final : public Engine {
     closeRead();
     reading_ = 0;
     writing_ = false;
+    tables_.clear();  // its statements are those of the cache
     for (auto* st : cache_) sqlite3_finalize(st);
     cache_.clear();
     if (db_) sqlite3_close_v2(db_);
@@ -492,7 +494,7 @@ class SqliteEngine final : public Engine {
     auto block = std::make_shared<SqliteBlock>(*s.def, s.idOnly, s.columns);
     if (s.limit > 0) block->reserve(std::min(s.limit, 1024));
     if (!readBlock(st, s.table, block, out, err)) return false;
-    if (writing_) block->stamp(txSerial_, writes_.value(s.table));
+    if (writing_) block->stamp(txSerial_, writesOf(s.table));
     return true;
   }
 
@@ -542,11 +544,11 @@ class SqliteEngine final : public Engine {
   bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
               QString* err) override {
     OwnWrite w(*this);
-    if (writing_) ++writes_[name];
+    TableState& ts = state(name);
+    if (writing_) ++ts.writesIn(txSerial_);
     const std::vector<int>& cols = storedFields(def);
     int ai = def.autoIncField();
-    QByteArray key = "I" + name.toUtf8();
-    sqlite3_stmt* st = cache_.value(key);
+    sqlite3_stmt* st = ts.insert;
     if (!st) {
       QStringList names, marks;
       int k = 0;
@@ -560,15 +562,17 @@ class SqliteEngine final : public Engine {
                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                               .arg(quoteIdent(name), names.join(QStringLiteral(", ")),
                                    marks.join(QStringLiteral(", ")));
-      st = prepareCached(key, sql, err, name);
+      st = prepareCached("I" + name.toUtf8(), sql, err, name);
       if (!st) return false;
+      ts.insert = st;
     }
     int k = 0;
     for (size_t i = 0; i < cols.size(); ++i) {
       if (cols[i] == ai) continue;
-      bindValue(st, ++k, vals[qsizetype(i)], def.fields[size_t(cols[i])].type);
+      bindValue(st, ++k, std::as_const(vals)[qsizetype(i)], def.fields[size_t(cols[i])].type);
     }
-    if (!stepDone(st, err, name)) return false;
+    // Every parameter is bound anew for each row: no need to clear them.
+    if (!stepDone(st, err, name, false)) return false;
     id = sqlite3_last_insert_rowid(db_);
     for (size_t i = 0; i < cols.size(); ++i)
       if (cols[i] == ai) vals[qsizetype(i)] = int(id);
@@ -579,7 +583,7 @@ class SqliteEngine final : public Engine {
                        const QVariantList& vals) override {
     if (!writing_) return nullptr;
     auto row = std::make_shared<WrittenRow>(id, asStored(def, vals));
-    row->stamp(txSerial_, writes_.value(name));
+    row->stamp(txSerial_, writesOf(name));
     return row;
   }
 
@@ -588,13 +592,14 @@ class SqliteEngine final : public Engine {
               QString* err) override {
     OwnWrite w(*this);
     const std::vector<int>& cols = storedFields(def);
+    TableState& ts = state(name);
     // A row known as stored is not read back: the update tells only whether
     // it wrote the row, and the row then reads as the values written.
     QVariantList written;
     bool kept = false;
     if (writing_) {
       const auto* b = dynamic_cast<const StampedBlock*>(row.get());
-      auto& writes = writes_[name];
+      quint64& writes = ts.writesIn(txSerial_);
       kept = b && b->readAt(txSerial_, writes);
       ++writes;
       if (kept) written = asStored(def, vals);
@@ -606,10 +611,29 @@ class SqliteEngine final : public Engine {
     // row in a temporary table first. Outside one it comes back with the
     // update itself.
     const bool plain = kept || writing_;
-    // One statement per set of written columns.
-    QByteArray key = QByteArray(plain ? "K" : "U") + name.toUtf8() + (expect ? "|e|" : "|");
-    for (int c : columns) key += QByteArray::number(c) + ',';
-    sqlite3_stmt* st = cache_.value(key);
+    // One statement per set of written columns, found again by the set
+    // (columns in ascending order, each below 64) without its text made.
+    const quint8 form = quint8((plain ? 1 : 0) | (expect ? 2 : 0));
+    quint64 set = 0;
+    bool byMask = true;
+    for (size_t i = 0; i < columns.size() && byMask; ++i) {
+      const int c = columns[i];
+      byMask = c >= 0 && c < 64 && (i == 0 || c > columns[i - 1]);
+      if (byMask) set |= quint64(1) << c;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (byMask)
+      for (const TableState::Update& u : ts.updates)
+        if (u.columns == set && u.form == form) {
+          st = u.st;
+          break;
+        }
+    QByteArray key;
+    if (!st) {
+      key = QByteArray(plain ? "K" : "U") + name.toUtf8() + (expect ? "|e|" : "|");
+      for (int c : columns) key += QByteArray::number(c) + ',';
+      st = cache_.value(key);
+    }
     if (!st) {
       QStringList sets, checks;
       int k = 1;
@@ -628,24 +652,27 @@ class SqliteEngine final : public Engine {
       st = prepareCached(key, sql, err, name);
       if (!st) return false;
     }
+    if (byMask && !key.isEmpty()) ts.updates.push_back({set, form, st});
     sqlite3_bind_int64(st, 1, id);
     int k = 1;
     for (int c : columns)
       bindValue(st, ++k, vals[qsizetype(c)], def.fields[size_t(cols[size_t(c)])].type);
+    static const QVariant none;
     if (expect)
       for (int c : columns)
-        bindHeld(st, ++k, expect->value(c), def.fields[size_t(cols[size_t(c)])].type);
+        bindHeld(st, ++k, c < expect->size() ? expect->at(c) : none,
+                 def.fields[size_t(cols[size_t(c)])].type);
     int rc = sqlite3_step(st);
+    // Every parameter is bound anew for each update: no need to clear them.
     if (plain) {
       const bool ok = rc == SQLITE_DONE;
       if (!ok) failed(err, name, st);
       sqlite3_reset(st);
-      sqlite3_clear_bindings(st);
       if (!ok) return false;
       if (sqlite3_changes(db_) != 1) return notWritten(def, name, id, row, err);
       if (!kept) return fetchRow(def, name, id, row, err);
       auto done = std::make_shared<WrittenRow>(id, std::move(written));
-      done->stamp(txSerial_, writes_.value(name));
+      done->stamp(txSerial_, ts.writes);
       row = std::move(done);
       return true;
     }
@@ -659,7 +686,6 @@ class SqliteEngine final : public Engine {
     bool ok = rc == SQLITE_DONE;
     if (!ok) failed(err, name, st);
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
     if (!ok) return false;
     // Another cursor or station changed or removed the row meanwhile:
     // nothing was saved.
@@ -670,7 +696,7 @@ class SqliteEngine final : public Engine {
   bool remove(const TableDef& def, const QString& name, qint64 id, const QVariantList* expect,
               BlockPtr& row, QString* err) override {
     OwnWrite w(*this);
-    if (writing_) ++writes_[name];
+    if (writing_) ++state(name).writesIn(txSerial_);
     const std::vector<int>& cols = storedFields(def);
     const int ai = def.autoIncField();
     QByteArray key = "D" + name.toUtf8() + (expect ? "|e" : "");
@@ -702,15 +728,14 @@ class SqliteEngine final : public Engine {
   bool storedAsIs(const QString& name, const BlockPtr& b) const override {
     if (!writing_ || !b) return false;
     const auto* s = dynamic_cast<const StampedBlock*>(b.get());
-    return s && s->readAt(txSerial_, writes_.value(name));
+    return s && s->readAt(txSerial_, writesOf(name));
   }
 
   bool begin(QString* err) override {
     closeRead();  // a write begins from the store as it stands
     writing_ = exec("BEGIN IMMEDIATE", err);
     if (!writing_) openRead();
-    ++txSerial_;
-    writes_.clear();
+    ++txSerial_;  // the writes counted per table begin again
     return writing_;
   }
   bool commit(QString* err) override {
@@ -788,10 +813,15 @@ class SqliteEngine final : public Engine {
   }
 
   static void bindHeld(sqlite3_stmt* st, int k, const QVariant& v, FieldType t) {
-    if (t == FieldType::Text || t == FieldType::Memo)
-      bindText(st, k, v.isValid() && !v.isNull() ? v.toString() : QString());
-    else
+    if (t == FieldType::Text || t == FieldType::Memo) {
+      const QVariant::Private& d = v.data_ptr();
+      if (!d.is_null && d.typeId() == QMetaType::QString)
+        bindText(st, k, *static_cast<const QString*>(d.storage()));
+      else
+        bindText(st, k, v.isValid() && !v.isNull() ? v.toString() : QString());
+    } else {
       bindValue(st, k, v, t);
+    }
   }
 
 
@@ -856,12 +886,15 @@ class SqliteEngine final : public Engine {
     return st;
   }
 
-  bool stepDone(sqlite3_stmt* st, QString* err, const QString& table = QString()) {
+  // clear: the parameters are cleared after the step (a statement whose
+  // parameters are not all bound anew each time).
+  bool stepDone(sqlite3_stmt* st, QString* err, const QString& table = QString(),
+                bool clear = true) {
     int rc = sqlite3_step(st);
     bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
     if (!ok) failed(err, table, st);
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
+    if (clear) sqlite3_clear_bindings(st);
     return ok;
   }
 
@@ -883,6 +916,42 @@ class SqliteEngine final : public Engine {
   }
 
   static void bindValue(sqlite3_stmt* st, int i, const QVariant& v, FieldType t) {
+    // A value of the column's own type (as an edit buffer holds it) is
+    // bound from the value's storage, without a conversion or a copy.
+    const QVariant::Private& d = v.data_ptr();
+    switch (d.is_null ? int(QMetaType::UnknownType) : d.typeId()) {
+      case QMetaType::QString:
+        if (t == FieldType::Text || t == FieldType::Memo) {
+          bindText(st, i, *static_cast<const QString*>(d.storage()));
+          return;
+        }
+        break;
+      case QMetaType::Double:
+        if (t == FieldType::Float) {
+          sqlite3_bind_double(st, i, *static_cast<const double*>(d.storage()));
+          return;
+        }
+        break;
+      case QMetaType::Int:
+        if (t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::AutoInc) {
+          sqlite3_bind_int64(st, i, *static_cast<const int*>(d.storage()));
+          return;
+        }
+        break;
+      case QMetaType::Bool:
+        if (t == FieldType::Boolean) {
+          sqlite3_bind_int(st, i, *static_cast<const bool*>(d.storage()) ? 1 : 0);
+          return;
+        }
+        break;
+      case QMetaType::QDate:
+        if (t == FieldType::Date) {
+          sqlite3_bind_int64(st, i, static_cast<const QDate*>(d.storage())->toJulianDay());
+          return;
+        }
+        break;
+      default: break;
+    }
     if (!v.isValid() || v.isNull()) {
       if (t == FieldType::Text) bindText(st, i, QString());
       else sqlite3_bind_null(st, i);
@@ -957,7 +1026,36 @@ class SqliteEngine final : public Engine {
   std::vector<std::string> texts_;  // texts bound to the statement running
   bool writing_ = false;   // in a write transaction (begin)
   quint64 txSerial_ = 0;   // write transactions begun
-  QHash<QString, quint64> writes_;  // writes to each table in this write transaction
+  // What the engine keeps of each table: its writes in the running write
+  // transaction and the statements that write it (owned by cache_).
+  struct TableState {
+    quint64 tx = 0, writes = 0;  // writes in write transaction tx
+    sqlite3_stmt* insert = nullptr;
+    struct Update {
+      quint64 columns;  // the set of written columns
+      quint8 form;      // read back by the update itself (0) or not (1), checked (2)
+      sqlite3_stmt* st;
+    };
+    std::vector<Update> updates;
+    quint64& writesIn(quint64 serial) {
+      if (tx != serial) {
+        tx = serial;
+        writes = 0;
+      }
+      return writes;
+    }
+  };
+  QHash<QString, std::shared_ptr<TableState>> tables_;
+  TableState& state(const QString& name) {
+    auto it = tables_.find(name);
+    if (it == tables_.end()) it = tables_.insert(name, std::make_shared<TableState>());
+    return **it;
+  }
+  // The writes to table name in the running write transaction.
+  quint64 writesOf(const QString& name) const {
+    const auto it = tables_.constFind(name);
+    return it != tables_.constEnd() && (*it)->tx == txSerial_ ? (*it)->writes : 0;
+  }
   int reading_ = 0;        // read transaction guards alive
   bool readOpen_ = false;  // the read transaction is open
 };

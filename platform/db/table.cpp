@@ -93,6 +93,41 @@ int compareValues(const QVariant& a, const QVariant& b, FieldType t, Collation c
 // it (an empty text is ""; a number compares by its bits; a date and time
 // by its wall-clock value, which is what is stored). When in doubt: changed.
 static bool sameValue(const QVariant& a, const QVariant& b, FieldType t) {
+  // Two values of the column's own type (as read and as edited) compare as
+  // they are, without a conversion: a number by its bits, a text by its
+  // characters (the same memory is the same text).
+  const QVariant::Private& pa = a.data_ptr();
+  const QVariant::Private& pb = b.data_ptr();
+  if (!pa.is_null && !pb.is_null) {
+    const int type = pa.typeId();
+    if (type == pb.typeId()) {
+      const void* x = pa.storage();
+      const void* y = pb.storage();
+      switch (type) {
+        case QMetaType::Double:
+          if (t == FieldType::Float) return memcmp(x, y, sizeof(double)) == 0;
+          break;
+        case QMetaType::QString:
+          if (t == FieldType::Text || t == FieldType::Memo) {
+            const QString& u = *static_cast<const QString*>(x);
+            const QString& v = *static_cast<const QString*>(y);
+            return u.size() == v.size() && (u.constData() == v.constData() || u == v);
+          }
+          break;
+        case QMetaType::Int:
+          if (t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::AutoInc)
+            return *static_cast<const int*>(x) == *static_cast<const int*>(y);
+          break;
+        case QMetaType::Bool:
+          if (t == FieldType::Boolean) return *static_cast<const bool*>(x) == *static_cast<const bool*>(y);
+          break;
+        case QMetaType::QDate:
+          if (t == FieldType::Date) return *static_cast<const QDate*>(x) == *static_cast<const QDate*>(y);
+          break;
+        default: break;
+      }
+    }
+  }
   // Two numbers as such compare by their bits at once.
   if (t == FieldType::Float && a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double)
     return memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
@@ -247,8 +282,8 @@ QString Table::readFailed(const QString& err) const {
 // The row as stored now replaces the one this cursor read, in browse state:
 // an edit or removal was refused as the row had been changed meanwhile.
 void Table::showStored(const BlockPtr& stored) {
-  buffer_.clear();
-  editFrom_.clear();
+  buffer_ = QVariantList();
+  editFrom_ = QVariantList();
   derivedStale_ = false;
   gen_ = generation();
   clearAhead();
@@ -1792,29 +1827,34 @@ void Table::edit() {
   }
   const qsizetype n = qsizetype(def_->fields.size());
   const QVariantList* held = cur_.block ? cur_.block->valueList(cur_.at) : nullptr;
+  // Calculated fields the row has not computed yet are computed from the
+  // buffer when first read (or when the row is written), once: the buffer
+  // holds the same fields, and an edit usually sets one of them first.
+  const bool later = cur_.derivedDue && !lookups_ && cur_.block;
   if (fieldRead_.empty() && held && !derived_ && storedFirst_ && held->size() == n) {
     // A row kept as the values just written: the buffer shares them.
     buffer_ = *held;
-  } else if (fieldRead_.empty()) {
+  } else if (fieldRead_.empty() && !later) {
     buffer_ = valuesOf(cur_);
     if (buffer_.size() < n) buffer_.resize(n);
   } else {
     // A cursor reading some fields holds only those: the edit can neither
     // read nor set the others, and leaves their columns as they are.
-    buffer_.clear();
-    buffer_.resize(n);
+    buffer_ = QVariantList(n);
     // A text not read is the empty text a stored text reads as when empty
     // (never written: it is not changed), so that the row as written holds
     // each column in the form a read gives.
     for (qsizetype i = 0; i < n; ++i) {
-      if (fieldRead_[size_t(i)]) buffer_[i] = get(cur_, int(i));
+      const bool stored = colOf_[size_t(i)] >= 0;
+      if (later && !stored) continue;
+      if (fieldRead_.empty() || fieldRead_[size_t(i)]) buffer_[i] = get(cur_, int(i));
       else if (def_->fields[size_t(i)].type == FieldType::Text ||
                def_->fields[size_t(i)].type == FieldType::Memo)
         buffer_[i] = QString();
     }
   }
   editFrom_ = buffer_;
-  derivedStale_ = false;
+  derivedStale_ = later;
   setState(State::Edit);
 }
 
@@ -1861,19 +1901,28 @@ bool Table::postAndStay(bool ahead) {
   if (state_ != State::Insert) return post();
   if (!bufferWritable()) return false;
   const auto& cols = storedFields(*def_);
+  // Where the stored columns are the first fields the engine is given the
+  // edit buffer itself (nothing needs it after the write), else a list of
+  // the stored columns' values.
   QVariantList vals;
-  vals.reserve(qsizetype(cols.size()));
-  for (int fi : cols) vals << buffer_.value(fi);
+  if (storedFirst_) {
+    vals = std::move(buffer_);
+  } else {
+    vals.reserve(qsizetype(cols.size()));
+    for (int fi : cols) vals << buffer_.value(fi);
+  }
   QString err;
   Engine& engine = db_.engine();
   engine.clearFailure();
   qint64 id = -1;
   if (!(ahead ? engine.insertAhead(*def_, tableName(), vals, &err)
-              : engine.insert(*def_, tableName(), vals, id, &err)))
+              : engine.insert(*def_, tableName(), vals, id, &err))) {
+    if (storedFirst_) buffer_ = std::move(vals);  // the new row stays as it was typed
     return writeFailed(err);
+  }
   db_.touch(tableName());
   gen_ = generation();
-  buffer_.clear();
+  buffer_ = QVariantList();
   derivedStale_ = false;
   clearAhead();
   marks_.clear();
@@ -1892,6 +1941,9 @@ bool Table::post() {
   QVariantList vals;
   if (storedFirst_) {
     vals = buffer_;
+    // A new row's buffer is handed over (the engine writes the identity it
+    // assigns into the list): taken back when the write fails.
+    if (state_ == State::Insert) buffer_ = QVariantList();
   } else {
     vals.reserve(qsizetype(cols.size()));
     for (int fi : cols) vals << buffer_.at(fi);
@@ -1922,9 +1974,13 @@ bool Table::post() {
     // What those columns held when this cursor read the row: the row is
     // written only while they hold it still, so that a change another
     // station (or cursor) made to the same fields is never overwritten.
-    // The engines look at the written columns only; the others stay empty.
+    // The engines look at the written columns only; the others stay empty
+    // (where the stored columns are the first fields, the row as edit()
+    // found it is that list already).
     QVariantList held;
-    if (wrote) {
+    if (wrote && storedFirst_) {
+      held = editFrom_;
+    } else if (wrote) {
       held.resize(qsizetype(cols.size()));
       for (int c : changed) held[c] = editFrom_.at(cols[size_t(c)]);
     }
@@ -1937,6 +1993,7 @@ bool Table::post() {
                : engine.fetchRow(*def_, tableName(), cur_.id, stored, &err);
   }
   if (!ok) {
+    if (inserting && storedFirst_) buffer_ = std::move(vals);  // the new row stays as it was typed
     if (engine.lastFailure().fault == Fault::Changed) {
       showStored(stored);
       return fail(writeFailedText(tableName(), faultText(Fault::Changed)), Fault::Changed);
@@ -1952,7 +2009,8 @@ bool Table::post() {
     if (BlockPtr b = engine.insertedRow(*def_, tableName(), id, vals)) {
       r = toRow(b, 0);
     } else {
-      for (size_t i = 0; i < cols.size(); ++i) buffer_[cols[i]] = vals[qsizetype(i)];
+      if (storedFirst_) buffer_ = vals;  // the buffer handed over, with the identity assigned
+      else for (size_t i = 0; i < cols.size(); ++i) buffer_[cols[i]] = vals[qsizetype(i)];
       r.id = id;
       r.vals = buffer_;
       computeDerived(r);
@@ -1961,8 +2019,9 @@ bool Table::post() {
     // The row as stored now, with what others wrote to the other columns.
     r = toRow(stored, 0);
   }
-  buffer_.clear();
-  editFrom_.clear();
+  // Let go (a list shared with the row written is not copied to be cleared).
+  buffer_ = QVariantList();
+  editFrom_ = QVariantList();
   derivedStale_ = false;
   if (wrote) {
     clearAhead();
@@ -1976,8 +2035,8 @@ bool Table::post() {
 
 void Table::cancel() {
   if (state_ != State::Edit && state_ != State::Insert) return;
-  buffer_.clear();
-  editFrom_.clear();
+  buffer_ = QVariantList();
+  editFrom_ = QVariantList();
   derivedStale_ = false;
   setState(State::Browse);
   notifyChanged();

@@ -762,6 +762,100 @@ TEST_P(EditTest, RowWithoutCalculatedFieldsReadsAsWrittenAndKeepsAnotherStations
   }
 }
 
+// Updates of one row that change different sets of columns in turn, each
+// set more than once, inside a transaction and outside one: each writes
+// the columns it changed with the values given (never those of another
+// set's update), the row reads as a fresh cursor reads it after each, and
+// an update of a set that another station changed meanwhile is refused
+// while one of another set goes through.
+TEST_P(EditTest, UpdatesOfChangingColumnSetsWriteWhatWasSet) {
+  struct Step {
+    const char* what;
+    bool inTransaction;
+    std::vector<std::pair<const char*, QVariant>> set;
+    const char* otherStation = nullptr;  // a field the other station changes first
+    QVariant otherValue = {};            // to this
+    bool refused = false;
+  };
+  const Step steps[] = {
+      {"the quantity", true, {{"JRN_KUS", 3.0}}},
+      {"site and card", true, {{"JRN_POS", "02"}, {"JRN_KAV", "000002"}}},
+      {"the quantity again", true, {{"JRN_KUS", 4.0}}},
+      {"site and card again, set the other way round", true,
+       {{"JRN_KAV", "000003"}, {"JRN_POS", "03"}}},
+      {"the quantity outside a transaction", false, {{"JRN_KUS", 5.0}}},
+      {"site and card outside one", false, {{"JRN_POS", "04"}, {"JRN_KAV", "000004"}}},
+      {"the quantity, changed by another station", true, {{"JRN_KUS", 6.0}}, "JRN_KUS", 8.0, true},
+      {"the date, the quantity changed by another station", true, {{"JRN_DAT", QDate(2026, 12, 2)}},
+       "JRN_KUS", 9.0},
+      {"site and card, changed by another station", false,
+       {{"JRN_POS", "05"}, {"JRN_KAV", "000005"}}, "JRN_KAV", "000009", true},
+  };
+  db::Database second;
+  second.declare(*db->table("JRN"));
+  ASSERT_TRUE(second.open(spec())) << second.lastError().toStdString();
+  Table c(*db, "JRN");
+  ASSERT_TRUE(c.open());
+  c.append();
+  c["JRN_EXT"] = "F1";
+  c["JRN_POS"] = "01";
+  c["JRN_KAV"] = "000001";
+  c["JRN_DAT"] = QDate(2026, 12, 1);
+  c["JRN_KUS"] = 2.0;
+  ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+  const int rad = c["JRN_RAD"].asInteger();
+  // Every field as a fresh cursor reads the row.
+  auto stored = [this, rad](db::Database& d) {
+    Table fresh(d, "JRN");
+    EXPECT_TRUE(fresh.open());
+    EXPECT_TRUE(fresh.locate("JRN_RAD", rad));
+    QVariantList v;
+    for (int f = 0; f < int(fresh.def().fields.size()); ++f) v << fresh.value(f);
+    return v;
+  };
+  auto held = [&c] {
+    QVariantList v;
+    for (int f = 0; f < int(c.def().fields.size()); ++f) v << c.value(f);
+    return v;
+  };
+  QVariantList want = stored(*db);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.otherStation) {
+      Table b(second, "JRN");
+      ASSERT_TRUE(b.open());
+      ASSERT_TRUE(b.locate("JRN_RAD", rad));
+      b.edit();
+      b[s.otherStation] = s.otherValue;
+      ASSERT_TRUE(b.post()) << b.lastError().toStdString();
+      want = stored(*db);
+    }
+    std::optional<db::Transaction> tx;
+    if (s.inTransaction) {
+      tx.emplace(*db);
+      ASSERT_TRUE(tx->ok());
+    }
+    c.edit();
+    for (const auto& [field, value] : s.set) c[field] = value;
+    const bool posted = c.post();
+    const bool committed = posted && (!tx || tx->commit());
+    if (s.refused) {
+      EXPECT_FALSE(committed) << "another station's change overwritten";
+      EXPECT_EQ(posted ? db->lastFault() : c.lastFault(), db::Fault::Changed);
+      if (!posted) EXPECT_EQ(held(), want);  // shown as stored
+    } else {
+      ASSERT_TRUE(committed) << (posted ? db->lastError() : c.lastError()).toStdString();
+      for (const auto& [field, value] : s.set)
+        want[c.def().fieldIndex(QString::fromLatin1(field))] = value;
+      EXPECT_EQ(held(), want);
+    }
+    tx.reset();
+    EXPECT_EQ(stored(*db), want);
+    if (c.state() != db::Dataset::State::Browse) c.cancel();
+    c.refresh();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, EditTest,
                          ::testing::Values(dbtest::Store::Embedded, dbtest::Store::Server),
                          [](const ::testing::TestParamInfo<dbtest::Store>& i) {
