@@ -4,10 +4,12 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMoveEvent>
+#include <QPixmap>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
@@ -364,7 +366,12 @@ void TZakladniForm::buildToolbar() {
     t->setObjectName(QString::fromLatin1(b.name));
     t->setText(QString::fromLatin1(b.hint));
     t->setToolTip(QString::fromLatin1(b.hint));
-    t->setIcon(style()->standardIcon(b.icon));
+    // Every button shows its picture at the same size, so that the captions
+    // stand on one line: a picture the style draws smaller is enlarged.
+    QPixmap pic = style()->standardIcon(b.icon).pixmap(QSize(32, 32));
+    if (!pic.isNull() && pic.deviceIndependentSize().height() < 32)
+      pic = pic.scaled(QSize(32, 32) * pic.devicePixelRatio(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    t->setIcon(QIcon(pic));
     t->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     t->setAutoRaise(true);
     t->setIconSize(QSize(32, 32));

@@ -201,6 +201,9 @@ TEST_F(MainWindowTest, WidthFitsTheWholeMenuBarAndEveryToolbarLabel) {
       EXPECT_GE(b->width(), b->sizeHint().width()) << b->toolTip().toStdString();
       EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()))
           << b->toolTip().toStdString();
+      // Every picture at the full size, so the captions stand on one line.
+      EXPECT_EQ(b->icon().pixmap(b->iconSize()).deviceIndependentSize().toSize(), b->iconSize())
+          << b->toolTip().toStdString();
     }
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
     w.reset();
