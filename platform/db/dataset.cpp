@@ -274,7 +274,7 @@ void Dataset::notifyField(int field) {
 
 QVariant Dataset::coerce(const FieldDef& f, const QVariant& v) {
   // A value already of the field's own form stays as it is.
-  const int id = v.metaType().id();
+  const int id = v.data_ptr().typeId();
   switch (f.type) {
     case FieldType::Text:
       if (id == QMetaType::QString &&
@@ -315,12 +315,12 @@ int Dataset::nonFiniteField(const std::vector<FieldDef>& defs, const QVariantLis
   for (qsizetype i = 0; i < n; ++i) {
     const FieldDef& f = defs[size_t(i)];
     if (f.type != FieldType::Float || !f.isStored()) continue;
-    const QVariant& v = vals[i];
-    const int id = v.typeId();
+    const QVariant::Private& d = vals[i].data_ptr();
+    const int id = d.typeId();
     if (id == QMetaType::Double) {
-      if (!std::isfinite(*static_cast<const double*>(v.constData()))) return int(i);
+      if (!std::isfinite(*static_cast<const double*>(d.storage()))) return int(i);
     } else if (id == QMetaType::Float) {
-      if (!std::isfinite(*static_cast<const float*>(v.constData()))) return int(i);
+      if (!std::isfinite(*static_cast<const float*>(d.storage()))) return int(i);
     }
   }
   return -1;

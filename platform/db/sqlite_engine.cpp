@@ -250,15 +250,16 @@ QVariant storedForm(const QVariant& v, FieldType t) {
 // Whether v is already the value a row read back gives for a column of
 // type t (storedForm gives it back as it is).
 bool inStoredForm(const QVariant& v, FieldType t) {
-  const int id = v.typeId();
+  const QVariant::Private& d = v.data_ptr();
+  const int id = d.typeId();
   // An empty value is empty as read back, but for a text, which reads "".
-  if (!v.isValid()) return t != FieldType::Text && t != FieldType::Memo;
+  if (id == QMetaType::UnknownType) return t != FieldType::Text && t != FieldType::Memo;
   switch (t) {
     case FieldType::Text:
     case FieldType::Memo: return id == QMetaType::QString;
     case FieldType::Float: return id == QMetaType::Double;
     case FieldType::Boolean: return id == QMetaType::Bool;
-    case FieldType::Date: return id == QMetaType::QDate && !v.isNull();
+    case FieldType::Date: return id == QMetaType::QDate && !d.is_null;
     case FieldType::SmallInt:
     case FieldType::Integer:
     case FieldType::AutoInc: return id == QMetaType::Int;
