@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -367,6 +368,7 @@ class SqliteEngine final : public Engine {
     reading_ = 0;
     writing_ = false;
     tables_.clear();  // its statements are those of the cache
+    memo_.fill(ShapeMemo());
     for (auto* st : cache_) sqlite3_finalize(st);
     cache_.clear();
     if (db_) sqlite3_close_v2(db_);
@@ -978,10 +980,36 @@ class SqliteEngine final : public Engine {
   }
 
   // Statement for a select (or its count), cached by the shape of the query.
+  // A statement asked again in the same shape is found by that shape as
+  // numbers (what its key spells), without the key made and hashed.
   sqlite3_stmt* statement(const Select& s, bool countOnly, QString* err) {
+    std::vector<quint32>& parts = shapeParts_;
+    parts.clear();
+    const bool named = s.columns && !countOnly && !s.idOnly;
+    parts.push_back(quint32(countOnly) | quint32(s.idOnly) << 1 | quint32(named) << 2 |
+                    quint32(s.limit < 0) << 3 | quint32(s.offset == 0) << 4);
+    parts.push_back(quint32(literalLimit(s)));
+    for (const Cond& c : s.conds) {
+      const bool null = !c.value.isValid() || c.value.isNull();
+      parts.push_back(quint32(c.op) | quint32(null) << 3 | quint32(c.coll) << 4 | quint32(c.column + 1) << 8);
+    }
+    parts.push_back(~quint32(0));  // the order follows
+    for (const OrderCol& o : s.order)
+      parts.push_back(quint32(o.desc) | quint32(o.coll) << 1 | quint32(o.column + 1) << 8);
+    size_t h = size_t(reinterpret_cast<quintptr>(s.table.constData()) >> 4);
+    for (quint32 v : parts) h = h * 31 + v;
+    ShapeMemo& m = memo_[h % memo_.size()];
+    const ColumnSet* set = named ? s.columns.get() : nullptr;
+    if (m.st && m.columns.get() == set && m.table == s.table && m.parts == parts) return m.st;
     shapeKey(s, countOnly, shape_);
-    if (sqlite3_stmt* st = cache_.value(shape_)) return st;
-    return prepareCached(shape_, buildSelect(s, countOnly, SqlDialect::Sqlite), err, s.table);
+    sqlite3_stmt* st = cache_.value(shape_);
+    if (!st) st = prepareCached(shape_, buildSelect(s, countOnly, SqlDialect::Sqlite), err, s.table);
+    if (!st) return nullptr;
+    m.st = st;
+    m.table = s.table;
+    m.columns = named ? s.columns : nullptr;  // held: its address stays its own
+    m.parts = parts;
+    return st;
   }
 
   // The conditions' values; a text is laid into a buffer of its own that
@@ -1024,6 +1052,15 @@ class SqliteEngine final : public Engine {
   sqlite3* db_ = nullptr;
   QHash<QByteArray, sqlite3_stmt*> cache_;
   QByteArray shape_;                // key of the last select's statement
+  // Statements of selects by their shape as numbers (see statement()).
+  struct ShapeMemo {
+    sqlite3_stmt* st = nullptr;
+    QString table;
+    std::shared_ptr<const ColumnSet> columns;
+    std::vector<quint32> parts;
+  };
+  std::array<ShapeMemo, 64> memo_;
+  std::vector<quint32> shapeParts_;
   std::vector<std::string> texts_;  // texts bound to the statement running
   bool writing_ = false;   // in a write transaction (begin)
   quint64 txSerial_ = 0;   // write transactions begun
