@@ -1883,7 +1883,11 @@ void Table::append() {
 bool Table::bufferWritable() {
   lastError_.clear();
   lastFault_ = Fault::None;
-  settleDerived();
+  // The calculated fields of the buffer are not written, and the row as
+  // written computes its own when one is read: they are computed here only
+  // for a check that may read them, or for a calculation that may set a
+  // stored field.
+  if (beforePost_ || !calcKnownPure()) settleDerived();
   if (beforePost_) {
     try {
       beforePost_(*this);

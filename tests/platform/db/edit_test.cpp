@@ -1013,6 +1013,16 @@ TEST_P(EditTest, CalculatedFieldsFollowTheEditBufferWhenRead) {
          c["CLC_BBB"] = 6.0;
        }, 8, 2, 6, 1},
       {"cancel: the stored row again", [](Table& c) { c.cancel(); }, 6, 1, 5, 0},
+      {"an edit posted, the calculated field read after", [](Table& c) {
+         c.edit();
+         c["CLC_AAA"] = 4.0;
+         ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+       }, 9, 4, 5, 1},
+      {"and posted back", [](Table& c) {
+         c.edit();
+         c["CLC_AAA"] = 1.0;
+         ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+       }, 6, 1, 5, 1},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
