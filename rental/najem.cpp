@@ -64,6 +64,7 @@ void Projdi(const std::vector<TPohyb>& pohyby, const QDate& od, const QDate& do_
     v.najem += iv.castka;
   };
 
+  v.radky.reserve(v.radky.size() + 1 + (pohyby.size() - i));  // a line per movement at most
   TRadek zacatek;
   zacatek.pocatek = true;
   zacatek.datum = od;

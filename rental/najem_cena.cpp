@@ -3,6 +3,7 @@
 #include "core/ceniky.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
+#include "platform/mem/keyhash.h"
 #include "rental/radky_klicu.h"
 
 namespace sleva {
@@ -17,9 +18,11 @@ double TKarta::cena(const QString& cenik) const {
 THledaniCen::THledaniCen(TData& d) : d_(d) {}
 THledaniCen::~THledaniCen() = default;
 
-db::Table& THledaniCen::cursor(std::unique_ptr<db::Table>& t, const char* key, const char* index) {
+db::Table& THledaniCen::cursor(std::unique_ptr<db::Table>& t, const char* key, const char* index,
+                               const QStringList& fields) {
   if (!t) {
     auto c = std::make_unique<db::Table>(d_.database(), QString::fromLatin1(key));
+    if (!fields.isEmpty()) c->setReadOnlyFields(fields);
     if (!c->open()) throw db::Error(c->lastError());
     c->setIndex(QString::fromLatin1(index));
     t = std::move(c);
@@ -27,11 +30,21 @@ db::Table& THledaniCen::cursor(std::unique_ptr<db::Table>& t, const char* key, c
   return *t;
 }
 
-void THledaniCen::ctiPredem() {
-  QStringList pole{QStringLiteral("SOR_NAC"), QStringLiteral("SOR_SKU"), QStringLiteral("SOR_HMO")};
-  for (int i = 0; i < ceniky::kPocet; ++i) pole << ceniky::PoleCeny(i);
-  karty_ = std::make_unique<RadkyKlicu>(cursor(sor_, "SOR", "KAV"), pole, 256);
+namespace {
+// What a card's price takes of the catalogue: the only fields its cursor reads.
+const QStringList& PoleKarty() {
+  static const QStringList pole = [] {
+    QStringList p{QStringLiteral("SOR_NAC"), QStringLiteral("SOR_SKU"), QStringLiteral("SOR_HMO")};
+    for (int i = 0; i < ceniky::kPocet; ++i) p << ceniky::PoleCeny(i);
+    return p;
+  }();
+  return pole;
 }
+}  // namespace
+
+db::Table& THledaniCen::karty() { return cursor(sor_, "SOR", "KAV", PoleKarty()); }
+
+void THledaniCen::ctiPredem() { karty_ = std::make_unique<RadkyKlicu>(karty(), PoleKarty(), 256); }
 
 TKarta THledaniCen::Karta(const QString& kav) {
   TKarta k;
@@ -47,7 +60,7 @@ TKarta THledaniCen::Karta(const QString& kav) {
     for (int i = 0; i < 5; ++i) k.ceny[i] = v[3 + i].toDouble();
     return k;
   }
-  db::Table& sor = cursor(sor_, "SOR", "KAV");
+  db::Table& sor = karty();
   if (!sor.findKey({kav})) return k;
   k.nalezena = true;
   k.nazev = sor["SOR_NAC"].asString();
@@ -57,14 +70,14 @@ TKarta THledaniCen::Karta(const QString& kav) {
   return k;
 }
 
-namespace {
-QString klic(const QString& pos, const QString& kod, const QString& cenik) {
-  return pos + QChar(0x1f) + kod + QChar(0x1f) + cenik;
+size_t qHash(const THledaniCen::TKlic& k, size_t seed) noexcept {
+  for (const QString* s : {&k.pos, &k.kod, &k.cenik})
+    seed = mem::hashBytes(s->constData(), size_t(s->size()) * sizeof(char16_t), seed);
+  return seed;
 }
-}  // namespace
 
 void THledaniCen::nacti(std::unique_ptr<db::Table>& t, const char* key, const char* prefix,
-                        const QString& ext, QHash<QString, double>& out) {
+                        const QString& ext, QHash<TKlic, double>& out) {
   db::Table& s = cursor(t, key, "KOD");
   const QString p = QString::fromLatin1(prefix);
   const int odp = s.fieldIndex(p + QStringLiteral("_ODP")),
@@ -74,8 +87,7 @@ void THledaniCen::nacti(std::unique_ptr<db::Table>& t, const char* key, const ch
             sle = s.fieldIndex(p + QStringLiteral("_SLE"));
   s.setRange({ext}, {ext});
   for (; !s.eof(); s.next()) {
-    const QString k =
-        klic(s.value(odp).toString(), s.value(kod).toString(), s.value(cen).toString());
+    const TKlic k{s.value(odp).toString(), s.value(kod).toString(), s.value(cen).toString()};
     if (!out.contains(k)) out.insert(k, s.value(sle).toDouble());  // the first in index order
   }
   s.cancelRange();
@@ -95,15 +107,15 @@ TNalez THledaniCen::Sleva(const QString& ext, const QString& pos, const QString&
   const TSlevy& s = slevy(ext);
   const QString cele = CeleOdberatel();
   struct Krok {
-    const QHash<QString, double>& radky;
-    QString klic;
+    const QHash<TKlic, double>& radky;
+    TKlic klic;
     TUroven uroven;
   };
   const Krok kroky[] = {
-      {s.karty, klic(pos, kav, cenik), TUroven::KartaPobocky},
-      {s.skupiny, klic(pos, skupina, cenik), TUroven::SkupinaPobocky},
-      {s.karty, klic(cele, kav, cenik), TUroven::KartaOdberatele},
-      {s.skupiny, klic(cele, skupina, cenik), TUroven::SkupinaOdberatele},
+      {s.karty, {pos, kav, cenik}, TUroven::KartaPobocky},
+      {s.skupiny, {pos, skupina, cenik}, TUroven::SkupinaPobocky},
+      {s.karty, {cele, kav, cenik}, TUroven::KartaOdberatele},
+      {s.skupiny, {cele, skupina, cenik}, TUroven::SkupinaOdberatele},
   };
   for (const Krok& k : kroky) {
     const auto it = k.radky.constFind(k.klic);

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -88,14 +89,22 @@ class THledaniCen {
              std::optional<double> slevaOdberatele = std::nullopt);
 
  private:
+  // A discount row's key: site, card or group, letter (exactly as stored).
+  struct TKlic {
+    QString pos, kod, cenik;
+    bool operator==(const TKlic&) const = default;
+  };
+  friend size_t qHash(const TKlic& k, size_t seed) noexcept;
   // The discount rows of one customer by site, card or group, and letter.
   struct TSlevy {
-    QHash<QString, double> karty, skupiny;
+    QHash<TKlic, double> karty, skupiny;
   };
-  db::Table& cursor(std::unique_ptr<db::Table>& t, const char* key, const char* index);
+  db::Table& cursor(std::unique_ptr<db::Table>& t, const char* key, const char* index,
+                    const QStringList& fields = {});
+  db::Table& karty();  // the catalogue on its card index, reading what a price takes
   const TSlevy& slevy(const QString& ext);
   void nacti(std::unique_ptr<db::Table>& t, const char* key, const char* prefix, const QString& ext,
-             QHash<QString, double>& out);
+             QHash<TKlic, double>& out);
 
   TData& d_;
   std::unique_ptr<db::Table> sor_, slk_, sls_;

@@ -395,6 +395,9 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka, Zpravy
     noHistory(data_.HistoriePujcky);
     return false;
   }
+  // The site's rows of each table are walked to the end of their range:
+  // each range in one statement.
+  for (db::Table* t : {&zap, &puj, &vra, &fao}) t->setReadsWholeRange(true);
 
   mem::MemTable& his = data_.HistoriePujcky;
   // What the history takes of a card is read once per card, the price of

@@ -49,7 +49,8 @@ class RadekHistorie {
   QStringView text(int field, QString& copy) const {
     if (v_) {
       const QVariant& v = v_->at(field);
-      if (v.typeId() == QMetaType::QString) return *static_cast<const QString*>(v.constData());
+      if (v.data_ptr().typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData());
     }
     copy = (*this)[field].toString();
     return copy;

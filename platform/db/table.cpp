@@ -16,7 +16,7 @@ struct TextOf {
   QString copy;
   QStringView view;
   explicit TextOf(const QVariant& v) {
-    if (v.metaType().id() == QMetaType::QString) {
+    if (v.data_ptr().typeId() == QMetaType::QString) {
       view = *static_cast<const QString*>(v.constData());
     } else if (v.isValid() && !v.isNull()) {
       copy = v.toString();

@@ -254,7 +254,7 @@ void MemTable::sortRows(const Index& ix, std::vector<Row*>& rows) const {
         std::vector<QStringView> texts(n);
         for (size_t i = 0; i < n; ++i) {
           const QVariant& v = valueOf(i);
-          if (v.typeId() == QMetaType::QString) {
+          if (v.data_ptr().typeId() == QMetaType::QString) {
             texts[i] = *static_cast<const QString*>(v.constData());
           } else if (v.isValid() && !v.isNull()) {
             copies.push_back(v.toString());
@@ -897,7 +897,7 @@ namespace {
 // Whether a value stands in its field's own form, as Dataset::coerce leaves
 // it unchanged.
 bool inOwnForm(const FieldDef& f, const QVariant& v) {
-  const int id = v.typeId();
+  const int id = v.data_ptr().typeId();
   switch (f.type) {
     case FieldType::Text:
       return id == QMetaType::QString &&
@@ -1351,7 +1351,7 @@ void appendCell(Bytes& out, const FieldDef& f, int decimals, const QVariant& v) 
   // tests below: a text or date held as such is written when it is not
   // empty or not valid (what those tests let through), a number or truth
   // value when the value is not one made of its type alone (null).
-  const int held = v.typeId();
+  const int held = v.data_ptr().typeId();  // without a call into the library
   if (held == QMetaType::QString && (f.type == FieldType::Text || f.type == FieldType::Memo)) {
     const QString& s = *static_cast<const QString*>(v.constData());
     if (!s.isEmpty()) out.quoted(s, true);
