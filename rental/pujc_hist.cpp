@@ -255,18 +255,21 @@ using DokladyZapu = QHash<mem::BytesKey, DokladZapu>;
 DokladyZapu radkyPobocky(db::Table& zap, const QString& odberatel, const QString& pobocka,
                          const KodyDruhu& kody, KartyPobocky& karty, size_t& pocet) {
   DokladyZapu radky;
-  zap.setRange({odberatel, pobocka}, {odberatel, pobocka});
-  auto dok = zap["ZAP_DOK"], rad = zap["ZAP_RAD"], kav = zap["ZAP_KAV"], ope = zap["ZAP_OPE"],
-       kus = zap["ZAP_KUS"];
+  // The range's rows in one statement, in no order: each document's rows
+  // are put in row order below, and a row's number is its own.
+  const db::Table::Lines l = zap.linesOfRange(
+      {odberatel, pobocka}, {odberatel, pobocka},
+      {QStringLiteral("ZAP_DOK"), QStringLiteral("ZAP_KAV"), QStringLiteral("ZAP_OPE")},
+      {QStringLiteral("ZAP_RAD"), QStringLiteral("ZAP_KUS")});
   QByteArray s1, s2, s3;
-  for (; !zap.eof(); zap.next()) {  // setRange stands on the first row
-    const QByteArrayView d = dok.asUtf8(s1);
+  for (int r = 0; r < l.size(); ++r) {
+    const QByteArrayView d = l.utf8At(r, 0, s1);
     // A lookup by the row's own bytes; a key is copied once per document
     // or card.
-    const int karta = karty.misto(kav.asUtf8(s2));
+    const int karta = karty.misto(l.utf8At(r, 1, s2));
     auto dt = radky.find(mem::viewKey(d));
     if (dt == radky.end()) dt = radky.insert({d.toByteArray()}, {});
-    dt->radky.push_back({rad.asFloat(), karta, kody.druhy(ope.asUtf8(s3)), kus.asFloat()});
+    dt->radky.push_back({l.numberAt(r, 0), karta, kody.druhy(l.utf8At(r, 2, s3)), l.numberAt(r, 1)});
     ++pocet;
   }
   for (DokladZapu& v : radky)
@@ -397,9 +400,9 @@ bool TDataPujc::GetHist(const QString& odberatel, const QString& pobocka, Zpravy
     noHistory(data_.HistoriePujcky);
     return false;
   }
-  // The site's rows of each table are walked to the end of their range:
+  // The site's headers of each kind are walked to the end of their range:
   // each range in one statement.
-  for (db::Table* t : {&zap, &puj, &vra, &fao}) t->setReadsWholeRange(true);
+  for (db::Table* t : {&puj, &vra, &fao}) t->setReadsWholeRange(true);
 
   mem::MemTable& his = data_.HistoriePujcky;
   // What the history takes of a card is read once per card, the price of
