@@ -23,8 +23,8 @@ db::Table& THledaniCen::cursor(std::unique_ptr<db::Table>& t, const char* key, c
   if (!t) {
     auto c = std::make_unique<db::Table>(d_.database(), QString::fromLatin1(key));
     if (!fields.isEmpty()) c->setReadOnlyFields(fields);
+    c->setIndex(QString::fromLatin1(index));  // the first row read once, in its order
     if (!c->open()) throw db::Error(c->lastError());
-    c->setIndex(QString::fromLatin1(index));
     t = std::move(c);
   }
   return *t;

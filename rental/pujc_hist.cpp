@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHash>
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <initializer_list>
 #include <memory>
@@ -228,7 +229,8 @@ class KodyDruhu {
     if (ope.isEmpty()) return r;
     for (size_t i = 0; i < bajty_.size(); ++i)
       for (const QByteArray& k : bajty_[i])
-        if (QByteArrayView(k) == ope) r |= 1u << i;
+        if (k.size() == ope.size() && std::memcmp(k.constData(), ope.data(), size_t(ope.size())) == 0)
+          r |= 1u << i;
     return r;
   }
 

@@ -62,16 +62,39 @@ class RadekHistorie {
   mutable QVariant read_;  // a value the table gave
 };
 
+// A value as the type the field holds, read in place when it is held as
+// one (as the conversion would give it), else converted.
+double jakoCislo(const QVariant& v) {
+  const QVariant::Private& d = v.data_ptr();
+  if (d.typeId() == QMetaType::Double && !d.is_null) return *static_cast<const double*>(d.storage());
+  return v.toDouble();
+}
+QString jakoText(const QVariant& v) {
+  const QVariant::Private& d = v.data_ptr();
+  if (d.typeId() == QMetaType::QString) return *static_cast<const QString*>(d.storage());
+  return v.toString();
+}
+QDate jakoDatum(const QVariant& v) {
+  const QVariant::Private& d = v.data_ptr();
+  if (d.typeId() == QMetaType::QDate && !d.is_null) return *static_cast<const QDate*>(d.storage());
+  return v.toDate();
+}
+bool jakoPravda(const QVariant& v) {
+  const QVariant::Private& d = v.data_ptr();
+  if (d.typeId() == QMetaType::Bool && !d.is_null) return *static_cast<const bool*>(d.storage());
+  return v.toBool();
+}
+
 najem::TPohyb pohyb(const mem::MemTable& h, const Sloupce& s) {
   const RadekHistorie r(h);
   najem::TPohyb p;
-  p.datum = r[s.dat].toDate();
-  p.doklad = r[s.dok].toString();
-  p.ope = r[s.ope].toString();
-  p.kusy = r[s.kus].toDouble();
-  p.hmotnost = r[s.hmo].toDouble();
-  p.cenaManipulace = r[s.cmn].toDouble();
-  p.manipulace = r[s.man].toBool();
+  p.datum = jakoDatum(r[s.dat]);
+  p.doklad = jakoText(r[s.dok]);
+  p.ope = jakoText(r[s.ope]);
+  p.kusy = jakoCislo(r[s.kus]);
+  p.hmotnost = jakoCislo(r[s.hmo]);
+  p.cenaManipulace = jakoCislo(r[s.cmn]);
+  p.manipulace = jakoPravda(r[s.man]);
   return p;
 }
 
@@ -85,10 +108,16 @@ class NaMiste {
   bool operator()(const mem::MemTable& h) const {
     const RadekHistorie r(h);
     QString odb, pob;
-    return r.text(s_.odb, odb).trimmed() == odberatel_ && r.text(s_.pob, pob).trimmed() == pobocka_;
+    return stejne(r.text(s_.odb, odb), odberatel_) && stejne(r.text(s_.pob, pob), pobocka_);
   }
 
  private:
+  // A history built for the site holds the very texts asked with (the
+  // same memory): those are equal without comparing them.
+  static bool stejne(QStringView text, const QString& trimmed) {
+    if (text.data() == trimmed.constData() && text.size() == trimmed.size()) return true;
+    return text.trimmed() == trimmed;
+  }
   const Sloupce& s_;
   QString odberatel_, pobocka_;
 };
@@ -105,9 +134,10 @@ void ulozHistorii(mem::MemTable& his, Zpravy* zpravy) {
   }
 }
 
+// On its index before it opens: the first row is read once, in that order.
 db::Table& otevri(db::Table& t, const char* index) {
-  if (!t.open()) throw db::Error(t.lastError());
   t.setIndex(QString::fromLatin1(index));
+  if (!t.open()) throw db::Error(t.lastError());
   return t;
 }
 
@@ -199,8 +229,8 @@ class ZdrojNajmu {
 
  private:
   static void otevri(db::Table& t, const char* index) {
-    if (!t.open()) throw db::Error(t.lastError());
     t.setIndex(QString::fromLatin1(index));
+    if (!t.open()) throw db::Error(t.lastError());
   }
   std::array<quint64, 4> generace() const {
     db::Database& db = d_.database();
@@ -332,9 +362,18 @@ bool TDataPujc::NajemUctu(const QString& odberatel, const QString& pobocka, cons
     const Sloupce s(his);
     QHash<mem::TextKey, std::vector<najem::TPohyb>> poKartach;
     const NaMiste naMiste(s, odberatel, pobocka);
-    for (his.first(); !his.eof(); his.next())
-      if (naMiste(his))
-        poKartach[{RadekHistorie(his)[s.kav].toString()}].push_back(pohyb(his, s));
+    // A card's rows follow one another: its list is found once for them.
+    QString karta;
+    std::vector<najem::TPohyb>* radkyKarty = nullptr;
+    for (his.first(); !his.eof(); his.next()) {
+      if (!naMiste(his)) continue;
+      QString kav = jakoText(RadekHistorie(his)[s.kav]);
+      if (!radkyKarty || kav != karta) {
+        karta = std::move(kav);
+        radkyKarty = &poKartach[{karta}];
+      }
+      radkyKarty->push_back(pohyb(his, s));
+    }
 
     db::Database& db = data_.database();
     db::ReadTransaction cteni(db);  // prices and discounts of every account

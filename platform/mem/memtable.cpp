@@ -265,15 +265,31 @@ void MemTable::sortRows(const Index& ix, std::vector<Row*>& rows) const {
         distinct.reserve(qsizetype(std::min<size_t>(n, 1024)));
         std::vector<QStringView> order;
         col.whole.resize(n);
+        // Rows filled from one text share its memory: a text met at the
+        // same place before is that text (every text viewed lives until
+        // the sort ends), found without hashing it.
+        struct Seen {
+          const QChar* at = nullptr;
+          qsizetype size = 0;
+          qint64 place = 0;
+        };
+        Seen seen[64];
         for (size_t i = 0; i < n; ++i) {
-          const auto it = distinct.constFind(TextViewKey{texts[i]});
-          if (it != distinct.constEnd()) {
-            col.whole[i] = *it;
+          const QStringView t = texts[i];
+          Seen& s = seen[(quintptr(t.data()) >> 4) % std::size(seen)];
+          if (t.data() && s.at == t.data() && s.size == t.size()) {
+            col.whole[i] = s.place;
             continue;
           }
-          col.whole[i] = qint64(order.size());
-          distinct.insert(TextViewKey{texts[i]}, qint64(order.size()));
-          order.push_back(texts[i]);
+          const auto it = distinct.constFind(TextViewKey{t});
+          if (it != distinct.constEnd()) {
+            col.whole[i] = *it;
+          } else {
+            col.whole[i] = qint64(order.size());
+            distinct.insert(TextViewKey{t}, qint64(order.size()));
+            order.push_back(t);
+          }
+          s = {t.data(), t.size(), col.whole[i]};
         }
         std::vector<qint64> byText(order.size());
         for (size_t j = 0; j < order.size(); ++j) byText[j] = qint64(j);
@@ -1265,6 +1281,11 @@ class Bytes {
     n_ += n;
     return at;
   }
+  // The n bytes written at off again, at the end.
+  void repeat(qsizetype off, qsizetype n) {
+    char* to = grow(n);
+    std::memcpy(to, out_.constData() + off, size_t(n));
+  }
   // A value quoted, a quote inside doubled; with escape, the escapes of a
   // text applied first.
   void quoted(QStringView s, bool escape) {
@@ -1421,12 +1442,56 @@ QByteArray MemTable::textFileBytes() {
   std::vector<char> inFile;  // whether a field's values are written, read once
   inFile.reserve(fields_.size());
   for (const FieldDef& f : fields_) inFile.push_back(saved(f));
+  // The cell written last in each field, by what it was written from: a
+  // value the same as it (a text of the same memory, a date or a number of
+  // the same bits) is the same cell, its bytes copied. Without calculated
+  // fields no value changes while the rows are written, so a text's memory
+  // stays its own.
+  struct Last {
+    enum Kind : char { None, Text, Date, Real } kind = None;
+    const void* at = nullptr;
+    qint64 bits = 0;
+    qsizetype off = 0, len = 0;
+  };
+  std::vector<Last> last(calc_ ? 0 : fields_.size());
   for (Row* r : rows) {
     computeCalc(r->vals);
     const QVariant* vals = std::as_const(r->vals).constData();  // read, never detached
     for (size_t i = 0; i < fields_.size(); ++i) {
       if (i) out.put(',');
-      if (inFile[i]) appendCell(out, fields_[i], decimals[i], vals[i]);
+      if (!inFile[i]) continue;
+      if (last.empty()) {
+        appendCell(out, fields_[i], decimals[i], vals[i]);
+        continue;
+      }
+      const QVariant::Private& d = vals[i].data_ptr();
+      Last seen;
+      switch (d.typeId()) {
+        case QMetaType::QString: {
+          const QString& t = *static_cast<const QString*>(d.storage());
+          seen = {Last::Text, t.constData(), t.size()};
+          break;
+        }
+        case QMetaType::QDate:
+          if (!d.is_null) seen = {Last::Date, nullptr, static_cast<const QDate*>(d.storage())->toJulianDay()};
+          break;
+        case QMetaType::Double:
+          if (!d.is_null) {
+            seen = {Last::Real, nullptr, 0};
+            std::memcpy(&seen.bits, d.storage(), sizeof(double));
+          }
+          break;
+        default: break;
+      }
+      Last& l = last[i];
+      if (seen.kind != Last::None && seen.kind == l.kind && seen.at == l.at && seen.bits == l.bits) {
+        out.repeat(l.off, l.len);
+        continue;
+      }
+      seen.off = out.size();
+      appendCell(out, fields_[i], decimals[i], vals[i]);
+      seen.len = out.size() - seen.off;
+      l = seen;
     }
     out.put(",\r\n", 3);
   }

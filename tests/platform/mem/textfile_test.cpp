@@ -186,3 +186,59 @@ TEST_F(TextFile, AFileNotSyncedReplacesTheOldOneWhole) {
 }
 
 }  // namespace
+
+// Rows filled from the same texts, dates and numbers (as a history is) and
+// rows whose values merely look alike: every cell is its own row's value,
+// in the file and in the order of a text index.
+TEST_F(TextFile, RowsSharingTheirValuesAreWrittenAndSortedByTheirOwn) {
+  MemTable t;
+  t.addField("K", FieldType::Text, 10, "K");
+  t.addField("N", FieldType::Float, 0, "N");
+  t.addField("D", FieldType::Date, 0, "D");
+  t.addIndex("K", {"K"});
+  t.open();
+  const QString b = QStringLiteral("B1"), a = QStringLiteral("A1"), cz = QStringLiteral("Č\"1");
+  QString bCopy = b;
+  bCopy.detach();  // the same text in memory of its own
+  QString bChanged = b;
+  bChanged[1] = QLatin1Char('2');  // same length, other text
+  const QDate day(2026, 3, 4);
+  const struct {
+    QVariant k, n, d;
+  } rows[] = {
+      {b, 1.5, day},
+      {b, 1.5, day},
+      {bChanged, 1.5, day.addDays(1)},
+      {a, 2.25, day},
+      {bCopy, -0.5, QVariant()},
+      {cz, -0.5, day},
+      {cz, QVariant(), day},
+      {b, 1.75, day},
+      {QString(), 1.5, day},
+  };
+  for (const auto& r : rows) ASSERT_TRUE(t.appendRow({r.k, r.n, r.d}));
+  const QByteArray head = "\"K\",\"N\",\"D\",\r\n";
+  const QByteArray inserted = head +
+      "\"B1\",\"1.5\",\"04/03/2026\",\r\n"
+      "\"B1\",\"1.5\",\"04/03/2026\",\r\n"
+      "\"B2\",\"1.5\",\"05/03/2026\",\r\n"
+      "\"A1\",\"2.25\",\"04/03/2026\",\r\n"
+      "\"B1\",\"-0.5\",,\r\n"
+      "\"\xC8\"\"1\",\"-0.5\",\"04/03/2026\",\r\n"
+      "\"\xC8\"\"1\",,\"04/03/2026\",\r\n"
+      "\"B1\",\"1.75\",\"04/03/2026\",\r\n"
+      ",\"1.5\",\"04/03/2026\",\r\n";
+  EXPECT_EQ(t.textFileBytes(), inserted);
+  t.setIndex("K");  // ties in the order the rows came
+  const QByteArray sorted = head +
+      ",\"1.5\",\"04/03/2026\",\r\n"
+      "\"A1\",\"2.25\",\"04/03/2026\",\r\n"
+      "\"B1\",\"1.5\",\"04/03/2026\",\r\n"
+      "\"B1\",\"1.5\",\"04/03/2026\",\r\n"
+      "\"B1\",\"-0.5\",,\r\n"
+      "\"B1\",\"1.75\",\"04/03/2026\",\r\n"
+      "\"B2\",\"1.5\",\"05/03/2026\",\r\n"
+      "\"\xC8\"\"1\",\"-0.5\",\"04/03/2026\",\r\n"
+      "\"\xC8\"\"1\",,\"04/03/2026\",\r\n";
+  EXPECT_EQ(t.textFileBytes(), sorted);
+}
