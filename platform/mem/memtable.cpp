@@ -47,6 +47,9 @@ void MemTable::addField(const FieldDef& f) {
     throw Error(QStringLiteral("%1: pole '%2' už existuje").arg(name_, f.name));
   fields_.push_back(f);
   buffer_.clear();
+  const int at = int(fields_.size()) - 1;
+  if (f.type == FieldType::AutoInc) autoIncFields_.push_back(at);
+  if (f.type == FieldType::Float && f.isStored()) realFields_.push_back(at);
 }
 
 void MemTable::addField(const QString& name, FieldType type, int size, const QString& label) {
@@ -943,7 +946,7 @@ bool MemTable::appendRowTaking(QVariantList& values) {
     for (size_t i = 0; i < fields_.size(); ++i) {
       const FieldDef& f = fields_[i];
       QVariant& v = given[i];
-      if (!v.isValid()) {
+      if (v.data_ptr().typeId() == QMetaType::UnknownType) {  // not valid
         if (f.type == FieldType::Text || f.type == FieldType::Memo) v = QString();
       } else if (!inOwnForm(f, v)) {
         v = Dataset::coerce(f, v);
@@ -1010,14 +1013,21 @@ bool MemTable::post() {
 // says why.
 bool MemTable::admit(QVariantList& vals, const Row* target) {
   const bool inserting = target == nullptr;
-  for (size_t i = 0; i < fields_.size(); ++i) {
-    if (fields_[i].type != FieldType::AutoInc) continue;
-    if (inserting && vals[qsizetype(i)].isNull()) vals[qsizetype(i)] = int(nextAuto_++);
-    else nextAuto_ = std::max(nextAuto_, vals[qsizetype(i)].toLongLong() + 1);
+  for (const int i : autoIncFields_) {
+    if (inserting && vals[i].isNull()) vals[i] = int(nextAuto_++);
+    else nextAuto_ = std::max(nextAuto_, vals[i].toLongLong() + 1);
   }
   computeCalc(vals);
-  if (const int bad = Dataset::nonFiniteField(fields_, vals); bad >= 0)
-    return fail(Dataset::nonFiniteReason(name_, fields_[size_t(bad)]));
+  // A number that is not finite, as Dataset::nonFiniteField finds it, among
+  // the fields that can hold one.
+  for (const int i : realFields_) {
+    if (i >= vals.size()) break;
+    const QVariant::Private& d = std::as_const(vals)[i].data_ptr();
+    const int id = d.typeId();
+    if ((id == QMetaType::Double && !std::isfinite(*static_cast<const double*>(d.storage()))) ||
+        (id == QMetaType::Float && !std::isfinite(*static_cast<const float*>(d.storage()))))
+      return fail(Dataset::nonFiniteReason(name_, fields_[size_t(i)]));
+  }
 
   // Unique keys: refuse before anything changes.
   for (auto& ix : indexes_) {
