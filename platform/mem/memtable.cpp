@@ -229,6 +229,18 @@ bool MemTable::sortPacked(const Index& ix, const std::vector<SortColumn>& cols,
     }
     keyed[i] = {key, rows[i]->id, rows[i]};
   }
+  // Few distinct keys for the rows, the rows in the order they came (their
+  // identities ascending, as a table hands them over): counted into place,
+  // which keeps rows of one key in that order.
+  bool ascending = true;
+  for (size_t i = 1; i < n && ascending; ++i) ascending = keyed[i - 1].id < keyed[i].id;
+  if (ascending && total <= 16 * quint64(n) + 4096 && total <= (quint64(1) << 18)) {
+    std::vector<quint32> start(size_t(total) + 1, 0);
+    for (const Keyed& k : keyed) ++start[size_t(k.key) + 1];
+    for (size_t j = 1; j < start.size(); ++j) start[j] += start[j - 1];
+    for (const Keyed& k : keyed) rows[start[size_t(k.key)]++] = k.row;
+    return true;
+  }
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     return a.key != b.key ? a.key < b.key : a.id < b.id;
   });
@@ -1359,11 +1371,26 @@ bool writeFloat(Bytes& out, int decimals, double d) {
   return true;
 }
 
+// The Gregorian year, month and day of a Julian day from 1 January 4713
+// BC on (the day numbers QDate counts by).
+void civilDate(qint64 jd, int& y, int& m, int& d) {
+  const qint64 a = jd + 32044;
+  const qint64 b = (4 * a + 3) / 146097;
+  const qint64 c = a - 146097 * b / 4;
+  const qint64 e4 = (4 * c + 3) / 1461;
+  const qint64 e = c - 1461 * e4 / 4;
+  const qint64 mm = (5 * e + 2) / 153;
+  d = int(e - (153 * mm + 2) / 5 + 1);
+  m = int(mm + 3 - 12 * (mm / 10));
+  y = int(100 * b + e4 - 4800 + mm / 10);
+}
+
 // "dd/mm/yyyy", nothing for a date that is not valid.
 void writeDate(Bytes& out, const QDate& d) {
   if (!d.isValid()) return;
-  int y, m, day;
-  d.getDate(&y, &m, &day);
+  int y = 0, m = 0, day = 0;
+  const qint64 jd = d.toJulianDay();
+  if (jd >= 0) civilDate(jd, y, m, day);
   if (y < 1 || y > 9999) {
     out.quoted(d.toString(QStringLiteral("dd/MM/yyyy")), false);
     return;
