@@ -43,6 +43,65 @@ struct BlockMemory {
 };
 thread_local std::vector<BlockMemory> spareMemory;
 
+// The memory of blocks that are gone, for the next ones of the same size:
+// nearly every statement makes a block, and each was an allocation and a
+// release of its own. Kept per thread, a few of each size; what is given
+// back after the thread's spares are gone (at its end) is released.
+template <size_t Size>
+struct SpareChunks {
+  void* chunks[16];
+  int n = 0;
+  ~SpareChunks() {
+    gone() = true;
+    while (n > 0) ::operator delete(chunks[--n]);
+  }
+  static bool& gone() {
+    thread_local bool g = false;
+    return g;
+  }
+  static SpareChunks& here() {
+    thread_local SpareChunks s;
+    return s;
+  }
+  static void* take() {
+    if (gone()) return nullptr;
+    SpareChunks& s = here();
+    return s.n > 0 ? s.chunks[--s.n] : nullptr;
+  }
+  static bool give(void* p) {
+    if (gone()) return false;
+    SpareChunks& s = here();
+    if (s.n >= 16) return false;
+    s.chunks[s.n++] = p;
+    return true;
+  }
+};
+
+// An allocator of one object at a time from those spares
+// (std::allocate_shared puts a block and its count in one).
+template <class T>
+struct Recycled {
+  using value_type = T;
+  Recycled() = default;
+  template <class U>
+  Recycled(const Recycled<U>&) {}
+  T* allocate(size_t n) {
+    if (n == 1)
+      if (void* p = SpareChunks<sizeof(T)>::take()) return static_cast<T*>(p);
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) {
+    if (n == 1 && SpareChunks<sizeof(T)>::give(p)) return;
+    ::operator delete(p);
+  }
+  template <class U>
+  bool operator==(const Recycled<U>&) const { return true; }
+};
+template <class T, class... A>
+std::shared_ptr<T> makeBlock(A&&... a) {
+  return std::allocate_shared<T>(Recycled<T>(), std::forward<A>(a)...);
+}
+
 // Rows read inside a write transaction carry their stamp (TxStamp).
 class StampedBlock : public RowBlock, public TxStamp {};
 
@@ -495,7 +554,7 @@ class SqliteEngine final : public Engine {
     int k = bindConds(st, s);
     sqlite3_bind_int64(st, k + 1, s.limit);
     sqlite3_bind_int64(st, k + 2, s.offset);
-    auto block = std::make_shared<SqliteBlock>(*s.def, s.idOnly, s.columns);
+    auto block = makeBlock<SqliteBlock>(*s.def, s.idOnly, s.columns);
     if (s.limit > 0) block->reserve(std::min(s.limit, 1024));
     if (!readBlock(st, s.table, block, out, err)) return false;
     if (writing_) block->stamp(txSerial_, writesOf(s.table));
@@ -526,7 +585,7 @@ class SqliteEngine final : public Engine {
     for (const OrderCol& g : a.by)
       types->push_back(g.column < 0 ? FieldType::Integer : s.def->fields[size_t(cols[size_t(g.column)])].type);
     types->insert(types->end(), a.sums.size(), FieldType::Float);
-    return readBlock(st, s.table, std::make_shared<SqliteBlock>(std::move(types)), out, err);
+    return readBlock(st, s.table, makeBlock<SqliteBlock>(std::move(types)), out, err);
   }
 
   // Steps the bound statement to its end into block, then resets it.
@@ -586,7 +645,7 @@ class SqliteEngine final : public Engine {
   BlockPtr insertedRow(const TableDef& def, const QString& name, qint64 id,
                        const QVariantList& vals) override {
     if (!writing_) return nullptr;
-    auto row = std::make_shared<WrittenRow>(id, asStored(def, vals));
+    auto row = makeBlock<WrittenRow>(id, asStored(def, vals));
     row->stamp(txSerial_, writesOf(name));
     return row;
   }
@@ -675,14 +734,14 @@ class SqliteEngine final : public Engine {
       if (!ok) return false;
       if (sqlite3_changes(db_) != 1) return notWritten(def, name, id, row, err);
       if (!kept) return fetchRow(def, name, id, row, err);
-      auto done = std::make_shared<WrittenRow>(id, std::move(written));
+      auto done = makeBlock<WrittenRow>(id, std::move(written));
       done->stamp(txSerial_, ts.writes);
       row = std::move(done);
       return true;
     }
     bool found = rc == SQLITE_ROW;
     if (found) {
-      auto block = std::make_shared<SqliteBlock>(def);
+      auto block = makeBlock<SqliteBlock>(def);
       block->add(st);
       row = std::move(block);
       rc = sqlite3_step(st);

@@ -907,6 +907,7 @@ void Table::leadOrder(Select& s, bool forward) const {
 bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
                      const Row* anchor, int limit, std::vector<Row>& out) {
   auto keepRows = [&](const BlockPtr& b) {
+    out.reserve(out.size() + size_t(b->rows()));
     for (int i = 0; i < b->rows(); ++i) out.push_back(toRow(b, i));
   };
   if (!anchor) {
@@ -1024,8 +1025,9 @@ bool Table::collect(const std::vector<Cond>& extra, int fixedLen, bool forward, 
       haveLast = true;
       lastRaw_ = last;
     }
-    for (auto& r : raw)
-      if (valid(r)) out.push_back(std::move(r));
+    std::erase_if(raw, [&](const Row& r) { return !valid(r); });
+    if (out.empty()) out = std::move(raw);  // the rows read, without a copy
+    else for (auto& r : raw) out.push_back(std::move(r));
     if (exhausted) break;
     batch = std::min(batch * 4, 1024);
   }
