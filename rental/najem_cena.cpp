@@ -42,7 +42,12 @@ const QStringList& PoleKarty() {
 }
 }  // namespace
 
-db::Table& THledaniCen::karty() { return cursor(sor_, "SOR", "KAV", PoleKarty()); }
+db::Table& THledaniCen::karty() {
+  db::Table& t = cursor(sor_, "SOR", "KAV", PoleKarty());
+  if (poleKarty_.empty())  // found once, not by name for each card
+    for (const QString& f : PoleKarty()) poleKarty_.push_back(t.fieldIndex(f));
+  return t;
+}
 
 void THledaniCen::ctiPredem() { karty_ = std::make_unique<RadkyKlicu>(karty(), PoleKarty(), 256); }
 
@@ -63,10 +68,11 @@ TKarta THledaniCen::Karta(const QString& kav) {
   db::Table& sor = karty();
   if (!sor.findKey({kav})) return k;
   k.nalezena = true;
-  k.nazev = sor["SOR_NAC"].asString();
-  k.skupina = sor["SOR_SKU"].asString();
-  k.hmotnost = sor["SOR_HMO"].asFloat();
-  for (int i = 0; i < ceniky::kPocet; ++i) k.ceny[i] = sor[ceniky::PoleCeny(i)].asFloat();
+  const std::vector<int>& f = poleKarty_;  // in the order of PoleKarty()
+  k.nazev = sor.stringValue(f[0]);
+  k.skupina = sor.stringValue(f[1]);
+  k.hmotnost = sor.floatValue(f[2]);
+  for (int i = 0; i < ceniky::kPocet; ++i) k.ceny[i] = sor.floatValue(f[size_t(3 + i)]);
   return k;
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TData;
 class RadkyKlicu;
@@ -108,6 +109,7 @@ class THledaniCen {
 
   TData& d_;
   std::unique_ptr<db::Table> sor_, slk_, sls_;
+  std::vector<int> poleKarty_;  // the fields of sor_ a price takes
   std::unique_ptr<RadkyKlicu> karty_;  // reading ahead
   QHash<QString, TSlevy> slevy_;  // by customer
 };

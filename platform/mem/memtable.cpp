@@ -47,6 +47,9 @@ void MemTable::addField(const FieldDef& f) {
     throw Error(QStringLiteral("%1: pole '%2' už existuje").arg(name_, f.name));
   fields_.push_back(f);
   buffer_.clear();
+  const int at = int(fields_.size()) - 1;
+  if (f.type == FieldType::AutoInc) autoIncFields_.push_back(at);
+  if (f.type == FieldType::Float && f.isStored()) realFields_.push_back(at);
 }
 
 void MemTable::addField(const QString& name, FieldType type, int size, const QString& label) {
@@ -225,6 +228,18 @@ bool MemTable::sortPacked(const Index& ix, const std::vector<SortColumn>& cols,
       key = key * span[k] + digit;
     }
     keyed[i] = {key, rows[i]->id, rows[i]};
+  }
+  // Few distinct keys for the rows, the rows in the order they came (their
+  // identities ascending, as a table hands them over): counted into place,
+  // which keeps rows of one key in that order.
+  bool ascending = true;
+  for (size_t i = 1; i < n && ascending; ++i) ascending = keyed[i - 1].id < keyed[i].id;
+  if (ascending && total <= 16 * quint64(n) + 4096 && total <= (quint64(1) << 18)) {
+    std::vector<quint32> start(size_t(total) + 1, 0);
+    for (const Keyed& k : keyed) ++start[size_t(k.key) + 1];
+    for (size_t j = 1; j < start.size(); ++j) start[j] += start[j - 1];
+    for (const Keyed& k : keyed) rows[start[size_t(k.key)]++] = k.row;
+    return true;
   }
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     return a.key != b.key ? a.key < b.key : a.id < b.id;
@@ -943,7 +958,7 @@ bool MemTable::appendRowTaking(QVariantList& values) {
     for (size_t i = 0; i < fields_.size(); ++i) {
       const FieldDef& f = fields_[i];
       QVariant& v = given[i];
-      if (!v.isValid()) {
+      if (v.data_ptr().typeId() == QMetaType::UnknownType) {  // not valid
         if (f.type == FieldType::Text || f.type == FieldType::Memo) v = QString();
       } else if (!inOwnForm(f, v)) {
         v = Dataset::coerce(f, v);
@@ -1010,14 +1025,21 @@ bool MemTable::post() {
 // says why.
 bool MemTable::admit(QVariantList& vals, const Row* target) {
   const bool inserting = target == nullptr;
-  for (size_t i = 0; i < fields_.size(); ++i) {
-    if (fields_[i].type != FieldType::AutoInc) continue;
-    if (inserting && vals[qsizetype(i)].isNull()) vals[qsizetype(i)] = int(nextAuto_++);
-    else nextAuto_ = std::max(nextAuto_, vals[qsizetype(i)].toLongLong() + 1);
+  for (const int i : autoIncFields_) {
+    if (inserting && vals[i].isNull()) vals[i] = int(nextAuto_++);
+    else nextAuto_ = std::max(nextAuto_, vals[i].toLongLong() + 1);
   }
   computeCalc(vals);
-  if (const int bad = Dataset::nonFiniteField(fields_, vals); bad >= 0)
-    return fail(Dataset::nonFiniteReason(name_, fields_[size_t(bad)]));
+  // A number that is not finite, as Dataset::nonFiniteField finds it, among
+  // the fields that can hold one.
+  for (const int i : realFields_) {
+    if (i >= vals.size()) break;
+    const QVariant::Private& d = std::as_const(vals)[i].data_ptr();
+    const int id = d.typeId();
+    if ((id == QMetaType::Double && !std::isfinite(*static_cast<const double*>(d.storage()))) ||
+        (id == QMetaType::Float && !std::isfinite(*static_cast<const float*>(d.storage()))))
+      return fail(Dataset::nonFiniteReason(name_, fields_[size_t(i)]));
+  }
 
   // Unique keys: refuse before anything changes.
   for (auto& ix : indexes_) {
@@ -1349,11 +1371,26 @@ bool writeFloat(Bytes& out, int decimals, double d) {
   return true;
 }
 
+// The Gregorian year, month and day of a Julian day from 1 January 4713
+// BC on (the day numbers QDate counts by).
+void civilDate(qint64 jd, int& y, int& m, int& d) {
+  const qint64 a = jd + 32044;
+  const qint64 b = (4 * a + 3) / 146097;
+  const qint64 c = a - 146097 * b / 4;
+  const qint64 e4 = (4 * c + 3) / 1461;
+  const qint64 e = c - 1461 * e4 / 4;
+  const qint64 mm = (5 * e + 2) / 153;
+  d = int(e - (153 * mm + 2) / 5 + 1);
+  m = int(mm + 3 - 12 * (mm / 10));
+  y = int(100 * b + e4 - 4800 + mm / 10);
+}
+
 // "dd/mm/yyyy", nothing for a date that is not valid.
 void writeDate(Bytes& out, const QDate& d) {
   if (!d.isValid()) return;
-  int y, m, day;
-  d.getDate(&y, &m, &day);
+  int y = 0, m = 0, day = 0;
+  const qint64 jd = d.toJulianDay();
+  if (jd >= 0) civilDate(jd, y, m, day);
   if (y < 1 || y > 9999) {
     out.quoted(d.toString(QStringLiteral("dd/MM/yyyy")), false);
     return;

@@ -193,6 +193,9 @@ class MemTable : public db::Dataset {
   std::vector<Row*> plain_;  // the rows (owned), in insertion order: ids ascending
   std::vector<Row*> spare_;  // rows kept for reuse (owned), their values empty
   qsizetype spareValues_ = 0;
+  // Fields a new or changed row's check looks at, in field order.
+  std::vector<int> autoIncFields_;  // numbered at insert
+  std::vector<int> realFields_;     // stored numbers, refused when not finite
   qint64 nextId_ = 1;
   qint64 nextAuto_ = 1;
   int cur_ = -1;

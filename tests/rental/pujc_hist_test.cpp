@@ -330,6 +330,34 @@ TEST_F(PujcHistTest, RebuildReplacesTheLastHistory) {
   EXPECT_DOUBLE_EQ(h[0].kus, 5);
 }
 
+// A history built again after the journal changed has the change, in its
+// rows and its file, and one built for another site in between none of that
+// site's rows.
+TEST_F(PujcHistTest, AHistoryBuiltAgainAfterAJournalChangeHasIt) {
+  scenario();
+  const QString odb = QStringLiteral("0000001");
+  ASSERT_TRUE(pujc.GetHist(odb, QStringLiteral("001"), &zpravy));
+  ASSERT_TRUE(pujc.GetHist(odb, QStringLiteral("002"), &zpravy));
+  zap("0000001", "001", "000200", "0000000001", "001", 4);   // 3 + 4 of the loan
+  zap("0000001", "001", "000200", "0000000002", "002", -1);  // a card new to that return
+  ASSERT_TRUE(pujc.GetHist(odb, QStringLiteral("001"), &zpravy));
+  std::map<QString, double> kusy;
+  for (const His& h : history()) {
+    EXPECT_EQ(h.pob, QStringLiteral("001"));
+    kusy[h.kav + QLatin1Char(' ') + h.dok + QLatin1Char(' ') + h.ope] = h.kus;
+  }
+  EXPECT_EQ(kusy, (std::map<QString, double>{{"000100 0000000001 001", 8},
+                                             {"000100 0000000001 002", -3},
+                                             {"000100 0000000001 003", -1},
+                                             {"000100 0000000002 002", -4},
+                                             {"000200 0000000001 001", 7},
+                                             {"000200 0000000002 002", -1}}));
+  const QByteArray f = file(QStringLiteral("Historie0000001_001.txt"));
+  EXPECT_TRUE(f.contains("\"01/11/2026\",\"000200\",\"0000000001\",\"001\",\"7\","));
+  EXPECT_TRUE(f.contains("\"20/11/2026\",\"000200\",\"0000000002\",\"002\",\"-1\","));
+  EXPECT_TRUE(zpravy.texty().isEmpty());
+}
+
 TEST_F(PujcHistTest, SharedTablesStayWhereTheCallerLeftThem) {
   scenario();
   ASSERT_TRUE(pujc.OpenffPuj(0, QStringLiteral("DO1")));

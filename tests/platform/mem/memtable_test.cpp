@@ -823,3 +823,44 @@ TEST(Coerce, WholeNumberFieldsRefuseWhatNoWholeNumberStandsFor) {
     EXPECT_THROW(db::Dataset::coerce(f, bad), db::Error);
   }
 }
+
+// A row appended in one step is refused for a number that is not finite in
+// any of its number fields (a calculated one aside), naming that field, and
+// the table keeps what it had; a row taken gets a number above the last.
+TEST(MemTableAppend, EveryNumberFieldIsCheckedAndTheRowNumbered) {
+  MemTable t;
+  t.addField("POR", FieldType::AutoInc);
+  t.addField("A", FieldType::Float, 0, "Prvni");
+  t.addField("T", FieldType::Text, 5);
+  t.addField("B", FieldType::Float);
+  db::FieldDef calc;
+  calc.name = "C";
+  calc.type = FieldType::Float;
+  calc.calculated = true;
+  t.addField(calc);
+  t.addField("D", FieldType::Float);
+  t.open();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    int field;  // the one given inf, -1 for none
+    const char* refused;
+  } cases[] = {{-1, nullptr}, {1, "A (Prvni)"}, {3, "B"}, {5, "D"}, {4, nullptr}};
+  qint64 rows = 0, number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    QVariantList v{QVariant(), 1.0, QStringLiteral("x"), 2.0, 3.0, 4.0};
+    if (c.field >= 0) v[c.field] = inf;
+    const bool ok = t.appendRowTaking(v);
+    EXPECT_EQ(ok, c.refused == nullptr);
+    if (c.refused) {
+      EXPECT_EQ(t.lastError(), QString::fromUtf8("Záznam tabulky  nelze uložit: pole %1 nemá platné číslo")
+                                   .arg(QString::fromUtf8(c.refused)));
+    } else {
+      ++rows;
+      t.last();
+      EXPECT_GT(t["POR"].asInteger(), number);
+      number = t["POR"].asInteger();
+    }
+    EXPECT_EQ(t.recordCount(), rows);
+  }
+}

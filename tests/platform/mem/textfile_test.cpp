@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/mem/memtable.h"
 #include "platform/text/format.h"
@@ -241,4 +244,54 @@ TEST_F(TextFile, RowsSharingTheirValuesAreWrittenAndSortedByTheirOwn) {
       "\"\xC8\"\"1\",\"-0.5\",\"04/03/2026\",\r\n"
       "\"\xC8\"\"1\",,\"04/03/2026\",\r\n";
   EXPECT_EQ(t.textFileBytes(), sorted);
+}
+
+// Every date of the file is the calendar's own: each day of the years
+// around the turns of the centuries and the ends of the range, as QDate
+// writes it, and nothing before the year 1 or after 9999 is cut short.
+TEST_F(TextFile, DatesAreWrittenAsTheCalendarHasThem) {
+  std::vector<QDate> days;
+  for (const auto& [from, to] : {std::pair{QDate(1, 1, 1), QDate(1, 3, 1)},
+                                 std::pair{QDate(1582, 10, 1), QDate(1582, 10, 31)},
+                                 std::pair{QDate(1899, 12, 1), QDate(1901, 3, 1)},
+                                 std::pair{QDate(1999, 12, 1), QDate(2001, 3, 1)},
+                                 std::pair{QDate(2099, 12, 1), QDate(2101, 3, 1)},
+                                 std::pair{QDate(9999, 11, 1), QDate(9999, 12, 31)}})
+    for (QDate d = from; d <= to; d = d.addDays(1)) days.push_back(d);
+  days.push_back(QDate(-1, 12, 31));
+  days.push_back(QDate(10000, 1, 1));
+  MemTable t;
+  t.addField("D", FieldType::Date, 0, "D");
+  t.open();
+  QByteArray expected = "\"D\",\r\n";
+  for (const QDate& d : days) {
+    ASSERT_TRUE(t.appendRow({d}));
+    expected += "\"" + d.toString(QStringLiteral("dd/MM/yyyy")).toLatin1() + "\",\r\n";
+  }
+  EXPECT_EQ(t.textFileBytes(), expected);
+}
+
+// Rows sorted on an index whose keys have few values (counted into place)
+// and many (compared), each with ties: the order of the keys, ties in the
+// order the rows came.
+TEST_F(TextFile, RowsOfFewAndManyKeysKeepTheirOrderOfTies) {
+  for (const int keys : {3, 50000}) {
+    SCOPED_TRACE(keys);
+    MemTable t;
+    t.addField("K", FieldType::Integer, 0, "K");
+    t.addField("N", FieldType::Integer, 0, "N");
+    t.addIndex("KD", {db::desc("K")});
+    t.open();
+    std::vector<std::pair<int, int>> rows;
+    for (int i = 0; i < 600; ++i) {
+      const int k = int((quint64(i) * 7919u) % quint64(keys)) * (i % 2 ? 1 : -1);
+      rows.push_back({k, i});
+      ASSERT_TRUE(t.appendRow({k, i}));
+    }
+    t.setIndex("KD");
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QByteArray expected = "\"K\",\"N\",\r\n";
+    for (const auto& [k, n] : rows) expected += "\"" + QByteArray::number(k) + "\",\"" + QByteArray::number(n) + "\",\r\n";
+    EXPECT_EQ(t.textFileBytes(), expected);
+  }
 }
