@@ -20,10 +20,10 @@ inline constexpr double kMaxCastky = 999999999999.0;
 // kusy signed, within the limit; cele: the movement takes whole pieces
 // only; kladne: it needs more than zero pieces.
 QString ChybaKusu(double kusy, bool cele = false, bool kladne = false);
-QString ChybaCeny(double cena, const QString& nazev = QString::fromUtf8("Cena"));
+QString ChybaCeny(double cena, const QString& nazev = QStringLiteral("Cena"));
 QString ChybaSazby(double dan);
 // A unit price of pieces: as ChybaCeny, and never below zero.
-QString ChybaJednotkoveCeny(double cena, const QString& nazev = QString::fromUtf8("Cena"));
+QString ChybaJednotkoveCeny(double cena, const QString& nazev = QStringLiteral("Cena"));
 // A movement of the journal: its code is one of the journal's, and a
 // movement of pieces (jenHodnota false) is not of a value-only code and
 // carries pieces within the limit (ChybaKusu). The journals keep pieces of

@@ -361,12 +361,12 @@ QString TData::chybaArgumentu(StockPosting kind, const QString& ope, const QStri
       kind == StockPosting::VarPuj ? pohyby::Denik::Pujcovna : pohyby::Denik::Sklad;
   const bool hodnota = kind == StockPosting::Sleva;
   const bool provize = kind == StockPosting::Provize;
-  const QString hodnotaPohybu = QString::fromUtf8("Hodnota pohybu");
+  const QString hodnotaPohybu = QStringLiteral("Hodnota pohybu");
   QString e = pohyby::ChybaSazby(dan);
   if (e.isEmpty()) e = pohyby::ChybaPohybu(denik, ope, kusy, hodnota);
   if (e.isEmpty() && provize) e = pohyby::ChybaPohybu(denik, opeRozdil, 0, true);
   if (e.isEmpty())
-    e = hodnota ? pohyby::ChybaCeny(cena, QString::fromUtf8("Hodnota"))
+    e = hodnota ? pohyby::ChybaCeny(cena, QStringLiteral("Hodnota"))
                 : pohyby::ChybaJednotkoveCeny(cena);
   if (e.isEmpty() && provize) e = pohyby::ChybaJednotkoveCeny(cena2);
   // The values the rows get stay within their fields.

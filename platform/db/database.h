@@ -71,6 +71,8 @@ class Database {
   const quint64* generationCounter(const QString& physName) { return &gen_[physName]; }
   quint64 globalGeneration() const { return globalGen_; }
   void touch(const QString& physName);
+  // The same through the counter generationCounter() gave for the name.
+  void touch(const quint64* counter) { ++*const_cast<quint64*>(counter); }
   void touchAll();
 
   Engine& engine();

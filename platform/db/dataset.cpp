@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/text/format.h"
 
@@ -157,17 +158,25 @@ static size_t slotOf(const void* p) {
   return size_t((a >> 3) ^ (a >> 11)) & 63;
 }
 
+// The same characters (QString's == goes through its general comparison).
+static bool sameText(const QString& a, const QString& b) {
+  const qsizetype n = a.size();
+  return n == b.size() &&
+         (a.constData() == b.constData() ||
+          std::memcmp(a.constData(), b.constData(), size_t(n) * sizeof(QChar)) == 0);
+}
+
 int Dataset::fieldIndex(const QString& name) const {
   const auto& f = fieldDefs();
   TextSlot* set = nameSlots_[slotOf(name.constData())];
   for (int w = 0; w < 2; ++w) {
     const TextSlot& slot = set[w];
     if (slot.chars == name.constData() && slot.index >= 0 && slot.index < int(f.size()) &&
-        f[size_t(slot.index)].name == name)
+        sameText(f[size_t(slot.index)].name, name))
       return slot.index;
   }
   const int i = lookUpName(name);
-  if (i >= 0 && f[size_t(i)].name == name) {
+  if (i >= 0 && sameText(f[size_t(i)].name, name)) {
     set[1] = set[0];  // the name found last goes first
     set[0] = {name.constData(), i};
   }
@@ -178,7 +187,7 @@ int Dataset::lookUpName(const QString& name) const {
   const auto& f = fieldDefs();
   auto it = nameCache_.constFind(name);
   if (it != nameCache_.constEnd() && it.value() < int(f.size()) &&
-      (f[size_t(it.value())].name == name ||
+      (sameText(f[size_t(it.value())].name, name) ||
        f[size_t(it.value())].name.compare(name, Qt::CaseInsensitive) == 0))
     return it.value();
   for (size_t i = 0; i < f.size(); ++i)

@@ -368,6 +368,7 @@ class SqliteEngine final : public Engine {
     reading_ = 0;
     writing_ = false;
     tables_.clear();  // its statements are those of the cache
+    stateMemo_.fill(StateMemo());
     memo_.fill(ShapeMemo());
     for (auto* st : cache_) sqlite3_finalize(st);
     cache_.clear();
@@ -1084,15 +1085,33 @@ class SqliteEngine final : public Engine {
     }
   };
   QHash<QString, std::shared_ptr<TableState>> tables_;
+  // The states found last, by the characters of the name they were asked
+  // by: a kept copy of a name in memory of its own holds those characters
+  // unchanged (a write to a shared text copies it), so the same address is
+  // the same name. A name without such memory is looked up each time.
+  struct StateMemo {
+    QString name;
+    TableState* state = nullptr;
+  };
+  mutable std::array<StateMemo, 8> stateMemo_;
+  TableState* findState(const QString& name) const {
+    StateMemo& m = stateMemo_[(quintptr(name.constData()) >> 4) & 7];
+    if (m.state && m.name.constData() == name.constData() && m.name.size() == name.size())
+      return m.state;
+    const auto it = tables_.constFind(name);
+    if (it == tables_.constEnd()) return nullptr;
+    if (name.data_ptr().isMutable()) m = {name, it->get()};
+    return it->get();
+  }
   TableState& state(const QString& name) {
-    auto it = tables_.find(name);
-    if (it == tables_.end()) it = tables_.insert(name, std::make_shared<TableState>());
-    return **it;
+    if (TableState* s = findState(name)) return *s;
+    tables_.insert(name, std::make_shared<TableState>());
+    return *findState(name);
   }
   // The writes to table name in the running write transaction.
   quint64 writesOf(const QString& name) const {
-    const auto it = tables_.constFind(name);
-    return it != tables_.constEnd() && (*it)->tx == txSerial_ ? (*it)->writes : 0;
+    const TableState* s = findState(name);
+    return s && s->tx == txSerial_ ? s->writes : 0;
   }
   int reading_ = 0;        // read transaction guards alive
   bool readOpen_ = false;  // the read transaction is open

@@ -1041,11 +1041,20 @@ void Table::clearAhead() {
 // The store's count of writes to this table (asked on every move: no name
 // is looked up but when the branch code changed).
 quint64 Table::generation() {
-  if (!genSlot_ || nameBranch_ != db_.branchCode() || genName_ != name_) {
+  if (!genSlot_ || nameBranch_ != db_.branchCode() || !genName_.isSharedWith(name_)) {
     genName_ = tableName();
     genSlot_ = db_.generationCounter(genName_);
   }
   return db_.globalGeneration() + *genSlot_;
+}
+
+// A write of this cursor: the store's count of writes to the table goes
+// up (through the counter kept for its name) and the cursor's rows are
+// those of the count now.
+void Table::touchStored() {
+  generation();  // the counter of the name as it is now
+  db_.touch(genSlot_);
+  gen_ = generation();
 }
 
 bool Table::standsOnFirstRow() {
@@ -1929,8 +1938,7 @@ bool Table::postAndStay(bool ahead) {
     if (storedFirst_) buffer_ = std::move(vals);  // the new row stays as it was typed
     return writeFailed(err);
   }
-  db_.touch(tableName());
-  gen_ = generation();
+  touchStored();
   buffer_ = QVariantList();
   derivedStale_ = false;
   clearAhead();
@@ -1971,7 +1979,8 @@ bool Table::post() {
     // Only the columns changed since edit(): a column another cursor or
     // station changed meanwhile keeps its value, and indexes of unchanged
     // columns are left alone.
-    std::vector<int> changed;
+    std::vector<int>& changed = changed_;  // kept between writes with its memory
+    changed.clear();
     const int ai = def_->autoIncField();
     for (size_t i = 0; i < cols.size(); ++i) {
       const int fi = cols[i];
@@ -2010,8 +2019,7 @@ bool Table::post() {
     return writeFailed(err);
   }
   if (wrote) {
-    db_.touch(tableName());
-    gen_ = generation();
+    touchStored();
   }
   Row r;
   if (inserting) {
@@ -2087,8 +2095,7 @@ bool Table::remove() {
   }
   // Removed, or gone already (what the removal was for): the cursor moves
   // off the row either way.
-  db_.touch(tableName());
-  gen_ = generation();
+  touchStored();
   marks_.clear();
   Row gone = cur_;
   clearAhead();

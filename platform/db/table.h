@@ -251,6 +251,7 @@ class Table : public Dataset {
   int storedColumnOfCurrent(int field) const;
   const QVariant& currentValue(int field) const;
   quint64 generation();
+  void touchStored();
   bool valid(const Row& r);
   bool inRange(const Row& r);
   void buildIndex();
@@ -329,6 +330,7 @@ class Table : public Dataset {
   mutable quint32 rowStamp_ = 1;
   const Row* view_ = nullptr;  // row being computed or filtered
   Row* viewMut_ = nullptr;
+  std::vector<int> changed_;  // the columns an update writes (post())
   const quint64* genSlot_ = nullptr;  // the store's write counter of this table
   QString genName_;
   QHash<QString, QVariant> lookupCache_;

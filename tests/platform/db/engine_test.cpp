@@ -252,6 +252,50 @@ TEST_P(DbTest, TablesOfAnotherBranchOrDeclaredLaterAreMadeAfterAllWereFound) {
   }
 }
 
+// A cursor's writes count against the table of the branch it writes in
+// now: a cursor that wrote on one branch and then writes on another
+// without a move between makes a reader of the second branch, standing on
+// its first row with the next ones read ahead, read them again (an insert,
+// an update, a removal); the first branch's rows stay as they were.
+TEST_P(DbTest, WritesAfterTheBranchChangedAreSeenByThatBranchsReaders) {
+  Table writer(*db, "ITM");
+  ASSERT_TRUE(writer.open()) << writer.lastError().toStdString();
+  writer.setIndex("KAV");
+  addItems(writer, {{"000005", "Rám", 1}});
+  ASSERT_TRUE(db->setBranchCode("0002"));
+  Table reader(*db, "ITM");
+  ASSERT_TRUE(reader.open()) << reader.lastError().toStdString();
+  reader.setIndex("KAV");
+  addItems(reader, {{"000001", "Hřeb", 1}, {"000003", "Trám", 3}});
+  const struct {
+    const char* what;
+    std::function<void()> write;  // by the writer, standing where it is
+    QStringList next;             // the reader's rows after its first one
+  } steps[] = {
+      {"an insert", [&] { addItems(writer, {{"000002", "Deska", 2}}); }, {"Deska", "Trám"}},
+      {"an update",
+       [&] {
+         writer.edit();
+         writer["ITM_NAC"] = QStringLiteral("Fošna");
+         ASSERT_TRUE(writer.post()) << writer.lastError().toStdString();
+       },
+       {"Fošna", "Trám"}},
+      {"a removal", [&] { ASSERT_TRUE(writer.remove()) << writer.lastError().toStdString(); },
+       {"Trám"}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    reader.first();  // the rows after it read ahead as they are before the write
+    ASSERT_EQ(reader["ITM_NAC"].asString(), QStringLiteral("Hřeb"));
+    s.write();
+    QStringList next;
+    for (reader.next(); !reader.eof(); reader.next()) next << reader["ITM_NAC"].asString();
+    EXPECT_EQ(next, s.next);
+  }
+  ASSERT_TRUE(db->setBranchCode("0001"));
+  EXPECT_EQ(column(reader, "ITM_NAC"), QStringList{QStringLiteral("Rám")});
+}
+
 TEST_P(DbTest, LetterCaseOfTheBranchCodeNamesTheSameTables) {
   ASSERT_TRUE(db->setBranchCode("ab1"));
   {
