@@ -281,33 +281,32 @@ void Dataset::notifyField(int field) {
   for (auto* o : obs) o->fieldChanged(*this, field);
 }
 
-QVariant Dataset::coerce(const FieldDef& f, const QVariant& v) {
-  // A value already of the field's own form stays as it is.
+bool Dataset::inOwnForm(const FieldDef& f, const QVariant& v) {
   const int id = v.data_ptr().typeId();
   switch (f.type) {
     case FieldType::Text:
-      if (id == QMetaType::QString &&
-          (f.size <= 0 || static_cast<const QString*>(v.constData())->size() <= f.size))
-        return v;
-      break;
-    case FieldType::Memo:
-      if (id == QMetaType::QString) return v;
-      break;
-    case FieldType::Float:
-      if (id == QMetaType::Double) return v;
-      break;
+      return id == QMetaType::QString &&
+             (f.size <= 0 || static_cast<const QString*>(v.constData())->size() <= f.size);
+    case FieldType::Memo: return id == QMetaType::QString;
+    case FieldType::Float: return id == QMetaType::Double;
     case FieldType::Integer:
-    case FieldType::AutoInc:
-      if (id == QMetaType::Int) return v;
-      break;
-    case FieldType::Boolean:
-      if (id == QMetaType::Bool) return v;
-      break;
-    case FieldType::Date:
-      if (id == QMetaType::QDate) return v;
-      break;
-    default: break;
+    case FieldType::AutoInc: return id == QMetaType::Int;
+    case FieldType::Boolean: return id == QMetaType::Bool;
+    case FieldType::Date: return id == QMetaType::QDate;
+    default: return false;
   }
+}
+
+bool Dataset::nonFinite(const QVariant& v) {
+  const QVariant::Private& d = v.data_ptr();
+  const int id = d.typeId();
+  return (id == QMetaType::Double && !std::isfinite(*static_cast<const double*>(d.storage()))) ||
+         (id == QMetaType::Float && !std::isfinite(*static_cast<const float*>(d.storage())));
+}
+
+QVariant Dataset::coerce(const FieldDef& f, const QVariant& v) {
+  // A value already of the field's own form stays as it is.
+  if (inOwnForm(f, v)) return v;
   QVariant r = searchValue(f, v);
   if (f.type == FieldType::Text && f.size > 0) {
     QString s = r.toString();
@@ -324,13 +323,7 @@ int Dataset::nonFiniteField(const std::vector<FieldDef>& defs, const QVariantLis
   for (qsizetype i = 0; i < n; ++i) {
     const FieldDef& f = defs[size_t(i)];
     if (f.type != FieldType::Float || !f.isStored()) continue;
-    const QVariant::Private& d = vals[i].data_ptr();
-    const int id = d.typeId();
-    if (id == QMetaType::Double) {
-      if (!std::isfinite(*static_cast<const double*>(d.storage()))) return int(i);
-    } else if (id == QMetaType::Float) {
-      if (!std::isfinite(*static_cast<const float*>(d.storage()))) return int(i);
-    }
+    if (nonFinite(vals[i])) return int(i);
   }
   return -1;
 }

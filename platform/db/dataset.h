@@ -213,6 +213,11 @@ class Dataset {
 
   // Converts a value to the stored form of a field (capacity cut, type).
   static QVariant coerce(const FieldDef& f, const QVariant& v);
+  // Whether a value stands in its field's stored form already (coerce
+  // leaves it as it is); told without a call into the library.
+  static bool inOwnForm(const FieldDef& f, const QVariant& v);
+  // Whether a value is a number that is not finite (NaN, an infinity).
+  static bool nonFinite(const QVariant& v);
   // A stored number field of defs whose value in vals is not a finite
   // number (NaN, an infinity), or -1: no such value is ever stored.
   static int nonFiniteField(const std::vector<FieldDef>& defs, const QVariantList& vals);

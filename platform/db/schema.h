@@ -93,6 +93,10 @@ struct TableDef {
   std::vector<FieldDef> fields;
   std::vector<IndexDef> indexes;
   // Computes the calculated fields of the current row (values through ds).
+  // It sets the calculated fields only, the same ones for every row: a
+  // cursor that has seen it set calculated fields only writes an edited
+  // row without running it again (a stored field it set only for some
+  // rows would then be written as it was typed).
   std::function<void(Dataset& ds)> calc;
 
   QString physicalName(const QString& branchCode) const;

@@ -924,26 +924,6 @@ bool MemTable::appendRow(const QVariantList& values) {
   return addRow(r);
 }
 
-namespace {
-// Whether a value stands in its field's own form, as Dataset::coerce leaves
-// it unchanged.
-bool inOwnForm(const FieldDef& f, const QVariant& v) {
-  const int id = v.data_ptr().typeId();
-  switch (f.type) {
-    case FieldType::Text:
-      return id == QMetaType::QString &&
-             (f.size <= 0 || static_cast<const QString*>(v.constData())->size() <= f.size);
-    case FieldType::Memo: return id == QMetaType::QString;
-    case FieldType::Float: return id == QMetaType::Double;
-    case FieldType::Integer:
-    case FieldType::AutoInc: return id == QMetaType::Int;
-    case FieldType::Boolean: return id == QMetaType::Bool;
-    case FieldType::Date: return id == QMetaType::QDate;
-    default: return false;
-  }
-}
-}  // namespace
-
 bool MemTable::appendRowTaking(QVariantList& values) {
   if (afterInsert_ || beforePost_ || calc_ || state_ != State::Browse ||
       values.size() != qsizetype(fields_.size())) {
@@ -960,7 +940,7 @@ bool MemTable::appendRowTaking(QVariantList& values) {
       QVariant& v = given[i];
       if (v.data_ptr().typeId() == QMetaType::UnknownType) {  // not valid
         if (f.type == FieldType::Text || f.type == FieldType::Memo) v = QString();
-      } else if (!inOwnForm(f, v)) {
+      } else if (!Dataset::inOwnForm(f, v)) {
         v = Dataset::coerce(f, v);
       }
     }
@@ -1034,10 +1014,7 @@ bool MemTable::admit(QVariantList& vals, const Row* target) {
   // the fields that can hold one.
   for (const int i : realFields_) {
     if (i >= vals.size()) break;
-    const QVariant::Private& d = std::as_const(vals)[i].data_ptr();
-    const int id = d.typeId();
-    if ((id == QMetaType::Double && !std::isfinite(*static_cast<const double*>(d.storage()))) ||
-        (id == QMetaType::Float && !std::isfinite(*static_cast<const float*>(d.storage()))))
+    if (Dataset::nonFinite(std::as_const(vals)[i]))
       return fail(Dataset::nonFiniteReason(name_, fields_[size_t(i)]));
   }
 
