@@ -95,8 +95,8 @@ QString chybaPolozky(double kusy, bool kladne, double cena, double dan, double n
   QString e = pohyby::ChybaKusu(kusy, true, kladne);
   if (e.isEmpty() && kusy < 0) e = QString::fromUtf8("Počet kusů nesmí být záporný");
   if (e.isEmpty()) e = pohyby::ChybaJednotkoveCeny(cena);
-  if (e.isEmpty()) e = pohyby::ChybaCeny(nakupni, QString::fromUtf8("Nákupní cena"));
-  if (e.isEmpty()) e = pohyby::ChybaCeny(kusy * cena, QString::fromUtf8("Hodnota pohybu"));
+  if (e.isEmpty()) e = pohyby::ChybaCeny(nakupni, QStringLiteral("Nákupní cena"));
+  if (e.isEmpty()) e = pohyby::ChybaCeny(kusy * cena, QStringLiteral("Hodnota pohybu"));
   if (e.isEmpty()) e = sazby.chyba(dan);
   return e;
 }
