@@ -90,6 +90,16 @@ class EditTest : public DbTest {
       EXPECT_EQ(got, want);
     }
   }
+  // A new journal row of two pieces, posted.
+  static void postJournalRow(Table& c) {
+    c.append();
+    c["JRN_EXT"] = "F1";
+    c["JRN_POS"] = "01";
+    c["JRN_KAV"] = "000001";
+    c["JRN_DAT"] = QDate(2026, 12, 1);
+    c["JRN_KUS"] = 2.0;
+    ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+  }
   void TearDown() override { other.reset(); }
 
   std::unique_ptr<db::Database> other;  // closed before the store is dropped
@@ -693,13 +703,7 @@ TEST_P(EditTest, RowWithoutCalculatedFieldsReadsAsWrittenAndKeepsAnotherStations
     {
       db::Transaction tx(*db);
       ASSERT_TRUE(tx.ok());
-      c.append();
-      c["JRN_EXT"] = "F1";
-      c["JRN_POS"] = "01";
-      c["JRN_KAV"] = "000001";
-      c["JRN_DAT"] = QDate(2026, 12, 1);
-      c["JRN_KUS"] = 2.0;
-      ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+      ASSERT_NO_FATAL_FAILURE(postJournalRow(c));
       sameAsStored(c);
       c.edit();
       c["JRN_KUS"] = 3.0;
@@ -796,13 +800,7 @@ TEST_P(EditTest, UpdatesOfChangingColumnSetsWriteWhatWasSet) {
   ASSERT_TRUE(second.open(spec())) << second.lastError().toStdString();
   Table c(*db, "JRN");
   ASSERT_TRUE(c.open());
-  c.append();
-  c["JRN_EXT"] = "F1";
-  c["JRN_POS"] = "01";
-  c["JRN_KAV"] = "000001";
-  c["JRN_DAT"] = QDate(2026, 12, 1);
-  c["JRN_KUS"] = 2.0;
-  ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+  ASSERT_NO_FATAL_FAILURE(postJournalRow(c));
   const int rad = c["JRN_RAD"].asInteger();
   // Every field as a fresh cursor reads the row.
   auto stored = [this, rad](db::Database& d) {
