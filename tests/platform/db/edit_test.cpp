@@ -100,6 +100,14 @@ class EditTest : public DbTest {
     c["JRN_KUS"] = 2.0;
     ASSERT_TRUE(c.post()) << c.lastError().toStdString();
   }
+  // Drops a table through a connection of its own, as another program would.
+  void dropBehindTheProgramsBack(const QString& name) {
+    const QString drop = QStringLiteral("DROP TABLE \"%1\"").arg(server() ? name.toLower() : name);
+    QString why;
+    ASSERT_TRUE(server() ? dbtest::serverExec(spec(), spec().database, drop)
+                         : dbtest::embeddedExec(QDir(dir.path()).filePath("dravix.db"), drop, &why))
+        << why.toStdString();
+  }
   void TearDown() override { other.reset(); }
 
   std::unique_ptr<db::Database> other;  // closed before the store is dropped
@@ -1286,11 +1294,7 @@ TEST_P(EditTest, RowWrittenAtOnceLeavesTheCursorAndTellsItsFailureThere) {
   ASSERT_TRUE(itm.open());
   ASSERT_TRUE(j.open());
   const QString name = db->physicalName(QStringLiteral("JRN"));
-  const QString drop = QStringLiteral("DROP TABLE \"%1\"").arg(server() ? name.toLower() : name);
-  QString why;
-  ASSERT_TRUE(server() ? dbtest::serverExec(spec(), spec().database, drop)
-                       : dbtest::embeddedExec(QDir(dir.path()).filePath("dravix.db"), drop, &why))
-      << why.toStdString();
+  ASSERT_NO_FATAL_FAILURE(dropBehindTheProgramsBack(name));
   {
     db::Transaction tx(*db);
     ASSERT_TRUE(tx.ok());
@@ -1336,11 +1340,7 @@ TEST_P(EditTest, RowWrittenAheadThatCannotBeStoredFailsTheStep) {
   Table j(*db, "JRN");
   ASSERT_TRUE(j.open());
   const QString name = db->physicalName(QStringLiteral("JRN"));
-  const QString drop = QStringLiteral("DROP TABLE \"%1\"").arg(server() ? name.toLower() : name);
-  QString why;
-  ASSERT_TRUE(server() ? dbtest::serverExec(spec(), spec().database, drop)
-                       : dbtest::embeddedExec(QDir(dir.path()).filePath("dravix.db"), drop, &why))
-      << why.toStdString();
+  ASSERT_NO_FATAL_FAILURE(dropBehindTheProgramsBack(name));
   {
     db::Transaction tx(*db);
     ASSERT_TRUE(tx.ok());
