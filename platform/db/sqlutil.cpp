@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/db/keywriter.h"
 #include "platform/db/log.h"
 
 #include <QStringList>
@@ -298,26 +299,6 @@ QString buildAggregate(const Aggregate& a, SqlDialect d) {
   return sql;
 }
 
-// Writes n in decimal ending at end (a key is made for every statement: no
-// temporaries); returns where the digits begin.
-static char* decimalBefore(char* end, qint64 n) {
-  const bool neg = n < 0;
-  quint64 u = neg ? quint64(-(n + 1)) + 1 : quint64(n);
-  do {
-    *--end = char('0' + u % 10);
-    u /= 10;
-  } while (u);
-  if (neg) *--end = '-';
-  return end;
-}
-
-// Appends n in decimal.
-static void appendNumber(QByteArray& k, qint64 n) {
-  char b[24];
-  const char* from = decimalBefore(b + sizeof b, n);
-  k.append(from, qsizetype(b + sizeof b - from));
-}
-
 QByteArray shapeKey(const Select& s, bool countOnly) {
   QByteArray k;
   k.reserve(s.table.size() + 8 + 6 * qsizetype(s.conds.size() + s.order.size()));
@@ -327,53 +308,20 @@ QByteArray shapeKey(const Select& s, bool countOnly) {
 
 QByteArray aggregateKey(const Aggregate& a) {
   QByteArray k = 'A' + shapeKey(a.rows, true) + (a.each ? "|each|by" : "|by");
+  KeyWriter w{k};
   for (const OrderCol& g : a.by) {
-    k += char('0' + int(g.coll));
-    appendNumber(k, g.column);
-    k += ',';
+    w.addByte(char('0' + int(g.coll)));
+    w.addDecimal(g.column);
+    w.addByte(',');
   }
-  k += "|sum";
+  w.addBytes("|sum");
   for (int c : a.sums) {
-    appendNumber(k, c);
-    k += ',';
+    w.addDecimal(c);
+    w.addByte(',');
   }
+  w.flush();
   return k;
 }
-
-namespace {
-// A key's characters gathered on the stack and added to it in pieces (a
-// key is made for every statement).
-class KeyWriter {
- public:
-  explicit KeyWriter(QByteArray& k) : k_(k) {}
-  ~KeyWriter() { spill(); }
-  void addByte(char c) {
-    if (n_ == int(sizeof b_)) spill();
-    b_[n_++] = c;
-  }
-  void addBytes(const QByteArray& s) {
-    spill();
-    k_.append(s);
-  }
-  void addDecimal(qint64 v) {
-    char t[24];
-    const char* from = decimalBefore(t + sizeof t, v);
-    const int len = int(t + sizeof t - from);
-    if (n_ + len > int(sizeof b_)) spill();
-    std::memcpy(b_ + n_, from, size_t(len));
-    n_ += len;
-  }
-
- private:
-  void spill() {
-    if (n_) k_.append(b_, n_);
-    n_ = 0;
-  }
-  QByteArray& k_;
-  char b_[256];
-  int n_ = 0;
-};
-}  // namespace
 
 void shapeKey(const Select& s, bool countOnly, QByteArray& k) {
   k.truncate(0);  // keeps the memory of the key before
