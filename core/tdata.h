@@ -307,6 +307,9 @@ class TData : public QObject, public Config {
   struct SouctyHlavicky {
     double nakup = 0, celkem = 0, z22 = 0, z05 = 0, z00 = 0, d22 = 0, d05 = 0;
     double zaokrouhleni = 0, financni = 0;
+    // The running total of the postings, before the finishing: what the
+    // header's total holds while the document is not finished.
+    double prubezne = 0;
     QList<double> sazbyMimo;  // the rates of no group, each once
     QString mimo;             // the warning naming those lines; empty when none
   };

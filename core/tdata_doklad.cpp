@@ -553,6 +553,7 @@ TData::SouctyHlavicky hotoveSoucty(const soucty::Soucty& s, const soucty::Pravid
   v.d05 = s.d05;
   v.zaokrouhleni = z.rozdil;
   v.financni = s.financni;
+  v.prubezne = s.cuh;
   v.sazbyMimo = s.sazbyMimo;
   v.mimo = s.varovani(doklad);
   return v;

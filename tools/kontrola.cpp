@@ -370,6 +370,7 @@ class Kontrola {
                      {QStringLiteral("HLA_D22"), s.d22}, {QStringLiteral("HLA_PCA"), s.pca},
                      {QStringLiteral("HLA_NCA"), s.nca}, {QStringLiteral("HLA_CUH"), z.celkem},
                      {QStringLiteral("HLA_FHV"), z.rozdil}};
+        r.prubezne = s.cuh;
         return true;
       });
     // Credit notes: the totals of the header recomputation.
@@ -391,6 +392,7 @@ class Kontrola {
                      {QStringLiteral("HLA_Z00"), s.z00},    {QStringLiteral("HLA_Z05"), s.z05},
                      {QStringLiteral("HLA_Z22"), s.z22},    {QStringLiteral("HLA_D22"), s.d22},
                      {QStringLiteral("HLA_D05"), s.d05}};
+        r.prubezne = s.prubezne;
         return true;
       });
     d_.TypCenDph = typCen;
@@ -450,6 +452,9 @@ class Kontrola {
     QList<double> sazbyMimo;  // rates the configuration does not know
     QString duvod;            // why nothing could be computed
     std::optional<QString> bezCeniku;  // the price list of the header is not there
+    // A document finished by rounding: the running total of its postings,
+    // which its HLA_CUH holds while it is not finished (HLA_FHV empty or 0).
+    std::optional<double> prubezne;
   };
 
   void radek(const QString& text) {
@@ -788,10 +793,27 @@ class Kontrola {
         const QString dok = h[QStringLiteral("HLA_DO1")].asString();
         if (dok.trimmed().isEmpty()) continue;
         ++hotovo;
+        // The fields that differ from what the lines give. A document
+        // finished by rounding holds either its finished total (HLA_CUH
+        // rounded, HLA_FHV the difference) or, not finished yet, the
+        // running total of its postings with HLA_FHV empty or 0; a total
+        // that is neither is held against the one its HLA_FHV points to
+        // (nedokonceny: the running total).
+        bool nedokonceny = false;
         auto rozdily = [&](const Vypocet& r) {
           std::vector<std::pair<QString, double>> jine;
           for (const auto& [pole, v] : r.hodnoty)
             if (lisi(h[pole].asFloat(), v, kPenize)) jine.push_back({pole, v});
+          nedokonceny = false;
+          const QString cuh = QStringLiteral("HLA_CUH"), fhv = QStringLiteral("HLA_FHV");
+          auto je = [&](const QString& pole) {
+            return std::any_of(jine.cbegin(), jine.cend(), [&](const auto& j) { return j.first == pole; });
+          };
+          if (r.prubezne && je(cuh) && (h[fhv].isNull() || !lisi(h[fhv].asFloat(), 0, kPenize))) {
+            nedokonceny = true;
+            std::erase_if(jine, [&](const auto& j) { return j.first == cuh || j.first == fhv; });
+            if (lisi(h[cuh].asFloat(), *r.prubezne, kPenize)) jine.push_back({cuh, *r.prubezne});
+          }
           return jine;
         };
         Vypocet r;
@@ -813,8 +835,10 @@ class Kontrola {
         for (double s : r.sazbyMimo)
           radek(QStringLiteral("%1 [%2]: sazba %3 % není v nastavení (%4)")
                     .arg(jmenoH, dok.trimmed(), cislo(s), jmeno(denik)));
+        const QString zdroj =
+            nedokonceny ? jmeno(denik) + QStringLiteral(", nedokončený doklad") : jmeno(denik);
         for (const auto& [pole, v] : jine)
-          nesoulad(jmenoH, dok, pole, cislo(h[pole].asFloat()), cislo(v), jmeno(denik));
+          nesoulad(jmenoH, dok, pole, cislo(h[pole].asFloat()), cislo(v), zdroj);
         prubeh(popis, hotovo, celkem);
       }
     });

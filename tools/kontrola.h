@@ -13,7 +13,10 @@
 //   - the totals of every supplier delivery, sale-from-rental invoice and
 //     credit note with its lines, computed by the program's own header
 //     recomputation (by the rates its lines carry when the configuration
-//     does not know one of them, which is told).
+//     does not know one of them, which is told); a document finished by
+//     rounding agrees finished (its total rounded, HLA_FHV the difference)
+//     or not finished yet (the running total of its postings, HLA_FHV empty
+//     or 0).
 // Nothing is written and nothing is shown: every disagreement is a line
 // (table, key, field, the stored and the computed value), a table missing
 // or unreadable switches off only the checks that need it, and a summary

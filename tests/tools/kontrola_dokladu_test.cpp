@@ -9,6 +9,7 @@
 #include "tests/invoicing/dobropis_fixture.h"
 #include "tests/invoicing/fakodpro_fixture.h"
 #include "tests/stock/skl_fixture.h"
+#include "tests/support/storefault.h"
 #include "tests/support/ztracenatabulka.h"
 #include "tools/kontrola.h"
 
@@ -29,7 +30,8 @@ QStringList linesOf(TData& data, TDataPujc& pujc, const QString& table) {
 }
 
 // A header field changed on the store, past every routine of the program.
-void behind(TData& data, const char* key, const QString& cislo, const char* field, double value) {
+void behind(TData& data, const char* key, const QString& cislo, const char* field,
+            const QVariant& value) {
   db::Table t(data.database(), QString::fromLatin1(key));
   ASSERT_TRUE(t.open());
   t.setIndex(QStringLiteral("DO1"));
@@ -184,5 +186,116 @@ TEST_F(CreditNoteCheck, ARateNoLongerConfiguredIsNamedAndTheHeaderStillChecked) 
                     "Den0001");
 }
 
+// A document finished by rounding is sound as the program leaves it either
+// way: finished (HLA_CUH its buckets rounded to whole crowns, halves to the
+// even crown, HLA_FHV the difference) or not finished yet (HLA_CUH the
+// running total of its postings, HLA_FHV empty or 0, as a window stopped
+// after its lines leaves it: each line is stored with that running total).
+// Any other total is named against the one it stands for.
+struct Zaokrouhleny {
+  const char* kusy;  // pieces at 178.50 with VAT each
+  double celkem;     // the finished total
+  double rozdil;     // its rounding difference
+};
+const Zaokrouhleny kZaokrouhlene[] = {{"1", 178, -0.5}, {"3", 536, 0.5}};
+
+// A header field as the store holds it.
+QVariant field(TData& data, const char* key, const QString& cislo, const char* name) {
+  db::Table t(data.database(), QString::fromLatin1(key));
+  EXPECT_TRUE(t.open());
+  t.setIndex(QStringLiteral("DO1"));
+  EXPECT_TRUE(t.findKey({cislo})) << cislo.toStdString();
+  return t[QString::fromLatin1(name)].value();
+}
+
+// The finished document cislo agrees, and so does its header not finished
+// (HLA_CUH prubezne, what was stored after its lines); each total changed
+// behind the program is named.
+void roundingIsHeld(TData& data, TDataPujc& pujc, const char* key, const char* table,
+                    const QString& cislo, const Zaokrouhleny& z, double prubezne,
+                    const char* journal) {
+  const QString t = QString::fromLatin1(table), j = QString::fromLatin1(journal);
+  auto line = [&](const char* pole, double ulozeno, double spocteno, const QString& zdroj) {
+    return QStringLiteral("%1 [%2] %3: uloženo %4, spočteno %5 (%6)")
+        .arg(t, cislo, QString::fromLatin1(pole))
+        .arg(ulozeno)
+        .arg(spocteno)
+        .arg(zdroj);
+  };
+  const QString nedokonceny = j + QStringLiteral(", nedokončený doklad");
+  EXPECT_DOUBLE_EQ(field(data, key, cislo, "HLA_CUH").toDouble(), z.celkem);
+  EXPECT_DOUBLE_EQ(field(data, key, cislo, "HLA_FHV").toDouble(), z.rozdil);
+  EXPECT_DOUBLE_EQ(prubezne, z.celkem - z.rozdil);
+  struct Stav {
+    const char* co;
+    QVariant cuh, fhv;
+    QStringList radky;
+  };
+  const Stav stavy[] = {
+      {"finished", z.celkem, z.rozdil, {}},
+      {"finished, its difference changed", z.celkem, -z.rozdil,
+       {line("HLA_FHV", -z.rozdil, z.rozdil, j)}},
+      {"finished, its difference taken away", z.celkem, QVariant(),
+       {line("HLA_FHV", 0, z.rozdil, j)}},
+      {"finished, its total changed by a crown", z.celkem + 1, z.rozdil,
+       {line("HLA_CUH", z.celkem + 1, z.celkem, j)}},
+      {"not finished, no difference", prubezne, QVariant(), {}},
+      {"not finished, a difference of 0", prubezne, 0.0, {}},
+      {"not finished, its total changed by a crown", prubezne + 1, QVariant(),
+       {line("HLA_CUH", prubezne + 1, prubezne, nedokonceny)}},
+      {"not finished, its total rounded the other way", prubezne + 2 * z.rozdil, 0.0,
+       {line("HLA_CUH", prubezne + 2 * z.rozdil, prubezne, nedokonceny)}},
+  };
+  for (const Stav& s : stavy) {
+    SCOPED_TRACE(s.co);
+    behind(data, key, cislo, "HLA_CUH", s.cuh);
+    behind(data, key, cislo, "HLA_FHV", s.fhv);
+    if (::testing::Test::HasFatalFailure()) return;
+    EXPECT_EQ(linesOf(data, pujc, t).join('\n').toStdString(), s.radky.join('\n').toStdString());
+  }
+  // Finished again, for the next document of the test.
+  behind(data, key, cislo, "HLA_CUH", z.celkem);
+  behind(data, key, cislo, "HLA_FHV", z.rozdil);
+}
+
+// The same documents on both engines, made by their windows.
+class RoundedInvoice : public dbtest::OnBothStores<FakOdproFixture> {};
+
+TEST_P(RoundedInvoice, FinishedOrNotASaleInvoiceAgreesAndAChangedTotalIsNamed) {
+  for (const Zaokrouhleny& z : kZaokrouhlene) {
+    SCOPED_TRACE(z.kusy);
+    double prubezne = -1;
+    QString cislo;
+    cislo = slevovaFaktura({{"000123", z.kusy, "25"}}, [&](TDokladFakOdpro& d) {
+      prubezne = field(data, "FAO", d.LabelCislo->text(), "HLA_CUH").toDouble();
+      EXPECT_TRUE(field(data, "FAO", d.LabelCislo->text(), "HLA_FHV").isNull());
+      press(Qt::Key_Escape);
+    });
+    ASSERT_FALSE(cislo.isEmpty());
+    roundingIsHeld(data, *pujc, "FAO", "FAO0001", cislo, z, prubezne, "Dep0001");
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Stores, RoundedInvoice, dbtest::StoreKinds(), dbtest::StoreKindName);
+
+class RoundedCreditNote : public dbtest::OnBothStores<DobropisFixture> {};
+
+TEST_P(RoundedCreditNote, FinishedOrNotACreditNoteAgreesAndAChangedTotalIsNamed) {
+  int counter = 11;
+  for (const Zaokrouhleny& z : kZaokrouhlene) {
+    SCOPED_TRACE(z.kusy);
+    const QString cislo = QStringLiteral("%1").arg(++counter, 10, 10, QLatin1Char('0'));
+    double prubezne = -1;
+    const int vysledek = novyDobropis([&](TDokladDobropis& d) {
+      zakaznik(d);
+      typeInto(d.DBEditLumeta5, QStringLiteral("25"));
+      novyRadek({"000123", "01", z.kusy});
+      prubezne = field(data, "DOB", cislo, "HLA_CUH").toDouble();
+      EXPECT_TRUE(field(data, "DOB", cislo, "HLA_FHV").isNull());
+    });
+    ASSERT_EQ(vysledek, int(ui::mrOk));
+    roundingIsHeld(data, *pujc, "DOB", "Dob0001", cislo, z, prubezne, "Den0001");
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Stores, RoundedCreditNote, dbtest::StoreKinds(), dbtest::StoreKindName);
 
 }  // namespace
