@@ -548,13 +548,38 @@ class Kontrola {
       }
       const qint64 celkem = v_.prubeh ? t.recordCount() : 0;
       auto fn = radek(t);
+      // Every date column: a value that is no date of the calendar the
+      // program writes (years 1 to 9999) is named, with the first row.
+      struct Datum {
+        db::FieldRef pole;
+        qint64 radku = 0, prvni = 0, den = 0;
+      };
+      std::vector<Datum> data;
+      for (const db::FieldDef& f : t.fieldDefs())
+        if (f.type == db::FieldType::Date && f.isStored()) data.push_back({t[f.name]});
       const QString co = QStringLiteral("čtení %1").arg(name);
       qint64 hotovo = 0;
       for (t.first(); !t.eof(); t.next()) {
         fn();
+        for (Datum& d : data) {
+          if (d.pole.isNull()) continue;
+          const QDate den = d.pole.asDate();
+          if (den.isValid() && den.year() >= 1 && den.year() <= 9999) continue;
+          if (d.radku++ == 0) {
+            d.prvni = t.rowId();
+            d.den = den.toJulianDay();
+          }
+        }
         ++precteno_;
         prubeh(co, ++hotovo, celkem);
       }
+      for (const Datum& d : data)
+        if (d.radku)
+          Kontrola::radek(QStringLiteral("%1 %2: hodnota není datum, řádků %3 (první rowid %4: juliánský den %5)")
+                    .arg(name, d.pole.def().name)
+                    .arg(d.radku)
+                    .arg(d.prvni)
+                    .arg(d.den));
       return true;
     } catch (const std::exception& e) {
       necitelna(name, db::reasonOf(e));
@@ -761,6 +786,27 @@ class Kontrola {
     return s;
   }
 
+  // The values of the journal rows of a document that are no finite
+  // number, each named with its row ("Dep0001 [document/row] DEN_HPC").
+  QStringList nekonecneHodnoty(const QString& denik, const QString& dok) {
+    QStringList r;
+    db::Table t(db_, denik);
+    if (!t.open()) throw db::Error(t.lastError());
+    t.setIndex(QStringLiteral("DOK"));
+    std::vector<db::FieldRef> cisla;
+    for (const db::FieldDef& f : t.fieldDefs())
+      if (f.type == db::FieldType::Float && f.isStored()) cisla.push_back(t[f.name]);
+    t.setRange({dok}, {dok});
+    for (t.first(); !t.eof(); t.next())
+      for (const db::FieldRef& f : cisla)
+        if (!std::isfinite(f.asFloat()))
+          r << QStringLiteral("%1 [%2/%3] %4: hodnota není konečné číslo (%5)")
+                   .arg(jmeno(denik), dok.trimmed())
+                   .arg(t[QStringLiteral("DEN_RAD")].asLargeInt())
+                   .arg(f.def().name, cislo(f.asFloat()));
+    return r;
+  }
+
   // The price mode of the header's price list, as its overview takes it.
   bool cenik(db::Table& h, Vypocet& r) {
     const QString kod = h[QStringLiteral("HLA_CEN")].asString().trimmed();
@@ -830,7 +876,17 @@ class Kontrola {
                     .arg(jmenoH, dok.trimmed(), *r.bezCeniku));
           continue;
         }
-        if (!ok) throw db::Error(QStringLiteral("doklad %1: %2").arg(dok.trimmed(), r.duvod));
+        if (!ok) {
+          // A journal value that is no finite number is named with its
+          // row; the document's totals cannot be computed, the others can.
+          const QStringList nekonecne = nekonecneHodnoty(denik, dok);
+          if (nekonecne.isEmpty())
+            throw db::Error(QStringLiteral("doklad %1: %2").arg(dok.trimmed(), r.duvod));
+          for (const QString& l : nekonecne) radek(l);
+          radek(QStringLiteral("%1 [%2]: součty nelze spočítat (%3)")
+                    .arg(jmenoH, dok.trimmed(), jmeno(denik)));
+          continue;
+        }
         std::sort(r.sazbyMimo.begin(), r.sazbyMimo.end());
         for (double s : r.sazbyMimo)
           radek(QStringLiteral("%1 [%2]: sazba %3 % není v nastavení (%4)")

@@ -4,6 +4,7 @@
 // program's back afterwards is named.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include "tests/invoicing/dobropis_fixture.h"
@@ -297,5 +298,67 @@ TEST_P(RoundedCreditNote, FinishedOrNotACreditNoteAgreesAndAChangedTotalIsNamed)
   }
 }
 INSTANTIATE_TEST_SUITE_P(Stores, RoundedCreditNote, dbtest::StoreKinds(), dbtest::StoreKindName);
+
+// A journal value that is no finite number, written past the program, is
+// named with its table and row; the totals of the document it belongs to
+// cannot be computed, and every other document is still checked.
+class NoNumberInvoice : public dbtest::OnBothStores<FakOdproFixture> {
+ protected:
+  // A statement on the store from a connection of its own.
+  void sql(const QString& embedded, const QString& server) {
+    QString why;
+    if (this->server())
+      ASSERT_TRUE(dbtest::serverExec(store.spec(), store.spec().database, server)) << server.toStdString();
+    else
+      ASSERT_TRUE(dbtest::embeddedExec(QDir(dir.path()).filePath(QStringLiteral("dravix.db")),
+                                       embedded, &why))
+          << why.toStdString();
+  }
+};
+
+TEST_P(NoNumberInvoice, TheValueIsNamedAndTheLaterInvoicesAreStillChecked) {
+  const QString prvni = slevovaFaktura({{"000123", "1"}});
+  const QString druha = slevovaFaktura({{"000200", "2"}});
+  ASSERT_FALSE(prvni.isEmpty());
+  ASSERT_FALSE(druha.isEmpty());
+  EXPECT_EQ(linesOf(data, *pujc, QStringLiteral("FAO0001")), QStringList());
+  qint64 rad = -1;
+  {
+    db::Table t(data.database(), QStringLiteral("DEP"));
+    ASSERT_TRUE(t.open());
+    t.setIndex(QStringLiteral("DOK"));
+    t.setRange({prvni}, {prvni});
+    t.first();
+    ASSERT_FALSE(t.eof());
+    rad = t["DEN_RAD"].asLargeInt();
+  }
+  // The server keeps a NaN; the embedded engine makes a NaN empty, so an
+  // infinite number stands for it there.
+  sql(QStringLiteral("UPDATE Dep0001 SET DEN_HPC = 9e999 WHERE DEN_RAD = %1").arg(rad),
+      QStringLiteral("UPDATE dep0001 SET den_hpc = 'NaN' WHERE den_rad = %1").arg(rad));
+  const double cuh = stored("FAO", druha)["HLA_CUH"].toDouble();
+  behind(data, "FAO", druha, "HLA_CUH", cuh + 100);
+
+  QStringList lines, errors;
+  KontrolaVystup v;
+  v.radek = [&](const QString& s) { lines << s; };
+  v.chyba = [&](const QString& s) { errors << s; };
+  const KontrolaVysledek r = KontrolaDatabaze(data, *pujc, v);
+  EXPECT_TRUE(r.provedena) << errors.join('\n').toStdString();
+  EXPECT_EQ(r.kodUkonceni(), 1);
+  const QString all = lines.join('\n');
+  const QString hodnota = server() ? QStringLiteral("nan") : QStringLiteral("inf");
+  for (const QString& want :
+       {QStringLiteral("Dep0001 [%1/%2] DEN_HPC: hodnota není konečné číslo (%3)").arg(prvni).arg(rad).arg(hodnota),
+        QStringLiteral("FAO0001 [%1]: součty nelze spočítat (Dep0001)").arg(prvni),
+        QStringLiteral("FAO0001 [%1] HLA_CUH: uloženo %2, spočteno %3 (Dep0001)")
+            .arg(druha)
+            .arg(cuh + 100)
+            .arg(cuh)})
+    EXPECT_TRUE(lines.contains(want)) << want.toStdString() << "\n" << all.toStdString();
+  EXPECT_FALSE(all.contains(QStringLiteral("DOKLADOBSAH"), Qt::CaseInsensitive)) << all.toStdString();
+  EXPECT_FALSE(lines.last().contains(QStringLiteral("nedokončeno"))) << lines.last().toStdString();
+}
+INSTANTIATE_TEST_SUITE_P(Stores, NoNumberInvoice, dbtest::StoreKinds(), dbtest::StoreKindName);
 
 }  // namespace

@@ -716,6 +716,40 @@ TEST_P(StoreCheck, EachDisagreementWrittenBehindTheProgramsBackIsNamed) {
          });
          return want;
        }},
+      {"a date that is no date",
+       [](StoreCheck& s) {
+         QStringList want;
+         s.behind([&](db::Database& db) {
+           // The first two rows of the rental-store journal as they are stored.
+           db::Table t(db, QStringLiteral("DEP"));
+           ASSERT_TRUE(t.open());
+           t.first();
+           ASSERT_FALSE(t.eof());
+           const qint64 rowid = t.rowId(), prvni = t["DEN_RAD"].asLargeInt();
+           t.next();
+           ASSERT_FALSE(t.eof());
+           const qint64 druhy = t["DEN_RAD"].asLargeInt();
+           qint64 den = -5;
+           if (s.GetParam() == Engine::Server) {
+             // The server's dates reach past the years the program writes.
+             den = QDate(10000, 1, 1).toJulianDay();
+             s.sql(QStringLiteral("UPDATE dep0001 SET den_dat = '10000-01-01' WHERE den_rad = %1")
+                       .arg(prvni).toUtf8());
+             s.sql(QStringLiteral("UPDATE dep0001 SET den_dat = '0044-03-15 BC' WHERE den_rad = %1")
+                       .arg(druhy).toUtf8());
+           } else {
+             // Julian day numbers of no date the program writes.
+             s.sql(QStringLiteral("UPDATE Dep0001 SET DEN_DAT = -5 WHERE DEN_RAD = %1").arg(prvni).toUtf8());
+             s.sql(QStringLiteral("UPDATE Dep0001 SET DEN_DAT = 99999999999 WHERE DEN_RAD = %1")
+                       .arg(druhy).toUtf8());
+           }
+           want << QStringLiteral("Dep0001 DEN_DAT: hodnota není datum, řádků 2 (první rowid %1: "
+                                  "juliánský den %2)")
+                       .arg(rowid)
+                       .arg(den);
+         });
+         return want;
+       }},
       {"a figure that is no finite number never agrees",
        [](StoreCheck& s) {
          QStringList want;
