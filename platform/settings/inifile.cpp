@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <limits>
 
 #include "platform/file/safefile.h"
@@ -12,9 +13,6 @@
 namespace settings {
 namespace {
 
-bool sameName(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 bool hasLineBreak(const QString& s) {
   return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
 }
@@ -29,17 +27,17 @@ bool IniFile::exists() const { return QFileInfo(path_).isFile(); }
 IniFile::Line IniFile::parse(QString text, QByteArray eol) {
   Line l;
   l.eol = std::move(eol);
-  const QString t = text.trimmed();
+  const QStringView t = QStringView(text).trimmed();
   if (t.startsWith(QLatin1Char('[')) && t.contains(QLatin1Char(']'))) {
     l.kind = Kind::Section;
-    l.name = t.mid(1, t.indexOf(QLatin1Char(']')) - 1).trimmed();
+    l.name = t.mid(1, t.indexOf(QLatin1Char(']')) - 1).trimmed().toString();
   } else if (!t.isEmpty() && !t.startsWith(QLatin1Char(';')) && !t.startsWith(QLatin1Char('#'))) {
-    const int eq = text.indexOf(QLatin1Char('='));
+    const int eq = int(text.indexOf(QLatin1Char('=')));
     if (eq > 0) {
-      const QString name = text.left(eq).trimmed();
+      const QStringView name = QStringView(text).left(eq).trimmed();
       if (!name.isEmpty()) {
         l.kind = Kind::Key;
-        l.name = name;
+        l.name = name.toString();
         int v = eq + 1;
         while (v < text.size() && (text.at(v) == u' ' || text.at(v) == u'\t')) ++v;
         l.valueStart = v;
@@ -52,6 +50,7 @@ IniFile::Line IniFile::parse(QString text, QByteArray eol) {
 
 bool IniFile::load() {
   lines_.clear();
+  changedLines();
   modified_ = false;
   encoding_ = Encoding::Utf8;
   bom_ = false;
@@ -85,6 +84,7 @@ bool IniFile::load() {
     else
       eol_ = "\r";
   }
+  lines_.reserve(content.count(QLatin1Char('\n')) + 1);
   int pos = 0;
   const int n = content.size();
   while (pos < n) {
@@ -123,26 +123,108 @@ bool IniFile::save() {
   return true;
 }
 
-int IniFile::sectionLine(const QString& section) const {
-  const QString s = section.trimmed();
-  for (int i = 0; i < lines_.size(); ++i)
-    if (lines_.at(i).kind == Kind::Section && sameName(lines_.at(i).name, s)) return i;
+namespace {
+// A hash of a name that does not depend on the letter case of its
+// characters, as the names compare (QString::compare, Qt::CaseInsensitive).
+size_t foldedHash(QStringView s, size_t h = 1469598103934665603ull) {
+  for (QChar c : s) h = (h ^ QChar::toCaseFolded(c.unicode())) * 1099511628211ull;
+  return h;
+}
+size_t keyHash(QStringView section, QStringView key) {
+  return foldedHash(key, foldedHash(section) * 31 + 7);
+}
+bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+}  // namespace
+
+void IniFile::changedLines() {
+  indexed_ = false;
+  sectionAt_.clear();
+  sectionEnd_.clear();
+  keyAt_.clear();
+}
+
+// One walk over the lines: the first section of each name with its end,
+// and the keys of those sections, each by a hash of its section's and its
+// own name (sorted, the first line of a hash first). Rebuilt after lines
+// were added or removed, so that a read takes no walk of the file.
+void IniFile::index() const {
+  if (indexed_) return;
+  sectionAt_.clear();
+  sectionEnd_.clear();
+  keyAt_.clear();
+  // The headings by the hash of their names, in line order within a hash;
+  // of several of one name the first stays.
+  std::vector<std::pair<size_t, int>> headings;
+  for (int i = 0; i < lines_.size(); ++i) {
+    ++visited_;
+    if (lines_.at(i).kind == Kind::Section) headings.push_back({foldedHash(lines_.at(i).name), i});
+  }
+  std::stable_sort(headings.begin(), headings.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t g = 0; g < headings.size();) {
+    size_t e = g;
+    while (e < headings.size() && headings[e].first == headings[g].first) ++e;
+    for (size_t i = g; i < e; ++i) {
+      bool first = true;
+      for (size_t j = g; j < i && first; ++j)
+        first = !sameName(lines_.at(headings[j].second).name, lines_.at(headings[i].second).name);
+      if (first) sectionAt_.push_back(headings[i]);
+    }
+    g = e;
+  }
+  std::vector<char> counts(size_t(lines_.size()), 0);
+  for (const auto& [h, line] : sectionAt_) counts[size_t(line)] = 1;
+  int current = -1;  // the heading the walk is under, when it is the first of its name
+  for (int i = 0; i < lines_.size(); ++i) {
+    ++visited_;
+    const Line& l = lines_.at(i);
+    if (l.kind == Kind::Section) {
+      if (current >= 0) sectionEnd_[current] = i;
+      current = counts[size_t(i)] ? i : -1;
+    } else if (l.kind == Kind::Key && current >= 0) {
+      keyAt_.push_back({keyHash(lines_.at(current).name, l.name), i});
+    }
+  }
+  if (current >= 0) sectionEnd_[current] = int(lines_.size());
+  std::stable_sort(keyAt_.begin(), keyAt_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  indexed_ = true;
+}
+
+int IniFile::sectionLineOf(QStringView name) const {
+  const size_t h = foldedHash(name);
+  auto it = std::lower_bound(sectionAt_.cbegin(), sectionAt_.cend(), std::pair<size_t, int>(h, -1));
+  for (; it != sectionAt_.cend() && it->first == h; ++it)
+    if (sameName(lines_.at(it->second).name, name)) return it->second;
   return -1;
 }
 
+int IniFile::sectionLine(const QString& section) const {
+  index();
+  return sectionLineOf(QStringView(section).trimmed());
+}
+
 int IniFile::sectionEnd(int sectionIndex) const {
+  index();
+  const auto it = sectionEnd_.constFind(sectionIndex);
+  if (it != sectionEnd_.cend()) return it.value();
   int i = sectionIndex + 1;
-  while (i < lines_.size() && lines_.at(i).kind != Kind::Section) ++i;
+  while (i < lines_.size() && lines_.at(i).kind != Kind::Section) ++i, ++visited_;
   return i;
 }
 
 int IniFile::keyLine(const QString& section, const QString& key) const {
-  const int s = sectionLine(section);
-  if (s < 0) return -1;
-  const QString k = key.trimmed();
-  const int end = sectionEnd(s);
-  for (int i = s + 1; i < end; ++i)
-    if (lines_.at(i).kind == Kind::Key && sameName(lines_.at(i).name, k)) return i;
+  index();
+  const QStringView s = QStringView(section).trimmed(), k = QStringView(key).trimmed();
+  const int sec = sectionLineOf(s);
+  if (sec < 0) return -1;
+  const int end = sectionEnd_.value(sec, sec);
+  const size_t h = keyHash(s, k);
+  auto it = std::lower_bound(keyAt_.cbegin(), keyAt_.cend(), h,
+                             [](const auto& e, size_t v) { return e.first < v; });
+  for (; it != keyAt_.cend() && it->first == h; ++it)
+    if (it->second > sec && it->second < end && sameName(lines_.at(it->second).name, k))
+      return it->second;
   return -1;
 }
 
@@ -156,12 +238,12 @@ bool IniFile::contains(const QString& section, const QString& key) const {
 bool IniFile::containsSection(const QString& section) const { return sectionLine(section) >= 0; }
 
 QStringList IniFile::sections() const {
+  index();
   QStringList r;
-  for (const Line& l : lines_) {
-    if (l.kind != Kind::Section) continue;
-    bool seen = false;
-    for (const QString& s : r) seen = seen || sameName(s, l.name);
-    if (!seen) r << l.name;
+  for (int i = 0; i < lines_.size(); ++i) {
+    ++visited_;
+    if (lines_.at(i).kind == Kind::Section && sectionLineOf(lines_.at(i).name) == i)
+      r << lines_.at(i).name;
   }
   return r;
 }
@@ -172,11 +254,9 @@ QStringList IniFile::keys(const QString& section) const {
   if (s < 0) return r;
   const int end = sectionEnd(s);
   for (int i = s + 1; i < end; ++i) {
+    ++visited_;
     const Line& l = lines_.at(i);
-    if (l.kind != Kind::Key) continue;
-    bool seen = false;
-    for (const QString& k : r) seen = seen || sameName(k, l.name);
-    if (!seen) r << l.name;
+    if (l.kind == Kind::Key && keyLine(section, l.name) == i) r << l.name;
   }
   return r;
 }
@@ -217,7 +297,9 @@ QStringList IniFile::unreadableLines(const QString& section) const {
         return true;
     return false;
   };
-  for (int i = s + 1; i < sectionEnd(s); ++i) {
+  const int end = sectionEnd(s);
+  for (int i = s + 1; i < end; ++i) {
+    ++visited_;
     const Line& l = lines_.at(i);
     const QString t = l.text.trimmed();
     if (l.kind == Kind::Key ? control(l.text) : !t.isEmpty() && !t.startsWith(QLatin1Char(';')) &&
@@ -267,6 +349,7 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     lines_.append(parse(QLatin1Char('[') + s + QLatin1Char(']'), newEol()));
     lines_.append(keyLine);
   }
+  changedLines();
   modified_ = true;
   return true;
 }
@@ -285,6 +368,7 @@ bool IniFile::deleteKey(const QString& section, const QString& key) {
   // Keep the last line's missing line end on the line that becomes last.
   if (i == lines_.size() - 1 && i > 0 && lines_.at(i).eol.isEmpty()) lines_[i - 1].eol.clear();
   lines_.removeAt(i);
+  changedLines();
   modified_ = true;
   return true;
 }

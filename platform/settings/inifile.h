@@ -14,9 +14,12 @@
 // QSettings is not used: it escapes backslashes and quotes values.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace settings {
 
@@ -60,6 +63,11 @@ class IniFile {
   // name or value holds a control character. Their text, trimmed.
   QStringList unreadableLines(const QString& section) const;
 
+  // Lines looked at by the reads and walks since the object was made: a
+  // read looks up an index built in one walk of the lines, so reading a
+  // file of n lines visits a number of lines in proportion to n.
+  qint64 linesVisited() const { return visited_; }
+
   // Sets a key (adds it, and its section, when missing). Refuses (false)
   // names or values that would break the line structure: line breaks, a
   // key with "=" or starting with "[", ";" or "#", a section with "]".
@@ -92,6 +100,19 @@ class IniFile {
   int keyLine(const QString& section, const QString& key) const;
   QString valueOf(const Line& l) const;
   QByteArray newEol() const;
+  void index() const;    // builds sectionAt_ and keyAt_ when lines changed
+  void changedLines();   // lines were added or removed: the index is rebuilt
+
+  int sectionLineOf(QStringView name) const;               // on the index
+  // The first heading of each section name by a hash of its name (sorted),
+  // with the line after each such section; the keys of those sections by
+  // a hash of their section's and their own name (sorted, in line order
+  // within a hash).
+  mutable std::vector<std::pair<size_t, int>> sectionAt_;
+  mutable QHash<int, int> sectionEnd_;
+  mutable std::vector<std::pair<size_t, int>> keyAt_;
+  mutable bool indexed_ = false;
+  mutable qint64 visited_ = 0;
 
   QString path_;
   QList<Line> lines_;

@@ -219,4 +219,44 @@ TEST_F(IniFileTest, AFailedSaveKeepsTheFileAndSaysWhy) {
   EXPECT_EQ(get(), QByteArray("[S]\r\nA=2\r\n"));
 }
 
+// A configuration of a million keys is read in one walk of its lines: every
+// read looks the key up, the damaged line near its end is found, and the
+// lines visited by all the reads stay in proportion to the file's lines
+// (walking the section again for each key or line would visit 10^12).
+TEST_F(IniFileTest, AMillionKeysAreReadInOneWalk) {
+  constexpr int kKeys = 1000000;
+  QByteArray bytes = "[Ostrel]\r\n";
+  bytes.reserve(kKeys * 24);
+  for (int i = 0; i < kKeys; ++i) {
+    bytes += "Klic";
+    bytes += QByteArray::number(i);
+    bytes += "=hodnota ";
+    bytes += QByteArray::number(i);
+    bytes += "\r\n";
+    if (i == kKeys - 10) bytes += "bez rovnitka\r\n";
+  }
+  bytes += "Dan22=21\r\n[Jine]\r\nDan22=5\r\n";
+  put(bytes);
+  IniFile ini(path());
+  ASSERT_TRUE(ini.load());
+  const qint64 lines = kKeys + 5;
+  EXPECT_EQ(ini.unreadableLines(QStringLiteral("ostrel")), QStringList{QStringLiteral("bez rovnitka")});
+  EXPECT_EQ(ini.readString(QStringLiteral("Ostrel"), QStringLiteral("klic0")), QStringLiteral("hodnota 0"));
+  EXPECT_EQ(ini.readString(QStringLiteral("Ostrel"), QStringLiteral("Klic999999")),
+            QStringLiteral("hodnota 999999"));
+  EXPECT_EQ(ini.readInteger(QStringLiteral("Ostrel"), QStringLiteral("Dan22"), 0), 21);
+  EXPECT_EQ(ini.readInteger(QStringLiteral("Jine"), QStringLiteral("Dan22"), 0), 5);
+  for (int i = 0; i < 1000; ++i)
+    EXPECT_TRUE(ini.isIntegerOrEmpty(QStringLiteral("Ostrel"), QStringLiteral("Chybi%1").arg(i)));
+
+  EXPECT_LE(ini.linesVisited(), 4 * lines);
+
+  // A key added and one taken away: the reads follow the lines as they are.
+  ASSERT_TRUE(ini.writeString(QStringLiteral("Ostrel"), QStringLiteral("Novy"), QStringLiteral("1")));
+  ASSERT_TRUE(ini.deleteKey(QStringLiteral("Ostrel"), QStringLiteral("Klic0")));
+  EXPECT_EQ(ini.readString(QStringLiteral("Ostrel"), QStringLiteral("Novy")), QStringLiteral("1"));
+  EXPECT_FALSE(ini.contains(QStringLiteral("Ostrel"), QStringLiteral("Klic0")));
+  EXPECT_EQ(ini.readString(QStringLiteral("Jine"), QStringLiteral("Dan22")), QStringLiteral("5"));
+}
+
 }  // namespace
