@@ -398,9 +398,17 @@ bool PrenosImport::importuj(const QString& soubor) {
     o_.varovani(ZpravyImportuPrenosu::ZpravaPrilisVelky(soubor, velikost));
     return false;
   }
+  // The limit is held while the file is read too, whatever it is: a
+  // named pipe or a file that grows has no size to look at beforehand.
   QByteArray bajty;
   QString duvod;
-  if (!file::readWhole(soubor, &bajty, &duvod)) {
+  bool prilisVelky = false;
+  qint64 precteno = 0;
+  if (!file::readWhole(soubor, prenos::NejvetsiSoubor, &bajty, &prilisVelky, &precteno, &duvod)) {
+    if (prilisVelky) {
+      o_.varovani(ZpravyImportuPrenosu::ZpravaPrilisVelky(soubor, precteno));
+      return false;
+    }
     o_.varovani(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), duvod) + QLatin1Char('\n') +
                            ZpravyImportuPrenosu::ZpravaUlozeno({}));
     return false;

@@ -461,7 +461,16 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bo
 }
 
 bool readWhole(const QString& path, QByteArray* bytes, QString* reason) {
+  bool tooLarge = false;
+  qint64 seen = 0;
+  return readWhole(path, -1, bytes, &tooLarge, &seen, reason);
+}
+
+bool readWhole(const QString& path, qint64 limit, QByteArray* bytes, bool* tooLarge, qint64* seen,
+               QString* reason) {
   bytes->clear();
+  *tooLarge = false;
+  *seen = 0;
   auto fail = [&](int e) {
     if (reason) *reason = e == EISDIR ? QString::fromUtf8("není to soubor")
                           : e == ENOENT ? QString::fromUtf8("soubor neexistuje")
@@ -486,6 +495,14 @@ bool readWhole(const QString& path, QByteArray* bytes, QString* reason) {
       return fail(e);
     }
     if (n == 0) break;
+    *seen += n;
+    if (limit >= 0 && *seen > limit) {
+      closeFile(fd);
+      bytes->clear();
+      bytes->squeeze();
+      *tooLarge = true;
+      return false;
+    }
     bytes->append(buf, n);
   }
   closeFile(fd);

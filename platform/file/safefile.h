@@ -96,6 +96,12 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error = n
 
 // Reads a whole file. False with the reason in Czech in *reason.
 bool readWhole(const QString& path, QByteArray* bytes, QString* reason = nullptr);
+// The same, holding at most limit bytes whatever the file is (a named pipe,
+// a file that grows while it is read): at the first byte past the limit
+// the read stops, *bytes is cleared, *tooLarge set and *seen holds the
+// bytes read up to then (more than limit); false.
+bool readWhole(const QString& path, qint64 limit, QByteArray* bytes, bool* tooLarge, qint64* seen,
+               QString* reason = nullptr);
 
 // The Czech words for a system error code (errno) of a file operation.
 QString reasonText(int errorCode);

@@ -2,6 +2,17 @@
 // (catalog, customers, stock and open loans, each compared with the rows
 // they came from), supplier deliveries and price lists of outside
 // programs, and the files that are refused with nothing stored.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "core/windows/ukaz.h"
 #include "tests/core/failingwrite.h"
 #include "tests/transfer/prenos_fixture.h"
 #include "transfer/prenos_mapy.h"
@@ -708,6 +719,55 @@ TEST_F(Import, AFileTooLargeIsRefusedBeforeItIsRead) {
                             "Soubor %1 má 33 MB, víc než největší přenosový soubor, který import "
                             "přijme (32 MB); nic nebylo uloženo.")
                                         .arg(velky)});
+  EXPECT_EQ(snapshot(tabulky), pred);
+}
+
+// The limit holds while the file is read, whatever it is: a named pipe (or
+// a file that grows while it is read) has no size beforehand, and the writer at its other end offers twice the
+// limit. The import stops reading past the limit (the writer finds the
+// pipe closed long before its end), says so and stores nothing.
+TEST_F(Import, APipeBeyondTheLimitIsRefusedWhileItIsRead) {
+  const QString roura = cesta(QStringLiteral("roura.xml"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(roura).constData(), 0600), 0) << std::strerror(errno);
+  const qint64 nabidka = 2 * prenos::NejvetsiSoubor;
+  std::atomic<qint64> zapsano{0};
+  // A write to a pipe its reader closed fails with EPIPE, not a signal.
+  struct sigaction ignoruj {}, puvodni {};
+  ignoruj.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignoruj, &puvodni), 0);
+  std::thread pisar([&] {
+    const int fd = ::open(QFile::encodeName(roura).constData(), O_WRONLY);
+    if (fd < 0) return;
+    QByteArray kus = "<ZAPUJCKY>\n<DOKLAD TYP=\"Sor\" VERZE=\"1.00\">\n<KARTA KAV=\"000900\" NAC=\"";
+    kus += QByteArray(64 * 1024 - kus.size(), 'x');
+    while (zapsano < nabidka) {
+      const ssize_t n = ::write(fd, kus.constData(), size_t(kus.size()));
+      if (n <= 0) break;
+      zapsano += n;
+      kus.fill('x');
+    }
+    ::close(fd);
+  });
+  const QStringList tabulky = {"SOR", "SKL", "EXT", "EXP", "PPU", "PPD", "PUJ", "CIS"};
+  const Snapshot pred = snapshot(tabulky);
+  ui::Messages::clearRecorded();
+  {
+    // Straight to the import: the file dialog offers regular files only.
+    OknaOhlasovna okna;
+    EXPECT_FALSE(import->ImportSouboru(roura, okna));
+  }
+  // A writer still waiting for a reader (the import did not open the pipe)
+  // is let go: it finds the pipe closed at its first write.
+  const int uvolni = ::open(QFile::encodeName(roura).constData(), O_RDONLY | O_NONBLOCK);
+  if (uvolni >= 0) ::close(uvolni);
+  pisar.join();
+  ::sigaction(SIGPIPE, &puvodni, nullptr);
+  EXPECT_EQ(messages(), QStringList{QString::fromUtf8(
+                            "Soubor %1 má 33 MB, víc než největší přenosový soubor, který import "
+                            "přijme (32 MB); nic nebylo uloženo.")
+                                        .arg(roura)});
+  EXPECT_GT(zapsano.load(), prenos::NejvetsiSoubor);
+  EXPECT_LT(zapsano.load(), prenos::NejvetsiSoubor + (qint64(1) << 20));
   EXPECT_EQ(snapshot(tabulky), pred);
 }
 
