@@ -8,7 +8,9 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "core/ffenginemanager.h"
@@ -189,18 +191,26 @@ constexpr int kLongestStation = 30;
 
 // What an installation made in this run, taken away again unless it is
 // kept: a failure leaves the disk and the server as they were.
+// What an installation being made has made so far, taken away again when
+// it fails. From the moment its folder exists the list is kept in a file
+// there too (kRozpracovano), written whole at each change, so that a run
+// that was killed is cleaned up by the next one (UklidPrerusene).
 class Made {
  public:
   Made() = default;
   Made(const Made&) = delete;
   Made& operator=(const Made&) = delete;
   ~Made() {
-    if (kept_) return;
+    if (kept_) {
+      if (!marker_.isEmpty()) QFile::remove(marker_);
+      return;
+    }
     if (server_) db::dropServerStore(*server_, nullptr);
     for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
       if (it->folder) QDir(it->path).removeRecursively();
       else QFile::remove(it->path);
     }
+    if (!marker_.isEmpty()) QFile::remove(marker_);
   }
   // Makes the folder and those above it that are missing; each one made is
   // the owner's alone.
@@ -216,25 +226,111 @@ class Made {
       if (!QDir().mkdir(m)) return false;
       items_.push_back({m, true});
       ownerOnly(m, true);
+      if (!note()) return false;
     }
     return QFileInfo(path).isDir();
   }
   // A file that may be made (the store file and its side files).
-  void file(const QString& path) {
+  bool file(const QString& path) {
     if (!QFileInfo::exists(path)) items_.push_back({path, false});
+    return note();
   }
-  void serverStore(const db::ConnectionSpec& spec) { server_ = spec; }
+  bool serverStore(const db::ConnectionSpec& spec) {
+    server_ = spec;
+    return note();
+  }
+  // From now on the list is kept in the file marker as well.
+  bool keepListIn(const QString& marker) {
+    marker_ = marker;
+    return note();
+  }
   void keep() { kept_ = true; }
 
  private:
+  bool note() {
+    if (marker_.isEmpty()) return true;
+    QByteArray text;
+    if (server_)
+      text += "server\t" + server_->host.toUtf8() + '\t' + QByteArray::number(server_->port) + '\t' +
+              server_->database.toUtf8() + '\n';
+    for (const Item& i : items_) text += (i.folder ? "slozka\t" : "soubor\t") + i.path.toUtf8() + '\n';
+    file::SafeFile f(marker_);
+    f.setOwnerOnly();
+    return f.open() && f.write(text) && f.commit();
+  }
   struct Item {
     QString path;
     bool folder;
   };
   std::vector<Item> items_;
   std::optional<db::ConnectionSpec> server_;
+  QString marker_;
   bool kept_ = false;
 };
+
+// The list of what an installation being made has made, in its folder.
+const char* const kRozpracovano = "dravix-init.rozpracovano";
+
+// A run of CreateInstallation killed before it ended left its list in the
+// folder: what it made is taken away (only inside the folder, and the store
+// it made on the server), unless it had written the configuration, which
+// is written last: then the installation is whole and only the list goes.
+bool UklidPrerusene(const QString& folder, QString* error) {
+  const QDir dir(folder);
+  const QString marker = dir.filePath(QLatin1String(kRozpracovano));
+  if (!QFileInfo::exists(marker)) return true;
+  if (QFileInfo::exists(dir.filePath(QStringLiteral("Ostrel.ini")))) return QFile::remove(marker);
+  QFile f(marker);
+  if (!f.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("Nedokončenou instalaci v %1 nelze uklidit: %2").arg(folder, f.errorString());
+    return false;
+  }
+  const QString root = QDir::cleanPath(dir.absolutePath());
+  auto inside = [&](const QString& p) {
+    const QString c = QDir::cleanPath(QDir(p).absolutePath());
+    return c == root || c.startsWith(root + QLatin1Char('/'));
+  };
+  std::vector<std::pair<QString, bool>> items;
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    const QList<QByteArray> part = line.split('\t');
+    if (part.value(0) == "server" && part.size() == 4) {
+      db::ConnectionSpec spec;
+      spec.kind = db::ConnectionSpec::Kind::Server;
+      spec.host = QString::fromUtf8(part[1]);
+      spec.port = part[2].toInt();
+      spec.database = QString::fromUtf8(part[3]);
+      spec.applicationName = QStringLiteral("dravix-init");
+      bool exists = false;
+      QString err;
+      if (!db::serverStoreExists(spec, exists, &err) || (exists && !db::dropServerStore(spec, &err))) {
+        *error = QStringLiteral("Databázi %1 nedokončené instalace v %2 nelze odstranit: %3")
+                     .arg(spec.database, folder, err);
+        return false;
+      }
+    } else if ((part.value(0) == "slozka" || part.value(0) == "soubor") && part.size() == 2) {
+      const QString path = QString::fromUtf8(part[1]);
+      if (inside(path)) items.push_back({path, part[0] == "slozka"});
+    }
+  }
+  f.close();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (it->second) QDir(it->first).removeRecursively();
+    else QFile::remove(it->first);
+  }
+  QFile::remove(marker);
+  return true;
+}
+
+// A test of an interrupted installation names the step to be killed at
+// (DRAVIX_INIT_PRERUSIT): the run ends there at once, as a killed one does.
+void Bod(int bod) {
+#ifdef Q_OS_UNIX
+  static const int prerusit = qEnvironmentVariableIntValue("DRAVIX_INIT_PRERUSIT");
+  if (prerusit == bod) ::kill(::getpid(), SIGKILL);
+#else
+  (void)bod;
+#endif
+}
 
 // The role a connection logs in as: the one its connection settings name,
 // else the client library's variable, else the account's own name.
@@ -350,6 +446,8 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
   QString err;
   QDir dir(o.folder);
   QString ini = dir.filePath(QStringLiteral("Ostrel.ini"));
+  // What a run killed before it ended made is taken away first.
+  if (!UklidPrerusene(o.folder, error)) return false;
   if (QFileInfo::exists(ini)) {
     *error = QStringLiteral("Instalace v %1 již existuje, nic nebylo přepsáno").arg(o.folder);
     return false;
@@ -407,11 +505,16 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
   Made made;  // destroyed after the store below is closed
   // A folder that was there already keeps its rights; what is made here is
   // the owner's.
+  if (!made.folder(o.folder) || !made.keepListIn(dir.filePath(QLatin1String(kRozpracovano)))) {
+    *error = QStringLiteral("Složku %1 nelze vytvořit").arg(o.folder);
+    return false;
+  }
   for (const char* sub : {"Import", "Export", "data"})
     if (!made.folder(dir.filePath(QLatin1String(sub)))) {
       *error = QStringLiteral("Složku %1 nelze vytvořit").arg(dir.filePath(QLatin1String(sub)));
       return false;
     }
+  Bod(1);
   if (!o.join) {
     TData d;
     TDataPujc pujc(d);
@@ -434,7 +537,11 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
                      : QStringLiteral("Databázi na serveru nelze vytvořit: ") + err;
         return false;
       }
-      made.serverStore(spec);
+      if (!made.serverStore(spec)) {
+        *error = QStringLiteral("Složku %1 nelze zapsat").arg(o.folder);
+        return false;
+      }
+      Bod(2);
       if (!db::closeServerStore(spec, &err)) {
         *error = QStringLiteral("Databázi na serveru nelze uzavřít ostatním rolím: ") + err;
         return false;
@@ -448,21 +555,28 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
         return false;
       }
       for (const char* name : {"dravix.db", "dravix.db-wal", "dravix.db-shm", "dravix.db-journal"})
-        made.file(QDir(spec.folder).filePath(QLatin1String(name)));
+        if (!made.file(QDir(spec.folder).filePath(QLatin1String(name)))) {
+          *error = QStringLiteral("Složku %1 nelze zapsat").arg(o.folder);
+          return false;
+        }
+      Bod(2);
     }
     if (!d.database().open(spec)) {
       *error = QStringLiteral("Databázi nelze vytvořit: ") + d.database().lastError();
       return false;
     }
+    Bod(3);
     db::Transaction tx(d.database());
     if (!firstRows(d, o, &err) || (o.demo && !DemoRows(d, pujc, &err))) {
       *error = QStringLiteral("První záznamy nelze zapsat: ") + err;
       return false;
     }
+    Bod(4);
     if (!tx.commit()) {
       *error = d.database().lastError();
       return false;
     }
+    Bod(5);
     d.database().close();
     if (!o.server) {
       const QDir store(spec.folder);
@@ -472,17 +586,18 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
       }
     }
   }
-  if (!made.folder(o.folder)) {
-    *error = QStringLiteral("Složku %1 nelze vytvořit").arg(o.folder);
+  if (!made.file(ini)) {
+    *error = QStringLiteral("Složku %1 nelze zapsat").arg(o.folder);
     return false;
   }
-  made.file(ini);
+  // The configuration is written last: with it the installation is whole.
   file::SafeFile f(ini);
   f.setOwnerOnly();
   if (!f.open() || !f.write(iniText(o).toUtf8()) || !f.commit()) {
     *error = f.errorString();
     return false;
   }
+  Bod(6);
   made.keep();
   return true;
 }

@@ -33,7 +33,10 @@ inline constexpr const char* kPrvniSkupina = "SPR";
 // its configuration and the store are readable and writable by their owner
 // only: the store holds the password hashes.
 // A failure leaves nothing of what it made: the folders, the files and the
-// store on the server are taken away again.
+// store on the server are taken away again. A run killed before it ended
+// left the list of what it made in the folder; the next run takes that
+// away first, so the installation is made whole or not at all ("Ostrel.ini",
+// written last, makes it whole).
 bool CreateInstallation(const InstallOptions& o, QString* error);
 
 // Grants role the rights of a station on the server store of o (host, port,

@@ -11,6 +11,11 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUuid>
+#include <functional>
+
+#include "platform/db/postgres_engine.h"
+#include "tests/platform/db/pgstore.h"
 
 namespace {
 QStringList filesBelow(const QString& root) {
@@ -90,4 +95,67 @@ TEST(DesktopInstallation, InstallPutsProgramToolsEntryAndIconWhereADesktopFindsT
   Ran start = run(prefix + "/bin/dravix", {}, account);
   EXPECT_EQ(start.code, 0) << start.output.toStdString();
   EXPECT_TRUE(start.output.contains("to the painted main window")) << start.output.toStdString();
+}
+
+// dravix-init killed at each of its steps (DRAVIX_INIT_PRERUSIT: it ends
+// there at once, as a killed run does) and run again: the second run takes
+// away what the first made and makes the installation whole (or, the first
+// killed after its last step, finds it whole), which the store check finds
+// sound; nothing of the first run's list is left.
+namespace {
+void interruptedAndRunAgain(const QStringList& extra, const QProcessEnvironment& env,
+                            const std::function<void()>& between = {}) {
+  const QString init = QStringLiteral(DRAVIX_BUILD_DIR "/tools/dravix-init");
+  for (int bod = 1; bod <= 6; ++bod) {
+    SCOPED_TRACE(bod);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("instalace"));
+    QProcessEnvironment killed = env;
+    killed.insert(QStringLiteral("DRAVIX_INIT_PRERUSIT"), QString::number(bod));
+    const Ran first = run(init, extra + QStringList{folder}, killed);
+    EXPECT_EQ(first.code, -1) << first.output.toStdString();  // killed, no exit code
+    // Killed after its configuration was written (the last step) the
+    // installation is whole: the next run finds it there.
+    EXPECT_EQ(QFileInfo::exists(folder + "/Ostrel.ini"), bod == 6);
+    const Ran again = run(init, extra + QStringList{folder}, env);
+    if (bod == 6) {
+      EXPECT_EQ(again.code, 1);
+      EXPECT_TRUE(again.output.contains(QStringLiteral("již existuje"))) << again.output.toStdString();
+    } else {
+      ASSERT_EQ(again.code, 0) << again.output.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder + "/dravix-init.rozpracovano"));
+    const Ran check = run(QStringLiteral(DRAVIX_CHECK), {folder}, env);
+    EXPECT_EQ(check.code, 0) << check.output.toStdString();
+    if (between) between();
+  }
+}
+}  // namespace
+
+TEST(InterruptedInstallation, AKilledRunNeverBlocksTheNext) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("DRAVIX_INIT_PRERUSIT"));
+  interruptedAndRunAgain({}, env);
+}
+
+TEST(InterruptedInstallation, AKilledRunOnTheServerNeverBlocksTheNext) {
+  DRAVIX_REQUIRE_SERVER();
+  const db::ConnectionSpec server = dbtest::serverSpec(QString());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("DRAVIX_INIT_PRERUSIT"));
+  if (!server.user.isEmpty()) env.insert(QStringLiteral("PGUSER"), server.user);
+  const QString database = "dravix_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+  auto drop = [&] {
+    db::ConnectionSpec s = server;
+    s.database = database;
+    QString err;
+    bool exists = false;
+    ASSERT_TRUE(db::serverStoreExists(s, exists, &err)) << err.toStdString();
+    if (exists) {
+      EXPECT_TRUE(db::dropServerStore(s, &err)) << err.toStdString();
+    }
+  };
+  interruptedAndRunAgain({"--server", "--host", server.host, "--port", QString::number(server.port),
+                          "--database", database},
+                         env, drop);
 }
