@@ -102,7 +102,9 @@ TEST_P(DveStanice, CustomerChangedOnTheOtherStationIsNotOverwritten) {
     });
     EXPECT_EQ(ulozeno("EXT", "KOD", {kod}, "EXT_TEL").toString(),
               p.stejnePole ? QStringLiteral("222 222") : QStringLiteral("333 333"));
-    if (!p.stejnePole) EXPECT_EQ(ulozeno("EXT", "KOD", {kod}, "EXT_FAX").toString(), QStringLiteral("222 222"));
+    if (!p.stejnePole) {
+      EXPECT_EQ(ulozeno("EXT", "KOD", {kod}, "EXT_FAX").toString(), QStringLiteral("222 222"));
+    }
   }
 }
 
@@ -134,7 +136,9 @@ TEST_P(DveStanice, SupplierChangedOnTheOtherStationIsNotOverwritten) {
     });
     EXPECT_EQ(ulozeno("DOD", "KOD", {kod}, "DOD_TEL").toString(),
               p.stejnePole ? QStringLiteral("222 222") : QStringLiteral("333 333"));
-    if (!p.stejnePole) EXPECT_EQ(ulozeno("DOD", "KOD", {kod}, "DOD_FAX").toString(), QStringLiteral("222 222"));
+    if (!p.stejnePole) {
+      EXPECT_EQ(ulozeno("DOD", "KOD", {kod}, "DOD_FAX").toString(), QStringLiteral("222 222"));
+    }
   }
 }
 

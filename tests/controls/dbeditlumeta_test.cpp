@@ -120,8 +120,9 @@ TEST_F(DbEditTest, TextStopsAtTheFieldsCapacity) {
       QTest::keyClicks(e, c.typed);
       EXPECT_EQ(e->text(), c.shown);
       QTest::keyClick(e, Qt::Key_Tab);
-      if (QString::fromLatin1(c.field) == QLatin1String("TEXT"))
+      if (QString::fromLatin1(c.field) == QLatin1String("TEXT")) {
         EXPECT_EQ(value("TEXT").toString(), c.shown);
+      }
       ds.cancel();
     }
   }
@@ -424,7 +425,9 @@ TEST_F(DbEditTest, TypedNumbersAreReadByTheOneRule) {
       EXPECT_TRUE(next->hasFocus());
       EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
       EXPECT_EQ(value("CENA").toDouble(), c.stored);
-      if (c.stored == 0) EXPECT_FALSE(std::signbit(value("CENA").toDouble()));  // no "-0"
+      if (c.stored == 0) {
+        EXPECT_FALSE(std::signbit(value("CENA").toDouble()));  // no "-0"
+      }
     } else {
       EXPECT_TRUE(edit->hasFocus());
       EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed));

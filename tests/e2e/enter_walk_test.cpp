@@ -392,7 +392,9 @@ class OknaFixture : public E2eFixture {
       const qsizetype behu = sestavy->Behy.size();
       ASSERT_TRUE(hlavni->runCommand(id));
       po(id, behu);
-      if (!hlavni->isActiveWindow()) ASSERT_TRUE(activate(hlavni.get()));
+      if (!hlavni->isActiveWindow()) {
+        ASSERT_TRUE(activate(hlavni.get()));
+      }
     }
     ui::Modal::reset();
   }
@@ -622,8 +624,9 @@ TEST_P(ZahozeniZadani, TypedAsksAndNoKeepsWhatWasTyped) {
   });
   EXPECT_TRUE(ptano);
   // A new document dropped leaves no trace.
-  if (pripad().doklad)
+  if (pripad().doklad) {
     EXPECT_EQ(otisk().toHex().toStdString(), predOtevrenim.toHex().toStdString());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -850,9 +853,10 @@ TEST_F(OknaFixture, EveryCommandOnAStoreThatCannotBeReadSaysWhy) {
     if (!okna.isEmpty() && ptaSe.contains(okna.first())) return;
     ASSERT_FALSE(messages().isEmpty()) << "silent; windows: " << okna.join(',').toStdString();
     // A list shown empty names the table it could not open.
-    if (!okna.isEmpty())
+    if (!okna.isEmpty()) {
       EXPECT_TRUE(messages().first().contains(QString::fromUtf8("nelze otevřít")))
           << messages().first().toStdString();
+    }
   });
 }
 

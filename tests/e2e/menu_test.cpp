@@ -97,7 +97,9 @@ TEST_F(Menu, EveryItemOfEveryOverviewsMenuHasALetterOfItsOwn) {
       return int(ui::mrCancel);
     });
     ASSERT_TRUE(hlavni->runCommand(id));
-    if (!hlavni->isActiveWindow()) ASSERT_TRUE(activate(hlavni.get()));
+    if (!hlavni->isActiveWindow()) {
+      ASSERT_TRUE(activate(hlavni.get()));
+    }
   }
   ui::Modal::reset();
   sMenu.sort();

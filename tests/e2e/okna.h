@@ -56,7 +56,9 @@ inline std::function<void(QDialog&)> vypln(
     }
     for (Qt::Key k : klavesy) {
       if (!d.isVisible()) return;
-      if (QGuiApplication::focusWindow() != d.windowHandle()) ASSERT_TRUE(activate(&d));
+      if (QGuiApplication::focusWindow() != d.windowHandle()) {
+        ASSERT_TRUE(activate(&d));
+      }
       press(k);
     }
   };

@@ -176,13 +176,17 @@ TEST_P(TiskVraciKlavesnici, FocusReturnsToTheWindowAndEscClosesIt) {
         maKlavesnici(d, true);
       }
       if (!d.isVisible()) return;
-      if (QGuiApplication::focusWindow() != d.windowHandle()) ASSERT_TRUE(activate(&d));
+      if (QGuiApplication::focusWindow() != d.windowHandle()) {
+        ASSERT_TRUE(activate(&d));
+      }
       press(Qt::Key_Escape);
     });
   okno(t.trida, [&](QDialog& d) {
     if (t.priprav) t.priprav(d);
     if (HasFatalFailure()) return;
-    if (QGuiApplication::focusWindow() != d.windowHandle()) ASSERT_TRUE(activate(&d));
+    if (QGuiApplication::focusWindow() != d.windowHandle()) {
+      ASSERT_TRUE(activate(&d));
+    }
     vytiskni(t, d);
     if (!zpetCestou) {
       vraceno = true;

@@ -182,7 +182,9 @@ TEST_F(BlokaceTest, ALineAndTheCardsPiecesAreStoredTogetherOrNotAtAll) {
     EXPECT_EQ(newLine(pujc, radky, "0000000001", kKarta, c.kusy, &chyba, &odmitnuti), c.ok);
     EXPECT_EQ(!chyba.isEmpty(), c.duvod) << chyba.toStdString();
     EXPECT_EQ(odmitnuti, QString::fromUtf8(c.odmitnuti));
-    if (c.duvod) EXPECT_TRUE(chyba.contains(QStringLiteral("refused"))) << chyba.toStdString();
+    if (c.duvod) {
+      EXPECT_TRUE(chyba.contains(QStringLiteral("refused"))) << chyba.toStdString();
+    }
     EXPECT_EQ(radky.state(), db::Dataset::State::Browse);
     EXPECT_EQ(rowCount(QStringLiteral("PBP")), c.ok ? 1 : 0);
     EXPECT_DOUBLE_EQ(pbl(kKarta), c.ok ? c.kusy : 0.0);

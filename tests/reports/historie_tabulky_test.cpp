@@ -116,7 +116,9 @@ TEST_P(HistorieVolajicich, ATableOfTheHistoryThatCannotBeOpenedStopsTheCaller) {
   ASSERT_EQ(zpravy.size(), *v.potom ? 2 : 1) << zpravy.join('|').toStdString();
   EXPECT_TRUE(zpravy[0].startsWith(nelze)) << zpravy[0].toStdString();
   EXPECT_GT(zpravy[0].size(), nelze.size()) << "the store's reason follows";
-  if (*v.potom) EXPECT_EQ(zpravy[1], QString::fromUtf8(v.potom));
+  if (*v.potom) {
+    EXPECT_EQ(zpravy[1], QString::fromUtf8(v.potom));
+  }
   // Nothing ran or went out, no file or workbook was written, no print
   // dialog was offered.
   EXPECT_TRUE(ses.Behy.size() == behu || ses.Behy.last().zrusen);

@@ -807,9 +807,10 @@ TEST_P(PrehledyStores, ListsSummedByTheStoreGiveEachDocumentsTotalsFromItsLines)
           EXPECT_EQ(text::roundHalfAway(t[QString::fromLatin1(kCastky[i])].asFloat(), 2),
                     text::roundHalfAway(v[i], 2))
               << kCastky[i];
-        if (z.druh == 5)
+        if (z.druh == 5) {
           EXPECT_EQ(text::roundHalfAway(t["CelkemPlac"].asFloat(), 2),
                     text::roundHalfAway(data.GetPlacenoFaktura(cislo), 2));
+        }
       }
       EXPECT_EQ(cisla, (QStringList{"0000000001", "0000000002", "0000000003", "0000000004",
                                     "0000000005", "0000000007"}));

@@ -126,7 +126,9 @@ TEST_F(SesZapujckyDialogyTest, TheOnlySiteOfACustomerFillsItselfIn) {
     run("SesHistorieZapujcky");
     EXPECT_EQ(pobocka, QString::fromLatin1(c.pobocka));
     EXPECT_EQ(dal, c.dal);
-    if (c.dal) EXPECT_EQ(stitek, QString::fromUtf8("Mosty Dvořák"));
+    if (c.dal) {
+      EXPECT_EQ(stitek, QString::fromUtf8("Mosty Dvořák"));
+    }
   }
   EXPECT_TRUE(ses.Behy.isEmpty());
 }

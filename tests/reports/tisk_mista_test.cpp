@@ -37,6 +37,7 @@
 #include "reports/tdatasestavy.h"
 #include "tests/support/demo.h"
 #include "tools/installation.h"
+#include "tests/support/embedded.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ class TiskDemo : public ::testing::Test {
     ASSERT_TRUE(DemoInstalace(dir.path()));
     data = std::make_unique<TData>();
     ASSERT_TRUE(data->database().open(
-        {db::ConnectionSpec::Kind::Embedded, QDir(dir.path()).filePath(QStringLiteral("0001"))}));
+        embeddedStoreAsProgram(QDir(dir.path()).filePath(QStringLiteral("0001")))));
     data->UzivatelJmeno = QString::fromUtf8("Jaroslava Nováková");
     data->UzivatelKod = QStringLiteral("001");
     pujc = std::make_unique<TDataPujc>(*data);

@@ -201,8 +201,9 @@ TEST_F(TiskSklDokladuTest, EachKindAsPrinted) {
   vytiskni(2);
   const report::Document& d2 = *posledni().stranky;
   for (const report::Item& it : d2.pages[0].items)
-    if (it.text == QStringLiteral("Faktura") || it.text == QStringLiteral("Panel 120"))
+    if (it.text == QStringLiteral("Faktura") || it.text == QStringLiteral("Panel 120")) {
       EXPECT_EQ(d2.fonts[size_t(it.font)].size, it.text == QStringLiteral("Faktura") ? 11 : 9);
+    }
 }
 
 TEST_F(TiskSklDokladuTest, ADocumentWithoutLines) {

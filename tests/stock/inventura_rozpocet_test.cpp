@@ -115,7 +115,9 @@ TEST(RozpocetDiference, TheListingsRulesDifferOnlyAtNegativeStatesAndUntakenSurp
     EXPECT_DOUBLE_EQ(r.zbytek, c.zbytek);
     EXPECT_EQ(r.odKonce, c.d > 0);
     for (size_t i = 0; i < v.size(); ++i)
-      if (r.vypsat[i]) EXPECT_GE(v[i].stav + r.dily[i], 0) << i;
+      if (r.vypsat[i]) {
+        EXPECT_GE(v[i].stav + r.dily[i], 0) << i;
+      }
     EXPECT_EQ(RozpocitejDiferenci(v, c.d).dily, c.uzaverka);
   }
 }

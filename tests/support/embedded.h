@@ -14,3 +14,12 @@ inline db::ConnectionSpec embeddedStore(const QString& folder) {
   s.schema = db::ConnectionSpec::Schema::Create;
   return s;
 }
+
+// An embedded store in the given folder, opened as the program opens it
+// (its tables checked, none made).
+inline db::ConnectionSpec embeddedStoreAsProgram(const QString& folder) {
+  db::ConnectionSpec s;
+  s.kind = db::ConnectionSpec::Kind::Embedded;
+  s.folder = folder;
+  return s;
+}

@@ -17,6 +17,7 @@
 #include "tools/installation.h"
 
 #include "tools/kontrola.h"
+#include "tests/support/embedded.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ class Shell {
 QStringList programOrder(const QString& folder) {
   TData d;
   QStringList r;
-  if (!d.database().open({db::ConnectionSpec::Kind::Embedded, folder})) return {d.database().lastError()};
+  if (!d.database().open(embeddedStoreAsProgram(folder))) return {d.database().lastError()};
   db::Table t(d.database(), QStringLiteral("SOR"));
   if (!t.open()) return {t.lastError()};
   t.setIndex(QStringLiteral("NAC"));

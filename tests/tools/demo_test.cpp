@@ -26,6 +26,7 @@
 #include "rental/tdatapujc.h"
 #include "tests/support/demo.h"
 #include "tools/installation.h"
+#include "tests/support/embedded.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class DemoTest : public ::testing::Test {
     data = std::make_unique<TData>();
     pujc = std::make_unique<TDataPujc>(*data);
     ASSERT_TRUE(data->database().open(
-        {db::ConnectionSpec::Kind::Embedded, QDir(dir.path()).filePath(QStringLiteral("0001"))}));
+        embeddedStoreAsProgram(QDir(dir.path()).filePath(QStringLiteral("0001")))));
     InstallCatalogPickersI();
   }
   void TearDown() override {

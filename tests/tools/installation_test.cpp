@@ -17,6 +17,7 @@
 #include "rental/tdatapujc.h"
 #include "tests/support/demo.h"
 #include "tools/installation.h"
+#include "tests/support/embedded.h"
 
 
 namespace {
@@ -24,7 +25,7 @@ struct Opened {
   TData data;
   TDataPujc pujc{data};
   explicit Opened(const QString& folder) {
-    data.database().open({db::ConnectionSpec::Kind::Embedded, QDir(folder).filePath("0001")});
+    data.database().open(embeddedStoreAsProgram(QDir(folder).filePath("0001")));
   }
 };
 
@@ -140,7 +141,7 @@ TEST(Installation, TheOwnerRowCarriesTheBranchOfTheInstallation) {
     ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
     TData d;
     ASSERT_TRUE(d.database().setBranchCode(o.branch));
-    ASSERT_TRUE(d.database().open({db::ConnectionSpec::Kind::Embedded, QDir(dir.path()).filePath(o.branch)}))
+    ASSERT_TRUE(d.database().open(embeddedStoreAsProgram(QDir(dir.path()).filePath(o.branch))))
         << d.database().lastError().toStdString();
     ASSERT_TRUE(d.ffVlastnik.open());
     EXPECT_EQ(d.ffVlastnik["VLA_JED"].asString(), o.branch);

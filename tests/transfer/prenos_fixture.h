@@ -162,7 +162,8 @@ class PrenosFixture : public SklFixture {
     QObject::connect(&d, &QDialog::finished, [pred] {
       if (!pred || !pred->isVisible()) return;
       pred->requestActivate();
-      QTest::qWaitFor([pred] { return QGuiApplication::focusWindow() == pred; }, 1000);
+      EXPECT_TRUE(QTest::qWaitFor([pred] { return QGuiApplication::focusWindow() == pred; }, 1000))
+          << "the keyboard did not come back to the window of before the dialog";
     });
   }
 

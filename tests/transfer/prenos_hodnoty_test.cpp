@@ -30,7 +30,9 @@ TEST(Hodnoty, NumbersTakeACommaOrAPointAndNothingElse) {
     SCOPED_TRACE(c.text);
     double v = -1;
     EXPECT_EQ(prenos::CtiCislo(QString::fromLatin1(c.text), &v), c.ok);
-    if (c.ok) EXPECT_DOUBLE_EQ(v, c.value);
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(v, c.value);
+    }
   }
 }
 
@@ -55,7 +57,9 @@ TEST(Hodnoty, WholeNumbersAndDates) {
     SCOPED_TRACE(c.text);
     QDate d(2000, 1, 1);
     EXPECT_EQ(prenos::CtiDatum(QString::fromLatin1(c.text), &d), c.ok);
-    if (c.ok) EXPECT_EQ(d, c.date);
+    if (c.ok) {
+      EXPECT_EQ(d, c.date);
+    }
   }
   // Written back: the day zero for no date in the date form, empty in the short form.
   EXPECT_EQ(prenos::Datum(QDate()), QStringLiteral("30.12.1899"));
@@ -89,7 +93,9 @@ TEST(Hodnoty, NumbersMustFitTheirFields) {
     double v = -1;
     QString proc;
     EXPECT_EQ(prenos::CtiCislo(QString::fromLatin1(c.text), c.mez, &v, &proc), c.ok);
-    if (!c.ok) EXPECT_TRUE(proc.startsWith(QString::fromUtf8("se nevejde do pole: "))) << proc.toStdString();
+    if (!c.ok) {
+      EXPECT_TRUE(proc.startsWith(QString::fromUtf8("se nevejde do pole: "))) << proc.toStdString();
+    }
   }
   // Not a number at all, or not a plain one; the reason says which.
   const QString neniCislo = QString::fromUtf8("není číslo");

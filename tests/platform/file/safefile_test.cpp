@@ -214,7 +214,6 @@ QString leftover(const QString& target, qint64 pid, const char* hex) {
   return QStringLiteral(".%1.%2-%3.tmp").arg(target).arg(pid).arg(QLatin1String(hex));
 }
 
-}  // namespace
 
 // A save removes what the target's killed saves left: temporary files of
 // its own form whose process has ended and whose lock nobody holds. What a
@@ -296,3 +295,5 @@ TEST_F(SafeFileTest, LeftoversThatAppearBetweenSavesAreRemovedByTheNext) {
     EXPECT_EQ(readAll(target()), "druha");
   }
 }
+
+}  // namespace

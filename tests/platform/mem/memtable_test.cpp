@@ -771,7 +771,6 @@ TEST(MemTableStructure, FieldsAddedInCodeAndHooks) {
   EXPECT_EQ(t["HIS_POR"].asInteger(), 1);  // emptying restarts the counter
 }
 
-}  // namespace
 
 // A searched value longer than its key field matches no shorter stored key.
 TEST_F(Cards, KeyValueLongerThanItsFieldMatchesNoShorterKey) {
@@ -864,3 +863,5 @@ TEST(MemTableAppend, EveryNumberFieldIsCheckedAndTheRowNumbered) {
     EXPECT_EQ(t.recordCount(), rows);
   }
 }
+
+}  // namespace

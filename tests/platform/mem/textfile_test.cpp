@@ -188,7 +188,6 @@ TEST_F(TextFile, AFileNotSyncedReplacesTheOldOneWhole) {
   EXPECT_THROW(t.saveToTextFile(dir.filePath("chybi/soubor.txt"), false), db::Error);
 }
 
-}  // namespace
 
 // Rows filled from the same texts, dates and numbers (as a history is) and
 // rows whose values merely look alike: every cell is its own row's value,
@@ -295,3 +294,5 @@ TEST_F(TextFile, RowsOfFewAndManyKeysKeepTheirOrderOfTies) {
     EXPECT_EQ(t.textFileBytes(), expected);
   }
 }
+
+}  // namespace

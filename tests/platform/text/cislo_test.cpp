@@ -87,7 +87,9 @@ TEST(CisloTest, ReadsPlainNumbersAndRefusesEveryOtherForm) {
     ASSERT_EQ(ok, c.ok) << why.toStdString();
     if (ok) {
       EXPECT_EQ(v, c.value);
-      if (v == 0) EXPECT_FALSE(std::signbit(v));  // no negative zero
+      if (v == 0) {
+        EXPECT_FALSE(std::signbit(v));  // no negative zero
+      }
     } else {
       EXPECT_EQ(why, QString::fromUtf8(c.reason));
       EXPECT_EQ(v, -42);  // nothing given back

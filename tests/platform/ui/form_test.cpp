@@ -370,9 +370,9 @@ TEST(MessageBoxes, StandCentredOverTheWindowTheyBelongTo) {
   QPoint boxCentre, docCentre = doc.frameGeometry().center();
   bool seen = false;
   QTimer::singleShot(0, [&] {
-    QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; });
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      QTest::qWaitFor([box] { return box->isVisible(); });
+      EXPECT_TRUE(QTest::qWaitFor([box] { return box->isVisible(); }));
       seen = true;
       boxCentre = box->frameGeometry().center();
       box->done(QMessageBox::Ok);
@@ -389,9 +389,9 @@ TEST(MessageBoxes, StandCentredOverTheWindowTheyBelongTo) {
 QPoint centreOfNextBox(const std::function<void()>& show) {
   QPoint centre;
   QTimer::singleShot(0, [&] {
-    QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; });
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      QTest::qWaitFor([box] { return box->isVisible(); });
+      EXPECT_TRUE(QTest::qWaitFor([box] { return box->isVisible(); }));
       centre = box->frameGeometry().center();
       box->done(QMessageBox::Ok);
     }
@@ -535,7 +535,9 @@ TEST(FormScreen, AWindowStandsOnTheScreen) {
     EXPECT_GE(g.left(), room.left());
     EXPECT_GE(g.top(), room.top());
     EXPECT_LE(g.bottom(), room.bottom());
-    if (c.size.width() <= room.width()) EXPECT_LE(g.right(), room.right());
+    if (c.size.width() <= room.width()) {
+      EXPECT_LE(g.right(), room.right());
+    }
     f.hide();
   }
 }
