@@ -245,7 +245,6 @@ TEST_F(PoznamkyTableTest, AnOpenTableIsLeftWhereItStood) {
   EXPECT_EQ(poz->field(QStringLiteral("POZ_TEX")).asString(), standing);
 }
 
-}  // namespace
 
 // Another station changed a line of the note while this one typed it: the
 // lines are stored together or not at all, and the window opens again on
@@ -256,7 +255,9 @@ TEST_F(PoznamkyTableTest, LinesChangedByAnotherStationAreShownAgainAsStored) {
   spec.folder = dir.path();
   ASSERT_TRUE(other.open(spec)) << other.lastError().toStdString();
   for (const auto& def : CoreDocumentTables())
-    if (def.key == QLatin1String("POZ")) ASSERT_TRUE(other.declare(def));
+    if (def.key == QLatin1String("POZ")) {
+      ASSERT_TRUE(other.declare(def));
+    }
   ui::Modal::expect(QStringLiteral("TPoznamkyDokladu"), [&](QDialog& dlg) {
     auto& w = static_cast<TPoznamkyDokladu&>(dlg);
     db::Table t(other, QStringLiteral("POZ"));
@@ -278,3 +279,5 @@ TEST_F(PoznamkyTableTest, LinesChangedByAnotherStationAreShownAgainAsStored) {
   EXPECT_EQ(ui::Messages::texts(), QStringList{ui::changedElsewhereText()});
   EXPECT_EQ(rows(), (QStringList{"D1:jedna", "D1:DVE", "D1:tri", "D1:ctyri", "D2:cizí"}));
 }
+
+}  // namespace

@@ -351,7 +351,6 @@ TEST_F(RightsWindow, ReactivationReadsTheRightsAgainOnTheSameRow) {
   });
 }
 
-}  // namespace
 
 // Another station changed the user's right since the window read it: F4 is
 // not made over it, the row shows the right as stored; the next F4 changes
@@ -372,3 +371,5 @@ TEST_F(RightsWindow, F4OnARightAnotherStationChangedShowsItAsStored) {
     EXPECT_EQ(w.Prava["Stav"].asString(), QStringLiteral("Ano"));
   });
 }
+
+}  // namespace

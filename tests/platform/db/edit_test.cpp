@@ -635,7 +635,9 @@ TEST_P(EditTest, KeySearchOfTheHeldRowInATransactionFindsTheRowAsStored) {
     Table c(*db, "ITM");
     ASSERT_TRUE(c.open());
     c.setIndex("KAV");
-    if (!k.readInside) ASSERT_TRUE(c.findKey({"000001"}));
+    if (!k.readInside) {
+      ASSERT_TRUE(c.findKey({"000001"}));
+    }
     if (k.otherStation) {
       Table o(station(Where::OtherStation), "ITM");
       ASSERT_TRUE(o.open());
@@ -648,7 +650,9 @@ TEST_P(EditTest, KeySearchOfTheHeldRowInATransactionFindsTheRowAsStored) {
     {
       db::Transaction tx(*db);
       ASSERT_TRUE(tx.ok());
-      if (k.readInside) ASSERT_TRUE(c.findKey({"000001"}));
+      if (k.readInside) {
+        ASSERT_TRUE(c.findKey({"000001"}));
+      }
       if (k.ownEdit) k.ownEdit(c);
       if (k.sameCard) {
         ASSERT_TRUE(b.findKey({"000001"}));
@@ -657,7 +661,9 @@ TEST_P(EditTest, KeySearchOfTheHeldRowInATransactionFindsTheRowAsStored) {
       ASSERT_FALSE(HasFatalFailure());
       const quint64 before = db->engine().readWork().selects;
       EXPECT_EQ(c.findKey({"000001"}), k.found);
-      if (!server()) EXPECT_EQ(db->engine().readWork().selects > before, k.readAgain);
+      if (!server()) {
+        EXPECT_EQ(db->engine().readWork().selects > before, k.readAgain);
+      }
       if (k.found) {
         EXPECT_EQ(c["ITM_NAC"].asString(), QString::fromUtf8(k.nac));
         EXPECT_EQ(c["ITM_MAJ"].asFloat(), k.maj);
@@ -848,7 +854,9 @@ TEST_P(EditTest, UpdatesOfChangingColumnSetsWriteWhatWasSet) {
     if (s.refused) {
       EXPECT_FALSE(committed) << "another station's change overwritten";
       EXPECT_EQ(posted ? db->lastFault() : c.lastFault(), db::Fault::Changed);
-      if (!posted) EXPECT_EQ(held(), want);  // shown as stored
+      if (!posted) {
+        EXPECT_EQ(held(), want);  // shown as stored
+      }
     } else {
       ASSERT_TRUE(committed) << (posted ? db->lastError() : c.lastError()).toStdString();
       for (const auto& [field, value] : s.set)
@@ -1038,7 +1046,9 @@ TEST_P(EditTest, CalculatedFieldsFollowTheEditBufferWhenRead) {
     EXPECT_EQ(t["CLC_SUM"].asFloat(), s.sum);
     EXPECT_EQ(t["CLC_AAA"].asFloat(), s.aaa);
     EXPECT_EQ(t["CLC_BBB"].asFloat(), s.bbb);
-    if (s.computed >= 0) EXPECT_EQ(*runs - before, s.computed);
+    if (s.computed >= 0) {
+      EXPECT_EQ(*runs - before, s.computed);
+    }
   }
   Table fresh(*db, "CLC");
   ASSERT_TRUE(fresh.open());
@@ -1157,7 +1167,9 @@ TEST_P(EditTest, CalculatedFieldsOfRowsReadAreMadeWhenRead) {
     SCOPED_TRACE(s.what);
     const int before = *runs;
     s.act();
-    if (s.computed >= 0) EXPECT_EQ(*runs - before, s.computed);
+    if (s.computed >= 0) {
+      EXPECT_EQ(*runs - before, s.computed);
+    }
   }
   EXPECT_EQ(seen, 15.0);
   EXPECT_EQ(kody, QStringList({"003", "004", "005"}));

@@ -19,7 +19,6 @@ struct RowHeld {
   QVariant kus;  // null: never set
 };
 
-}  // namespace
 
 class RowValuesTest : public DbTest {
  protected:
@@ -334,3 +333,5 @@ INSTANTIATE_TEST_SUITE_P(Store, RowValuesTest, ::testing::Values(dbtest::Store::
                          [](const ::testing::TestParamInfo<dbtest::Store>& i) {
                            return i.param == dbtest::Store::Embedded ? "Embedded" : "Server";
                          });
+
+}  // namespace

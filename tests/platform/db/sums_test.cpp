@@ -430,7 +430,9 @@ TEST_P(DbTest, RangesReadAtOnceGiveWhatEachGivesAlone) {
       Table::readRanges({{t, {"0000001"}, {"0000002"}, {"JRN_KAV"}, {"JRN_KUS"}, {}, true},
                          {t, {"0000001"}, {"0000004"}, {"JRN_EXT"}, {"JRN_KUS"}},
                          {items, {"A00002"}, {"A00003"}, {}, {"ITM_MAJ"}}});
-  if (server()) EXPECT_EQ(db::serverRoundTrips() - trips, 1u);
+  if (server()) {
+    EXPECT_EQ(db::serverRoundTrips() - trips, 1u);
+  }
   ASSERT_EQ(a.size(), 3u);
   EXPECT_EQ(a[0].lines.size(), 6);
   EXPECT_EQ(sortedLines(a[0].lines, 1), sortedLines(lines, 1));

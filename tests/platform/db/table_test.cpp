@@ -474,7 +474,9 @@ TEST_P(DbTest, DateRangeOnANonUniqueIndexReadsEachRowOnceInOrder) {
   EXPECT_EQ(backward, expected);
   EXPECT_EQ(w1.rows - w0.rows, quint64(expected.size()));
   EXPECT_LE(w1.steps - w0.steps, 2 * plainSteps);
-  if (!server()) EXPECT_GT(plainSteps, 0u);
+  if (!server()) {
+    EXPECT_GT(plainSteps, 0u);
+  }
 }
 
 // A cursor told it walks its whole range reads the rows left in one
@@ -606,7 +608,9 @@ TEST_P(DbTest, WalkTowardEmptyDatesReadsOnlyItsScreen) {
   db::ReadWork w1 = db->engine().readWork();
   EXPECT_EQ(screen, all.mid(at - 40, 40));
   EXPECT_LE(w1.rows - w0.rows, 16u + 32u);  // its read-ahead, not the rows before
-  if (!server()) EXPECT_LT(w1.steps - w0.steps, 2000u);
+  if (!server()) {
+    EXPECT_LT(w1.steps - w0.steps, 2000u);
+  }
 
   // Positions and counts, the undated rows among them.
   for (qint64 pos : {qint64(0), qint64(undated - 1), qint64(undated), at, qint64(all.size() - 1)}) {

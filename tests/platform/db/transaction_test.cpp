@@ -122,7 +122,9 @@ TEST_P(DbTest, ReadTransactionKeepsOneStateAndLetsOwnWritesThrough) {
       db::Transaction tx(*db);
       ASSERT_TRUE(tx.ok()) << db->lastError().toStdString();
       addItems(t, {{c.kav, "D", 1}});
-      if (c.commit) EXPECT_TRUE(tx.commit());
+      if (c.commit) {
+        EXPECT_TRUE(tx.commit());
+      }
     }
     const QStringList four{"000001", "000002", "000003", "000004"};
     EXPECT_EQ(cards(o), four);
