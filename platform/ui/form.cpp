@@ -185,9 +185,14 @@ void Form::keyPressEvent(QKeyEvent* e) {
   const bool enter = isEnter(e) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
   QWidget* f = focusWidget();
   if (enter && f && isPushButton(f)) {
-    // Enter on a focused button presses it, whatever the window does with Enter.
+    // Enter on a focused button presses it, whatever the window does with
+    // Enter; Shift+Enter moves back a field from it, as from every field.
     e->accept();
-    if (f->isEnabled()) static_cast<QAbstractButton*>(f)->click();
+    if (e->modifiers() & Qt::ShiftModifier) {
+      if (f->window() == this) focusNextPrevChild(false);
+    } else if (f->isEnabled()) {
+      static_cast<QAbstractButton*>(f)->click();
+    }
     return;
   }
   if (handleKey(e, KeyMode::Fallback)) return;

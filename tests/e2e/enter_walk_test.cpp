@@ -930,6 +930,59 @@ INSTANTIATE_TEST_SUITE_P(Editory, ZapisTlacitkem, ::testing::ValuesIn(kZapisy),
                            return std::string(i.param.nazev);
                          });
 
+// ---- Shift+Enter on a focused button moves back a field, as on every field
+
+// The windows whose walk ends on a button ("Zapiš", "Storno", "Import",
+// a report's start ...) after another field; Shift+Enter goes back to the
+// field before the button.
+std::vector<Okno> sTlacitkemNaKonci() {
+  std::vector<Okno> r;
+  for (const Okno& o : kOkna) {
+    const size_t n = o.pole.size();
+    if (n < 2 || qstrcmp(o.pole[n - 1].jmeno, o.pole[n - 2].jmeno) == 0) continue;
+    const QString posledni = QString::fromUtf8(o.pole.back().jmeno);
+    if (posledni.startsWith(QLatin1Char('[')) || posledni.startsWith(QLatin1String("Button")))
+      r.push_back(o);
+  }
+  return r;
+}
+
+class ZpetZTlacitka : public OknaFixture, public ::testing::WithParamInterface<Okno> {};
+
+TEST_P(ZpetZTlacitka, ShiftEnterMovesBackAndPressesNothing) {
+  const Okno& o = GetParam();
+  bool videno = false;
+  spust(o, [&](QDialog& d) {
+    QWidget* b = QApplication::focusWidget();
+    ASSERT_TRUE(ui::isPushButton(b)) << jmenoPole(b).toStdString();
+    // Back is the field before the button in the window's order (Enter may
+    // have skipped it on the way, as from an option to "Storno").
+    QWidget* zpet = b->previousInFocusChain();
+    while (zpet && zpet != b &&
+           !(zpet->window() == &d && (zpet->focusPolicy() & Qt::TabFocus) && zpet->isEnabled() &&
+             zpet->isVisible()))
+      zpet = zpet->previousInFocusChain();
+    ASSERT_NE(zpet, b);
+    const QByteArray pred = otisk();
+    const qsizetype oken = ui::Modal::shown().size();
+    ui::Messages::clearRecorded();
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_TRUE(d.isVisible()) << "closed by Shift+Enter";
+    EXPECT_EQ(static_cast<ui::Form&>(d).modalResult(), ui::mrNone);
+    EXPECT_EQ(jmenoPole(QApplication::focusWidget()).toStdString(), jmenoPole(zpet).toStdString());
+    EXPECT_EQ(ui::Modal::shown().size(), oken);
+    EXPECT_EQ(messages().join(QLatin1Char('|')).toStdString(), "");
+    EXPECT_EQ(otisk().toHex().toStdString(), pred.toHex().toStdString()) << "stored something";
+    videno = true;
+  });
+  EXPECT_TRUE(videno);
+}
+
+INSTANTIATE_TEST_SUITE_P(Okna, ZpetZTlacitka, ::testing::ValuesIn(sTlacitkemNaKonci()),
+                         [](const ::testing::TestParamInfo<Okno>& i) {
+                           return std::string(i.param.nazev);
+                         });
+
 // ---- a line the store refuses reads the same in every document
 
 struct OdmitnutyRadek {
