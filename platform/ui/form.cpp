@@ -379,6 +379,23 @@ void Form::closeEvent(QCloseEvent* e) {
   QDialog::closeEvent(e);
 }
 
+void Form::setVisible(bool visible) {
+  // Placed before the window is mapped, in the size it is shown in: the
+  // window system then puts it there at once (a window placed only while it
+  // shows may be put elsewhere by the window manager first).
+  if (visible && !isVisible() && isWindow() && !property("placedByOpener").isValid())
+    // Whether the opener put the window itself, as it can be seen from outside.
+    setProperty("placedByOpener", testAttribute(Qt::WA_Moved));
+  if (visible && !isVisible() && isWindow() && !testAttribute(Qt::WA_Moved)) {
+    QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr;
+    if (opener && opener->isVisible()) {
+      if (!testAttribute(Qt::WA_Resized)) adjustSize();
+      Modal::placeCentred(*this, opener);
+    }
+  }
+  QDialog::setVisible(visible);
+}
+
 void Form::placeAt(QWidget* opener, int dx, int dy) {
   QWidget* w = opener ? opener->window() : nullptr;
   if (!w) return;
