@@ -145,34 +145,26 @@ bool codeLists(TData& d, QString* e) {
                 {{"TYP_TYP", u(m.code)}, {"TYP_NAC", u(m.name)}, {"TYP_SEL", u(m.sel)}}, e))
       return false;
   // The branches of the firm; only the own one is a store of this computer.
+  auto unit = [&](const QString& code, const QString& name, const Unit& at, bool local) {
+    return AddRow(d.ffProdejny,
+                  {{"ORG_KOD", code},
+                   {"ORG_NAC", name},
+                   {"ORG_ULI", u(at.street)},
+                   {"ORG_MES", u(at.town)},
+                   {"ORG_PSC", u(at.postcode)},
+                   {"ORG_CEN", u("A")},
+                   {"ORG_LOK", local}},
+                  e);
+  };
   const QString own = ownBranch(d);
   bool ownListed = false;
   for (const Unit& o : kUnits) {
     const bool local = own == u(o.code);
     ownListed = ownListed || local;
-    if (!AddRow(d.ffProdejny,
-                {{"ORG_KOD", u(o.code)},
-                 {"ORG_NAC", u(o.name)},
-                 {"ORG_ULI", u(o.street)},
-                 {"ORG_MES", u(o.town)},
-                 {"ORG_PSC", u(o.postcode)},
-                 {"ORG_CEN", u("A")},
-                 {"ORG_LOK", local}},
-                e))
-      return false;
+    if (!unit(u(o.code), u(o.name), o, local)) return false;
   }
-  const Unit& first = kUnits[0];
-  if (!ownListed && !own.isEmpty() &&
-      !AddRow(d.ffProdejny,
-              {{"ORG_KOD", own},
-               {"ORG_NAC", branchName(own)},
-               {"ORG_ULI", u(first.street)},
-               {"ORG_MES", u(first.town)},
-               {"ORG_PSC", u(first.postcode)},
-               {"ORG_CEN", u("A")},
-               {"ORG_LOK", true}},
-              e))
-    return false;
+  // A branch the demo firm has none of stands at the first one's address.
+  if (!ownListed && !own.isEmpty() && !unit(own, branchName(own), kUnits[0], true)) return false;
   // The terms a new customer starts with.
   if (!AddRow(d.ffMaska,
               {{"EXT_TY1", u("STA")},

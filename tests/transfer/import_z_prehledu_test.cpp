@@ -10,13 +10,6 @@ namespace {
 
 class ImportZPrehledu : public PrenosFixture {
  protected:
-  QString soubor(const char* jmeno, const QStringList& r) {
-    const QString s = cesta(QString::fromLatin1(jmeno));
-    EXPECT_TRUE(zapis(s, radky(QStringList{QStringLiteral(
-                                   "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>")} +
-                               r)));
-    return s;
-  }
   // The numbers the list shows (column 1 of both lists) and the one of the
   // current row.
   static QStringList cisla(ui::Grid& g) {
