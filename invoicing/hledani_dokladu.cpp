@@ -85,10 +85,6 @@ bool THledaniDokladu::eventFilter(QObject* obj, QEvent* e) {
 void THledaniDokladu::showEvent(QShowEvent* e) {
   ui::Form::showEvent(e);
   if (e->spontaneous()) return;
-  if (QWidget* w = parentWidget() ? parentWidget()->window() : nullptr) {
-    const QRect g = w->frameGeometry();
-    move(g.center() - rect().center());
-  }
   Edit1->clear();
   Edit1->setEditType(TEditType::ttString);
   HledejButton->setEnabled(false);

@@ -11,6 +11,7 @@ using db::TableDef;
 namespace {
 
 const char* const M = TableFormat::Money;
+const char* const Q = TableFormat::Quantity;
 
 const char* const kBranchFields = "DAT DO1 TYP DO2 DO3 DVY ORG NAC NCA PCA EDT";
 const char* const kLoanFields =
@@ -187,7 +188,7 @@ TableDef PujcBlokPol() {
       .text("BLO_KAV", 6, "Karta")
       .text("BLO_NAC", 30, "Název")
       .text("BLO_ODB", 30, "Odběratel")
-      .flt("BLO_KUS", "Kusy", M)
+      .flt("BLO_KUS", "Kusy", Q)
       .flt("BLO_PC1", "Nájem/den", M)
       // Lines of a reservation in the order they were made.
       .index("DO1", {"BLO_DOK", "BLO_RAD"})

@@ -238,7 +238,7 @@ void VlastnikBox(TiskSestavy& t, const Vlastnik& v, const QString& role, const Q
   const QString r3 = QLatin1Char('\t') + v.ULI.trimmed() + QString::fromUtf8("\t\t\tČíslo ban.účtu:\t") +
                      v.UCE.trimmed();
   const QString r4 = QLatin1Char('\t') + v.PSC + QLatin1Char(' ') + v.MES.trimmed() +
-                     QString::fromUtf8("\t\t\tKonst.symbol:\t0008");
+                     QString::fromUtf8("\t\t\tKonst.symbol:\t") + v.KOS;
   row(rows[0], r1);
   row(rows[1], r2);
   if (!registrace) {

@@ -140,8 +140,8 @@ void Titulek(TiskSestavy& t, DruhTitulku druh, const QString& text, int radkyPre
 void TitulekFaktury(TiskSestavy& t, const Vlastnik& v, bool radekBezTitulku = false);
 
 // 2. Owner-firm box: four rows of five cells (owner on the left, the
-// document number and bank data on the right), the fixed constant symbol
-// 0008 in the last row (the rental invoice prints VLA_KOS in its own box); with registrace a fifth row holds VLA_ZAP in 10 pt.
+// document number and bank data on the right), the owner's own constant
+// symbol VLA_KOS in the last row; with registrace a fifth row holds VLA_ZAP in 10 pt.
 void VlastnikBox(TiskSestavy& t, const Vlastnik& v, const QString& role, const QString& popisCisla,
                  const QString& cislo, bool registrace = false);
 

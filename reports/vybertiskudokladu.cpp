@@ -170,10 +170,6 @@ void TVyberTiskuZaklad::enter() {
 void TVyberTiskuZaklad::showEvent(QShowEvent* e) {
   ui::Form::showEvent(e);
   if (e->spontaneous()) return;
-  if (QWidget* w = parentWidget() ? parentWidget()->window() : nullptr) {
-    const QRect g = w->frameGeometry();
-    move(g.center() - rect().center());
-  }
   if (!pocty_.isEmpty()) pocty_.first().edit->setFocus(Qt::ActiveWindowFocusReason);
 }
 

@@ -7,7 +7,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -128,13 +127,6 @@ void TInveVyberImport::Proved() {
     return;
   }
   setModalResult(ui::mrOk);
-}
-
-void TInveVyberImport::showEvent(QShowEvent* e) {
-  ui::Form::showEvent(e);
-  if (e->spontaneous()) return;
-  if (QWidget* w = parentWidget() ? parentWidget()->window() : nullptr)
-    move(w->frameGeometry().center() - rect().center());
 }
 
 namespace inventura {

@@ -33,9 +33,6 @@ class TInveVyberImport : public ui::Form {
   QString Kod() const;  // the trimmed code of the chosen option
   void Proved();
 
- protected:
-  void showEvent(QShowEvent* e) override;
-
  private:
   void nastavPole();
   void enter();

@@ -133,8 +133,6 @@ void TInveVyberTisku::enter() {
 void TInveVyberTisku::showEvent(QShowEvent* e) {
   ui::Form::showEvent(e);
   if (e->spontaneous()) return;
-  if (QWidget* w = parentWidget() ? parentWidget()->window() : nullptr)
-    move(w->frameGeometry().center() - rect().center());
   if (int v = Vypis()) RadioButton[v - 1]->setFocus(Qt::ActiveWindowFocusReason);
 }
 

@@ -5,7 +5,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -66,13 +65,6 @@ int TInveVyberUkon::Rezim() const {
   if (RadioButton2->isChecked()) return 2;
   if (RadioButton3->isChecked()) return 3;
   return 1;
-}
-
-void TInveVyberUkon::showEvent(QShowEvent* e) {
-  ui::Form::showEvent(e);
-  if (e->spontaneous()) return;
-  if (QWidget* w = parentWidget() ? parentWidget()->window() : nullptr)
-    move(w->frameGeometry().center() - rect().center());
 }
 
 namespace inventura {

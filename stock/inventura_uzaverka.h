@@ -27,9 +27,6 @@ class TInveVyberUkon : public ui::Form {
   QPushButton* ButtonStorno = nullptr;   // "Storno"
 
   int Rezim() const;  // 1, 2 or 3
-
- protected:
-  void showEvent(QShowEvent* e) override;
 };
 
 namespace inventura {

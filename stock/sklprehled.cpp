@@ -222,6 +222,28 @@ void TSklPrehled::Button4Click() {
 
 void TSklPrehled::Konec() { setModalResult(ui::mrCancel); }
 
+void TSklPrehled::ImportSouboru() {
+  bool importovano = false;
+  ui::guarded([&] { importovano = ImportPrenosovehoSouboru(this); });
+  db::Table& h = druh().hlavicka();
+  if (importovano && DataImport && h.active() && !Upravuje(h))
+    ui::guarded(
+        [&] {
+          // The import stored through cursors of its own: the list is read
+          // anew and stands on the receipt of this kind it stored last.
+          h.refresh();
+          const auto& prijate = DataImport->PrijateDoklady();
+          for (auto it = prijate.rbegin(); it != prijate.rend(); ++it)
+            if (it->tabulka == QLatin1String(druh().klicHlavicky)) {
+              h.locate(QStringLiteral("HLA_DO1"), it->cislo);
+              break;
+            }
+        },
+        ui::ErrorText::List);
+  NastavOpravu();
+  DBGrid1->setFocus();
+}
+
 // ---------------------------------------------------------------- kinds
 
 TDodavkyPrehled::TDodavkyPrehled(QWidget* parent)
@@ -234,13 +256,7 @@ TDodavkyPrehled::TDodavkyPrehled(QWidget* parent)
 
 TSklDoklad* TDodavkyPrehled::novyDoklad() { return new TDokladDodavka(this); }
 
-void TDodavkyPrehled::Import() {
-  ui::guarded([this] { ImportPrenosovehoSouboru(this); });
-  db::Table& h = druh().hlavicka();
-  if (h.active() && !Upravuje(h)) ui::guarded([&h] { h.last(); });
-  NastavOpravu();
-  DBGrid1->setFocus();
-}
+void TDodavkyPrehled::Import() { ImportSouboru(); }
 
 void TDodavkyPrehled::OpravaHlavicky() {
   if (!maRadek()) return;
@@ -326,14 +342,7 @@ TPrijemkyPrehled::TPrijemkyPrehled(QWidget* parent)
 
 TSklDoklad* TPrijemkyPrehled::novyDoklad() { return new TDokladPrijemka(this); }
 
-void TPrijemkyPrehled::Import() {
-  ui::guarded([this] { ImportPrenosovehoSouboru(this); });
-  // The list shows the newest receipt, the one the import stored.
-  db::Table& h = druh().hlavicka();
-  if (h.active() && !Upravuje(h)) ui::guarded([&h] { h.last(); });
-  NastavOpravu();
-  DBGrid1->setFocus();
-}
+void TPrijemkyPrehled::Import() { ImportSouboru(); }
 
 void TPrijemkyPrehled::PrehledPrijemek() {
   ui::guarded([this] { SestavaPrehleduPrijemek(this, DataPujc->ffPrijemkyPujc); },

@@ -49,6 +49,9 @@ class TSklPrehled : public TPrehledDokladu {
   QPushButton* pridejTlacitko(const QString& text, const QKeySequence& klavesa,
                               const std::function<void()>& akce);
   bool smiOpravit() const override;
+  // F9 of the receipt overviews: a transfer file imported; the list then
+  // shows the receipt of this kind the import stored, the focus in it.
+  void ImportSouboru();
 
  private:
   void otevriDoklad(bool novy);

@@ -27,6 +27,40 @@ bool codeList(db::Table& t, const char* codeField, const char* nameField,
   return true;
 }
 
+// The branches of the demo firm.
+struct Unit {
+  const char* code;
+  const char* name;
+  const char* street;
+  const char* town;
+  const char* postcode;
+};
+const Unit kUnits[] = {{"0001", "Pobočka Praha", "Skladová 12", "Praha 9", "19000"},
+                       {"0002", "Pobočka Brno", "Vídeňská 88", "Brno", "61900"},
+                       {"0003", "Pobočka Ostrava", "Místecká 210", "Ostrava", "70300"},
+                       {"0090", "Montážní četa", "Skladová 12", "Praha 9", "19000"}};
+
+const Unit* unitOf(const QString& code) {
+  for (const Unit& o : kUnits)
+    if (code == u(o.code)) return &o;
+  return nullptr;
+}
+
+// The branch the installation is: the owner row's own branch code.
+QString ownBranch(TData& d) {
+  db::Table& vla = d.ffVlastnik;
+  if (!vla.active() && !vla.open()) return QString();
+  vla.first();
+  return vla.eof() ? QString() : vla["VLA_JED"].asString().trimmed();
+}
+
+// The name of a branch by its code: the demo firm's own, else "Pobočka"
+// and the code.
+QString branchName(const QString& code) {
+  if (const Unit* o = unitOf(code)) return u(o->name);
+  return u("Pobočka ") + code;
+}
+
 bool codeLists(TData& d, QString* e) {
   if (!codeList(d.ffMjeJed, "MJE_TYP", "MJE_NAC",
                 {{"ks", "Kus"}, {"m", "Metr"}, {"m2", "Metr čtvereční"}, {"kg", "Kilogram"},
@@ -111,28 +145,26 @@ bool codeLists(TData& d, QString* e) {
                 {{"TYP_TYP", u(m.code)}, {"TYP_NAC", u(m.name)}, {"TYP_SEL", u(m.sel)}}, e))
       return false;
   // The branches of the firm; only the own one is a store of this computer.
-  const struct {
-    const char* code;
-    const char* name;
-    const char* street;
-    const char* town;
-    const char* postcode;
-    bool local;
-  } units[] = {{"0001", "Pobočka Praha", "Skladová 12", "Praha 9", "19000", true},
-               {"0002", "Pobočka Brno", "Vídeňská 88", "Brno", "61900", false},
-               {"0003", "Pobočka Ostrava", "Místecká 210", "Ostrava", "70300", false},
-               {"0090", "Montážní četa", "Skladová 12", "Praha 9", "19000", false}};
-  for (const auto& o : units)
-    if (!AddRow(d.ffProdejny,
-                {{"ORG_KOD", u(o.code)},
-                 {"ORG_NAC", u(o.name)},
-                 {"ORG_ULI", u(o.street)},
-                 {"ORG_MES", u(o.town)},
-                 {"ORG_PSC", u(o.postcode)},
-                 {"ORG_CEN", u("A")},
-                 {"ORG_LOK", o.local}},
-                e))
-      return false;
+  auto unit = [&](const QString& code, const QString& name, const Unit& at, bool local) {
+    return AddRow(d.ffProdejny,
+                  {{"ORG_KOD", code},
+                   {"ORG_NAC", name},
+                   {"ORG_ULI", u(at.street)},
+                   {"ORG_MES", u(at.town)},
+                   {"ORG_PSC", u(at.postcode)},
+                   {"ORG_CEN", u("A")},
+                   {"ORG_LOK", local}},
+                  e);
+  };
+  const QString own = ownBranch(d);
+  bool ownListed = false;
+  for (const Unit& o : kUnits) {
+    const bool local = own == u(o.code);
+    ownListed = ownListed || local;
+    if (!unit(u(o.code), u(o.name), o, local)) return false;
+  }
+  // A branch the demo firm has none of stands at the first one's address.
+  if (!ownListed && !own.isEmpty() && !unit(own, branchName(own), kUnits[0], true)) return false;
   // The terms a new customer starts with.
   if (!AddRow(d.ffMaska,
               {{"EXT_TY1", u("STA")},
@@ -598,6 +630,15 @@ bool ownerFirm(TData& d, QString* e) {
       {"VLA_EML", "praha@pujcovna-bedneni.cz"},
   };
   for (const auto& [f, v] : pole) vla[f] = u(v);
+  // The branch is named by its code: the caption of the main window and the
+  // documents tell one branch from another.
+  const QString own = vla["VLA_JED"].asString().trimmed();
+  vla["VLA_NAC"] = branchName(own);
+  if (const Unit* o = unitOf(own)) {
+    vla["VLA_ULI"] = u(o->street);
+    vla["VLA_MES"] = u(o->town);
+    vla["VLA_PSC"] = u(o->postcode);
+  }
   if (!vla.post()) {
     *e = vla.lastError();
     return false;

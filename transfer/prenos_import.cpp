@@ -305,6 +305,7 @@ class PrenosImport {
       : data_(data), pujc_(pujc), db_(data.database()), o_(o) {}
 
   bool importuj(const QString& soubor);
+  const std::vector<prenos::PrijatyDoklad>& prijate() const { return prijate_; }
 
  private:
   void sortiment(const DokladImportu& d);
@@ -328,6 +329,7 @@ class PrenosImport {
   db::Database& db_;
   Ohlasovna& o_;  // where the import tells and asks
   QStringList ulozeno_;  // what the documents before a fault stored
+  std::vector<prenos::PrijatyDoklad> prijate_;  // the receipts stored
   std::map<std::string, std::unique_ptr<db::Table>> kurzory_;
   // The price bases already looked up (the import writes no price list):
   // a file of loans names the same few lists in every document.
@@ -788,6 +790,7 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
     uloz(*h);
     if (!tx.commit()) throw db::Error(db_.lastError());
   }
+  prijate_.push_back({dodavka ? QStringLiteral("PPD") : QStringLiteral("PPU"), cislo});
   ulozeno_ << (dodavka ? QString::fromUtf8("příjemka od dodavatele %1")
                        : QString::fromUtf8("příjemka %1"))
                   .arg(cislo);
@@ -882,8 +885,17 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
 
 namespace prenos {
 
-bool ImportujSoubor(TData& data, TDataPujc& pujc, const QString& soubor, Ohlasovna& o) {
+bool ImportujSoubor(TData& data, TDataPujc& pujc, const QString& soubor, Ohlasovna& o,
+                    std::vector<PrijatyDoklad>* prijate) {
   PrenosImport imp(data, pujc, o);
+  // The receipts stored before a fault that stops the import count too.
+  struct Predej {
+    PrenosImport& imp;
+    std::vector<PrijatyDoklad>* kam;
+    ~Predej() {
+      if (kam) *kam = imp.prijate();
+    }
+  } predej{imp, prijate};
   return imp.importuj(soubor);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class Ohlasovna;
 class TData;
@@ -38,9 +39,18 @@ struct ZpravyImportuPrenosu {
 
 namespace prenos {
 
+// A receipt the import stored: its header table (catalogue key "PPD" for
+// a receipt from a supplier, "PPU" from another branch) and its number.
+struct PrijatyDoklad {
+  QString tabulka;
+  QString cislo;
+};
+
 // Imports the transfer file. False when the file was refused or the import
 // stopped. What it leaves out and why it stops it tells o at that moment,
-// and o answers whether a document received before is received again.
-bool ImportujSoubor(TData& data, TDataPujc& pujc, const QString& soubor, Ohlasovna& o);
+// and o answers whether a document received before is received again. The
+// receipts it stored go to prijate (when given), in their order.
+bool ImportujSoubor(TData& data, TDataPujc& pujc, const QString& soubor, Ohlasovna& o,
+                    std::vector<PrijatyDoklad>* prijate = nullptr);
 
 }  // namespace prenos

@@ -72,9 +72,10 @@ bool TDataImport::ImportSouboru(const QString& soubor, Ohlasovna& o) {
     return false;
   }
   prenosBezi_ = true;
+  prijate_.clear();
   bool ok = false;
   try {
-    ok = prenos::ImportujSoubor(data_, pujc_, soubor, o);
+    ok = prenos::ImportujSoubor(data_, pujc_, soubor, o, &prijate_);
   } catch (const std::exception& e) {
     o.varovani(ChybaZapisu(ZpravaPoskozen(), db::reasonOf(e)));
   }

@@ -97,6 +97,8 @@ class TDataImport : public QObject, public ZpravyImportuPrenosu {
   // while another transfer or import runs. False when the file was refused
   // or the import stopped; what it has to tell and ask goes to o.
   bool ImportSouboru(const QString& soubor, Ohlasovna& o);
+  // The receipts the last ImportSouboru stored (header table key, number).
+  const std::vector<prenos::PrijatyDoklad>& PrijateDoklady() const { return prijate_; }
 
   // ---- the accounting batch file (ucto.h)
   // Why the batch cannot be made under the batch number: the settings
@@ -133,6 +135,7 @@ class TDataImport : public QObject, public ZpravyImportuPrenosu {
   TData& data_;
   TDataPujc& pujc_;
   bool prenosBezi_ = false;
+  std::vector<prenos::PrijatyDoklad> prijate_;
   QString slozkaUlozeni_;  // the folder of the accounting batch chosen last
 };
 

@@ -185,9 +185,14 @@ void Form::keyPressEvent(QKeyEvent* e) {
   const bool enter = isEnter(e) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
   QWidget* f = focusWidget();
   if (enter && f && isPushButton(f)) {
-    // Enter on a focused button presses it, whatever the window does with Enter.
+    // Enter on a focused button presses it, whatever the window does with
+    // Enter; Shift+Enter moves back a field from it, as from every field.
     e->accept();
-    if (f->isEnabled()) static_cast<QAbstractButton*>(f)->click();
+    if (e->modifiers() & Qt::ShiftModifier) {
+      if (f->window() == this) focusNextPrevChild(false);
+    } else if (f->isEnabled()) {
+      static_cast<QAbstractButton*>(f)->click();
+    }
     return;
   }
   if (handleKey(e, KeyMode::Fallback)) return;
@@ -372,6 +377,23 @@ void Form::closeEvent(QCloseEvent* e) {
     }
   }
   QDialog::closeEvent(e);
+}
+
+void Form::setVisible(bool visible) {
+  // Placed before the window is mapped, in the size it is shown in: the
+  // window system then puts it there at once (a window placed only while it
+  // shows may be put elsewhere by the window manager first).
+  if (visible && !isVisible() && isWindow() && !property("placedByOpener").isValid())
+    // Whether the opener put the window itself, as it can be seen from outside.
+    setProperty("placedByOpener", testAttribute(Qt::WA_Moved));
+  if (visible && !isVisible() && isWindow() && !testAttribute(Qt::WA_Moved)) {
+    QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr;
+    if (opener && opener->isVisible()) {
+      if (!testAttribute(Qt::WA_Resized)) adjustSize();
+      Modal::placeCentred(*this, opener);
+    }
+  }
+  QDialog::setVisible(visible);
 }
 
 void Form::placeAt(QWidget* opener, int dx, int dy) {

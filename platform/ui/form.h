@@ -60,8 +60,11 @@ class Form : public QDialog, public ModalResultHolder {
   void setModalResult(int result);
 
   // Puts the window's top-left corner dx, dy pixels from the opener's
-  // window corner (before it is shown).
+  // window corner (before it is shown). A window not put anywhere (by this
+  // or a move) opens centred on the window of its parent, whole on the
+  // screen.
   void placeAt(QWidget* opener, int dx, int dy);
+  void setVisible(bool visible) override;
 
   void accept() override { setModalResult(mrOk); }
   void reject() override { setModalResult(mrCancel); }

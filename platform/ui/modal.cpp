@@ -161,8 +161,13 @@ QRect Modal::placeFor(QWidget* owner) {
   return owner ? owner->window()->frameGeometry() : QRect();
 }
 
-void Modal::placeOver(QWidget& w, QWidget* owner) {
-  const QRect place = placeFor(owner);
+void Modal::placeOver(QWidget& w, QWidget* owner) { centreOver(w, owner, placeFor(owner)); }
+
+void Modal::placeCentred(QWidget& w, QWidget* owner) {
+  centreOver(w, owner, owner ? owner->window()->frameGeometry() : QRect());
+}
+
+void Modal::centreOver(QWidget& w, QWidget* owner, const QRect& place) {
   if (place.isNull()) return;  // the toolkit centres it on the screen
   QScreen* screen = QGuiApplication::screenAt(place.center());
   if (!screen) screen = owner ? owner->screen() : w.screen();

@@ -70,6 +70,9 @@ class Modal {
   // centred over placeFor(owner), whole on the screen; a box larger than
   // the room left or above that centre starts at the place's own edge.
   static void placeOver(QWidget& w, QWidget* owner);
+  // As placeOver, centred over owner's window itself (a window of the
+  // program opened over it).
+  static void placeCentred(QWidget& w, QWidget* owner);
   // Tells that window w, which stood over the window over, has closed now.
   static void closed(const QWidget& w, QWidget* over);
 
@@ -97,6 +100,7 @@ class Modal {
 
  private:
   static void settle(QDialog& d, int result);
+  static void centreOver(QWidget& w, QWidget* owner, const QRect& place);
 };
 
 // Gives the keyboard, when it ends, back to the window that had it when it

@@ -203,6 +203,71 @@ TEST_F(ControlsTest, TypedFieldsTakeDigitsAndSeparatorsOnly) {
   EXPECT_EQ(beeps, 4);
 }
 
+// Text that is no number typed into the plain number fields: the filter
+// drops each character that is no digit, sign or separator as it is typed,
+// with a beep, and what is left is checked when the field is left. The
+// search field has no filter: its text is checked on leaving.
+TEST_F(ControlsTest, TextThatIsNoNumberTypedIntoThePlainFields) {
+  using controls::EmptyNumber;
+  struct {
+    const char* pole;
+    bool hledani;  // the search field (TVEdit)
+    T typ;
+    EmptyNumber prazdne;
+    const char* napsano;
+    const char* zbyva;  // the text once typed
+    int pipnuti;
+    const char* po;     // the text once left (taken)
+    const char* zprava;  // the refusal on leaving; empty: taken
+  } cases[] = {
+      {"float", false, T::ttFloat, EmptyNumber::Empty, "1e5", "15", 1, "15,00", ""},
+      {"float", false, T::ttFloat, EmptyNumber::Empty, "inf", "", 3, "", ""},
+      {"float", false, T::ttFloat, EmptyNumber::Empty, "abc", "", 3, "", ""},
+      {"float", false, T::ttFloat, EmptyNumber::Empty, "1,2,3", "1,2,3", 0, "",
+       "„1,2,3“ není platné číslo"},
+      {"float needed", false, T::ttFloat, EmptyNumber::Refused, "inf", "", 3, "",
+       "Číslo není zadáno"},
+      {"float zero", false, T::ttFloat, EmptyNumber::Zero, "inf", "", 3, "0,00", ""},
+      {"integer", false, T::ttInteger, EmptyNumber::Empty, "1e5", "15", 1, "15", ""},
+      {"integer", false, T::ttInteger, EmptyNumber::Empty, "1.5", "1,5", 0, "",
+       "Číslo musí být celé"},
+      {"search", true, T::ttFloat, EmptyNumber::Empty, "1e5", "1e5", 0, "",
+       "„1e5“ není platné číslo"},
+      {"search", true, T::ttFloat, EmptyNumber::Empty, "inf", "inf", 0, "",
+       "„inf“ není platné číslo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pole) + " " + c.napsano);
+    ui::Messages::clearRecorded();
+    beeps = 0;
+    KeyWindow w;
+    controls::TypedLineEdit* e = nullptr;
+    if (c.hledani) e = w.add<TVEdit>();
+    else e = w.add<TEditLumeta>();
+    auto* next = w.add<TEditLumeta>();
+    e->setEditType(c.typ);
+    e->setFloatPrecision(10);
+    e->setFloatDigits(c.typ == T::ttFloat ? 2 : 0);
+    e->setEmptyNumber(c.prazdne);
+    w.showWith(e);
+    QTest::keyClicks(e, QString::fromUtf8(c.napsano));
+    EXPECT_EQ(e->text(), QString::fromUtf8(c.zbyva));
+    EXPECT_EQ(beeps, c.pipnuti);
+    QTest::keyClick(e, Qt::Key_Tab);
+    if (*c.zprava == 0) {
+      EXPECT_TRUE(next->hasFocus());
+      EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+      EXPECT_EQ(e->text(), QString::fromUtf8(c.po));
+    } else {
+      EXPECT_TRUE(e->hasFocus());
+      EXPECT_EQ(e->text(), QString::fromUtf8(c.zbyva)) << "the typed text is kept";
+      ASSERT_FALSE(messages().isEmpty());
+      EXPECT_TRUE(messages().last().endsWith(QString::fromUtf8(c.zprava)))
+          << messages().last().toStdString();
+    }
+  }
+}
+
 TEST_F(ControlsTest, IntegerFieldAcceptsCommaWhileTypingAndRefusesItOnExit) {
   KeyWindow w;
   auto* e = w.add<TEditLumeta>();

@@ -12,6 +12,8 @@
 #include "core/tables.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
+#include "platform/text/format.h"
+#include "rental/pujctables.h"
 #include "tests/support/embedded.h"
 
 namespace {
@@ -78,6 +80,35 @@ TEST(CoreTables, DefinitionsAreSound) {
     const QStringList p = problems(d, defs);
     EXPECT_TRUE(p.isEmpty()) << d.key.toStdString() << ": " << p.join("; ").toStdString();
   }
+}
+
+// Pieces show as whole numbers unless they hold a fraction, in every grid,
+// editor and list that shows the field by its display form: every field of
+// pieces of the stored, rental and memory tables.
+TEST(CoreTables, PiecesShowAsWholeNumbers) {
+  text::Format::setDecimalSeparator(QLatin1Char(','));
+  std::vector<db::TableDef> defs = allDefs();
+  for (auto& d : PujcTables()) defs.push_back(d);
+  // Figures of pieces whose names do not end in "_KUS".
+  const QSet<QString> kusy = {"SOR_MAJ", "SOR_PUJ", "SOR_PBL", "SOR_VOL", "SOR_STA",
+                              "SKL_STP", "SKL_STA", "SKL_POC", "SKL_POP", "ZAP_STA",
+                              "DEN_ZAS", "IPO_SKL", "IPO_STA", "IPS_SKL"};
+  QSet<QString> videno;
+  int poli = 0;
+  for (const auto& d : defs)
+    for (const auto& f : d.fields) {
+      if (f.type != db::FieldType::Float || !(f.name.endsWith("_KUS") || kusy.contains(f.name)))
+        continue;
+      SCOPED_TRACE((d.key + "." + f.name).toStdString());
+      videno.insert(f.name);
+      ++poli;
+      EXPECT_EQ(db::FieldRef::format(f, 30.0), QStringLiteral("30"));
+      EXPECT_EQ(db::FieldRef::format(f, -4.0), QStringLiteral("-4"));
+      EXPECT_EQ(db::FieldRef::format(f, 2.5), QStringLiteral("2,5"));
+    }
+  for (const QString& n : kusy) EXPECT_TRUE(videno.contains(n)) << n.toStdString();
+  EXPECT_GT(poli, 20);
+  text::Format::resetToLocale();
 }
 
 TEST(CoreTables, KeysAndPhysicalNamesAreUnique) {

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QCryptographicHash>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <functional>
 #include <vector>
@@ -120,6 +121,11 @@ const Okno kOkna[] = {
      {{"TZapujckyPrehled", klavesa(Qt::Key_F2)},
       {"TDokladZapujcka", vypln({{"DBEditLumeta1", "0000001"}}, Qt::Key_F2)}},
      "TPujPolEdit", {{"DBEditLumeta1", "000123"}, {"DBEditLumeta3", "2"}, {"[Zapiš]"}}},
+    {"TiskZapujcky", "Zapujcky", {{"TZapujckyPrehled", klavesa(Qt::Key_F8)}}, "TVyberTiskuDokladu",
+     {{"EditLumeta1", "2"}, {"CheckBox2"}, {"ComboBoxLumeta1"}, {"Button1"}}},
+    {"TiskZDokladuZapujcky", "Zapujcky",
+     {{"TZapujckyPrehled", klavesa(Qt::Key_F4)}, {"TDokladZapujcka", klavesa(Qt::Key_F8)}},
+     "TVyberTiskuDokladu", {{"EditLumeta1", "2"}, {"CheckBox2"}, {"ComboBoxLumeta1"}, {"Button1"}}},
     {"ZapujckaDoplnky", "Zapujcky", {{"TZapujckyPrehled", klavesa(Qt::Key_F11)}}, "TPujDoplForm",
      {{"DBEditLumeta1", "Z-77"}, {"[Vyúčtovat manipulační náklady]"}, {"[Zapiš]"}}},
     {"Vraceni", "ZapVratky", {{"TZapVratkyPrehled", klavesa(Qt::Key_F2)}}, "TDokladZapVratka",
@@ -931,6 +937,101 @@ TEST_P(ZapisTlacitkem, StoresTheLineAndClosesTheEditor) {
 
 INSTANTIATE_TEST_SUITE_P(Editory, ZapisTlacitkem, ::testing::ValuesIn(kZapisy),
                          [](const ::testing::TestParamInfo<ZapisKlavesou>& i) {
+                           return std::string(i.param.nazev);
+                         });
+
+// ---- every window stands over the window that opened it
+
+// Each window on the way and the walked one: inside the screen, and one
+// that its opener did not put at an offset of its own stands centred on the
+// window it was opened over (the login alone is centred on the screen).
+class UmisteniOken : public OknaFixture, public ::testing::WithParamInterface<Okno> {};
+
+TEST_P(UmisteniOken, EveryWindowStandsOverItsOpenerAndOnTheScreen) {
+  std::vector<QPointer<QWidget>> otevrena{hlavni.get()};
+  int videno = 0;
+  auto zkontroluj = [&](QDialog& d) {
+    const QString trida = QString::fromLatin1(d.metaObject()->className());
+    SCOPED_TRACE(trida.toStdString());
+    QWidget* nad = nullptr;
+    for (auto it = otevrena.rbegin(); it != otevrena.rend() && !nad; ++it)
+      if (*it && (*it)->isVisible() && *it != &d) nad = *it;
+    otevrena.emplace_back(&d);
+    ++videno;
+    const QRect okno = d.frameGeometry();
+    const QRect obrazovka = d.screen()->availableGeometry();
+    EXPECT_TRUE(obrazovka.contains(okno)) << "off the screen: " << okno.x() << ',' << okno.y();
+    if (d.property("placedByOpener").toBool() || !nad) return;
+    QRect stred = trida == QLatin1String("TLoginForm") ? obrazovka : nad->frameGeometry();
+    // Centred, unless the screen's edge holds it back.
+    const QPoint o = okno.center() - stred.center();
+    const bool uHrany = okno.left() == obrazovka.left() || okno.top() == obrazovka.top() ||
+                        okno.right() == obrazovka.right() || okno.bottom() == obrazovka.bottom();
+    EXPECT_TRUE((std::abs(o.x()) <= 1 && std::abs(o.y()) <= 1) || uHrany)
+        << "at " << okno.x() << ',' << okno.y() << ' ' << okno.width() << 'x' << okno.height()
+        << ", not centred on " << nad->metaObject()->className() << ' ' << stred.x() << ','
+        << stred.y() << ' ' << stred.width() << 'x' << stred.height();
+  };
+  naCeste = zkontroluj;
+  spust(GetParam(), zkontroluj);
+  EXPECT_EQ(videno, int(GetParam().cesta.size()) + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Okna, UmisteniOken, ::testing::ValuesIn(kOkna),
+                         [](const ::testing::TestParamInfo<Okno>& i) {
+                           return std::string(i.param.nazev);
+                         });
+
+// ---- Shift+Enter on a focused button moves back a field, as on every field
+
+// The windows whose walk ends on a button ("Zapiš", "Storno", "Import",
+// a report's start ...) after another field; Shift+Enter goes back to the
+// field before the button.
+std::vector<Okno> sTlacitkemNaKonci() {
+  std::vector<Okno> r;
+  for (const Okno& o : kOkna) {
+    const size_t n = o.pole.size();
+    if (n < 2 || qstrcmp(o.pole[n - 1].jmeno, o.pole[n - 2].jmeno) == 0) continue;
+    const QString posledni = QString::fromUtf8(o.pole.back().jmeno);
+    if (posledni.startsWith(QLatin1Char('[')) || posledni.startsWith(QLatin1String("Button")))
+      r.push_back(o);
+  }
+  return r;
+}
+
+class ZpetZTlacitka : public OknaFixture, public ::testing::WithParamInterface<Okno> {};
+
+TEST_P(ZpetZTlacitka, ShiftEnterMovesBackAndPressesNothing) {
+  const Okno& o = GetParam();
+  bool videno = false;
+  spust(o, [&](QDialog& d) {
+    QWidget* b = QApplication::focusWidget();
+    ASSERT_TRUE(ui::isPushButton(b)) << jmenoPole(b).toStdString();
+    // Back is the field before the button in the window's order (Enter may
+    // have skipped it on the way, as from an option to "Storno").
+    QWidget* zpet = b->previousInFocusChain();
+    while (zpet && zpet != b &&
+           !(zpet->window() == &d && (zpet->focusPolicy() & Qt::TabFocus) && zpet->isEnabled() &&
+             zpet->isVisible()))
+      zpet = zpet->previousInFocusChain();
+    ASSERT_NE(zpet, b);
+    const QByteArray pred = otisk();
+    const qsizetype oken = ui::Modal::shown().size();
+    ui::Messages::clearRecorded();
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_TRUE(d.isVisible()) << "closed by Shift+Enter";
+    EXPECT_EQ(static_cast<ui::Form&>(d).modalResult(), ui::mrNone);
+    EXPECT_EQ(jmenoPole(QApplication::focusWidget()).toStdString(), jmenoPole(zpet).toStdString());
+    EXPECT_EQ(ui::Modal::shown().size(), oken);
+    EXPECT_EQ(messages().join(QLatin1Char('|')).toStdString(), "");
+    EXPECT_EQ(otisk().toHex().toStdString(), pred.toHex().toStdString()) << "stored something";
+    videno = true;
+  });
+  EXPECT_TRUE(videno);
+}
+
+INSTANTIATE_TEST_SUITE_P(Okna, ZpetZTlacitka, ::testing::ValuesIn(sTlacitkemNaKonci()),
+                         [](const ::testing::TestParamInfo<Okno>& i) {
                            return std::string(i.param.nazev);
                          });
 

@@ -13,6 +13,7 @@
 #include "loans/blokprehled.h"
 #include "reports/vybertiskudokladu.h"
 #include "tests/loans/zap_fixture.h"
+#include "tests/support/mrizka.h"
 
 namespace {
 
@@ -306,6 +307,35 @@ TEST_F(Reservations, ClosingKeepsAHeaderOnlyOnceTheReservationIsNumbered) {
     EXPECT_EQ(rowCount(QStringLiteral("PBP")), 0);
     EXPECT_DOUBLE_EQ(figures(kKartaBlokace).sorPbl, 0.0);
   }
+}
+
+// Pieces show as whole numbers unless they hold a fraction; the rent keeps
+// its two decimals.
+TEST_F(Reservations, TheDocumentsGridShowsWholePieces) {
+  stored("0000000005", QDate(2026, 12, 12), QDate(2026, 12, 19), true,
+         {{kKartaBlokace, 3}, {kDruha, 2}});
+  setFields(QStringLiteral("SOR"), {kDruha}, {{"SOR_MAJ", 50.0}});
+  {
+    db::Table blo(data.database(), QStringLiteral("PBP"));
+    ASSERT_TRUE(blo.open());
+    for (blo.first(); !blo.eof(); blo.next()) {
+      blo.edit();
+      blo["BLO_KUS"] = blo["BLO_KAV"].asString() == kKartaBlokace ? 30.0 : 2.5;
+      blo["BLO_PC1"] = 7.5;
+      ASSERT_TRUE(blo.post());
+    }
+  }
+  QStringList kusy, ceny;
+  overview([&](TPujcBlokPrehled&) {
+    reservation([&](TDokladPujcBlokace& d) {
+      kusy = mrizka::Texty(d.DBGrid1, "BLO_KUS");
+      ceny = mrizka::Texty(d.DBGrid1, "BLO_PC1");
+      press(Qt::Key_Escape);
+    });
+    press(Qt::Key_F4);
+  });
+  EXPECT_EQ(kusy, (QStringList{"30", "2,5"}));
+  EXPECT_EQ(ceny, (QStringList{"7,50", "7,50"}));
 }
 
 // ------------------------------------------------------------ cancelling

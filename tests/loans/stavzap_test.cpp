@@ -340,6 +340,7 @@ TEST_F(StavZapTest, ReservationBreakdownListsTheCardsLinesStillReserving) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Rozpis blokace položky"));
     EXPECT_EQ(w.pos() - opener.pos(), QPoint(40, 30));
     EXPECT_EQ(column(w.Grid, "BLO_DOK"), (QStringList{"0000000001", "0000000003"}));
+    EXPECT_EQ(mrizka::Texty(w.Grid, "BLO_KUS"), (QStringList{"5", "2"})) << "whole pieces";
     EXPECT_EQ(w.ButtonKarta, nullptr);
     EXPECT_EQ(w.ButtonTisk, nullptr);
   });

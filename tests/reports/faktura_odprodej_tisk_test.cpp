@@ -18,7 +18,7 @@ const QStringList kVlastnikOdprodeje{
     utf("[LT:Dodavatel:][T:IČO:][RT:12345678][T:Faktura číslo][RT:0000000042]"),
     utf("[L:Kalvory a.s.][DIČ:][R:CZ12345678][T:Název banky:][RT:Banka]"),
     utf("[L:Nádražní 5][][R:][T:Číslo ban.účtu:][RT:123-456/0100]"),
-    utf("[L:602 00 Brno][][R:][Konst.symbol:][R:0008]"),
+    utf("[L:602 00 Brno][][R:][Konst.symbol:][R:0308]"),
     utf("[LB:OR KS Brno B 1][B:][RB:][B:][RB:]")};
 const QString kHlavickaOdprodeje = utf(
     "[LB~10:Čís.karty][B~10:Název zboží][B~10:Kusy][B~10:Cena/kus][B~10:Celkem][B~10:Daň Kč]"

@@ -40,7 +40,7 @@ inline QString vlastnikTisk(const char* role, const char* doklad, const char* ci
   return QString::fromUtf8("[LT:%1][T:IČO:][RT:12345678][T:%2][RT:%3]\n"
                            "[L:Kalvory a.s.][DIČ:][R:CZ12345678][T:Název banky:][RT:Banka]\n"
                            "[L:Nádražní 5][][R:][Číslo ban.účtu:][R:123-456/0100]\n"
-                           "[LB:602 00 Brno][B:][RB:][B:Konst.symbol:][RB:0008]\n")
+                           "[LB:602 00 Brno][B:][RB:][B:Konst.symbol:][RB:0308]\n")
       .arg(QString::fromUtf8(role), QString::fromUtf8(doklad), QString::fromLatin1(cislo));
 }
 inline QString partnerTisk(const char* role) {

@@ -27,6 +27,19 @@ inline QStringList Sloupec(ui::Grid* g, const char* pole) {
   return out;
 }
 
+// The texts one field's column shows in every row of the grid; none when
+// the grid shows no such column.
+inline QStringList Texty(ui::Grid* g, const char* pole) {
+  QStringList out;
+  ui::DatasetModel* m = g->datasetModel();
+  if (!m) return out;
+  const int fi = m->dataset()->fieldIndex(QString::fromLatin1(pole));
+  for (int c = 0; c < m->columnCount(); ++c)
+    if (m->fieldOf(c) == fi)
+      for (int r = 0; r < m->rowCount(); ++r) out << m->text(r, c);
+  return out;
+}
+
 // The next window of class W (a list whose grid is Grid) is answered by
 // act, then Esc in its grid closes it.
 template <class W>

@@ -18,6 +18,7 @@
 #include "catalogs/sortiment.h"
 #include "core/config.h"
 #include "core/tdata.h"
+#include "core/windows/zakladniform.h"
 #include "platform/db/table.h"
 #include "platform/text/clock.h"
 #include "platform/ui/grid.h"
@@ -350,6 +351,46 @@ TEST_F(DemoTest, OwnerFirmPaymentFormsAndRatesAgreeWithTheSettings) {
   for (sor.first(); !sor.eof(); sor.next())
     EXPECT_TRUE(sazby.contains(TData::CelaSazba(sor["SOR_DAN"].asFloat())))
         << sor["SOR_KAV"].asString().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The demo of another branch names that branch: in the owner row and in
+// the main window's caption, and it alone is the store of this computer.
+TEST(DemoBranch, TheOwnerFirmAndTheCaptionNameTheBranchOfTheInstallation) {
+  text::Clock::setFixed(QDate(2026, 12, 15));
+  const struct {
+    const char* branch;
+    const char* nazev;
+  } cases[] = {{"0001", "Pobočka Praha"}, {"0002", "Pobočka Brno"}, {"0007", "Pobočka 0007"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.branch);
+    QTemporaryDir dir;
+    InstallOptions o;
+    o.folder = dir.path();
+    o.userName = QStringLiteral("novak");
+    o.demo = true;
+    o.branch = QString::fromLatin1(c.branch);
+    QString err;
+    ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+    TData d;
+    ASSERT_TRUE(d.database().setBranchCode(o.branch));
+    ASSERT_TRUE(d.database().open(
+        {db::ConnectionSpec::Kind::Embedded, QDir(dir.path()).filePath(o.branch)}))
+        << d.database().lastError().toStdString();
+    ASSERT_TRUE(d.ffVlastnik.open());
+    EXPECT_EQ(d.ffVlastnik["VLA_NAC"].asString(), QString::fromUtf8(c.nazev));
+    EXPECT_EQ(TZakladniForm::Titulek(d), QStringLiteral("Dravix 1.01 - ") + QString::fromUtf8(c.nazev));
+    db::Table org(d.database(), QStringLiteral("ORG"));
+    ASSERT_TRUE(org.open());
+    QStringList mistni;
+    for (org.first(); !org.eof(); org.next())
+      if (org["ORG_LOK"].asBoolean()) mistni << org["ORG_KOD"].asString();
+    EXPECT_EQ(mistni, QStringList{o.branch});
+  }
+  text::Clock::reset();
 }
 
 }  // namespace

@@ -124,6 +124,15 @@ class PrenosFixture : public SklFixture {
     QFile f(soubor);
     return f.open(QIODevice::WriteOnly) && f.write(bajty) == bajty.size();
   }
+  // A transfer file of the import folder: the XML declaration and the
+  // lines, in code page 1250.
+  QString soubor(const char* jmeno, const QStringList& r) {
+    const QString s = cesta(QString::fromLatin1(jmeno));
+    EXPECT_TRUE(zapis(s, radky(QStringList{QStringLiteral(
+                                   "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>")} +
+                               r)));
+    return s;
+  }
 
   // The next file dialog takes the file (a name in the dialog's folder or a
   // whole path) and is confirmed; what the dialog showed is kept.

@@ -21,15 +21,6 @@ namespace {
 
 class Import : public PrenosFixture {
  protected:
-  // A file of the given lines after the declaration, in code page 1250.
-  QString soubor(const char* jmeno, const QStringList& r) {
-    const QString s = cesta(QString::fromLatin1(jmeno));
-    EXPECT_TRUE(zapis(s, radky(QStringList{QStringLiteral(
-                                   "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>")} +
-                               r)));
-    return s;
-  }
-
   // Rows of a table in the order of its index: the fields of the list that
   // a file carries both ways, by their types.
   static QStringList obsah(TData& d, const char* klic, const char* index,

@@ -57,11 +57,7 @@ void PodkladyImport(TDataImport& import, bool& necislovany, QWidget* opener) {
       Bezi() { Data->UlohaImportuBezi = true; }
       ~Bezi() { Data->UlohaImportuBezi = false; }
     } bezi;
-    TFormPodkladyImport dlg(opener);
-    if (opener) {
-      QWidget* w = opener->window();
-      dlg.move(w->geometry().center() - QPoint(dlg.width() / 2, dlg.height() / 2));
-    }
+    TFormPodkladyImport dlg(opener);  // centred on the document (ui::Form)
     if (ui::Modal::run(dlg) != ui::mrOk) return;
     cislo = dlg.Cislo();
   }

@@ -71,18 +71,19 @@ void RegisterTransferCommands(
   });
 }
 
-void ImportPrenosovehoSouboru(QWidget* opener) {
-  if (!DataImport || !Data) return;
+bool ImportPrenosovehoSouboru(QWidget* opener) {
+  if (!DataImport || !Data) return false;
   if (DataImport->PrenosBezi() || Data->UlohaImportuBezi) {
     ui::Messages::show(TDataImport::ZpravaBezi());
-    return;
+    return false;
   }
   ui::FileDialogSpec spec;
   spec.folder = Data->CestaImport.trimmed();
   spec.filter = prenos::FiltrPrenosu;
   spec.objectName = QStringLiteral("OpenDialog1");
   const QString soubor = ui::FileDialog::open(opener, spec);
-  if (soubor.isEmpty()) return;
+  if (soubor.isEmpty()) return false;
   OknaOhlasovna okna;
   DataImport->ImportSouboru(soubor, okna);
+  return true;
 }

@@ -20,5 +20,6 @@ QString VyberSouborExportu(QWidget* opener, const QString& navrh);
 // ( převod roku )" and the "F9 Import" keys of the receipt overviews start
 // it: the open dialog in the import folder, then TDataImport::ImportSouboru
 // telling and asking in message boxes. Cancel does nothing; an import or
-// export that runs already refuses it.
-void ImportPrenosovehoSouboru(QWidget* opener);
+// export that runs already refuses it. True when a file was imported
+// (TDataImport::PrijateDoklady then names the receipts it stored).
+bool ImportPrenosovehoSouboru(QWidget* opener);
