@@ -319,6 +319,9 @@ Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate&
     std::vector<Radek>& rt = radky[ti];
     {
       auto fak = prenos::Kurzor(db, t.klic, "DVS");
+      fak->setReadOnlyFields({"HLA_DVS", "HLA_DO1", "HLA_DSP", "HLA_CUH", "HLA_Z22", "HLA_D22",
+                              "HLA_ODB", "HLA_ODP", "HLA_Z05", "HLA_D05", "HLA_Z00"});
+      fak->setReadsWholeRange(true);  // the period in one statement
       auto dvsP = (*fak)["HLA_DVS"], do1 = (*fak)["HLA_DO1"], dsp = (*fak)["HLA_DSP"],
            cuh = (*fak)["HLA_CUH"], z22 = (*fak)["HLA_Z22"], d22 = (*fak)["HLA_D22"],
            odbP = (*fak)["HLA_ODB"], odpP = (*fak)["HLA_ODP"], z05P = (*fak)["HLA_Z05"],
