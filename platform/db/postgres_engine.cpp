@@ -7,8 +7,6 @@
 // Names are folded to lower case.
 #include "platform/db/postgres_engine.h"
 
-#include "platform/db/lockwait.h"
-
 #include <libpq-fe.h>
 
 #ifdef _WIN32
@@ -33,6 +31,7 @@
 #include <utility>
 
 #include "platform/db/engine.h"
+#include "platform/db/lockwait.h"
 #include "platform/db/log.h"
 #include "platform/db/sqlutil.h"
 
