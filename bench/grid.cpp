@@ -309,15 +309,6 @@ Memory runChild(const QString& self, const QString& folder, const char* which) {
   return m;
 }
 
-std::string loadAverage() {
-  std::ifstream f("/proc/loadavg");
-  double a = 0, b = 0, c = 0;
-  f >> a >> b >> c;
-  char s[64];
-  std::snprintf(s, sizeof s, "%.2f %.2f %.2f", a, b, c);
-  return s;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -353,7 +344,7 @@ int main(int argc, char** argv) {
         QDir(root).filePath(QStringLiteral("rows-%1").arg(rows)), z,
         [](const QString& m) { std::fprintf(stderr, "%s\n", qPrintable(m)); });
     if (folder.isEmpty()) return 1;
-    const std::string loadBefore = loadAverage();
+    const std::string loadBefore = bench::loadAverage();
     const Memory ours = runChild(QCoreApplication::applicationFilePath(), folder, "ours");
     const Memory raw = runChild(QCoreApplication::applicationFilePath(), folder, "raw");
 
@@ -386,7 +377,7 @@ int main(int argc, char** argv) {
     }
     Data = nullptr;
     std::printf("-- %d journal rows (SQLite), load average %s before, %s after; medians of %d rounds\n",
-                rows, loadBefore.c_str(), loadAverage().c_str(), rounds);
+                rows, loadBefore.c_str(), bench::loadAverage().c_str(), rounds);
     if (!error.empty()) {
       std::printf("journal window: FAILED %s\n", error.c_str());
       continue;

@@ -313,15 +313,6 @@ double run(const QString& self, bool ours, int k, int seconds, bench::PgRaw& che
   return double(loans) / seconds;
 }
 
-std::string loadAverage() {
-  std::ifstream f("/proc/loadavg");
-  double a = 0, b = 0, c = 0;
-  f >> a >> b >> c;
-  char s[64];
-  std::snprintf(s, sizeof s, "%.2f %.2f %.2f", a, b, c);
-  return s;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -352,7 +343,7 @@ int main(int argc, char** argv) {
     makeStore();
     bench::PgRaw check(serverSpec());
     std::printf("-- %s, %d s a side, %d rounds, load average %s before\n", check.name().c_str(), seconds,
-                rounds, loadAverage().c_str());
+                rounds, bench::loadAverage().c_str());
     std::fflush(stdout);
     for (int k : stations) {
       std::vector<double> ours, raw, ratio;
@@ -374,7 +365,7 @@ int main(int argc, char** argv) {
                   failOurs + failRaw ? " (FAILED POSTINGS)" : "");
       std::fflush(stdout);
     }
-    std::printf("-- load average %s after\n", loadAverage().c_str());
+    std::printf("-- load average %s after\n", bench::loadAverage().c_str());
     QString err;
     db::dropServerStore(serverSpec(), &err);
     if (!ui::Messages::texts().isEmpty())
