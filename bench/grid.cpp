@@ -17,9 +17,11 @@
 // and shown; its first screen painted (the time from its making); then the
 // key, delivered right after that paint (before anything the paint left to
 // the event loop, the count among it), handled and the last screen painted
-// (the time of the key). The count must have been made once and only once
-// when the event loop has run 300 ms more, and the cursor stand on the
-// journal's last row.
+// (the time of the key). Then, while the rows are counted (a part between
+// events) and 300 ms after, keys one after another (up, down, a screen up,
+// a screen down), each from its posting until its screen is painted: the
+// longest of them is the window's longest answer. The count must have been
+// made once and only once, and the cursor stand on the journal's last row.
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +30,7 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -84,6 +87,14 @@ class Watch : public QObject {
   qint64 firstPaint = -1;  // ns on the clock
   qint64 keyNs = -1;       // the key handled and the last screen painted
   bool countedBeforeKey = false;
+  // The keys after it while the rows are counted.
+  qint64 probePosted = -1;  // ns on the clock, -1: none waiting
+  qint64 probeLongest = 0;  // ns
+  int probes = 0;
+  void probe(int key) {
+    probePosted = clock_.nsecsElapsed();
+    QCoreApplication::postEvent(&g_, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+  }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -94,6 +105,20 @@ class Watch : public QObject {
       // The user's key, right after this paint.
       QCoreApplication::postEvent(&g_, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier));
       return false;
+    }
+    if (o == &g_ && e->type() == QEvent::KeyPress && !inKey_ && keyNs >= 0 && probePosted >= 0) {
+      // A key while the count goes on: from its posting to its screen painted.
+      auto* k = static_cast<QKeyEvent*>(e);
+      inKey_ = true;
+      paintedInKey_ = false;
+      QKeyEvent again(QEvent::KeyPress, k->key(), k->modifiers());
+      QCoreApplication::sendEvent(&g_, &again);
+      if (!paintedInKey_) g_.viewport()->repaint();
+      inKey_ = false;
+      probeLongest = std::max(probeLongest, clock_.nsecsElapsed() - probePosted);
+      probePosted = -1;
+      ++probes;
+      return true;
     }
     if (o == &g_ && e->type() == QEvent::KeyPress && !inKey_ && keyNs < 0) {
       countedBeforeKey = g_.datasetModel()->countKnown();
@@ -121,6 +146,8 @@ class Watch : public QObject {
 
 struct Round {
   double first = 0, key = 0;  // ms
+  double probeMax = 0;        // ms: the longest answer to a key while the rows were counted
+  int probes = 0;
   bool ok = false;
   std::string error;
 };
@@ -143,8 +170,28 @@ Round windowRound(TData& data) {
     okno.show();
     while (w.keyNs < 0 && clock.elapsed() < 10000)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    pump(300);  // what the paint and the key left to the loop, the count's timer too
     ui::DatasetModel* m = g.datasetModel();
+    // Keys as a user presses them while the rows are counted (and 300 ms
+    // after), each answered before the next is pressed: up, down, a screen
+    // up, a screen down, which leaves the cursor on the last row.
+    {
+      const int keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
+      QElapsedTimer since;
+      since.start();
+      qint64 countEnd = -1;
+      for (int i = 0; w.keyNs >= 0 && clock.elapsed() < 60000; ++i) {
+        if (i % 4 == 0) {
+          if (countEnd < 0 && !m->counting()) countEnd = since.elapsed();
+          if (countEnd >= 0 && since.elapsed() > countEnd + 300) break;
+        }
+        w.probe(keys[i % 4]);
+        while (w.probePosted >= 0 && clock.elapsed() < 60000)
+          QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        pump(3);
+      }
+      r.probeMax = double(w.probeLongest) / 1e6;
+      r.probes = w.probes;
+    }
     const qint64 rows = data.ffDenikPujc.recordCount();
     r.first = double(w.firstPaint) / 1e6;
     r.key = double(w.keyNs) / 1e6;
@@ -262,15 +309,6 @@ Memory runChild(const QString& self, const QString& folder, const char* which) {
   return m;
 }
 
-std::string loadAverage() {
-  std::ifstream f("/proc/loadavg");
-  double a = 0, b = 0, c = 0;
-  f >> a >> b >> c;
-  char s[64];
-  std::snprintf(s, sizeof s, "%.2f %.2f %.2f", a, b, c);
-  return s;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -306,7 +344,7 @@ int main(int argc, char** argv) {
         QDir(root).filePath(QStringLiteral("rows-%1").arg(rows)), z,
         [](const QString& m) { std::fprintf(stderr, "%s\n", qPrintable(m)); });
     if (folder.isEmpty()) return 1;
-    const std::string loadBefore = loadAverage();
+    const std::string loadBefore = bench::loadAverage();
     const Memory ours = runChild(QCoreApplication::applicationFilePath(), folder, "ours");
     const Memory raw = runChild(QCoreApplication::applicationFilePath(), folder, "raw");
 
@@ -317,6 +355,8 @@ int main(int argc, char** argv) {
     db.open(bench::storeFile(folder));
     auto rawConn = bench::sqliteBaseline(db);
     std::vector<double> first, key, count, last, firstRaw;
+    double probeMax = 0;
+    int probes = 0;
     std::string error;
     windowRound(data);  // the store's pages read once
     rawRound(*rawConn);
@@ -328,6 +368,8 @@ int main(int argc, char** argv) {
       }
       first.push_back(r.first);
       key.push_back(r.key);
+      probeMax = std::max(probeMax, r.probeMax);
+      probes += r.probes;
       const RawRound q = rawRound(*rawConn);
       count.push_back(q.count);
       last.push_back(q.last);
@@ -335,7 +377,7 @@ int main(int argc, char** argv) {
     }
     Data = nullptr;
     std::printf("-- %d journal rows (SQLite), load average %s before, %s after; medians of %d rounds\n",
-                rows, loadBefore.c_str(), loadAverage().c_str(), rounds);
+                rows, loadBefore.c_str(), bench::loadAverage().c_str(), rounds);
     if (!error.empty()) {
       std::printf("journal window: FAILED %s\n", error.c_str());
       continue;
@@ -345,6 +387,10 @@ int main(int argc, char** argv) {
                 "the last screen is painted: %.2f ms (target < 20 ms) %s; raw: COUNT(*) %.2f ms, the last "
                 "%d rows by key %.3f ms\n",
                 k, k < 20 ? "ok" : "MISSED", bench::median(count), kScreen, bench::median(last));
+    std::printf("journal window: the longest answer to a key (up, down, a screen up or down) while "
+                "the rows were counted and 300 ms after: %.2f ms over %d keys of %d rounds (target < 50 ms) "
+                "%s\n",
+                probeMax, probes, rounds, probeMax < 50 ? "ok" : "MISSED");
     std::printf("journal window: first screen painted %.2f ms from the window's making (raw first %d "
                 "rows %.3f ms)\n",
                 bench::median(first), kScreen, bench::median(firstRaw));

@@ -5,10 +5,21 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace bench {
+
+// The machine's load average over 1, 5 and 15 minutes, as printed beside a run.
+inline std::string loadAverage() {
+  std::ifstream f("/proc/loadavg");
+  double a = 0, b = 0, c = 0;
+  f >> a >> b >> c;
+  char s[64];
+  std::snprintf(s, sizeof s, "%.2f %.2f %.2f", a, b, c);
+  return s;
+}
 
 inline double sekundy(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 

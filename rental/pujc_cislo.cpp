@@ -32,17 +32,17 @@ QString ZalohaHlavicky::obnov() {
 }
 
 void otevriCitac(db::Table& cis) {
+  const bool otevreny = cis.active();
   if (!cis.open()) throw db::Error(cis.lastError());
-  cis.first();
+  // Opened now, the cursor has read its first row, the counter as it is:
+  // not read twice while the writer lock is held.
+  if (otevreny) cis.first();
   if (cis.eof()) cis.append();
   else cis.edit();
 }
 
-qint64 volneCislo(db::Table& h, qint64 cislo, const std::function<QString(qint64)>& tvar) {
-  db::Table jiny(h.database(), h.key());
-  if (!jiny.open()) throw db::Error(jiny.lastError());
-  jiny.setIndex(QStringLiteral("DO1"));
-  while (jiny.findKey({tvar(cislo)})) ++cislo;
+qint64 volneCislo(db::Table& do1, qint64 cislo, const std::function<QString(qint64)>& tvar) {
+  while (do1.findKey({tvar(cislo)})) ++cislo;
   return cislo;
 }
 

@@ -30,13 +30,14 @@ class ZalohaHlavicky {
   QVariantList hodnoty_;
 };
 
-// The only row of CIS (appended when there is none) in edit state; throws
-// db::Error when the table cannot be opened.
+// The only row of CIS (appended when there is none) in edit state, read
+// once (a cursor opened here stands on it already); throws db::Error when
+// the table cannot be opened.
 void otevriCitac(db::Table& cis);
 
-// The first number from cislo up that no header of h's table holds on the
-// index "DO1" under the text tvar gives it: a number brought in from
-// elsewhere is passed over.
-qint64 volneCislo(db::Table& h, qint64 cislo, const std::function<QString(qint64)>& tvar);
+// The first number from cislo up that no header holds under the text tvar
+// gives it: a number brought in from elsewhere is passed over. do1: an open
+// cursor of the headers' table on the index "DO1".
+qint64 volneCislo(db::Table& do1, qint64 cislo, const std::function<QString(qint64)>& tvar);
 
 }  // namespace pujc

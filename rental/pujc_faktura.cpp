@@ -22,7 +22,7 @@ bool TDataPujc::PridelCisloFakturyNajmu(db::Table& h, const QString& citac, QStr
   try {
     db::Transaction tx(db);
     if (!tx.ok()) throw db::Error(db.lastError());
-    db::Table cis(db, QStringLiteral("CIS"));
+    db::Table& cis = citace(db);
     pujc::otevriCitac(cis);
     const QString text = cis[citac].asString().trimmed();
     qint64 cislo = 0;
@@ -33,7 +33,7 @@ bool TDataPujc::PridelCisloFakturyNajmu(db::Table& h, const QString& citac, QStr
         throw db::Error(QString::fromUtf8("Počítadlo %1 v řadách dokladů neobsahuje číslo („%2“)")
                             .arg(citac, text));
     }
-    cislo = pujc::volneCislo(h, cislo + 1, [](qint64 c) { return QString::number(c); });
+    cislo = pujc::volneCislo(hledaniCisla(h), cislo + 1, [](qint64 c) { return QString::number(c); });
     cis[citac] = QString::number(cislo);
     if (!cis.post()) throw db::Error(cis.lastError());
     h["HLA_DO1"] = QString::number(cislo);

@@ -12,6 +12,28 @@
 #include "rental/pujc_cislo.h"
 #include "rental/tdatapujc.h"
 
+db::Table& TDataPujc::kurzorCisel(std::unique_ptr<db::Table>& t, db::Database& db, const QString& key,
+                                  const QString& index) {
+  // A store made anew or a table declared anew: a cursor of its own again.
+  if (t && (&t->database() != &db || (t->active() && db.table(t->key()) != &t->def()))) t.reset();
+  if (!t) t = std::make_unique<db::Table>(db, key);
+  if (!t->active()) {
+    if (!t->open()) throw db::Error(t->lastError());
+    if (!index.isEmpty()) t->setIndex(index);
+  } else if (t->state() != db::Dataset::State::Browse) {
+    t->cancel();  // left so by a step rolled back
+  }
+  return *t;
+}
+
+db::Table& TDataPujc::hledaniCisla(const db::Table& h) {
+  return kurzorCisel(hledaniCisel_[h.tableName()], h.database(), h.key(), QStringLiteral("DO1"));
+}
+
+db::Table& TDataPujc::citace(db::Database& db) {
+  return kurzorCisel(citace_, db, QStringLiteral("CIS"), QString());
+}
+
 bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac, QString* chyba) {
   PrideleneCislo pridelene;
   return PridelCisloDokladu(h, citac, pridelene, chyba);
@@ -27,10 +49,10 @@ bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac,
     if (!Upravuje(h)) throw db::Error(QStringLiteral("Hlavička dokladu není v úpravách"));
     db::Transaction tx(db);
     if (!tx.ok()) throw db::Error(db.lastError());
-    db::Table cis(db, QStringLiteral("CIS"));
+    db::Table& cis = citace(db);
     pujc::otevriCitac(cis);
     const QString citacPred = cis[citac].asString();
-    const qint64 cislo = pujc::volneCislo(h, citacPred.trimmed().toLongLong() + 1,
+    const qint64 cislo = pujc::volneCislo(hledaniCisla(h), citacPred.trimmed().toLongLong() + 1,
                                           [](qint64 c) { return text::fillLeft(c, 10); });
     cis[citac] = QString::number(cislo);
     if (!cis.post()) throw db::Error(cis.lastError());

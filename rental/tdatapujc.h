@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "core/pohyby.h"
@@ -403,6 +404,18 @@ class TDataPujc : public QObject {
   static QString HistorieNajmuSouboru() { return QStringLiteral("HistoriePujcky.txt"); }
 
  private:
+  // The cursors of the numbering, kept open from one number to the next:
+  // opening one reads a row and sets it up, which other stations waiting
+  // for the writer lock need not wait for. Each read the numbering makes
+  // with them goes to the store, inside its transaction.
+  db::Table& kurzorCisel(std::unique_ptr<db::Table>& t, db::Database& db, const QString& key,
+                         const QString& index);
+  // On h's table's index "DO1": a number some header holds.
+  db::Table& hledaniCisla(const db::Table& h);
+  // On the counters' row of CIS0001.
+  db::Table& citace(db::Database& db);
+  std::map<QString, std::unique_ptr<db::Table>> hledaniCisel_;
+  std::unique_ptr<db::Table> citace_;
   std::shared_ptr<ZdrojHistorie> davkaHistorii_;  // the batch of histories running, if any
   std::shared_ptr<ZdrojNajmu> davkaNajmu_;  // the batch of card rents running, if any
   bool vypisZHistorie(const QString& karta, const QString& cenik, const QDate& od,

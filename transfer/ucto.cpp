@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -270,44 +271,57 @@ QString penize(double v) { return text::Format::fixed(v, 2); }
 
 QString klic(const QString& odb, const QString& pob) { return odb + QChar(0) + pob; }
 
+// The rows of table klic found by n keys of its KOD index (key(i) the i-th),
+// only the fields named read; najdeno(i, cursor) for each key found, the
+// cursor on its row. The keys are asked many at a time (one round trip on
+// the server for each group).
+void nactiPodleKlice(db::Database& db, const char* tabulka, const QStringList& pole, size_t n,
+                     const std::function<QVariantList(size_t)>& key,
+                     const std::function<void(size_t, db::Table&)>& najdeno) {
+  if (n == 0) return;
+  constexpr size_t kNaJednou = 64;
+  std::vector<std::unique_ptr<db::Table>> kurzory;
+  for (size_t i = 0; i < std::min(n, kNaJednou); ++i) {
+    kurzory.push_back(prenos::Kurzor(db, tabulka, "KOD"));
+    kurzory.back()->setReadOnlyFields(pole);
+  }
+  for (size_t od = 0; od < n; od += kNaJednou) {
+    const size_t pocet = std::min(kNaJednou, n - od);
+    std::vector<db::Table::KeySearch> hledani;
+    hledani.reserve(pocet);
+    for (size_t j = 0; j < pocet; ++j) hledani.push_back({*kurzory[j], key(od + j)});
+    const std::vector<bool> nalez = db::Table::findKeys(hledani);
+    for (size_t j = 0; j < pocet; ++j)
+      if (nalez[j]) najdeno(od + j, *kurzory[j]);
+  }
+}
+
 }  // namespace
 
 Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate& do_,
              const std::function<void()>& prubeh) {
   Davka d;
-  // The sites (job and account of each) and the customers (their ID), read
-  // once when the first invoice of the period needs them.
-  struct Misto {
-    QString zakazka, uct;
-  };
-  QHash<QString, Misto> mista;
-  QHash<QString, QString> ica;
-  bool nacteno = false;
-  auto nacti = [&] {
-    nacteno = true;
-    auto exp = prenos::Kurzor(db, "EXP", "KOD");
-    auto hla = (*exp)["POS_HLA"], kod = (*exp)["POS_KOD"], zak = (*exp)["POS_ZAK"],
-         po1 = (*exp)["POS_PO1"];
-    for (exp->first(); !exp->eof(); exp->next())
-      mista.insert(klic(hla.asString(), kod.asString()), {zak.asString(), po1.asString()});
-    auto ext = prenos::Kurzor(db, "EXT", "KOD");
-    auto ekod = (*ext)["EXT_KOD"], ico = (*ext)["EXT_ICO"];
-    for (ext->first(); !ext->eof(); ext->next()) ica.insert(ekod.asString(), ico.asString());
-  };
   // One read transaction: every table of the batch is read in one state
   // of the store, under one lock.
   db::ReadTransaction cteni(db);
+  // The period's invoices of every table first: then only the sites and
+  // customers they name are read, by key, however many the store holds.
+  struct Radek {
+    Faktura f;
+    QString odb, pob;
+    double z05 = 0, d05 = 0, z00 = 0;
+  };
+  std::vector<Radek> radky[std::size(kTabulky)];
   int precteno = 0;
-  for (const Tabulka& t : kTabulky) {
+  for (size_t ti = 0; ti < std::size(kTabulky); ++ti) {
+    const Tabulka& t = kTabulky[ti];
     // The period's invoices by their issue-date index, then in number order.
-    struct Radek {
-      Faktura f;
-      QString odb, pob;
-      double z05 = 0, d05 = 0, z00 = 0;
-    };
-    std::vector<Radek> radky;
+    std::vector<Radek>& rt = radky[ti];
     {
       auto fak = prenos::Kurzor(db, t.klic, "DVS");
+      fak->setReadOnlyFields({"HLA_DVS", "HLA_DO1", "HLA_DSP", "HLA_CUH", "HLA_Z22", "HLA_D22",
+                              "HLA_ODB", "HLA_ODP", "HLA_Z05", "HLA_D05", "HLA_Z00"});
+      fak->setReadsWholeRange(true);  // the period in one statement
       auto dvsP = (*fak)["HLA_DVS"], do1 = (*fak)["HLA_DO1"], dsp = (*fak)["HLA_DSP"],
            cuh = (*fak)["HLA_CUH"], z22 = (*fak)["HLA_Z22"], d22 = (*fak)["HLA_D22"],
            odbP = (*fak)["HLA_ODB"], odpP = (*fak)["HLA_ODP"], z05P = (*fak)["HLA_Z05"],
@@ -333,14 +347,53 @@ Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate&
           r.d05 = d05P.asFloat();
           r.z00 = z00P.asFloat();
         }
-        radky.push_back(std::move(r));
+        rt.push_back(std::move(r));
       }
     }
     // Numbers are unique in their table: the order is the number index's.
-    std::sort(radky.begin(), radky.end(),
-              [](const Radek& a, const Radek& b) { return a.f.cislo < b.f.cislo; });
-    if (!radky.empty() && !nacteno) nacti();
-    for (Radek& r : radky) {
+    std::sort(rt.begin(), rt.end(), [](const Radek& a, const Radek& b) { return a.f.cislo < b.f.cislo; });
+  }
+  // The sites (job and account of each) and the customers (their ID) the
+  // invoices name.
+  struct Misto {
+    QString zakazka, uct;
+  };
+  QHash<QString, Misto> mista;
+  QHash<QString, QString> ica;
+  {
+    std::vector<std::pair<QString, QString>> hledanaMista;
+    std::vector<QString> hledaniOdberatele;
+    QSet<QString> videno;
+    for (size_t ti = 0; ti < std::size(kTabulky); ++ti)
+      for (const Radek& r : radky[ti]) {
+        if (!videno.contains(klic(r.odb, r.pob))) {
+          videno.insert(klic(r.odb, r.pob));
+          hledanaMista.emplace_back(r.odb, r.pob);
+        }
+        if (!kTabulky[ti].interni && !videno.contains(r.odb)) {
+          videno.insert(r.odb);
+          hledaniOdberatele.push_back(r.odb);
+        }
+      }
+    nactiPodleKlice(db, "EXP", {"POS_HLA", "POS_KOD", "POS_ZAK", "POS_PO1"}, hledanaMista.size(),
+                    [&](size_t i) { return QVariantList{hledanaMista[i].first, hledanaMista[i].second}; },
+                    [&](size_t i, db::Table& exp) {
+                      if (exp.field("POS_HLA").asString() != hledanaMista[i].first ||
+                          exp.field("POS_KOD").asString() != hledanaMista[i].second)
+                        return;  // a key the index found only as cut to its columns
+                      mista.insert(klic(hledanaMista[i].first, hledanaMista[i].second),
+                                   {exp.field("POS_ZAK").asString(), exp.field("POS_PO1").asString()});
+                    });
+    nactiPodleKlice(db, "EXT", {"EXT_KOD", "EXT_ICO"}, hledaniOdberatele.size(),
+                    [&](size_t i) { return QVariantList{hledaniOdberatele[i]}; },
+                    [&](size_t i, db::Table& ext) {
+                      if (ext.field("EXT_KOD").asString() != hledaniOdberatele[i]) return;
+                      ica.insert(hledaniOdberatele[i], ext.field("EXT_ICO").asString());
+                    });
+  }
+  for (size_t ti = 0; ti < std::size(kTabulky); ++ti) {
+    const Tabulka& t = kTabulky[ti];
+    for (Radek& r : radky[ti]) {
       Faktura& f = r.f;
       const QString& odb = r.odb;
       const QString& pob = r.pob;

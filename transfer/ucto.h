@@ -65,7 +65,8 @@ QByteArray Soubor(const std::vector<QByteArray>& zaznamy);
 // written, and the invoices it left out (no customer or site in the store)
 // or carries only in part (amounts at other rates). Each invoice table's
 // period is read as a range of its issue-date index and taken in number
-// order; the sites and customers are read once. Throws
+// order; only the sites and customers those invoices name are read,
+// by key, many keys a round trip. Throws
 // db::Error for a failed read or an amount or a record count that does not
 // fit its columns. prubeh is called now and then to keep the program alive.
 struct Davka {

@@ -31,6 +31,7 @@
 #include <utility>
 
 #include "platform/db/engine.h"
+#include "platform/db/lockwait.h"
 #include "platform/db/log.h"
 #include "platform/db/sqlutil.h"
 
@@ -1189,7 +1190,10 @@ class PostgresEngine final : public Engine {
     std::vector<Send> sends{{nullptr, &begin, &none}, {nullptr, &lock, &none}};
     std::vector<Res> out;
     QString e;
-    if (!exchange(sends, out, &e) || !out[0].ok() || !out[1].ok()) {
+    LockWait wait;
+    const bool ok = exchange(sends, out, &e, &wait) && out[0].ok() && out[1].ok();
+    wait.over();
+    if (!ok) {
       if (err) *err = e;
       return false;
     }
@@ -1732,7 +1736,10 @@ class PostgresEngine final : public Engine {
     std::vector<Send> sends{{nullptr, &lock, &none}, {nullptr, &name, &p}};
     std::vector<Res> out;
     QString e;
-    if (!exchange(sends, out, &e) || !out[0].ok() || !out[1].ok()) {
+    LockWait wait;
+    const bool ok = exchange(sends, out, &e, &wait) && out[0].ok() && out[1].ok();
+    wait.over();
+    if (!ok) {
       if (err) *err = e;
       return Res();
     }
@@ -1823,7 +1830,23 @@ class PostgresEngine final : public Engine {
     return true;
   }
 
-  bool exchange(const std::vector<Send>& sends, std::vector<Res>& out, QString* err) {
+  // Until the next answer has come whole, told to wait as it lasts (a wait
+  // for the writer lock).
+  void awaitAnswer(LockWait& wait) {
+    while (PQisBusy(conn_)) {
+      pollfd pfd{};
+      pfd.fd = PQsocket(conn_);
+      pfd.events = POLLIN;
+      const int n = ::poll(&pfd, 1, 40);
+      if (n < 0 && errno != EINTR) return;  // PQgetResult tells what failed
+      if (n > 0 && !PQconsumeInput(conn_)) return;
+      wait.stillWaiting();
+    }
+  }
+
+  // wait: the statements wait for the writer lock, which is told as it lasts.
+  bool exchange(const std::vector<Send>& sends, std::vector<Res>& out, QString* err,
+                LockWait* wait = nullptr) {
     out.clear();
     if (err) err->clear();
     if (pending_.empty() && !PQenterPipelineMode(conn_)) return failed(err, nullptr, QString());
@@ -1844,6 +1867,7 @@ class PostgresEngine final : public Engine {
     ++gRoundTrips;
     if (PQpipelineSync(conn_)) {
       for (;;) {
+        if (wait) awaitAnswer(*wait);
         PGresult* x = PQgetResult(conn_);
         if (!x) {
           if (PQstatus(conn_) != CONNECTION_OK) break;

@@ -14,6 +14,7 @@
 
 #include "platform/db/collation.h"
 #include "platform/db/engine.h"
+#include "platform/db/lockwait.h"
 #include "platform/db/sqlutil.h"
 
 namespace db {
@@ -391,7 +392,10 @@ class SqliteEngine final : public Engine {
       close();
       return false;
     }
-    sqlite3_busy_timeout(db_, std::max(0, spec.busyTimeoutMs));
+    // Another window or station writing: waited for as long as the spec
+    // says, the watcher of waits told meanwhile (lockwait.h).
+    busyMs_ = std::max(0, spec.busyTimeoutMs);
+    sqlite3_busy_handler(db_, &SqliteEngine::onBusy, this);
     // A name in double quotes is always a column: one that a table lacks
     // fails the statement instead of reading as the text of its name.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -441,7 +445,7 @@ class SqliteEngine final : public Engine {
         "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE", nullptr);
     if (!st) return false;
     bindText(st, 1, name);
-    bool r = sqlite3_step(st) == SQLITE_ROW;
+    bool r = stepOne(st) == SQLITE_ROW;
     sqlite3_reset(st);
     return r;
   }
@@ -451,7 +455,7 @@ class SqliteEngine final : public Engine {
     sqlite3_stmt* st = prepare("SELECT name FROM sqlite_master WHERE type='index'", err);
     if (!st) return false;
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    while ((rc = stepOne(st)) == SQLITE_ROW)
       out.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower());
     if (rc != SQLITE_DONE) failed(err, QString(), st);
     sqlite3_reset(st);
@@ -462,7 +466,7 @@ class SqliteEngine final : public Engine {
     sqlite3_stmt* st = prepare("SELECT shape FROM _dravix_schema WHERE name=?1", nullptr);
     if (!st) return 0;
     bindText(st, 1, name.toUpper());
-    quint32 r = sqlite3_step(st) == SQLITE_ROW ? quint32(sqlite3_column_int64(st, 0)) : 0;
+    quint32 r = stepOne(st) == SQLITE_ROW ? quint32(sqlite3_column_int64(st, 0)) : 0;
     sqlite3_reset(st);
     return r;
   }
@@ -508,7 +512,7 @@ class SqliteEngine final : public Engine {
       QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(q).toUtf8();
       if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
         return failed(err, name, nullptr, QString::fromUtf8(sql));
-      while (sqlite3_step(st) == SQLITE_ROW)
+      while (stepOne(st) == SQLITE_ROW)
         have.insert(QString::fromUtf8(
                         reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))
                         .toUpper());
@@ -565,7 +569,7 @@ class SqliteEngine final : public Engine {
     sqlite3_stmt* st = statement(s, true, err);
     if (!st) return false;
     bindConds(st, s);
-    int rc = sqlite3_step(st);
+    int rc = stepOne(st);
     n = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
     if (rc != SQLITE_ROW) failed(err, s.table, st);
     sqlite3_reset(st);
@@ -592,7 +596,7 @@ class SqliteEngine final : public Engine {
   bool readBlock(sqlite3_stmt* st, const QString& table, std::shared_ptr<SqliteBlock> block,
                  BlockPtr& out, QString* err) {
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) block->add(st);
+    while ((rc = stepOne(st)) == SQLITE_ROW) block->add(st);
     if (rc != SQLITE_DONE) failed(err, table, st);
     ++work_.selects;
     work_.rows += quint64(block->rows());
@@ -725,7 +729,7 @@ class SqliteEngine final : public Engine {
       for (int c : columns)
         bindHeld(st, ++k, c < expect->size() ? expect->at(c) : none,
                  def.fields[size_t(cols[size_t(c)])].type);
-    int rc = sqlite3_step(st);
+    int rc = stepOne(st);
     // Every parameter is bound anew for each update: no need to clear them.
     if (plain) {
       const bool ok = rc == SQLITE_DONE;
@@ -744,7 +748,7 @@ class SqliteEngine final : public Engine {
       auto block = makeBlock<SqliteBlock>(def);
       block->add(st);
       row = std::move(block);
-      rc = sqlite3_step(st);
+      rc = stepOne(st);
     }
     bool ok = rc == SQLITE_DONE;
     if (!ok) failed(err, name, st);
@@ -920,8 +924,30 @@ class SqliteEngine final : public Engine {
     ~OwnWrite() { e.openRead(); }
   };
 
+  // The store is busy (another connection writes): sleeps a little and
+  // asks again until the wait time is over, as the store's own timeout
+  // would, in short sleeps so that a long wait is told as it lasts.
+  static int onBusy(void* self, int count) {
+    auto* e = static_cast<SqliteEngine*>(self);
+    if (count == 0 || !e->wait_) e->wait_ = std::make_unique<LockWait>();
+    const qint64 waited = e->wait_->waitedMs();
+    if (waited >= e->busyMs_) return 0;  // refused: the statement says so
+    static const int kSleeps[] = {1, 2, 5, 10, 15, 20};
+    const int d = count < int(std::size(kSleeps)) ? kSleeps[count] : 25;
+    sqlite3_sleep(int(std::min<qint64>(d, e->busyMs_ - waited)));
+    e->wait_->stillWaiting();
+    return 1;
+  }
+  // A statement's step; a wait it made for the store is over with it.
+  int stepOne(sqlite3_stmt* st) {
+    const int rc = sqlite3_step(st);
+    wait_.reset();
+    return rc;
+  }
+
   bool exec(const char* sql, QString* err) {
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    wait_.reset();
     if (rc != SQLITE_OK) return failed(err, QString(), nullptr, QString::fromUtf8(sql));
     return true;
   }
@@ -953,7 +979,7 @@ class SqliteEngine final : public Engine {
   // parameters are not all bound anew each time).
   bool stepDone(sqlite3_stmt* st, QString* err, const QString& table = QString(),
                 bool clear = true) {
-    int rc = sqlite3_step(st);
+    int rc = stepOne(st);
     bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
     if (!ok) failed(err, table, st);
     sqlite3_reset(st);
@@ -1110,6 +1136,8 @@ class SqliteEngine final : public Engine {
   }
 
   sqlite3* db_ = nullptr;
+  int busyMs_ = 10000;
+  std::unique_ptr<LockWait> wait_;  // a statement's wait for another writer
   QHash<QByteArray, sqlite3_stmt*> cache_;
   QByteArray shape_;                // key of the last select's statement
   // Statements of selects by their shape as numbers (see statement()).

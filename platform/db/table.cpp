@@ -904,19 +904,11 @@ void Table::leadOrder(Select& s, bool forward) const {
   order(forward, s.order);
 }
 
-bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
-                     const Row* anchor, int limit, std::vector<Row>& out) {
-  auto keepRows = [&](const BlockPtr& b) {
-    out.reserve(out.size() + size_t(b->rows()));
-    for (int i = 0; i < b->rows(); ++i) out.push_back(toRow(b, i));
-  };
-  if (!anchor) {
-    selectRows(leadSelect(extra, forward, limit), keepRows);
-    return true;
-  }
-  // The rows after the anchor, one statement per level of its key: those
-  // of the anchor's whole key with a higher identity, then those sharing
-  // all but the last field and beyond it in that field, and so on.
+// The rows after the anchor, one statement per level of its key: those
+// of the anchor's whole key with a higher identity, then those sharing
+// all but the last field and beyond it in that field, and so on.
+std::vector<Select> Table::levelsAfter(const std::vector<Cond>& extra, int fixedLen, bool forward,
+                                       const Row& anchor) const {
   std::vector<Select> levels;
   Select s;
   s.def = def_;
@@ -926,7 +918,7 @@ bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
   int n = int(ix_.size());
   int lowest = std::max(rangeFixed_, fixedLen);
   bool nullKey = false;
-  QVariantList key = keyOf(*anchor);
+  QVariantList key = keyOf(anchor);
   for (size_t i = 0; i < ix_.size(); ++i)
     if (key[qsizetype(i)].isNull() && def_->fields[size_t(ix_[i].field)].type != FieldType::Text)
       nullKey = true;
@@ -941,7 +933,7 @@ bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
       s.conds.push_back({c.column, Op::Eq, key[i], c.coll});
     }
     if (level == n) {
-      s.conds.push_back({-1, forward ? Op::Gt : Op::Lt, anchor->id, Collation::Binary});
+      s.conds.push_back({-1, forward ? Op::Gt : Op::Lt, anchor.id, Collation::Binary});
     } else {
       const IxCol& c = ix_[size_t(level)];
       const Op op = after(c.desc, forward, false);
@@ -962,6 +954,63 @@ bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
     }
     levels.push_back(s);
   }
+  return levels;
+}
+
+bool Table::countStep(CountState& c, qint64 rows) {
+  requireActive();
+  if (c.done) return true;
+  if (filter_ || rangeResidual_) {
+    // Rows the statements cannot tell apart are checked one by one: counted whole.
+    c.counted = recordCount();
+    c.done = true;
+    return true;
+  }
+  std::vector<Select> levels;
+  if (const auto* at = static_cast<const Row*>(c.at.get())) {
+    levels = levelsAfter({}, 0, true, *at);
+  } else {
+    levels.push_back(leadSelect({}, true, -1));
+  }
+  qint64 want = rows;
+  for (Select& l : levels) {
+    if (rows > 0) {
+      // The row that ends this part, if this level reaches it.
+      Select edge = l;
+      edge.order = order(true);
+      edge.limit = 1;
+      edge.offset = want - 1;
+      BlockPtr b;
+      QString err;
+      if (!db_.engine().select(edge, b, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
+      if (b->rows() > 0) {
+        c.counted += want;
+        c.at = std::make_shared<const Row>(toRow(b, 0));
+        return false;
+      }
+    }
+    l.order.clear();
+    l.limit = -1;
+    const qint64 m = countRows(l);
+    c.counted += m;
+    want -= m;
+  }
+  c.done = true;
+  c.at.reset();
+  return true;
+}
+
+bool Table::fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward,
+                     const Row* anchor, int limit, std::vector<Row>& out) {
+  auto keepRows = [&](const BlockPtr& b) {
+    out.reserve(out.size() + size_t(b->rows()));
+    for (int i = 0; i < b->rows(); ++i) out.push_back(toRow(b, i));
+  };
+  if (!anchor) {
+    selectRows(leadSelect(extra, forward, limit), keepRows);
+    return true;
+  }
+  std::vector<Select> levels = levelsAfter(extra, fixedLen, forward, *anchor);
   // Where a statement is a round trip, the levels are asked in one: their
   // rows come one level after another in the index's order, so the first
   // `limit` of them all are the rows after the anchor.

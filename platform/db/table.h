@@ -202,6 +202,18 @@ class Table : public Dataset {
   bool nextRowRead() const { return active() && aheadForward_ && !ahead_.empty(); }
   // Whether the range holds more than n rows, without counting them all.
   bool hasMoreRowsThan(qint64 n);
+  // The rows of the range counted a part at a time, so that a window
+  // stays answering while a range of millions of rows is counted: each
+  // countStep() reads about `rows` rows of the index (rows <= 0: all that
+  // are left) and returns true once the count is whole (counted then holds
+  // it). A fresh CountState starts from the range's first row; a change to
+  // the table or the range between steps calls for a fresh one.
+  struct CountState {
+    qint64 counted = 0;
+    bool done = false;
+    std::shared_ptr<const void> at;  // the last row counted
+  };
+  bool countStep(CountState& c, qint64 rows);
   // Moves the cursor to the row at that position of the range; total, the
   // rows of the range when the caller knows them, lets a row nearer the end
   // be read backwards from the end.
@@ -275,6 +287,10 @@ class Table : public Dataset {
   bool findFirstOfKey(const QVariantList& values);
   bool fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward, const Row* anchor,
                 int limit, std::vector<Row>& out);
+  // The statements of the rows after anchor in the order of the walk, one
+  // for each level of its key (their rows follow one another).
+  std::vector<Select> levelsAfter(const std::vector<Cond>& extra, int fixedLen, bool forward,
+                                  const Row& anchor) const;
   bool collect(const std::vector<Cond>& extra, int fixedLen, bool forward, const Row* anchor,
                int want, std::vector<Row>& out, bool& exhausted);
   bool step(bool forward);

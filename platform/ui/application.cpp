@@ -5,6 +5,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/log.h"
+#include "platform/ui/lockwaitnotice.h"
 #include "platform/ui/messages.h"
 
 namespace ui {
@@ -32,7 +33,10 @@ void tell(QObject* receiver, QEvent* event, const QString& reason) {
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  // A write that waits for another station is shown where the clerk works.
+  LockWaitNotice::install();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {

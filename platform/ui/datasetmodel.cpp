@@ -1,5 +1,6 @@
 #include "platform/ui/datasetmodel.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 
@@ -31,6 +32,7 @@ void DatasetModel::datasetDestroyed(db::Dataset& ds) {
   dropPages();
   count_ = 0;
   countPending_ = false;
+  counting_ = {};
   fromEnd_ = false;
   current_ = -1;
   endResetModel();
@@ -156,31 +158,75 @@ void DatasetModel::countSoon() {
   if (paintPending_ && paintPending_()) {
     // After the screen is painted; a screen that does not come soon (a
     // window hidden behind others) does not keep the count waiting.
-    if (!countWaits_) QTimer::singleShot(250, this, &DatasetModel::countNow);
+    if (!countWaits_) QTimer::singleShot(250, this, &DatasetModel::schedulePart);
     countWaits_ = true;
     return;
   }
-  countNow();
+  schedulePart();
 }
 
 void DatasetModel::paintDone() {
   if (!countWaits_) return;
   countWaits_ = false;
-  QMetaObject::invokeMethod(this, &DatasetModel::countNow, Qt::QueuedConnection);
+  schedulePart();
+}
+
+void DatasetModel::schedulePart() {
+  if (partDue_ || !countPending_) return;
+  partDue_ = true;
+  // A timer of no wait runs after the events that are there (a key first).
+  QTimer::singleShot(0, this, [this] {
+    partDue_ = false;
+    countPart();
+  });
+}
+
+void DatasetModel::countPart() {
+  if (!countPending_ || !ds_ || !ds_->active() || !table_) return;
+  countWaits_ = false;
+  QElapsedTimer t;
+  t.start();
+  bool done = false;
+  try {
+    done = table_->countStep(counting_, sliceRows_);
+  } catch (const std::exception& e) {
+    countPending_ = false;
+    readFailedIn(e);
+    return;
+  }
+  // A part of some 5 to 15 ms: the window answers a key in less.
+  const qint64 ms = t.elapsed();
+  if (partFixed_) {
+  } else if (ms < 5) sliceRows_ = std::min<qint64>(sliceRows_ * 2, 2000000);
+  else if (ms > 15) sliceRows_ = std::max<qint64>(sliceRows_ / 2, 1000);
+  if (done) countFound(counting_.counted);
+  else schedulePart();
 }
 
 void DatasetModel::countNow() {
   if (!countPending_ || !ds_ || !ds_->active()) return;
-  countPending_ = false;
-  countWaits_ = false;
   qint64 n = count_;
   try {
-    ++counted_;
-    n = ds_->recordCount();
+    if (table_) {
+      // What the parts counted so far stays counted.
+      table_->countStep(counting_, 0);
+      n = counting_.counted;
+    } else {
+      n = ds_->recordCount();
+    }
   } catch (const std::exception& e) {
+    countPending_ = false;
     readFailedIn(e);
     return;
   }
+  countFound(n);
+}
+
+void DatasetModel::countFound(qint64 n) {
+  countPending_ = false;
+  countWaits_ = false;
+  counting_ = {};
+  ++counted_;
   if (fromEnd_) {
     // The rows shown from the provisional end get their places; the pages
     // read keep their rows.
@@ -408,6 +454,7 @@ void DatasetModel::reload() {
   count_ = -1;
   countPending_ = false;
   countWaits_ = false;
+  counting_ = {};
   fromEnd_ = false;
   endResetModel();
   int before = current_;

@@ -6,17 +6,15 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/db/dataset.h"
+#include "platform/db/table.h"
 #include "platform/mem/memtable.h"
-
-namespace db {
-class Table;
-}
 
 namespace ui {
 
@@ -84,6 +82,14 @@ class DatasetModel : public QAbstractTableModel,
   // Counts the rows now when the count is still to come (before a move that
   // needs the end of the range).
   void countNow();
+  // Whether the rows are still being counted, a part between events (the
+  // window answers keys meanwhile).
+  bool counting() const { return countPending_; }
+  // Parts of so many rows each (else sized to take some milliseconds).
+  void setCountPart(qint64 rows) {
+    sliceRows_ = std::max<qint64>(1, rows);
+    partFixed_ = true;
+  }
   // A view that has a screen of these rows still to paint: the count waits
   // until the view has painted it (paintDone), so that the first screen
   // is not kept waiting for it. Without one the count comes with the next
@@ -136,6 +142,11 @@ class DatasetModel : public QAbstractTableModel,
 
  private:
   void countSoon();
+  // One part of the count (a part of about sliceRows_ rows, sized to take
+  // some milliseconds), the next one after the events that came meanwhile.
+  void countPart();
+  void schedulePart();
+  void countFound(qint64 n);
   // Keeps the reason of a read that failed in a callback of the view.
   void readFailedIn(const std::exception& e) const;
   const std::vector<QVariantList>& page(int no) const;
@@ -159,6 +170,10 @@ class DatasetModel : public QAbstractTableModel,
   std::function<bool()> paintPending_;
   qint64 countLater_ = 10000;
   mutable int counted_ = 0;
+  db::Table::CountState counting_;  // the count so far (a stored table)
+  qint64 sliceRows_ = 20000;
+  bool partDue_ = false;
+  bool partFixed_ = false;
   bool fromEnd_ = false;  // rows numbered from a provisional end (showEnd)
   qint64 known_ = 0;       // the rows known to be there then
   qint64 origin_ = 0;      // where page 0 starts, 0 to pageSize_ - 1

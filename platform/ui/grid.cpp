@@ -400,8 +400,11 @@ void Grid::keyPressEvent(QKeyEvent* e) {
         syncing_ = false;
       }
     }
-    // Any other move by key may go to the end: the rows are counted first.
-    if (!endByKey) model_->countNow();
+    // The count goes on a part between events. A move that may need what
+    // it has not found yet waits for the rest of it: one that may go past
+    // the rows known to be there, or one to the start of rows numbered
+    // from a provisional end.
+    if (!endByKey && mayNeedCount(e)) model_->countNow();
   }
   if (key == Qt::Key_Delete && e->modifiers() == Qt::ControlModifier) {
     if (deleteHandler_) deleteHandler_();
@@ -425,10 +428,20 @@ void Grid::keyPressEvent(QKeyEvent* e) {
   }
 }
 
-void Grid::keyReleaseEvent(QKeyEvent* e) {
-  // The end was shown before the count: the count comes now at the latest.
-  if (model_ && model_->showsEnd()) model_->countNow();
-  QTableView::keyReleaseEvent(e);
+bool Grid::mayNeedCount(const QKeyEvent* e) const {
+  const int key = e->key();
+  const bool ctrl = e->modifiers() & Qt::ControlModifier;
+  const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+                        key == Qt::Key_PageDown;
+  const bool sideways = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Tab ||
+                        key == Qt::Key_Backtab || ((key == Qt::Key_Home || key == Qt::Key_End) && !ctrl);
+  if (!vertical && !sideways) return true;
+  if (sideways) return false;
+  // A screen or two from the rows known, counted or numbered from the end.
+  const int row = currentIndex().isValid() ? model_->currentRow() : 0;
+  const int page = std::max(1, viewport()->height() / std::max(1, rowHeight(0) > 0 ? rowHeight(0) : 20));
+  if (model_->showsEnd()) return row - 3 * page < model_->firstKnownRow();
+  return row + 3 * page >= model_->rowCount();
 }
 
 }  // namespace ui

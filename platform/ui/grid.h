@@ -51,7 +51,6 @@ class Grid : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
-  void keyReleaseEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
@@ -59,6 +58,8 @@ class Grid : public QTableView {
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
  private:
+  // Whether a key must wait for the rows' count still under way.
+  bool mayNeedCount(const QKeyEvent* e) const;
   // A window over a large table: the grid's own scroll bar stands for all
   // the rows, and the window moves on before the view reaches its edge.
   void windowMoved();

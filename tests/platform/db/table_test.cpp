@@ -836,6 +836,23 @@ TEST_P(DbTest, ScreensReadFromEitherEndOrNextToOthersAreTheRowsInIndexOrder) {
     EXPECT_FALSE(t.moveTo(total));
     EXPECT_TRUE(t.hasMoreRowsThan(total - 1));
     EXPECT_FALSE(t.hasMoreRowsThan(total));
+    // The count made a part at a time is the count, whatever the part
+    // (one row, a few that end inside a run of equal keys, all of them);
+    // the rest counted at once ends a count begun in parts.
+    for (qint64 part : {qint64(1), qint64(2), qint64(7), total - 1, total, total + 5}) {
+      Table::CountState c;
+      int steps = 0;
+      while (!t.countStep(c, part) && steps < 1000) ++steps;
+      EXPECT_TRUE(c.done) << part;
+      EXPECT_EQ(c.counted, total) << part;
+      EXPECT_LE(steps, total / part) << part;  // a range checked row by row is counted whole
+    }
+    {
+      Table::CountState c;
+      if (!t.countStep(c, 5)) EXPECT_EQ(c.counted, 5);
+      EXPECT_TRUE(t.countStep(c, 0));
+      EXPECT_EQ(c.counted, total);
+    }
     // Moves to positions of no screen read, with the rows known (read from
     // the nearer end) and without.
     for (qint64 off : {total - 1, total - 8, qint64(2), total / 2 + 1}) {

@@ -1,5 +1,8 @@
 #include "dbfixture.h"
+#include "platform/db/lockwait.h"
 #include "platform/db/readtx.h"
+
+#include <functional>
 
 TEST_P(DbTest, RolledBackTransactionRestoresEveryRow) {
   db::Table t(*db, "ITM");
@@ -140,4 +143,77 @@ TEST_P(DbTest, ReadTransactionKeepsOneStateAndLetsOwnWritesThrough) {
   EXPECT_TRUE(o.post()) << o.lastError().toStdString();
   ASSERT_TRUE(t.findKey({"000001"}));
   EXPECT_EQ(t["ITM_MAJ"].asFloat(), 7.0);
+}
+
+namespace {
+// Records what a write waiting for the writer lock tells, and may end the
+// other writer's transaction on the first word.
+struct WaitRecorder : db::LockWaitWatcher {
+  std::function<void()> onFirst;
+  int told = 0, over = 0;
+  qint64 firstAfter = -1;
+  QString step;
+  void waiting(qint64 ms, const QString& s) override {
+    if (told++ == 0) {
+      firstAfter = ms;
+      step = s;
+      if (onFirst) onFirst();
+    }
+  }
+  void waitOver() override { ++over; }
+};
+struct Watching {
+  db::LockWaitWatcher* before;
+  explicit Watching(db::LockWaitWatcher* w) : before(db::setLockWaitWatcher(w)) {}
+  ~Watching() { db::setLockWaitWatcher(before); }
+};
+}  // namespace
+
+// A write that waits for another station's transaction tells the watcher
+// once it has waited half a second, naming its step, and that the wait is
+// over when the other commits (the write then goes on) or when the wait
+// time has passed (the write is refused with the reason); a write that
+// does not wait tells nothing.
+TEST_P(DbTest, AWriteWaitingForTheWriterLockTellsTheWatcherUntilTheWaitIsOver) {
+  db::Database other;
+  other.declare(*db->table("ITM"));
+  db::ConnectionSpec s = spec();
+  s.busyTimeoutMs = 1500;
+  ASSERT_TRUE(other.open(s)) << other.lastError().toStdString();
+  Table mine(*db, "ITM"), theirs(other, "ITM");
+  ASSERT_TRUE(mine.open());
+  ASSERT_TRUE(theirs.open());
+
+  WaitRecorder r;
+  Watching w(&r);
+  for (bool released : {true, false}) {
+    SCOPED_TRACE(released ? "released" : "held");
+    r = WaitRecorder{};
+    ASSERT_TRUE(db->startTransaction());
+    addItems(mine, {{released ? "000001" : "000002", "Rám", 1}});
+    if (released)
+      r.onFirst = [&] { EXPECT_TRUE(db->commit()) << db->lastError().toStdString(); };
+    db::LockWaitStep step(QStringLiteral("zápis položky"));
+    const bool began = other.startTransaction();
+    EXPECT_EQ(began, released) << other.lastError().toStdString();
+    EXPECT_GE(r.told, 1);
+    EXPECT_GE(r.firstAfter, db::kLockWaitShownAfterMs);
+    EXPECT_EQ(r.step, QStringLiteral("zápis položky"));
+    EXPECT_EQ(r.over, 1);
+    if (began) {
+      addItems(theirs, {{"000003", "Panel", 2}});
+      EXPECT_TRUE(other.commit()) << other.lastError().toStdString();
+    } else {
+      EXPECT_EQ(other.lastError(), db::storeBusyText());
+      db->rollback();
+    }
+  }
+  // Nobody else writing: no word.
+  r = WaitRecorder{};
+  ASSERT_TRUE(other.startTransaction());
+  other.rollback();
+  EXPECT_EQ(r.told, 0);
+  EXPECT_EQ(r.over, 0);
+  mine.first();
+  EXPECT_EQ(column(mine, "ITM_KAV"), (QStringList{"000001", "000003"}));
 }

@@ -585,7 +585,8 @@ class PaintWatch : public QObject {
 
 // A table of many rows shows its first screen before its rows are counted;
 // the count follows, and a move to the end by key reads the last screen
-// from the end of the index, whether the count was there or not.
+// from the end of the index, whether the count was there or not (then the
+// count, which goes on between events, gives the rows their places).
 TEST(GridOverTable, LargeTableShowsItsFirstScreenBeforeTheCountAndItsEndByKey) {
   QTemporaryDir dir;
   db::Database store;
@@ -618,8 +619,10 @@ TEST(GridOverTable, LargeTableShowsItsFirstScreenBeforeTheCountAndItsEndByKey) {
     }
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(m->rowCount(), n);
     EXPECT_EQ(t["ITM_KAV"].asString(), "010499");
+    // A count still to come goes on between events and places the rows.
+    for (int i = 0; i < 400 && !m->countKnown(); ++i) QTest::qWait(5);
+    EXPECT_EQ(m->rowCount(), n);
     EXPECT_EQ(grid.selectionModel()->selectedRows().value(0).row(), n - 1);
     EXPECT_EQ(m->text(n - 1, 1), "Položka 10499");
     EXPECT_EQ(m->text(n - 200, 0), "010300");
@@ -714,9 +717,10 @@ TEST_F(GridOverManyItems, AWindowOverManyRowsMovesAsAGridHoldingThemAll) {
 
 // Ctrl+End on the first screen of a large table, before its rows are
 // counted: the last screen is read by key from the end and painted while
-// the key is down, the count comes once, after it, and puts the rows in
-// their places without moving the screen; a grid whose view holds a window
-// of the rows does the same.
+// the key is down, the count comes once, after it, a part between events
+// (keys are answered meanwhile), and puts the rows in their places without
+// moving the screen; a grid whose view holds a window of the rows does the
+// same.
 TEST_F(GridOverManyItems, CtrlEndBeforeTheCountShowsTheEndFirstAndCountsOnce) {
   const int n = 10500;
   fill(n);
@@ -730,6 +734,7 @@ TEST_F(GridOverManyItems, CtrlEndBeforeTheCountShowsTheEndFirstAndCountsOnce) {
     grid.datasetWindow()->setLimit(window);
     auto* m = grid.datasetModel();
     ASSERT_FALSE(m->countKnown());
+    m->setCountPart(1000);
     grid.setFocus();
     QTest::keyPress(&grid, Qt::Key_End, Qt::ControlModifier);
     // While the key is down: the end shown, the rows not counted.
@@ -745,17 +750,26 @@ TEST_F(GridOverManyItems, CtrlEndBeforeTheCountShowsTheEndFirstAndCountsOnce) {
     EXPECT_TRUE(grid.viewport()->rect().intersects(grid.visualRect(sel[0])));
     const QString top = grid.model()->data(grid.model()->index(grid.rowAt(0), 0)).toString();
     QTest::keyRelease(&grid, Qt::Key_End, Qt::ControlModifier);
+    // The count goes a part at a time between events: a key meanwhile is
+    // answered at once, on the rows numbered from the end.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m->counting());
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(t["ITM_KAV"].asString(), "010498");
+    EXPECT_TRUE(m->counting());
+    EXPECT_EQ(m->text(m->currentRow(), 0), "010498");
     // The count: the rows in their places, the same screen.
-    EXPECT_TRUE(m->countKnown());
+    for (int i = 0; i < 2000 && !m->countKnown(); ++i) QTest::qWait(5);
+    ASSERT_TRUE(m->countKnown());
     EXPECT_EQ(m->rowCount(), n);
-    EXPECT_EQ(m->currentRow(), n - 1);
-    EXPECT_EQ(grid.datasetWindow()->toModel(grid.selectionModel()->selectedRows().value(0).row()), n - 1);
+    EXPECT_EQ(m->currentRow(), n - 2);
+    EXPECT_EQ(grid.datasetWindow()->toModel(grid.selectionModel()->selectedRows().value(0).row()), n - 2);
     EXPECT_EQ(grid.model()->data(grid.model()->index(grid.rowAt(0), 0)).toString(), top);
     EXPECT_LE(m->rowsFetched(), 600);
     QTest::qWait(300);  // what the first screen left for later
     EXPECT_EQ(m->counted(), 1);
     QTest::keyClick(&grid, Qt::Key_Up);
-    EXPECT_EQ(t["ITM_KAV"].asString(), "010498");
+    EXPECT_EQ(t["ITM_KAV"].asString(), "010497");
     QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(t["ITM_KAV"].asString(), "000000");
     EXPECT_EQ(m->currentRow(), 0);

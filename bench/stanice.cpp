@@ -1,0 +1,378 @@
+// dravix-bench-stanice: loans per second of 1, 2, 4 and 8 stations at one
+// server store, each station a process of its own posting loans as the
+// loan window does (the number drawn with its header, then one item), beside
+// the same stations posting the same loans by raw libpq statements under the
+// same writer lock. Each station lends to a customer of its own, so the
+// stations meet only at the writer lock and the counter.
+//
+//   scripts/pgtest build/bench/dravix-bench-stanice              3 s a side, 3 rounds
+//   scripts/pgtest build/bench/dravix-bench-stanice --seconds=5 --rounds=1
+//   scripts/pgtest build/bench/dravix-bench-stanice --stations=8   one number of stations
+//
+// A round: for each number of stations, ours and raw in turns, every station
+// starts at one moment and posts loans until the time is over; the loans
+// each side committed are counted from the store (every loan a header and
+// one journal row) and divided by the time.
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/baseline.h"
+#include "bench/rawdb.h"
+#include "bench/timing.h"
+#include "core/pohyby.h"
+#include "core/tdata.h"
+#include "platform/db/database.h"
+#include "platform/db/postgres_engine.h"
+#include "platform/db/table.h"
+#include "platform/text/fill.h"
+#include "platform/ui/messages.h"
+#include "rental/tdatapujc.h"
+
+namespace {
+
+const QString kStore = QStringLiteral("dravix_bench_stanice");
+constexpr int kCards = 64;
+// The program's writer lock (every writer transaction of the program takes it).
+const char* const kWriterLock = "SELECT pg_advisory_xact_lock(4932111703127621633)";
+
+std::string gHeaders, gJournal;  // the loan headers' and the loan journal's names
+
+QString customer(int i) { return text::fillLeft(qint64(1000 + i), 7); }
+QString card(int i) { return text::fillLeft(qint64(i + 1), 6); }
+
+void need(bool ok, const QString& what) {
+  if (!ok) throw std::runtime_error(what.toStdString());
+}
+
+db::ConnectionSpec serverSpec() {
+  db::ConnectionSpec spec;
+  if (!bench::serverFromEnvironment(spec)) throw std::runtime_error("DRAVIX_PG_HOST is not set: run under scripts/pgtest");
+  spec.database = kStore;
+  return spec;
+}
+
+// The store: 8 customers with a site each, cards owning many pieces, the
+// counter of loans.
+void makeStore() {
+  db::ConnectionSpec spec = serverSpec();
+  QString err;
+  bool exists = false;
+  need(db::serverStoreExists(spec, exists, &err), err);
+  if (exists) need(db::dropServerStore(spec, &err), err);
+  need(db::createServerStore(spec, &err), err);
+  spec.schema = db::ConnectionSpec::Schema::Create;
+  TData data;
+  TDataPujc pujc(data);
+  db::Database& d = data.database();
+  need(d.open(spec), d.lastError());
+  db::Transaction tx(d);
+  db::Table ext(d, QStringLiteral("EXT")), exp(d, QStringLiteral("EXP")), sor(d, QStringLiteral("SOR")),
+      skl(d, QStringLiteral("SKL")), cis(d, QStringLiteral("CIS"));
+  for (db::Table* t : {&ext, &exp, &sor, &skl, &cis}) need(t->open(), t->lastError());
+  for (int i = 0; i < 8; ++i) {
+    ext.append();
+    ext["EXT_KOD"] = customer(i);
+    ext["EXT_NAC"] = QStringLiteral("Stavby %1").arg(i);
+    ext["EXT_CIS"] = 1;
+    ext["EXT_CEP"] = QStringLiteral("C");
+    need(ext.post(), ext.lastError());
+    exp.append();
+    exp["POS_HLA"] = customer(i);
+    exp["POS_KOD"] = QStringLiteral("001");
+    exp["POS_FIR"] = QStringLiteral("Stavba %1").arg(i);
+    need(exp.post(), exp.lastError());
+  }
+  for (int c = 0; c < kCards; ++c) {
+    sor.append();
+    sor["SOR_KAV"] = card(c);
+    sor["SOR_NAC"] = QStringLiteral("Panel %1").arg(c);
+    sor["SOR_MAJ"] = 1e9;
+    sor["SOR_PC3"] = 7.5;
+    need(sor.post(), sor.lastError());
+    skl.append();
+    skl["SKL_KAV"] = card(c);
+    skl["SKL_IND"] = QStringLiteral("01");
+    skl["SKL_STP"] = 1e9;
+    need(skl.post(), skl.lastError());
+  }
+  cis.append();
+  cis["CIS_PUJ"] = QStringLiteral("0");
+  need(cis.post(), cis.lastError());
+  need(tx.commit(), d.lastError());
+  gHeaders = bench::quote(db::Table(d, QStringLiteral("PUJ")).tableName().toStdString());
+  gJournal = bench::quote(db::Table(d, QStringLiteral("ZAP")).tableName().toStdString());
+}
+
+// The loans committed so far: headers and journal rows.
+std::pair<long long, long long> committed(bench::PgRaw& r) {
+  return {r.scalar("SELECT COUNT(*) FROM " + gHeaders), r.scalar("SELECT COUNT(*) FROM " + gJournal)};
+}
+
+void waitUntil(qint64 at) {
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (at > now) QThread::msleep(quint64(at - now));
+}
+
+// A station of ours: the loan window's numbering of a new loan (the
+// header stored with its number), then its first item, until `until`.
+int oursStation(int id, qint64 at, qint64 until) {
+  TData data;
+  TDataPujc pujc(data);
+  db::Database& d = data.database();
+  if (!d.open(serverSpec())) {
+    std::fprintf(stderr, "%s\n", qPrintable(d.lastError()));
+    return 1;
+  }
+  db::Table h(d, QStringLiteral("PUJ"));
+  if (!h.open()) return 1;
+  h.setIndex(QStringLiteral("DO1"));
+  const pohyby::Hlidani hlidani{pohyby::Hlidani::VolneKarty | pohyby::Hlidani::SkladKarty, 0};
+  const QString ext = customer(id), pos = QStringLiteral("001"), firma = QStringLiteral("Stavba %1").arg(id);
+  const QDate today = QDate::currentDate();
+  waitUntil(at);
+  int n = 0, failed = 0;
+  while (QDateTime::currentMSecsSinceEpoch() < until) {
+    h.append();
+    h["HLA_ODB"] = ext;
+    h["HLA_ODP"] = pos;
+    h["HLA_NAC"] = firma;
+    h["HLA_CEN"] = QStringLiteral("C");
+    h["HLA_DVS"] = today;
+    TDataPujc::PrideleneCislo cislo;
+    QString why;
+    if (!pujc.PridelCisloDokladu(h, QStringLiteral("CIS_PUJ"), cislo, &why)) {
+      if (++failed < 3) std::fprintf(stderr, "numbering: %s\n", qPrintable(why));
+      h.cancel();
+      continue;
+    }
+    if (!data.ZapisPohybuZap(ext, pos, firma, card((id * 7 + n) % kCards), h["HLA_DO1"].asString(),
+                             pohyby::OpeZapujcka, 0.0, 0.0, 1.0, today, hlidani, &why)) {
+      if (++failed < 3) std::fprintf(stderr, "item: %s\n", qPrintable(why));
+    }
+    h.cancel();  // the header stays as stored
+    ++n;
+  }
+  std::printf("%d %d\n", n, failed);
+  return 0;
+}
+
+// A raw station: the same loan by the statements it takes, under the same
+// lock: the counter read, the number's header looked for (a number brought
+// in from elsewhere is passed over), the counter and the header written;
+// then the card's free pieces and property stock, the site's account, the
+// journal row, the account and the card's loan figure.
+int rawStation(int id, qint64 at, qint64 until) {
+  // The tables' names as the program spells them.
+  std::string cis, puj, sor, skl, skp, zap;
+  {
+    TData data;
+    TDataPujc pujc(data);
+    if (!data.database().open(serverSpec())) return 1;
+    auto name = [&](const char* key) {
+      return bench::quote(db::Table(data.database(), QString::fromLatin1(key)).tableName().toStdString());
+    };
+    cis = name("CIS"), puj = name("PUJ"), sor = name("SOR"), skl = name("SKL"), skp = name("SKP"), zap = name("ZAP");
+  }
+  bench::PgRaw r(serverSpec());
+  bench::Stmt& counter = r.prepare("SELECT \"CIS_PUJ\" FROM " + cis + "", true);
+  bench::Stmt& taken = r.prepare("SELECT 1 FROM " + puj + " WHERE \"HLA_DO1\" = ?1", true);
+  bench::Stmt& setCounter = r.prepare("UPDATE " + cis + " SET \"CIS_PUJ\" = ?1");
+  bench::Stmt& header = r.prepare(
+      "INSERT INTO " + puj + " (\"HLA_DO1\", \"HLA_DAT\", \"HLA_ODB\", \"HLA_ODP\", \"HLA_NAC\", "
+      "\"HLA_CEN\", \"HLA_DVS\") VALUES (?1, ?2, ?3, ?4, ?5, 'C', ?2)");
+  bench::Stmt& cardRow = r.prepare(
+      "SELECT \"SOR_NAC\", COALESCE(\"SOR_MAJ\", 0) - COALESCE(\"SOR_PUJ\", 0) - COALESCE(\"SOR_PBL\", 0), "
+      "COALESCE(\"SOR_PBL\", 0), (SELECT SUM(\"SKL_STP\") FROM " + skl + " WHERE \"SKL_KAV\" = ?1) FROM " + sor + " WHERE \"SOR_KAV\" = ?1",
+      true);
+  bench::Stmt& acc = r.prepare(
+      "SELECT \"SKL_STA\" FROM " + skp + " WHERE \"SKL_EXT\" = ?1 AND \"SKL_POS\" = ?2 AND \"SKL_KAV\" = ?3", true);
+  bench::Stmt& open = r.prepare(
+      "INSERT INTO " + skp + " (\"SKL_EXT\", \"SKL_POS\", \"SKL_KAV\", \"SKL_FIR\", \"SKL_NAC\", \"SKL_POC\", "
+      "\"SKL_STA\") VALUES (?1, ?2, ?3, ?4, ?5, 0, ?6)");
+  bench::Stmt& journal = r.prepare(
+      "INSERT INTO " + zap + " (\"ZAP_DAT\", \"ZAP_SKU\", \"ZAP_EXT\", \"ZAP_POS\", \"ZAP_KAV\", \"ZAP_OPE\", "
+      "\"ZAP_KUS\", \"ZAP_DOK\", \"ZAP_STA\") VALUES (?1, ?1, ?2, ?3, ?4, '001', 1, ?5, ?6)");
+  bench::Stmt& setAcc = r.prepare(
+      "UPDATE " + skp + " SET \"SKL_STA\" = ?4 WHERE \"SKL_EXT\" = ?1 AND \"SKL_POS\" = ?2 AND \"SKL_KAV\" = ?3");
+  bench::Stmt& setCard = r.prepare("UPDATE " + sor + " SET \"SOR_PUJ\" = \"SOR_PUJ\" + 1 WHERE \"SOR_KAV\" = ?1");
+  const std::string ext = customer(id).toStdString(), pos = "001", firma = "Stavba " + std::to_string(id);
+  const QDate today = QDate::currentDate();
+  waitUntil(at);
+  int n = 0, failed = 0;
+  auto fail = [&](const char* where) {
+    if (failed < 2) std::fprintf(stderr, "raw station: %s failed\n", where);
+    r.exec("ROLLBACK");
+    ++failed;
+  };
+  while (QDateTime::currentMSecsSinceEpoch() < until) {
+    ++n;
+    r.beginWrite();
+    r.exec(kWriterLock);
+    if (counter.run() != 1) {
+      fail("the counter");
+      continue;
+    }
+    long long next = std::stoll(counter.get(0, 0).s.empty() ? "0" : counter.get(0, 0).s) + 1;
+    std::string number;
+    for (;; ++next) {
+      number = text::fillLeft(next, 10).toStdString();
+      taken.text(1, number);
+      if (taken.run() == 0) break;
+    }
+    setCounter.text(1, std::to_string(next));
+    header.text(1, number);
+    header.date(2, today);
+    header.text(3, ext);
+    header.text(4, pos);
+    header.text(5, firma);
+    if (setCounter.run() < 0 || header.run() < 0 || !r.commit()) {
+      fail("the numbering");
+      continue;
+    }
+    const std::string kav = card((id * 7 + n - 1) % kCards).toStdString();
+    r.beginWrite();
+    r.exec(kWriterLock);
+    cardRow.text(1, kav);
+    acc.text(1, ext);
+    acc.text(2, pos);
+    acc.text(3, kav);
+    const long found = acc.run();
+    if (cardRow.run() != 1 || found < 0 || cardRow.number(0, 1) < 1 ||
+        cardRow.number(0, 3) - cardRow.number(0, 2) < 1) {
+      fail("the checks");
+      continue;
+    }
+    const double balance = (found == 1 ? acc.number(0, 0) : 0.0) + 1;
+    bool ok = true;
+    if (found == 0) {
+      open.text(1, ext);
+      open.text(2, pos);
+      open.text(3, kav);
+      open.text(4, firma);
+      open.text(5, cardRow.get(0, 0).s);
+      open.real(6, balance);
+      ok = open.run() >= 0;
+    }
+    journal.date(1, today);
+    journal.text(2, ext);
+    journal.text(3, pos);
+    journal.text(4, kav);
+    journal.text(5, number);
+    journal.real(6, balance);
+    ok = ok && journal.run() >= 0;
+    if (ok && found == 1) {
+      setAcc.text(1, ext);
+      setAcc.text(2, pos);
+      setAcc.text(3, kav);
+      setAcc.real(4, balance);
+      ok = setAcc.run() >= 0;
+    }
+    setCard.text(1, kav);
+    ok = ok && setCard.run() >= 0;
+    if (!ok || !r.commit()) fail("the item");
+  }
+  std::printf("%d %d\n", n, failed);
+  return 0;
+}
+
+// k stations of one side at once: the loans they committed per second.
+double run(const QString& self, bool ours, int k, int seconds, bench::PgRaw& check, long* failures) {
+  const auto before = committed(check);
+  const qint64 at = QDateTime::currentMSecsSinceEpoch() + 1500 + 200 * k;  // every station connected
+  const qint64 until = at + 1000LL * seconds;
+  std::vector<std::unique_ptr<QProcess>> ps;
+  for (int i = 0; i < k; ++i) {
+    auto p = std::make_unique<QProcess>();
+    p->start(self, {QStringLiteral("--station=%1").arg(ours ? "ours" : "raw"), QStringLiteral("--id=%1").arg(i),
+                    QStringLiteral("--at=%1").arg(at), QStringLiteral("--until=%1").arg(until)});
+    ps.push_back(std::move(p));
+  }
+  *failures = 0;
+  for (auto& p : ps) {
+    if (!p->waitForFinished(120000) || p->exitCode() != 0)
+      throw std::runtime_error("a station failed: " + p->readAllStandardError().toStdString());
+    const QList<QByteArray> w = p->readAllStandardOutput().trimmed().split(' ');
+    if (w.size() == 2) *failures += w[1].toLong();
+    const QByteArray e = p->readAllStandardError();
+    if (!e.isEmpty()) std::fprintf(stderr, "%s", e.constData());
+  }
+  const auto after = committed(check);
+  const long long loans = std::min(after.first - before.first, after.second - before.second);
+  return double(loans) / seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ui::Messages::startRecording();
+  QString station;
+  int id = 0, seconds = 3, rounds = 3;
+  std::vector<int> stations = {1, 2, 4, 8};
+  qint64 at = 0, until = 0;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (!std::strncmp(a, "--station=", 10)) station = QString::fromLatin1(a + 10);
+    else if (!std::strncmp(a, "--id=", 5)) id = std::atoi(a + 5);
+    else if (!std::strncmp(a, "--at=", 5)) at = std::atoll(a + 5);
+    else if (!std::strncmp(a, "--until=", 8)) until = std::atoll(a + 8);
+    else if (!std::strncmp(a, "--seconds=", 10)) seconds = std::max(1, std::atoi(a + 10));
+    else if (!std::strncmp(a, "--rounds=", 9)) rounds = std::max(1, std::atoi(a + 9));
+    else if (!std::strncmp(a, "--stations=", 11)) stations = {std::max(1, std::atoi(a + 11))};
+    else {
+      std::fprintf(stderr, "unknown argument %s\n", a);
+      return 2;
+    }
+  }
+  try {
+    if (station == QLatin1String("ours")) return oursStation(id, at, until);
+    if (station == QLatin1String("raw")) return rawStation(id, at, until);
+    makeStore();
+    bench::PgRaw check(serverSpec());
+    std::printf("-- %s, %d s a side, %d rounds, load average %s before\n", check.name().c_str(), seconds,
+                rounds, bench::loadAverage().c_str());
+    std::fflush(stdout);
+    for (int k : stations) {
+      std::vector<double> ours, raw, ratio;
+      long failOurs = 0, failRaw = 0, f = 0;
+      for (int r = 0; r < rounds; ++r) {
+        const bool oursFirst = r % 2 == 0;
+        double o = 0, w = 0;
+        if (oursFirst) o = run(QCoreApplication::applicationFilePath(), true, k, seconds, check, &f), failOurs += f;
+        w = run(QCoreApplication::applicationFilePath(), false, k, seconds, check, &f), failRaw += f;
+        if (!oursFirst) o = run(QCoreApplication::applicationFilePath(), true, k, seconds, check, &f), failOurs += f;
+        ours.push_back(o);
+        raw.push_back(w);
+        ratio.push_back(w > 0 ? o / w : 0);
+      }
+      const double m = bench::median(ratio);
+      std::printf("%d station%s: ours %.0f loans/s, raw %.0f loans/s (medians) = %.2f of raw%s%s\n", k,
+                  k > 1 ? "s" : "", bench::median(ours), bench::median(raw), m,
+                  k == 8 ? (m >= 0.8 ? " (target >= 0.8) ok" : " (target >= 0.8) MISSED") : "",
+                  failOurs + failRaw ? " (FAILED POSTINGS)" : "");
+      std::fflush(stdout);
+    }
+    std::printf("-- load average %s after\n", bench::loadAverage().c_str());
+    QString err;
+    db::dropServerStore(serverSpec(), &err);
+    if (!ui::Messages::texts().isEmpty())
+      std::printf("messages: %s\n", qPrintable(ui::Messages::texts().join(QLatin1Char('|'))));
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,65 @@
+#pragma once
+// A write that waits for the writer lock another window or station holds
+// says so here, so that the window the clerk works in can show it: the
+// engines themselves show nothing. One watcher for the process (the layer
+// of windows installs it); it is called on the thread that waits, while the
+// statement waits, never inside a statement of its own connection.
+
+#include <QElapsedTimer>
+#include <QString>
+
+namespace db {
+
+// How long a write waits before the watcher is told.
+inline constexpr int kLockWaitShownAfterMs = 500;
+
+class LockWaitWatcher {
+ public:
+  virtual ~LockWaitWatcher() = default;
+  // The write has waited waitedMs for the writer lock, for the step named
+  // step (empty when none was named): told once the wait passes
+  // kLockWaitShownAfterMs, then every few tens of milliseconds while it
+  // lasts. The watcher must not use the store.
+  virtual void waiting(qint64 waitedMs, const QString& step) = 0;
+  // The wait it was told of is over: the lock taken, or the write refused.
+  virtual void waitOver() = 0;
+};
+
+// The watcher (nullptr: none); returns the one before.
+LockWaitWatcher* setLockWaitWatcher(LockWaitWatcher* w);
+LockWaitWatcher* lockWaitWatcher();
+
+// Names the step whose writes may wait while it lives ("zápis položky");
+// steps nest, the innermost is named.
+class LockWaitStep {
+ public:
+  explicit LockWaitStep(const QString& name);
+  ~LockWaitStep();
+  LockWaitStep(const LockWaitStep&) = delete;
+  LockWaitStep& operator=(const LockWaitStep&) = delete;
+  static QString current();
+
+ private:
+  QString before_;
+};
+
+// For the engines: one wait of a statement for the writer lock, from its
+// making to its end.
+class LockWait {
+ public:
+  LockWait() { t_.start(); }
+  ~LockWait() { over(); }
+  LockWait(const LockWait&) = delete;
+  LockWait& operator=(const LockWait&) = delete;
+  // Still waiting: tells the watcher once the wait is long enough.
+  void stillWaiting();
+  // The wait is over (the watcher told so, when it was told of the wait).
+  void over();
+  qint64 waitedMs() const { return t_.elapsed(); }
+
+ private:
+  QElapsedTimer t_;
+  bool told_ = false;
+};
+
+}  // namespace db
