@@ -19,6 +19,7 @@
 #include "controls/dbeditlumeta.h"
 #include "controls/editlumeta.h"
 #include "core/pohyby.h"
+#include "core/po_castech.h"
 #include "platform/ui/grid.h"
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
@@ -34,6 +35,8 @@
 class InventuraFixture : public ModulyFixture {
  protected:
   void SetUp() override {
+    // Parts of a size no clock changes: a step of these few cards is one.
+    core::CastKroku::nastav(0, 0);
     ModulyFixture::SetUp();
     if (HasFatalFailure()) return;
     setCounters({{"CIS_INV", "7"}});
@@ -43,6 +46,11 @@ class InventuraFixture : public ModulyFixture {
     card("100003", "Spojka", 3.0, 0, "ALF", "200", {{"01", 20, 1.5}});
     card("100004", "Bez variant", 7.0, 21, "", "", {});
     ui::Messages::clearRecorded();
+  }
+
+  void TearDown() override {
+    core::CastKroku::nastav(0);
+    ModulyFixture::TearDown();
   }
 
   struct Var {
