@@ -8,6 +8,8 @@
 // Helpers run the overview and the windows it opens by scripts that act as
 // the user does.
 
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -51,6 +53,17 @@ class InventuraFixture : public ModulyFixture {
   void TearDown() override {
     core::CastKroku::nastav(0);
     ModulyFixture::TearDown();
+  }
+
+  // Runs SQL on the store file, as another program would.
+  void sql(const char* prikaz) {
+    sqlite3* db = nullptr;
+    const QByteArray path = (dir.path() + QStringLiteral("/dravix.db")).toUtf8();
+    ASSERT_EQ(sqlite3_open(path.constData(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, prikaz, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
   }
 
   struct Var {
