@@ -175,13 +175,20 @@ TEST_F(Uzaverka, ARefusalInALaterPartKeepsThePartsBeforeAndARunAgainPostsOnlyThe
     radkyMezi = lines(d.Cislo());
     mezi = header(d.Cislo());
     rozdilOkna = data.ffInveHlav["HLA_NCA"].asFloat();
+    // The count of a posted line stays as it was posted.
+    goToLine(d, QStringLiteral("100001"));
+    ui::Messages::clearRecorded();
+    recount(QStringLiteral("9"));
+    zpravy << messages();
     sql("DROP TRIGGER zamek;");
     // Sold from the posted card meanwhile: its line stays as it was closed.
     sale("100001", "02", 1);
     ui::Messages::clearRecorded();
     closeStocktaking(2);
   });
-  ASSERT_EQ(zpravy.size(), 1) << zpravy.join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(zpravy.size(), 2) << zpravy.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(zpravy[1], QString::fromUtf8("Počet kusů nelze uložit\nrozdíl řádku je již zaúčtován "
+                                         "uzavřením inventury"));
   EXPECT_EQ(zpravy[0].section(QLatin1Char('\n'), 0, 0),
             QString::fromUtf8("Nepotvrzen zápis do karty 100003, varianta 01. Inventura zůstává "
                               "neuzavřena; co bylo zaúčtováno, platí, a nové uzavření dokončí zbytek."));
