@@ -39,7 +39,7 @@ class CastKroku {
   static void mezera(const db::Database& db, qint64 ms);
 
   static constexpr int kNejvic = 400;   // items a part, at most
-  static constexpr qint64 kMs = 25;     // ms of work a part, about
+  static constexpr qint64 kMs = 10;     // ms of work a part, about
 
  private:
   QElapsedTimer hodiny_;

@@ -220,10 +220,11 @@ VysledekImportu Importuj(db::Table& h, const QString& cislo, int volba, const QS
       });
       ++v.casti;
       i = j;
-      core::CastKroku::mezera(h.database(), doba.elapsed());
+      const qint64 ns = doba.nsecsElapsed();
+      core::CastKroku::mezera(h.database(), ns / 1000000);
       if (prubeh.postup)
         prubeh.postup(i < karty.size() ? karty[i].poradi - 1 : vsech, vsech);
-      if (prubeh.poCasti) prubeh.poCasti(v.casti);
+      if (prubeh.poCasti) prubeh.poCasti(v.casti, ns);
     } while (i < karty.size());
   } catch (const db::Error& e) {
     v.text = ChybaZapisu(

@@ -368,10 +368,11 @@ VysledekUzaverky Uzavri(db::Table& h, const QString& cislo, int rezim,
       });
       ++v.casti;
       v.prepocty << prepoctyCasti;
-      core::CastKroku::mezera(h.database(), doba.elapsed());
+      const qint64 ns = doba.nsecsElapsed();
+      core::CastKroku::mezera(h.database(), ns / 1000000);
       i = j;
       if (prubeh.postupCasti) prubeh.postupCasti(qint64(i), qint64(zbyva.size()));
-      if (prubeh.poCasti) prubeh.poCasti(v.casti);
+      if (prubeh.poCasti) prubeh.poCasti(v.casti, ns);
       if (konec) break;
       if (i == zbyva.size()) {
         const std::vector<RadekInventury> znovu = radkyDokladu(k, cislo);

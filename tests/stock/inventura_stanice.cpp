@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     qint64 pujcekPoPrvni = -1, pujcekPoPosledni = -1;
     if (uzaverka) {
       inventura::PrubehUzaverky p;
-      p.poCasti = [&](int cast) {
+      p.poCasti = [&](int cast, qint64) {
         pujcekPoPosledni = zap.recordCount();
         if (cast == 1) pujcekPoPrvni = pujcekPoPosledni;
         poCasti(cast);
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
         say(QStringLiteral("failed\t") + v.text);
     } else {
       inventura::PrubehImportu p;
-      p.poCasti = poCasti;
+      p.poCasti = [&](int cast, qint64) { poCasti(cast); };
       p.vCasti = [&](int cast, qint64, qint64) { vCasti(cast); };
       const inventura::VysledekImportu v = inventura::Importuj(h, cislo, 0, QString(), p);
       if (v.ok) say(QStringLiteral("ok %1").arg(v.casti));
