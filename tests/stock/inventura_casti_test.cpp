@@ -216,7 +216,9 @@ class InventuraCasti : public dbtest::OnBothStores<TDataFixture> {
     EXPECT_NEAR(h["HLA_Z00"].toDouble(), z00, 1e-6);
     EXPECT_NEAR(h["HLA_PCA"].toDouble(), lineDifferences(), 1e-6);
     EXPECT_EQ(h["HLA_EDT"].toBool(), closed);
-    if (closed) EXPECT_EQ(hotove.size(), kKaret + 1);  // the lent card's line too
+    if (closed) {
+      EXPECT_EQ(hotove.size(), kKaret + 1);  // the lent card's line too
+    }
     return int(hotove.size());
   }
 
@@ -250,7 +252,9 @@ class InventuraCasti : public dbtest::OnBothStores<TDataFixture> {
     t.setIndex(QStringLiteral("DO1"));
     EXPECT_TRUE(t.findKey({cislo}));
     EXPECT_NEAR(t["HLA_PCA"].asFloat(), pca, 1e-6);
-    if (!karty.isEmpty()) EXPECT_EQ(t["HLA_TYP"].asString(), QStringLiteral("002"));
+    if (!karty.isEmpty()) {
+      EXPECT_EQ(t["HLA_TYP"].asString(), QStringLiteral("002"));
+    }
     return int(karty.size());
   }
 
@@ -304,8 +308,9 @@ TEST_P(InventuraCasti, AClosingEndedAtAnyPointIsFinishedByRunningItAgainPostingE
         true);
     const int nyni = closingAgrees(false);
     EXPECT_GE(nyni, hotovo);
-    if (kde[0] == QLatin1String("po")) EXPECT_EQ(nyni, hotovo + 7 * kde[1].toInt());
-    else EXPECT_EQ(nyni, hotovo + 7 * (kde[1].toInt() - 1));
+    // Killed after part K: K parts of 7 lines stored; inside part K: K - 1.
+    const int casti = kde[1].toInt() - (kde[0] == QLatin1String("po") ? 0 : 1);
+    EXPECT_EQ(nyni, hotovo + 7 * casti);
     hotovo = nyni;
   }
   EXPECT_EQ(run({QStringLiteral("uzavri"), kDoklad, QStringLiteral("3"), QStringLiteral("7")})
@@ -326,8 +331,8 @@ TEST_P(InventuraCasti, AnImportEndedAtAnyPointIsFinishedByRunningItAgainWritingE
     SCOPED_TRACE(kde.join(' ').toStdString());
     run(QStringList{QStringLiteral("import"), kDoklad, QStringLiteral("9")} + kde, true);
     const int nyni = importAgrees(kDoklad);
-    if (kde[0] == QLatin1String("po")) EXPECT_EQ(nyni, radku + 9 * kde[1].toInt());
-    else EXPECT_EQ(nyni, radku + 9 * (kde[1].toInt() - 1));
+    const int casti = kde[1].toInt() - (kde[0] == QLatin1String("po") ? 0 : 1);
+    EXPECT_EQ(nyni, radku + 9 * casti);
     radku = nyni;
   }
   EXPECT_TRUE(run({QStringLiteral("import"), kDoklad, QStringLiteral("9")}).startsWith("ok "));
