@@ -23,16 +23,24 @@ inline std::ostream& operator<<(std::ostream& os, Store s) { return os << storeN
 
 class TestStore {
  public:
+  TestStore() = default;
+  TestStore(const TestStore&) = delete;
+  TestStore& operator=(const TestStore&) = delete;
+  ~TestStore();
   // folder: where the embedded store lies. False with the reason when the
-  // server store cannot be made.
+  // server store cannot be made. The server store is made as the
+  // administrator's road makes it (urednik.h): the program connects as a
+  // clerk (spec()), what a test does behind its back goes as the owner
+  // (ownerSpec()).
   bool make(Store kind, const QString& folder, QString* err);
   const db::ConnectionSpec& spec() const { return spec_; }
+  const db::ConnectionSpec& ownerSpec() const { return kind_ == Store::Server ? owner_ : spec_; }
   bool server() const { return kind_ == Store::Server; }
 
  private:
   Store kind_ = Store::Embedded;
-  db::ConnectionSpec spec_;
-  ServerStore server_;
+  db::ConnectionSpec spec_, owner_;
+  bool made_ = false;
 };
 
 class StoreFault {
@@ -84,7 +92,7 @@ class OnBothStores : public Base, public ::testing::WithParamInterface<Store> {
   // Writes of the event to the table (catalogue key) fail until it goes.
   std::unique_ptr<StoreFault> fault(const QString& key, const char* event,
                                     const QString& text = QStringLiteral("zápis selhal")) {
-    auto f = std::make_unique<StoreFault>(store.spec(), this->data.database().physicalName(key),
+    auto f = std::make_unique<StoreFault>(store.ownerSpec(), this->data.database().physicalName(key),
                                           event, text);
     EXPECT_TRUE(f->ok()) << f->error().toStdString();
     return f;
