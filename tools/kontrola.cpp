@@ -201,9 +201,12 @@ class Kontrola {
     for (const QString& m : a.ownerMembers)
       radek(QStringLiteral("přístup: role %1 jedná jako vlastník databáze %2 (je členem jeho role)").arg(m, a.owner));
     for (const db::StorePrivilege& p : a.grants) {
-      // Every role may see the schema; it may not reach the store.
-      if (p.role == QLatin1String("PUBLIC") && p.object == QLatin1String("schema public") &&
-          p.privilege == QLatin1String("USAGE"))
+      // Every role may see the schema and run its functions (the server's
+      // default); it may not reach the store unless it may connect, which
+      // is told.
+      if (p.role == QLatin1String("PUBLIC") &&
+          ((p.object == QLatin1String("schema public") && p.privilege == QLatin1String("USAGE")) ||
+           p.privilege == QLatin1String("EXECUTE")))
         continue;
       const QString co = p.object.isEmpty() ? QStringLiteral("databáze %1").arg(spec.database)
                                             : QStringLiteral("objekt %1").arg(p.object);

@@ -82,7 +82,22 @@ class OnBothStores : public Base, public ::testing::WithParamInterface<Store> {
   void TearDown() override {
     Base::TearDown();
     this->data.database().close();  // before the server store is dropped
+    if (owner_) owner_->close();
   }
+  // On the server, the owner's connection to the store (the program's is a clerk's).
+  db::Database& adminDatabase() override {
+    if (!server()) return this->data.database();
+    if (!owner_) {
+      owner_ = std::make_unique<db::Database>();
+      owner_->setBranchCode(this->data.database().branchCode());
+      for (const db::TableDef* def : this->data.database().tables()) owner_->declare(*def);
+      db::ConnectionSpec spec = store.ownerSpec();
+      spec.schema = db::ConnectionSpec::Schema::Check;
+      EXPECT_TRUE(owner_->open(spec)) << owner_->lastError().toStdString();
+    }
+    return *owner_;
+  }
+  std::unique_ptr<db::Database> owner_;
   db::ConnectionSpec storeSpec() override {
     QString err;
     EXPECT_TRUE(store.make(this->GetParam(), this->dir.path(), &err)) << err.toStdString();
