@@ -24,23 +24,6 @@
 #include "tools/installation.h"
 #include "tests/tools/serverroles.h"
 
-namespace {
-struct Home {
-  explicit Home(const QString& folder) { qputenv("DRAVIX_HOME", folder.toUtf8()); }
-  ~Home() { qunsetenv("DRAVIX_HOME"); }
-};
-// Start-up as the program runs it on the installation in folder, which is
-// the home while this lives.
-struct Started {
-  Home home;
-  TFFEngineManager engine;
-  TData data;
-  explicit Started(const QString& folder) : home(folder), engine(programFolder()) {
-    SpustSpravce(engine);
-    SpustData(data, &engine);
-  }
-};
-}  // namespace
 
 TEST(ServerInstallation, StoreOnTheServerStartsAndHoldsItsFirstRows) {
   DRAVIX_REQUIRE_SERVER();

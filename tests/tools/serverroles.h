@@ -1,7 +1,8 @@
 #pragma once
 // Roles and stores of the server tests of the installation: statements run
 // by a role as any client of the server would run them, roles made and
-// dropped by a test, the role the client library logs in as.
+// dropped by a test, the role the client library logs in as, a start-up
+// as the program runs it.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -9,12 +10,31 @@
 #include <QString>
 #include <QUuid>
 
+#include "core/config.h"
+#include "core/ffenginemanager.h"
+#include "core/tdata.h"
+#include "core/windows/spusteni.h"
 #include "platform/db/postgres_engine.h"
 #include "platform/os/system.h"
 #include "tests/platform/db/pgstore.h"
 #include "tools/installation.h"
 
 namespace {
+struct Home {
+  explicit Home(const QString& folder) { qputenv("DRAVIX_HOME", folder.toUtf8()); }
+  ~Home() { qunsetenv("DRAVIX_HOME"); }
+};
+// Start-up as the program runs it on the installation in folder, which is
+// the home while this lives.
+struct Started {
+  Home home;
+  TFFEngineManager engine;
+  TData data;
+  explicit Started(const QString& folder) : home(folder), engine(programFolder()) {
+    SpustSpravce(engine);
+    SpustData(data, &engine);
+  }
+};
 // A statement run by the role on the store, as any client of the server
 // would; the server's refusal, empty when it was done.
 QString asRole(const db::ConnectionSpec& store, const QString& role, const QString& sql) {

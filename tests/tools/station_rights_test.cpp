@@ -34,20 +34,6 @@
 
 namespace {
 
-struct Home {
-  explicit Home(const QString& folder) { qputenv("DRAVIX_HOME", folder.toUtf8()); }
-  ~Home() { qunsetenv("DRAVIX_HOME"); }
-};
-struct Started {
-  Home home;
-  TFFEngineManager engine;
-  TData data;
-  explicit Started(const QString& folder) : home(folder), engine(programFolder()) {
-    SpustSpravce(engine);
-    SpustData(data, &engine);
-  }
-};
-
 // The first value a query gives as the role; empty when it fails.
 QString valueAs(const db::ConnectionSpec& store, const QString& role, const QString& sql) {
   const QString conn = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
