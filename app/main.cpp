@@ -91,7 +91,9 @@ int main(int argc, char** argv) {
   TDataSestavy sestavy(data, pujc);
   TDataImport import(data, pujc);
   // Start-up asked to end: no window is shown; the event loop never starts.
-  if (data.KonecProgramu) return 0;
+  // A start refused (no configuration, no store, a login refused) ends
+  // with 1; a login dialog the user cancelled with 0.
+  if (data.KonecProgramu) return KodUkonceniStartu(data);
 
   report.mark("modules");
   TZakladniForm hlavni(data);

@@ -10,6 +10,11 @@ QString NormalizePassword(const QString& plain);
 QString HashPassword(const QString& plain);
 // True when stored is a hash string made by HashPassword.
 bool IsPasswordHash(const QString& stored);
+// The hash string an entered password gives under the settings of a stored
+// hash (its part before the last "$": algorithm, costs and salt), so that a
+// hash the station may not read can be compared where it is kept; "" when
+// the settings are not those of an Argon2id hash.
+QString HashPasswordWith(const QString& settings, const QString& plain);
 // Checks an entered password against a stored value. A stored value that is
 // not a hash (from an older installation) is compared in the normalised form.
 bool CheckPassword(const QString& stored, const QString& entered);

@@ -386,7 +386,8 @@ TableDef Poznamky() {
       .index("DO1", {"POZ_DOK"});
 }
 
-// Users. The password field holds a password hash, never the password.
+// Users. The password field holds a password hash, never the password; it
+// is never read with the row, only checked for a login name.
 TableDef Uzivatele() {
   return TableBuilder("USR")
       .shared("Usr0000")
@@ -394,6 +395,7 @@ TableDef Uzivatele() {
       .text("USR_LNA", 10, "Přihl.jméno")
       .text("USR_PSW", 128, "Heslo")
       .hidden()
+      .secret("USR_LNA")
       .text("USR_INI", 2, "Inic.")
       .text("USR_GRP", 3, "Skup.")
       .text("USR_NAC", 20, "Příjmení, jméno,tit.")

@@ -58,6 +58,7 @@ class TData : public QObject, public Config {
   QByteArray Logo;
   bool LogoNacteno = false;
   bool KonecProgramu = false;  // start-up asked to end the program
+  bool PrihlaseniZruseno = false;  // ... because the user cancelled the login dialog
   // Set while the supplier-delivery lines are being imported: the delivery
   // document then neither prints nor closes.
   bool UlohaImportuBezi = false;

@@ -27,22 +27,44 @@ QString loginFailed(const QString& detail) {
   return text;
 }
 
-// Copies the user of the current row of USR0000 into the logged-in user and
-// replaces a stored password that is still in the clear by its hash.
-void takeUser(TData& d) {
+// Copies the user of the current row of USR0000 into the logged-in user.
+// plain: the password that matched a stored value still in the clear, which
+// is replaced by its hash where this station may change users.
+void takeUser(TData& d, const QString* plain = nullptr) {
   db::Table& u = d.ffUzivatele;
   d.UzivatelJmeno = u["USR_NAC"].asString();
   d.UzivatelInicialy = u["USR_INI"].asString();
   d.UzivatelKod = u["USR_KOD"].asString();
   d.UzivatelSkupina = u["USR_GRP"].asString();
   d.UzivatelLogin = u["USR_LNA"].asString();
-  const QString stored = u["USR_PSW"].asString();
-  if (IsPasswordHash(stored)) return;
-  const QString hash = HashPassword(stored);
+  bool may = false;
+  if (!plain || !d.database().mayChange(QStringLiteral("USR"), may) || !may) return;
+  const QString hash = HashPassword(*plain);
   if (hash.isEmpty()) return;  // the old value keeps working until next time
   u.edit();
   u["USR_PSW"] = hash;
   if (!u.post()) u.cancel();
+}
+
+// Whether the entered password matches the stored one of login. The hash
+// is never read: its settings (costs and salt) are, the entered password
+// is hashed by them here, and the store compares (on the server, a
+// function of the store's owner, so that no clerk's role reads a hash).
+// *plain: the stored value was not a hash yet.
+bool passwordMatches(TData& d, const QString& login, const QString& entered, bool* plain) {
+  db::Database& db = d.database();
+  const QString key = QStringLiteral("USR"), field = QStringLiteral("USR_PSW");
+  bool found = false;
+  QString settings;
+  if (!db.secretSettings(key, field, login, found, settings)) throw db::Error(db.lastError());
+  if (!found) return false;
+  *plain = settings.isEmpty();
+  QString candidate = *plain ? NormalizePassword(entered) : HashPasswordWith(settings, entered);
+  // A hash of a form this program does not make is checked by nothing.
+  if (candidate.isEmpty() && !*plain) return false;
+  bool match = false;
+  if (!db.secretMatches(key, field, login, candidate, match)) throw db::Error(db.lastError());
+  return match;
 }
 
 // Runs krok with the users table open and closes it again when it was
@@ -104,11 +126,12 @@ TData::Prihlaseni TData::PrihlasHeslem(const QString& jmenoIn, const QString& he
         if ((capacity > 0 && jmeno.size() > capacity) ||
             !ffUzivatele.locate(QStringLiteral("USR_LNA"), jmeno))
           return;
-        if (!CheckPassword(ffUzivatele["USR_PSW"].asString(), heslo)) {
+        bool plain = false;
+        if (!passwordMatches(*this, jmeno, heslo, &plain)) {
           vysledek = Prihlaseni::SpatneHeslo;
           return;
         }
-        takeUser(*this);
+        takeUser(*this, plain ? &heslo : nullptr);
         vysledek = Prihlaseni::Prihlasen;
       }))
     return Prihlaseni::Chyba;

@@ -2,10 +2,13 @@
 //             [--server [--host H] [--port N] --database NAME [--station NAME]] FOLDER
 // dravix-init --server --join [--host H] [--port N] --database NAME
 //             [--branch CODE] [--login-dialog] [--station NAME] FOLDER
-// dravix-init --server [--host H] [--port N] --database NAME --grant-station ROLE
+// dravix-init --server [--host H] [--port N] --database NAME [--branch CODE]
+//             (--grant-station ROLE | --grant-admin ROLE)
+// dravix-init --server [--host H] [--port N] --database NAME --restore DUMPFILE
 // Creates an installation (the first station and its store), a further
 // station of a store on the server, or grants a role of the server the
-// rights of a station. In login-dialog mode the first user's login name and
+// rights of a station (or of the administrator's station, who also changes
+// users, groups and rights), or restores a server store from its dump. In login-dialog mode the first user's login name and
 // password are read from the terminal (or from standard input when it is
 // not a terminal), never from the command line.
 #include <termios.h>
@@ -47,7 +50,9 @@ int usage() {
                "                   [--server [--host H] [--port N] --database JMÉNO [--station STANICE]] SLOŽKA\n"
                "        dravix-init --server --join [--host H] [--port N] --database JMÉNO\n"
                "                   [--branch KÓD] [--login-dialog] [--station STANICE] SLOŽKA\n"
-               "        dravix-init --server [--host H] [--port N] --database JMÉNO --grant-station ROLE\n";
+               "        dravix-init --server [--host H] [--port N] --database JMÉNO [--branch KÓD]\n"
+               "                   (--grant-station ROLE | --grant-admin ROLE)\n"
+               "        dravix-init --server [--host H] [--port N] --database JMÉNO --restore ZÁLOHA\n";
   return 2;
 }
 }  // namespace
@@ -57,6 +62,8 @@ int main(int argc, char** argv) {
   QStringList args = app.arguments().mid(1);
   InstallOptions o;
   QString grant;
+  bool admin = false;
+  QString restore;
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     auto value = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
@@ -70,19 +77,36 @@ int main(int argc, char** argv) {
     else if (a == QLatin1String("--join")) o.join = true;
     else if (a == QLatin1String("--station")) o.station = value();
     else if (a == QLatin1String("--grant-station")) grant = value();
+    else if (a == QLatin1String("--restore")) restore = value();
+    else if (a == QLatin1String("--grant-admin")) {
+      grant = value();
+      admin = true;
+    }
     else if (a.startsWith(QLatin1String("--"))) return usage();
     else if (o.folder.isEmpty()) o.folder = a;
     else return usage();
   }
-  if (!grant.isEmpty()) {
-    if (!o.server || o.database.isEmpty() || o.join || o.demo || !o.folder.isEmpty()) return usage();
+  if (!restore.isEmpty()) {
+    if (!o.server || o.database.isEmpty() || o.join || o.demo || !grant.isEmpty() || !o.folder.isEmpty())
+      return usage();
     QString error;
-    if (!GrantStationRole(o, grant, &error)) {
+    if (!RestoreServerStore(o, restore, &error)) {
       std::cerr << error.toStdString() << "\n";
       return 1;
     }
-    std::cout << "Role " << grant.toStdString() << " má práva stanice na databázi "
-              << o.database.toStdString() << "\n";
+    std::cout << "Databáze " << o.database.toStdString() << " obnovena ze zálohy " << restore.toStdString()
+              << "\n";
+    return 0;
+  }
+  if (!grant.isEmpty()) {
+    if (!o.server || o.database.isEmpty() || o.join || o.demo || !o.folder.isEmpty()) return usage();
+    QString error;
+    if (!GrantStationRole(o, grant, &error, admin)) {
+      std::cerr << error.toStdString() << "\n";
+      return 1;
+    }
+    std::cout << "Role " << grant.toStdString() << (admin ? " má práva správce" : " má práva stanice")
+              << " na databázi " << o.database.toStdString() << "\n";
     return 0;
   }
   if (o.folder.isEmpty() || (o.server && o.database.isEmpty())) return usage();

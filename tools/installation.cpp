@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <optional>
 #include <vector>
 
@@ -346,7 +348,8 @@ QString loginRole(const db::ConnectionSpec& spec) {
 // the next lines.
 QString serverFailure(const db::ConnectionSpec& spec, const QString& err, db::Fault fault = db::Fault::None) {
   if (fault == db::Fault::None || fault == db::Fault::Other)
-    for (db::Fault f : {db::Fault::Unreachable, db::Fault::NoRole, db::Fault::Login, db::Fault::NoRight})
+    for (db::Fault f : {db::Fault::Unreachable, db::Fault::NoRole, db::Fault::NoLogin, db::Fault::Password,
+                        db::Fault::Login, db::Fault::NoRight})
       if (err.contains(db::faultText(f))) {
         fault = f;
         break;
@@ -354,13 +357,22 @@ QString serverFailure(const db::ConnectionSpec& spec, const QString& err, db::Fa
   const QString words = QLatin1Char('\n') + err;
   if (fault == db::Fault::Unreachable || !db::serverReachable(spec))
     return QStringLiteral("Server není dostupný") + words;
-  if (fault == db::Fault::NoRole) {
-    // The server names the role in its words (in English); else it is the login's.
-    static const QRegularExpression named(QStringLiteral("role \"([^\"]+)\" does not exist"));
-    const auto m = named.match(err);
-    return QStringLiteral("Role \"%1\" na serveru neexistuje").arg(m.hasMatch() ? m.captured(1) : loginRole(spec)) +
+  // The server names the role in its words (in English); else it is the login's.
+  auto named = [&](const char* pattern) {
+    const QRegularExpression re(QString::fromLatin1(pattern));
+    const auto m = re.match(err);
+    return m.hasMatch() ? m.captured(1) : loginRole(spec);
+  };
+  if (fault == db::Fault::NoRole)
+    return QStringLiteral("Role \"%1\" na serveru neexistuje").arg(named("role \"([^\"]+)\" does not exist")) +
            words;
-  }
+  if (fault == db::Fault::NoLogin)
+    return QStringLiteral("Role \"%1\" se na server nesmí přihlásit (NOLOGIN); stanice se přihlašuje rolí "
+                          "úředníka, která je členem role stanic")
+               .arg(named("role \"([^\"]+)\" is not permitted to log in")) +
+           words;
+  if (fault == db::Fault::Password)
+    return QStringLiteral("Server odmítl heslo role \"%1\" (soubor hesel ~/.pgpass)").arg(loginRole(spec)) + words;
   if (fault == db::Fault::Login)
     return QStringLiteral("Server odmítl přihlášení role \"%1\"").arg(loginRole(spec)) + words;
   if (fault == db::Fault::NoRight)
@@ -602,17 +614,138 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
   return true;
 }
 
-bool GrantStationRole(const InstallOptions& o, const QString& role, QString* error) {
+namespace {
+// What a station's steps do with each table (StationPlan).
+struct TableRights {
+  const char* key;
+  int rights;
+};
+constexpr int R = db::StationGrant::Read, A = db::StationGrant::Add, C = db::StationGrant::Change,
+              D = db::StationGrant::Remove;
+const TableRights kStationRights[] = {
+    // Users, groups and rights: read; changed only by the administrator.
+    {"USR", R}, {"UGR", R}, {"URS", R}, {"URT", R},
+    // The card removed with its stock rows, quotation lines, order and
+    // reservation lines and stocktaking rows (the card's removal).
+    {"SOR", R | A | C | D}, {"SKL", R | A | C | D}, {"SKP", R | A | C | D}, {"NAP", R | A | C | D},
+    {"OBP", R | A | C | D}, {"BLO", R | A | C | D}, {"IPL", R | A | C | D}, {"IPS", R | A | C | D},
+    {"PRP", R | A | C | D},
+    // Code lists, a customer's sites, suppliers and payments removed from their lists.
+    {"CEN", R | A | C | D}, {"FUH", R | A | C | D}, {"FDO", R | A | C | D}, {"ESK", R | A | C | D},
+    {"ESL", R | A | C | D}, {"TYP", R | A | C | D}, {"ORG", R | A | C | D}, {"SSK", R | A | C | D},
+    {"SDR", R | A | C | D}, {"SPK", R | A | C | D}, {"SVR", R | A | C | D}, {"MJE", R | A | C | D},
+    {"EXP", R | A | C | D}, {"DOD", R | A | C | D}, {"VYP", R | A | C | D},
+    // A loan, a return or a reservation closed with nothing posted to it
+    // gives its number back: its header is removed.
+    {"PUJ", R | A | C | D}, {"VRA", R | A | C | D}, {"PBL", R | A | C | D},
+};
+// Tables the administrator's role changes beside a station's steps.
+const char* const kAdminTables[] = {"USR", "UGR", "URS", "URT"};
+}  // namespace
+
+std::vector<db::StationGrant> StationPlan(const db::Database& d, bool admin) {
+  std::vector<db::StationGrant> plan;
+  for (const db::TableDef* def : d.tables()) {
+    db::StationGrant g;
+    g.table = def->physicalName(d.branchCode());
+    g.rights = R | A | C;
+    for (const TableRights& t : kStationRights)
+      if (def->key == QLatin1String(t.key)) g.rights = t.rights;
+    const bool adminTable = std::any_of(std::begin(kAdminTables), std::end(kAdminTables),
+                                        [&](const char* k) { return def->key == QLatin1String(k); });
+    if (admin && adminTable) {
+      g.rights = R | A | C | D;
+    } else {
+      for (const db::FieldDef& f : def->fields)
+        if (f.secret && f.isStored()) {
+          g.secrets << f.name;
+          g.secretKey = f.secretKey;
+        }
+    }
+    plan.push_back(g);
+  }
+  return plan;
+}
+
+bool GrantStationRole(const InstallOptions& o, const QString& role, QString* error, bool admin) {
   if (!validServerName(o.database)) {
     *error = QStringLiteral("Neplatný název databáze \"%1\"").arg(o.database);
     return false;
   }
   db::ConnectionSpec spec = serverSpec(o);
   if (!storeOnServer(spec, QString(), error)) return false;
+  TData d;  // the store's tables, as this program declares them
+  TDataPujc pujc(d);
+  d.database().setBranchCode(o.branch);
   QString err;
-  if (!db::grantStationRights(spec, role, &err)) {
-    *error = QStringLiteral("Práva stanice nelze přidělit: ") + err;
+  if (!db::grantStationRights(spec, role, StationPlan(d.database(), admin), &err, admin)) {
+    *error = (admin ? QStringLiteral("Práva správce nelze přidělit: ") : QStringLiteral("Práva stanice nelze přidělit: ")) + err;
     return false;
   }
   return true;
 }
+
+bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QString* error) {
+  if (!validServerName(o.database)) {
+    *error = QStringLiteral("Neplatný název databáze \"%1\"").arg(o.database);
+    return false;
+  }
+  if (!QFileInfo(dumpFile).isFile()) {
+    *error = QStringLiteral("Záloha %1 neexistuje").arg(dumpFile);
+    return false;
+  }
+  const QString restore = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+  if (restore.isEmpty()) {
+    *error = QStringLiteral("Program pg_restore nebyl nalezen (balíček postgresql-client)");
+    return false;
+  }
+  db::ConnectionSpec spec = serverSpec(o);
+  QString err;
+  bool exists = false;
+  if (!db::serverStoreExists(spec, exists, &err)) {
+    *error = serverFailure(spec, err);
+    return false;
+  }
+  // A store that is there is never overwritten.
+  if (exists) {
+    *error = QStringLiteral("Databáze %1 na serveru již existuje, obnova nic nepřepsala").arg(o.database);
+    return false;
+  }
+  Made made;
+  if (!db::createServerStore(spec, &err)) {
+    *error = err.contains(db::faultText(db::Fault::NoRight))
+                 ? QStringLiteral("Role \"%1\" nemá právo zakládat databáze (CREATEDB)\n%2").arg(loginRole(spec), err)
+                 : QStringLiteral("Databázi na serveru nelze vytvořit: ") + err;
+    return false;
+  }
+  made.serverStore(spec);
+  if (!db::closeServerStore(spec, &err)) {
+    *error = QStringLiteral("Databázi na serveru nelze uzavřít ostatním rolím: ") + err;
+    return false;
+  }
+  // The tables, rows, functions and their grants as the dump keeps them,
+  // in one transaction, stopped at the first error.
+  QStringList args{QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
+                   QStringLiteral("--no-password"), QStringLiteral("--dbname"), o.database};
+  if (!o.host.isEmpty()) args << QStringLiteral("--host") << o.host;
+  if (o.port > 0) args << QStringLiteral("--port") << QString::number(o.port);
+  args << dumpFile;
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(restore, args);
+  if (!p.waitForStarted(30000) || !p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit ||
+      p.exitCode() != 0) {
+    *error = QStringLiteral("Zálohu %1 nelze obnovit\n%2")
+                 .arg(dumpFile, QString::fromLocal8Bit(p.readAll()).trimmed());
+    return false;
+  }
+  // The database's own grants are not in the dump of its contents: the
+  // roles the store was granted to may connect again, no other.
+  if (!db::reopenServerStore(spec, &err)) {
+    *error = QStringLiteral("Obnovené databázi nelze vrátit práva rolí: ") + err;
+    return false;
+  }
+  made.keep();
+  return true;
+}
+

@@ -3,6 +3,7 @@
 // and its first rows, and the first user.
 
 #include <QString>
+#include <vector>
 
 struct InstallOptions {
   QString folder;            // program folder of the installation
@@ -40,9 +41,29 @@ inline constexpr const char* kPrvniSkupina = "SPR";
 bool CreateInstallation(const InstallOptions& o, QString* error);
 
 // Grants role the rights of a station on the server store of o (host, port,
-// database): rows read and written, nothing of the tables' shape. Run by the
-// store's owner.
-bool GrantStationRole(const InstallOptions& o, const QString& role, QString* error);
+// database, branch): each table as StationPlan says, nothing of the tables'
+// shape. admin: the rights of the administrator's station, who also changes
+// users, groups and rights. Run by the store's owner.
+bool GrantStationRole(const InstallOptions& o, const QString& role, QString* error, bool admin = false);
+
+namespace db {
+class Database;
+struct StationGrant;
+}  // namespace db
+// What the stations' role (admin: an administrator's role) may do with each
+// table of the store d declares: a journal is read and appended to, a
+// header read, added and changed, the users table read without its
+// password column, users, groups and rights only read; a row is removed
+// only where a step of the program removes it.
+std::vector<db::StationGrant> StationPlan(const db::Database& d, bool admin);
+
+// Restores the server store o.database (host, port) from dumpFile, a dump
+// made by "pg_dump -Fc" of a store of this program: the store is made anew,
+// closed to every role of the server, owned by the account that restores
+// it; its tables, rows and grants come from the dump, and the roles granted
+// as stations or administrators may connect to it again. A store of that
+// name that is there already is refused, and a failure leaves no store.
+bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QString* error);
 
 // StationName of a station made without one: this computer's name in the
 // letters a station name may hold, else "USER".

@@ -24,9 +24,11 @@
 #include "core/tdata.h"
 #include "platform/db/engine.h"
 #include "platform/db/integrity.h"
+#include "platform/db/postgres_engine.h"
 #include "platform/db/table.h"
 #include "platform/settings/inifile.h"
 #include "rental/tdatapujc.h"
+#include "tools/installation.h"
 
 namespace {
 
@@ -148,6 +150,79 @@ class Kontrola {
     for (const QString& p : problemy) radek(QStringLiteral("integrita: ") + p);
     souhrn_ << (problemy.isEmpty() ? QStringLiteral("integrita v pořádku")
                                    : QStringLiteral("integrita: chyb %1").arg(problemy.size()));
+  }
+
+  // Who may reach a store on the server: every role other than its owner,
+  // the stations' roles and the administrators' roles that holds a right
+  // to it (the superusers, who reach every store, aside), and any right a
+  // stations' or administrators' role holds beyond what the program grants
+  // it (StationPlan).
+  void pristup(const db::ConnectionSpec& spec) {
+    if (spec.kind != db::ConnectionSpec::Kind::Server) return;
+    db::StoreAccess a;
+    QString why;
+    if (!db::serverStoreAccess(spec, a, &why)) {
+      selhani(QStringLiteral("Práva rolí nelze přečíst: ") + why);
+      souhrn_ << QStringLiteral("práva rolí nezkontrolována");
+      return;
+    }
+    // role -> object -> what the program grants it
+    QHash<QString, QHash<QString, QSet<QString>>> granted;
+    auto plan = [&](const QString& role, bool admin) {
+      auto& g = granted[role];
+      g[QString()] << QStringLiteral("CONNECT");
+      g[QStringLiteral("schema public")] << QStringLiteral("USAGE");
+      g[QStringLiteral("_dravix_schema")] << QStringLiteral("SELECT");
+      for (const db::StationGrant& t : StationPlan(db_, admin)) {
+        auto& mine = g[t.table.toLower()];
+        if ((t.rights & db::StationGrant::Read) && t.secrets.isEmpty()) mine << QStringLiteral("SELECT");
+        if (t.rights & db::StationGrant::Add) mine << QStringLiteral("INSERT");
+        if (t.rights & db::StationGrant::Change) mine << QStringLiteral("UPDATE");
+        if (t.rights & db::StationGrant::Remove) mine << QStringLiteral("DELETE");
+        if (t.secrets.isEmpty()) continue;
+        const db::TableDef* def = nullptr;
+        for (const db::TableDef* d : db_.tables())
+          if (d->physicalName(db_.branchCode()).compare(t.table, Qt::CaseInsensitive) == 0) def = d;
+        if (def) {
+          mine << QStringLiteral("SELECT (_rid)");
+          for (const db::FieldDef& f : def->fields)
+            if (f.isStored() && !t.secrets.contains(f.name))
+              mine << QStringLiteral("SELECT (%1)").arg(f.name.toLower());
+        }
+        for (const QString& c : t.secrets)
+          for (const char* what : {"settings", "matches"})
+            g[(t.table + QLatin1Char('_') + c + QLatin1Char('_') + QLatin1String(what)).toLower()]
+                << QStringLiteral("EXECUTE");
+      }
+    };
+    for (const QString& r : a.stationRoles) plan(r, false);
+    for (const QString& r : a.adminRoles) plan(r, true);
+    int pred = nesouladu_;
+    for (const QString& m : a.ownerMembers)
+      radek(QStringLiteral("přístup: role %1 jedná jako vlastník databáze %2 (je členem jeho role)").arg(m, a.owner));
+    for (const db::StorePrivilege& p : a.grants) {
+      // Every role may see the schema and run its functions (the server's
+      // default); it may not reach the store unless it may connect, which
+      // is told.
+      if (p.role == QLatin1String("PUBLIC") &&
+          ((p.object == QLatin1String("schema public") && p.privilege == QLatin1String("USAGE")) ||
+           p.privilege == QLatin1String("EXECUTE")))
+        continue;
+      const QString co = p.object.isEmpty() ? QStringLiteral("databáze %1").arg(spec.database)
+                                            : QStringLiteral("objekt %1").arg(p.object);
+      const auto mine = granted.constFind(p.role);
+      if (mine == granted.constEnd()) {
+        radek(QStringLiteral("přístup: role %1 (mimo vlastníka a role stanic) má k %2 právo %3")
+                  .arg(p.role == QLatin1String("PUBLIC") ? QStringLiteral("PUBLIC (každá role serveru)") : p.role,
+                       co, p.privilege));
+        continue;
+      }
+      if (!mine->value(p.object).contains(p.privilege))
+        radek(QStringLiteral("přístup: role %1 má k %2 právo %3 navíc proti právům, která jí dává program")
+                  .arg(p.role, co, p.privilege));
+    }
+    souhrn_ << (nesouladu_ == pred ? QStringLiteral("práva rolí v pořádku")
+                                   : QStringLiteral("práva rolí: nesouladů %1").arg(nesouladu_ - pred));
   }
 
   // Every table of the store's version: one the store lacks is told even
@@ -932,6 +1007,7 @@ KontrolaVysledek KontrolaDatabaze(TData& data, TDataPujc& pujc, const KontrolaVy
   Kontrola k(data, vystup);
   try {
     k.integrita(data.database().spec());
+    k.pristup(data.database().spec());
     k.tabulky();
     k.odkazy();
     k.karty();

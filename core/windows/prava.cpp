@@ -120,8 +120,27 @@ void TPrehledPravUzi::NactiPrava() {
   if (!current.isEmpty()) Prava.locate(QStringLiteral("KodUlohy"), current);
 }
 
+QString JenSpravceMeniUzivatele() {
+  return QStringLiteral("Uživatele a práva může měnit jen správce databáze: vlastník databáze na serveru "
+                        "nebo role, které vlastník přidělil práva správce (dravix-init --grant-admin).");
+}
+
+bool SmiMenitUzivatele(const QString& key) {
+  bool smi = false;
+  if (!Data->database().mayChange(key, smi)) {
+    ui::Messages::error(Data->database().lastError());
+    return false;
+  }
+  if (!smi) ui::Messages::warning(JenSpravceMeniUzivatele());
+  return smi;
+}
+
 void TPrehledPravUzi::ZmenaPrava() {
   if (!pravoZmeny_ || Prava.isEmpty()) return;
+  if (!SmiMenitUzivatele(QStringLiteral("URS"))) {
+    Grid->setFocus();
+    return;
+  }
   ui::guarded(
       [this] {
         const QString pravo = Prava["KodUlohy"].asString();
@@ -181,6 +200,7 @@ void TPrehledPravUzi::ZmenaPrava() {
 
 void TPrehledPravUzi::OdvoditPravo() {
   if (rezimSkupiny_ || !pravoZmeny_ || Prava.isEmpty()) return;
+  if (!SmiMenitUzivatele(QStringLiteral("URS"))) return;
   const QString pravo = Prava["KodUlohy"].asString();
   if (ui::Messages::askAt(frameGeometry().topLeft() + QPoint(10, 50),
                           QStringLiteral("Odvodit právo od uživ. skupiny ?"),

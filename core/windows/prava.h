@@ -50,3 +50,12 @@ class TPrehledPravUzi : public ui::Form {
   bool pravoZmeny_ = false;
   bool zastarale_ = true;  // Prava must be built at the next activation
 };
+
+// Users, groups and rights are changed only from a station whose account
+// the store lets change them (the owner's, or a role granted by
+// dravix-init --grant-admin); on any other station a change is refused
+// with the message below. True when this station may change table key.
+bool SmiMenitUzivatele(const QString& key);
+// "Uživatele a práva může měnit jen správce databáze ..."
+QString JenSpravceMeniUzivatele();
+

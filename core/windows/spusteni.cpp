@@ -16,7 +16,10 @@ bool prihlaseniFormularem(TData& data) {
   QString jmeno, heslo;
   {
     TLoginForm form;
-    if (ui::Modal::run(form) != ui::mrOk) return false;  // Storno: end without a message
+    if (ui::Modal::run(form) != ui::mrOk) {  // Storno: end without a message
+      data.PrihlaseniZruseno = true;
+      return false;
+    }
     jmeno = form.LoginName();
     heslo = form.Password();
   }
@@ -73,4 +76,8 @@ bool Prihlaseni(TData& data) {
     return false;
   }
   return prihlaseniFormularem(data);
+}
+
+int KodUkonceniStartu(const TData& data) {
+  return data.KonecProgramu && !data.PrihlaseniZruseno ? 1 : 0;
 }

@@ -15,3 +15,8 @@ bool SpustData(TData& data, TFFEngineManager* engine);
 // The login in the mode of the configuration (LoginForm). False when the
 // program must end (its message, if any, shown).
 bool Prihlaseni(TData& data);
+
+// The exit code of a start that ended (data.KonecProgramu): 1 for a start
+// refused (no configuration, a store that cannot be used, a login refused),
+// 0 when the user cancelled the login dialog; 0 for a start that goes on.
+int KodUkonceniStartu(const TData& data);

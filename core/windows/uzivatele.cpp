@@ -173,7 +173,7 @@ void TPrehledUzivatelu::dropPending() {
 
 void TPrehledUzivatelu::NovyUzivatel() {
   db::Table& usr = Data->ffUzivatele;
-  if (pravo_ && usr.active()) {
+  if (pravo_ && usr.active() && SmiMenitUzivatele(QStringLiteral("USR"))) {
     ui::guarded(
         [&] {
           usr.append();
@@ -187,7 +187,7 @@ void TPrehledUzivatelu::NovyUzivatel() {
 
 void TPrehledUzivatelu::OpravaUzivatele() {
   db::Table& usr = Data->ffUzivatele;
-  if (pravo_ && usr.active() && !usr.isEmpty()) {
+  if (pravo_ && usr.active() && !usr.isEmpty() && SmiMenitUzivatele(QStringLiteral("USR"))) {
     ui::guarded(
         [&] {
           usr.edit();
@@ -345,14 +345,14 @@ bool TUsrPolEdit::Zapis() {
         if (usedByOther(QStringLiteral("LNA"), login))
           return refuse(QStringLiteral("Logovací jméno %1 již má jiný uživatel").arg(login),
                         EditLogin);
+        // The stored hash is never read: an edit without a new password
+        // leaves it as it is; a new user gets the hash of what was typed.
         const QString heslo = EditHeslo->text();
-        const QString ulozene = usr["USR_PSW"].asString();
-        QString hash;
-        if (!NormalizePassword(heslo).isEmpty()) hash = HashPassword(heslo);
-        else if (!IsPasswordHash(ulozene)) hash = HashPassword(ulozene);  // never kept in the clear
-        else hash = ulozene;
-        if (hash.isEmpty()) return refuse(QStringLiteral("Heslo nelze zašifrovat"), EditHeslo);
-        usr["USR_PSW"] = hash;
+        if (!NormalizePassword(heslo).isEmpty() || usr.state() == db::Dataset::State::Insert) {
+          const QString hash = HashPassword(heslo);
+          if (hash.isEmpty()) return refuse(QStringLiteral("Heslo nelze zašifrovat"), EditHeslo);
+          usr["USR_PSW"] = hash;
+        }
         if (!usr.post()) {
           // The editor shows the user as the other station stored it.
           if (ui::answerChangedElsewhere(usr, [&usr] { usr.edit(); })) return;

@@ -142,6 +142,71 @@ bool Database::upToDate(const TableDef& def) {
   return engine_->storedShape(name) == def.shapeHash() && engine_->tableExists(name);
 }
 
+namespace {
+// The table and field of a secret, or why not.
+bool secretField(const Database& d, const QString& key, const QString& field, const TableDef*& def, int& fi,
+                 QString& why) {
+  def = d.table(key);
+  fi = def ? def->fieldIndex(field) : -1;
+  if (fi >= 0 && def->fields[size_t(fi)].secret) return true;
+  why = QStringLiteral("Pole %1 tabulky %2 není tajné").arg(field, key);
+  return false;
+}
+}  // namespace
+
+bool Database::secretSettings(const QString& key, const QString& field, const QString& rowKey, bool& found,
+                              QString& settings) {
+  found = false;
+  settings.clear();
+  const TableDef* def = nullptr;
+  int fi = -1;
+  if (!isOpen() || !secretField(*this, key, field, def, fi, lastError_)) {
+    lastFault_ = Fault::Other;
+    return false;
+  }
+  if (!ensure(*def)) return false;
+  QString err;
+  engine_->clearFailure();
+  if (engine_->secretSettings(*def, def->physicalName(branch_), fi, rowKey, found, settings, &err)) return true;
+  lastError_ = err;
+  lastFault_ = faultOf(*engine_);
+  return false;
+}
+
+bool Database::secretMatches(const QString& key, const QString& field, const QString& rowKey,
+                             const QString& candidate, bool& match) {
+  match = false;
+  const TableDef* def = nullptr;
+  int fi = -1;
+  if (!isOpen() || !secretField(*this, key, field, def, fi, lastError_)) {
+    lastFault_ = Fault::Other;
+    return false;
+  }
+  if (!ensure(*def)) return false;
+  QString err;
+  engine_->clearFailure();
+  if (engine_->secretMatches(*def, def->physicalName(branch_), fi, rowKey, candidate, match, &err)) return true;
+  lastError_ = err;
+  lastFault_ = faultOf(*engine_);
+  return false;
+}
+
+bool Database::mayChange(const QString& key, bool& may) {
+  may = false;
+  const TableDef* def = table(key);
+  if (!isOpen() || !def) {
+    lastFault_ = Fault::Other;
+    lastError_ = QStringLiteral("Tabulka %1 není v databázi").arg(key);
+    return false;
+  }
+  QString err;
+  engine_->clearFailure();
+  if (engine_->mayChange(def->physicalName(branch_), may, &err)) return true;
+  lastError_ = err;
+  lastFault_ = faultOf(*engine_);
+  return false;
+}
+
 bool Database::ensure(const TableDef& def) {
   if (!isOpen()) return false;
   if (ensured_.value(def.key)) return true;
@@ -180,7 +245,7 @@ bool Database::ensureAll() {
   if (allEnsured_) return true;  // every table opens without a look at each
   // Reading the schema needs no lock: a store whose tables are all there
   // opens without waiting for another window or station that is writing.
-  QStringList pending;
+  QStringList pending, looked;
   QSet<QString> indexes;  // the store's, read once when a table is found in shape
   bool indexesRead = false;
   for (const auto& k : order_) {
@@ -199,6 +264,43 @@ bool Database::ensureAll() {
     }
     if (whole) ensured_.insert(k, true);
     else pending << k;
+    looked << k;
+  }
+  // A table that lost a column, or holds one of another type, is refused
+  // as one that is missing: every step on it would fail.
+  if (spec_.schema == ConnectionSpec::Schema::Check && !spec_.readOnly && !looked.isEmpty()) {
+    QHash<QString, QHash<QString, QString>> stored;
+    QString err;
+    if (!engine_->storedColumns(stored, &err)) {
+      for (const auto& k : looked) ensured_.remove(k);
+      lastError_ = err;
+      lastFault_ = faultOf(*engine_);
+      return false;
+    }
+    QStringList problems;
+    for (const auto& k : looked) {
+      const TableDef& def = *defs_[k];
+      const QString name = def.physicalName(branch_);
+      const auto table = stored.constFind(name.toLower());
+      if (table == stored.constEnd()) continue;  // a missing table is told below
+      for (int fi : storedFields(def)) {
+        const FieldDef& f = def.fields[size_t(fi)];
+        const auto col = table->constFind(f.name.toUpper());
+        const QString want = engine_->storedType(f);
+        if (col == table->constEnd())
+          problems << QStringLiteral("Tabulka %1 v databázi nemá sloupec %2").arg(name, f.name);
+        else if (col->compare(want, Qt::CaseInsensitive) != 0)
+          problems << QStringLiteral("Sloupec %1 tabulky %2 má v databázi typ %3 místo %4")
+                          .arg(f.name, name, *col, want);
+      }
+    }
+    if (!problems.isEmpty()) {
+      for (const auto& k : looked) ensured_.remove(k);
+      lastError_ = problems.join(QLatin1Char('\n'));
+      lastFault_ = Fault::Missing;
+      logFailure(lastError_, engine_->kind());
+      return false;
+    }
   }
   if (pending.isEmpty()) {
     allEnsured_ = true;

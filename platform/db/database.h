@@ -57,6 +57,19 @@ class Database {
   // Checks (or makes) every declared table not yet looked at.
   bool ensureAll();
 
+  // A secret field (FieldDef::secret) of the row of table `key` whose
+  // secretKey field holds rowKey: whether there is such a row and the
+  // settings of its stored value (secretSettingsOf), and whether a candidate
+  // matches it (secretMatchesValue). The value itself is never read. False,
+  // with lastError(), when the store could not answer.
+  bool secretSettings(const QString& key, const QString& field, const QString& rowKey, bool& found,
+                      QString& settings);
+  bool secretMatches(const QString& key, const QString& field, const QString& rowKey,
+                     const QString& candidate, bool& match);
+  // Whether this connection's account may add and change rows of table key
+  // (on the server, what its role was granted).
+  bool mayChange(const QString& key, bool& may);
+
   // Transactions: one at a time. A guard inside a running transaction joins it.
   bool startTransaction();
   bool commit();

@@ -234,6 +234,30 @@ class Engine {
   virtual bool remove(const TableDef& def, const QString& name, qint64 id,
                       const QVariantList* expect, BlockPtr& row, QString* err) = 0;
 
+  // Every stored column of the store's tables: lower-cased table name ->
+  // upper-cased column name -> its type in the engine's words (storedType).
+  virtual bool storedColumns(QHash<QString, QHash<QString, QString>>& out, QString* err) = 0;
+  // The type a declared field is stored with, in storedColumns' words.
+  virtual QString storedType(const FieldDef& f) const = 0;
+
+  // A secret column (FieldDef::secret) of the row of table `name` whose key
+  // column (FieldDef::secretKey) holds key: whether there is such a row and
+  // the settings of its stored value (secretSettingsOf), and whether a
+  // candidate matches the stored value (secretMatchesValue). Only these
+  // reach an account that may not read the secret (on the server, through
+  // the owner's functions that grantStationRights makes).
+  virtual bool secretSettings(const TableDef& def, const QString& name, int field, const QString& key,
+                              bool& found, QString& settings, QString* err) = 0;
+  virtual bool secretMatches(const TableDef& def, const QString& name, int field, const QString& key,
+                             const QString& candidate, bool& match, QString* err) = 0;
+  // Whether the account may add rows to the table and change them.
+  virtual bool mayChange(const QString& name, bool& may, QString* err) {
+    (void)name;
+    (void)err;
+    may = true;
+    return true;
+  }
+
   virtual bool begin(QString* err) = 0;
   virtual bool commit(QString* err) = 0;
   virtual bool rollback(QString* err) = 0;
@@ -258,6 +282,13 @@ class Engine {
   ReadWork work_;
   Failure failure_;
 };
+
+// The settings part of a stored secret: a string of the form "$alg$...$digest"
+// without its last "$" part; empty for any other value.
+QString secretSettingsOf(const QString& stored);
+// Whether candidate matches a stored secret: such a string equal to it, any
+// other value trimmed and with the letters a-z in capitals.
+bool secretMatchesValue(const QString& stored, const QString& candidate);
 
 // Stored columns of a declared table: field index of each column.
 const std::vector<int>& storedFields(const TableDef& def);

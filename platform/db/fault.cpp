@@ -16,7 +16,9 @@ QString faultText(Fault f) {
     case Fault::Connection: return QStringLiteral("spojení s databázovým serverem bylo přerušeno");
     case Fault::Unreachable: return QStringLiteral("databázový server není dostupný");
     case Fault::Login: return QStringLiteral("databázový server odmítl přihlášení");
+    case Fault::Password: return QStringLiteral("databázový server odmítl heslo uživatele");
     case Fault::NoRole: return QStringLiteral("databázový server nezná uživatele tohoto jména");
+    case Fault::NoLogin: return QStringLiteral("uživatel databáze se nesmí přihlásit (role bez práva LOGIN)");
     case Fault::NoRight: return QStringLiteral("uživatel databáze k tomu nemá oprávnění");
     case Fault::Missing: return QStringLiteral("tabulka v databázi chybí");
     case Fault::DiskFull: return QStringLiteral("disk databáze je plný");
@@ -57,7 +59,7 @@ const StateKind kStates[] = {
     {"57P02", Fault::Connection},  // crash_shutdown
     {"57P03", Fault::Unreachable}, // cannot_connect_now (starting up, shutting down)
     {"08", Fault::Connection},     // connection exceptions
-    {"28P01", Fault::Login},       // invalid_password
+    {"28P01", Fault::Password},    // invalid_password
     {"28", Fault::Login},          // the login itself refused
     {"42501", Fault::NoRight},     // insufficient_privilege
     {"42P01", Fault::Missing},     // undefined_table

@@ -32,8 +32,10 @@ enum class Fault {
   Busy,         // another window or station held the store beyond the wait time
   Connection,   // the connection to the server was lost during the step
   Unreachable,  // the server (or the store's file) cannot be reached
-  Login,        // the server refused the login
+  Login,        // the server refused the login (its rules for this address or account)
+  Password,     // the server refused the login's password
   NoRole,       // the server has no role of the login's name
+  NoLogin,      // the role may not log in (NOLOGIN)
   NoRight,      // the role (or the account) lacks the right for the step
   Missing,      // a table or the store itself is missing
   DiskFull,

@@ -17,6 +17,7 @@
 #endif
 #include <cerrno>
 
+#include <QRegularExpression>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QHash>
@@ -66,6 +67,12 @@ const char* const kCreateSchemaTable =
     "(\"name\" text COLLATE \"C\" PRIMARY KEY, \"shape\" bigint NOT NULL)";
 
 QString pgName(const QString& n) { return quoteIdent(n.toLower()); }
+
+// The owner's function that answers for a secret column of a table what a
+// station may know of it ("settings" or "matches"), unquoted.
+QString secretFunction(const QString& table, const QString& field, const char* what) {
+  return (table + QLatin1Char('_') + field + QLatin1Char('_') + QLatin1String(what)).toLower();
+}
 
 Oid typeOid(FieldType t) {
   switch (t) {
@@ -663,7 +670,16 @@ PgError connectError(PGconn* c) {
     QByteArray prim = at >= 0 ? m.mid(at + 6).trimmed() : m.trimmed();
     if (prim.indexOf('\n') >= 0) prim.truncate(prim.indexOf('\n'));
     e.words = QString::fromUtf8(prim);
-    if (code.startsWith("28") && prim.startsWith("role \"")) e.fault = Fault::NoRole;
+    // One code (28000) stands for every refused login: a role that does
+    // not exist and one that may not log in are told by the server's whole
+    // sentence (a server answering in another language: a refused login).
+    if (code == "28000") {
+      static const QRegularExpression noRole(QStringLiteral("^role \"[^\"]*\" does not exist$"));
+      static const QRegularExpression noLogin(QStringLiteral("^role \"[^\"]*\" is not permitted to log in$"));
+      const QString sentence = QString::fromUtf8(prim).trimmed();
+      if (noRole.match(sentence).hasMatch()) e.fault = Fault::NoRole;
+      else if (noLogin.match(sentence).hasMatch()) e.fault = Fault::NoLogin;
+    }
   } else if (c && PQconnectionNeedsPassword(c)) {
     e.fault = Fault::Login;
     e.words = QStringLiteral("server žádá heslo, které v souboru hesel (~/.pgpass) pro tento server není");
@@ -1154,6 +1170,140 @@ class PostgresEngine final : public Engine {
     return true;
   }
 
+  bool storedColumns(QHash<QString, QHash<QString, QString>>& out, QString* err) override {
+    out.clear();
+    Params p;
+    Res r = run("Mallcolumns",
+                [] {
+                  return QStringLiteral(
+                      "SELECT c.relname, a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) "
+                      "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                      "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND a.attnum > 0 "
+                      "AND NOT a.attisdropped");
+                },
+                p, err);
+    if (!r) return false;
+    auto text = [&](int i, int c) { return QString::fromUtf8(PQgetvalue(r.get(), i, c), PQgetlength(r.get(), i, c)); };
+    for (int i = 0; i < PQntuples(r.get()); ++i) out[text(i, 0).toLower()].insert(text(i, 1).toUpper(), text(i, 2));
+    return true;
+  }
+  QString storedType(const FieldDef& f) const override {
+    switch (f.type) {
+      case FieldType::Text:
+      case FieldType::Memo: return QStringLiteral("text");
+      case FieldType::Float: return QStringLiteral("double precision");
+      case FieldType::SmallInt: return QStringLiteral("smallint");
+      case FieldType::Integer:
+      case FieldType::AutoInc: return QStringLiteral("integer");
+      case FieldType::Date: return QStringLiteral("date");
+      case FieldType::Time: return QStringLiteral("time without time zone");
+      case FieldType::DateTime: return QStringLiteral("timestamp without time zone");
+      case FieldType::Boolean: return QStringLiteral("boolean");
+      case FieldType::Blob: return QStringLiteral("bytea");
+    }
+    return QStringLiteral("text");
+  }
+
+  // Whether the owner's function of a secret is in the store (a store no
+  // stations' role was granted yet has none: its owner reads the column).
+  bool hasSecretFunction(const QString& fn, QString* err, bool& has) {
+    auto it = secretFns_.constFind(fn);
+    if (it != secretFns_.constEnd()) {
+      has = *it;
+      return true;
+    }
+    Params q;
+    q.text(fn);
+    Res r = run("Mhasfn",
+                [] {
+                  return QStringLiteral(
+                      "SELECT 1 FROM pg_catalog.pg_proc f JOIN pg_catalog.pg_namespace n ON n.oid = "
+                      "f.pronamespace WHERE n.nspname = 'public' AND f.proname = $1");
+                },
+                q, err);
+    if (!r) return false;
+    has = PQntuples(r.get()) > 0;
+    secretFns_.insert(fn, has);
+    return true;
+  }
+  bool storedSecret(const TableDef& def, const QString& name, int field, const QString& key, bool& found,
+                    QString& value, QString* err) {
+    const FieldDef& f = def.fields[size_t(field)];
+    Params p;
+    p.text(key);
+    table_ = name;
+    Res r = run("X" + name.toUtf8() + '|' + f.name.toUtf8(),
+                [&] {
+                  return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = $1 LIMIT 1")
+                      .arg(pgName(f.name), pgName(name), pgName(f.secretKey));
+                },
+                p, err);
+    if (!r) return false;
+    found = PQntuples(r.get()) > 0;
+    value = found ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
+    return true;
+  }
+  bool secretSettings(const TableDef& def, const QString& name, int field, const QString& key, bool& found,
+                      QString& settings, QString* err) override {
+    const QString fn = secretFunction(name, def.fields[size_t(field)].name, "settings");
+    bool has = false;
+    if (!hasSecretFunction(fn, err, has)) return false;
+    if (!has) {
+      QString value;
+      if (!storedSecret(def, name, field, key, found, value, err)) return false;
+      settings = secretSettingsOf(value);
+      return true;
+    }
+    Params p;
+    p.text(key);
+    table_ = name;
+    Res r = run("Y" + fn.toUtf8(), [&] { return QStringLiteral("SELECT public.%1($1)").arg(quoteIdent(fn)); }, p,
+                err);
+    if (!r) return false;
+    found = PQntuples(r.get()) > 0 && !PQgetisnull(r.get(), 0, 0);
+    settings = found ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
+    return true;
+  }
+  bool secretMatches(const TableDef& def, const QString& name, int field, const QString& key,
+                     const QString& candidate, bool& match, QString* err) override {
+    const QString fn = secretFunction(name, def.fields[size_t(field)].name, "matches");
+    bool has = false;
+    if (!hasSecretFunction(fn, err, has)) return false;
+    if (!has) {
+      bool found = false;
+      QString value;
+      if (!storedSecret(def, name, field, key, found, value, err)) return false;
+      match = found && secretMatchesValue(value, candidate);
+      return true;
+    }
+    Params p;
+    p.text(key);
+    p.text(candidate);
+    table_ = name;
+    // The answer as a text: the engine may read its answers in binary form.
+    Res r = run("Y" + fn.toUtf8(),
+                [&] { return QStringLiteral("SELECT CASE WHEN public.%1($1, $2) THEN 'j' ELSE 'n' END").arg(quoteIdent(fn)); },
+                p, err);
+    if (!r) return false;
+    match = PQntuples(r.get()) > 0 && PQgetlength(r.get(), 0, 0) == 1 && *PQgetvalue(r.get(), 0, 0) == 'j';
+    return true;
+  }
+  bool mayChange(const QString& name, bool& may, QString* err) override {
+    Params p;
+    p.text(pgName(name));
+    Res r = run("Mmaychange",
+                [] {
+                  return QStringLiteral(
+                      "SELECT CASE WHEN has_table_privilege($1, 'INSERT') AND has_table_privilege($1, 'UPDATE') "
+                      "THEN 'j' ELSE 'n' END");
+                },
+                p, err);
+    if (!r) return false;
+    may = PQntuples(r.get()) > 0 && PQgetlength(r.get(), 0, 0) == 1 && *PQgetvalue(r.get(), 0, 0) == 'j';
+    return true;
+  }
+
   bool begin(QString* err) override {
     if (inTx_) return fail(err, Fault::Other, QStringLiteral("transakce již běží"));
     if (!ensureConnected(err)) return false;
@@ -1440,6 +1590,7 @@ class PostgresEngine final : public Engine {
   // transaction. Its session settings are made again with the next one.
   void forgetLine() {
     stmts_.clear();
+    secretFns_.clear();
     pending_.clear();
     doomed_.clear();
     inTx_ = false;
@@ -1974,6 +2125,7 @@ class PostgresEngine final : public Engine {
   QHash<QByteArray, QByteArray> texts_;  // shape key -> text of a statement planned per run
   QHash<QByteArray, QString> sqlOf_;     // prepared statement name -> its text (for the log)
   QString table_;                        // the table of the statement running (named when missing)
+  QHash<QString, bool> secretFns_;       // the owner's functions of secrets found in the store
   Fault doomedFault_ = Fault::None;      // with doomed_: the kind of that failure
   QString doomedTable_;                  // and the table the update wrote
   int nextStmt_ = 0;
@@ -2069,33 +2221,156 @@ bool closeServerStore(const ConnectionSpec& spec, QString* err) {
                      err);
 }
 
-bool grantStationRights(const ConnectionSpec& spec, const QString& role, QString* err) {
+namespace {
+QString quoteLiteral(const QString& text) {
+  QString t = text;
+  t.replace(QLatin1Char('\''), QStringLiteral("''"));
+  return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+// A stored secret of the form "$alg$...$digest", in the server's regular expressions.
+const char* const kPhcPattern = R"('^\$[A-Za-z0-9-]+\$.*\$[^$]+$')";
+}  // namespace
+
+bool grantStationRights(const ConnectionSpec& spec, const QString& role, const std::vector<StationGrant>& plan,
+                        QString* err, bool admin) {
   if (role.isEmpty() || role.toUtf8().size() > 63 ||
       std::any_of(role.begin(), role.end(), [](QChar ch) { return ch.unicode() < 0x20 || ch.unicode() == 0x7f; })) {
     if (err) *err = QStringLiteral("Neplatné jméno role \"%1\" (1 až 63 bajtů, bez řídicích znaků)").arg(role);
     return false;
   }
   const QString r = quoteIdent(role);
-  const QString rows = QStringLiteral("SELECT, INSERT, UPDATE, DELETE");
-  const QString numbering = QStringLiteral("USAGE, SELECT, UPDATE");
+  QStringList sql{
+      QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(quoteIdent(spec.database), r),
+      QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(r),
+      // What the role held before (an earlier, wider grant included) goes.
+      QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(r),
+      QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM %1").arg(r),
+      QStringLiteral("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA public FROM %1").arg(r),
+      QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public REVOKE ALL ON TABLES FROM %1").arg(r),
+      QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public REVOKE ALL ON SEQUENCES FROM %1").arg(r),
+      QStringLiteral("GRANT SELECT ON TABLE public.%1 TO %2").arg(quoteIdent(QStringLiteral("_dravix_schema")), r)};
+  for (const StationGrant& g : plan) {
+    const QString t = pgName(g.table);
+    QStringList rights;
+    if ((g.rights & StationGrant::Read) && g.secrets.isEmpty()) rights << QStringLiteral("SELECT");
+    if (g.rights & StationGrant::Add) rights << QStringLiteral("INSERT");
+    if (g.rights & StationGrant::Change) rights << QStringLiteral("UPDATE");
+    if (g.rights & StationGrant::Remove) rights << QStringLiteral("DELETE");
+    if (!rights.isEmpty())
+      sql << QStringLiteral("GRANT %1 ON TABLE public.%2 TO %3").arg(rights.join(QStringLiteral(", ")), t, r);
+    if (g.secrets.isEmpty()) continue;
+    // Every column but the secrets read; the secrets only checked, by the
+    // owner's functions.
+    QStringList hidden;
+    for (const QString& c : g.secrets) hidden << quoteLiteral(c.toLower());
+    if (g.rights & StationGrant::Read)
+      sql << QStringLiteral(
+                 "DO $g$ DECLARE c text; BEGIN SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) "
+                 "INTO c FROM pg_catalog.pg_attribute WHERE attrelid = %1::regclass AND attnum > 0 AND NOT "
+                 "attisdropped AND attname NOT IN (%2); EXECUTE format('GRANT SELECT (%s) ON TABLE %s TO %I', "
+                 "c, %1, %3); END $g$")
+                 .arg(quoteLiteral(QStringLiteral("public.") + t), hidden.join(QStringLiteral(", ")),
+                      quoteLiteral(role));
+    const QString key = pgName(g.secretKey);
+    for (const QString& c : g.secrets) {
+      const QString col = pgName(c);
+      const QString row = QStringLiteral("(SELECT COALESCE(%1, '') AS s FROM public.%2 WHERE %3 = k LIMIT 1) AS r")
+                              .arg(col, t, key);
+      const QString settings = quoteIdent(secretFunction(g.table, c, "settings"));
+      const QString matches = quoteIdent(secretFunction(g.table, c, "matches"));
+      const QString fixed = QStringLiteral("LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp");
+      sql << QStringLiteral("CREATE OR REPLACE FUNCTION public.%1(k text) RETURNS text %2 AS $f$ SELECT CASE WHEN "
+                            "s ~ %3 THEN regexp_replace(s, '\\$[^$]*$', '') ELSE '' END FROM %4 $f$")
+                 .arg(settings, fixed, QString::fromLatin1(kPhcPattern), row)
+          << QStringLiteral("CREATE OR REPLACE FUNCTION public.%1(k text, candidate text) RETURNS boolean %2 AS $f$ "
+                            "SELECT COALESCE((SELECT CASE WHEN s ~ %3 THEN s = candidate ELSE "
+                            "upper(btrim(s, E' \\t\\n\\r\\f\\v')) = candidate END FROM %4), false) $f$")
+                 .arg(matches, fixed, QString::fromLatin1(kPhcPattern), row)
+          << QStringLiteral("REVOKE ALL ON FUNCTION public.%1(text) FROM PUBLIC").arg(settings)
+          << QStringLiteral("REVOKE ALL ON FUNCTION public.%1(text, text) FROM PUBLIC").arg(matches)
+          << QStringLiteral("GRANT EXECUTE ON FUNCTION public.%1(text) TO %2").arg(settings, r)
+          << QStringLiteral("GRANT EXECUTE ON FUNCTION public.%1(text, text) TO %2").arg(matches, r);
+    }
+  }
+  // The store check tells this role's rights from those given behind the program's back.
+  sql << QStringLiteral("DELETE FROM public.\"_dravix_schema\" WHERE \"name\" IN (%1, %2)")
+             .arg(quoteLiteral(QStringLiteral(" ROLE STATION ") + role), quoteLiteral(QStringLiteral(" ROLE ADMIN ") + role))
+      << QStringLiteral("INSERT INTO public.\"_dravix_schema\" (\"name\", \"shape\") VALUES (%1, 0)")
+             .arg(quoteLiteral((admin ? QStringLiteral(" ROLE ADMIN ") : QStringLiteral(" ROLE STATION ")) + role));
+  return execOnStore(spec, sql, err, [&](const char* state, const QString& text) {
+    if (qstrcmp(state, "42704") == 0)
+      return QStringLiteral("Role \"%1\" na serveru neexistuje\n%2").arg(role, text);
+    if (qstrcmp(state, "42501") == 0)
+      return QStringLiteral("Práva stanic může přidělit jen vlastník databáze %1\n%2").arg(spec.database, text);
+    return QString();
+  });
+}
+
+bool reopenServerStore(const ConnectionSpec& spec, QString* err) {
   return execOnStore(
       spec,
-      {QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(quoteIdent(spec.database), r),
-       QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(r),
-       QStringLiteral("GRANT %1 ON ALL TABLES IN SCHEMA public TO %2").arg(rows, r),
-       QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON TABLE public.%1 FROM %2")
-           .arg(quoteIdent(QStringLiteral("_dravix_schema")), r),
-       QStringLiteral("GRANT %1 ON ALL SEQUENCES IN SCHEMA public TO %2").arg(numbering, r),
-       QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT %1 ON TABLES TO %2").arg(rows, r),
-       QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT %1 ON SEQUENCES TO %2")
-           .arg(numbering, r)},
-      err, [&](const char* state, const QString& text) {
-        if (qstrcmp(state, "42704") == 0)
-          return QStringLiteral("Role \"%1\" na serveru neexistuje\n%2").arg(role, text);
-        if (qstrcmp(state, "42501") == 0)
-          return QStringLiteral("Práva stanic může přidělit jen vlastník databáze %1\n%2").arg(spec.database, text);
-        return QString();
-      });
+      {QStringLiteral("DO $r$ DECLARE n text; BEGIN FOR n IN SELECT substr(\"name\", 7 + position(' ' IN "
+                      "substr(\"name\", 7))) FROM public.\"_dravix_schema\" WHERE \"name\" LIKE ' ROLE %' LOOP "
+                      "IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = n) THEN "
+                      "EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), n); END IF; "
+                      "END LOOP; END $r$")},
+      err);
+}
+
+bool serverStoreAccess(const ConnectionSpec& spec, StoreAccess& out, QString* err) {
+  out = StoreAccess();
+  if (!validStoreName(spec.database, err)) return false;
+  PGconn* c = connect(spec, spec.database, err);
+  if (!c) return false;
+  bool ok = true;
+  auto rows = [&](const char* q, const std::function<void(PGresult*, int)>& each) {
+    if (!ok) return;
+    ++gRoundTrips;
+    Res r(PQexec(c, q));
+    if (!r.ok()) {
+      ok = false;
+      if (err) *err = errorText(c, r.get());
+      return;
+    }
+    for (int i = 0; i < PQntuples(r.get()); ++i) each(r.get(), i);
+  };
+  auto text = [](PGresult* r, int i, int col) { return QString::fromUtf8(PQgetvalue(r, i, col)); };
+  rows("SELECT pg_catalog.pg_get_userbyid(datdba) FROM pg_catalog.pg_database WHERE datname = current_database()",
+       [&](PGresult* r, int i) { out.owner = text(r, i, 0); });
+  rows("SELECT pg_catalog.pg_get_userbyid(m.member) FROM pg_catalog.pg_auth_members m JOIN pg_catalog.pg_database d "
+       "ON d.datname = current_database() AND m.roleid = d.datdba JOIN pg_catalog.pg_roles u ON u.oid = m.member "
+       "WHERE NOT u.rolsuper ORDER BY 1",
+       [&](PGresult* r, int i) { out.ownerMembers << text(r, i, 0); });
+  rows("SELECT \"name\" FROM public.\"_dravix_schema\" WHERE \"name\" LIKE ' ROLE %' ORDER BY 1",
+       [&](PGresult* r, int i) {
+         const QString n = text(r, i, 0);
+         if (n.startsWith(QLatin1String(" ROLE STATION "))) out.stationRoles << n.mid(14);
+         else if (n.startsWith(QLatin1String(" ROLE ADMIN "))) out.adminRoles << n.mid(12);
+       });
+  // Every grant to a role that is neither the object's owner nor a superuser.
+  rows("WITH g AS ("
+       " SELECT '' AS obj, a.grantee, a.privilege_type AS priv, d.datdba AS owner FROM pg_catalog.pg_database d,"
+       "  aclexplode(COALESCE(d.datacl, acldefault('d'::\"char\", d.datdba))) a WHERE d.datname = current_database()"
+       " UNION ALL SELECT 'schema public', a.grantee, a.privilege_type, n.nspowner FROM pg_catalog.pg_namespace n,"
+       "  aclexplode(COALESCE(n.nspacl, acldefault('n'::\"char\", n.nspowner))) a WHERE n.nspname = 'public'"
+       " UNION ALL SELECT c.relname, a.grantee, a.privilege_type, c.relowner FROM pg_catalog.pg_class c"
+       "  JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace,"
+       "  aclexplode(COALESCE(c.relacl, acldefault((CASE WHEN c.relkind = 'S' THEN 's' ELSE 'r' END)::\"char\", c.relowner))) a"
+       "  WHERE n.nspname = 'public' AND c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f')"
+       " UNION ALL SELECT c.relname, a.grantee, a.privilege_type || ' (' || t.attname || ')', c.relowner"
+       "  FROM pg_catalog.pg_attribute t JOIN pg_catalog.pg_class c ON c.oid = t.attrelid"
+       "  JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace, aclexplode(t.attacl) a"
+       "  WHERE n.nspname = 'public' AND t.attnum > 0 AND NOT t.attisdropped AND t.attacl IS NOT NULL"
+       " UNION ALL SELECT p.proname, a.grantee, a.privilege_type, p.proowner FROM pg_catalog.pg_proc p"
+       "  JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace,"
+       "  aclexplode(COALESCE(p.proacl, acldefault('f'::\"char\", p.proowner))) a WHERE n.nspname = 'public'"
+       "  AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_depend e WHERE e.objid = p.oid AND e.deptype = 'e'))"
+       " SELECT CASE WHEN g.grantee = 0 THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(g.grantee) END, g.obj, g.priv"
+       " FROM g LEFT JOIN pg_catalog.pg_roles u ON u.oid = g.grantee"
+       " WHERE g.grantee <> g.owner AND NOT COALESCE(u.rolsuper, false) ORDER BY 1, 2, 3",
+       [&](PGresult* r, int i) { out.grants.push_back({text(r, i, 0), text(r, i, 1), text(r, i, 2)}); });
+  PQfinish(c);
+  return ok;
 }
 
 bool serverStoreIntegrity(const ConnectionSpec& spec, QStringList* problems, QString* err) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "platform/db/database.h"
 
@@ -33,13 +34,43 @@ bool serverStoreExists(const ConnectionSpec& spec, bool& exists, QString* err);
 // A new store is closed to the roles of the server that are not granted it:
 // no connection, no temporary tables, nothing made in its schema.
 bool closeServerStore(const ConnectionSpec& spec, QString* err);
+// What the stations' role may do with one table of the store.
+struct StationGrant {
+  enum Right { Read = 1, Add = 2, Change = 4, Remove = 8 };
+  QString table;  // the physical name
+  int rights = Read;
+  // Columns the role may not read (the table's secrets), with the column
+  // that names a row in a check of them: the owner's functions that answer
+  // that check are made and the role may run them.
+  QStringList secrets;
+  QString secretKey;
+};
+// A store restored from a dump: the roles its grants were recorded for
+// (grantStationRights) may connect to it again.
+bool reopenServerStore(const ConnectionSpec& spec, QString* err);
 // Grants role (a login role or a group of them) what a station needs on
-// spec.database and no more: the rows of every table read, written and
-// deleted, the row numbering used, the store's own catalogue read only.
-// The role cannot make, change, drop or empty (TRUNCATE) a table. Tables
-// made later by the same account get the same grants. Run by the store's
-// owner; a role the server does not know is said so.
-bool grantStationRights(const ConnectionSpec& spec, const QString& role, QString* err);
+// spec.database and no more: each table of plan as it says (every other
+// table of the store, and what role held before, taken away), the store's
+// own catalogue read only. The role cannot make, change, drop or empty
+// (TRUNCATE) a table. Run by the store's owner; a role the server does not
+// know is said so.
+// admin: the role is the administrator's (recorded so, for the store check).
+bool grantStationRights(const ConnectionSpec& spec, const QString& role, const std::vector<StationGrant>& plan,
+                        QString* err, bool admin = false);
+// Who may reach a store on the server besides its owner and the
+// superusers, as the server's catalogues say.
+struct StorePrivilege {
+  QString role;     // "PUBLIC": every role of the server
+  QString object;   // "": the database itself; "schema public"; else a table's, sequence's or function's name
+  QString privilege;  // CONNECT, TEMPORARY, CREATE, SELECT, INSERT, ..., EXECUTE; "SELECT (column)" for a column
+};
+struct StoreAccess {
+  QString owner;
+  QStringList stationRoles, adminRoles;  // the roles grantStationRights was run for
+  QStringList ownerMembers;              // roles that act as the owner (members of its role)
+  std::vector<StorePrivilege> grants;    // held by roles other than the owner and the superusers
+};
+bool serverStoreAccess(const ConnectionSpec& spec, StoreAccess& out, QString* err);
 
 // How many times this process has waited for a server's answer (a statement,
 // a preparation, or a batch of statements sent together): a figure for the

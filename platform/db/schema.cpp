@@ -132,6 +132,13 @@ TableBuilder& TableBuilder::hidden() {
   if (!def_.fields.empty()) def_.fields.back().visible = false;
   return *this;
 }
+TableBuilder& TableBuilder::secret(const QString& keyField) {
+  if (!def_.fields.empty()) {
+    def_.fields.back().secret = true;
+    def_.fields.back().secretKey = keyField;
+  }
+  return *this;
+}
 TableBuilder& TableBuilder::index(const QString& name, std::initializer_list<IndexField> fields,
                                   bool unique) {
   IndexDef ix;

@@ -42,6 +42,12 @@ struct FieldDef {
   QString displayFormat;   // "#,##0.00" and the like
   bool calculated = false; // computed whenever a row is read, never stored
   bool visible = true;
+  // A secret (a password hash): never read with its row, where it reads as
+  // empty; written when an edit sets it, and never compared as a value the
+  // row held. secretKey names the field whose value names the row in a
+  // check of it (Database::secretSettings).
+  bool secret = false;
+  QString secretKey;
   // Lookup field: shows lookupResult of the row of lookupTable whose
   // lookupIndex matches the values of lookupKeys of this row.
   QString lookupTable, lookupIndex, lookupResult;
@@ -139,6 +145,8 @@ class TableBuilder {
                        const QStringList& keys, const QString& table, const QString& index,
                        const QString& result);
   TableBuilder& hidden();  // last field is not shown in grids and text files
+  // The last field is a secret, checked for the row whose key field holds a value.
+  TableBuilder& secret(const QString& keyField);
   TableBuilder& index(const QString& name, std::initializer_list<IndexField> fields,
                       bool unique = false);
   TableBuilder& calc(std::function<void(Dataset&)> fn);

@@ -798,6 +798,67 @@ class SqliteEngine final : public Engine {
     return s && s->readAt(txSerial_, writesOf(name));
   }
 
+  bool storedColumns(QHash<QString, QHash<QString, QString>>& out, QString* err) override {
+    out.clear();
+    sqlite3_stmt* st = prepare(
+        "SELECT m.name, p.name, p.type FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
+        "WHERE m.type = 'table'",
+        err);
+    if (!st) return false;
+    int rc;
+    auto text = [&](int c) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))); };
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) out[text(0).toLower()].insert(text(1).toUpper(), text(2).toUpper());
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok) failed(err, QString(), st);
+    sqlite3_reset(st);
+    return ok;
+  }
+  QString storedType(const FieldDef& f) const override { return columnType(f.type); }
+
+  // The stored secret of the row whose key column holds key (the embedded
+  // store's account reads every column).
+  bool storedSecret(const TableDef& def, const QString& name, int field, const QString& key, bool& found,
+                    QString& value, QString* err) {
+    found = false;
+    value.clear();
+    const FieldDef& f = def.fields[size_t(field)];
+    const QByteArray k = "X" + name.toUtf8() + '|' + f.name.toUtf8();
+    sqlite3_stmt* st = cache_.value(k);
+    if (!st) {
+      st = prepareCached(k,
+                         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 LIMIT 1")
+                             .arg(quoteIdent(f.name), quoteIdent(name), quoteIdent(f.secretKey)),
+                         err, name);
+      if (!st) return false;
+    }
+    bindText(st, 1, key);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+      found = true;
+      if (const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) value = QString::fromUtf8(t);
+    }
+    const bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    if (!ok) failed(err, name, st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return ok;
+  }
+  bool secretSettings(const TableDef& def, const QString& name, int field, const QString& key, bool& found,
+                      QString& settings, QString* err) override {
+    QString value;
+    if (!storedSecret(def, name, field, key, found, value, err)) return false;
+    settings = secretSettingsOf(value);
+    return true;
+  }
+  bool secretMatches(const TableDef& def, const QString& name, int field, const QString& key,
+                     const QString& candidate, bool& match, QString* err) override {
+    bool found = false;
+    QString value;
+    if (!storedSecret(def, name, field, key, found, value, err)) return false;
+    match = found && secretMatchesValue(value, candidate);
+    return true;
+  }
+
   bool begin(QString* err) override {
     closeRead();  // a write begins from the store as it stands
     writing_ = exec("BEGIN IMMEDIATE", err);

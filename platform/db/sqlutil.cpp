@@ -1,5 +1,7 @@
 #include "platform/db/sqlutil.h"
 
+#include <QRegularExpression>
+
 #include <cstring>
 
 #include "platform/db/keywriter.h"
@@ -43,7 +45,11 @@ static QString columnExpr(const Select& s, int column, Collation coll, SqlDialec
 QStringList rowColumns(const TableDef& def, SqlDialect d) {
   QStringList cols;
   cols << ident(idColumnName(def), d);
-  for (int fi : storedFields(def)) cols << ident(def.fields[size_t(fi)].name, d);
+  for (int fi : storedFields(def)) {
+    const FieldDef& f = def.fields[size_t(fi)];
+    // A secret is never read with its row.
+    cols << (f.secret ? QStringLiteral("NULL AS ") + ident(f.name, d) : ident(f.name, d));
+  }
   return cols;
 }
 
@@ -425,6 +431,8 @@ QString heldCheck(const TableDef& def, int c, int k, SqlDialect d, int written) 
   const QString sign = d == SqlDialect::Postgres ? QStringLiteral("$") : QStringLiteral("?");
   auto holds = [&](int n, bool value) {
     const QString mark = sign + QString::number(n);
+    // A secret was never read: what it held is not known, and not compared.
+    if (f.secret) return QStringLiteral("(COALESCE(%1, '') = COALESCE(%1, ''))").arg(mark);
     if (f.type == FieldType::Text || f.type == FieldType::Memo)
       return value ? QStringLiteral("COALESCE(%1, '') = COALESCE(%2, '')").arg(col, mark)
                      : QStringLiteral("COALESCE(%1, '') = %2").arg(col, mark);
@@ -486,6 +494,24 @@ std::shared_ptr<const ColumnSet> makeColumnSet(const TableDef& def, std::vector<
   }
   set->types = std::move(types);
   return set;
+}
+
+static const QRegularExpression& phcString() {
+  static const QRegularExpression re(QStringLiteral("^\\$[A-Za-z0-9-]+\\$.*\\$[^$]+$"));
+  return re;
+}
+
+QString secretSettingsOf(const QString& stored) {
+  if (!phcString().match(stored).hasMatch()) return QString();
+  return stored.left(stored.lastIndexOf(QLatin1Char('$')));
+}
+
+bool secretMatchesValue(const QString& stored, const QString& candidate) {
+  if (phcString().match(stored).hasMatch()) return stored == candidate;
+  QString plain = stored.trimmed();
+  for (QChar& c : plain)
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
+  return plain == candidate;
 }
 
 const std::vector<int>& storedFields(const TableDef& def) {

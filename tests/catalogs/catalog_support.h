@@ -22,7 +22,7 @@
 class CatalogTestBase : public TDataFixture {
  protected:
   void grant(const char* right, int value = 1) {
-    db::Table t(data.database(), QStringLiteral("URS"));
+    db::Table t(adminDatabase(), QStringLiteral("URS"));
     ASSERT_TRUE(t.open());
     t.setIndex(QStringLiteral("URT"));
     if (t.findKey({QString::fromLatin1(right), data.UzivatelKod})) t.edit();

@@ -51,10 +51,20 @@ class TDataFixture : public ::testing::Test {
     return spec;
   }
 
+  // The store as its owner has it: where a test sets up what a clerk's
+  // station may not write (users, groups and rights). The store of the
+  // test, unless a suite that runs on both engines says otherwise.
+  virtual db::Database& adminDatabase() { return data.database(); }
+  static bool adminTable(const char* key) {
+    for (const char* k : {"USR", "UGR", "URS", "URT"})
+      if (qstrcmp(key, k) == 0) return true;
+    return false;
+  }
+
   // A new row of the table key with the values.
   using Fields = std::vector<std::pair<const char*, QVariant>>;
   void put(const char* key, const Fields& values) {
-    db::Table t(data.database(), QString::fromLatin1(key));
+    db::Table t(adminTable(key) ? adminDatabase() : data.database(), QString::fromLatin1(key));
     ASSERT_TRUE(t.open());
     t.append();
     for (const auto& [f, v] : values) t[f] = v;

@@ -80,6 +80,17 @@ bool OwnServer::startAgain(QString* err) {
   return running_;
 }
 
+bool OwnServer::requirePasswords(QString* err) {
+  QFile hba(QDir(data_).filePath(QStringLiteral("pg_hba.conf")));
+  if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (err) *err = hba.errorString();
+    return false;
+  }
+  hba.write(QStringLiteral("local all %1 trust\nlocal all all scram-sha-256\n").arg(account_).toUtf8());
+  hba.close();
+  return run({QStringLiteral("pg_ctl"), QStringLiteral("-D"), data_, QStringLiteral("reload")}, err);
+}
+
 bool OwnServer::stop(const char* mode, QString* err) {
   if (!run({QStringLiteral("pg_ctl"), QStringLiteral("-D"), data_, QStringLiteral("-m"),
             QString::fromLatin1(mode), QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),

@@ -27,6 +27,8 @@ class OwnServer {
   // mode: "fast" or "immediate".
   bool stop(const char* mode, QString* err);
   bool startAgain(QString* err);
+  // Every role but the cluster's superuser logs in by its password from now on.
+  bool requirePasswords(QString* err);
   // A store (database) on it, as the program connects to it.
   db::ConnectionSpec spec(const QString& database) const;
   // Runs a statement as the cluster's superuser on database; false with the reason.

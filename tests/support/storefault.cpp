@@ -6,21 +6,8 @@
 #include <QDir>
 #include <QStringList>
 
-namespace dbtest {
 
-bool TestStore::make(Store kind, const QString& folder, QString* err) {
-  kind_ = kind;
-  if (kind == Store::Server) {
-    if (!server_.create(err)) return false;
-    spec_ = server_.spec();
-    return true;
-  }
-  spec_ = db::ConnectionSpec();
-  spec_.kind = db::ConnectionSpec::Kind::Embedded;
-  spec_.folder = folder;
-  spec_.schema = db::ConnectionSpec::Schema::Create;
-  return true;
-}
+namespace dbtest {
 
 struct StoreFault::Conn {
   sqlite3* lite = nullptr;

@@ -23,16 +23,24 @@ inline std::ostream& operator<<(std::ostream& os, Store s) { return os << storeN
 
 class TestStore {
  public:
+  TestStore() = default;
+  TestStore(const TestStore&) = delete;
+  TestStore& operator=(const TestStore&) = delete;
+  ~TestStore();
   // folder: where the embedded store lies. False with the reason when the
-  // server store cannot be made.
+  // server store cannot be made. The server store is made as the
+  // administrator's road makes it (urednik.h): the program connects as a
+  // clerk (spec()), what a test does behind its back goes as the owner
+  // (ownerSpec()).
   bool make(Store kind, const QString& folder, QString* err);
   const db::ConnectionSpec& spec() const { return spec_; }
+  const db::ConnectionSpec& ownerSpec() const { return kind_ == Store::Server ? owner_ : spec_; }
   bool server() const { return kind_ == Store::Server; }
 
  private:
   Store kind_ = Store::Embedded;
-  db::ConnectionSpec spec_;
-  ServerStore server_;
+  db::ConnectionSpec spec_, owner_;
+  bool made_ = false;
 };
 
 class StoreFault {
@@ -74,7 +82,22 @@ class OnBothStores : public Base, public ::testing::WithParamInterface<Store> {
   void TearDown() override {
     Base::TearDown();
     this->data.database().close();  // before the server store is dropped
+    if (owner_) owner_->close();
   }
+  // On the server, the owner's connection to the store (the program's is a clerk's).
+  db::Database& adminDatabase() override {
+    if (!server()) return this->data.database();
+    if (!owner_) {
+      owner_ = std::make_unique<db::Database>();
+      owner_->setBranchCode(this->data.database().branchCode());
+      for (const db::TableDef* def : this->data.database().tables()) owner_->declare(*def);
+      db::ConnectionSpec spec = store.ownerSpec();
+      spec.schema = db::ConnectionSpec::Schema::Check;
+      EXPECT_TRUE(owner_->open(spec)) << owner_->lastError().toStdString();
+    }
+    return *owner_;
+  }
+  std::unique_ptr<db::Database> owner_;
   db::ConnectionSpec storeSpec() override {
     QString err;
     EXPECT_TRUE(store.make(this->GetParam(), this->dir.path(), &err)) << err.toStdString();
@@ -84,7 +107,7 @@ class OnBothStores : public Base, public ::testing::WithParamInterface<Store> {
   // Writes of the event to the table (catalogue key) fail until it goes.
   std::unique_ptr<StoreFault> fault(const QString& key, const char* event,
                                     const QString& text = QStringLiteral("zápis selhal")) {
-    auto f = std::make_unique<StoreFault>(store.spec(), this->data.database().physicalName(key),
+    auto f = std::make_unique<StoreFault>(store.ownerSpec(), this->data.database().physicalName(key),
                                           event, text);
     EXPECT_TRUE(f->ok()) << f->error().toStdString();
     return f;

@@ -31,6 +31,8 @@ class NaVlastnimServeru : public Base {
     ASSERT_TRUE(server.start(&err)) << err.toStdString();
     spec_ = server.spec(QStringLiteral("dravix_vypadek"));
     ASSERT_TRUE(db::createServerStore(spec_, &err)) << err.toStdString();
+    // Closed to the other roles, as the installation makes it.
+    ASSERT_TRUE(db::closeServerStore(spec_, &err)) << err.toStdString();
     spec_.schema = db::ConnectionSpec::Schema::Create;
     Base::SetUp();
   }

@@ -18,6 +18,7 @@
 #include "tests/support/demo.h"
 #include "tools/installation.h"
 #include "tests/support/embedded.h"
+#include "tests/platform/db/pgstore.h"
 
 
 namespace {
@@ -181,7 +182,9 @@ TEST(Installation, DialogModeStoresOnlyAHashOfThePassword) {
   Opened s(dir.path());
   ASSERT_TRUE(s.data.ffUzivatele.open());
   ASSERT_TRUE(s.data.ffUzivatele.locate("USR_LNA", "ADMIN"));
-  QString stored = s.data.ffUzivatele["USR_PSW"].asString();
+  EXPECT_EQ(s.data.ffUzivatele["USR_PSW"].asString(), QString());  // never read with the row
+  QString stored = dbtest::storedValue(s.data.database().spec(),
+                                       QStringLiteral("SELECT USR_PSW FROM Usr0000 WHERE USR_LNA = 'ADMIN'"));
   EXPECT_TRUE(IsPasswordHash(stored));
   EXPECT_FALSE(stored.contains("TAJNE1", Qt::CaseInsensitive));
   EXPECT_TRUE(CheckPassword(stored, "TAJNE1"));

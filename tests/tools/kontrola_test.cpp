@@ -259,10 +259,11 @@ TEST_P(StoreCheck, TheDemoInstallationAgreesAndIsOnlyRead) {
   EXPECT_EQ(r.code, 0) << r.lines.join('\n').toStdString();
   EXPECT_EQ(r.disagreements(), QStringList());
   EXPECT_TRUE(r.summary().contains(QRegularExpression(
-      QStringLiteral("^Souhrn: integrita v pořádku, čísel dokladů \\d+, řádků s odkazy \\d+, karet "
+      QStringLiteral("^Souhrn: integrita v pořádku, %3čísel dokladů \\d+, řádků s odkazy \\d+, karet "
                      "%1, nájemních účtů %2, hlaviček dokladů \\d+; nesouladů 0$")
           .arg(cards)
-          .arg(accounts))))
+          .arg(accounts)
+          .arg(GetParam() == Engine::Embedded ? QString() : QStringLiteral("práva rolí v pořádku, ")))))
       << r.summary().toStdString();
   // Where it is, step by step when asked every step.
   EXPECT_TRUE(r.progress.contains(QStringLiteral("Kontrola: karty %1 z %1").arg(cards)))

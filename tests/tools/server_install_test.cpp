@@ -22,24 +22,8 @@
 #include "tests/support/ownserver.h"
 #include "tests/support/qtprint.h"
 #include "tools/installation.h"
+#include "tests/tools/serverroles.h"
 
-namespace {
-struct Home {
-  explicit Home(const QString& folder) { qputenv("DRAVIX_HOME", folder.toUtf8()); }
-  ~Home() { qunsetenv("DRAVIX_HOME"); }
-};
-// Start-up as the program runs it on the installation in folder, which is
-// the home while this lives.
-struct Started {
-  Home home;
-  TFFEngineManager engine;
-  TData data;
-  explicit Started(const QString& folder) : home(folder), engine(programFolder()) {
-    SpustSpravce(engine);
-    SpustData(data, &engine);
-  }
-};
-}  // namespace
 
 TEST(ServerInstallation, StoreOnTheServerStartsAndHoldsItsFirstRows) {
   DRAVIX_REQUIRE_SERVER();
@@ -120,58 +104,6 @@ TEST(ServerInstallation, UnreachableServerAndMissingStoreGiveTheirMessages) {
 }
 
 namespace {
-// A statement run by the role on the store, as any client of the server
-// would; the server's refusal, empty when it was done.
-QString asRole(const db::ConnectionSpec& store, const QString& role, const QString& sql) {
-  QString conn = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
-                     .arg(store.host)
-                     .arg(store.port)
-                     .arg(store.database, role);
-  PGconn* c = PQconnectdb(conn.toUtf8().constData());
-  if (PQstatus(c) != CONNECTION_OK) {
-    QString e = QString::fromUtf8(PQerrorMessage(c));
-    PQfinish(c);
-    return e.isEmpty() ? QStringLiteral("no connection") : e;
-  }
-  PGresult* r = PQexec(c, sql.toUtf8().constData());
-  const ExecStatusType st = PQresultStatus(r);
-  QString e = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK ? QString()
-                                                               : QString::fromUtf8(PQresultErrorMessage(r));
-  PQclear(r);
-  PQfinish(c);
-  return e;
-}
-
-// A role of the test cluster, unique among the tests that run at once, and
-// dropped with this object (after the stores it was granted).
-struct TestRole {
-  db::ConnectionSpec server = dbtest::serverSpec(QStringLiteral("postgres"));
-  QString name = QStringLiteral("stanice_%1_%2")
-                     .arg(QCoreApplication::applicationPid())
-                     .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
-  QString create() { return asRole(server, server.user, QStringLiteral("CREATE ROLE \"%1\" LOGIN").arg(name)); }
-  ~TestRole() { asRole(server, server.user, QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(name)); }
-};
-
-// The environment variable the client library logs in by, while this lives.
-struct LoginAs {
-  QByteArray old = qgetenv("PGUSER");
-  explicit LoginAs(const QString& role) { qputenv("PGUSER", role.toUtf8()); }
-  ~LoginAs() { old.isEmpty() ? qunsetenv("PGUSER") : qputenv("PGUSER", old); }
-};
-
-InstallOptions serverOptions(const QString& folder) {
-  db::ConnectionSpec server = dbtest::serverSpec(QString());
-  InstallOptions o;
-  o.folder = folder;
-  o.userName = os::logonName();
-  o.server = true;
-  o.host = server.host;
-  o.port = server.port;
-  o.database = "dravix_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
-  return o;
-}
-
 // What the store holds on the server: its tables, indexes and sequences.
 QStringList storeContents(const InstallOptions& o) {
   QStringList out;
@@ -202,13 +134,6 @@ QString iniOf(const QString& folder) {
   return ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString();
 }
 
-struct DroppedStore {
-  InstallOptions o;
-  ~DroppedStore() {
-    db::ConnectionSpec s = dbtest::serverSpec(o.database);
-    db::dropServerStore(s, nullptr);
-  }
-};
 }  // namespace
 
 TEST(ServerInstallation, FurtherStationJoinsTheStoreAndMakesNothingOnTheServer) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/platform/db/pgstore.h"
 // A real installation in a temporary folder (configuration, embedded store
 // with its first rows, the first user "NOVAK", code "001", of group "SPR"
 // holding every right), named by DRAVIX_HOME, and start-up run on it as the
@@ -114,6 +115,11 @@ class InstallFixture : public ::testing::Test {
       ASSERT_TRUE(u.open());
       ASSERT_TRUE(u.locate(QStringLiteral("USR_KOD"), kod));
       r = u[field].asString();
+      // The password hash is never read with its row: as the store keeps it.
+      if (u[field].def().secret)
+        r = dbtest::storedValue(d.database().spec(),
+                                QStringLiteral("SELECT %1 FROM %2 WHERE USR_KOD = '%3'")
+                                    .arg(field, d.database().physicalName(QStringLiteral("USR")), kod));
     });
     return r;
   }

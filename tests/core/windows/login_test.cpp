@@ -261,14 +261,14 @@ TEST_F(LoginTest, UnknownLogonNameThenWrongPasswordEnds) {
   EXPECT_EQ(messages(), QStringList{kWrong});
 }
 
-TEST_F(LoginTest, LogonLoginReplacesAnOlderPlainPasswordByItsHash) {
+// The logon name's login checks no password and reads none: an older one in
+// the clear stays until a login by it (the dialog) replaces it by its hash.
+TEST_F(LoginTest, LogonLoginLeavesTheStoredPasswordAsItIs) {
   install(false);
   setUser(QStringLiteral("001"), {{QStringLiteral("USR_PSW"), QStringLiteral("heslo")}});
   EXPECT_TRUE(start());
   expectLoggedIn();
-  const QString stored = userField(QStringLiteral("001"), QStringLiteral("USR_PSW"));
-  EXPECT_TRUE(IsPasswordHash(stored));
-  EXPECT_TRUE(CheckPassword(stored, QStringLiteral("HESLO")));
+  EXPECT_EQ(userField(QStringLiteral("001"), QStringLiteral("USR_PSW")), QStringLiteral("heslo"));
 }
 
 // ------------------------------------------------------ start-up failures

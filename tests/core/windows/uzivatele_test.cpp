@@ -219,19 +219,21 @@ TEST_F(UsersTest, ChangeOfAnotherStationMeanwhileIsNotStoredOver) {
   }
 }
 
-TEST_F(UsersTest, SavingAnOlderPlainPasswordStoresItsHash) {
+// The stored password is never read: an edit without a new one leaves it
+// as it is (an older one in the clear becomes a hash at its next login).
+TEST_F(UsersTest, SavingWithoutANewPasswordLeavesTheStoredOne) {
   setUser(QStringLiteral("001"), {{QStringLiteral("USR_PSW"), QStringLiteral("plain")}});
   data->ffUzivatele.refresh();
   runList([&](TPrehledUzivatelu& list) {
     expectEditor([&](TUsrPolEdit& e) {
       EXPECT_TRUE(e.EditHeslo->text().isEmpty());
+      type(e.EditJmeno, QStringLiteral("Novák Jan"));
       e.ButtonZapis->click();
     });
     QTest::keyClick(list.Grid, Qt::Key_F4);
   });
-  const QString now = userField(QStringLiteral("001"), QStringLiteral("USR_PSW"));
-  EXPECT_TRUE(IsPasswordHash(now));
-  EXPECT_TRUE(CheckPassword(now, QStringLiteral("PLAIN")));
+  EXPECT_EQ(userField(QStringLiteral("001"), QStringLiteral("USR_NAC")), QStringLiteral("Novák Jan"));
+  EXPECT_EQ(userField(QStringLiteral("001"), QStringLiteral("USR_PSW")), QStringLiteral("plain"));
 }
 
 TEST_F(UsersTest, StornoAndEscDropTheNewRow) {

@@ -54,7 +54,7 @@ TEST(FaultKinds, CodesAreClassifiedAndEachKindReadsInCzech) {
       {"08006", Fault::Connection, "spojení s databázovým serverem bylo přerušeno"},
       {"57P03", Fault::Unreachable, "databázový server není dostupný"},
       {"53300", Fault::Unreachable, "databázový server není dostupný"},
-      {"28P01", Fault::Login, "databázový server odmítl přihlášení"},
+      {"28P01", Fault::Password, "databázový server odmítl heslo uživatele"},
       {"28000", Fault::Login, "databázový server odmítl přihlášení"},
       {"42501", Fault::NoRight, "uživatel databáze k tomu nemá oprávnění"},
       {"42P01", Fault::Missing, "tabulka v databázi chybí"},

@@ -58,6 +58,25 @@ ServerStore::~ServerStore() {
   if (made_) db::dropServerStore(spec_, nullptr);
 }
 
+QString storedValue(const db::ConnectionSpec& s, const QString& sql) {
+  if (s.kind == db::ConnectionSpec::Kind::Server) {
+    QByteArray v;
+    return serverExec(s, s.database, sql, &v) ? QString::fromUtf8(v) : QString();
+  }
+  sqlite3* raw = nullptr;
+  QString v;
+  const QByteArray file = (s.folder + QStringLiteral("/dravix.db")).toUtf8();
+  if (sqlite3_open_v2(file.constData(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray q = sql.toUtf8();
+    if (sqlite3_prepare_v2(raw, q.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      if (const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) v = QString::fromUtf8(t);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(raw);
+  return v;
+}
+
 bool embeddedExec(const QString& file, const QString& sql, QString* why) {
   sqlite3* raw = nullptr;
   if (sqlite3_open(file.toUtf8().constData(), &raw) != SQLITE_OK) {

@@ -27,6 +27,11 @@ bool serverExec(const db::ConnectionSpec& s, const QString& database, const QStr
 // when it fails.
 bool embeddedExec(const QString& file, const QString& sql, QString* why);
 
+// The first value a query gives on the store of s (either engine), from a
+// connection of its own (on the server as s.user); empty when it fails.
+// For what the program never reads itself (a password hash).
+QString storedValue(const db::ConnectionSpec& s, const QString& sql);
+
 // A database made for one test and dropped with this object.
 class ServerStore {
  public:

@@ -1,0 +1,464 @@
+// What the server holds of the program's rights: a store made by the
+// README's road (an owner with the right to create databases only, the
+// stations' role granted by dravix-init, one clerk's login role in it),
+// what the clerk's own credentials reach on it, the users window on a
+// clerk's station, the backup and its restore, the store check's report of
+// roles, and the reasons of refused logins and of a store that lost a
+// column.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/ffenginemanager.h"
+#include "core/password.h"
+#include "core/tdata.h"
+#include "core/windows/prava.h"
+#include "core/windows/spusteni.h"
+#include "core/windows/uzivatele.h"
+#include "platform/db/postgres_engine.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "rental/tdatapujc.h"
+#include "tests/platform/db/pgstore.h"
+#include "tests/support/keys.h"
+#include "tests/support/ownserver.h"
+#include "tests/support/urednik.h"
+#include "tests/tools/serverroles.h"
+#include "tools/kontrola.h"
+
+namespace {
+
+// The first value a query gives as the role; empty when it fails.
+QString valueAs(const db::ConnectionSpec& store, const QString& role, const QString& sql) {
+  const QString conn = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
+                           .arg(store.host)
+                           .arg(store.port)
+                           .arg(store.database, role);
+  PGconn* c = PQconnectdb(conn.toUtf8().constData());
+  QString v;
+  if (PQstatus(c) == CONNECTION_OK) {
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) v = QString::fromUtf8(PQgetvalue(r, 0, 0));
+    PQclear(r);
+  }
+  PQfinish(c);
+  return v;
+}
+
+// A store made by the README's road, with a login-dialog first user
+// SPRAVCE / "Tajne1" and the sample firm: the owner's role made it, the
+// stations' role was granted by dravix-init --grant-station.
+struct RoadStore {
+  QTemporaryDir dir;
+  DroppedStore store;
+  QString err;
+  bool make() {
+    if (!dbtest::makeRoles(&err)) return false;
+    LoginAs owner(dbtest::ownerRole());
+    store.o = serverOptions(dir.path());
+    store.o.demo = true;
+    store.o.loginDialog = true;
+    store.o.userName = QStringLiteral("spravce");
+    store.o.password = QStringLiteral("Tajne1");
+    return CreateInstallation(store.o, &err) && GrantStationRole(store.o, dbtest::stationsRole(), &err);
+  }
+  db::ConnectionSpec spec(const QString& role) const {
+    db::ConnectionSpec s = dbtest::serverSpec(store.o.database);
+    s.user = role;
+    return s;
+  }
+};
+
+}  // namespace
+
+TEST(StationRights, ClerkCannotChangeUsersGroupsRightsNorReadAPasswordHash) {
+  DRAVIX_REQUIRE_SERVER();
+  RoadStore road;
+  ASSERT_TRUE(road.make()) << road.err.toStdString();
+  const db::ConnectionSpec s = road.spec(dbtest::clerkRole());
+  const QString clerk = dbtest::clerkRole();
+  // Everything a clerk could do with psql under their own role to the
+  // program's users, groups and rights, and to rows the program never
+  // deletes.
+  const char* refused[] = {
+      "UPDATE urs0000 SET urs_urs = 1",
+      "INSERT INTO urs0000 (urs_kod, urs_urt, urs_urs) VALUES ('JN', '004', 1)",
+      "DELETE FROM urs0000",
+      "INSERT INTO usr0000 (usr_kod, usr_lna) VALUES ('999', 'JNOVAK')",
+      "UPDATE usr0000 SET usr_grp = 'SPR'",
+      "UPDATE usr0000 SET usr_psw = 'x' WHERE usr_kod = '001'",
+      "DELETE FROM usr0000",
+      "SELECT usr_psw FROM usr0000",
+      "SELECT * FROM usr0000",
+      "SELECT count(*) FROM usr0000 WHERE usr_psw LIKE '$argon2id$%'",
+      "INSERT INTO ugr0000 (ugr_kod, ugr_nac) VALUES ('X', 'x')",
+      "UPDATE ugr0000 SET ugr_nac = 'x'",
+      "DELETE FROM ugr0000",
+      "INSERT INTO urt0000 (urt_kod, urt_nac) VALUES ('099', 'x')",
+      "UPDATE urt0000 SET urt_nac = 'x'",
+      "DELETE FROM urt0000",
+      "DELETE FROM zap0001",
+      "DELETE FROM den0001",
+      "DELETE FROM fak0001",
+      "DELETE FROM cis0001",
+      "TRUNCATE sor0001",
+      "CREATE FUNCTION public.f() RETURNS int LANGUAGE sql AS 'SELECT 1'",
+      "UPDATE _dravix_schema SET shape = 0",
+  };
+  for (const char* sql : refused) EXPECT_NE(asRole(s, clerk, QString::fromLatin1(sql)), QString()) << sql;
+  // What the program's own steps read of them.
+  const char* allowed[] = {
+      "SELECT usr_kod, usr_lna, usr_nac, usr_ini, usr_grp FROM usr0000",
+      "SELECT * FROM urs0000",
+      "SELECT * FROM ugr0000",
+      "SELECT * FROM urt0000",
+  };
+  for (const char* sql : allowed) EXPECT_EQ(asRole(s, clerk, QString::fromLatin1(sql)), QString()) << sql;
+  // The owner's check function gives the settings of the hash (its costs
+  // and salt), never its digest, and answers a candidate yes or no.
+  const QString settings = valueAs(s, clerk, QStringLiteral("SELECT usr0000_usr_psw_settings('SPRAVCE')"));
+  EXPECT_TRUE(settings.startsWith(QStringLiteral("$argon2id$v=19$"))) << settings.toStdString();
+  EXPECT_EQ(settings.count(QLatin1Char('$')), 4) << settings.toStdString();
+  const QString hash = valueAs(road.spec(dbtest::ownerRole()), dbtest::ownerRole(),
+                               QStringLiteral("SELECT usr_psw FROM usr0000 WHERE usr_lna = 'SPRAVCE'"));
+  ASSERT_TRUE(hash.startsWith(settings + QLatin1Char('$')));
+  // The station hashes the typed password by those settings into the stored hash.
+  EXPECT_EQ(HashPasswordWith(settings, QStringLiteral("tajne1 ")), hash);
+  EXPECT_NE(HashPasswordWith(settings, QStringLiteral("tajne2")), hash);
+  EXPECT_EQ(valueAs(s, clerk, QStringLiteral("SELECT usr0000_usr_psw_matches('SPRAVCE', 'x')")), "f");
+  // Every role but the stations' may not run the functions.
+  TestRole other;
+  ASSERT_EQ(other.create(), QString());
+  ASSERT_EQ(asRole(road.spec(dbtest::ownerRole()), dbtest::ownerRole(),
+                   QStringLiteral("GRANT CONNECT ON DATABASE \"%1\" TO \"%2\"").arg(s.database, other.name)),
+            QString());
+  EXPECT_NE(asRole(s, other.name, QStringLiteral("SELECT usr0000_usr_psw_settings('SPRAVCE')")), QString());
+
+  // The clerk's station logs in by the password through the check: the
+  // right one lets in, a wrong one does not.
+  TData d;
+  TDataPujc pujc(d);
+  db::ConnectionSpec station = s;
+  station.schema = db::ConnectionSpec::Schema::Check;
+  ASSERT_TRUE(d.database().open(station)) << d.database().lastError().toStdString();
+  QString why;
+  {
+    bool found = false, match = false;
+    QString got;
+    EXPECT_TRUE(d.database().secretSettings("USR", "USR_PSW", "SPRAVCE", found, got)) << d.database().lastError().toStdString();
+    EXPECT_TRUE(found);
+    EXPECT_EQ(got, settings);
+    EXPECT_TRUE(d.database().secretMatches("USR", "USR_PSW", "SPRAVCE", hash, match)) << d.database().lastError().toStdString();
+    EXPECT_TRUE(match);
+  }
+  EXPECT_EQ(d.PrihlasHeslem(QStringLiteral("spravce"), QStringLiteral("spatne"), &why), TData::Prihlaseni::SpatneHeslo);
+  EXPECT_EQ(d.PrihlasHeslem(QStringLiteral("nikdo"), QStringLiteral("Tajne1"), &why), TData::Prihlaseni::Neznamy);
+  EXPECT_EQ(d.PrihlasHeslem(QStringLiteral("spravce"), QStringLiteral("tajne1"), &why), TData::Prihlaseni::Prihlasen)
+      << why.toStdString();
+  EXPECT_EQ(d.UzivatelKod, QStringLiteral("001"));
+  // The stored hash stayed as it was.
+  EXPECT_EQ(valueAs(road.spec(dbtest::ownerRole()), dbtest::ownerRole(),
+                    QStringLiteral("SELECT usr_psw FROM usr0000 WHERE usr_lna = 'SPRAVCE'")),
+            hash);
+}
+
+TEST(StationRights, UsersWindowRefusesAChangeOnAClerksStationAndChangesUnderTheOwner) {
+  DRAVIX_REQUIRE_SERVER();
+  RoadStore road;
+  ASSERT_TRUE(road.make()) << road.err.toStdString();
+  struct Case {
+    QString role;
+    bool changes;
+  };
+  for (const Case& c : {Case{dbtest::clerkRole(), false}, Case{dbtest::ownerRole(), true}}) {
+    SCOPED_TRACE(c.role.toStdString());
+    TData d;
+    TDataPujc pujc(d);
+    TData* before = Data;
+    Data = &d;
+    db::ConnectionSpec spec = road.spec(c.role);
+    spec.schema = db::ConnectionSpec::Schema::Check;
+    ASSERT_TRUE(d.database().open(spec)) << d.database().lastError().toStdString();
+    QString why;
+    ASSERT_EQ(d.PrihlasHeslem(QStringLiteral("SPRAVCE"), QStringLiteral("TAJNE1"), &why),
+              TData::Prihlaseni::Prihlasen)
+        << why.toStdString();
+    ASSERT_TRUE(TData::OpenTable(d.ffUzivatele, QStringLiteral("KOD")));
+    ui::Messages::startRecording();
+    bool editorShown = false;
+    {
+      TPrehledUzivatelu list;
+      ui::Modal::expect(QStringLiteral("TPrehledUzivatelu"), [&](QDialog& w) {
+        EXPECT_TRUE(activate(&w));
+        // The list is read on either station.
+        EXPECT_GE(list.Grid->model()->rowCount(), 1);
+        if (c.changes)
+          ui::Modal::expect(QStringLiteral("TUsrPolEdit"), [&](QDialog&) {
+            editorShown = true;
+            return int(ui::mrCancel);
+          });
+        QTest::keyClick(list.Grid, Qt::Key_F4);
+        QTest::keyClick(list.Grid, Qt::Key_Escape);
+        return ui::Modal::OwnResult;
+      });
+      ui::Modal::run(list);
+    }
+    EXPECT_EQ(editorShown, c.changes);
+    EXPECT_EQ(ui::Messages::texts().contains(JenSpravceMeniUzivatele()), !c.changes)
+        << ui::Messages::texts().join("|").toStdString();
+    ui::Messages::stopRecording();
+    d.database().close();
+    Data = before;
+  }
+}
+
+TEST(StationRights, BackupAndRestoreGiveTheSameStoreAndGrantsAndNeverOverwrite) {
+  DRAVIX_REQUIRE_SERVER();
+  const QString bindir = qEnvironmentVariable("DRAVIX_PG_BINDIR");
+  if (bindir.isEmpty()) FAIL() << "DRAVIX_PG_BINDIR is not set (scripts/pgtest sets it)";
+  RoadStore road;
+  ASSERT_TRUE(road.make()) << road.err.toStdString();
+  const db::ConnectionSpec owner = road.spec(dbtest::ownerRole());
+  // The rows of some tables, and every grant of the store.
+  auto contents = [&] {
+    QStringList out;
+    for (const char* t : {"sor0001", "ext0001", "usr0000", "urs0000", "cis0001"})
+      out << valueAs(owner, dbtest::ownerRole(),
+                     QStringLiteral("SELECT count(*) || ' ' || md5(string_agg(t::text, ',' ORDER BY t::text)) FROM %1 t")
+                         .arg(QLatin1String(t)));
+    out << valueAs(owner, dbtest::ownerRole(),
+                   QStringLiteral("SELECT string_agg(relname || '=' || (SELECT string_agg(x::text, ',' ORDER BY "
+                                  "x::text) FROM aclexplode(COALESCE(relacl, acldefault((CASE WHEN relkind = 'S' "
+                                  "THEN 's' ELSE 'r' END)::\"char\", relowner))) x), ';' ORDER BY relname) FROM "
+                                  "pg_class WHERE relnamespace = 'public'::regnamespace AND relkind IN ('r', 'S')"));
+    out << valueAs(owner, dbtest::ownerRole(),
+                   QStringLiteral("SELECT string_agg(proname || '=' || proacl::text || prosecdef::text || "
+                                  "array_to_string(proconfig, ','), ';' ORDER BY proname) FROM pg_proc WHERE "
+                                  "pronamespace = 'public'::regnamespace"));
+    out << valueAs(owner, dbtest::ownerRole(),
+                   QStringLiteral("SELECT string_agg(attname || '=' || attacl::text, ';' ORDER BY attname) FROM "
+                                  "pg_attribute WHERE attrelid = 'usr0000'::regclass AND attacl IS NOT NULL"));
+    out << valueAs(owner, dbtest::ownerRole(),
+                   QStringLiteral("SELECT string_agg(x::text, ';' ORDER BY x::text) FROM pg_database d, "
+                                  "aclexplode(d.datacl) x WHERE d.datname = current_database()"));
+    out << valueAs(owner, dbtest::ownerRole(),
+                   QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = current_database()"));
+    return out;
+  };
+  const QStringList before = contents();
+  ASSERT_FALSE(before.contains(QString())) << before.join("\n").toStdString();
+  QTemporaryDir dumps;
+  const QString dump = dumps.filePath(QStringLiteral("pobocka.dump"));
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(bindir + QStringLiteral("/pg_dump"),
+          {QStringLiteral("-Fc"), QStringLiteral("-h"), owner.host, QStringLiteral("-p"), QString::number(owner.port),
+           QStringLiteral("-U"), dbtest::ownerRole(), QStringLiteral("-d"), owner.database, QStringLiteral("-f"), dump});
+  ASSERT_TRUE(p.waitForFinished(120000) && p.exitCode() == 0) << p.readAll().toStdString();
+  QString err;
+  ASSERT_TRUE(db::dropServerStore(owner, &err)) << err.toStdString();
+
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", (bindir + QLatin1Char(':')).toUtf8() + path);
+  LoginAs asOwner(dbtest::ownerRole());
+  InstallOptions o = road.store.o;
+  EXPECT_TRUE(RestoreServerStore(o, dump, &err)) << err.toStdString();
+  EXPECT_EQ(contents().join("\n").toStdString(), before.join("\n").toStdString());
+  // The clerk reaches it as before; a role of the server that had no grant does not.
+  EXPECT_EQ(asRole(road.spec(dbtest::clerkRole()), dbtest::clerkRole(), QStringLiteral("SELECT * FROM sor0001")),
+            QString());
+  TestRole other;
+  ASSERT_EQ(other.create(), QString());
+  EXPECT_NE(asRole(owner, other.name, QStringLiteral("SELECT 1")), QString());
+  // A second restore over it is refused and leaves it as it was.
+  EXPECT_FALSE(RestoreServerStore(o, dump, &err));
+  EXPECT_EQ(err, QStringLiteral("Databáze %1 na serveru již existuje, obnova nic nepřepsala").arg(o.database));
+  EXPECT_EQ(contents().join("\n").toStdString(), before.join("\n").toStdString());
+  qputenv("PATH", path);
+}
+
+TEST(StationRights, StoreCheckNamesRolesAndRightsGivenBehindTheProgramsBack) {
+  DRAVIX_REQUIRE_SERVER();
+  RoadStore road;
+  ASSERT_TRUE(road.make()) << road.err.toStdString();
+  LoginAs asOwner(dbtest::ownerRole());
+  auto check = [&] {
+    QStringList lines;
+    KontrolaVystup v;
+    v.radek = [&](const QString& l) {
+      if (l.contains(QStringLiteral("přístup: ")) || l.startsWith(QLatin1String("Souhrn"))) lines << l;
+    };
+    v.chyba = [&](const QString& l) { lines << QStringLiteral("chyba: ") + l; };
+    KontrolaSkladu(road.dir.path(), v);
+    return lines;
+  };
+  QStringList lines = check();
+  ASSERT_EQ(lines.size(), 1) << lines.join("\n").toStdString();
+  EXPECT_TRUE(lines.first().contains(QStringLiteral("práva rolí v pořádku"))) << lines.first().toStdString();
+  TestRole extra;
+  ASSERT_EQ(extra.create(), QString());
+  const db::ConnectionSpec owner = road.spec(dbtest::ownerRole());
+  for (const QString& sql : {QStringLiteral("GRANT SELECT ON usr0000 TO \"%1\"").arg(extra.name),
+                             QStringLiteral("GRANT DELETE ON zap0001 TO %1").arg(dbtest::stationsRole()),
+                             QStringLiteral("GRANT SELECT (usr_psw) ON usr0000 TO %1").arg(dbtest::stationsRole())})
+    ASSERT_EQ(asRole(owner, dbtest::ownerRole(), sql), QString()) << sql.toStdString();
+  lines = check();
+  const QString all = lines.join("\n");
+  EXPECT_TRUE(all.contains(QStringLiteral("přístup: role %1 (mimo vlastníka a role stanic) má k objekt usr0000 právo "
+                                          "SELECT")
+                               .arg(extra.name)))
+      << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("přístup: role %1 má k objekt zap0001 právo DELETE navíc")
+                               .arg(dbtest::stationsRole())))
+      << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("přístup: role %1 má k objekt usr0000 právo SELECT (usr_psw) navíc")
+                               .arg(dbtest::stationsRole())))
+      << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("práva rolí: nesouladů 3"))) << all.toStdString();
+}
+
+namespace {
+// An installation's configuration pointing at a store on the server.
+void writeIni(const QString& folder, const db::ConnectionSpec& s) {
+  QFile f(QDir(folder).filePath("Ostrel.ini"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QStringLiteral("[Ostrel]\r\nSingleExe=0\r\nAliasName=%1\r\nHost=%2\r\nPort=%3\r\n")
+              .arg(s.database, s.host)
+              .arg(s.port)
+              .toUtf8());
+}
+struct Password {
+  explicit Password(const QString& p) { qputenv("PGPASSWORD", p.toUtf8()); }
+  ~Password() { qunsetenv("PGPASSWORD"); }
+};
+}  // namespace
+
+// Each refused login says what it is, at start-up and in dravix-init
+// --join; the start ends with exit code 1.
+TEST(StationRights, RefusedLoginsGiveEachItsOwnReason) {
+  DRAVIX_REQUIRE_SERVER();
+  if (!dbtest::ownServerAvailable()) FAIL() << "DRAVIX_PG_BINDIR is not set (scripts/pgtest sets it)";
+  // A cluster of the test's own that asks for passwords.
+  dbtest::OwnServer server;
+  QString err;
+  ASSERT_TRUE(server.start(&err)) << err.toStdString();
+  for (const char* sql : {"CREATE ROLE stanice NOLOGIN PASSWORD 'dobre'", "CREATE ROLE jnovak LOGIN PASSWORD 'dobre' IN ROLE stanice",
+                          "CREATE DATABASE pobocka", "GRANT CONNECT ON DATABASE pobocka TO stanice"})
+    ASSERT_TRUE(server.exec(QStringLiteral("postgres"), QString::fromLatin1(sql), &err)) << err.toStdString();
+  ASSERT_TRUE(server.requirePasswords(&err)) << err.toStdString();
+  db::ConnectionSpec pobocka = server.spec(QStringLiteral("pobocka"));
+  db::ConnectionSpec jina = server.spec(QStringLiteral("jina"));
+  struct Case {
+    const char* what;
+    QString role, password;
+    db::ConnectionSpec store;
+    QString atStart;  // the start-up's message holds it
+    QString atJoin;   // dravix-init --join's message starts with it
+  };
+  const std::vector<Case> cases = {
+      {"a role that may not log in", "stanice", "dobre", pobocka, db::faultText(db::Fault::NoLogin),
+       "Role \"stanice\" se na server nesmí přihlásit (NOLOGIN)"},
+      {"a wrong password", "jnovak", "spatne", pobocka, db::faultText(db::Fault::Password),
+       "Server odmítl heslo role \"jnovak\""},
+      {"a missing database", "jnovak", "dobre", jina, "Databáze jina na serveru", "Databáze jina na serveru neexistuje"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoginAs as(c.role);
+    Password pw(c.password);
+    QTemporaryDir dir;
+    writeIni(dir.path(), c.store);
+    ui::Messages::startRecording();
+    {
+      Started start(dir.path());
+      EXPECT_TRUE(start.data.KonecProgramu);
+      EXPECT_EQ(KodUkonceniStartu(start.data), 1);
+    }
+    const QString shown = ui::Messages::texts().join("|");
+    ui::Messages::stopRecording();
+    EXPECT_TRUE(shown.contains(c.atStart)) << shown.toStdString();
+    InstallOptions j;
+    j.folder = dir.filePath(QStringLiteral("stanice"));
+    j.server = true;
+    j.join = true;
+    j.host = c.store.host;
+    j.port = c.store.port;
+    j.database = c.store.database;
+    EXPECT_FALSE(CreateInstallation(j, &err));
+    EXPECT_TRUE(err.startsWith(c.atJoin)) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(j.folder));
+  }
+  // Where the server trusts the account, a role it does not know is said so.
+  {
+    const db::ConnectionSpec shared = dbtest::serverSpec(QStringLiteral("postgres"));
+    const QString nikdo = QStringLiteral("nikdo_%1").arg(QCoreApplication::applicationPid());
+    LoginAs as(nikdo);
+    QTemporaryDir dir;
+    writeIni(dir.path(), shared);
+    ui::Messages::startRecording();
+    {
+      Started start(dir.path());
+      EXPECT_EQ(KodUkonceniStartu(start.data), 1);
+    }
+    const QString shown = ui::Messages::texts().join("|");
+    ui::Messages::stopRecording();
+    EXPECT_TRUE(shown.contains(db::faultText(db::Fault::NoRole))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(db::faultText(db::Fault::NoLogin))) << shown.toStdString();
+  }
+}
+
+// A store that lost a column, or whose column has another type, does not
+// start; it names the table and the column, on either engine.
+TEST(StationRights, LostOrChangedColumnIsRefusedAtStartUp) {
+  struct Case {
+    const char* what;
+    bool server;
+    QString sql;
+    QString message;
+  };
+  const std::vector<Case> cases = {
+      {"embedded, dropped", false, "ALTER TABLE Ext0001 DROP COLUMN EXT_TEL", "v databázi nemá sloupec EXT_TEL"},
+      {"server, dropped", true, "ALTER TABLE ext0001 DROP COLUMN ext_tel", "v databázi nemá sloupec EXT_TEL"},
+      {"server, another type", true, "ALTER TABLE sor0001 ALTER COLUMN sor_pc1 TYPE text",
+       "Sloupec SOR_PC1 tabulky Sor0001 má v databázi typ text místo double precision"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.server && !dbtest::serverConfigured()) {
+      if (dbtest::serverRequired()) ADD_FAILURE() << "no server";
+      continue;
+    }
+    QTemporaryDir dir;
+    InstallOptions o = c.server ? serverOptions(dir.path()) : InstallOptions();
+    DroppedStore drop{o};
+    if (!c.server) {
+      o.folder = dir.path();
+      o.userName = os::logonName();
+      drop.o.database = QStringLiteral("-");
+    }
+    LoginAs as(dbtest::serverSpec(QString()).user);
+    QString err;
+    ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+    if (c.server) {
+      ASSERT_EQ(asRole(dbtest::serverSpec(o.database), dbtest::serverSpec(QString()).user, c.sql), QString());
+    } else {
+      ASSERT_TRUE(dbtest::embeddedExec(QDir(dir.path()).filePath("0001/dravix.db"), c.sql, &err)) << err.toStdString();
+    }
+    ui::Messages::startRecording();
+    {
+      Started start(dir.path());
+      EXPECT_TRUE(start.data.KonecProgramu);
+      EXPECT_EQ(KodUkonceniStartu(start.data), 1);
+    }
+    const QString shown = ui::Messages::texts().join("|");
+    ui::Messages::stopRecording();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Nelze spustit Server [session]\n"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(c.message)) << shown.toStdString();
+  }
+}
