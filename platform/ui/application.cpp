@@ -1,6 +1,7 @@
 #include "platform/ui/application.h"
 
 #include <QEvent>
+#include <QFont>
 #include <exception>
 
 #include "platform/db/dataset.h"
@@ -32,7 +33,17 @@ void tell(QObject* receiver, QEvent* event, const QString& reason) {
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  QFont f = QApplication::font();  // the platform's size
+  f.setFamilies(windowFamilies());
+  f.setStyleHint(QFont::SansSerif);
+  QApplication::setFont(f);
+}
+
+QStringList Application::windowFamilies() {
+  return {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans"),
+          QStringLiteral("FreeSans"), QStringLiteral("Arimo")};
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {
