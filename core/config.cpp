@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -53,6 +54,28 @@ QString iniMissingMessage(const QString& folder) {
   // The whole path in the separators of the system ("/" here).
   return QStringLiteral("Konfigurační soubor ") + QDir::toNativeSeparators(iniFilePath(folder)) +
          QStringLiteral(" nenalezen !");
+}
+
+QString iniMissingAdvice(const QString& folder) {
+  // The folder as the account types it: the home folder as "~".
+  QString shown = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+  const QString home = QDir::cleanPath(QDir::homePath());
+  if (home != QLatin1String("/") && (shown == home || shown.startsWith(home + QLatin1Char('/'))))
+    shown = QLatin1Char('~') + shown.mid(home.size());
+  // A path the shell would split or expand is quoted whole (no "~" then).
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./~+,:@%-]+$"));
+  if (!plain.match(shown).hasMatch())
+    shown = QLatin1Char('\'') +
+            QDir::cleanPath(QDir::fromNativeSeparators(folder)).replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
+            QLatin1Char('\'');
+  return QString::fromUtf8(
+             "Instalaci vytvoří v terminálu program dravix-init:\n"
+             "  dravix-init --demo %1\n"
+             "na zkoušku s ukázkovou firmou,\n"
+             "  dravix-init SLOŽKA\n"
+             "skutečnou instalaci; ve SLOŽCE jiné než %1 ji program najde, "
+             "když ji určí proměnná DRAVIX_HOME.")
+      .arg(shown);
 }
 
 bool JeNazevSlozky(const QString& name) {

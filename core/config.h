@@ -86,6 +86,10 @@ QString programFolder();
 QString iniFilePath(const QString& programFolder);
 // "Konfigurační soubor " + the file's path + " nenalezen !"
 QString iniMissingMessage(const QString& programFolder);
+// What the start of the program tells after iniMissingMessage: the
+// commands that make an installation in that folder (a trial one with the
+// demo firm, a real one) and how to start the program on another folder.
+QString iniMissingAdvice(const QString& programFolder);
 // "Konfigurační soubor " + the file's path + " je poškozen: " + what cannot
 // be read (each key or line named) + what to do.
 QString iniDamagedMessage(const QString& programFolder, const QStringList& what);

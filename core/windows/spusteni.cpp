@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "core/config.h"
 #include "core/ffenginemanager.h"
 #include "core/tdata.h"
 #include "core/windows/loginform.h"
@@ -42,9 +43,12 @@ bool prihlaseniFormularem(TData& data) {
 void SpustSpravce(TFFEngineManager& engine) {
   engine.ffBaseEngineManagerCreate();
   // Told once: the data module's reading of the same file stays silent.
-  if (!engine.IniChyba.isEmpty())
-    ui::Messages::show(engine.IniChyba, engine.IniChybi ? ui::Messages::Kind::Information
-                                                        : ui::Messages::Kind::Error);
+  // A missing file (a first start) names the commands that make one.
+  if (engine.IniChybi)
+    ui::Messages::show(engine.IniChyba + QStringLiteral("\n\n") + iniMissingAdvice(engine.CestaProgramu),
+                       ui::Messages::Kind::Information);
+  else if (!engine.IniChyba.isEmpty())
+    ui::Messages::show(engine.IniChyba, ui::Messages::Kind::Error);
   if (!engine.ChybaAliasu.isEmpty()) ui::Messages::error(engine.ChybaAliasu);
   QCoreApplication::processEvents();
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/application.h"
 
 #include <QEvent>
+#include <QFont>
 #include <exception>
 
 #include "platform/db/dataset.h"
@@ -36,6 +37,15 @@ void tell(QObject* receiver, QEvent* event, const QString& reason) {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   // A write that waits for another station is shown where the clerk works.
   LockWaitNotice::install();
+  QFont f = QApplication::font();  // the platform's size
+  f.setFamilies(windowFamilies());
+  f.setStyleHint(QFont::SansSerif);
+  QApplication::setFont(f);
+}
+
+QStringList Application::windowFamilies() {
+  return {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans"),
+          QStringLiteral("FreeSans"), QStringLiteral("Arimo")};
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -9,12 +9,20 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 
 namespace ui {
 
 class Application : public QApplication {
  public:
+  // The windows' face is a proportional sans-serif one (windowFamilies).
   Application(int& argc, char** argv);
+  // The families asked for the windows, in order: DejaVu Sans (the
+  // package's font, with every letter and sign the windows draw), then
+  // faces like it. Never left to what fontconfig takes for "sans-serif":
+  // on a machine with the Liberation fonts alone that is Liberation Mono.
+  // The printed layouts name their own fonts (platform/report/fonts.h).
+  static QStringList windowFamilies();
   bool notify(QObject* receiver, QEvent* event) override;
 
   // The message shown for an exception that reached the event loop: the

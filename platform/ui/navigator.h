@@ -2,6 +2,7 @@
 // The record navigator: buttons for first, prior, next, last, insert,
 // delete, edit, post and cancel over a dataset, enabled as its state allows.
 
+#include <QIcon>
 #include <QWidget>
 #include <map>
 
@@ -38,6 +39,9 @@ class Navigator : public QWidget, public db::DatasetObserver {
   void setDataset(db::Dataset* ds);
   db::Dataset* dataset() const { return ds_; }
   QToolButton* button(Button b) const;
+  // The sign a button shows, painted at any size in the button text's
+  // colour (greyed when disabled).
+  static QIcon signIcon(Button b);
   // Delete asks "Delete record?" first (on by default).
   void setConfirmDelete(bool on) { confirmDelete_ = on; }
   // Does what the button does (when it is enabled).

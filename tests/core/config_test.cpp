@@ -359,3 +359,28 @@ TEST(ProgramFolder, FromDravixHomeOrTheProgramFile) {
 }
 
 }  // namespace
+
+// The first start without an installation names the commands that make one
+// in the folder the program looked in, as the account would type it.
+TEST(IniMissingAdvice, NamesTheCommandsForTheFolderLookedIn) {
+  const QByteArray savedHome = qgetenv("HOME");
+  qputenv("HOME", "/home/jnovak");
+  struct {
+    const char* folder;
+    const char* shown;
+  } cases[] = {
+      {"/home/jnovak/.local/share/dravix/", "~/.local/share/dravix"},
+      {"/srv/dravix/pobocka/", "/srv/dravix/pobocka"},
+      {"/home/jnovak/moje data/", "'/home/jnovak/moje data'"},
+      {"/srv/it's/", "'/srv/it'\\''s'"},
+  };
+  for (const auto& c : cases) {
+    const QString advice = iniMissingAdvice(QString::fromUtf8(c.folder));
+    const QString shown = QString::fromUtf8(c.shown);
+    EXPECT_TRUE(advice.contains(QStringLiteral("\n  dravix-init --demo ") + shown + QLatin1Char('\n')))
+        << advice.toStdString();
+    EXPECT_TRUE(advice.contains(QString::fromUtf8("\n  dravix-init SLOŽKA\n"))) << advice.toStdString();
+    EXPECT_TRUE(advice.contains(QStringLiteral("DRAVIX_HOME"))) << advice.toStdString();
+  }
+  qputenv("HOME", savedHome);
+}

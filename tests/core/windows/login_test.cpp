@@ -283,9 +283,18 @@ TEST_F(LoginTest, MissingConfigurationEndsTheStartWithOneMessage) {
   EXPECT_FALSE(data->connected());
   EXPECT_TRUE(data->UzivatelKod.isEmpty());
   EXPECT_TRUE(ui::Modal::shown().isEmpty());
-  EXPECT_EQ(messages(), QStringList{QStringLiteral("Konfigurační soubor ") +
-                                    QDir::toNativeSeparators(dir.filePath(QStringLiteral("Ostrel.ini"))) +
-                                    QStringLiteral(" nenalezen !")});
+  // The system's text, then the way out: the commands that make an
+  // installation in the folder the program looked in.
+  const QString folder = QDir::toNativeSeparators(dir.path());
+  EXPECT_EQ(messages(),
+            QStringList{QStringLiteral("Konfigurační soubor ") + folder + QStringLiteral("/Ostrel.ini") +
+                        QString::fromUtf8(" nenalezen !\n\n"
+                                          "Instalaci vytvoří v terminálu program dravix-init:\n"
+                                          "  dravix-init --demo ") +
+                        folder + QString::fromUtf8("\nna zkoušku s ukázkovou firmou,\n"
+                                                   "  dravix-init SLOŽKA\n"
+                                                   "skutečnou instalaci; ve SLOŽCE jiné než ") +
+                        folder + QString::fromUtf8(" ji program najde, když ji určí proměnná DRAVIX_HOME.")});
 }
 
 // ------------------------------------------------------- the dialog itself

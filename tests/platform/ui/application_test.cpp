@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -76,3 +79,23 @@ TEST_F(ApplicationTest, AnExceptionThatReachesTheEventLoopIsToldLoggedAndTheProg
 }
 
 }  // namespace
+
+// The windows are drawn in a proportional sans-serif face the program asks
+// for by name (the package depends on DejaVu Sans), not in whatever
+// fontconfig takes for "sans-serif"; that face has every letter and sign the
+// windows' texts use.
+TEST(ApplicationFont, IsAProportionalSansSerifWithEveryLetterOfTheTexts) {
+  const QFont f = QApplication::font();
+  EXPECT_EQ(f.families(), ui::Application::windowFamilies());
+  EXPECT_EQ(f.styleHint(), QFont::SansSerif);
+  const QFontInfo info(f);
+  EXPECT_TRUE(ui::Application::windowFamilies().contains(info.family()))
+      << info.family().toStdString() << ": none of the windows' faces is installed (scripts/setup "
+      << "installs fonts-dejavu-core)";
+  EXPECT_FALSE(info.fixedPitch()) << info.family().toStdString();
+  const QFontMetrics m(f);
+  EXPECT_LT(m.horizontalAdvance(QLatin1Char('i')) * 2, m.horizontalAdvance(QLatin1Char('W')));
+  const QString letters = QString::fromUtf8(
+      "ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽáčďéěíňóřšťúůýž“„…−×");
+  for (const QChar c : letters) EXPECT_TRUE(m.inFont(c)) << QString(c).toStdString();
+}

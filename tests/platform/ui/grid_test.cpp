@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
+#include <QImage>
 #include <QHeaderView>
 #include <QPointer>
 #include <QScrollBar>
@@ -777,3 +779,59 @@ TEST_F(GridOverManyItems, CtrlEndBeforeTheCountShowsTheEndFirstAndCountsOnce) {
 }
 
 }  // namespace
+
+// The navigator's signs are painted, never a font's glyphs: a machine whose
+// fonts lack the arrows shows them all the same. A button draws its sign
+// (its rendering holds pixels of the button text's colour), Prior is Next
+// mirrored, and a disabled button draws it greyed.
+TEST(NavigatorSigns, AreDrawnWhateverTheFonts) {
+  ui::Navigator nav(nullptr, ui::Navigator::All);
+  nav.resize(nav.sizeHint());
+  auto image = [&](ui::Navigator::Button b, QIcon::Mode mode) {
+    QToolButton* btn = nav.button(b);
+    EXPECT_FALSE(btn->icon().isNull());
+    return btn->icon().pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+  };
+  auto inked = [](const QImage& img) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += qAlpha(img.pixel(x, y)) > 128;
+    return n;
+  };
+  for (auto b : {ui::Navigator::First, ui::Navigator::Prior, ui::Navigator::Next, ui::Navigator::Last,
+                 ui::Navigator::Insert, ui::Navigator::Delete, ui::Navigator::Edit, ui::Navigator::Post,
+                 ui::Navigator::Cancel}) {
+    SCOPED_TRACE(int(b));
+    const QImage img = image(b, QIcon::Normal);
+    EXPECT_GT(inked(img), 12);
+    EXPECT_LT(inked(img), 16 * 16 / 2);
+  }
+  // A triangle pointing right has its mass on the left, and Prior is Next
+  // mirrored.
+  const QImage next = image(ui::Navigator::Next, QIcon::Normal);
+  const QImage prior = image(ui::Navigator::Prior, QIcon::Normal);
+  auto sameShape = [](const QImage& a, const QImage& b) {
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) differ += std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))) > 96;
+    return differ <= 2;
+  };
+  EXPECT_TRUE(sameShape(prior, next.mirrored(true, false)));
+  EXPECT_GT(inked(next.copy(0, 0, 8, 16)), inked(next.copy(8, 0, 8, 16)));
+  EXPECT_FALSE(sameShape(image(ui::Navigator::First, QIcon::Normal), prior));
+  // Drawn in the button text's colour, greyed when the button is off.
+  const QColor text = QApplication::palette().color(QPalette::Active, QPalette::ButtonText);
+  const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText);
+  auto hasColour = [](const QImage& img, const QColor& c) {
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (qAlpha(img.pixel(x, y)) == 255 && QColor(img.pixel(x, y)).rgb() == c.rgb()) return true;
+    return false;
+  };
+  EXPECT_TRUE(hasColour(next, text));
+  if (grey != text) EXPECT_TRUE(hasColour(image(ui::Navigator::Next, QIcon::Disabled), grey));
+  // The button shows it: its rendering holds the sign's colour.
+  QToolButton* btn = nav.button(ui::Navigator::Next);
+  btn->setEnabled(true);
+  EXPECT_TRUE(hasColour(btn->grab().toImage().convertToFormat(QImage::Format_ARGB32), text));
+}
