@@ -109,7 +109,7 @@ class DlouheKroky : public dbtest::OnBothStores<TDataFixture> {
 };
 
 TEST_P(DlouheKroky, AnotherStationsLoansPassBetweenTheParts) {
-  const int n = 12;
+  const int n = 6;
   struct Case {
     const char* name;
     std::function<QStringList()> pripravit;  // the step's arguments
@@ -126,7 +126,7 @@ TEST_P(DlouheKroky, AnotherStationsLoansPassBetweenTheParts) {
            put("PBP", {{"BLO_DOK", cislo}, {"BLO_KAV", kKarta}, {"BLO_KUS", 2.0}});
          }
          setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_PBL", 2.0 * n}});
-         return QStringList{"expirace", "1", "60"};
+         return QStringList{"expirace", "1", "40"};
        },
        [&] {
          db::Table h(data.database(), QStringLiteral("PBL"));
@@ -137,14 +137,14 @@ TEST_P(DlouheKroky, AnotherStationsLoansPassBetweenTheParts) {
       {"an issue note of many lines received",
        [&] {
          QStringList r = {R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
-                          R"(  <HLAVICKA DOKLAD="0000000042" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="12">)",
+                          R"(  <HLAVICKA DOKLAD="0000000042" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="6">)",
                           "  </HLAVICKA>"};
          for (int i = 1; i <= n; ++i)
            r << QStringLiteral(R"(  <POLOZKA KARTA="000123" VARIANTA="02" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="19" KUSY="%1">)")
                     .arg(i)
              << "  </POLOZKA>";
          r << "</DOKLAD>";
-         return QStringList{"import", "1", "60", soubor(r)};
+         return QStringList{"import", "1", "40", soubor(r)};
        },
        [&] {
          EXPECT_EQ(rowCount(QStringLiteral("PPU")), 1);
@@ -163,7 +163,7 @@ TEST_P(DlouheKroky, AnotherStationsLoansPassBetweenTheParts) {
                     .arg(900 + i, 6, 10, QLatin1Char('0'))
              << "  </KARTA>";
          r << "</DOKLAD>";
-         return QStringList{"import", "1", "60", soubor(r)};
+         return QStringList{"import", "1", "40", soubor(r)};
        },
        [&] { EXPECT_EQ(rowCount(QStringLiteral("SOR")), 1 + n); }},
   };

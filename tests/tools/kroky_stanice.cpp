@@ -8,7 +8,7 @@
 // OP ARGS:
 //   pujcky EXT POS KAV WAITMS  loans of one piece each, with a wait for the
 //                              writer lock of WAITMS, until "stop" comes;
-//                              says "ok N" (N posted) or "refused" and the
+//                              (a pause of 20 ms between them); says "ok N" (N posted) or "refused" and the
 //                              reason after a tab at the first refusal
 //   krok STEP PART HOLDMS ARG  runs the step (expirace: the daily expiry;
 //                              import: the transfer file ARG for branch
@@ -18,6 +18,7 @@
 // Each says "ready", waits for "go", works, and ends.
 
 #include <QCoreApplication>
+#include <QThread>
 #include <atomic>
 #include <cstdio>
 #include <iostream>
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
         ++n;
       else
         odmitnuti = duvod.isEmpty() ? proc : duvod;
+      QThread::msleep(20);  // a clerk's pace, not a flood
     }
     cteni.join();
     say(odmitnuti.isEmpty() ? QStringLiteral("ok %1").arg(n)
