@@ -50,6 +50,41 @@ void post(db::Dataset& t) {
   if (!t.post()) throw Stop{t.lastError()};
 }
 
+// The rows of one table that carry the old number get the new one. On an
+// index that leads with the card's field the rows are found by key (the
+// first row of the old number's range each time: a row renumbered leaves
+// the range) and only that field is read and written, so a card of many
+// journal rows is renumbered in one short transaction; a table without
+// such an index is searched row by row.
+void precislujTabulku(db::Database& db, const CardField& cf, const QString& stare, const QString& nove) {
+  db::Table t(db, QString::fromLatin1(cf.key));
+  const QString field = QString::fromLatin1(cf.field);
+  QString index;
+  for (const db::IndexDef& ix : t.def().indexes)
+    if (!ix.fields.empty() && ix.fields.front().field == field &&
+        ix.fields.front().collation == db::Collation::Binary) {
+      index = ix.name;
+      break;
+    }
+  if (index.isEmpty()) {
+    open(t);
+    while (t.locate(field, stare)) {
+      t.edit();
+      t[field] = nove;
+      post(t);
+    }
+    return;
+  }
+  open(t, index);
+  t.setUsedFields({field});
+  t.setRange({stare}, {stare});
+  for (t.first(); !t.eof(); t.first()) {
+    t.edit();
+    t[field] = nove;
+    post(t);
+  }
+}
+
 void refreshCursor(db::Table& t) {
   try {
     if (t.active() && t.state() == db::Dataset::State::Browse) t.refresh();
@@ -84,16 +119,7 @@ bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo, Zpra
         sor["SOR_KAV"] = nove;
         post(sor);
       }
-      for (const CardField& cf : kRenumbered) {
-        db::Table t(db_, QString::fromLatin1(cf.key));
-        open(t);
-        const QString field = QString::fromLatin1(cf.field);
-        while (t.locate(field, stare)) {
-          t.edit();
-          t[field] = nove;
-          post(t);
-        }
-      }
+      for (const CardField& cf : kRenumbered) precislujTabulku(db_, cf, stare, nove);
       if (!tx.commit()) throw Stop{db_.lastError()};
     }
   } catch (const Stop& s) {
