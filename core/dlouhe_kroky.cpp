@@ -20,6 +20,10 @@ int preruseni = 0;
 int zdrzeni = 0;
 double nejdelsi = 0;
 long pocet = 0;
+std::function<void(long)>& poCasti() {
+  static std::function<void(long)> fn;
+  return fn;
+}
 }  // namespace
 
 const char* const kPreruseno = "krok byl přerušen";
@@ -27,6 +31,7 @@ const char* const kPreruseno = "krok byl přerušen";
 int VelikostCasti() { return velikost > 0 ? velikost : kVychoziVelikost; }
 void NastavVelikostCasti(int n) { velikost = std::max(0, n); }
 void NastavPreruseni(int poCastech) { preruseni = poCastech > 0 ? poCastech + 1 : 0; }
+void NastavPoCasti(std::function<void(long)> fn) { poCasti() = std::move(fn); }
 void NastavZdrzeni(int ms) { zdrzeni = std::max(0, ms); }
 double NejdelsiCastMs() { return nejdelsi; }
 long PocetCasti() { return pocet; }
@@ -49,6 +54,7 @@ void Cast(db::Database& db, const std::function<void()>& prace) {
   const double ms = double(hodiny.nsecsElapsed()) / 1e6;
   nejdelsi = std::max(nejdelsi, ms);
   ++pocet;
+  if (poCasti()) poCasti()(pocet);
   // The step gives way after its part for about as long as the part held
   // the lock, so that a station waiting for it (the embedded store's wait
   // tries again now and then and does not queue) finds it free.

@@ -46,6 +46,9 @@ void PoCastech(db::Database& db, std::size_t n,
 // part fails before it starts, with the reason kPreruseno; 0 never.
 void NastavPreruseni(int poCastech);
 extern const char* const kPreruseno;
+// Called after each committed part with the number of parts committed
+// so far (a station killed at that point); empty: nothing.
+void NastavPoCasti(std::function<void(long)> fn);
 // Each part holds its transaction this many milliseconds longer.
 void NastavZdrzeni(int ms);
 // The longest part (from its start to the end of its commit) since the

@@ -53,9 +53,8 @@ void post(db::Dataset& t) {
 // The rows of one table that carry the old number get the new one. On an
 // index that leads with the card's field the rows are found by key (the
 // first row of the old number's range each time: a row renumbered leaves
-// the range) and only that field is read and written, so a card of many
-// journal rows is renumbered in one short transaction; a table without
-// such an index is searched row by row.
+// and only that field is read and written; a table without such an index
+// is searched row by row.
 void precislujTabulku(db::Database& db, const CardField& cf, const QString& stare, const QString& nove) {
   db::Table t(db, QString::fromLatin1(cf.key));
   const QString field = QString::fromLatin1(cf.field);
@@ -78,7 +77,14 @@ void precislujTabulku(db::Database& db, const CardField& cf, const QString& star
   open(t, index);
   t.setUsedFields({field});
   t.setRange({stare}, {stare});
-  for (t.first(); !t.eof(); t.first()) {
+  t.setReadsWholeRange(true);
+  // The rows are found first, then each is written by its identity: a walk
+  // that searched the range again after each write would pass, on the
+  // server, every row version the transaction left behind it.
+  std::vector<db::Bookmark> radky;
+  for (t.first(); !t.eof(); t.next()) radky.push_back(t.bookmark());
+  for (const db::Bookmark& b : radky) {
+    if (!t.gotoBookmark(b)) throw Stop{QStringLiteral("řádek tabulky %1 nelze znovu načíst").arg(t.tableName())};
     t.edit();
     t[field] = nove;
     post(t);

@@ -82,6 +82,21 @@ class DlouheKroky : public dbtest::OnBothStores<TDataFixture> {
             QString::fromUtf8(stanice.readAll()).trimmed()};
   }
 
+  // The step's station alone, to its end or to its kill; its exit and
+  // what it said.
+  std::pair<bool, QString> alone(const QStringList& krok) {
+    QProcess stanice;
+    stanice.start(QStringLiteral(DRAVIX_KROKY_STANICE), connection() + QStringList{"krok"} + krok);
+    EXPECT_TRUE(stanice.waitForStarted(10000));
+    while (!stanice.canReadLine() && stanice.state() == QProcess::Running) stanice.waitForReadyRead(1000);
+    EXPECT_EQ(stanice.readLine().trimmed(), "ready") << stanice.readAllStandardError().toStdString();
+    stanice.write("go\n");
+    EXPECT_TRUE(stanice.waitForBytesWritten(10000));
+    EXPECT_TRUE(stanice.waitForFinished(120000));
+    const bool killed = stanice.exitStatus() == QProcess::CrashExit;
+    return {killed, QString::fromUtf8(stanice.readAll()).trimmed()};
+  }
+
   std::string storeCheck() {
     QStringList lines, errors;
     KontrolaVystup v;
@@ -180,6 +195,98 @@ TEST_P(DlouheKroky, AnotherStationsLoansPassBetweenTheParts) {
     // Nothing lost: every loan posted is on the card.
     EXPECT_DOUBLE_EQ(pole("SOR", {kKarta}, "SOR_PUJ"), pujceno + pujcek);
     c.over();
+    EXPECT_EQ(storeCheck(), std::string());
+  }
+}
+
+// A step's station killed (SIGKILL) right after one of its parts commits,
+// then the step run again: what the killed run did stays, done once, and
+// the rerun finishes the rest. The receipt's rerun is the file chosen
+// again; the expiry's is the next day's run (its killed run keeps the day
+// it claimed, so the test moves the day of the last run back by one).
+TEST_P(DlouheKroky, AStepKilledAfterAPartIsFinishedOnceByItsRerun) {
+  const int n = 6;
+  auto radky = [&](const QString& doklad) {
+    QStringList r = {R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
+                     QStringLiteral(R"(  <HLAVICKA DOKLAD="%1" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="6">)")
+                         .arg(doklad),
+                     "  </HLAVICKA>"};
+    for (int i = 1; i <= n; ++i)
+      r << QStringLiteral(R"(  <POLOZKA KARTA="000123" VARIANTA="02" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="19" KUSY="%1">)")
+               .arg(i)
+        << "  </POLOZKA>";
+    r << "</DOKLAD>";
+    return soubor(r);
+  };
+  auto soucetHlavicek = [&] {
+    db::Table h(data.database(), QStringLiteral("PPU"));
+    EXPECT_TRUE(h.open());
+    double c = 0;
+    for (h.first(); !h.eof(); h.next()) c += h["HLA_PCA"].asFloat();
+    return c;
+  };
+  // The header is part 1, each line a part of its own after it.
+  for (const int k : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << "receipt killed after part " << k);
+    const double stp = pole("SKL", {kKarta, QStringLiteral("02")}, "SKL_STP");
+    const qint64 hlavicek = rowCount(QStringLiteral("PPU")), radku = rowCount(QStringLiteral("DEP"));
+    const double celkem = soucetHlavicek();
+    const QString f = radky(QStringLiteral("00000000%1").arg(40 + k));
+    const auto [zabita, rekla] = alone({"import", "1", "0", f, QStringLiteral("zabit=%1").arg(k)});
+    ASSERT_TRUE(zabita) << rekla.toStdString();
+    EXPECT_EQ(rowCount(QStringLiteral("DEP")), radku + k - 1);  // the lines of the parts committed
+    const auto [znovu, rekla2] = alone({"import", "1", "0", f});
+    ASSERT_FALSE(znovu);
+    ASSERT_TRUE(rekla2.startsWith(QStringLiteral("ok "))) << rekla2.toStdString();
+    EXPECT_EQ(rowCount(QStringLiteral("PPU")), hlavicek + 1);
+    EXPECT_EQ(rowCount(QStringLiteral("DEP")), radku + n);
+    EXPECT_DOUBLE_EQ(pole("SKL", {kKarta, QStringLiteral("02")}, "SKL_STP"), stp + n * (n + 1) / 2);
+    // The header's total is the sum of its lines, once.
+    EXPECT_DOUBLE_EQ(soucetHlavicek(), celkem + 100.0 * n * (n + 1) / 2);
+    EXPECT_EQ(storeCheck(), std::string());
+  }
+
+  // The claim of the day is part 1, each reservation a part after it.
+  for (int i = 1; i <= n; ++i) {
+    const QString cislo = QString::number(i).rightJustified(10, QLatin1Char('0'));
+    put("PBL", {{"HLA_DO1", cislo}, {"HLA_EXP", text::Clock::today().addDays(-1)},
+                {"HLA_PRN", true}, {"HLA_ODB", QStringLiteral("0000001")},
+                {"HLA_ODP", QStringLiteral("001")}});
+    put("PBP", {{"BLO_DOK", cislo}, {"BLO_KAV", kKarta}, {"BLO_KUS", 2.0}});
+  }
+  setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_PBL", 2.0 * n}});
+  auto aktivnich = [&] {
+    db::Table h(data.database(), QStringLiteral("PBL"));
+    EXPECT_TRUE(h.open());
+    int a = 0;
+    for (h.first(); !h.eof(); h.next()) a += h["HLA_PRN"].asBoolean();
+    return a;
+  };
+  {
+    SCOPED_TRACE("expiry killed after part 3");
+    const auto [zabita, rekla] = alone({"expirace", "1", "0", "zabit=3"});
+    ASSERT_TRUE(zabita) << rekla.toStdString();
+    EXPECT_EQ(aktivnich(), n - 2);
+    EXPECT_DOUBLE_EQ(pole("SOR", {kKarta}, "SOR_PBL"), 2.0 * (n - 2));
+    // The same day's run finds the day done and leaves the rest.
+    const auto [z2, rekla2] = alone({"expirace", "1", "0"});
+    ASSERT_FALSE(z2);
+    EXPECT_TRUE(rekla2.startsWith(QStringLiteral("failed"))) << rekla2.toStdString();
+    EXPECT_EQ(aktivnich(), n - 2);
+    // The next day's run.
+    {
+      db::Table cis(data.database(), QStringLiteral("CIS"));
+      ASSERT_TRUE(cis.open());
+      cis.first();
+      cis.edit();
+      cis["CIS_EXP"] = text::Clock::today().addDays(-1);
+      ASSERT_TRUE(cis.post());
+    }
+    const auto [z3, rekla3] = alone({"expirace", "1", "0"});
+    ASSERT_FALSE(z3);
+    ASSERT_TRUE(rekla3.startsWith(QStringLiteral("ok "))) << rekla3.toStdString();
+    EXPECT_EQ(aktivnich(), 0);
+    EXPECT_DOUBLE_EQ(pole("SOR", {kKarta}, "SOR_PBL"), 0.0);
     EXPECT_EQ(storeCheck(), std::string());
   }
 }

@@ -14,16 +14,20 @@
 //                              import: the transfer file ARG for branch
 //                              0001) in parts of PART items, each holding
 //                              the lock HOLDMS longer; says "ok" and the
-//                              number of parts, or "failed" and the reason
+//                              number of parts, or "failed" and the reason;
+//                              a last argument "zabit=K" kills the station
+//                              (SIGKILL) right after its K-th part commits
 // Each says "ready", waits for "go", works, and ends.
 
 #include <QCoreApplication>
 #include <QThread>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "core/denni.h"
 #include "core/dlouhe_kroky.h"
@@ -60,7 +64,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString op = a.value(i++);
-  const QStringList arg = a.mid(i);
+  QStringList arg = a.mid(i);
+  long zabit = 0;
+  if (!arg.isEmpty() && arg.last().startsWith(QLatin1String("zabit="))) zabit = arg.takeLast().mid(6).toLong();
   if (op == QLatin1String("pujcky") && arg.size() == 4) spec.busyTimeoutMs = arg[3].toInt();
 
   TData data;
@@ -97,6 +103,10 @@ int main(int argc, char** argv) {
   if (op == QLatin1String("krok") && arg.size() >= 3) {
     kroky::NastavVelikostCasti(arg[1].toInt());
     kroky::NastavZdrzeni(arg[2].toInt());
+    if (zabit > 0)
+      kroky::NastavPoCasti([zabit](long n) {
+        if (n == zabit) ::kill(::getpid(), SIGKILL);
+      });
     say(QStringLiteral("ready"));
     if (!waitFor("go")) return 4;
     QString chyba;
