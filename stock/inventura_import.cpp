@@ -9,13 +9,18 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <QElapsedTimer>
+#include <QSet>
 #include <exception>
+#include <vector>
 
 #include "catalogs/ciselniky.h"
 #include "catalogs/odb_kod.h"
 #include "controls/editlumeta.h"
 #include "core/windows/progreswin.h"
 #include "core/tdata.h"
+#include "core/po_castech.h"
+#include "core/hlaseni.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/text/rounding.h"
@@ -139,8 +144,9 @@ void TInveVyberImport::showEvent(QShowEvent* e) {
 
 namespace inventura {
 
-bool ImportPolozek(QWidget& doklad, const QString& cislo, int volba, const QString& kod) {
-  db::Table& h = Data->ffInveHlav;
+VysledekImportu Importuj(db::Table& h, const QString& cislo, int volba, const QString& kod,
+                         const PrubehImportu& prubeh) {
+  VysledekImportu v;
   db::Database& db = h.database();
   const QString k = kod.trimmed();
   try {
@@ -148,65 +154,129 @@ bool ImportPolozek(QWidget& doklad, const QString& cislo, int volba, const QStri
     db::Table sklad(db, QStringLiteral("SKL"));
     db::Table radky(db, QStringLiteral("IPL"));
     db::Table stavy(db, QStringLiteral("IPS"));
-    for (db::Table* t : {&sor, &sklad, &radky, &stavy})
+    db::Table ihl(db, QStringLiteral("IHL"));
+    for (db::Table* t : {&sor, &sklad, &radky, &stavy, &ihl})
       if (!t->open()) throw db::Error(t->lastError());
     sor.setIndex(QStringLiteral("KAV"));
     sklad.setIndex(QStringLiteral("KAV"));
     radky.setIndex(QStringLiteral("KAV"));
+    ihl.setIndex(QStringLiteral("DO1"));
 
-    QString popis;
-    switch (volba) {
-      case TInveVyberImport::Vyrobce:
-        popis = QString::fromUtf8("Import skladových položek dodavatele ") + k;
-        break;
-      case TInveVyberImport::Druh:
-        popis = QString::fromUtf8("Import skladových položek druhu sorimentu ") + k;
-        break;
-      default:
-        popis = QString::fromUtf8("Import všech položek skladu");
-        break;
+    // The cards taken that the document lacks, read without the writer
+    // lock, each with its place among all the cards (the gauge).
+    QSet<QString> maRadek;
+    radky.setRange({cislo, QStringLiteral("000000")}, {cislo, QStringLiteral("Z99999")});
+    for (radky.first(); !radky.eof(); radky.next()) maRadek.insert(radky["IPO_KAV"].asString());
+    radky.cancelRange();
+    const QString pole = volba == TInveVyberImport::Vyrobce ? QStringLiteral("SOR_VYR")
+                                                            : QStringLiteral("SOR_DRU");
+    struct Karta {
+      QString kav;
+      qint64 poradi;
+    };
+    std::vector<Karta> karty;
+    qint64 vsech = 0;
+    sor.setUsedFields({QStringLiteral("SOR_KAV"), pole});
+    for (sor.first(); !sor.eof(); sor.next()) {
+      ++vsech;
+      if (volba != TInveVyberImport::VsechnyPolozky && sor[pole].asString().trimmed() != k)
+        continue;
+      const QString kav = sor["SOR_KAV"].asString();
+      if (!maRadek.contains(kav)) karty.push_back({kav, vsech});
     }
+    sor.setUsedFields({});
+
+    ZpusobRadku zpusob;
+    zpusob.celyStav = true;
+    zpusob.celeVarianty = volba == TInveVyberImport::Vyrobce;
+    zpusob.nulovyPocet = false;
+    const QString typ = volba == TInveVyberImport::VsechnyPolozky ? QStringLiteral("002")
+                                                                  : QStringLiteral("001");
+    // The parts: each stores its lines, their variant states and the
+    // header in one transaction. A card that has its line when the part
+    // runs (a part stored before, another window) is left as it is, so a
+    // run broken off is finished by running it again.
+    size_t i = 0;
+    do {
+      size_t j = i;
+      QElapsedTimer doba;
+      doba.start();
+      ZapisSHlavickou(h, [&] {
+        j = i;
+        if (!ihl.findKey({cislo})) throw db::Error(QString::fromUtf8("doklad není uložen"));
+        if (ihl["HLA_EDT"].asBoolean()) throw db::Error(QString::fromUtf8("inventura je již uzavřena"));
+        h["HLA_TYP"] = typ;
+        core::CastKroku cast;
+        qint64 n = 0;
+        while (j < karty.size() && !cast.plna(n)) {
+          const Karta& c = karty[j++];
+          ++n;
+          if (prubeh.vCasti) prubeh.vCasti(v.casti + 1, c.poradi, vsech);
+          if (radky.findKey({cislo, c.kav})) continue;  // a counted line stays as it is
+          if (!sor.findKey({c.kav})) continue;          // the card is gone meanwhile
+          PridejRadek(h, radky, stavy, sklad, sor, zpusob);
+          ++v.radku;
+        }
+      });
+      ++v.casti;
+      i = j;
+      const qint64 ns = doba.nsecsElapsed();
+      core::CastKroku::mezera(h.database(), ns / 1000000);
+      if (prubeh.postup)
+        prubeh.postup(i < karty.size() ? karty[i].poradi - 1 : vsech, vsech);
+      if (prubeh.poCasti) prubeh.poCasti(v.casti, ns);
+    } while (i < karty.size());
+  } catch (const db::Error& e) {
+    v.text = ChybaZapisu(
+        v.casti == 0 ? QString::fromUtf8("Import položek inventury nelze provést")
+                     : QString::fromUtf8("Import položek inventury nelze dokončit: co bylo "
+                                         "uloženo, platí, a nový import doplní zbytek"),
+        e.message());
+    return v;
+  }
+  v.ok = true;
+  return v;
+}
+
+bool ImportPolozek(QWidget& doklad, const QString& cislo, int volba, const QString& kod) {
+  const QString k = kod.trimmed();
+  QString popis;
+  switch (volba) {
+    case TInveVyberImport::Vyrobce:
+      popis = QString::fromUtf8("Import skladových položek dodavatele ") + k;
+      break;
+    case TInveVyberImport::Druh:
+      popis = QString::fromUtf8("Import skladových položek druhu sorimentu ") + k;
+      break;
+    default:
+      popis = QString::fromUtf8("Import všech položek skladu");
+      break;
+  }
+  VysledekImportu v;
+  {
     TProSesWin okno(&doklad);
     okno.setWindowTitle(QStringLiteral("Inventura skladu"));
     okno.Label1->setText(popis);
     okno.show();
-    const qint64 vsech = sor.recordCount();
-
-    inventura::ZpusobRadku zpusob;
-    zpusob.celyStav = true;
-    zpusob.celeVarianty = volba == TInveVyberImport::Vyrobce;
-    zpusob.nulovyPocet = false;
-    const QString pole = volba == TInveVyberImport::Vyrobce ? QStringLiteral("SOR_VYR")
-                                                            : QStringLiteral("SOR_DRU");
-    inventura::ZapisSHlavickou(h, [&] {
-      h["HLA_TYP"] = volba == TInveVyberImport::VsechnyPolozky ? QStringLiteral("002")
-                                                               : QStringLiteral("001");
-      qint64 hotovo = 0;
-      int ukazano = -1;
-      for (sor.first(); !sor.eof(); sor.next()) {
-        // Inside the transaction the gauge is only repainted: work started
-        // from the event loop would join it.
-        const int pct = int(text::roundHalfAway(vsech > 0 ? double(++hotovo) * 100.0 / double(vsech) : 0, 0));
-        if (pct != ukazano) {
-          ukazano = pct;
-          okno.Gauge1->setValue(qBound(0, pct, 100));
-          okno.Gauge1->repaint();
-        }
-        if (volba != TInveVyberImport::VsechnyPolozky && sor[pole].asString().trimmed() != k)
-          continue;
-        const QString karta = sor["SOR_KAV"].asString();
-        if (radky.findKey({cislo, karta})) continue;  // a counted line stays as it is
-        inventura::PridejRadek(h, radky, stavy, sklad, sor, zpusob);
-      }
-    });
-  } catch (const db::Error& e) {
-    doklad.activateWindow();
-    ui::Messages::warning(
-        ChybaZapisu(QString::fromUtf8("Import položek inventury nelze provést"), e.message()));
-    return false;
+    PrubehImportu prubeh;
+    int ukazano = -1;
+    // The gauge is only repainted, inside a part and between the parts:
+    // work started from the event loop would join a part's transaction, or
+    // change the document between two parts.
+    const auto ukaz = [&](qint64 hotovo, qint64 vsech) {
+      const int pct = int(text::roundHalfAway(vsech > 0 ? double(hotovo) * 100.0 / double(vsech) : 0, 0));
+      if (pct == ukazano) return;
+      ukazano = pct;
+      okno.Gauge1->setValue(qBound(0, pct, 100));
+      okno.Gauge1->repaint();
+    };
+    prubeh.vCasti = [&](int, qint64 hotovo, qint64 vsech) { ukaz(hotovo, vsech); };
+    prubeh.postup = ukaz;
+    v = Importuj(Data->ffInveHlav, cislo, volba, kod, prubeh);
   }
   doklad.activateWindow();  // the keyboard back to the document
-  return true;
+  if (!v.ok) ui::Messages::warning(v.text);
+  return v.ok;
 }
 
 }  // namespace inventura

@@ -4,6 +4,7 @@
 // variant states for every chosen card that the document does not hold yet.
 
 #include <QString>
+#include <functional>
 
 #include "platform/ui/form.h"
 
@@ -42,13 +43,43 @@ class TInveVyberImport : public ui::Form {
   void kontrolaKodu(TEditLumeta* pole, bool poOpusteni);
 };
 
+namespace db {
+class Table;
+}
+
 namespace inventura {
+
+// What an import tells while it works (each may be left empty).
+struct PrubehImportu {
+  // Cards passed of all the cards, after each stored part.
+  std::function<void(qint64 hotovo, qint64 vsech)> postup;
+  // After each stored part, numbered from 1, with the time from its start
+  // to its commit (the writer lock held, and waited for).
+  std::function<void(int cast, qint64 ns)> poCasti;
+  // Inside part cast, before each card taken (its place among all cards).
+  std::function<void(int cast, qint64 hotovo, qint64 vsech)> vCasti;
+};
+
+struct VysledekImportu {
+  bool ok = false;
+  QString text;    // a failure, the whole message
+  int casti = 0;   // parts stored by this run
+  qint64 radku = 0;  // lines added by this run
+};
 
 // Imports the cards of the choice (TInveVyberImport::Volba, the code for
 // the manufacturer and kind choices) into the document cislo, whose number
-// is drawn, in one transaction with the header (its type and "Dif. PC"). A
-// failure is shown and imports nothing; either way the keyboard goes back
-// to the document's window. True when the import was stored.
+// is drawn and whose header stands on hlavicka in edit state. The lines go
+// in short parts, each one transaction with the header (its type and
+// "Dif. PC"), so that other stations post between them; a card that has
+// its line already is left as it is, so an import broken off anywhere is
+// finished by running it again. Shows nothing.
+VysledekImportu Importuj(db::Table& hlavicka, const QString& cislo, int volba, const QString& kod,
+                         const PrubehImportu& prubeh);
+
+// Importuj with the progress window and the failure shown (the parts
+// stored before it stay); either way the keyboard goes back to the
+// document's window. True when the import was stored whole.
 bool ImportPolozek(QWidget& doklad, const QString& cislo, int volba, const QString& kod);
 
 }  // namespace inventura

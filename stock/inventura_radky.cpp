@@ -89,6 +89,14 @@ void PridejRadek(db::Table& hlavicka, db::Table& radky, db::Table& stavy, db::Ta
 
 void ZmenPocet(db::Table& hlavicka, db::Table& radky, double novyPocet, double puvodniDif) {
   ZapisSHlavickou(hlavicka, [&] {
+    // A line whose difference a closing broken off has posted keeps its
+    // count: it is not posted again.
+    db::Table ulozeny(radky.database(), QStringLiteral("IPL"));
+    if (!ulozeny.open()) throw db::Error(ulozeny.lastError());
+    ulozeny.setIndex(QStringLiteral("KAV"));
+    if (ulozeny.findKey({radky["IPO_DO1"].asString(), radky["IPO_KAV"].asString()}) &&
+        ulozeny["IPO_EDT"].asBoolean())
+      throw db::Error(QString::fromUtf8("rozdíl řádku je již zaúčtován uzavřením inventury"));
     radky.edit();
     radky["IPO_SKL"] = novyPocet;
     if (!radky.post()) throw db::Error(radky.lastError());

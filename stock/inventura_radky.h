@@ -41,7 +41,8 @@ void PridejRadek(db::Table& hlavicka, db::Table& radky, db::Table& stavy, db::Ta
 
 // Stores the line on which radky stands with the new counted quantity and
 // moves HLA_PCA from the line's difference before the change (puvodniDif)
-// to its new one, in one transaction with the header (ZapisSHlavickou).
+// to its new one, in one transaction with the header (ZapisSHlavickou). A
+// line that a closing has posted (IPO_EDT) is refused.
 void ZmenPocet(db::Table& hlavicka, db::Table& radky, double novyPocet, double puvodniDif);
 
 // The line table's current row, kept so that a rolled-back step can put the

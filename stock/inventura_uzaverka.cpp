@@ -8,14 +8,18 @@
 #include <QShowEvent>
 #include <QStringList>
 #include <QVBoxLayout>
+#include <QElapsedTimer>
+#include <QHash>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "catalogs/odb_kod.h"
 #include "core/hlaseni.h"
 #include "core/inventura_rozpocet.h"
 #include "core/pohyby.h"
+#include "core/po_castech.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "core/windows/progreswin.h"
@@ -84,28 +88,34 @@ struct Odmitnuti {
   QString text;
 };
 
-// What a mode changes, worked out from the stored document and stock.
+// What a mode changes on one line, worked out from the stored document and
+// stock.
 struct Plan {
-  struct Radek {  // a line whose recorded quantity follows the card
-    QString kav;
+  struct Radek {  // the line's recorded quantity follows the card
     double c = 0;  // added to IPO_STA
     double v = 0;  // taken from HLA_PCA
   };
   struct Stav {   // a variant state set to the current stock, or a new one
-    QString kav, ind;
+    QString ind;
     bool novy = false;
     double skl = 0, nc1 = 0;
   };
   struct Dil {    // a part of a difference posted on a variant
-    QString kav, ind;
-    double kusy = 0, nc1 = 0, pc1 = 0, dan = 0;
+    QString ind;
+    double kusy = 0, nc1 = 0;
   };
-  std::vector<Radek> radky;
+  bool obnovit = false;
+  Radek radek;
   std::vector<Stav> stavy;
   std::vector<Dil> dily;
-  QStringList zbytky;  // "card;remainder" of differences no variant can take
+  QString zbytek;  // what no variant can take of the difference (empty: nothing)
+};
 
-  bool zmeni() const { return !radky.empty() || !stavy.empty(); }
+// A stored line of the document.
+struct RadekInventury {
+  QString kav;
+  double pc1 = 0, dan = 0, skl = 0, sta = 0;
+  bool zauctovan = false;  // its difference is posted by a closing (IPO_EDT)
 };
 
 struct Kurzory {
@@ -114,134 +124,140 @@ struct Kurzory {
         ips(db, QStringLiteral("IPS")),
         sor(db, QStringLiteral("SOR")),
         skl(db, QStringLiteral("SKL")),
-        sklVar(db, QStringLiteral("SKL")) {
-    for (db::Table* t : {&ipl, &ips, &sor, &skl, &sklVar})
+        sklVar(db, QStringLiteral("SKL")),
+        ihl(db, QStringLiteral("IHL")) {
+    for (db::Table* t : {&ipl, &ips, &sor, &skl, &sklVar, &ihl})
       if (!t->open()) throw db::Error(t->lastError());
     ipl.setIndex(QStringLiteral("KAV"));
     ips.setIndex(QStringLiteral("KAV"));
     sor.setIndex(QStringLiteral("KAV"));
     skl.setIndex(QStringLiteral("KAV"));
     sklVar.setIndex(QStringLiteral("KAV"));
+    ihl.setIndex(QStringLiteral("DO1"));
   }
-  db::Table ipl, ips, sor, skl, sklVar;
+  db::Table ipl, ips, sor, skl, sklVar, ihl;
 };
 
-Plan sestavPlan(Kurzory& k, const QString& cislo, int rezim,
-                const std::function<void(qint64, qint64)>& postup) {
-  struct Radek {
-    QString kav;
-    double pc1, dan, skl, sta;
-  };
-  std::vector<Radek> radky;
-  k.ipl.setRange({cislo, QStringLiteral("000000")}, {cislo, QStringLiteral("Z99999")});
-  for (k.ipl.first(); !k.ipl.eof(); k.ipl.next())
-    radky.push_back({k.ipl["IPO_KAV"].asString(), k.ipl["IPO_PC1"].asFloat(),
-                     k.ipl["IPO_DAN"].asFloat(), k.ipl["IPO_SKL"].asFloat(),
-                     k.ipl["IPO_STA"].asFloat()});
-  k.ipl.cancelRange();
+RadekInventury radekZ(db::Table& ipl) {
+  return {ipl["IPO_KAV"].asString(), ipl["IPO_PC1"].asFloat(), ipl["IPO_DAN"].asFloat(),
+          ipl["IPO_SKL"].asFloat(),  ipl["IPO_STA"].asFloat(), ipl["IPO_EDT"].asBoolean()};
+}
 
+// Every stored line of the document, in card order.
+std::vector<RadekInventury> radkyDokladu(Kurzory& k, const QString& cislo) {
+  std::vector<RadekInventury> radky;
+  k.ipl.setRange({cislo, QStringLiteral("000000")}, {cislo, QStringLiteral("Z99999")});
+  for (k.ipl.first(); !k.ipl.eof(); k.ipl.next()) radky.push_back(radekZ(k.ipl));
+  k.ipl.cancelRange();
+  return radky;
+}
+
+qint64 pocetRadku(Kurzory& k, const QString& cislo) {
+  k.ipl.setRange({cislo, QStringLiteral("000000")}, {cislo, QStringLiteral("Z99999")});
+  const qint64 n = k.ipl.recordCount();
+  k.ipl.cancelRange();
+  return n;
+}
+
+// The work of the mode on the line r, from what is stored now.
+Plan planRadku(Kurzory& k, const QString& cislo, RadekInventury r, int rezim) {
   Plan p;
-  qint64 hotovo = 0;
-  for (Radek& r : radky) {
-    std::vector<InveVarianta> stavy = VariantyInventury(k.ips, cislo, r.kav);
-    const bool karta = k.sor.findKey({r.kav});
-    if (rezim != 3 && karta) {
-      const double sta = k.sor["SOR_STA"].asFloat();
-      if (sta != r.sta) {
-        const double c = sta - r.sta;
-        p.radky.push_back({r.kav, c, r.pc1 * c});
-        r.sta += c;
-        k.sklVar.setRange({r.kav, QStringLiteral("   ")}, {r.kav, QStringLiteral("999")});
-        for (k.sklVar.first(); !k.sklVar.eof(); k.sklVar.next()) {
-          const QString ind = k.sklVar["SKL_IND"].asString();
-          const double s = k.sklVar["SKL_STA"].asFloat();
-          auto it = std::find_if(stavy.begin(), stavy.end(),
-                                 [&](const InveVarianta& v) { return v.ind == ind; });
-          if (it != stavy.end()) {
-            it->stav = s;
-            p.stavy.push_back({r.kav, ind, false, s, 0});
-          } else {
-            InveVarianta v;
-            v.ind = ind;
-            v.stav = s;
-            v.cena = k.sklVar["SKL_SNC"].asFloat();
-            stavy.insert(std::upper_bound(stavy.begin(), stavy.end(), v,
-                                          [](const InveVarianta& a, const InveVarianta& b) {
-                                            return a.ind < b.ind;
-                                          }),
-                         v);
-            p.stavy.push_back({r.kav, ind, true, s, v.cena});
-          }
+  std::vector<InveVarianta> stavy = VariantyInventury(k.ips, cislo, r.kav);
+  const bool karta = k.sor.findKey({r.kav});
+  if (rezim != 3 && karta) {
+    const double sta = k.sor["SOR_STA"].asFloat();
+    if (sta != r.sta) {
+      const double c = sta - r.sta;
+      p.obnovit = true;
+      p.radek = {c, r.pc1 * c};
+      r.sta += c;
+      k.sklVar.setRange({r.kav, QStringLiteral("   ")}, {r.kav, QStringLiteral("999")});
+      for (k.sklVar.first(); !k.sklVar.eof(); k.sklVar.next()) {
+        const QString ind = k.sklVar["SKL_IND"].asString();
+        const double s = k.sklVar["SKL_STA"].asFloat();
+        auto it = std::find_if(stavy.begin(), stavy.end(),
+                               [&](const InveVarianta& v) { return v.ind == ind; });
+        if (it != stavy.end()) {
+          it->stav = s;
+          p.stavy.push_back({ind, false, s, 0});
+        } else {
+          InveVarianta v;
+          v.ind = ind;
+          v.stav = s;
+          v.cena = k.sklVar["SKL_SNC"].asFloat();
+          stavy.insert(std::upper_bound(stavy.begin(), stavy.end(), v,
+                                        [](const InveVarianta& a, const InveVarianta& b) {
+                                          return a.ind < b.ind;
+                                        }),
+                       v);
+          p.stavy.push_back({ind, true, s, v.cena});
         }
-        k.sklVar.cancelRange();
       }
+      k.sklVar.cancelRange();
     }
-    if (rezim != 1) {
-      const double d = r.skl - r.sta;
-      if (d != 0) {
-        for (InveVarianta& v : stavy) {
-          v.omezitZasobou = true;
-          v.veSkladu = karta && k.skl.findKey({r.kav, v.ind});
-          v.zasoba = v.veSkladu ? k.skl["SKL_STA"].asFloat() : 0.0;
-        }
-        const InveRozpocet roz = RozpocitejDiferenci(stavy, d);
-        for (size_t i = 0; i < stavy.size(); ++i)
-          if (roz.dily[i] != 0)
-            p.dily.push_back({r.kav, stavy[i].ind, roz.dily[i], stavy[i].cena, r.pc1, r.dan});
-        if (roz.zbytek != 0)
-          p.zbytky << r.kav + QLatin1Char(';') + text::Format::floatToStr(roz.zbytek);
+  }
+  if (rezim != 1) {
+    const double d = r.skl - r.sta;
+    if (d != 0) {
+      for (InveVarianta& v : stavy) {
+        v.omezitZasobou = true;
+        v.veSkladu = karta && k.skl.findKey({r.kav, v.ind});
+        v.zasoba = v.veSkladu ? k.skl["SKL_STA"].asFloat() : 0.0;
       }
+      const InveRozpocet roz = RozpocitejDiferenci(stavy, d);
+      for (size_t i = 0; i < stavy.size(); ++i)
+        if (roz.dily[i] != 0) p.dily.push_back({stavy[i].ind, roz.dily[i], stavy[i].cena});
+      if (roz.zbytek != 0) p.zbytek = text::Format::floatToStr(roz.zbytek);
     }
-    if (postup) postup(++hotovo, qint64(radky.size()));
   }
   return p;
 }
 
-QString zbytkyText(const QStringList& zbytky) {
+QString zbytkyText(const std::vector<std::pair<QString, QString>>& zbytky) {
   QStringList radky;
-  for (const QString& z : zbytky) {
-    const QStringList c = z.split(QLatin1Char(';'));
-    radky << QString::fromUtf8("U karty ") + c.value(0) +
-                 QString::fromUtf8(" nelze vyřešit diferenci ve výši ") + c.value(1);
-  }
+  for (const auto& [kav, zbytek] : zbytky)
+    radky << QString::fromUtf8("U karty ") + kav +
+                 QString::fromUtf8(" nelze vyřešit diferenci ve výši ") + zbytek;
   return radky.join(QLatin1Char('\n'));
 }
 
 // The header totals of one posted part.
-void pridejSoucty(db::Table& h, const Plan::Dil& d) {
+void pridejSoucty(db::Table& h, const Plan::Dil& d, double dan) {
   const double z = d.nc1 * d.kusy;
   h["HLA_NCA"] = h["HLA_NCA"].asFloat() + z;
-  if (d.dan == double(Data->SazbaDphZakladni)) {
+  if (dan == double(Data->SazbaDphZakladni)) {
     h["HLA_Z22"] = h["HLA_Z22"].asFloat() + z;
     h["HLA_D22"] = h["HLA_D22"].asFloat() + soucty::Dph(z, Data->SazbaDphZakladni);
   }
-  if (d.dan == double(Data->SazbaDphSnizena)) {
+  if (dan == double(Data->SazbaDphSnizena)) {
     h["HLA_Z05"] = h["HLA_Z05"].asFloat() + z;
     h["HLA_D05"] = h["HLA_D05"].asFloat() + soucty::Dph(z, Data->SazbaDphSnizena);
   }
-  if (d.dan == double(Data->SazbaDphNulova)) h["HLA_Z00"] = h["HLA_Z00"].asFloat() + z;
+  if (dan == double(Data->SazbaDphNulova)) h["HLA_Z00"] = h["HLA_Z00"].asFloat() + z;
 }
 
-void provedPlan(Kurzory& k, db::Table& h, const QString& cislo, const Plan& p, int rezim,
-                QStringList& prepocty) {
-  for (const Plan::Radek& r : p.radky) {
-    if (!k.ipl.findKey({cislo, r.kav})) throw db::Error(QString::fromUtf8("řádek karty %1 chybí").arg(r.kav));
+// Stores the plan of the line r on which k.ipl stands; a closing marks the
+// line posted with it, in the same transaction.
+void provedRadek(Kurzory& k, db::Table& h, const QString& cislo, const RadekInventury& r,
+                 const Plan& p, bool zauctovat, bool nicUlozeno, QStringList& prepocty) {
+  if (p.obnovit || zauctovat) {
     k.ipl.edit();
-    k.ipl["IPO_STA"] = k.ipl["IPO_STA"].asFloat() + r.c;
+    if (p.obnovit) k.ipl["IPO_STA"] = k.ipl["IPO_STA"].asFloat() + p.radek.c;
+    if (zauctovat) k.ipl["IPO_EDT"] = true;
     if (!k.ipl.post()) throw db::Error(k.ipl.lastError());
-    h["HLA_PCA"] = h["HLA_PCA"].asFloat() - r.v;
+    if (p.obnovit) h["HLA_PCA"] = h["HLA_PCA"].asFloat() - p.radek.v;
   }
   for (const Plan::Stav& s : p.stavy) {
     if (s.novy) {
       k.ips.append();
       k.ips["IPS_DO1"] = cislo;
-      k.ips["IPS_KAV"] = s.kav;
+      k.ips["IPS_KAV"] = r.kav;
       k.ips["IPS_IND"] = s.ind;
       k.ips["IPS_SKL"] = s.skl;
       k.ips["IPS_NC1"] = s.nc1;
     } else {
-      if (!k.ips.findKey({cislo, s.kav, s.ind}))
-        throw db::Error(QString::fromUtf8("stav varianty %1/%2 chybí").arg(s.kav, s.ind));
+      if (!k.ips.findKey({cislo, r.kav, s.ind}))
+        throw db::Error(QString::fromUtf8("stav varianty %1/%2 chybí").arg(r.kav, s.ind));
       k.ips.edit();
       k.ips["IPS_SKL"] = s.skl;
     }
@@ -250,18 +266,141 @@ void provedPlan(Kurzory& k, db::Table& h, const QString& cislo, const Plan& p, i
   for (const Plan::Dil& d : p.dily) {
     QString duvod;
     Zpravy prepocet;
-    if (!Data->ZapisPohybuVar(d.kav, d.ind, cislo, pohyby::OpeInventura, d.pc1, d.dan, d.kusy, {},
-                              &duvod, nullptr, nullptr, &prepocet))
+    if (!Data->ZapisPohybuVar(r.kav, d.ind, cislo, pohyby::OpeInventura, r.pc1, r.dan, d.kusy,
+                              {}, &duvod, nullptr, nullptr, &prepocet))
       throw Odmitnuti{ChybaZapisu(
           hlaseni::NepotvrzenZapis() +
-              QString::fromUtf8(" %1, varianta %2. Inventura zůstává neuzavřena, sklad se nezměnil.")
-                  .arg(d.kav.trimmed(), d.ind.trimmed()),
+              QString::fromUtf8(" %1, varianta %2. ").arg(r.kav.trimmed(), d.ind.trimmed()) +
+              (nicUlozeno ? QString::fromUtf8("Inventura zůstává neuzavřena, sklad se nezměnil.")
+                          : QString::fromUtf8("Inventura zůstává neuzavřena; co bylo zaúčtováno, "
+                                              "platí, a nové uzavření dokončí zbytek.")),
           duvod)};
     prepocty << prepocet.texty();
-    pridejSoucty(h, d);
+    pridejSoucty(h, d, r.dan);
   }
-  if (rezim != 1) h["HLA_EDT"] = true;
 }
+
+}  // namespace
+
+VysledekUzaverky Uzavri(db::Table& h, const QString& cislo, int rezim,
+                        const PrubehUzaverky& prubeh) {
+  VysledekUzaverky v;
+  if (rezim < 1 || rezim > 3 || cislo.isEmpty()) {
+    v.stav = VysledekUzaverky::Stav::Chyba;
+    return v;
+  }
+  const bool uzavrit = rezim != 1;
+  const QString nelze =
+      rezim == 1 ? QString::fromUtf8("Stavy inventury nelze upravit") : QString::fromUtf8("Inventuru nelze uzavřít");
+  try {
+    Kurzory k(h.database());
+    // The lines a closing has not posted yet; the changes of every one of
+    // them worked out first, without the writer lock, so that what no
+    // variant can take is asked about before anything is stored.
+    std::vector<RadekInventury> vsechny = radkyDokladu(k, cislo);
+    qint64 radkuDokladu = qint64(vsechny.size());
+    std::vector<QString> zbyva;
+    QHash<QString, QString> zbytky;  // per card, as asked about
+    {
+      std::vector<std::pair<QString, QString>> seznam;
+      std::vector<const RadekInventury*> zbyvajici;
+      for (const RadekInventury& r : vsechny)
+        if (!r.zauctovan) zbyvajici.push_back(&r);
+      qint64 hotovo = 0;
+      for (const RadekInventury* r : zbyvajici) {
+        zbyva.push_back(r->kav);
+        if (uzavrit) {
+          const Plan p = planRadku(k, cislo, *r, rezim);
+          if (!p.zbytek.isEmpty()) {
+            seznam.emplace_back(r->kav, p.zbytek);
+            zbytky.insert(r->kav, p.zbytek);
+          }
+        }
+        if (prubeh.postup) prubeh.postup(++hotovo, qint64(zbyvajici.size()));
+      }
+      if (uzavrit && !seznam.empty() && prubeh.pokracovat && !prubeh.pokracovat(zbytkyText(seznam))) {
+        v.stav = VysledekUzaverky::Stav::Zruseno;
+        return v;
+      }
+    }
+    vsechny.clear();
+
+    // The parts: each stores its lines, their postings and the header
+    // totals in one transaction; the last one marks the document closed.
+    size_t i = 0;
+    for (;;) {
+      size_t j = i;
+      bool konec = false;
+      QStringList prepoctyCasti;
+      QElapsedTimer doba;
+      doba.start();
+      ZapisSHlavickou(h, [&] {
+        j = i;
+        konec = false;
+        prepoctyCasti.clear();
+        // The document as stored decides: a closing that committed
+        // elsewhere (another window, another station) is never posted again.
+        if (!k.ihl.findKey({cislo})) throw db::Error(QString::fromUtf8("doklad není uložen"));
+        if (k.ihl["HLA_EDT"].asBoolean())
+          throw db::Error(QString::fromUtf8("inventura je již uzavřena"));
+        core::CastKroku cast;
+        qint64 n = 0;
+        while (j < zbyva.size() && !cast.plna(n)) {
+          const QString& kav = zbyva[j++];
+          ++n;
+          // Read again under the writer lock: a line posted meanwhile by
+          // another window is not posted again.
+          if (!k.ipl.findKey({cislo, kav})) continue;
+          const RadekInventury r = radekZ(k.ipl);
+          if (r.zauctovan) continue;
+          const Plan p = planRadku(k, cislo, r, rezim);
+          if (uzavrit && p.zbytek != zbytky.value(kav))
+            throw db::Error(QString::fromUtf8("stav skladu se mezitím změnil, spusťte uzavření znovu"));
+          provedRadek(k, h, cislo, r, p, uzavrit, v.casti == 0, prepoctyCasti);
+          if (prubeh.vCasti) prubeh.vCasti(v.casti + 1, n);
+        }
+        if (j == zbyva.size()) {
+          // A line another window added since the lines were read is
+          // closed by a further part.
+          konec = !uzavrit || pocetRadku(k, cislo) == radkuDokladu;
+          if (uzavrit && konec) h["HLA_EDT"] = true;
+        }
+      });
+      ++v.casti;
+      v.prepocty << prepoctyCasti;
+      const qint64 ns = doba.nsecsElapsed();
+      core::CastKroku::mezera(h.database(), ns / 1000000);
+      i = j;
+      if (prubeh.postupCasti) prubeh.postupCasti(qint64(i), qint64(zbyva.size()));
+      if (prubeh.poCasti) prubeh.poCasti(v.casti, ns);
+      if (konec) break;
+      if (i == zbyva.size()) {
+        const std::vector<RadekInventury> znovu = radkyDokladu(k, cislo);
+        radkuDokladu = qint64(znovu.size());
+        zbyva.clear();
+        for (const RadekInventury& r : znovu)
+          if (!r.zauctovan) zbyva.push_back(r.kav);
+        i = 0;
+      }
+    }
+  } catch (const Odmitnuti& o) {
+    v.stav = VysledekUzaverky::Stav::Odmitnuto;
+    v.text = o.text;
+    return v;
+  } catch (const db::Error& e) {
+    v.stav = VysledekUzaverky::Stav::Chyba;
+    v.text = ChybaZapisu(
+        v.casti == 0 ? nelze
+                     : nelze + QString::fromUtf8(" celou: co bylo uloženo, platí, a nové spuštění "
+                                                 "dokončí zbytek"),
+        e.message());
+    return v;
+  }
+  v.stav = VysledekUzaverky::Stav::Ulozeno;
+  return v;
+}
+
+namespace {
 
 // The postings re-read the item card the shared table stands on; after a
 // rollback it is read again as stored.
@@ -279,53 +418,42 @@ void obnovKartu() {
 
 bool UkonceniInventury(QWidget& doklad, const QString& cislo, int rezim) {
   if (rezim < 1 || rezim > 3 || cislo.isEmpty()) return false;
-  db::Table& h = Data->ffInveHlav;
-  db::Database& db = h.database();
-  const QString nelze = rezim == 1 ? QString::fromUtf8("Stavy inventury nelze upravit")
-                                   : QString::fromUtf8("Inventuru nelze uzavřít");
-  try {
-    Kurzory k(db);
-    Plan plan;
-    {
-      TProSesWin okno(&doklad);
-      okno.setWindowTitle(QStringLiteral("Inventura skladu"));
-      okno.Label1->setText(QString::fromUtf8("Kontrola stavu zásob skladu"));
-      okno.show();
-      plan = sestavPlan(k, cislo, rezim, [&](qint64 hotovo, qint64 vsech) { okno.step(hotovo, vsech); });
-    }
+  std::unique_ptr<TProSesWin> okno;
+  const auto ukaz = [&] {
+    okno = std::make_unique<TProSesWin>(&doklad);
+    okno->setWindowTitle(QStringLiteral("Inventura skladu"));
+    okno->Label1->setText(QString::fromUtf8("Kontrola stavu zásob skladu"));
+    okno->show();
+  };
+  PrubehUzaverky prubeh;
+  prubeh.postup = [&](qint64 hotovo, qint64 vsech) {
+    if (!okno) ukaz();
+    okno->step(hotovo, vsech);
+  };
+  prubeh.pokracovat = [&](const QString& zbytky) {
+    okno.reset();
     doklad.activateWindow();  // the keyboard back to the document
-    if (rezim != 1 && !plan.zbytky.isEmpty() &&
-        ui::Messages::ask(zbytkyText(plan.zbytky) +
-                              QString::fromUtf8("\nPokračovat v uzavření inventury ?"),
-                          ui::Messages::Yes | ui::Messages::No) != ui::Messages::Yes)
-      return false;
-    // What the postings rebuilt on their way, shown once the closing is stored.
-    QStringList prepocty;
-    ZapisSHlavickou(h, [&] {
-      prepocty.clear();
-      // The document as stored decides: a closing that committed elsewhere
-      // (another window, another station) is never posted again.
-      db::Table ulozena(db, QStringLiteral("IHL"));
-      if (!ulozena.open()) throw db::Error(ulozena.lastError());
-      ulozena.setIndex(QStringLiteral("DO1"));
-      if (!ulozena.findKey({cislo})) throw db::Error(QString::fromUtf8("doklad není uložen"));
-      if (ulozena["HLA_EDT"].asBoolean())
-        throw db::Error(QString::fromUtf8("inventura je již uzavřena"));
-      // Worked out again inside the transaction, from what is stored now.
-      const Plan p = sestavPlan(k, cislo, rezim, {});
-      if (p.zbytky != plan.zbytky)
-        throw db::Error(QString::fromUtf8("stav skladu se mezitím změnil, spusťte uzavření znovu"));
-      provedPlan(k, h, cislo, p, rezim, prepocty);
-    });
-    for (const QString& text : prepocty) ui::Messages::show(text);
-  } catch (const Odmitnuti& o) {
-    obnovKartu();
-    ui::Messages::warning(o.text);
-    return false;
-  } catch (const db::Error& e) {
-    obnovKartu();
-    ui::Messages::warning(ChybaZapisu(nelze, e.message()));
-    return false;
+    return ui::Messages::ask(zbytky + QString::fromUtf8("\nPokračovat v uzavření inventury ?"),
+                             ui::Messages::Yes | ui::Messages::No) == ui::Messages::Yes;
+  };
+  // Between the parts, outside their transactions: the gauge moves and the
+  // window paints.
+  prubeh.postupCasti = [&](qint64 hotovo, qint64 vsech) {
+    if (!okno) ukaz();
+    okno->step(hotovo, vsech);
+  };
+  ukaz();
+  const VysledekUzaverky v = Uzavri(Data->ffInveHlav, cislo, rezim, prubeh);
+  okno.reset();
+  doklad.activateWindow();
+  // What the postings rebuilt on their way, shown once their parts are stored.
+  for (const QString& text : v.prepocty) ui::Messages::show(text);
+  if (v.stav != VysledekUzaverky::Stav::Ulozeno) {
+    if (v.stav != VysledekUzaverky::Stav::Zruseno) {
+      obnovKartu();
+      ui::Messages::warning(v.text);
+    }
+    if (v.casti == 0) return false;
   }
   try {
     db::Table& pol = Data->ffInvePol;
@@ -334,7 +462,7 @@ bool UkonceniInventury(QWidget& doklad, const QString& cislo, int rezim) {
     // The closing is stored; a line that cannot be read again shows what it
     // read, and the stored line at the next move.
   }
-  return true;
+  return v.stav == VysledekUzaverky::Stav::Ulozeno;
 }
 
 }  // namespace inventura

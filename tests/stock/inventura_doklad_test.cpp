@@ -326,6 +326,42 @@ TEST_F(Inventura, ImportingAgainAddsOnlyNewCardsAndKeepsTheCounts) {
   EXPECT_DOUBLE_EQ(header(cislo)["HLA_PCA"].toDouble(), -150 - 112.5 - 60);
 }
 
+// Stored in parts of one card: a card the store refuses ends the import
+// with the cards before it stored, each with its states and its share of
+// "Dif. PC"; imported again, the rest is added and no card twice.
+TEST_F(Inventura, AnImportBrokenOffKeepsItsPartsAndImportingAgainAddsTheRest) {
+  core::CastKroku::nastav(1, 0);
+  QStringList zpravy, radkyMezi, stavyMezi;
+  double rozdilMezi = 1;
+  const QString cislo = newStocktaking([&](TDokladInventura& d) {
+    count(QStringLiteral("100002"), QStringLiteral("4"));
+    sql("CREATE TRIGGER zamek BEFORE INSERT ON \"Ipl0001\" WHEN NEW.IPO_KAV = '100003' "
+        "BEGIN SELECT RAISE(ABORT, 'uzamčeno'); END;");
+    ui::Messages::clearRecorded();
+    importItems(0);
+    zpravy = messages();
+    radkyMezi = lines(d.Cislo());
+    stavyMezi = states(d.Cislo());
+    rozdilMezi = header(d.Cislo())["HLA_PCA"].toDouble() - lineDifferences(d.Cislo());
+    EXPECT_TRUE(d.Button3->isEnabled());
+    sql("DROP TRIGGER zamek;");
+    importItems(0);
+  });
+  ASSERT_EQ(zpravy.size(), 1) << zpravy.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(zpravy[0].section(QLatin1Char('\n'), 0, 0),
+            QString::fromUtf8("Import položek inventury nelze dokončit: co bylo uloženo, platí, a "
+                              "nový import doplní zbytek"));
+  EXPECT_TRUE(zpravy[0].contains(QString::fromUtf8("uzamčeno"))) << zpravy[0].toStdString();
+  EXPECT_EQ(radkyMezi, (QStringList{"100001 0 10", "100002 4 9"}));
+  EXPECT_EQ(stavyMezi, (QStringList{"100001/01 4 30", "100001/02 6 32", "100002/01 5 8",
+                                    "100002/02 0 9", "100002/03 4 10"}));
+  EXPECT_DOUBLE_EQ(rozdilMezi, 0);
+  EXPECT_EQ(lines(cislo), (QStringList{"100001 0 10", "100002 4 9", "100003 0 20", "100004 0 0"}));
+  EXPECT_EQ(states(cislo).size(), 6);
+  EXPECT_DOUBLE_EQ(header(cislo)["HLA_PCA"].toDouble(), lineDifferences(cislo));
+  EXPECT_EQ(header(cislo)["HLA_TYP"].toString(), QStringLiteral("002"));
+}
+
 TEST_F(Inventura, ImportByACodeNoCardCarriesAddsNoLine) {
   const QString cislo = newStocktaking([&](TDokladInventura&) { importItems(1, QStringLiteral("GAM")); });
   EXPECT_EQ(cislo, QStringLiteral("0000000008"));

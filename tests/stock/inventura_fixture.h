@@ -8,6 +8,8 @@
 // Helpers run the overview and the windows it opens by scripts that act as
 // the user does.
 
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include "controls/dbeditlumeta.h"
 #include "controls/editlumeta.h"
 #include "core/pohyby.h"
+#include "core/po_castech.h"
 #include "platform/ui/grid.h"
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
@@ -34,6 +37,8 @@
 class InventuraFixture : public ModulyFixture {
  protected:
   void SetUp() override {
+    // Parts of a size no clock changes: a step of these few cards is one.
+    core::CastKroku::nastav(0, 0);
     ModulyFixture::SetUp();
     if (HasFatalFailure()) return;
     setCounters({{"CIS_INV", "7"}});
@@ -43,6 +48,22 @@ class InventuraFixture : public ModulyFixture {
     card("100003", "Spojka", 3.0, 0, "ALF", "200", {{"01", 20, 1.5}});
     card("100004", "Bez variant", 7.0, 21, "", "", {});
     ui::Messages::clearRecorded();
+  }
+
+  void TearDown() override {
+    core::CastKroku::nastav(0);
+    ModulyFixture::TearDown();
+  }
+
+  // Runs SQL on the store file, as another program would.
+  void sql(const char* prikaz) {
+    sqlite3* db = nullptr;
+    const QByteArray path = (dir.path() + QStringLiteral("/dravix.db")).toUtf8();
+    ASSERT_EQ(sqlite3_open(path.constData(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, prikaz, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
   }
 
   struct Var {

@@ -1,8 +1,7 @@
 // Closing a stocktaking as a user does it with F10: the refresh from the
 // current stock, the postings of the differences spread over the variants,
-// the header totals and the closed flag, all in one transaction.
-#include <sqlite3.h>
-
+// the header totals and the closed flag, stored in parts (here the few
+// cards make one part, unless a case makes parts of one line).
 #include "tests/stock/inventura_fixture.h"
 #include "tests/support/storefault.h"
 
@@ -10,17 +9,6 @@ namespace {
 
 class Uzaverka : public InventuraFixture {
  protected:
-  // Runs SQL on the store file, as another program would.
-  void sql(const char* prikaz) {
-    sqlite3* db = nullptr;
-    const QByteArray path = (dir.path() + QStringLiteral("/dravix.db")).toUtf8();
-    ASSERT_EQ(sqlite3_open(path.constData(), &db), SQLITE_OK);
-    char* err = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, prikaz, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
-  }
-
   // A further variant of a card with its stock received.
   void variant(const char* kav, const char* ind, double kusy, double snc) {
     db::Table skl(data.database(), QStringLiteral("SKL"));
@@ -160,6 +148,68 @@ TEST_F(Uzaverka, ARefusedPostingLeavesEveryTableAsBeforeAndCanBeRunAgain) {
                                          "010 100004/01 -2"}));
   EXPECT_TRUE(header(cislo)["HLA_EDT"].toBool());
   EXPECT_DOUBLE_EQ(header(cislo)["HLA_NCA"].toDouble(), -90 - 40 - 20 + 3 - 10);
+}
+
+// Stored in parts of one line: a refusal in the third part keeps the two
+// parts before it (their postings, their lines marked posted, their header
+// totals) and leaves the document open; run again, the closing posts only
+// what is left, and a line posted before is neither posted nor brought up
+// to the stock again.
+TEST_F(Uzaverka, ARefusalInALaterPartKeepsThePartsBeforeAndARunAgainPostsOnlyTheRest) {
+  prepareMainCase();
+  core::CastKroku::nastav(1, 0);
+  QStringList zpravy, denikMezi, radkyMezi;
+  Values mezi;
+  bool otevreno = false, povoleno = false;
+  double rozdilOkna = 0;
+  const QString cislo = newStocktaking([&](TDokladInventura& d) {
+    countMainCase();
+    sql("CREATE TRIGGER zamek BEFORE INSERT ON \"Den0001\" WHEN NEW.DEN_KAV = '100003' "
+        "BEGIN SELECT RAISE(ABORT, 'uzamčeno'); END;");
+    ui::Messages::clearRecorded();
+    closeStocktaking(2);
+    zpravy = messages();
+    otevreno = d.isVisible();
+    povoleno = d.Button5->isEnabled();
+    denikMezi = journal(d.Cislo());
+    radkyMezi = lines(d.Cislo());
+    mezi = header(d.Cislo());
+    rozdilOkna = data.ffInveHlav["HLA_NCA"].asFloat();
+    // The count of a posted line stays as it was posted.
+    goToLine(d, QStringLiteral("100001"));
+    ui::Messages::clearRecorded();
+    recount(QStringLiteral("9"));
+    zpravy << messages();
+    sql("DROP TRIGGER zamek;");
+    // Sold from the posted card meanwhile: its line stays as it was closed.
+    sale("100001", "02", 1);
+    ui::Messages::clearRecorded();
+    closeStocktaking(2);
+  });
+  ASSERT_EQ(zpravy.size(), 2) << zpravy.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(zpravy[1], QString::fromUtf8("Počet kusů nelze uložit\nrozdíl řádku je již zaúčtován "
+                                         "uzavřením inventury"));
+  EXPECT_EQ(zpravy[0].section(QLatin1Char('\n'), 0, 0),
+            QString::fromUtf8("Nepotvrzen zápis do karty 100003, varianta 01. Inventura zůstává "
+                              "neuzavřena; co bylo zaúčtováno, platí, a nové uzavření dokončí zbytek."));
+  EXPECT_TRUE(zpravy[0].section(QLatin1Char('\n'), 1).contains(QString::fromUtf8("uzamčeno")));
+  EXPECT_TRUE(otevreno);
+  EXPECT_TRUE(povoleno);
+  EXPECT_EQ(denikMezi, (QStringList{"010 100001/01 -3", "010 100002/01 -5", "010 100002/03 -2"}));
+  EXPECT_FALSE(mezi["HLA_EDT"].toBool());
+  EXPECT_DOUBLE_EQ(mezi["HLA_NCA"].toDouble(), -90 - 40 - 20);
+  EXPECT_DOUBLE_EQ(rozdilOkna, -90 - 40 - 20);  // the window's header as stored
+  EXPECT_EQ(radkyMezi, (QStringList{"100001 7 10", "100002 2 9", "100003 22 20", "100004 1 3"}));
+
+  EXPECT_EQ(journal(cislo), (QStringList{"010 100001/01 -3", "010 100002/01 -5",
+                                         "010 100002/03 -2", "010 100003/01 2",
+                                         "010 100004/01 -2"}));
+  EXPECT_EQ(lines(cislo), (QStringList{"100001 7 10", "100002 2 9", "100003 22 20", "100004 1 3"}));
+  const Values h = header(cislo);
+  EXPECT_TRUE(h["HLA_EDT"].toBool());
+  EXPECT_DOUBLE_EQ(h["HLA_NCA"].toDouble(), -90 - 40 - 20 + 3 - 10);
+  EXPECT_DOUBLE_EQ(h["HLA_PCA"].toDouble(), lineDifferences(cislo));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(Uzaverka, AVariantMissingFromTheStockTakesNoPart) {
