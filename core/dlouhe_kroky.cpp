@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <exception>
 
 #include "platform/db/database.h"
@@ -16,6 +17,8 @@ namespace {
 // millisecond on each).
 constexpr int kVychoziVelikost = 50;
 int velikost = 0;
+std::atomic<int> nejvicPolozek{0};
+std::atomic<qint64> nejdeleMs{-1};
 int preruseni = 0;
 int zdrzeni = 0;
 double nejdelsi = 0;
@@ -40,6 +43,35 @@ void VynulujMereni() {
   pocet = 0;
 }
 
+MiraCasti::MiraCasti() { hodiny_.start(); }
+
+bool MiraCasti::plna(qint64 hotovo) const {
+  if (hotovo <= 0) return false;
+  if (hotovo >= nejvic()) return true;
+  const qint64 ms = nejdele();
+  return ms > 0 && hodiny_.elapsed() >= ms;
+}
+
+int MiraCasti::nejvic() {
+  const int n = nejvicPolozek;
+  return n > 0 ? n : kNejvic;
+}
+
+qint64 MiraCasti::nejdele() {
+  const qint64 ms = nejdeleMs;
+  return ms < 0 ? kMs : ms;
+}
+
+void NastavMiruCasti(int polozek, qint64 ms) {
+  nejvicPolozek = polozek > 0 ? polozek : 0;
+  nejdeleMs = ms;
+}
+
+void Mezera(const db::Database& db, double ms) {
+  if (db.spec().kind != db::ConnectionSpec::Kind::Embedded) return;
+  QThread::usleep((unsigned long)(std::clamp(ms, 1.0, 100.0) * 1000));
+}
+
 void Cast(db::Database& db, const std::function<void()>& prace) {
   if (preruseni > 0 && --preruseni == 0) throw db::Error(QString::fromUtf8(kPreruseno));
   QElapsedTimer hodiny;
@@ -55,10 +87,7 @@ void Cast(db::Database& db, const std::function<void()>& prace) {
   nejdelsi = std::max(nejdelsi, ms);
   ++pocet;
   if (poCasti()) poCasti()(pocet);
-  // The step gives way after its part for about as long as the part held
-  // the lock, so that a station waiting for it (the embedded store's wait
-  // tries again now and then and does not queue) finds it free.
-  QThread::usleep((unsigned long)(std::min(ms, 100.0) * 1000));
+  Mezera(db, ms);
 }
 
 void PoCastech(db::Database& db, std::size_t n,
