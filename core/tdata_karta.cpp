@@ -51,10 +51,10 @@ void post(db::Dataset& t) {
 }
 
 // The rows of one table that carry the old number get the new one. On an
-// index that leads with the card's field the rows are found by key (the
-// first row of the old number's range each time: a row renumbered leaves
-// and only that field is read and written; a table without such an index
-// is searched row by row.
+// index that leads with the card's field that is one statement over the
+// old number's range (the writer lock is held for it alone, however many
+// rows the card has); a table without such an index is searched row by
+// row.
 void precislujTabulku(db::Database& db, const CardField& cf, const QString& stare, const QString& nove) {
   db::Table t(db, QString::fromLatin1(cf.key));
   const QString field = QString::fromLatin1(cf.field);
@@ -75,20 +75,7 @@ void precislujTabulku(db::Database& db, const CardField& cf, const QString& star
     return;
   }
   open(t, index);
-  t.setUsedFields({field});
-  t.setRange({stare}, {stare});
-  t.setReadsWholeRange(true);
-  // The rows are found first, then each is written by its identity: a walk
-  // that searched the range again after each write would pass, on the
-  // server, every row version the transaction left behind it.
-  std::vector<db::Bookmark> radky;
-  for (t.first(); !t.eof(); t.next()) radky.push_back(t.bookmark());
-  for (const db::Bookmark& b : radky) {
-    if (!t.gotoBookmark(b)) throw Stop{QStringLiteral("řádek tabulky %1 nelze znovu načíst").arg(t.tableName())};
-    t.edit();
-    t[field] = nove;
-    post(t);
-  }
+  t.replaceInRange({stare}, {stare}, field, nove);
 }
 
 void refreshCursor(db::Table& t) {

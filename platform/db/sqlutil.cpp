@@ -299,6 +299,27 @@ QString buildAggregate(const Aggregate& a, SqlDialect d) {
   return sql;
 }
 
+QString buildUpdateRows(const Select& s, int column, SqlDialect d) {
+  const bool pg = d == SqlDialect::Postgres;
+  int param = 0;
+  auto mark = [&]() {
+    ++param;
+    return pg ? QStringLiteral("$%1").arg(param) : QStringLiteral("?%1").arg(param);
+  };
+  QStringList where;
+  for (const Term& t : whereTerms(s, d, mark)) where << t.text();
+  QString sql = QStringLiteral("UPDATE ") + ident(s.table, d) + QStringLiteral(" SET ") +
+                ident(columnName(s, column), d) + QStringLiteral(" = ") + mark();
+  if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+  return sql;
+}
+
+QByteArray updateRowsKey(const Select& s, int column) {
+  QByteArray k = 'W' + shapeKey(s, true) + "|set";
+  k += QByteArray::number(column);
+  return k;
+}
+
 QByteArray shapeKey(const Select& s, bool countOnly) {
   QByteArray k;
   k.reserve(s.table.size() + 8 + 6 * qsizetype(s.conds.size() + s.order.size()));
