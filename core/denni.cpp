@@ -1,5 +1,6 @@
 #include "core/denni.h"
 
+#include "core/dlouhe_kroky.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/db/log.h"
@@ -23,6 +24,14 @@ void setStornoBlokace(StornoFn fn) { stornoHook() = std::move(fn); }
 bool maStornoBlokace() { return bool(stornoHook()); }
 
 namespace {
+// The day's run in parts: the day is claimed first, in a transaction of
+// its own (so no other station starts the run), then each expired
+// reservation is cancelled in a transaction of its own, which reads its
+// header again under the writer lock: one cancelled meanwhile (by a
+// clerk, or by a run broken off before) is left alone. A run that fails on
+// its way gives the day back (CIS_EXP as it was), so the next activation
+// finishes what is left; a run whose station dies leaves the day claimed,
+// and the next day's run takes what is left with its own.
 Vysledek beh(TData& data, QStringList& zrusene, QStringList& hlaseni, QString& why) {
   auto selhalo = [&why](const QString& duvod) {
     why = duvod;
@@ -41,45 +50,88 @@ Vysledek beh(TData& data, QStringList& zrusene, QStringList& hlaseni, QString& w
   const QDate posledni = cis["CIS_EXP"].asDate();
   if (posledni.isValid() && dnes <= posledni) return Vysledek::Dnes;
 
-  db::Transaction tx(db);
-  if (!tx.ok()) return selhalo(db.lastError());
-  // Another station may have done the day's run since the date was read.
-  cis.refresh();
-  if (cis.eof() && cis.bof()) return selhalo(QString::fromUtf8("číselník dokladů je prázdný"));
-  const QDate znovu = cis["CIS_EXP"].asDate();
-  if (znovu.isValid() && dnes <= znovu) {
-    tx.commit();  // nothing was written
-    return Vysledek::Dnes;
+  // The claim of the day.
+  QDate predtim;
+  bool dnesUz = false;
+  try {
+    kroky::Cast(db, [&] {
+      // Another station may have done the day's run since the date was read.
+      cis.refresh();
+      if (cis.eof() && cis.bof()) throw db::Error(QString::fromUtf8("číselník dokladů je prázdný"));
+      predtim = cis["CIS_EXP"].asDate();
+      if (predtim.isValid() && dnes <= predtim) {
+        dnesUz = true;  // nothing written
+        return;
+      }
+      cis.edit();
+      cis["CIS_EXP"] = dnes;
+      if (!cis.post()) throw db::Error(cis.lastError());
+    });
+  } catch (const std::exception& e) {
+    if (cis.active() && cis.state() != db::Dataset::State::Browse) cis.cancel();
+    return selhalo(db::reasonOf(e));
   }
-  cis.edit();
-  cis["CIS_EXP"] = dnes;
-  if (!cis.post()) return selhalo(cis.lastError());
+  if (dnesUz) return Vysledek::Dnes;
+
+  // Gives the day back after a failure, unless another station has run
+  // meanwhile (it never has: the day was claimed).
+  auto vratDen = [&](const QString& duvod) {
+    try {
+      kroky::Cast(db, [&] {
+        cis.refresh();
+        if ((cis.eof() && cis.bof()) || cis["CIS_EXP"].asDate() != dnes) return;
+        cis.edit();
+        cis["CIS_EXP"] = predtim.isValid() ? QVariant(predtim) : QVariant();
+        if (!cis.post()) throw db::Error(cis.lastError());
+      });
+    } catch (const std::exception& e) {
+      // The next day's run takes what is left.
+      if (cis.active() && cis.state() != db::Dataset::State::Browse) cis.cancel();
+      db::logFailure(QString::fromUtf8("Denní rušení rezervací: den nelze vrátit"), db::reasonOf(e));
+    }
+    return selhalo(duvod);
+  };
 
   db::Table hlavicky(db, QStringLiteral("PBL"));
-  if (!hlavicky.open()) return selhalo(hlavicky.lastError());
+  if (!hlavicky.open()) return vratDen(hlavicky.lastError());
   hlavicky.setIndex(QStringLiteral("DO1"));
-  // An empty expiry date counts as long past.
-  QStringList prosle;
-  for (hlavicky.first(); !hlavicky.eof(); hlavicky.next()) {
-    if (!hlavicky["HLA_PRN"].asBoolean()) continue;
+  auto prosla = [&] {
+    if (!hlavicky["HLA_PRN"].asBoolean()) return false;
     const QDate exp = hlavicky["HLA_EXP"].asDate();
-    if (!exp.isValid() || dnes > exp) prosle << hlavicky["HLA_DO1"].asString();
+    return !exp.isValid() || dnes > exp;  // an empty expiry date counts as long past
+  };
+  QStringList prosle;
+  try {
+    for (hlavicky.first(); !hlavicky.eof(); hlavicky.next())
+      if (prosla()) prosle << hlavicky["HLA_DO1"].asString();
+  } catch (const std::exception& e) {
+    return vratDen(db::reasonOf(e));
   }
   if (!prosle.isEmpty() && !stornoHook())
-    return selhalo(QString::fromUtf8("rušení rezervací není k dispozici"));
+    return vratDen(QString::fromUtf8("rušení rezervací není k dispozici"));
   // A copy: the hook may be replaced by what it runs.
   const StornoFn storno = stornoHook();
   for (const QString& cislo : prosle) {
     const QString nelze = QString::fromUtf8("rezervaci %1 nelze zrušit").arg(cislo.trimmed());
-    if (!hlavicky.findKey({cislo})) return selhalo(nelze);
-    QString proc;
-    if (!storno(hlavicky, cislo, hlaseni, &proc)) return selhalo(db::withReason(nelze, proc));
-    if (!hlavicky.findKey({cislo})) return selhalo(nelze);
-    if (!hlavicky["HLA_PRN"].asBoolean()) zrusene << cislo;
-  }
-  if (!tx.commit()) {
-    zrusene.clear();
-    return selhalo(db.lastError());
+    QStringList jejiHlaseni;
+    bool zrusena = false;
+    try {
+      kroky::Cast(db, [&] {
+        jejiHlaseni.clear();
+        zrusena = false;
+        if (!hlavicky.findKey({cislo})) throw db::Error(nelze);
+        if (!prosla()) return;  // cancelled meanwhile
+        QString proc;
+        if (!storno(hlavicky, cislo, jejiHlaseni, &proc)) throw db::Error(db::withReason(nelze, proc));
+        if (!hlavicky.findKey({cislo})) throw db::Error(nelze);
+        zrusena = !hlavicky["HLA_PRN"].asBoolean();
+      });
+    } catch (const std::exception& e) {
+      if (hlavicky.active() && hlavicky.state() != db::Dataset::State::Browse) hlavicky.cancel();
+      return vratDen(db::reasonOf(e));
+    }
+    if (zrusena) zrusene << cislo;
+    hlaseni << jejiHlaseni;
   }
   return Vysledek::Provedeno;
 }
@@ -94,7 +146,7 @@ Vysledek Beh(TData& data, QStringList& zrusene, QStringList& hlaseni, QString* d
   try {
     v = beh(data, zrusene, hlaseni, why);
   } catch (const std::exception& e) {
-    // The transaction guard has rolled back; the next activation tries again.
+    // The part's guard has rolled back; the next activation tries again.
     why = db::reasonOf(e);
     v = Vysledek::Selhalo;
   }
@@ -103,10 +155,7 @@ Vysledek Beh(TData& data, QStringList& zrusene, QStringList& hlaseni, QString* d
     db::logFailure(QString::fromUtf8("Denní rušení rezervací selhalo"), why);
     if (duvod) *duvod = why;
   }
-  if (v != Vysledek::Provedeno) {  // rolled back: nothing is cancelled
-    zrusene.clear();
-    hlaseni.clear();
-  }
+  // What was cancelled before a failure stays cancelled and is told.
   return v;
 }
 

@@ -2,11 +2,16 @@
 // The run of the daily reservation expiry: at most once per calendar day
 // it cancels every reservation that is still active (HLA_PRN) and whose
 // expiry date HLA_EXP lies before today (an empty one counts as long past).
-// The day of the last run is CIS_EXP of the number-series row. The day's
-// date and the cancellations are written in one transaction, so a run that
-// fails leaves nothing behind; the date is read again inside it, so of two
-// stations starting at once only one does the day's work. The main window
-// schedules it (core/windows/dennizpracovani.h).
+// The day of the last run is CIS_EXP of the number-series row. The run
+// claims the day first, in a short transaction of its own that reads the
+// date again under the writer lock (so of two stations starting at once
+// only one does the day's work), then cancels each reservation in a short
+// transaction of its own (core/dlouhe_kroky.h), so other stations post
+// between them. A run that fails on its way keeps what it cancelled, gives
+// the day back and the next activation finishes the rest; a run whose
+// station dies keeps the day, and the next day's run takes the rest. No
+// reservation is cancelled twice: each part reads its header again. The
+// main window schedules it (core/windows/dennizpracovani.h).
 
 #include <QStringList>
 #include <functional>
@@ -26,9 +31,9 @@ enum class Vysledek {
 };
 
 // Cancels one reservation: the run's own cursor over the reservation
-// headers stands on its row (cislo is HLA_DO1). It works inside the run's
-// transaction; false, with its reason in *duvod, (or an exception) fails
-// the whole run. A reservation it leaves active (HLA_PRN) counts as not
+// headers stands on its row (cislo is HLA_DO1). It works inside the
+// transaction of the reservation's part; false, with its reason in *duvod,
+// (or an exception) rolls the part back and fails the run. A reservation it leaves active (HLA_PRN) counts as not
 // cancelled; hlaseni takes the messages to show once the run has
 // committed. The rental module installs it; without it a run that finds an
 // expired reservation fails.
@@ -38,8 +43,8 @@ void setStornoBlokace(StornoFn fn);
 bool maStornoBlokace();
 
 // The run: zrusene gets the numbers of the reservations it cancelled,
-// hlaseni what the window shows once it has committed (both empty unless
-// Provedeno). It does not start while a transaction runs or the
+// hlaseni what the window shows (also after a failure on its way: what
+// was cancelled before it stays cancelled). It does not start while a transaction runs or the
 // number-series row is being edited (Odlozeno).
 // Selhalo gives its reason in *duvod (and to the administrator's log).
 Vysledek Beh(TData& data, QStringList& zrusene, QStringList& hlaseni, QString* duvod = nullptr);

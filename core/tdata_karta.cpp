@@ -50,6 +50,34 @@ void post(db::Dataset& t) {
   if (!t.post()) throw Stop{t.lastError()};
 }
 
+// The rows of one table that carry the old number get the new one. On an
+// index that leads with the card's field that is one statement over the
+// old number's range (the writer lock is held for it alone, however many
+// rows the card has); a table without such an index is searched row by
+// row.
+void precislujTabulku(db::Database& db, const CardField& cf, const QString& stare, const QString& nove) {
+  db::Table t(db, QString::fromLatin1(cf.key));
+  const QString field = QString::fromLatin1(cf.field);
+  QString index;
+  for (const db::IndexDef& ix : t.def().indexes)
+    if (!ix.fields.empty() && ix.fields.front().field == field &&
+        ix.fields.front().collation == db::Collation::Binary) {
+      index = ix.name;
+      break;
+    }
+  if (index.isEmpty()) {
+    open(t);
+    while (t.locate(field, stare)) {
+      t.edit();
+      t[field] = nove;
+      post(t);
+    }
+    return;
+  }
+  open(t, index);
+  t.replaceInRange({stare}, {stare}, field, nove);
+}
+
 void refreshCursor(db::Table& t) {
   try {
     if (t.active() && t.state() == db::Dataset::State::Browse) t.refresh();
@@ -84,16 +112,7 @@ bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo, Zpra
         sor["SOR_KAV"] = nove;
         post(sor);
       }
-      for (const CardField& cf : kRenumbered) {
-        db::Table t(db_, QString::fromLatin1(cf.key));
-        open(t);
-        const QString field = QString::fromLatin1(cf.field);
-        while (t.locate(field, stare)) {
-          t.edit();
-          t[field] = nove;
-          post(t);
-        }
-      }
+      for (const CardField& cf : kRenumbered) precislujTabulku(db_, cf, stare, nove);
       if (!tx.commit()) throw Stop{db_.lastError()};
     }
   } catch (const Stop& s) {

@@ -18,7 +18,7 @@
 #include "controls/editlumeta.h"
 #include "core/windows/progreswin.h"
 #include "core/tdata.h"
-#include "core/po_castech.h"
+#include "core/dlouhe_kroky.h"
 #include "core/hlaseni.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
@@ -198,7 +198,7 @@ VysledekImportu Importuj(db::Table& h, const QString& cislo, int volba, const QS
         if (!ihl.findKey({cislo})) throw db::Error(QString::fromUtf8("doklad není uložen"));
         if (ihl["HLA_EDT"].asBoolean()) throw db::Error(QString::fromUtf8("inventura je již uzavřena"));
         h["HLA_TYP"] = typ;
-        core::CastKroku cast;
+        kroky::MiraCasti cast;
         qint64 n = 0;
         while (j < karty.size() && !cast.plna(n)) {
           const Karta& c = karty[j++];
@@ -213,7 +213,7 @@ VysledekImportu Importuj(db::Table& h, const QString& cislo, int volba, const QS
       ++v.casti;
       i = j;
       const qint64 ns = doba.nsecsElapsed();
-      core::CastKroku::mezera(h.database(), ns / 1000000);
+      kroky::Mezera(h.database(), double(ns) / 1e6);
       if (prubeh.postup)
         prubeh.postup(i < karty.size() ? karty[i].poradi - 1 : vsech, vsech);
       if (prubeh.poCasti) prubeh.poCasti(v.casti, ns);

@@ -18,7 +18,7 @@
 #include "core/hlaseni.h"
 #include "core/inventura_rozpocet.h"
 #include "core/pohyby.h"
-#include "core/po_castech.h"
+#include "core/dlouhe_kroky.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "core/windows/progreswin.h"
@@ -335,7 +335,7 @@ VysledekUzaverky Uzavri(db::Table& h, const QString& cislo, int rezim,
         if (!k.ihl.findKey({cislo})) throw db::Error(QString::fromUtf8("doklad není uložen"));
         if (k.ihl["HLA_EDT"].asBoolean())
           throw db::Error(QString::fromUtf8("inventura je již uzavřena"));
-        core::CastKroku cast;
+        kroky::MiraCasti cast;
         qint64 n = 0;
         while (j < zbyva.size() && !cast.plna(n)) {
           const QString& kav = zbyva[j++];
@@ -361,7 +361,7 @@ VysledekUzaverky Uzavri(db::Table& h, const QString& cislo, int rezim,
       ++v.casti;
       v.prepocty << prepoctyCasti;
       const qint64 ns = doba.nsecsElapsed();
-      core::CastKroku::mezera(h.database(), ns / 1000000);
+      kroky::Mezera(h.database(), double(ns) / 1e6);
       i = j;
       if (prubeh.postupCasti) prubeh.postupCasti(qint64(i), qint64(zbyva.size()));
       if (prubeh.poCasti) prubeh.poCasti(v.casti, ns);

@@ -17,11 +17,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <exception>
+#include <functional>
 #include <map>
 #include <string>
 #include <memory>
 
+#include "core/dlouhe_kroky.h"
 #include "core/ceniky.h"
 #include "core/hlaseni.h"
 #include "core/pohyby.h"
@@ -314,6 +317,18 @@ class PrenosImport {
   void prijemka(const DokladImportu& d, bool dodavka);
   void zapujcka(const DokladImportu& d);
   QString drivePrijata(bool dodavka, const QString& partner, const QString& cizi);
+  std::size_t radkuPrijemky(
+      const QString& cislo, const QString& ope,
+      const std::function<bool(std::size_t, const QString&, const QString&, double)>& shoda);
+
+  // What one part of a catalogue added: its new keys and two counts.
+  struct Pocty {
+    QSet<QString> nove, nove2;
+    int a = 0, b = 0;
+  };
+  void poCastech(std::size_t n, const std::function<QString()>& popis,
+                 const std::function<void(std::size_t, Pocty&)>& prace,
+                 const std::function<void(const Pocty&)>& hotovo);
 
   // The price basis of a price list: 2 when its prices include VAT, else
   // 1; a price list that is not there gives the configured basis. Sets
@@ -471,6 +486,29 @@ void PrenosImport::stop(const QString& zprava) {
   o_.varovani(zprava + QLatin1Char('\n') + ZpravyImportuPrenosu::ZpravaUlozeno(ulozeno_));
 }
 
+// A catalogue's entries in parts (core/dlouhe_kroky.h): prace does entry
+// i inside its part's transaction and counts into the part's Pocty, which
+// hotovo takes once the part has committed. When a part fails, what the
+// parts before stored is told (popis) and the failure goes on.
+void PrenosImport::poCastech(std::size_t n, const std::function<QString()>& popis,
+                             const std::function<void(std::size_t, Pocty&)>& prace,
+                             const std::function<void(const Pocty&)>& hotovo) {
+  const std::size_t k = std::size_t(kroky::VelikostCasti());
+  for (std::size_t od = 0; od < n; od += k) {
+    Pocty p;
+    try {
+      kroky::Cast(db_, [&] {
+        p = Pocty();
+        for (std::size_t i = od; i < std::min(n, od + k); ++i) prace(i, p);
+      });
+    } catch (...) {
+      if (od > 0) ulozeno_ << popis();
+      throw;
+    }
+    hotovo(p);
+  }
+}
+
 // "Sor": cards and variants that the store lacks are added; those it has
 // stay as they are.
 void PrenosImport::sortiment(const DokladImportu& d) {
@@ -493,34 +531,42 @@ void PrenosImport::sortiment(const DokladImportu& d) {
   const std::vector<int> ixVarianty = prenos::Indexy(prenos::PoleVarianty(), *skl);
   const int ixPoc = skl->fieldIndex(QStringLiteral("SKL_POC")),
             ixSta = skl->fieldIndex(QStringLiteral("SKL_STA"));
-  {
-    db::Transaction tx(db_);
-    if (!tx.ok()) throw db::Error(db_.lastError());
-    for (const auto& [jeKarta, h] : d.katalog) {
-      if (jeKarta) {
-        const QString kav = prenos::Hodnota(h, "SOR_KAV").toString();
-        if (karty.contains(klic1(kav))) continue;
-        sor->append();
-        prenos::Uloz(h, *sor, ixKarty);
-        uloz(*sor);
-        karty.insert(klic1(kav));
-        ++nKaret;
-      } else {
-        const QString kav = prenos::Hodnota(h, "SKL_KAV").toString();
-        const QString ind = prenos::Hodnota(h, "SKL_IND").toString();
-        if (!karty.contains(klic1(kav)) || varianty.contains(klic2(kav, ind))) continue;
-        skl->append();
-        prenos::Uloz(h, *skl, ixVarianty);
-        skl->setValue(ixPoc, 0.0);
-        skl->setValue(ixSta, 0.0);
-        uloz(*skl);
-        varianty.insert(klic2(kav, ind));
-        ++nVariant;
-      }
+  // In parts: a card or variant that is there already is passed by, so a
+  // rerun of the file after a part that did not commit adds what is left.
+  const auto ulozeno = [&] {
+    return QString::fromUtf8("sortiment (nových karet %1, variant %2)").arg(nKaret).arg(nVariant);
+  };
+  poCastech(d.katalog.size(), ulozeno, [&](std::size_t i, Pocty& n) {
+    const auto& [jeKarta, h] = d.katalog[i];
+    if (jeKarta) {
+      const QString kav = prenos::Hodnota(h, "SOR_KAV").toString();
+      if (karty.contains(klic1(kav))) return;
+      sor->append();
+      prenos::Uloz(h, *sor, ixKarty);
+      uloz(*sor);
+      n.nove.insert(klic1(kav));
+      ++n.a;
+    } else {
+      const QString kav = prenos::Hodnota(h, "SKL_KAV").toString();
+      const QString ind = prenos::Hodnota(h, "SKL_IND").toString();
+      if ((!karty.contains(klic1(kav)) && !n.nove.contains(klic1(kav))) ||
+          varianty.contains(klic2(kav, ind)) || n.nove2.contains(klic2(kav, ind)))
+        return;
+      skl->append();
+      prenos::Uloz(h, *skl, ixVarianty);
+      skl->setValue(ixPoc, 0.0);
+      skl->setValue(ixSta, 0.0);
+      uloz(*skl);
+      n.nove2.insert(klic2(kav, ind));
+      ++n.b;
     }
-    if (!tx.commit()) throw db::Error(db_.lastError());
-  }
-  ulozeno_ << QString::fromUtf8("sortiment (nových karet %1, variant %2)").arg(nKaret).arg(nVariant);
+  }, [&](const Pocty& n) {
+    karty.unite(n.nove);
+    varianty.unite(n.nove2);
+    nKaret += n.a;
+    nVariant += n.b;
+  });
+  ulozeno_ << ulozeno();
 }
 
 // "Odb": customers and sites that the store lacks are added.
@@ -545,32 +591,39 @@ void PrenosImport::odberatele(const DokladImportu& d) {
   int nOdb = 0, nPob = 0;
   const std::vector<int> ixOdb = prenos::Indexy(prenos::PoleOdberatele(), *ext);
   const std::vector<int> ixPob = prenos::Indexy(prenos::PolePobocky(), *exp);
-  {
-    db::Transaction tx(db_);
-    if (!tx.ok()) throw db::Error(db_.lastError());
-    for (const auto& [jeOdberatel, h] : d.katalog) {
-      if (jeOdberatel) {
-        const QString kod = prenos::Hodnota(h, "EXT_KOD").toString();
-        if (odberatele.contains(klic1(kod))) continue;
-        ext->append();
-        prenos::Uloz(h, *ext, ixOdb);
-        uloz(*ext);
-        odberatele.insert(klic1(kod));
-        ++nOdb;
-      } else {
-        const QString hla = prenos::Hodnota(h, "POS_HLA").toString();
-        const QString kod = prenos::Hodnota(h, "POS_KOD").toString();
-        if (!odberatele.contains(klic1(hla)) || pobocky.contains(klic2(hla, kod))) continue;
-        exp->append();
-        prenos::Uloz(h, *exp, ixPob);
-        uloz(*exp);
-        pobocky.insert(klic2(hla, kod));
-        ++nPob;
-      }
+  // In parts, as the cards.
+  const auto ulozeno = [&] {
+    return QString::fromUtf8("odběratelé (nových odběratelů %1, poboček %2)").arg(nOdb).arg(nPob);
+  };
+  poCastech(d.katalog.size(), ulozeno, [&](std::size_t i, Pocty& n) {
+    const auto& [jeOdberatel, h] = d.katalog[i];
+    if (jeOdberatel) {
+      const QString kod = prenos::Hodnota(h, "EXT_KOD").toString();
+      if (odberatele.contains(klic1(kod)) || n.nove.contains(klic1(kod))) return;
+      ext->append();
+      prenos::Uloz(h, *ext, ixOdb);
+      uloz(*ext);
+      n.nove.insert(klic1(kod));
+      ++n.a;
+    } else {
+      const QString hla = prenos::Hodnota(h, "POS_HLA").toString();
+      const QString kod = prenos::Hodnota(h, "POS_KOD").toString();
+      if ((!odberatele.contains(klic1(hla)) && !n.nove.contains(klic1(hla))) ||
+          pobocky.contains(klic2(hla, kod)) || n.nove2.contains(klic2(hla, kod)))
+        return;
+      exp->append();
+      prenos::Uloz(h, *exp, ixPob);
+      uloz(*exp);
+      n.nove2.insert(klic2(hla, kod));
+      ++n.b;
     }
-    if (!tx.commit()) throw db::Error(db_.lastError());
-  }
-  ulozeno_ << QString::fromUtf8("odběratelé (nových odběratelů %1, poboček %2)").arg(nOdb).arg(nPob);
+  }, [&](const Pocty& n) {
+    odberatele.unite(n.nove);
+    pobocky.unite(n.nove2);
+    nOdb += n.a;
+    nPob += n.b;
+  });
+  ulozeno_ << ulozeno();
 }
 
 // "Prc": an outside price list. A card of the store takes the descriptive
@@ -581,43 +634,47 @@ void PrenosImport::cenik(const DokladImportu& d) {
   auto skl = kurzor("SKL", "KAV");
   const QString typ = data_.TypImportu;
   int nNovych = 0, nZmen = 0;
-  {
-    db::Transaction tx(db_);
-    if (!tx.ok()) throw db::Error(db_.lastError());
-    for (const PolozkaCeniku& c : d.cenik) {
-      const QString kav = prenos::Hodnota(c.karta, "SOR_KAV").toString();
-      const bool nova = !sor->findKey({kav});
-      if (nova) sor->append();
-      else sor->edit();
-      for (size_t k = 0; k < c.karta.pole.size(); ++k) {
-        const prenos::Pole* p = c.karta.pole[k];
-        if (!nova && (jeCena(p->pole) || qstrcmp(p->pole, "SOR_KAV") == 0)) continue;
-        const QVariant& v = c.karta.hodnoty[int(k)];
-        if (!v.isNull()) (*sor)[QString::fromLatin1(p->pole)] = v;
-      }
-      (*sor)["SOR_SKL"] = c.skl;
-      (*sor)["SOR_OLD"] = c.old;
-      uloz(*sor);
-      if (!nova) {
-        ++nZmen;
-        continue;
-      }
-      ++nNovych;
-      if (!c.maVariantu || skl->findKey({kav, c.var})) continue;
-      skl->append();
-      (*skl)["SKL_KAV"] = kav;
-      (*skl)["SKL_IND"] = c.var;
-      (*skl)["SKL_POC"] = 0.0;
-      (*skl)["SKL_MEN"] = QStringLiteral("CZK");
-      (*skl)["SKL_STA"] = 0.0;
-      (*skl)["SKL_KUR"] = 1.0;
-      if (typ == QLatin1String("XRV")) (*skl)["SKL_SNC"] = c.cne;
-      else if (typ == QLatin1String("KORB")) (*skl)["SKL_SNC"] = c.po2;
-      uloz(*skl);
+  // In parts: a rerun writes the same values again into a card it changed
+  // before and finds the cards it added, so nothing is added twice.
+  const auto ulozeno = [&] {
+    return QString::fromUtf8("ceník (nových karet %1, změněných %2)").arg(nNovych).arg(nZmen);
+  };
+  poCastech(d.cenik.size(), ulozeno, [&](std::size_t i, Pocty& n) {
+    const PolozkaCeniku& c = d.cenik[i];
+    const QString kav = prenos::Hodnota(c.karta, "SOR_KAV").toString();
+    const bool nova = !sor->findKey({kav});
+    if (nova) sor->append();
+    else sor->edit();
+    for (size_t k = 0; k < c.karta.pole.size(); ++k) {
+      const prenos::Pole* p = c.karta.pole[k];
+      if (!nova && (jeCena(p->pole) || qstrcmp(p->pole, "SOR_KAV") == 0)) continue;
+      const QVariant& v = c.karta.hodnoty[int(k)];
+      if (!v.isNull()) (*sor)[QString::fromLatin1(p->pole)] = v;
     }
-    if (!tx.commit()) throw db::Error(db_.lastError());
-  }
-  ulozeno_ << QString::fromUtf8("ceník (nových karet %1, změněných %2)").arg(nNovych).arg(nZmen);
+    (*sor)["SOR_SKL"] = c.skl;
+    (*sor)["SOR_OLD"] = c.old;
+    uloz(*sor);
+    if (!nova) {
+      ++n.b;
+      return;
+    }
+    ++n.a;
+    if (!c.maVariantu || skl->findKey({kav, c.var})) return;
+    skl->append();
+    (*skl)["SKL_KAV"] = kav;
+    (*skl)["SKL_IND"] = c.var;
+    (*skl)["SKL_POC"] = 0.0;
+    (*skl)["SKL_MEN"] = QStringLiteral("CZK");
+    (*skl)["SKL_STA"] = 0.0;
+    (*skl)["SKL_KUR"] = 1.0;
+    if (typ == QLatin1String("XRV")) (*skl)["SKL_SNC"] = c.cne;
+    else if (typ == QLatin1String("KORB")) (*skl)["SKL_SNC"] = c.po2;
+    uloz(*skl);
+  }, [&](const Pocty& n) {
+    nNovych += n.a;
+    nZmen += n.b;
+  });
+  ulozeno_ << ulozeno();
 }
 
 // The receipt that took the note of the branch (or the supplier's
@@ -662,18 +719,13 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
     partner = (*org)["ORG_KOD"].asString();
     nazev = (*org)["ORG_NAC"].asString();
   }
-  // Received before (the same file chosen twice, or again after an import
-  // that broke off): the user decides, and No stores nothing.
-  {
-    const QString cizi = dodavka ? d.faktura : d.doklad;
-    const QString prijata = drivePrijata(dodavka, partner, cizi);
-    if (!prijata.isEmpty()) {
-      const QString otazka =
-          dodavka ? ZpravyImportuPrenosu::ZpravaDodavkaPrijata(cizi, partner, nazev, prijata)
-                  : ZpravyImportuPrenosu::ZpravaVydejkaPrijata(cizi, partner, prijata);
-      if (!o_.otazka(otazka)) return;
-    }
-  }
+  // Received before: the receipt that took this note (or delivery).
+  const QString ope = dodavka ? pohyby::OpeDodavka : pohyby::OpePrijem;
+  const QString cizi = dodavka ? d.faktura : d.doklad;
+  const QString prijata = drivePrijata(dodavka, partner, cizi);
+  // What the lines left out say, told once it is decided that the file is
+  // stored.
+  QStringList zpravyRadku;
   // Lines to post: the card and variant must be there; "000" or "00" asks
   // for a new variant, numbered after the card's highest numbered one.
   struct Pohyb {
@@ -691,7 +743,7 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
       if (++n % 200 == 0) zpracujUdalosti();
       const QString popis = dodavka ? r.karta + QLatin1Char('/') + r.varianta : r.karta;
       if (!sor->findKey({r.karta})) {
-        o_.informace(ZpravyImportuPrenosu::ZpravaNeniVSortimentu(popis));
+        zpravyRadku << (ZpravyImportuPrenosu::ZpravaNeniVSortimentu(popis));
         continue;
       }
       Pohyb p;
@@ -719,14 +771,14 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
           kod = text::fillLeft(qint64(it.value()++), data_.DelkaVarianty);
         } while (skl->findKey({r.karta, kod}));
         if (kod.size() > 3) {
-          o_.informace(ZpravyImportuPrenosu::ZpravaNeniVeSkladu(r.karta, r.varianta));
+          zpravyRadku << (ZpravyImportuPrenosu::ZpravaNeniVeSkladu(r.karta, r.varianta));
           continue;
         }
         p.ind = kod;
         p.snc = r.nc1;
       } else {
         if (!skl->findKey({r.karta, r.varianta})) {
-          o_.informace(ZpravyImportuPrenosu::ZpravaNeniVeSkladu(r.karta, r.varianta));
+          zpravyRadku << (ZpravyImportuPrenosu::ZpravaNeniVeSkladu(r.karta, r.varianta));
           continue;
         }
         p.ind = (*skl)["SKL_IND"].asString();
@@ -735,65 +787,134 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
       pohyby.push_back(p);
     }
   }
+  // The receipt is stored in parts (core/dlouhe_kroky.h): its header with
+  // its number first, then its lines, each part's postings with the
+  // header's totals grown by them. A line's posting is its journal row of
+  // the receipt's number and code, so a receipt whose import broke off has
+  // fewer rows than the file's lines: the file chosen again finishes it
+  // from the first line without its row, asking nothing. A receipt with
+  // all its lines is received before: the user decides, and No stores
+  // nothing.
+  std::size_t hotovo = 0;
+  bool dokonceni = false;  // the earlier receipt is finished
+  if (!prijata.isEmpty()) {
+    hotovo = radkuPrijemky(prijata, ope, [&](std::size_t i, const QString& kav,
+                                             const QString& ind, double kusy) {
+      if (i >= pohyby.size()) return false;
+      const Pohyb& p = pohyby[i];
+      return p.kav == kav && p.kusy == kusy && (p.novaVarianta || p.ind == ind);
+    });
+    if (hotovo >= pohyby.size()) {
+      const QString otazka =
+          dodavka ? ZpravyImportuPrenosu::ZpravaDodavkaPrijata(cizi, partner, nazev, prijata)
+                  : ZpravyImportuPrenosu::ZpravaVydejkaPrijata(cizi, partner, prijata);
+      if (!o_.otazka(otazka)) return;
+      hotovo = 0;  // a new receipt
+    } else {
+      dokonceni = true;
+    }
+  }
+  for (const QString& z : zpravyRadku) o_.informace(z);
   // The prices of the lines are those of price list "A".
   const int rezim = rezimCen(QStringLiteral("A"));
-  const QString ope = dodavka ? pohyby::OpeDodavka : pohyby::OpePrijem;
-  QString cislo;
-  {
-    db::Transaction tx(db_);
-    if (!tx.ok()) throw db::Error(db_.lastError());
-    auto h = kurzor(dodavka ? "PPD" : "PPU", "DO1");
-    h->append();
-    const QDate dnes = text::Clock::today();
-    (*h)["HLA_NAC"] = nazev;
-    if (dodavka) {
-      (*h)["HLA_DDO"] = dnes;
-      (*h)["HLA_DO2"] = d.faktura;
-      (*h)["HLA_FAC"] = d.faktcena;
-      (*h)["HLA_ODB"] = partner;
-    } else {
-      (*h)["HLA_DVY"] = dnes;
-      (*h)["HLA_DO2"] = d.doklad;
-      (*h)["HLA_ORG"] = partner;
-      (*h)["HLA_TYP"] = d.ucel;
-    }
-    QString proc;
-    if (!pujc_.PridelCisloDokladu(*h, dodavka ? QStringLiteral("CIS_PPD") : QStringLiteral("CIS_PPU"),
-                                  &proc))
-      throw db::Error(proc);
-    cislo = (*h)["HLA_DO1"].asString();
-    auto skl = kurzor("SKL", "KAV");
-    double pca = 0, nca = 0;
-    for (const Pohyb& p : pohyby) {
-      if (p.novaVarianta) {
-        skl->append();
-        (*skl)["SKL_KAV"] = p.kav;
-        (*skl)["SKL_IND"] = p.ind;
-        (*skl)["SKL_POC"] = 0.0;
-        (*skl)["SKL_MEN"] = QStringLiteral("CZK");
-        (*skl)["SKL_KUR"] = 1.0;
-        (*skl)["SKL_SNC"] = p.snc;
-        (*skl)["SKL_STA"] = 0.0;
-        (*skl)["SKL_POP"] = 0.0;
-        (*skl)["SKL_STP"] = 0.0;
-        uloz(*skl);
+  QString cislo = dokonceni ? prijata : QString();
+  auto h = kurzor(dodavka ? "PPD" : "PPU", "DO1");
+  if (!dokonceni) {
+    kroky::Cast(db_, [&] {
+      h->append();
+      const QDate dnes = text::Clock::today();
+      (*h)["HLA_NAC"] = nazev;
+      if (dodavka) {
+        (*h)["HLA_DDO"] = dnes;
+        (*h)["HLA_DO2"] = d.faktura;
+        (*h)["HLA_FAC"] = d.faktcena;
+        (*h)["HLA_ODB"] = partner;
+      } else {
+        (*h)["HLA_DVY"] = dnes;
+        (*h)["HLA_DO2"] = d.doklad;
+        (*h)["HLA_ORG"] = partner;
+        (*h)["HLA_TYP"] = d.ucel;
       }
-      const double cena = soucty::CenaBezDph(p.pc1, p.dan, rezim);
-      QString duvod;
-      if (!data_.ZapisPohybuVarPuj(p.kav, p.ind, cislo, ope, cena, p.dan, p.kusy, {}, &duvod))
-        throw Odmitnuto(nepotvrzeno(p.kav + QLatin1Char('/') + p.ind, duvod));
-      pca += p.kusy * p.pc1;
-      nca += p.kusy * p.snc;
-    }
-    (*h)["HLA_PCA"] = pca;
-    (*h)["HLA_NCA"] = nca;
-    uloz(*h);
-    if (!tx.commit()) throw db::Error(db_.lastError());
+      QString proc;
+      if (!pujc_.PridelCisloDokladu(*h, dodavka ? QStringLiteral("CIS_PPD") : QStringLiteral("CIS_PPU"),
+                                    &proc))
+        throw db::Error(proc);
+      (*h)["HLA_PCA"] = 0.0;
+      (*h)["HLA_NCA"] = 0.0;
+      uloz(*h);
+      cislo = (*h)["HLA_DO1"].asString();
+    });
   }
   prijate_.push_back({dodavka ? QStringLiteral("PPD") : QStringLiteral("PPU"), cislo});
-  ulozeno_ << (dodavka ? QString::fromUtf8("příjemka od dodavatele %1")
-                       : QString::fromUtf8("příjemka %1"))
-                  .arg(cislo);
+  const QString nazevDokladu = (dodavka ? QString::fromUtf8("příjemka od dodavatele %1")
+                                 : QString::fromUtf8("příjemka %1"))
+                            .arg(cislo);
+  auto skl = kurzor("SKL", "KAV");
+  const std::size_t k = std::size_t(kroky::VelikostCasti());
+  try {
+    for (std::size_t od = hotovo; od < pohyby.size(); od += k) {
+      kroky::Cast(db_, [&] {
+        double pca = 0, nca = 0;
+        for (std::size_t i = od; i < std::min(pohyby.size(), od + k); ++i) {
+          const Pohyb& p = pohyby[i];
+          if (p.novaVarianta && !skl->findKey({p.kav, p.ind})) {
+            skl->append();
+            (*skl)["SKL_KAV"] = p.kav;
+            (*skl)["SKL_IND"] = p.ind;
+            (*skl)["SKL_POC"] = 0.0;
+            (*skl)["SKL_MEN"] = QStringLiteral("CZK");
+            (*skl)["SKL_KUR"] = 1.0;
+            (*skl)["SKL_SNC"] = p.snc;
+            (*skl)["SKL_STA"] = 0.0;
+            (*skl)["SKL_POP"] = 0.0;
+            (*skl)["SKL_STP"] = 0.0;
+            uloz(*skl);
+          }
+          const double cena = soucty::CenaBezDph(p.pc1, p.dan, rezim);
+          QString duvod;
+          if (!data_.ZapisPohybuVarPuj(p.kav, p.ind, cislo, ope, cena, p.dan, p.kusy, {}, &duvod))
+            throw Odmitnuto(nepotvrzeno(p.kav + QLatin1Char('/') + p.ind, duvod));
+          pca += p.kusy * p.pc1;
+          nca += p.kusy * p.snc;
+        }
+        if (!h->findKey({cislo})) throw db::Error(QString::fromUtf8("hlavička příjemky %1 nenalezena").arg(cislo));
+        h->edit();
+        (*h)["HLA_PCA"] = (*h)["HLA_PCA"].asFloat() + pca;
+        (*h)["HLA_NCA"] = (*h)["HLA_NCA"].asFloat() + nca;
+        uloz(*h);
+      });
+    }
+  } catch (...) {
+    if (h->active() && h->state() != db::Dataset::State::Browse) h->cancel();
+    // Its header and the parts before stay; the file chosen again finishes it.
+    ulozeno_ << nazevDokladu + QString::fromUtf8(" (uložena zčásti)");
+    throw;
+  }
+  ulozeno_ << nazevDokladu;
+}
+
+// The rows of the receipt numbered cislo posted with code ope, in the
+// order they were posted, while shoda (row's place, card, variant, pieces)
+// says they are the file's lines: how many of the file's lines it holds.
+std::size_t PrenosImport::radkuPrijemky(
+    const QString& cislo, const QString& ope,
+    const std::function<bool(std::size_t, const QString&, const QString&, double)>& shoda) {
+  auto dep = kurzor("DEP", "DOK");
+  dep->setRange({cislo}, {cislo});
+  std::size_t n = 0;
+  for (dep->first(); !dep->eof(); dep->next()) {
+    if ((*dep)["DEN_OPE"].asString() != ope) continue;
+    if (!shoda(n, (*dep)["DEN_KAV"].asString(), (*dep)["DEN_IND"].asString(),
+               (*dep)["DEN_KUS"].asFloat())) {
+      dep->cancelRange();
+      throw Odmitnuto(QString::fromUtf8("Příjemka %1 je uložena zčásti a soubor se s ní neshoduje; "
+                                        "zbytek nelze doplnit.")
+                          .arg(cislo.trimmed()));
+    }
+    ++n;
+  }
+  dep->cancelRange();
+  return n;
 }
 
 // "Zap": one loan of the customer site with its cards on loan.

@@ -1,5 +1,8 @@
 #include "platform/db/database.h"
 
+#include <QElapsedTimer>
+#include <algorithm>
+
 #include "platform/db/engine.h"
 #include "platform/db/log.h"
 
@@ -358,6 +361,17 @@ bool Database::ensureAll() {
   return ok;
 }
 
+namespace {
+qint64 transactionClockNs() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return clock.nsecsElapsed();
+}
+}  // namespace
+
 bool Database::startTransaction() {
   if (!isOpen()) {
     lastError_ = QStringLiteral("Databáze není otevřena");
@@ -377,7 +391,13 @@ bool Database::startTransaction() {
   inTx_ = true;
   rollbackOnly_ = false;
   lastFault_ = Fault::None;
+  txStartNs_ = transactionClockNs();
   return true;
+}
+
+void Database::transactionEnded() {
+  longestTxMs_ = std::max(longestTxMs_, double(transactionClockNs() - txStartNs_) / 1e6);
+  ++txCount_;
 }
 
 bool Database::commit() {
@@ -399,6 +419,7 @@ bool Database::commit() {
     return false;
   }
   inTx_ = false;
+  transactionEnded();
   return true;
 }
 
@@ -407,6 +428,7 @@ void Database::rollback() {
   QString err;
   engine_->rollback(&err);
   inTx_ = false;
+  transactionEnded();
   rollbackOnly_ = false;
   touchAll();  // cursors must not keep rows that are gone
 }

@@ -75,6 +75,15 @@ class Database {
   bool commit();
   void rollback();
   bool inTransaction() const;
+  // The longest transaction (from its start to its commit or rollback) and
+  // the number of transactions ended since resetTransactionTimes(): how
+  // long a step held the writer lock at most (measurement).
+  double longestTransactionMs() const { return longestTxMs_; }
+  long transactionCount() const { return txCount_; }
+  void resetTransactionTimes() {
+    longestTxMs_ = 0;
+    txCount_ = 0;
+  }
 
   // Incremented on every write to a physical table, so that cursors reload.
   quint64 generation(const QString& physName) const;
@@ -109,6 +118,10 @@ class Database {
   quint64 globalGen_ = 0;
   bool rollbackOnly_ = false;
   bool inTx_ = false;
+  qint64 txStartNs_ = 0;
+  double longestTxMs_ = 0;
+  long txCount_ = 0;
+  void transactionEnded();
   friend class Transaction;
 };
 

@@ -258,6 +258,13 @@ class Engine {
     return true;
   }
 
+  // Writes value (in its field's stored form) into stored column `column`
+  // of every row of s (its def, table and conditions; its order, limit and
+  // columns are not used) in one statement, counted as a write to the
+  // table; n receives the number of rows written.
+  virtual bool updateRows(const Select& s, int column, const QVariant& value, qint64& n,
+                          QString* err) = 0;
+
   virtual bool begin(QString* err) = 0;
   virtual bool commit(QString* err) = 0;
   virtual bool rollback(QString* err) = 0;

@@ -1304,6 +1304,29 @@ class PostgresEngine final : public Engine {
     return true;
   }
 
+  bool updateRows(const Select& s, int column, const QVariant& value, qint64& n,
+                  QString* err) override {
+    const TableDef& def = *s.def;
+    const int fi = storedFields(def)[size_t(column)];
+    Params p;
+    bindConds(p, s);
+    p.value(value, def.fields[size_t(fi)].type);
+    // The rows this transaction read from the table are no longer known as stored.
+    ++writes_[s.table];
+    table_ = s.table;
+    // A written column of a unique index can make the statement fail on
+    // the data: that one runs behind a savepoint, as an edit's does.
+    bool unique = false;
+    for (const auto& ix : def.indexes)
+      if (ix.unique)
+        for (const auto& f : ix.fields) unique = unique || def.fieldIndex(f.field) == fi;
+    Res r = run(updateRowsKey(s, column), [&] { return buildUpdateRows(s, column, SqlDialect::Postgres); },
+                p, err, unique ? Stmt::GuardedWrite : Stmt::Write);
+    if (!r) return false;
+    n = QByteArray(PQcmdTuples(r.get())).toLongLong();
+    return true;
+  }
+
   bool begin(QString* err) override {
     if (inTx_) return fail(err, Fault::Other, QStringLiteral("transakce již běží"));
     if (!ensureConnected(err)) return false;

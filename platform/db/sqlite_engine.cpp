@@ -792,6 +792,22 @@ class SqliteEngine final : public Engine {
     return true;
   }
 
+  bool updateRows(const Select& s, int column, const QVariant& value, qint64& n,
+                  QString* err) override {
+    OwnWrite w(*this);
+    // The rows this transaction read from the table are no longer known as stored.
+    if (writing_) ++state(s.table).writesIn(txSerial_);
+    const QByteArray key = updateRowsKey(s, column);
+    sqlite3_stmt* st = cache_.value(key);
+    if (!st) st = prepareCached(key, buildUpdateRows(s, column, SqlDialect::Sqlite), err, s.table);
+    if (!st) return false;
+    const int k = bindConds(st, s);
+    bindValue(st, k + 1, value, s.def->fields[size_t(storedFields(*s.def)[size_t(column)])].type);
+    if (!stepDone(st, err, s.table)) return false;
+    n = sqlite3_changes64(db_);
+    return true;
+  }
+
   bool storedAsIs(const QString& name, const BlockPtr& b) const override {
     if (!writing_ || !b) return false;
     const auto* s = dynamic_cast<const StampedBlock*>(b.get());

@@ -259,16 +259,29 @@ QString pgLimit(const Select& s, const std::function<QString()>& mark) {
   return r;
 }
 
+namespace {
+// The conditions of s joined by AND (empty: none), their parameters
+// numbered from param + 1 on, param advanced past them; mark then gives the
+// next parameter's mark.
+struct Where {
+  SqlDialect d;
+  int param = 0;
+  QString mark() {
+    ++param;
+    return d == SqlDialect::Postgres ? QStringLiteral("$%1").arg(param) : QStringLiteral("?%1").arg(param);
+  }
+  QStringList of(const Select& s) {
+    QStringList where;
+    for (const Term& t : whereTerms(s, d, [this] { return mark(); })) where << t.text();
+    return where;
+  }
+};
+}  // namespace
+
 QString buildAggregate(const Aggregate& a, SqlDialect d) {
   const Select& s = a.rows;
   const bool pg = d == SqlDialect::Postgres;
-  int param = 0;
-  auto mark = [&]() {
-    ++param;
-    return pg ? QStringLiteral("$%1").arg(param) : QStringLiteral("?%1").arg(param);
-  };
-  QStringList where;
-  for (const Term& t : whereTerms(s, d, mark)) where << t.text();
+  const QStringList where = Where{d}.of(s);
   QStringList cols{QStringLiteral("COUNT(*)")}, group, order;
   const QString nullsFirst = pg ? QStringLiteral(" NULLS FIRST") : QString();
   for (const OrderCol& g : a.by) {
@@ -303,6 +316,21 @@ QString buildAggregate(const Aggregate& a, SqlDialect d) {
     sql += QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", ")) + QStringLiteral(" ORDER BY ") +
            order.join(QStringLiteral(", "));
   return sql;
+}
+
+QString buildUpdateRows(const Select& s, int column, SqlDialect d) {
+  Where w{d};
+  const QStringList where = w.of(s);
+  QString sql = QStringLiteral("UPDATE ") + ident(s.table, d) + QStringLiteral(" SET ") +
+                ident(columnName(s, column), d) + QStringLiteral(" = ") + w.mark();
+  if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+  return sql;
+}
+
+QByteArray updateRowsKey(const Select& s, int column) {
+  QByteArray k = 'W' + shapeKey(s, true) + "|set";
+  k += QByteArray::number(column);
+  return k;
 }
 
 QByteArray shapeKey(const Select& s, bool countOnly) {

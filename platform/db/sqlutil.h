@@ -38,6 +38,11 @@ QString buildSelectParts(const std::vector<const Select*>& parts, int limit, Sql
 // SELECT COUNT(*), <by>, SUM(<sums>) FROM t WHERE <conds> GROUP BY <by>
 // ORDER BY <by> (Engine::aggregate); parameters as in buildSelect.
 QString buildAggregate(const Aggregate& a, SqlDialect d);
+// UPDATE t SET <column> = ? WHERE <conds> (Engine::updateRows): the
+// conditions' parameters as in buildSelect, then the value written.
+QString buildUpdateRows(const Select& s, int column, SqlDialect d);
+// A key that identifies the statement text buildUpdateRows makes.
+QByteArray updateRowsKey(const Select& s, int column);
 // A key that identifies the statement text buildAggregate makes.
 QByteArray aggregateKey(const Aggregate& a);
 int literalLimit(const Select& s);

@@ -1336,6 +1336,48 @@ std::vector<Table::Group> Table::sumRange(const QVariantList& from, const QVaria
   return groupsOf(a, b);
 }
 
+qint64 Table::replaceInRange(const QVariantList& from, const QVariantList& to, const QString& field,
+                             const QVariant& value) {
+  requireActive();
+  refuseWrite();
+  checkBrowse();
+  if (filter_)
+    throw Error(QStringLiteral("Tabulka %1: pole nelze přepsat přes filtr").arg(tableName()));
+  if (from.isEmpty() || to.isEmpty())
+    throw Error(QStringLiteral("Tabulka %1: pole nelze přepsat bez rozsahu klíče").arg(tableName()));
+  const int fi = def_->fieldIndex(field);
+  const int col = fi < 0 ? -1 : colOf_[size_t(fi)];
+  if (col < 0 || fi == def_->autoIncField())
+    throw Error(QStringLiteral("Tabulka %1 nemá uložené pole %2").arg(tableName(), field));
+  const FieldDef& f = def_->fields[size_t(fi)];
+  Select s;
+  s.def = def_;
+  s.table = tableName();
+  int fixed = 0;
+  bool residual = false;
+  rangeConditions(coerceKey(from), coerceKey(to), s.conds, fixed, residual);
+  if (residual)
+    throw Error(QStringLiteral("Tabulka %1: pole nelze přepsat přes rozsah, který index neomezuje")
+                    .arg(tableName()));
+  const QVariant v = Dataset::coerce(f, value);
+  if (Dataset::nonFiniteField({f}, {v}) >= 0)
+    throw Error(Dataset::nonFiniteReason(tableName(), f), Fault::Refused);
+  if (!db_.isOpen()) throw Error(QStringLiteral("Databáze není otevřena"), Fault::Unreachable);
+  Engine& engine = db_.engine();
+  engine.clearFailure();
+  qint64 n = 0;
+  QString err;
+  if (!engine.updateRows(s, col, v, n, &err)) {
+    writeFailed(err);
+    throw Error(lastError_, lastFault_);
+  }
+  // A write of the table: every cursor of it reads again at its next move,
+  // this one included (its current row may be one of those written).
+  generation();
+  db_.touch(genSlot_);
+  return n;
+}
+
 std::vector<Table::RangeAnswer> Table::readRanges(const std::vector<RangeRead>& reads) {
   std::vector<RangeAnswer> out(reads.size());
   if (reads.empty()) return out;

@@ -155,6 +155,21 @@ class Table : public Dataset {
   std::vector<Group> sumRange(const QVariantList& from, const QVariantList& to,
                               const QStringList& by, const QStringList& summed,
                               const Equal& equal = {});
+  // Writes value into the stored field `field` of every stored row of the
+  // current index between the keys from and to (inclusive, partial keys
+  // allowed, as sumRange takes them; neither empty), in one statement: a
+  // step that sets one field of many rows to one value holds the writer
+  // lock for that statement only. The cursor's own range and row are not
+  // used; every cursor of the table, this one too, reads its rows anew at
+  // its next move (this one's current row reads as before until then). No
+  // row is checked against what a cursor read, and no calculation of the
+  // table runs: for a field no calculation stores. The number of rows
+  // written. A db::Error when the rows cannot be written (a key refusing
+  // the value included: then none is), when the field is not stored, when
+  // the cursor has a filter, reads only fields, or the range needs a check
+  // beyond what the index bounds.
+  qint64 replaceInRange(const QVariantList& from, const QVariantList& to, const QString& field,
+                        const QVariant& value);
   // The stored rows of the current index between the keys from and to (as
   // sumRange takes them, with its equal and its refusals), each as the
   // values of the text fields `texts` and the number fields `numbers`, in

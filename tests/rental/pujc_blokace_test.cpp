@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/denni.h"
+#include "core/dlouhe_kroky.h"
 #include "tests/core/failingwrite.h"
 #include "tests/platform/db/pgstore.h"
 #include "tests/rental/pujc_fixture.h"
@@ -458,6 +459,53 @@ TEST_F(BlokaceTest, AFailedDailyRunGivesItsReasonAndCancelsNothing) {
   EXPECT_EQ(denni::Beh(data, zrusene, hlaseni, &duvod), denni::Vysledek::Provedeno);
   EXPECT_EQ(duvod, QString());
   EXPECT_EQ(zrusene, QStringList{"0000000001"});
+}
+
+// The run cancels one reservation a part. Broken off on its way (here
+// after the claim of the day and one reservation, then after the claim
+// alone) it keeps what it cancelled and gives the day back; the next
+// activation cancels the rest, each reservation once.
+TEST_F(BlokaceTest, ADailyRunBrokenOffOnItsWayIsFinishedByTheNextOneWithNothingTwice) {
+  struct Reset {
+    ~Reset() { kroky::NastavPreruseni(0); }
+  } reset;
+  put("CIS", {{"CIS_PBL", QStringLiteral("9")}, {"CIS_EXP", QDate(2026, 12, 14)}});
+  reservation("0000000001", QDate(2026, 12, 13), {{kKarta, 3}});
+  reservation("0000000002", QDate(2026, 12, 14), {{kKarta, 2}});
+  reservation("0000000003", QDate(2026, 12, 14), {{kDruha, 1}});
+  reservation("0000000004", QDate(2026, 12, 16), {{kDruha, 4}});  // not yet
+  auto den = [&] {
+    db::Table cis(data.database(), QStringLiteral("CIS"));
+    EXPECT_TRUE(cis.open());
+    cis.first();
+    return cis["CIS_EXP"].asDate();
+  };
+  QStringList zrusene, hlaseni;
+  QString duvod;
+  kroky::NastavPreruseni(2);
+  EXPECT_EQ(denni::Beh(data, zrusene, hlaseni, &duvod), denni::Vysledek::Selhalo);
+  EXPECT_TRUE(duvod.contains(QString::fromUtf8(kroky::kPreruseno))) << duvod.toStdString();
+  EXPECT_EQ(zrusene, QStringList{"0000000001"});
+  EXPECT_FALSE(active("0000000001"));
+  EXPECT_TRUE(active("0000000002"));
+  EXPECT_DOUBLE_EQ(pbl(kKarta), 2.0);
+  EXPECT_EQ(den(), QDate(2026, 12, 14));  // given back
+
+  kroky::NastavPreruseni(1);
+  EXPECT_EQ(denni::Beh(data, zrusene, hlaseni, &duvod), denni::Vysledek::Selhalo);
+  EXPECT_TRUE(zrusene.isEmpty());
+  EXPECT_TRUE(active("0000000002"));
+  EXPECT_EQ(den(), QDate(2026, 12, 14));
+
+  kroky::NastavPreruseni(0);
+  EXPECT_EQ(denni::Beh(data, zrusene, hlaseni, &duvod), denni::Vysledek::Provedeno);
+  EXPECT_EQ(zrusene, (QStringList{"0000000002", "0000000003"}));
+  EXPECT_TRUE(active("0000000004"));
+  EXPECT_DOUBLE_EQ(pbl(kKarta), 0.0);
+  EXPECT_DOUBLE_EQ(pbl(kDruha), 4.0);
+  expectPblIsTheSumOfLines(kKarta);
+  expectPblIsTheSumOfLines(kDruha);
+  EXPECT_EQ(den(), QDate(2026, 12, 15));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/pohyby.h"
-#include "core/po_castech.h"
+#include "core/dlouhe_kroky.h"
 #include "rental/tdatapujc.h"
 #include "stock/inventura_import.h"
 #include "tests/core/tdatafixture.h"
@@ -71,7 +71,7 @@ class InventuraCasti : public dbtest::OnBothStores<TDataFixture> {
     ASSERT_TRUE(tx.commit()) << data.database().lastError().toStdString();
   }
   void TearDown() override {
-    core::CastKroku::nastav(0);
+    kroky::NastavMiruCasti(0);
     pujc.reset();
     dbtest::OnBothStores<TDataFixture>::TearDown();
   }

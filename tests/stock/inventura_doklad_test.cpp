@@ -330,7 +330,7 @@ TEST_F(Inventura, ImportingAgainAddsOnlyNewCardsAndKeepsTheCounts) {
 // with the cards before it stored, each with its states and its share of
 // "Dif. PC"; imported again, the rest is added and no card twice.
 TEST_F(Inventura, AnImportBrokenOffKeepsItsPartsAndImportingAgainAddsTheRest) {
-  core::CastKroku::nastav(1, 0);
+  kroky::NastavMiruCasti(1, 0);
   QStringList zpravy, radkyMezi, stavyMezi;
   double rozdilMezi = 1;
   const QString cislo = newStocktaking([&](TDokladInventura& d) {

@@ -21,7 +21,7 @@
 #include "controls/dbeditlumeta.h"
 #include "controls/editlumeta.h"
 #include "core/pohyby.h"
-#include "core/po_castech.h"
+#include "core/dlouhe_kroky.h"
 #include "platform/ui/grid.h"
 #include "rental/tdatapujc.h"
 #include "reports/tdatasestavy.h"
@@ -38,7 +38,7 @@ class InventuraFixture : public ModulyFixture {
  protected:
   void SetUp() override {
     // Parts of a size no clock changes: a step of these few cards is one.
-    core::CastKroku::nastav(0, 0);
+    kroky::NastavMiruCasti(0, 0);
     ModulyFixture::SetUp();
     if (HasFatalFailure()) return;
     setCounters({{"CIS_INV", "7"}});
@@ -51,7 +51,7 @@ class InventuraFixture : public ModulyFixture {
   }
 
   void TearDown() override {
-    core::CastKroku::nastav(0);
+    kroky::NastavMiruCasti(0);
     ModulyFixture::TearDown();
   }
 

@@ -33,7 +33,7 @@
 #include <string>
 
 #include "core/pohyby.h"
-#include "core/po_castech.h"
+#include "core/dlouhe_kroky.h"
 #include "core/tdata.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     const QString cislo = arg[0];
     const int rezim = uzaverka ? arg[1].toInt() : 0;
     const int cast = (uzaverka ? arg[2] : arg[1]).toInt();
-    core::CastKroku::nastav(cast, cast > 0 ? 0 : -1);
+    kroky::NastavMiruCasti(cast, cast > 0 ? 0 : -1);
     const Bod b = bod(arg, uzaverka ? 3 : 2);
     db::Table h(data.database(), QStringLiteral("IHL"));
     if (!h.open()) return 3;

@@ -157,7 +157,7 @@ TEST_F(Uzaverka, ARefusedPostingLeavesEveryTableAsBeforeAndCanBeRunAgain) {
 // to the stock again.
 TEST_F(Uzaverka, ARefusalInALaterPartKeepsThePartsBeforeAndARunAgainPostsOnlyTheRest) {
   prepareMainCase();
-  core::CastKroku::nastav(1, 0);
+  kroky::NastavMiruCasti(1, 0);
   QStringList zpravy, denikMezi, radkyMezi;
   Values mezi;
   bool otevreno = false, povoleno = false;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/windows/ukaz.h"
+#include "core/dlouhe_kroky.h"
 #include "tests/core/failingwrite.h"
 #include "tests/transfer/prenos_fixture.h"
 #include "transfer/prenos_mapy.h"
@@ -897,6 +898,95 @@ TEST_F(Import, ASecondTransferIsRefusedWhileOneRuns) {
   EXPECT_EQ(ui::Modal::pending(), 0);
   EXPECT_EQ(ui::Modal::unanswered(), QStringList());
   EXPECT_FALSE(import->PrenosBezi());
+}
+
+// A receipt of many lines and a catalogue of many cards are stored in
+// short parts. Broken off after any part (as if the station died there),
+// the receipt stays with the lines of the parts before and its totals
+// equal to them; the file chosen again finishes it, asking nothing: every
+// line posted once, the header's totals those of the receipt imported
+// whole, one number drawn. The catalogue's rerun adds only what is left.
+TEST_F(Import, AReceiptAndACatalogueBrokenOffAfterAnyPartAreFinishedByTheirRerunOnce) {
+  kroky::NastavVelikostCasti(2);
+  struct Reset {
+    ~Reset() {
+      kroky::NastavVelikostCasti(0);
+      kroky::NastavPreruseni(0);
+    }
+  } reset;
+  // Seven lines of one variant, each of its own number of pieces.
+  auto vydejka = [](const QString& cislo) {
+    QStringList r = {R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
+                     QStringLiteral(R"(  <HLAVICKA DOKLAD="%1" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="7">)")
+                         .arg(cislo),
+                     "  </HLAVICKA>"};
+    for (int k = 1; k <= 7; ++k)
+      r << QStringLiteral(R"(  <POLOZKA KARTA="000123" VARIANTA="01" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="19" KUSY="%1">)")
+               .arg(k)
+        << "  </POLOZKA>";
+    return r << "</DOKLAD>";
+  };
+  // The receipt imported whole, which each broken-off one must end equal to.
+  ui::Messages::clearRecorded();
+  importuj(soubor("cela.xml", vydejka(QStringLiteral("0000000100"))));
+  ASSERT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  const QString cela = counter("CIS_PPU");
+  const QStringList radky = journal(cela.rightJustified(10, QLatin1Char('0')));
+  ASSERT_EQ(radky.size(), 7);
+  const Values vzor = stored("PPU", cela.rightJustified(10, QLatin1Char('0')));
+  // Header, then four parts of lines: broken off after 1 to 4 of the five.
+  for (int k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    const QString note = QStringLiteral("00000002%1").arg(k, 2, 10, QLatin1Char('0'));
+    const QString soubor1 = soubor("prerusena.xml", vydejka(note));
+    const qint64 cislo = counter("CIS_PPU").toLongLong() + 1;
+    const QString prijemka = QString::number(cislo).rightJustified(10, QLatin1Char('0'));
+    ui::Messages::clearRecorded();
+    kroky::NastavPreruseni(k);
+    importuj(soubor1);
+    kroky::NastavPreruseni(0);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains(QString::fromUtf8(kroky::kPreruseno)));
+    EXPECT_TRUE(messages()[0].contains(QString::fromUtf8("uložena zčásti"))) << messages()[0].toStdString();
+    // The parts before stay, the header's totals equal to their lines.
+    const QStringList cast = journal(prijemka);
+    EXPECT_EQ(cast, radky.mid(0, std::min(7, 2 * (k - 1))));
+    const int n = int(cast.size());
+    EXPECT_NEAR(stored("PPU", prijemka)["HLA_PCA"].toDouble(),
+                vzor["HLA_PCA"].toDouble() * (n * (n + 1) / 2) / 28.0, 1e-6);
+    // Chosen again: finished, nothing asked, nothing twice.
+    ui::Messages::clearRecorded();
+    importuj(soubor1);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(journal(prijemka), radky);
+    const Values h = stored("PPU", prijemka);
+    EXPECT_DOUBLE_EQ(h["HLA_PCA"].toDouble(), vzor["HLA_PCA"].toDouble());
+    EXPECT_DOUBLE_EQ(h["HLA_NCA"].toDouble(), vzor["HLA_NCA"].toDouble());
+    EXPECT_EQ(counter("CIS_PPU"), QString::number(cislo));
+    // Once whole, the file again is a receipt received before (No: nothing).
+    ui::Messages::clearRecorded();
+    importuj(soubor1);
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(journal(prijemka), radky);
+    EXPECT_EQ(counter("CIS_PPU"), QString::number(cislo));
+  }
+
+  // A catalogue of five cards with a variant each, broken off after two parts.
+  QStringList sor = {R"(<DOKLAD TYP="Sor"  VERZE="1.00" >)"};
+  for (int i = 1; i <= 5; ++i)
+    sor << QStringLiteral(R"(  <KARTA KAV="00090%1" NAC="Karta %1" PC1="10" DAN="21" BAL="1">)").arg(i)
+        << "  </KARTA>"
+        << QStringLiteral(R"(  <VARIANTA KAV="00090%1" IND="01" SNC="5">)").arg(i) << "  </VARIANTA>";
+  sor << "</DOKLAD>";
+  const QString katalog = soubor("sor.xml", sor);
+  const qint64 karet = rowCount(QStringLiteral("SOR")), variant = rowCount(QStringLiteral("SKL"));
+  kroky::NastavPreruseni(2);
+  importuj(katalog);
+  kroky::NastavPreruseni(0);
+  EXPECT_EQ(rowCount(QStringLiteral("SOR")) + rowCount(QStringLiteral("SKL")), karet + variant + 4);
+  importuj(katalog);
+  EXPECT_EQ(rowCount(QStringLiteral("SOR")), karet + 5);
+  EXPECT_EQ(rowCount(QStringLiteral("SKL")), variant + 5);
 }
 
 }  // namespace

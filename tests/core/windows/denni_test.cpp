@@ -156,7 +156,10 @@ TEST_F(DailyTest, StartsBeforeTheLoopRunsMakeOneRun) {
   EXPECT_EQ(called, QStringList({"0000000001"}));
 }
 
-TEST_F(DailyTest, AFailingRunLeavesNothingAndIsTriedAgain) {
+// The run cancels one reservation a part: a run that fails on its way keeps
+// what it cancelled before, gives the day back, and the next activation of
+// the same day cancels the rest, none twice.
+TEST_F(DailyTest, AFailingRunKeepsWhatItCancelledAndTheNextFinishesTheRest) {
   struct Case {
     const char* name;
     bool hook;   // a cancel routine is installed
@@ -183,8 +186,10 @@ TEST_F(DailyTest, AFailingRunLeavesNothingAndIsTriedAgain) {
     activation();
     EXPECT_EQ(worker->posledniVysledek(), TDenniZpracovani::Vysledek::Selhalo);
     EXPECT_EQ(lastRun(), day(13)) << "the day stays unwritten";
-    EXPECT_TRUE(active(QStringLiteral("0000000001"))) << "the first cancel is rolled back";
-    EXPECT_TRUE(worker->zrusene().isEmpty());
+    // Without a cancel routine nothing is begun.
+    EXPECT_EQ(active(QStringLiteral("0000000001")), !c.hook) << "the first cancel stays";
+    EXPECT_EQ(worker->zrusene(), c.hook ? QStringList{"0000000001"} : QStringList{});
+    EXPECT_TRUE(active(QStringLiteral("0000000002")));
     EXPECT_FALSE(data.database().inTransaction());
 
     // The next activation of the same day tries again.
@@ -192,9 +197,11 @@ TEST_F(DailyTest, AFailingRunLeavesNothingAndIsTriedAgain) {
     called.clear();
     activation();
     EXPECT_EQ(worker->posledniVysledek(), TDenniZpracovani::Vysledek::Provedeno);
-    EXPECT_EQ(called, QStringList({"0000000001", "0000000002"}));
+    EXPECT_EQ(called, c.hook ? QStringList{"0000000002"}
+                             : QStringList({"0000000001", "0000000002"}));
     EXPECT_EQ(lastRun(), day(15));
     EXPECT_FALSE(active(QStringLiteral("0000000001")));
+    EXPECT_FALSE(active(QStringLiteral("0000000002")));
   }
 }
 

@@ -27,6 +27,7 @@ class EditTest : public DbTest {
     if (!other) {
       other = std::make_unique<db::Database>();
       other->declare(*db->table("ITM"));
+      other->declare(*db->table("JRN"));
       EXPECT_TRUE(other->open(spec())) << other->lastError().toStdString();
     }
     return *other;
@@ -868,6 +869,119 @@ TEST_P(EditTest, UpdatesOfChangingColumnSetsWriteWhatWasSet) {
     if (c.state() != db::Dataset::State::Browse) c.cancel();
     c.refresh();
   }
+}
+
+// One field of every row of a key range set to one value in one
+// statement: only the range's rows change, and only that field; a cursor
+// of the station that had read the rows, another cursor that read one in
+// the transaction and then edits it (its row as stored once the
+// transaction has ended), and another station all see the rows as
+// stored. Alone and inside a transaction.
+TEST_P(EditTest, ReplaceInRangeWritesOneFieldOfTheRangeAndEveryCursorSeesIt) {
+  for (bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "in a transaction" : "alone");
+    Table w(*db, "JRN"), r(*db, "JRN"), c(*db, "JRN");
+    for (Table* t : {&w, &r, &c}) {
+      ASSERT_TRUE(t->open());
+      t->setIndex("STA");
+    }
+    struct J {
+      const char *pos, *kav;
+      double kus;
+    };
+    for (const J& j : {J{"01", "000001", 1}, J{"01", "000001", 2}, J{"01", "000001", 3},
+                       J{"01", "000002", 4}, J{"02", "000001", 5}}) {
+      w.append();
+      w["JRN_EXT"] = "F1";
+      w["JRN_POS"] = j.pos;
+      w["JRN_KAV"] = j.kav;
+      w["JRN_DAT"] = QDate(2026, 12, 1);
+      w["JRN_KUS"] = j.kus;
+      ASSERT_TRUE(w.post()) << w.lastError().toStdString();
+    }
+    // r has read the whole table ahead; c stands on a row of the range.
+    EXPECT_EQ(column(r, "JRN_KAV").size(), 5);
+    r.first();
+    ASSERT_TRUE(c.findKey({"F1", "01", "000001"}));
+    const double cKus = c["JRN_KUS"].asFloat();
+    std::optional<db::Transaction> tx;
+    if (inTransaction) {
+      tx.emplace(*db);
+      ASSERT_TRUE(tx->ok());
+      ASSERT_TRUE(c.findKey({"F1", "01", "000001"}));  // read in the transaction
+    }
+    EXPECT_EQ(w.replaceInRange({"F1", "01", "000001"}, {"F1", "01", "000001"}, "JRN_KAV", "000009"), 3);
+    // A partial key: the rows of position 02.
+    EXPECT_EQ(w.replaceInRange({"F1", "02"}, {"F1", "02"}, "JRN_DAT", QDate(2026, 12, 24)), 1);
+    // None in the range: nothing written.
+    EXPECT_EQ(w.replaceInRange({"F1", "03"}, {"F1", "03"}, "JRN_KUS", 7.0), 0);
+    // c edits its row after the write: the row as stored, the card as written.
+    c.edit();
+    c["JRN_KUS"] = cKus + 10;
+    ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+    if (tx) {
+      ASSERT_TRUE(tx->commit()) << db->lastError().toStdString();
+    }
+    EXPECT_EQ(c["JRN_KAV"].asString(), "000009");
+    EXPECT_EQ(c["JRN_KUS"].asFloat(), cKus + 10);
+    db::Database& second = station(Where::OtherStation);
+    Table o(second, "JRN");
+    ASSERT_TRUE(o.open()) << o.lastError().toStdString();
+    for (Table* t : {&r, &o}) {
+      SCOPED_TRACE(t == &r ? "the station's cursor" : "another station");
+      t->setIndex("STA");
+      QStringList rows;
+      double kus = 0;
+      for (t->first(); !t->eof(); t->next()) {
+        rows << (*t)["JRN_POS"].asString() + ' ' + (*t)["JRN_KAV"].asString() + ' ' +
+                    (*t)["JRN_DAT"].asDate().toString(Qt::ISODate);
+        kus += (*t)["JRN_KUS"].asFloat();
+      }
+      EXPECT_EQ(rows, (QStringList{"01 000002 2026-12-01", "01 000009 2026-12-01", "01 000009 2026-12-01",
+                                   "01 000009 2026-12-01", "02 000001 2026-12-24"}));
+      EXPECT_EQ(kus, 1 + 2 + 3 + 4 + 5 + 10.0);
+      EXPECT_FALSE(t->findKey({"F1", "01", "000001"}));
+    }
+    for (w.first(); !w.isEmpty();) ASSERT_TRUE(w.remove());
+  }
+}
+
+// What the set-based write refuses: a value a unique key holds already
+// (nothing written, the transaction goes on), a field that is not stored,
+// a range without keys, a cursor that reads only fields.
+TEST_P(EditTest, ReplaceInRangeRefusesWithTheReasonAndWritesNothing) {
+  Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  addItems(t, {{"000001", "Rám", 1}, {"000002", "Panel", 2}});
+  auto reason = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const db::Error& e) {
+      return e.message();
+    }
+    return QString();
+  };
+  {
+    db::Transaction tx(*db);
+    ASSERT_TRUE(tx.ok());
+    const QString dup = reason([&] { t.replaceInRange({"000002"}, {"000002"}, "ITM_KAV", "000001"); });
+    EXPECT_TRUE(dup.contains("již existuje")) << dup.toStdString();
+    EXPECT_FALSE(dbtest::holdsStatement(dup)) << dup.toStdString();
+    EXPECT_EQ(t.replaceInRange({"000002"}, {"000002"}, "ITM_MAJ", 5.0), 1);
+    ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
+  }
+  EXPECT_EQ(column(t, "ITM_KAV"), (QStringList{"000001", "000002"}));
+  EXPECT_EQ(read("000002").maj, 5.0);
+  EXPECT_TRUE(reason([&] { t.replaceInRange({"000001"}, {"000002"}, "ITM_VOL", 1.0); }).contains("ITM_VOL"));
+  EXPECT_FALSE(reason([&] { t.replaceInRange({}, {}, "ITM_MAJ", 0.0); }).isEmpty());
+  Table only(*db, "ITM");
+  ASSERT_TRUE(only.open());
+  only.setIndex("KAV");
+  only.setReadOnlyFields({"ITM_MAJ"});
+  EXPECT_FALSE(reason([&] { only.replaceInRange({"000001"}, {"000002"}, "ITM_MAJ", 0.0); }).isEmpty());
+  EXPECT_EQ(read("000001").maj, 1.0);
+  EXPECT_EQ(read("000002").maj, 5.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, EditTest,

@@ -1,0 +1,292 @@
+// The longest hold of the writer lock by each long step, on the benchmark
+// store (20,000 cards, 1,000,000 stock-journal rows, card 000001 with
+// 10,000 of them) and, with --server under scripts/pgtest, on its copy on
+// a server. Every transaction of the step is timed by the store
+// (db::Database::longestTransactionMs: from its start to its commit); one
+// line per step: the longest, the number of transactions, the whole step.
+// The steps change the store, so they run on a copy made for the run.
+//
+//   build/bench/dravix-bench-kroky [--server] [--server-only] [--store=DIR]
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+
+#include "bench/baseline.h"
+#include "bench/pgstore.h"
+#include "bench/rawdb.h"
+#include "bench/store.h"
+#include "core/denni.h"
+#include "core/tdata.h"
+#include "core/zpravy.h"
+#include "platform/db/database.h"
+#include "platform/db/postgres_engine.h"
+#include "platform/text/clock.h"
+#include "platform/ui/messages.h"
+#include "rental/tdatapujc.h"
+#include "transfer/prenos_import.h"
+
+namespace {
+
+QString karta(int i) { return QString::fromStdString(bench::cardNumber(i)); }
+
+void set(db::Table& t, const QVariantList& key, const std::vector<std::pair<const char*, QVariant>>& v) {
+  if (!t.findKey(key)) throw std::runtime_error(("no row " + key.value(0).toString()).toStdString());
+  t.edit();
+  for (const auto& [f, x] : v) t[f] = x;
+  if (!t.post()) throw std::runtime_error(t.lastError().toStdString());
+}
+
+void put(db::Database& d, const char* key, const std::vector<std::pair<const char*, QVariant>>& v) {
+  db::Table t(d, QString::fromLatin1(key));
+  if (!t.open()) throw std::runtime_error(t.lastError().toStdString());
+  t.append();
+  for (const auto& [f, x] : v) t[f] = x;
+  if (!t.post()) throw std::runtime_error(t.lastError().toStdString());
+}
+
+// Runs the step with the store's transactions timed and prints its line.
+void krok(const char* engine, TData& data, const char* name, const std::function<void()>& step) {
+  db::Database& d = data.database();
+  d.resetTransactionTimes();
+  QElapsedTimer t;
+  t.start();
+  step();
+  const double whole = double(t.nsecsElapsed()) / 1e6;
+  std::printf("%-7s %-62s longest hold %8.2f ms  %6ld transactions  whole %9.1f ms\n", engine, name,
+              d.longestTransactionMs(), d.transactionCount(), whole);
+  std::fflush(stdout);
+}
+
+QString soubor(const QTemporaryDir& dir, const char* name, const QStringList& r) {
+  const QString s = dir.filePath(QString::fromLatin1(name));
+  QFile f(s);
+  if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + s.toStdString());
+  f.write(("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + r.join('\n') + '\n')
+              .toUtf8());
+  return s;
+}
+
+void importuj(TData& data, TDataPujc& pujc, const QString& file) {
+  SberZprav o;
+  if (!prenos::ImportujSoubor(data, pujc, file, o))
+    throw std::runtime_error(o.zpravy.texty().join(QLatin1Char('|')).toStdString());
+}
+
+void steps(const char* engine, const db::ConnectionSpec& spec) {
+  TData data;
+  data.UzivatelInicialy = QStringLiteral("BE");
+  data.UzivatelKod = QStringLiteral("BE");
+  data.KodVlastniPobocky = QStringLiteral("0001");
+  if (!data.database().open(spec)) throw std::runtime_error(data.database().lastError().toStdString());
+  TDataPujc pujc(data);
+  db::Database& d = data.database();
+  QTemporaryDir dir;
+  const int n = 200;  // ordinary cards a step takes
+
+  krok(engine, data, "rebuild of the stock figures, card 000001 (10,000 rows)",
+       [&] { data.RekonstrukceKarty(karta(1)); });
+  krok(engine, data, "rebuild of the stock figures, 200 cards", [&] {
+    for (int i = 2; i < 2 + n; ++i) data.RekonstrukceKarty(karta(i));
+  });
+  krok(engine, data, "rebuild of the rental figures, 200 cards", [&] {
+    for (int i = 2; i < 2 + n; ++i) data.RekonstrukceKartyPuj(karta(i));
+  });
+
+  put(d, "PRH", {{"PRH_DO1", QStringLiteral("R1")}, {"PRH_ZPC", 0.0}});
+  data.ffPrecHlav.open();
+  data.ffPrecHlav.first();
+  krok(engine, data, "repricing, card 000001 (10,000 rows)", [&] {
+    Zpravy z;
+    if (!data.PrecenKartu(QStringLiteral("R1"), karta(1), 90, 85, 80, 75, 70, &z))
+      throw std::runtime_error(z.texty().join('|').toStdString());
+  });
+  krok(engine, data, "repricing, 200 cards", [&] {
+    for (int i = 2; i < 2 + n; ++i) {
+      Zpravy z;
+      if (!data.PrecenKartu(QStringLiteral("R1"), karta(i), 90, 85, 80, 75, 70, &z))
+        throw std::runtime_error(z.texty().join('|').toStdString());
+    }
+  });
+
+  krok(engine, data, "renumbering, 20 cards of about 50 journal rows", [&] {
+    for (int i = 2; i < 22; ++i) {
+      Zpravy z;
+      if (!data.ZmenaCisla(QStringLiteral("9%1").arg(i, 5, 10, QLatin1Char('0')), karta(i), &z))
+        throw std::runtime_error(z.texty().join('|').toStdString());
+    }
+  });
+  krok(engine, data, "renumbering, card 000001 (10,000 journal rows)", [&] {
+    Zpravy z;
+    if (!data.ZmenaCisla(QStringLiteral("900001"), karta(1), &z))
+      throw std::runtime_error(z.texty().join('|').toStdString());
+  });
+
+  // 500 reservations expired yesterday, two pieces of a card each.
+  {
+    db::Transaction tx(d);
+    db::Table sor(d, QStringLiteral("SOR"));
+    sor.open();
+    sor.setIndex(QStringLiteral("KAV"));
+    for (int i = 1; i <= 500; ++i) {
+      const QString cislo = QString::number(i).rightJustified(10, QLatin1Char('0'));
+      const QString kav = karta(100 + i);
+      put(d, "PBL", {{"HLA_DO1", cislo}, {"HLA_EXP", text::Clock::today().addDays(-1)},
+                     {"HLA_PRN", true}, {"HLA_ODB", QStringLiteral("0000001")},
+                     {"HLA_ODP", QStringLiteral("001")}});
+      put(d, "PBP", {{"BLO_DOK", cislo}, {"BLO_KAV", kav}, {"BLO_KUS", 2.0}});
+      set(sor, {kav}, {{"SOR_PBL", 2.0}});
+    }
+    db::Table cis(d, QStringLiteral("CIS"));
+    cis.open();
+    if (cis.isEmpty()) {
+      cis.append();
+      cis["CIS_EXP"] = text::Clock::today().addDays(-1);
+    } else {
+      cis.first();
+      cis.edit();
+      cis["CIS_EXP"] = text::Clock::today().addDays(-1);
+    }
+    if (!cis.post() || !tx.commit()) throw std::runtime_error(d.lastError().toStdString());
+  }
+  krok(engine, data, "daily reservation expiry, 500 reservations", [&] {
+    QStringList zrusene, hlaseni;
+    QString why;
+    if (denni::Beh(data, zrusene, hlaseni, &why) != denni::Vysledek::Provedeno || zrusene.size() != 500)
+      throw std::runtime_error("expiry: " + why.toStdString());
+  });
+
+  // A receipt of 2,000 lines from branch 0002, a catalogue of 2,000 new
+  // cards, 200 open loans of ten lines each.
+  put(d, "ORG", {{"ORG_KOD", QStringLiteral("0002")}, {"ORG_NAC", QStringLiteral("Brno")}});
+  {
+    QStringList r = {R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
+                     R"(  <HLAVICKA DOKLAD="0000000042" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="2000">)",
+                     "  </HLAVICKA>"};
+    for (int i = 1; i <= 2000; ++i)
+      r << QStringLiteral(R"(  <POLOZKA KARTA="%1" VARIANTA="0" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="21" KUSY="2">)")
+               .arg(karta(1000 + i))
+        << "  </POLOZKA>";
+    r << "</DOKLAD>";
+    const QString f = soubor(dir, "vyd.xml", r);
+    krok(engine, data, "transfer import: receipt of 2,000 lines (\"Vyd\")", [&] { importuj(data, pujc, f); });
+  }
+  {
+    QStringList r = {R"(<DOKLAD TYP="Sor"  VERZE="1.00" >)"};
+    for (int i = 1; i <= 2000; ++i)
+      r << QStringLiteral(R"(  <KARTA KAV="%1" NAC="Karta %1" PC1="10" DAN="21" BAL="1">)")
+               .arg(700000 + i)
+        << "  </KARTA>";
+    r << "</DOKLAD>";
+    const QString f = soubor(dir, "sor.xml", r);
+    krok(engine, data, "transfer import: catalogue of 2,000 new cards (\"Sor\")",
+         [&] { importuj(data, pujc, f); });
+  }
+  {
+    db::Transaction tx(d);
+    db::Table skl(d, QStringLiteral("SKL"));
+    skl.open();
+    skl.setIndex(QStringLiteral("KAV"));
+    for (int k = 0; k < 10; ++k) set(skl, {karta(3000 + k), QStringLiteral("0")}, {{"SKL_STP", 1e6}});
+    db::Table ext(d, QStringLiteral("EXT"));
+    ext.open();
+    ext.setIndex(QStringLiteral("KOD"));
+    QStringList r = {"<ZAPUJCKY>"};
+    for (int i = 1; i <= 200; ++i) {
+      const QString odb = QString::number(i).rightJustified(7, QLatin1Char('0'));
+      set(ext, {odb}, {{"EXT_CEP", QStringLiteral("A")}});
+      r << R"(  <DOKLAD TYP="Zap"  VERZE="1.00" >)"
+        << QStringLiteral(R"(    <HLAVICKA DOKLAD="0000000000" ODBERATEL="%1" PROVOZOVNA="002" CENIK="A" POCET_POLOZEK="10">)")
+               .arg(odb)
+        << "    </HLAVICKA>";
+      for (int k = 0; k < 10; ++k)
+        r << QStringLiteral(R"(    <POLOZKA KARTA="%1" NAZEV="X" KUSY="1">)").arg(karta(3000 + k))
+          << "    </POLOZKA>";
+      r << "  </DOKLAD>";
+    }
+    r << "</ZAPUJCKY>";
+    if (!tx.commit()) throw std::runtime_error(d.lastError().toStdString());
+    const QString f = soubor(dir, "zap.xml", r);
+    krok(engine, data, "transfer import: 200 open loans of 10 lines (\"Zap\")",
+         [&] { importuj(data, pujc, f); });
+  }
+
+  // The rental invoice's number and header (its computation reads only).
+  krok(engine, data, "rental invoice stored with its number, 20 invoices", [&] {
+    db::Table& h = pujc.ffFakNajem;
+    if (!h.active()) h.open();
+    for (int i = 1; i <= 20; ++i) {
+      h.append();
+      h["HLA_ODB"] = QString::number(i).rightJustified(7, QLatin1Char('0'));
+      h["HLA_ODP"] = QStringLiteral("001");
+      h["HLA_DAT"] = text::Clock::today();
+      QString chyba;
+      if (!pujc.PridelCisloFakturyNajmu(h, QStringLiteral("CIS_FAN"), &chyba))
+        throw std::runtime_error(chyba.toStdString());
+    }
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QString root = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bench-store"));
+  bool server = false, embedded = true;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strncmp(argv[i], "--store=", 8)) root = QString::fromLocal8Bit(argv[i] + 8);
+    if (!std::strcmp(argv[i], "--server")) server = true;
+    if (!std::strcmp(argv[i], "--server-only")) server = true, embedded = false;
+  }
+  auto log = [](const QString& s) {
+    std::printf("%s\n", qPrintable(s));
+    std::fflush(stdout);
+  };
+  ui::Messages::startRecording();  // no message box: what a step says is left unshown
+  try {
+    const QString folder = bench::prepareStore(root, bench::StoreSizes{}, log);
+    if (embedded) {
+      QTemporaryDir copy;
+      if (!QFile::copy(QString::fromStdString(bench::storeFile(folder)),
+                       QString::fromStdString(bench::storeFile(copy.path()))))
+        throw std::runtime_error("the store cannot be copied");
+      db::ConnectionSpec spec;
+      spec.kind = db::ConnectionSpec::Kind::Embedded;
+      spec.folder = copy.path();
+      spec.schema = db::ConnectionSpec::Schema::Create;
+      steps("SQLite", spec);
+    }
+    if (server) {
+      db::ConnectionSpec spec;
+      if (!bench::serverFromEnvironment(spec)) {
+        std::printf("server: skipped (DRAVIX_PG_HOST is not set; run under scripts/pgtest)\n");
+      } else {
+        const db::ConnectionSpec made = bench::prepareServerStore(spec, folder, log);
+        // A copy of the server store for the run, made from it as a template.
+        db::ConnectionSpec m = made;
+        m.database = QStringLiteral("postgres");
+        db::ConnectionSpec run = made;
+        run.database = made.database + QStringLiteral("_kroky");
+        {
+          bench::PgRaw maint(m);
+          maint.exec("DROP DATABASE IF EXISTS " + run.database.toStdString());
+          maint.exec("CREATE DATABASE " + run.database.toStdString() + " TEMPLATE " +
+                     made.database.toStdString());
+        }
+        steps("server", run);
+        QString err;
+        db::dropServerStore(run, &err);
+      }
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,102 @@
+#include "core/dlouhe_kroky.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+
+#include "platform/db/database.h"
+#include "platform/db/dataset.h"
+
+namespace kroky {
+
+namespace {
+// About 20 ms of work on either engine at the sizes of a large store (a
+// posting of a line or a reservation's release takes well under a
+// millisecond on each).
+constexpr int kVychoziVelikost = 50;
+int velikost = 0;
+std::atomic<int> nejvicPolozek{0};
+std::atomic<qint64> nejdeleMs{-1};
+int preruseni = 0;
+int zdrzeni = 0;
+double nejdelsi = 0;
+long pocet = 0;
+std::function<void(long)>& poCasti() {
+  static std::function<void(long)> fn;
+  return fn;
+}
+}  // namespace
+
+const char* const kPreruseno = "krok byl přerušen";
+
+int VelikostCasti() { return velikost > 0 ? velikost : kVychoziVelikost; }
+void NastavVelikostCasti(int n) { velikost = std::max(0, n); }
+void NastavPreruseni(int poCastech) { preruseni = poCastech > 0 ? poCastech + 1 : 0; }
+void NastavPoCasti(std::function<void(long)> fn) { poCasti() = std::move(fn); }
+void NastavZdrzeni(int ms) { zdrzeni = std::max(0, ms); }
+double NejdelsiCastMs() { return nejdelsi; }
+long PocetCasti() { return pocet; }
+void VynulujMereni() {
+  nejdelsi = 0;
+  pocet = 0;
+}
+
+MiraCasti::MiraCasti() { hodiny_.start(); }
+
+bool MiraCasti::plna(qint64 hotovo) const {
+  if (hotovo <= 0) return false;
+  if (hotovo >= nejvic()) return true;
+  const qint64 ms = nejdele();
+  return ms > 0 && hodiny_.elapsed() >= ms;
+}
+
+int MiraCasti::nejvic() {
+  const int n = nejvicPolozek;
+  return n > 0 ? n : kNejvic;
+}
+
+qint64 MiraCasti::nejdele() {
+  const qint64 ms = nejdeleMs;
+  return ms < 0 ? kMs : ms;
+}
+
+void NastavMiruCasti(int polozek, qint64 ms) {
+  nejvicPolozek = polozek > 0 ? polozek : 0;
+  nejdeleMs = ms;
+}
+
+void Mezera(const db::Database& db, double ms) {
+  if (db.spec().kind != db::ConnectionSpec::Kind::Embedded) return;
+  QThread::usleep((unsigned long)(std::clamp(ms, 1.0, 100.0) * 1000));
+}
+
+void Cast(db::Database& db, const std::function<void()>& prace) {
+  if (preruseni > 0 && --preruseni == 0) throw db::Error(QString::fromUtf8(kPreruseno));
+  QElapsedTimer hodiny;
+  hodiny.start();
+  {
+    db::Transaction tx(db);
+    if (!tx.ok()) throw db::Error(db.lastError(), db.lastFault());
+    prace();  // an exception rolls the part back (the guard)
+    if (zdrzeni > 0) QThread::msleep(zdrzeni);
+    if (!tx.commit()) throw db::Error(db.lastError(), db.lastFault());
+  }
+  const double ms = double(hodiny.nsecsElapsed()) / 1e6;
+  nejdelsi = std::max(nejdelsi, ms);
+  ++pocet;
+  if (poCasti()) poCasti()(pocet);
+  Mezera(db, ms);
+}
+
+void PoCastech(db::Database& db, std::size_t n,
+               const std::function<void(std::size_t od, std::size_t po)>& prace) {
+  const std::size_t k = std::size_t(VelikostCasti());
+  for (std::size_t od = 0; od < n; od += k) {
+    const std::size_t po = std::min(n, od + k);
+    Cast(db, [&] { prace(od, po); });
+  }
+}
+
+}  // namespace kroky

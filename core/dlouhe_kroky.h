@@ -1,0 +1,97 @@
+#pragma once
+// A long step in short parts. A step that writes much (the day's expiry of
+// reservations, an import of many cards or of a receipt of many lines)
+// commits in parts of its own, each a short transaction under the writer
+// lock, so that the postings of other stations pass between them. Each
+// part records what it has done in its own transaction (the rows it wrote
+// are what a rerun finds), so a step broken off anywhere leaves the data
+// consistent and its rerun finishes what is left without doing anything
+// twice: how each step recognises its done parts is said where it runs.
+//
+// Two kinds of step share the rule: one that cuts its items into parts of
+// VelikostCasti() (Cast, PoCastech), and one that fills each part until
+// MiraCasti says it is full (a number of items or about 10 ms of work,
+// whichever comes first) and gives way after it by Mezera.
+//
+// The size of a part and two hooks of the tests are settable here: a step
+// that stops after a given number of parts (as if its station died or its
+// server went away at that point) and a part that holds its lock longer
+// (so that two stations at one moment meet inside it).
+
+#include <QElapsedTimer>
+#include <QString>
+#include <cstddef>
+#include <functional>
+
+namespace db {
+class Database;
+}
+
+namespace kroky {
+
+// Items (cards, lines, reservations) a part takes at most.
+int VelikostCasti();
+// 0 puts the default back.
+void NastavVelikostCasti(int n);
+
+// A part full by its items or its time. Its clock starts with it (once its
+// transaction holds the lock).
+class MiraCasti {
+ public:
+  MiraCasti();
+  // True once the part has done enough with hotovo items done in it (the
+  // first item is always done, however long it takes).
+  bool plna(qint64 hotovo) const;
+
+  static constexpr int kNejvic = 400;  // items a part, at most
+  static constexpr qint64 kMs = 10;    // ms of work a part, about
+  static int nejvic();
+  static qint64 nejdele();  // 0: no time
+
+ private:
+  QElapsedTimer hodiny_;
+};
+// At most polozek items a part (0: the program's own size) and ms of work
+// (below 0: the program's own time; 0: no time, only the items). Tests
+// make parts small, and of a size that no clock changes, so that a step of
+// a few cards runs in a known number of them.
+void NastavMiruCasti(int polozek, qint64 ms = -1);
+
+// Gives way after a part that held the writer lock ms: the embedded
+// store's waiting writers (other processes) do not queue but try again now
+// and then, up to a tenth of a second apart, so the step pauses about as
+// long as the part held the lock (at most 100 ms) and they find it free.
+// The server queues its waiters and hands the lock to the first of them at
+// the commit: no pause.
+void Mezera(const db::Database& db, double ms);
+
+// Runs prace in a transaction of its own and commits it, then gives way
+// (Mezera). A failure
+// (the transaction cannot start, prace throws, the commit fails) rolls
+// the part back and throws db::Error with the reason; the parts committed
+// before stay.
+void Cast(db::Database& db, const std::function<void()>& prace);
+
+// Runs items [0, n) in parts of VelikostCasti(): prace(od, po) does the
+// items od to po - 1 inside the part's transaction.
+void PoCastech(db::Database& db, std::size_t n,
+               const std::function<void(std::size_t od, std::size_t po)>& prace);
+
+// ---- tests and measurement
+
+// After this many more committed parts (counted over all steps) the next
+// part fails before it starts, with the reason kPreruseno; 0 never.
+void NastavPreruseni(int poCastech);
+extern const char* const kPreruseno;
+// Called after each committed part with the number of parts committed
+// so far (a station killed at that point); empty: nothing.
+void NastavPoCasti(std::function<void(long)> fn);
+// Each part holds its transaction this many milliseconds longer.
+void NastavZdrzeni(int ms);
+// The longest part (from its start to the end of its commit) since the
+// last reset, in milliseconds, and the number of parts run.
+double NejdelsiCastMs();
+long PocetCasti();
+void VynulujMereni();
+
+}  // namespace kroky

@@ -1,0 +1,296 @@
+// Long steps run in parts while another station posts loans, each station
+// a process of its own at one moment: every part holds the writer lock a
+// while longer than it would (so the stations meet inside the parts), the
+// loan station waits for the lock a good deal less than the whole step
+// takes and never more than a few parts. None of its loans is refused,
+// none is lost, and the step ends as on one station. On both engines.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "rental/tdatapujc.h"
+#include "tests/core/tdatafixture.h"
+#include "tests/support/storefault.h"
+#include "tools/kontrola.h"
+
+namespace {
+
+const QString kKarta = QStringLiteral("000123");
+
+class DlouheKroky : public dbtest::OnBothStores<TDataFixture> {
+ protected:
+  std::unique_ptr<TDataPujc> pujc;
+
+  void SetUp() override {
+    dbtest::OnBothStores<TDataFixture>::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    pujc = std::make_unique<TDataPujc>(data);
+    text::Clock::reset();  // the stations run on the real clock
+    put("CIS", {{"CIS_PPU", QStringLiteral("0")}, {"CIS_EXP", text::Clock::today().addDays(-2)}});
+    put("ORG", {{"ORG_KOD", QStringLiteral("0002")}, {"ORG_NAC", QStringLiteral("Brno")}});
+    addCard(kKarta, {QStringLiteral("01"), QStringLiteral("02")}, QStringLiteral("Panel 120"),
+            100.0, 19.0);
+    for (const char* ind : {"01", "02"})
+      setFields(QStringLiteral("SKL"), {kKarta, QString::fromLatin1(ind)},
+                {{"SKL_STP", 1000.0}, {"SKL_POP", 1000.0}});
+    setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_MAJ", 2000.0}});
+    addSite(QStringLiteral("0000001"), QStringLiteral("001"));
+    put("PUJ", {{"HLA_DO1", QStringLiteral("0000000001")},
+                {"HLA_ODB", QStringLiteral("0000001")},
+                {"HLA_ODP", QStringLiteral("001")},
+                {"HLA_DAT", text::Clock::today()},
+                {"HLA_DVS", text::Clock::today()}});
+  }
+  void TearDown() override {
+    pujc.reset();
+    dbtest::OnBothStores<TDataFixture>::TearDown();
+  }
+
+  QStringList connection() const {
+    const db::ConnectionSpec& s = store.spec();
+    if (!server()) return {QStringLiteral("embedded"), s.folder};
+    return {QStringLiteral("server"), s.host, QString::number(s.port), s.user, s.database};
+  }
+
+  // The loan station and the step's station at once; the loans stop once
+  // the step has ended. What each said.
+  std::pair<QString, QString> atOnce(const QStringList& krok) {
+    QProcess pujcky, stanice;
+    pujcky.start(QStringLiteral(DRAVIX_KROKY_STANICE),
+                 connection() + QStringList{"pujcky", "0000001", "001", kKarta, "3000"});
+    stanice.start(QStringLiteral(DRAVIX_KROKY_STANICE), connection() + QStringList{"krok"} + krok);
+    for (QProcess* p : {&pujcky, &stanice}) {
+      EXPECT_TRUE(p->waitForStarted(10000));
+      while (!p->canReadLine() && p->state() == QProcess::Running) p->waitForReadyRead(1000);
+      EXPECT_EQ(p->readLine().trimmed(), "ready") << p->readAllStandardError().toStdString();
+    }
+    for (QProcess* p : {&pujcky, &stanice}) {
+      p->write("go\n");
+      EXPECT_TRUE(p->waitForBytesWritten(10000));
+    }
+    EXPECT_TRUE(stanice.waitForFinished(120000));
+    pujcky.write("stop\n");
+    EXPECT_TRUE(pujcky.waitForBytesWritten(10000));
+    EXPECT_TRUE(pujcky.waitForFinished(120000));
+    for (QProcess* p : {&pujcky, &stanice})
+      EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    return {QString::fromUtf8(pujcky.readAll()).trimmed(),
+            QString::fromUtf8(stanice.readAll()).trimmed()};
+  }
+
+  // The step's station alone, to its end or to its kill; its exit and
+  // what it said.
+  std::pair<bool, QString> alone(const QStringList& krok) {
+    QProcess stanice;
+    stanice.start(QStringLiteral(DRAVIX_KROKY_STANICE), connection() + QStringList{"krok"} + krok);
+    EXPECT_TRUE(stanice.waitForStarted(10000));
+    while (!stanice.canReadLine() && stanice.state() == QProcess::Running) stanice.waitForReadyRead(1000);
+    EXPECT_EQ(stanice.readLine().trimmed(), "ready") << stanice.readAllStandardError().toStdString();
+    stanice.write("go\n");
+    EXPECT_TRUE(stanice.waitForBytesWritten(10000));
+    EXPECT_TRUE(stanice.waitForFinished(120000));
+    const bool killed = stanice.exitStatus() == QProcess::CrashExit;
+    return {killed, QString::fromUtf8(stanice.readAll()).trimmed()};
+  }
+
+  std::string storeCheck() {
+    QStringList lines, errors;
+    KontrolaVystup v;
+    v.radek = [&](const QString& s) { lines << s; };
+    v.chyba = [&](const QString& s) { errors << s; };
+    const KontrolaVysledek r = KontrolaDatabaze(data, *pujc, v);
+    EXPECT_TRUE(r.provedena) << errors.join('\n').toStdString();
+    return r.nesouladu == 0 ? std::string() : lines.join('\n').toStdString();
+  }
+
+  double pole(const char* klic, const QVariantList& key, const char* field) {
+    db::Table t(data.database(), QString::fromLatin1(klic));
+    if (!t.open()) return -1;
+    t.setIndex(QStringLiteral("KAV"));
+    return t.findKey(key) ? t[QString::fromLatin1(field)].asFloat() : -1;
+  }
+  QString soubor(const QStringList& r) {
+    const QString s = dir.filePath(QStringLiteral("prenos.xml"));
+    QFile f(s);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + r.join('\n') + '\n')
+                .toUtf8());
+    return s;
+  }
+};
+
+TEST_P(DlouheKroky, AnotherStationsLoansPassBetweenTheParts) {
+  const int n = 6;
+  struct Case {
+    const char* name;
+    std::function<QStringList()> pripravit;  // the step's arguments
+    std::function<void()> over;              // the step's result
+  };
+  const std::vector<Case> cases = {
+      {"the daily expiry of reservations",
+       [&] {
+         for (int i = 1; i <= n; ++i) {
+           const QString cislo = QString::number(i).rightJustified(10, QLatin1Char('0'));
+           put("PBL", {{"HLA_DO1", cislo}, {"HLA_EXP", text::Clock::today().addDays(-1)},
+                       {"HLA_PRN", true}, {"HLA_ODB", QStringLiteral("0000001")},
+                       {"HLA_ODP", QStringLiteral("001")}});
+           put("PBP", {{"BLO_DOK", cislo}, {"BLO_KAV", kKarta}, {"BLO_KUS", 2.0}});
+         }
+         setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_PBL", 2.0 * n}});
+         return QStringList{"expirace", "1", "40"};
+       },
+       [&] {
+         db::Table h(data.database(), QStringLiteral("PBL"));
+         ASSERT_TRUE(h.open());
+         for (h.first(); !h.eof(); h.next()) EXPECT_FALSE(h["HLA_PRN"].asBoolean());
+         EXPECT_DOUBLE_EQ(pole("SOR", {kKarta}, "SOR_PBL"), 0.0);
+       }},
+      {"an issue note of many lines received",
+       [&] {
+         QStringList r = {R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
+                          R"(  <HLAVICKA DOKLAD="0000000042" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="6">)",
+                          "  </HLAVICKA>"};
+         for (int i = 1; i <= n; ++i)
+           r << QStringLiteral(R"(  <POLOZKA KARTA="000123" VARIANTA="02" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="19" KUSY="%1">)")
+                    .arg(i)
+             << "  </POLOZKA>";
+         r << "</DOKLAD>";
+         return QStringList{"import", "1", "40", soubor(r)};
+       },
+       [&] {
+         EXPECT_EQ(rowCount(QStringLiteral("PPU")), 1);
+         EXPECT_DOUBLE_EQ(pole("SKL", {kKarta, QStringLiteral("02")}, "SKL_STP"),
+                          1000.0 + n * (n + 1) / 2);
+         db::Table h(data.database(), QStringLiteral("PPU"));
+         ASSERT_TRUE(h.open());
+         h.first();
+         EXPECT_DOUBLE_EQ(h["HLA_PCA"].asFloat(), 100.0 * n * (n + 1) / 2);
+       }},
+      {"a catalogue of many cards",
+       [&] {
+         QStringList r = {R"(<DOKLAD TYP="Sor"  VERZE="1.00" >)"};
+         for (int i = 1; i <= n; ++i)
+           r << QStringLiteral(R"(  <KARTA KAV="%1" NAC="Karta" PC1="10" DAN="21" BAL="1">)")
+                    .arg(900 + i, 6, 10, QLatin1Char('0'))
+             << "  </KARTA>";
+         r << "</DOKLAD>";
+         return QStringList{"import", "1", "40", soubor(r)};
+       },
+       [&] { EXPECT_EQ(rowCount(QStringLiteral("SOR")), 1 + n); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double pujceno = pole("SOR", {kKarta}, "SOR_PUJ");
+    const QStringList krok = c.pripravit();
+    const auto [pujcky, stanice] = atOnce(krok);
+    ASSERT_TRUE(stanice.startsWith(QStringLiteral("ok "))) << stanice.toStdString();
+    EXPECT_GE(stanice.mid(3).toInt(), n);  // in parts
+    ASSERT_TRUE(pujcky.startsWith(QStringLiteral("ok "))) << pujcky.toStdString();
+    const int pujcek = pujcky.mid(3).toInt();
+    EXPECT_GE(pujcek, 1);
+    // Nothing lost: every loan posted is on the card.
+    EXPECT_DOUBLE_EQ(pole("SOR", {kKarta}, "SOR_PUJ"), pujceno + pujcek);
+    c.over();
+    EXPECT_EQ(storeCheck(), std::string());
+  }
+}
+
+// A step's station killed (SIGKILL) right after one of its parts commits,
+// then the step run again: what the killed run did stays, done once, and
+// the rerun finishes the rest. The receipt's rerun is the file chosen
+// again; the expiry's is the next day's run (its killed run keeps the day
+// it claimed, so the test moves the day of the last run back by one).
+TEST_P(DlouheKroky, AStepKilledAfterAPartIsFinishedOnceByItsRerun) {
+  const int n = 6;
+  auto radky = [&](const QString& doklad) {
+    QStringList r = {R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
+                     QStringLiteral(R"(  <HLAVICKA DOKLAD="%1" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="6">)")
+                         .arg(doklad),
+                     "  </HLAVICKA>"};
+    for (int i = 1; i <= n; ++i)
+      r << QStringLiteral(R"(  <POLOZKA KARTA="000123" VARIANTA="02" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="19" KUSY="%1">)")
+               .arg(i)
+        << "  </POLOZKA>";
+    r << "</DOKLAD>";
+    return soubor(r);
+  };
+  auto soucetHlavicek = [&] {
+    db::Table h(data.database(), QStringLiteral("PPU"));
+    EXPECT_TRUE(h.open());
+    double c = 0;
+    for (h.first(); !h.eof(); h.next()) c += h["HLA_PCA"].asFloat();
+    return c;
+  };
+  // The header is part 1, each line a part of its own after it.
+  for (const int k : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << "receipt killed after part " << k);
+    const double stp = pole("SKL", {kKarta, QStringLiteral("02")}, "SKL_STP");
+    const qint64 hlavicek = rowCount(QStringLiteral("PPU")), radku = rowCount(QStringLiteral("DEP"));
+    const double celkem = soucetHlavicek();
+    const QString f = radky(QStringLiteral("00000000%1").arg(40 + k));
+    const auto [zabita, rekla] = alone({"import", "1", "0", f, QStringLiteral("zabit=%1").arg(k)});
+    ASSERT_TRUE(zabita) << rekla.toStdString();
+    EXPECT_EQ(rowCount(QStringLiteral("DEP")), radku + k - 1);  // the lines of the parts committed
+    const auto [znovu, rekla2] = alone({"import", "1", "0", f});
+    ASSERT_FALSE(znovu);
+    ASSERT_TRUE(rekla2.startsWith(QStringLiteral("ok "))) << rekla2.toStdString();
+    EXPECT_EQ(rowCount(QStringLiteral("PPU")), hlavicek + 1);
+    EXPECT_EQ(rowCount(QStringLiteral("DEP")), radku + n);
+    EXPECT_DOUBLE_EQ(pole("SKL", {kKarta, QStringLiteral("02")}, "SKL_STP"), stp + n * (n + 1) / 2);
+    // The header's total is the sum of its lines, once.
+    EXPECT_DOUBLE_EQ(soucetHlavicek(), celkem + 100.0 * n * (n + 1) / 2);
+    EXPECT_EQ(storeCheck(), std::string());
+  }
+
+  // The claim of the day is part 1, each reservation a part after it.
+  for (int i = 1; i <= n; ++i) {
+    const QString cislo = QString::number(i).rightJustified(10, QLatin1Char('0'));
+    put("PBL", {{"HLA_DO1", cislo}, {"HLA_EXP", text::Clock::today().addDays(-1)},
+                {"HLA_PRN", true}, {"HLA_ODB", QStringLiteral("0000001")},
+                {"HLA_ODP", QStringLiteral("001")}});
+    put("PBP", {{"BLO_DOK", cislo}, {"BLO_KAV", kKarta}, {"BLO_KUS", 2.0}});
+  }
+  setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_PBL", 2.0 * n}});
+  auto aktivnich = [&] {
+    db::Table h(data.database(), QStringLiteral("PBL"));
+    EXPECT_TRUE(h.open());
+    int a = 0;
+    for (h.first(); !h.eof(); h.next()) a += h["HLA_PRN"].asBoolean();
+    return a;
+  };
+  {
+    SCOPED_TRACE("expiry killed after part 3");
+    const auto [zabita, rekla] = alone({"expirace", "1", "0", "zabit=3"});
+    ASSERT_TRUE(zabita) << rekla.toStdString();
+    EXPECT_EQ(aktivnich(), n - 2);
+    EXPECT_DOUBLE_EQ(pole("SOR", {kKarta}, "SOR_PBL"), 2.0 * (n - 2));
+    // The same day's run finds the day done and leaves the rest.
+    const auto [z2, rekla2] = alone({"expirace", "1", "0"});
+    ASSERT_FALSE(z2);
+    EXPECT_TRUE(rekla2.startsWith(QStringLiteral("failed"))) << rekla2.toStdString();
+    EXPECT_EQ(aktivnich(), n - 2);
+    // The next day's run.
+    {
+      db::Table cis(data.database(), QStringLiteral("CIS"));
+      ASSERT_TRUE(cis.open());
+      cis.first();
+      cis.edit();
+      cis["CIS_EXP"] = text::Clock::today().addDays(-1);
+      ASSERT_TRUE(cis.post());
+    }
+    const auto [z3, rekla3] = alone({"expirace", "1", "0"});
+    ASSERT_FALSE(z3);
+    ASSERT_TRUE(rekla3.startsWith(QStringLiteral("ok "))) << rekla3.toStdString();
+    EXPECT_EQ(aktivnich(), 0);
+    EXPECT_DOUBLE_EQ(pole("SOR", {kKarta}, "SOR_PBL"), 0.0);
+    EXPECT_EQ(storeCheck(), std::string());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, DlouheKroky, dbtest::StoreKinds(), dbtest::StoreKindName);
+
+}  // namespace

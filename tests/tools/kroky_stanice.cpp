@@ -1,0 +1,127 @@
+// One station of the tests of long steps run in parts: either it posts
+// loans one after another until it is told to stop, or it runs one long
+// step in parts of a given size, each part holding the writer lock a given
+// time longer, so that the other station's postings meet it.
+//
+//   kroky_stanice embedded FOLDER|server HOST PORT USER DATABASE OP ARGS...
+//
+// OP ARGS:
+//   pujcky EXT POS KAV WAITMS  loans of one piece each, with a wait for the
+//                              writer lock of WAITMS, until "stop" comes;
+//                              (a pause of 20 ms between them); says "ok N" (N posted) or "refused" and the
+//                              reason after a tab at the first refusal
+//   krok STEP PART HOLDMS ARG  runs the step (expirace: the daily expiry;
+//                              import: the transfer file ARG for branch
+//                              0001) in parts of PART items, each holding
+//                              the lock HOLDMS longer; says "ok" and the
+//                              number of parts, or "failed" and the reason;
+//                              a last argument "zabit=K" kills the station
+//                              (SIGKILL) right after its K-th part commits
+// Each says "ready", waits for "go", works, and ends.
+
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "core/denni.h"
+#include "core/dlouhe_kroky.h"
+#include "core/pohyby.h"
+#include "core/tdata.h"
+#include "core/zpravy.h"
+#include "platform/db/database.h"
+#include "platform/text/clock.h"
+#include "rental/tdatapujc.h"
+#include "tests/support/stanice_spojeni.h"
+#include "transfer/prenos_import.h"
+
+namespace {
+
+void say(const QString& s) {
+  std::printf("%s\n", s.toUtf8().constData());
+  std::fflush(stdout);
+}
+
+bool waitFor(const char* word) {
+  std::string line;
+  return std::getline(std::cin, line) && line == word;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList a = app.arguments();
+  db::ConnectionSpec spec;
+  int i = 1;
+  if (!SpojeniStanice(a, i, spec)) {
+    std::fprintf(stderr, "usage: kroky_stanice embedded|server ... OP ARGS...\n");
+    return 2;
+  }
+  const QString op = a.value(i++);
+  QStringList arg = a.mid(i);
+  long zabit = 0;
+  if (!arg.isEmpty() && arg.last().startsWith(QLatin1String("zabit="))) zabit = arg.takeLast().mid(6).toLong();
+  if (op == QLatin1String("pujcky") && arg.size() == 4) spec.busyTimeoutMs = arg[3].toInt();
+
+  TData data;
+  if (!data.database().open(spec)) {
+    std::fprintf(stderr, "%s\n", qPrintable(data.database().lastError()));
+    return 3;
+  }
+  data.UzivatelInicialy = QStringLiteral("ST");
+  data.KodVlastniPobocky = QStringLiteral("0001");
+  TDataPujc pujc(data);
+
+  if (op == QLatin1String("pujcky") && arg.size() == 4) {
+    say(QStringLiteral("ready"));
+    if (!waitFor("go")) return 4;
+    std::atomic<bool> stop{false};
+    std::thread cteni([&] { stop = waitFor("stop"); });
+    int n = 0;
+    QString odmitnuti;
+    while (!stop && odmitnuti.isEmpty()) {
+      QString duvod, proc;
+      if (data.ZapisPohybuZap(arg[0], arg[1], QStringLiteral("Stavba"), arg[2],
+                              QStringLiteral("0000000001"), pohyby::OpeZapujcka, 0, 0, 1,
+                              text::Clock::today(), {}, &duvod, &proc))
+        ++n;
+      else
+        odmitnuti = duvod.isEmpty() ? proc : duvod;
+      QThread::msleep(20);  // a clerk's pace, not a flood
+    }
+    cteni.join();
+    say(odmitnuti.isEmpty() ? QStringLiteral("ok %1").arg(n)
+                            : QStringLiteral("refused\t") + odmitnuti);
+    return 0;
+  }
+  if (op == QLatin1String("krok") && arg.size() >= 3) {
+    kroky::NastavVelikostCasti(arg[1].toInt());
+    kroky::NastavZdrzeni(arg[2].toInt());
+    if (zabit > 0)
+      kroky::NastavPoCasti([zabit](long n) {
+        if (n == zabit) ::kill(::getpid(), SIGKILL);
+      });
+    say(QStringLiteral("ready"));
+    if (!waitFor("go")) return 4;
+    QString chyba;
+    bool ok = false;
+    if (arg[0] == QLatin1String("expirace")) {
+      QStringList zrusene, hlaseni;
+      ok = denni::Beh(data, zrusene, hlaseni, &chyba) == denni::Vysledek::Provedeno;
+    } else if (arg[0] == QLatin1String("import") && arg.size() == 4) {
+      SberZprav o;
+      ok = prenos::ImportujSoubor(data, pujc, arg[3], o);
+      if (!ok) chyba = o.zpravy.texty().join(QLatin1Char('|'));
+    }
+    say(ok ? QStringLiteral("ok %1").arg(kroky::PocetCasti()) : QStringLiteral("failed\t") + chyba);
+    return 0;
+  }
+  std::fprintf(stderr, "unknown operation\n");
+  return 2;
+}
