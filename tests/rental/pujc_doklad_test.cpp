@@ -298,8 +298,6 @@ TEST_F(OpravaHlavickyTest, OtherTypeDoesNothing) {
   EXPECT_TRUE(zpravy.texty().isEmpty());
 }
 
-}  // namespace
-
 // Loans numbered by two stations of one store, with a header brought in
 // from elsewhere between them: each number is drawn once, a number a header
 // holds already (stored by the other station since this one last drew) is
@@ -341,3 +339,5 @@ TEST_F(PujcDokladTest, NumbersDrawnByTwoStationsPassOverEveryNumberAHeaderHolds)
   EXPECT_EQ(numbers, (QStringList{"0000000042", "0000000043", "0000000044", "0000000045", "0000000046",
                                   "0000000047", "0000000048"}));
 }
+
+}  // namespace

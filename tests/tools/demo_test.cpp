@@ -377,8 +377,7 @@ TEST(DemoBranch, TheOwnerFirmAndTheCaptionNameTheBranchOfTheInstallation) {
     ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
     TData d;
     ASSERT_TRUE(d.database().setBranchCode(o.branch));
-    ASSERT_TRUE(d.database().open(
-        {db::ConnectionSpec::Kind::Embedded, QDir(dir.path()).filePath(o.branch)}))
+    ASSERT_TRUE(d.database().open(embeddedStoreAsProgram(QDir(dir.path()).filePath(o.branch))))
         << d.database().lastError().toStdString();
     ASSERT_TRUE(d.ffVlastnik.open());
     EXPECT_EQ(d.ffVlastnik["VLA_NAC"].asString(), QString::fromUtf8(c.nazev));

@@ -849,7 +849,9 @@ TEST_P(DbTest, ScreensReadFromEitherEndOrNextToOthersAreTheRowsInIndexOrder) {
     }
     {
       Table::CountState c;
-      if (!t.countStep(c, 5)) EXPECT_EQ(c.counted, 5);
+      if (!t.countStep(c, 5)) {
+        EXPECT_EQ(c.counted, 5);
+      }
       EXPECT_TRUE(t.countStep(c, 0));
       EXPECT_EQ(c.counted, total);
     }

@@ -829,7 +829,9 @@ TEST(NavigatorSigns, AreDrawnWhateverTheFonts) {
     return false;
   };
   EXPECT_TRUE(hasColour(next, text));
-  if (grey != text) EXPECT_TRUE(hasColour(image(ui::Navigator::Next, QIcon::Disabled), grey));
+  if (grey != text) {
+    EXPECT_TRUE(hasColour(image(ui::Navigator::Next, QIcon::Disabled), grey));
+  }
   // The button shows it: its rendering holds the sign's colour.
   QToolButton* btn = nav.button(ui::Navigator::Next);
   btn->setEnabled(true);
