@@ -12,24 +12,17 @@
 #include <memory>
 #include <vector>
 
-#include "rental/tdatapujc.h"
-#include "tests/core/tdatafixture.h"
-#include "tests/support/storefault.h"
-#include "tools/kontrola.h"
+#include "tests/support/stanice_fixture.h"
 
 namespace {
 
 const QString kKarta = QStringLiteral("000123");
 
-class DlouheKroky : public dbtest::OnBothStores<TDataFixture> {
+class DlouheKroky : public SeStanicemi {
  protected:
-  std::unique_ptr<TDataPujc> pujc;
-
   void SetUp() override {
-    dbtest::OnBothStores<TDataFixture>::SetUp();
+    SeStanicemi::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    pujc = std::make_unique<TDataPujc>(data);
-    text::Clock::reset();  // the stations run on the real clock
     put("CIS", {{"CIS_PPU", QStringLiteral("0")}, {"CIS_EXP", text::Clock::today().addDays(-2)}});
     put("ORG", {{"ORG_KOD", QStringLiteral("0002")}, {"ORG_NAC", QStringLiteral("Brno")}});
     addCard(kKarta, {QStringLiteral("01"), QStringLiteral("02")}, QStringLiteral("Panel 120"),
@@ -38,22 +31,7 @@ class DlouheKroky : public dbtest::OnBothStores<TDataFixture> {
       setFields(QStringLiteral("SKL"), {kKarta, QString::fromLatin1(ind)},
                 {{"SKL_STP", 1000.0}, {"SKL_POP", 1000.0}});
     setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_MAJ", 2000.0}});
-    addSite(QStringLiteral("0000001"), QStringLiteral("001"));
-    put("PUJ", {{"HLA_DO1", QStringLiteral("0000000001")},
-                {"HLA_ODB", QStringLiteral("0000001")},
-                {"HLA_ODP", QStringLiteral("001")},
-                {"HLA_DAT", text::Clock::today()},
-                {"HLA_DVS", text::Clock::today()}});
-  }
-  void TearDown() override {
-    pujc.reset();
-    dbtest::OnBothStores<TDataFixture>::TearDown();
-  }
-
-  QStringList connection() const {
-    const db::ConnectionSpec& s = store.spec();
-    if (!server()) return {QStringLiteral("embedded"), s.folder};
-    return {QStringLiteral("server"), s.host, QString::number(s.port), s.user, s.database};
+    pujckaStavby();
   }
 
   // The loan station and the step's station at once; the loans stop once
@@ -97,14 +75,17 @@ class DlouheKroky : public dbtest::OnBothStores<TDataFixture> {
     return {killed, QString::fromUtf8(stanice.readAll()).trimmed()};
   }
 
-  std::string storeCheck() {
-    QStringList lines, errors;
-    KontrolaVystup v;
-    v.radek = [&](const QString& s) { lines << s; };
-    v.chyba = [&](const QString& s) { errors << s; };
-    const KontrolaVysledek r = KontrolaDatabaze(data, *pujc, v);
-    EXPECT_TRUE(r.provedena) << errors.join('\n').toStdString();
-    return r.nesouladu == 0 ? std::string() : lines.join('\n').toStdString();
+  // Reservations 1..n of the site, active and expired yesterday, of 2
+  // pieces of the card each.
+  void prosleRezervace(int n) {
+    for (int i = 1; i <= n; ++i) {
+      const QString cislo = QString::number(i).rightJustified(10, QLatin1Char('0'));
+      put("PBL", {{"HLA_DO1", cislo}, {"HLA_EXP", text::Clock::today().addDays(-1)},
+                  {"HLA_PRN", true}, {"HLA_ODB", QStringLiteral("0000001")},
+                  {"HLA_ODP", QStringLiteral("001")}});
+      put("PBP", {{"BLO_DOK", cislo}, {"BLO_KAV", kKarta}, {"BLO_KUS", 2.0}});
+    }
+    setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_PBL", 2.0 * n}});
   }
 
   double pole(const char* klic, const QVariantList& key, const char* field) {
@@ -133,14 +114,7 @@ TEST_P(DlouheKroky, AnotherStationsLoansPassBetweenTheParts) {
   const std::vector<Case> cases = {
       {"the daily expiry of reservations",
        [&] {
-         for (int i = 1; i <= n; ++i) {
-           const QString cislo = QString::number(i).rightJustified(10, QLatin1Char('0'));
-           put("PBL", {{"HLA_DO1", cislo}, {"HLA_EXP", text::Clock::today().addDays(-1)},
-                       {"HLA_PRN", true}, {"HLA_ODB", QStringLiteral("0000001")},
-                       {"HLA_ODP", QStringLiteral("001")}});
-           put("PBP", {{"BLO_DOK", cislo}, {"BLO_KAV", kKarta}, {"BLO_KUS", 2.0}});
-         }
-         setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_PBL", 2.0 * n}});
+         prosleRezervace(n);
          return QStringList{"expirace", "1", "40"};
        },
        [&] {
@@ -247,14 +221,7 @@ TEST_P(DlouheKroky, AStepKilledAfterAPartIsFinishedOnceByItsRerun) {
   }
 
   // The claim of the day is part 1, each reservation a part after it.
-  for (int i = 1; i <= n; ++i) {
-    const QString cislo = QString::number(i).rightJustified(10, QLatin1Char('0'));
-    put("PBL", {{"HLA_DO1", cislo}, {"HLA_EXP", text::Clock::today().addDays(-1)},
-                {"HLA_PRN", true}, {"HLA_ODB", QStringLiteral("0000001")},
-                {"HLA_ODP", QStringLiteral("001")}});
-    put("PBP", {{"BLO_DOK", cislo}, {"BLO_KAV", kKarta}, {"BLO_KUS", 2.0}});
-  }
-  setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_PBL", 2.0 * n}});
+  prosleRezervace(n);
   auto aktivnich = [&] {
     db::Table h(data.database(), QStringLiteral("PBL"));
     EXPECT_TRUE(h.open());
