@@ -102,6 +102,21 @@ class DlouheKroky : public SeStanicemi {
                 .toUtf8());
     return s;
   }
+
+  // The transfer file of the issue note doklad from branch 0002, of lines
+  // 1..n of variant 02 of the card, line i of i pieces.
+  QString vydejka(const QString& doklad, int n) {
+    QStringList r = {R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
+                     QStringLiteral(R"(  <HLAVICKA DOKLAD="%1" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="6">)")
+                         .arg(doklad),
+                     "  </HLAVICKA>"};
+    for (int i = 1; i <= n; ++i)
+      r << QStringLiteral(R"(  <POLOZKA KARTA="000123" VARIANTA="02" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="19" KUSY="%1">)")
+               .arg(i)
+        << "  </POLOZKA>";
+    r << "</DOKLAD>";
+    return soubor(r);
+  }
 };
 
 TEST_P(DlouheKroky, AnotherStationsLoansPassBetweenTheParts) {
@@ -125,15 +140,7 @@ TEST_P(DlouheKroky, AnotherStationsLoansPassBetweenTheParts) {
        }},
       {"an issue note of many lines received",
        [&] {
-         QStringList r = {R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
-                          R"(  <HLAVICKA DOKLAD="0000000042" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="6">)",
-                          "  </HLAVICKA>"};
-         for (int i = 1; i <= n; ++i)
-           r << QStringLiteral(R"(  <POLOZKA KARTA="000123" VARIANTA="02" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="19" KUSY="%1">)")
-                    .arg(i)
-             << "  </POLOZKA>";
-         r << "</DOKLAD>";
-         return QStringList{"import", "1", "40", soubor(r)};
+         return QStringList{"import", "1", "40", vydejka(QStringLiteral("0000000042"), n)};
        },
        [&] {
          EXPECT_EQ(rowCount(QStringLiteral("PPU")), 1);
@@ -180,18 +187,6 @@ TEST_P(DlouheKroky, AnotherStationsLoansPassBetweenTheParts) {
 // it claimed, so the test moves the day of the last run back by one).
 TEST_P(DlouheKroky, AStepKilledAfterAPartIsFinishedOnceByItsRerun) {
   const int n = 6;
-  auto radky = [&](const QString& doklad) {
-    QStringList r = {R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
-                     QStringLiteral(R"(  <HLAVICKA DOKLAD="%1" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="6">)")
-                         .arg(doklad),
-                     "  </HLAVICKA>"};
-    for (int i = 1; i <= n; ++i)
-      r << QStringLiteral(R"(  <POLOZKA KARTA="000123" VARIANTA="02" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="19" KUSY="%1">)")
-               .arg(i)
-        << "  </POLOZKA>";
-    r << "</DOKLAD>";
-    return soubor(r);
-  };
   auto soucetHlavicek = [&] {
     db::Table h(data.database(), QStringLiteral("PPU"));
     EXPECT_TRUE(h.open());
@@ -205,7 +200,7 @@ TEST_P(DlouheKroky, AStepKilledAfterAPartIsFinishedOnceByItsRerun) {
     const double stp = pole("SKL", {kKarta, QStringLiteral("02")}, "SKL_STP");
     const qint64 hlavicek = rowCount(QStringLiteral("PPU")), radku = rowCount(QStringLiteral("DEP"));
     const double celkem = soucetHlavicek();
-    const QString f = radky(QStringLiteral("00000000%1").arg(40 + k));
+    const QString f = vydejka(QStringLiteral("00000000%1").arg(40 + k), n);
     const auto [zabita, rekla] = alone({"import", "1", "0", f, QStringLiteral("zabit=%1").arg(k)});
     ASSERT_TRUE(zabita) << rekla.toStdString();
     EXPECT_EQ(rowCount(QStringLiteral("DEP")), radku + k - 1);  // the lines of the parts committed
