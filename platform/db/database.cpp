@@ -157,10 +157,8 @@ bool secretField(const Database& d, const QString& key, const QString& field, co
 }
 }  // namespace
 
-bool Database::secretSettings(const QString& key, const QString& field, const QString& rowKey, bool& found,
-                              QString& settings) {
-  found = false;
-  settings.clear();
+bool Database::onSecret(const QString& key, const QString& field,
+                        const std::function<bool(const TableDef&, const QString&, int, QString*)>& ask) {
   const TableDef* def = nullptr;
   int fi = -1;
   if (!isOpen() || !secretField(*this, key, field, def, fi, lastError_)) {
@@ -170,28 +168,27 @@ bool Database::secretSettings(const QString& key, const QString& field, const QS
   if (!ensure(*def)) return false;
   QString err;
   engine_->clearFailure();
-  if (engine_->secretSettings(*def, def->physicalName(branch_), fi, rowKey, found, settings, &err)) return true;
+  if (ask(*def, def->physicalName(branch_), fi, &err)) return true;
   lastError_ = err;
   lastFault_ = faultOf(*engine_);
   return false;
 }
 
+bool Database::secretSettings(const QString& key, const QString& field, const QString& rowKey, bool& found,
+                              QString& settings) {
+  found = false;
+  settings.clear();
+  return onSecret(key, field, [&](const TableDef& def, const QString& name, int fi, QString* err) {
+    return engine_->secretSettings(def, name, fi, rowKey, found, settings, err);
+  });
+}
+
 bool Database::secretMatches(const QString& key, const QString& field, const QString& rowKey,
                              const QString& candidate, bool& match) {
   match = false;
-  const TableDef* def = nullptr;
-  int fi = -1;
-  if (!isOpen() || !secretField(*this, key, field, def, fi, lastError_)) {
-    lastFault_ = Fault::Other;
-    return false;
-  }
-  if (!ensure(*def)) return false;
-  QString err;
-  engine_->clearFailure();
-  if (engine_->secretMatches(*def, def->physicalName(branch_), fi, rowKey, candidate, match, &err)) return true;
-  lastError_ = err;
-  lastFault_ = faultOf(*engine_);
-  return false;
+  return onSecret(key, field, [&](const TableDef& def, const QString& name, int fi, QString* err) {
+    return engine_->secretMatches(def, name, fi, rowKey, candidate, match, err);
+  });
 }
 
 bool Database::mayChange(const QString& key, bool& may) {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QString>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <memory>
@@ -103,6 +104,10 @@ class Database {
  private:
   bool ensure(const TableDef& def);
   bool upToDate(const TableDef& def);
+  // The secret field `field` of table `key` made ready and handed to ask
+  // (the table, its physical name, the field's index); its faults kept.
+  bool onSecret(const QString& key, const QString& field,
+                const std::function<bool(const TableDef&, const QString&, int, QString*)>& ask);
   static QString missingText(const QStringList& names);
   std::unique_ptr<Engine> engine_;
   ConnectionSpec spec_;

@@ -14,12 +14,9 @@
 
 #include "core/pohyby.h"
 #include "core/dlouhe_kroky.h"
-#include "rental/tdatapujc.h"
 #include "stock/inventura_import.h"
-#include "tests/core/tdatafixture.h"
 #include "tests/support/deniky.h"
-#include "tests/support/storefault.h"
-#include "tools/kontrola.h"
+#include "tests/support/stanice_fixture.h"
 
 namespace {
 
@@ -36,15 +33,11 @@ constexpr double kZasoba02 = 3;
 double cena(int i, const char* ind) { return (ind[1] == '1' ? 2.0 : 4.0) + i % 4; }
 double dan(int i) { return i % 3 == 0 ? 19.0 : i % 3 == 1 ? 5.0 : 0.0; }
 
-class InventuraCasti : public dbtest::OnBothStores<TDataFixture> {
+class InventuraCasti : public SeStanicemi {
  protected:
-  std::unique_ptr<TDataPujc> pujc;
-
   void SetUp() override {
-    dbtest::OnBothStores<TDataFixture>::SetUp();
+    SeStanicemi::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    pujc = std::make_unique<TDataPujc>(data);
-    text::Clock::reset();  // the stations run on the real clock
     db::Transaction tx(data.database());
     ASSERT_TRUE(tx.ok());
     for (int i = 0; i < kKaret; ++i) {
@@ -61,25 +54,13 @@ class InventuraCasti : public dbtest::OnBothStores<TDataFixture> {
     }
     // The card the other station lends, and the loan its items belong to.
     addCard(QStringLiteral("900001"), {QStringLiteral("01")}, QStringLiteral("Lešení"), 1, 19);
-    addSite(QStringLiteral("0000001"), QStringLiteral("001"));
-    put("PUJ", {{"HLA_DO1", QStringLiteral("0000000001")},
-                {"HLA_ODB", QStringLiteral("0000001")},
-                {"HLA_ODP", QStringLiteral("001")},
-                {"HLA_DAT", text::Clock::today()},
-                {"HLA_DVS", text::Clock::today()}});
+    pujckaStavby();
     put("IHL", {{"HLA_DO1", kDoklad}, {"HLA_DAT", text::Clock::today()}, {"HLA_REF", QStringLiteral("TS")}});
     ASSERT_TRUE(tx.commit()) << data.database().lastError().toStdString();
   }
   void TearDown() override {
     kroky::NastavMiruCasti(0);
-    pujc.reset();
-    dbtest::OnBothStores<TDataFixture>::TearDown();
-  }
-
-  QStringList connection() const {
-    const db::ConnectionSpec& s = store.spec();
-    if (!server()) return {QStringLiteral("embedded"), s.folder};
-    return {QStringLiteral("server"), s.host, QString::number(s.port), s.user, s.database};
+    SeStanicemi::TearDown();
   }
 
   // A station started with op; it has said "ready".
@@ -256,16 +237,6 @@ class InventuraCasti : public dbtest::OnBothStores<TDataFixture> {
       EXPECT_EQ(t["HLA_TYP"].asString(), QStringLiteral("002"));
     }
     return int(karty.size());
-  }
-
-  std::string storeCheck() {
-    QStringList lines, errors;
-    KontrolaVystup v;
-    v.radek = [&](const QString& s) { lines << s; };
-    v.chyba = [&](const QString& s) { errors << s; };
-    const KontrolaVysledek r = KontrolaDatabaze(data, *pujc, v);
-    EXPECT_TRUE(r.provedena) << errors.join('\n').toStdString();
-    return r.nesouladu == 0 ? std::string() : lines.join('\n').toStdString();
   }
 };
 

@@ -44,16 +44,6 @@
 
 namespace {
 
-void say(const QString& s) {
-  std::printf("%s\n", s.toUtf8().constData());
-  std::fflush(stdout);
-}
-
-bool waitFor(const char* word) {
-  std::string line;
-  return std::getline(std::cin, line) && line == word;
-}
-
 [[noreturn]] void konec() {
   std::fflush(stdout);
   ::kill(::getpid(), SIGKILL);
@@ -86,21 +76,13 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList a = app.arguments();
   db::ConnectionSpec spec;
-  int i = 1;
-  if (!SpojeniStanice(a, i, spec)) {
-    std::fprintf(stderr, "usage: inventura_stanice embedded|server ... OP ARGS...\n");
-    return 2;
-  }
-  const QString op = a.value(i++);
-  const QStringList arg = a.mid(i);
+  QString op;
+  QStringList arg;
+  if (!ZacatekStanice(a, "inventura_stanice", spec, op, arg)) return 2;
   if (op == QLatin1String("pujcky") && arg.size() == 4) spec.busyTimeoutMs = arg[3].toInt();
 
   TData data;
-  if (!data.database().open(spec)) {
-    std::fprintf(stderr, "%s\n", qPrintable(data.database().lastError()));
-    return 3;
-  }
-  data.UzivatelInicialy = QStringLiteral("ST");
+  if (!OtevriStanici(data, spec)) return 3;
 
   if ((op == QLatin1String("uzavri") && arg.size() >= 3) ||
       (op == QLatin1String("import") && arg.size() >= 2)) {

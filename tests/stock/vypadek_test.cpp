@@ -7,22 +7,14 @@
 // same window goes on. Afterwards the store check finds every header equal
 // to its journal rows.
 #include "tests/stock/skl_fixture.h"
+#include "tests/support/stanice_fixture.h"
 #include "tests/support/vypadek.h"
-#include "tools/kontrola.h"
 
 namespace {
 
 class Vypadek : public NaVlastnimServeru<SklFixture> {
  protected:
-  std::string storeCheck() {
-    QStringList lines, errors;
-    KontrolaVystup v;
-    v.radek = [&](const QString& s) { lines << s; };
-    v.chyba = [&](const QString& s) { errors << s; };
-    const KontrolaVysledek r = KontrolaDatabaze(data, *pujc, v);
-    EXPECT_TRUE(r.provedena) << errors.join('\n').toStdString();
-    return r.nesouladu == 0 ? std::string() : lines.join('\n').toStdString();
-  }
+  std::string storeCheck() { return NesouladyKontroly(data, *pujc); }
 };
 
 TEST_F(Vypadek, EachStepOfAReturnToASupplierSaysWhyOrGoesOnAndNothingIsHalfWritten) {

@@ -12,24 +12,17 @@
 #include <memory>
 #include <vector>
 
-#include "rental/tdatapujc.h"
-#include "tests/core/tdatafixture.h"
-#include "tests/support/storefault.h"
-#include "tools/kontrola.h"
+#include "tests/support/stanice_fixture.h"
 
 namespace {
 
 const QString kKarta = QStringLiteral("000123");
 
-class DlouheKroky : public dbtest::OnBothStores<TDataFixture> {
+class DlouheKroky : public SeStanicemi {
  protected:
-  std::unique_ptr<TDataPujc> pujc;
-
   void SetUp() override {
-    dbtest::OnBothStores<TDataFixture>::SetUp();
+    SeStanicemi::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    pujc = std::make_unique<TDataPujc>(data);
-    text::Clock::reset();  // the stations run on the real clock
     put("CIS", {{"CIS_PPU", QStringLiteral("0")}, {"CIS_EXP", text::Clock::today().addDays(-2)}});
     put("ORG", {{"ORG_KOD", QStringLiteral("0002")}, {"ORG_NAC", QStringLiteral("Brno")}});
     addCard(kKarta, {QStringLiteral("01"), QStringLiteral("02")}, QStringLiteral("Panel 120"),
@@ -38,22 +31,7 @@ class DlouheKroky : public dbtest::OnBothStores<TDataFixture> {
       setFields(QStringLiteral("SKL"), {kKarta, QString::fromLatin1(ind)},
                 {{"SKL_STP", 1000.0}, {"SKL_POP", 1000.0}});
     setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_MAJ", 2000.0}});
-    addSite(QStringLiteral("0000001"), QStringLiteral("001"));
-    put("PUJ", {{"HLA_DO1", QStringLiteral("0000000001")},
-                {"HLA_ODB", QStringLiteral("0000001")},
-                {"HLA_ODP", QStringLiteral("001")},
-                {"HLA_DAT", text::Clock::today()},
-                {"HLA_DVS", text::Clock::today()}});
-  }
-  void TearDown() override {
-    pujc.reset();
-    dbtest::OnBothStores<TDataFixture>::TearDown();
-  }
-
-  QStringList connection() const {
-    const db::ConnectionSpec& s = store.spec();
-    if (!server()) return {QStringLiteral("embedded"), s.folder};
-    return {QStringLiteral("server"), s.host, QString::number(s.port), s.user, s.database};
+    pujckaStavby();
   }
 
   // The loan station and the step's station at once; the loans stop once
@@ -97,14 +75,17 @@ class DlouheKroky : public dbtest::OnBothStores<TDataFixture> {
     return {killed, QString::fromUtf8(stanice.readAll()).trimmed()};
   }
 
-  std::string storeCheck() {
-    QStringList lines, errors;
-    KontrolaVystup v;
-    v.radek = [&](const QString& s) { lines << s; };
-    v.chyba = [&](const QString& s) { errors << s; };
-    const KontrolaVysledek r = KontrolaDatabaze(data, *pujc, v);
-    EXPECT_TRUE(r.provedena) << errors.join('\n').toStdString();
-    return r.nesouladu == 0 ? std::string() : lines.join('\n').toStdString();
+  // Reservations 1..n of the site, active and expired yesterday, of 2
+  // pieces of the card each.
+  void prosleRezervace(int n) {
+    for (int i = 1; i <= n; ++i) {
+      const QString cislo = QString::number(i).rightJustified(10, QLatin1Char('0'));
+      put("PBL", {{"HLA_DO1", cislo}, {"HLA_EXP", text::Clock::today().addDays(-1)},
+                  {"HLA_PRN", true}, {"HLA_ODB", QStringLiteral("0000001")},
+                  {"HLA_ODP", QStringLiteral("001")}});
+      put("PBP", {{"BLO_DOK", cislo}, {"BLO_KAV", kKarta}, {"BLO_KUS", 2.0}});
+    }
+    setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_PBL", 2.0 * n}});
   }
 
   double pole(const char* klic, const QVariantList& key, const char* field) {
@@ -121,6 +102,21 @@ class DlouheKroky : public dbtest::OnBothStores<TDataFixture> {
                 .toUtf8());
     return s;
   }
+
+  // The transfer file of the issue note doklad from branch 0002, of lines
+  // 1..n of variant 02 of the card, line i of i pieces.
+  QString vydejka(const QString& doklad, int n) {
+    QStringList r = {R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
+                     QStringLiteral(R"(  <HLAVICKA DOKLAD="%1" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="6">)")
+                         .arg(doklad),
+                     "  </HLAVICKA>"};
+    for (int i = 1; i <= n; ++i)
+      r << QStringLiteral(R"(  <POLOZKA KARTA="000123" VARIANTA="02" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="19" KUSY="%1">)")
+               .arg(i)
+        << "  </POLOZKA>";
+    r << "</DOKLAD>";
+    return soubor(r);
+  }
 };
 
 TEST_P(DlouheKroky, AnotherStationsLoansPassBetweenTheParts) {
@@ -133,14 +129,7 @@ TEST_P(DlouheKroky, AnotherStationsLoansPassBetweenTheParts) {
   const std::vector<Case> cases = {
       {"the daily expiry of reservations",
        [&] {
-         for (int i = 1; i <= n; ++i) {
-           const QString cislo = QString::number(i).rightJustified(10, QLatin1Char('0'));
-           put("PBL", {{"HLA_DO1", cislo}, {"HLA_EXP", text::Clock::today().addDays(-1)},
-                       {"HLA_PRN", true}, {"HLA_ODB", QStringLiteral("0000001")},
-                       {"HLA_ODP", QStringLiteral("001")}});
-           put("PBP", {{"BLO_DOK", cislo}, {"BLO_KAV", kKarta}, {"BLO_KUS", 2.0}});
-         }
-         setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_PBL", 2.0 * n}});
+         prosleRezervace(n);
          return QStringList{"expirace", "1", "40"};
        },
        [&] {
@@ -151,15 +140,7 @@ TEST_P(DlouheKroky, AnotherStationsLoansPassBetweenTheParts) {
        }},
       {"an issue note of many lines received",
        [&] {
-         QStringList r = {R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
-                          R"(  <HLAVICKA DOKLAD="0000000042" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="6">)",
-                          "  </HLAVICKA>"};
-         for (int i = 1; i <= n; ++i)
-           r << QStringLiteral(R"(  <POLOZKA KARTA="000123" VARIANTA="02" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="19" KUSY="%1">)")
-                    .arg(i)
-             << "  </POLOZKA>";
-         r << "</DOKLAD>";
-         return QStringList{"import", "1", "40", soubor(r)};
+         return QStringList{"import", "1", "40", vydejka(QStringLiteral("0000000042"), n)};
        },
        [&] {
          EXPECT_EQ(rowCount(QStringLiteral("PPU")), 1);
@@ -206,18 +187,6 @@ TEST_P(DlouheKroky, AnotherStationsLoansPassBetweenTheParts) {
 // it claimed, so the test moves the day of the last run back by one).
 TEST_P(DlouheKroky, AStepKilledAfterAPartIsFinishedOnceByItsRerun) {
   const int n = 6;
-  auto radky = [&](const QString& doklad) {
-    QStringList r = {R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
-                     QStringLiteral(R"(  <HLAVICKA DOKLAD="%1" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="6">)")
-                         .arg(doklad),
-                     "  </HLAVICKA>"};
-    for (int i = 1; i <= n; ++i)
-      r << QStringLiteral(R"(  <POLOZKA KARTA="000123" VARIANTA="02" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="19" KUSY="%1">)")
-               .arg(i)
-        << "  </POLOZKA>";
-    r << "</DOKLAD>";
-    return soubor(r);
-  };
   auto soucetHlavicek = [&] {
     db::Table h(data.database(), QStringLiteral("PPU"));
     EXPECT_TRUE(h.open());
@@ -231,7 +200,7 @@ TEST_P(DlouheKroky, AStepKilledAfterAPartIsFinishedOnceByItsRerun) {
     const double stp = pole("SKL", {kKarta, QStringLiteral("02")}, "SKL_STP");
     const qint64 hlavicek = rowCount(QStringLiteral("PPU")), radku = rowCount(QStringLiteral("DEP"));
     const double celkem = soucetHlavicek();
-    const QString f = radky(QStringLiteral("00000000%1").arg(40 + k));
+    const QString f = vydejka(QStringLiteral("00000000%1").arg(40 + k), n);
     const auto [zabita, rekla] = alone({"import", "1", "0", f, QStringLiteral("zabit=%1").arg(k)});
     ASSERT_TRUE(zabita) << rekla.toStdString();
     EXPECT_EQ(rowCount(QStringLiteral("DEP")), radku + k - 1);  // the lines of the parts committed
@@ -247,14 +216,7 @@ TEST_P(DlouheKroky, AStepKilledAfterAPartIsFinishedOnceByItsRerun) {
   }
 
   // The claim of the day is part 1, each reservation a part after it.
-  for (int i = 1; i <= n; ++i) {
-    const QString cislo = QString::number(i).rightJustified(10, QLatin1Char('0'));
-    put("PBL", {{"HLA_DO1", cislo}, {"HLA_EXP", text::Clock::today().addDays(-1)},
-                {"HLA_PRN", true}, {"HLA_ODB", QStringLiteral("0000001")},
-                {"HLA_ODP", QStringLiteral("001")}});
-    put("PBP", {{"BLO_DOK", cislo}, {"BLO_KAV", kKarta}, {"BLO_KUS", 2.0}});
-  }
-  setFields(QStringLiteral("SOR"), {kKarta}, {{"SOR_PBL", 2.0 * n}});
+  prosleRezervace(n);
   auto aktivnich = [&] {
     db::Table h(data.database(), QStringLiteral("PBL"));
     EXPECT_TRUE(h.open());

@@ -40,41 +40,19 @@
 #include "tests/support/stanice_spojeni.h"
 #include "transfer/prenos_import.h"
 
-namespace {
-
-void say(const QString& s) {
-  std::printf("%s\n", s.toUtf8().constData());
-  std::fflush(stdout);
-}
-
-bool waitFor(const char* word) {
-  std::string line;
-  return std::getline(std::cin, line) && line == word;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList a = app.arguments();
   db::ConnectionSpec spec;
-  int i = 1;
-  if (!SpojeniStanice(a, i, spec)) {
-    std::fprintf(stderr, "usage: kroky_stanice embedded|server ... OP ARGS...\n");
-    return 2;
-  }
-  const QString op = a.value(i++);
-  QStringList arg = a.mid(i);
+  QString op;
+  QStringList arg;
+  if (!ZacatekStanice(a, "kroky_stanice", spec, op, arg)) return 2;
   long zabit = 0;
   if (!arg.isEmpty() && arg.last().startsWith(QLatin1String("zabit="))) zabit = arg.takeLast().mid(6).toLong();
   if (op == QLatin1String("pujcky") && arg.size() == 4) spec.busyTimeoutMs = arg[3].toInt();
 
   TData data;
-  if (!data.database().open(spec)) {
-    std::fprintf(stderr, "%s\n", qPrintable(data.database().lastError()));
-    return 3;
-  }
-  data.UzivatelInicialy = QStringLiteral("ST");
+  if (!OtevriStanici(data, spec)) return 3;
   data.KodVlastniPobocky = QStringLiteral("0001");
   TDataPujc pujc(data);
 

@@ -12,25 +12,17 @@
 #include <vector>
 
 #include "core/pohyby.h"
-#include "rental/tdatapujc.h"
-#include "tests/core/tdatafixture.h"
-#include "tests/support/storefault.h"
-#include "tools/kontrola.h"
+#include "tests/support/stanice_fixture.h"
 
 namespace {
 
 const QString kKarta = QStringLiteral("000123");
 
-class Soubeh : public dbtest::OnBothStores<TDataFixture> {
+class Soubeh : public SeStanicemi {
  protected:
-  std::unique_ptr<TDataPujc> pujc;
-
   void SetUp() override {
-    dbtest::OnBothStores<TDataFixture>::SetUp();
+    SeStanicemi::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    pujc = std::make_unique<TDataPujc>(data);
-    // The day of the stations, who run on the real clock.
-    text::Clock::reset();
     put("CIS", {{"CIS_FAO", QStringLiteral("0")}});
     put("CEN", {{"CEN_KOD", QStringLiteral("E")}, {"CEN_DPH", false}});
     addCard(kKarta, {QStringLiteral("01"), QStringLiteral("02")}, QStringLiteral("Panel 120"),
@@ -44,10 +36,6 @@ class Soubeh : public dbtest::OnBothStores<TDataFixture> {
                 {"HLA_CEN", QStringLiteral("E")},
                 {"HLA_DAT", text::Clock::today()},
                 {"HLA_DVS", text::Clock::today()}});
-  }
-  void TearDown() override {
-    pujc.reset();
-    dbtest::OnBothStores<TDataFixture>::TearDown();
   }
 
   // The property stock of the card's two variants (the journal starts from
@@ -65,13 +53,6 @@ class Soubeh : public dbtest::OnBothStores<TDataFixture> {
                                     pohyby::OpeZapujcka, 0, 0, kusy, text::Clock::today(), {},
                                     &why))
         << why.toStdString();
-  }
-
-  // The station program's arguments for this store.
-  QStringList connection() const {
-    const db::ConnectionSpec& s = store.spec();
-    if (!server()) return {QStringLiteral("embedded"), s.folder};
-    return {QStringLiteral("server"), s.host, QString::number(s.port), s.user, s.database};
   }
 
   // Runs the stations: each checks and says "ready", then all are told "go"
@@ -105,18 +86,6 @@ class Soubeh : public dbtest::OnBothStores<TDataFixture> {
       finish(size_t(stopAfter));
     }
     return said;
-  }
-
-  // The store check's lines: none on a sound store.
-  std::string storeCheck() {
-    QStringList lines, errors;
-    KontrolaVystup v;
-    v.radek = [&](const QString& s) { lines << s; };
-    v.chyba = [&](const QString& s) { errors << s; };
-    const KontrolaVysledek r = KontrolaDatabaze(data, *pujc, v);
-    EXPECT_TRUE(r.provedena) << errors.join('\n').toStdString();
-    if (r.nesouladu == 0) return {};
-    return lines.join('\n').toStdString();
   }
 
   Figures card() { return figures(kKarta); }

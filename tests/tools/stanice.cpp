@@ -44,16 +44,6 @@
 
 namespace {
 
-void say(const QString& s) {
-  std::printf("%s\n", s.toUtf8().constData());
-  std::fflush(stdout);
-}
-
-bool waitFor(const char* word) {
-  std::string line;
-  return std::getline(std::cin, line) && line == word;
-}
-
 // What the site holds of the card, as a window reads it.
 double naStavbe(TData& d, const QString& ext, const QString& pos, const QString& kav) {
   db::Table skp(d.database(), QStringLiteral("SKP"));
@@ -110,20 +100,12 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList a = app.arguments();
   db::ConnectionSpec spec;
-  int i = 1;
-  if (!SpojeniStanice(a, i, spec)) {
-    std::fprintf(stderr, "usage: stanice embedded|server ... OP ARGS...\n");
-    return 2;
-  }
-  const QString op = a.value(i++);
-  const QStringList arg = a.mid(i);
+  QString op;
+  QStringList arg;
+  if (!ZacatekStanice(a, "stanice", spec, op, arg)) return 2;
 
   TData data;
-  if (!data.database().open(spec)) {
-    std::fprintf(stderr, "%s\n", qPrintable(data.database().lastError()));
-    return 3;
-  }
-  data.UzivatelInicialy = QStringLiteral("ST");
+  if (!OtevriStanici(data, spec)) return 3;
   TDataPujc pujc(data);
   const soucty::Sazby sazby = soucty::Sazby::Z(data);
 
