@@ -392,8 +392,8 @@ class SqliteEngine final : public Engine {
       close();
       return false;
     }
-    // Another window or station writing: waited for as long as the spec
-    // says, the watcher of waits told meanwhile (lockwait.h).
+    // Another window or station writing: waited for as long as the connection
+    // settings say, the watcher of waits told meanwhile (lockwait.h).
     busyMs_ = std::max(0, spec.busyTimeoutMs);
     sqlite3_busy_handler(db_, &SqliteEngine::onBusy, this);
     // A name in double quotes is always a column: one that a table lacks
