@@ -35,14 +35,14 @@ namespace {
 
 QString karta(int i) { return QString::fromStdString(bench::cardNumber(i)); }
 
-void set(db::Table& t, const QVariantList& key, const std::vector<std::pair<const char*, QVariant>>& v) {
+void opravRadek(db::Table& t, const QVariantList& key, const std::vector<std::pair<const char*, QVariant>>& v) {
   if (!t.findKey(key)) throw std::runtime_error(("no row " + key.value(0).toString()).toStdString());
   t.edit();
   for (const auto& [f, x] : v) t[f] = x;
   if (!t.post()) throw std::runtime_error(t.lastError().toStdString());
 }
 
-void put(db::Database& d, const char* key, const std::vector<std::pair<const char*, QVariant>>& v) {
+void pridejRadek(db::Database& d, const char* key, const std::vector<std::pair<const char*, QVariant>>& v) {
   db::Table t(d, QString::fromLatin1(key));
   if (!t.open()) throw std::runtime_error(t.lastError().toStdString());
   t.append();
@@ -98,7 +98,7 @@ void steps(const char* engine, const db::ConnectionSpec& spec) {
     for (int i = 2; i < 2 + n; ++i) data.RekonstrukceKartyPuj(karta(i));
   });
 
-  put(d, "PRH", {{"PRH_DO1", QStringLiteral("R1")}, {"PRH_ZPC", 0.0}});
+  pridejRadek(d, "PRH", {{"PRH_DO1", QStringLiteral("R1")}, {"PRH_ZPC", 0.0}});
   data.ffPrecHlav.open();
   data.ffPrecHlav.first();
   krok(engine, data, "repricing, card 000001 (10,000 rows)", [&] {
@@ -136,11 +136,11 @@ void steps(const char* engine, const db::ConnectionSpec& spec) {
     for (int i = 1; i <= 500; ++i) {
       const QString cislo = QString::number(i).rightJustified(10, QLatin1Char('0'));
       const QString kav = karta(100 + i);
-      put(d, "PBL", {{"HLA_DO1", cislo}, {"HLA_EXP", text::Clock::today().addDays(-1)},
+      pridejRadek(d, "PBL", {{"HLA_DO1", cislo}, {"HLA_EXP", text::Clock::today().addDays(-1)},
                      {"HLA_PRN", true}, {"HLA_ODB", QStringLiteral("0000001")},
                      {"HLA_ODP", QStringLiteral("001")}});
-      put(d, "PBP", {{"BLO_DOK", cislo}, {"BLO_KAV", kav}, {"BLO_KUS", 2.0}});
-      set(sor, {kav}, {{"SOR_PBL", 2.0}});
+      pridejRadek(d, "PBP", {{"BLO_DOK", cislo}, {"BLO_KAV", kav}, {"BLO_KUS", 2.0}});
+      opravRadek(sor, {kav}, {{"SOR_PBL", 2.0}});
     }
     db::Table cis(d, QStringLiteral("CIS"));
     cis.open();
@@ -163,7 +163,7 @@ void steps(const char* engine, const db::ConnectionSpec& spec) {
 
   // A receipt of 2,000 lines from branch 0002, a catalogue of 2,000 new
   // cards, 200 open loans of ten lines each.
-  put(d, "ORG", {{"ORG_KOD", QStringLiteral("0002")}, {"ORG_NAC", QStringLiteral("Brno")}});
+  pridejRadek(d, "ORG", {{"ORG_KOD", QStringLiteral("0002")}, {"ORG_NAC", QStringLiteral("Brno")}});
   {
     QStringList r = {R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
                      R"(  <HLAVICKA DOKLAD="0000000042" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="2000">)",
@@ -192,14 +192,14 @@ void steps(const char* engine, const db::ConnectionSpec& spec) {
     db::Table skl(d, QStringLiteral("SKL"));
     skl.open();
     skl.setIndex(QStringLiteral("KAV"));
-    for (int k = 0; k < 10; ++k) set(skl, {karta(3000 + k), QStringLiteral("0")}, {{"SKL_STP", 1e6}});
+    for (int k = 0; k < 10; ++k) opravRadek(skl, {karta(3000 + k), QStringLiteral("0")}, {{"SKL_STP", 1e6}});
     db::Table ext(d, QStringLiteral("EXT"));
     ext.open();
     ext.setIndex(QStringLiteral("KOD"));
     QStringList r = {"<ZAPUJCKY>"};
     for (int i = 1; i <= 200; ++i) {
       const QString odb = QString::number(i).rightJustified(7, QLatin1Char('0'));
-      set(ext, {odb}, {{"EXT_CEP", QStringLiteral("A")}});
+      opravRadek(ext, {odb}, {{"EXT_CEP", QStringLiteral("A")}});
       r << R"(  <DOKLAD TYP="Zap"  VERZE="1.00" >)"
         << QStringLiteral(R"(    <HLAVICKA DOKLAD="0000000000" ODBERATEL="%1" PROVOZOVNA="002" CENIK="A" POCET_POLOZEK="10">)")
                .arg(odb)
