@@ -495,6 +495,25 @@ TableDef Semafor() {
       .index("KOD", {"SYS_TAB", "SYS_KLI", "SYS_IDU"});
 }
 
+// What a long step has done, one row a step and its subject: the step's
+// kind ("Zap" the import of open loans), what it works on (a transfer
+// file by the hash of its bytes), the items of it done and in all, and
+// when its last part committed. Each part of the step writes its row in
+// its own transaction, so a step run again passes by what is done. A
+// store made before the table was declared gets it when it is opened.
+TableDef KrokyPrubeh() {
+  return TableBuilder("KRK")
+      .perFirm("Krk")
+      .madeWhenMissing()
+      .text("KRK_DRU", 3, "Krok")
+      .text("KRK_KLI", 64, "Předmět")
+      .text("KRK_POP", 60, "Popis")
+      .integer("KRK_HOT", "Hotovo")
+      .integer("KRK_CEL", "Celkem")
+      .datetime("KRK_DAT", "Naposledy")
+      .index("KLI", {"KRK_DRU", "KRK_KLI"}, true);
+}
+
 // Content of the document being edited or printed: one row per line of a card
 // and variant (a card at two VAT rates or two prices is two lines).
 TableDef DokladObsah() {
@@ -637,7 +656,8 @@ std::vector<db::TableDef> CoreDocumentTables() {
           UziPopPrav(),
           Vlastnik(),
           Hlasky(),
-          Semafor()};
+          Semafor(),
+          KrokyPrubeh()};
 }
 
 std::vector<db::TableDef> CoreTables() {

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -638,6 +639,10 @@ const TableRights kStationRights[] = {
     // A loan, a return or a reservation closed with nothing posted to it
     // gives its number back: its header is removed.
     {"PUJ", R | A | C | D}, {"VRA", R | A | C | D}, {"PBL", R | A | C | D},
+    // A long step's record of what it has done: its row added by its first
+    // part and moved on by each part after; a finished step's row stays, so
+    // that the same file chosen again is known.
+    {"KRK", R | A | C},
 };
 // Tables the administrator's role changes beside a station's steps.
 const char* const kAdminTables[] = {"USR", "UGR", "URS", "URT"};
@@ -677,8 +682,25 @@ bool GrantStationRole(const InstallOptions& o, const QString& role, QString* err
   TData d;  // the store's tables, as this program declares them
   TDataPujc pujc(d);
   d.database().setBranchCode(o.branch);
+  // Opened by its owner, a store made by an earlier version of the program
+  // gets the tables of the program's own bookkeeping it lacks, so that they
+  // are granted with the rest; a table the login could not make is left out.
+  if (!d.database().open(spec)) {
+    *error = (admin ? QStringLiteral("Práva správce nelze přidělit: ") : QStringLiteral("Práva stanice nelze přidělit: ")) +
+             d.database().lastError();
+    return false;
+  }
+  std::vector<db::StationGrant> plan;
+  const std::vector<const db::TableDef*> tables = d.database().tables();
+  for (const db::StationGrant& g : StationPlan(d.database(), admin)) {
+    const bool unmade = std::any_of(tables.begin(), tables.end(), [&](const db::TableDef* t) {
+      return t->physicalName(o.branch) == g.table && !d.database().unmade(t->key).isEmpty();
+    });
+    if (!unmade) plan.push_back(g);
+  }
+  d.database().close();
   QString err;
-  if (!db::grantStationRights(spec, role, StationPlan(d.database(), admin), &err, admin)) {
+  if (!db::grantStationRights(spec, role, plan, &err, admin)) {
     *error = (admin ? QStringLiteral("Práva správce nelze přidělit: ") : QStringLiteral("Práva stanice nelze přidělit: ")) + err;
     return false;
   }

@@ -227,8 +227,36 @@ class Kontrola {
 
   // Every table of the store's version: one the store lacks is told even
   // where no other check reads it (the program refuses such a store).
+  // A table of the program's own bookkeeping that a store made before it
+  // lacks is no disagreement: the program makes it when it opens the store.
+  // What it holds of a step is checked: never more done than the step has.
   void tabulky() {
-    for (const db::TableDef* def : db_.tables()) pouzitelna(def->key);
+    bool kroky = false;
+    for (const db::TableDef* def : db_.tables()) {
+      if (def->madeWhenMissing) {
+        bool je = true;
+        try {
+          je = db_.engine().tableExists(jmeno(def->key));
+        } catch (const std::exception&) {
+          // pouzitelna tells it
+        }
+        if (!je) continue;
+      }
+      const bool je = pouzitelna(def->key);
+      if (def->key == QLatin1String("KRK")) kroky = je;
+    }
+    if (kroky)
+      nacti(QStringLiteral("KRK"), [&](db::Table& t) {
+        auto dru = t["KRK_DRU"], kli = t["KRK_KLI"], hot = t["KRK_HOT"], cel = t["KRK_CEL"];
+        return [&, dru, kli, hot, cel]() mutable {
+          const qint64 h = hot.asInteger(), c = cel.asInteger();
+          if (h < 0 || h > c)
+            radek(QStringLiteral("%1 [%2 %3]: hotovo %4 z %5")
+                      .arg(jmeno(QStringLiteral("KRK")), dru.asString().trimmed(), kli.asString().trimmed())
+                      .arg(h)
+                      .arg(c));
+        };
+      });
   }
 
   // Every row of the tables other rows point at and of the tables whose

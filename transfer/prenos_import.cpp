@@ -14,6 +14,7 @@
 #include "transfer/prenos_import.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -105,6 +106,24 @@ QString ZpravyImportuPrenosu::ZpravaUlozeno(const QStringList& ulozeno) {
   if (ulozeno.isEmpty()) return QString::fromUtf8("Nic nebylo uloženo.");
   return QString::fromUtf8("Před chybou bylo uloženo: ") + ulozeno.join(QStringLiteral(", ")) +
          QLatin1Char('.');
+}
+
+QString ZpravyImportuPrenosu::ZpravaZapujckyZcasti(const QString& soubor, qint64 hotovo, qint64 celkem) {
+  return QString::fromUtf8("Soubor %1 byl již importován zčásti: %2 z %3 dokladů zápůjček bylo "
+                           "zpracováno dříve a znovu se neukládá; ukládají se zbývající.")
+      .arg(soubor)
+      .arg(hotovo)
+      .arg(celkem);
+}
+QString ZpravyImportuPrenosu::ZpravaZapujckyUlozeny(const QString& soubor, qint64 celkem) {
+  return QString::fromUtf8("Zápůjčky souboru %1 již byly uloženy (dokladů %2); znovu se neukládají.")
+      .arg(soubor)
+      .arg(celkem);
+}
+QString ZpravyImportuPrenosu::ZpravaZapujckyBezZaznamu(const QString& duvod) {
+  return ChybaZapisu(QString::fromUtf8("Zápůjčky nelze importovat: není kde zaznamenat, které jsou "
+                                       "uloženy; nic nebylo uloženo."),
+                     duvod);
 }
 
 // ---------------------------------------------------------------- records
@@ -315,7 +334,9 @@ class PrenosImport {
   void odberatele(const DokladImportu& d);
   void cenik(const DokladImportu& d);
   void prijemka(const DokladImportu& d, bool dodavka);
-  void zapujcka(const DokladImportu& d);
+  void zapujcka(const DokladImportu& d, qint64 poradi);
+  qint64 zapujcekHotovo();
+  void zaznamenejZapujcky(qint64 hotovo);
   QString drivePrijata(bool dodavka, const QString& partner, const QString& cizi);
   std::size_t radkuPrijemky(
       const QString& cislo, const QString& ope,
@@ -346,6 +367,11 @@ class PrenosImport {
   QStringList ulozeno_;  // what the documents before a fault stored
   std::vector<prenos::PrijatyDoklad> prijate_;  // the receipts stored
   std::map<std::string, std::unique_ptr<db::Table>> kurzory_;
+  // The open loans of the file: the record of what an import of the same
+  // bytes did (KRK, kind "Zap", key the hash of the file), the loan
+  // documents of the file and how many of them were done before this run.
+  QString klicSouboru_, nazevSouboru_;
+  qint64 zapujcek_ = 0, zapujcekDrive_ = 0;
   // The price bases already looked up (the import writes no price list):
   // a file of loans names the same few lists in every document.
   QHash<QString, std::pair<int, bool>> rezimy_;
@@ -458,6 +484,30 @@ bool PrenosImport::importuj(const QString& soubor) {
   }
   obsah = prenos::Soubor();
 
+  // The loans of a file carry no identity of their own (every document is
+  // numbered "0000000000"): the file is known by its bytes, and each loan
+  // stored moves the file's record on in the loan's own transaction, so
+  // the same file chosen again after a break stores only the loans that
+  // were not stored, and a file changed in any way is a new import.
+  zapujcek_ = std::count_if(doklady.begin(), doklady.end(),
+                            [](const DokladImportu& d) { return d.typ == prenos::TypZapujcky; });
+  if (zapujcek_ > 0) {
+    klicSouboru_ = QString::fromLatin1(QCryptographicHash::hash(bajty, QCryptographicHash::Sha256).toHex());
+    nazevSouboru_ = QFileInfo(soubor).fileName();
+    try {
+      zapujcekDrive_ = zapujcekHotovo();
+    } catch (const std::exception& e) {
+      o_.varovani(ZpravyImportuPrenosu::ZpravaZapujckyBezZaznamu(db::reasonOf(e)));
+      return false;
+    }
+    if (zapujcekDrive_ >= zapujcek_)
+      o_.informace(ZpravyImportuPrenosu::ZpravaZapujckyUlozeny(nazevSouboru_, zapujcek_));
+    else if (zapujcekDrive_ > 0)
+      o_.informace(ZpravyImportuPrenosu::ZpravaZapujckyZcasti(nazevSouboru_, zapujcekDrive_, zapujcek_));
+  }
+  bajty.clear();
+
+  qint64 poradiZapujcky = 0;
   for (const DokladImportu& d : doklady) {
     zpracujUdalosti();
     try {
@@ -467,13 +517,25 @@ bool PrenosImport::importuj(const QString& soubor) {
       else if (d.typ == prenos::TypCenik) cenik(d);
       else if (d.typ == prenos::TypVydejka) prijemka(d, false);
       else if (d.typ == prenos::TypDodavka) prijemka(d, true);
-      else if (d.typ == prenos::TypZapujcky) zapujcka(d);
+      else if (d.typ == prenos::TypZapujcky) zapujcka(d, poradiZapujcky++);
     } catch (const Odmitnuto& e) {
       stop(e.text());
       return false;
     } catch (const db::Error& e) {
       stop(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), e.message()));
       return false;
+    } catch (const std::exception& e) {
+      stop(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), db::reasonOf(e)));
+      return false;
+    }
+  }
+  // Documents after the last loan stored (a site the store lacks) are done
+  // too: the file chosen again says it is whole.
+  if (zapujcek_ > zapujcekDrive_) {
+    try {
+      kroky::Cast(db_, [&] {
+        if (zapujcekHotovo() < zapujcek_) zaznamenejZapujcky(zapujcek_);
+      });
     } catch (const std::exception& e) {
       stop(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), db::reasonOf(e)));
       return false;
@@ -917,8 +979,36 @@ std::size_t PrenosImport::radkuPrijemky(
   return n;
 }
 
-// "Zap": one loan of the customer site with its cards on loan.
-void PrenosImport::zapujcka(const DokladImportu& d) {
+// The loan documents of the file done, as its record says (0 when it has
+// none).
+qint64 PrenosImport::zapujcekHotovo() {
+  auto k = kurzor("KRK", "KLI");
+  return k->findKey({prenos::TypZapujcky, klicSouboru_}) ? (*k)["KRK_HOT"].asInteger() : 0;
+}
+
+// The file's record says that its first hotovo loan documents are done
+// (inside the transaction of the part that did them).
+void PrenosImport::zaznamenejZapujcky(qint64 hotovo) {
+  auto k = kurzor("KRK", "KLI");
+  if (k->findKey({prenos::TypZapujcky, klicSouboru_})) {
+    k->edit();
+  } else {
+    k->append();
+    (*k)["KRK_DRU"] = prenos::TypZapujcky;
+    (*k)["KRK_KLI"] = klicSouboru_;
+  }
+  (*k)["KRK_POP"] = nazevSouboru_;
+  (*k)["KRK_HOT"] = hotovo;
+  (*k)["KRK_CEL"] = zapujcek_;
+  (*k)["KRK_DAT"] = text::Clock::now();
+  uloz(*k);
+}
+
+// "Zap": one loan of the customer site with its cards on loan; poradi is
+// the place of the document among the file's loan documents (from 0).
+void PrenosImport::zapujcka(const DokladImportu& d, qint64 poradi) {
+  // Done by an earlier import of the file: passed by, with nothing to say.
+  if (poradi < zapujcekDrive_) return;
   const QString ext = d.odberatel, pos = d.provozovna;
   QString firma, cenik;
   {
@@ -964,9 +1054,17 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
   }
   QString cislo;
   QStringList zpravy;
-  {
-    db::Transaction tx(db_);
-    if (!tx.ok()) throw db::Error(db_.lastError());
+  bool drive = false;  // another station stored it meanwhile
+  // One part (core/dlouhe_kroky.h): the loan, its lines and the file's
+  // record moved past it commit together.
+  kroky::Cast(db_, [&] {
+    cislo.clear();
+    zpravy.clear();
+    // The record read again under the writer lock.
+    if (zapujcekHotovo() > poradi) {
+      drive = true;
+      return;
+    }
     auto h = kurzor("PUJ", "DO1");
     h->append();
     const QDate dnes = text::Clock::today();
@@ -997,8 +1095,9 @@ void PrenosImport::zapujcka(const DokladImportu& d) {
       else if (!duvod.isEmpty()) throw Odmitnuto(nepotvrzeno(p.kav, duvod));
     }
     h->cancel();  // stored by the numbering; nothing changed since
-    if (!tx.commit()) throw db::Error(db_.lastError());
-  }
+    zaznamenejZapujcky(poradi + 1);
+  });
+  if (drive) return;
   for (const QString& z : zpravy) o_.informace(z);
   ulozeno_ << QString::fromUtf8("zápůjčka %1 (%2/%3)").arg(cislo, ext, pos);
   o_.informace(ZpravyImportuPrenosu::ZpravaKonecDokladu(ext, pos));

@@ -35,6 +35,14 @@ struct ZpravyImportuPrenosu {
   static QString ZpravaPrilisVelky(const QString& soubor, qint64 velikost);
   // The end of a fault message: what the import stored before it.
   static QString ZpravaUlozeno(const QStringList& ulozeno);
+  // The open loans of a file chosen again (the same bytes): hotovo of its
+  // celkem loan documents were done by an earlier import, which broke off
+  // (the rest are stored now) or ended (nothing is stored again).
+  static QString ZpravaZapujckyZcasti(const QString& soubor, qint64 hotovo, qint64 celkem);
+  static QString ZpravaZapujckyUlozeny(const QString& soubor, qint64 celkem);
+  // The record of the loans done cannot be read or is not in the store:
+  // no loan of the file is stored.
+  static QString ZpravaZapujckyBezZaznamu(const QString& duvod);
 };
 
 namespace prenos {

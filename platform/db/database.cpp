@@ -48,6 +48,7 @@ bool Database::setBranchCode(const QString& code) {
   }
   branch_ = code;
   ensured_.clear();
+  unmade_.clear();
   allEnsured_ = false;
   return true;
 }
@@ -77,6 +78,7 @@ bool Database::open(const ConnectionSpec& spec) {
     return false;
   }
   ensured_.clear();
+  unmade_.clear();
   allEnsured_ = false;
   if (ensureAll()) return true;
   // A store that cannot be used is not kept open: nothing works on it.
@@ -211,7 +213,7 @@ bool Database::ensure(const TableDef& def) {
   if (!isOpen()) return false;
   if (ensured_.value(def.key)) return true;
   if (spec_.readOnly) return true;  // taken as it is (ensureAll)
-  const bool create = spec_.schema == ConnectionSpec::Schema::Create;
+  const bool create = spec_.schema == ConnectionSpec::Schema::Create || def.madeWhenMissing;
   QString err;
   // ensureAll found the table wanting; the engine looks at it again under
   // the writer lock (another station may have made it meanwhile) and makes
@@ -249,7 +251,7 @@ bool Database::ensureAll() {
   QSet<QString> indexes;  // the store's, read once when a table is found in shape
   bool indexesRead = false;
   for (const auto& k : order_) {
-    if (ensured_.value(k)) continue;
+    if (ensured_.value(k) || unmade_.contains(k)) continue;
     const TableDef& def = *defs_[k];
     bool whole = upToDate(def);
     // An index taken away behind the program's back is made again when the
@@ -310,13 +312,19 @@ bool Database::ensureAll() {
   // to its readers, never made.
   if (spec_.readOnly) return true;
   // The program never fills a store with new empty tables: one that lost a
-  // table is refused, naming every table it lacks.
+  // table is refused, naming every table it lacks. Only a table of the
+  // program's own bookkeeping that a store made before it lacks is made,
+  // each in a transaction of its own after the rest.
+  QStringList later;
   if (spec_.schema == ConnectionSpec::Schema::Check) {
     QStringList missing;
     for (const auto& k : pending) {
       const QString name = defs_[k]->physicalName(branch_);
-      if (!engine_->tableExists(name)) missing << name;
+      if (engine_->tableExists(name)) continue;
+      if (defs_[k]->madeWhenMissing) later << k;
+      else missing << name;
     }
+    for (const auto& k : later) pending.removeAll(k);
     if (!missing.isEmpty()) {
       lastError_ = missingText(missing);
       lastFault_ = Fault::Missing;
@@ -324,6 +332,29 @@ bool Database::ensureAll() {
       return false;
     }
   }
+  if (!ensurePending(pending)) return false;
+  for (const auto& k : later) {
+    if (inTx_) {
+      // A failed statement would spoil the caller's transaction.
+      unmade_.insert(k, QStringLiteral("databáze je otevřena bez ní"));
+      continue;
+    }
+    const QHash<QString, bool> before = ensured_;
+    if (ensurePending({k})) continue;
+    // The store works without it; opening the table says why it is missing.
+    ensured_ = before;
+    unmade_.insert(k, lastError_);
+    logFailure(lastError_, engine_->kind());
+    lastError_.clear();
+    lastFault_ = Fault::None;
+  }
+  return true;
+}
+
+QString Database::unmade(const QString& key) const { return unmade_.value(key); }
+
+bool Database::ensurePending(const QStringList& pending) {
+  if (pending.isEmpty()) return true;
   // One transaction for the missing ones: a new store is made in one write.
   // ensure() looks again under the lock, as another station may have made
   // them meanwhile.

@@ -57,6 +57,10 @@ class Database {
   QString physicalName(const QString& key) const;
   // Checks (or makes) every declared table not yet looked at.
   bool ensureAll();
+  // Why a table of the program's own bookkeeping (TableDef::madeWhenMissing)
+  // that the store lacks could not be made when it was opened (the login
+  // may not make tables); empty when it is there or was made.
+  QString unmade(const QString& key) const;
 
   // A secret field (FieldDef::secret) of the row of table `key` whose
   // secretKey field holds rowKey: whether there is such a row and the
@@ -103,6 +107,7 @@ class Database {
 
  private:
   bool ensure(const TableDef& def);
+  bool ensurePending(const QStringList& keys);  // in one transaction (or the caller's)
   bool upToDate(const TableDef& def);
   // The secret field `field` of table `key` made ready and handed to ask
   // (the table, its physical name, the field's index); its faults kept.
@@ -118,6 +123,7 @@ class Database {
   QHash<QString, const TableDef*> byKey_;              // the same, found by hashing the key
   QStringList order_;
   QHash<QString, bool> ensured_;
+  QHash<QString, QString> unmade_;  // key: why it could not be made
   bool allEnsured_ = false;  // every declared table is in ensured_
   std::unordered_map<QString, quint64> gen_;  // writes per physical name
   quint64 globalGen_ = 0;

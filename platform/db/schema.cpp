@@ -63,6 +63,11 @@ TableBuilder& TableBuilder::fixed(const QString& name) {
   return *this;
 }
 
+TableBuilder& TableBuilder::madeWhenMissing() {
+  def_.madeWhenMissing = true;
+  return *this;
+}
+
 TableBuilder& TableBuilder::add(FieldDef f) {
   def_.fields.push_back(std::move(f));
   return *this;

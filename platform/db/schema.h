@@ -96,6 +96,13 @@ struct TableDef {
   QString prefix;  // per-firm tables: written prefix ("Skl")
   QString fixedName;  // shared and fixed tables: the whole name ("Usr0000")
   TableKind kind = TableKind::PerFirm;
+  // A table of the program's own bookkeeping (what a long step has done),
+  // never a row a user entered: a store made before the table was declared
+  // lacks it, and opening such a store makes it, also where the store is
+  // only checked. A login that may not make tables (a station's role on
+  // the server) opens the store without it; the store's owner makes it
+  // (Database::unmade).
+  bool madeWhenMissing = false;
   std::vector<FieldDef> fields;
   std::vector<IndexDef> indexes;
   // Computes the calculated fields of the current row (values through ds).
@@ -126,6 +133,7 @@ class TableBuilder {
   TableBuilder& perFirm(const QString& prefix);
   TableBuilder& shared(const QString& name);
   TableBuilder& fixed(const QString& name);
+  TableBuilder& madeWhenMissing();  // TableDef::madeWhenMissing
 
   TableBuilder& text(const QString& name, int size, const QString& label = {});
   TableBuilder& memo(const QString& name, const QString& label = {});

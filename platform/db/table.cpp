@@ -312,6 +312,11 @@ bool Table::open() {
   if (!def_) return fail(QStringLiteral("Tabulka '%1' není deklarována").arg(key_));
   if (!db_.isOpen()) return fail(QStringLiteral("Databáze není otevřena"));
   if (!db_.ensureAll()) return fail(db_.lastError(), db_.lastFault());
+  if (def_->madeWhenMissing) {
+    const QString why = db_.unmade(key_);
+    if (!why.isEmpty())
+      return fail(QStringLiteral("Tabulka %1 v databázi chybí: %2").arg(tableName(), why), Fault::Missing);
+  }
   // The fields named are found again in the declaration (it may have been made anew).
   if (!namedNames_.isEmpty()) {
     std::vector<int> named;

@@ -989,4 +989,89 @@ TEST_F(Import, AReceiptAndACatalogueBrokenOffAfterAnyPartAreFinishedByTheirRerun
   EXPECT_EQ(rowCount(QStringLiteral("SKL")), variant + 5);
 }
 
+// The open loans of a file, broken off after any loan (as if the station
+// died there): the file chosen again says how many of its loans were done
+// before and stores only the rest, each loan once and each number drawn
+// once; chosen once more it stores nothing. A file changed in any way is a
+// new import.
+TEST_F(Import, OpenLoansBrokenOffAfterAnyLoanAreFinishedByTheirRerunOnce) {
+  struct Reset {
+    ~Reset() { kroky::NastavPreruseni(0); }
+  } reset;
+  const int n = 4;
+  for (int i = 1; i <= n; ++i) addSite(QStringLiteral("0000010"), QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
+  setFields(QStringLiteral("EXT"), {QStringLiteral("0000010")}, {{"EXT_CEP", QVariant(QStringLiteral("A"))}});
+  // Site i holds i pieces; the site 009 is not in the store.
+  auto zapujcky = [&](const char* navic) {
+    QStringList r{"<ZAPUJCKY>"};
+    for (int i = 1; i <= n + 1; ++i) {
+      const QString pos = i <= n ? QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')) : QStringLiteral("009");
+      r << R"(  <DOKLAD TYP="Zap"  VERZE="1.00" >)"
+        << QStringLiteral(R"(    <HLAVICKA DOKLAD="0000000000" ODBERATEL="0000010" PROVOZOVNA="%1" CENIK="A">)").arg(pos)
+        << "    </HLAVICKA>"
+        << QStringLiteral(R"(    <POLOZKA KARTA="000123" NAZEV="Panel" KUSY="%1">)").arg(i) << "    </POLOZKA>"
+        << "  </DOKLAD>";
+    }
+    return r << "</ZAPUJCKY>" << QString::fromLatin1(navic);
+  };
+  auto ucet = [&] {
+    QStringList u;
+    for (const QString& r : ucty(data))
+      if (r.startsWith(QLatin1String("0000010/"))) u << r;
+    return u.join(QLatin1Char('|'));
+  };
+  auto pujcek = [&] { return rowCount(QStringLiteral("PUJ")); };
+  const qint64 pujcekPred = pujcek();
+  const QString chybi = ZpravyImportuPrenosu::ZpravaOdberatelNenalezen(QStringLiteral("0000010"), QStringLiteral("009"));
+  for (int k = 1; k <= n - 1; ++k) {
+    SCOPED_TRACE(k);
+    // Each round a file of its own (a blank line more), so a new import.
+    const QString f = soubor("zap.xml", zapujcky(QByteArray(k, '\n').constData()));
+    const qint64 cislo = counter("CIS_PUJ").toLongLong();
+    const qint64 pred = pujcek();
+    ui::Messages::clearRecorded();
+    kroky::NastavPreruseni(k);
+    importuj(f);
+    kroky::NastavPreruseni(0);
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages().last().contains(QString::fromUtf8(kroky::kPreruseno))) << messages().last().toStdString();
+    EXPECT_EQ(pujcek(), pred + k);
+    // Chosen again: told, the rest stored, nothing twice.
+    ui::Messages::clearRecorded();
+    importuj(f);
+    QStringList cekane{ZpravyImportuPrenosu::ZpravaZapujckyZcasti(QStringLiteral("zap.xml"), k, n + 1)};
+    for (int i = k + 1; i <= n; ++i)
+      cekane << QStringLiteral("Konec dokladu 0000010/%1").arg(i, 3, 10, QLatin1Char('0'));
+    cekane << chybi;
+    EXPECT_EQ(messages(), cekane);
+    EXPECT_EQ(pujcek(), pred + n);
+    EXPECT_EQ(counter("CIS_PUJ").toLongLong(), cislo + n);
+    // Site i holds i pieces from each round (lending leaves the free
+    // pieces as they are: they are the property stock less the reserved).
+    QStringList drzi;
+    for (int i = 1; i <= n; ++i) drzi << QStringLiteral("0000010/%1 000123 %2").arg(i, 3, 10, QLatin1Char('0')).arg(i * k);
+    EXPECT_EQ(ucet(), drzi.join(QLatin1Char('|')));
+    // Once whole, the file again stores nothing.
+    const QString poRerunu = ucet();
+    ui::Messages::clearRecorded();
+    importuj(f);
+    EXPECT_EQ(messages(), (QStringList{ZpravyImportuPrenosu::ZpravaZapujckyUlozeny(QStringLiteral("zap.xml"), n + 1)}));
+    EXPECT_EQ(pujcek(), pred + n);
+    EXPECT_EQ(counter("CIS_PUJ").toLongLong(), cislo + n);
+    EXPECT_EQ(ucet(), poRerunu);
+  }
+  EXPECT_EQ(pujcek(), pujcekPred + (n - 1) * n);
+  // The record of the three files: every loan document done.
+  db::Table krk(data.database(), QStringLiteral("KRK"));
+  ASSERT_TRUE(krk.open());
+  int zaznamu = 0;
+  for (krk.first(); !krk.eof(); krk.next(), ++zaznamu) {
+    EXPECT_EQ(krk["KRK_DRU"].asString(), QStringLiteral("Zap"));
+    EXPECT_EQ(krk["KRK_KLI"].asString().size(), 64);
+    EXPECT_EQ(krk["KRK_HOT"].asInteger(), n + 1);  // the last one, which stores no loan, too
+    EXPECT_EQ(krk["KRK_CEL"].asInteger(), n + 1);
+  }
+  EXPECT_EQ(zaznamu, n - 1);
+}
+
 }  // namespace
