@@ -182,8 +182,8 @@ TEST_P(DlouheKroky, AnotherStationsLoansPassBetweenTheParts) {
 
 // A step's station killed (SIGKILL) right after one of its parts commits,
 // then the step run again: what the killed run did stays, done once, and
-// the rerun finishes the rest. The receipt's rerun is the file chosen
-// again; the expiry's is the next day's run (its killed run keeps the day
+// the rerun finishes the rest. The receipt's and the open loans' rerun is
+// the file chosen again; the expiry's is the next day's run (its killed run keeps the day
 // it claimed, so the test moves the day of the last run back by one).
 TEST_P(DlouheKroky, AStepKilledAfterAPartIsFinishedOnceByItsRerun) {
   const int n = 6;
@@ -212,6 +212,59 @@ TEST_P(DlouheKroky, AStepKilledAfterAPartIsFinishedOnceByItsRerun) {
     EXPECT_DOUBLE_EQ(pole("SKL", {kKarta, QStringLiteral("02")}, "SKL_STP"), stp + n * (n + 1) / 2);
     // The header's total is the sum of its lines, once.
     EXPECT_DOUBLE_EQ(soucetHlavicek(), celkem + 100.0 * n * (n + 1) / 2);
+    EXPECT_EQ(storeCheck(), std::string());
+  }
+
+  // The open loans of a file: each loan (with its lines and the file's
+  // record) a part. Loan i lends i pieces of the card to the site.
+  auto cisloPujcky = [&] {
+    db::Table cis(data.database(), QStringLiteral("CIS"));
+    EXPECT_TRUE(cis.open());
+    cis.first();
+    return cis["CIS_PUJ"].asString().trimmed().toLongLong();
+  };
+  {
+    // The site's loan of the fixture holds the first number.
+    db::Table cis(data.database(), QStringLiteral("CIS"));
+    ASSERT_TRUE(cis.open());
+    cis.first();
+    cis.edit();
+    cis["CIS_PUJ"] = QStringLiteral("1");
+    ASSERT_TRUE(cis.post());
+  }
+  for (const int k : {1, 3, 5}) {
+    SCOPED_TRACE(testing::Message() << "open loans killed after loan " << k);
+    QStringList r = {"<ZAPUJCKY>"};
+    for (int i = 1; i <= n; ++i)
+      r << R"(  <DOKLAD TYP="Zap"  VERZE="1.00" >)"
+        << R"(    <HLAVICKA DOKLAD="0000000000" ODBERATEL="0000001" PROVOZOVNA="001" CENIK="A">)"
+        << "    </HLAVICKA>"
+        << QStringLiteral(R"(    <POLOZKA KARTA="000123" NAZEV="Panel" KUSY="%1">)").arg(i) << "    </POLOZKA>"
+        << "  </DOKLAD>";
+    r << "</ZAPUJCKY>" << QStringLiteral("<!-- %1 -->").arg(k);  // a file of its own each round
+    const QString f = soubor(r);
+    const qint64 pujcek = rowCount(QStringLiteral("PUJ")), radku = rowCount(QStringLiteral("ZAP"));
+    const qint64 cislo = cisloPujcky();
+    const double pujceno = pole("SOR", {kKarta}, "SOR_PUJ");
+    const auto [zabita, rekla] = alone({"import", "1", "0", f, QStringLiteral("zabit=%1").arg(k)});
+    ASSERT_TRUE(zabita) << rekla.toStdString();
+    EXPECT_EQ(rowCount(QStringLiteral("PUJ")), pujcek + k);
+    EXPECT_EQ(rowCount(QStringLiteral("ZAP")), radku + k);
+    EXPECT_EQ(storeCheck(), std::string());
+    const auto [znovu, rekla2] = alone({"import", "1", "0", f});
+    ASSERT_FALSE(znovu);
+    ASSERT_TRUE(rekla2.startsWith(QStringLiteral("ok "))) << rekla2.toStdString();
+    // Every loan of the file once, each number drawn once.
+    EXPECT_EQ(rowCount(QStringLiteral("PUJ")), pujcek + n);
+    EXPECT_EQ(rowCount(QStringLiteral("ZAP")), radku + n);
+    EXPECT_EQ(cisloPujcky(), cislo + n);
+    EXPECT_DOUBLE_EQ(pole("SOR", {kKarta}, "SOR_PUJ"), pujceno + n * (n + 1) / 2);
+    // Chosen once more: nothing.
+    const auto [z3, rekla3] = alone({"import", "1", "0", f});
+    ASSERT_FALSE(z3);
+    ASSERT_TRUE(rekla3.startsWith(QStringLiteral("ok "))) << rekla3.toStdString();
+    EXPECT_EQ(rowCount(QStringLiteral("PUJ")), pujcek + n);
+    EXPECT_EQ(cisloPujcky(), cislo + n);
     EXPECT_EQ(storeCheck(), std::string());
   }
 
