@@ -113,5 +113,64 @@ TEST_P(MissingTableTest, StartUpEndsNamingTheTablesAndMakesNone) {
   }
 }
 
+// A store made before the table of the long steps' record was declared
+// (the table and its record of shape gone) opens and gets the table, on
+// both engines; the store check finds nothing amiss in it before or after.
+TEST_P(MissingTableTest, AStoreMadeBeforeTheLongStepsRecordOpensAndGetsIt) {
+  const bool server = GetParam();
+  if (server) DRAVIX_REQUIRE_SERVER();
+  QTemporaryDir dir;
+  db::ConnectionSpec store = dbtest::serverSpec(QString());
+  InstallOptions o;
+  o.folder = dir.path();
+  o.userName = os::logonName();
+  if (server) {
+    if (!store.user.isEmpty()) qputenv("PGUSER", store.user.toUtf8());
+    o.server = true;
+    o.host = store.host;
+    o.port = store.port;
+    o.database = "dravix_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    store.database = o.database;
+  }
+  QString err;
+  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+  struct Drop {
+    bool server;
+    db::ConnectionSpec s;
+    ~Drop() {
+      if (server) db::dropServerStore(s, nullptr);
+    }
+  } drop{server, store};
+  const QString krk = server ? QStringLiteral("krk0001") : QStringLiteral("KRK0001");
+  ASSERT_TRUE(behind(server, store, dir.path(), QStringLiteral("DROP TABLE \"%1\"").arg(krk)));
+  ASSERT_TRUE(behind(server, store, dir.path(),
+                     QStringLiteral("DELETE FROM \"_dravix_schema\" WHERE upper(\"name\") = 'KRK0001'")));
+  auto there = [&] {
+    bool je = false;
+    const QString sql = server ? QStringLiteral("SELECT 1 FROM pg_catalog.pg_tables WHERE tablename = 'krk0001'")
+                               : QStringLiteral("SELECT 1 FROM sqlite_master WHERE upper(name) = 'KRK0001'");
+    EXPECT_TRUE(behind(server, store, dir.path(), sql, &je));
+    return je;
+  };
+  ASSERT_FALSE(there());
+  qputenv("DRAVIX_HOME", dir.path().toUtf8());
+  ui::Messages::startRecording();
+  {
+    TFFEngineManager engine(programFolder());
+    SpustSpravce(engine);
+    TData data;
+    DeklarujTabulkyPujc(data.database());
+    EXPECT_TRUE(SpustData(data, &engine)) << ui::Messages::texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(data.KonecProgramu);
+    db::Table t(data.database(), QStringLiteral("KRK"));
+    EXPECT_TRUE(t.open()) << t.lastError().toStdString();
+    EXPECT_EQ(t.recordCount(), 0);
+  }
+  EXPECT_EQ(ui::Messages::texts(), QStringList());
+  ui::Messages::stopRecording();
+  qunsetenv("DRAVIX_HOME");
+  EXPECT_TRUE(there());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, MissingTableTest, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "Server" : "Embedded"); });
