@@ -31,6 +31,8 @@
 #include "tests/support/urednik.h"
 #include "tests/tools/serverroles.h"
 #include "tools/kontrola.h"
+#include "transfer/prenos_import.h"
+#include "core/zpravy.h"
 
 namespace {
 
@@ -321,6 +323,70 @@ TEST(StationRights, StoreCheckNamesRolesAndRightsGivenBehindTheProgramsBack) {
                                .arg(dbtest::stationsRole())))
       << all.toStdString();
   EXPECT_TRUE(all.contains(QStringLiteral("práva rolí: nesouladů 3"))) << all.toStdString();
+}
+
+// A store made before the long steps' record, on the server: a clerk's
+// station (whose role may not make tables) opens it and works, but an
+// import of open loans stores nothing and says why; the owner's
+// dravix-init --grant-station makes the table and grants it to the
+// stations, and then the clerk's import stores the loans, the store check
+// finding the rights as the program gives them.
+TEST(StationRights, AStoreMadeBeforeTheLongStepsRecordGetsItFromTheOwnersGrant) {
+  DRAVIX_REQUIRE_SERVER();
+  RoadStore road;
+  ASSERT_TRUE(road.make()) << road.err.toStdString();
+  const db::ConnectionSpec owner = road.spec(dbtest::ownerRole());
+  for (const char* sql : {"DROP TABLE krk0001", "DELETE FROM \"_dravix_schema\" WHERE \"name\" = 'KRK0001'"})
+    ASSERT_EQ(asRole(owner, dbtest::ownerRole(), QString::fromLatin1(sql)), QString()) << sql;
+  QTemporaryDir dir;
+  const QString f = dir.filePath(QStringLiteral("zap.xml"));
+  {
+    QFile z(f);
+    ASSERT_TRUE(z.open(QIODevice::WriteOnly));
+    z.write("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<ZAPUJCKY>\n"
+            "  <DOKLAD TYP=\"Zap\"  VERZE=\"1.00\" >\n"
+            "    <HLAVICKA DOKLAD=\"0000000000\" ODBERATEL=\"0000009\" PROVOZOVNA=\"001\" CENIK=\"A\">\n"
+            "    </HLAVICKA>\n  </DOKLAD>\n</ZAPUJCKY>\n");
+  }
+  auto importClerk = [&](QStringList& said) {
+    TData d;
+    TDataPujc pujc(d);
+    db::ConnectionSpec station = road.spec(dbtest::clerkRole());
+    station.schema = db::ConnectionSpec::Schema::Check;
+    EXPECT_TRUE(d.database().open(station)) << d.database().lastError().toStdString();
+    SberZprav o;
+    const bool ok = prenos::ImportujSoubor(d, pujc, f, o);
+    said = o.zpravy.texty();
+    return ok;
+  };
+  QStringList said;
+  EXPECT_FALSE(importClerk(said));
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said.first().startsWith(ZpravyImportuPrenosu::ZpravaZapujckyBezZaznamu(QString()).section('\n', 0, 0)))
+      << said.first().toStdString();
+  EXPECT_TRUE(said.first().contains(QStringLiteral("krk0001"), Qt::CaseInsensitive)) << said.first().toStdString();
+  {
+    LoginAs asOwner(dbtest::ownerRole());
+    QString err;
+    ASSERT_TRUE(GrantStationRole(road.store.o, dbtest::stationsRole(), &err)) << err.toStdString();
+  }
+  // The site is not in the store: no loan, but the file's record is written.
+  EXPECT_TRUE(importClerk(said)) << said.join('|').toStdString();
+  EXPECT_EQ(valueAs(owner, dbtest::ownerRole(), QStringLiteral("SELECT krk_hot || '/' || krk_cel FROM krk0001")), "1/1");
+  // What the clerk may do with it: add and change its rows, never remove them.
+  EXPECT_NE(asRole(road.spec(dbtest::clerkRole()), dbtest::clerkRole(), QStringLiteral("DELETE FROM krk0001")), QString());
+  QStringList lines;
+  KontrolaVystup v;
+  v.radek = [&](const QString& l) {
+    if (l.contains(QStringLiteral("krk0001"), Qt::CaseInsensitive) || l.startsWith(QLatin1String("Souhrn"))) lines << l;
+  };
+  v.chyba = [&](const QString& l) { lines << QStringLiteral("chyba: ") + l; };
+  {
+    LoginAs asOwner(dbtest::ownerRole());
+    KontrolaSkladu(road.dir.path(), v);
+  }
+  ASSERT_EQ(lines.size(), 1) << lines.join("\n").toStdString();
+  EXPECT_TRUE(lines.first().contains(QStringLiteral("práva rolí v pořádku"))) << lines.first().toStdString();
 }
 
 namespace {
