@@ -52,6 +52,35 @@ bool behind(bool server, const db::ConnectionSpec& store, const QString& folder,
   return ok;
 }
 
+// An installation logged in by the OS account (no dialog), its store
+// embedded or on the server; a store on the server is dropped at the end.
+struct Installed {
+  QTemporaryDir dir;
+  db::ConnectionSpec store = dbtest::serverSpec(QString());
+  bool server;
+  bool made = false;
+  QString err;
+  explicit Installed(bool onServer) : server(onServer) {
+    InstallOptions o;
+    o.folder = dir.path();
+    o.userName = os::logonName();
+    if (server) {
+      // The program connects as the OS account; the test server's own is
+      // named by the client library's standard variable.
+      if (!store.user.isEmpty()) qputenv("PGUSER", store.user.toUtf8());
+      o.server = true;
+      o.host = store.host;
+      o.port = store.port;
+      o.database = "dravix_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+      store.database = o.database;
+    }
+    made = CreateInstallation(o, &err);
+  }
+  ~Installed() {
+    if (server && made) db::dropServerStore(store, nullptr);
+  }
+};
+
 }  // namespace
 
 class MissingTableTest : public ::testing::TestWithParam<bool> {};
@@ -59,30 +88,10 @@ class MissingTableTest : public ::testing::TestWithParam<bool> {};
 TEST_P(MissingTableTest, StartUpEndsNamingTheTablesAndMakesNone) {
   const bool server = GetParam();
   if (server) DRAVIX_REQUIRE_SERVER();
-  QTemporaryDir dir;
-  db::ConnectionSpec store = dbtest::serverSpec(QString());
-  InstallOptions o;
-  o.folder = dir.path();
-  o.userName = os::logonName();  // logged in by the OS account, no dialog
-  if (server) {
-    // The program connects as the OS account; the test server's own is
-    // named by the client library's standard variable.
-    if (!store.user.isEmpty()) qputenv("PGUSER", store.user.toUtf8());
-    o.server = true;
-    o.host = store.host;
-    o.port = store.port;
-    o.database = "dravix_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    store.database = o.database;
-  }
-  QString err;
-  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
-  struct Drop {
-    bool server;
-    db::ConnectionSpec s;
-    ~Drop() {
-      if (server) db::dropServerStore(s, nullptr);
-    }
-  } drop{server, store};
+  Installed inst(server);
+  ASSERT_TRUE(inst.made) << inst.err.toStdString();
+  QTemporaryDir& dir = inst.dir;
+  const db::ConnectionSpec& store = inst.store;
   // The loan journal of the central module and the loan headers of the
   // rental one, whose tables are declared before the store opens.
   for (const char* t : {"ZAP0001", "PUJ0001"})
@@ -119,28 +128,10 @@ TEST_P(MissingTableTest, StartUpEndsNamingTheTablesAndMakesNone) {
 TEST_P(MissingTableTest, AStoreMadeBeforeTheLongStepsRecordOpensAndGetsIt) {
   const bool server = GetParam();
   if (server) DRAVIX_REQUIRE_SERVER();
-  QTemporaryDir dir;
-  db::ConnectionSpec store = dbtest::serverSpec(QString());
-  InstallOptions o;
-  o.folder = dir.path();
-  o.userName = os::logonName();
-  if (server) {
-    if (!store.user.isEmpty()) qputenv("PGUSER", store.user.toUtf8());
-    o.server = true;
-    o.host = store.host;
-    o.port = store.port;
-    o.database = "dravix_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    store.database = o.database;
-  }
-  QString err;
-  ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
-  struct Drop {
-    bool server;
-    db::ConnectionSpec s;
-    ~Drop() {
-      if (server) db::dropServerStore(s, nullptr);
-    }
-  } drop{server, store};
+  Installed inst(server);
+  ASSERT_TRUE(inst.made) << inst.err.toStdString();
+  QTemporaryDir& dir = inst.dir;
+  const db::ConnectionSpec& store = inst.store;
   const QString krk = server ? QStringLiteral("krk0001") : QStringLiteral("KRK0001");
   ASSERT_TRUE(behind(server, store, dir.path(), QStringLiteral("DROP TABLE \"%1\"").arg(krk)));
   ASSERT_TRUE(behind(server, store, dir.path(),
