@@ -460,8 +460,8 @@ TEST_F(Loans, AnItemWaitingForAnotherStationsWriteSaysSoAndIsPostedOnceItIsDone)
     TPujPolEdit* editor = nullptr;
     bool told = false, hourglass = false, lineShown = false;
     QString line, typed;
-    void waiting(qint64 ms, const QString& step) override {
-      notice->waiting(ms, step);
+    void waiting(qint64 ms, const QString& step, const QString& holder) override {
+      notice->waiting(ms, step, holder);
       if (told) return;
       told = true;
       hourglass = QGuiApplication::overrideCursor() &&
