@@ -62,7 +62,10 @@ struct HlidaCekani {
 // has finished, "Zapiš" again posts the item once.
 TEST_P(ZapCekani, AnItemRefusedAfterTheWaitKeepsWhatWasTypedAndPostsOnceTheOtherIsDone) {
   TData other;
-  db::ConnectionSpec s = store.spec();
+  // On the server the other station logs in by a role of its own (the
+  // store's owner here): a clerk sees its name all the same.
+  db::ConnectionSpec s = server() ? store.ownerSpec() : store.spec();
+  s.schema = db::ConnectionSpec::Schema::Check;
   s.applicationName = QStringLiteral("Ubex@<b>SKLAD 2</b>");
   ASSERT_TRUE(other.database().open(s)) << other.database().lastError().toStdString();
   VidiCekani seen;
@@ -125,8 +128,7 @@ TEST_P(ZapCekani, AnItemRefusedAfterTheWaitKeepsWhatWasTypedAndPostsOnceTheOther
 
   EXPECT_TRUE(otevreno) << "the editor stays open";
   EXPECT_EQ(napsano, QStringLiteral("3")) << "the typed line stays";
-  ASSERT_EQ(zpravy.size(), 1) << zpravy.join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(zpravy[0].contains(db::storeBusyText())) << zpravy[0].toStdString();
+  EXPECT_EQ(zpravy, QStringList{QString::fromUtf8("Nepotvrzen zápis do karty\n") + db::storeBusyText()});
   EXPECT_FALSE(lineAfter);
   EXPECT_FALSE(hourglassAfter);
   EXPECT_EQ(cisloPred, QStringLiteral("0000000042"));
