@@ -19,12 +19,30 @@ LockWaitStep::LockWaitStep(const QString& name) : before_(gStep) { gStep = name;
 LockWaitStep::~LockWaitStep() { gStep = before_; }
 QString LockWaitStep::current() { return gStep; }
 
+QString lockHolderName(const QString& clientName, const QString& login) {
+  auto plain = [](const QString& s) {
+    QString out;
+    for (QChar c : s)
+      if (!c.isNonCharacter() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
+        out += c;
+    return out.simplified().left(63);
+  };
+  const QString client = plain(clientName);
+  const qsizetype at = client.lastIndexOf(QLatin1Char('@'));
+  const QString station = at >= 0 ? client.mid(at + 1).trimmed() : client;
+  return !station.isEmpty() ? station : plain(login);
+}
+
 void LockWait::stillWaiting() {
   if (!gWatcher) return;
   const qint64 ms = t_.elapsed();
   if (ms < kLockWaitShownAfterMs) return;
   told_ = true;
-  gWatcher->waiting(ms, gStep);
+  if (who_ && (askedAt_ < 0 || ms - askedAt_ >= kLockHolderAskedEveryMs)) {
+    holder_ = who_();
+    askedAt_ = t_.elapsed();
+  }
+  gWatcher->waiting(ms, gStep, holder_);
 }
 
 void LockWait::over() {

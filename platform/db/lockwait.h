@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <functional>
 
 namespace db {
 
@@ -17,10 +18,11 @@ class LockWaitWatcher {
  public:
   virtual ~LockWaitWatcher() = default;
   // The write has waited waitedMs for the writer lock, for the step named
-  // step (empty when none was named): told once the wait passes
+  // step (empty when none was named), while the station named holder holds
+  // it (empty when the store cannot tell): told once the wait passes
   // kLockWaitShownAfterMs, then every few tens of milliseconds while it
   // lasts. The watcher must not use the store.
-  virtual void waiting(qint64 waitedMs, const QString& step) = 0;
+  virtual void waiting(qint64 waitedMs, const QString& step, const QString& holder) = 0;
   // The wait it was told of is over: the lock taken, or the write refused.
   virtual void waitOver() = 0;
 };
@@ -43,6 +45,16 @@ class LockWaitStep {
   QString before_;
 };
 
+// How long the wait goes before the station holding the lock is asked
+// again (it may have changed).
+inline constexpr int kLockHolderAskedEveryMs = 1000;
+
+// The station a connection to the store stands for, as the store knows the
+// connection: the part after the last "@" of its client's name (the program
+// names its connections "SERVER@STATION"), else the client's name, else
+// its login. Plain text, without control characters; empty when none.
+QString lockHolderName(const QString& clientName, const QString& login);
+
 // For the engines: one wait of a statement for the writer lock, from its
 // making to its end.
 class LockWait {
@@ -51,6 +63,10 @@ class LockWait {
   ~LockWait() { over(); }
   LockWait(const LockWait&) = delete;
   LockWait& operator=(const LockWait&) = delete;
+  // Who holds the lock (lockHolderName(); empty: unknown): asked once the
+  // watcher is told of the wait, then every kLockHolderAskedEveryMs. It
+  // must fail quietly, never longer than a moment.
+  void askHolder(std::function<QString()> who) { who_ = std::move(who); }
   // Still waiting: tells the watcher once the wait is long enough.
   void stillWaiting();
   // The wait is over (the watcher told so, when it was told of the wait).
@@ -60,6 +76,9 @@ class LockWait {
  private:
   QElapsedTimer t_;
   bool told_ = false;
+  std::function<QString()> who_;
+  qint64 askedAt_ = -1;  // when the holder was last asked (ms into the wait)
+  QString holder_;
 };
 
 }  // namespace db

@@ -55,6 +55,12 @@ constexpr qint64 kUsecPerDay = 86400000000LL;
 // the embedded store (BEGIN IMMEDIATE): what a transaction reads it may
 // safely count on until it commits.
 #define DRAVIX_WRITER_LOCK "4932111703127621633"
+// The same lock as the server lists it: its key's upper and lower halves.
+#define DRAVIX_WRITER_LOCK_HI "1148346742"
+#define DRAVIX_WRITER_LOCK_LO "1769472001"
+// How long the question who holds the writer lock may take, connection
+// included (a wait told to the clerk asks it on a connection of its own).
+constexpr int kLockHolderAskMs = 1000;
 const char* const kBegin =
     "BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(" DRAVIX_WRITER_LOCK ")";
 
@@ -694,7 +700,7 @@ PgError connectError(PGconn* c) {
 
 // Connects with dbname; sets err (and why) and returns null on failure.
 PGconn* connect(const ConnectionSpec& spec, const QString& dbname, QString* err,
-                PgError* why = nullptr) {
+                PgError* why = nullptr, int timeoutMs = kConnectTimeoutMs) {
   ConnParams p(spec, dbname);
   PGconn* c = PQconnectStartParams(p.keys(), p.values(), 0);
   bool ok = false;
@@ -702,7 +708,7 @@ PGconn* connect(const ConnectionSpec& spec, const QString& dbname, QString* err,
   if (c && PQstatus(c) != CONNECTION_BAD) {
     // The errors of the attempt carry their SQLSTATE.
     PQsetErrorVerbosity(c, PQERRORS_VERBOSE);
-    QDeadlineTimer deadline(kConnectTimeoutMs);
+    QDeadlineTimer deadline(timeoutMs);
     PostgresPollingStatusType st = PGRES_POLLING_WRITING;
     for (;;) {
       if (st == PGRES_POLLING_OK || st == PGRES_POLLING_FAILED) break;
@@ -724,7 +730,7 @@ PGconn* connect(const ConnectionSpec& spec, const QString& dbname, QString* err,
     PgError e = connectError(c);
     if (late) {
       e.fault = Fault::Unreachable;
-      e.words = QStringLiteral("server neodpověděl do %1 s").arg(kConnectTimeoutMs / 1000);
+      e.words = QStringLiteral("server neodpověděl do %1 s").arg(std::max(1, timeoutMs / 1000));
     }
     // A store that is not there, in our words.
     const QString reason = e.fault == Fault::Missing
@@ -806,6 +812,7 @@ class PostgresEngine final : public Engine {
   }
 
   void close() override {
+    endHolderAsking();
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
     forgetLine();
@@ -2024,6 +2031,11 @@ class PostgresEngine final : public Engine {
     out.clear();
     if (err) err->clear();
     if (pending_.empty() && !PQenterPipelineMode(conn_)) return failed(err, nullptr, QString());
+    struct HolderAsked {
+      PostgresEngine* e;
+      ~HolderAsked() { e->endHolderAsking(); }
+    } holderAsked{this};
+    if (wait) wait->askHolder([this] { return lockHolder(); });
     bool sent = true;
     for (const Send& x : sends) {
       if (!sent) break;
@@ -2142,7 +2154,45 @@ class PostgresEngine final : public Engine {
     return Res();
   }
 
+  // Which station holds the writer lock this connection waits for, asked
+  // on a connection of its own (this one is in the middle of its
+  // statement): its name (lockHolderName()), empty when the store cannot
+  // tell: nobody found, a connection of this very station (another of its
+  // windows), the question failed. Fails quietly and briefly.
+  QString lockHolder() {
+    if (!conn_) return QString();
+    if (!side_ && !sideTried_) {
+      sideTried_ = true;
+      side_ = connect(spec_, spec_.database, nullptr, nullptr, kLockHolderAskMs);
+      if (side_) {
+        Res r(PQexec(side_, "SET statement_timeout = " + QByteArray::number(kLockHolderAskMs)));
+        if (!r.ok()) endHolderAsking();
+      }
+    }
+    if (!side_) return QString();
+    const QByteArray pid = QByteArray::number(PQbackendPID(conn_));
+    const char* values[] = {pid.constData()};
+    Res r(PQexecParams(side_,
+                       "SELECT a.application_name, a.usename FROM pg_catalog.pg_locks l "
+                       "JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
+                       "WHERE l.locktype = 'advisory' AND l.granted AND l.classid = " DRAVIX_WRITER_LOCK_HI
+                       " AND l.objid = " DRAVIX_WRITER_LOCK_LO " AND l.objsubid = 1 "
+                       "AND l.pid = ANY (pg_catalog.pg_blocking_pids($1::int)) LIMIT 1",
+                       1, nullptr, values, nullptr, nullptr, 0));
+    if (!r.ok() || PQntuples(r.get()) != 1) return QString();
+    const QString client = QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
+    if (!spec_.applicationName.isEmpty() && client == spec_.applicationName) return QString();
+    return lockHolderName(client, QString::fromUtf8(PQgetvalue(r.get(), 0, 1)));
+  }
+  void endHolderAsking() {
+    if (side_) PQfinish(side_);
+    side_ = nullptr;
+    sideTried_ = false;
+  }
+
   PGconn* conn_ = nullptr;
+  PGconn* side_ = nullptr;  // asks who holds the writer lock, while a wait is told
+  bool sideTried_ = false;
   ConnectionSpec spec_;
   QHash<QByteArray, QByteArray> stmts_;  // shape key -> prepared statement name
   QHash<QByteArray, QByteArray> texts_;  // shape key -> text of a statement planned per run

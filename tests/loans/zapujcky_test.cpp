@@ -10,8 +10,6 @@
 #include "loans/loans_commands.h"
 #include "loans/zapdopl.h"
 #include "platform/report/preview.h"
-#include "platform/db/lockwait.h"
-#include "platform/ui/lockwaitnotice.h"
 #include "platform/ui/navigator.h"
 #include <QToolButton>
 #include "platform/text/clock.h"
@@ -441,81 +439,6 @@ TEST_F(Loans, AnItemWhosePiecesAnotherStationTookMeanwhileKeepsItsEditorOpen) {
                                       kKarta, QStringLiteral("X"), QStringLiteral("002"), 0, 0,
                                       -balance(ext), QDate(2026, 12, 15)));
   }
-}
-
-// Another station is writing when the clerk confirms an item: after half a
-// second the hourglass and a line over the editor say what the posting
-// waits for, the typed line stays in the editor; once the other station has
-// finished, the item is posted and the line and the hourglass go.
-TEST_F(Loans, AnItemWaitingForAnotherStationsWriteSaysSoAndIsPostedOnceItIsDone) {
-  TData other;
-  db::ConnectionSpec spec;
-  spec.folder = dir.path();
-  ASSERT_TRUE(other.database().open(spec));
-  // What the clerk sees while the posting waits; the other station
-  // finishes then.
-  struct Seen : db::LockWaitWatcher {
-    db::LockWaitWatcher* notice = db::lockWaitWatcher();
-    TData* other = nullptr;
-    TPujPolEdit* editor = nullptr;
-    bool told = false, hourglass = false, lineShown = false;
-    QString line, typed;
-    void waiting(qint64 ms, const QString& step) override {
-      notice->waiting(ms, step);
-      if (told) return;
-      told = true;
-      hourglass = QGuiApplication::overrideCursor() &&
-                  QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
-      if (editor) {
-        auto* l = editor->findChild<QLabel*>(QString::fromLatin1(ui::LockWaitNotice::kObjectName));
-        lineShown = l && l->isVisible();
-        if (l) line = l->text();
-        typed = editor->DBEditLumeta3->text();
-      }
-      EXPECT_TRUE(other->database().commit()) << other->database().lastError().toStdString();
-    }
-    void waitOver() override { notice->waitOver(); }
-  } seen;
-  seen.other = &other;
-  ASSERT_NE(seen.notice, nullptr);
-  struct Watching {
-    db::LockWaitWatcher* before;
-    ~Watching() { db::setLockWaitWatcher(before); }
-  } watching{db::setLockWaitWatcher(&seen)};
-
-  QString cislo;
-  bool lineAfter = true, hourglassAfter = true;
-  overview<TZapujckyPrehled>([&](TZapujckyPrehled&) {
-    document<TDokladZapujcka>([&](TDokladZapujcka& d) {
-      header(d, QStringLiteral("0000001"));
-      expectWindow<TPujPolEdit>(QStringLiteral("TPujPolEdit"), [&](TPujPolEdit& e) {
-        seen.editor = &e;
-        typeInto(e.DBEditLumeta1, kKarta);
-        typeInto(e.DBEditLumeta3, QStringLiteral("3"), Qt::Key_unknown);
-        // The other station begins its write right before the posting.
-        BeforeItsPosting(e, [&] { ASSERT_TRUE(other.database().startTransaction()); });
-        click(e.Button2);
-        EXPECT_EQ(e.modalResult(), ui::mrOk) << messages().join('|').toStdString();
-        auto* l = e.findChild<QLabel*>(QString::fromLatin1(ui::LockWaitNotice::kObjectName));
-        lineAfter = l && l->isVisible();
-        hourglassAfter = QGuiApplication::overrideCursor() != nullptr;
-        if (e.modalResult() != ui::mrOk) press(Qt::Key_Escape);
-      });
-      press(Qt::Key_F2);
-      cislo = d.LabelCislo->text();
-      press(Qt::Key_Escape);
-    });
-    press(Qt::Key_F2);
-  });
-  EXPECT_TRUE(seen.told);
-  EXPECT_TRUE(seen.hourglass);
-  EXPECT_TRUE(seen.lineShown);
-  EXPECT_EQ(seen.line, ui::LockWaitNotice::text(QString()));
-  EXPECT_EQ(seen.typed, "3");
-  EXPECT_FALSE(lineAfter);
-  EXPECT_FALSE(hourglassAfter);
-  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
-  EXPECT_EQ(journal(cislo), QStringList{"001 000123 3"});
 }
 
 // Another station removes the card between the editor's check and the

@@ -152,11 +152,12 @@ struct WaitRecorder : db::LockWaitWatcher {
   std::function<void()> onFirst;
   int told = 0, over = 0;
   qint64 firstAfter = -1;
-  QString step;
-  void waiting(qint64 ms, const QString& s) override {
+  QString step, holder;
+  void waiting(qint64 ms, const QString& s, const QString& h) override {
     if (told++ == 0) {
       firstAfter = ms;
       step = s;
+      holder = h;
       if (onFirst) onFirst();
     }
   }
@@ -169,8 +170,33 @@ struct Watching {
 };
 }  // namespace
 
+// The name of the station holding the lock, from what the server knows of
+// its connection: plain text whatever the client sent.
+TEST(LockHolderName, IsTheStationOfTheClientNameElseTheLogin) {
+  const struct {
+    const char* client;
+    const char* login;
+    const char* name;
+  } cases[] = {
+      {"Ubex@STANICE7", "jnovak", "STANICE7"},
+      {"Ubex@Sklad 2@POKLADNA", "jnovak", "POKLADNA"},
+      {"psql", "jnovak", "psql"},
+      {"Ubex@", "jnovak", "jnovak"},
+      {"", "jnovak", "jnovak"},
+      {"", "", ""},
+      {"Ubex@A\nB\tC\x01", "", "ABC"},
+      {"Ubex@  <b>Sklad</b>  2 ", "", "<b>Sklad</b> 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.client);
+    EXPECT_EQ(db::lockHolderName(QString::fromUtf8(c.client), QString::fromUtf8(c.login)),
+              QString::fromUtf8(c.name));
+  }
+}
+
 // A write that waits for another station's transaction tells the watcher
-// once it has waited half a second, naming its step, and that the wait is
+// once it has waited half a second, naming its step and, where the store
+// can tell (the server), the station that writes; and that the wait is
 // over when the other commits (the write then goes on) or when the wait
 // time has passed (the write is refused with the reason); a write that
 // does not wait tells nothing.
@@ -179,6 +205,7 @@ TEST_P(DbTest, AWriteWaitingForTheWriterLockTellsTheWatcherUntilTheWaitIsOver) {
   other.declare(*db->table("ITM"));
   db::ConnectionSpec s = spec();
   s.busyTimeoutMs = 1500;
+  s.applicationName = QStringLiteral("Ubex@JINA");
   ASSERT_TRUE(other.open(s)) << other.lastError().toStdString();
   Table mine(*db, "ITM"), theirs(other, "ITM");
   ASSERT_TRUE(mine.open());
@@ -199,6 +226,8 @@ TEST_P(DbTest, AWriteWaitingForTheWriterLockTellsTheWatcherUntilTheWaitIsOver) {
     EXPECT_GE(r.told, 1);
     EXPECT_GE(r.firstAfter, db::kLockWaitShownAfterMs);
     EXPECT_EQ(r.step, QStringLiteral("zápis položky"));
+    // The writer is the test's own connection, named so by its client name.
+    EXPECT_EQ(r.holder, server() ? spec().applicationName : QString());
     EXPECT_EQ(r.over, 1);
     if (began) {
       addItems(theirs, {{"000003", "Panel", 2}});
