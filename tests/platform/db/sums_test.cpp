@@ -555,6 +555,47 @@ TEST_P(DbTest, TheRowsOfAListOfKeysAreTheRowsTheirRangesHold) {
   EXPECT_EQ(column(items, "ITM_KAV").size(), 10);
 }
 
+// Keys of two fields on a name index (the name by the Czech order, the
+// card by its bytes) and keys of numbers: the rows their ranges hold.
+TEST_P(DbTest, AListOfKeysOnANameAndANumberIndexFindsWhatTheirRangesHold) {
+  db->close();
+  db = std::make_unique<db::Database>();
+  db->declare(items().index("NKV", {db::cz("ITM_NAC"), "ITM_KAV"}).index("MAJ", {"ITM_MAJ"}));
+  ASSERT_TRUE(db->open(spec())) << db->lastError().toStdString();
+  Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  addItems(t, {{"000001", "Chata", 1},
+               {"000003", "cihla", 4},
+               {"000004", "Cihla", 8},
+               {"000005", "Čep", 16},
+               {"000006", "Cep", 0.1},
+               {"000007", "O'Hara", 0.5}});
+  struct Case {
+    const char* name;
+    const char* index;
+    std::vector<QVariantList> keys;
+    size_t rows;
+  };
+  const std::vector<Case> cases = {
+      {"name and card", "NKV",
+       {{"CIHLA", "000003"}, {"cihla", "000004"}, {"Cep", "000005"}, {"čep", "000005"}, {"o'hara", "000007"},
+        {"Chata", "000002"}},
+       4},
+      {"numbers", "MAJ", {{8.0}, {0.1}, {0.5}, {3.0}}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.setIndex(c.index);
+    const quint64 trips = db::serverRoundTrips();
+    const Table::Lines l = t.linesOfKeys(c.keys, {"ITM_KAV", "ITM_NAC"}, {"ITM_MAJ"});
+    if (server()) {
+      EXPECT_EQ(db::serverRoundTrips() - trips, 1u);
+    }
+    EXPECT_EQ(size_t(l.size()), c.rows);
+    EXPECT_EQ(sortedLines(l, 2), walkedKeys(t, c.keys, {"ITM_KAV", "ITM_NAC"}, "ITM_MAJ"));
+  }
+}
+
 // What a list of keys cannot be read for raises its reason, and reads
 // nothing.
 TEST_P(DbTest, AListOfKeysThatCannotBeReadRaisesItsReason) {
