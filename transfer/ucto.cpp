@@ -293,9 +293,9 @@ Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate&
     // The period's invoices by their issue-date index, then in number order.
     std::vector<Radek>& rt = radky[ti];
     {
-      auto fak = prenos::Kurzor(db, t.klic, "DVS");
-      fak->setReadOnlyFields({"HLA_DVS", "HLA_DO1", "HLA_DSP", "HLA_CUH", "HLA_Z22", "HLA_D22",
-                              "HLA_ODB", "HLA_ODP", "HLA_Z05", "HLA_D05", "HLA_Z00"});
+      auto fak = prenos::Kurzor(db, t.klic, "DVS",
+                                {"HLA_DVS", "HLA_DO1", "HLA_DSP", "HLA_CUH", "HLA_Z22", "HLA_D22",
+                                 "HLA_ODB", "HLA_ODP", "HLA_Z05", "HLA_D05", "HLA_Z00"});
       fak->setReadsWholeRange(true);  // the period in one statement
       auto dvsP = (*fak)["HLA_DVS"], do1 = (*fak)["HLA_DO1"], dsp = (*fak)["HLA_DSP"],
            cuh = (*fak)["HLA_CUH"], z22 = (*fak)["HLA_Z22"], d22 = (*fak)["HLA_D22"],
@@ -352,7 +352,7 @@ Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate&
     // Each table in one statement. A row is kept under its own key, as
     // stored: an invoice finds it only by that key exactly.
     QString hla, kod, zak, po1;
-    const db::Table::Lines pobocky = prenos::Kurzor(db, "EXP", "KOD")->linesOfKeys(
+    const db::Table::Lines pobocky = prenos::Kurzor(db, "EXP", "KOD", {"POS_HLA"})->linesOfKeys(
         hledanaMista, {"POS_HLA", "POS_KOD", "POS_ZAK", "POS_PO1"}, {});
     for (int i = 0; i < pobocky.size(); ++i) {
       pobocky.textAt(i, 0, hla);
@@ -362,7 +362,7 @@ Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate&
       mista.insert(klic(hla, kod), {zak, po1});
     }
     const db::Table::Lines odberatele =
-        prenos::Kurzor(db, "EXT", "KOD")->linesOfKeys(hledaniOdberatele, {"EXT_KOD", "EXT_ICO"}, {});
+        prenos::Kurzor(db, "EXT", "KOD", {"EXT_KOD"})->linesOfKeys(hledaniOdberatele, {"EXT_KOD", "EXT_ICO"}, {});
     QString ico;
     for (int i = 0; i < odberatele.size(); ++i) {
       odberatele.textAt(i, 0, hla);
