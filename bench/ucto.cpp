@@ -15,8 +15,9 @@
 // invoices over 2026: 6,000 rental invoices, 2,000 job invoices, 1,500
 // internal rental and 500 internal job invoices; every 500th names a site
 // that is not in the store, every 40th has amounts at the reduced rate.
-// The batch of the year gives 18,000 records (8.3 MB); the batch of one
-// month is shown beside it.
+// The batch of the year gives 18,000 records (8.3 MB), the batch of one
+// month 1,500; both have the target of 2x raw. Beside each, the statements
+// our side asked the store (and on the server its round trips).
 
 #include <QApplication>
 #include <QDate>
@@ -146,14 +147,24 @@ const ucto::Nastaveni& nastaveni() {
   return n;
 }
 
+// What one batch asked the store: the statements that read rows and, on
+// the server, the round trips.
+struct Prace {
+  quint64 dotazu = 0, cest = 0;
+};
+
 // The batch through the table layer.
-double nase(db::Database& d, const QDate& od, const QDate& do_, const QString& soubor, int* zaznamu) {
+double nase(db::Database& d, const QDate& od, const QDate& do_, const QString& soubor, int* zaznamu,
+            Prace* prace = nullptr) {
+  const quint64 dotazu = d.engine().readWork().selects, cest = db::serverRoundTrips();
   QElapsedTimer tm;
   tm.start();
   const ucto::Davka v = ucto::Sestav(d, nastaveni(), od, do_);
   zapis(soubor, v.soubor);
   *zaznamu = v.zaznamu;
-  return sekundy(tm);
+  const double s = sekundy(tm);
+  if (prace) *prace = {d.engine().readWork().selects - dotazu, db::serverRoundTrips() - cest};
+  return s;
 }
 
 // ---- the raw side: the records laid out by offset
@@ -359,23 +370,27 @@ bool pripad(const char* nazev, const db::ConnectionSpec& spec,
                 {"one month", QDate(2026, 12, 1), QDate(2026, 12, 31)}};
   for (const Obdobi& o : obdobi) {
     int zn = 0, zz = 0;
+    Prace prace;
     nase(d, o.od, o.do_, fn, &zn);  // warm both once
     zaklad(o.od, o.do_, fz, &zz);
     const bool shoda = zn == zz && obsah(fn) == obsah(fz);
     ok &= shoda;
     std::vector<double> vn, vz;
     for (int i = 0; i < opakovani; ++i) {
-      vn.push_back(nase(d, o.od, o.do_, fn, &zn));
+      vn.push_back(nase(d, o.od, o.do_, fn, &zn, &prace));  // the work of the last
       vz.push_back(zaklad(o.od, o.do_, fz, &zz));
     }
     const double n = median(vn), z = median(vz);
-    if (o.od.month() == 1)
-      std::printf("%s: accounting batch of %s (%d records): %s vs raw %s = %.2fx (target <= 2x) %s%s\n",
-                  nazev, o.popis, zn, cas(n).c_str(), cas(z).c_str(), n / z, n <= 2 * z ? "ok" : "MISSED",
-                  shoda ? "" : " (BYTES DIFFER)");
+    std::printf("%s: accounting batch of %s (%d records): %s vs raw %s = %.2fx (target <= 2x) %s%s\n",
+                nazev, o.popis, zn, cas(n).c_str(), cas(z).c_str(), n / z, n <= 2 * z ? "ok" : "MISSED",
+                shoda ? "" : " (BYTES DIFFER)");
+    // Raw asks one statement an invoice table.
+    if (raw->server())
+      std::printf("  ours: %llu statements reading rows, %llu round trips; raw: 4 statements\n",
+                  static_cast<unsigned long long>(prace.dotazu), static_cast<unsigned long long>(prace.cest));
     else
-      std::printf("  the batch of %s (%d records): %s vs raw %s = %.2fx%s\n",
-                  o.popis, zn, cas(n).c_str(), cas(z).c_str(), n / z, shoda ? "" : " (BYTES DIFFER)");
+      std::printf("  ours: %llu statements reading rows; raw: 4 statements\n",
+                  static_cast<unsigned long long>(prace.dotazu));
   }
   return ok;
 }

@@ -93,12 +93,19 @@ const std::vector<Pole>& PolePobocky() {
   return p;
 }
 
-std::unique_ptr<db::Table> Kurzor(db::Database& db, const char* klic, const char* index) {
+std::unique_ptr<db::Table> Kurzor(db::Database& db, const char* klic, const char* index,
+                                  const QStringList& pole) {
   auto t = std::make_unique<db::Table>(db, QString::fromLatin1(klic));
+  if (!pole.isEmpty()) {
+    // Set before the cursor opens: it then reads its first row once, by
+    // this index and with only these fields.
+    t->setReadOnlyFields(pole);
+    t->setIndex(QString::fromLatin1(index));
+  }
   if (!t->open())
     throw db::Error(QString::fromUtf8("tabulku %1 nelze otevřít: %2")
                         .arg(t->tableName(), t->lastError()));
-  t->setIndex(QString::fromLatin1(index));
+  if (pole.isEmpty()) t->setIndex(QString::fromLatin1(index));
   return t;
 }
 

@@ -46,7 +46,10 @@ struct Pole {
 
 // A cursor of its own over a table (catalogue key) on an index, so that no
 // window's table is moved; db::Error when the table cannot be opened.
-std::unique_ptr<db::Table> Kurzor(db::Database& db, const char* klic, const char* index);
+// pole: the cursor reads only these fields (Table::setReadOnlyFields),
+// named before it opens, so that its first row is read once.
+std::unique_ptr<db::Table> Kurzor(db::Database& db, const char* klic, const char* index,
+                                  const QStringList& pole = {});
 
 // Element KARTA (SOR), VARIANTA of "Sor" (SKL), ODBERATEL (EXT), POBOCKA (EXP).
 const std::vector<Pole>& PoleKarty();

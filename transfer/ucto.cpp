@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "core/hlaseni.h"
 #include "core/tdata.h"
@@ -271,31 +270,6 @@ QString penize(double v) { return text::Format::fixed(v, 2); }
 
 QString klic(const QString& odb, const QString& pob) { return odb + QChar(0) + pob; }
 
-// The rows of table klic found by n keys of its KOD index (key(i) the i-th),
-// only the fields named read; najdeno(i, cursor) for each key found, the
-// cursor on its row. The keys are asked many at a time (one round trip on
-// the server for each group).
-void nactiPodleKlice(db::Database& db, const char* tabulka, const QStringList& pole, size_t n,
-                     const std::function<QVariantList(size_t)>& key,
-                     const std::function<void(size_t, db::Table&)>& najdeno) {
-  if (n == 0) return;
-  constexpr size_t kNaJednou = 64;
-  std::vector<std::unique_ptr<db::Table>> kurzory;
-  for (size_t i = 0; i < std::min(n, kNaJednou); ++i) {
-    kurzory.push_back(prenos::Kurzor(db, tabulka, "KOD"));
-    kurzory.back()->setReadOnlyFields(pole);
-  }
-  for (size_t od = 0; od < n; od += kNaJednou) {
-    const size_t pocet = std::min(kNaJednou, n - od);
-    std::vector<db::Table::KeySearch> hledani;
-    hledani.reserve(pocet);
-    for (size_t j = 0; j < pocet; ++j) hledani.push_back({*kurzory[j], key(od + j)});
-    const std::vector<bool> nalez = db::Table::findKeys(hledani);
-    for (size_t j = 0; j < pocet; ++j)
-      if (nalez[j]) najdeno(od + j, *kurzory[j]);
-  }
-}
-
 }  // namespace
 
 Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate& do_,
@@ -305,7 +279,8 @@ Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate&
   // of the store, under one lock.
   db::ReadTransaction cteni(db);
   // The period's invoices of every table first: then only the sites and
-  // customers they name are read, by key, however many the store holds.
+  // customers they name are read, by their keys, however many the store
+  // holds.
   struct Radek {
     Faktura f;
     QString odb, pob;
@@ -318,9 +293,9 @@ Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate&
     // The period's invoices by their issue-date index, then in number order.
     std::vector<Radek>& rt = radky[ti];
     {
-      auto fak = prenos::Kurzor(db, t.klic, "DVS");
-      fak->setReadOnlyFields({"HLA_DVS", "HLA_DO1", "HLA_DSP", "HLA_CUH", "HLA_Z22", "HLA_D22",
-                              "HLA_ODB", "HLA_ODP", "HLA_Z05", "HLA_D05", "HLA_Z00"});
+      auto fak = prenos::Kurzor(db, t.klic, "DVS",
+                                {"HLA_DVS", "HLA_DO1", "HLA_DSP", "HLA_CUH", "HLA_Z22", "HLA_D22",
+                                 "HLA_ODB", "HLA_ODP", "HLA_Z05", "HLA_D05", "HLA_Z00"});
       fak->setReadsWholeRange(true);  // the period in one statement
       auto dvsP = (*fak)["HLA_DVS"], do1 = (*fak)["HLA_DO1"], dsp = (*fak)["HLA_DSP"],
            cuh = (*fak)["HLA_CUH"], z22 = (*fak)["HLA_Z22"], d22 = (*fak)["HLA_D22"],
@@ -361,35 +336,39 @@ Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate&
   QHash<QString, Misto> mista;
   QHash<QString, QString> ica;
   {
-    std::vector<std::pair<QString, QString>> hledanaMista;
-    std::vector<QString> hledaniOdberatele;
+    std::vector<QVariantList> hledanaMista, hledaniOdberatele;
     QSet<QString> videno;
     for (size_t ti = 0; ti < std::size(kTabulky); ++ti)
       for (const Radek& r : radky[ti]) {
         if (!videno.contains(klic(r.odb, r.pob))) {
           videno.insert(klic(r.odb, r.pob));
-          hledanaMista.emplace_back(r.odb, r.pob);
+          hledanaMista.push_back({r.odb, r.pob});
         }
         if (!kTabulky[ti].interni && !videno.contains(r.odb)) {
           videno.insert(r.odb);
-          hledaniOdberatele.push_back(r.odb);
+          hledaniOdberatele.push_back({r.odb});
         }
       }
-    nactiPodleKlice(db, "EXP", {"POS_HLA", "POS_KOD", "POS_ZAK", "POS_PO1"}, hledanaMista.size(),
-                    [&](size_t i) { return QVariantList{hledanaMista[i].first, hledanaMista[i].second}; },
-                    [&](size_t i, db::Table& exp) {
-                      if (exp.field("POS_HLA").asString() != hledanaMista[i].first ||
-                          exp.field("POS_KOD").asString() != hledanaMista[i].second)
-                        return;  // a key the index found only as cut to its columns
-                      mista.insert(klic(hledanaMista[i].first, hledanaMista[i].second),
-                                   {exp.field("POS_ZAK").asString(), exp.field("POS_PO1").asString()});
-                    });
-    nactiPodleKlice(db, "EXT", {"EXT_KOD", "EXT_ICO"}, hledaniOdberatele.size(),
-                    [&](size_t i) { return QVariantList{hledaniOdberatele[i]}; },
-                    [&](size_t i, db::Table& ext) {
-                      if (ext.field("EXT_KOD").asString() != hledaniOdberatele[i]) return;
-                      ica.insert(hledaniOdberatele[i], ext.field("EXT_ICO").asString());
-                    });
+    // Each table in one statement. A row is kept under its own key, as
+    // stored: an invoice finds it only by that key exactly.
+    QString hla, kod, zak, po1;
+    const db::Table::Lines pobocky = prenos::Kurzor(db, "EXP", "KOD", {"POS_HLA"})->linesOfKeys(
+        hledanaMista, {"POS_HLA", "POS_KOD", "POS_ZAK", "POS_PO1"}, {});
+    for (int i = 0; i < pobocky.size(); ++i) {
+      pobocky.textAt(i, 0, hla);
+      pobocky.textAt(i, 1, kod);
+      pobocky.textAt(i, 2, zak);
+      pobocky.textAt(i, 3, po1);
+      mista.insert(klic(hla, kod), {zak, po1});
+    }
+    const db::Table::Lines odberatele =
+        prenos::Kurzor(db, "EXT", "KOD", {"EXT_KOD"})->linesOfKeys(hledaniOdberatele, {"EXT_KOD", "EXT_ICO"}, {});
+    QString ico;
+    for (int i = 0; i < odberatele.size(); ++i) {
+      odberatele.textAt(i, 0, hla);
+      odberatele.textAt(i, 1, ico);
+      ica.insert(hla, ico);
+    }
   }
   for (size_t ti = 0; ti < std::size(kTabulky); ++ti) {
     const Tabulka& t = kTabulky[ti];

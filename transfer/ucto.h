@@ -66,7 +66,7 @@ QByteArray Soubor(const std::vector<QByteArray>& zaznamy);
 // or carries only in part (amounts at other rates). Each invoice table's
 // period is read as a range of its issue-date index and taken in number
 // order; only the sites and customers those invoices name are read,
-// by key, many keys a round trip. Throws
+// each table's by the list of their keys in one statement. Throws
 // db::Error for a failed read or an amount or a record count that does not
 // fit its columns. prubeh is called now and then to keep the program alive.
 struct Davka {

@@ -44,10 +44,22 @@ struct ColumnSet {
 // The set of the given stored columns of def (duplicates and order do not matter).
 std::shared_ptr<const ColumnSet> makeColumnSet(const TableDef& def, std::vector<int> columns);
 
+// The rows whose stored columns `columns` (compared each by its collation,
+// as Op::Eq compares) hold one of the keys: one value per column, never
+// null. A row is read once however many of the keys it holds.
+struct KeyList {
+  std::vector<int> columns;
+  std::vector<Collation> colls;
+  std::vector<QVariantList> keys;
+};
+
 struct Select {
   const TableDef* def = nullptr;
   QString table;  // physical name
   std::vector<Cond> conds;
+  // With the conditions: only the rows holding one of these keys (none:
+  // no such condition), bound as the conditions' values are, after them.
+  std::shared_ptr<const KeyList> keys;
   std::vector<OrderCol> order;
   int limit = -1;
   qint64 offset = 0;

@@ -97,6 +97,24 @@ Oid typeOid(FieldType t) {
   return kText;
 }
 
+// The array type of a field's values.
+Oid arrayOid(FieldType t) {
+  switch (t) {
+    case FieldType::Text:
+    case FieldType::Memo: return 1009;
+    case FieldType::Float: return 1022;
+    case FieldType::SmallInt: return 1005;
+    case FieldType::Integer:
+    case FieldType::AutoInc: return 1007;
+    case FieldType::Date: return 1182;
+    case FieldType::Time: return 1183;
+    case FieldType::DateTime: return 1115;
+    case FieldType::Boolean: return 1000;
+    case FieldType::Blob: return 1001;
+  }
+  return 1009;
+}
+
 Oid idOid(const TableDef& def) { return def.autoIncField() >= 0 ? kInt4 : kInt8; }
 
 class Res {
@@ -258,6 +276,35 @@ class Params {
       case FieldType::Integer:
       case FieldType::AutoInc: be<qint32>(kInt4, qint32(v.toLongLong())); break;
     }
+  }
+
+  // One parameter: the values at(0)..at(n-1) of a field of type t as one
+  // array of that field's values (in the binary form of a one-dimensional
+  // array, each element as value() sends it).
+  void array(FieldType t, size_t n, const std::function<const QVariant&(size_t)>& at) {
+    Params e;
+    for (size_t i = 0; i < n; ++i) e.value(at(i), t);
+    const bool nulls = std::any_of(e.offs_.begin(), e.offs_.end(), [](qint64 o) { return o < 0; });
+    std::string b;
+    b.reserve(20 + e.bytes_.size() + 4 * n);
+    auto int32 = [&](qint32 v) {
+      const qint32 x = qToBigEndian(v);
+      b.append(reinterpret_cast<const char*>(&x), sizeof x);
+    };
+    int32(1);  // dimensions
+    int32(nulls ? 1 : 0);
+    int32(qint32(typeOid(t)));
+    int32(qint32(n));
+    int32(1);  // lower bound
+    for (size_t i = 0; i < n; ++i) {
+      if (e.offs_[i] < 0) {
+        int32(-1);
+        continue;
+      }
+      int32(e.lens_[i]);
+      b.append(e.bytes_.data() + e.offs_[i], size_t(e.lens_[i]));
+    }
+    push(arrayOid(t), b.data(), int(b.size()));
   }
 
   int size() const { return int(types_.size()); }
@@ -1815,6 +1862,12 @@ class PostgresEngine final : public Engine {
       if (c.column < 0) p.id(c.value.toLongLong(), idOid(*s.def));
       else p.value(c.value, s.def->fields[size_t(cols[size_t(c.column)])].type);
     }
+    if (!s.keys) return;
+    // The keys: one array a column.
+    const KeyList& k = *s.keys;
+    for (size_t i = 0; i < k.columns.size(); ++i)
+      p.array(s.def->fields[size_t(cols[size_t(k.columns[i])])].type, k.keys.size(),
+              [&](size_t r) -> const QVariant& { return k.keys[r][qsizetype(i)]; });
   }
 
   // The prepared statement of a shape (prepared on first use).

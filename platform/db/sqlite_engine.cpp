@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -19,6 +21,7 @@
 
 namespace db {
 namespace {
+
 
 // A value of a row block: a number, or a span of the block's bytes.
 struct Cell {
@@ -1196,7 +1199,36 @@ class SqliteEngine final : public Engine {
         bindValue(st, k, c.value, t);
       }
     }
+    if (!s.keys) return k;
+    // The keys as one bound text: a list of lists of values, as json_each
+    // reads them.
+    const KeyList& keys = *s.keys;
+    QJsonArray list;
+    for (const QVariantList& key : keys.keys) {
+      QJsonArray values;
+      for (size_t i = 0; i < keys.columns.size(); ++i)
+        values.append(jsonOf(key[qsizetype(i)], s.def->fields[size_t(cols[size_t(keys.columns[i])])].type));
+      list.append(values);
+    }
+    const QByteArray b = QJsonDocument(list).toJson(QJsonDocument::Compact);
+    sqlite3_bind_text(st, ++k, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     return k;
+  }
+
+  // A value of a key as bindValue stores it, as a JSON value.
+  static QJsonValue jsonOf(const QVariant& v, FieldType t) {
+    switch (t) {
+      case FieldType::Text:
+      case FieldType::Memo: return v.toString();
+      case FieldType::Float: return v.toDouble();
+      case FieldType::Boolean: return v.toBool() ? 1 : 0;
+      case FieldType::Date: return qint64(v.toDate().toJulianDay());
+      case FieldType::Time: return v.toTime().msecsSinceStartOfDay();
+      case FieldType::DateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+      case FieldType::Blob: break;
+      default: return qint64(v.toLongLong());
+    }
+    return QJsonValue();  // a blob is never a key of a list
   }
 
   static void utf8(QStringView s, std::string& out) {

@@ -129,6 +129,30 @@ std::vector<Term> whereTerms(const Select& s, SqlDialect d, const std::function<
       case Op::Le: where.push_back({e + QStringLiteral(" <= ") + mark(), isNull}); break;
     }
   }
+  if (s.keys && !s.keys->columns.empty()) {
+    // The keys after the conditions: on the server one array a column, on
+    // the embedded store one text, a list of the keys' lists of values.
+    const KeyList& k = *s.keys;
+    QStringList cols;
+    for (size_t i = 0; i < k.columns.size(); ++i) cols << columnExpr(s, k.columns[i], k.colls[i], d);
+    const bool one = cols.size() == 1;
+    const QString lhs = one ? cols[0] : QStringLiteral("(") + cols.join(QStringLiteral(", ")) + u')';
+    QStringList marks;
+    if (d == SqlDialect::Postgres) {
+      for (qsizetype i = 0; i < cols.size(); ++i) marks << mark();
+      where.push_back({one ? lhs + QStringLiteral(" = ANY(") + marks[0] + u')'
+                           : lhs + QStringLiteral(" IN (SELECT * FROM unnest(") +
+                                 marks.join(QStringLiteral(", ")) + QStringLiteral("))"),
+                       {}});
+    } else {
+      QStringList values;
+      for (qsizetype i = 0; i < cols.size(); ++i)
+        values << QStringLiteral("json_extract(\"value\", '$[%1]')").arg(i);
+      where.push_back({lhs + QStringLiteral(" IN (SELECT ") + values.join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM json_each(") + mark() + QStringLiteral("))"),
+                       {}});
+    }
+  }
   return where;
 }
 }  // namespace
@@ -382,6 +406,14 @@ void shapeKey(const Select& s, bool countOnly, QByteArray& k) {
     w.addByte(char('0' + int(c.coll)));
     w.addDecimal(c.column);
     w.addByte(',');
+  }
+  if (s.keys) {
+    w.addByte('K');
+    for (size_t i = 0; i < s.keys->columns.size(); ++i) {
+      w.addByte(char('0' + int(s.keys->colls[i])));
+      w.addDecimal(s.keys->columns[i]);
+      w.addByte(',');
+    }
   }
   w.addByte('|');
   // No limit at all is another statement than a limit given as a parameter.

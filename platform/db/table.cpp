@@ -1425,6 +1425,47 @@ Table::Lines Table::linesOfRange(const QVariantList& from, const QVariantList& t
   return out;
 }
 
+Table::Lines Table::linesOfKeys(const std::vector<QVariantList>& keys, const QStringList& texts,
+                                const QStringList& numbers) {
+  Aggregate a = rangeAggregate({}, {}, texts, numbers, {}, true);
+  a.each = true;
+  Lines out;
+  out.texts_ = int(a.by.size());
+  if (keys.empty()) return out;  // no rows
+  const qsizetype len = keys.front().size();
+  if (len < 1 || len > qsizetype(ix_.size()))
+    throw Error(QStringLiteral("Tabulka %1: klíč o %2 polích index %3 nemá")
+                    .arg(tableName()).arg(len).arg(indexName_));
+  auto list = std::make_shared<KeyList>();
+  for (qsizetype i = 0; i < len; ++i) {
+    list->columns.push_back(ix_[size_t(i)].column);
+    list->colls.push_back(ix_[size_t(i)].coll);
+  }
+  // Each key once: a row is read once anyway, and the statement is smaller.
+  QSet<QString> seen;
+  QString spelt;
+  list->keys.reserve(keys.size());
+  for (const QVariantList& k : keys) {
+    if (k.size() != len)
+      throw Error(QStringLiteral("Tabulka %1: hledané klíče mají různý počet polí").arg(tableName()));
+    QVariantList key = coerceKey(k);
+    for (qsizetype i = 0; i < len; ++i)
+      if (!key[i].isValid() || key[i].isNull())
+        throw Error(QStringLiteral("Tabulka %1: hledaný klíč nemá hodnotu pole %2")
+                        .arg(tableName(), def_->fields[size_t(ix_[size_t(i)].field)].name));
+    spelt.clear();
+    for (const QVariant& v : std::as_const(key))
+      spelt += QString::number(v.typeId()) + u':' + v.toString() + QChar(0);
+    if (seen.contains(spelt)) continue;
+    seen.insert(spelt);
+    list->keys.push_back(std::move(key));
+  }
+  a.rows.keys = std::move(list);
+  QString err;
+  if (!db_.engine().aggregate(a, out.b_, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
+  return out;
+}
+
 void Table::Lines::textAt(int r, int k, QString& into) const {
   if (!b_->text(r, k, into)) into = b_->value(r, k).toString();
 }

@@ -194,6 +194,21 @@ class Table : public Dataset {
   };
   Lines linesOfRange(const QVariantList& from, const QVariantList& to, const QStringList& texts,
                      const QStringList& numbers, const Equal& equal = {});
+  // The stored rows of the current index whose key is one of keys (each
+  // the values of the same number of leading fields of the index, compared
+  // as findKey compares them: by the index's collation), each row once
+  // however many keys it holds, as the values of the text fields `texts`
+  // and the number fields `numbers`, in no order (as linesOfRange gives
+  // them; a caller that needs to know which key found a row names the key's
+  // fields among the texts). The cursor's own range and row are neither
+  // used nor moved. One statement however many keys, every value bound;
+  // no keys ask the store nothing. A db::Error when the rows cannot be
+  // read, when a field is not stored or not of its kind, when the keys
+  // differ in length or are longer than the index, when a key has no value
+  // in a field that may hold none (a date, a number), or when the cursor
+  // has a filter.
+  Lines linesOfKeys(const std::vector<QVariantList>& keys, const QStringList& texts,
+                    const QStringList& numbers);
   // Reads of ranges on cursors of one store asked at once (the server
   // answers them in one round trip, working on the next while the answer
   // of one travels): each as linesOfRange (lines: `by` its texts, `summed`

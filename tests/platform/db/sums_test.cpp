@@ -447,3 +447,187 @@ TEST_P(DbTest, RangesReadAtOnceGiveWhatEachGivesAlone) {
     EXPECT_TRUE(e.message().contains(QString::fromUtf8("nelze sčítat"))) << e.message().toStdString();
   }
 }
+
+namespace {
+// The rows a walk over each key's own range reads, each row once however
+// many keys find it, as (texts, number) lines in order.
+std::vector<Line> walkedKeys(Table& t, const std::vector<QVariantList>& keys, const QStringList& texts,
+                             const char* number) {
+  std::map<qint64, Line> rows;
+  for (const QVariantList& k : keys) {
+    t.setRange(k, k);
+    for (t.first(); !t.eof(); t.next()) {
+      Line x;
+      for (const QString& f : texts) x.first << t[f].asString();
+      x.second = t[number].asFloat();
+      rows[t.rowId()] = x;
+    }
+  }
+  t.cancelRange();
+  std::vector<Line> out;
+  for (const auto& [id, x] : rows) out.push_back(x);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+}  // namespace
+
+// The rows of a list of keys (Table::linesOfKeys): the rows a walk over
+// each key's range reads, each once, whether the keys are found, missing,
+// repeated, spelt in other letter case on a name index (the Czech order
+// counts no case but every accent), hold quotes and marks that mean
+// something in a statement, or are dates; in one statement however many
+// keys (on the server one round trip), none for no keys; the cursor left
+// where it stood.
+TEST_P(DbTest, TheRowsOfAListOfKeysAreTheRowsTheirRangesHold) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  addJournal(t, kJournal);
+  addJournal(t, {{"0000005", "0'1", "a\"b", QDate(2026, 5, 1), 9},
+                 {"0000005", "{,}", "\\x", QDate(2026, 5, 2), 8},
+                 {"0000006", "001", "Č00005", QDate(2026, 5, 3), 7}});
+  Table items(*db, "ITM");
+  ASSERT_TRUE(items.open());
+  addItems(items, {{"000001", "Chata", 1},
+                   {"000002", "Hrad", 2},
+                   {"000003", "cihla", 4},
+                   {"000004", "Cihla", 8},
+                   {"000005", "Čep", 16},
+                   {"000006", "Cep", 32},
+                   {"000007", "O'Hara \"Dub\"", 64},
+                   {"000008", "'); DROP TABLE x; --", 128},
+                   {"000009", "$1 ?1 \\ {a,b} 😀", 256},
+                   {"a'b\"c\\", "uvozovky", 512}});
+  struct Case {
+    const char* name;
+    Table* table;
+    const char* index;
+    std::vector<QVariantList> keys;
+    QStringList texts;
+    const char* number;
+    size_t rows;
+  };
+  const std::vector<Case> cases = {
+      {"documents found and missing", &t, "KAV", {{"0000001"}, {"0000009"}, {"0000003"}},
+       {"JRN_EXT", "JRN_POS", "JRN_KAV"}, "JRN_KUS", 5},
+      {"two fields, repeated", &t, "KAV",
+       {{"0000001", "001"}, {"0000002", "001"}, {"0000001", "001"}, {"0000001", "009"}},
+       {"JRN_EXT", "JRN_POS"}, "JRN_KUS", 5},
+      {"whole keys with quotes and braces", &t, "KAV",
+       {{"0000005", "0'1", "a\"b"}, {"0000005", "{,}", "\\x"}, {"0000005", "{,}", "\\X"}},
+       {"JRN_POS", "JRN_KAV"}, "JRN_KUS", 2},
+      {"a key beyond ASCII", &t, "KAV", {{"0000006", "001", "Č00005"}, {"0000006", "001", "C00005"}},
+       {"JRN_KAV"}, "JRN_KUS", 1},
+      {"dates", &t, "DAT", {{QDate(2026, 2, 1)}, {QDate(2026, 5, 2)}, {QDate(2027, 1, 1)}},
+       {"JRN_EXT"}, "JRN_KUS", 4},
+      {"names in other letter case", &items, "NAC", {{"CIHLA"}, {"cihla"}, {"chata"}, {"Čep"}},
+       {"ITM_NAC"}, "ITM_MAJ", 4},
+      {"names with quotes and marks", &items, "NAC",
+       {{"o'hara \"dub\""}, {"'); DROP TABLE x; --"}, {"$1 ?1 \\ {a,b} 😀"}, {"O'Hara"}},
+       {"ITM_KAV", "ITM_NAC"}, "ITM_MAJ", 3},
+      {"a card with quotes", &items, "KAV", {{"a'b\"c\\"}, {"A'B\"C\\"}, {"000002"}},
+       {"ITM_KAV", "ITM_NAC"}, "ITM_MAJ", 2},
+      {"no keys", &t, "KAV", {}, {"JRN_EXT"}, "JRN_KUS", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Table& x = *c.table;
+    x.setIndex(c.index);
+    x.first();
+    x.next();
+    const qint64 row = x.rowId();
+    const quint64 trips = db::serverRoundTrips(), selects = db->engine().readWork().selects;
+    const Table::Lines l = x.linesOfKeys(c.keys, c.texts, {c.number});
+    const quint64 asked = server() ? db::serverRoundTrips() - trips : db->engine().readWork().selects - selects;
+    EXPECT_EQ(asked, c.keys.empty() ? 0u : 1u);
+    EXPECT_EQ(x.rowId(), row);
+    EXPECT_EQ(size_t(l.size()), c.rows);
+    EXPECT_EQ(sortedLines(l, int(c.texts.size())), walkedKeys(x, c.keys, c.texts, c.number));
+  }
+  // Many keys, most of them missing: still one statement.
+  std::vector<QVariantList> many;
+  for (int i = 3000; i >= 0; --i) many.push_back({QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0'))});
+  t.setIndex("KAV");
+  const quint64 trips = db::serverRoundTrips(), selects = db->engine().readWork().selects;
+  EXPECT_EQ(t.linesOfKeys(many, {"JRN_EXT"}, {}).size(), 11);
+  EXPECT_EQ(server() ? db::serverRoundTrips() - trips : db->engine().readWork().selects - selects, 1u);
+  // The table still there after the keys that look like statements.
+  EXPECT_EQ(column(items, "ITM_KAV").size(), 10);
+}
+
+// Keys of two fields on a name index (the name by the Czech order, the
+// card by its bytes) and keys of numbers: the rows their ranges hold.
+TEST_P(DbTest, AListOfKeysOnANameAndANumberIndexFindsWhatTheirRangesHold) {
+  db->close();
+  db = std::make_unique<db::Database>();
+  db->declare(items().index("NKV", {db::cz("ITM_NAC"), "ITM_KAV"}).index("MAJ", {"ITM_MAJ"}));
+  ASSERT_TRUE(db->open(spec())) << db->lastError().toStdString();
+  Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  addItems(t, {{"000001", "Chata", 1},
+               {"000003", "cihla", 4},
+               {"000004", "Cihla", 8},
+               {"000005", "Čep", 16},
+               {"000006", "Cep", 0.1},
+               {"000007", "O'Hara", 0.5}});
+  struct Case {
+    const char* name;
+    const char* index;
+    std::vector<QVariantList> keys;
+    size_t rows;
+  };
+  const std::vector<Case> cases = {
+      {"name and card", "NKV",
+       {{"CIHLA", "000003"}, {"cihla", "000004"}, {"Cep", "000005"}, {"čep", "000005"}, {"o'hara", "000007"},
+        {"Chata", "000002"}},
+       4},
+      {"numbers", "MAJ", {{8.0}, {0.1}, {0.5}, {3.0}}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.setIndex(c.index);
+    const quint64 trips = db::serverRoundTrips();
+    const Table::Lines l = t.linesOfKeys(c.keys, {"ITM_KAV", "ITM_NAC"}, {"ITM_MAJ"});
+    if (server()) {
+      EXPECT_EQ(db::serverRoundTrips() - trips, 1u);
+    }
+    EXPECT_EQ(size_t(l.size()), c.rows);
+    EXPECT_EQ(sortedLines(l, 2), walkedKeys(t, c.keys, {"ITM_KAV", "ITM_NAC"}, "ITM_MAJ"));
+  }
+}
+
+// What a list of keys cannot be read for raises its reason, and reads
+// nothing.
+TEST_P(DbTest, AListOfKeysThatCannotBeReadRaisesItsReason) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  addJournal(t, kJournal);
+  struct Case {
+    const char* name;
+    const char* index;
+    std::vector<QVariantList> keys;
+    QStringList texts;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"keys of different lengths", "KAV", {{"0000001"}, {"0000001", "001"}}, {"JRN_EXT"}, "různý počet"},
+      {"a key longer than the index", "KAV", {{"0000001", "001", "A00001", "x"}}, {"JRN_EXT"}, "nemá"},
+      {"a date without value", "DAT", {{QDate(2026, 1, 5)}, {QVariant()}}, {"JRN_EXT"}, "JRN_DAT"},
+      {"no such field", "KAV", {{"0000001"}}, {"JRN_XYZ"}, "JRN_XYZ"},
+      {"a date read as a text", "KAV", {{"0000001"}}, {"JRN_DAT"}, "není text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.setIndex(c.index);
+    try {
+      const Table::Lines l = t.linesOfKeys(c.keys, c.texts, {});
+      ADD_FAILURE() << "read " << l.size() << " rows";
+    } catch (const db::Error& e) {
+      EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << e.message().toStdString();
+    }
+  }
+  t.setIndex("KAV");
+  t.setFilter([](db::Dataset& d) { return d["JRN_KUS"].asFloat() > 0; });
+  EXPECT_THROW(t.linesOfKeys({{"0000001"}}, {"JRN_EXT"}, {}), db::Error);
+}
