@@ -2,6 +2,7 @@
 // movements, repricing a card's variants.
 
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 #include "core/ceniky.h"
@@ -259,10 +260,18 @@ bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo, Zpra
     kroky::MiraCasti mira;
     qint64 moved = 0;
     for (const CardField& cf : kRenumbered) {
-      bool zbylo = false;
-      moved += precislujTabulku(db_, cf, stare, nove, kroky::MiraCasti::nejvic() - moved, zbylo);
-      if (zbylo || mira.plna(moved)) return;
+      // A statement writes at most kPrikaz rows (the card's rows lie apart
+      // in the journals, a page each), and the part takes statements
+      // until it is full by its rows or its time.
+      constexpr qint64 kPrikaz = 100;
+      bool zbylo = true;
+      while (zbylo) {
+        if (mira.plna(moved)) return;
+        moved += precislujTabulku(
+            db_, cf, stare, nove, std::min(kPrikaz, kroky::MiraCasti::nejvic() - moved), zbylo);
+      }
     }
+    if (mira.plna(moved)) return;
     // Nothing left under the old number: the card takes the new one.
     db::Table sor(db_, QStringLiteral("SOR"));
     open(sor, QStringLiteral("KAV"));

@@ -143,12 +143,12 @@ struct CardFromJournal {
 };
 
 // The card's journal rows per variant as the store counts them in one
-// statement: rows, sum of pieces, sum of row numbers. Equal before a walk
-// of the rows and again under the writer lock, the rows did not change
-// between (a row added, removed or changed in its pieces changes them).
+// statement over the card's index alone: rows and the sum of their row
+// numbers. A journal row is only ever appended with its pieces (a
+// posting) or removed whole, so equal before a walk of the rows and again
+// under the writer lock, the rows did not change between.
 std::vector<db::Table::Group> journalPrint(db::Table& jr, const QString& kav) {
-  return jr.sumRange({kav}, {kav}, {QStringLiteral("DEN_IND")},
-                     {QStringLiteral("DEN_KUS"), QStringLiteral("DEN_RAD")});
+  return jr.sumRange({kav}, {kav}, {QStringLiteral("DEN_IND")}, {QStringLiteral("DEN_RAD")});
 }
 
 bool samePrint(const std::vector<db::Table::Group>& a, const std::vector<db::Table::Group>& b) {
@@ -163,7 +163,7 @@ bool walkedPrint(const CardFromJournal& c, const std::vector<db::Table::Group>& 
   for (size_t i = 0; i < c.vars.size(); ++i) {
     std::pair<qint64, double> p{0, 0.0};
     for (const db::Table::Group& g : print)
-      if (g.keys.front().toString() == c.vars[i].ind) p = {g.rows, g.sums.at(1)};
+      if (g.keys.front().toString() == c.vars[i].ind) p = {g.rows, g.sums.at(0)};
     if (p != c.read[i]) return false;
   }
   return true;

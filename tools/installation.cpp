@@ -638,6 +638,9 @@ const TableRights kStationRights[] = {
     // A loan, a return or a reservation closed with nothing posted to it
     // gives its number back: its header is removed.
     {"PUJ", R | A | C | D}, {"VRA", R | A | C | D}, {"PBL", R | A | C | D},
+    // A card's renumbering marks the card in the record locks while it
+    // runs and removes the mark at its end.
+    {"SYS", R | A | C | D},
 };
 // Tables the administrator's role changes beside a station's steps.
 const char* const kAdminTables[] = {"USR", "UGR", "URS", "URT"};
