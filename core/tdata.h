@@ -405,10 +405,20 @@ class TData : public QObject, public Config {
   QString GetPersonalFolder() const;
   static QString GetWinUserName();
 
-  // Card maintenance. Renumbering and deletion run in one transaction: on
-  // any failure nothing is changed and zpravy says why (a refusal as a
-  // warning); a deletion says so when it is done ("Karta ... odstraněna ").
+  // Card maintenance. A deletion runs in one transaction: on any failure
+  // nothing is changed and zpravy says why (a refusal as a warning); it
+  // says so when it is done ("Karta ... odstraněna "). A renumbering
+  // of a card of few rows is one transaction as well; a card of many is
+  // renumbered in short parts: the first marks the card as being
+  // renumbered (postings to either number are refused meanwhile, with
+  // PrecislovaniKarty's text), each part moves rows still under the old
+  // number, the last clears the mark. One broken off leaves the mark, and
+  // running it again with the same numbers finishes it.
   bool ZmenaCisla(const QString& nove, const QString& stare, Zpravy* zpravy);
+  // Why card kav takes no posting now: a renumbering from or to it that
+  // has not ended (its text names the step and both numbers); empty when
+  // none. A db::Error when the marks cannot be read.
+  QString PrecislovaniKarty(const QString& kav);
   bool KartaDelete(const QString& karta, Zpravy* zpravy);
   // Repricing of a card's variants on the repricing document on which
   // ffPrecHlav stands, in one transaction.

@@ -1,10 +1,12 @@
-// Card maintenance: renumbering a card everywhere, deleting a card without
+// Card maintenance: renumbering a card everywhere (in short parts), deleting a card without
 // movements, repricing a card's variants.
 
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 #include "core/ceniky.h"
+#include "core/dlouhe_kroky.h"
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "platform/text/clock.h"
@@ -50,32 +52,124 @@ void post(db::Dataset& t) {
   if (!t.post()) throw Stop{t.lastError()};
 }
 
-// The rows of one table that carry the old number get the new one. On an
-// index that leads with the card's field that is one statement over the
-// old number's range (the writer lock is held for it alone, however many
-// rows the card has); a table without such an index is searched row by
+// The rows of one table that carry the old number get the new one, at
+// most cap of them (a part's share); whether rows under the old number are
+// left. On an index that leads with the card's field that is one
+// statement over the old number's range when the card's rows fit, or
+// statements over runs of its key ranges that do (the store is asked how
+// many rows each holds); a table without such an index is searched row by
 // row.
-void precislujTabulku(db::Database& db, const CardField& cf, const QString& stare, const QString& nove) {
+qint64 poRadcich(db::Table& t, const QString& field, const QString& stare, const QString& nove,
+                 qint64 cap) {
+  qint64 n = 0;
+  while (n < cap && t.locate(field, stare)) {
+    t.edit();
+    t[field] = nove;
+    post(t);
+    ++n;
+  }
+  return n;
+}
+
+// At most cap rows of the range prefix (which leads with the old number)
+// of the index of fields f, in runs of the groups its next field makes.
+qint64 presunRozsah(db::Table& t, const QStringList& f, const QVariantList& prefix,
+                    const QString& stare, const QString& nove, qint64 cap) {
+  const QString& card = f.front();
+  if (prefix.size() >= f.size()) return poRadcich(t, card, stare, nove, cap);
+  const std::vector<db::Table::Group> g = t.sumRange(prefix, prefix, {f[prefix.size()]}, {});
+  qint64 moved = 0, run = 0;
+  int od = -1, po = -1;
+  auto flush = [&] {
+    if (od < 0) return;
+    QVariantList a = prefix, b = prefix;
+    a << g[size_t(od)].keys.front();
+    b << g[size_t(po)].keys.front();
+    moved += t.replaceInRange(a, b, card, nove);
+    od = -1;
+    run = 0;
+  };
+  for (size_t i = 0; i < g.size(); ++i) {
+    // An empty value bounds no range: its rows go one by one.
+    const bool bound = !g[i].keys.front().isNull();
+    if (bound && moved + run + g[i].rows <= cap) {
+      if (od < 0) od = int(i);
+      po = int(i);
+      run += g[i].rows;
+      continue;
+    }
+    flush();
+    if (moved > 0) return moved;  // the part is full
+    if (!bound) return poRadcich(t, card, stare, nove, cap);
+    QVariantList q = prefix;
+    q << g[i].keys.front();
+    return presunRozsah(t, f, q, stare, nove, cap);
+  }
+  flush();
+  return moved;
+}
+
+qint64 precislujTabulku(db::Database& db, const CardField& cf, const QString& stare,
+                        const QString& nove, qint64 cap, bool& zbylo) {
   db::Table t(db, QString::fromLatin1(cf.key));
   const QString field = QString::fromLatin1(cf.field);
-  QString index;
+  const db::IndexDef* index = nullptr;
   for (const db::IndexDef& ix : t.def().indexes)
     if (!ix.fields.empty() && ix.fields.front().field == field &&
         ix.fields.front().collation == db::Collation::Binary) {
-      index = ix.name;
+      index = &ix;
       break;
     }
-  if (index.isEmpty()) {
+  zbylo = false;
+  if (!index) {
     open(t);
-    while (t.locate(field, stare)) {
-      t.edit();
-      t[field] = nove;
-      post(t);
-    }
-    return;
+    const qint64 n = poRadcich(t, field, stare, nove, cap);
+    zbylo = n >= cap && t.locate(field, stare);
+    return n;
   }
-  open(t, index);
-  t.replaceInRange({stare}, {stare}, field, nove);
+  open(t, index->name);
+  const std::vector<db::Table::Group> vse = t.sumRange({stare}, {stare}, {}, {});
+  const qint64 radku = vse.empty() ? 0 : vse.front().rows;
+  if (radku == 0) return 0;
+  if (radku <= cap) return t.replaceInRange({stare}, {stare}, field, nove);
+  QStringList f;
+  for (const db::IndexField& x : index->fields) f << x.field;
+  const qint64 n = presunRozsah(t, f, {stare}, stare, nove, cap);
+  zbylo = n < radku;
+  return n;
+}
+
+// A renumbering under way: a row of the record locks (SYS_TAB "SOR", the
+// old number in SYS_IDU, the new in SYS_KLI) and, while it lasts, the
+// card's row kept under a number no card has (a control character and the
+// mark's own number), so that no posting finds the card under either
+// number.
+struct Znacka {
+  qint64 kod = 0;
+  QString stare, nove;
+};
+const QString kZnacka = QStringLiteral("SOR");
+
+std::vector<Znacka> znacky(db::Database& db) {
+  db::Table sys(db, QStringLiteral("SYS"));
+  if (!sys.open()) throw db::Error(sys.lastError());
+  sys.setIndex(QStringLiteral("KOD"));
+  sys.setRange({kZnacka}, {kZnacka});
+  std::vector<Znacka> out;
+  for (; !sys.eof(); sys.next())
+    out.push_back({sys["SYS_KOD"].asLargeInt(), sys["SYS_IDU"].asString().trimmed(),
+                   sys["SYS_KLI"].asString().trimmed()});
+  return out;
+}
+
+QString odlozeneCislo(qint64 kod) {
+  return QChar(1) + QString::number(kod % 100000).rightJustified(5, QLatin1Char('0'));
+}
+
+QString textZnacky(const QString& kav, const Znacka& z) {
+  return QStringLiteral("Kartu %1 nyní nelze použít: probíhá přečíslování karty %2 na %3. "
+                        "Přerušené přečíslování dokončí jeho nové spuštění.")
+      .arg(kav, z.stare, z.nove);
 }
 
 void refreshCursor(db::Table& t) {
@@ -87,7 +181,26 @@ void refreshCursor(db::Table& t) {
   }
 }
 
+// A renumbering that failed: nothing changed, or a mark left that its
+// rerun finishes.
+QString nedokonceno(const QString& stare, const QString& nove, const QString& duvod,
+                    bool rozpracovano) {
+  if (!rozpracovano)
+    return QStringLiteral("Kartu %1 nelze přečíslovat: %2. Nic nebylo změněno.").arg(stare, duvod);
+  return QStringLiteral("Kartu %1 nelze přečíslovat: %2. Přečíslování na %3 není dokončeno: "
+                        "pohyby karty pod oběma čísly čekají, dokud ho nové spuštění "
+                        "přečíslování nedokončí.")
+      .arg(stare, duvod, nove);
+}
+
 }  // namespace
+
+QString TData::PrecislovaniKarty(const QString& kavIn) {
+  const QString kav = kavIn.trimmed();
+  for (const Znacka& z : znacky(db_))
+    if (z.stare == kav || z.nove == kav) return textZnacky(kav, z);
+  return QString();
+}
 
 bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo, Zpravy* zpravy) {
   const QString nove = noveCislo.trimmed(), stare = stareCislo.trimmed();
@@ -99,30 +212,98 @@ bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo, Zpra
   // What is said is said after the transaction has ended, so that no other
   // station waits on a message box.
   QString odmitnuti;
-  try {
-    db::Transaction tx(db_);
-    if (!tx.ok()) throw Stop{db_.lastError()};
+  bool hotovo = false;
+  bool rozpracovano = false;  // a mark stands in the store
+  qint64 kod = 0;
+  // The first part checks the numbers and marks the card (or finds the
+  // mark of a run broken off); each part moves rows still under the old
+  // number, as many as a part takes; the part that finds none left gives
+  // the card its new number and clears the mark. A card of few rows is
+  // renumbered by the first part alone: the mark is never seen.
+  auto zacni = [&]() -> bool {
+    for (const Znacka& z : znacky(db_)) {
+      if (z.stare == stare && z.nove == nove) {
+        kod = z.kod;
+        rozpracovano = true;
+        return true;
+      }
+      if (z.stare == stare || z.nove == stare || z.stare == nove || z.nove == nove) {
+        odmitnuti = textZnacky(z.stare == stare || z.nove == stare ? stare : nove, z);
+        return false;
+      }
+    }
     db::Table sor(db_, QStringLiteral("SOR"));
     open(sor, QStringLiteral("KAV"));
     if (sor.findKey({nove})) {
       odmitnuti = QStringLiteral("Nelze - nové číslo již existuje");
-    } else if (nove != stare) {
-      if (sor.findKey({stare})) {
-        sor.edit();
-        sor["SOR_KAV"] = nove;
-        post(sor);
+      return false;
+    }
+    if (nove == stare) return false;
+    db::Table sys(db_, QStringLiteral("SYS"));
+    open(sys, QStringLiteral("KOD"));
+    sys.append();
+    sys["SYS_TAB"] = kZnacka;
+    sys["SYS_IDU"] = stare;
+    sys["SYS_KLI"] = nove;
+    sys["SYS_USR"] = UzivatelInicialy;
+    sys["SYS_DAT"] = text::Clock::now();
+    post(sys);
+    kod = sys["SYS_KOD"].asLargeInt();
+    if (sor.findKey({stare})) {
+      sor.edit();
+      sor["SOR_KAV"] = odlozeneCislo(kod);
+      post(sor);
+    }
+    return true;
+  };
+  auto cast = [&] {
+    kroky::MiraCasti mira;
+    qint64 moved = 0;
+    for (const CardField& cf : kRenumbered) {
+      // A statement writes at most kPrikaz rows (the card's rows lie apart
+      // in the journals, a page each), and the part takes statements
+      // until it is full by its rows or its time.
+      constexpr qint64 kPrikaz = 100;
+      bool zbylo = true;
+      while (zbylo) {
+        if (mira.plna(moved)) return;
+        moved += precislujTabulku(
+            db_, cf, stare, nove, std::min(kPrikaz, kroky::MiraCasti::nejvic() - moved), zbylo);
       }
-      for (const CardField& cf : kRenumbered) precislujTabulku(db_, cf, stare, nove);
-      if (!tx.commit()) throw Stop{db_.lastError()};
+    }
+    if (mira.plna(moved)) return;
+    // Nothing left under the old number: the card takes the new one.
+    db::Table sor(db_, QStringLiteral("SOR"));
+    open(sor, QStringLiteral("KAV"));
+    if (sor.findKey({odlozeneCislo(kod)})) {
+      sor.edit();
+      sor["SOR_KAV"] = nove;
+      post(sor);
+    }
+    db::Table sys(db_, QStringLiteral("SYS"));
+    open(sys, QStringLiteral("KOD"));
+    if (!sys.findKey({kZnacka, nove, stare}) || !sys.remove()) throw Stop{sys.lastError()};
+    hotovo = true;
+  };
+  bool prvni = true;
+  try {
+    while (!hotovo) {
+      kroky::Cast(db_, [&] {
+        if (prvni && !zacni()) {
+          hotovo = true;  // refused, or nothing to do: nothing written
+          return;
+        }
+        cast();
+      });
+      if (prvni && !hotovo) rozpracovano = true;
+      prvni = false;
     }
   } catch (const Stop& s) {
-    Ohlas(zpravy, Zpravy::Druh::Chyba,
-          QStringLiteral("Kartu %1 nelze přečíslovat: %2. Nic nebylo změněno.").arg(stare, s.reason));
+    odmitnuti.clear();
+    Ohlas(zpravy, Zpravy::Druh::Chyba, nedokonceno(stare, nove, s.reason, rozpracovano));
     return false;
   } catch (const db::Error& e) {
-    Ohlas(zpravy, Zpravy::Druh::Chyba,
-          QStringLiteral("Kartu %1 nelze přečíslovat: %2. Nic nebylo změněno.")
-              .arg(stare, e.message()));
+    Ohlas(zpravy, Zpravy::Druh::Chyba, nedokonceno(stare, nove, e.message(), rozpracovano));
     return false;
   }
   if (!odmitnuti.isEmpty()) {

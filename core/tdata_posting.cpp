@@ -138,7 +138,36 @@ struct CardFromJournal {
   std::vector<Variant> vars;
   std::vector<double> figures;
   double total = 0;
+  // Per variant: the journal rows read and the sum of their row numbers.
+  std::vector<std::pair<qint64, double>> read;
 };
+
+// The card's journal rows per variant as the store counts them in one
+// statement over the card's index alone: rows and the sum of their row
+// numbers. A journal row is only ever appended with its pieces (a
+// posting) or removed whole, so equal before a walk of the rows and again
+// under the writer lock, the rows did not change between.
+std::vector<db::Table::Group> journalPrint(db::Table& jr, const QString& kav) {
+  return jr.sumRange({kav}, {kav}, {QStringLiteral("DEN_IND")}, {QStringLiteral("DEN_RAD")});
+}
+
+bool samePrint(const std::vector<db::Table::Group>& a, const std::vector<db::Table::Group>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].keys != b[i].keys || a[i].rows != b[i].rows || a[i].sums != b[i].sums) return false;
+  return true;
+}
+
+// Whether the walk read the rows the print counts.
+bool walkedPrint(const CardFromJournal& c, const std::vector<db::Table::Group>& print) {
+  for (size_t i = 0; i < c.vars.size(); ++i) {
+    std::pair<qint64, double> p{0, 0.0};
+    for (const db::Table::Group& g : print)
+      if (g.keys.front().toString() == c.vars[i].ind) p = {g.rows, g.sums.at(0)};
+    if (p != c.read[i]) return false;
+  }
+  return true;
+}
 
 // The rebuild's progress (a display per variant while its rows are read)
 // when prubeh is given.
@@ -147,8 +176,11 @@ CardFromJournal fromJournal(db::Table& sklVar, db::Table& jr, const QString& kav
   CardFromJournal c;
   c.vars = variantsOf(sklVar, kav, rental);
   const int kus = jr.fieldIndex(QStringLiteral("DEN_KUS"));
+  const int rad = jr.fieldIndex(QStringLiteral("DEN_RAD"));
   for (const Variant& v : c.vars) {
     double u = 0;
+    qint64 done = 0;
+    double rads = 0;
     if (rental || tracked) {
       jr.setRange({kav, v.ind}, {kav, v.ind});  // stands on the first row
       std::unique_ptr<prubeh::Ukazatel> progress =
@@ -157,13 +189,15 @@ CardFromJournal fromJournal(db::Table& sklVar, db::Table& jr, const QString& kav
                  : nullptr;
       const qint64 rows = progress ? jr.recordCount() : 0;
       u = v.poc;
-      qint64 done = 0;
       for (; !jr.eof(); jr.next()) {
         u += jr.value(kus).toDouble();
-        if (progress) progress->krok(++done, rows);
+        rads += jr.value(rad).toDouble();
+        ++done;
+        if (progress) progress->krok(done, rows);
       }
       jr.cancelRange();
     }
+    c.read.push_back({done, rads});
     c.figures.push_back(u);
     c.total += rental ? text::roundHalfEven(u, 0) : u;
   }
@@ -209,7 +243,51 @@ bool TData::rebuildCard(const QString& kav, bool rental, QString* why) {
     const QString cardFig = rental ? QStringLiteral("SOR_MAJ") : QStringLiteral("SOR_STA");
     qint64 sorId = -1;
     std::vector<qint64> sklIds;
-    {
+    // Inside the transaction: each variant's figure and the card's as z
+    // gives them, where they differ; false (the guard rolls back) when a
+    // row is gone or a write fails.
+    enum class Zapis { Ok, Chybi, Selhal };
+    db::Table* selhal = nullptr;  // the table whose write failed
+    auto zapis = [&](const CardFromJournal& z, const std::vector<Variant>& ted) {
+      for (size_t i = 0; i < z.vars.size(); ++i) {
+        if (z.figures[i] == ted[i].fig) continue;
+        if (!skl.findKey({kav, z.vars[i].ind})) return Zapis::Chybi;
+        skl.edit();
+        skl[figName] = z.figures[i];
+        if (!skl.post()) return selhal = &skl, Zapis::Selhal;
+        sklIds.push_back(skl.rowId());
+      }
+      if (!sor.findKey({kav})) return Zapis::Chybi;
+      if (sor[cardFig].asFloat() != z.total) {
+        sor.edit();
+        sor[cardFig] = z.total;
+        if (!sor.post()) return selhal = &sor, Zapis::Selhal;
+      }
+      return Zapis::Ok;
+    };
+    auto zapsano = [&](Zapis w, db::Transaction& tx) {
+      if (w == Zapis::Chybi) return false;
+      if (w == Zapis::Selhal) return failed(selhal->lastError());
+      if (!tx.commit()) return failed(db_.lastError());
+      refreshShared(ffSortiment, sorId);
+      for (qint64 id : sklIds) refreshShared(ffSklad, id);
+      return true;
+    };
+    // Read and computed without the writer lock (a walk of every journal
+    // row of the card), then written in a short transaction once the
+    // store shows the same rows and variants under the lock; rows that
+    // changed between are read again. Inside a caller's transaction, and
+    // after a few changed reads, all of it under the lock.
+    for (int pokus = 0; !db_.inTransaction() && pokus < 3; ++pokus) {
+      if (!sor.findKey({kav})) return false;
+      const bool tracked = sor[QStringLiteral("SOR_SKL")].asBoolean();
+      const bool walked = rental || tracked;
+      const std::vector<db::Table::Group> print =
+          walked ? journalPrint(jr, kav) : std::vector<db::Table::Group>{};
+      const CardFromJournal z = fromJournal(sklVar, jr, kav, rental, tracked,
+                                            sor[QStringLiteral("SOR_NAC")].asString(),
+                                            &PrubehRekonstrukce);
+      if (walked && !walkedPrint(z, print)) continue;
       db::Transaction tx(db_);
       if (!tx.ok()) return failed(db_.lastError());
       if (!sor.findKey({kav})) {
@@ -217,33 +295,25 @@ bool TData::rebuildCard(const QString& kav, bool rental, QString* why) {
         return false;
       }
       sorId = sor.rowId();
-      const bool tracked = sor[QStringLiteral("SOR_SKL")].asBoolean();
-      const QString name = sor[QStringLiteral("SOR_NAC")].asString();
-      const CardFromJournal z =
-          fromJournal(sklVar, jr, kav, rental, tracked, name, &PrubehRekonstrukce);
-      for (size_t i = 0; i < z.vars.size(); ++i) {
-        const Variant& v = z.vars[i];
-        const double u = z.figures[i];
-        if (u != v.fig) {
-          if (!skl.findKey({kav, v.ind})) return false;
-          skl.edit();
-          skl[figName] = u;
-          // The guard rolls back every row written.
-          if (!skl.post()) return failed(skl.lastError());
-          sklIds.push_back(skl.rowId());
-        }
-      }
-      if (!sor.findKey({kav})) return false;
-      if (sor[cardFig].asFloat() != z.total) {
-        sor.edit();
-        sor[cardFig] = z.total;
-        if (!sor.post()) return failed(sor.lastError());
-      }
-      if (!tx.commit()) return failed(db_.lastError());
+      if (sor[QStringLiteral("SOR_SKL")].asBoolean() != tracked) continue;
+      const std::vector<Variant> ted = variantsOf(sklVar, kav, rental);
+      bool stejne = ted.size() == z.vars.size();
+      for (size_t i = 0; stejne && i < ted.size(); ++i)
+        stejne = ted[i].ind == z.vars[i].ind && ted[i].poc == z.vars[i].poc;
+      if (!stejne || (walked && !samePrint(journalPrint(jr, kav), print))) continue;
+      return zapsano(zapis(z, ted), tx);
     }
-    refreshShared(ffSortiment, sorId);
-    for (qint64 id : sklIds) refreshShared(ffSklad, id);
-    return true;
+    db::Transaction tx(db_);
+    if (!tx.ok()) return failed(db_.lastError());
+    if (!sor.findKey({kav})) {
+      tx.commit();  // nothing was written
+      return false;
+    }
+    sorId = sor.rowId();
+    const bool tracked = sor[QStringLiteral("SOR_SKL")].asBoolean();
+    const QString name = sor[QStringLiteral("SOR_NAC")].asString();
+    const CardFromJournal z = fromJournal(sklVar, jr, kav, rental, tracked, name, &PrubehRekonstrukce);
+    return zapsano(zapis(z, z.vars), tx);
   } catch (const std::exception& e) {
     return failed(db::reasonOf(e));
   }
@@ -419,6 +489,8 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
     // station removed since its field checks found it.
     if (!sor.findKey({kav})) {
       tx.commit();
+      // A card being renumbered is under neither number until it ends.
+      if (const QString p = PrecislovaniKarty(kav); !p.isEmpty()) return failed(p);
       refused = hlidani.co && odezva.odmitnuti;
       if (refused) *odezva.odmitnuti = hlaseni::NeniKarta(kav);
       return false;
@@ -577,6 +649,8 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     const std::vector<bool> found = db::Table::findKeys({{sor, {kav}}, {skp, {ext, pos, kav}}});
     if (!found[0]) {
       tx.commit();  // nothing was written
+      // A card being renumbered is under neither number until it ends.
+      if (const QString p = PrecislovaniKarty(kav); !p.isEmpty()) return failed(p);
       // A guarded line tells that another station removed the card since
       // its field check found it.
       if (hlidani.co && odmitnuti) *odmitnuti = hlaseni::NeniKarta(kav);

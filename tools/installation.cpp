@@ -643,6 +643,9 @@ const TableRights kStationRights[] = {
     // part and moved on by each part after; a finished step's row stays, so
     // that the same file chosen again is known.
     {"KRK", R | A | C},
+    // A card's renumbering marks the card in the record locks while it
+    // runs and removes the mark at its end.
+    {"SYS", R | A | C | D},
 };
 // Tables the administrator's role changes beside a station's steps.
 const char* const kAdminTables[] = {"USR", "UGR", "URS", "URT"};

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/pohyby.h"
 #include "tests/support/stanice_fixture.h"
 
 namespace {
@@ -36,10 +37,10 @@ class DlouheKroky : public SeStanicemi {
 
   // The loan station and the step's station at once; the loans stop once
   // the step has ended. What each said.
-  std::pair<QString, QString> atOnce(const QStringList& krok) {
+  std::pair<QString, QString> atOnce(const QStringList& krok, const QString& karta = kKarta) {
     QProcess pujcky, stanice;
     pujcky.start(QStringLiteral(DRAVIX_KROKY_STANICE),
-                 connection() + QStringList{"pujcky", "0000001", "001", kKarta, "3000"});
+                 connection() + QStringList{"pujcky", "0000001", "001", karta, "3000"});
     stanice.start(QStringLiteral(DRAVIX_KROKY_STANICE), connection() + QStringList{"krok"} + krok);
     for (QProcess* p : {&pujcky, &stanice}) {
       EXPECT_TRUE(p->waitForStarted(10000));
@@ -305,6 +306,133 @@ TEST_P(DlouheKroky, AStepKilledAfterAPartIsFinishedOnceByItsRerun) {
     EXPECT_EQ(storeCheck(), std::string());
   }
 }
+
+// Card 000777 of many rows: two variants with n stock-journal rows each
+// (real postings, so the running stock agrees) and loans of it to the site.
+class Precislovani : public DlouheKroky {
+ protected:
+  const QString stare = QStringLiteral("000777"), nove = QStringLiteral("000888");
+  void SetUp() override {
+    DlouheKroky::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    addCard(stare, {QStringLiteral("01"), QStringLiteral("02")}, QStringLiteral("Stojka"), 10.0, 21.0);
+    for (int i = 1; i <= 15; ++i)
+      for (const char* ind : {"01", "02"})
+        ASSERT_TRUE(data.ZapisPohybuVar(stare, QString::fromLatin1(ind), QStringLiteral("D"),
+                                        pohyby::OpeDobropis, 1, 21, i));
+    for (int i = 0; i < 6; ++i)
+      ASSERT_TRUE(data.ZapisPohybuZap(QStringLiteral("0000001"), QStringLiteral("001"),
+                                      QStringLiteral("Stavba"), stare, QStringLiteral("0000000001"),
+                                      pohyby::OpeZapujcka, 0, 0, 1, text::Clock::today()));
+    pred = radky(stare);
+    ASSERT_EQ(pred[0], 30);
+    // What the store check says of the store before (the credit notes'
+    // document "D" has no header): the renumbering adds nothing to it.
+    kontrola = nesoulady();
+  }
+  // The store check's findings without its summary (which counts rows).
+  std::string nesoulady() {
+    QStringList r = QString::fromStdString(storeCheck()).split(QLatin1Char('\n'));
+    r.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("Souhrn:")); });
+    return r.join(QLatin1Char('\n')).toStdString();
+  }
+  std::string kontrola;
+  // The rows of a card in the card, the journals and its stock rows.
+  std::vector<qint64> radky(const QString& kav) {
+    std::vector<qint64> n;
+    for (const auto& [klic, pole] : std::vector<std::pair<const char*, const char*>>{
+             {"DEN", "DEN_KAV"}, {"ZAP", "ZAP_KAV"}, {"SKL", "SKL_KAV"}, {"SKP", "SKL_KAV"},
+             {"SOR", "SOR_KAV"}}) {
+      db::Table t(data.database(), QString::fromLatin1(klic));
+      EXPECT_TRUE(t.open());
+      qint64 k = 0;
+      for (t.first(); !t.eof(); t.next()) k += t[QString::fromLatin1(pole)].asString() == kav;
+      n.push_back(k);
+    }
+    return n;
+  }
+  std::vector<qint64> pred;
+};
+
+// The renumbering of a card of many rows in parts of five rows meets the
+// loans of another card, and then the loans of the card itself: the other
+// card's loans all pass; the card's own are refused while it is under
+// way, with the text that names it, and none posted is lost.
+TEST_P(Precislovani, AnotherStationsLoansMeetTheRenumbering) {
+  const QStringList krok{"precislovani", "5", "40", nove, stare};
+  {
+    SCOPED_TRACE("loans of another card");
+    const double pujceno = pole("SOR", {kKarta}, "SOR_PUJ");
+    const auto [pujcky, stanice] = atOnce(krok);
+    ASSERT_EQ(stanice.left(3), QStringLiteral("ok ")) << stanice.toStdString();
+    EXPECT_GE(stanice.mid(3).toInt(), 8);  // 30 + 6 + 2 + 1 rows in parts of 5
+    ASSERT_EQ(pujcky.left(3), QStringLiteral("ok ")) << pujcky.toStdString();
+    EXPECT_GE(pujcky.mid(3).toInt(), 1);
+    EXPECT_DOUBLE_EQ(pole("SOR", {kKarta}, "SOR_PUJ"), pujceno + pujcky.mid(3).toInt());
+    EXPECT_EQ(radky(nove), pred);
+    EXPECT_EQ(radky(stare), std::vector<qint64>(pred.size(), 0));
+    EXPECT_EQ(data.PrecislovaniKarty(nove), QString());
+    EXPECT_EQ(nesoulady(), kontrola);
+  }
+  {
+    SCOPED_TRACE("loans of the card itself, renumbered back");
+    const auto tam = radky(nove);
+    const double pujceno = pole("SOR", {nove}, "SOR_PUJ");
+    const auto [pujcky, stanice] =
+        atOnce({"precislovani", "5", "40", stare, nove}, nove);
+    ASSERT_EQ(stanice.left(3), QStringLiteral("ok ")) << stanice.toStdString();
+    const int posted = pujcky.section(QLatin1Char('\t'), 0, 0).section(QLatin1Char(' '), 1).toInt();
+    if (pujcky.startsWith(QStringLiteral("refused ")))
+      EXPECT_TRUE(pujcky.contains(QStringLiteral("probíhá přečíslování karty 000888 na 000777")))
+          << pujcky.toStdString();
+    else
+      ASSERT_EQ(pujcky.left(3), QStringLiteral("ok ")) << pujcky.toStdString();
+    // The loans posted before the renumbering began went with the card.
+    std::vector<qint64> ocekavano = tam;
+    ocekavano[1] += posted;
+    EXPECT_EQ(radky(stare), ocekavano);
+    EXPECT_DOUBLE_EQ(pole("SOR", {stare}, "SOR_PUJ"), pujceno + posted);
+    EXPECT_EQ(nesoulady(), kontrola);
+  }
+}
+
+// The renumbering killed (SIGKILL) right after its second part: the card
+// stays marked (postings to either number are refused, saying why), and
+// the rerun with the same numbers finishes it: every row under the new
+// number once, the store check clean.
+TEST_P(Precislovani, AKilledRenumberingIsFinishedByItsRerun) {
+  const auto [zabita, rekla] = alone({"precislovani", "5", "0", nove, stare, "zabit=2"});
+  ASSERT_TRUE(zabita) << rekla.toStdString();
+  const std::vector<qint64> mezi = radky(stare);
+  EXPECT_LT(mezi[0], pred[0]);  // some of the journal moved
+  EXPECT_GT(radky(nove)[0], 0);
+  EXPECT_EQ(mezi[0] + radky(nove)[0], pred[0]);
+  for (const QString& kav : {stare, nove}) {
+    EXPECT_TRUE(data.PrecislovaniKarty(kav).contains(QStringLiteral("000777 na 000888")));
+    QString duvod;
+    EXPECT_FALSE(data.ZapisPohybuVar(kav, QStringLiteral("01"), QStringLiteral("D"),
+                                     pohyby::OpeDobropis, 1, 21, 1, {}, &duvod));
+    EXPECT_EQ(duvod, data.PrecislovaniKarty(kav));
+  }
+  // Another renumbering of either number waits for this one.
+  Zpravy z;
+  EXPECT_FALSE(data.ZmenaCisla(QStringLiteral("000999"), stare, &z));
+  EXPECT_TRUE(z.texty().join("").contains(QStringLiteral("probíhá přečíslování"))) << z.texty().join("|").toStdString();
+  const auto [znovu, rekla2] = alone({"precislovani", "5", "0", nove, stare});
+  ASSERT_FALSE(znovu);
+  ASSERT_EQ(rekla2.left(3), QStringLiteral("ok ")) << rekla2.toStdString();
+  EXPECT_EQ(radky(nove), pred);
+  EXPECT_EQ(radky(stare), std::vector<qint64>(pred.size(), 0));
+  EXPECT_EQ(data.PrecislovaniKarty(nove), QString());
+  EXPECT_EQ(rowCount(QStringLiteral("SYS")), 0);
+  EXPECT_EQ(nesoulady(), kontrola);
+  // The card takes postings under its new number.
+  EXPECT_TRUE(data.ZapisPohybuVar(nove, QStringLiteral("01"), QStringLiteral("D"),
+                                  pohyby::OpeDobropis, 1, 21, 1));
+  EXPECT_DOUBLE_EQ(pole("SOR", {nove}, "SOR_STA"), 2 * 120 + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, Precislovani, dbtest::StoreKinds(), dbtest::StoreKindName);
 
 INSTANTIATE_TEST_SUITE_P(Stores, DlouheKroky, dbtest::StoreKinds(), dbtest::StoreKindName);
 

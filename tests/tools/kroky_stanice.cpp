@@ -8,15 +8,17 @@
 // OP ARGS:
 //   pujcky EXT POS KAV WAITMS  loans of one piece each, with a wait for the
 //                              writer lock of WAITMS, until "stop" comes;
-//                              (a pause of 20 ms between them); says "ok N" (N posted) or "refused" and the
-//                              reason after a tab at the first refusal
+//                              (a pause of 20 ms between them); says "ok N" (N posted) or, at the first refusal, "refused N" and the
+//                              reason after a tab
 //   krok STEP PART HOLDMS ARG  runs the step (expirace: the daily expiry;
 //                              import: the transfer file ARG for branch
 //                              0001) in parts of PART items, each holding
 //                              the lock HOLDMS longer; says "ok" and the
 //                              number of parts, or "failed" and the reason;
 //                              a last argument "zabit=K" kills the station
-//                              (SIGKILL) right after its K-th part commits
+//                              (SIGKILL) right after its K-th part commits;
+//                              precislovani: card OLD renumbered to NEW,
+//                              ARG being "NEW OLD" and PART rows a part
 // Each says "ready", waits for "go", works, and ends.
 
 #include <QCoreApplication>
@@ -75,7 +77,7 @@ int main(int argc, char** argv) {
     }
     cteni.join();
     say(odmitnuti.isEmpty() ? QStringLiteral("ok %1").arg(n)
-                            : QStringLiteral("refused\t") + odmitnuti);
+                            : QStringLiteral("refused %1\t").arg(n) + odmitnuti);
     return 0;
   }
   if (op == QLatin1String("krok") && arg.size() >= 3) {
@@ -92,6 +94,12 @@ int main(int argc, char** argv) {
     if (arg[0] == QLatin1String("expirace")) {
       QStringList zrusene, hlaseni;
       ok = denni::Beh(data, zrusene, hlaseni, &chyba) == denni::Vysledek::Provedeno;
+    } else if (arg[0] == QLatin1String("precislovani") && arg.size() == 5) {
+      // Parts of PART rows, by their rows alone.
+      kroky::NastavMiruCasti(arg[1].toInt(), 0);
+      Zpravy z;
+      ok = data.ZmenaCisla(arg[3], arg[4], &z);
+      if (!ok) chyba = z.texty().join(QLatin1Char('|'));
     } else if (arg[0] == QLatin1String("import") && arg.size() == 4) {
       SberZprav o;
       ok = prenos::ImportujSoubor(data, pujc, arg[3], o);
