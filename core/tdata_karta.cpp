@@ -259,19 +259,24 @@ bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo, Zpra
   auto cast = [&] {
     kroky::MiraCasti mira;
     qint64 moved = 0;
+    // A statement writes at most kPrikaz rows (the card's rows lie apart
+    // in the journals, a page each), and the part takes statements until
+    // it is full by its rows or its time. Its clock counts only once it
+    // has moved a statement's worth: a card of fewer rows is renumbered
+    // in one part however slow the machine, so it is never seen half done.
+    constexpr qint64 kPrikaz = 100;
+    auto plna = [&] {
+      return moved >= std::min<qint64>(kPrikaz, kroky::MiraCasti::nejvic()) && mira.plna(moved);
+    };
     for (const CardField& cf : kRenumbered) {
-      // A statement writes at most kPrikaz rows (the card's rows lie apart
-      // in the journals, a page each), and the part takes statements
-      // until it is full by its rows or its time.
-      constexpr qint64 kPrikaz = 100;
       bool zbylo = true;
       while (zbylo) {
-        if (mira.plna(moved)) return;
+        if (plna()) return;
         moved += precislujTabulku(
             db_, cf, stare, nove, std::min(kPrikaz, kroky::MiraCasti::nejvic() - moved), zbylo);
       }
     }
-    if (mira.plna(moved)) return;
+    if (plna()) return;
     // Nothing left under the old number: the card takes the new one.
     db::Table sor(db_, QStringLiteral("SOR"));
     open(sor, QStringLiteral("KAV"));
