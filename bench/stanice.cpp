@@ -143,6 +143,7 @@ int oursStation(int id, qint64 at, qint64 until) {
   const QDate today = QDate::currentDate();
   waitUntil(at);
   int n = 0, failed = 0;
+  const quint64 trips = db::serverRoundTrips();
   while (QDateTime::currentMSecsSinceEpoch() < until) {
     h.append();
     h["HLA_ODB"] = ext;
@@ -164,7 +165,7 @@ int oursStation(int id, qint64 at, qint64 until) {
     h.cancel();  // the header stays as stored
     ++n;
   }
-  std::printf("%d %d\n", n, failed);
+  std::printf("%d %d %llu\n", n, failed, static_cast<unsigned long long>(db::serverRoundTrips() - trips));
   return 0;
 }
 
@@ -211,6 +212,7 @@ int rawStation(int id, qint64 at, qint64 until) {
   const QDate today = QDate::currentDate();
   waitUntil(at);
   int n = 0, failed = 0;
+  const unsigned long long trips = bench::rawRoundTrips();
   auto fail = [&](const char* where) {
     if (failed < 2) std::fprintf(stderr, "raw station: %s failed\n", where);
     r.exec("ROLLBACK");
@@ -283,12 +285,14 @@ int rawStation(int id, qint64 at, qint64 until) {
     ok = ok && setCard.run() >= 0;
     if (!ok || !r.commit()) fail("the item");
   }
-  std::printf("%d %d\n", n, failed);
+  std::printf("%d %d %llu\n", n, failed, bench::rawRoundTrips() - trips);
   return 0;
 }
 
-// k stations of one side at once: the loans they committed per second.
-double run(const QString& self, bool ours, int k, int seconds, bench::PgRaw& check, long* failures) {
+// k stations of one side at once: the loans they committed per second;
+// *trips gets the round trips to the server a loan took (all stations).
+double run(const QString& self, bool ours, int k, int seconds, bench::PgRaw& check, long* failures,
+           double* trips) {
   const auto before = committed(check);
   const qint64 at = QDateTime::currentMSecsSinceEpoch() + 1500 + 200 * k;  // every station connected
   const qint64 until = at + 1000LL * seconds;
@@ -300,16 +304,22 @@ double run(const QString& self, bool ours, int k, int seconds, bench::PgRaw& che
     ps.push_back(std::move(p));
   }
   *failures = 0;
+  long long tried = 0, made = 0;
   for (auto& p : ps) {
     if (!p->waitForFinished(120000) || p->exitCode() != 0)
       throw std::runtime_error("a station failed: " + p->readAllStandardError().toStdString());
     const QList<QByteArray> w = p->readAllStandardOutput().trimmed().split(' ');
-    if (w.size() == 2) *failures += w[1].toLong();
+    if (w.size() == 3) {
+      tried += w[0].toLongLong();
+      *failures += w[1].toLong();
+      made += w[2].toLongLong();
+    }
     const QByteArray e = p->readAllStandardError();
     if (!e.isEmpty()) std::fprintf(stderr, "%s", e.constData());
   }
   const auto after = committed(check);
   const long long loans = std::min(after.first - before.first, after.second - before.second);
+  *trips = tried ? double(made) / double(tried) : 0;
   return double(loans) / seconds;
 }
 
@@ -348,21 +358,24 @@ int main(int argc, char** argv) {
     for (int k : stations) {
       std::vector<double> ours, raw, ratio;
       long failOurs = 0, failRaw = 0, f = 0;
+      double tripsOurs = 0, tripsRaw = 0;
       for (int r = 0; r < rounds; ++r) {
         const bool oursFirst = r % 2 == 0;
         double o = 0, w = 0;
-        if (oursFirst) o = run(QCoreApplication::applicationFilePath(), true, k, seconds, check, &f), failOurs += f;
-        w = run(QCoreApplication::applicationFilePath(), false, k, seconds, check, &f), failRaw += f;
-        if (!oursFirst) o = run(QCoreApplication::applicationFilePath(), true, k, seconds, check, &f), failOurs += f;
+        const QString self = QCoreApplication::applicationFilePath();
+        if (oursFirst) o = run(self, true, k, seconds, check, &f, &tripsOurs), failOurs += f;
+        w = run(self, false, k, seconds, check, &f, &tripsRaw), failRaw += f;
+        if (!oursFirst) o = run(self, true, k, seconds, check, &f, &tripsOurs), failOurs += f;
         ours.push_back(o);
         raw.push_back(w);
         ratio.push_back(w > 0 ? o / w : 0);
       }
       const double m = bench::median(ratio);
-      std::printf("%d station%s: ours %.0f loans/s, raw %.0f loans/s (medians) = %.2f of raw%s%s\n", k,
-                  k > 1 ? "s" : "", bench::median(ours), bench::median(raw), m,
+      std::printf("%d station%s: ours %.0f loans/s, raw %.0f loans/s (medians) = %.2f of raw%s%s"
+                  "; round trips a loan ours %.2f, raw %.2f\n",
+                  k, k > 1 ? "s" : "", bench::median(ours), bench::median(raw), m,
                   k == 8 ? (m >= 0.8 ? " (target >= 0.8) ok" : " (target >= 0.8) MISSED") : "",
-                  failOurs + failRaw ? " (FAILED POSTINGS)" : "");
+                  failOurs + failRaw ? " (FAILED POSTINGS)" : "", tripsOurs, tripsRaw);
       std::fflush(stdout);
     }
     std::printf("-- load average %s after\n", bench::loadAverage().c_str());

@@ -181,6 +181,12 @@ class Engine {
   // the answer of one travels). One that fails fails the whole.
   virtual bool aggregateEach(const std::vector<const Aggregate*>& a, std::vector<BlockPtr>& out,
                              QString* err);
+  // Rows and groups asked at once: rows[i] those of s[i] as selectEach
+  // gives them, groups[j] those of a[j] as aggregateEach gives them (the
+  // server answers them all in one round trip). One that fails fails the
+  // whole.
+  virtual bool readEach(const std::vector<const Select*>& s, const std::vector<const Aggregate*>& a,
+                        std::vector<BlockPtr>& rows, std::vector<BlockPtr>& groups, QString* err);
   // vals: one value per stored column; an auto-increment column is assigned
   // by the database and written back into vals. id receives the row identity.
   virtual bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,

@@ -437,6 +437,11 @@ bool Engine::aggregateEach(const std::vector<const Aggregate*>& a, std::vector<B
   return true;
 }
 
+bool Engine::readEach(const std::vector<const Select*>& s, const std::vector<const Aggregate*>& a,
+                      std::vector<BlockPtr>& rows, std::vector<BlockPtr>& groups, QString* err) {
+  return selectEach(s, rows, err) && aggregateEach(a, groups, err);
+}
+
 bool Engine::selectParts(const std::vector<const Select*>&, int, BlockPtr&, QString* err) {
   return fail(err, Fault::Other, QStringLiteral("čtení po částech tento sklad nenabízí"));
 }
