@@ -144,6 +144,7 @@ int oursStation(int id, qint64 at, qint64 until) {
   waitUntil(at);
   int n = 0, failed = 0;
   const quint64 trips = db::serverRoundTrips();
+  d.resetTransactionTimes();
   while (QDateTime::currentMSecsSinceEpoch() < until) {
     h.append();
     h["HLA_ODB"] = ext;
@@ -165,7 +166,8 @@ int oursStation(int id, qint64 at, qint64 until) {
     h.cancel();  // the header stays as stored
     ++n;
   }
-  std::printf("%d %d %llu\n", n, failed, static_cast<unsigned long long>(db::serverRoundTrips() - trips));
+  std::printf("%d %d %llu %.3f\n", n, failed, static_cast<unsigned long long>(db::serverRoundTrips() - trips),
+              d.transactionsMs());
   return 0;
 }
 
@@ -213,6 +215,9 @@ int rawStation(int id, qint64 at, qint64 until) {
   waitUntil(at);
   int n = 0, failed = 0;
   const unsigned long long trips = bench::rawRoundTrips();
+  // The writer lock held: from its statement's answer to the commit's.
+  qint64 heldNs = 0;
+  QElapsedTimer held;
   auto fail = [&](const char* where) {
     if (failed < 2) std::fprintf(stderr, "raw station: %s failed\n", where);
     r.exec("ROLLBACK");
@@ -222,6 +227,7 @@ int rawStation(int id, qint64 at, qint64 until) {
     ++n;
     r.beginWrite();
     r.exec(kWriterLock);
+    held.start();
     if (counter.run() != 1) {
       fail("the counter");
       continue;
@@ -239,13 +245,16 @@ int rawStation(int id, qint64 at, qint64 until) {
     header.text(3, ext);
     header.text(4, pos);
     header.text(5, firma);
-    if (setCounter.run() < 0 || header.run() < 0 || !r.commit()) {
+    const bool numbered = setCounter.run() >= 0 && header.run() >= 0 && r.commit();
+    heldNs += held.nsecsElapsed();
+    if (!numbered) {
       fail("the numbering");
       continue;
     }
     const std::string kav = card((id * 7 + n - 1) % kCards).toStdString();
     r.beginWrite();
     r.exec(kWriterLock);
+    held.start();
     cardRow.text(1, kav);
     acc.text(1, ext);
     acc.text(2, pos);
@@ -254,6 +263,7 @@ int rawStation(int id, qint64 at, qint64 until) {
     if (cardRow.run() != 1 || found < 0 || cardRow.number(0, 1) < 1 ||
         cardRow.number(0, 3) - cardRow.number(0, 2) < 1) {
       fail("the checks");
+      heldNs += held.nsecsElapsed();
       continue;
     }
     const double balance = (found == 1 ? acc.number(0, 0) : 0.0) + 1;
@@ -283,16 +293,19 @@ int rawStation(int id, qint64 at, qint64 until) {
     }
     setCard.text(1, kav);
     ok = ok && setCard.run() >= 0;
-    if (!ok || !r.commit()) fail("the item");
+    ok = ok && r.commit();
+    heldNs += held.nsecsElapsed();
+    if (!ok) fail("the item");
   }
-  std::printf("%d %d %llu\n", n, failed, bench::rawRoundTrips() - trips);
+  std::printf("%d %d %llu %.3f\n", n, failed, bench::rawRoundTrips() - trips, double(heldNs) / 1e6);
   return 0;
 }
 
 // k stations of one side at once: the loans they committed per second;
-// *trips gets the round trips to the server a loan took (all stations).
+// *trips gets the round trips to the server a loan took and *held the
+// milliseconds a loan held the writer lock (means over all stations).
 double run(const QString& self, bool ours, int k, int seconds, bench::PgRaw& check, long* failures,
-           double* trips) {
+           double* trips, double* held) {
   const auto before = committed(check);
   const qint64 at = QDateTime::currentMSecsSinceEpoch() + 1500 + 200 * k;  // every station connected
   const qint64 until = at + 1000LL * seconds;
@@ -305,14 +318,16 @@ double run(const QString& self, bool ours, int k, int seconds, bench::PgRaw& che
   }
   *failures = 0;
   long long tried = 0, made = 0;
+  double heldMs = 0;
   for (auto& p : ps) {
     if (!p->waitForFinished(120000) || p->exitCode() != 0)
       throw std::runtime_error("a station failed: " + p->readAllStandardError().toStdString());
     const QList<QByteArray> w = p->readAllStandardOutput().trimmed().split(' ');
-    if (w.size() == 3) {
+    if (w.size() == 4) {
       tried += w[0].toLongLong();
       *failures += w[1].toLong();
       made += w[2].toLongLong();
+      heldMs += w[3].toDouble();
     }
     const QByteArray e = p->readAllStandardError();
     if (!e.isEmpty()) std::fprintf(stderr, "%s", e.constData());
@@ -320,6 +335,7 @@ double run(const QString& self, bool ours, int k, int seconds, bench::PgRaw& che
   const auto after = committed(check);
   const long long loans = std::min(after.first - before.first, after.second - before.second);
   *trips = tried ? double(made) / double(tried) : 0;
+  *held = tried ? heldMs / double(tried) : 0;
   return double(loans) / seconds;
 }
 
@@ -358,24 +374,33 @@ int main(int argc, char** argv) {
     for (int k : stations) {
       std::vector<double> ours, raw, ratio;
       long failOurs = 0, failRaw = 0, f = 0;
-      double tripsOurs = 0, tripsRaw = 0;
+      double tripsOurs = 0, tripsRaw = 0, h = 0;
+      std::vector<double> heldOurs, heldRaw;
       for (int r = 0; r < rounds; ++r) {
         const bool oursFirst = r % 2 == 0;
         double o = 0, w = 0;
         const QString self = QCoreApplication::applicationFilePath();
-        if (oursFirst) o = run(self, true, k, seconds, check, &f, &tripsOurs), failOurs += f;
-        w = run(self, false, k, seconds, check, &f, &tripsRaw), failRaw += f;
-        if (!oursFirst) o = run(self, true, k, seconds, check, &f, &tripsOurs), failOurs += f;
+        auto ourSide = [&] {
+          o = run(self, true, k, seconds, check, &f, &tripsOurs, &h);
+          failOurs += f;
+          heldOurs.push_back(h);
+        };
+        if (oursFirst) ourSide();
+        w = run(self, false, k, seconds, check, &f, &tripsRaw, &h);
+        failRaw += f;
+        heldRaw.push_back(h);
+        if (!oursFirst) ourSide();
         ours.push_back(o);
         raw.push_back(w);
         ratio.push_back(w > 0 ? o / w : 0);
       }
       const double m = bench::median(ratio);
       std::printf("%d station%s: ours %.0f loans/s, raw %.0f loans/s (medians) = %.2f of raw%s%s"
-                  "; round trips a loan ours %.2f, raw %.2f\n",
+                  "; round trips a loan ours %.2f, raw %.2f; writer lock held a loan ours %.3f ms, raw %.3f ms\n",
                   k, k > 1 ? "s" : "", bench::median(ours), bench::median(raw), m,
                   k == 8 ? (m >= 0.8 ? " (target >= 0.8) ok" : " (target >= 0.8) MISSED") : "",
-                  failOurs + failRaw ? " (FAILED POSTINGS)" : "", tripsOurs, tripsRaw);
+                  failOurs + failRaw ? " (FAILED POSTINGS)" : "", tripsOurs, tripsRaw, bench::median(heldOurs),
+                  bench::median(heldRaw));
       std::fflush(stdout);
     }
     std::printf("-- load average %s after\n", bench::loadAverage().c_str());
