@@ -581,7 +581,8 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     // checks need it, asked at once (on the server one round trip).
     const bool sklad = (hlidani.co & Hlidani::SkladKarty) && kusy > 0;
     std::vector<db::Table::RangeRead> varianty;
-    if (sklad) varianty.push_back({sklVar, {kav}, {kav}, {}, {QStringLiteral("SKL_STP")}});
+    // The sum over one card's variants: planned once.
+    if (sklad) varianty.push_back({sklVar, {kav}, {kav}, {}, {QStringLiteral("SKL_STP")}, {}, false, true});
     std::vector<db::Table::RangeAnswer> stav;
     const std::vector<bool> found = db::Table::findKeys({{sor, {kav}}, {skp, {ext, pos, kav}}}, varianty, stav);
     if (!found[0]) {

@@ -72,6 +72,10 @@ struct Aggregate {
   std::vector<OrderCol> by;  // desc is not used
   std::vector<int> sums;     // columns of numbers
   bool each = false;
+  // Planned once for every value (on the server a prepared statement), for
+  // a read asked again and again whose plan its values do not change (the
+  // rows of one key), where planning it anew would cost more than reading.
+  bool planOnce = false;
 };
 
 // Rows one statement read, kept as the engine received them: a value

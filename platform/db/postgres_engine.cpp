@@ -933,19 +933,29 @@ class PostgresEngine final : public Engine {
       names[i] = statementName(shapeKey(s, false), sql, ps[i], err);
       if (names[i].isEmpty()) return false;
     }
-    // Each aggregate planned for its values, as aggregate() plans it.
+    // Each aggregate planned for its values, as aggregate() plans it (one
+    // planned once prepared, as a select is).
+    std::vector<QByteArray> onceNames(as.size());
     for (size_t j = 0; j < as.size(); ++j) {
       const Aggregate& a = *as[j];
       table_ = a.rows.table;
       bindConds(ps[n + j], a.rows);
       const QByteArray key = aggregateKey(a);
+      auto sql = [&] { return buildAggregate(a, SqlDialect::Postgres); };
+      if (a.planOnce) {
+        onceNames[j] = statementName(key, sql, ps[n + j], err);
+        if (onceNames[j].isEmpty()) return false;
+        continue;
+      }
       auto it = texts_.constFind(key);
-      if (it == texts_.constEnd()) it = texts_.insert(key, buildAggregate(a, SqlDialect::Postgres).toUtf8());
+      if (it == texts_.constEnd()) it = texts_.insert(key, sql().toUtf8());
       texts[j] = *it;
     }
     std::vector<Send> sends;
     for (size_t i = 0; i < n; ++i) sends.push_back({nullptr, &names[i], &ps[i]});
-    for (size_t j = 0; j < as.size(); ++j) sends.push_back({texts[j].constData(), nullptr, &ps[n + j]});
+    for (size_t j = 0; j < as.size(); ++j)
+      sends.push_back(as[j]->planOnce ? Send{nullptr, &onceNames[j], &ps[n + j]}
+                                      : Send{texts[j].constData(), nullptr, &ps[n + j]});
     std::vector<BlockPtr> out;
     bool oneByOne = false;
     auto take = [&](size_t i, Res r, BlockPtr& b) {
@@ -1022,9 +1032,9 @@ class PostgresEngine final : public Engine {
     Params p;
     bindConds(p, s);
     // Planned for its values, as a count is: how much of the index a range
-    // covers decides the plan.
+    // covers decides the plan (unless the caller asks it planned once).
     Res r = run(aggregateKey(a), [&] { return buildAggregate(a, SqlDialect::Postgres); }, p, err,
-                Stmt::Read, false);
+                Stmt::Read, a.planOnce);
     return r && aggregateRows(a, std::move(r), out, err);
   }
 

@@ -341,7 +341,7 @@ QByteArray shapeKey(const Select& s, bool countOnly) {
 }
 
 QByteArray aggregateKey(const Aggregate& a) {
-  QByteArray k = 'A' + shapeKey(a.rows, true) + (a.each ? "|each|by" : "|by");
+  QByteArray k = 'A' + shapeKey(a.rows, true) + (a.each ? "|each|by" : "|by") + (a.planOnce ? "|once" : "");
   KeyWriter w{k};
   for (const OrderCol& g : a.by) {
     w.addByte(char('0' + int(g.coll)));

@@ -1388,6 +1388,7 @@ std::vector<Aggregate> Table::rangeAggregates(const std::vector<RangeRead>& read
                       .arg(first.tableName(), r.table.tableName()));
     as.push_back(r.table.rangeAggregate(r.from, r.to, r.by, r.summed, r.equal, r.lines));
     as.back().each = r.lines;
+    as.back().planOnce = r.planOnce;
   }
   return as;
 }

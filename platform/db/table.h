@@ -213,6 +213,10 @@ class Table : public Dataset {
     QStringList by, summed;
     Equal equal = {};
     bool lines = false;
+    // Planned once for every value, for a read asked again and again
+    // whose plan its values do not change (the rows of one key), where
+    // planning it anew would cost more than reading it.
+    bool planOnce = false;
   };
   struct RangeAnswer {
     Lines lines;
