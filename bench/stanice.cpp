@@ -12,7 +12,10 @@
 // A round: for each number of stations, ours and raw in turns, every station
 // starts at one moment and posts loans until the time is over; the loans
 // each side committed are counted from the store (every loan a header and
-// one journal row) and divided by the time.
+// one journal row) and divided by the time. Beside them each side's round
+// trips to the server a loan (a figure the machine's load does not change)
+// and how long a loan held the writer lock (from the lock's answer to the
+// commit's, both transactions, the median over the rounds).
 
 #include <QApplication>
 #include <QDateTime>
