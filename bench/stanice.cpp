@@ -12,7 +12,10 @@
 // A round: for each number of stations, ours and raw in turns, every station
 // starts at one moment and posts loans until the time is over; the loans
 // each side committed are counted from the store (every loan a header and
-// one journal row) and divided by the time.
+// one journal row) and divided by the time. Beside them each side's round
+// trips to the server a loan (a figure the machine's load does not change)
+// and how long a loan held the writer lock (from the lock's answer to the
+// commit's, both transactions, the median over the rounds).
 
 #include <QApplication>
 #include <QDateTime>
@@ -143,6 +146,8 @@ int oursStation(int id, qint64 at, qint64 until) {
   const QDate today = QDate::currentDate();
   waitUntil(at);
   int n = 0, failed = 0;
+  const quint64 trips = db::serverRoundTrips();
+  d.resetTransactionTimes();
   while (QDateTime::currentMSecsSinceEpoch() < until) {
     h.append();
     h["HLA_ODB"] = ext;
@@ -164,7 +169,8 @@ int oursStation(int id, qint64 at, qint64 until) {
     h.cancel();  // the header stays as stored
     ++n;
   }
-  std::printf("%d %d\n", n, failed);
+  std::printf("%d %d %llu %.3f\n", n, failed, static_cast<unsigned long long>(db::serverRoundTrips() - trips),
+              d.transactionsMs());
   return 0;
 }
 
@@ -211,6 +217,10 @@ int rawStation(int id, qint64 at, qint64 until) {
   const QDate today = QDate::currentDate();
   waitUntil(at);
   int n = 0, failed = 0;
+  const unsigned long long trips = bench::rawRoundTrips();
+  // The writer lock held: from its statement's answer to the commit's.
+  qint64 heldNs = 0;
+  QElapsedTimer held;
   auto fail = [&](const char* where) {
     if (failed < 2) std::fprintf(stderr, "raw station: %s failed\n", where);
     r.exec("ROLLBACK");
@@ -220,6 +230,7 @@ int rawStation(int id, qint64 at, qint64 until) {
     ++n;
     r.beginWrite();
     r.exec(kWriterLock);
+    held.start();
     if (counter.run() != 1) {
       fail("the counter");
       continue;
@@ -237,13 +248,16 @@ int rawStation(int id, qint64 at, qint64 until) {
     header.text(3, ext);
     header.text(4, pos);
     header.text(5, firma);
-    if (setCounter.run() < 0 || header.run() < 0 || !r.commit()) {
+    const bool numbered = setCounter.run() >= 0 && header.run() >= 0 && r.commit();
+    heldNs += held.nsecsElapsed();
+    if (!numbered) {
       fail("the numbering");
       continue;
     }
     const std::string kav = card((id * 7 + n - 1) % kCards).toStdString();
     r.beginWrite();
     r.exec(kWriterLock);
+    held.start();
     cardRow.text(1, kav);
     acc.text(1, ext);
     acc.text(2, pos);
@@ -252,6 +266,7 @@ int rawStation(int id, qint64 at, qint64 until) {
     if (cardRow.run() != 1 || found < 0 || cardRow.number(0, 1) < 1 ||
         cardRow.number(0, 3) - cardRow.number(0, 2) < 1) {
       fail("the checks");
+      heldNs += held.nsecsElapsed();
       continue;
     }
     const double balance = (found == 1 ? acc.number(0, 0) : 0.0) + 1;
@@ -281,14 +296,19 @@ int rawStation(int id, qint64 at, qint64 until) {
     }
     setCard.text(1, kav);
     ok = ok && setCard.run() >= 0;
-    if (!ok || !r.commit()) fail("the item");
+    ok = ok && r.commit();
+    heldNs += held.nsecsElapsed();
+    if (!ok) fail("the item");
   }
-  std::printf("%d %d\n", n, failed);
+  std::printf("%d %d %llu %.3f\n", n, failed, bench::rawRoundTrips() - trips, double(heldNs) / 1e6);
   return 0;
 }
 
-// k stations of one side at once: the loans they committed per second.
-double run(const QString& self, bool ours, int k, int seconds, bench::PgRaw& check, long* failures) {
+// k stations of one side at once: the loans they committed per second;
+// *trips gets the round trips to the server a loan took and *held the
+// milliseconds a loan held the writer lock (means over all stations).
+double run(const QString& self, bool ours, int k, int seconds, bench::PgRaw& check, long* failures,
+           double* trips, double* held) {
   const auto before = committed(check);
   const qint64 at = QDateTime::currentMSecsSinceEpoch() + 1500 + 200 * k;  // every station connected
   const qint64 until = at + 1000LL * seconds;
@@ -300,16 +320,25 @@ double run(const QString& self, bool ours, int k, int seconds, bench::PgRaw& che
     ps.push_back(std::move(p));
   }
   *failures = 0;
+  long long tried = 0, made = 0;
+  double heldMs = 0;
   for (auto& p : ps) {
     if (!p->waitForFinished(120000) || p->exitCode() != 0)
       throw std::runtime_error("a station failed: " + p->readAllStandardError().toStdString());
     const QList<QByteArray> w = p->readAllStandardOutput().trimmed().split(' ');
-    if (w.size() == 2) *failures += w[1].toLong();
+    if (w.size() == 4) {
+      tried += w[0].toLongLong();
+      *failures += w[1].toLong();
+      made += w[2].toLongLong();
+      heldMs += w[3].toDouble();
+    }
     const QByteArray e = p->readAllStandardError();
     if (!e.isEmpty()) std::fprintf(stderr, "%s", e.constData());
   }
   const auto after = committed(check);
   const long long loans = std::min(after.first - before.first, after.second - before.second);
+  *trips = tried ? double(made) / double(tried) : 0;
+  *held = tried ? heldMs / double(tried) : 0;
   return double(loans) / seconds;
 }
 
@@ -348,21 +377,33 @@ int main(int argc, char** argv) {
     for (int k : stations) {
       std::vector<double> ours, raw, ratio;
       long failOurs = 0, failRaw = 0, f = 0;
+      double tripsOurs = 0, tripsRaw = 0, h = 0;
+      std::vector<double> heldOurs, heldRaw;
       for (int r = 0; r < rounds; ++r) {
         const bool oursFirst = r % 2 == 0;
         double o = 0, w = 0;
-        if (oursFirst) o = run(QCoreApplication::applicationFilePath(), true, k, seconds, check, &f), failOurs += f;
-        w = run(QCoreApplication::applicationFilePath(), false, k, seconds, check, &f), failRaw += f;
-        if (!oursFirst) o = run(QCoreApplication::applicationFilePath(), true, k, seconds, check, &f), failOurs += f;
+        const QString self = QCoreApplication::applicationFilePath();
+        auto ourSide = [&] {
+          o = run(self, true, k, seconds, check, &f, &tripsOurs, &h);
+          failOurs += f;
+          heldOurs.push_back(h);
+        };
+        if (oursFirst) ourSide();
+        w = run(self, false, k, seconds, check, &f, &tripsRaw, &h);
+        failRaw += f;
+        heldRaw.push_back(h);
+        if (!oursFirst) ourSide();
         ours.push_back(o);
         raw.push_back(w);
         ratio.push_back(w > 0 ? o / w : 0);
       }
       const double m = bench::median(ratio);
-      std::printf("%d station%s: ours %.0f loans/s, raw %.0f loans/s (medians) = %.2f of raw%s%s\n", k,
-                  k > 1 ? "s" : "", bench::median(ours), bench::median(raw), m,
+      std::printf("%d station%s: ours %.0f loans/s, raw %.0f loans/s (medians) = %.2f of raw%s%s"
+                  "; round trips a loan ours %.2f, raw %.2f; writer lock held a loan ours %.3f ms, raw %.3f ms\n",
+                  k, k > 1 ? "s" : "", bench::median(ours), bench::median(raw), m,
                   k == 8 ? (m >= 0.8 ? " (target >= 0.8) ok" : " (target >= 0.8) MISSED") : "",
-                  failOurs + failRaw ? " (FAILED POSTINGS)" : "");
+                  failOurs + failRaw ? " (FAILED POSTINGS)" : "", tripsOurs, tripsRaw, bench::median(heldOurs),
+                  bench::median(heldRaw));
       std::fflush(stdout);
     }
     std::printf("-- load average %s after\n", bench::loadAverage().c_str());

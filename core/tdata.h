@@ -243,8 +243,13 @@ class TData : public QObject, public Config {
   // The checks of the card's free pieces on sor standing on the card.
   // *bezVariant, when given, tells a card without any variant row under
   // SkladKarty: refused with no message, as the field check refuses it.
+  // sklad, when given, is the property stock of the card's variants read
+  // already (the sum of SKL_STP over the card's range of the variants, as
+  // Table::sumRange gives it: no group when the card has no variant);
+  // otherwise the check reads it.
   QString volneKarty(db::Table& sor, const QString& kav, double kusy, double drzeno, unsigned co,
-                     double* volno, bool* bezVariant = nullptr);
+                     double* volno, bool* bezVariant = nullptr,
+                     const std::vector<db::Table::Group>* sklad = nullptr);
   void refreshShared(db::Table& shared, qint64 rowId);
 
  public:

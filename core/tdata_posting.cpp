@@ -358,7 +358,8 @@ QString rebuiltText(const QString& kav, const QString& ind, double stock) {
 }  // namespace
 
 QString TData::volneKarty(db::Table& sor, const QString& kav, double kusy, double drzeno,
-                          unsigned co, double* volno, bool* bezVariant) {
+                          unsigned co, double* volno, bool* bezVariant,
+                          const std::vector<db::Table::Group>* sklad) {
   if (bezVariant) *bezVariant = false;
   if (!(kusy > 0)) return QString();  // a line that does not grow takes nothing
   if (co & Hlidani::VolneKarty) {
@@ -370,7 +371,9 @@ QString TData::volneKarty(db::Table& sor, const QString& kav, double kusy, doubl
   }
   if (co & Hlidani::SkladKarty) {
     double s = 0;
-    if (!skladKarty(ready(postCursors().sklVar, kKav), kav, s) && bezVariant) {
+    const bool varianty = sklad ? !sklad->empty() : skladKarty(ready(postCursors().sklVar, kKav), kav, s);
+    if (sklad && varianty) s = sklad->front().sums.front();
+    if (!varianty && bezVariant) {
       *bezVariant = true;
       return QString();
     }
@@ -642,11 +645,18 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     db::Table& sor = ready(c.zapSor, kKav);
     db::Table& skp = ready(c.skp, kKav);
     db::Table& zap = ready(c.zap, kKav);
+    db::Table& sklVar = ready(c.sklVar, kKav);
     OpenTable(ffCiselnik, QString());
     db::Transaction tx(db_);
     if (!tx.ok()) return failed(db_.lastError());
-    // Both rows asked at once (on the server one round trip).
-    const std::vector<bool> found = db::Table::findKeys({{sor, {kav}}, {skp, {ext, pos, kav}}});
+    // Both rows, and the property stock of the card's variants when the
+    // checks need it, asked at once (on the server one round trip).
+    const bool sklad = (hlidani.co & Hlidani::SkladKarty) && kusy > 0;
+    std::vector<db::Table::RangeRead> varianty;
+    // The sum over one card's variants: planned once.
+    if (sklad) varianty.push_back({sklVar, {kav}, {kav}, {}, {QStringLiteral("SKL_STP")}, {}, false, true});
+    std::vector<db::Table::RangeAnswer> stav;
+    const std::vector<bool> found = db::Table::findKeys({{sor, {kav}}, {skp, {ext, pos, kav}}}, varianty, stav);
     if (!found[0]) {
       tx.commit();  // nothing was written
       // A card being renumbered is under neither number until it ends.
@@ -661,7 +671,8 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     // transaction goes on intact.
     if (hlidani.co) {
       bool bezVariant = false;
-      QString proc = volneKarty(sor, kav, kusy, hlidani.drzeno, hlidani.co, nullptr, &bezVariant);
+      QString proc = volneKarty(sor, kav, kusy, hlidani.drzeno, hlidani.co, nullptr, &bezVariant,
+                                sklad ? &stav.front().groups : nullptr);
       if (bezVariant) {
         // Nothing of the card to lend: refused by itself, as its field
         // check refuses such a card, with nothing to say.

@@ -22,7 +22,7 @@ bool TDataPujc::PridelCisloFakturyNajmu(db::Table& h, const QString& citac, QStr
   try {
     db::Transaction tx(db);
     if (!tx.ok()) throw db::Error(db.lastError());
-    db::Table& cis = citace(db);
+    db::Table& cis = citace(db, citac);
     pujc::otevriCitac(cis);
     const QString text = cis[citac].asString().trimmed();
     qint64 cislo = 0;

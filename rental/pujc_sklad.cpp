@@ -13,10 +13,13 @@
 #include "rental/tdatapujc.h"
 
 db::Table& TDataPujc::kurzorCisel(std::unique_ptr<db::Table>& t, db::Database& db, const QString& key,
-                                  const QString& index) {
+                                  const QString& index, const QStringList& pole) {
   // A store made anew or a table declared anew: a cursor of its own again.
   if (t && (&t->database() != &db || (t->active() && db.table(t->key()) != &t->def()))) t.reset();
-  if (!t) t = std::make_unique<db::Table>(db, key);
+  if (!t) {
+    t = std::make_unique<db::Table>(db, key);
+    t->setUsedFields(pole);
+  }
   if (!t->active()) {
     if (!t->open()) throw db::Error(t->lastError());
     if (!index.isEmpty()) t->setIndex(index);
@@ -27,11 +30,16 @@ db::Table& TDataPujc::kurzorCisel(std::unique_ptr<db::Table>& t, db::Database& d
 }
 
 db::Table& TDataPujc::hledaniCisla(const db::Table& h) {
-  return kurzorCisel(hledaniCisel_[h.tableName()], h.database(), h.key(), QStringLiteral("DO1"));
+  // Only whether a header holds the number is asked: the key alone is read.
+  QStringList klic;
+  if (const db::IndexDef* ix = h.def().index(QStringLiteral("DO1")))
+    for (const db::IndexField& f : ix->fields) klic << f.field;
+  return kurzorCisel(hledaniCisel_[h.tableName()], h.database(), h.key(), QStringLiteral("DO1"), klic);
 }
 
-db::Table& TDataPujc::citace(db::Database& db) {
-  return kurzorCisel(citace_, db, QStringLiteral("CIS"), QString());
+db::Table& TDataPujc::citace(db::Database& db, const QString& citac) {
+  // Each counter on a cursor of its own that reads and writes that field alone.
+  return kurzorCisel(citace_[citac], db, QStringLiteral("CIS"), QString(), {citac});
 }
 
 bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac, QString* chyba) {
@@ -49,7 +57,7 @@ bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac,
     if (!Upravuje(h)) throw db::Error(QStringLiteral("Hlavička dokladu není v úpravách"));
     db::Transaction tx(db);
     if (!tx.ok()) throw db::Error(db.lastError());
-    db::Table& cis = citace(db);
+    db::Table& cis = citace(db, citac);
     pujc::otevriCitac(cis);
     const QString citacPred = cis[citac].asString();
     const qint64 cislo = pujc::volneCislo(hledaniCisla(h), citacPred.trimmed().toLongLong() + 1,

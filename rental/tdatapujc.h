@@ -408,14 +408,15 @@ class TDataPujc : public QObject {
   // opening one reads a row and sets it up, which other stations waiting
   // for the writer lock need not wait for. Each read the numbering makes
   // with them goes to the store, inside its transaction.
+  // pole: the only fields the cursor reads and writes (all when empty).
   db::Table& kurzorCisel(std::unique_ptr<db::Table>& t, db::Database& db, const QString& key,
-                         const QString& index);
+                         const QString& index, const QStringList& pole);
   // On h's table's index "DO1": a number some header holds.
   db::Table& hledaniCisla(const db::Table& h);
-  // On the counters' row of CIS0001.
-  db::Table& citace(db::Database& db);
+  // On the counters' row of CIS0001, for the counter citac.
+  db::Table& citace(db::Database& db, const QString& citac);
   std::map<QString, std::unique_ptr<db::Table>> hledaniCisel_;
-  std::unique_ptr<db::Table> citace_;
+  std::map<QString, std::unique_ptr<db::Table>> citace_;
   std::shared_ptr<ZdrojHistorie> davkaHistorii_;  // the batch of histories running, if any
   std::shared_ptr<ZdrojNajmu> davkaNajmu_;  // the batch of card rents running, if any
   bool vypisZHistorie(const QString& karta, const QString& cenik, const QDate& od,

@@ -424,7 +424,9 @@ bool Database::startTransaction() {
 }
 
 void Database::transactionEnded() {
-  longestTxMs_ = std::max(longestTxMs_, double(transactionClockNs() - txStartNs_) / 1e6);
+  const double ms = double(transactionClockNs() - txStartNs_) / 1e6;
+  longestTxMs_ = std::max(longestTxMs_, ms);
+  totalTxMs_ += ms;
   ++txCount_;
 }
 

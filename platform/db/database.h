@@ -80,13 +80,16 @@ class Database {
   bool commit();
   void rollback();
   bool inTransaction() const;
-  // The longest transaction (from its start to its commit or rollback) and
-  // the number of transactions ended since resetTransactionTimes(): how
-  // long a step held the writer lock at most (measurement).
+  // The longest transaction (from its start to its commit or rollback),
+  // all of them together and the number of transactions ended since
+  // resetTransactionTimes(): how long a step held the writer lock at most
+  // and in all (measurement).
   double longestTransactionMs() const { return longestTxMs_; }
+  double transactionsMs() const { return totalTxMs_; }
   long transactionCount() const { return txCount_; }
   void resetTransactionTimes() {
     longestTxMs_ = 0;
+    totalTxMs_ = 0;
     txCount_ = 0;
   }
 
@@ -131,6 +134,7 @@ class Database {
   bool inTx_ = false;
   qint64 txStartNs_ = 0;
   double longestTxMs_ = 0;
+  double totalTxMs_ = 0;
   long txCount_ = 0;
   void transactionEnded();
   friend class Transaction;

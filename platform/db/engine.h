@@ -84,6 +84,10 @@ struct Aggregate {
   std::vector<OrderCol> by;  // desc is not used
   std::vector<int> sums;     // columns of numbers
   bool each = false;
+  // Planned once for every value (on the server a prepared statement), for
+  // a read asked again and again whose plan its values do not change (the
+  // rows of one key), where planning it anew would cost more than reading.
+  bool planOnce = false;
 };
 
 // Rows one statement read, kept as the engine received them: a value
@@ -193,6 +197,12 @@ class Engine {
   // the answer of one travels). One that fails fails the whole.
   virtual bool aggregateEach(const std::vector<const Aggregate*>& a, std::vector<BlockPtr>& out,
                              QString* err);
+  // Rows and groups asked at once: rows[i] those of s[i] as selectEach
+  // gives them, groups[j] those of a[j] as aggregateEach gives them (the
+  // server answers them all in one round trip). One that fails fails the
+  // whole.
+  virtual bool readEach(const std::vector<const Select*>& s, const std::vector<const Aggregate*>& a,
+                        std::vector<BlockPtr>& rows, std::vector<BlockPtr>& groups, QString* err);
   // vals: one value per stored column; an auto-increment column is assigned
   // by the database and written back into vals. id receives the row identity.
   virtual bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,

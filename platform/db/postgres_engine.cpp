@@ -960,19 +960,26 @@ class PostgresEngine final : public Engine {
                 Stmt::Read, true);
     return r && rowsRead(whole, std::move(r), out, err);
   }
-  // Sent together after the updates waiting, with one sync: one round trip.
   bool selectEach(const std::vector<const Select*>& ss, std::vector<BlockPtr>& out,
                   QString* err) override {
+    std::vector<BlockPtr> none;
+    return readEach(ss, {}, out, none, err);
+  }
+
+  // Sent together after the updates waiting, with one sync: one round trip.
+  bool readEach(const std::vector<const Select*>& ss, const std::vector<const Aggregate*>& as,
+                std::vector<BlockPtr>& rows, std::vector<BlockPtr>& groups, QString* err) override {
     // A skip is planned for its values, a broken line is mended by run():
     // those go one by one.
     if (!inTx_) noticeClosed();
-    bool together = canReadTogether(ss.size());
+    bool together = canReadTogether(ss.size() + as.size());
     for (const Select* s : ss) together = together && s->offset == 0;
-    if (!together) return Engine::selectEach(ss, out, err);
-    std::vector<Params> ps(ss.size());
-    std::vector<QByteArray> names(ss.size());
-    std::vector<Send> sends;
-    for (size_t i = 0; i < ss.size(); ++i) {
+    auto alone = [&] { return Engine::selectEach(ss, rows, err) && Engine::aggregateEach(as, groups, err); };
+    if (!together) return alone();
+    const size_t n = ss.size();
+    std::vector<Params> ps(n + as.size());
+    std::vector<QByteArray> names(n), texts(as.size());
+    for (size_t i = 0; i < n; ++i) {
       const Select& s = *ss[i];
       table_ = s.table;
       selectParams(s, ps[i]);
@@ -980,11 +987,44 @@ class PostgresEngine final : public Engine {
       names[i] = statementName(shapeKey(s, false), sql, ps[i], err);
       if (names[i].isEmpty()) return false;
     }
-    for (size_t i = 0; i < ss.size(); ++i) sends.push_back({nullptr, &names[i], &ps[i]});
-    return readsTogether(
-        sends, out, err,
-        [&](size_t i, Res r, BlockPtr& b) { return rowsRead(*ss[i], std::move(r), b, err); },
-        [&] { return Engine::selectEach(ss, out, err); });
+    // Each aggregate planned for its values, as aggregate() plans it (one
+    // planned once prepared, as a select is).
+    std::vector<QByteArray> onceNames(as.size());
+    for (size_t j = 0; j < as.size(); ++j) {
+      const Aggregate& a = *as[j];
+      table_ = a.rows.table;
+      bindConds(ps[n + j], a.rows);
+      const QByteArray key = aggregateKey(a);
+      auto sql = [&] { return buildAggregate(a, SqlDialect::Postgres); };
+      if (a.planOnce) {
+        onceNames[j] = statementName(key, sql, ps[n + j], err);
+        if (onceNames[j].isEmpty()) return false;
+        continue;
+      }
+      auto it = texts_.constFind(key);
+      if (it == texts_.constEnd()) it = texts_.insert(key, sql().toUtf8());
+      texts[j] = *it;
+    }
+    std::vector<Send> sends;
+    for (size_t i = 0; i < n; ++i) sends.push_back({nullptr, &names[i], &ps[i]});
+    for (size_t j = 0; j < as.size(); ++j)
+      sends.push_back(as[j]->planOnce ? Send{nullptr, &onceNames[j], &ps[n + j]}
+                                      : Send{texts[j].constData(), nullptr, &ps[n + j]});
+    std::vector<BlockPtr> out;
+    bool oneByOne = false;
+    auto take = [&](size_t i, Res r, BlockPtr& b) {
+      return i < n ? rowsRead(*ss[i], std::move(r), b, err) : aggregateRows(*as[i - n], std::move(r), b, err);
+    };
+    if (!readsTogether(sends, out, err, take, [&] {
+          oneByOne = true;
+          return alone();
+        }))
+      return false;
+    if (!oneByOne) {
+      rows.assign(out.begin(), out.begin() + qsizetype(n));
+      groups.assign(out.begin() + qsizetype(n), out.end());
+    }
+    return true;
   }
 
   // Several reads may go in one round trip: a line that works, and in a
@@ -1046,35 +1086,16 @@ class PostgresEngine final : public Engine {
     Params p;
     bindConds(p, s);
     // Planned for its values, as a count is: how much of the index a range
-    // covers decides the plan.
+    // covers decides the plan (unless the caller asks it planned once).
     Res r = run(aggregateKey(a), [&] { return buildAggregate(a, SqlDialect::Postgres); }, p, err,
-                Stmt::Read, false);
+                Stmt::Read, a.planOnce);
     return r && aggregateRows(a, std::move(r), out, err);
   }
 
-  // Sent together with one sync: one round trip.
   bool aggregateEach(const std::vector<const Aggregate*>& as, std::vector<BlockPtr>& out,
                      QString* err) override {
-    if (!inTx_) noticeClosed();
-    if (!canReadTogether(as.size())) return Engine::aggregateEach(as, out, err);
-    // Each planned for its values, as aggregate() plans it.
-    std::vector<Params> ps(as.size());
-    std::vector<QByteArray> texts(as.size());
-    for (size_t i = 0; i < as.size(); ++i) {
-      const Aggregate& a = *as[i];
-      table_ = a.rows.table;
-      bindConds(ps[i], a.rows);
-      const QByteArray key = aggregateKey(a);
-      auto it = texts_.constFind(key);
-      if (it == texts_.constEnd()) it = texts_.insert(key, buildAggregate(a, SqlDialect::Postgres).toUtf8());
-      texts[i] = *it;
-    }
-    std::vector<Send> sends;
-    for (size_t i = 0; i < as.size(); ++i) sends.push_back({texts[i].constData(), nullptr, &ps[i]});
-    return readsTogether(
-        sends, out, err,
-        [&](size_t i, Res r, BlockPtr& b) { return aggregateRows(*as[i], std::move(r), b, err); },
-        [&] { return Engine::aggregateEach(as, out, err); });
+    std::vector<BlockPtr> none;
+    return readEach({}, as, none, out, err);
   }
 
   // The groups of an aggregate's answer.

@@ -365,7 +365,7 @@ QByteArray shapeKey(const Select& s, bool countOnly) {
 }
 
 QByteArray aggregateKey(const Aggregate& a) {
-  QByteArray k = 'A' + shapeKey(a.rows, true) + (a.each ? "|each|by" : "|by");
+  QByteArray k = 'A' + shapeKey(a.rows, true) + (a.each ? "|each|by" : "|by") + (a.planOnce ? "|once" : "");
   KeyWriter w{k};
   for (const OrderCol& g : a.by) {
     w.addByte(char('0' + int(g.coll)));
@@ -467,6 +467,11 @@ bool Engine::aggregateEach(const std::vector<const Aggregate*>& a, std::vector<B
   for (size_t i = 0; i < a.size(); ++i)
     if (!aggregate(*a[i], out[i], err)) return false;
   return true;
+}
+
+bool Engine::readEach(const std::vector<const Select*>& s, const std::vector<const Aggregate*>& a,
+                      std::vector<BlockPtr>& rows, std::vector<BlockPtr>& groups, QString* err) {
+  return selectEach(s, rows, err) && aggregateEach(a, groups, err);
 }
 
 bool Engine::selectParts(const std::vector<const Select*>&, int, BlockPtr&, QString* err) {

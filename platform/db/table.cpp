@@ -1383,10 +1383,8 @@ qint64 Table::replaceInRange(const QVariantList& from, const QVariantList& to, c
   return n;
 }
 
-std::vector<Table::RangeAnswer> Table::readRanges(const std::vector<RangeRead>& reads) {
-  std::vector<RangeAnswer> out(reads.size());
-  if (reads.empty()) return out;
-  const Table& first = reads.front().table;
+// The aggregates of reads of ranges, all of the store of `first`.
+std::vector<Aggregate> Table::rangeAggregates(const std::vector<RangeRead>& reads, const Table& first) {
   std::vector<Aggregate> as;
   as.reserve(reads.size());
   for (const RangeRead& r : reads) {
@@ -1395,13 +1393,15 @@ std::vector<Table::RangeAnswer> Table::readRanges(const std::vector<RangeRead>& 
                       .arg(first.tableName(), r.table.tableName()));
     as.push_back(r.table.rangeAggregate(r.from, r.to, r.by, r.summed, r.equal, r.lines));
     as.back().each = r.lines;
+    as.back().planOnce = r.planOnce;
   }
-  std::vector<const Aggregate*> asked;
-  for (const Aggregate& a : as) asked.push_back(&a);
-  std::vector<BlockPtr> blocks;
-  QString err;
-  Engine& engine = first.db_.engine();
-  if (!engine.aggregateEach(asked, blocks, &err)) throw Error(first.readFailed(err), faultOf(engine));
+  return as;
+}
+
+// The answers of reads of ranges from the blocks the store gave.
+void Table::rangeAnswers(const std::vector<RangeRead>& reads, const std::vector<Aggregate>& as,
+                         const std::vector<BlockPtr>& blocks, std::vector<RangeAnswer>& out) {
+  out.assign(reads.size(), RangeAnswer());
   for (size_t i = 0; i < reads.size(); ++i) {
     if (reads[i].lines) {
       out[i].lines.b_ = blocks[i];
@@ -1410,6 +1410,20 @@ std::vector<Table::RangeAnswer> Table::readRanges(const std::vector<RangeRead>& 
       out[i].groups = groupsOf(as[i], blocks[i]);
     }
   }
+}
+
+std::vector<Table::RangeAnswer> Table::readRanges(const std::vector<RangeRead>& reads) {
+  std::vector<RangeAnswer> out(reads.size());
+  if (reads.empty()) return out;
+  const Table& first = reads.front().table;
+  const std::vector<Aggregate> as = rangeAggregates(reads, first);
+  std::vector<const Aggregate*> asked;
+  for (const Aggregate& a : as) asked.push_back(&a);
+  std::vector<BlockPtr> blocks;
+  QString err;
+  Engine& engine = first.db_.engine();
+  if (!engine.aggregateEach(asked, blocks, &err)) throw Error(first.readFailed(err), faultOf(engine));
+  rangeAnswers(reads, as, blocks, out);
   return out;
 }
 
@@ -1568,7 +1582,18 @@ bool Table::holdsStoredKey(const QVariantList& values) const {
 }
 
 std::vector<bool> Table::findKeys(const std::vector<KeySearch>& searches) {
+  std::vector<RangeAnswer> none;
+  return findKeys(searches, {}, none);
+}
+
+std::vector<bool> Table::findKeys(const std::vector<KeySearch>& searches, const std::vector<RangeRead>& ranges,
+                                  std::vector<RangeAnswer>& answers) {
   std::vector<bool> found(searches.size(), false);
+  answers.clear();
+  if (searches.empty()) {
+    answers = readRanges(ranges);
+    return found;
+  }
   std::vector<Select> asked;
   std::vector<size_t> of;
   asked.reserve(searches.size());
@@ -1595,13 +1620,18 @@ std::vector<bool> Table::findKeys(const std::vector<KeySearch>& searches) {
     asked.push_back(std::move(s));
     of.push_back(i);
   }
-  if (asked.empty()) return found;
+  const Table& first = searches[0].table;
+  const std::vector<Aggregate> as = rangeAggregates(ranges, first);
+  if (asked.empty() && as.empty()) return found;
   std::vector<const Select*> each;
   for (const Select& s : asked) each.push_back(&s);
-  std::vector<BlockPtr> rows;
+  std::vector<const Aggregate*> sums;
+  for (const Aggregate& a : as) sums.push_back(&a);
+  std::vector<BlockPtr> rows, blocks;
   QString err;
-  if (!searches[of[0]].table.db_.engine().selectEach(each, rows, &err))
-    throw Error(searches[of[0]].table.readFailed(err), faultOf(searches[of[0]].table.db_.engine()));
+  Engine& engine = first.db_.engine();
+  if (!engine.readEach(each, sums, rows, blocks, &err)) throw Error(first.readFailed(err), faultOf(engine));
+  rangeAnswers(ranges, as, blocks, answers);
   for (size_t j = 0; j < of.size(); ++j) {
     if (rows[j]->rows() == 0) continue;  // the cursor stays where it was
     Table& t = searches[of[j]].table;

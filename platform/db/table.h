@@ -43,6 +43,14 @@ class Table : public Dataset {
     QVariantList key;
   };
   static std::vector<bool> findKeys(const std::vector<KeySearch>& searches);
+  // The same searches with reads of ranges asked in the same round trip
+  // (struct RangeRead below, each read as readRanges reads it, with its
+  // refusals): ranges[i] answered in answers[i].
+  struct RangeRead;
+  struct RangeAnswer;
+  static std::vector<bool> findKeys(const std::vector<KeySearch>& searches,
+                                    const std::vector<RangeRead>& ranges,
+                                    std::vector<RangeAnswer>& answers);
   bool findNearest(const QVariantList& values) override;
   void setRange(const QVariantList& from, const QVariantList& to) override;
   void cancelRange() override;
@@ -220,6 +228,10 @@ class Table : public Dataset {
     QStringList by, summed;
     Equal equal = {};
     bool lines = false;
+    // Planned once for every value, for a read asked again and again
+    // whose plan its values do not change (the rows of one key), where
+    // planning it anew would cost more than reading it.
+    bool planOnce = false;
   };
   struct RangeAnswer {
     Lines lines;
@@ -307,6 +319,11 @@ class Table : public Dataset {
   // text fields).
   Aggregate rangeAggregate(const QVariantList& from, const QVariantList& to, const QStringList& by,
                            const QStringList& summed, const Equal& equal, bool texts) const;
+  // Those of reads of ranges (all on the store of first), and their
+  // answers from the blocks the store gave.
+  static std::vector<Aggregate> rangeAggregates(const std::vector<RangeRead>& reads, const Table& first);
+  static void rangeAnswers(const std::vector<RangeRead>& reads, const std::vector<Aggregate>& as,
+                           const std::vector<BlockPtr>& blocks, std::vector<RangeAnswer>& out);
   std::vector<OrderCol> order(bool forward) const;
   void order(bool forward, std::vector<OrderCol>& o) const;
   Op after(bool desc, bool forward, bool inclusive) const;

@@ -631,3 +631,68 @@ TEST_P(DbTest, AListOfKeysThatCannotBeReadRaisesItsReason) {
   t.setFilter([](db::Dataset& d) { return d["JRN_KUS"].asFloat() > 0; });
   EXPECT_THROW(t.linesOfKeys({{"0000001"}}, {"JRN_EXT"}, {}), db::Error);
 }
+
+// Key searches and sums of ranges asked together: the cursors stand on the
+// rows found (one that finds nothing stays where it was), each sum is what
+// it is read alone (a range without rows gives no group; one planned once
+// gives the same), inside a transaction both see what it wrote, on the
+// server in one round trip; a sum that cannot be made raises its reason.
+TEST_P(DbTest, KeysAndRangesReadAtOnceGiveWhatEachGivesAlone) {
+  Table t(*db, "JRN");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  addJournal(t, kJournal);
+  Table items(*db, "ITM"), sums(*db, "ITM");
+  for (Table* c : {&items, &sums}) {
+    ASSERT_TRUE(c->open());
+    c->setIndex("KAV");
+  }
+  for (int k = 1; k <= 3; ++k) {
+    items.append();
+    items["ITM_KAV"] = QStringLiteral("A0000%1").arg(k);
+    items["ITM_MAJ"] = 1.5 * k;
+    ASSERT_TRUE(items.post()) << items.lastError().toStdString();
+  }
+  const auto alone = t.sumRange({"0000001"}, {"0000004"}, {"JRN_EXT"}, {"JRN_KUS"});
+  db::Transaction tx(*db);
+  ASSERT_TRUE(tx.ok());
+  ASSERT_TRUE(items.findKey({"A00003"}));
+  items.edit();
+  items["ITM_MAJ"] = 10.0;
+  ASSERT_TRUE(items.post()) << items.lastError().toStdString();
+  Table other(*db, "ITM");
+  ASSERT_TRUE(other.open());
+  other.setIndex("KAV");
+  ASSERT_TRUE(other.findKey({"A00001"}));
+  // A read planned once, asked first here (where the server prepares it).
+  std::vector<Table::RangeAnswer> a =
+      Table::readRanges({{sums, {"A00001"}, {"A00002"}, {}, {"ITM_MAJ"}, {}, false, true}});
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(summed(a[0].groups), (Walked{{{}, {2, 4.5}}}));
+  const quint64 trips = db::serverRoundTrips();
+  const std::vector<bool> found = Table::findKeys({{items, {"A00002"}}, {other, {"B00001"}}},
+                                                  {{t, {"0000001"}, {"0000004"}, {"JRN_EXT"}, {"JRN_KUS"}},
+                                                   {sums, {"A00002"}, {"A00003"}, {}, {"ITM_MAJ"}},
+                                                   {sums, {"B"}, {"B"}, {}, {"ITM_MAJ"}},
+                                                   {sums, {"A00002"}, {"A00003"}, {}, {"ITM_MAJ"}, {}, false, true}},
+                                                  a);
+  if (server()) {
+    EXPECT_EQ(db::serverRoundTrips() - trips, 1u);
+  }
+  EXPECT_EQ(found, (std::vector<bool>{true, false}));
+  EXPECT_EQ(items["ITM_KAV"].asString(), "A00002");
+  EXPECT_EQ(other["ITM_KAV"].asString(), "A00001");
+  ASSERT_EQ(a.size(), 4u);
+  EXPECT_EQ(summed(a[0].groups), summed(alone));
+  EXPECT_EQ(summed(a[1].groups), (Walked{{{}, {2, 13}}}));  // the row written in the transaction
+  EXPECT_TRUE(a[2].groups.empty());
+  // The read planned once gives the same, asked again with other values.
+  EXPECT_EQ(summed(a[3].groups), summed(a[1].groups));
+  try {
+    Table::findKeys({{items, {"A00001"}}}, {{sums, {}, {}, {}, {"ITM_NAC"}}}, a);
+    ADD_FAILURE() << "a text summed";
+  } catch (const db::Error& e) {
+    EXPECT_TRUE(e.message().contains(QString::fromUtf8("nelze sčítat"))) << e.message().toStdString();
+  }
+  ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
+}
