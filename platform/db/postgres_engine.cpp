@@ -1207,6 +1207,11 @@ class PostgresEngine final : public Engine {
   // read in this writer transaction, with no write to its table since, is
   // the row as stored (no other station writes meanwhile): it is not read
   // back, and `row` then reads as vals.
+  bool storedAsIs(const QString& name, const BlockPtr& b) const override {
+    const auto* s = dynamic_cast<const TxStamp*>(b.get());
+    return inTx_ && s && s->readAt(txSerial_, writes_.value(name));
+  }
+
   bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
               const std::vector<int>& columns, const QVariantList* expect, BlockPtr& row,
               QString* err) override {

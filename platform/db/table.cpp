@@ -2174,9 +2174,15 @@ bool Table::post() {
     // The engine is given the block the edited row came from: the server
     // engine need not read back a row it knows is stored as it was read.
     if (wrote) stored = cur_.block;
+    // A row read in the running write transaction, with no write to its
+    // table since, is the row as stored (no other station writes while
+    // the transaction holds the writer lock, and no cursor of this one
+    // wrote the table): nothing can have changed it, so the write checks
+    // nothing of what it held.
+    const QVariantList* expect = wrote && engine.storedAsIs(tableName(), stored) ? nullptr : &held;
     // Nothing to write: the row is still read, so that one deleted meanwhile
     // fails as a write would.
-    ok = wrote ? engine.update(*def_, tableName(), cur_.id, vals, changed, &held, stored, &err)
+    ok = wrote ? engine.update(*def_, tableName(), cur_.id, vals, changed, expect, stored, &err)
                : engine.fetchRow(*def_, tableName(), cur_.id, stored, &err);
   }
   if (!ok) {
