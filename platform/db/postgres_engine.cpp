@@ -1517,8 +1517,15 @@ class PostgresEngine final : public Engine {
         return QStringLiteral("WITH \"u\" AS (%1 RETURNING 1) SELECT %2 FROM \"u\"")
             .arg(update(), verdict(QStringLiteral("COUNT(*)")));
       };
+      // Without a check of what the row held only a row that is gone can
+      // fail it: the bare count divides (22012), so that a transaction
+      // whose commit goes out with it commits nothing.
+      auto gone = [&] {
+        return QStringLiteral("WITH \"u\" AS (%1 RETURNING 1) SELECT 1 / COUNT(*)::int FROM \"u\"").arg(update());
+      };
       auto pending = std::make_shared<PendingRow>(id, vals, name, def, true);
-      if (!defer("K" + key, counted, p, pending, err)) return false;
+      if (!(expect ? defer("K" + key, counted, p, pending, err) : defer("G" + key, gone, p, pending, err)))
+        return false;
       // Its next edit in this transaction is not read back either: an
       // answer that turns out refused dooms the transaction all the same.
       pending->stamp(txSerial_, writes_.value(name));

@@ -1488,3 +1488,38 @@ TEST_P(EditTest, RowWrittenAheadThatCannotBeStoredFailsTheStep) {
   EXPECT_FALSE(db->inTransaction());
   EXPECT_FALSE(read("000002").found);
 }
+
+// A row read inside the write transaction is written without a check of
+// what it held (no station writes while the transaction holds the lock):
+// where a session outside the program removed it all the same, the write
+// finds no row, and the transaction commits nothing.
+TEST_P(EditTest, ARowReadUnderTheLockThatAnOutsideSessionRemovedCommitsNothing) {
+  if (!server()) GTEST_SKIP() << "the embedded store lets no session write beside the lock";
+  Table a(*db, "ITM");
+  ASSERT_TRUE(a.open());
+  a.setIndex("KAV");
+  addItems(a, {{"000001", "Rám", 1}, {"000002", "Panel", 2}});
+  QString reason;
+  {
+    db::Transaction tx(*db);
+    ASSERT_TRUE(tx.ok());
+    Table c(*db, "ITM");
+    ASSERT_TRUE(c.open());
+    c.setIndex("KAV");
+    ASSERT_TRUE(c.findKey({"000002"}));
+    c.edit();
+    c["ITM_MAJ"] = 9.0;
+    ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+    ASSERT_TRUE(a.findKey({"000001"}));  // read under the lock
+    ASSERT_TRUE(dbtest::serverExec(spec(), spec().database,
+                                   "DELETE FROM " + a.tableName() + " WHERE itm_kav = '000001'"));
+    a.edit();
+    a["ITM_NAC"] = "Rám 2";
+    if (!a.post()) reason = a.lastError();
+    else if (!tx.commit()) reason = db->lastError();
+  }
+  EXPECT_TRUE(reason.contains("záznam mezitím někdo smazal")) << reason.toStdString();
+  EXPECT_FALSE(db->inTransaction());
+  EXPECT_FALSE(read("000001").found);
+  EXPECT_EQ(read("000002").maj, 2.0);
+}
