@@ -8,10 +8,17 @@
 #include "core/ceniky.h"
 #include "core/dlouhe_kroky.h"
 #include "core/pohyby.h"
+#include "core/precislovani.h"
 #include "core/tdata.h"
 #include "platform/text/clock.h"
 
 namespace {
+
+using precislovani::kZnacka;
+using precislovani::odlozeneCislo;
+using precislovani::textZnacky;
+using precislovani::Znacka;
+using precislovani::znacky;
 
 // Tables that carry a card number, with its field, in the order they are
 // worked through.
@@ -139,39 +146,6 @@ qint64 precislujTabulku(db::Database& db, const CardField& cf, const QString& st
   return n;
 }
 
-// A renumbering under way: a row of the record locks (SYS_TAB "SOR", the
-// old number in SYS_IDU, the new in SYS_KLI) and, while it lasts, the
-// card's row kept under a number no card has (a control character and the
-// mark's own number), so that no posting finds the card under either
-// number.
-struct Znacka {
-  qint64 kod = 0;
-  QString stare, nove;
-};
-const QString kZnacka = QStringLiteral("SOR");
-
-std::vector<Znacka> znacky(db::Database& db) {
-  db::Table sys(db, QStringLiteral("SYS"));
-  if (!sys.open()) throw db::Error(sys.lastError());
-  sys.setIndex(QStringLiteral("KOD"));
-  sys.setRange({kZnacka}, {kZnacka});
-  std::vector<Znacka> out;
-  for (; !sys.eof(); sys.next())
-    out.push_back({sys["SYS_KOD"].asLargeInt(), sys["SYS_IDU"].asString().trimmed(),
-                   sys["SYS_KLI"].asString().trimmed()});
-  return out;
-}
-
-QString odlozeneCislo(qint64 kod) {
-  return QChar(1) + QString::number(kod % 100000).rightJustified(5, QLatin1Char('0'));
-}
-
-QString textZnacky(const QString& kav, const Znacka& z) {
-  return QStringLiteral("Kartu %1 nyní nelze použít: probíhá přečíslování karty %2 na %3. "
-                        "Přerušené přečíslování dokončí jeho nové spuštění.")
-      .arg(kav, z.stare, z.nove);
-}
-
 void refreshCursor(db::Table& t) {
   try {
     if (t.active() && t.state() == db::Dataset::State::Browse) t.refresh();
@@ -195,12 +169,6 @@ QString nedokonceno(const QString& stare, const QString& nove, const QString& du
 
 }  // namespace
 
-QString TData::PrecislovaniKarty(const QString& kavIn) {
-  const QString kav = kavIn.trimmed();
-  for (const Znacka& z : znacky(db_))
-    if (z.stare == kav || z.nove == kav) return textZnacky(kav, z);
-  return QString();
-}
 
 bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo, Zpravy* zpravy) {
   const QString nove = noveCislo.trimmed(), stare = stareCislo.trimmed();
