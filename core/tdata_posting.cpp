@@ -273,6 +273,16 @@ bool TData::rebuildCard(const QString& kav, bool rental, QString* why) {
       for (qint64 id : sklIds) refreshShared(ffSklad, id);
       return true;
     };
+    // The card's row read again in the write's transaction; false when the
+    // card is gone (the transaction then ends with nothing written).
+    auto kartaPodZamkem = [&](db::Transaction& tx) {
+      if (!sor.findKey({kav})) {
+        tx.commit();  // nothing was written
+        return false;
+      }
+      sorId = sor.rowId();
+      return true;
+    };
     // Read and computed without the writer lock (a walk of every journal
     // row of the card), then written in a short transaction once the
     // store shows the same rows and variants under the lock; rows that
@@ -290,11 +300,7 @@ bool TData::rebuildCard(const QString& kav, bool rental, QString* why) {
       if (walked && !walkedPrint(z, print)) continue;
       db::Transaction tx(db_);
       if (!tx.ok()) return failed(db_.lastError());
-      if (!sor.findKey({kav})) {
-        tx.commit();  // nothing was written
-        return false;
-      }
-      sorId = sor.rowId();
+      if (!kartaPodZamkem(tx)) return false;
       if (sor[QStringLiteral("SOR_SKL")].asBoolean() != tracked) continue;
       const std::vector<Variant> ted = variantsOf(sklVar, kav, rental);
       bool stejne = ted.size() == z.vars.size();
@@ -305,11 +311,7 @@ bool TData::rebuildCard(const QString& kav, bool rental, QString* why) {
     }
     db::Transaction tx(db_);
     if (!tx.ok()) return failed(db_.lastError());
-    if (!sor.findKey({kav})) {
-      tx.commit();  // nothing was written
-      return false;
-    }
-    sorId = sor.rowId();
+    if (!kartaPodZamkem(tx)) return false;
     const bool tracked = sor[QStringLiteral("SOR_SKL")].asBoolean();
     const QString name = sor[QStringLiteral("SOR_NAC")].asString();
     const CardFromJournal z = fromJournal(sklVar, jr, kav, rental, tracked, name, &PrubehRekonstrukce);
