@@ -192,8 +192,6 @@ bool validServerName(const QString& name, int longest = 63) {
 }
 constexpr int kLongestStation = 30;
 
-// What an installation made in this run, taken away again unless it is
-// kept: a failure leaves the disk and the server as they were.
 // What an installation being made has made so far, taken away again when
 // it fails. From the moment its folder exists the list is kept in a file
 // there too (kRozpracovano), written whole at each change, so that a run
@@ -682,6 +680,8 @@ bool GrantStationRole(const InstallOptions& o, const QString& role, QString* err
   }
   db::ConnectionSpec spec = serverSpec(o);
   if (!storeOnServer(spec, QString(), error)) return false;
+  const QString nelze =
+      admin ? QStringLiteral("Práva správce nelze přidělit: ") : QStringLiteral("Práva stanice nelze přidělit: ");
   TData d;  // the store's tables, as this program declares them
   TDataPujc pujc(d);
   d.database().setBranchCode(o.branch);
@@ -689,8 +689,7 @@ bool GrantStationRole(const InstallOptions& o, const QString& role, QString* err
   // gets the tables of the program's own bookkeeping it lacks, so that they
   // are granted with the rest; a table the login could not make is left out.
   if (!d.database().open(spec)) {
-    *error = (admin ? QStringLiteral("Práva správce nelze přidělit: ") : QStringLiteral("Práva stanice nelze přidělit: ")) +
-             d.database().lastError();
+    *error = nelze + d.database().lastError();
     return false;
   }
   std::vector<db::StationGrant> plan;
@@ -704,7 +703,7 @@ bool GrantStationRole(const InstallOptions& o, const QString& role, QString* err
   d.database().close();
   QString err;
   if (!db::grantStationRights(spec, role, plan, &err, admin)) {
-    *error = (admin ? QStringLiteral("Práva správce nelze přidělit: ") : QStringLiteral("Práva stanice nelze přidělit: ")) + err;
+    *error = nelze + err;
     return false;
   }
   return true;

@@ -912,40 +912,37 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
                                  : QString::fromUtf8("příjemka %1"))
                             .arg(cislo);
   auto skl = kurzor("SKL", "KAV");
-  const std::size_t k = std::size_t(kroky::VelikostCasti());
   try {
-    for (std::size_t od = hotovo; od < pohyby.size(); od += k) {
-      kroky::Cast(db_, [&] {
-        double pca = 0, nca = 0;
-        for (std::size_t i = od; i < std::min(pohyby.size(), od + k); ++i) {
-          const Pohyb& p = pohyby[i];
-          if (p.novaVarianta && !skl->findKey({p.kav, p.ind})) {
-            skl->append();
-            (*skl)["SKL_KAV"] = p.kav;
-            (*skl)["SKL_IND"] = p.ind;
-            (*skl)["SKL_POC"] = 0.0;
-            (*skl)["SKL_MEN"] = QStringLiteral("CZK");
-            (*skl)["SKL_KUR"] = 1.0;
-            (*skl)["SKL_SNC"] = p.snc;
-            (*skl)["SKL_STA"] = 0.0;
-            (*skl)["SKL_POP"] = 0.0;
-            (*skl)["SKL_STP"] = 0.0;
-            uloz(*skl);
-          }
-          const double cena = soucty::CenaBezDph(p.pc1, p.dan, rezim);
-          QString duvod;
-          if (!data_.ZapisPohybuVarPuj(p.kav, p.ind, cislo, ope, cena, p.dan, p.kusy, {}, &duvod))
-            throw Odmitnuto(nepotvrzeno(p.kav + QLatin1Char('/') + p.ind, duvod));
-          pca += p.kusy * p.pc1;
-          nca += p.kusy * p.snc;
+    kroky::PoCastech(db_, pohyby.size() - hotovo, [&](std::size_t od, std::size_t po) {
+      double pca = 0, nca = 0;
+      for (std::size_t i = hotovo + od; i < hotovo + po; ++i) {
+        const Pohyb& p = pohyby[i];
+        if (p.novaVarianta && !skl->findKey({p.kav, p.ind})) {
+          skl->append();
+          (*skl)["SKL_KAV"] = p.kav;
+          (*skl)["SKL_IND"] = p.ind;
+          (*skl)["SKL_POC"] = 0.0;
+          (*skl)["SKL_MEN"] = QStringLiteral("CZK");
+          (*skl)["SKL_KUR"] = 1.0;
+          (*skl)["SKL_SNC"] = p.snc;
+          (*skl)["SKL_STA"] = 0.0;
+          (*skl)["SKL_POP"] = 0.0;
+          (*skl)["SKL_STP"] = 0.0;
+          uloz(*skl);
         }
-        if (!h->findKey({cislo})) throw db::Error(QString::fromUtf8("hlavička příjemky %1 nenalezena").arg(cislo));
-        h->edit();
-        (*h)["HLA_PCA"] = (*h)["HLA_PCA"].asFloat() + pca;
-        (*h)["HLA_NCA"] = (*h)["HLA_NCA"].asFloat() + nca;
-        uloz(*h);
-      });
-    }
+        const double cena = soucty::CenaBezDph(p.pc1, p.dan, rezim);
+        QString duvod;
+        if (!data_.ZapisPohybuVarPuj(p.kav, p.ind, cislo, ope, cena, p.dan, p.kusy, {}, &duvod))
+          throw Odmitnuto(nepotvrzeno(p.kav + QLatin1Char('/') + p.ind, duvod));
+        pca += p.kusy * p.pc1;
+        nca += p.kusy * p.snc;
+      }
+      if (!h->findKey({cislo})) throw db::Error(QString::fromUtf8("hlavička příjemky %1 nenalezena").arg(cislo));
+      h->edit();
+      (*h)["HLA_PCA"] = (*h)["HLA_PCA"].asFloat() + pca;
+      (*h)["HLA_NCA"] = (*h)["HLA_NCA"].asFloat() + nca;
+      uloz(*h);
+    });
   } catch (...) {
     if (h->active() && h->state() != db::Dataset::State::Browse) h->cancel();
     // Its header and the parts before stay; the file chosen again finishes it.

@@ -368,17 +368,10 @@ TEST(DemoBranch, TheOwnerFirmAndTheCaptionNameTheBranchOfTheInstallation) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.branch);
     QTemporaryDir dir;
-    InstallOptions o;
-    o.folder = dir.path();
-    o.userName = QStringLiteral("novak");
-    o.demo = true;
-    o.branch = QString::fromLatin1(c.branch);
-    QString err;
-    ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+    const QString branch = QString::fromLatin1(c.branch);
+    ASSERT_TRUE(Instalace(dir.path(), QStringLiteral("novak"), true, branch));
     TData d;
-    ASSERT_TRUE(d.database().setBranchCode(o.branch));
-    ASSERT_TRUE(d.database().open(embeddedStoreAsProgram(QDir(dir.path()).filePath(o.branch))))
-        << d.database().lastError().toStdString();
+    ASSERT_TRUE(OtevriPobocku(d, dir.path(), branch));
     ASSERT_TRUE(d.ffVlastnik.open());
     EXPECT_EQ(d.ffVlastnik["VLA_NAC"].asString(), QString::fromUtf8(c.nazev));
     EXPECT_EQ(TZakladniForm::Titulek(d), QStringLiteral("Dravix 1.01 - ") + QString::fromUtf8(c.nazev));
@@ -387,7 +380,7 @@ TEST(DemoBranch, TheOwnerFirmAndTheCaptionNameTheBranchOfTheInstallation) {
     QStringList mistni;
     for (org.first(); !org.eof(); org.next())
       if (org["ORG_LOK"].asBoolean()) mistni << org["ORG_KOD"].asString();
-    EXPECT_EQ(mistni, QStringList{o.branch});
+    EXPECT_EQ(mistni, QStringList{branch});
   }
   text::Clock::reset();
 }

@@ -134,18 +134,12 @@ TEST(Installation, TheOwnerRowCarriesTheBranchOfTheInstallation) {
   for (const char* branch : {"0001", "0007"}) {
     SCOPED_TRACE(branch);
     QTemporaryDir dir;
-    InstallOptions o;
-    o.folder = dir.path();
-    o.userName = "JAN";
-    o.branch = QString::fromLatin1(branch);
-    QString err;
-    ASSERT_TRUE(CreateInstallation(o, &err)) << err.toStdString();
+    const QString kod = QString::fromLatin1(branch);
+    ASSERT_TRUE(Instalace(dir.path(), QStringLiteral("JAN"), false, kod));
     TData d;
-    ASSERT_TRUE(d.database().setBranchCode(o.branch));
-    ASSERT_TRUE(d.database().open(embeddedStoreAsProgram(QDir(dir.path()).filePath(o.branch))))
-        << d.database().lastError().toStdString();
+    ASSERT_TRUE(OtevriPobocku(d, dir.path(), kod));
     ASSERT_TRUE(d.ffVlastnik.open());
-    EXPECT_EQ(d.ffVlastnik["VLA_JED"].asString(), o.branch);
+    EXPECT_EQ(d.ffVlastnik["VLA_JED"].asString(), kod);
   }
 }
 

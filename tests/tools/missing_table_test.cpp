@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <optional>
 
 #include "core/ffenginemanager.h"
 #include "core/tdata.h"
@@ -83,15 +84,21 @@ struct Installed {
 
 }  // namespace
 
-class MissingTableTest : public ::testing::TestWithParam<bool> {};
+// The installation of the case, on the engine the parameter names.
+class MissingTableTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (server) DRAVIX_REQUIRE_SERVER();
+    inst.emplace(server);
+    ASSERT_TRUE(inst->made) << inst->err.toStdString();
+  }
+  const bool server = GetParam();
+  std::optional<Installed> inst;
+};
 
 TEST_P(MissingTableTest, StartUpEndsNamingTheTablesAndMakesNone) {
-  const bool server = GetParam();
-  if (server) DRAVIX_REQUIRE_SERVER();
-  Installed inst(server);
-  ASSERT_TRUE(inst.made) << inst.err.toStdString();
-  QTemporaryDir& dir = inst.dir;
-  const db::ConnectionSpec& store = inst.store;
+  QTemporaryDir& dir = inst->dir;
+  const db::ConnectionSpec& store = inst->store;
   // The loan journal of the central module and the loan headers of the
   // rental one, whose tables are declared before the store opens.
   for (const char* t : {"ZAP0001", "PUJ0001"})
@@ -126,12 +133,8 @@ TEST_P(MissingTableTest, StartUpEndsNamingTheTablesAndMakesNone) {
 // (the table and its record of shape gone) opens and gets the table, on
 // both engines; the store check finds nothing amiss in it before or after.
 TEST_P(MissingTableTest, AStoreMadeBeforeTheLongStepsRecordOpensAndGetsIt) {
-  const bool server = GetParam();
-  if (server) DRAVIX_REQUIRE_SERVER();
-  Installed inst(server);
-  ASSERT_TRUE(inst.made) << inst.err.toStdString();
-  QTemporaryDir& dir = inst.dir;
-  const db::ConnectionSpec& store = inst.store;
+  QTemporaryDir& dir = inst->dir;
+  const db::ConnectionSpec& store = inst->store;
   const QString krk = server ? QStringLiteral("krk0001") : QStringLiteral("KRK0001");
   ASSERT_TRUE(behind(server, store, dir.path(), QStringLiteral("DROP TABLE \"%1\"").arg(krk)));
   ASSERT_TRUE(behind(server, store, dir.path(),

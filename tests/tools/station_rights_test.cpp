@@ -403,6 +403,25 @@ struct Password {
   explicit Password(const QString& p) { qputenv("PGPASSWORD", p.toUtf8()); }
   ~Password() { qunsetenv("PGPASSWORD"); }
 };
+// A start-up on the installation in folder: whether it ended the program,
+// its exit code and the messages it showed (joined by "|").
+struct StartUp {
+  bool ended = false;
+  int code = 0;
+  QString shown;
+};
+StartUp startUp(const QString& folder) {
+  StartUp r;
+  ui::Messages::startRecording();
+  {
+    Started start(folder);
+    r.ended = start.data.KonecProgramu;
+    r.code = KodUkonceniStartu(start.data);
+  }
+  r.shown = ui::Messages::texts().join("|");
+  ui::Messages::stopRecording();
+  return r;
+}
 }  // namespace
 
 // Each refused login says what it is, at start-up and in dravix-init
@@ -440,14 +459,10 @@ TEST(StationRights, RefusedLoginsGiveEachItsOwnReason) {
     Password pw(c.password);
     QTemporaryDir dir;
     writeIni(dir.path(), c.store);
-    ui::Messages::startRecording();
-    {
-      Started start(dir.path());
-      EXPECT_TRUE(start.data.KonecProgramu);
-      EXPECT_EQ(KodUkonceniStartu(start.data), 1);
-    }
-    const QString shown = ui::Messages::texts().join("|");
-    ui::Messages::stopRecording();
+    const StartUp start = startUp(dir.path());
+    EXPECT_TRUE(start.ended);
+    EXPECT_EQ(start.code, 1);
+    const QString& shown = start.shown;
     EXPECT_TRUE(shown.contains(c.atStart)) << shown.toStdString();
     InstallOptions j;
     j.folder = dir.filePath(QStringLiteral("stanice"));
@@ -467,13 +482,9 @@ TEST(StationRights, RefusedLoginsGiveEachItsOwnReason) {
     LoginAs as(nikdo);
     QTemporaryDir dir;
     writeIni(dir.path(), shared);
-    ui::Messages::startRecording();
-    {
-      Started start(dir.path());
-      EXPECT_EQ(KodUkonceniStartu(start.data), 1);
-    }
-    const QString shown = ui::Messages::texts().join("|");
-    ui::Messages::stopRecording();
+    const StartUp start = startUp(dir.path());
+    EXPECT_EQ(start.code, 1);
+    const QString& shown = start.shown;
     EXPECT_TRUE(shown.contains(db::faultText(db::Fault::NoRole))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(db::faultText(db::Fault::NoLogin))) << shown.toStdString();
   }
@@ -516,14 +527,10 @@ TEST(StationRights, LostOrChangedColumnIsRefusedAtStartUp) {
     } else {
       ASSERT_TRUE(dbtest::embeddedExec(QDir(dir.path()).filePath("0001/dravix.db"), c.sql, &err)) << err.toStdString();
     }
-    ui::Messages::startRecording();
-    {
-      Started start(dir.path());
-      EXPECT_TRUE(start.data.KonecProgramu);
-      EXPECT_EQ(KodUkonceniStartu(start.data), 1);
-    }
-    const QString shown = ui::Messages::texts().join("|");
-    ui::Messages::stopRecording();
+    const StartUp start = startUp(dir.path());
+    EXPECT_TRUE(start.ended);
+    EXPECT_EQ(start.code, 1);
+    const QString& shown = start.shown;
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Nelze spustit Server [session]\n"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(c.message)) << shown.toStdString();
   }
