@@ -1203,20 +1203,19 @@ class PostgresEngine final : public Engine {
     return row;
   }
 
-  // On entry `row` may hold the block the edited row was read from. A row
-  // read in this writer transaction, with no write to its table since, is
-  // the row as stored (no other station writes meanwhile): it is not read
-  // back, and `row` then reads as vals.
   bool storedAsIs(const QString& name, const BlockPtr& b) const override {
     const auto* s = dynamic_cast<const TxStamp*>(b.get());
     return inTx_ && s && s->readAt(txSerial_, writes_.value(name));
   }
 
+  // On entry `row` may hold the block the edited row was read from. A row
+  // read in this writer transaction, with no write to its table since, is
+  // the row as stored (no other station writes meanwhile): it is not read
+  // back, and `row` then reads as vals.
   bool update(const TableDef& def, const QString& name, qint64 id, const QVariantList& vals,
               const std::vector<int>& columns, const QVariantList* expect, BlockPtr& row,
               QString* err) override {
-    const auto* b = dynamic_cast<const TxStamp*>(row.get());
-    const bool kept = inTx_ && b && b->readAt(txSerial_, writes_.value(name));
+    const bool kept = storedAsIs(name, row);
     row.reset();
     table_ = name;
     return write(def, name, id, vals, columns, expect, kept, row, err);

@@ -365,7 +365,7 @@ QByteArray shapeKey(const Select& s, bool countOnly) {
 }
 
 QByteArray aggregateKey(const Aggregate& a) {
-  QByteArray k = 'A' + shapeKey(a.rows, true) + (a.each ? "|each|by" : "|by") + (a.planOnce ? "|once" : "");
+  QByteArray k = 'A' + shapeKey(a.rows, true) + (a.each ? "|each|by" : "|by");
   KeyWriter w{k};
   for (const OrderCol& g : a.by) {
     w.addByte(char('0' + int(g.coll)));

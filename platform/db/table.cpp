@@ -1413,17 +1413,8 @@ void Table::rangeAnswers(const std::vector<RangeRead>& reads, const std::vector<
 }
 
 std::vector<Table::RangeAnswer> Table::readRanges(const std::vector<RangeRead>& reads) {
-  std::vector<RangeAnswer> out(reads.size());
-  if (reads.empty()) return out;
-  const Table& first = reads.front().table;
-  const std::vector<Aggregate> as = rangeAggregates(reads, first);
-  std::vector<const Aggregate*> asked;
-  for (const Aggregate& a : as) asked.push_back(&a);
-  std::vector<BlockPtr> blocks;
-  QString err;
-  Engine& engine = first.db_.engine();
-  if (!engine.aggregateEach(asked, blocks, &err)) throw Error(first.readFailed(err), faultOf(engine));
-  rangeAnswers(reads, as, blocks, out);
+  std::vector<RangeAnswer> out;
+  findKeys({}, reads, out);
   return out;
 }
 
@@ -1590,10 +1581,7 @@ std::vector<bool> Table::findKeys(const std::vector<KeySearch>& searches, const 
                                   std::vector<RangeAnswer>& answers) {
   std::vector<bool> found(searches.size(), false);
   answers.clear();
-  if (searches.empty()) {
-    answers = readRanges(ranges);
-    return found;
-  }
+  if (searches.empty() && ranges.empty()) return found;
   std::vector<Select> asked;
   std::vector<size_t> of;
   asked.reserve(searches.size());
@@ -1620,7 +1608,7 @@ std::vector<bool> Table::findKeys(const std::vector<KeySearch>& searches, const 
     asked.push_back(std::move(s));
     of.push_back(i);
   }
-  const Table& first = searches[0].table;
+  const Table& first = searches.empty() ? ranges.front().table : searches.front().table;
   const std::vector<Aggregate> as = rangeAggregates(ranges, first);
   if (asked.empty() && as.empty()) return found;
   std::vector<const Select*> each;
