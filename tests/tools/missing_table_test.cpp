@@ -82,8 +82,6 @@ struct Installed {
   }
 };
 
-}  // namespace
-
 // The installation of the case, on the engine the parameter names.
 class MissingTableTest : public ::testing::TestWithParam<bool> {
  protected:
@@ -168,3 +166,5 @@ TEST_P(MissingTableTest, AStoreMadeBeforeTheLongStepsRecordOpensAndGetsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, MissingTableTest, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "Server" : "Embedded"); });
+
+}  // namespace
