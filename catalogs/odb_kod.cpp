@@ -195,7 +195,7 @@ bool UlozVTransakci(db::Table& t, const QString& text,
 }
 
 bool UlozKrokDokladu(db::Table& h, const std::function<bool(QString& why)>& zapis,
-                     QString* chyba) {
+                     QString* chyba, db::Database::Lock zamek) {
   db::Database& db = h.database();
   // The edit buffer, put back when the step is rolled back. When the header
   // had to be read again (the store refused it or its commit), only the
@@ -221,7 +221,7 @@ bool UlozKrokDokladu(db::Table& h, const std::function<bool(QString& why)>& zapi
   QString why;
   bool ok = false;
   try {
-    db::Transaction tx(db);
+    db::Transaction tx(db, zamek);
     if (!tx.ok()) {
       why = db.lastError();
     } else if (!zapis(why)) {

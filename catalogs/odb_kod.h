@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/hlaseni.h"
+#include "platform/db/database.h"
 #include "platform/db/fault.h"
 
 class QKeySequence;
@@ -117,8 +118,11 @@ bool UlozVTransakci(db::Table& t, const QString& text,
 // own), then h is stored. True when committed, with h in edit state again.
 // On failure everything is rolled back, h holds what it held before the
 // step (what was typed into it included) and *chyba the reason; no message.
+// zamek: when the step takes the writer lock (Lock::WithFirstStatement for
+// a zapis whose first statement is a read that tells its failure as it is).
 bool UlozKrokDokladu(db::Table& h, const std::function<bool(QString& why)>& zapis,
-                     QString* chyba = nullptr);
+                     QString* chyba = nullptr,
+                     db::Database::Lock zamek = db::Database::Lock::AtStart);
 
 // The next partner number inside the caller's transaction: CIS_ODB (shared
 // by customers and suppliers) goes up by 1, past every number that a row of

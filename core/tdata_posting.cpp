@@ -649,7 +649,8 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     db::Table& zap = ready(c.zap, kKav);
     db::Table& sklVar = ready(c.sklVar, kKav);
     OpenTable(ffCiselnik, QString());
-    db::Transaction tx(db_);
+    // The writer lock is asked with the reads below, in their round trip.
+    db::Transaction tx(db_, db::Database::Lock::WithFirstStatement);
     if (!tx.ok()) return failed(db_.lastError());
     // Both rows, and the property stock of the card's variants when the
     // checks need it, asked at once (on the server one round trip).

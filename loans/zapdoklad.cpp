@@ -424,7 +424,8 @@ bool TDokladZap::zapisPolozky(const QString& kav, const QString& kod, double kus
                                         kod, cenaPohybu(), obs["DOK_DAN"].asFloat(), kusy,
                                         h["HLA_DVS"].asDate(), hlidani, &why, &proc);
           },
-          &chyba))
+          // The posting's first statement reads the card: the lock goes with it.
+          &chyba, db::Database::Lock::WithFirstStatement))
     return true;
   if (!proc.isEmpty() && chyba.isEmpty()) {
     if (odmitnuti) *odmitnuti = proc;

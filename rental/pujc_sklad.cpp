@@ -55,7 +55,8 @@ bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac,
   QString why;
   try {
     if (!Upravuje(h)) throw db::Error(QStringLiteral("Hlavička dokladu není v úpravách"));
-    db::Transaction tx(db);
+    // The writer lock is asked with the counter's read, in its round trip.
+    db::Transaction tx(db, db::Database::Lock::WithFirstStatement);
     if (!tx.ok()) throw db::Error(db.lastError());
     db::Table& cis = citace(db, citac);
     pujc::otevriCitac(cis);

@@ -400,7 +400,7 @@ qint64 transactionClockNs() {
 }
 }  // namespace
 
-bool Database::startTransaction() {
+bool Database::startTransaction(Lock lock) {
   if (!isOpen()) {
     lastError_ = QStringLiteral("Databáze není otevřena");
     return false;
@@ -411,7 +411,7 @@ bool Database::startTransaction() {
   }
   QString err;
   engine_->clearFailure();
-  if (!engine_->begin(&err)) {
+  if (!(lock == Lock::WithFirstStatement ? engine_->beginWithFirstStatement(&err) : engine_->begin(&err))) {
     lastError_ = err;
     lastFault_ = faultOf(*engine_);
     return false;
@@ -424,7 +424,8 @@ bool Database::startTransaction() {
 }
 
 void Database::transactionEnded() {
-  const double ms = double(transactionClockNs() - txStartNs_) / 1e6;
+  // A wait for the lock taken with the first statement is not a hold.
+  const double ms = double(transactionClockNs() - txStartNs_ - engine_->lockWaitNs()) / 1e6;
   longestTxMs_ = std::max(longestTxMs_, ms);
   totalTxMs_ += ms;
   ++txCount_;
@@ -481,12 +482,12 @@ Engine& Database::engine() {
 
 // ---- Transaction
 
-Transaction::Transaction(Database& db) : db_(db) {
+Transaction::Transaction(Database& db, Database::Lock lock) : db_(db) {
   if (db.inTransaction()) {
     owner_ = false;
   } else {
     owner_ = true;
-    ok_ = db.startTransaction();
+    ok_ = db.startTransaction(lock);
     if (!ok_) done_ = true;
   }
 }

@@ -76,11 +76,18 @@ class Database {
   bool mayChange(const QString& key, bool& may);
 
   // Transactions: one at a time. A guard inside a running transaction joins it.
-  bool startTransaction();
+  // How a transaction takes the writer lock: as it starts, or (on the
+  // server) with its first statement, in the same round trip. The latter
+  // suits a step whose first statement is a read that reports its failure
+  // as it is: when the lock is not taken, that read fails with the reason
+  // the start would have given.
+  enum class Lock { AtStart, WithFirstStatement };
+  bool startTransaction(Lock lock = Lock::AtStart);
   bool commit();
   void rollback();
   bool inTransaction() const;
-  // The longest transaction (from its start to its commit or rollback),
+  // The longest transaction (from its start, or from the writer lock taken
+  // with its first statement, to its commit or rollback),
   // all of them together and the number of transactions ended since
   // resetTransactionTimes(): how long a step held the writer lock at most
   // and in all (measurement).
@@ -145,7 +152,7 @@ class Database {
 // its commit fails and rolls back).
 class Transaction {
  public:
-  explicit Transaction(Database& db);
+  explicit Transaction(Database& db, Database::Lock lock = Database::Lock::AtStart);
   ~Transaction();
   bool ok() const { return ok_; }  // false when the transaction could not start
   bool commit();

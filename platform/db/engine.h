@@ -288,6 +288,15 @@ class Engine {
                           QString* err) = 0;
 
   virtual bool begin(QString* err) = 0;
+  // Begins a transaction whose writer lock is asked together with its first
+  // statement, in one exchange with the store. When the lock is not taken,
+  // that statement fails with the reason begin() would have given, its
+  // failure marked as the beginning's (no table named). An engine that
+  // cannot do so begins at once.
+  virtual bool beginWithFirstStatement(QString* err) { return begin(err); }
+  // How long the running transaction's first statement waited for the
+  // writer lock, in nanoseconds (0 when the transaction took it as it began).
+  virtual qint64 lockWaitNs() const { return 0; }
   virtual bool commit(QString* err) = 0;
   virtual bool rollback(QString* err) = 0;
 

@@ -59,11 +59,15 @@ QString faultReason(Fault f, const QString& engineWords);
 
 // The last failure of an engine: its kind, the physical table whose write
 // failed when another statement reports it (an update sent ahead inside a
-// transaction), and the technical detail for the log.
+// transaction), the technical detail for the log, and whether it was the
+// transaction's beginning.
 struct Failure {
   Fault fault = Fault::None;
   QString table;
   QString detail;
+  // The transaction itself could not begin (its writer lock was asked with
+  // this statement and not taken): the reason is the transaction's.
+  bool beginning = false;
 };
 
 }  // namespace db

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QtEndian>
@@ -29,6 +30,7 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "platform/db/engine.h"
@@ -1410,6 +1412,7 @@ class PostgresEngine final : public Engine {
     if (inTx_) return fail(err, Fault::Other, QStringLiteral("transakce již běží"));
     if (!ensureConnected(err)) return false;
     doomed_.clear();
+    lockWaitNs_ = 0;
     if (!openTx(err)) {
       // Nothing is lost by beginning again on a new connection.
       bool lost = !lineUp();
@@ -1424,21 +1427,74 @@ class PostgresEngine final : public Engine {
     return true;
   }
 
-  // BEGIN and the writer lock in one round trip; the lock is a statement
-  // prepared once per connection, so the server does not plan it for every
-  // transaction. False, with the reason, when either failed (the lock not
-  // taken within the session's lock wait included).
-  bool openTx(QString* err) {
+  // Nothing goes to the server now: BEGIN and the writer lock are sent in
+  // front of the first statement, in its round trip (sendAhead()). A line
+  // found broken is taken anew first, as begin() does; one that breaks
+  // later fails the first statement, as any statement of a step.
+  bool beginWithFirstStatement(QString* err) override {
+    if (inTx_) return fail(err, Fault::Other, QStringLiteral("transakce již běží"));
+    if (!ensureConnected(err)) return false;
+    doomed_.clear();
+    QByteArray begin, lock;
+    if (!txStatements(begin, lock, err)) return false;
+    ahead_ = true;
+    aheadSent_ = false;
+    lockWaitNs_ = 0;
+    inTx_ = true;
+    ++txSerial_;
+    return true;
+  }
+
+  qint64 lockWaitNs() const override { return lockWaitNs_; }
+
+  // The prepared BEGIN and writer lock (and the COMMIT sent with the writes
+  // ahead): prepared once per connection, so that the server neither parses
+  // nor plans them for every transaction.
+  bool txStatements(QByteArray& begin, QByteArray& lock, QString* err) {
     Params none;
     auto lockSql = [] { return QStringLiteral("SELECT pg_advisory_xact_lock(" DRAVIX_WRITER_LOCK ")"); };
     auto beginSql = [] { return QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"); };
     auto commitSql = [] { return QStringLiteral("COMMIT"); };
-    // BEGIN and the COMMIT sent with the writes ahead are prepared once as
-    // well: the server does not parse them for every transaction.
-    const QByteArray begin = statementName("Mbegin", beginSql, none, err);
+    begin = statementName("Mbegin", beginSql, none, err);
     if (begin.isEmpty() || statementName("Mcommit", commitSql, none, err).isEmpty()) return false;
-    const QByteArray lock = statementName("Mlock", lockSql, none, err);
-    if (lock.isEmpty()) return false;
+    lock = statementName("Mlock", lockSql, none, err);
+    return !lock.isEmpty();
+  }
+
+  // BEGIN and the writer lock of a transaction begun by
+  // beginWithFirstStatement(), sent now in front of the statement about to
+  // go; their answers are read first by the exchange that carries it.
+  bool sendAhead(QString* err) {
+    if (!ahead_) return true;
+    ahead_ = false;
+    const QByteArray begin = stmts_.value("Mbegin"), lock = stmts_.value("Mlock");
+    const bool entered = PQenterPipelineMode(conn_);
+    if (!entered || !PQsendQueryPrepared(conn_, begin.constData(), 0, nullptr, nullptr, nullptr, 1) ||
+        !PQsendQueryPrepared(conn_, lock.constData(), 0, nullptr, nullptr, nullptr, 1)) {
+      // Nothing ran: the first statement fails with the line's reason.
+      failed(err, nullptr, QString());
+      if (entered) {
+        PQpipelineSync(conn_);
+        while (PGresult* x = PQgetResult(conn_)) {
+          const bool end = PQresultStatus(x) == PGRES_PIPELINE_SYNC;
+          PQclear(x);
+          if (end) break;
+        }
+        PQexitPipelineMode(conn_);
+      }
+      return false;
+    }
+    aheadSent_ = true;
+    return true;
+  }
+
+  // BEGIN and the writer lock in one round trip. False, with the reason,
+  // when either failed (the lock not taken within the session's lock wait
+  // included).
+  bool openTx(QString* err) {
+    Params none;
+    QByteArray begin, lock;
+    if (!txStatements(begin, lock, err)) return false;
     std::vector<Send> sends{{nullptr, &begin, &none}, {nullptr, &lock, &none}};
     std::vector<Res> out;
     QString e;
@@ -1565,9 +1621,15 @@ class PostgresEngine final : public Engine {
 
   bool commit(QString* err) override {
     if (!conn_) return fail(err, Fault::Unreachable, QStringLiteral("databáze není otevřena"));
+    if (ahead_) {
+      // No statement went: there is nothing to commit, and no lock was taken.
+      ahead_ = false;
+      inTx_ = false;
+      return true;
+    }
     // With the answers of the updates sent ahead, in one round trip: a
     // failed one makes the server skip the COMMIT.
-    if (!pending_.empty() && doomed_.isEmpty()) {
+    if (piped() && doomed_.isEmpty()) {
       Params none;
       const QByteArray name = stmts_.value("Mcommit");
       std::vector<Send> sends{name.isEmpty() ? Send{"COMMIT", nullptr, nullptr} : Send{nullptr, &name, &none}};
@@ -1586,7 +1648,7 @@ class PostgresEngine final : public Engine {
         return true;
       }
     }
-    if (!pending_.empty()) flush(nullptr);
+    if (piped()) flush(nullptr);
     if (!doomed_.isEmpty()) {
       failDoomed(err);
       if (PQstatus(conn_) == CONNECTION_OK) execSimple("ROLLBACK", nullptr);
@@ -1605,6 +1667,12 @@ class PostgresEngine final : public Engine {
   }
 
   bool rollback(QString* err) override {
+    if (ahead_) {
+      ahead_ = false;
+      inTx_ = false;
+      doomed_.clear();
+      return true;
+    }
     if (!lineUp()) {
       // A connection that is gone took its transaction with it: the next
       // step begins on a new one.
@@ -1613,7 +1681,7 @@ class PostgresEngine final : public Engine {
       doomed_.clear();
       return true;
     }
-    if (!pending_.empty()) flush(nullptr);
+    if (piped()) flush(nullptr);
     inTx_ = false;
     doomed_.clear();
     return execSimple("ROLLBACK", err);
@@ -1703,6 +1771,8 @@ class PostgresEngine final : public Engine {
     pending_.clear();
     doomed_.clear();
     inTx_ = false;
+    ahead_ = false;
+    aheadSent_ = false;
   }
 
   bool ensureConnected(QString* err) {
@@ -1745,12 +1815,13 @@ class PostgresEngine final : public Engine {
   // The failure of an update sent ahead, as the statement that reads it tells it.
   bool failDoomed(QString* err) {
     if (err) *err = doomed_;
-    failure_ = {doomedFault_, doomedTable_, QString()};
+    failure_ = {doomedFault_, doomedTable_, QString(), doomedBeginning_};
     return false;
   }
 
   bool execSimple(const char* sql, QString* err) {
-    if (!pending_.empty() && !flush(err)) return false;
+    if (ahead_ && !sendAhead(err)) return false;
+    if (piped() && !flush(err)) return false;
     ++gRoundTrips;
     Res r(PQexec(conn_, sql));
     if (!r.ok()) return failed(err, r.get(), QString::fromUtf8(sql));
@@ -1957,7 +2028,8 @@ class PostgresEngine final : public Engine {
     auto it = texts_.constFind(key);
     if (it == texts_.constEnd()) it = texts_.insert(key, sql().toUtf8());
     const QByteArray text = *it;
-    if (!pending_.empty()) return exchangeOne({text.constData(), nullptr, &p}, err);
+    if (ahead_ && !sendAhead(err)) return Res();
+    if (piped()) return exchangeOne({text.constData(), nullptr, &p}, err);
     ++gRoundTrips;
     Res r(PQexecParams(conn_, text.constData(), p.size(), p.types().data(), p.values(), p.lengths(),
                        p.formats(), 1));
@@ -1976,9 +2048,10 @@ class PostgresEngine final : public Engine {
     }
     QByteArray name = statementName(key, sql, p, err);
     if (name.isEmpty()) return Res();
+    if (ahead_ && !sendAhead(err)) return Res();
     if (protect && inTx_) return runProtected(name, p, err);
     // With the answers of the updates sent ahead, in one round trip.
-    if (!pending_.empty()) return exchangeOne({nullptr, &name, &p}, err);
+    if (piped()) return exchangeOne({nullptr, &name, &p}, err);
     ++gRoundTrips;
     Res r(PQexecPrepared(conn_, name.constData(), p.size(), p.values(), p.lengths(), p.formats(), 1));
     if (!r.ok()) {
@@ -2018,7 +2091,7 @@ class PostgresEngine final : public Engine {
   QByteArray statementName(const QByteArray& key, F& sql, const Params& p, QString* err) {
     QByteArray name = stmts_.value(key);
     if (!name.isEmpty()) return name;
-    if (!pending_.empty() && !flush(err)) return QByteArray();
+    if (piped() && !flush(err)) return QByteArray();
     const QByteArray* made = prepared(key, sql(), p, err);
     return made ? *made : QByteArray();
   }
@@ -2031,10 +2104,11 @@ class PostgresEngine final : public Engine {
     if (!ensureConnected(err)) return false;
     QByteArray name = statementName(key, sql, p, err);
     if (name.isEmpty()) return false;
-    if (pending_.empty() && !PQenterPipelineMode(conn_)) return failed(err, nullptr, QString());
+    if (ahead_ && !sendAhead(err)) return false;
+    if (!piped() && !PQenterPipelineMode(conn_)) return failed(err, nullptr, QString());
     if (!PQsendQueryPrepared(conn_, name.constData(), p.size(), p.values(), p.lengths(), p.formats(), 1)) {
       failed(err, nullptr, sqlOf_.value(name));
-      if (pending_.empty()) PQexitPipelineMode(conn_);
+      if (!piped()) PQexitPipelineMode(conn_);
       else flush(nullptr);
       return false;
     }
@@ -2115,7 +2189,16 @@ class PostgresEngine final : public Engine {
                 LockWait* wait = nullptr) {
     out.clear();
     if (err) err->clear();
-    if (pending_.empty() && !PQenterPipelineMode(conn_)) return failed(err, nullptr, QString());
+    if (ahead_ && !sendAhead(err)) return false;
+    if (!piped() && !PQenterPipelineMode(conn_)) return failed(err, nullptr, QString());
+    // BEGIN and the writer lock sent in front: their answers come first,
+    // and the statements wait for the lock as it lasts.
+    const bool ahead = aheadSent_;
+    aheadSent_ = false;
+    std::optional<LockWait> aheadWait;
+    if (ahead && !wait) wait = &aheadWait.emplace();
+    QElapsedTimer sentAt;
+    if (ahead) sentAt.start();
     struct HolderAsked {
       PostgresEngine* e;
       ~HolderAsked() { e->endHolderAsking(); }
@@ -2149,6 +2232,7 @@ class PostgresEngine final : public Engine {
           break;
         }
         results.emplace_back(x);
+        if (ahead && results.size() == 2) lockWaitNs_ = sentAt.nsecsElapsed();
       }
     } else if (!sendFailed) {
       sendFailed = true;
@@ -2161,9 +2245,29 @@ class PostgresEngine final : public Engine {
       return e;
     };
     PQexitPipelineMode(conn_);
+    if (aheadWait) aheadWait->over();
     auto pending = std::move(pending_);
     pending_.clear();
     size_t k = 0;
+    // The beginning's answers: when either failed, the transaction did not
+    // begin, and every statement after them fails with that reason.
+    for (const char* key : {"Mbegin", "Mlock"}) {
+      if (!ahead) break;
+      Res r = k < results.size() ? std::move(results[k]) : Res();
+      ++k;
+      if (!doomed_.isEmpty() || r.ok()) continue;
+      QString why;
+      if (!r) {
+        const PgError e = lineError();
+        fail(&why, e.fault, e.words, e.detail);
+      } else {
+        failed(&why, r.get(), sqlOf_.value(stmts_.value(key)));
+      }
+      doomed_ = why;
+      doomedFault_ = failure_.fault;
+      doomedTable_.clear();
+      doomedBeginning_ = true;
+    }
     for (const auto& row : pending) {
       Res r = k < results.size() ? std::move(results[k]) : Res();
       ++k;
@@ -2188,6 +2292,7 @@ class PostgresEngine final : public Engine {
       // why, naming the table whose write failed.
       doomed_ = faultReason(why.fault, why.words);
       doomedFault_ = why.fault;
+      doomedBeginning_ = false;
       doomedTable_ = row->table();
       if (why.fault != Fault::Changed && why.fault != Fault::Gone)
         logFailure(writeFailedText(doomedTable_, doomed_), why.detail);
@@ -2293,6 +2398,15 @@ class PostgresEngine final : public Engine {
   QHash<QString, quint64> writes_;     // table -> writes sent to it
   std::vector<std::shared_ptr<PendingRow>> pending_;  // updates sent ahead, answers not read
   QString doomed_;  // why an update sent ahead failed: the transaction cannot commit
+  // Statements are sent and their answers not yet read.
+  bool piped() const { return aheadSent_ || !pending_.empty(); }
+  bool doomedBeginning_ = false;  // doomed_ is the beginning's: the lock was not taken
+  // Begun by beginWithFirstStatement(): BEGIN and the writer lock wait to
+  // go with the first statement (ahead_), or went with it and their
+  // answers come first in its exchange (aheadSent_).
+  bool ahead_ = false;
+  bool aheadSent_ = false;
+  qint64 lockWaitNs_ = 0;  // how long the first statement waited for the lock
 };
 
 }  // namespace

@@ -268,6 +268,8 @@ bool Table::fail(const QString& msg, Fault f) {
 bool Table::writeFailed(const QString& err) {
   const Failure& f = db_.engine().lastFailure();
   const Fault kind = f.fault == Fault::None ? Fault::Other : f.fault;
+  // The transaction did not begin: its reason, as the start would give it.
+  if (f.beginning) return fail(err, kind);
   if (kind == Fault::Duplicate)
     return fail(QStringLiteral("Záznam s tímto klíčem v tabulce %1 již existuje").arg(tableName()), kind);
   return fail(writeFailedText(f.table.isEmpty() ? tableName() : f.table, err), kind);
@@ -276,7 +278,7 @@ bool Table::writeFailed(const QString& err) {
 // A read the engine refused: a write sent ahead that failed names its table.
 QString Table::readFailed(const QString& err) const {
   const Failure& f = db_.engine().lastFailure();
-  return f.table.isEmpty() || f.fault == Fault::Missing ? err : writeFailedText(f.table, err);
+  return f.table.isEmpty() || f.fault == Fault::Missing || f.beginning ? err : writeFailedText(f.table, err);
 }
 
 // The row as stored now replaces the one this cursor read, in browse state:
@@ -337,7 +339,14 @@ bool Table::open() {
   // A cursor is mostly set on a range or a key next: it reads only its
   // first row now, and its read-ahead begins with the first step.
   fetchSize_ = 1;
-  edge(true);
+  try {
+    edge(true);
+  } catch (...) {
+    // Not read, not open: the next open() reads it again.
+    fetchSize_ = 16;
+    close();
+    throw;
+  }
   fetchSize_ = 16;
   notifyChanged();
   return true;

@@ -2,6 +2,7 @@
 #include "platform/db/lockwait.h"
 #include "platform/db/readtx.h"
 
+#include <QThread>
 #include <functional>
 
 TEST_P(DbTest, RolledBackTransactionRestoresEveryRow) {
@@ -243,6 +244,90 @@ TEST_P(DbTest, AWriteWaitingForTheWriterLockTellsTheWatcherUntilTheWaitIsOver) {
   other.rollback();
   EXPECT_EQ(r.told, 0);
   EXPECT_EQ(r.over, 0);
+  mine.first();
+  EXPECT_EQ(column(mine, "ITM_KAV"), (QStringList{"000001", "000003"}));
+}
+
+// A transaction that takes the writer lock with its first statement waits
+// for another station's transaction as a start does, in that statement:
+// the watcher is told, and when the other commits the statement goes on
+// and the transaction commits, its wait not counted as holding the lock.
+// When the wait time passes, the statement fails with the start's own
+// reason (no table named), a table it was opening stays closed, and the
+// rollback leaves the store as it was. A transaction that sent nothing
+// commits at once, without the lock.
+TEST_P(DbTest, ATransactionTakingTheLockWithItsFirstStatementWaitsAndFailsAsItsStartWould) {
+  db::Database other;
+  other.declare(*db->table("ITM"));
+  db::ConnectionSpec s = spec();
+  s.busyTimeoutMs = 1500;
+  ASSERT_TRUE(other.open(s)) << other.lastError().toStdString();
+  Table mine(*db, "ITM"), theirs(other, "ITM");
+  ASSERT_TRUE(mine.open());
+  ASSERT_TRUE(theirs.open());
+  const auto ahead = db::Database::Lock::WithFirstStatement;
+
+  WaitRecorder r;
+  Watching w(&r);
+  for (bool released : {true, false}) {
+    SCOPED_TRACE(released ? "released" : "held");
+    r = WaitRecorder{};
+    ASSERT_TRUE(db->startTransaction());
+    addItems(mine, {{released ? "000001" : "000002", "Rám", 1}});
+    if (released) {
+      r.onFirst = [&] {
+        QThread::msleep(300);
+        EXPECT_TRUE(db->commit()) << db->lastError().toStdString();
+      };
+    }
+    other.resetTransactionTimes();
+    // The embedded store takes its lock as the transaction starts.
+    const bool began = other.startTransaction(ahead);
+    if (!server()) {
+      EXPECT_EQ(began, released) << other.lastError().toStdString();
+      if (!began) EXPECT_EQ(other.lastError(), db::storeBusyText());
+    }
+    if (began && released) {
+      // The first statement is a write.
+      addItems(theirs, {{"000003", "Panel", 2}});
+      EXPECT_TRUE(other.commit()) << other.lastError().toStdString();
+      EXPECT_LT(other.longestTransactionMs(), double(db::kLockWaitShownAfterMs))
+          << "the wait for the lock is not a hold";
+    } else if (began) {
+      // The first statement is the read of a table being opened.
+      Table fresh(other, "ITM");
+      QString why;
+      db::Fault fault = db::Fault::None;
+      try {
+        fresh.open();
+      } catch (const db::Error& e) {
+        why = e.message();
+        fault = e.fault();
+      }
+      EXPECT_EQ(why, db::storeBusyText());
+      EXPECT_EQ(fault, db::Fault::Busy);
+      EXPECT_FALSE(fresh.active()) << "a table not read is not open";
+      other.rollback();
+      db->rollback();
+      ASSERT_TRUE(fresh.open()) << fresh.lastError().toStdString();
+      EXPECT_EQ(column(fresh, "ITM_KAV"), (QStringList{"000001", "000003"}));
+    } else {
+      db->rollback();
+    }
+    EXPECT_GE(r.told, 1);
+    EXPECT_EQ(r.over, 1);
+  }
+  // Nothing sent: the commit needs no lock, though another writes (the
+  // server; the embedded store has waited at the start).
+  if (server()) {
+    r = WaitRecorder{};
+    ASSERT_TRUE(db->startTransaction());
+    addItems(mine, {{"000004", "Sloup", 1}});
+    ASSERT_TRUE(other.startTransaction(ahead));
+    EXPECT_TRUE(other.commit()) << other.lastError().toStdString();
+    EXPECT_EQ(r.told, 0);
+    db->rollback();
+  }
   mine.first();
   EXPECT_EQ(column(mine, "ITM_KAV"), (QStringList{"000001", "000003"}));
 }
