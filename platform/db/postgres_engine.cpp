@@ -1469,8 +1469,11 @@ class PostgresEngine final : public Engine {
     ahead_ = false;
     const QByteArray begin = stmts_.value("Mbegin"), lock = stmts_.value("Mlock");
     const bool entered = PQenterPipelineMode(conn_);
+    // The server sends the lock's answer as soon as it has the lock (not
+    // with the statements' at the end), which tells when the wait ended.
     if (!entered || !PQsendQueryPrepared(conn_, begin.constData(), 0, nullptr, nullptr, nullptr, 1) ||
-        !PQsendQueryPrepared(conn_, lock.constData(), 0, nullptr, nullptr, nullptr, 1)) {
+        !PQsendQueryPrepared(conn_, lock.constData(), 0, nullptr, nullptr, nullptr, 1) ||
+        !PQsendFlushRequest(conn_)) {
       // Nothing ran: the first statement fails with the line's reason.
       failed(err, nullptr, QString());
       if (entered) {

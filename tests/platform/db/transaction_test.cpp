@@ -169,6 +169,12 @@ struct Watching {
   explicit Watching(db::LockWaitWatcher* w) : before(db::setLockWaitWatcher(w)) {}
   ~Watching() { db::setLockWaitWatcher(before); }
 };
+// Another station at the store of mine, waiting 1.5 s for the writer lock.
+void openOther(db::Database& other, db::Database& mine, db::ConnectionSpec s) {
+  other.declare(*mine.table("ITM"));
+  s.busyTimeoutMs = 1500;
+  ASSERT_TRUE(other.open(s)) << other.lastError().toStdString();
+}
 }  // namespace
 
 // The name of the station holding the lock, from what the server knows of
@@ -203,11 +209,9 @@ TEST(LockHolderName, IsTheStationOfTheClientNameElseTheLogin) {
 // does not wait tells nothing.
 TEST_P(DbTest, AWriteWaitingForTheWriterLockTellsTheWatcherUntilTheWaitIsOver) {
   db::Database other;
-  other.declare(*db->table("ITM"));
   db::ConnectionSpec s = spec();
-  s.busyTimeoutMs = 1500;
   s.applicationName = QStringLiteral("Ubex@JINA");
-  ASSERT_TRUE(other.open(s)) << other.lastError().toStdString();
+  openOther(other, *db, s);
   Table mine(*db, "ITM"), theirs(other, "ITM");
   ASSERT_TRUE(mine.open());
   ASSERT_TRUE(theirs.open());
@@ -258,10 +262,7 @@ TEST_P(DbTest, AWriteWaitingForTheWriterLockTellsTheWatcherUntilTheWaitIsOver) {
 // commits at once, without the lock.
 TEST_P(DbTest, ATransactionTakingTheLockWithItsFirstStatementWaitsAndFailsAsItsStartWould) {
   db::Database other;
-  other.declare(*db->table("ITM"));
-  db::ConnectionSpec s = spec();
-  s.busyTimeoutMs = 1500;
-  ASSERT_TRUE(other.open(s)) << other.lastError().toStdString();
+  openOther(other, *db, spec());
   Table mine(*db, "ITM"), theirs(other, "ITM");
   ASSERT_TRUE(mine.open());
   ASSERT_TRUE(theirs.open());
