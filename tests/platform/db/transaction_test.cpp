@@ -286,7 +286,9 @@ TEST_P(DbTest, ATransactionTakingTheLockWithItsFirstStatementWaitsAndFailsAsItsS
     const bool began = other.startTransaction(ahead);
     if (!server()) {
       EXPECT_EQ(began, released) << other.lastError().toStdString();
-      if (!began) EXPECT_EQ(other.lastError(), db::storeBusyText());
+      if (!began) {
+        EXPECT_EQ(other.lastError(), db::storeBusyText());
+      }
     }
     if (began && released) {
       // The first statement is a write.
