@@ -82,64 +82,47 @@ int main(int argc, char** argv) {
   data.KodVlastniPobocky = QStringLiteral("0001");
   TDataPujc pujc(data);
 
-  // Postings one after another, a clerk's pace, until "stop" comes or
-  // one is refused: posted[k] counts those of kind k; the refusal's reason.
-  auto doStopu = [](const std::function<bool(int, QString&)>& zapis, std::vector<int>& posted) {
+  // Postings one after another, a clerk's pace, until "stop" comes or one
+  // is refused (zapis(i, duvod, odmitnuti) posts the i-th, of kind i modulo
+  // druhu); says how many of each kind passed and the refusal's reason.
+  using Zapis = std::function<bool(int, QString&, QString&)>;
+  auto doStopu = [](int druhu, const Zapis& zapis) {
     say(QStringLiteral("ready"));
-    if (!waitFor("go")) std::exit(4);
+    if (!waitFor("go")) return 4;
     std::atomic<bool> stop{false};
     std::thread cteni([&] { stop = waitFor("stop"); });
+    std::vector<int> posted(druhu);
     QString odmitnuti;
-    for (long i = 0; !stop && odmitnuti.isEmpty(); ++i) {
-      const int k = int(i % long(posted.size()));
-      if (zapis(int(i), odmitnuti)) ++posted[k];
+    for (int i = 0; !stop && odmitnuti.isEmpty(); ++i) {
+      QString duvod, proc;
+      if (zapis(i, duvod, proc))
+        ++posted[i % druhu];
+      else
+        odmitnuti = duvod.isEmpty() ? proc : duvod;
       QThread::msleep(20);  // a clerk's pace, not a flood
     }
     cteni.join();
-    return odmitnuti;
-  };
-  auto pocty = [](const std::vector<int>& posted) {
-    QStringList r;
-    for (int n : posted) r << QString::number(n);
-    return r.join(QLatin1Char(' '));
-  };
-  if (op == QLatin1String("pujcky") && arg.size() == 4) {
-    std::vector<int> posted(1);
-    const QString odmitnuti = doStopu(
-        [&](int, QString& proc) {
-          QString duvod, odmitnuto;
-          if (data.ZapisPohybuZap(arg[0], arg[1], QStringLiteral("Stavba"), arg[2],
-                                  QStringLiteral("0000000001"), pohyby::OpeZapujcka, 0, 0, 1,
-                                  text::Clock::today(), {}, &duvod, &odmitnuto))
-            return true;
-          proc = duvod.isEmpty() ? odmitnuto : duvod;
-          return false;
-        },
-        posted);
-    say(odmitnuti.isEmpty() ? QStringLiteral("ok %1").arg(pocty(posted))
-                            : QStringLiteral("refused %1\t").arg(pocty(posted)) + odmitnuti);
+    QStringList n;
+    for (int k : posted) n << QString::number(k);
+    say(odmitnuti.isEmpty() ? QStringLiteral("ok ") + n.join(QLatin1Char(' '))
+                            : QStringLiteral("refused ") + n.join(QLatin1Char(' ')) +
+                                  QLatin1Char('\t') + odmitnuti);
     return 0;
-  }
-  if (op == QLatin1String("pohyby") && arg.size() == 3) {
-    std::vector<int> posted(2);
-    const QString odmitnuti = doStopu(
-        [&](int i, QString& proc) {
-          const QString ind = (i / 2) % 2 ? QStringLiteral("02") : QStringLiteral("01");
-          QString duvod, odmitnuto;
-          const bool ok =
-              i % 2 == 0
-                  ? data.ZapisPohybuVar(arg[0], ind, arg[1], pohyby::OpeDodavka, 10, 21, 1, {}, &duvod,
-                                        &odmitnuto)
-                  : data.ZapisPohybuVarPuj(arg[0], ind, arg[1], pohyby::OpePrijem, 10, 21, 1, {},
-                                           &duvod, &odmitnuto);
-          if (!ok) proc = (duvod.isEmpty() ? odmitnuto : duvod) + QStringLiteral(" (%1)").arg(i);
-          return ok;
-        },
-        posted);
-    say(odmitnuti.isEmpty() ? QStringLiteral("ok %1").arg(pocty(posted))
-                            : QStringLiteral("refused %1\t").arg(pocty(posted)) + odmitnuti);
-    return 0;
-  }
+  };
+  if (op == QLatin1String("pujcky") && arg.size() == 4)
+    return doStopu(1, [&](int, QString& duvod, QString& proc) {
+      return data.ZapisPohybuZap(arg[0], arg[1], QStringLiteral("Stavba"), arg[2],
+                                 QStringLiteral("0000000001"), pohyby::OpeZapujcka, 0, 0, 1,
+                                 text::Clock::today(), {}, &duvod, &proc);
+    });
+  if (op == QLatin1String("pohyby") && arg.size() == 3)
+    return doStopu(2, [&](int i, QString& duvod, QString& proc) {
+      const QString ind = (i / 2) % 2 ? QStringLiteral("02") : QStringLiteral("01");
+      return i % 2 == 0 ? data.ZapisPohybuVar(arg[0], ind, arg[1], pohyby::OpeDodavka, 10, 21, 1, {},
+                                              &duvod, &proc)
+                        : data.ZapisPohybuVarPuj(arg[0], ind, arg[1], pohyby::OpePrijem, 10, 21, 1,
+                                                 {}, &duvod, &proc);
+    });
   if (op == QLatin1String("rekonstrukce") && arg.size() == 2) {
     // The variants read by each kind; the last round's first walk of each
     // kind stops once it has read its first variant.
