@@ -3,12 +3,15 @@
 // while longer than it would (so the stations meet inside the parts), the
 // loan station waits for the lock a good deal less than the whole step
 // takes and never more than a few parts. None of its loans is refused,
-// none is lost, and the step ends as on one station. On both engines.
+// none is lost, and the step ends as on one station. And the rebuild of a
+// card's figures, which walks the card's journal without the writer lock,
+// while another station posts to that card. On both engines.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QProcess>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -431,6 +434,184 @@ TEST_P(Precislovani, AKilledRenumberingIsFinishedByItsRerun) {
                                   pohyby::OpeDobropis, 1, 21, 1));
   EXPECT_DOUBLE_EQ(pole("SOR", {nove}, "SOR_STA"), 2 * 120 + 1);
 }
+
+// Card 000555 of a long journal: two variants with 1500 rows each in the
+// stock journal and in the rental-store journal (receipts written straight
+// into the journals, the figures then rebuilt, so the store agrees), the
+// branch receipt "0000000050" its rental rows belong to.
+class RekonstrukceKarty : public DlouheKroky {
+ protected:
+  const QString karta = QStringLiteral("000555"), doklad = QStringLiteral("0000000050");
+  const QStringList varianty{QStringLiteral("01"), QStringLiteral("02")};
+  void SetUp() override {
+    DlouheKroky::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    put("PPU", {{"HLA_DO1", doklad}});
+    addCard(karta, varianty, QString::fromUtf8("Lešení"), 50.0, 21.0);
+    {
+      db::Transaction tx(data.database());
+      ASSERT_TRUE(tx.ok()) << data.database().lastError().toStdString();
+      for (const char* klic : {"DEN", "DEP"}) {
+        db::Table t(data.database(), QString::fromLatin1(klic));
+        ASSERT_TRUE(t.open());
+        for (const QString& ind : varianty) {
+          double zasoba = 0;
+          for (int i = 0; i < 1500; ++i) {
+            const double kusy = 1 + i % 3;
+            zasoba += kusy;
+            t.append();
+            t["DEN_DAT"] = text::Clock::today().addDays(-10 + i % 5);
+            t["DEN_DOK"] = doklad;
+            t["DEN_KAV"] = karta;
+            t["DEN_IND"] = ind;
+            t["DEN_OPE"] = QString::fromLatin1(klic) == QLatin1String("DEN") ? pohyby::OpeDodavka
+                                                                            : pohyby::OpePrijem;
+            t["DEN_KUS"] = kusy;
+            t["DEN_HNC"] = 10 * kusy;
+            t["DEN_HPC"] = 50 * kusy;
+            t["DEN_DAN"] = 21.0;
+            t["DEN_ZAS"] = zasoba;
+            ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+          }
+        }
+      }
+      ASSERT_TRUE(tx.commit()) << data.database().lastError().toStdString();
+    }
+    ASSERT_TRUE(data.RekonstrukceKarty(karta));
+    ASSERT_TRUE(data.RekonstrukceKartyPuj(karta));
+    ASSERT_EQ(storeCheck(), std::string());
+  }
+
+  // The card's rows of a journal ("DEN" or "DEP") per variant and the sum
+  // of their pieces, read row by row.
+  std::map<QString, std::pair<qint64, double>> denik(const char* klic) {
+    std::map<QString, std::pair<qint64, double>> r;
+    db::Table t(data.database(), QString::fromLatin1(klic));
+    EXPECT_TRUE(t.open());
+    for (t.first(); !t.eof(); t.next())
+      if (t["DEN_KAV"].asString() == karta) {
+        auto& [radku, kusu] = r[t["DEN_IND"].asString().trimmed()];
+        ++radku;
+        kusu += t["DEN_KUS"].asFloat();
+      }
+    return r;
+  }
+  static qint64 radku(const std::map<QString, std::pair<qint64, double>>& d) {
+    qint64 n = 0;
+    for (const auto& [ind, v] : d) n += v.first;
+    return n;
+  }
+
+  // The card's stored figures: per variant its stock and property stock,
+  // then the card's stock and property stock.
+  std::vector<double> ulozene() {
+    std::vector<double> r;
+    for (const QString& ind : varianty)
+      for (const char* f : {"SKL_STA", "SKL_STP"}) r.push_back(pole("SKL", {karta, ind}, f));
+    for (const char* f : {"SOR_STA", "SOR_MAJ"}) r.push_back(pole("SOR", {karta}, f));
+    return r;
+  }
+  // The same figures as the journals give them: each variant's opening
+  // figure and the pieces of its rows.
+  std::vector<double> zDeniku() {
+    const auto den = denik("DEN"), dep = denik("DEP");
+    std::vector<double> r;
+    double sta = 0, maj = 0;
+    for (const QString& ind : varianty) {
+      const double s = pole("SKL", {karta, ind}, "SKL_POC") + (den.count(ind) ? den.at(ind).second : 0);
+      const double p = pole("SKL", {karta, ind}, "SKL_POP") + (dep.count(ind) ? dep.at(ind).second : 0);
+      r.push_back(s);
+      r.push_back(p);
+      sta += s;
+      maj += p;
+    }
+    r.push_back(sta);
+    r.push_back(maj);
+    return r;
+  }
+};
+
+// The rebuild of a card's stock and rental figures (each walking the
+// card's whole journal without the writer lock) run again and again while
+// another station posts receipts of the same card into both journals, one
+// after another. In the last round the first walk of each kind stops once
+// it has read the card's first variant; the other station is stopped, and
+// the test posts a row of that variant into the journal walked, so that
+// the figures the walk has computed are out of date (nothing posts after
+// it that would put them right). Every receipt passes and is in its
+// journal once, each rebuild succeeds and walks again what changed under
+// it, and afterwards the stored figures are the journals' own: a rebuild
+// run alone changes nothing, and the store check finds no disagreement.
+TEST_P(RekonstrukceKarty, AnotherStationsPostingsMeetTheRebuildOfTheCard) {
+  const int kol = 8;
+  const qint64 predDen = radku(denik("DEN")), predDep = radku(denik("DEP"));
+  QProcess pohyby, rekonstrukce;
+  pohyby.start(QStringLiteral(DRAVIX_KROKY_STANICE),
+               connection() + QStringList{"pohyby", karta, doklad, "3000"});
+  rekonstrukce.start(QStringLiteral(DRAVIX_KROKY_STANICE),
+                     connection() + QStringList{"rekonstrukce", karta, QString::number(kol)});
+  auto radek = [](QProcess& p) {
+    while (!p.canReadLine() && p.state() == QProcess::Running) p.waitForReadyRead(1000);
+    return QString::fromUtf8(p.readLine()).trimmed();
+  };
+  auto rekni = [](QProcess& p, const char* slovo) {
+    p.write(QByteArray(slovo) + '\n');
+    EXPECT_TRUE(p.waitForBytesWritten(10000));
+  };
+  for (QProcess* p : {&pohyby, &rekonstrukce}) {
+    ASSERT_TRUE(p->waitForStarted(10000));
+    ASSERT_EQ(radek(*p), QStringLiteral("ready")) << p->readAllStandardError().toStdString();
+  }
+  rekni(pohyby, "go");
+  rekni(rekonstrukce, "go");
+  // The last round's walks, stopped past the first variant: the receipts
+  // stopped, a row of the variant posted into the journal walked.
+  QStringList zastavene;
+  for (int i = 0; i < 2; ++i) {
+    const QString r = radek(rekonstrukce);
+    zastavene << r;
+    if (i == 0) {
+      rekni(pohyby, "stop");
+      EXPECT_TRUE(pohyby.waitForFinished(120000));
+    }
+    if (r == QLatin1String("walking sklad"))
+      EXPECT_TRUE(data.ZapisPohybuVar(karta, varianty[0], doklad, pohyby::OpeDodavka, 10, 21, 1));
+    else if (r == QLatin1String("walking pujcovna"))
+      EXPECT_TRUE(data.ZapisPohybuVarPuj(karta, varianty[0], doklad, pohyby::OpePrijem, 10, 21, 1));
+    else
+      break;
+    rekni(rekonstrukce, "dal");
+  }
+  EXPECT_EQ(zastavene, (QStringList{"walking sklad", "walking pujcovna"}));
+  EXPECT_TRUE(rekonstrukce.waitForFinished(120000));
+  for (QProcess* p : {&pohyby, &rekonstrukce})
+    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+  const QStringList b = QString::fromUtf8(pohyby.readAll()).trimmed().split(QLatin1Char(' '));
+  const QStringList a = QString::fromUtf8(rekonstrukce.readAll()).trimmed().split(QLatin1Char(' '));
+  ASSERT_EQ(a.size(), 3) << a.join(' ').toStdString();
+  ASSERT_EQ(a[0], QStringLiteral("ok")) << a.join(' ').toStdString();
+  // Every walk reads both variants; the stopped walk of each kind was
+  // made again once the rows had changed under it.
+  EXPECT_GT(a[1].toInt(), 2 * kol);
+  EXPECT_GT(a[2].toInt(), 2 * kol);
+  ASSERT_EQ(b.size(), 3) << b.join(' ').toStdString();
+  ASSERT_EQ(b[0], QStringLiteral("ok")) << b.join(' ').toStdString();
+  const int sklad = b[1].toInt(), pujcovna = b[2].toInt();
+  EXPECT_GE(sklad, 1);
+  EXPECT_GE(pujcovna, 1);
+  // Nothing lost: every receipt is in its journal, once.
+  EXPECT_EQ(radku(denik("DEN")), predDen + sklad + 1);
+  EXPECT_EQ(radku(denik("DEP")), predDep + pujcovna + 1);
+  // The stored figures are what the journals give.
+  const std::vector<double> ulozeno = ulozene();
+  EXPECT_EQ(ulozeno, zDeniku());
+  ASSERT_TRUE(data.RekonstrukceKarty(karta));
+  ASSERT_TRUE(data.RekonstrukceKartyPuj(karta));
+  EXPECT_EQ(ulozene(), ulozeno);
+  EXPECT_EQ(storeCheck(), std::string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, RekonstrukceKarty, dbtest::StoreKinds(), dbtest::StoreKindName);
 
 INSTANTIATE_TEST_SUITE_P(Stores, Precislovani, dbtest::StoreKinds(), dbtest::StoreKindName);
 
