@@ -26,10 +26,21 @@ QString odlozeneCislo(qint64 kod) {
   return QChar(1) + QString::number(kod % 100000).rightJustified(5, QLatin1Char('0'));
 }
 
+namespace {
+// "přečíslování karty 000777 na 000888"
+QString prubeh(const Znacka& z) {
+  return QStringLiteral("přečíslování karty %1 na %2").arg(z.stare, z.nove);
+}
+}  // namespace
+
 QString textZnacky(const QString& kav, const Znacka& z) {
-  return QStringLiteral("Kartu %1 nyní nelze použít: probíhá přečíslování karty %2 na %3. "
+  return QStringLiteral("Kartu %1 nyní nelze použít: probíhá %2. "
                         "Přerušené přečíslování dokončí jeho nové spuštění.")
-      .arg(kav, z.stare, z.nove);
+      .arg(kav, prubeh(z));
+}
+
+QString textNedokonceni(const Znacka& z) {
+  return prubeh(z) + QStringLiteral(" nebylo dokončeno: dokončí ho jeho nové spuštění");
 }
 
 }  // namespace precislovani

@@ -28,5 +28,8 @@ std::vector<Znacka> znacky(db::Database& db);
 QString odlozeneCislo(qint64 kod);
 // Why card kav cannot be used while mark z stands.
 QString textZnacky(const QString& kav, const Znacka& z);
+// What mark z tells of the store (the store check's finding): which
+// renumbering has not ended and what ends it.
+QString textNedokonceni(const Znacka& z);
 
 }  // namespace precislovani

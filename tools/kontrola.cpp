@@ -20,6 +20,7 @@
 
 #include "core/config.h"
 #include "core/pohyby.h"
+#include "core/precislovani.h"
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "platform/db/engine.h"
@@ -257,6 +258,25 @@ class Kontrola {
                       .arg(c));
         };
       });
+    if (pouzitelna(QStringLiteral("SYS"))) nedokoncenaPrecislovani();
+  }
+
+  // Every renumbering of a card that has not ended, by its mark: one
+  // disagreement each. While it stands the card's rows are under either
+  // number and its own row under the mark's hidden number: the mark
+  // explains them, so the other checks pass them by (rows under either
+  // number have their card, the card's figures and its rental accounts
+  // are not compared) until the renumbering's rerun ends it.
+  void nedokoncenaPrecislovani() {
+    const QString sys = jmeno(QStringLiteral("SYS"));
+    hlidane(QStringLiteral("přečíslování karet"), sys, [&] {
+      for (const precislovani::Znacka& z : precislovani::znacky(db_)) {
+        precislovane_ << z.stare << z.nove;
+        odlozene_ << precislovani::odlozeneCislo(z.kod);
+        radek(QStringLiteral("%1 [%2 %3]: %4")
+                  .arg(sys, precislovani::kZnacka, z.stare, precislovani::textNedokonceni(z)));
+      }
+    });
   }
 
   // Every row of the tables other rows point at and of the tables whose
@@ -308,7 +328,7 @@ class Kontrola {
     const qint64 predOdkazy = precteno_;
 
     auto ucet = [&](const Ucetni& u, const Klic& k, int radku) {
-      if (sKartami && !karty_.contains(k[2])) o[u.karta].chybi[k] += radku;
+      if (sKartami && !maKartu(k[2])) o[u.karta].chybi[k] += radku;
       if (!sOdberateli) return;
       if (!odberatele_.contains(k[0])) o[u.odberatel].chybi[k] += radku;
       else if (seStavbami && !stavby_.contains({k[0], k[1]})) o[u.stavba].chybi[k] += radku;
@@ -355,7 +375,7 @@ class Kontrola {
     nacti(QStringLiteral("SKL"), [&](db::Table& t) {
       auto kav = t["SKL_KAV"], ind = t["SKL_IND"];
       return [&, kav, ind]() mutable {
-        if (sKartami && !karty_.contains(kav.asString()))
+        if (sKartami && !maKartu(kav.asString()))
           ++o[skl].chybi[{kav.asString(), ind.asString()}];
       };
     });
@@ -370,7 +390,7 @@ class Kontrola {
       nacti(QString::fromLatin1(key), [&](db::Table& t) {
         auto kav = t["DEN_KAV"], ind = t["DEN_IND"], ope = t["DEN_OPE"], dok = t["DEN_DOK"];
         return [&, kav, ind, ope, dok]() mutable {
-          if (sKartami && !karty_.contains(kav.asString()))
+          if (sKartami && !maKartu(kav.asString()))
             ++o[k].chybi[{kav.asString(), ind.asString()}];
           const QString kod = ope.asString();
           for (const auto& [kody, i] : kam)
@@ -397,7 +417,7 @@ class Kontrola {
         auto dok = t[p], c = t[kp];
         return [&, dok, c]() mutable {
           if (!maCislo(o[i].cil, dok.asString())) ++o[i].chybi[{dok.asString()}];
-          if (karta < o.size() && sKartami && !karty_.contains(c.asString())) ++o[karta].chybi[{c.asString()}];
+          if (karta < o.size() && sKartami && !maKartu(c.asString())) ++o[karta].chybi[{c.asString()}];
         };
       });
       return i;
@@ -560,9 +580,20 @@ class Kontrola {
     std::optional<double> prubezne;
   };
 
+  // A stored value's control characters (a line is one line, and shows
+  // what it holds) as \xNN.
   void radek(const QString& text) {
     ++nesouladu_;
-    if (v_.radek) v_.radek(text);
+    if (!v_.radek) return;
+    QString r;
+    r.reserve(text.size());
+    for (const QChar c : text)
+      if (c.category() == QChar::Other_Control)
+        r += QStringLiteral("\\x") +
+             QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+      else
+        r += c;
+    v_.radek(r);
   }
   void nesoulad(const QString& tabulka, const QString& klic, const QString& pole,
                 const QString& ulozeno, const QString& spocteno, const QString& zdroj) {
@@ -736,6 +767,11 @@ class Kontrola {
     }
     souhrn_ << QStringLiteral("čísel dokladů %1").arg(pocet);
   }
+  // Whether a row's card number kav has its card: a card of the store, or
+  // one being renumbered from or to it.
+  bool maKartu(const QString& kav) const {
+    return karty_.contains(kav) || precislovane_.contains(kav.trimmed());
+  }
   bool maCislo(const QStringList& hlavicky, const QString& c) const {
     for (const QString& h : hlavicky) {
       const auto it = cisla_.constFind(h);
@@ -793,6 +829,7 @@ class Kontrola {
     qint64 hotovo = 0;
     for (sor.first(); !sor.eof(); sor.next()) {
       const QString kav = sor[QStringLiteral("SOR_KAV")].asString();
+      if (odlozene_.contains(kav.trimmed())) continue;  // a renumbering's, told with its mark
       for (bool pujc : {false, true}) {
         if (!(pujc ? majetek : stav)) continue;
         const QString varPole = pujc ? QStringLiteral("SKL_STP") : QStringLiteral("SKL_STA");
@@ -828,11 +865,14 @@ class Kontrola {
     const QString skpName = jmeno(QStringLiteral("SKP"));
     const QString zapName = jmeno(QStringLiteral("ZAP"));
     std::map<Klic, Ucet> bezRadku(ucty_.cbegin(), ucty_.cend());
+    // The accounts of a card being renumbered: told with its mark.
+    std::erase_if(bezRadku, [&](const auto& u) { return precislovane_.contains(u.first[2].trimmed()); });
     const qint64 uctu = skp.recordCount();
     qint64 hotovo = 0;
     for (skp.first(); !skp.eof(); skp.next()) {
       const Klic klic{skp[QStringLiteral("SKL_EXT")].asString(), skp[QStringLiteral("SKL_POS")].asString(),
                       skp[QStringLiteral("SKL_KAV")].asString()};
+      if (precislovane_.contains(klic[2].trimmed())) continue;
       auto it = bezRadku.find(klic);
       Ucet u = it != bezRadku.end() ? it->second : Ucet();
       if (it != bezRadku.end()) bezRadku.erase(it);
@@ -1019,6 +1059,9 @@ class Kontrola {
 
   // What odkazy read for the other checks.
   QSet<QString> karty_, odberatele_;
+  // The numbers of the cards being renumbered (old and new) and the hidden
+  // numbers their rows are kept under, by the marks.
+  QSet<QString> precislovane_, odlozene_;
   QSet<std::pair<QString, QString>> stavby_;
   QHash<QString, QSet<QString>> cisla_;  // header table key: its numbers
   QStringList hlavickyCisel_;            // the header tables

@@ -5,6 +5,9 @@
 //   - the engine's own integrity check;
 //   - rows that point at a card, customer, site or document that is not
 //     there, and document numbers that two headers of one kind hold;
+//   - every renumbering of a card that has not ended (its mark): the card's
+//     rows under either number and its own row under the mark's hidden
+//     number are the renumbering's, not told apart;
 //   - every variant's stock (SKL_STA) and property stock (SKL_STP) and
 //     every card's totals (SOR_STA, SOR_MAJ) with the stock journal and the
 //     rental-store journal, computed by the card rebuild of the program;

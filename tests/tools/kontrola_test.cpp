@@ -17,9 +17,11 @@
 #include <map>
 #include <memory>
 
+#include "core/dlouhe_kroky.h"
 #include "core/pohyby.h"
 #include "platform/db/collation.h"
 #include "core/tdata.h"
+#include "core/zpravy.h"
 #include "platform/db/postgres_engine.h"
 #include "platform/db/table.h"
 #include "platform/os/system.h"
@@ -808,6 +810,19 @@ TEST_P(StoreCheck, EachDisagreementWrittenBehindTheProgramsBackIsNamed) {
          ini.write(text.toUtf8());
          return want;
        }},
+      {"a card's number holding a control character, no renumbering's mark explaining it",
+       [](StoreCheck& s) {
+         s.behind([&](db::Database& db) {
+           db::Table t(db, QStringLiteral("SOR"));
+           ASSERT_TRUE(t.open()) << t.lastError().toStdString();
+           t.append();
+           t["SOR_KAV"] = QChar(1) + QStringLiteral("00042");
+           t["SOR_NAC"] = QStringLiteral("Stojka");
+           t["SOR_STA"] = 5.0;
+           ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+         });
+         return QStringList{QStringLiteral("Sor0001 [\\x0100042] SOR_STA: uloženo 5, spočteno 0 (Den0001)")};
+       }},
       {"tables that no other check reads are told missing",
        [](StoreCheck& s) {
          for (const char* t : {"Cis0001", "Usr0000"})
@@ -848,6 +863,99 @@ TEST_P(StoreCheck, EachDisagreementWrittenBehindTheProgramsBackIsNamed) {
     const QString end = *c.summary ? QStringLiteral("; ") + QString::fromUtf8(c.summary) : QString();
     EXPECT_TRUE(r.summary().endsWith(QStringLiteral("; nesouladů %1").arg(want.size()) + end))
         << r.summary().toStdString();
+  }
+}
+
+// A card's renumbering broken off after a part (as when its station dies)
+// leaves its mark: the check names the renumbering, once, and nothing else
+// of the card while it stands (its rows lie under both numbers, its own row
+// under the mark's hidden number); its rerun with the same numbers ends it
+// and the store agrees again. Broken off in the stock journal, then, on
+// the way back, in the loan journal (the rental accounts not moved yet).
+TEST_P(StoreCheck, AnUnfinishedRenumberingIsNamedByItsMark) {
+  // The demo card of the most loan rows that has rows of the stock
+  // journals (which a renumbering moves first: the stock, the rental
+  // store, then the loans).
+  QString karta;
+  qint64 journals = 0, loans = 0;
+  behind([&](db::Database& db) {
+    QHash<QString, qint64> den, dep, zap;
+    each(db, "DEN", [&](db::Table& t) { ++den[txt(t, "DEN_KAV")]; });
+    each(db, "DEP", [&](db::Table& t) { ++dep[txt(t, "DEN_KAV")]; });
+    each(db, "ZAP", [&](db::Table& t) { ++zap[txt(t, "ZAP_KAV")]; });
+    for (auto it = zap.cbegin(); it != zap.cend(); ++it)
+      if (den.value(it.key()) + dep.value(it.key()) > 1 && it.value() > loans) {
+        karta = it.key();
+        loans = it.value();
+        journals = den.value(karta) + dep.value(karta);
+      }
+  });
+  ASSERT_GE(loans, 2);
+  // The rows of a card in the tables keys (by their field).
+  auto rows = [&](std::initializer_list<const char*> keys, const char* field, const QString& kav) {
+    qint64 k = 0;
+    behind([&](db::Database& db) {
+      for (const char* key : keys)
+        each(db, key, [&](db::Table&) { ++k; }, [&](db::Table& t) { return txt(t, field) == kav; });
+    });
+    return k;
+  };
+  // A part moves one row: the renumbering stopped after parts (0: not).
+  struct Parts {
+    ~Parts() {
+      kroky::NastavPreruseni(0);
+      kroky::NastavMiruCasti(0);
+    }
+  } parts;
+  auto renumber = [&](const QString& nove, const QString& stare, int after) {
+    kroky::NastavMiruCasti(1, 0);
+    kroky::NastavPreruseni(after);
+    TData d;
+    TDataPujc p(d);
+    EXPECT_TRUE(d.database().open(spec())) << d.database().lastError().toStdString();
+    Zpravy z;
+    const bool ok = d.ZmenaCisla(nove, stare, &z);
+    kroky::NastavPreruseni(0);
+    return std::pair{ok, z.texty().join('\n')};
+  };
+  const QString nove = QStringLiteral("999888");
+  const struct {
+    const char* name;
+    QString stare, nove;
+    int after;  // parts
+    std::initializer_list<const char*> keys;  // the journals the renumbering was in
+    const char* field;
+  } cases[] = {{"in the stock journals", karta, nove, 1, {"DEN", "DEP"}, "DEN_KAV"},
+               {"in the loan journal, back", nove, karta, int(journals) + 1, {"ZAP"}, "ZAP_KAV"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [broken, why] = renumber(c.nove, c.stare, c.after);
+    ASSERT_FALSE(broken);
+    EXPECT_TRUE(why.contains(QStringLiteral("není dokončeno"))) << why.toStdString();
+    // One row moved by each part; the card's row under neither number.
+    EXPECT_EQ(rows(c.keys, c.field, c.nove), 1);
+    EXPECT_GT(rows(c.keys, c.field, c.stare), 0);
+    EXPECT_EQ(rows({"SOR"}, "SOR_KAV", c.stare) + rows({"SOR"}, "SOR_KAV", c.nove), 0);
+    Report r = check(folder());
+    EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join('\n').toStdString();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.disagreements(),
+              QStringList{QStringLiteral("SYS0001 [SOR %1]: přečíslování karty %1 na %2 nebylo "
+                                         "dokončeno: dokončí ho jeho nové spuštění")
+                              .arg(c.stare, c.nove)})
+        << r.disagreements().join('\n').toStdString();
+    EXPECT_TRUE(r.summary().endsWith(QStringLiteral("; nesouladů 1"))) << r.summary().toStdString();
+
+    const auto [finished, said] = renumber(c.nove, c.stare, 0);
+    ASSERT_TRUE(finished) << said.toStdString();
+    EXPECT_EQ(rows({"SOR"}, "SOR_KAV", c.nove), 1);
+    EXPECT_EQ(rows({"DEN", "DEP"}, "DEN_KAV", c.nove), journals);
+    EXPECT_EQ(rows({"ZAP"}, "ZAP_KAV", c.nove), loans);
+    r = check(folder());
+    EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join('\n').toStdString();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.disagreements(), QStringList()) << r.disagreements().join('\n').toStdString();
+    EXPECT_TRUE(r.summary().endsWith(QStringLiteral("; nesouladů 0"))) << r.summary().toStdString();
   }
 }
 
