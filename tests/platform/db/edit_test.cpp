@@ -58,13 +58,9 @@ class EditTest : public DbTest {
     ASSERT_TRUE(a.findKey({"000001"}));
     ASSERT_TRUE(b.findKey({"000001"}));
   }
-  // One transaction of two edits: the card 000002 through a cursor of its
-  // own, then a's row 000001, which b (another station) removed before the
-  // transaction began. reason gets the refusal of the post or of the
-  // commit (empty when none).
-  void editRemovedRow(Table& a, QString& reason) {
-    db::Transaction tx(*db);
-    ASSERT_TRUE(tx.ok());
+  // Card 000002 given 9 pieces through a cursor of its own, in the running
+  // transaction.
+  void editSecondCard() {
     Table c(*db, "ITM");
     ASSERT_TRUE(c.open());
     c.setIndex("KAV");
@@ -72,6 +68,15 @@ class EditTest : public DbTest {
     c.edit();
     c["ITM_MAJ"] = 9.0;
     ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+  }
+  // One transaction of two edits: the card 000002 through a cursor of its
+  // own, then a's row 000001, which b (another station) removed before the
+  // transaction began. reason gets the refusal of the post or of the
+  // commit (empty when none).
+  void editRemovedRow(Table& a, QString& reason) {
+    db::Transaction tx(*db);
+    ASSERT_TRUE(tx.ok());
+    ASSERT_NO_FATAL_FAILURE(editSecondCard());
     a.edit();
     a["ITM_NAC"] = "Rám 2";
     if (!a.post()) reason = a.lastError();
@@ -1503,13 +1508,7 @@ TEST_P(EditTest, ARowReadUnderTheLockThatAnOutsideSessionRemovedCommitsNothing) 
   {
     db::Transaction tx(*db);
     ASSERT_TRUE(tx.ok());
-    Table c(*db, "ITM");
-    ASSERT_TRUE(c.open());
-    c.setIndex("KAV");
-    ASSERT_TRUE(c.findKey({"000002"}));
-    c.edit();
-    c["ITM_MAJ"] = 9.0;
-    ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(editSecondCard());
     ASSERT_TRUE(a.findKey({"000001"}));  // read under the lock
     ASSERT_TRUE(dbtest::serverExec(spec(), spec().database,
                                    "DELETE FROM " + a.tableName() + " WHERE itm_kav = '000001'"));

@@ -306,6 +306,14 @@ std::vector<Line> sortedLines(const Table::Lines& l, int texts) {
   return out;
 }
 
+// The cursor's row as a (texts, number) line.
+Line lineAt(Table& t, const QStringList& texts, const char* number) {
+  Line x;
+  for (const QString& f : texts) x.first << t[f].asString();
+  x.second = t[number].asFloat();
+  return x;
+}
+
 std::vector<Line> walkedLines(Table& t, const QVariantList& from, const QVariantList& to,
                               const QStringList& texts, const Table::Equal& equal) {
   std::vector<Line> out;
@@ -314,11 +322,7 @@ std::vector<Line> walkedLines(Table& t, const QVariantList& from, const QVariant
   for (t.first(); !t.eof(); t.next()) {
     bool holds = true;
     for (const auto& [f, v] : equal) holds = holds && t[f].value() == v;
-    if (!holds) continue;
-    Line x;
-    for (const QString& f : texts) x.first << t[f].asString();
-    x.second = t["JRN_KUS"].asFloat();
-    out.push_back(x);
+    if (holds) out.push_back(lineAt(t, texts, "JRN_KUS"));
   }
   t.cancelRange();
   std::sort(out.begin(), out.end());
@@ -456,12 +460,7 @@ std::vector<Line> walkedKeys(Table& t, const std::vector<QVariantList>& keys, co
   std::map<qint64, Line> rows;
   for (const QVariantList& k : keys) {
     t.setRange(k, k);
-    for (t.first(); !t.eof(); t.next()) {
-      Line x;
-      for (const QString& f : texts) x.first << t[f].asString();
-      x.second = t[number].asFloat();
-      rows[t.rowId()] = x;
-    }
+    for (t.first(); !t.eof(); t.next()) rows[t.rowId()] = lineAt(t, texts, number);
   }
   t.cancelRange();
   std::vector<Line> out;
