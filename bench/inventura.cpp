@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/both_engines.h"
+#include "core/dlouhe_kroky.h"
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "platform/db/table.h"
@@ -136,11 +137,11 @@ bool pripad(const char* nazev, const db::ConnectionSpec& spec,
   if (!h.findKey({kDoklad})) throw std::runtime_error("no header");
   h.edit();
 
+  // Each part's hold as the part mechanism measures it.
   Casti imp;
-  inventura::PrubehImportu pi;
-  pi.poCasti = [&](int, qint64 ns) { imp.pridej(ns); };
+  kroky::NastavPoCasti([&](long) { imp.pridej(qint64(kroky::PosledniCastMs() * 1e6)); });
   g.restart();
-  const inventura::VysledekImportu vi = inventura::Importuj(h, kDoklad, 0, QString(), pi);
+  const inventura::VysledekImportu vi = inventura::Importuj(h, kDoklad, 0, QString(), {});
   const double ti = sekundy(g);
   if (!vi.ok) throw std::runtime_error(vi.text.toStdString());
   imp.vypis(nazev, "line import", ti);
@@ -148,14 +149,15 @@ bool pripad(const char* nazev, const db::ConnectionSpec& spec,
   raw->exec("UPDATE " + bench::quote(d.physicalName(QStringLiteral("IPL")).toStdString()) +
             " SET IPO_SKL = IPO_STA - 1");
   Casti uz;
+  kroky::NastavPoCasti([&](long) { uz.pridej(qint64(kroky::PosledniCastMs() * 1e6)); });
   inventura::PrubehUzaverky pu;
-  pu.poCasti = [&](int, qint64 ns) { uz.pridej(ns); };
   pu.pokracovat = [](const QString&) { return true; };
   g.restart();
   const inventura::VysledekUzaverky vu = inventura::Uzavri(h, kDoklad, 3, pu);
   const double tu = sekundy(g);
   if (vu.stav != inventura::VysledekUzaverky::Stav::Ulozeno)
     throw std::runtime_error(vu.text.toStdString());
+  kroky::NastavPoCasti({});
   uz.vypis(nazev, "closing", tu);
   std::fflush(stdout);
   return imp.nejdele < 100000000 && uz.nejdele < 100000000;

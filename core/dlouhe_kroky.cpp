@@ -22,9 +22,14 @@ std::atomic<qint64> nejdeleMs{-1};
 int preruseni = 0;
 int zdrzeni = 0;
 double nejdelsi = 0;
+double posledniMs = 0;
 long pocet = 0;
 std::function<void(long)>& poCasti() {
   static std::function<void(long)> fn;
+  return fn;
+}
+std::function<void(long, qint64)>& vCasti() {
+  static std::function<void(long, qint64)> fn;
   return fn;
 }
 }  // namespace
@@ -35,11 +40,14 @@ int VelikostCasti() { return velikost > 0 ? velikost : kVychoziVelikost; }
 void NastavVelikostCasti(int n) { velikost = std::max(0, n); }
 void NastavPreruseni(int poCastech) { preruseni = poCastech > 0 ? poCastech + 1 : 0; }
 void NastavPoCasti(std::function<void(long)> fn) { poCasti() = std::move(fn); }
+void NastavVCasti(std::function<void(long, qint64)> fn) { vCasti() = std::move(fn); }
 void NastavZdrzeni(int ms) { zdrzeni = std::max(0, ms); }
 double NejdelsiCastMs() { return nejdelsi; }
+double PosledniCastMs() { return posledniMs; }
 long PocetCasti() { return pocet; }
 void VynulujMereni() {
   nejdelsi = 0;
+  posledniMs = 0;
   pocet = 0;
 }
 
@@ -84,6 +92,7 @@ void Cast(db::Database& db, const std::function<void()>& prace) {
     if (!tx.commit()) throw db::Error(db.lastError(), db.lastFault());
   }
   const double ms = double(hodiny.nsecsElapsed()) / 1e6;
+  posledniMs = ms;
   nejdelsi = std::max(nejdelsi, ms);
   ++pocet;
   if (poCasti()) poCasti()(pocet);
@@ -97,6 +106,35 @@ void PoCastech(db::Database& db, std::size_t n,
     const std::size_t po = std::min(n, od + k);
     Cast(db, [&] { prace(od, po); });
   }
+}
+
+long DoKonce(db::Database& db, const Plneni& k) {
+  long casti = 0;
+  bool posledni = false;
+  while (!posledni) {
+    try {
+      Cast(db, [&] {
+        posledni = false;
+        if (k.zacatek) k.zacatek();
+        const MiraCasti mira;  // its clock starts with the part's lock
+        const long cast = pocet + 1;
+        qint64 n = 0;
+        while (k.zbyva() && !mira.plna(n) && !(n > 0 && k.plna && k.plna(n))) {
+          k.polozka();
+          ++n;
+          if (vCasti()) vCasti()(cast, n);
+        }
+        posledni = !k.zbyva() && (!k.hotovo || k.hotovo());
+        if (k.konec) k.konec(posledni);
+      });
+    } catch (...) {
+      if (k.poChybe) k.poChybe();
+      throw;
+    }
+    ++casti;
+    if (k.poCasti) k.poCasti(posledni);
+  }
+  return casti;
 }
 
 }  // namespace kroky

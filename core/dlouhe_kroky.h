@@ -8,15 +8,19 @@
 // consistent and its rerun finishes what is left without doing anything
 // twice: how each step recognises its done parts is said where it runs.
 //
-// Two kinds of step share the rule: one that cuts its items into parts of
-// VelikostCasti() (Cast, PoCastech), and one that fills each part until
-// MiraCasti says it is full (a number of items or about 10 ms of work,
-// whichever comes first) and gives way after it by Mezera.
+// Two kinds of step share the rule and its one mechanism here: one that
+// cuts its items into parts of VelikostCasti() (Cast, PoCastech), and one
+// whose parts fill until full (DoKonce: a number of items, about 10 ms of
+// work, or a measure of the step's own, whichever comes first). Every part
+// of either runs through Cast, which holds the pause after it (Mezera),
+// the measurement and the hooks of the tests.
 //
-// The size of a part and two hooks of the tests are settable here: a step
+// The size of a part and the hooks of the tests are settable here: a step
 // that stops after a given number of parts (as if its station died or its
-// server went away at that point) and a part that holds its lock longer
-// (so that two stations at one moment meet inside it).
+// server went away at that point), a part that holds its lock longer (so
+// that two stations at one moment meet inside it), and calls after each
+// part and after each item inside one. Only the tests set them; unset,
+// they cost the shipped program a test of an empty function.
 
 #include <QElapsedTimer>
 #include <QString>
@@ -77,6 +81,39 @@ void Cast(db::Database& db, const std::function<void()>& prace);
 void PoCastech(db::Database& db, std::size_t n,
                const std::function<void(std::size_t od, std::size_t po)>& prace);
 
+// A step whose parts fill until full, as it tells DoKonce. zbyva and
+// polozka are needed, the others may be left empty.
+struct Plneni {
+  // Inside each part's transaction, before its first item: what the step
+  // checks again under the writer lock.
+  std::function<void()> zacatek;
+  // Whether an item is left; asked before each item, inside the part.
+  std::function<bool()> zbyva;
+  // Does the next item, inside the part.
+  std::function<void()> polozka;
+  // The step's own measure besides MiraCasti's: the part is full with
+  // hotovo items done in it.
+  std::function<bool(qint64 hotovo)> plna;
+  // Inside the part once no item is left: true when the step ends with it
+  // (empty: it does); false runs a further part (zbyva is asked again).
+  std::function<bool()> hotovo;
+  // Inside the part, last, before its commit; posledni: the step ends with
+  // it. What the part stores for the step as a whole (a header).
+  std::function<void(bool posledni)> konec;
+  // After each committed part, outside its transaction.
+  std::function<void(bool posledni)> poCasti;
+  // When a part fails, inside the handler of its failure (after the
+  // rollback), before the failure goes on: what the part's work left in
+  // memory is put back. It may throw a failure of its own instead.
+  std::function<void()> poChybe;
+};
+
+// Runs the step in parts of Cast until a part ends it (at least one part,
+// also with no items). Each part does items while one is left and the part
+// is not full. Returns the parts committed; a failure throws as Cast does
+// (after poChybe), and the parts committed before it stay.
+long DoKonce(db::Database& db, const Plneni& krok);
+
 // ---- tests and measurement
 
 // After this many more committed parts (counted over all steps) the next
@@ -86,11 +123,16 @@ extern const char* const kPreruseno;
 // Called after each committed part with the number of parts committed
 // so far (a station killed at that point); empty: nothing.
 void NastavPoCasti(std::function<void(long)> fn);
+// Called inside a part of DoKonce after each of its items, with the
+// part's number as NastavPoCasti counts it and the items done in the part
+// (a station killed inside a part); empty: nothing.
+void NastavVCasti(std::function<void(long cast, qint64 hotovo)> fn);
 // Each part holds its transaction this many milliseconds longer.
 void NastavZdrzeni(int ms);
 // The longest part (from its start to the end of its commit) since the
-// last reset, in milliseconds, and the number of parts run.
+// last reset, in milliseconds, the last part, and the number of parts run.
 double NejdelsiCastMs();
+double PosledniCastMs();
 long PocetCasti();
 void VynulujMereni();
 

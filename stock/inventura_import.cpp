@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <QElapsedTimer>
 #include <QSet>
 #include <exception>
 #include <vector>
@@ -139,6 +138,7 @@ namespace inventura {
 VysledekImportu Importuj(db::Table& h, const QString& cislo, int volba, const QString& kod,
                          const PrubehImportu& prubeh) {
   VysledekImportu v;
+  qint64 radku = 0;  // lines added, those of the part at work among them
   db::Database& db = h.database();
   const QString k = kod.trimmed();
   try {
@@ -189,35 +189,29 @@ VysledekImportu Importuj(db::Table& h, const QString& cislo, int volba, const QS
     // runs (a part stored before, another window) is left as it is, so a
     // run broken off is finished by running it again.
     size_t i = 0;
-    do {
-      size_t j = i;
-      QElapsedTimer doba;
-      doba.start();
-      ZapisSHlavickou(h, [&] {
-        j = i;
-        if (!ihl.findKey({cislo})) throw db::Error(QString::fromUtf8("doklad není uložen"));
-        if (ihl["HLA_EDT"].asBoolean()) throw db::Error(QString::fromUtf8("inventura je již uzavřena"));
-        h["HLA_TYP"] = typ;
-        kroky::MiraCasti cast;
-        qint64 n = 0;
-        while (j < karty.size() && !cast.plna(n)) {
-          const Karta& c = karty[j++];
-          ++n;
-          if (prubeh.vCasti) prubeh.vCasti(v.casti + 1, c.poradi, vsech);
-          if (radky.findKey({cislo, c.kav})) continue;  // a counted line stays as it is
-          if (!sor.findKey({c.kav})) continue;          // the card is gone meanwhile
-          PridejRadek(h, radky, stavy, sklad, sor, zpusob);
-          ++v.radku;
-        }
-      });
+    kroky::Plneni krok;
+    krok.zacatek = [&] {
+      if (!ihl.findKey({cislo})) throw db::Error(QString::fromUtf8("doklad není uložen"));
+      if (ihl["HLA_EDT"].asBoolean()) throw db::Error(QString::fromUtf8("inventura je již uzavřena"));
+      h["HLA_TYP"] = typ;
+    };
+    krok.zbyva = [&] { return i < karty.size(); };
+    krok.polozka = [&] {
+      const Karta& c = karty[i++];
+      if (prubeh.postupVCasti) prubeh.postupVCasti(c.poradi, vsech);
+      if (radky.findKey({cislo, c.kav})) return;  // a counted line stays as it is
+      if (!sor.findKey({c.kav})) return;          // the card is gone meanwhile
+      PridejRadek(h, radky, stavy, sklad, sor, zpusob);
+      ++radku;
+    };
+    krok.poCasti = [&](bool) {
       ++v.casti;
-      i = j;
-      const qint64 ns = doba.nsecsElapsed();
-      kroky::Mezera(h.database(), double(ns) / 1e6);
-      if (prubeh.postup)
-        prubeh.postup(i < karty.size() ? karty[i].poradi - 1 : vsech, vsech);
-      if (prubeh.poCasti) prubeh.poCasti(v.casti, ns);
-    } while (i < karty.size());
+      v.radku = radku;
+      if (prubeh.postup) prubeh.postup(i < karty.size() ? karty[i].poradi - 1 : vsech, vsech);
+    };
+    // The lines of a part that did not store are not counted.
+    krok.poChybe = [&] { radku = v.radku; };
+    PoCastechSHlavickou(h, krok);
   } catch (const db::Error& e) {
     v.text = ChybaZapisu(
         v.casti == 0 ? QString::fromUtf8("Import položek inventury nelze provést")
@@ -262,7 +256,7 @@ bool ImportPolozek(QWidget& doklad, const QString& cislo, int volba, const QStri
       okno.Gauge1->setValue(qBound(0, pct, 100));
       okno.Gauge1->repaint();
     };
-    prubeh.vCasti = [&](int, qint64 hotovo, qint64 vsech) { ukaz(hotovo, vsech); };
+    prubeh.postupVCasti = ukaz;
     prubeh.postup = ukaz;
     v = Importuj(Data->ffInveHlav, cislo, volba, kod, prubeh);
   }

@@ -50,11 +50,8 @@ namespace inventura {
 struct PrubehImportu {
   // Cards passed of all the cards, after each stored part.
   std::function<void(qint64 hotovo, qint64 vsech)> postup;
-  // After each stored part, numbered from 1, with the time from its start
-  // to its commit (the writer lock held, and waited for).
-  std::function<void(int cast, qint64 ns)> poCasti;
-  // Inside part cast, before each card taken (its place among all cards).
-  std::function<void(int cast, qint64 hotovo, qint64 vsech)> vCasti;
+  // Inside a part, before each card taken (its place among all cards).
+  std::function<void(qint64 hotovo, qint64 vsech)> postupVCasti;
 };
 
 struct VysledekImportu {

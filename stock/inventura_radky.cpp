@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "core/dlouhe_kroky.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/text/rounding.h"
@@ -19,12 +20,46 @@ double cele(double x) { return text::roundHalfAway(x, 0); }
 
 }  // namespace
 
+namespace {
+
+// The header as it stands before a step, typed values included.
+std::vector<QVariant> stavHlavicky(db::Table& h) {
+  std::vector<QVariant> pred;
+  const int pocet = int(h.fieldDefs().size());
+  for (int i = 0; i < pocet; ++i) pred.push_back(h.value(i));
+  return pred;
+}
+
+// Inside the handler of a step's failure, after the rollback (the stored
+// header is the one before): the header in edit state again with what it
+// held before the step. When that fails too, the failure goes on with both
+// reasons.
+void vratHlavicku(db::Table& h, const std::vector<QVariant>& pred) {
+  QString navic;
+  try {
+    if (!upravuje(h)) {
+      h.refresh();
+      h.edit();
+    }
+    const auto& defs = h.fieldDefs();
+    for (size_t i = 0; i < pred.size(); ++i)
+      if (defs[i].isStored()) h.setValue(int(i), pred[i]);
+  } catch (const std::exception& x) {
+    navic = db::reasonOf(x);  // the header could not take back what was typed
+  }
+  if (navic.isEmpty()) return;
+  try {
+    throw;
+  } catch (const db::Error& e) {
+    throw db::Error(e.message() + QLatin1Char('\n') + navic, e.fault());
+  }
+}
+
+}  // namespace
+
 void ZapisSHlavickou(db::Table& hlavicka, const std::function<void()>& zapis) {
   db::Database& db = hlavicka.database();
-  // The header as it stands before the step, typed values included.
-  std::vector<QVariant> pred;
-  const int pocet = int(hlavicka.fieldDefs().size());
-  for (int i = 0; i < pocet; ++i) pred.push_back(hlavicka.value(i));
+  const std::vector<QVariant> pred = stavHlavicky(hlavicka);
   try {
     db::Transaction tx(db);
     if (!tx.ok()) throw db::Error(db.lastError());
@@ -32,29 +67,31 @@ void ZapisSHlavickou(db::Table& hlavicka, const std::function<void()>& zapis) {
     if (!hlavicka.post()) throw db::Error(hlavicka.lastError());
     if (!tx.commit()) throw db::Error(db.lastError());
   } catch (...) {
-    // The guard has rolled back: the stored header is the one before.
-    QString navic;
-    try {
-      if (!upravuje(hlavicka)) {
-        hlavicka.refresh();
-        hlavicka.edit();
-      }
-      const auto& defs = hlavicka.fieldDefs();
-      for (int i = 0; i < pocet; ++i)
-        if (defs[size_t(i)].isStored()) hlavicka.setValue(i, pred[size_t(i)]);
-    } catch (const std::exception& x) {
-      navic = db::reasonOf(x);  // the header could not take back what was typed
-    }
-    if (!navic.isEmpty()) {
-      try {
-        throw;
-      } catch (const db::Error& e) {
-        throw db::Error(e.message() + QLatin1Char('\n') + navic, e.fault());
-      }
-    }
+    vratHlavicku(hlavicka, pred);
     throw;
   }
   hlavicka.edit();
+}
+
+long PoCastechSHlavickou(db::Table& hlavicka, kroky::Plneni krok) {
+  std::vector<QVariant> pred = stavHlavicky(hlavicka);
+  const auto konec = std::move(krok.konec);
+  krok.konec = [&, konec](bool posledni) {
+    if (konec) konec(posledni);
+    if (!hlavicka.post()) throw db::Error(hlavicka.lastError());
+  };
+  const auto poCasti = std::move(krok.poCasti);
+  krok.poCasti = [&, poCasti](bool posledni) {
+    hlavicka.edit();
+    pred = stavHlavicky(hlavicka);
+    if (poCasti) poCasti(posledni);
+  };
+  const auto poChybe = std::move(krok.poChybe);
+  krok.poChybe = [&, poChybe] {
+    vratHlavicku(hlavicka, pred);
+    if (poChybe) poChybe();
+  };
+  return kroky::DoKonce(hlavicka.database(), krok);
 }
 
 void PridejRadek(db::Table& hlavicka, db::Table& radky, db::Table& stavy, db::Table& sklad,

@@ -9,6 +9,8 @@
 #include <QVariantList>
 #include <functional>
 
+#include "core/dlouhe_kroky.h"
+
 namespace db {
 class Database;
 class Dataset;
@@ -23,6 +25,14 @@ namespace inventura {
 // the step (what the user typed among them), and a db::Error with the
 // reason is thrown.
 void ZapisSHlavickou(db::Table& hlavicka, const std::function<void()>& zapis);
+
+// A long step of the document in parts (kroky::DoKonce), each stored with
+// the header at its end (after krok.konec) in its transaction; the header
+// is in edit state again after each part (before krok.poCasti). A failed
+// part puts the header back as it stood after the last stored part (then
+// krok.poChybe) and throws db::Error; the parts stored before stay.
+// Returns the parts stored.
+long PoCastechSHlavickou(db::Table& hlavicka, kroky::Plneni krok);
 
 // How a new line takes the recorded figures.
 struct ZpusobRadku {

@@ -7,7 +7,6 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <QVBoxLayout>
-#include <QElapsedTimer>
 #include <QHash>
 #include <algorithm>
 #include <functional>
@@ -320,61 +319,47 @@ VysledekUzaverky Uzavri(db::Table& h, const QString& cislo, int rezim,
     // The parts: each stores its lines, their postings and the header
     // totals in one transaction; the last one marks the document closed.
     size_t i = 0;
-    for (;;) {
-      size_t j = i;
-      bool konec = false;
-      QStringList prepoctyCasti;
-      QElapsedTimer doba;
-      doba.start();
-      ZapisSHlavickou(h, [&] {
-        j = i;
-        konec = false;
-        prepoctyCasti.clear();
-        // The document as stored decides: a closing that committed
-        // elsewhere (another window, another station) is never posted again.
-        if (!k.ihl.findKey({cislo})) throw db::Error(QString::fromUtf8("doklad není uložen"));
-        if (k.ihl["HLA_EDT"].asBoolean())
-          throw db::Error(QString::fromUtf8("inventura je již uzavřena"));
-        kroky::MiraCasti cast;
-        qint64 n = 0;
-        while (j < zbyva.size() && !cast.plna(n)) {
-          const QString& kav = zbyva[j++];
-          ++n;
-          // Read again under the writer lock: a line posted meanwhile by
-          // another window is not posted again.
-          if (!k.ipl.findKey({cislo, kav})) continue;
-          const RadekInventury r = radekZ(k.ipl);
-          if (r.zauctovan) continue;
-          const Plan p = planRadku(k, cislo, r, rezim);
-          if (uzavrit && p.zbytek != zbytky.value(kav))
-            throw db::Error(QString::fromUtf8("stav skladu se mezitím změnil, spusťte uzavření znovu"));
-          provedRadek(k, h, cislo, r, p, uzavrit, v.casti == 0, prepoctyCasti);
-          if (prubeh.vCasti) prubeh.vCasti(v.casti + 1, n);
-        }
-        if (j == zbyva.size()) {
-          // A line another window added since the lines were read is
-          // closed by a further part.
-          konec = !uzavrit || pocetRadku(k, cislo) == radkuDokladu;
-          if (uzavrit && konec) h["HLA_EDT"] = true;
-        }
-      });
+    QStringList prepoctyCasti;
+    kroky::Plneni krok;
+    krok.zacatek = [&] {
+      prepoctyCasti.clear();
+      // The document as stored decides: a closing that committed
+      // elsewhere (another window, another station) is never posted again.
+      if (!k.ihl.findKey({cislo})) throw db::Error(QString::fromUtf8("doklad není uložen"));
+      if (k.ihl["HLA_EDT"].asBoolean()) throw db::Error(QString::fromUtf8("inventura je již uzavřena"));
+    };
+    krok.zbyva = [&] { return i < zbyva.size(); };
+    krok.polozka = [&] {
+      const QString& kav = zbyva[i++];
+      // Read again under the writer lock: a line posted meanwhile by
+      // another window is not posted again.
+      if (!k.ipl.findKey({cislo, kav})) return;
+      const RadekInventury r = radekZ(k.ipl);
+      if (r.zauctovan) return;
+      const Plan p = planRadku(k, cislo, r, rezim);
+      if (uzavrit && p.zbytek != zbytky.value(kav))
+        throw db::Error(QString::fromUtf8("stav skladu se mezitím změnil, spusťte uzavření znovu"));
+      provedRadek(k, h, cislo, r, p, uzavrit, v.casti == 0, prepoctyCasti);
+    };
+    // A line another window added since the lines were read is closed by
+    // a further part.
+    krok.hotovo = [&] { return !uzavrit || pocetRadku(k, cislo) == radkuDokladu; };
+    krok.konec = [&](bool posledni) {
+      if (uzavrit && posledni) h["HLA_EDT"] = true;
+    };
+    krok.poCasti = [&](bool posledni) {
       ++v.casti;
       v.prepocty << prepoctyCasti;
-      const qint64 ns = doba.nsecsElapsed();
-      kroky::Mezera(h.database(), double(ns) / 1e6);
-      i = j;
       if (prubeh.postupCasti) prubeh.postupCasti(qint64(i), qint64(zbyva.size()));
-      if (prubeh.poCasti) prubeh.poCasti(v.casti, ns);
-      if (konec) break;
-      if (i == zbyva.size()) {
-        const std::vector<RadekInventury> znovu = radkyDokladu(k, cislo);
-        radkuDokladu = qint64(znovu.size());
-        zbyva.clear();
-        for (const RadekInventury& r : znovu)
-          if (!r.zauctovan) zbyva.push_back(r.kav);
-        i = 0;
-      }
-    }
+      if (posledni || i < zbyva.size()) return;
+      const std::vector<RadekInventury> znovu = radkyDokladu(k, cislo);
+      radkuDokladu = qint64(znovu.size());
+      zbyva.clear();
+      for (const RadekInventury& r : znovu)
+        if (!r.zauctovan) zbyva.push_back(r.kav);
+      i = 0;
+    };
+    PoCastechSHlavickou(h, krok);
   } catch (const Odmitnuti& o) {
     v.stav = VysledekUzaverky::Stav::Odmitnuto;
     v.text = o.text;

@@ -54,11 +54,6 @@ struct PrubehUzaverky {
   // Lines done of the lines to do, after each stored part (outside its
   // transaction).
   std::function<void(qint64 hotovo, qint64 vsech)> postupCasti;
-  // After each stored part, numbered from 1, with the time from its start
-  // to its commit (the writer lock held, and waited for).
-  std::function<void(int cast, qint64 ns)> poCasti;
-  // Inside part cast, after its n-th line.
-  std::function<void(int cast, qint64 n)> vCasti;
 };
 
 struct VysledekUzaverky {

@@ -38,7 +38,7 @@ class VypadekFaktury : public Vypadek<FakOdproFixture> {
  protected:
   void SetUp() override {
     Vypadek<FakOdproFixture>::SetUp();
-    if (HasFatalFailure()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     // The loan the site's pieces came with.
     put("PUJ", {{"HLA_DO1", "0000000007"}, {"HLA_ODB", "0000001"}, {"HLA_ODP", "001"},
                 {"HLA_DAT", QDate(2026, 12, 1)}, {"HLA_DVS", QDate(2026, 12, 1)}});

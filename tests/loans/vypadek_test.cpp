@@ -14,7 +14,7 @@ class Vypadek : public NaVlastnimServeru<ZapFixture> {
  protected:
   void SetUp() override {
     NaVlastnimServeru<ZapFixture>::SetUp();
-    if (HasFatalFailure()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     grant("044");
     grant("045");
   }

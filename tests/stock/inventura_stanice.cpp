@@ -99,30 +99,25 @@ int main(int argc, char** argv) {
     h.edit();
     say(QStringLiteral("ready"));
     if (!waitFor("go")) return 4;
-    const auto poCasti = [&](int cast) {
-      if (b.po && cast == b.cast) konec();
-    };
-    int castV = 0;
-    qint64 nV = 0;
-    const auto vCasti = [&](int cast) {
-      if (cast != castV) {
-        castV = cast;
-        nV = 0;
-      }
-      if (b.v && cast == b.cast && ++nV == b.radek) konec();
-    };
+    // Parts counted from this step's first (opening the store may have run
+    // parts of its own).
+    kroky::VynulujMereni();
     // The loans stored when the first part and when the last one is.
     db::Table zap(data.database(), QStringLiteral("ZAP"));
     if (!zap.open()) return 3;
     qint64 pujcekPoPrvni = -1, pujcekPoPosledni = -1;
-    if (uzaverka) {
-      inventura::PrubehUzaverky p;
-      p.poCasti = [&](int cast, qint64) {
+    kroky::NastavPoCasti([&](long cast) {
+      if (uzaverka) {
         pujcekPoPosledni = zap.recordCount();
         if (cast == 1) pujcekPoPrvni = pujcekPoPosledni;
-        poCasti(cast);
-      };
-      p.vCasti = [&](int cast, qint64) { vCasti(cast); };
+      }
+      if (b.po && cast == b.cast) konec();
+    });
+    kroky::NastavVCasti([&](long cast, qint64 n) {
+      if (b.v && cast == b.cast && n == b.radek) konec();
+    });
+    if (uzaverka) {
+      inventura::PrubehUzaverky p;
       p.pokracovat = [](const QString&) { return true; };
       const inventura::VysledekUzaverky v = inventura::Uzavri(h, cislo, rezim, p);
       if (v.stav == inventura::VysledekUzaverky::Stav::Ulozeno)
@@ -130,10 +125,7 @@ int main(int argc, char** argv) {
       else
         say(QStringLiteral("failed\t") + v.text);
     } else {
-      inventura::PrubehImportu p;
-      p.poCasti = [&](int cast, qint64) { poCasti(cast); };
-      p.vCasti = [&](int cast, qint64, qint64) { vCasti(cast); };
-      const inventura::VysledekImportu v = inventura::Importuj(h, cislo, 0, QString(), p);
+      const inventura::VysledekImportu v = inventura::Importuj(h, cislo, 0, QString(), {});
       if (v.ok) say(QStringLiteral("ok %1").arg(v.casti));
       else say(QStringLiteral("failed\t") + v.text);
     }

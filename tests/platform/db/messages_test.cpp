@@ -106,6 +106,7 @@ class MessagesTest : public DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     db::setLogFile(dir.filePath(QStringLiteral("dravix.log")));
   }
   void TearDown() override { db::setLogFile(QString()); }
