@@ -470,7 +470,7 @@ bool UklidPrerusene(const InstallOptions& o, QString* error) {
           at += QLatin1Char('/') + step;
           if (QFileInfo(at).isSymLink())
             return refuse(QStringLiteral("%1 je odkaz, který dravix-init nevytvořil; odkaz ani to, kam vede, "
-                                         "se neodstraňuje. Odstraňte odkaz a seznam sami")
+                                         "se neodstraňuje. Odstraňte odkaz a spusťte dravix-init znovu")
                               .arg(at));
         }
       else if (QFileInfo(at).isSymLink())

@@ -16,6 +16,7 @@
 
 #include "platform/db/postgres_engine.h"
 #include "tests/platform/db/pgstore.h"
+#include "tests/support/urednik.h"
 
 namespace {
 QStringList filesBelow(const QString& root) {
@@ -97,34 +98,51 @@ TEST(DesktopInstallation, InstallPutsProgramToolsEntryAndIconWhereADesktopFindsT
   EXPECT_TRUE(start.output.contains("to the painted main window")) << start.output.toStdString();
 }
 
-// dravix-init killed at each of its steps (DRAVIX_INIT_PRERUSIT: it ends
-// there at once, as a killed run does) and run again: the second run takes
-// away what the first made and makes the installation whole (or, the first
-// killed after its last step, finds it whole), which the store check finds
-// sound; nothing of the first run's list is left.
+// The test build of dravix-init killed at each of its steps
+// (DRAVIX_INIT_PRERUSIT: it ends there at once, as a killed run does) and
+// run again: the second run takes away what the first made and makes the
+// installation whole (or, the first killed after its last step, finds it
+// whole), which the store check finds sound; nothing of the first run's
+// list is left. On the server the steps include the one just after the
+// database is made, before it carries the run's mark.
 namespace {
-void interruptedAndRunAgain(const QStringList& extra, const QProcessEnvironment& env,
+constexpr int kLastStep = 9;
+void interruptedAndRunAgain(const QStringList& extra, const QProcessEnvironment& env, const QList<int>& steps,
                             const std::function<void()>& between = {}) {
+  const QString killable = QStringLiteral(DRAVIX_INIT_KROKY);
   const QString init = QStringLiteral(DRAVIX_BUILD_DIR "/tools/dravix-init");
-  for (int bod = 1; bod <= 6; ++bod) {
+  for (int bod : steps) {
     SCOPED_TRACE(bod);
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("instalace"));
     QProcessEnvironment killed = env;
     killed.insert(QStringLiteral("DRAVIX_INIT_PRERUSIT"), QString::number(bod));
-    const Ran first = run(init, extra + QStringList{folder}, killed);
+    const Ran first = run(killable, extra + QStringList{folder}, killed);
     EXPECT_EQ(first.code, -1) << first.output.toStdString();  // killed, no exit code
     // Killed after its configuration was written (the last step) the
     // installation is whole: the next run finds it there.
-    EXPECT_EQ(QFileInfo::exists(folder + "/Ostrel.ini"), bod == 6);
+    EXPECT_EQ(QFileInfo::exists(folder + "/Ostrel.ini"), bod == kLastStep);
+    // The name a server store is made under, as the killed run's list has it.
+    QString under;
+    QFile list(folder + "/dravix-init.rozpracovano");
+    if (list.open(QIODevice::ReadOnly))
+      for (const QByteArray& line : list.readAll().split('\n'))
+        if (line.startsWith("server\t")) under = QString::fromUtf8(line.split('\t').value(4));
     const Ran again = run(init, extra + QStringList{folder}, env);
-    if (bod == 6) {
+    if (bod == kLastStep) {
       EXPECT_EQ(again.code, 1);
       EXPECT_TRUE(again.output.contains(QStringLiteral("již existuje"))) << again.output.toStdString();
     } else {
       ASSERT_EQ(again.code, 0) << again.output.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(folder + "/dravix-init.rozpracovano"));
+    if (!under.isEmpty()) {
+      db::ConnectionSpec s = dbtest::serverSpec(under);
+      bool left = true;
+      QString err;
+      ASSERT_TRUE(db::serverStoreExists(s, left, &err)) << err.toStdString();
+      EXPECT_FALSE(left) << under.toStdString();
+    }
     const Ran check = run(QStringLiteral(DRAVIX_CHECK), {folder}, env);
     EXPECT_EQ(check.code, 0) << check.output.toStdString();
     if (between) between();
@@ -135,15 +153,32 @@ void interruptedAndRunAgain(const QStringList& extra, const QProcessEnvironment&
 TEST(InterruptedInstallation, AKilledRunNeverBlocksTheNext) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("DRAVIX_INIT_PRERUSIT"));
-  interruptedAndRunAgain({}, env);
+  // Steps 3 to 5 are the server's.
+  interruptedAndRunAgain({}, env, {1, 2, 6, 7, 8, kLastStep});
+}
+
+TEST(InterruptedInstallation, TheInstalledToolHasNoKillSwitch) {
+  QTemporaryDir dir;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (int bod = 1; bod <= kLastStep; ++bod) {
+    SCOPED_TRACE(bod);
+    env.insert(QStringLiteral("DRAVIX_INIT_PRERUSIT"), QString::number(bod));
+    const QString folder = dir.filePath(QString::number(bod));
+    const Ran r = run(QStringLiteral(DRAVIX_BUILD_DIR "/tools/dravix-init"), {folder}, env);
+    EXPECT_EQ(r.code, 0) << r.output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + "/Ostrel.ini"));
+  }
 }
 
 TEST(InterruptedInstallation, AKilledRunOnTheServerNeverBlocksTheNext) {
   DRAVIX_REQUIRE_SERVER();
+  QString err;
+  ASSERT_TRUE(dbtest::makeRoles(&err)) << err.toStdString();
   const db::ConnectionSpec server = dbtest::serverSpec(QString());
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("DRAVIX_INIT_PRERUSIT"));
-  if (!server.user.isEmpty()) env.insert(QStringLiteral("PGUSER"), server.user);
+  // The owner's role of the administrator's road: it may create databases, no more.
+  env.insert(QStringLiteral("PGUSER"), dbtest::ownerRole());
   const QString database = "dravix_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
   auto drop = [&] {
     db::ConnectionSpec s = server;
@@ -155,7 +190,9 @@ TEST(InterruptedInstallation, AKilledRunOnTheServerNeverBlocksTheNext) {
       EXPECT_TRUE(db::dropServerStore(s, &err)) << err.toStdString();
     }
   };
+  QList<int> steps;
+  for (int bod = 1; bod <= kLastStep; ++bod) steps << bod;
   interruptedAndRunAgain({"--server", "--host", server.host, "--port", QString::number(server.port),
                           "--database", database},
-                         env, drop);
+                         env, steps, drop);
 }
