@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <functional>
@@ -195,4 +196,69 @@ TEST(InterruptedInstallation, AKilledRunOnTheServerNeverBlocksTheNext) {
   interruptedAndRunAgain({"--server", "--host", server.host, "--port", QString::number(server.port),
                           "--database", database},
                          env, steps, drop);
+}
+
+// Each manual page lists the options its program reads (from the program's
+// own option table and its usage text) and the exit codes it returns, no
+// more and no fewer.
+namespace {
+QString section(const QString& page, const QString& name) {
+  const int at = page.indexOf(QRegularExpression("^\\.SH \"?" + name + "\"?$", QRegularExpression::MultilineOption));
+  if (at < 0) return QString();
+  const int end = page.indexOf(QRegularExpression("^\\.SH ", QRegularExpression::MultilineOption), at + 4);
+  return page.mid(at, end < 0 ? -1 : end - at);
+}
+QSet<QString> matches(const QString& text, const QString& pattern) {
+  QSet<QString> out;
+  auto it = QRegularExpression(pattern, QRegularExpression::MultilineOption).globalMatch(text);
+  while (it.hasNext()) out << it.next().captured(1).replace("\\-", "-");
+  return out;
+}
+QString readText(const QString& path) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+  return QString::fromUtf8(f.readAll());
+}
+}  // namespace
+
+TEST(ManualPages, ListEveryOptionAndExitCodeTheProgramsHave) {
+  const QString src = QStringLiteral(DRAVIX_SOURCE_DIR);
+  const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  struct Program {
+    const char* name;
+    const char* source;
+    QSet<QString> codes;  // besides the source's own "return N;"
+  };
+  // dravix-check returns what the check found: 0, 1 or 2.
+  const Program programs[] = {{"dravix-init", "tools/dravix-init.cpp", {}},
+                              {"dravix-check", "tools/dravix-check.cpp", {"0", "1", "2"}}};
+  for (const Program& p : programs) {
+    SCOPED_TRACE(p.name);
+    const QString page = readText(src + "/packaging/man/" + p.name + ".1");
+    const QString code = readText(src + "/" + p.source);
+    const QSet<QString> table = matches(code, "QLatin1String\\(\"(--[a-z-]+)\"\\)");
+    const Ran usage = run(QStringLiteral(DRAVIX_BUILD_DIR "/tools/") + p.name, {"--no-such-option"}, env);
+    EXPECT_EQ(usage.code, 2) << usage.output.toStdString();
+    const QSet<QString> told = matches(usage.output, "(--[a-z-]+)");
+    const QSet<QString> listed = matches(section(page, "OPTIONS"), "^\\.BI? (\\\\-\\\\-[a-z\\\\-]+)");
+    const QSet<QString> synopsis = matches(section(page, "SYNOPSIS"), "(\\\\-\\\\-[a-z\\\\-]+)");
+    auto names = [](QSet<QString> s) {
+      QStringList l(s.begin(), s.end());
+      l.sort();
+      return l.join(' ').toStdString();
+    };
+    EXPECT_EQ(names(listed), names(table));
+    EXPECT_EQ(names(synopsis), names(table));
+    EXPECT_EQ(names(told), names(table));
+    QSet<QString> returned = matches(code, "return (\\d+);") + p.codes;
+    EXPECT_EQ(names(matches(section(page, "EXIT STATUS"), "^\\.B (\\d+)$")), names(returned));
+  }
+  // The program reads no option of its own; a start ended by a message
+  // exits with 1.
+  const QString page = readText(src + "/packaging/man/dravix.1");
+  EXPECT_TRUE(matches(section(page, "OPTIONS"), "(\\\\-\\\\-[a-z\\\\-]+)").isEmpty());
+  EXPECT_FALSE(readText(src + "/app/main.cpp").contains("arguments()"));
+  const QString exits = section(page, "EXIT STATUS");
+  EXPECT_EQ(matches(exits, "^\\.B (\\d+)$"), (QSet<QString>{"0", "1"}));
+  EXPECT_TRUE(exits.contains(QRegularExpression("\\.B 1\\n[^.]*message"))) << exits.toStdString();
 }
