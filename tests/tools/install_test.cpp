@@ -67,8 +67,12 @@ TEST(DesktopInstallation, InstallPutsProgramToolsEntryAndIconWhereADesktopFindsT
     EXPECT_TRUE(files.contains(f)) << f.toStdString() << " not in " << files.join(' ').toStdString();
   EXPECT_FALSE(files.filter(QRegularExpression("^lib[^/]*/(.*/)?dravix/libdravix_cz\\.so$")).isEmpty())
       << files.join(' ').toStdString();
-  // Only the program: no test program or library of the build goes along.
-  EXPECT_TRUE(files.filter(QRegularExpression("_test|\\.a$|gtest|bench")).isEmpty()) << files.join(' ').toStdString();
+  // Only the program: no test program (the test build of dravix-init with
+  // its kill points among them) or library of the build goes along.
+  EXPECT_TRUE(files.filter(QRegularExpression("^(bin|lib[^/]*)/.*(_test|\\.a$|gtest|bench|kroky)")).isEmpty())
+      << files.join(' ').toStdString();
+  EXPECT_EQ(files.filter(QRegularExpression("^bin/")),
+            (QStringList{"bin/dravix", "bin/dravix-check", "bin/dravix-init"}));
 
   QMap<QString, QString> entry;
   QFile desktop(prefix + "/share/applications/dravix.desktop");
