@@ -57,8 +57,16 @@ int usage() {
 }
 }  // namespace
 
+#ifdef DRAVIX_INIT_TEST_STEPS
+// A test build only: the steps the run may be ended at (tests/tools).
+void InstallTestSteps();
+#endif
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+#ifdef DRAVIX_INIT_TEST_STEPS
+  InstallTestSteps();
+#endif
   QStringList args = app.arguments().mid(1);
   InstallOptions o;
   QString grant;

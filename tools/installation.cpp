@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -195,10 +195,14 @@ constexpr int kLongestStation = 30;
 // What an installation being made has made so far, taken away again when
 // it fails. From the moment its folder exists the list is kept in a file
 // there too (kRozpracovano), written whole at each change, so that a run
-// that was killed is cleaned up by the next one (UklidPrerusene).
+// that was killed is cleaned up by the next one (UklidPrerusene). The list
+// names the folders and files by their place in the installation folder
+// (the folder itself is "."), and a store on the server by its address,
+// its name, the name it is made under and the mark it carries, written
+// before it is made.
 class Made {
  public:
-  Made() = default;
+  explicit Made(const QString& root = QString()) : root_(QDir::cleanPath(QDir(root).absolutePath())) {}
   Made(const Made&) = delete;
   Made& operator=(const Made&) = delete;
   ~Made() {
@@ -206,18 +210,23 @@ class Made {
       if (!marker_.isEmpty()) QFile::remove(marker_);
       return;
     }
-    if (server_) db::dropServerStore(*server_, nullptr);
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-      if (it->folder) QDir(it->path).removeRecursively();
-      else QFile::remove(it->path);
-    }
+    // Only what this run made: the store under its own name, or under the
+    // name it was given once it carried it.
+    if (server_ && renamed_) db::dropServerStore(*server_, nullptr);
+    else if (server_ && serverMade_) db::dropServerStore(serverUnder(), nullptr);
+    // Files first, the list, then the folders, each only when empty: a
+    // folder is never removed with what it holds.
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+      if (!it->folder) QFile::remove(it->path);
     if (!marker_.isEmpty()) QFile::remove(marker_);
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+      if (it->folder) QDir().rmdir(it->path);
   }
   // Makes the folder and those above it that are missing; each one made is
   // the owner's alone.
   bool folder(const QString& path) {
     QStringList missing;
-    for (QString p = QDir::cleanPath(QDir(path).absolutePath()); !QFileInfo::exists(p);) {
+    for (QString p = QDir::cleanPath(QDir(path).absolutePath()); !QFileInfo::exists(p) && !QFileInfo(p).isSymLink();) {
       missing.prepend(p);
       const QString up = QFileInfo(p).absolutePath();
       if (up == p) break;
@@ -233,12 +242,23 @@ class Made {
   }
   // A file that may be made (the store file and its side files).
   bool file(const QString& path) {
-    if (!QFileInfo::exists(path)) items_.push_back({path, false});
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) items_.push_back({path, false});
     return note();
   }
-  bool serverStore(const db::ConnectionSpec& spec) {
+  // The store on the server (spec), made under the name under with the
+  // mark: written into the list before it is made.
+  bool serverStore(const db::ConnectionSpec& spec, const QString& under, const QString& mark) {
     server_ = spec;
+    under_ = under;
+    mark_ = mark;
     return note();
+  }
+  void serverMade() { serverMade_ = true; }
+  void serverRenamed() { renamed_ = true; }
+  db::ConnectionSpec serverUnder() const {
+    db::ConnectionSpec s = *server_;
+    s.database = under_;
+    return s;
   }
   // From now on the list is kept in the file marker as well.
   bool keepListIn(const QString& marker) {
@@ -250,11 +270,19 @@ class Made {
  private:
   bool note() {
     if (marker_.isEmpty()) return true;
-    QByteArray text;
+    // The folder as the links of its path lead to it: a list found in
+    // another folder (a copy, a move) is not this run's.
+    QByteArray text = "slozka-instalace\t" + QFileInfo(root_).canonicalFilePath().toUtf8() + '\n';
     if (server_)
       text += "server\t" + server_->host.toUtf8() + '\t' + QByteArray::number(server_->port) + '\t' +
-              server_->database.toUtf8() + '\n';
-    for (const Item& i : items_) text += (i.folder ? "slozka\t" : "soubor\t") + i.path.toUtf8() + '\n';
+              server_->database.toUtf8() + '\t' + under_.toUtf8() + '\t' + mark_.toUtf8() + '\n';
+    const QDir root(root_);
+    for (const Item& i : items_) {
+      QString rel = root.relativeFilePath(i.path);
+      if (rel.isEmpty()) rel = QStringLiteral(".");
+      if (rel.startsWith(QLatin1String(".."))) continue;  // a folder above the installation's
+      text += (i.folder ? "slozka\t" : "soubor\t") + rel.toUtf8() + '\n';
+    }
     file::SafeFile f(marker_);
     f.setOwnerOnly();
     return f.open() && f.write(text) && f.commit();
@@ -263,8 +291,11 @@ class Made {
     QString path;
     bool folder;
   };
+  QString root_;
   std::vector<Item> items_;
   std::optional<db::ConnectionSpec> server_;
+  QString under_, mark_;
+  bool serverMade_ = false, renamed_ = false;
   QString marker_;
   bool kept_ = false;
 };
@@ -272,66 +303,26 @@ class Made {
 // The list of what an installation being made has made, in its folder.
 const char* const kRozpracovano = "dravix-init.rozpracovano";
 
-// A run of CreateInstallation killed before it ended left its list in the
-// folder: what it made is taken away (only inside the folder, and the store
-// it made on the server), unless it had written the configuration, which
-// is written last: then the installation is whole and only the list goes.
-bool UklidPrerusene(const QString& folder, QString* error) {
-  const QDir dir(folder);
-  const QString marker = dir.filePath(QLatin1String(kRozpracovano));
-  if (!QFileInfo::exists(marker)) return true;
-  if (QFileInfo::exists(dir.filePath(QStringLiteral("Ostrel.ini")))) return QFile::remove(marker);
-  QFile f(marker);
-  if (!f.open(QIODevice::ReadOnly)) {
-    *error = QStringLiteral("Nedokončenou instalaci v %1 nelze uklidit: %2").arg(folder, f.errorString());
-    return false;
-  }
-  const QString root = QDir::cleanPath(dir.absolutePath());
-  auto inside = [&](const QString& p) {
-    const QString c = QDir::cleanPath(QDir(p).absolutePath());
-    return c == root || c.startsWith(root + QLatin1Char('/'));
-  };
-  std::vector<std::pair<QString, bool>> items;
-  for (const QByteArray& line : f.readAll().split('\n')) {
-    const QList<QByteArray> part = line.split('\t');
-    if (part.value(0) == "server" && part.size() == 4) {
-      db::ConnectionSpec spec;
-      spec.kind = db::ConnectionSpec::Kind::Server;
-      spec.host = QString::fromUtf8(part[1]);
-      spec.port = part[2].toInt();
-      spec.database = QString::fromUtf8(part[3]);
-      spec.applicationName = QStringLiteral("dravix-init");
-      bool exists = false;
-      QString err;
-      if (!db::serverStoreExists(spec, exists, &err) || (exists && !db::dropServerStore(spec, &err))) {
-        *error = QStringLiteral("Databázi %1 nedokončené instalace v %2 nelze odstranit: %3")
-                     .arg(spec.database, folder, err);
-        return false;
-      }
-    } else if ((part.value(0) == "slozka" || part.value(0) == "soubor") && part.size() == 2) {
-      const QString path = QString::fromUtf8(part[1]);
-      if (inside(path)) items.push_back({path, part[0] == "slozka"});
-    }
-  }
-  f.close();
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    if (it->second) QDir(it->first).removeRecursively();
-    else QFile::remove(it->first);
-  }
-  QFile::remove(marker);
-  return true;
+// A fresh mark of a store and the name it is made under, which no other
+// run and no store of the program can hold.
+QString freshToken() {
+  QString t;
+  for (int i = 0; i < 4; ++i) t += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+  return t;
 }
 
-// A test of an interrupted installation names the step to be killed at
-// (DRAVIX_INIT_PRERUSIT): the run ends there at once, as a killed one does.
+// The step a test of a killed installation ends at: a test build installs
+// the hook (InstallationStepHook); the program has none.
+void (*gKrok)(int) = nullptr;
 void Bod(int bod) {
-#ifdef Q_OS_UNIX
-  static const int prerusit = qEnvironmentVariableIntValue("DRAVIX_INIT_PRERUSIT");
-  if (prerusit == bod) ::kill(::getpid(), SIGKILL);
-#else
-  (void)bod;
-#endif
+  if (gKrok) gKrok(bod);
 }
+
+}  // namespace
+
+void InstallationStepHook(void (*hook)(int step)) { gKrok = hook; }
+
+namespace {
 
 // The role a connection logs in as: the one its connection settings name,
 // else the client library's variable, else the account's own name.
@@ -403,6 +394,140 @@ bool storeOnServer(const db::ConnectionSpec& spec, const QString& hint, QString*
   return exists;
 }
 
+// A run of CreateInstallation killed before it ended left its list in the
+// folder: what it made is taken away, unless it had written the
+// configuration, which is written last: then the installation is whole and
+// only the list goes. Only what the list can prove the killed run made
+// goes: the names this tool makes inside the folder, reached through no
+// link (a link found in their place is refused, never followed); a folder
+// only when it is empty; the store on the server under the name the run
+// made it under, or under its own name when it carries the run's mark, is
+// the login's, is granted to no role, has no session on it, and the new run
+// makes that very store. Anything else the list names is refused, with the
+// list and the way out named, and nothing is taken away.
+bool UklidPrerusene(const InstallOptions& o, QString* error) {
+  const QDir dir(o.folder);
+  const QString marker = dir.filePath(QLatin1String(kRozpracovano));
+  const QFileInfo markerInfo(marker);
+  if (!markerInfo.exists() && !markerInfo.isSymLink()) return true;
+  const QString seznam = QDir::cleanPath(QDir(o.folder).absoluteFilePath(QLatin1String(kRozpracovano)));
+  auto refuse = [&](const QString& why) {
+    *error = QStringLiteral("Ve složce %1 zůstal seznam nedokončené instalace %2: %3\nNic nebylo odstraněno.")
+                 .arg(o.folder, seznam, why);
+    return false;
+  };
+  if (markerInfo.isSymLink() || !markerInfo.isFile())
+    return refuse(QStringLiteral("seznam není soubor, který dravix-init zapsal; odstraňte jej sami"));
+  if (QFileInfo::exists(dir.filePath(QStringLiteral("Ostrel.ini")))) return QFile::remove(marker);
+  QFile f(marker);
+  if (!f.open(QIODevice::ReadOnly)) return refuse(f.errorString());
+  const QString deleteIt = QStringLiteral("je-li instalace opuštěná, odstraňte seznam (a co po ní zbylo) sami");
+  // The names this tool makes in an installation folder.
+  auto ours = [](const QString& rel) {
+    static const QStringList top{QStringLiteral("."), QStringLiteral("Import"), QStringLiteral("Export"),
+                                 QStringLiteral("data"), QStringLiteral("Ostrel.ini")};
+    if (top.contains(rel)) return true;
+    const QString branch = rel.section(QLatin1Char('/'), 0, 0);
+    if (!db::Database::validBranchCode(branch)) return false;
+    const QString rest = rel.section(QLatin1Char('/'), 1);
+    return rest.isEmpty() || rest == QLatin1String("dravix.db") || rest == QLatin1String("dravix.db-wal") ||
+           rest == QLatin1String("dravix.db-shm") || rest == QLatin1String("dravix.db-journal");
+  };
+  struct Entry {
+    QString path;
+    bool folder;
+  };
+  std::vector<Entry> items;
+  std::optional<db::ConnectionSpec> server;
+  QString under, mark;
+  bool rootSeen = false;
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    if (line.isEmpty()) continue;
+    const QList<QByteArray> part = line.split('\t');
+    const QByteArray kind = part.value(0);
+    if (kind == "slozka-instalace" && part.size() == 2) {
+      // The list belongs to this folder, as the links of its path lead to it.
+      if (QString::fromUtf8(part[1]) != QFileInfo(o.folder).canonicalFilePath())
+        return refuse(QStringLiteral("seznam patří složce %1; %2").arg(QString::fromUtf8(part[1]), deleteIt));
+      rootSeen = true;
+    } else if (kind == "server" && part.size() == 6) {
+      db::ConnectionSpec spec;
+      spec.kind = db::ConnectionSpec::Kind::Server;
+      spec.host = QString::fromUtf8(part[1]);
+      spec.port = part[2].toInt();
+      spec.database = QString::fromUtf8(part[3]);
+      spec.applicationName = QStringLiteral("dravix-init");
+      server = spec;
+      under = QString::fromUtf8(part[4]);
+      mark = QString::fromUtf8(part[5]);
+    } else if ((kind == "slozka" || kind == "soubor") && part.size() == 2) {
+      const QString rel = QDir::cleanPath(QString::fromUtf8(part[1]));
+      if (!ours(rel)) return refuse(QStringLiteral("neznámá položka %1; %2").arg(rel, deleteIt));
+      // Every step from the folder down is no link: a link is never followed.
+      QString at = QDir::cleanPath(dir.absolutePath());
+      if (rel != QLatin1String("."))
+        for (const QString& step : rel.split(QLatin1Char('/'))) {
+          at += QLatin1Char('/') + step;
+          if (QFileInfo(at).isSymLink())
+            return refuse(QStringLiteral("%1 je odkaz, který dravix-init nevytvořil; odkaz ani to, kam vede, "
+                                         "se neodstraňuje. Odstraňte odkaz a spusťte dravix-init znovu")
+                              .arg(at));
+        }
+      else if (QFileInfo(at).isSymLink())
+        return refuse(QStringLiteral("složka %1 je nyní odkaz; %2").arg(at, deleteIt));
+      items.push_back({at, kind == "slozka"});
+    } else {
+      return refuse(QStringLiteral("seznam nelze přečíst (řádek \"%1\"); %2").arg(QString::fromUtf8(line), deleteIt));
+    }
+  }
+  f.close();
+  if (!rootSeen && !items.empty()) return refuse(QStringLiteral("seznam nenese svou složku; ") + deleteIt);
+  if (server) {
+    const db::ConnectionSpec& s = *server;
+    const QString kde = QStringLiteral("databáze %1 na serveru %2, port %3")
+                            .arg(s.database, s.host.isEmpty() ? QStringLiteral("(místní)") : s.host)
+                            .arg(s.port);
+    const QString same = QStringLiteral("dravix-init --server%1 --port %2 --database %3 %4")
+                             .arg(s.host.isEmpty() ? QString() : QStringLiteral(" --host ") + s.host)
+                             .arg(s.port)
+                             .arg(s.database, o.folder);
+    QString err;
+    db::ServerStoreMark made, named;
+    db::ConnectionSpec madeSpec = s;
+    madeSpec.database = under;
+    const bool underOk = !under.isEmpty() && db::serverStoreMark(madeSpec, made, &err);
+    if (!under.isEmpty() && !underOk)
+      return refuse(QStringLiteral("nelze zjistit, co zbylo na serveru (%1): %2").arg(kde, err));
+    if (!db::serverStoreMark(s, named, &err))
+      return refuse(QStringLiteral("nelze zjistit, co zbylo na serveru (%1): %2").arg(kde, err));
+    const bool sameStore = o.server && !o.join && o.host == s.host && o.port == s.port && o.database == s.database;
+    if (named.exists && (mark.isEmpty() || named.mark != mark))
+      return refuse(QStringLiteral("%1 není ta, kterou přerušená instalace založila (nenese její značku), a zůstává, "
+                                   "jak je; %2")
+                        .arg(kde, deleteIt));
+    if (named.exists && !sameStore)
+      return refuse(QStringLiteral("přerušená instalace založila %1. Dokončete ji stejným příkazem (%2, databáze "
+                                   "se založí znovu), nebo databázi odstraňte (dropdb %3) a seznam smažte")
+                        .arg(kde, same, s.database));
+    if (made.exists && !made.ownedByLogin)
+      return refuse(QStringLiteral("databáze %1 na serveru nepatří přihlášené roli; %2").arg(under, deleteIt));
+    // The name it was made under is the killed run's alone.
+    if (made.exists && !db::dropServerStore(madeSpec, &err))
+      return refuse(QStringLiteral("databázi %1 nelze odstranit: %2").arg(under, err));
+    bool refused = false;
+    if (named.exists && !db::dropMarkedServerStore(s, mark, &refused, &err))
+      return refuse(QStringLiteral("%1 nebyla odstraněna: %2").arg(kde, err));
+  }
+  // Files, the list, then the folders that are empty.
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if (!it->folder && QFileInfo(it->path).isFile() && !QFile::remove(it->path))
+      return refuse(QStringLiteral("soubor %1 nelze odstranit").arg(it->path));
+  if (!QFile::remove(marker)) return refuse(QStringLiteral("seznam nelze odstranit"));
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if (it->folder) QDir().rmdir(it->path);
+  return true;
+}
+
 // The store of a joining station is there, opens for this account and holds
 // the branch's tables, which the account may read. Only the store itself is
 // asked: a station's role may reach no other database of the server (its
@@ -458,7 +583,7 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
   QDir dir(o.folder);
   QString ini = dir.filePath(QStringLiteral("Ostrel.ini"));
   // What a run killed before it ended made is taken away first.
-  if (!UklidPrerusene(o.folder, error)) return false;
+  if (!UklidPrerusene(o, error)) return false;
   if (QFileInfo::exists(ini)) {
     *error = QStringLiteral("Instalace v %1 již existuje, nic nebylo přepsáno").arg(o.folder);
     return false;
@@ -513,7 +638,7 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
     }
   }
   OwnerOnly owner;
-  Made made;  // destroyed after the store below is closed
+  Made made(o.folder);  // destroyed after the store below is closed
   // A folder that was there already keeps its rights; what is made here is
   // the owner's.
   if (!made.folder(o.folder) || !made.keepListIn(dir.filePath(QLatin1String(kRozpracovano)))) {
@@ -541,22 +666,41 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
     spec.schema = db::ConnectionSpec::Schema::Create;  // the one place that makes a store's tables
     if (o.server) {
       spec.host = o.host;  // a socket folder or a host name
-      if (!db::createServerStore(spec, &err)) {
+      // The store is made under a name of this run's own and given its
+      // name only when it carries the run's mark, both written into the
+      // list before it is made: a killed run leaves nothing its list
+      // cannot prove it made, and no name in the way of the next run.
+      const QString token = freshToken();
+      if (!made.serverStore(spec, QStringLiteral("dravix_init_") + token, QStringLiteral("dravix-init ") + token)) {
+        *error = QStringLiteral("Složku %1 nelze zapsat").arg(o.folder);
+        return false;
+      }
+      Bod(2);
+      const db::ConnectionSpec under = made.serverUnder();
+      if (!db::createServerStore(under, &err)) {
         *error = err.contains(db::faultText(db::Fault::NoRight))
                      ? QStringLiteral("Role \"%1\" nemá právo zakládat databáze (CREATEDB)\n%2")
                            .arg(loginRole(spec), err)
                      : QStringLiteral("Databázi na serveru nelze vytvořit: ") + err;
         return false;
       }
-      if (!made.serverStore(spec)) {
-        *error = QStringLiteral("Složku %1 nelze zapsat").arg(o.folder);
+      made.serverMade();
+      Bod(3);
+      if (!db::markServerStore(under, QStringLiteral("dravix-init ") + token, &err)) {
+        *error = QStringLiteral("Databázi na serveru nelze vytvořit: ") + err;
         return false;
       }
-      Bod(2);
-      if (!db::closeServerStore(spec, &err)) {
+      Bod(4);
+      if (!db::closeServerStore(under, &err)) {
         *error = QStringLiteral("Databázi na serveru nelze uzavřít ostatním rolím: ") + err;
         return false;
       }
+      if (!db::renameServerStore(under, o.database, &err)) {
+        *error = QStringLiteral("Databázi %1 na serveru nelze vytvořit: ").arg(o.database) + err;
+        return false;
+      }
+      made.serverRenamed();
+      Bod(5);
     } else {
       spec.folder = storeFolder;
       spec.mustExist = false;  // this is where a store is made
@@ -576,18 +720,18 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
       *error = QStringLiteral("Databázi nelze vytvořit: ") + d.database().lastError();
       return false;
     }
-    Bod(3);
+    Bod(6);
     db::Transaction tx(d.database());
     if (!firstRows(d, o, &err) || (o.demo && !DemoRows(d, pujc, &err))) {
       *error = QStringLiteral("První záznamy nelze zapsat: ") + err;
       return false;
     }
-    Bod(4);
+    Bod(7);
     if (!tx.commit()) {
       *error = d.database().lastError();
       return false;
     }
-    Bod(5);
+    Bod(8);
     d.database().close();
     if (!o.server) {
       const QDir store(spec.folder);
@@ -608,7 +752,7 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
     *error = f.errorString();
     return false;
   }
-  Bod(6);
+  Bod(9);
   made.keep();
   return true;
 }
@@ -709,6 +853,29 @@ bool GrantStationRole(const InstallOptions& o, const QString& role, QString* err
   return true;
 }
 
+namespace {
+// The owner of the store a dump holds: the owner of its table of shapes,
+// as pg_restore lists it; empty when the dump holds no store of this program.
+QString dumpOwner(const QString& restore, const QString& dumpFile, QString* error) {
+  QProcess p;
+  p.start(restore, {QStringLiteral("--list"), dumpFile});
+  if (!p.waitForStarted(30000) || !p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit ||
+      p.exitCode() != 0) {
+    *error = QStringLiteral("Zálohu %1 nelze přečíst\n%2")
+                 .arg(dumpFile, QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+    return QString();
+  }
+  static const QRegularExpression re(QStringLiteral("^\\d+; \\d+ \\d+ TABLE public _dravix_schema (.+)$"),
+                                     QRegularExpression::MultilineOption);
+  const auto m = re.match(QString::fromUtf8(p.readAllStandardOutput()));
+  if (!m.hasMatch()) {
+    *error = QStringLiteral("Záloha %1 není zálohou databáze programu (pg_dump -Fc)").arg(dumpFile);
+    return QString();
+  }
+  return m.captured(1).trimmed();
+}
+}  // namespace
+
 bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QString* error) {
   if (!validServerName(o.database)) {
     *error = QStringLiteral("Neplatný název databáze \"%1\"").arg(o.database);
@@ -735,22 +902,54 @@ bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QStrin
     *error = QStringLiteral("Databáze %1 na serveru již existuje, obnova nic nepřepsala").arg(o.database);
     return false;
   }
+  // The store is the owner's again, whoever restores it: the owner, or a
+  // superuser, who gives it to the owner. The owner must be a role of the
+  // server already (a new server: the roles are made before the restore).
+  const QString owner = dumpOwner(restore, dumpFile, error);
+  if (owner.isEmpty()) return false;
+  QString login;
+  bool superuser = false;
+  if (!db::serverLogin(spec, login, superuser, &err)) {
+    *error = serverFailure(spec, err);
+    return false;
+  }
+  bool ownerThere = false;
+  if (!db::serverRoleExists(spec, owner, ownerThere, &err)) {
+    *error = serverFailure(spec, err);
+    return false;
+  }
+  if (!ownerThere) {
+    *error = QStringLiteral("Vlastník zálohované databáze, role \"%1\", na serveru neexistuje; na novém serveru se "
+                            "role (vlastník, role stanic a správců, úředníci) zakládají před obnovou")
+                 .arg(owner);
+    return false;
+  }
+  if (!superuser && login != owner) {
+    *error = QStringLiteral("Zálohu obnoví jen vlastník databáze, role \"%1\", nebo superuživatel serveru; "
+                            "přihlášena je role \"%2\"")
+                 .arg(owner, login);
+    return false;
+  }
+  // Made under a name of its own, given its name when whole: a restore that
+  // fails or is killed leaves the name free.
   Made made;
-  if (!db::createServerStore(spec, &err)) {
+  made.serverStore(spec, QStringLiteral("dravix_obnova_") + freshToken(), QString());
+  const db::ConnectionSpec under = made.serverUnder();
+  if (!db::createServerStore(under, &err)) {
     *error = err.contains(db::faultText(db::Fault::NoRight))
                  ? QStringLiteral("Role \"%1\" nemá právo zakládat databáze (CREATEDB)\n%2").arg(loginRole(spec), err)
                  : QStringLiteral("Databázi na serveru nelze vytvořit: ") + err;
     return false;
   }
-  made.serverStore(spec);
-  if (!db::closeServerStore(spec, &err)) {
+  made.serverMade();
+  if (!db::closeServerStore(under, &err)) {
     *error = QStringLiteral("Databázi na serveru nelze uzavřít ostatním rolím: ") + err;
     return false;
   }
   // The tables, rows, functions and their grants as the dump keeps them,
   // in one transaction, stopped at the first error.
   QStringList args{QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
-                   QStringLiteral("--no-password"), QStringLiteral("--dbname"), o.database};
+                   QStringLiteral("--no-password"), QStringLiteral("--dbname"), under.database};
   if (!o.host.isEmpty()) args << QStringLiteral("--host") << o.host;
   if (o.port > 0) args << QStringLiteral("--port") << QString::number(o.port);
   args << dumpFile;
@@ -759,17 +958,29 @@ bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QStrin
   p.start(restore, args);
   if (!p.waitForStarted(30000) || !p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit ||
       p.exitCode() != 0) {
-    *error = QStringLiteral("Zálohu %1 nelze obnovit\n%2")
-                 .arg(dumpFile, QString::fromLocal8Bit(p.readAll()).trimmed());
+    const QString words = QString::fromLocal8Bit(p.readAll()).trimmed();
+    static const QRegularExpression noRole(QStringLiteral("role \"([^\"]+)\" does not exist"));
+    const auto m = noRole.match(words);
+    *error = (m.hasMatch() ? QStringLiteral("Zálohu %1 nelze obnovit: role \"%2\" na serveru neexistuje (role "
+                                            "stanic, správců a úředníků se zakládají před obnovou)\n%3")
+                                 .arg(dumpFile, m.captured(1), words)
+                           : QStringLiteral("Zálohu %1 nelze obnovit\n%2").arg(dumpFile, words));
+    return false;
+  }
+  if (owner != login && !db::giveServerStore(under, owner, &err)) {
+    *error = QStringLiteral("Obnovenou databázi nelze předat vlastníkovi %1: ").arg(owner) + err;
     return false;
   }
   // The database's own grants are not in the dump of its contents: the
   // roles the store was granted to may connect again, no other.
-  if (!db::reopenServerStore(spec, &err)) {
+  if (!db::reopenServerStore(under, &err)) {
     *error = QStringLiteral("Obnovené databázi nelze vrátit práva rolí: ") + err;
+    return false;
+  }
+  if (!db::renameServerStore(under, o.database, &err)) {
+    *error = QStringLiteral("Obnovenou databázi nelze pojmenovat %1: ").arg(o.database) + err;
     return false;
   }
   made.keep();
   return true;
 }
-

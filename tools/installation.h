@@ -35,10 +35,14 @@ inline constexpr const char* kPrvniSkupina = "SPR";
 // only: the store holds the password hashes.
 // A failure leaves nothing of what it made: the folders, the files and the
 // store on the server are taken away again. A run killed before it ended
-// left the list of what it made in the folder; the next run takes that
-// away first, so the installation is made whole or not at all ("Ostrel.ini",
-// written last, makes it whole).
+// left the list of what it made in the folder; the next run takes away
+// only what the list proves the killed run made, or refuses, naming the
+// list and what to do, so the installation is made whole or not at all
+// ("Ostrel.ini", written last, makes it whole).
 bool CreateInstallation(const InstallOptions& o, QString* error);
+// A test of a killed installation ends the run at a step: the hook is
+// called with each step's number. No program of the package installs one.
+void InstallationStepHook(void (*hook)(int step));
 
 // Grants role the rights of a station on the server store of o (host, port,
 // database, branch): each table as StationPlan says, nothing of the tables'
@@ -59,10 +63,12 @@ std::vector<db::StationGrant> StationPlan(const db::Database& d, bool admin);
 
 // Restores the server store o.database (host, port) from dumpFile, a dump
 // made by "pg_dump -Fc" of a store of this program: the store is made anew,
-// closed to every role of the server, owned by the account that restores
-// it; its tables, rows and grants come from the dump, and the roles granted
-// as stations or administrators may connect to it again. A store of that
-// name that is there already is refused, and a failure leaves no store.
+// closed to every role of the server, owned by the dump's owner (a
+// superuser's restore gives it to that role; any other login but the
+// owner is refused); its tables, rows and grants come from the dump, and
+// the roles granted as stations or administrators may connect to it again.
+// A store of that name that is there already is refused, and a failure
+// leaves no store (it is made under a name of its own, renamed when whole).
 bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QString* error);
 
 // StationName of a station made without one: this computer's name in the

@@ -226,6 +226,24 @@ class Kontrola {
                                    : QStringLiteral("práva rolí: nesouladů %1").arg(nesouladu_ - pred));
   }
 
+  // Large objects on the server: the program keeps none, and one that any
+  // role with CONNECT made stops the owner's dump that takes them.
+  void velkeObjekty(const db::ConnectionSpec& spec) {
+    if (spec.kind != db::ConnectionSpec::Kind::Server) return;
+    QStringList objekty;
+    QString why;
+    if (!db::serverStoreLargeObjects(spec, &objekty, &why)) {
+      selhani(QStringLiteral("Velké objekty nelze přečíst: ") + why);
+      souhrn_ << QStringLiteral("velké objekty nezkontrolovány");
+      return;
+    }
+    for (const QString& o : objekty)
+      radek(QStringLiteral("velký objekt %1 vlastní role %2 (program žádné nevede; odstraní jej superuživatel: "
+                           "SELECT lo_unlink(%1))")
+                .arg(o.section(QLatin1Char(' '), 0, 0), o.section(QLatin1Char(' '), 1)));
+    if (!objekty.isEmpty()) souhrn_ << QStringLiteral("velkých objektů %1").arg(objekty.size());
+  }
+
   // Every table of the store's version: one the store lacks is told even
   // where no other check reads it (the program refuses such a store).
   // A table of the program's own bookkeeping that a store made before it
@@ -1079,6 +1097,7 @@ KontrolaVysledek KontrolaDatabaze(TData& data, TDataPujc& pujc, const KontrolaVy
   try {
     k.integrita(data.database().spec());
     k.pristup(data.database().spec());
+    k.velkeObjekty(data.database().spec());
     k.tabulky();
     k.odkazy();
     k.karty();

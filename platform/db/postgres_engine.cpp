@@ -2592,6 +2592,149 @@ bool reopenServerStore(const ConnectionSpec& spec, QString* err) {
       err);
 }
 
+namespace {
+// One statement with bound values on the maintenance database; each row to each.
+bool maintenanceRows(const ConnectionSpec& spec, const char* sql, const QStringList& values,
+                     const std::function<void(PGresult*, int)>& each, QString* err) {
+  PGconn* c = connectMaintenance(spec, err);
+  if (!c) return false;
+  std::vector<QByteArray> bytes;
+  std::vector<const char*> vals;
+  for (const QString& v : values) bytes.push_back(v.toUtf8());
+  for (const QByteArray& b : bytes) vals.push_back(b.constData());
+  ++gRoundTrips;
+  Res r(PQexecParams(c, sql, int(vals.size()), nullptr, vals.data(), nullptr, nullptr, 0));
+  const bool ok = r.ok();
+  if (ok) {
+    for (int i = 0; i < PQntuples(r.get()); ++i) each(r.get(), i);
+  } else if (err) {
+    *err = errorText(c, r.get());
+  }
+  PQfinish(c);
+  return ok;
+}
+}  // namespace
+
+bool serverStoreMark(const ConnectionSpec& spec, ServerStoreMark& out, QString* err) {
+  out = ServerStoreMark();
+  if (!validStoreName(spec.database, err)) return false;
+  return maintenanceRows(
+      spec,
+      "SELECT COALESCE(pg_catalog.shobj_description(d.oid, 'pg_database'), ''), "
+      "d.datdba = (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname = current_user) "
+      "FROM pg_catalog.pg_database d WHERE d.datname = $1",
+      {spec.database},
+      [&](PGresult* r, int i) {
+        out.exists = true;
+        out.mark = QString::fromUtf8(PQgetvalue(r, i, 0));
+        out.ownedByLogin = qstrcmp(PQgetvalue(r, i, 1), "t") == 0;
+      },
+      err);
+}
+
+bool markServerStore(const ConnectionSpec& spec, const QString& mark, QString* err) {
+  if (!validStoreName(spec.database, err)) return false;
+  PGconn* c = connectMaintenance(spec, err);
+  if (!c) return false;
+  char* lit = PQescapeLiteral(c, mark.toUtf8().constData(), size_t(mark.toUtf8().size()));
+  bool ok = lit != nullptr;
+  if (ok) {
+    ok = execOn(c, QStringLiteral("COMMENT ON DATABASE %1 IS %2").arg(quoteIdent(spec.database), QString::fromUtf8(lit)),
+                err);
+    PQfreemem(lit);
+  } else if (err) {
+    *err = QString::fromUtf8(PQerrorMessage(c));
+  }
+  PQfinish(c);
+  return ok;
+}
+
+bool renameServerStore(const ConnectionSpec& spec, const QString& name, QString* err) {
+  if (!validStoreName(spec.database, err) || !validStoreName(name, err)) return false;
+  PGconn* c = connectMaintenance(spec, err);
+  if (!c) return false;
+  const bool ok =
+      execOn(c, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoteIdent(spec.database), quoteIdent(name)), err);
+  PQfinish(c);
+  return ok;
+}
+
+bool dropMarkedServerStore(const ConnectionSpec& spec, const QString& mark, bool* refused, QString* err) {
+  *refused = false;
+  ServerStoreMark m;
+  if (!serverStoreMark(spec, m, err)) return false;
+  if (!m.exists) return true;
+  *refused = true;
+  if (mark.isEmpty() || m.mark != mark) {
+    if (err) *err = QStringLiteral("databáze nenese značku tohoto běhu");
+    return false;
+  }
+  if (!m.ownedByLogin) {
+    if (err) *err = QStringLiteral("databáze nepatří přihlášené roli");
+    return false;
+  }
+  // A store granted to a role is in use: no killed run grants.
+  bool granted = false;
+  {
+    PGconn* c = connect(spec, spec.database, err);
+    if (!c) return false;
+    ++gRoundTrips;
+    Res r(PQexec(c, "SELECT pg_catalog.to_regclass('public._dravix_schema') IS NOT NULL"));
+    bool ok = r.ok();
+    if (ok && qstrcmp(PQgetvalue(r.get(), 0, 0), "t") == 0) {
+      ++gRoundTrips;
+      Res g(PQexec(c, "SELECT count(*) FROM public.\"_dravix_schema\" WHERE \"name\" LIKE ' ROLE %'"));
+      ok = g.ok();
+      if (ok) granted = qstrcmp(PQgetvalue(g.get(), 0, 0), "0") != 0;
+      else if (err) *err = errorText(c, g.get());
+    } else if (!ok && err) {
+      *err = errorText(c, r.get());
+    }
+    PQfinish(c);
+    if (!ok) return false;
+  }
+  if (granted) {
+    if (err) *err = QStringLiteral("databáze byla přidělena rolím stanic, je používána");
+    return false;
+  }
+  // Without FORCE: a session on the store makes the server refuse.
+  PGconn* c = connectMaintenance(spec, err);
+  if (!c) return false;
+  const bool ok = execOn(c, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteIdent(spec.database)), err);
+  PQfinish(c);
+  if (ok) *refused = false;
+  return ok;
+}
+
+bool serverLogin(const ConnectionSpec& spec, QString& role, bool& superuser, QString* err) {
+  role.clear();
+  superuser = false;
+  return maintenanceRows(
+      spec, "SELECT current_user, rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user", {},
+      [&](PGresult* r, int i) {
+        role = QString::fromUtf8(PQgetvalue(r, i, 0));
+        superuser = qstrcmp(PQgetvalue(r, i, 1), "t") == 0;
+      },
+      err);
+}
+
+bool serverRoleExists(const ConnectionSpec& spec, const QString& role, bool& exists, QString* err) {
+  exists = false;
+  return maintenanceRows(
+      spec, "SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $1", {role}, [&](PGresult*, int) { exists = true; },
+      err);
+}
+
+bool giveServerStore(const ConnectionSpec& spec, const QString& role, QString* err) {
+  if (!validStoreName(spec.database, err)) return false;
+  PGconn* c = connectMaintenance(spec, err);
+  if (!c) return false;
+  const bool ok =
+      execOn(c, QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(quoteIdent(spec.database), quoteIdent(role)), err);
+  PQfinish(c);
+  return ok;
+}
+
 bool serverStoreAccess(const ConnectionSpec& spec, StoreAccess& out, QString* err) {
   out = StoreAccess();
   if (!validStoreName(spec.database, err)) return false;
@@ -2717,5 +2860,26 @@ bool serverStoreIntegrity(const ConnectionSpec& spec, QStringList* problems, QSt
 }
 
 quint64 serverRoundTrips() { return gRoundTrips.load(std::memory_order_relaxed); }
+
+bool serverStoreLargeObjects(const ConnectionSpec& spec, QStringList* objects, QString* err) {
+  objects->clear();
+  if (!validStoreName(spec.database, err)) return false;
+  PGconn* c = connect(spec, spec.database, err);
+  if (!c) return false;
+  ++gRoundTrips;
+  // The catalogue of large objects is readable by every role (their data are not).
+  Res r(PQexec(c, "SELECT oid::text, pg_catalog.pg_get_userbyid(lomowner) FROM pg_catalog.pg_largeobject_metadata "
+                  "ORDER BY oid"));
+  const bool ok = r.ok();
+  if (ok) {
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+      objects->append(QString::fromUtf8(PQgetvalue(r.get(), i, 0)) + QLatin1Char(' ') +
+                      QString::fromUtf8(PQgetvalue(r.get(), i, 1)));
+  } else if (err) {
+    *err = errorText(c, r.get());
+  }
+  PQfinish(c);
+  return ok;
+}
 
 }  // namespace db

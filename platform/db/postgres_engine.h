@@ -28,6 +28,10 @@ bool dropServerStore(const ConnectionSpec& spec, QString* err);
 // version of the collation's rules, and (where the server has the amcheck
 // extension) the B-tree indexes themselves. False when it could not run.
 bool serverStoreIntegrity(const ConnectionSpec& spec, QStringList* problems, QString* err);
+// The large objects in the store spec.database with their owners ("oid
+// owner"): the program keeps none, and one a role made breaks a dump of
+// the store that takes them.
+bool serverStoreLargeObjects(const ConnectionSpec& spec, QStringList* objects, QString* err);
 // Whether spec.database exists on the server.
 bool serverStoreExists(const ConnectionSpec& spec, bool& exists, QString* err);
 
@@ -48,6 +52,32 @@ struct StationGrant {
 // A store restored from a dump: the roles its grants were recorded for
 // (grantStationRights) may connect to it again.
 bool reopenServerStore(const ConnectionSpec& spec, QString* err);
+
+// What the installation tool proves a store by: whether spec.database is
+// there, the mark it was made with (its comment, markServerStore), whether
+// the login owns it. Read on the server's maintenance database.
+struct ServerStoreMark {
+  bool exists = false;
+  bool ownedByLogin = false;
+  QString mark;
+};
+bool serverStoreMark(const ConnectionSpec& spec, ServerStoreMark& out, QString* err);
+// Marks spec.database as made by the run that holds mark (its comment).
+bool markServerStore(const ConnectionSpec& spec, const QString& mark, QString* err);
+// Renames spec.database to name; fails when name is there or a session is
+// on the store.
+bool renameServerStore(const ConnectionSpec& spec, const QString& name, QString* err);
+// Drops spec.database only when it carries mark, the login owns it, no
+// role was granted it and no session is on it (never cut: a store in use
+// is not a killed run's). *refused: it was there and not dropped for one
+// of these reasons (in *err).
+bool dropMarkedServerStore(const ConnectionSpec& spec, const QString& mark, bool* refused, QString* err);
+// The role the login acts as and whether it is a superuser.
+bool serverLogin(const ConnectionSpec& spec, QString& role, bool& superuser, QString* err);
+// Whether role is a role of the server.
+bool serverRoleExists(const ConnectionSpec& spec, const QString& role, bool& exists, QString* err);
+// Gives spec.database to role (a superuser's restore of a store of role).
+bool giveServerStore(const ConnectionSpec& spec, const QString& role, QString* err);
 // Grants role (a login role or a group of them) what a station needs on
 // spec.database and no more: each table of plan as it says (every other
 // table of the store, and what role held before, taken away), the store's

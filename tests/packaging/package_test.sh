@@ -38,14 +38,13 @@ for f in /usr/bin/dravix /usr/bin/dravix-init /usr/bin/dravix-check \
          /usr/share/doc/dravix/docs/store-check.md /usr/share/doc/dravix/docs/files-the-program-writes.md; do
   grep -qx "$f" <<<"$files" || bad "$f is not in the package"
 done
-# Every page the installed README links to under docs/ is in the package.
-for page in $(grep -o '(docs/[a-z-]*\.md)' "$src/README.md" | tr -d '()' | sort -u); do
-  if grep -qx "/usr/share/doc/dravix/$page" <<<"$files"; then :; else
-    case "$page" in
-      docs/installation.md | docs/server-installation.md | docs/store-check.md | \
-        docs/files-the-program-writes.md) bad "/usr/share/doc/dravix/$page is not in the package" ;;
-    esac
-  fi
+# Every page the installed README links to is in the package, and every
+# command it prints names an installed program, not the build folder's.
+for page in $(grep -o '](docs/[A-Za-z0-9_-]*\.md)' "$src/README.md" | sed 's/^](//; s/)$//' | sort -u); do
+  grep -qx "/usr/share/doc/dravix/$page" <<<"$files" || bad "/usr/share/doc/dravix/$page is not in the package"
+done
+for page in "$src/README.md" "$src"/docs/installation.md "$src"/docs/server-installation.md "$src"/docs/store-check.md; do
+  if grep -nE '^ {4,}(sqlite> \.load )?build/' "$page"; then bad "$page prints a command of the build folder"; fi
 done
 
 # The manual pages are valid roff with the sections an administrator looks for.

@@ -1,0 +1,279 @@
+// What dravix-init takes away after a killed run, and what it leaves: a
+// stale list of a killed run never drops a store it cannot prove the run
+// made, nor follows a link out of the folder; the backup of a store a clerk
+// put a large object into; a restore by a superuser gives the store back
+// to its owner.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include "platform/db/postgres_engine.h"
+#include "tests/platform/db/pgstore.h"
+#include "tests/support/urednik.h"
+#include "tests/tools/serverroles.h"
+#include "tools/installation.h"
+
+namespace {
+struct Vysledek {
+  int code = -1;
+  QString output;
+};
+Vysledek spust(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(program, args);
+  Vysledek r;
+  if (!p.waitForFinished(120000)) {
+    p.kill();
+    p.waitForFinished();
+    r.output = "did not end: " + QString::fromLocal8Bit(p.readAll());
+    return r;
+  }
+  r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.output = QString::fromLocal8Bit(p.readAll());
+  return r;
+}
+const QString kInit = QStringLiteral(DRAVIX_BUILD_DIR "/tools/dravix-init");
+const QString kKroky = QStringLiteral(DRAVIX_INIT_KROKY);
+
+QProcessEnvironment asOwner() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("DRAVIX_INIT_PRERUSIT"));
+  env.insert(QStringLiteral("PGUSER"), dbtest::ownerRole());
+  return env;
+}
+QProcessEnvironment killedAt(int step) {
+  QProcessEnvironment env = asOwner();
+  env.insert(QStringLiteral("DRAVIX_INIT_PRERUSIT"), QString::number(step));
+  return env;
+}
+QStringList serverArgs(const QString& database) {
+  const db::ConnectionSpec s = dbtest::serverSpec(QString());
+  return {"--server", "--host", s.host, "--port", QString::number(s.port), "--database", database};
+}
+QString newDatabase() { return "dravix_" + QUuid::createUuid().toString(QUuid::Id128).left(12); }
+bool storeThere(const QString& database) {
+  bool exists = false;
+  QString err;
+  EXPECT_TRUE(db::serverStoreExists(dbtest::serverSpec(database), exists, &err)) << err.toStdString();
+  return exists;
+}
+struct Dropped {
+  QString database;
+  ~Dropped() { db::dropServerStore(dbtest::serverSpec(database), nullptr); }
+};
+}  // namespace
+
+// A run killed after its store was made and named leaves its list; the
+// administrator drops that store and makes the real one of that name from
+// another folder, which stations use. Every later run in the first folder
+// (a station joining, a plain embedded installation, the same store made
+// again) refuses, naming the list, and the live store stays whole; a grant
+// on it works.
+TEST(StaleInstallationList, ALiveStoreMadeAgainElsewhereIsNeverDropped) {
+  DRAVIX_REQUIRE_SERVER();
+  QString err;
+  ASSERT_TRUE(dbtest::makeRoles(&err)) << err.toStdString();
+  QTemporaryDir dir;
+  const QString stale = dir.filePath("F"), live = dir.filePath("G");
+  Dropped store{newDatabase()};
+  const QStringList args = serverArgs(store.database);
+  EXPECT_EQ(spust(kKroky, args + QStringList{stale}, killedAt(8)).code, -1);
+  ASSERT_TRUE(storeThere(store.database));
+  ASSERT_TRUE(db::dropServerStore(dbtest::serverSpec(store.database), &err)) << err.toStdString();
+  Vysledek made = spust(kInit, args + QStringList{live}, asOwner());
+  ASSERT_EQ(made.code, 0) << made.output.toStdString();
+  Vysledek grant = spust(kInit, args + QStringList{"--grant-station", dbtest::stationsRole()}, asOwner());
+  ASSERT_EQ(grant.code, 0) << grant.output.toStdString();
+
+  const QStringList runs[] = {
+      args + QStringList{"--join", stale},
+      {stale},  // embedded
+      args + QStringList{stale},
+  };
+  for (const QStringList& r : runs) {
+    SCOPED_TRACE(r.join(' ').toStdString());
+    const Vysledek v = spust(kInit, r, asOwner());
+    EXPECT_EQ(v.code, 1) << v.output.toStdString();
+    EXPECT_TRUE(v.output.contains(stale + "/dravix-init.rozpracovano")) << v.output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(stale + "/dravix-init.rozpracovano"));
+    ASSERT_TRUE(storeThere(store.database));
+  }
+  grant = spust(kInit, args + QStringList{"--grant-station", dbtest::stationsRole()}, asOwner());
+  EXPECT_EQ(grant.code, 0) << grant.output.toStdString();
+  const Vysledek check = spust(QStringLiteral(DRAVIX_CHECK), {live}, asOwner());
+  EXPECT_EQ(check.code, 0) << check.output.toStdString();
+}
+
+// The store a killed run made and marked is taken away only by a run that
+// makes that very store; another run in the folder is refused with the
+// command that finishes it, and that command then makes it whole.
+TEST(StaleInstallationList, TheKilledRunsOwnStoreIsTakenOnlyByTheSameCommand) {
+  DRAVIX_REQUIRE_SERVER();
+  QString err;
+  ASSERT_TRUE(dbtest::makeRoles(&err)) << err.toStdString();
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("F");
+  Dropped store{newDatabase()};
+  const QStringList args = serverArgs(store.database);
+  EXPECT_EQ(spust(kKroky, args + QStringList{folder}, killedAt(7)).code, -1);
+  const Vysledek embedded = spust(kInit, {folder}, asOwner());
+  EXPECT_EQ(embedded.code, 1) << embedded.output.toStdString();
+  EXPECT_TRUE(embedded.output.contains("--database " + store.database)) << embedded.output.toStdString();
+  EXPECT_TRUE(storeThere(store.database));
+  const Vysledek again = spust(kInit, args + QStringList{folder}, asOwner());
+  ASSERT_EQ(again.code, 0) << again.output.toStdString();
+  EXPECT_EQ(spust(QStringLiteral(DRAVIX_CHECK), {folder}, asOwner()).code, 0);
+}
+
+// A list whose entries lead out of the folder, by a link put in place of a
+// folder the run made or by a name the tool never makes: the run refuses,
+// naming the list, and what lies outside stays, the link too.
+TEST(StaleInstallationList, NoEntryLeadsOutOfTheFolder) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString& folder, const QString& outside)> tamper;
+  };
+  const Case cases[] = {
+      {"a link in place of a folder the run made",
+       [](const QString& folder, const QString& outside) {
+         ASSERT_TRUE(QDir(folder + "/Import").removeRecursively());
+         ASSERT_TRUE(QFile::link(outside, folder + "/Import"));
+       }},
+      {"a link in place of the store's folder",
+       [](const QString& folder, const QString& outside) {
+         ASSERT_TRUE(QDir(folder + "/0001").removeRecursively());
+         ASSERT_TRUE(QFile::link(outside, folder + "/0001"));
+       }},
+      {"an entry above the folder",
+       [](const QString& folder, const QString& outside) {
+         QFile l(folder + "/dravix-init.rozpracovano");
+         ASSERT_TRUE(l.open(QIODevice::Append));
+         l.write("slozka\t../" + QFileInfo(outside).fileName().toUtf8() + "\n");
+       }},
+      {"an entry by its full path",
+       [](const QString& folder, const QString& outside) {
+         QFile l(folder + "/dravix-init.rozpracovano");
+         ASSERT_TRUE(l.open(QIODevice::Append));
+         l.write("soubor\t" + outside.toUtf8() + "/dravix.db\n");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("F"), outside = dir.filePath("jinde");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    for (const char* name : {"dravix.db", "vlastni.txt"}) {
+      QFile f(outside + "/" + name);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("cizí");
+    }
+    // Killed once the store's file is made.
+    EXPECT_EQ(spust(kKroky, {folder}, killedAt(6)).code, -1);
+    ASSERT_TRUE(QFileInfo::exists(folder + "/dravix-init.rozpracovano"));
+    c.tamper(folder, outside);
+    const Vysledek v = spust(kInit, {folder}, asOwner());
+    EXPECT_EQ(v.code, 1) << v.output.toStdString();
+    EXPECT_TRUE(v.output.contains("dravix-init.rozpracovano")) << v.output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(outside + "/dravix.db"));
+    EXPECT_TRUE(QFileInfo::exists(outside + "/vlastni.txt"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/dravix-init.rozpracovano"));
+  }
+}
+
+// A clerk's role makes a large object in the store (it needs only
+// CONNECT). The README's backup command still succeeds, and the check names
+// the object with its owner.
+TEST(ServerBackup, AClerksLargeObjectBreaksNeitherTheBackupNorGoesUnnamed) {
+  DRAVIX_REQUIRE_SERVER();
+  QString err;
+  ASSERT_TRUE(dbtest::makeRoles(&err)) << err.toStdString();
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("F");
+  Dropped store{newDatabase()};
+  const QStringList args = serverArgs(store.database);
+  ASSERT_EQ(spust(kInit, args + QStringList{folder}, asOwner()).code, 0);
+  ASSERT_EQ(spust(kInit, args + QStringList{"--grant-station", dbtest::stationsRole()}, asOwner()).code, 0);
+  const db::ConnectionSpec s = dbtest::serverSpec(store.database);
+  ASSERT_EQ(asRole(s, dbtest::clerkRole(), "SELECT lo_create(0)"), QString());
+
+  // The backup line of the README, on this server and store.
+  QFile readme(QStringLiteral(DRAVIX_SOURCE_DIR "/README.md"));
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const auto m = QRegularExpression(QStringLiteral("^\\s*(pg_dump .*)$"), QRegularExpression::MultilineOption)
+                     .match(QString::fromUtf8(readme.readAll()));
+  ASSERT_TRUE(m.hasMatch());
+  QStringList dump = m.captured(1).split(' ', Qt::SkipEmptyParts);
+  for (QString& a : dump) {
+    if (a == "pobocka") a = store.database;
+    if (a == "pobocka.dump") a = dir.filePath("zaloha.dump");
+  }
+  const QString program = dump.takeFirst();
+  dump << "--host" << s.host << "--port" << QString::number(s.port);
+  const Vysledek backup = spust(program, dump, asOwner());
+  EXPECT_EQ(backup.code, 0) << dump.join(' ').toStdString() << "\n" << backup.output.toStdString();
+
+  const Vysledek check = spust(QStringLiteral(DRAVIX_CHECK), {folder}, asOwner());
+  EXPECT_EQ(check.code, 1) << check.output.toStdString();
+  EXPECT_TRUE(check.output.contains(QRegularExpression(
+      QStringLiteral("velký objekt \\d+ vlastní role %1").arg(dbtest::clerkRole()))))
+      << check.output.toStdString();
+}
+
+// A superuser's restore gives the store back to its owner, who checks it
+// and grants it afterwards; a role of the server with the right to create
+// databases that is not the owner is refused, naming the owner.
+TEST(ServerRestore, ASuperusersRestoreLeavesTheStoreToItsOwner) {
+  DRAVIX_REQUIRE_SERVER();
+  QString err;
+  ASSERT_TRUE(dbtest::makeRoles(&err)) << err.toStdString();
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("F");
+  Dropped store{newDatabase()};
+  const QStringList args = serverArgs(store.database);
+  ASSERT_EQ(spust(kInit, args + QStringList{folder}, asOwner()).code, 0);
+  ASSERT_EQ(spust(kInit, args + QStringList{"--grant-station", dbtest::stationsRole()}, asOwner()).code, 0);
+  const db::ConnectionSpec s = dbtest::serverSpec(store.database);
+  const QString file = dir.filePath("zaloha.dump");
+  const Vysledek backup = spust(QStringLiteral("pg_dump"),
+                                {"-Fc", "--no-blobs", "--host", s.host, "--port", QString::number(s.port), "-d",
+                                 store.database, "-f", file},
+                                asOwner());
+  ASSERT_EQ(backup.code, 0) << backup.output.toStdString();
+  ASSERT_TRUE(db::dropServerStore(s, &err)) << err.toStdString();
+
+  TestRole other;
+  ASSERT_EQ(asRole(other.server, other.server.user, QStringLiteral("CREATE ROLE \"%1\" LOGIN CREATEDB").arg(other.name)),
+            QString());
+  InstallOptions o = serverOptions(QString());
+  o.database = store.database;
+  {
+    LoginAs login(other.name);
+    EXPECT_FALSE(RestoreServerStore(o, file, &err));
+    EXPECT_TRUE(err.contains(dbtest::ownerRole())) << err.toStdString();
+    EXPECT_FALSE(storeThere(store.database));
+  }
+  {
+    // The test cluster's own role is its superuser.
+    LoginAs login(other.server.user);
+    ASSERT_TRUE(RestoreServerStore(o, file, &err)) << err.toStdString();
+  }
+  db::StoreAccess a;
+  db::ConnectionSpec owner = s;
+  owner.user = dbtest::ownerRole();
+  ASSERT_TRUE(db::serverStoreAccess(owner, a, &err)) << err.toStdString();
+  EXPECT_EQ(a.owner, dbtest::ownerRole());
+  const Vysledek check = spust(QStringLiteral(DRAVIX_CHECK), {folder}, asOwner());
+  EXPECT_EQ(check.code, 0) << check.output.toStdString();
+  const Vysledek grant = spust(kInit, args + QStringList{"--grant-station", dbtest::stationsRole()}, asOwner());
+  EXPECT_EQ(grant.code, 0) << grant.output.toStdString();
+  EXPECT_EQ(asRole(s, dbtest::clerkRole(), "SELECT count(*) FROM sor0001"), QString());
+}
