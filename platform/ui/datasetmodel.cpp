@@ -146,6 +146,8 @@ bool DatasetModel::anchorAtCursor() {
   placing_ = std::move(p);
   current_ = int(a);
   endResetModel();
+  // The view follows, though the row's provisional place may be the last one's.
+  emit currentRowChanged(current_);
   schedulePlacing();
   return true;
 }
@@ -746,6 +748,7 @@ void DatasetModel::findCurrent() {
   // Not among them (a search jumped far): on a large table the rows are
   // numbered from it (counting those before it takes long); else ask the
   // table for the position, which is a place among the counted rows.
+  rowCount();  // whether the table is a large one
   if ((countPending_ || anchored_ || count_ > countLater_) && anchorAtCursor()) return;
   if (fromEnd_) {
     current_ = last;
