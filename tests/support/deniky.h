@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/db/database.h"
 #include "platform/db/table.h"
 
 namespace deniky {
