@@ -253,7 +253,7 @@ Round searchRound(TData& data, const QString& card) {
     since.start();
     for (int i = 0; r.error.empty() && since.elapsed() < 60000; ++i) {
       if (settled < 0 && !m->anchored() && !m->counting()) settled = since.elapsed();
-      if (settled >= 0 && since.elapsed() > settled + 300) break;
+      if (settled >= 0 && since.elapsed() > settled + 300 && i % 2 == 0) break;  // back on the row found
       t.restart();
       QKeyEvent e(QEvent::KeyPress, keys[i % 2], Qt::NoModifier);
       QCoreApplication::sendEvent(&g, &e);
