@@ -49,7 +49,10 @@
 #include "platform/ui/datasetmodel.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
+#include "controls/editlumeta.h"
 #include "stock/pohyby.h"
+
+#include <QRadioButton>
 
 namespace {
 
@@ -201,6 +204,69 @@ Round windowRound(TData& data) {
     else if (m->currentRow() != rows - 1) r.error = "the cursor is not on the last row";
     else if (g.verticalHeader()->count() > ui::DatasetWindow::kRows) r.error = "the view holds every row";
     else r.ok = true;
+    okno.hide();
+  }
+  QCoreApplication::processEvents();
+  return r;
+}
+
+// The search by card in that window ("Hledej číslo karty", the card typed,
+// "&Hledej") right after its first screen: from the search until the screen
+// of the row found is painted; then keys (up, down) while the row gets its
+// place in the card order and 300 ms after, the longest answer among them.
+Round searchRound(TData& data, const QString& card) {
+  Round r;
+  data.CloseffDenikPuj();
+  if (!data.OpenffDep(0, QStringLiteral("DAT"))) {
+    r.error = "the journal does not open";
+    return r;
+  }
+  db::Table& dep = data.ffDenikPujc;
+  dep.first();
+  {
+    TPrehledPohybu okno;
+    ui::Grid& g = *okno.Grid;
+    okno.show();
+    pump(300);
+    ui::DatasetModel* m = g.datasetModel();
+    QElapsedTimer t;
+    t.start();
+    {
+      TPohybyHledej dlg(&okno);
+      dlg.RadioKarta->setChecked(true);
+      dlg.EditText->setText(card);
+      dlg.Hledej();
+    }
+    g.viewport()->repaint();
+    r.key = double(t.nsecsElapsed()) / 1e6;
+    const QModelIndex at = g.currentIndex();
+    const int kav = dep.fieldIndex(QStringLiteral("DEN_KAV"));
+    auto shown = [&] {
+      const QModelIndex i = g.currentIndex();
+      return i.isValid() ? m->rowValues(g.datasetWindow()->toModel(i.row())).value(kav).toString() : QString();
+    };
+    if (dep["DEN_KAV"].asString() != card) r.error = "the cursor is not on the card";
+    else if (!at.isValid() || shown() != card) r.error = "the grid does not stand on the card";
+    const int keys[] = {Qt::Key_Up, Qt::Key_Down};
+    qint64 settled = -1;
+    QElapsedTimer since;
+    since.start();
+    for (int i = 0; r.error.empty() && since.elapsed() < 60000; ++i) {
+      if (settled < 0 && !m->anchored() && !m->counting()) settled = since.elapsed();
+      if (settled >= 0 && since.elapsed() > settled + 300 && i % 2 == 0) break;  // back on the row found
+      t.restart();
+      QKeyEvent e(QEvent::KeyPress, keys[i % 2], Qt::NoModifier);
+      QCoreApplication::sendEvent(&g, &e);
+      g.viewport()->repaint();
+      r.probeMax = std::max(r.probeMax, double(t.nsecsElapsed()) / 1e6);
+      ++r.probes;
+      pump(3);
+    }
+    if (r.error.empty()) {
+      if (m->anchored()) r.error = "the row found got no place";
+      else if (dep["DEN_KAV"].asString() != card || shown() != card) r.error = "the grid left the card";
+      else r.ok = true;
+    }
     okno.hide();
   }
   QCoreApplication::processEvents();
@@ -394,6 +460,32 @@ int main(int argc, char** argv) {
     std::printf("journal window: first screen painted %.2f ms from the window's making (raw first %d "
                 "rows %.3f ms)\n",
                 bench::median(first), kScreen, bench::median(firstRaw));
+    Data = &data;
+    for (const char* card : {"012345", "019000"}) {
+      std::vector<double> found;
+      double longest = 0;
+      std::string why;
+      searchRound(data, QString::fromLatin1(card));
+      for (int i = 0; i < rounds; ++i) {
+        const Round r = searchRound(data, QString::fromLatin1(card));
+        if (!r.ok) {
+          why = r.error;
+          break;
+        }
+        found.push_back(r.key);
+        longest = std::max(longest, r.probeMax);
+      }
+      if (!why.empty()) {
+        std::printf("journal window: search by card %s FAILED %s\n", card, why.c_str());
+        continue;
+      }
+      const double f = bench::median(found);
+      std::printf("journal window: search by card %s until the screen of the row found is painted: %.2f ms "
+                  "(target < 50 ms) %s; the longest answer to a key while it got its place: %.2f ms "
+                  "(target < 50 ms) %s\n",
+                  card, f, f < 50 ? "ok" : "MISSED", longest, longest < 50 ? "ok" : "MISSED");
+    }
+    Data = nullptr;
     if (ours.peak >= 0 && raw.peak >= 0)
       std::printf("memory: peak resident %.1f MB vs raw %.1f MB; growth while the window opened and "
                   "went to its end %.1f MB vs raw %.1f MB\n",

@@ -8,6 +8,29 @@
 #include "platform/db/table.h"
 
 namespace ui {
+
+// The count of the rows before a row found far away, a part at a time: the
+// rows before it in the index's order are, level by level of the index, those
+// that share its leading values and come before it in the next field (each
+// a range the index bounds, counted as the rows of a range are counted), and
+// those of its whole key that come before it.
+struct DatasetModel::Placing {
+  struct Task {
+    QVariantList from, to;
+    int sign;
+  };
+  std::unique_ptr<db::Table> t;
+  db::Bookmark anchor;
+  qint64 anchorRow = 0;  // its provisional place
+  std::vector<Task> tasks;
+  size_t task = 0;
+  bool started = false;  // the range of tasks[task] is set
+  db::Table::CountState c;
+  qint64 sum = 0;
+  bool walking = false;  // the rows of its whole key before it
+  qint64 before = -1;    // once known
+};
+
 // A one-row dataset over given values, so that cells are formatted by the
 // same FieldRef::displayText as every other display of a field.
 DatasetModel::DatasetModel(db::Dataset& ds, QObject* parent)
@@ -23,6 +46,295 @@ DatasetModel::~DatasetModel() {
   if (ds_) ds_->removeObserver(this);
 }
 
+db::Table& DatasetModel::keyCursor() const {
+  if (!keys_) {
+    auto k = std::make_unique<db::Table>(table_->database(), table_->key());
+    if (!k->open()) throw db::Error(k->lastError());
+    k->setIndex(table_->indexName());
+    if (table_->rangeActive()) k->setRange(table_->rangeFrom(), table_->rangeTo());
+    keys_ = std::move(k);
+  }
+  return *keys_;
+}
+
+namespace {
+
+// The values of every field of the cursor's row, as readRows gives them.
+QVariantList valuesOf(db::Table& t) {
+  QVariantList v;
+  const int n = int(t.fieldDefs().size());
+  v.reserve(n);
+  for (int i = 0; i < n; ++i) v << t.value(i);
+  return v;
+}
+
+}  // namespace
+
+bool DatasetModel::anchorAtCursor() {
+  if (!table_ || ds_->filtered()) return false;
+  const QString ixName = table_->indexName();
+  const db::IndexDef* ix = nullptr;
+  for (const auto& i : table_->def().indexes)
+    if (i.name.compare(ixName, Qt::CaseInsensitive) == 0) ix = &i;
+  if (!ix || ix->fields.empty()) return false;
+  const db::Bookmark at = table_->bookmark();
+  const QVariantList& k = at.key;
+  const int n = int(ix->fields.size());
+  if (!at.valid() || k.size() != n) return false;
+  for (const QVariant& v : k)
+    if (v.isNull()) return false;
+  // The first field the range leaves open, and its lower bound.
+  int open = 0;
+  QVariant low;
+  if (table_->rangeActive()) {
+    const QVariantList from = table_->rangeFrom(), to = table_->rangeTo();
+    const auto& defs = table_->fieldDefs();
+    while (open < from.size() && open < to.size() && open < n) {
+      const db::IndexField& f = ix->fields[size_t(open)];
+      const int fi = table_->fieldIndex(f.field);
+      if (fi < 0) return false;
+      if (db::compareValues(from[open], to[open], defs[size_t(fi)].type, f.collation) != 0) break;
+      ++open;
+    }
+    if (open < n && (from.size() > open + 1 || to.size() > open + 1)) return false;
+    if (open < from.size() && open < n) low = from[open];
+  }
+  auto p = std::make_unique<Placing>();
+  p->anchor = at;
+  for (int level = open; level < n; ++level) {
+    QVariantList prefix = k.mid(0, level), to = k.mid(0, level + 1);
+    QVariantList from = prefix;
+    if (level == open && low.isValid()) from << low;
+    p->tasks.push_back({from, to, 1});
+    p->tasks.push_back({to, to, -1});
+  }
+
+  // The rows from the one found on, read by key.
+  std::vector<QVariantList> rows;
+  std::vector<db::Bookmark> marks;
+  db::Table& keys = keyCursor();
+  if (!keys.gotoBookmark(at)) return false;
+  while (int(rows.size()) < pageSize_ && !keys.eof()) {
+    rows.push_back(valuesOf(keys));
+    marks.push_back(keys.bookmark());
+    keys.next();
+  }
+  fetched_ += qint64(rows.size());
+  p->t = std::make_unique<db::Table>(table_->database(), table_->key());
+  if (!p->t->open()) throw db::Error(p->t->lastError());
+  p->t->setIndex(ixName);
+
+  beginResetModel();
+  if (!anchored_) knownTotal_ = countPending_ || fromEnd_ ? -1 : count_;
+  if (knownTotal_ < 0) countPending_ = true;
+  fromEnd_ = false;
+  dropPages();
+  anchored_ = true;
+  // Places far from either end of any table, on a page's edge.
+  count_ = (qint64(1) << 29) / pageSize_ * pageSize_;
+  const qint64 a = (qint64(1) << 28) / pageSize_ * pageSize_;
+  p->anchorRow = a;
+  const int no = pageOf(int(a));
+  edges_[no] = {marks.front(), marks.back()};
+  if (int(rows.size()) < pageSize_) {
+    endKnown_ = true;
+    count_ = a + qint64(rows.size());
+  }
+  pages_[no] = std::move(rows);
+  marks_[no] = std::move(marks);
+  pageUse_.push_back(no);
+  placing_ = std::move(p);
+  current_ = int(a);
+  endResetModel();
+  // The view follows, though the row's provisional place may be the last one's.
+  emit currentRowChanged(current_);
+  schedulePlacing();
+  return true;
+}
+
+bool DatasetModel::readByKey(int no, std::vector<QVariantList>& rows,
+                             std::vector<db::Bookmark>& marks) const {
+  if (edges_.empty()) return false;
+  const qint64 from = pageStart(no);
+  qint64 want = pageStart(no + 1) - from;
+  if (!anchored_ || endKnown_) want = std::min(want, count_ - from);
+  if (want <= 0) return true;
+  auto prev = edges_.find(no - 1), nextPage = edges_.find(no + 1);
+  const bool forward = prev != edges_.end();
+  if (!forward && nextPage == edges_.end()) return false;
+  db::Table& keys = keyCursor();
+  if (!keys.gotoBookmark(forward ? prev->second.second : nextPage->second.first)) return false;
+  for (;;) {
+    if (forward) keys.next();
+    else keys.prior();
+    if (forward ? keys.eof() : keys.bof()) break;
+    rows.push_back(valuesOf(keys));
+    marks.push_back(keys.bookmark());
+    if (qint64(rows.size()) >= want) break;
+  }
+  const qint64 got = qint64(rows.size());
+  if (!forward) {
+    std::reverse(rows.begin(), rows.end());
+    std::reverse(marks.begin(), marks.end());
+  }
+  if (got > 0) edges_[no] = {marks.front(), marks.back()};
+  if (got < want) {
+    auto* self = const_cast<DatasetModel*>(this);
+    if (forward) {
+      // The last row: the end is known (after the event: the view is painting).
+      if (anchored_) QMetaObject::invokeMethod(self, [self, e = from + got] { self->endFound(e); },
+                                               Qt::QueuedConnection);
+    } else {
+      // The first row: the rows have their places.
+      rows.insert(rows.begin(), size_t(want - got), QVariantList());
+      marks.insert(marks.begin(), size_t(want - got), db::Bookmark());
+      if (anchored_ && placing_)
+        QMetaObject::invokeMethod(self, [self, first = from + want - got] { self->place(-first); },
+                                  Qt::QueuedConnection);
+    }
+  }
+  return true;
+}
+
+void DatasetModel::endFound(qint64 end) {
+  if (!anchored_ || endKnown_) return;
+  emit renumbering(0);  // the screen stays
+  beginResetModel();
+  endKnown_ = true;
+  count_ = end;
+  endResetModel();
+  emit currentRowChanged(current_);
+  schedulePlacing();
+}
+
+void DatasetModel::schedulePlacing() {
+  if (placingDue_ || !placing_) return;
+  placingDue_ = true;
+  QTimer::singleShot(0, this, [this] {
+    placingDue_ = false;
+    try {
+      placePart();
+    } catch (const std::exception& e) {
+      // The places stay provisional; the rows read by key are shown.
+      placing_.reset();
+      readFailedIn(e);
+    }
+  });
+}
+
+void DatasetModel::placePart() {
+  if (!anchored_ || !placing_ || !ds_ || !ds_->active()) return;
+  Placing& p = *placing_;
+  QElapsedTimer t;
+  t.start();
+  if (p.before < 0) {
+    if (p.task < p.tasks.size()) {
+      const Placing::Task& task = p.tasks[p.task];
+      if (!p.started) {
+        p.t->setRange(task.from, task.to);
+        p.c = {};
+        p.started = true;
+      }
+      if (p.t->countStep(p.c, sliceRows_)) {
+        p.sum += task.sign * p.c.counted;
+        ++p.task;
+        p.started = false;
+      }
+    } else {
+      // The rows of its whole key before it, in the order of their identity.
+      if (!p.walking) {
+        p.t->setRange(p.anchor.key, p.anchor.key);
+        p.t->first();
+        p.walking = true;
+      }
+      for (qint64 i = 0; i < sliceRows_ && !p.t->eof(); ++i) {
+        if (p.t->bookmark().id == p.anchor.id) break;
+        ++p.sum;
+        p.t->next();
+      }
+      if (p.t->eof() || p.t->bookmark().id == p.anchor.id) p.before = p.sum;
+    }
+  } else if (!endKnown_ && countPending_) {
+    if (table_->countStep(counting_, sliceRows_)) {
+      knownTotal_ = counting_.counted;
+      countPending_ = false;
+      counting_ = {};
+    }
+  }
+  const qint64 ms = t.elapsed();
+  if (partFixed_) {
+  } else if (ms < 5) sliceRows_ = std::min<qint64>(sliceRows_ * 2, 2000000);
+  else if (ms > 15) sliceRows_ = std::max<qint64>(sliceRows_ / 2, 1000);
+  if (p.before >= 0 && (endKnown_ || !countPending_)) place(p.before - p.anchorRow);
+  else schedulePlacing();
+}
+
+void DatasetModel::place(qint64 shift) {
+  if (!anchored_) return;
+  qint64 n = -1;
+  if (endKnown_) n = count_ + shift;
+  else if (knownTotal_ >= 0) n = knownTotal_;
+  if (n < 0) {
+    // The rows before it are known, not yet all of them: count on.
+    placing_->before = placing_->anchorRow + shift;
+    schedulePlacing();
+    return;
+  }
+  emit renumbering(int(shift));
+  beginResetModel();
+  const qint64 moved = origin_ + shift;
+  const qint64 pagesMoved = moved >= 0 ? moved / pageSize_ : (moved - pageSize_ + 1) / pageSize_;
+  const qint64 oldOrigin = origin_;
+  origin_ = moved - pagesMoved * pageSize_;
+  auto shiftMap = [&](auto& m, bool trim) {
+    std::remove_reference_t<decltype(m)> out;
+    for (auto& [no, v] : m) {
+      const qint64 start = oldOrigin + qint64(no) * pageSize_ + shift;
+      if (start + pageSize_ <= 0) continue;  // before the first row
+      auto& w = out[int(no + pagesMoved)] = std::move(v);
+      if constexpr (requires { w.erase(w.begin(), w.end()); }) {
+        if (trim && start < 0) w.erase(w.begin(), w.begin() + std::min<qint64>(-start, qint64(w.size())));
+      }
+    }
+    m = std::move(out);
+  };
+  shiftMap(pages_, true);
+  shiftMap(marks_, true);
+  shiftMap(edges_, false);
+  pageUse_.clear();
+  for (const auto& [no, rows] : pages_) pageUse_.push_back(no);
+  if (current_ >= 0) current_ = int(current_ + shift);
+  count_ = n;
+  countPending_ = false;
+  counting_ = {};
+  anchored_ = false;
+  endKnown_ = false;
+  placing_.reset();
+  ++counted_;
+  endResetModel();
+  locateCurrent();
+  emit currentRowChanged(current_);
+}
+
+void DatasetModel::leaveAnchor() {
+  if (!anchored_) return;
+  beginResetModel();
+  dropPages();
+  anchored_ = false;
+  endKnown_ = false;
+  placing_.reset();
+  if (knownTotal_ >= 0) {
+    count_ = knownTotal_;
+    countPending_ = false;
+  } else {
+    count_ = countLater_ + 1;
+    countPending_ = true;
+  }
+  current_ = -1;
+  endResetModel();
+  if (countPending_) schedulePart();
+}
+
 void DatasetModel::datasetDestroyed(db::Dataset& ds) {
   if (&ds != ds_) return;
   beginResetModel();
@@ -30,6 +342,10 @@ void DatasetModel::datasetDestroyed(db::Dataset& ds) {
   mem_ = nullptr;
   table_ = nullptr;
   dropPages();
+  keys_.reset();
+  placing_.reset();
+  anchored_ = false;
+  endKnown_ = false;
   count_ = 0;
   countPending_ = false;
   counting_ = {};
@@ -41,6 +357,8 @@ void DatasetModel::datasetDestroyed(db::Dataset& ds) {
 void DatasetModel::dropPages() {
   pages_.clear();
   pageUse_.clear();
+  marks_.clear();
+  edges_.clear();
   origin_ = 0;
 }
 
@@ -50,6 +368,7 @@ int DatasetModel::pageOf(int row) const {
 }
 
 bool DatasetModel::showEnd() {
+  leaveAnchor();
   if (!table_ || !ds_ || !ds_->active() || !countPending_) return false;
   if (!fromEnd_) {
     beginResetModel();
@@ -182,7 +501,7 @@ void DatasetModel::schedulePart() {
 }
 
 void DatasetModel::countPart() {
-  if (!countPending_ || !ds_ || !ds_->active() || !table_) return;
+  if (anchored_ || !countPending_ || !ds_ || !ds_->active() || !table_) return;
   countWaits_ = false;
   QElapsedTimer t;
   t.start();
@@ -204,7 +523,7 @@ void DatasetModel::countPart() {
 }
 
 void DatasetModel::countNow() {
-  if (!countPending_ || !ds_ || !ds_->active()) return;
+  if (anchored_ || !countPending_ || !ds_ || !ds_->active()) return;
   qint64 n = count_;
   try {
     if (table_) {
@@ -274,8 +593,12 @@ const std::vector<QVariantList>& DatasetModel::page(int no) const {
   static const std::vector<QVariantList> none;
   if (!readFault_.isEmpty()) return none;
   std::vector<QVariantList> rows;
+  std::vector<db::Bookmark> marks;
   const qint64 from = pageStart(no), to = pageStart(no + 1);
-  if (table_) {
+  if (table_ && readByKey(no, rows, marks)) {
+  } else if (anchored_) {
+    return none;  // far from every row read: shown once the rows have their places
+  } else if (table_) {
     // From the end while the rows are numbered from it.
     rows = table_->readRows(from, int(to - from), countPending_ && !fromEnd_ ? -1 : count_);
   } else if (mem_) {
@@ -286,9 +609,11 @@ const std::vector<QVariantList>& DatasetModel::page(int no) const {
   // A few pages stay: what is on screen and just around it.
   while (pageUse_.size() >= 8) {
     pages_.erase(pageUse_.front());
+    marks_.erase(pageUse_.front());
     pageUse_.erase(pageUse_.begin());
   }
   pageUse_.push_back(no);
+  if (!marks.empty()) marks_[no] = std::move(marks);
   return pages_[no] = std::move(rows);
 }
 
@@ -420,8 +745,11 @@ void DatasetModel::findCurrent() {
       return;
     }
   }
-  // Not among them (a search jumped far): ask the table for the position,
-  // which is a place among the counted rows.
+  // Not among them (a search jumped far): on a large table the rows are
+  // numbered from it (counting those before it takes long); else ask the
+  // table for the position, which is a place among the counted rows.
+  rowCount();  // whether the table is a large one
+  if ((countPending_ || anchored_ || count_ > countLater_) && anchorAtCursor()) return;
   if (fromEnd_) {
     current_ = last;
     countNow();
@@ -433,10 +761,20 @@ void DatasetModel::findCurrent() {
 bool DatasetModel::moveToRow(int row) {
   if (!ds_ || !ds_->active() || row < 0 || row >= rowCount()) return false;
   if (row == current_) return true;
+  db::Bookmark mark;
+  if (table_) {
+    auto m = marks_.find(pageOf(row));
+    if (m != marks_.end()) {
+      const size_t i = size_t(row - pageStart(m->first));
+      if (i < m->second.size()) mark = m->second[i];
+    }
+    if (!mark.valid() && anchored_) return false;
+  }
   moving_ = row;
   bool ok = false;
   try {
-    ok = mem_     ? mem_->moveTo(row)
+    ok = mark.valid() ? table_->gotoBookmark(mark)
+         : mem_       ? mem_->moveTo(row)
          : table_ ? table_->moveTo(row, countPending_ && !fromEnd_ ? -1 : count_)
                   : false;
   } catch (...) {
@@ -450,6 +788,11 @@ bool DatasetModel::moveToRow(int row) {
 void DatasetModel::reload() {
   beginResetModel();
   dropPages();
+  keys_.reset();
+  placing_.reset();
+  anchored_ = false;
+  endKnown_ = false;
+  knownTotal_ = -1;
   readFault_.clear();
   count_ = -1;
   countPending_ = false;

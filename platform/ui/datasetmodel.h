@@ -72,13 +72,14 @@ class DatasetModel : public QAbstractTableModel,
   bool moveToRow(int row);
 
   void setPageSize(int rows) { pageSize_ = rows > 0 ? rows : 200; }
+  int pageSize() const { return pageSize_; }
   qint64 rowsFetched() const { return fetched_; }  // rows read from the dataset so far
 
   // A stored table of more rows than this is shown before its rows are
   // counted: the grid starts with these and gets the rest from the count,
   // which runs once the first screen is there.
   void setCountLater(qint64 rows) { countLater_ = rows; }
-  bool countKnown() const { return count_ >= 0 && !countPending_; }
+  bool countKnown() const { return count_ >= 0 && !countPending_ && !anchored_; }
   // Counts the rows now when the count is still to come (before a move that
   // needs the end of the range).
   void countNow();
@@ -109,6 +110,16 @@ class DatasetModel : public QAbstractTableModel,
   // The first row that stands for a row of the dataset: 0, or while the end
   // is shown before the count, the first of the rows known to be there.
   int firstKnownRow() const { return fromEnd_ ? int(count_ - known_) : 0; }
+
+  // A cursor moved far from the rows read on a large table (a search): the
+  // rows are numbered from the row found, read by key from it in either
+  // direction, until their places are known (the rows before it counted a
+  // part between events, as the rows are), so that the grid shows the row
+  // found at once, whatever its place in the table.
+  bool anchored() const { return anchored_; }
+  // Back to rows numbered from the first one (Ctrl+Home, Ctrl+End while
+  // the places are not known yet).
+  void leaveAnchor();
 
   // Reads the dataset again (after changes that sent no notice).
   void reload();
@@ -157,6 +168,19 @@ class DatasetModel : public QAbstractTableModel,
   void locateCurrent();
   void findCurrent();
   bool sameAsCurrent(const QVariantList& vals) const;
+  // Numbers the rows from the cursor's row (anchored); false when its place
+  // is told better by counting the rows before it at once (a filter, a
+  // range the index cannot bound, a key without a value).
+  bool anchorAtCursor();
+  db::Table& keyCursor() const;
+  // Rows of page no read by key from a page next to it read so before;
+  // false when there is none.
+  bool readByKey(int no, std::vector<QVariantList>& rows, std::vector<db::Bookmark>& marks) const;
+  void schedulePlacing();
+  void placePart();
+  // The rows get their places: the row that was r is r + shift.
+  void place(qint64 shift);
+  void endFound(qint64 end);
 
   db::Dataset* ds_;
   mem::MemTable* mem_ = nullptr;
@@ -182,6 +206,17 @@ class DatasetModel : public QAbstractTableModel,
   mutable qint64 fetched_ = 0;
   int current_ = -1;
   int moving_ = -1;  // row being moved to by moveToRow
+  // Rows read by key (since a far move): the row identities of the pages
+  // held, and of the first and last row of every page read so.
+  mutable std::map<int, std::vector<db::Bookmark>> marks_;
+  mutable std::map<int, std::pair<db::Bookmark, db::Bookmark>> edges_;
+  mutable std::unique_ptr<db::Table> keys_;  // the cursor that reads them
+  bool anchored_ = false;    // rows numbered from a provisional place of the cursor's row
+  mutable bool endKnown_ = false;  // while anchored: count_ is the provisional end
+  qint64 knownTotal_ = -1;   // the rows counted before the far move, -1: still to count
+  struct Placing;
+  std::unique_ptr<Placing> placing_;  // the count of the rows before the row found
+  bool placingDue_ = false;
   RowColor rowColor_;
   mutable QString readFault_;
 };

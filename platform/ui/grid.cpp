@@ -388,6 +388,13 @@ void Grid::keyPressEvent(QKeyEvent* e) {
   const bool modifier = key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt ||
                         key == Qt::Key_Meta || key == Qt::Key_AltGr;
   if (model_ && !model_->countKnown() && !modifier) {
+    // To the first row while the rows are numbered from a row found far
+    // away: numbered from the first again.
+    if (key == Qt::Key_Home && (e->modifiers() & Qt::ControlModifier) && model_->anchored())
+      guarded([&] {
+        model_->leaveAnchor();
+        dataset()->first();
+      }, ErrorText::List);
     if (key == Qt::Key_End && (e->modifiers() & Qt::ControlModifier)) {
       // The end, read by key from the end of the table, is shown before the
       // rows are counted (the count follows and gives the rows their places).

@@ -16,39 +16,20 @@
 #include "platform/ui/navigator.h"
 #include "tests/catalogs/odb_fixture.h"
 #include "tests/rental/pujc_fixture.h"
+#include "tests/support/deniky.h"
 #include "tests/support/mrizka.h"
+#include "tests/support/storefault.h"
 
 namespace {
 
-class PohZapTest : public PujcFixture {
+// The overview run from the main window's command, and its search.
+class PohZapOkno : public PujcFixture {
  protected:
   void SetUp() override {
     PujcFixture::SetUp();
     ASSERT_EQ(Data, &data);
-    addCard("000100");
-    addCard("000200");
-    addCard("000300");
-    // Date of entry, actual date, document, card. The actual dates run
-    // against the dates of entry, so a search on the wrong date shows.
-    const struct {
-      QDate dat, sku;
-      const char *dok, *kav;
-      double kus;
-    } rows[] = {
-        {QDate(2026, 12, 1), QDate(2026, 12, 10), "0000000010", "000300", 3},
-        {QDate(2026, 12, 5), QDate(2026, 12, 2), "0000000030", "000100", 4},
-        {QDate(2026, 12, 8), QDate(2026, 12, 8), "0000000020", "000200", 5},
-        {QDate(2026, 12, 10), QDate(2026, 12, 1), "0000000050", "000100", -1},
-    };
-    for (const auto& r : rows) {
-      text::Clock::setFixed(r.dat);
-      ASSERT_TRUE(data.ZapisPohybuZap(QStringLiteral("0000042"), QStringLiteral("001"),
-                                      QStringLiteral("Horák"), QString::fromLatin1(r.kav),
-                                      QString::fromLatin1(r.dok), QStringLiteral("001"), 0, 0,
-                                      r.kus, r.sku));
-    }
-    text::Clock::setFixed(QDate(2026, 12, 15));
   }
+
 
   static QStringList column(ui::Grid* g, const char* field) { return mrizka::Sloupec(g, field); }
   // The document number of the row the grid shows as current.
@@ -98,6 +79,37 @@ class PohZapTest : public PujcFixture {
     });
     QTest::keyClick(w.Grid, Qt::Key_F5);
     EXPECT_EQ(ui::Modal::pending(), 0);
+  }
+};
+
+class PohZapTest : public PohZapOkno {
+ protected:
+  void SetUp() override {
+    PohZapOkno::SetUp();
+    if (HasFatalFailure()) return;
+    addCard("000100");
+    addCard("000200");
+    addCard("000300");
+    // Date of entry, actual date, document, card. The actual dates run
+    // against the dates of entry, so a search on the wrong date shows.
+    const struct {
+      QDate dat, sku;
+      const char *dok, *kav;
+      double kus;
+    } rows[] = {
+        {QDate(2026, 12, 1), QDate(2026, 12, 10), "0000000010", "000300", 3},
+        {QDate(2026, 12, 5), QDate(2026, 12, 2), "0000000030", "000100", 4},
+        {QDate(2026, 12, 8), QDate(2026, 12, 8), "0000000020", "000200", 5},
+        {QDate(2026, 12, 10), QDate(2026, 12, 1), "0000000050", "000100", -1},
+    };
+    for (const auto& r : rows) {
+      text::Clock::setFixed(r.dat);
+      ASSERT_TRUE(data.ZapisPohybuZap(QStringLiteral("0000042"), QStringLiteral("001"),
+                                      QStringLiteral("Horák"), QString::fromLatin1(r.kav),
+                                      QString::fromLatin1(r.dok), QStringLiteral("001"), 0, 0,
+                                      r.kus, r.sku));
+    }
+    text::Clock::setFixed(QDate(2026, 12, 15));
   }
 };
 
@@ -232,5 +244,67 @@ TEST_F(PohZapTest, NoKeyChangesTheJournal) {
   EXPECT_EQ(snapshot({"ZAP", "SKP", "SOR"}), before);
   EXPECT_TRUE(ui::Messages::texts().isEmpty());
 }
+
+// A journal of 70,000 rows: the search by card for a card whose rows lie
+// past the first 65,536 rows of the card order lands on its first row (by
+// date), the grid's current row and the cursor, at once, and the row gets
+// its place in the order after it; on both engines.
+class PohZapVelky : public dbtest::OnBothStores<PohZapOkno> {
+ protected:
+  static constexpr int kKaret = 700, kRadku = 100;  // rows of each card
+  void SetUp() override {
+    dbtest::OnBothStores<PohZapOkno>::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // Card 000001 first, its rows dated backwards: the newest row of a card
+    // comes first by date.
+    ASSERT_TRUE(deniky::Naplnit(data.database(), "ZAP", kKaret * kRadku, [](db::Table& t, int i) {
+      t["ZAP_DAT"] = QDate(2026, 1, 1).addDays(kRadku - 1 - i % kRadku);
+      t["ZAP_OPE"] = QStringLiteral("001");
+      t["ZAP_DOK"] = QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0'));
+      t["ZAP_EXT"] = QStringLiteral("0000042");
+      t["ZAP_POS"] = QStringLiteral("001");
+      t["ZAP_KAV"] = QStringLiteral("%1").arg(i / kRadku + 1, 6, 10, QLatin1Char('0'));
+      t["ZAP_KUS"] = 1.0;
+    })) << data.database().lastError().toStdString();
+  }
+};
+
+TEST_P(PohZapVelky, SearchByCardPastTheFirst65536RowsLandsOnIt) {
+  const struct {
+    const char* kav;
+    int row;  // its first row's place in the card order
+  } cases[] = {{"000690", 689 * kRadku}, {"000500", 499 * kRadku}, {"000700", 699 * kRadku}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kav);
+    runOverview([&](TPrehledPohZap& w) {
+      search(TPohZapHledej::PodleKarty, QString::fromLatin1(c.kav), w);
+      const QString dok = QStringLiteral("%1").arg(c.row + kRadku - 1, 10, 10, QLatin1Char('0'));
+      EXPECT_EQ(data.ffZapujDen.indexName(), QStringLiteral("KAH"));
+      EXPECT_EQ(data.ffZapujDen["ZAP_KAV"].asString(), QString::fromLatin1(c.kav));
+      EXPECT_EQ(data.ffZapujDen["ZAP_DOK"].asString(), dok);
+      ui::DatasetModel* m = w.Grid->datasetModel();
+      ui::DatasetWindow* win = w.Grid->datasetWindow();
+      auto shown = [&] {
+        const QModelIndex i = w.Grid->currentIndex();
+        return i.isValid() ? m->rowValues(win->toModel(i.row())).value(m->dataset()->fieldIndex("ZAP_DOK")).toString()
+                           : QStringLiteral("<none>");
+      };
+      EXPECT_EQ(shown(), dok) << "the grid's current row";
+      EXPECT_EQ(win->toModel(w.Grid->currentIndex().row()), m->currentRow());
+      // Its place in the card order, once counted.
+      for (int i = 0; i < 4000 && !m->countKnown(); ++i) QTest::qWait(5);
+      ASSERT_TRUE(m->countKnown());
+      EXPECT_EQ(m->rowCount(), kKaret * kRadku);
+      EXPECT_EQ(m->currentRow(), c.row);
+      EXPECT_EQ(shown(), dok);
+      QTest::keyClick(w.Grid, Qt::Key_Up);
+      EXPECT_EQ(data.ffZapujDen["ZAP_KAV"].asString(),
+                QStringLiteral("%1").arg(c.row / kRadku, 6, 10, QLatin1Char('0')));
+    });
+  }
+  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PohZapVelky, dbtest::StoreKinds(), dbtest::StoreKindName);
 
 }  // namespace

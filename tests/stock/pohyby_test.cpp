@@ -11,6 +11,8 @@
 #include "core/config.h"
 #include "platform/ui/navigator.h"
 #include "tests/stock/prehled_fixture.h"
+#include "tests/support/deniky.h"
+#include "tests/support/storefault.h"
 
 namespace {
 
@@ -246,5 +248,76 @@ TEST_F(PohybyTest, VariantWithoutRowsShowsAnEmptyCard) {
     press(Qt::Key_F11);
   });
 }
+
+// A journal of 70,000 rows: the search by card for a card whose rows lie
+// past the first 65,536 rows of the card order lands on its first row, the
+// grid's current row and the cursor, at once, and the row gets its place in
+// the order after it; on both engines.
+class PohybyVelky : public dbtest::OnBothStores<PrehledFixture> {
+ protected:
+  static constexpr int kKaret = 700, kRadku = 100;  // rows of each card
+  void SetUp() override {
+    dbtest::OnBothStores<PrehledFixture>::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // Card 000001 first, its rows dated backwards: in the card order the
+    // newest row of a card comes first.
+    ASSERT_TRUE(deniky::Naplnit(data.database(), "DEP", kKaret * kRadku, [](db::Table& t, int i) {
+      t["DEN_DAT"] = QDate(2026, 1, 1).addDays(kRadku - 1 - i % kRadku);
+      t["DEN_DOK"] = QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0'));
+      t["DEN_KAV"] = QStringLiteral("%1").arg(i / kRadku + 1, 6, 10, QLatin1Char('0'));
+      t["DEN_IND"] = QStringLiteral("01");
+      t["DEN_OPE"] = QStringLiteral("001");
+      t["DEN_KUS"] = 1.0;
+    })) << data.database().lastError().toStdString();
+  }
+};
+
+TEST_P(PohybyVelky, SearchByCardPastTheFirst65536RowsLandsOnIt) {
+  const struct {
+    const char* kav;
+    int row;  // its first row's place in the card order
+  } cases[] = {{"000690", 689 * kRadku}, {"000500", 499 * kRadku}, {"000700", 699 * kRadku}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kav);
+    journal([&](TPrehledPohybu& w) {
+      expectWindow<TPohybyHledej>(QStringLiteral("TPohybyHledej"), [&](TPohybyHledej& s) {
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        EXPECT_EQ(s.volba(), int(TPohybyHledej::PodleKarty));
+        press(Qt::Key_Return);
+        typeKeys(s.EditText, QString::fromLatin1(c.kav));
+        press(Qt::Key_Return);
+      });
+      press(Qt::Key_F5);
+      ASSERT_EQ(ui::Modal::pending(), 0);
+      const QString dok = QStringLiteral("%1").arg(c.row + kRadku - 1, 10, 10, QLatin1Char('0'));
+      db::Table& dep = data.ffDenikPujc;
+      EXPECT_EQ(dep.indexName(), QStringLiteral("KAV"));
+      EXPECT_EQ(dep["DEN_KAV"].asString(), QString::fromLatin1(c.kav));
+      EXPECT_EQ(dep["DEN_DOK"].asString(), dok);
+      ui::DatasetModel* m = w.Grid->datasetModel();
+      ui::DatasetWindow* win = w.Grid->datasetWindow();
+      auto shown = [&] {
+        const QModelIndex i = w.Grid->currentIndex();
+        return i.isValid() ? m->rowValues(win->toModel(i.row())).value(dep.fieldIndex("DEN_DOK")).toString()
+                           : QStringLiteral("<none>");
+      };
+      EXPECT_EQ(shown(), dok) << "the grid's current row";
+      EXPECT_EQ(win->toModel(w.Grid->currentIndex().row()), m->currentRow());
+      EXPECT_TRUE(w.Grid->hasFocus());
+      // Its place in the card order, once counted.
+      for (int i = 0; i < 4000 && !m->countKnown(); ++i) QTest::qWait(5);
+      ASSERT_TRUE(m->countKnown());
+      EXPECT_EQ(m->rowCount(), kKaret * kRadku);
+      EXPECT_EQ(m->currentRow(), c.row);
+      EXPECT_EQ(shown(), dok);
+      QTest::keyClick(w.Grid, Qt::Key_Up);
+      EXPECT_EQ(dep["DEN_KAV"].asString(), QStringLiteral("%1").arg(c.row / kRadku, 6, 10, QLatin1Char('0')));
+    });
+  }
+  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PohybyVelky, dbtest::StoreKinds(), dbtest::StoreKindName);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/db/database.h"
 #include "platform/db/table.h"
 
 namespace deniky {
@@ -43,6 +44,23 @@ inline QStringList Zapujcek(db::Database& db, const QString& cislo) {
         .arg(t["ZAP_OPE"].asString(), t["ZAP_KAV"].asString(),
              QString::number(t["ZAP_KUS"].asFloat()));
   });
+}
+
+// n rows of the table (catalogue key) in one transaction, row i as radek
+// fills it: a large journal made quickly.
+inline bool Naplnit(db::Database& db, const char* tabulka, int n,
+                    const std::function<void(db::Table&, int)>& radek) {
+  db::Table t(db, QString::fromLatin1(tabulka));
+  if (!t.open() || !db.startTransaction()) return false;
+  for (int i = 0; i < n; ++i) {
+    t.append();
+    radek(t, i);
+    if (!t.postAhead()) {
+      db.rollback();
+      return false;
+    }
+  }
+  return db.commit();
 }
 
 }  // namespace deniky

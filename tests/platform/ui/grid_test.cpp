@@ -778,6 +778,114 @@ TEST_F(GridOverManyItems, CtrlEndBeforeTheCountShowsTheEndFirstAndCountsOnce) {
   }
 }
 
+// A cursor moved far beyond the rows read (a search) on a large table: the
+// grid stands on the row found at once, the rows around it read by key from
+// it, before their places are known (the rows are not counted in the move);
+// the places follow, a part between events, keys answered meanwhile; and a
+// search back near the start lands there too. Whether the rows were counted
+// before the search or not, and whether the row found lies within a page of
+// the first row (found by reading back from it).
+TEST_F(GridOverManyItems, ASearchFarAwayLandsOnTheRowFoundAndTheWindowGoesThere) {
+  const int n = 10500;
+  fill(n);
+  ASSERT_FALSE(HasFatalFailure());
+  const struct {
+    bool counted;
+    const char* far;
+    int farRow;
+  } cases[] = {{false, "009000", 9000}, {true, "009000", 9000}, {true, "000150", 150}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.far);
+    SCOPED_TRACE(c.counted ? "counted before" : "count still to come");
+    db::Table t(store, "ITM");
+    ui::Grid grid;
+    showByCard(grid, t);
+    ASSERT_FALSE(HasFatalFailure());
+    ui::DatasetWindow* w = grid.datasetWindow();
+    w->setLimit(3000);
+    auto* m = grid.datasetModel();
+    m->setCountPart(1000);
+    if (c.counted) {
+      m->countNow();
+      m->setCountLater(100);  // counted, and large
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m->countKnown(), c.counted);
+    grid.setFocus();
+    auto selected = [&] {
+      const QModelIndexList sel = grid.selectionModel()->selectedRows();
+      return sel.size() == 1 ? w->toModel(sel[0].row()) : -1;
+    };
+    auto shownAround = [&](const char* kav) {
+      const int row = selected();
+      ASSERT_GE(row, 0);
+      EXPECT_EQ(row, m->currentRow());
+      EXPECT_EQ(m->text(row, 0), kav);
+      EXPECT_EQ(m->text(row + 1, 0), QStringLiteral("%1").arg(QString::fromLatin1(kav).toInt() + 1, 6, 10, QLatin1Char('0')));
+      EXPECT_TRUE(grid.viewport()->rect().intersects(grid.visualRect(w->index(w->toWindow(row), 0))));
+    };
+    const int countedBefore = m->counted();
+    ASSERT_TRUE(t.findNearest({QString::fromLatin1(c.far)}));
+    // At once: the row found selected and on the screen, nothing counted.
+    EXPECT_EQ(t["ITM_KAV"].asString(), c.far);
+    shownAround(c.far);
+    EXPECT_EQ(m->counted(), countedBefore);
+    const QString before = QStringLiteral("%1").arg(c.farRow - 1, 6, 10, QLatin1Char('0'));
+    EXPECT_EQ(m->text(m->currentRow() - 1, 0), before);
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(t["ITM_KAV"].asString(), before);
+    // The places: the row found where it stands in the table.
+    for (int i = 0; i < 2000 && (m->anchored() || !m->countKnown()); ++i) QTest::qWait(5);
+    ASSERT_FALSE(m->anchored());
+    ASSERT_TRUE(m->countKnown());
+    EXPECT_EQ(m->rowCount(), n);
+    EXPECT_EQ(m->currentRow(), c.farRow - 1);
+    EXPECT_EQ(selected(), c.farRow - 1);
+    EXPECT_EQ(m->text(c.farRow, 0), c.far);
+    EXPECT_LE(m->rowsFetched(), 2000);  // screens, not the table
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(t["ITM_KAV"].asString(), c.far);
+    // And back near the start.
+    ASSERT_TRUE(t.findKey({QStringLiteral("000005")}));
+    for (int i = 0; i < 2000 && m->anchored(); ++i) QTest::qWait(5);
+    shownAround("000005");
+    EXPECT_EQ(m->currentRow(), 5);
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(t["ITM_KAV"].asString(), "000004");
+  }
+}
+
+// Ctrl+Home and Ctrl+End right after a search far away, before the rows
+// found have their places: to the first and the last row of the table.
+TEST_F(GridOverManyItems, CtrlHomeAndCtrlEndAfterASearchFarAway) {
+  const int n = 10500;
+  fill(n);
+  ASSERT_FALSE(HasFatalFailure());
+  const struct {
+    int key;
+    const char* kav;
+    int row;
+  } cases[] = {{Qt::Key_Home, "000000", 0}, {Qt::Key_End, "010499", n - 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kav);
+    db::Table t(store, "ITM");
+    ui::Grid grid;
+    showByCard(grid, t);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* m = grid.datasetModel();
+    m->setCountPart(1000);
+    grid.setFocus();
+    ASSERT_TRUE(t.findNearest({QStringLiteral("008000")}));
+    ASSERT_TRUE(m->anchored());
+    QTest::keyClick(&grid, Qt::Key(c.key), Qt::ControlModifier);
+    EXPECT_EQ(t["ITM_KAV"].asString(), c.kav);
+    for (int i = 0; i < 2000 && !m->countKnown(); ++i) QTest::qWait(5);
+    ASSERT_TRUE(m->countKnown());
+    EXPECT_EQ(m->currentRow(), c.row);
+    EXPECT_EQ(grid.datasetWindow()->toModel(grid.selectionModel()->selectedRows().value(0).row()), c.row);
+  }
+}
+
 }  // namespace
 
 // The navigator's signs are painted, never a font's glyphs: a machine whose
