@@ -35,8 +35,8 @@
 //              transaction cannot commit. Every statement fails with that
 //              reason (doom), and commit() rolls back and gives it.
 //
-// Invariants (checked on entry and on exit of every step while the checks
-// are on, platform/db/invariant.h):
+// Invariants (checked where each step below starts and on every way out
+// of it, while the checks are on: platform/db/invariant.h):
 //   1. A transaction that is not Idle has a serial of its own (serial > 0,
 //      counted up at each beginning): a block stamped in an earlier one
 //      never reads as stored in this one.
@@ -54,19 +54,25 @@
 //      when that many went, so that neither side's buffers fill.
 //
 // Steps (the engine's function, from, to):
-//   | function                  | from                | to                                   |
-//   |---------------------------|---------------------|--------------------------------------|
-//   | begin()                   | Idle                | Open; Idle when BEGIN or lock failed |
-//   | beginWithFirstStatement() | Idle                | Deferred                             |
-//   | sendAhead()               | Deferred            | BeginSent; Doomed when not sent      |
-//   | defer()                   | BeginSent, Open     | the same, one answer more owed       |
-//   | exchange(), flush()       | BeginSent           | Open; Doomed (beginning failed)      |
-//   |                           | Open                | Open; Doomed (an update failed)      |
-//   | commit()                  | Deferred            | Idle (nothing went, nothing to do)   |
-//   |                           | BeginSent, Open     | Idle (committed, or its reason)      |
-//   |                           | Doomed              | Idle (rolled back, the doom's reason)|
-//   | rollback()                | any                 | Idle                                 |
-//   | forgetLine()              | any                 | Idle (the line closed or replaced)   |
+//   | function                  | from              | to                                       |
+//   |---------------------------|-------------------|------------------------------------------|
+//   | begin()                   | Idle              | Open; Idle when BEGIN or the lock failed |
+//   | beginWithFirstStatement() | Idle              | Deferred                                 |
+//   | sendAhead()               | Deferred          | BeginSent; Doomed when it was not sent   |
+//   | defer()                   | Deferred (through | BeginSent or Open, one answer more owed  |
+//   |                           | sendAhead()),     | (read when kMaxPending are: as by        |
+//   |                           | BeginSent, Open   | exchange())                              |
+//   | exchange(), flush()       | Deferred          | first sendAhead()                        |
+//   |                           | BeginSent         | Open; Doomed (BEGIN or the lock failed)  |
+//   |                           | Open              | Open; Doomed (an update sent ahead       |
+//   |                           |                   | failed)                                  |
+//   |                           | Idle              | Idle (begin()'s own BEGIN, a write       |
+//   |                           |                   | outside a transaction)                   |
+//   | commit()                  | Deferred          | Idle (nothing went, nothing to commit)   |
+//   |                           | BeginSent, Open   | Idle (committed, or failed with reason)  |
+//   |                           | Doomed            | Idle (rolled back, the doom's reason)    |
+//   | rollback()                | any               | Idle                                     |
+//   | forgetLine()              | any               | Idle (the line closed or replaced)       |
 // A step refused (begin() inside a transaction) or failed on the line
 // (ensureConnected() inside a transaction) changes no state: the step
 // fails whole and the caller rolls back. Schema work (beginUnit()) and a
