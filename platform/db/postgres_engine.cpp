@@ -4,7 +4,8 @@
 // identity, one writer transaction at a time, and a write refused inside a
 // transaction (a key that is there already) leaves the transaction usable.
 // Statements are prepared once per shape; values travel in binary form.
-// Names are folded to lower case.
+// Names are folded to lower case. The writer transaction's states, what
+// holds in each and which function makes each step: postgres_tx.h.
 #include "platform/db/postgres_engine.h"
 
 #include <libpq-fe.h>
@@ -34,8 +35,10 @@
 #include <utility>
 
 #include "platform/db/engine.h"
+#include "platform/db/invariant.h"
 #include "platform/db/lockwait.h"
 #include "platform/db/log.h"
+#include "platform/db/postgres_tx.h"
 #include "platform/db/sqlutil.h"
 
 namespace db {
@@ -973,7 +976,7 @@ class PostgresEngine final : public Engine {
                 std::vector<BlockPtr>& rows, std::vector<BlockPtr>& groups, QString* err) override {
     // A skip is planned for its values, a broken line is mended by run():
     // those go one by one.
-    if (!inTx_) noticeClosed();
+    if (!tx_.active()) noticeClosed();
     bool together = canReadTogether(ss.size() + as.size());
     for (const Select* s : ss) together = together && s->offset == 0;
     auto alone = [&] { return Engine::selectEach(ss, rows, err) && Engine::aggregateEach(as, groups, err); };
@@ -1033,7 +1036,7 @@ class PostgresEngine final : public Engine {
   // transaction one that has not failed.
   bool canReadTogether(size_t reads) const {
     return reads > 1 && conn_ && PQstatus(conn_) == CONNECTION_OK &&
-           (!inTx_ || doomed_.isEmpty());
+           !tx_.doomed();
   }
 
   // The parameters of a select: its conditions' values, then the limit and
@@ -1060,7 +1063,7 @@ class PostgresEngine final : public Engine {
       if (s.limit >= 0) b->cap(s.limit);
       // The columns read are as stored: an update of only those (a cursor
       // writes no other) need not read the row back.
-      if (inTx_) b->stamp(txSerial_, writes_.value(s.table));
+      if (tx_.active()) b->stamp(tx_.serial, tx_.writes.value(s.table));
       out = std::move(b);
     } else if (!rowsOf(std::move(r), *s.def, s.table, out, err, s.limit)) {
       return false;
@@ -1127,7 +1130,7 @@ class PostgresEngine final : public Engine {
       if (cols[i] == ai) continue;
       p.value(vals[qsizetype(i)], def.fields[size_t(cols[i])].type);
     }
-    ++writes_[name];
+    ++tx_.writes[name];
     table_ = name;
     return p;
   }
@@ -1182,7 +1185,7 @@ class PostgresEngine final : public Engine {
       for (const auto& f : ix.fields) holdsIdentity = holdsIdentity || (ai >= 0 && def.fieldIndex(f.field) == ai);
       refusable = refusable || !holdsIdentity;
     }
-    if (!inTx_ || refusable) {
+    if (!tx_.active() || refusable) {
       qint64 id = -1;
       return insert(def, name, vals, id, err);
     }
@@ -1199,15 +1202,15 @@ class PostgresEngine final : public Engine {
   // back.
   BlockPtr insertedRow(const TableDef& def, const QString& name, qint64 id,
                        const QVariantList& vals) override {
-    if (!inTx_) return nullptr;
+    if (!tx_.active()) return nullptr;
     auto row = std::make_shared<PendingRow>(id, vals, name, def, true);
-    row->stamp(txSerial_, writes_.value(name));
+    row->stamp(tx_.serial, tx_.writes.value(name));
     return row;
   }
 
   bool storedAsIs(const QString& name, const BlockPtr& b) const override {
     const auto* s = dynamic_cast<const TxStamp*>(b.get());
-    return inTx_ && s && s->readAt(txSerial_, writes_.value(name));
+    return tx_.active() && s && s->readAt(tx_.serial, tx_.writes.value(name));
   }
 
   // On entry `row` may hold the block the edited row was read from. A row
@@ -1232,7 +1235,7 @@ class PostgresEngine final : public Engine {
     if (expect)
       for (size_t c = 0; c < cols.size(); ++c)
         if (cols[c] != ai) held(p, expect->value(qsizetype(c)), def.fields[size_t(cols[c])].type);
-    ++writes_[name];
+    ++tx_.writes[name];
     table_ = name;
     Res r = run(expect ? "De" + name.toUtf8() : "D" + name.toUtf8(),
                 [&] {
@@ -1393,7 +1396,7 @@ class PostgresEngine final : public Engine {
     bindConds(p, s);
     p.value(value, def.fields[size_t(fi)].type);
     // The rows this transaction read from the table are no longer known as stored.
-    ++writes_[s.table];
+    ++tx_.writes[s.table];
     table_ = s.table;
     // A written column of a unique index can make the statement fail on
     // the data: that one runs behind a savepoint, as an edit's does.
@@ -1409,10 +1412,10 @@ class PostgresEngine final : public Engine {
   }
 
   bool begin(QString* err) override {
-    if (inTx_) return fail(err, Fault::Other, QStringLiteral("transakce již běží"));
+    const TxChecked checked(this, "begin");
+    if (tx_.active()) return fail(err, Fault::Other, QStringLiteral("transakce již běží"));
     if (!ensureConnected(err)) return false;
-    doomed_.clear();
-    lockWaitNs_ = 0;
+    tx_.lockWaitNs = 0;
     if (!openTx(err)) {
       // Nothing is lost by beginning again on a new connection.
       bool lost = !lineUp();
@@ -1422,8 +1425,7 @@ class PostgresEngine final : public Engine {
         return false;
       }
     }
-    inTx_ = true;
-    ++txSerial_;
+    tx_.begin(pgtx::Phase::Open);
     return true;
   }
 
@@ -1432,20 +1434,16 @@ class PostgresEngine final : public Engine {
   // found broken is taken anew first, as begin() does; one that breaks
   // later fails the first statement, as any statement of a step.
   bool beginWithFirstStatement(QString* err) override {
-    if (inTx_) return fail(err, Fault::Other, QStringLiteral("transakce již běží"));
+    const TxChecked checked(this, "beginWithFirstStatement");
+    if (tx_.active()) return fail(err, Fault::Other, QStringLiteral("transakce již běží"));
     if (!ensureConnected(err)) return false;
-    doomed_.clear();
     QByteArray begin, lock;
     if (!txStatements(begin, lock, err)) return false;
-    ahead_ = true;
-    aheadSent_ = false;
-    lockWaitNs_ = 0;
-    inTx_ = true;
-    ++txSerial_;
+    tx_.begin(pgtx::Phase::Deferred);
     return true;
   }
 
-  qint64 lockWaitNs() const override { return lockWaitNs_; }
+  qint64 lockWaitNs() const override { return tx_.lockWaitNs; }
 
   // The prepared BEGIN and writer lock (and the COMMIT sent with the writes
   // ahead): prepared once per connection, so that the server neither parses
@@ -1465,8 +1463,8 @@ class PostgresEngine final : public Engine {
   // beginWithFirstStatement(), sent now in front of the statement about to
   // go; their answers are read first by the exchange that carries it.
   bool sendAhead(QString* err) {
-    if (!ahead_) return true;
-    ahead_ = false;
+    if (!tx_.deferred()) return true;
+    const TxChecked checked(this, "sendAhead");
     const QByteArray begin = stmts_.value("Mbegin"), lock = stmts_.value("Mlock");
     const bool entered = PQenterPipelineMode(conn_);
     // The server sends the lock's answer as soon as it has the lock (not
@@ -1474,8 +1472,13 @@ class PostgresEngine final : public Engine {
     if (!entered || !PQsendQueryPrepared(conn_, begin.constData(), 0, nullptr, nullptr, nullptr, 1) ||
         !PQsendQueryPrepared(conn_, lock.constData(), 0, nullptr, nullptr, nullptr, 1) ||
         !PQsendFlushRequest(conn_)) {
-      // Nothing ran: the first statement fails with the line's reason.
-      failed(err, nullptr, QString());
+      // Nothing ran: the first statement fails with the line's reason, and
+      // every statement after it with the same (the transaction did not
+      // begin, and none may run outside it).
+      QString why;
+      failed(&why, nullptr, QString());
+      if (err) *err = why;
+      tx_.dooms({why, failure_.fault, QString(), true});
       if (entered) {
         PQpipelineSync(conn_);
         while (PGresult* x = PQgetResult(conn_)) {
@@ -1487,7 +1490,7 @@ class PostgresEngine final : public Engine {
       }
       return false;
     }
-    aheadSent_ = true;
+    tx_.phase = pgtx::Phase::BeginSent;
     return true;
   }
 
@@ -1520,7 +1523,7 @@ class PostgresEngine final : public Engine {
     const std::vector<int>& cols = storedFields(def);
     Params p;
     p.id(id, idOid(def));
-    ++writes_[name];
+    ++tx_.writes[name];
     for (int c : columns) p.value(vals[qsizetype(c)], def.fields[size_t(cols[size_t(c)])].type);
     if (expect)
       for (int c : columns) held(p, expect->value(c), def.fields[size_t(cols[size_t(c)])].type);
@@ -1530,15 +1533,7 @@ class PostgresEngine final : public Engine {
     for (int c : columns) key += QByteArray::number(c) + ',';
     // Only a written column of a unique index can make the statement fail
     // on the data (and doom the transaction): that one runs behind a savepoint.
-    bool unique = false;
-    for (const auto& ix : def.indexes) {
-      if (!ix.unique) continue;
-      for (const auto& f : ix.fields) {
-        const int fi = def.fieldIndex(f.field);
-        for (int c : columns)
-          if (cols[size_t(c)] == fi) unique = true;
-      }
-    }
+    const bool unique = writesUnique(def, columns);
     // UPDATE t SET a = $2, ... WHERE id = $1 [AND a still holds $k ...]
     auto update = [&] {
       QStringList sets, checks;
@@ -1569,7 +1564,7 @@ class PostgresEngine final : public Engine {
     // out with the next statement: its answer is read then (a row that
     // turned out changed or gone, or any other failure, dooms the
     // transaction).
-    if (inTx_ && !unique && kept) {
+    if (tx_.active() && !unique && kept) {
       // The row is known: only whether it was there comes back.
       auto counted = [&] {
         return QStringLiteral("WITH \"u\" AS (%1 RETURNING 1) SELECT %2 FROM \"u\"")
@@ -1586,7 +1581,7 @@ class PostgresEngine final : public Engine {
         return false;
       // Its next edit in this transaction is not read back either: an
       // answer that turns out refused dooms the transaction all the same.
-      pending->stamp(txSerial_, writes_.value(name));
+      pending->stamp(tx_.serial, tx_.writes.value(name));
       row = std::move(pending);
       return true;
     }
@@ -1595,7 +1590,7 @@ class PostgresEngine final : public Engine {
     // computed from what was written, not from what is stored.
     bool derived = bool(def.calc);
     for (const auto& f : def.fields) derived = derived || !f.isStored();
-    if (inTx_ && !unique && !derived) {
+    if (tx_.active() && !unique && !derived) {
       auto failing = [&] {
         return QStringLiteral("WITH \"u\" AS (%1) SELECT \"u\".* FROM (SELECT %2 AS \"n\" FROM \"u\") "
                               "AS \"c\" LEFT JOIN \"u\" ON \"c\".\"n\" = 1")
@@ -1615,6 +1610,21 @@ class PostgresEngine final : public Engine {
     return true;
   }
 
+  // Whether one of the stored columns `columns` (of storedFields' order)
+  // is a field of a unique index.
+  static bool writesUnique(const TableDef& def, const std::vector<int>& columns) {
+    const std::vector<int>& cols = storedFields(def);
+    for (const auto& ix : def.indexes) {
+      if (!ix.unique) continue;
+      for (const auto& f : ix.fields) {
+        const int fi = def.fieldIndex(f.field);
+        for (int c : columns)
+          if (cols[size_t(c)] == fi) return true;
+      }
+    }
+    return false;
+  }
+
   static void held(Params& p, const QVariant& v, FieldType t) {
     if (t == FieldType::Text || t == FieldType::Memo)
       p.text(v.isValid() && !v.isNull() ? v.toString() : QString());
@@ -1623,24 +1633,24 @@ class PostgresEngine final : public Engine {
   }
 
   bool commit(QString* err) override {
+    const TxChecked checked(this, "commit");
     if (!conn_) return fail(err, Fault::Unreachable, QStringLiteral("databáze není otevřena"));
-    if (ahead_) {
+    if (tx_.deferred()) {
       // No statement went: there is nothing to commit, and no lock was taken.
-      ahead_ = false;
-      inTx_ = false;
+      tx_.end();
       return true;
     }
     // With the answers of the updates sent ahead, in one round trip: a
     // failed one makes the server skip the COMMIT.
-    if (piped() && doomed_.isEmpty()) {
+    if (tx_.piped() && !tx_.doomed()) {
       Params none;
       const QByteArray name = stmts_.value("Mcommit");
       std::vector<Send> sends{name.isEmpty() ? Send{"COMMIT", nullptr, nullptr} : Send{nullptr, &name, &none}};
       std::vector<Res> out;
       QString e;
       exchange(sends, out, &e);
-      if (doomed_.isEmpty()) {
-        inTx_ = false;
+      if (!tx_.doomed()) {
+        tx_.end();
         if (!out[0].ok()) {
           if (err) *err = e;
           if (PQstatus(conn_) == CONNECTION_OK) execSimple("ROLLBACK", nullptr);
@@ -1651,17 +1661,16 @@ class PostgresEngine final : public Engine {
         return true;
       }
     }
-    if (piped()) flush(nullptr);
-    if (!doomed_.isEmpty()) {
+    if (tx_.piped()) flush(nullptr);
+    if (tx_.doomed()) {
       failDoomed(err);
       if (PQstatus(conn_) == CONNECTION_OK) execSimple("ROLLBACK", nullptr);
-      inTx_ = false;
-      doomed_.clear();
+      tx_.end();
       return false;
     }
     ++gRoundTrips;
     Res r(PQexec(conn_, "COMMIT"));
-    inTx_ = false;
+    tx_.end();
     if (!r.ok()) return failed(err, r.get(), QStringLiteral("COMMIT"));
     // A transaction that met an error is rolled back by COMMIT.
     if (qstrcmp(PQcmdStatus(r.get()), "COMMIT") != 0)
@@ -1670,23 +1679,19 @@ class PostgresEngine final : public Engine {
   }
 
   bool rollback(QString* err) override {
-    if (ahead_) {
-      ahead_ = false;
-      inTx_ = false;
-      doomed_.clear();
+    const TxChecked checked(this, "rollback");
+    if (tx_.deferred()) {
+      tx_.end();
       return true;
     }
     if (!lineUp()) {
-      // A connection that is gone took its transaction with it: the next
-      // step begins on a new one.
-      inTx_ = false;
-      pending_.clear();
-      doomed_.clear();
+      // A connection that is gone took its transaction with it (and the
+      // answers owed on it): the next step begins on a new one.
+      tx_.end();
       return true;
     }
-    if (piped()) flush(nullptr);
-    inTx_ = false;
-    doomed_.clear();
+    if (tx_.piped()) flush(nullptr);
+    tx_.end();
     return execSimple("ROLLBACK", err);
   }
 
@@ -1699,7 +1704,7 @@ class PostgresEngine final : public Engine {
       return fail(err, Fault::Other, QStringLiteral("tabulka %1 má jiné sloupce, než se čekalo").arg(table));
     auto b = std::make_shared<PgBlock>(std::move(r), def);
     if (limit >= 0) b->cap(limit);
-    if (inTx_) b->stamp(txSerial_, writes_.value(table));
+    if (tx_.active()) b->stamp(tx_.serial, tx_.writes.value(table));
     out = std::move(b);
     return true;
   }
@@ -1743,7 +1748,7 @@ class PostgresEngine final : public Engine {
   // administrator) is found so before a statement is sent on it. Costs no
   // round trip.
   void noticeClosed() {
-    if (!conn_ || !pending_.empty() || PQstatus(conn_) != CONNECTION_OK) return;
+    if (!conn_ || !tx_.pending.empty() || PQstatus(conn_) != CONNECTION_OK) return;
     // The server's last words (read as a notice), then the end of the line.
     for (int i = 0; i < 2 && PQstatus(conn_) == CONNECTION_OK && !closing_; ++i) {
       if (!PQconsumeInput(conn_)) break;
@@ -1771,20 +1776,17 @@ class PostgresEngine final : public Engine {
   void forgetLine() {
     stmts_.clear();
     secretFns_.clear();
-    pending_.clear();
-    doomed_.clear();
-    inTx_ = false;
-    ahead_ = false;
-    aheadSent_ = false;
+    tx_.end();
+    checkTx("forgetLine");
   }
 
   bool ensureConnected(QString* err) {
     if (!conn_) return fail(err, Fault::Unreachable, QStringLiteral("databáze není otevřena"));
-    if (!inTx_) noticeClosed();
+    if (!tx_.active()) noticeClosed();
     if (lineUp()) return true;
     // Inside a transaction the step fails whole: what it wrote is gone with
     // the connection.
-    if (inTx_) {
+    if (tx_.active()) {
       const PgError e = pgError(conn_, nullptr);
       return fail(err, Fault::Connection, e.words, e.detail);
     }
@@ -1817,14 +1819,14 @@ class PostgresEngine final : public Engine {
   }
   // The failure of an update sent ahead, as the statement that reads it tells it.
   bool failDoomed(QString* err) {
-    if (err) *err = doomed_;
-    failure_ = {doomedFault_, doomedTable_, QString(), doomedBeginning_};
+    if (err) *err = tx_.doom.reason;
+    failure_ = {tx_.doom.fault, tx_.doom.table, QString(), tx_.doom.beginning};
     return false;
   }
 
   bool execSimple(const char* sql, QString* err) {
-    if (ahead_ && !sendAhead(err)) return false;
-    if (piped() && !flush(err)) return false;
+    if (tx_.deferred() && !sendAhead(err)) return false;
+    if (tx_.piped() && !flush(err)) return false;
     ++gRoundTrips;
     Res r(PQexec(conn_, sql));
     if (!r.ok()) return failed(err, r.get(), QString::fromUtf8(sql));
@@ -1837,13 +1839,13 @@ class PostgresEngine final : public Engine {
   // Schema work runs as one unit under the writer lock: a transaction of its
   // own, or inside the running one behind a savepoint.
   bool beginUnit(QString* err) {
-    if (inTx_) return execSimple("SAVEPOINT dravix_ddl", err);
+    if (tx_.active()) return execSimple("SAVEPOINT dravix_ddl", err);
     if (execSimple(kBegin, err)) return true;
     execSimple("ROLLBACK", nullptr);
     return false;
   }
   bool endUnit(bool ok, QString* err) {
-    if (inTx_) {
+    if (tx_.active()) {
       if (ok) return execSimple("RELEASE SAVEPOINT dravix_ddl", err);
       execSimple("ROLLBACK TO SAVEPOINT dravix_ddl; RELEASE SAVEPOINT dravix_ddl", nullptr);
       return false;
@@ -2009,13 +2011,13 @@ class PostgresEngine final : public Engine {
     for (int attempt = 0;; ++attempt) {
       if (!ensureConnected(err)) return Res();
       QString e;
-      Res r = !planOnce                       ? runPlanned(key, sql, p, &e)
-              : kind != Stmt::Read && !inTx_ ? runLocked(key, sql, p, &e)
-                                              : runOnce(key, sql, p, &e, kind == Stmt::GuardedWrite);
+      Res r = !planOnce                              ? runPlanned(key, sql, p, &e)
+              : kind != Stmt::Read && !tx_.active() ? runLocked(key, sql, p, &e)
+                                                     : runOnce(key, sql, p, &e, kind == Stmt::GuardedWrite);
       if (r) return r;
       // A read outside a transaction is simply repeated on a new connection
       // (a write is not: it may have been done before the line broke).
-      if (attempt == 0 && kind == Stmt::Read && !inTx_ && !lineUp()) continue;
+      if (attempt == 0 && kind == Stmt::Read && !tx_.active() && !lineUp()) continue;
       if (err) *err = e;
       return Res();
     }
@@ -2024,15 +2026,15 @@ class PostgresEngine final : public Engine {
   // A read planned for its values (never behind a savepoint: it writes nothing).
   template <class F>
   Res runPlanned(const QByteArray& key, F& sql, Params& p, QString* err) {
-    if (inTx_ && !doomed_.isEmpty()) {
+    if (tx_.doomed()) {
       failDoomed(err);
       return Res();
     }
     auto it = texts_.constFind(key);
     if (it == texts_.constEnd()) it = texts_.insert(key, sql().toUtf8());
     const QByteArray text = *it;
-    if (ahead_ && !sendAhead(err)) return Res();
-    if (piped()) return exchangeOne({text.constData(), nullptr, &p}, err);
+    if (tx_.deferred() && !sendAhead(err)) return Res();
+    if (tx_.piped()) return exchangeOne({text.constData(), nullptr, &p}, err);
     ++gRoundTrips;
     Res r(PQexecParams(conn_, text.constData(), p.size(), p.types().data(), p.values(), p.lengths(),
                        p.formats(), 1));
@@ -2045,16 +2047,16 @@ class PostgresEngine final : public Engine {
 
   template <class F>
   Res runOnce(const QByteArray& key, F& sql, Params& p, QString* err, bool protect) {
-    if (inTx_ && !doomed_.isEmpty()) {
+    if (tx_.doomed()) {
       failDoomed(err);
       return Res();
     }
     QByteArray name = statementName(key, sql, p, err);
     if (name.isEmpty()) return Res();
-    if (ahead_ && !sendAhead(err)) return Res();
-    if (protect && inTx_) return runProtected(name, p, err);
+    if (tx_.deferred() && !sendAhead(err)) return Res();
+    if (protect && tx_.active()) return runProtected(name, p, err);
     // With the answers of the updates sent ahead, in one round trip.
-    if (piped()) return exchangeOne({nullptr, &name, &p}, err);
+    if (tx_.piped()) return exchangeOne({nullptr, &name, &p}, err);
     ++gRoundTrips;
     Res r(PQexecPrepared(conn_, name.constData(), p.size(), p.values(), p.lengths(), p.formats(), 1));
     if (!r.ok()) {
@@ -2094,7 +2096,7 @@ class PostgresEngine final : public Engine {
   QByteArray statementName(const QByteArray& key, F& sql, const Params& p, QString* err) {
     QByteArray name = stmts_.value(key);
     if (!name.isEmpty()) return name;
-    if (piped() && !flush(err)) return QByteArray();
+    if (tx_.piped() && !flush(err)) return QByteArray();
     const QByteArray* made = prepared(key, sql(), p, err);
     return made ? *made : QByteArray();
   }
@@ -2103,21 +2105,22 @@ class PostgresEngine final : public Engine {
   template <class F>
   bool defer(const QByteArray& key, F& sql, Params& p, const std::shared_ptr<PendingRow>& row,
              QString* err) {
-    if (!doomed_.isEmpty()) return failDoomed(err);
+    const TxChecked checked(this, "defer");
+    if (tx_.doomed()) return failDoomed(err);
     if (!ensureConnected(err)) return false;
     QByteArray name = statementName(key, sql, p, err);
     if (name.isEmpty()) return false;
-    if (ahead_ && !sendAhead(err)) return false;
-    if (!piped() && !PQenterPipelineMode(conn_)) return failed(err, nullptr, QString());
+    if (tx_.deferred() && !sendAhead(err)) return false;
+    if (!tx_.piped() && !PQenterPipelineMode(conn_)) return failed(err, nullptr, QString());
     if (!PQsendQueryPrepared(conn_, name.constData(), p.size(), p.values(), p.lengths(), p.formats(), 1)) {
       failed(err, nullptr, sqlOf_.value(name));
-      if (!piped()) PQexitPipelineMode(conn_);
+      if (!tx_.piped()) PQexitPipelineMode(conn_);
       else flush(nullptr);
       return false;
     }
-    pending_.push_back(row);
+    tx_.pending.push_back(row);
     // A few at a time, so that neither side's buffers fill up.
-    if (pending_.size() >= 32 && !flush(err)) return false;
+    if (tx_.pending.size() >= pgtx::kMaxPending && !flush(err)) return false;
     return true;
   }
 
@@ -2129,11 +2132,6 @@ class PostgresEngine final : public Engine {
     Params* p;
   };
 
-  // Sends `sends` after the updates already sent ahead, then a sync, and
-  // reads every answer: the updates' go to their rows (a failed one dooms
-  // the transaction), the others come back in out (null where the
-  // statement failed or was skipped). False when the answers could not be
-  // read at all.
   // One statement sent after those waiting, its answer with theirs.
   Res exchangeOne(Send send, QString* err) {
     std::vector<Send> sends{send};
@@ -2160,7 +2158,7 @@ class PostgresEngine final : public Engine {
     bool failed = !answered;
     for (size_t i = 0; answered && i < n; ++i) failed = failed || !res[i].ok();
     // Outside a transaction the reads are simply asked again, on a new line.
-    if (failed && !inTx_ && !lineUp()) return alone();
+    if (failed && !tx_.active() && !lineUp()) return alone();
     out.assign(n, BlockPtr());
     for (size_t i = 0; i < n; ++i) {
       if (!answered || !res[i].ok()) {
@@ -2187,98 +2185,141 @@ class PostgresEngine final : public Engine {
     }
   }
 
+  // The answers of one round trip, in the order their statements went:
+  // the beginning's (when it went in front), the updates' sent ahead, then
+  // the statements'.
+  struct Answers {
+    std::vector<Res> results;
+    size_t next = 0;          // the first not read yet
+    bool sendFailed = false;  // not everything went, or the sync did not
+    PgError sendError;        // why (libpq's words)
+    QElapsedTimer sentAt;     // the beginning went in front: since when
+    // The next answer; none where the line broke before it came.
+    Res take() {
+      Res r = next < results.size() ? std::move(results[next]) : Res();
+      ++next;
+      return r;
+    }
+  };
+
+  // Sends `sends` after the updates already sent ahead (and the beginning
+  // sent in front), then a sync, and reads every answer: the beginning's
+  // and the updates' go to the transaction (a failed one dooms it), the
+  // others come back in out (null where the statement failed or was
+  // skipped). False when the answers could not be read at all.
   // wait: the statements wait for the writer lock, which is told as it lasts.
   bool exchange(const std::vector<Send>& sends, std::vector<Res>& out, QString* err,
                 LockWait* wait = nullptr) {
+    const TxChecked checked(this, "exchange");
     out.clear();
     if (err) err->clear();
-    if (ahead_ && !sendAhead(err)) return false;
-    if (!piped() && !PQenterPipelineMode(conn_)) return failed(err, nullptr, QString());
+    if (tx_.deferred() && !sendAhead(err)) return false;
+    if (!tx_.piped() && !PQenterPipelineMode(conn_)) return failed(err, nullptr, QString());
     // BEGIN and the writer lock sent in front: their answers come first,
     // and the statements wait for the lock as it lasts.
-    const bool ahead = aheadSent_;
-    aheadSent_ = false;
+    const bool ahead = tx_.phase == pgtx::Phase::BeginSent;
     std::optional<LockWait> aheadWait;
     if (ahead && !wait) wait = &aheadWait.emplace();
-    QElapsedTimer sentAt;
-    if (ahead) sentAt.start();
+    Answers a;
+    if (ahead) a.sentAt.start();
     struct HolderAsked {
       PostgresEngine* e;
       ~HolderAsked() { e->endHolderAsking(); }
     } holderAsked{this};
     if (wait) wait->askHolder([this] { return lockHolder(); });
-    bool sent = true;
-    for (const Send& x : sends) {
-      if (!sent) break;
-      sent = x.text && !x.p ? PQsendQueryParams(conn_, x.text, 0, nullptr, nullptr, nullptr, nullptr, 1)
-             : x.text ? PQsendQueryParams(conn_, x.text, x.p->size(), x.p->types().data(), x.p->values(),
-                                          x.p->lengths(), x.p->formats(), 1)
-                      : PQsendQueryPrepared(conn_, x.name->constData(), x.p->size(), x.p->values(),
-                                            x.p->lengths(), x.p->formats(), 1);
+    if (!sendStatements(sends)) {
+      a.sendFailed = true;
+      a.sendError = pgError(conn_, nullptr);
     }
-    // Why the statements could not be sent or answered (libpq's words).
-    PgError sendError;
-    bool sendFailed = !sent;
-    if (sendFailed) sendError = pgError(conn_, nullptr);
-    std::vector<Res> results;
-    ++gRoundTrips;
-    if (PQpipelineSync(conn_)) {
-      for (;;) {
-        if (wait) awaitAnswer(*wait);
-        PGresult* x = PQgetResult(conn_);
-        if (!x) {
-          if (PQstatus(conn_) != CONNECTION_OK) break;
-          continue;  // end of one statement's answers
-        }
-        if (PQresultStatus(x) == PGRES_PIPELINE_SYNC) {
-          PQclear(x);
-          break;
-        }
-        results.emplace_back(x);
-        if (ahead && results.size() == 2) lockWaitNs_ = sentAt.nsecsElapsed();
-      }
-    } else if (!sendFailed) {
-      sendFailed = true;
-      sendError = pgError(conn_, nullptr);
-    }
-    // No answer at all: the line broke (its words are libpq's).
-    auto lineError = [&] {
-      PgError e = sendFailed ? sendError : pgError(conn_, nullptr);
-      if (e.fault == Fault::Connection) closing_ = true;
-      return e;
-    };
+    collectAnswers(a, wait, ahead);
     PQexitPipelineMode(conn_);
     if (aheadWait) aheadWait->over();
-    auto pending = std::move(pending_);
-    pending_.clear();
-    size_t k = 0;
-    // The beginning's answers: when either failed, the transaction did not
-    // begin, and every statement after them fails with that reason.
+    auto pending = std::move(tx_.pending);
+    tx_.pending.clear();
+    if (ahead) readBeginning(a);
+    readDeferred(a, pending);
+    readStatements(a, sends, out, err);
+    return true;
+  }
+
+  // False when one of them could not be sent.
+  bool sendStatements(const std::vector<Send>& sends) {
+    for (const Send& x : sends) {
+      const bool sent =
+          x.text && !x.p ? PQsendQueryParams(conn_, x.text, 0, nullptr, nullptr, nullptr, nullptr, 1)
+          : x.text       ? PQsendQueryParams(conn_, x.text, x.p->size(), x.p->types().data(), x.p->values(),
+                                             x.p->lengths(), x.p->formats(), 1)
+                         : PQsendQueryPrepared(conn_, x.name->constData(), x.p->size(), x.p->values(),
+                                               x.p->lengths(), x.p->formats(), 1);
+      if (!sent) return false;
+    }
+    return true;
+  }
+
+  // The sync, then every answer up to its end (told to wait as the writer
+  // lock lasts). With the beginning in front, the lock's answer tells when
+  // the wait for it ended.
+  void collectAnswers(Answers& a, LockWait* wait, bool ahead) {
+    ++gRoundTrips;
+    if (!PQpipelineSync(conn_)) {
+      if (!a.sendFailed) {
+        a.sendFailed = true;
+        a.sendError = pgError(conn_, nullptr);
+      }
+      return;
+    }
+    for (;;) {
+      if (wait) awaitAnswer(*wait);
+      PGresult* x = PQgetResult(conn_);
+      if (!x) {
+        if (PQstatus(conn_) != CONNECTION_OK) break;
+        continue;  // end of one statement's answers
+      }
+      if (PQresultStatus(x) == PGRES_PIPELINE_SYNC) {
+        PQclear(x);
+        break;
+      }
+      a.results.emplace_back(x);
+      if (ahead && a.results.size() == 2) tx_.lockWaitNs = a.sentAt.nsecsElapsed();
+    }
+  }
+
+  // No answer at all: the line broke (its words are libpq's).
+  PgError lineError(const Answers& a) {
+    PgError e = a.sendFailed ? a.sendError : pgError(conn_, nullptr);
+    if (e.fault == Fault::Connection) closing_ = true;
+    return e;
+  }
+
+  // The beginning's answers: when either failed, the transaction did not
+  // begin, and every statement after them fails with that reason.
+  void readBeginning(Answers& a) {
+    tx_.phase = pgtx::Phase::Open;
     for (const char* key : {"Mbegin", "Mlock"}) {
-      if (!ahead) break;
-      Res r = k < results.size() ? std::move(results[k]) : Res();
-      ++k;
-      if (!doomed_.isEmpty() || r.ok()) continue;
+      Res r = a.take();
+      if (tx_.doomed() || r.ok()) continue;
       QString why;
       if (!r) {
-        const PgError e = lineError();
+        const PgError e = lineError(a);
         fail(&why, e.fault, e.words, e.detail);
       } else {
         failed(&why, r.get(), sqlOf_.value(stmts_.value(key)));
       }
-      doomed_ = why;
-      doomedFault_ = failure_.fault;
-      doomedTable_.clear();
-      doomedBeginning_ = true;
+      tx_.dooms({why, failure_.fault, QString(), true});
     }
+  }
+
+  // The answers of the updates sent ahead, each to its row. The first that
+  // failed dooms the transaction: the statement that reads it says why,
+  // naming the table whose write failed.
+  void readDeferred(Answers& a, const std::vector<std::shared_ptr<PendingRow>>& pending) {
     for (const auto& row : pending) {
-      Res r = k < results.size() ? std::move(results[k]) : Res();
-      ++k;
-      if (!doomed_.isEmpty()) continue;  // the first failure is the reason
+      Res r = a.take();
+      if (tx_.doomed()) continue;  // the first failure is the reason
       PgError why;
       const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
       if (!r) {
-        why = lineError();
+        why = lineError(a);
       } else if (state && qstrcmp(state, "22012") == 0) {
         why.fault = Fault::Gone;  // the row was gone
       } else if (state && qstrcmp(state, "2201E") == 0) {
@@ -2291,39 +2332,36 @@ class PostgresEngine final : public Engine {
         why.fault = answer == faultText(Fault::Gone) ? Fault::Gone : Fault::Other;
         why.words = answer;
       }
-      // The transaction cannot commit; the statement that reads this says
-      // why, naming the table whose write failed.
-      doomed_ = faultReason(why.fault, why.words);
-      doomedFault_ = why.fault;
-      doomedBeginning_ = false;
-      doomedTable_ = row->table();
+      tx_.dooms({faultReason(why.fault, why.words), why.fault, row->table(), false});
       if (why.fault != Fault::Changed && why.fault != Fault::Gone)
-        logFailure(writeFailedText(doomedTable_, doomed_), why.detail);
+        logFailure(writeFailedText(tx_.doom.table, tx_.doom.reason), why.detail);
     }
-    for (size_t i = 0; i < sends.size(); ++i, ++k) {
-      out.push_back(k < results.size() ? std::move(results[k]) : Res());
-      if (out.back().ok() || !err || !err->isEmpty()) continue;
-      // The reason of the first statement that failed (skipped after an
-      // update sent ahead failed: that one's).
+  }
+
+  // The statements' answers into out. err: the reason of the first that
+  // failed (skipped after the beginning or an update sent ahead failed:
+  // that one's).
+  void readStatements(Answers& a, const std::vector<Send>& sends, std::vector<Res>& out, QString* err) {
+    for (const Send& x : sends) {
+      out.push_back(a.take());
       const Res& r = out.back();
-      const Send& x = sends[i];
-      if (!doomed_.isEmpty()) {
+      if (r.ok() || !err || !err->isEmpty()) continue;
+      if (tx_.doomed()) {
         failDoomed(err);
       } else if (!r) {
-        const PgError e = lineError();
+        const PgError e = lineError(a);
         fail(err, e.fault, e.words, e.detail);
       } else {
         failed(err, r.get(), x.name ? sqlOf_.value(*x.name) : QString::fromUtf8(x.text));
       }
     }
-    return true;
   }
 
   // Reads the answers of the updates sent ahead.
   bool flush(QString* err) {
     std::vector<Res> out;
     if (!exchange({}, out, err)) return false;
-    if (!doomed_.isEmpty()) return failDoomed(err);
+    if (tx_.doomed()) return failDoomed(err);
     return true;
   }
 
@@ -2392,24 +2430,25 @@ class PostgresEngine final : public Engine {
   QHash<QByteArray, QString> sqlOf_;     // prepared statement name -> its text (for the log)
   QString table_;                        // the table of the statement running (named when missing)
   QHash<QString, bool> secretFns_;       // the owner's functions of secrets found in the store
-  Fault doomedFault_ = Fault::None;      // with doomed_: the kind of that failure
-  QString doomedTable_;                  // and the table the update wrote
   int nextStmt_ = 0;
-  bool inTx_ = false;
-  bool closing_ = false;               // the server said it ends the session
-  quint64 txSerial_ = 0;               // writer transactions begun on this line
-  QHash<QString, quint64> writes_;     // table -> writes sent to it
-  std::vector<std::shared_ptr<PendingRow>> pending_;  // updates sent ahead, answers not read
-  QString doomed_;  // why an update sent ahead failed: the transaction cannot commit
-  // Statements are sent and their answers not yet read.
-  bool piped() const { return aheadSent_ || !pending_.empty(); }
-  bool doomedBeginning_ = false;  // doomed_ is the beginning's: the lock was not taken
-  // Begun by beginWithFirstStatement(): BEGIN and the writer lock wait to
-  // go with the first statement (ahead_), or went with it and their
-  // answers come first in its exchange (aheadSent_).
-  bool ahead_ = false;
-  bool aheadSent_ = false;
-  qint64 lockWaitNs_ = 0;  // how long the first statement waited for the lock
+  bool closing_ = false;  // the line's: the server said it ends the session
+  // The writer transaction: its state and what holds in each
+  // (platform/db/postgres_tx.h).
+  pgtx::Tx<PendingRow> tx_;
+
+  // Checks the transaction's invariants (when the checks are on) where a
+  // step starts and on every way out of it.
+  struct TxChecked {
+    TxChecked(const PostgresEngine* e, const char* step) : e(e), step(step) { e->checkTx(step); }
+    ~TxChecked() { e->checkTx(step); }
+    const PostgresEngine* e;
+    const char* step;
+  };
+  void checkTx(const char* step) const {
+    DRAVIX_DB_INVARIANTS(tx_.brokenInvariant(conn_ && PQstatus(conn_) == CONNECTION_OK &&
+                                             PQpipelineStatus(conn_) == PQ_PIPELINE_OFF),
+                         "PostgresEngine transaction", step, pgtx::phaseName(tx_.phase));
+  }
 };
 
 }  // namespace

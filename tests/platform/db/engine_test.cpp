@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/db/collation.h"
+#include "platform/db/invariant.h"
 #include "tests/platform/db/dbfixture.h"
 
 using db::Table;
@@ -360,3 +361,8 @@ TEST_P(DbTest, AStoreOpenedWithANewerDeclarationGainsItsNewIndex) {
   t.setRange({2.0}, {3.0});
   EXPECT_EQ(column(t, "ITM_KAV"), (QStringList{"000003", "000001"}));
 }
+
+// The suite runs with the engines' invariants checked, so that a step
+// that breaks one ends its program: every program of tests/ links the
+// object that turns them on.
+TEST(EngineInvariants, AreCheckedInTheTestPrograms) { EXPECT_TRUE(db::invariantChecks()); }
