@@ -102,10 +102,29 @@ QString ZpravyImportuPrenosu::ZpravaDodavkaPrijata(const QString& faktura, const
              "Dodávka k faktuře %1 dodavatele %2 %3 již byla přijata (příjemka %4); přijmout znovu ?")
       .arg(faktura, dodavatel, nazev.trimmed(), prijemka);
 }
+QString ZpravyImportuPrenosu::ZpravaPrijataMezitim(bool dodavka, const QString& doklad,
+                                                   const QString& partner) {
+  return (dodavka ? QString::fromUtf8("Dodávku k faktuře %1 dodavatele %2 mezitím přijala jiná "
+                                      "stanice; znovu se nepřijímá.")
+                  : QString::fromUtf8("Výdejku %1 pobočky %2 mezitím přijala jiná stanice; znovu "
+                                      "se nepřijímá."))
+      .arg(doklad, partner);
+}
+QString ZpravyImportuPrenosu::ZpravaDoplnenaJinde(const QString& prijemka) {
+  return QString::fromUtf8("Příjemku %1 mezitím doplnila jiná stanice; znovu se nedoplňuje.")
+      .arg(prijemka.trimmed());
+}
 QString ZpravyImportuPrenosu::ZpravaUlozeno(const QStringList& ulozeno) {
   if (ulozeno.isEmpty()) return QString::fromUtf8("Nic nebylo uloženo.");
-  return QString::fromUtf8("Před chybou bylo uloženo: ") + ulozeno.join(QStringLiteral(", ")) +
-         QLatin1Char('.');
+  // A file of a thousand loans would give a message no window shows whole.
+  constexpr qsizetype kPrvnich = 5;
+  QString t = QString::fromUtf8("Před chybou bylo uloženo: ") +
+              ulozeno.mid(0, kPrvnich).join(QStringLiteral(", "));
+  const qsizetype zbytek = ulozeno.size() - kPrvnich;
+  if (zbytek == 1) t += QString::fromUtf8(" a další 1 doklad");
+  else if (zbytek > 1 && zbytek < 5) t += QString::fromUtf8(" a další %1 doklady").arg(zbytek);
+  else if (zbytek >= 5) t += QString::fromUtf8(" a dalších %1 dokladů").arg(zbytek);
+  return t + QLatin1Char('.');
 }
 
 QString ZpravyImportuPrenosu::ZpravaZapujckyZcasti(const QString& soubor, qint64 hotovo, qint64 celkem) {
@@ -337,10 +356,21 @@ class PrenosImport {
   void zapujcka(const DokladImportu& d, qint64 poradi);
   qint64 zapujcekHotovo();
   void zaznamenejZapujcky(qint64 hotovo);
-  QString drivePrijata(bool dodavka, const QString& partner, const QString& cizi);
-  std::size_t radkuPrijemky(
-      const QString& cislo, const QString& ope,
-      const std::function<bool(std::size_t, const QString&, const QString&, double)>& shoda);
+  QStringList prijemkyDokladu(bool dodavka, const QString& partner, const QString& cizi);
+  // A receipt's record of the file's lines it has done (KRK, kind "Vyd"
+  // or "Dod", key the receipt's number).
+  struct ZaznamPrijemky {
+    qint64 hotovo = 0, celkem = 0;
+    QString popis;  // the note (or delivery) and the partner it takes
+  };
+  bool zaznamPrijemky(const QString& druh, const QString& cislo, ZaznamPrijemky* z);
+  void zaznamenejPrijemku(const QString& druh, const QString& cislo, const ZaznamPrijemky& z);
+  // A journal row of a receipt: card, variant, pieces.
+  struct RadekPrijemky {
+    QString kav, ind;
+    double kusy;
+  };
+  std::vector<RadekPrijemky> radkyPrijemky(const QString& cislo, const QString& ope);
 
   // What one part of a catalogue added: its new keys and two counts.
   struct Pocty {
@@ -739,18 +769,60 @@ void PrenosImport::cenik(const DokladImportu& d) {
   ulozeno_ << ulozeno();
 }
 
-// The receipt that took the note of the branch (or the supplier's
-// delivery of the invoice) before: its number, empty when there is none.
-QString PrenosImport::drivePrijata(bool dodavka, const QString& partner, const QString& cizi) {
+// The receipts that took the note of the branch (or the supplier's
+// delivery of the invoice) before, in the order of the index.
+QStringList PrenosImport::prijemkyDokladu(bool dodavka, const QString& partner, const QString& cizi) {
   if (cizi.trimmed().isEmpty()) return {};
   auto h = kurzor(dodavka ? "PPD" : "PPU", "DO2");
   const QString pole = dodavka ? QStringLiteral("HLA_ODB") : QStringLiteral("HLA_ORG");
   h->setRange({cizi}, {cizi});
-  QString cislo;
-  for (h->first(); !h->eof() && cislo.isEmpty(); h->next())
-    if ((*h)[pole].asString().trimmed() == partner.trimmed()) cislo = (*h)["HLA_DO1"].asString();
+  QStringList cisla;
+  for (h->first(); !h->eof(); h->next())
+    if ((*h)[pole].asString().trimmed() == partner.trimmed()) cisla << (*h)["HLA_DO1"].asString();
   h->cancelRange();
-  return cislo;
+  return cisla;
+}
+
+bool PrenosImport::zaznamPrijemky(const QString& druh, const QString& cislo, ZaznamPrijemky* z) {
+  auto k = kurzor("KRK", "KLI");
+  if (!k->findKey({druh, cislo})) return false;
+  z->hotovo = (*k)["KRK_HOT"].asInteger();
+  z->celkem = (*k)["KRK_CEL"].asInteger();
+  z->popis = (*k)["KRK_POP"].asString();
+  return true;
+}
+
+// Inside the transaction of the part that did the lines.
+void PrenosImport::zaznamenejPrijemku(const QString& druh, const QString& cislo,
+                                      const ZaznamPrijemky& z) {
+  auto k = kurzor("KRK", "KLI");
+  if (k->findKey({druh, cislo})) {
+    k->edit();
+  } else {
+    k->append();
+    (*k)["KRK_DRU"] = druh;
+    (*k)["KRK_KLI"] = cislo;
+  }
+  (*k)["KRK_POP"] = z.popis;
+  (*k)["KRK_HOT"] = z.hotovo;
+  (*k)["KRK_CEL"] = z.celkem;
+  (*k)["KRK_DAT"] = text::Clock::now();
+  uloz(*k);
+}
+
+// The rows of the receipt numbered cislo posted with code ope, in the
+// order they were posted.
+std::vector<PrenosImport::RadekPrijemky> PrenosImport::radkyPrijemky(const QString& cislo,
+                                                                     const QString& ope) {
+  auto dep = kurzor("DEP", "DOK");
+  dep->setRange({cislo}, {cislo});
+  std::vector<RadekPrijemky> r;
+  for (dep->first(); !dep->eof(); dep->next())
+    if ((*dep)["DEN_OPE"].asString() == ope)
+      r.push_back({(*dep)["DEN_KAV"].asString(), (*dep)["DEN_IND"].asString(),
+                   (*dep)["DEN_KUS"].asFloat()});
+  dep->cancelRange();
+  return r;
 }
 
 // "Vyd" (dodavka false): a receipt from the branch that issued the note;
@@ -781,16 +853,23 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
     partner = (*org)["ORG_KOD"].asString();
     nazev = (*org)["ORG_NAC"].asString();
   }
-  // Received before: the receipt that took this note (or delivery).
   const QString ope = dodavka ? pohyby::OpeDodavka : pohyby::OpePrijem;
   const QString cizi = dodavka ? d.faktura : d.doklad;
-  const QString prijata = drivePrijata(dodavka, partner, cizi);
+  const QString druh = dodavka ? prenos::TypDodavka : prenos::TypVydejka;
+  // What a receipt's record says it takes (cut as the field cuts it).
+  const QString popis =
+      (dodavka ? QString::fromUtf8("dodávka %1 dodavatele %2") : QString::fromUtf8("výdejka %1 pobočky %2"))
+          .arg(cizi.trimmed(), partner.trimmed())
+          .left(60);
+  const qint64 celkem = qint64(d.radky.size());
   // What the lines left out say, told once it is decided that the file is
   // stored.
   QStringList zpravyRadku;
-  // Lines to post: the card and variant must be there; "000" or "00" asks
-  // for a new variant, numbered after the card's highest numbered one.
+  // Lines to post, each with its place among the file's lines: the card
+  // and variant must be there; "000" or "00" asks for a new variant,
+  // numbered after the card's highest numbered one.
   struct Pohyb {
+    qint64 radek;
     QString kav, ind;
     bool novaVarianta;
     double kusy, pc1, dan, snc;
@@ -802,13 +881,15 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
     QHash<QString, int> dalsiKod;  // card -> next new variant number
     qint64 n = 0;
     for (const Radek& r : d.radky) {
+      const qint64 poradi = n;
       if (++n % 200 == 0) zpracujUdalosti();
-      const QString popis = dodavka ? r.karta + QLatin1Char('/') + r.varianta : r.karta;
+      const QString popisRadku = dodavka ? r.karta + QLatin1Char('/') + r.varianta : r.karta;
       if (!sor->findKey({r.karta})) {
-        zpravyRadku << (ZpravyImportuPrenosu::ZpravaNeniVSortimentu(popis));
+        zpravyRadku << (ZpravyImportuPrenosu::ZpravaNeniVSortimentu(popisRadku));
         continue;
       }
       Pohyb p;
+      p.radek = poradi;
       p.kav = r.karta;
       p.kusy = text::roundHalfEven(r.kusy, 0);
       p.pc1 = (*sor)["SOR_PC1"].asFloat();
@@ -849,40 +930,84 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
       pohyby.push_back(p);
     }
   }
-  // The receipt is stored in parts (core/dlouhe_kroky.h): its header with
-  // its number first, then its lines, each part's postings with the
-  // header's totals grown by them. A line's posting is its journal row of
-  // the receipt's number and code, so a receipt whose import broke off has
-  // fewer rows than the file's lines: the file chosen again finishes it
-  // from the first line without its row, asking nothing. A receipt with
-  // all its lines is received before: the user decides, and No stores
-  // nothing.
-  std::size_t hotovo = 0;
-  bool dokonceni = false;  // the earlier receipt is finished
-  if (!prijata.isEmpty()) {
-    hotovo = radkuPrijemky(prijata, ope, [&](std::size_t i, const QString& kav,
-                                             const QString& ind, double kusy) {
-      if (i >= pohyby.size()) return false;
+  // The journal rows are the lines of the file, in their order.
+  const auto shodne = [&](const std::vector<RadekPrijemky>& rows, std::size_t n) {
+    if (rows.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
       const Pohyb& p = pohyby[i];
-      return p.kav == kav && p.kusy == kusy && (p.novaVarianta || p.ind == ind);
-    });
-    if (hotovo >= pohyby.size()) {
-      const QString otazka =
-          dodavka ? ZpravyImportuPrenosu::ZpravaDodavkaPrijata(cizi, partner, nazev, prijata)
-                  : ZpravyImportuPrenosu::ZpravaVydejkaPrijata(cizi, partner, prijata);
-      if (!o_.otazka(otazka)) return;
-      hotovo = 0;  // a new receipt
-    } else {
-      dokonceni = true;
+      if (p.kav != rows[i].kav || p.kusy != rows[i].kusy || (!p.novaVarianta && p.ind != rows[i].ind))
+        return false;
     }
+    return true;
+  };
+  // The receipt is stored in parts (core/dlouhe_kroky.h): its header with
+  // its number and its record first, then its lines, each part's postings
+  // with the header's totals grown by them and the record moved past
+  // them. The record tells a receipt broken off (fewer of the file's lines
+  // done than it has) from a whole one: the file chosen again finishes the
+  // first receipt of the note broken off, asking nothing; when every
+  // receipt of the note is whole, it is received before: the user decides,
+  // and No stores nothing, whatever changed in the file or the receipts.
+  // A receipt from before the records were kept has none: it is taken for
+  // one broken off only when its rows are the file's first lines and
+  // fewer than them (as they were told apart then), else for a whole one.
+  const QStringList drive = prijemkyDokladu(dodavka, partner, cizi);
+  QString cislo;          // the receipt finished, empty for a new one
+  qint64 odRadku = 0;     // the first of the file's lines it lacks
+  bool zaznam = false;    // it has its record
+  for (const QString& c : drive) {
+    ZaznamPrijemky z;
+    if (zaznamPrijemky(druh, c, &z) && z.popis.trimmed() == popis.trimmed() && z.hotovo < z.celkem) {
+      cislo = c;
+      odRadku = z.hotovo;
+      zaznam = true;
+      break;
+    }
+  }
+  if (cislo.isEmpty())
+    for (const QString& c : drive) {
+      ZaznamPrijemky z;
+      if (zaznamPrijemky(druh, c, &z)) continue;
+      const std::vector<RadekPrijemky> rows = radkyPrijemky(c, ope);
+      if (rows.size() < pohyby.size() && shodne(rows, rows.size())) {
+        cislo = c;
+        odRadku = pohyby[rows.size()].radek;
+        break;
+      }
+    }
+  // The first line to post.
+  std::size_t od = 0;
+  while (od < pohyby.size() && pohyby[od].radek < odRadku) ++od;
+  if (zaznam && !shodne(radkyPrijemky(cislo, ope), od))
+    throw Odmitnuto(QString::fromUtf8("Příjemka %1 je uložena zčásti a soubor se s ní neshoduje; "
+                                      "zbytek nelze doplnit.")
+                        .arg(cislo.trimmed()));
+  const bool dokonceni = !cislo.isEmpty();
+  if (!dokonceni && !drive.isEmpty()) {
+    const QString otazka =
+        dodavka ? ZpravyImportuPrenosu::ZpravaDodavkaPrijata(cizi, partner, nazev, drive.first())
+                : ZpravyImportuPrenosu::ZpravaVydejkaPrijata(cizi, partner, drive.first());
+    if (!o_.otazka(otazka)) return;
   }
   for (const QString& z : zpravyRadku) o_.informace(z);
   // The prices of the lines are those of price list "A".
   const int rezim = rezimCen(QStringLiteral("A"));
-  QString cislo = dokonceni ? prijata : QString();
+  // The record after the lines before pohyby[i] are done.
+  const auto zaznamPo = [&](std::size_t i) {
+    return ZaznamPrijemky{i < pohyby.size() ? pohyby[i].radek : celkem, celkem, popis};
+  };
+  // What the record holds as the parts go (-1: none, a receipt from before).
+  qint64 hotovo = dokonceni ? (zaznam ? odRadku : -1) : 0;
   auto h = kurzor(dodavka ? "PPD" : "PPU", "DO1");
   if (!dokonceni) {
+    bool mezitim = false;  // another station received the note meanwhile
     kroky::Cast(db_, [&] {
+      // Read again under the writer lock: the receipts the user was asked about.
+      QStringList ted = prijemkyDokladu(dodavka, partner, cizi), pred = drive;
+      ted.sort();
+      pred.sort();
+      mezitim = ted != pred;
+      if (mezitim) return;
       h->append();
       const QDate dnes = text::Clock::today();
       (*h)["HLA_NAC"] = nazev;
@@ -905,75 +1030,80 @@ void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
       (*h)["HLA_NCA"] = 0.0;
       uloz(*h);
       cislo = (*h)["HLA_DO1"].asString();
+      zaznamenejPrijemku(druh, cislo, zaznamPo(0));
     });
+    if (mezitim) {
+      o_.informace(ZpravyImportuPrenosu::ZpravaPrijataMezitim(dodavka, cizi, partner));
+      return;
+    }
+    hotovo = zaznamPo(0).hotovo;
   }
   prijate_.push_back({dodavka ? QStringLiteral("PPD") : QStringLiteral("PPU"), cislo});
   const QString nazevDokladu = (dodavka ? QString::fromUtf8("příjemka od dodavatele %1")
                                  : QString::fromUtf8("příjemka %1"))
                             .arg(cislo);
   auto skl = kurzor("SKL", "KAV");
+  const std::size_t k = std::size_t(kroky::VelikostCasti());
+  bool jinde = false;  // another station moved the record meanwhile
   try {
-    kroky::PoCastech(db_, pohyby.size() - hotovo, [&](std::size_t od, std::size_t po) {
-      double pca = 0, nca = 0;
-      for (std::size_t i = hotovo + od; i < hotovo + po; ++i) {
-        const Pohyb& p = pohyby[i];
-        if (p.novaVarianta && !skl->findKey({p.kav, p.ind})) {
-          skl->append();
-          (*skl)["SKL_KAV"] = p.kav;
-          (*skl)["SKL_IND"] = p.ind;
-          (*skl)["SKL_POC"] = 0.0;
-          (*skl)["SKL_MEN"] = QStringLiteral("CZK");
-          (*skl)["SKL_KUR"] = 1.0;
-          (*skl)["SKL_SNC"] = p.snc;
-          (*skl)["SKL_STA"] = 0.0;
-          (*skl)["SKL_POP"] = 0.0;
-          (*skl)["SKL_STP"] = 0.0;
-          uloz(*skl);
+    // A part without lines moves the record of a receipt whose last lines
+    // are left out now to its end.
+    for (std::size_t i = od; !jinde && (i < pohyby.size() || hotovo != celkem); i += k) {
+      const std::size_t po = std::min(pohyby.size(), i + k);
+      kroky::Cast(db_, [&] {
+        // The record read again under the writer lock: the rerun of
+        // another station finishes the same receipt only once.
+        ZaznamPrijemky z;
+        const bool je = zaznamPrijemky(druh, cislo, &z);
+        jinde = hotovo < 0 ? je : (!je || z.hotovo != hotovo);
+        if (jinde) return;
+        double pca = 0, nca = 0;
+        for (std::size_t j = i; j < po; ++j) {
+          const Pohyb& p = pohyby[j];
+          if (p.novaVarianta && !skl->findKey({p.kav, p.ind})) {
+            skl->append();
+            (*skl)["SKL_KAV"] = p.kav;
+            (*skl)["SKL_IND"] = p.ind;
+            (*skl)["SKL_POC"] = 0.0;
+            (*skl)["SKL_MEN"] = QStringLiteral("CZK");
+            (*skl)["SKL_KUR"] = 1.0;
+            (*skl)["SKL_SNC"] = p.snc;
+            (*skl)["SKL_STA"] = 0.0;
+            (*skl)["SKL_POP"] = 0.0;
+            (*skl)["SKL_STP"] = 0.0;
+            uloz(*skl);
+          }
+          const double cena = soucty::CenaBezDph(p.pc1, p.dan, rezim);
+          QString duvod;
+          if (!data_.ZapisPohybuVarPuj(p.kav, p.ind, cislo, ope, cena, p.dan, p.kusy, {}, &duvod))
+            throw Odmitnuto(nepotvrzeno(p.kav + QLatin1Char('/') + p.ind, duvod));
+          pca += p.kusy * p.pc1;
+          nca += p.kusy * p.snc;
         }
-        const double cena = soucty::CenaBezDph(p.pc1, p.dan, rezim);
-        QString duvod;
-        if (!data_.ZapisPohybuVarPuj(p.kav, p.ind, cislo, ope, cena, p.dan, p.kusy, {}, &duvod))
-          throw Odmitnuto(nepotvrzeno(p.kav + QLatin1Char('/') + p.ind, duvod));
-        pca += p.kusy * p.pc1;
-        nca += p.kusy * p.snc;
-      }
-      if (!h->findKey({cislo})) throw db::Error(QString::fromUtf8("hlavička příjemky %1 nenalezena").arg(cislo));
-      h->edit();
-      (*h)["HLA_PCA"] = (*h)["HLA_PCA"].asFloat() + pca;
-      (*h)["HLA_NCA"] = (*h)["HLA_NCA"].asFloat() + nca;
-      uloz(*h);
-    });
+        if (po > i) {
+          if (!h->findKey({cislo}))
+            throw db::Error(QString::fromUtf8("hlavička příjemky %1 nenalezena").arg(cislo));
+          h->edit();
+          (*h)["HLA_PCA"] = (*h)["HLA_PCA"].asFloat() + pca;
+          (*h)["HLA_NCA"] = (*h)["HLA_NCA"].asFloat() + nca;
+          uloz(*h);
+        }
+        zaznamenejPrijemku(druh, cislo, zaznamPo(po));
+      });
+      if (!jinde) hotovo = zaznamPo(po).hotovo;
+    }
   } catch (...) {
     if (h->active() && h->state() != db::Dataset::State::Browse) h->cancel();
     // Its header and the parts before stay; the file chosen again finishes it.
-    ulozeno_ << nazevDokladu + QString::fromUtf8(" (uložena zčásti)");
+    ulozeno_ << (hotovo == celkem ? nazevDokladu
+                                  : nazevDokladu + QString::fromUtf8(" (uložena zčásti)"));
     throw;
   }
-  ulozeno_ << nazevDokladu;
-}
-
-// The rows of the receipt numbered cislo posted with code ope, in the
-// order they were posted, while shoda (row's place, card, variant, pieces)
-// says they are the file's lines: how many of the file's lines it holds.
-std::size_t PrenosImport::radkuPrijemky(
-    const QString& cislo, const QString& ope,
-    const std::function<bool(std::size_t, const QString&, const QString&, double)>& shoda) {
-  auto dep = kurzor("DEP", "DOK");
-  dep->setRange({cislo}, {cislo});
-  std::size_t n = 0;
-  for (dep->first(); !dep->eof(); dep->next()) {
-    if ((*dep)["DEN_OPE"].asString() != ope) continue;
-    if (!shoda(n, (*dep)["DEN_KAV"].asString(), (*dep)["DEN_IND"].asString(),
-               (*dep)["DEN_KUS"].asFloat())) {
-      dep->cancelRange();
-      throw Odmitnuto(QString::fromUtf8("Příjemka %1 je uložena zčásti a soubor se s ní neshoduje; "
-                                        "zbytek nelze doplnit.")
-                          .arg(cislo.trimmed()));
-    }
-    ++n;
+  if (jinde) {
+    o_.informace(ZpravyImportuPrenosu::ZpravaDoplnenaJinde(cislo));
+    return;
   }
-  dep->cancelRange();
-  return n;
+  ulozeno_ << nazevDokladu;
 }
 
 // The loan documents of the file done, as its record says (0 when it has

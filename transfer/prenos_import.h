@@ -31,9 +31,14 @@ struct ZpravyImportuPrenosu {
                                       const QString& prijemka);
   static QString ZpravaDodavkaPrijata(const QString& faktura, const QString& dodavatel,
                                       const QString& nazev, const QString& prijemka);
+  // The note (or delivery) was received by another station between the
+  // question and the receipt; a receipt another station finished meanwhile.
+  static QString ZpravaPrijataMezitim(bool dodavka, const QString& doklad, const QString& partner);
+  static QString ZpravaDoplnenaJinde(const QString& prijemka);
   // A file above prenos::NejvetsiSoubor, refused before it is read.
   static QString ZpravaPrilisVelky(const QString& soubor, qint64 velikost);
-  // The end of a fault message: what the import stored before it.
+  // The end of a fault message: what the import stored before it (the
+  // first few documents, then how many more).
   static QString ZpravaUlozeno(const QStringList& ulozeno);
   // The open loans of a file chosen again (the same bytes): hotovo of its
   // celkem loan documents were done by an earlier import, which broke off
