@@ -10,6 +10,7 @@
 
 #include "platform/file/safefile.h"
 #include "platform/settings/inifile.h"
+#include "platform/text/ridici.h"
 
 namespace {
 
@@ -88,10 +89,8 @@ bool JeNazevSlozky(const QString& name) {
 }
 
 QString chybnyAliasMessage(const QString& alias) {
-  // A line break is shown, not broken into the message.
-  QString shown = alias;
-  shown.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-  shown.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+  // A control character (a line break, a NUL) is shown, not acted on.
+  const QString shown = text::escapeControls(alias);
   return QStringLiteral("AliasName \"%1\" není název složky v instalaci (oddělovač cesty ani "
                         "\"..\" nejsou povoleny)")
       .arg(shown);
@@ -128,15 +127,12 @@ QStringList iniDamage(const settings::IniFile& ini) {
   QStringList r;
   const QString s = iniSection();
   for (const QString& line : ini.unreadableLines(s)) {
-    QString shown = line.left(60);
-    for (QChar& c : shown)
-      if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = u'?';
-    r << QString::fromUtf8("řádek „%1“ nelze přečíst").arg(shown);
+    r << QString::fromUtf8("řádek „%1“ nelze přečíst").arg(text::escapeControls(line.left(60)));
   }
   for (const char* key : kNumericKeys)
     if (!ini.isIntegerOrEmpty(s, QLatin1String(key)))
       r << QString::fromUtf8("klíč %1 nelze přečíst (hodnota „%2“ není celé číslo)")
-               .arg(QLatin1String(key), ini.readString(s, QLatin1String(key)).left(60));
+               .arg(QLatin1String(key), text::escapeControls(ini.readString(s, QLatin1String(key)).left(60)));
   return r;
 }
 

@@ -5,13 +5,16 @@
 // The day of the last run is CIS_EXP of the number-series row. The run
 // claims the day first, in a short transaction of its own that reads the
 // date again under the writer lock (so of two stations starting at once
-// only one does the day's work), then cancels each reservation in a short
-// transaction of its own (core/dlouhe_kroky.h), so other stations post
-// between them. A run that fails on its way keeps what it cancelled, gives
-// the day back and the next activation finishes the rest; a run whose
-// station dies keeps the day, and the next day's run takes the rest. No
-// reservation is cancelled twice: each part reads its header again. The
-// main window schedules it (core/windows/dennizpracovani.h).
+// only one does the day's work), and records in the long steps' table that
+// the day's run has not finished; then it cancels each reservation in a
+// short transaction of its own (core/dlouhe_kroky.h), so other stations
+// post between them, and its last part marks the day finished. A run that
+// fails on its way keeps what it cancelled and gives the day back; when it
+// cannot (a full disk refuses that write too) or its station dies, the
+// day's record stays unfinished and the next activation that finds nothing
+// running it takes the run over, under the writer lock, and cancels the
+// rest. No reservation is cancelled twice: each part reads its header
+// again. The main window schedules it (core/windows/dennizpracovani.h).
 
 #include <QStringList>
 #include <functional>
@@ -25,7 +28,7 @@ namespace denni {
 
 enum class Vysledek {
   Provedeno,  // the day's run is done (CIS_EXP is today)
-  Dnes,       // already done today: nothing read but CIS_EXP
+  Dnes,       // already done today (or running elsewhere): nothing written
   Odlozeno,   // not now (busy, or no store): the next activation tries again
   Selhalo,    // failed and rolled back: the next activation tries again
 };

@@ -8,6 +8,7 @@
 #include "platform/settings/inifile.h"
 #include "platform/text/clock.h"
 #include "platform/text/format.h"
+#include "platform/text/ridici.h"
 
 TFFEngineManager::TFFEngineManager(const QString& programFolder)
     : CestaProgramu(programFolder) {}
@@ -54,7 +55,7 @@ void TFFEngineManager::ffBaseEngineManagerCreate() {
     registerAlias(AliasName, CestaProgramu + AliasName);
   } else {
     ChybaAliasu = chybnyAliasMessage(AliasName);
-    log(QStringLiteral("Error: alias %1 refused: not a folder of the installation").arg(AliasName));
+    log(QStringLiteral("Error: alias %1 refused: not a folder of the installation").arg(text::escapeControls(AliasName)));
   }
   StartEngines();
 }

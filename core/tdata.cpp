@@ -12,6 +12,7 @@
 #include "platform/db/log.h"
 #include "platform/db/postgres_engine.h"
 #include "platform/os/system.h"
+#include "platform/text/ridici.h"
 
 TData* Data = nullptr;
 
@@ -109,7 +110,7 @@ db::ConnectionSpec TData::connectionSpec(TFFEngineManager* engine) const {
 bool TData::ConnectStore(TFFEngineManager* engine, QString* error) {
   db::ConnectionSpec spec = connectionSpec(engine);
   if (spec.kind == db::ConnectionSpec::Kind::Embedded && spec.folder.isEmpty()) {
-    if (error) *error = QStringLiteral("Alias %1 není registrován").arg(AliasName);
+    if (error) *error = QStringLiteral("Alias %1 není registrován").arg(text::escapeControls(AliasName));
     return false;
   }
   if (!db_.open(spec)) {

@@ -33,6 +33,31 @@ const CardField kRenumbered[] = {
     {"IPL", "IPO_KAV"}, {"IPS", "IPS_KAV"}, {"PRP", "PRP_KAV"},
 };
 
+// Every table of the store whose rows carry a card number: those above in
+// their order, then every other declared table with a card field (a text
+// field "..._KAV" of a card number's width), in the order of the schema,
+// so that a table declared later (reservation lines, customers' card
+// discounts, delivery lines) is never left under the old number.
+struct TableField {
+  QString key, field;
+};
+std::vector<TableField> renumbered(const db::Database& db) {
+  std::vector<TableField> r;
+  for (const CardField& cf : kRenumbered) r.push_back({QString::fromLatin1(cf.key), QString::fromLatin1(cf.field)});
+  for (const db::TableDef* def : db.tables()) {
+    if (def->key == QLatin1String("SOR")) continue;  // the card's own row
+    for (const db::FieldDef& f : def->fields) {
+      if (!f.isStored() || f.type != db::FieldType::Text || f.size < 6 || !f.name.endsWith(QLatin1String("_KAV")))
+        continue;
+      const bool known = std::any_of(r.cbegin(), r.cend(), [&](const TableField& t) {
+        return t.key == def->key && t.field == f.name;
+      });
+      if (!known) r.push_back({def->key, f.name});
+    }
+  }
+  return r;
+}
+
 const CardField kDeleted[] = {
     {"SKL", "SKL_KAV"}, {"SKP", "SKL_KAV"}, {"NAP", "NAP_KAV"}, {"OBP", "BLO_KAV"},
     {"BLO", "BLO_KAV"}, {"IPL", "IPO_KAV"}, {"IPS", "IPS_KAV"}, {"PRP", "PRP_KAV"},
@@ -116,10 +141,10 @@ qint64 presunRozsah(db::Table& t, const QStringList& f, const QVariantList& pref
   return moved;
 }
 
-qint64 precislujTabulku(db::Database& db, const CardField& cf, const QString& stare,
+qint64 precislujTabulku(db::Database& db, const TableField& cf, const QString& stare,
                         const QString& nove, qint64 cap, bool& zbylo) {
-  db::Table t(db, QString::fromLatin1(cf.key));
-  const QString field = QString::fromLatin1(cf.field);
+  db::Table t(db, cf.key);
+  const QString& field = cf.field;
   const db::IndexDef* index = nullptr;
   for (const db::IndexDef& ix : t.def().indexes)
     if (!ix.fields.empty() && ix.fields.front().field == field &&
@@ -224,6 +249,7 @@ bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo, Zpra
     }
     return true;
   };
+  const std::vector<TableField> tabulky = renumbered(db_);
   auto cast = [&] {
     kroky::MiraCasti mira;
     qint64 moved = 0;
@@ -236,7 +262,7 @@ bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo, Zpra
     auto plna = [&] {
       return moved >= std::min<qint64>(kPrikaz, kroky::MiraCasti::nejvic()) && mira.plna(moved);
     };
-    for (const CardField& cf : kRenumbered) {
+    for (const TableField& cf : tabulky) {
       bool zbylo = true;
       while (zbylo) {
         if (plna()) return;

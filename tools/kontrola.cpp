@@ -28,6 +28,7 @@
 #include "platform/db/postgres_engine.h"
 #include "platform/db/table.h"
 #include "platform/settings/inifile.h"
+#include "platform/text/ridici.h"
 #include "rental/tdatapujc.h"
 #include "tools/installation.h"
 
@@ -466,6 +467,8 @@ class Kontrola {
     }
     if (muze(QStringLiteral("nájemní účty"), {"SKP", "ZAP"}))
       hlidane(QStringLiteral("nájemní účty"), nazvy({"SKP", "ZAP"}), [&] { ucty(); });
+    if (muze(QStringLiteral("rezervované kusy karet"), {"SOR", "PBL", "PBP"}))
+      hlidane(QStringLiteral("rezervované kusy karet"), nazvy({"SOR", "PBL", "PBP"}), [&] { rezervovano(); });
   }
 
   // The totals of the headers whose lines the program sums again
@@ -602,16 +605,7 @@ class Kontrola {
   // what it holds) as \xNN.
   void radek(const QString& text) {
     ++nesouladu_;
-    if (!v_.radek) return;
-    QString r;
-    r.reserve(text.size());
-    for (const QChar c : text)
-      if (c.category() == QChar::Other_Control)
-        r += QStringLiteral("\\x") +
-             QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0'));
-      else
-        r += c;
-    v_.radek(r);
+    if (v_.radek) v_.radek(text::escapeControls(text));
   }
   void nesoulad(const QString& tabulka, const QString& klic, const QString& pole,
                 const QString& ulozeno, const QString& spocteno, const QString& zdroj) {
@@ -705,10 +699,24 @@ class Kontrola {
       struct Datum {
         db::FieldRef pole;
         qint64 radku = 0, prvni = 0, den = 0;
+        bool vKalendari = true;  // the first one is a date, out of those years
       };
       std::vector<Datum> data;
       for (const db::FieldDef& f : t.fieldDefs())
         if (f.type == db::FieldType::Date && f.isStored()) data.push_back({t[f.name]});
+      // Every number column on the server, which keeps a NaN or an infinity
+      // where the program would store none (the embedded store's own check
+      // names them in every table: it keeps no NaN).
+      struct Cislo {
+        db::FieldRef pole;
+        qint64 radku = 0, prvni = 0;
+        QString klic;
+        double hodnota = 0;
+      };
+      std::vector<Cislo> cisla;
+      if (db_.spec().kind == db::ConnectionSpec::Kind::Server)
+        for (const db::FieldDef& f : t.fieldDefs())
+          if (f.type == db::FieldType::Float && f.isStored()) cisla.push_back({t[f.name]});
       const QString co = QStringLiteral("čtení %1").arg(name);
       qint64 hotovo = 0;
       for (t.first(); !t.eof(); t.next()) {
@@ -719,7 +727,18 @@ class Kontrola {
           if (den.isValid() && den.year() >= 1 && den.year() <= 9999) continue;
           if (d.radku++ == 0) {
             d.prvni = t.rowId();
+            d.vKalendari = den.isValid();
             d.den = den.toJulianDay();
+          }
+        }
+        for (Cislo& c : cisla) {
+          if (c.pole.isNull()) continue;
+          const double v = c.pole.asFloat();
+          if (std::isfinite(v)) continue;
+          if (c.radku++ == 0) {
+            c.prvni = t.rowId();
+            c.klic = klicRadku(t);
+            c.hodnota = v;
           }
         }
         ++precteno_;
@@ -727,16 +746,42 @@ class Kontrola {
       }
       for (const Datum& d : data)
         if (d.radku)
-          Kontrola::radek(QStringLiteral("%1 %2: hodnota není datum, řádků %3 (první rowid %4: juliánský den %5)")
+          Kontrola::radek(QStringLiteral("%1 %2: hodnota není datum, řádků %3 (první rowid %4: %5)")
                     .arg(name, d.pole.def().name)
                     .arg(d.radku)
                     .arg(d.prvni)
-                    .arg(d.den));
+                    .arg(d.vKalendari ? QStringLiteral("juliánský den %1").arg(d.den) : nekonecneDatum()));
+      for (const Cislo& c : cisla)
+        if (c.radku)
+          Kontrola::radek(QStringLiteral("%1 %2: hodnota není konečné číslo, řádků %3 (první rowid %4%5: %6)")
+                    .arg(name, c.pole.def().name)
+                    .arg(c.radku)
+                    .arg(c.prvni)
+                    .arg(c.klic.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(c.klic), cislo(c.hodnota)));
       return true;
     } catch (const std::exception& e) {
       necitelna(name, db::reasonOf(e));
       return false;
     }
+  }
+
+  // A date value no calendar date can be read from: on the server an
+  // infinite date ('infinity' or '-infinity'); on the embedded store a day
+  // number past every calendar.
+  QString nekonecneDatum() const {
+    return db_.spec().kind == db::ConnectionSpec::Kind::Server ? QStringLiteral("nekonečné datum")
+                                                               : QStringLiteral("den mimo kalendář");
+  }
+  // The key of the current row by the table's first unique index ("" when
+  // it has none), as the lines of the check show keys.
+  static QString klicRadku(db::Table& t) {
+    for (const db::IndexDef& ix : t.def().indexes) {
+      if (!ix.unique) continue;
+      QStringList k;
+      for (const db::IndexField& f : ix.fields) k << t[f.field].asString();
+      return text(k);
+    }
+    return QString();
   }
 
   // A table other rows point at, read whole: when it cannot be, what points
@@ -874,6 +919,53 @@ class Kontrola {
       prubeh(QStringLiteral("karty"), ++hotovo, celkem);
     }
     souhrn_ << QStringLiteral("karet %1").arg(hotovo);
+  }
+
+  // Every card's reserved pieces (SOR_PBL) against the lines of its active
+  // reservations (a cancellation releases a line by setting its pieces to
+  // 0); a card that differs is read once more before it is told.
+  void rezervovano() {
+    const QString sorName = jmeno(QStringLiteral("SOR"));
+    const QString pbpName = jmeno(QStringLiteral("PBP"));
+    db::Table pbl(db_, QStringLiteral("PBL")), pbp(db_, QStringLiteral("PBP")), sor(db_, QStringLiteral("SOR"));
+    for (db::Table* t : {&pbl, &pbp, &sor})
+      if (!t->open()) throw db::Error(t->lastError());
+    pbl.setIndex(QStringLiteral("DO1"));
+    pbp.setIndex(QStringLiteral("KAV"));
+    sor.setIndex(QStringLiteral("KAV"));
+    QSet<QString> aktivni;
+    for (pbl.first(); !pbl.eof(); pbl.next())
+      if (pbl[QStringLiteral("HLA_PRN")].asBoolean()) aktivni.insert(pbl[QStringLiteral("HLA_DO1")].asString());
+    QHash<QString, double> kusy;
+    for (pbp.first(); !pbp.eof(); pbp.next())
+      if (aktivni.contains(pbp[QStringLiteral("BLO_DOK")].asString()))
+        kusy[pbp[QStringLiteral("BLO_KAV")].asString()] += pbp[QStringLiteral("BLO_KUS")].asFloat();
+    // One card again from its own lines, each header read as it stands.
+    auto znovu = [&](const QString& kav) {
+      double k = 0;
+      pbp.setRange({kav}, {kav});
+      for (pbp.first(); !pbp.eof(); pbp.next())
+        if (pbl.findKey({pbp[QStringLiteral("BLO_DOK")].asString()}) && pbl[QStringLiteral("HLA_PRN")].asBoolean())
+          k += pbp[QStringLiteral("BLO_KUS")].asFloat();
+      pbp.cancelRange();
+      return k;
+    };
+    const qint64 celkem = sor.recordCount();
+    qint64 hotovo = 0;
+    for (sor.first(); !sor.eof(); sor.next()) {
+      prubeh(QStringLiteral("rezervace karet"), ++hotovo, celkem);
+      const QString kav = sor[QStringLiteral("SOR_KAV")].asString();
+      // A renumbering's card: its lines lie under either number, told with its mark.
+      if (odlozene_.contains(kav.trimmed()) || precislovane_.contains(kav.trimmed())) continue;
+      double ulozeno = sor[QStringLiteral("SOR_PBL")].asFloat();
+      double spocteno = kusy.value(kav);
+      if (!lisi(ulozeno, spocteno, kKusy)) continue;
+      spocteno = znovu(kav);
+      sor.refresh();
+      ulozeno = sor[QStringLiteral("SOR_PBL")].asFloat();
+      if (lisi(ulozeno, spocteno, kKusy))
+        nesoulad(sorName, kav, QStringLiteral("SOR_PBL"), cislo(ulozeno), cislo(spocteno), pbpName);
+    }
   }
 
   void ucty() {

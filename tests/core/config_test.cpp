@@ -184,7 +184,7 @@ TEST_F(ConfigTest, ADamagedFileNamesTheFileAndTheKey) {
        "klíč Dan22 nelze přečíst (hodnota „dvacet“ není celé číslo); "
        "klíč Port nelze přečíst (hodnota „25x“ není celé číslo)"},
       {"SingleExe 1\r\nAliasName=0001\r\n", "řádek „SingleExe 1“ nelze přečíst"},
-      {"AliasName=00\x01" "1\r\n", "řádek „AliasName=00?1“ nelze přečíst"},
+      {"AliasName=00\x01" "1\r\n", "řádek „AliasName=00\\x011“ nelze přečíst"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);

@@ -287,25 +287,45 @@ TEST_P(DlouheKroky, AStepKilledAfterAPartIsFinishedOnceByItsRerun) {
     ASSERT_TRUE(zabita) << rekla.toStdString();
     EXPECT_EQ(aktivnich(), n - 2);
     EXPECT_DOUBLE_EQ(pole("SOR", {kKarta}, "SOR_PBL"), 2.0 * (n - 2));
-    // The same day's run finds the day done and leaves the rest.
+    // Another station's run of the same day, while the killed run's record
+    // has just moved, leaves the rest to it.
     const auto [z2, rekla2] = alone({"expirace", "1", "0"});
     ASSERT_FALSE(z2);
     EXPECT_TRUE(rekla2.startsWith(QStringLiteral("failed"))) << rekla2.toStdString();
     EXPECT_EQ(aktivnich(), n - 2);
-    // The next day's run.
+    // The killed run's record stands still: two stations at one moment,
+    // one of them takes the run over (the other finds it taken or done).
     {
-      db::Table cis(data.database(), QStringLiteral("CIS"));
-      ASSERT_TRUE(cis.open());
-      cis.first();
-      cis.edit();
-      cis["CIS_EXP"] = text::Clock::today().addDays(-1);
-      ASSERT_TRUE(cis.post());
+      db::Table krk(data.database(), QStringLiteral("KRK"));
+      ASSERT_TRUE(krk.open());
+      krk.setIndex(QStringLiteral("KLI"));
+      ASSERT_TRUE(krk.findKey({QStringLiteral("Exp"), text::Clock::today().toString(Qt::ISODate)}));
+      EXPECT_EQ(krk["KRK_HOT"].asInteger(), 0);
+      krk.edit();
+      krk["KRK_DAT"] = QDateTime::currentDateTime().addSecs(-600);
+      ASSERT_TRUE(krk.post()) << krk.lastError().toStdString();
     }
-    const auto [z3, rekla3] = alone({"expirace", "1", "0"});
-    ASSERT_FALSE(z3);
-    ASSERT_TRUE(rekla3.startsWith(QStringLiteral("ok "))) << rekla3.toStdString();
+    QProcess stanice[2];
+    for (QProcess& p : stanice) {
+      p.start(QStringLiteral(DRAVIX_KROKY_STANICE), connection() + QStringList{"krok", "expirace", "1", "0"});
+      EXPECT_TRUE(p.waitForStarted(10000));
+      while (!p.canReadLine() && p.state() == QProcess::Running) p.waitForReadyRead(1000);
+      EXPECT_EQ(p.readLine().trimmed(), "ready") << p.readAllStandardError().toStdString();
+    }
+    for (QProcess& p : stanice) {
+      p.write("go\n");
+      EXPECT_TRUE(p.waitForBytesWritten(10000));
+    }
+    int prevzal = 0;
+    for (QProcess& p : stanice) {
+      EXPECT_TRUE(p.waitForFinished(120000));
+      EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+      const QString rekla = QString::fromUtf8(p.readAll()).trimmed();
+      prevzal += rekla.startsWith(QStringLiteral("ok "));
+    }
+    EXPECT_EQ(prevzal, 1) << "one station takes the run over";
     EXPECT_EQ(aktivnich(), 0);
-    EXPECT_DOUBLE_EQ(pole("SOR", {kKarta}, "SOR_PBL"), 0.0);
+    EXPECT_DOUBLE_EQ(pole("SOR", {kKarta}, "SOR_PBL"), 0.0) << "each reservation released once";
     EXPECT_EQ(storeCheck(), std::string());
   }
 }

@@ -328,8 +328,12 @@ TEST(Installation, AliasNameLeadingOutOfTheInstallationIsRefused) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     text = f.readAll();
   }
-  for (const char* alias : {"../other/0001", "..", "0001/../../other/0001", "0001\\x", "."}) {
-    SCOPED_TRACE(alias);
+  // A control character is shown as \xNN in every message, as the store
+  // check shows it.
+  const QByteArray aliases[] = {"../other/0001", "..", "0001/../../other/0001", "0001\\x", ".",
+                                QByteArray("00\0" "01", 5), "00\x01" "01"};
+  for (const QByteArray& alias : aliases) {
+    SCOPED_TRACE(alias.toStdString());
     QFile f(ini);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QByteArray(text).replace("AliasName=0001", QByteArray("AliasName=") + alias));
@@ -343,6 +347,21 @@ TEST(Installation, AliasNameLeadingOutOfTheInstallationIsRefused) {
     EXPECT_EQ(s.engine.aliasCount(), 0);
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.first(), chybnyAliasMessage(QString::fromLatin1(alias)));
+    if (alias.size() == 5 && alias.at(2) < 0x20) {
+      const QString shown = QString::fromLatin1(alias.at(2) == 0 ? "00\\x0001" : "00\\x0101");
+      // The line the configuration's reader cannot take ends start-up too.
+      ASSERT_EQ(texts.size(), 2) << texts.join("; ").toStdString();
+      EXPECT_TRUE(texts[1].contains(QStringLiteral("řádek „AliasName=%1“ nelze přečíst").arg(shown)))
+          << texts[1].toStdString();
+      EXPECT_EQ(texts.first(), QStringLiteral("AliasName \"%1\" není název složky v instalaci (oddělovač "
+                                              "cesty ani \"..\" nejsou povoleny)")
+                                   .arg(shown));
+      for (const QString& t : texts)
+        for (const QChar c : t)
+          EXPECT_TRUE(c == QLatin1Char('\n') || c.category() != QChar::Other_Control)
+              << "a raw control character in: " << t.toStdString();
+      continue;
+    }
     EXPECT_FALSE(texts.filter(QStringLiteral("Nelze spustit Server [session]")).isEmpty())
         << texts.join("; ").toStdString();
   }

@@ -673,6 +673,52 @@ TEST_P(StoreCheck, EachDisagreementWrittenBehindTheProgramsBackIsNamed) {
          }();
          return want;
        }},
+      {"a card's reserved pieces that the lines of its active reservations do not give",
+       [](StoreCheck& s) {
+         QStringList want;
+         s.behind([&](db::Database& db) {
+           db::Table sor(db, QStringLiteral("SOR"));
+           ASSERT_TRUE(sor.open());
+           sor.setIndex(QStringLiteral("KAV"));
+           QStringList karty;
+           for (sor.first(); !sor.eof() && karty.size() < 4; sor.next()) karty << sor["SOR_KAV"].asString();
+           ASSERT_EQ(karty.size(), 4);
+           db::Table pbl(db, QStringLiteral("PBL")), pbp(db, QStringLiteral("PBP"));
+           ASSERT_TRUE(pbl.open() && pbp.open());
+           // An active reservation and a cancelled one (its lines released or not).
+           for (const auto& [cislo, aktivni] : {std::pair{"0000000071", true}, std::pair{"0000000072", false}}) {
+             pbl.append();
+             pbl["HLA_DO1"] = QString::fromLatin1(cislo);
+             pbl["HLA_PRN"] = aktivni;
+             ASSERT_TRUE(pbl.post()) << pbl.lastError().toStdString();
+           }
+           const struct {
+             const char* dok;
+             int karta;
+             double kusy;
+           } lines[] = {{"0000000071", 0, 3}, {"0000000071", 0, 2}, {"0000000071", 2, 4},
+                        {"0000000072", 1, 6}, {"0000000072", 2, 0}};
+           for (const auto& l : lines) {
+             pbp.append();
+             pbp["BLO_DOK"] = QString::fromLatin1(l.dok);
+             pbp["BLO_KAV"] = karty[l.karta];
+             pbp["BLO_KUS"] = l.kusy;
+             ASSERT_TRUE(pbp.post()) << pbp.lastError().toStdString();
+           }
+           // Card 0 reserves nothing though its active lines hold 5; card 1
+           // holds 6 of a cancelled reservation only; card 2 agrees; card 3
+           // reserves pieces no line holds.
+           const double pbl0[] = {0, 6, 4, 2};
+           for (int i = 0; i < 4; ++i) {
+             ASSERT_TRUE(sor.findKey({karty[i]}));
+             set(sor, "SOR_PBL", pbl0[i]);
+           }
+           want << QStringLiteral("Sor0001 [%1] SOR_PBL: uloženo 0, spočteno 5 (PBP0001)").arg(karty[0])
+                << QStringLiteral("Sor0001 [%1] SOR_PBL: uloženo 6, spočteno 0 (PBP0001)").arg(karty[1])
+                << QStringLiteral("Sor0001 [%1] SOR_PBL: uloženo 2, spočteno 0 (PBP0001)").arg(karty[3]);
+         });
+         return want;
+       }},
       {"reservation lines of a reservation that is not there",
        [](StoreCheck& s) {
          QStringList want;
@@ -767,7 +813,11 @@ TEST_P(StoreCheck, EachDisagreementWrittenBehindTheProgramsBackIsNamed) {
              // The server keeps a NaN, which no difference exceeds.
              s.sql("UPDATE skl0001 SET skl_sta = 'NaN'" + where);
              want << QStringLiteral("Skl0001 [%1/%2] SKL_STA: uloženo nan, spočteno %3 (Den0001)")
-                         .arg(kav, ind, n(sta));
+                         .arg(kav, ind, n(sta))
+                  << QStringLiteral("Skl0001 SKL_STA: hodnota není konečné číslo, řádků 1 (první rowid "
+                                    "%1 [%2/%3]: nan)")
+                         .arg(t.rowId())
+                         .arg(kav, ind);
              return;
            }
            want << QStringLiteral("Skl0001 [%1/%2] SKL_STA: uloženo inf, spočteno %3 (Den0001)")
@@ -864,6 +914,110 @@ TEST_P(StoreCheck, EachDisagreementWrittenBehindTheProgramsBackIsNamed) {
     EXPECT_TRUE(r.summary().endsWith(QStringLiteral("; nesouladů %1").arg(want.size()) + end))
         << r.summary().toStdString();
   }
+}
+
+// Values that are no finite number where no total the check computes reads
+// them: a card's price, a variant's purchase price, a receipt line's value
+// and VAT rate, and on the server an infinite date. Each column is named
+// with its first row and key on either engine (the server keeps a NaN, the
+// embedded store an infinity), and the store is left as it was.
+TEST_P(StoreCheck, AValueThatIsNoFiniteNumberIsNamedInEveryColumn) {
+  const bool server = GetParam() == Engine::Server;
+  QStringList want;
+  std::vector<QByteArray> statements;
+  // What a statement writes and how the line shows it: on the server the
+  // check reads the value; on the embedded store the engine's check names it.
+  auto bad = [&](const QString& table, qint64 rowid, const QString& key, const char* column,
+                 const char* pgValue, const char* sqliteValue, const char* shown, const char* quoted,
+                 int rows = 1) {
+    statements.push_back(server ? QStringLiteral("UPDATE %1 SET %2 = '%3' WHERE %4 = %5")
+                                      .arg(table.toLower(), QString::fromLatin1(column).toLower(),
+                                           QLatin1String(pgValue),
+                                           table == QLatin1String("Dep0001") ? "den_rad" : "_rid")
+                                      .arg(rowid)
+                                      .toUtf8()
+                                : QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = %4")
+                                      .arg(table, QLatin1String(column), QLatin1String(sqliteValue))
+                                      .arg(rowid)
+                                      .toUtf8());
+    if (!shown) return;
+    if (server)
+      want << QStringLiteral("%1 %2: hodnota není konečné číslo, řádků %3 (první rowid %4%5: %6)")
+                  .arg(table, QLatin1String(column))
+                  .arg(rows)
+                  .arg(rowid)
+                  .arg(key.isEmpty() ? QString() : " [" + key + "]", QLatin1String(shown));
+    else
+      want << QStringLiteral("integrita: %1 %2: hodnota není číslo, řádků %3 (první rowid %4: %5)")
+                  .arg(table, QLatin1String(column))
+                  .arg(rows)
+                  .arg(rowid)
+                  .arg(QLatin1String(quoted));
+  };
+  behind([&](db::Database& db) {
+    // Two cards' prices, in stored order.
+    db::Table sor(db, QStringLiteral("SOR"));
+    ASSERT_TRUE(sor.open());
+    sor.first();
+    const qint64 a = sor.rowId();
+    const QString kavA = sor["SOR_KAV"].asString();
+    sor.next();
+    ASSERT_FALSE(sor.eof());
+    const qint64 b = sor.rowId();
+    bad("Sor0001", a, kavA, "SOR_PC1", "NaN", "9e999", "nan", "Inf", 2);
+    bad("Sor0001", b, QString(), "SOR_PC1", "Infinity", "-9e999", nullptr, nullptr);
+    db::Table skl(db, QStringLiteral("SKL"));
+    ASSERT_TRUE(skl.open());
+    skl.first();
+    ASSERT_FALSE(skl.eof());
+    bad("Skl0001", skl.rowId(), skl["SKL_KAV"].asString() + "/" + skl["SKL_IND"].asString(), "SKL_SNC",
+        "-Infinity", "-9e999", "-inf", "-Inf");
+    // A receipt from another branch (its totals are not computed again)
+    // with one line.
+    db::Table ppu(db, QStringLiteral("PPU")), dep(db, QStringLiteral("DEP"));
+    ASSERT_TRUE(ppu.open() && dep.open());
+    ppu.append();
+    ppu["HLA_DO1"] = QStringLiteral("0000000777");
+    ppu["HLA_DAT"] = QDate(2026, 12, 1);
+    ASSERT_TRUE(ppu.post()) << ppu.lastError().toStdString();
+    dep.append();
+    dep["DEN_DAT"] = QDate(2026, 12, 1);
+    dep["DEN_DOK"] = QStringLiteral("0000000777");
+    dep["DEN_KAV"] = skl["SKL_KAV"].asString();
+    dep["DEN_IND"] = skl["SKL_IND"].asString();
+    dep["DEN_OPE"] = pohyby::OpePrijem;
+    dep["DEN_KUS"] = 0.0;
+    dep["DEN_HPC"] = 100.0;
+    dep["DEN_DAN"] = 21.0;
+    ASSERT_TRUE(dep.post()) << dep.lastError().toStdString();
+    const qint64 line = dep.rowId();
+    bad("Dep0001", line, QString(), "DEN_HPC", "NaN", "9e999", "nan", "Inf");
+    bad("Dep0001", line, QString(), "DEN_DAN", "Infinity", "-9e999", "inf", "-Inf");
+    if (server) {
+      // An infinite date, told as such.
+      statements.push_back(QStringLiteral("UPDATE dep0001 SET den_dat = 'infinity' WHERE den_rad = %1")
+                               .arg(line)
+                               .toUtf8());
+      want << QStringLiteral("Dep0001 DEN_DAT: hodnota není datum, řádků 1 (první rowid %1: nekonečné datum)")
+                  .arg(line);
+    }
+  });
+  if (HasFatalFailure()) return;
+  for (const QByteArray& st : statements) {
+    sql(st);
+    if (HasFatalFailure()) return;
+  }
+  const QByteArray before = server ? QByteArray() : storeFile();
+  const Report r = check(folder());
+  EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join('\n').toStdString();
+  EXPECT_EQ(r.code, 1);
+  QStringList got = r.disagreements();
+  got.sort();
+  want.sort();
+  EXPECT_EQ(got, want) << got.join('\n').toStdString();
+  // Only read: the same values are found again, the file unchanged.
+  if (!server) EXPECT_EQ(storeFile(), before);
+  EXPECT_EQ(check(folder()).lines, r.lines);
 }
 
 // A card's renumbering broken off after a part (as when its station dies)

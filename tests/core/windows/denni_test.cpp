@@ -1,5 +1,8 @@
 // The daily reservation expiry: once per calendar day, on the event loop,
 // the day's date and the cancellations in one transaction.
+#include <sqlite3.h>
+
+#include <QDir>
 #include <QTest>
 #include <memory>
 
@@ -8,6 +11,32 @@
 #include "tests/core/tdatafixture.h"
 
 namespace {
+
+// A write the embedded store refuses while the object lives, as a full disk
+// refuses it: a trigger on table that raises when its condition holds.
+class Refused {
+ public:
+  Refused(const QString& folder, const QString& name, const QString& table, const QString& when) {
+    const QByteArray path = QDir(folder).filePath(QStringLiteral("dravix.db")).toUtf8();
+    EXPECT_EQ(sqlite3_open(path.constData(), &db_), SQLITE_OK);
+    name_ = name.toUtf8();
+    const QByteArray sql = QStringLiteral("CREATE TRIGGER \"%1\" BEFORE UPDATE ON \"%2\" WHEN %3 "
+                                          "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
+                               .arg(name, table, when)
+                               .toUtf8();
+    EXPECT_EQ(sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+  }
+  ~Refused() {
+    sqlite3_exec(db_, ("DROP TRIGGER IF EXISTS \"" + name_ + "\"").constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+  }
+  Refused(const Refused&) = delete;
+  Refused& operator=(const Refused&) = delete;
+
+ private:
+  sqlite3* db_ = nullptr;
+  QByteArray name_;
+};
 
 class DailyTest : public TDataFixture {
  protected:
@@ -203,6 +232,122 @@ TEST_F(DailyTest, AFailingRunKeepsWhatItCancelledAndTheNextFinishesTheRest) {
     EXPECT_FALSE(active(QStringLiteral("0000000001")));
     EXPECT_FALSE(active(QStringLiteral("0000000002")));
   }
+}
+
+// A run that fails on its way where the day cannot be given back either
+// (the disk is full for both writes): the day stays claimed, its run
+// unfinished; once the disk is freed the same day's next activation takes
+// the run over and cancels the rest, each reservation once.
+TEST_F(DailyTest, ARunThatCannotGiveTheDayBackIsFinishedTheSameDay) {
+  setLastRun(day(13));
+  for (const char* cislo : {"0000000001", "0000000002", "0000000003"})
+    addReservation(QString::fromLatin1(cislo), day(10));
+  db::Table pbl(data.database(), QStringLiteral("PBL")), cis(data.database(), QStringLiteral("CIS"));
+  {
+    // The second cancellation's write and any write of the claimed day's row.
+    Refused cancel(dir.path(), QStringLiteral("full_pbl"), pbl.tableName(),
+                   QStringLiteral("OLD.HLA_DO1 = '0000000002'"));
+    Refused giveBack(dir.path(), QStringLiteral("full_cis"), cis.tableName(),
+                     QStringLiteral("OLD.CIS_EXP = %1").arg(day(15).toJulianDay()));
+    activation();
+    EXPECT_EQ(worker->posledniVysledek(), TDenniZpracovani::Vysledek::Selhalo);
+    EXPECT_EQ(lastRun(), day(15)) << "the day could not be given back";
+    EXPECT_EQ(worker->zrusene(), QStringList{"0000000001"});
+    EXPECT_TRUE(active(QStringLiteral("0000000002")));
+    EXPECT_TRUE(active(QStringLiteral("0000000003")));
+  }
+  called.clear();
+  activation();
+  EXPECT_EQ(worker->posledniVysledek(), TDenniZpracovani::Vysledek::Provedeno);
+  EXPECT_EQ(called, QStringList({"0000000002", "0000000003"})) << "the rest, the first not again";
+  for (const char* cislo : {"0000000001", "0000000002", "0000000003"})
+    EXPECT_FALSE(active(QString::fromLatin1(cislo))) << cislo;
+  called.clear();
+  activation();
+  EXPECT_EQ(worker->posledniVysledek(), TDenniZpracovani::Vysledek::Dnes) << "the day's run has finished";
+  EXPECT_TRUE(called.isEmpty());
+  EXPECT_FALSE(data.database().inTransaction());
+}
+
+// The day's run left unfinished by another station is its own while it
+// moves; once its record has stood still long enough (its station died or
+// its run stopped) an activation here takes it over.
+TEST_F(DailyTest, AnotherStationsUnfinishedRunIsTakenOverOnceItStandsStill) {
+  setLastRun(day(15));
+  addReservation(QStringLiteral("0000000001"), day(10));
+  const QDateTime moved(day(15), QTime(8, 0));
+  {
+    db::Table krk(data.database(), QStringLiteral("KRK"));
+    ASSERT_TRUE(krk.open());
+    krk.append();
+    krk["KRK_DRU"] = QStringLiteral("Exp");
+    krk["KRK_KLI"] = day(15).toString(Qt::ISODate);
+    krk["KRK_POP"] = QStringLiteral("jiná stanice");
+    krk["KRK_HOT"] = 0;
+    krk["KRK_CEL"] = 1;
+    krk["KRK_DAT"] = moved;
+    ASSERT_TRUE(krk.post()) << krk.lastError().toStdString();
+  }
+  text::Clock::setFixed(moved.addSecs(30));
+  activation();
+  EXPECT_EQ(worker->posledniVysledek(), TDenniZpracovani::Vysledek::Dnes) << "it runs elsewhere";
+  EXPECT_TRUE(called.isEmpty());
+  text::Clock::setFixed(moved.addSecs(10 * 60));
+  activation();
+  EXPECT_EQ(worker->posledniVysledek(), TDenniZpracovani::Vysledek::Provedeno);
+  EXPECT_EQ(called, QStringList{"0000000001"});
+  EXPECT_EQ(lastRun(), day(15));
+  activation();
+  EXPECT_EQ(worker->posledniVysledek(), TDenniZpracovani::Vysledek::Dnes);
+  EXPECT_EQ(called, QStringList{"0000000001"});
+}
+
+// A card renumbered with a reservation line, a customer's discount and a
+// delivery line of its own: every row moves to the new number, and the
+// expiry then releases the reservation's pieces of the card.
+TEST_F(DailyTest, ARenumberedCardsReservationIsReleasedByTheExpiry) {
+  TDenniZpracovani::setStornoBlokace({});
+  TDataPujc::InstallStornoBlokace();  // the rental module's own cancellation
+  auto put = [&](const char* key, std::initializer_list<std::pair<const char*, QVariant>> values) {
+    db::Table t(data.database(), QString::fromLatin1(key));
+    ASSERT_TRUE(t.open());
+    t.append();
+    for (const auto& [f, v] : values) t[QString::fromLatin1(f)] = v;
+    ASSERT_TRUE(t.post()) << key << ": " << t.lastError().toStdString();
+  };
+  put("SOR", {{"SOR_KAV", "000123"}, {"SOR_NAC", "Stojka"}, {"SOR_MAJ", 10.0}, {"SOR_PBL", 4.0}});
+  addReservation(QStringLiteral("0000000001"), day(10));
+  put("PBP", {{"BLO_DOK", "0000000001"}, {"BLO_KAV", "000123"}, {"BLO_KUS", 4.0}});
+  put("SLK", {{"SLK_ODB", "0000001"}, {"SLK_ODP", "001"}, {"SLK_KAV", "000123"}, {"SLK_SLE", 5.0}});
+  put("POP", {{"POP_DOK", "0000000009"}, {"POP_KAV", "000123"}, {"POP_KUS", 2.0}});
+  Zpravy z;
+  ASSERT_TRUE(data.ZmenaCisla(QStringLiteral("000321"), QStringLiteral("000123"), &z)) << z.texty().join("; ").toStdString();
+  const struct {
+    const char* key;
+    const char* field;
+  } moved[] = {{"SOR", "SOR_KAV"}, {"PBP", "BLO_KAV"}, {"SLK", "SLK_KAV"}, {"POP", "POP_KAV"}};
+  for (const auto& m : moved) {
+    db::Table t(data.database(), QString::fromLatin1(m.key));
+    ASSERT_TRUE(t.open());
+    int stare = 0, nove = 0;
+    for (t.first(); !t.eof(); t.next()) {
+      const QString kav = t[QString::fromLatin1(m.field)].asString().trimmed();
+      stare += kav == QLatin1String("000123");
+      nove += kav == QLatin1String("000321");
+    }
+    EXPECT_EQ(stare, 0) << m.key;
+    EXPECT_EQ(nove, 1) << m.key;
+  }
+  activation();
+  EXPECT_EQ(worker->posledniVysledek(), TDenniZpracovani::Vysledek::Provedeno);
+  EXPECT_EQ(worker->zrusene(), QStringList{"0000000001"});
+  EXPECT_FALSE(active(QStringLiteral("0000000001")));
+  EXPECT_TRUE(ui::Messages::texts().isEmpty()) << ui::Messages::texts().join("; ").toStdString();
+  db::Table sor(data.database(), QStringLiteral("SOR"));
+  ASSERT_TRUE(sor.open());
+  sor.setIndex(QStringLiteral("KAV"));
+  ASSERT_TRUE(sor.findKey({QStringLiteral("000321")}));
+  EXPECT_EQ(sor["SOR_PBL"].asFloat(), 0) << "the pieces are free again";
 }
 
 TEST_F(DailyTest, NoExpiredReservationNeedsNoCancelRoutine) {
