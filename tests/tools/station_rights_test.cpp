@@ -361,6 +361,8 @@ TEST(StationRights, AStoreMadeBeforeTheLongStepsRecordGetsItFromTheOwnersGrant) 
     TDataPujc pujc(d);
     db::ConnectionSpec station = road.spec(dbtest::clerkRole());
     station.schema = db::ConnectionSpec::Schema::Check;
+    // Its attempt to make the missing table is refused on purpose.
+    station.applicationName = QStringLiteral("dravix-zkouska-odmitnuti");
     EXPECT_TRUE(d.database().open(station)) << d.database().lastError().toStdString();
     SberZprav o;
     const bool ok = prenos::ImportujSoubor(d, pujc, f, o);
@@ -636,6 +638,21 @@ TEST(StationRights, PasswordChecksNeverCompareTheClearAndLockALoginAfterFailures
                                .arg(dbtest::clerkRole()))
                   .size() >= 10000);
   EXPECT_EQ(lines.filter(QStringLiteral("(přihlášení bylo zablokováno)")).size() >= 2, true);
+
+  // The start of the owner's station hashes a clear value too, before any check.
+  ASSERT_EQ(asRole(owner, own, QStringLiteral("UPDATE usr0000 SET usr_psw = ' 5150 ' WHERE usr_lna = 'SPRAVCE'")),
+            QString());
+  {
+    TData o;
+    TDataPujc opujc(o);
+    db::ConnectionSpec ownStation = owner;
+    ownStation.schema = db::ConnectionSpec::Schema::Check;
+    ASSERT_TRUE(o.database().open(ownStation)) << o.database().lastError().toStdString();
+    EXPECT_EQ(o.PrihlasHeslem(QStringLiteral("nikdo"), QString(), &why), TData::Prihlaseni::Neznamy);
+  }
+  const QString rehashed = valueAs(owner, own, QStringLiteral("SELECT usr_psw FROM usr0000 WHERE usr_lna = 'SPRAVCE'"));
+  EXPECT_TRUE(IsPasswordHash(rehashed)) << rehashed.toStdString();
+  EXPECT_TRUE(CheckPassword(rehashed, QStringLiteral("5150")));
 }
 
 // What the clerk's own role may do to the journals and the discounts, as a
