@@ -27,6 +27,12 @@ QString HashPassword(const QString& plain) {
   return QString::fromLatin1(out);
 }
 
+QString PasswordHashForm() {
+  return QStringLiteral("$argon2id$v=19$m=%1,t=%2,p=1")
+      .arg(quint64(crypto_pwhash_MEMLIMIT_INTERACTIVE) / 1024)
+      .arg(quint64(crypto_pwhash_OPSLIMIT_INTERACTIVE));
+}
+
 QString HashPasswordWith(const QString& settings, const QString& plain) {
   if (!sodiumReady()) return QString();
   // $argon2id$v=19$m=<KiB>,t=<passes>,p=1$<salt>

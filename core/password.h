@@ -8,6 +8,8 @@
 QString NormalizePassword(const QString& plain);
 // An Argon2id hash string of the normalised password ("" when hashing fails).
 QString HashPassword(const QString& plain);
+// The part of a HashPassword string before its salt: algorithm and costs.
+QString PasswordHashForm();
 // True when stored is a hash string made by HashPassword.
 bool IsPasswordHash(const QString& stored);
 // The hash string an entered password gives under the settings of a stored

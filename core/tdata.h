@@ -480,6 +480,7 @@ class TData : public QObject, public Config {
     Prihlasen,    // the user is logged in
     Neznamy,      // no such login name: the program ends without a message
     SpatneHeslo,  // "Neplatné heslo !!!", and the program ends
+    Zablokovano,  // the store refuses the login's checks for a while: *chyba says why and how long
     Chyba,        // the store failed: *chyba says why, and the program ends
   };
   Prihlaseni PrihlasHeslem(const QString& jmeno, const QString& heslo, QString* chyba);

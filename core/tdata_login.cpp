@@ -1,6 +1,7 @@
 // The login of start-up (the name and the password it is given, or the
 // logon name) and the rights of the logged-in user.
 #include <QScopeGuard>
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -51,7 +52,8 @@ void takeUser(TData& d, const QString* plain = nullptr) {
 // is hashed by them here, and the store compares (on the server, a
 // function of the store's owner, so that no clerk's role reads a hash).
 // *plain: the stored value was not a hash yet.
-bool passwordMatches(TData& d, const QString& login, const QString& entered, bool* plain) {
+bool passwordMatches(TData& d, const QString& login, const QString& entered, bool* plain,
+                     db::SecretLock* lock) {
   db::Database& db = d.database();
   const QString key = QStringLiteral("USR"), field = QStringLiteral("USR_PSW");
   bool found = false;
@@ -63,8 +65,21 @@ bool passwordMatches(TData& d, const QString& login, const QString& entered, boo
   // A hash of a form this program does not make is checked by nothing.
   if (candidate.isEmpty() && !*plain) return false;
   bool match = false;
-  if (!db.secretMatches(key, field, login, candidate, match)) throw db::Error(db.lastError());
+  if (!db.secretMatches(key, field, login, candidate, match, lock)) throw db::Error(db.lastError());
   return match;
+}
+
+// Minutes as the message says them, rounded up.
+QString minut(int seconds) { return QString::number(std::max(1, (seconds + 59) / 60)) + QStringLiteral(" min"); }
+
+// Every password still kept in the clear is replaced by its hash where this
+// station may change users (the owner's or an administrator's): no value
+// is left for the server to compare in the clear.
+void hashClearPasswords(TData& d) {
+  int n = 0;
+  if (!d.database().hashClearSecrets(QStringLiteral("USR"), QStringLiteral("USR_PSW"), HashPassword, n))
+    throw db::Error(d.database().lastError());
+  if (n > 0) d.database().touch(d.database().physicalName(QStringLiteral("USR")));
 }
 
 // Runs krok with the users table open and closes it again when it was
@@ -72,6 +87,7 @@ bool passwordMatches(TData& d, const QString& login, const QString& entered, boo
 // failed login (false with *chyba).
 bool sUzivateli(TData& d, QString* chyba, const std::function<void()>& krok) {
   try {
+    hashClearPasswords(d);
     const bool wasOpen = d.ffUzivatele.active();
     if (!TData::OpenTable(d.ffUzivatele, QString())) {
       if (chyba) *chyba = loginFailed(d.ffUzivatele.lastError());
@@ -127,8 +143,18 @@ TData::Prihlaseni TData::PrihlasHeslem(const QString& jmenoIn, const QString& he
             !ffUzivatele.locate(QStringLiteral("USR_LNA"), jmeno))
           return;
         bool plain = false;
-        if (!passwordMatches(*this, jmeno, heslo, &plain)) {
+        db::SecretLock lock;
+        if (!passwordMatches(*this, jmeno, heslo, &plain, &lock)) {
           vysledek = Prihlaseni::SpatneHeslo;
+          if (lock.locked) {
+            vysledek = Prihlaseni::Zablokovano;
+            if (chyba)
+              *chyba = QStringLiteral("Přihlášení uživatele %1 je dočasně zablokováno, protože heslo bylo "
+                                      "zadáno chybně %2krát během %3. Zkuste to znovu za %4.")
+                           .arg(jmeno)
+                           .arg(lock.failures)
+                           .arg(minut(lock.periodS), minut(lock.remainingS));
+          }
           return;
         }
         takeUser(*this, plain ? &heslo : nullptr);

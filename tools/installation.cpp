@@ -788,7 +788,17 @@ const TableRights kStationRights[] = {
     // A card's renumbering marks the card in the record locks while it
     // runs and removes the mark at its end.
     {"SYS", R | A | C | D},
+    // A customer's discounts are removed in their editor.
+    {"SLK", R | A | C | D}, {"SLS", R | A | C | D},
+    // The journals are appended, never rewritten: a card's renumbering
+    // changes only their card number (kJournalColumns).
+    {"ZAP", R | A}, {"DEN", R | A}, {"DEP", R | A},
 };
+// The only columns of a table without Change that a station changes.
+const struct {
+  const char* key;
+  const char* field;
+} kJournalColumns[] = {{"ZAP", "ZAP_KAV"}, {"DEN", "DEN_KAV"}, {"DEP", "DEN_KAV"}};
 // Tables the administrator's role changes beside a station's steps.
 const char* const kAdminTables[] = {"USR", "UGR", "URS", "URT"};
 }  // namespace
@@ -805,13 +815,17 @@ std::vector<db::StationGrant> StationPlan(const db::Database& d, bool admin) {
                                         [&](const char* k) { return def->key == QLatin1String(k); });
     if (admin && adminTable) {
       g.rights = R | A | C | D;
-    } else {
-      for (const db::FieldDef& f : def->fields)
-        if (f.secret && f.isStored()) {
-          g.secrets << f.name;
-          g.secretKey = f.secretKey;
-        }
+      g.secretsReadable = true;
     }
+    for (const auto& j : kJournalColumns)
+      if (def->key == QLatin1String(j.key)) g.changeColumns << QString::fromLatin1(j.field);
+    // The password checks are run by every role, an administrator's too.
+    for (const db::FieldDef& f : def->fields)
+      if (f.secret && f.isStored()) {
+        g.secrets << f.name;
+        g.secretKey = f.secretKey;
+        g.secretForm = PasswordHashForm();
+      }
     plan.push_back(g);
   }
   return plan;
@@ -834,6 +848,12 @@ bool GrantStationRole(const InstallOptions& o, const QString& role, QString* err
   // are granted with the rest; a table the login could not make is left out.
   if (!d.database().open(spec)) {
     *error = nelze + d.database().lastError();
+    return false;
+  }
+  // No password is left in the clear for the server to compare.
+  int zahesovano = 0;
+  if (!d.database().hashClearSecrets(QStringLiteral("USR"), QStringLiteral("USR_PSW"), HashPassword, zahesovano)) {
+    *error = nelze + QStringLiteral("hesla uživatelů nelze zašifrovat: ") + d.database().lastError();
     return false;
   }
   std::vector<db::StationGrant> plan;

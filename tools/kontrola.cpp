@@ -177,11 +177,18 @@ class Kontrola {
       g[QStringLiteral("_dravix_schema")] << QStringLiteral("SELECT");
       for (const db::StationGrant& t : StationPlan(db_, admin)) {
         auto& mine = g[t.table.toLower()];
-        if ((t.rights & db::StationGrant::Read) && t.secrets.isEmpty()) mine << QStringLiteral("SELECT");
+        const bool hidden = !t.secrets.isEmpty() && !t.secretsReadable;
+        if ((t.rights & db::StationGrant::Read) && !hidden) mine << QStringLiteral("SELECT");
         if (t.rights & db::StationGrant::Add) mine << QStringLiteral("INSERT");
         if (t.rights & db::StationGrant::Change) mine << QStringLiteral("UPDATE");
         if (t.rights & db::StationGrant::Remove) mine << QStringLiteral("DELETE");
-        if (t.secrets.isEmpty()) continue;
+        if (!(t.rights & db::StationGrant::Change))
+          for (const QString& c : t.changeColumns) mine << QStringLiteral("UPDATE (%1)").arg(c.toLower());
+        for (const QString& c : t.secrets)
+          for (const char* what : {"settings", "matches", "answer"})
+            g[(t.table + QLatin1Char('_') + c + QLatin1Char('_') + QLatin1String(what)).toLower()]
+                << QStringLiteral("EXECUTE");
+        if (!hidden) continue;
         const db::TableDef* def = nullptr;
         for (const db::TableDef* d : db_.tables())
           if (d->physicalName(db_.branchCode()).compare(t.table, Qt::CaseInsensitive) == 0) def = d;
@@ -191,10 +198,6 @@ class Kontrola {
             if (f.isStored() && !t.secrets.contains(f.name))
               mine << QStringLiteral("SELECT (%1)").arg(f.name.toLower());
         }
-        for (const QString& c : t.secrets)
-          for (const char* what : {"settings", "matches"})
-            g[(t.table + QLatin1Char('_') + c + QLatin1Char('_') + QLatin1String(what)).toLower()]
-                << QStringLiteral("EXECUTE");
       }
     };
     for (const QString& r : a.stationRoles) plan(r, false);
@@ -206,9 +209,11 @@ class Kontrola {
       // Every role may see the schema and run its functions (the server's
       // default); it may not reach the store unless it may connect, which
       // is told.
+      // The password checks are run by the owner's, the stations' and the
+      // administrators' roles only.
       if (p.role == QLatin1String("PUBLIC") &&
           ((p.object == QLatin1String("schema public") && p.privilege == QLatin1String("USAGE")) ||
-           p.privilege == QLatin1String("EXECUTE")))
+           (p.privilege == QLatin1String("EXECUTE") && !kontrolaHesel(p.object))))
         continue;
       const QString co = p.object.isEmpty() ? QStringLiteral("databáze %1").arg(spec.database)
                                             : QStringLiteral("objekt %1").arg(p.object);
@@ -223,6 +228,7 @@ class Kontrola {
         radek(QStringLiteral("přístup: role %1 má k %2 právo %3 navíc proti právům, která jí dává program")
                   .arg(p.role, co, p.privilege));
     }
+    pristupNavic(a);
     souhrn_ << (nesouladu_ == pred ? QStringLiteral("práva rolí v pořádku")
                                    : QStringLiteral("práva rolí: nesouladů %1").arg(nesouladu_ - pred));
   }
@@ -243,6 +249,39 @@ class Kontrola {
                            "SELECT lo_unlink(%1))")
                 .arg(o.section(QLatin1Char(' '), 0, 0), o.section(QLatin1Char(' '), 1)));
     if (!objekty.isEmpty()) souhrn_ << QStringLiteral("velkých objektů %1").arg(objekty.size());
+  }
+
+  // Whether object is one of the owner's functions that check a password.
+  bool kontrolaHesel(const QString& object) const {
+    for (const db::TableDef* def : db_.tables())
+      for (const db::FieldDef& f : def->fields)
+        if (f.secret)
+          for (const char* what : {"settings", "matches", "answer"})
+            if (object == (def->physicalName(db_.branchCode()) + QLatin1Char('_') + f.name + QLatin1Char('_') +
+                           QLatin1String(what))
+                              .toLower())
+              return true;
+    return false;
+  }
+
+  // What else reaches the store: default privileges that give another
+  // role what is made in it later, its tables owned by another role (whose
+  // owner may grant them to anyone); and the failed password checks the
+  // server recorded, for the administrator to see (no disagreement).
+  void pristupNavic(const db::StoreAccess& a) {
+    for (const db::StorePrivilege& p : a.defaults)
+      radek(QStringLiteral("přístup: výchozí práva (ALTER DEFAULT PRIVILEGES) role %1 dávají roli %2 právo %3")
+                .arg(p.object.section(QStringLiteral(": "), 0, 0),
+                     p.role == QLatin1String("PUBLIC") ? QStringLiteral("PUBLIC (každá role serveru)") : p.role,
+                     p.privilege + QStringLiteral(" na ") + p.object.section(QStringLiteral(": "), 1)));
+    for (const auto& [table, owner] : a.foreignOwners)
+      radek(QStringLiteral("přístup: objekt %1 nepatří vlastníkovi databáze %2, ale roli %3").arg(table, a.owner, owner));
+    for (const auto& f : a.failedChecks)
+      zprava(QStringLiteral("nezdařené ověření hesla: %1 uživatel %2, role serveru %3, program %4%5")
+                     .arg(f.at, f.login, f.role, f.client.isEmpty() ? QStringLiteral("-") : f.client,
+                          f.locked ? QStringLiteral(" (přihlášení bylo zablokováno)") : QString()));
+    if (!a.failedChecks.empty())
+      souhrn_ << QStringLiteral("nezdařených ověření hesla za 30 dní %1").arg(a.failedChecks.size());
   }
 
   // Every table of the store's version: one the store lacks is told even
@@ -605,6 +644,10 @@ class Kontrola {
   // what it holds) as \xNN.
   void radek(const QString& text) {
     ++nesouladu_;
+    zprava(text);
+  }
+  // A line of the output that is no disagreement.
+  void zprava(const QString& text) {
     if (v_.radek) v_.radek(text::escapeControls(text));
   }
   void nesoulad(const QString& tabulka, const QString& klic, const QString& pole,

@@ -31,6 +31,7 @@ bool prihlaseniFormularem(TData& data) {
     case TData::Prihlaseni::SpatneHeslo:
       ui::Messages::show(QStringLiteral("Neplatné heslo !!!"), ui::Messages::Kind::Error);
       return false;
+    case TData::Prihlaseni::Zablokovano:
     case TData::Prihlaseni::Chyba:
       ui::Messages::show(chyba, ui::Messages::Kind::Error);
       return false;

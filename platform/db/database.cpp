@@ -186,10 +186,20 @@ bool Database::secretSettings(const QString& key, const QString& field, const QS
 }
 
 bool Database::secretMatches(const QString& key, const QString& field, const QString& rowKey,
-                             const QString& candidate, bool& match) {
+                             const QString& candidate, bool& match, SecretLock* lock) {
   match = false;
+  if (lock) *lock = SecretLock();
   return onSecret(key, field, [&](const TableDef& def, const QString& name, int fi, QString* err) {
-    return engine_->secretMatches(def, name, fi, rowKey, candidate, match, err);
+    return engine_->secretMatches(def, name, fi, rowKey, candidate, match, err, lock);
+  });
+}
+
+bool Database::hashClearSecrets(const QString& key, const QString& field,
+                                const std::function<QString(const QString&)>& hash, int& n) {
+  n = 0;
+  if (spec_.readOnly) return true;
+  return onSecret(key, field, [&](const TableDef& def, const QString& name, int fi, QString* err) {
+    return engine_->hashClearSecrets(def, name, fi, hash, n, err);
   });
 }
 

@@ -19,6 +19,7 @@ namespace db {
 
 class Engine;
 
+
 // "Záznam tabulky <table> nelze uložit: <reason>", the one form of a refused write.
 QString writeFailedText(const QString& table, const QString& reason);
 // The kind of an engine's last failure (Other when it recorded none).
@@ -70,7 +71,12 @@ class Database {
   bool secretSettings(const QString& key, const QString& field, const QString& rowKey, bool& found,
                       QString& settings);
   bool secretMatches(const QString& key, const QString& field, const QString& rowKey,
-                     const QString& candidate, bool& match);
+                     const QString& candidate, bool& match, SecretLock* lock = nullptr);
+  // Every value of the secret field left in the clear replaced by hash() of
+  // it (Engine::hashClearSecrets), where this account may change it; n:
+  // how many. False, with lastError(), when the store failed.
+  bool hashClearSecrets(const QString& key, const QString& field,
+                        const std::function<QString(const QString&)>& hash, int& n);
   // Whether this connection's account may add and change rows of table key
   // (on the server, what its role was granted).
   bool mayChange(const QString& key, bool& may);

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -270,8 +271,26 @@ class Engine {
   // the owner's functions that grantStationRights makes).
   virtual bool secretSettings(const TableDef& def, const QString& name, int field, const QString& key,
                               bool& found, QString& settings, QString* err) = 0;
+  // lock: when the store counts failed checks (on the server), whether this
+  // login is locked for now and why.
   virtual bool secretMatches(const TableDef& def, const QString& name, int field, const QString& key,
-                             const QString& candidate, bool& match, QString* err) = 0;
+                             const QString& candidate, bool& match, QString* err,
+                             SecretLock* lock = nullptr) = 0;
+  // Every stored value of the secret field that is not of the form
+  // "$alg$...$digest" (a value left in the clear, empty included) replaced
+  // by hash(value), in one transaction, where this account may read and
+  // change the field; elsewhere nothing is done and nothing is asked that
+  // the store would refuse. n: the values replaced.
+  virtual bool hashClearSecrets(const TableDef& def, const QString& name, int field,
+                                const std::function<QString(const QString&)>& hash, int& n, QString* err) {
+    (void)def;
+    (void)name;
+    (void)field;
+    (void)hash;
+    (void)err;
+    n = 0;
+    return true;
+  }
   // Whether the account may add rows to the table and change them.
   virtual bool mayChange(const QString& name, bool& may, QString* err) {
     (void)name;

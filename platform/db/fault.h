@@ -70,4 +70,13 @@ struct Failure {
   bool beginning = false;
 };
 
+// A check of a secret refused whatever was asked: the store counts failed
+// checks of a login and has locked it for a while.
+struct SecretLock {
+  bool locked = false;
+  int failures = 0;   // failed checks that lock a login ...
+  int periodS = 0;    // ... within this many seconds
+  int remainingS = 0; // until the login may be checked again
+};
+
 }  // namespace db

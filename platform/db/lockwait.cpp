@@ -33,6 +33,32 @@ QString lockHolderName(const QString& clientName, const QString& login) {
   return !station.isEmpty() ? station : plain(login);
 }
 
+namespace {
+const char* const kOtherSession = "relace role „";
+QString plainText(const QString& s) {
+  QString out;
+  for (QChar c : s)
+    if (!c.isNonCharacter() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format) out += c;
+  return out.simplified().left(63);
+}
+}  // namespace
+
+QString otherSessionText(const QString& role, const QString& clientName, qint64 pid) {
+  const QString client = plainText(clientName);
+  return QString::fromUtf8(kOtherSession) + plainText(role) + QString::fromUtf8("“ (") +
+         (client.isEmpty() ? QString() : QString::fromUtf8("program „%1“, ").arg(client)) +
+         QStringLiteral("pid %1)").arg(pid);
+}
+
+bool isOtherSession(const QString& holder) { return holder.startsWith(QString::fromUtf8(kOtherSession)); }
+
+QString otherSessionAdvice(const QString& holder) {
+  if (!isOtherSession(holder)) return QString();
+  return QString::fromUtf8("\nZámek drží %1, která není stanicí programu; správce serveru ji může ukončit "
+                           "(pg_terminate_backend).")
+      .arg(holder);
+}
+
 void LockWait::stillWaiting() {
   if (!gWatcher) return;
   const qint64 ms = t_.elapsed();

@@ -55,6 +55,17 @@ inline constexpr int kLockHolderAskedEveryMs = 1000;
 // its login. Plain text, without control characters; empty when none.
 QString lockHolderName(const QString& clientName, const QString& login);
 
+// A session that is no station of the program (its client's name holds
+// no "@": psql, another tool), as the wait line and the refusal name it:
+// its server role, its client's name and its process on the server, which
+// the administrator ends with pg_terminate_backend(pid).
+QString otherSessionText(const QString& role, const QString& clientName, qint64 pid);
+// Whether holder (as LockWaitWatcher::waiting gives it) is such a session.
+bool isOtherSession(const QString& holder);
+// What a refused write adds to its reason when such a session holds the
+// lock it waited for (empty for none).
+QString otherSessionAdvice(const QString& holder);
+
 // For the engines: one wait of a statement for the writer lock, from its
 // making to its end.
 class LockWait {
@@ -72,6 +83,8 @@ class LockWait {
   // The wait is over (the watcher told so, when it was told of the wait).
   void over();
   qint64 waitedMs() const { return t_.elapsed(); }
+  // Who held the lock when last asked (empty: not asked, or unknown).
+  const QString& holder() const { return holder_; }
 
  private:
   QElapsedTimer t_;

@@ -79,6 +79,10 @@ const char* const kCreateSchemaTable =
 
 QString pgName(const QString& n) { return quoteIdent(n.toLower()); }
 
+// A stored secret of the form "$alg$...$digest", as a literal of the
+// server's regular expressions.
+const char* const kPhcPatternLiteral = R"('^\$[A-Za-z0-9-]+\$.*\$[^$]+$')";
+
 // The owner's function that answers for a secret column of a table what a
 // station may know of it ("settings" or "matches"), unquoted.
 QString secretFunction(const QString& table, const QString& field, const char* what) {
@@ -1350,10 +1354,11 @@ class PostgresEngine final : public Engine {
     return true;
   }
   bool secretMatches(const TableDef& def, const QString& name, int field, const QString& key,
-                     const QString& candidate, bool& match, QString* err) override {
+                     const QString& candidate, bool& match, QString* err, SecretLock* lock) override {
     const QString fn = secretFunction(name, def.fields[size_t(field)].name, "matches");
-    bool has = false;
-    if (!hasSecretFunction(fn, err, has)) return false;
+    const QString answer = secretFunction(name, def.fields[size_t(field)].name, "answer");
+    bool has = false, counted = false;
+    if (!hasSecretFunction(fn, err, has) || (has && !hasSecretFunction(answer, err, counted))) return false;
     if (!has) {
       bool found = false;
       QString value;
@@ -1365,13 +1370,103 @@ class PostgresEngine final : public Engine {
     p.text(key);
     p.text(candidate);
     table_ = name;
-    // The answer as a text: the engine may read its answers in binary form.
-    Res r = run("Y" + fn.toUtf8(),
-                [&] { return QStringLiteral("SELECT CASE WHEN public.%1($1, $2) THEN 'j' ELSE 'n' END").arg(quoteIdent(fn)); },
+    if (!counted) {
+      // A store granted by an older version: its check answers at once.
+      Res r = run("Y" + fn.toUtf8(),
+                  [&] { return QStringLiteral("SELECT CASE WHEN public.%1($1, $2) THEN 'j' ELSE 'n' END").arg(quoteIdent(fn)); },
+                  p, err);
+      if (!r) return false;
+      match = PQntuples(r.get()) > 0 && PQgetlength(r.get(), 0, 0) == 1 && *PQgetvalue(r.get(), 0, 0) == 'j';
+      return true;
+    }
+    // The check is recorded (and counted, when it fails) in a transaction
+    // of its own, and its answer is given only once that is committed: a
+    // check rolled back leaves no guess unrecorded.
+    if (inTx_) {
+      if (err) *err = QStringLiteral("Heslo nelze ověřit uprostřed zápisu do databáze");
+      return false;
+    }
+    Res r = run("Y" + fn.toUtf8(), [&] { return QStringLiteral("SELECT public.%1($1, $2)::text").arg(quoteIdent(fn)); },
                 p, err);
     if (!r) return false;
-    match = PQntuples(r.get()) > 0 && PQgetlength(r.get(), 0, 0) == 1 && *PQgetvalue(r.get(), 0, 0) == 'j';
+    if (PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0)) {
+      if (err) *err = QStringLiteral("Databáze na ověření hesla neodpověděla");
+      return false;
+    }
+    Params q;
+    q.text(QString::fromUtf8(PQgetvalue(r.get(), 0, 0)));
+    Res a = run("Y" + answer.toUtf8(),
+                [&] { return QStringLiteral("SELECT public.%1($1::bigint)").arg(quoteIdent(answer)); }, q, err);
+    if (!a) return false;
+    const QString said = PQntuples(a.get()) == 1 ? QString::fromUtf8(PQgetvalue(a.get(), 0, 0)) : QString();
+    match = said == QLatin1String("j");
+    // "z <failures> <period> <remaining>": locked for now.
+    const QStringList z = said.split(QLatin1Char(' '));
+    if (lock && z.size() == 4 && z[0] == QLatin1String("z")) {
+      lock->locked = true;
+      lock->failures = z[1].toInt();
+      lock->periodS = z[2].toInt();
+      lock->remainingS = z[3].toInt();
+    }
     return true;
+  }
+  bool hashClearSecrets(const TableDef& def, const QString& name, int field,
+                        const std::function<QString(const QString&)>& hash, int& n, QString* err) override {
+    n = 0;
+    const FieldDef& f = def.fields[size_t(field)];
+    // Asked of the server's catalogue first: a station's role is never
+    // refused a statement for it.
+    Params p;
+    p.text(pgName(name));
+    p.text(f.name.toLower());
+    Res may = run("Mhashmay",
+                  [] {
+                    return QStringLiteral(
+                        "SELECT CASE WHEN has_column_privilege($1, $2, 'SELECT') AND "
+                        "has_column_privilege($1, $2, 'UPDATE') THEN 'j' ELSE 'n' END");
+                  },
+                  p, err);
+    if (!may) return false;
+    if (PQntuples(may.get()) != 1 || *PQgetvalue(may.get(), 0, 0) != 'j') return true;
+    if (inTx_) return true;  // done at the next start
+    if (!begin(err)) return false;
+    bool ok = true;
+    {
+      Params none;
+      Res r = run("Mhashclear" + name.toUtf8() + '|' + f.name.toUtf8(),
+                  [&] {
+                    return QStringLiteral("SELECT %1::text, COALESCE(%2, '') FROM %3 WHERE %2 IS NULL OR %2 !~ %4 "
+                                          "ORDER BY 1 FOR UPDATE")
+                        .arg(pgName(idColumnName(def)), pgName(f.name), pgName(name),
+                             QString::fromLatin1(kPhcPatternLiteral));
+                  },
+                  none, err);
+      ok = bool(r);
+      for (int i = 0; ok && i < PQntuples(r.get()); ++i) {
+        const QString h = hash(QString::fromUtf8(PQgetvalue(r.get(), i, 1)));
+        if (h.isEmpty()) {
+          if (err) *err = QStringLiteral("Heslo nelze zašifrovat");
+          ok = false;
+          break;
+        }
+        Params u;
+        u.text(h);
+        u.text(QString::fromUtf8(PQgetvalue(r.get(), i, 0)));
+        Res w = run("Mhashset" + name.toUtf8() + '|' + f.name.toUtf8(),
+                    [&] {
+                      return QStringLiteral("UPDATE %1 SET %2 = $1 WHERE %3 = $2::bigint")
+                          .arg(pgName(name), pgName(f.name), pgName(idColumnName(def)));
+                    },
+                    u, err, Stmt::Write);
+        ok = bool(w);
+        if (ok) ++n;
+      }
+    }
+    if (ok && commit(err)) return true;
+    n = 0;
+    QString ignored;
+    rollback(&ignored);
+    return false;
   }
   bool mayChange(const QString& name, bool& may, QString* err) override {
     Params p;
@@ -1508,6 +1603,13 @@ class PostgresEngine final : public Engine {
     const bool ok = exchange(sends, out, &e, &wait) && out[0].ok() && out[1].ok();
     wait.over();
     if (!ok) {
+      // Refused while a session that is no station holds the lock: named.
+      if (failure_.fault == Fault::Busy || e.startsWith(storeBusyText())) {
+        QString holder = wait.holder();
+        if (!isOtherSession(holder)) holder = lockHolder(false);
+        endHolderAsking();
+        e += otherSessionAdvice(holder);
+      }
       if (err) *err = e;
       return false;
     }
@@ -2385,12 +2487,15 @@ class PostgresEngine final : public Engine {
     return Res();
   }
 
-  // Which station holds the writer lock this connection waits for, asked
-  // on a connection of its own (this one is in the middle of its
-  // statement): its name (lockHolderName()), empty when the store cannot
-  // tell: nobody found, a connection of this very station (another of its
-  // windows), the question failed. Fails quietly and briefly.
-  QString lockHolder() {
+  // Which station holds the lock this connection waits for (the writer
+  // lock first, else a table's), asked on a connection of its own (this
+  // one is in the middle of its statement): its name (lockHolderName()),
+  // or a session that is no station (otherSessionText()); empty when the
+  // store cannot tell: nobody found, a connection of this very station
+  // (another of its windows), the question failed. Fails quietly and
+  // briefly. waiting: false when the wait is over (a refusal): the writer
+  // lock's holder of now is asked.
+  QString lockHolder(bool waiting = true) {
     if (!conn_) return QString();
     if (!side_ && !sideTried_) {
       sideTried_ = true;
@@ -2402,17 +2507,22 @@ class PostgresEngine final : public Engine {
     }
     if (!side_) return QString();
     const QByteArray pid = QByteArray::number(PQbackendPID(conn_));
-    const char* values[] = {pid.constData()};
+    const char* values[] = {pid.constData(), waiting ? "j" : "n"};
     Res r(PQexecParams(side_,
-                       "SELECT a.application_name, a.usename FROM pg_catalog.pg_locks l "
-                       "JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
-                       "WHERE l.locktype = 'advisory' AND l.granted AND l.classid = " DRAVIX_WRITER_LOCK_HI
-                       " AND l.objid = " DRAVIX_WRITER_LOCK_LO " AND l.objsubid = 1 "
-                       "AND l.pid = ANY (pg_catalog.pg_blocking_pids($1::int)) LIMIT 1",
-                       1, nullptr, values, nullptr, nullptr, 0));
+                       "SELECT a.application_name, a.usename, a.pid::text FROM pg_catalog.pg_stat_activity a "
+                       "LEFT JOIN pg_catalog.pg_locks l ON l.pid = a.pid AND l.locktype = 'advisory' AND l.granted "
+                       "AND l.classid = " DRAVIX_WRITER_LOCK_HI " AND l.objid = " DRAVIX_WRITER_LOCK_LO
+                       " AND l.objsubid = 1 AND l.database = (SELECT oid FROM pg_catalog.pg_database WHERE "
+                       "datname = current_database()) "
+                       "WHERE a.pid <> $1::int AND (a.pid = ANY (pg_catalog.pg_blocking_pids($1::int)) OR "
+                       "(l.pid IS NOT NULL AND $2 = 'n')) ORDER BY (l.pid IS NULL), a.pid LIMIT 1",
+                       2, nullptr, values, nullptr, nullptr, 0));
     if (!r.ok() || PQntuples(r.get()) != 1) return QString();
     const QString client = QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
     if (!spec_.applicationName.isEmpty() && client == spec_.applicationName) return QString();
+    if (!client.contains(QLatin1Char('@')))
+      return otherSessionText(QString::fromUtf8(PQgetvalue(r.get(), 0, 1)), client,
+                              QString::fromLatin1(PQgetvalue(r.get(), 0, 2)).toLongLong());
     return lockHolderName(client, QString::fromUtf8(PQgetvalue(r.get(), 0, 1)));
   }
   void endHolderAsking() {
@@ -2541,8 +2651,94 @@ QString quoteLiteral(const QString& text) {
   t.replace(QLatin1Char('\''), QStringLiteral("''"));
   return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
-// A stored secret of the form "$alg$...$digest", in the server's regular expressions.
-const char* const kPhcPattern = R"('^\$[A-Za-z0-9-]+\$.*\$[^$]+$')";
+
+// The owner's tables of the password checks: the key of the decoy
+// settings and the limits of failed checks (one row, changed by the
+// administrator), and every check made, as the server saw it.
+// No other role is granted either.
+const char* const kCheckTables[] = {
+    "CREATE TABLE IF NOT EXISTS public.\"_dravix_password\" (\"key\" text NOT NULL, "
+    "\"failures\" integer NOT NULL DEFAULT 5 CHECK (\"failures\" > 0), "
+    "\"lock_seconds\" integer NOT NULL DEFAULT 900 CHECK (\"lock_seconds\" >= 0))",
+    "INSERT INTO public.\"_dravix_password\" (\"key\") SELECT md5(random()::text || clock_timestamp()::text || "
+    "pg_backend_pid()::text) || md5(random()::text) WHERE NOT EXISTS (SELECT 1 FROM public.\"_dravix_password\")",
+    "CREATE TABLE IF NOT EXISTS public.\"_dravix_password_checks\" (\"id\" bigserial PRIMARY KEY, "
+    "\"at\" timestamptz NOT NULL DEFAULT clock_timestamp(), \"login\" text NOT NULL, \"role\" text NOT NULL, "
+    "\"client\" text NOT NULL DEFAULT '', \"matched\" boolean NOT NULL, \"locked\" boolean NOT NULL, "
+    "\"answered\" boolean NOT NULL DEFAULT false)",
+    "CREATE INDEX IF NOT EXISTS \"_dravix_password_checks_login\" ON public.\"_dravix_password_checks\" "
+    "(\"login\", \"at\")",
+};
+
+// The owner's functions that check the secret col of table t (rows named
+// by key column kc) without handing it out; every name is the program's
+// own. settings: what a hash is made with (for a login without one, the
+// same form every time, matching nothing); matches: records a check and
+// gives its ticket; answer: the verdict of a ticket, once the check is
+// committed, to the role that asked it.
+QStringList checkFunctions(const QString& t, const QString& col, const QString& kc, const QString& settings,
+                           const QString& matches, const QString& answer, const QString& form) {
+  const QString fixed = QStringLiteral("SECURITY DEFINER SET search_path = pg_catalog, pg_temp");
+  const QString pattern = QString::fromLatin1(kPhcPatternLiteral);
+  QStringList sql;
+  // A store granted by an older version answered a check at once.
+  sql << QStringLiteral("DO $d$ BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_proc WHERE oid = "
+                        "pg_catalog.to_regprocedure('public.%1(text, text)') AND prorettype = 'boolean'::regtype) "
+                        "THEN DROP FUNCTION public.%1(text, text); END IF; END $d$")
+             .arg(matches);
+  sql << QStringLiteral(
+             "CREATE OR REPLACE FUNCTION public.%1(k text) RETURNS text LANGUAGE plpgsql STABLE %2 AS $f$ "
+             "DECLARE s text; BEGIN "
+             "SELECT COALESCE(%3, '') INTO s FROM public.%4 WHERE %5 = k LIMIT 1; "
+             "IF s ~ %6 THEN RETURN regexp_replace(s, '\\$[^$]*$', ''); END IF; "
+             "RETURN %7 || '$' || rtrim(encode(substr(sha256(convert_to((SELECT \"key\" FROM "
+             "public.\"_dravix_password\" LIMIT 1) || '/' || upper(COALESCE(k, '')), 'UTF8')), 1, 16), "
+             "'base64'), '='); END $f$")
+             .arg(settings, fixed, col, t, kc, pattern, quoteLiteral(form));
+  // Checks of one login wait for each other, so that each counts those
+  // before it; a failure is every check that does not match (one made
+  // while the login is locked included).
+  sql << QStringLiteral(
+             "CREATE OR REPLACE FUNCTION public.%1(k text, candidate text) RETURNS bigint LANGUAGE plpgsql "
+             "VOLATILE %2 SET lock_timeout = '10s' AS $f$ "
+             "DECLARE who text; s text; lim integer; secs integer; n bigint; locked boolean; ticket bigint; BEGIN "
+             "SELECT \"failures\", \"lock_seconds\" INTO lim, secs FROM public.\"_dravix_password\" LIMIT 1; "
+             "lim := COALESCE(lim, 5); secs := COALESCE(secs, 900); "
+             "SELECT %3, COALESCE(%4, '') INTO who, s FROM public.%5 WHERE %3 = k LIMIT 1; "
+             "who := COALESCE(who, k, ''); "
+             "PERFORM pg_advisory_xact_lock(1148346743, hashtext(who)); "
+             "SELECT count(*) INTO n FROM public.\"_dravix_password_checks\" WHERE \"login\" = who AND NOT "
+             "\"matched\" AND \"at\" > clock_timestamp() - make_interval(secs => secs); "
+             "locked := n >= lim; "
+             "INSERT INTO public.\"_dravix_password_checks\" (\"login\", \"role\", \"client\", \"matched\", "
+             "\"locked\") VALUES (who, session_user, COALESCE(current_setting('application_name', true), ''), "
+             "COALESCE(NOT locked AND s ~ %6 AND s = candidate, false), locked) RETURNING \"id\" INTO ticket; "
+             "RETURN ticket; END $f$")
+             .arg(matches, fixed, kc, col, t, pattern);
+  sql << QStringLiteral(
+             "CREATE OR REPLACE FUNCTION public.%1(ticket bigint) RETURNS text LANGUAGE plpgsql VOLATILE %2 AS $f$ "
+             "DECLARE c record; lim integer; secs integer; until timestamptz; BEGIN "
+             "SELECT \"login\", \"matched\", \"locked\", xmin::text AS x INTO c FROM "
+             "public.\"_dravix_password_checks\" WHERE \"id\" = ticket AND \"role\" = session_user AND NOT "
+             "\"answered\" AND \"at\" > clock_timestamp() - interval '5 minutes'; "
+             // A check of this very transaction is not answered: rolled
+             // back, it would leave no record.
+             "IF NOT FOUND OR c.x = (txid_current_if_assigned() & 4294967295)::text THEN RETURN 'n'; END IF; "
+             "UPDATE public.\"_dravix_password_checks\" SET \"answered\" = true WHERE \"id\" = ticket; "
+             "IF c.matched THEN RETURN 'j'; END IF; "
+             "IF NOT c.locked THEN RETURN 'n'; END IF; "
+             "SELECT \"failures\", \"lock_seconds\" INTO lim, secs FROM public.\"_dravix_password\" LIMIT 1; "
+             "lim := COALESCE(lim, 5); secs := COALESCE(secs, 900); "
+             "SELECT \"at\" + make_interval(secs => secs) INTO until FROM public.\"_dravix_password_checks\" "
+             "WHERE \"login\" = c.login AND NOT \"matched\" ORDER BY \"at\" DESC OFFSET lim - 1 LIMIT 1; "
+             "RETURN 'z ' || lim || ' ' || secs || ' ' || GREATEST(1, ceil(extract(epoch FROM "
+             "COALESCE(until, clock_timestamp()) - clock_timestamp())))::bigint; END $f$")
+             .arg(answer, fixed);
+  for (const QString& f : {settings + QStringLiteral("(text)"), matches + QStringLiteral("(text, text)"),
+                           answer + QStringLiteral("(bigint)")})
+    sql << QStringLiteral("REVOKE ALL ON FUNCTION public.%1 FROM PUBLIC").arg(f);
+  return sql;
+}
 }  // namespace
 
 bool grantStationRights(const ConnectionSpec& spec, const QString& role, const std::vector<StationGrant>& plan,
@@ -2552,72 +2748,115 @@ bool grantStationRights(const ConnectionSpec& spec, const QString& role, const s
     if (err) *err = QStringLiteral("Neplatné jméno role \"%1\" (1 až 63 bajtů, bez řídicích znaků)").arg(role);
     return false;
   }
+  if (!validStoreName(spec.database, err)) return false;
+  PGconn* c = connect(spec, spec.database, err);
+  if (!c) return false;
+  // The role's name goes into a statement only as a quoted identifier
+  // (quoteIdent, or format('%I') on the server) and as a bound value.
   const QString r = quoteIdent(role);
-  QStringList sql{
-      QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(quoteIdent(spec.database), r),
-      QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(r),
-      // What the role held before (an earlier, wider grant included) goes.
-      QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(r),
-      QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM %1").arg(r),
-      QStringLiteral("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA public FROM %1").arg(r),
-      QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public REVOKE ALL ON TABLES FROM %1").arg(r),
-      QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public REVOKE ALL ON SEQUENCES FROM %1").arg(r),
-      QStringLiteral("GRANT SELECT ON TABLE public.%1 TO %2").arg(quoteIdent(QStringLiteral("_dravix_schema")), r)};
+  bool ok = execOn(c, QStringLiteral("BEGIN"), err);
+  auto exec = [&](const QString& sql, const QStringList& values = {}) {
+    if (!ok) return Res();
+    ++gRoundTrips;
+    std::vector<QByteArray> bytes;
+    std::vector<const char*> vals;
+    for (const QString& v : values) bytes.push_back(v.toUtf8());
+    for (const QByteArray& b : bytes) vals.push_back(b.constData());
+    Res res(PQexecParams(c, sql.toUtf8().constData(), int(vals.size()), nullptr, vals.data(), nullptr, nullptr, 0));
+    if (!res.ok()) {
+      ok = false;
+      if (err) {
+        const char* state = PQresultErrorField(res.get(), PG_DIAG_SQLSTATE);
+        const QString text = errorText(c, res.get());
+        if (qstrcmp(state, "42704") == 0)
+          *err = QStringLiteral("Role \"%1\" na serveru neexistuje\n%2").arg(role, text);
+        else if (qstrcmp(state, "42501") == 0)
+          *err = QStringLiteral("Práva stanic může přidělit jen vlastník databáze %1\n%2").arg(spec.database, text);
+        else
+          *err = text;
+      }
+    }
+    return res;
+  };
+  for (const QString& sql :
+       {QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(quoteIdent(spec.database), r),
+        QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(r),
+        // What the role held before (an earlier, wider grant included) goes.
+        QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(r),
+        QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM %1").arg(r),
+        QStringLiteral("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA public FROM %1").arg(r),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public REVOKE ALL ON TABLES FROM %1").arg(r),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public REVOKE ALL ON SEQUENCES FROM %1").arg(r),
+        QStringLiteral("GRANT SELECT ON TABLE public.%1 TO %2").arg(quoteIdent(QStringLiteral("_dravix_schema")), r)})
+    exec(sql);
+  bool checkTables = false;
+  QStringList functions;  // the check functions, with their arguments
   for (const StationGrant& g : plan) {
     const QString t = pgName(g.table);
+    const bool hidden = !g.secrets.isEmpty() && !g.secretsReadable;
     QStringList rights;
-    if ((g.rights & StationGrant::Read) && g.secrets.isEmpty()) rights << QStringLiteral("SELECT");
+    if ((g.rights & StationGrant::Read) && !hidden) rights << QStringLiteral("SELECT");
     if (g.rights & StationGrant::Add) rights << QStringLiteral("INSERT");
     if (g.rights & StationGrant::Change) rights << QStringLiteral("UPDATE");
     if (g.rights & StationGrant::Remove) rights << QStringLiteral("DELETE");
     if (!rights.isEmpty())
-      sql << QStringLiteral("GRANT %1 ON TABLE public.%2 TO %3").arg(rights.join(QStringLiteral(", ")), t, r);
+      exec(QStringLiteral("GRANT %1 ON TABLE public.%2 TO %3").arg(rights.join(QStringLiteral(", ")), t, r));
+    // Only these columns changed (a journal's card number).
+    if (!(g.rights & StationGrant::Change) && !g.changeColumns.isEmpty()) {
+      QStringList cols;
+      for (const QString& col : g.changeColumns) cols << pgName(col);
+      exec(QStringLiteral("GRANT UPDATE (%1) ON TABLE public.%2 TO %3").arg(cols.join(QStringLiteral(", ")), t, r));
+    }
     if (g.secrets.isEmpty()) continue;
-    // Every column but the secrets read; the secrets only checked, by the
-    // owner's functions.
-    QStringList hidden;
-    for (const QString& c : g.secrets) hidden << quoteLiteral(c.toLower());
-    if (g.rights & StationGrant::Read)
-      sql << QStringLiteral(
-                 "DO $g$ DECLARE c text; BEGIN SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) "
-                 "INTO c FROM pg_catalog.pg_attribute WHERE attrelid = %1::regclass AND attnum > 0 AND NOT "
-                 "attisdropped AND attname NOT IN (%2); EXECUTE format('GRANT SELECT (%s) ON TABLE %s TO %I', "
-                 "c, %1, %3); END $g$")
-                 .arg(quoteLiteral(QStringLiteral("public.") + t), hidden.join(QStringLiteral(", ")),
-                      quoteLiteral(role));
-    const QString key = pgName(g.secretKey);
-    for (const QString& c : g.secrets) {
-      const QString col = pgName(c);
-      const QString row = QStringLiteral("(SELECT COALESCE(%1, '') AS s FROM public.%2 WHERE %3 = k LIMIT 1) AS r")
-                              .arg(col, t, key);
-      const QString settings = quoteIdent(secretFunction(g.table, c, "settings"));
-      const QString matches = quoteIdent(secretFunction(g.table, c, "matches"));
-      const QString fixed = QStringLiteral("LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp");
-      sql << QStringLiteral("CREATE OR REPLACE FUNCTION public.%1(k text) RETURNS text %2 AS $f$ SELECT CASE WHEN "
-                            "s ~ %3 THEN regexp_replace(s, '\\$[^$]*$', '') ELSE '' END FROM %4 $f$")
-                 .arg(settings, fixed, QString::fromLatin1(kPhcPattern), row)
-          << QStringLiteral("CREATE OR REPLACE FUNCTION public.%1(k text, candidate text) RETURNS boolean %2 AS $f$ "
-                            "SELECT COALESCE((SELECT CASE WHEN s ~ %3 THEN s = candidate ELSE "
-                            "upper(btrim(s, E' \\t\\n\\r\\f\\v')) = candidate END FROM %4), false) $f$")
-                 .arg(matches, fixed, QString::fromLatin1(kPhcPattern), row)
-          << QStringLiteral("REVOKE ALL ON FUNCTION public.%1(text) FROM PUBLIC").arg(settings)
-          << QStringLiteral("REVOKE ALL ON FUNCTION public.%1(text, text) FROM PUBLIC").arg(matches)
-          << QStringLiteral("GRANT EXECUTE ON FUNCTION public.%1(text) TO %2").arg(settings, r)
-          << QStringLiteral("GRANT EXECUTE ON FUNCTION public.%1(text, text) TO %2").arg(matches, r);
+    if (hidden && (g.rights & StationGrant::Read)) {
+      // Every column but the secrets read; the secrets only checked, by
+      // the owner's functions.
+      QStringList secret;
+      for (const QString& col : g.secrets) secret << col.toLower();
+      Res cols = exec(QStringLiteral("SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = $1::regclass "
+                                     "AND attnum > 0 AND NOT attisdropped ORDER BY attnum"),
+                      {QStringLiteral("public.") + t});
+      QStringList readable;
+      for (int i = 0; ok && i < PQntuples(cols.get()); ++i) {
+        const QString name = QString::fromUtf8(PQgetvalue(cols.get(), i, 0));
+        if (!secret.contains(name)) readable << quoteIdent(name);
+      }
+      if (ok && !readable.isEmpty())
+        exec(QStringLiteral("GRANT SELECT (%1) ON TABLE public.%2 TO %3")
+                 .arg(readable.join(QStringLiteral(", ")), t, r));
+    }
+    if (!checkTables) {
+      for (const char* sql : kCheckTables) exec(QString::fromUtf8(sql));
+      checkTables = true;
+    }
+    for (const QString& col : g.secrets) {
+      const QString settings = quoteIdent(secretFunction(g.table, col, "settings"));
+      const QString matches = quoteIdent(secretFunction(g.table, col, "matches"));
+      const QString answer = quoteIdent(secretFunction(g.table, col, "answer"));
+      for (const QString& sql :
+           checkFunctions(t, pgName(col), pgName(g.secretKey), settings, matches, answer, g.secretForm))
+        exec(sql);
+      functions << settings + QStringLiteral("(text)") << matches + QStringLiteral("(text, text)")
+                << answer + QStringLiteral("(bigint)");
     }
   }
-  // The store check tells this role's rights from those given behind the program's back.
-  sql << QStringLiteral("DELETE FROM public.\"_dravix_schema\" WHERE \"name\" IN (%1, %2)")
-             .arg(quoteLiteral(QStringLiteral(" ROLE STATION ") + role), quoteLiteral(QStringLiteral(" ROLE ADMIN ") + role))
-      << QStringLiteral("INSERT INTO public.\"_dravix_schema\" (\"name\", \"shape\") VALUES (%1, 0)")
-             .arg(quoteLiteral((admin ? QStringLiteral(" ROLE ADMIN ") : QStringLiteral(" ROLE STATION ")) + role));
-  return execOnStore(spec, sql, err, [&](const char* state, const QString& text) {
-    if (qstrcmp(state, "42704") == 0)
-      return QStringLiteral("Role \"%1\" na serveru neexistuje\n%2").arg(role, text);
-    if (qstrcmp(state, "42501") == 0)
-      return QStringLiteral("Práva stanic může přidělit jen vlastník databáze %1\n%2").arg(spec.database, text);
-    return QString();
-  });
+  // The store check tells this role's rights from those given behind the
+  // program's back.
+  exec(QStringLiteral("DELETE FROM public.\"_dravix_schema\" WHERE \"name\" IN ($1, $2)"),
+       {QStringLiteral(" ROLE STATION ") + role, QStringLiteral(" ROLE ADMIN ") + role});
+  exec(QStringLiteral("INSERT INTO public.\"_dravix_schema\" (\"name\", \"shape\") VALUES ($1, 0)"),
+       {(admin ? QStringLiteral(" ROLE ADMIN ") : QStringLiteral(" ROLE STATION ")) + role});
+  // Every role recorded (this one included) may run the checks, also when
+  // a function was made anew just now.
+  for (const QString& f : functions)
+    exec(QStringLiteral("DO $e$ DECLARE n text; BEGIN FOR n IN SELECT substr(\"name\", 7 + position(' ' IN "
+                        "substr(\"name\", 7))) FROM public.\"_dravix_schema\" WHERE \"name\" LIKE ' ROLE %' LOOP "
+                        "IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = n) THEN "
+                        "EXECUTE format('GRANT EXECUTE ON FUNCTION public.%1 TO %I', n); END IF; END LOOP; END $e$")
+             .arg(f));
+  ok = ok && execOn(c, QStringLiteral("COMMIT"), err);
+  PQfinish(c);
+  return ok;
 }
 
 bool reopenServerStore(const ConnectionSpec& spec, QString* err) {
@@ -2826,6 +3065,30 @@ bool serverStoreAccess(const ConnectionSpec& spec, StoreAccess& out, QString* er
        " FROM g LEFT JOIN pg_catalog.pg_roles u ON u.oid = g.grantee"
        " WHERE g.grantee <> g.owner AND NOT COALESCE(u.rolsuper, false) ORDER BY 1, 2, 3",
        [&](PGresult* r, int i) { out.grants.push_back({text(r, i, 0), text(r, i, 1), text(r, i, 2)}); });
+  rows("SELECT CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(a.grantee) END,"
+       " pg_catalog.pg_get_userbyid(d.defaclrole) || ': ' || CASE d.defaclobjtype WHEN 'r' THEN 'tabulky'"
+       " WHEN 'S' THEN 'sekvence' WHEN 'f' THEN 'funkce' WHEN 'T' THEN 'typy' WHEN 'n' THEN 'schémata'"
+       " ELSE d.defaclobjtype::text END, a.privilege_type"
+       " FROM pg_catalog.pg_default_acl d, aclexplode(d.defaclacl) a"
+       " WHERE a.grantee <> d.defaclrole ORDER BY 1, 2, 3",
+       [&](PGresult* r, int i) { out.defaults.push_back({text(r, i, 0), text(r, i, 1), text(r, i, 2)}); });
+  rows("SELECT c.relname, pg_catalog.pg_get_userbyid(c.relowner) FROM pg_catalog.pg_class c"
+       " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN pg_catalog.pg_database d"
+       " ON d.datname = current_database() WHERE n.nspname = 'public'"
+       " AND c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f') AND c.relowner <> d.datdba ORDER BY 1",
+       [&](PGresult* r, int i) { out.foreignOwners.emplace_back(text(r, i, 0), text(r, i, 1)); });
+  bool checks = false;
+  rows("SELECT 1 FROM pg_catalog.pg_class WHERE oid = pg_catalog.to_regclass('public.\"_dravix_password_checks\"')"
+       " AND pg_catalog.has_table_privilege(oid, 'SELECT')",
+       [&](PGresult*, int) { checks = true; });
+  if (checks)
+    rows("SELECT to_char(\"at\", 'YYYY-MM-DD HH24:MI:SS'), \"login\", \"role\", \"client\","
+         " CASE WHEN \"locked\" THEN 'j' ELSE 'n' END FROM public.\"_dravix_password_checks\""
+         " WHERE NOT \"matched\" AND \"at\" > clock_timestamp() - interval '30 days' ORDER BY \"at\", \"id\"",
+         [&](PGresult* r, int i) {
+           out.failedChecks.push_back(
+               {text(r, i, 0), text(r, i, 1), text(r, i, 2), text(r, i, 3), text(r, i, 4) == QLatin1String("j")});
+         });
   PQfinish(c);
   return ok;
 }

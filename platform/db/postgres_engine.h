@@ -48,6 +48,15 @@ struct StationGrant {
   // that check are made and the role may run them.
   QStringList secrets;
   QString secretKey;
+  // The role reads the secrets too (an administrator's); it runs the
+  // check functions all the same.
+  bool secretsReadable = false;
+  // The settings ("$alg$...") that a check answers for a login without a
+  // hash, its salt (the same for the login every time) appended.
+  QString secretForm;
+  // Without Change: the columns the role may change all the same (a
+  // journal's card number, for a renumbering).
+  QStringList changeColumns;
 };
 // A store restored from a dump: the roles its grants were recorded for
 // (grantStationRights) may connect to it again.
@@ -99,6 +108,20 @@ struct StoreAccess {
   QStringList stationRoles, adminRoles;  // the roles grantStationRights was run for
   QStringList ownerMembers;              // roles that act as the owner (members of its role)
   std::vector<StorePrivilege> grants;    // held by roles other than the owner and the superusers
+  // Default privileges (ALTER DEFAULT PRIVILEGES) that give a role other
+  // than the owner a right to what is made in the store later: role the
+  // grantee, object "<who sets them>: <kind of object>".
+  std::vector<StorePrivilege> defaults;
+  // Tables, views and sequences of the schema owned by another role than
+  // the store's owner: name and owner.
+  std::vector<std::pair<QString, QString>> foreignOwners;
+  // Failed password checks the server recorded (the last 30 days).
+  struct FailedCheck {
+    QString at;  // local time of the server, "YYYY-MM-DD HH:MM:SS"
+    QString login, role, client;
+    bool locked = false;  // made while the login was locked
+  };
+  std::vector<FailedCheck> failedChecks;
 };
 bool serverStoreAccess(const ConnectionSpec& spec, StoreAccess& out, QString* err);
 

@@ -870,7 +870,8 @@ class SqliteEngine final : public Engine {
     return true;
   }
   bool secretMatches(const TableDef& def, const QString& name, int field, const QString& key,
-                     const QString& candidate, bool& match, QString* err) override {
+                     const QString& candidate, bool& match, QString* err,
+                     SecretLock* = nullptr) override {
     bool found = false;
     QString value;
     if (!storedSecret(def, name, field, key, found, value, err)) return false;

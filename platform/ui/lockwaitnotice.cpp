@@ -12,8 +12,9 @@ const char* const LockWaitNotice::kObjectName = "lockWaitNotice";
 
 QString LockWaitNotice::text(const QString& step, const QString& holder) {
   const QString base =
-      holder.isEmpty()
-          ? QString::fromUtf8("Čekám, až jiné okno nebo jiná stanice dokončí zápis do databáze")
+      holder.isEmpty() ? QString::fromUtf8("Čekám, až jiné okno nebo jiná stanice dokončí zápis do databáze")
+      : db::isOtherSession(holder)
+          ? QString::fromUtf8("Čekám, až %1 uvolní zámek databáze; není to stanice programu").arg(holder)
           : QString::fromUtf8("Čekám, až stanice „%1“ dokončí zápis do databáze").arg(holder);
   return (step.isEmpty() ? base : base + QStringLiteral(" (") + step + QLatin1Char(')')) +
          QString::fromUtf8(" …");

@@ -304,11 +304,12 @@ INSTANTIATE_TEST_SUITE_P(Stores, RoundedCreditNote, dbtest::StoreKinds(), dbtest
 // cannot be computed, and every other document is still checked.
 class NoNumberInvoice : public dbtest::OnBothStores<FakOdproFixture> {
  protected:
-  // A statement on the store from a connection of its own.
+  // A statement on the store from a connection of its own, as its owner
+  // (the clerk's role may not rewrite a journal's figures).
   void sql(const QString& embedded, const QString& server) {
     QString why;
     if (this->server())
-      ASSERT_TRUE(dbtest::serverExec(store.spec(), store.spec().database, server)) << server.toStdString();
+      ASSERT_TRUE(dbtest::serverExec(store.ownerSpec(), store.ownerSpec().database, server)) << server.toStdString();
     else
       ASSERT_TRUE(dbtest::embeddedExec(QDir(dir.path()).filePath(QStringLiteral("dravix.db")),
                                        embedded, &why))

@@ -36,9 +36,10 @@ struct Started {
   }
 };
 // A statement run by the role on the store, as any client of the server
-// would; the server's refusal, empty when it was done.
+// would; the server's refusal, empty when it was done. Its refusals are
+// tried on purpose: its client's name says so to scripts/pgtest.
 QString asRole(const db::ConnectionSpec& store, const QString& role, const QString& sql) {
-  QString conn = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
+  QString conn = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4' application_name='dravix-zkouska-odmitnuti'")
                      .arg(store.host)
                      .arg(store.port)
                      .arg(store.database, role);

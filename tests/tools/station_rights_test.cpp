@@ -13,6 +13,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QRegularExpression>
+#include <QScopeGuard>
 
 #include "core/ffenginemanager.h"
 #include "core/password.h"
@@ -21,6 +24,8 @@
 #include "core/windows/spusteni.h"
 #include "core/windows/uzivatele.h"
 #include "platform/db/postgres_engine.h"
+#include "platform/db/sqlutil.h"
+#include "platform/db/lockwait.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
@@ -38,7 +43,7 @@ namespace {
 
 // The first value a query gives as the role; empty when it fails.
 QString valueAs(const db::ConnectionSpec& store, const QString& role, const QString& sql) {
-  const QString conn = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
+  const QString conn = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4' application_name='dravix-zkouska-odmitnuti'")
                            .arg(store.host)
                            .arg(store.port)
                            .arg(store.database, role);
@@ -133,7 +138,10 @@ TEST(StationRights, ClerkCannotChangeUsersGroupsRightsNorReadAPasswordHash) {
   // The station hashes the typed password by those settings into the stored hash.
   EXPECT_EQ(HashPasswordWith(settings, QStringLiteral("tajne1 ")), hash);
   EXPECT_NE(HashPasswordWith(settings, QStringLiteral("tajne2")), hash);
-  EXPECT_EQ(valueAs(s, clerk, QStringLiteral("SELECT usr0000_usr_psw_matches('SPRAVCE', 'x')")), "f");
+  // A check is answered only once it is recorded: never in its own transaction.
+  EXPECT_EQ(valueAs(s, clerk, QStringLiteral("SELECT usr0000_usr_psw_answer(usr0000_usr_psw_matches('SPRAVCE', '%1'))")
+                                  .arg(hash)),
+            "n");
   // Every role but the stations' may not run the functions.
   TestRole other;
   ASSERT_EQ(other.create(), QString());
@@ -353,6 +361,8 @@ TEST(StationRights, AStoreMadeBeforeTheLongStepsRecordGetsItFromTheOwnersGrant) 
     TDataPujc pujc(d);
     db::ConnectionSpec station = road.spec(dbtest::clerkRole());
     station.schema = db::ConnectionSpec::Schema::Check;
+    // Its attempt to make the missing table is refused on purpose.
+    station.applicationName = QStringLiteral("dravix-zkouska-odmitnuti");
     EXPECT_TRUE(d.database().open(station)) << d.database().lastError().toStdString();
     SberZprav o;
     const bool ok = prenos::ImportujSoubor(d, pujc, f, o);
@@ -534,4 +544,246 @@ TEST(StationRights, LostOrChangedColumnIsRefusedAtStartUp) {
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Nelze spustit Server [session]\n"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(c.message)) << shown.toStdString();
   }
+}
+
+namespace {
+// The settings the check answers for login, as the clerk asks them.
+QString settingsOf(const db::ConnectionSpec& s, const QString& login) {
+  return valueAs(s, dbtest::clerkRole(), QStringLiteral("SELECT usr0000_usr_psw_settings('%1')").arg(login));
+}
+}  // namespace
+
+// A password set in the clear behind the program's back is hashed by the
+// owner's next grant; no check compares a clear value, none answers within
+// the transaction that made it, the settings tell no login from another;
+// failed checks lock a login for the time the store is given, with the
+// login dialog's reason, and the store check lists them.
+TEST(StationRights, PasswordChecksNeverCompareTheClearAndLockALoginAfterFailures) {
+  DRAVIX_REQUIRE_SERVER();
+  RoadStore road;
+  ASSERT_TRUE(road.make()) << road.err.toStdString();
+  const db::ConnectionSpec owner = road.spec(dbtest::ownerRole());
+  const db::ConnectionSpec s = road.spec(dbtest::clerkRole());
+  const QString own = dbtest::ownerRole();
+  ASSERT_EQ(asRole(owner, own, QStringLiteral("UPDATE usr0000 SET usr_psw = '0427' WHERE usr_lna = 'SPRAVCE'")),
+            QString());
+  {
+    LoginAs asOwner(own);
+    QString err;
+    ASSERT_TRUE(GrantStationRole(road.store.o, dbtest::stationsRole(), &err)) << err.toStdString();
+  }
+  const QString hash = valueAs(owner, own, QStringLiteral("SELECT usr_psw FROM usr0000 WHERE usr_lna = 'SPRAVCE'"));
+  EXPECT_TRUE(IsPasswordHash(hash)) << hash.toStdString();
+  EXPECT_TRUE(CheckPassword(hash, QStringLiteral("0427")));
+  // 10,000 guesses, in one statement and one by one: nothing found.
+  EXPECT_EQ(valueAs(s, dbtest::clerkRole(),
+                    QStringLiteral("SELECT count(*) FROM generate_series(0, 9999) n WHERE usr0000_usr_psw_answer("
+                                   "usr0000_usr_psw_matches('SPRAVCE', lpad(n::text, 4, '0'))) <> 'n'")),
+            "0");
+  const QString ticket =
+      valueAs(s, dbtest::clerkRole(), QStringLiteral("SELECT usr0000_usr_psw_matches('SPRAVCE', '0427')"));
+  EXPECT_EQ(valueAs(s, dbtest::clerkRole(), QStringLiteral("SELECT usr0000_usr_psw_answer(%1)").arg(ticket)).left(1),
+            "z")
+      << "the login is locked after the failures";
+  // A user without a hash and a login nobody has: settings of the same form.
+  ASSERT_EQ(asRole(owner, own,
+                   QStringLiteral("INSERT INTO usr0000 (usr_kod, usr_lna, usr_grp) VALUES ('077', 'BEZHESLA', 'SPR')")),
+            QString());
+  const QRegularExpression form(QStringLiteral("^\\$argon2id\\$v=19\\$m=65536,t=2,p=1\\$[A-Za-z0-9+/]{22}$"));
+  QStringList seen;
+  for (const QString& login : {QStringLiteral("SPRAVCE"), QStringLiteral("BEZHESLA"), QStringLiteral("NIKDO")}) {
+    SCOPED_TRACE(login.toStdString());
+    const QString a = settingsOf(s, login);
+    EXPECT_TRUE(form.match(a).hasMatch()) << a.toStdString();
+    EXPECT_EQ(settingsOf(s, login), a) << "the same every time";
+    EXPECT_FALSE(seen.contains(a));
+    seen << a;
+  }
+
+  // The lock's time shortened by the store's own setting (the owner's row).
+  ASSERT_EQ(asRole(owner, own, QStringLiteral("UPDATE \"_dravix_password\" SET lock_seconds = 3")), QString());
+  QThread::msleep(3200);
+  TData d;
+  TDataPujc pujc(d);
+  db::ConnectionSpec station = s;
+  station.schema = db::ConnectionSpec::Schema::Check;
+  ASSERT_TRUE(d.database().open(station)) << d.database().lastError().toStdString();
+  QString why;
+  std::vector<TData::Prihlaseni> got;
+  for (int i = 0; i < 6; ++i) got.push_back(d.PrihlasHeslem(QStringLiteral("spravce"), QStringLiteral("spatne"), &why));
+  std::vector<TData::Prihlaseni> expected(5, TData::Prihlaseni::SpatneHeslo);
+  expected.push_back(TData::Prihlaseni::Zablokovano);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(d.PrihlasHeslem(QStringLiteral("spravce"), QStringLiteral("0427"), &why), TData::Prihlaseni::Zablokovano);
+  EXPECT_EQ(why, QStringLiteral("Přihlášení uživatele SPRAVCE je dočasně zablokováno, protože heslo bylo zadáno "
+                                "chybně 5krát během 1 min. Zkuste to znovu za 1 min."));
+  QThread::msleep(3200);
+  EXPECT_EQ(d.PrihlasHeslem(QStringLiteral("spravce"), QStringLiteral("0427"), &why), TData::Prihlaseni::Prihlasen)
+      << why.toStdString();
+  d.database().close();
+
+  // The store check lists the failures with their role and client.
+  QStringList lines;
+  KontrolaVystup v;
+  v.radek = [&](const QString& l) {
+    if (l.startsWith(QStringLiteral("nezdařené ověření hesla")) || l.startsWith(QLatin1String("Souhrn"))) lines << l;
+  };
+  v.chyba = [&](const QString& l) { lines << QStringLiteral("chyba: ") + l; };
+  {
+    LoginAs asOwner(own);
+    KontrolaSkladu(road.dir.path(), v);
+  }
+  EXPECT_GE(lines.size(), 10000 + 7) << lines.mid(0, 3).join("\n").toStdString() << lines.last().toStdString();
+  EXPECT_TRUE(lines.filter(QStringLiteral("uživatel SPRAVCE, role serveru %1, program dravix-zkouska-odmitnuti")
+                               .arg(dbtest::clerkRole()))
+                  .size() >= 10000);
+  EXPECT_EQ(lines.filter(QStringLiteral("(přihlášení bylo zablokováno)")).size() >= 2, true);
+
+  // The start of the owner's station hashes a clear value too, before any check.
+  ASSERT_EQ(asRole(owner, own, QStringLiteral("UPDATE usr0000 SET usr_psw = ' 5150 ' WHERE usr_lna = 'SPRAVCE'")),
+            QString());
+  {
+    TData o;
+    TDataPujc opujc(o);
+    db::ConnectionSpec ownStation = owner;
+    ownStation.schema = db::ConnectionSpec::Schema::Check;
+    ASSERT_TRUE(o.database().open(ownStation)) << o.database().lastError().toStdString();
+    EXPECT_EQ(o.PrihlasHeslem(QStringLiteral("nikdo"), QString(), &why), TData::Prihlaseni::Neznamy);
+  }
+  const QString rehashed = valueAs(owner, own, QStringLiteral("SELECT usr_psw FROM usr0000 WHERE usr_lna = 'SPRAVCE'"));
+  EXPECT_TRUE(IsPasswordHash(rehashed)) << rehashed.toStdString();
+  EXPECT_TRUE(CheckPassword(rehashed, QStringLiteral("5150")));
+}
+
+// What the clerk's own role may do to the journals and the discounts, as a
+// psql session does it: a journal's figures are never changed, its card
+// number is (a renumbering), a discount is removed. Roles of any name are
+// granted, an administrator's station logs in by password, and the store
+// check names the rights given behind the program's back.
+TEST(StationRights, JournalsKeepTheirFiguresDiscountsGoAndAnyRoleNameIsGranted) {
+  DRAVIX_REQUIRE_SERVER();
+  RoadStore road;
+  ASSERT_TRUE(road.make()) << road.err.toStdString();
+  const db::ConnectionSpec owner = road.spec(dbtest::ownerRole());
+  const db::ConnectionSpec s = road.spec(dbtest::clerkRole());
+  const QString clerk = dbtest::clerkRole(), own = dbtest::ownerRole();
+  ASSERT_EQ(asRole(owner, own,
+                   QStringLiteral("INSERT INTO slk0000 (slk_odb, slk_kav) VALUES ('0000001', '000001'); "
+                                  "INSERT INTO sls0000 (sls_odb) VALUES ('0000001')")),
+            QString());
+  const struct {
+    const char* sql;
+    bool refused;
+  } cases[] = {
+      {"UPDATE zap0001 SET zap_kus = 0", true},
+      {"UPDATE den0001 SET den_kus = 0", true},
+      {"UPDATE dep0001 SET den_kus = 0", true},
+      {"UPDATE zap0001 SET zap_kav = zap_kav", false},
+      {"UPDATE den0001 SET den_kav = den_kav", false},
+      {"UPDATE dep0001 SET den_kav = den_kav", false},
+      {"DELETE FROM slk0000", false},
+      {"DELETE FROM sls0000", false},
+      {"SELECT * FROM \"_dravix_password_checks\"", true},
+      {"SELECT * FROM \"_dravix_password\"", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(!asRole(s, clerk, QString::fromLatin1(c.sql)).isEmpty(), c.refused) << c.sql;
+  EXPECT_EQ(valueAs(owner, own, QStringLiteral("SELECT count(*) FROM slk0000")), "0");
+
+  // A role whose name would close a dollar-quoted block, and an
+  // administrator's role whose station logs in by password.
+  const db::ConnectionSpec super = dbtest::serverSpec(QStringLiteral("postgres"));
+  const QString odd = QStringLiteral("x$g$y\"%1").arg(QCoreApplication::applicationPid());
+  const QString admin = QStringLiteral("spravce_%1").arg(QCoreApplication::applicationPid());
+  ASSERT_EQ(asRole(super, super.user, QStringLiteral("CREATE ROLE %1 LOGIN").arg(db::quoteIdent(odd))), QString());
+  ASSERT_EQ(asRole(super, super.user, QStringLiteral("CREATE ROLE %1 LOGIN").arg(admin)), QString());
+  auto dropRoles = qScopeGuard([&] {
+    for (const QString& r : {odd, admin}) {
+      dbtest::serverExec(super, road.store.o.database, QStringLiteral("DROP OWNED BY %1").arg(db::quoteIdent(r)));
+      asRole(super, super.user, QStringLiteral("DROP ROLE IF EXISTS %1").arg(db::quoteIdent(r)));
+    }
+  });
+  {
+    LoginAs asOwner(own);
+    QString err;
+    EXPECT_TRUE(GrantStationRole(road.store.o, odd, &err)) << err.toStdString();
+    EXPECT_TRUE(GrantStationRole(road.store.o, admin, &err, true)) << err.toStdString();
+  }
+  EXPECT_EQ(asRole(s, odd, QStringLiteral("SELECT usr_kod FROM usr0000")), QString());
+  EXPECT_NE(asRole(s, odd, QStringLiteral("UPDATE zap0001 SET zap_kus = 0")), QString());
+  {
+    TData d;
+    TDataPujc pujc(d);
+    db::ConnectionSpec station = road.spec(admin);
+    station.schema = db::ConnectionSpec::Schema::Check;
+    ASSERT_TRUE(d.database().open(station)) << d.database().lastError().toStdString();
+    QString why;
+    EXPECT_EQ(d.PrihlasHeslem(QStringLiteral("spravce"), QStringLiteral("tajne1"), &why), TData::Prihlaseni::Prihlasen)
+        << why.toStdString();
+  }
+
+  // Rights the program never gives, each named by the check.
+  TestRole extra;
+  ASSERT_EQ(extra.create(), QString());
+  ASSERT_EQ(asRole(owner, own, QStringLiteral("GRANT EXECUTE ON FUNCTION usr0000_usr_psw_matches(text, text) TO PUBLIC")),
+            QString());
+  ASSERT_EQ(asRole(owner, own,
+                   QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO \"%1\"").arg(extra.name)),
+            QString());
+  ASSERT_TRUE(dbtest::serverExec(super, road.store.o.database,
+                                 QStringLiteral("ALTER TABLE cen0000 OWNER TO \"%1\"").arg(extra.name)));
+  QStringList lines;
+  KontrolaVystup v;
+  v.radek = [&](const QString& l) {
+    if (l.contains(QStringLiteral("přístup: "))) lines << l;
+  };
+  v.chyba = [&](const QString& l) { lines << QStringLiteral("chyba: ") + l; };
+  {
+    LoginAs asOwner(own);
+    KontrolaSkladu(road.dir.path(), v);
+  }
+  const QString all = lines.join("\n");
+  for (const QString& want :
+       {QStringLiteral("role PUBLIC (každá role serveru) (mimo vlastníka a role stanic) má k objekt "
+                       "usr0000_usr_psw_matches právo EXECUTE"),
+        QStringLiteral("výchozí práva (ALTER DEFAULT PRIVILEGES) role %1 dávají roli %2 právo SELECT na tabulky")
+            .arg(own, extra.name),
+        QStringLiteral("objekt cen0000 nepatří vlastníkovi databáze %1, ale roli %2").arg(own, extra.name)})
+    EXPECT_TRUE(all.contains(want)) << want.toStdString() << "\n" << all.toStdString();
+  ASSERT_TRUE(dbtest::serverExec(super, road.store.o.database, QStringLiteral("ALTER TABLE cen0000 OWNER TO %1").arg(own)));
+  ASSERT_EQ(asRole(owner, own,
+                   QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public REVOKE SELECT ON TABLES FROM \"%1\"").arg(extra.name)),
+            QString());
+}
+
+// A psql session of the clerk's role holding the writer lock: a station's
+// write waits and is refused, naming that session's role and client and
+// how the administrator ends it.
+TEST(StationRights, ASessionThatIsNoStationHoldingTheWriterLockIsNamed) {
+  DRAVIX_REQUIRE_SERVER();
+  RoadStore road;
+  ASSERT_TRUE(road.make()) << road.err.toStdString();
+  const db::ConnectionSpec s = road.spec(dbtest::clerkRole());
+  const QString conn = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4' application_name='psql'")
+                           .arg(s.host)
+                           .arg(s.port)
+                           .arg(s.database, dbtest::clerkRole());
+  PGconn* c = PQconnectdb(conn.toUtf8().constData());
+  ASSERT_EQ(PQstatus(c), CONNECTION_OK);
+  auto finish = qScopeGuard([&] { PQfinish(c); });
+  PGresult* r = PQexec(c, "SELECT pg_advisory_lock((1148346742::bigint << 32) | 1769472001)");
+  ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
+  PQclear(r);
+  const QString pid = QString::number(PQbackendPID(c));
+  db::Database d;
+  db::ConnectionSpec station = s;
+  station.busyTimeoutMs = 300;
+  station.applicationName = QStringLiteral("Ubex@POKLADNA");
+  ASSERT_TRUE(d.open(station)) << d.lastError().toStdString();
+  EXPECT_FALSE(d.startTransaction());
+  EXPECT_EQ(d.lastError(),
+            db::storeBusyText() +
+                QString::fromUtf8("\nZámek drží relace role „%1“ (program „psql“, pid %2), která není stanicí programu; "
+                                  "správce serveru ji může ukončit (pg_terminate_backend).")
+                    .arg(dbtest::clerkRole(), pid));
 }

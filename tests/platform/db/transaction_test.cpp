@@ -231,14 +231,23 @@ TEST_P(DbTest, AWriteWaitingForTheWriterLockTellsTheWatcherUntilTheWaitIsOver) {
     EXPECT_GE(r.told, 1);
     EXPECT_GE(r.firstAfter, db::kLockWaitShownAfterMs);
     EXPECT_EQ(r.step, QStringLiteral("zápis položky"));
-    // The writer is the test's own connection, named so by its client name.
-    EXPECT_EQ(r.holder, server() ? spec().applicationName : QString());
+    // The writer is the test's own connection, no station by its client
+    // name: named by its role, client and process.
+    if (server()) {
+      EXPECT_TRUE(db::isOtherSession(r.holder)) << r.holder.toStdString();
+      EXPECT_TRUE(r.holder.contains(QString::fromUtf8("program „%1“").arg(spec().applicationName)))
+          << r.holder.toStdString();
+    } else {
+      EXPECT_EQ(r.holder, QString());
+    }
     EXPECT_EQ(r.over, 1);
     if (began) {
       addItems(theirs, {{"000003", "Panel", 2}});
       EXPECT_TRUE(other.commit()) << other.lastError().toStdString();
     } else {
-      EXPECT_EQ(other.lastError(), db::storeBusyText());
+      // The refusal names the session too, and how it is ended.
+      EXPECT_EQ(other.lastError(), server() ? db::storeBusyText() + db::otherSessionAdvice(r.holder)
+                                            : db::storeBusyText());
       db->rollback();
     }
   }
