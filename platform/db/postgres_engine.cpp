@@ -1382,7 +1382,7 @@ class PostgresEngine final : public Engine {
     // The check is recorded (and counted, when it fails) in a transaction
     // of its own, and its answer is given only once that is committed: a
     // check rolled back leaves no guess unrecorded.
-    if (inTx_) {
+    if (tx_.active()) {
       if (err) *err = QStringLiteral("Heslo nelze ověřit uprostřed zápisu do databáze");
       return false;
     }
@@ -1428,7 +1428,7 @@ class PostgresEngine final : public Engine {
                   p, err);
     if (!may) return false;
     if (PQntuples(may.get()) != 1 || *PQgetvalue(may.get(), 0, 0) != 'j') return true;
-    if (inTx_) return true;  // done at the next start
+    if (tx_.active()) return true;  // done at the next start
     if (!begin(err)) return false;
     bool ok = true;
     {
