@@ -4,6 +4,7 @@
 // put a large object into; a restore by a superuser gives the store back
 // to its owner.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -187,6 +188,49 @@ TEST(StaleInstallationList, NoEntryLeadsOutOfTheFolder) {
     EXPECT_TRUE(QFileInfo::exists(outside + "/vlastni.txt"));
     EXPECT_TRUE(QFileInfo::exists(folder + "/dravix-init.rozpracovano"));
   }
+}
+
+// An embedded run killed once its store file is there; then a real store
+// is copied by hand into its place: another installation's (it carries
+// that run's mark) or one without a mark (made by hand or by an earlier
+// version). The next run refuses, naming the list and the store, and the
+// copied store stays as it was, byte for byte.
+TEST(StaleInstallationList, AStoreCopiedIntoAKilledRunsPlaceStays) {
+  QTemporaryDir dir;
+  const QString real = dir.filePath("G");
+  const Vysledek made = spust(kInit, {real}, asOwner());
+  ASSERT_EQ(made.code, 0) << made.output.toStdString();
+  QFile::copy(real + "/0001/dravix.db", dir.filePath("bez-znacky.db"));
+  {
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dir.filePath("bez-znacky.db")).constData(), &c), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(c, "PRAGMA application_id = 0; PRAGMA user_version = 0", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(c);
+  }
+  const QString copies[] = {real + "/0001/dravix.db", dir.filePath("bez-znacky.db")};
+  for (int bod : {4, 6, 8})
+    for (const QString& copy : copies) {
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(bod).arg(copy).toStdString());
+      QFile original(copy);
+      ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+      const QByteArray bytes = original.readAll();
+      const QString folder = dir.filePath(QStringLiteral("F%1").arg(bod));
+      EXPECT_EQ(spust(kKroky, {folder}, killedAt(bod)).code, -1);
+      const QString store = folder + "/0001/dravix.db";
+      ASSERT_TRUE(QFileInfo::exists(store));
+      ASSERT_TRUE(QFile::remove(store));
+      ASSERT_TRUE(QFile::copy(copy, store));
+      const Vysledek v = spust(kInit, {folder}, asOwner());
+      EXPECT_EQ(v.code, 1) << v.output.toStdString();
+      EXPECT_TRUE(v.output.contains(folder + "/dravix-init.rozpracovano")) << v.output.toStdString();
+      EXPECT_TRUE(v.output.contains(store)) << v.output.toStdString();
+      QFile left(store);
+      ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+      EXPECT_TRUE(left.readAll() == bytes);
+      EXPECT_TRUE(QFileInfo::exists(folder + "/dravix-init.rozpracovano"));
+      QDir(folder).removeRecursively();
+    }
 }
 
 // A clerk's role makes a large object in the store (it needs only
