@@ -963,6 +963,32 @@ bool GrantStationRole(const InstallOptions& o, const QString& role, QString* err
 }
 
 namespace {
+// A restore makes its store under a name of its own (the prefix and a
+// fresh token) and marks it, at once, with the store it restores and that
+// token: what a killed restore left is known by the three together and by
+// its owner (the login), and no finished restore's store bears such a
+// name and mark (its name is the store's).
+const QLatin1String kObnova("dravix_obnova_");
+QString restoreMark(const QString& database, const QString& token) {
+  return QStringLiteral("dravix-init --restore %1 %2").arg(database, token);
+}
+// Drops, without a word, what a killed restore of spec.database by this
+// login left: a database of the restore's name, mark and owner with no
+// session on it. Anything else, or what cannot be dropped, stays.
+void dropKilledRestores(const db::ConnectionSpec& spec) {
+  std::vector<db::OwnedServerStore> left;
+  if (!db::ownedServerStores(spec, kObnova, left, nullptr)) return;
+  static const QRegularExpression token(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{32}")));
+  for (const db::OwnedServerStore& l : left) {
+    const QString t = l.name.mid(kObnova.size());
+    if (!token.match(t).hasMatch() || l.mark != restoreMark(spec.database, t)) continue;
+    db::ConnectionSpec s = spec;
+    s.database = l.name;
+    bool refused = false;
+    db::dropIdleMarkedServerStore(s, l.mark, &refused, nullptr);
+  }
+}
+
 // The owner of the store a dump holds: the owner of its table of shapes,
 // as pg_restore lists it; empty when the dump holds no store of this program.
 QString dumpOwner(const QString& restore, const QString& dumpFile, QString* error) {
@@ -1006,6 +1032,7 @@ bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QStrin
     *error = serverFailure(spec, err);
     return false;
   }
+  dropKilledRestores(spec);
   // A store that is there is never overwritten.
   if (exists) {
     *error = QStringLiteral("Databáze %1 na serveru již existuje, obnova nic nepřepsala").arg(o.database);
@@ -1042,7 +1069,8 @@ bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QStrin
   // Made under a name of its own, given its name when whole: a restore that
   // fails or is killed leaves the name free.
   Made made;
-  made.serverStore(spec, QStringLiteral("dravix_obnova_") + freshToken(), QString());
+  const QString token = freshToken();
+  made.serverStore(spec, kObnova + token, restoreMark(o.database, token));
   const db::ConnectionSpec under = made.serverUnder();
   if (!db::createServerStore(under, &err)) {
     *error = err.contains(db::faultText(db::Fault::NoRight))
@@ -1051,6 +1079,11 @@ bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QStrin
     return false;
   }
   made.serverMade();
+  if (!db::markServerStore(under, restoreMark(o.database, token), &err)) {
+    *error = QStringLiteral("Databázi na serveru nelze vytvořit: ") + err;
+    return false;
+  }
+  Bod(11);
   if (!db::closeServerStore(under, &err)) {
     *error = QStringLiteral("Databázi na serveru nelze uzavřít ostatním rolím: ") + err;
     return false;
@@ -1076,6 +1109,7 @@ bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QStrin
                            : QStringLiteral("Zálohu %1 nelze obnovit\n%2").arg(dumpFile, words));
     return false;
   }
+  Bod(12);
   if (owner != login && !db::giveServerStore(under, owner, &err)) {
     *error = QStringLiteral("Obnovenou databázi nelze předat vlastníkovi %1: ").arg(owner) + err;
     return false;
@@ -1086,6 +1120,7 @@ bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QStrin
     *error = QStringLiteral("Obnovené databázi nelze vrátit práva rolí: ") + err;
     return false;
   }
+  Bod(13);
   if (!db::renameServerStore(under, o.database, &err)) {
     *error = QStringLiteral("Obnovenou databázi nelze pojmenovat %1: ").arg(o.database) + err;
     return false;
