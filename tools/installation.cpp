@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include <sqlite3.h>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,7 +199,8 @@ constexpr int kLongestStation = 30;
 // there too (kRozpracovano), written whole at each change, so that a run
 // that was killed is cleaned up by the next one (UklidPrerusene). The list
 // names the folders and files by their place in the installation folder
-// (the folder itself is "."), and a store on the server by its address,
+// (the folder itself is "."), the embedded store's mark (freshStoreMark),
+// and a store on the server by its address,
 // its name, the name it is made under and the mark it carries, written
 // before it is made.
 class Made {
@@ -253,6 +256,12 @@ class Made {
     mark_ = mark;
     return note();
   }
+  // The mark of the embedded store (freshStoreMark): written into the
+  // list before its file is made.
+  bool storeMark(const QString& mark) {
+    storeMark_ = mark;
+    return note();
+  }
   void serverMade() { serverMade_ = true; }
   void serverRenamed() { renamed_ = true; }
   db::ConnectionSpec serverUnder() const {
@@ -276,6 +285,7 @@ class Made {
     if (server_)
       text += "server\t" + server_->host.toUtf8() + '\t' + QByteArray::number(server_->port) + '\t' +
               server_->database.toUtf8() + '\t' + under_.toUtf8() + '\t' + mark_.toUtf8() + '\n';
+    if (!storeMark_.isEmpty()) text += "znacka-databaze\t" + storeMark_.toLatin1() + '\n';
     const QDir root(root_);
     for (const Item& i : items_) {
       QString rel = root.relativeFilePath(i.path);
@@ -294,7 +304,7 @@ class Made {
   QString root_;
   std::vector<Item> items_;
   std::optional<db::ConnectionSpec> server_;
-  QString under_, mark_;
+  QString under_, mark_, storeMark_;
   bool serverMade_ = false, renamed_ = false;
   QString marker_;
   bool kept_ = false;
@@ -309,6 +319,63 @@ QString freshToken() {
   QString t;
   for (int i = 0; i < 4; ++i) t += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
   return t;
+}
+
+// The mark of an embedded store this tool makes: 64 random bits, as 16
+// hex digits, kept in the two fields of the store file's header that the
+// program neither reads nor changes (application_id and user_version;
+// every write and VACUUM keep them). Written into the list before the file
+// is made, and into the file at its first write, under a name of the run's
+// own, so that the store is never without it under its own name.
+QString freshStoreMark() {
+  return QStringLiteral("%1%2")
+      .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
+      .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+}
+// The mark in the header of the store file at path, read as bytes: the
+// file is not opened as a store, so nothing in it or beside it changes.
+// Empty when it is no store file or carries none.
+QString storeFileMark(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QString();
+  const QByteArray h = f.read(100);
+  if (h.size() < 100 || !h.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return QString();
+  auto field = [&](int at) {
+    return (quint32(quint8(h[at])) << 24) | (quint32(quint8(h[at + 1])) << 16) | (quint32(quint8(h[at + 2])) << 8) |
+           quint32(quint8(h[at + 3]));
+  };
+  const quint32 app = field(68), user = field(60);
+  if (app == 0 && user == 0) return QString();
+  return QStringLiteral("%1%2").arg(app, 8, 16, QLatin1Char('0')).arg(user, 8, 16, QLatin1Char('0'));
+}
+// Makes the store file at path carrying mark (freshStoreMark), closed and
+// whole; false with the reason in *err.
+bool makeMarkedStoreFile(const QString& path, const QString& mark, QString* err) {
+  bool okApp = false, okUser = false;
+  const qint32 app = qint32(mark.left(8).toUInt(&okApp, 16)), user = qint32(mark.mid(8).toUInt(&okUser, 16));
+  if (mark.size() != 16 || !okApp || !okUser) {
+    *err = QStringLiteral("neplatná značka databáze");
+    return false;
+  }
+  sqlite3* c = nullptr;
+  int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr);
+  if (rc == SQLITE_OK) {
+    const QByteArray sql =
+        QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2;").arg(app).arg(user).toLatin1();
+    rc = sqlite3_exec(c, sql.constData(), nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) *err = QString::fromUtf8(c ? sqlite3_errmsg(c) : sqlite3_errstr(rc));
+  if (sqlite3_close(c) != SQLITE_OK && rc == SQLITE_OK) {
+    *err = QStringLiteral("soubor %1 nelze zavřít").arg(path);
+    return false;
+  }
+  if (rc != SQLITE_OK) return false;
+  if (storeFileMark(path) != mark) {
+    *err = QStringLiteral("do souboru %1 nelze zapsat značku databáze").arg(path);
+    return false;
+  }
+  return true;
 }
 
 // The step a test of a killed installation ends at: a test build installs
@@ -400,7 +467,9 @@ bool storeOnServer(const db::ConnectionSpec& spec, const QString& hint, QString*
 // only the list goes. Only what the list can prove the killed run made
 // goes: the names this tool makes inside the folder, reached through no
 // link (a link found in their place is refused, never followed); a folder
-// only when it is empty; the store on the server under the name the run
+// only when it is empty; the embedded store's file (and its side files)
+// only when it carries the run's mark, and the file it was made under by
+// that mark in its name; the store on the server under the name the run
 // made it under, or under its own name when it carries the run's mark, is
 // the login's, is granted to no role, has no session on it, and the new run
 // makes that very store. Anything else the list names is refused, with the
@@ -423,15 +492,18 @@ bool UklidPrerusene(const InstallOptions& o, QString* error) {
   if (!f.open(QIODevice::ReadOnly)) return refuse(f.errorString());
   const QString deleteIt = QStringLiteral("je-li instalace opuštěná, odstraňte seznam (a co po ní zbylo) sami");
   // The names this tool makes in an installation folder.
-  auto ours = [](const QString& rel) {
+  QString storeMark;  // the mark of the embedded store the killed run made
+  auto ours = [&](const QString& rel) {
     static const QStringList top{QStringLiteral("."), QStringLiteral("Import"), QStringLiteral("Export"),
                                  QStringLiteral("data"), QStringLiteral("Ostrel.ini")};
     if (top.contains(rel)) return true;
     const QString branch = rel.section(QLatin1Char('/'), 0, 0);
     if (!db::Database::validBranchCode(branch)) return false;
     const QString rest = rel.section(QLatin1Char('/'), 1);
+    const QString fresh = QStringLiteral("dravix-init-%1.db").arg(storeMark);
     return rest.isEmpty() || rest == QLatin1String("dravix.db") || rest == QLatin1String("dravix.db-wal") ||
-           rest == QLatin1String("dravix.db-shm") || rest == QLatin1String("dravix.db-journal");
+           rest == QLatin1String("dravix.db-shm") || rest == QLatin1String("dravix.db-journal") ||
+           (!storeMark.isEmpty() && (rest == fresh || rest == fresh + QLatin1String("-journal")));
   };
   struct Entry {
     QString path;
@@ -460,6 +532,8 @@ bool UklidPrerusene(const InstallOptions& o, QString* error) {
       server = spec;
       under = QString::fromUtf8(part[4]);
       mark = QString::fromUtf8(part[5]);
+    } else if (kind == "znacka-databaze" && part.size() == 2 && part[1].size() == 16 && storeMark.isEmpty()) {
+      storeMark = QString::fromLatin1(part[1]);
     } else if ((kind == "slozka" || kind == "soubor") && part.size() == 2) {
       const QString rel = QDir::cleanPath(QString::fromUtf8(part[1]));
       if (!ours(rel)) return refuse(QStringLiteral("neznámá položka %1; %2").arg(rel, deleteIt));
@@ -482,6 +556,20 @@ bool UklidPrerusene(const InstallOptions& o, QString* error) {
   }
   f.close();
   if (!rootSeen && !items.empty()) return refuse(QStringLiteral("seznam nenese svou složku; ") + deleteIt);
+  // A store file and its side files go only when the store carries the
+  // killed run's mark: one put in its place (a copy, another store) stays,
+  // and so does a side file without its store.
+  for (const Entry& e : items) {
+    const QFileInfo fi(e.path);
+    if (e.folder || !fi.fileName().startsWith(QLatin1String("dravix.db")) || !fi.exists()) continue;
+    const QString store = fi.absolutePath() + QStringLiteral("/dravix.db");
+    if (!QFileInfo(store).isFile())
+      return refuse(QStringLiteral("soubor %1 zůstal bez databáze %2; %3").arg(e.path, store, deleteIt));
+    if (storeMark.isEmpty() || storeFileMark(store) != storeMark)
+      return refuse(QStringLiteral("databáze %1 není ta, kterou přerušená instalace založila (nenese její "
+                                   "značku), a zůstává, jak je; %2")
+                        .arg(store, deleteIt));
+  }
   if (server) {
     const db::ConnectionSpec& s = *server;
     const QString kde = QStringLiteral("databáze %1 na serveru %2, port %3")
@@ -709,12 +797,33 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
         *error = QStringLiteral("Složku %1 nelze vytvořit").arg(spec.folder);
         return false;
       }
-      for (const char* name : {"dravix.db", "dravix.db-wal", "dravix.db-shm", "dravix.db-journal"})
-        if (!made.file(QDir(spec.folder).filePath(QLatin1String(name)))) {
-          *error = QStringLiteral("Složku %1 nelze zapsat").arg(o.folder);
-          return false;
-        }
+      // The store file is made carrying the run's mark under a name of the
+      // run's own, both in the list before it is made, and given its name
+      // when whole: a killed run leaves no store under that name that its
+      // list cannot prove it made.
+      const QString mark = freshStoreMark();
+      const QDir store(spec.folder);
+      const QString fresh = store.filePath(QStringLiteral("dravix-init-%1.db").arg(mark));
+      bool listed = made.storeMark(mark);
+      for (const QString& name : {QStringLiteral("dravix.db"), QStringLiteral("dravix.db-wal"),
+                                  QStringLiteral("dravix.db-shm"), QStringLiteral("dravix.db-journal"),
+                                  QFileInfo(fresh).fileName(), QFileInfo(fresh).fileName() + "-journal"})
+        listed = listed && made.file(store.filePath(name));
+      if (!listed) {
+        *error = QStringLiteral("Složku %1 nelze zapsat").arg(o.folder);
+        return false;
+      }
       Bod(2);
+      if (!makeMarkedStoreFile(fresh, mark, &err)) {
+        *error = QStringLiteral("Databázi nelze vytvořit: ") + err;
+        return false;
+      }
+      Bod(3);
+      if (!QFile::rename(fresh, store.filePath(QStringLiteral("dravix.db")))) {
+        *error = QStringLiteral("Databázi %1 nelze vytvořit").arg(store.filePath(QStringLiteral("dravix.db")));
+        return false;
+      }
+      Bod(4);
     }
     if (!d.database().open(spec)) {
       *error = QStringLiteral("Databázi nelze vytvořit: ") + d.database().lastError();
@@ -874,6 +983,32 @@ bool GrantStationRole(const InstallOptions& o, const QString& role, QString* err
 }
 
 namespace {
+// A restore makes its store under a name of its own (the prefix and a
+// fresh token) and marks it, at once, with the store it restores and that
+// token: what a killed restore left is known by the three together and by
+// its owner (the login), and no finished restore's store bears such a
+// name and mark (its name is the store's).
+const QLatin1String kObnova("dravix_obnova_");
+QString restoreMark(const QString& database, const QString& token) {
+  return QStringLiteral("dravix-init --restore %1 %2").arg(database, token);
+}
+// Drops, without a word, what a killed restore of spec.database by this
+// login left: a database of the restore's name, mark and owner with no
+// session on it. Anything else, or what cannot be dropped, stays.
+void dropKilledRestores(const db::ConnectionSpec& spec) {
+  std::vector<db::OwnedServerStore> left;
+  if (!db::ownedServerStores(spec, kObnova, left, nullptr)) return;
+  static const QRegularExpression token(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{32}")));
+  for (const db::OwnedServerStore& l : left) {
+    const QString t = l.name.mid(kObnova.size());
+    if (!token.match(t).hasMatch() || l.mark != restoreMark(spec.database, t)) continue;
+    db::ConnectionSpec s = spec;
+    s.database = l.name;
+    bool refused = false;
+    db::dropIdleMarkedServerStore(s, l.mark, &refused, nullptr);
+  }
+}
+
 // The owner of the store a dump holds: the owner of its table of shapes,
 // as pg_restore lists it; empty when the dump holds no store of this program.
 QString dumpOwner(const QString& restore, const QString& dumpFile, QString* error) {
@@ -917,6 +1052,7 @@ bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QStrin
     *error = serverFailure(spec, err);
     return false;
   }
+  dropKilledRestores(spec);
   // A store that is there is never overwritten.
   if (exists) {
     *error = QStringLiteral("Databáze %1 na serveru již existuje, obnova nic nepřepsala").arg(o.database);
@@ -953,7 +1089,8 @@ bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QStrin
   // Made under a name of its own, given its name when whole: a restore that
   // fails or is killed leaves the name free.
   Made made;
-  made.serverStore(spec, QStringLiteral("dravix_obnova_") + freshToken(), QString());
+  const QString token = freshToken();
+  made.serverStore(spec, kObnova + token, restoreMark(o.database, token));
   const db::ConnectionSpec under = made.serverUnder();
   if (!db::createServerStore(under, &err)) {
     *error = err.contains(db::faultText(db::Fault::NoRight))
@@ -962,6 +1099,11 @@ bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QStrin
     return false;
   }
   made.serverMade();
+  if (!db::markServerStore(under, restoreMark(o.database, token), &err)) {
+    *error = QStringLiteral("Databázi na serveru nelze vytvořit: ") + err;
+    return false;
+  }
+  Bod(11);
   if (!db::closeServerStore(under, &err)) {
     *error = QStringLiteral("Databázi na serveru nelze uzavřít ostatním rolím: ") + err;
     return false;
@@ -987,6 +1129,7 @@ bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QStrin
                            : QStringLiteral("Zálohu %1 nelze obnovit\n%2").arg(dumpFile, words));
     return false;
   }
+  Bod(12);
   if (owner != login && !db::giveServerStore(under, owner, &err)) {
     *error = QStringLiteral("Obnovenou databázi nelze předat vlastníkovi %1: ").arg(owner) + err;
     return false;
@@ -997,6 +1140,7 @@ bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QStrin
     *error = QStringLiteral("Obnovené databázi nelze vrátit práva rolí: ") + err;
     return false;
   }
+  Bod(13);
   if (!db::renameServerStore(under, o.database, &err)) {
     *error = QStringLiteral("Obnovenou databázi nelze pojmenovat %1: ").arg(o.database) + err;
     return false;

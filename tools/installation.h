@@ -69,6 +69,9 @@ std::vector<db::StationGrant> StationPlan(const db::Database& d, bool admin);
 // the roles granted as stations or administrators may connect to it again.
 // A store of that name that is there already is refused, and a failure
 // leaves no store (it is made under a name of its own, renamed when whole).
+// What a restore of the same store by the same login that was killed left
+// (that name, marked so, owned by the login, no session on it) is dropped
+// first, without a word; nothing else is.
 bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QString* error);
 
 // StationName of a station made without one: this computer's name in the

@@ -2984,6 +2984,44 @@ bool dropMarkedServerStore(const ConnectionSpec& spec, const QString& mark, bool
   return ok;
 }
 
+bool ownedServerStores(const ConnectionSpec& spec, const QString& prefix, std::vector<OwnedServerStore>& out,
+                       QString* err) {
+  out.clear();
+  return maintenanceRows(
+      spec,
+      "SELECT d.datname, COALESCE(pg_catalog.shobj_description(d.oid, 'pg_database'), '') "
+      "FROM pg_catalog.pg_database d WHERE left(d.datname, length($1)) = $1 "
+      "AND d.datdba = (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname = current_user) ORDER BY 1",
+      {prefix},
+      [&](PGresult* r, int i) {
+        out.push_back({QString::fromUtf8(PQgetvalue(r, i, 0)), QString::fromUtf8(PQgetvalue(r, i, 1))});
+      },
+      err);
+}
+
+bool dropIdleMarkedServerStore(const ConnectionSpec& spec, const QString& mark, bool* refused, QString* err) {
+  *refused = false;
+  ServerStoreMark m;
+  if (!serverStoreMark(spec, m, err)) return false;
+  if (!m.exists) return true;
+  *refused = true;
+  if (mark.isEmpty() || m.mark != mark) {
+    if (err) *err = QStringLiteral("databáze nenese značku tohoto běhu");
+    return false;
+  }
+  if (!m.ownedByLogin) {
+    if (err) *err = QStringLiteral("databáze nepatří přihlášené roli");
+    return false;
+  }
+  // Without FORCE: a session on the store makes the server refuse.
+  PGconn* c = connectMaintenance(spec, err);
+  if (!c) return false;
+  const bool ok = execOn(c, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteIdent(spec.database)), err);
+  PQfinish(c);
+  if (ok) *refused = false;
+  return ok;
+}
+
 bool serverLogin(const ConnectionSpec& spec, QString& role, bool& superuser, QString* err) {
   role.clear();
   superuser = false;

@@ -81,6 +81,18 @@ bool renameServerStore(const ConnectionSpec& spec, const QString& name, QString*
 // is not a killed run's). *refused: it was there and not dropped for one
 // of these reasons (in *err).
 bool dropMarkedServerStore(const ConnectionSpec& spec, const QString& mark, bool* refused, QString* err);
+// The databases whose names begin with prefix that the login owns, each
+// with its comment (the mark it was made with, markServerStore).
+struct OwnedServerStore {
+  QString name;
+  QString mark;
+};
+bool ownedServerStores(const ConnectionSpec& spec, const QString& prefix, std::vector<OwnedServerStore>& out,
+                       QString* err);
+// Drops spec.database only when it carries mark and the login owns it,
+// never cutting a session: one someone is on is left (*refused, reason in
+// *err).
+bool dropIdleMarkedServerStore(const ConnectionSpec& spec, const QString& mark, bool* refused, QString* err);
 // The role the login acts as and whether it is a superuser.
 bool serverLogin(const ConnectionSpec& spec, QString& role, bool& superuser, QString* err);
 // Whether role is a role of the server.

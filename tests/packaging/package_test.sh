@@ -38,10 +38,26 @@ for f in /usr/bin/dravix /usr/bin/dravix-init /usr/bin/dravix-check \
          /usr/share/doc/dravix/docs/store-check.md /usr/share/doc/dravix/docs/files-the-program-writes.md; do
   grep -qx "$f" <<<"$files" || bad "$f is not in the package"
 done
-# Every page the installed README links to is in the package, and every
-# command it prints names an installed program, not the build folder's.
+# Every page the installed README links to is in the package, and so is
+# every file a shipped page links to (a link between the installed pages,
+# resolved from the page's own folder), and every command they print names
+# an installed program, not the build folder's.
 for page in $(grep -o '](docs/[A-Za-z0-9_-]*\.md)' "$src/README.md" | sed 's/^](//; s/)$//' | sort -u); do
   grep -qx "/usr/share/doc/dravix/$page" <<<"$files" || bad "/usr/share/doc/dravix/$page is not in the package"
+done
+mkdir -p "$out/root"
+dpkg-deb -x "$deb" "$out/root"
+shipped="$(grep -E '^/usr/share/doc/dravix/.*\.md$' <<<"$files")"
+[ -n "$shipped" ] || bad "the package ships no page"
+for page in $shipped; do
+  folder="$(dirname "$page")"
+  for link in $(grep -oE '\]\([^) ]+' "$out/root$page" | sed 's/^](//' | sort -u); do
+    case "$link" in
+      http://* | https://* | mailto:* | '#'*) continue ;;
+    esac
+    target="$(realpath -ms "$folder/${link%%#*}")"
+    grep -qx "$target" <<<"$files" || bad "$page links to $link ($target), which is not in the package"
+  done
 done
 for page in "$src/README.md" "$src"/docs/installation.md "$src"/docs/server-installation.md "$src"/docs/store-check.md; do
   if grep -nE '^ {4,}(sqlite> \.load )?build/' "$page"; then bad "$page prints a command of the build folder"; fi

@@ -141,6 +141,9 @@ void interruptedAndRunAgain(const QStringList& extra, const QProcessEnvironment&
       ASSERT_EQ(again.code, 0) << again.output.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(folder + "/dravix-init.rozpracovano"));
+    // Nor the file the store was made under before it got its name.
+    EXPECT_TRUE(filesBelow(folder).filter(QStringLiteral("dravix-init-")).isEmpty())
+        << filesBelow(folder).join(' ').toStdString();
     if (!under.isEmpty()) {
       db::ConnectionSpec s = dbtest::serverSpec(under);
       bool left = true;
@@ -158,8 +161,9 @@ void interruptedAndRunAgain(const QStringList& extra, const QProcessEnvironment&
 TEST(InterruptedInstallation, AKilledRunNeverBlocksTheNext) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("DRAVIX_INIT_PRERUSIT"));
-  // Steps 3 to 5 are the server's.
-  interruptedAndRunAgain({}, env, {1, 2, 6, 7, 8, kLastStep});
+  // Step 3: the store file made with the run's mark under a name of the
+  // run's own; 4: given its name; 5 is the server's alone.
+  interruptedAndRunAgain({}, env, {1, 2, 3, 4, 6, 7, 8, kLastStep});
 }
 
 TEST(InterruptedInstallation, TheInstalledToolHasNoKillSwitch) {

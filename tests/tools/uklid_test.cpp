@@ -2,12 +2,16 @@
 // stale list of a killed run never drops a store it cannot prove the run
 // made, nor follows a link out of the folder; the backup of a store a clerk
 // put a large object into; a restore by a superuser gives the store back
-// to its owner.
+// to its owner; a killed restore's database is dropped by the next restore,
+// no other.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -189,6 +193,49 @@ TEST(StaleInstallationList, NoEntryLeadsOutOfTheFolder) {
   }
 }
 
+// An embedded run killed once its store file is there; then a real store
+// is copied by hand into its place: another installation's (it carries
+// that run's mark) or one without a mark (made by hand or by an earlier
+// version). The next run refuses, naming the list and the store, and the
+// copied store stays as it was, byte for byte.
+TEST(StaleInstallationList, AStoreCopiedIntoAKilledRunsPlaceStays) {
+  QTemporaryDir dir;
+  const QString real = dir.filePath("G");
+  const Vysledek made = spust(kInit, {real}, asOwner());
+  ASSERT_EQ(made.code, 0) << made.output.toStdString();
+  QFile::copy(real + "/0001/dravix.db", dir.filePath("bez-znacky.db"));
+  {
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dir.filePath("bez-znacky.db")).constData(), &c), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(c, "PRAGMA application_id = 0; PRAGMA user_version = 0", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(c);
+  }
+  const QString copies[] = {real + "/0001/dravix.db", dir.filePath("bez-znacky.db")};
+  for (int bod : {4, 6, 8})
+    for (const QString& copy : copies) {
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(bod).arg(copy).toStdString());
+      QFile original(copy);
+      ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+      const QByteArray bytes = original.readAll();
+      const QString folder = dir.filePath(QStringLiteral("F%1").arg(bod));
+      EXPECT_EQ(spust(kKroky, {folder}, killedAt(bod)).code, -1);
+      const QString store = folder + "/0001/dravix.db";
+      ASSERT_TRUE(QFileInfo::exists(store));
+      ASSERT_TRUE(QFile::remove(store));
+      ASSERT_TRUE(QFile::copy(copy, store));
+      const Vysledek v = spust(kInit, {folder}, asOwner());
+      EXPECT_EQ(v.code, 1) << v.output.toStdString();
+      EXPECT_TRUE(v.output.contains(folder + "/dravix-init.rozpracovano")) << v.output.toStdString();
+      EXPECT_TRUE(v.output.contains(store)) << v.output.toStdString();
+      QFile left(store);
+      ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+      EXPECT_TRUE(left.readAll() == bytes);
+      EXPECT_TRUE(QFileInfo::exists(folder + "/dravix-init.rozpracovano"));
+      QDir(folder).removeRecursively();
+    }
+}
+
 // A clerk's role makes a large object in the store (it needs only
 // CONNECT). The README's backup command still succeeds, and the check names
 // the object with its owner.
@@ -276,4 +323,109 @@ TEST(ServerRestore, ASuperusersRestoreLeavesTheStoreToItsOwner) {
   const Vysledek grant = spust(kInit, args + QStringList{"--grant-station", dbtest::stationsRole()}, asOwner());
   EXPECT_EQ(grant.code, 0) << grant.output.toStdString();
   EXPECT_EQ(asRole(s, dbtest::clerkRole(), "SELECT count(*) FROM sor0001"), QString());
+}
+
+namespace {
+// The databases of the server whose names begin with the restore's own
+// prefix: name and comment, as the server's catalogue has them.
+QMap<QString, QString> restoreDatabases() {
+  const db::ConnectionSpec s = dbtest::serverSpec(QStringLiteral("postgres"));
+  PGconn* c = PQconnectdb(QStringLiteral("host='%1' port=%2 dbname=postgres user='%3'")
+                              .arg(s.host)
+                              .arg(s.port)
+                              .arg(s.user)
+                              .toUtf8()
+                              .constData());
+  QMap<QString, QString> out;
+  EXPECT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+  PGresult* r = PQexec(c,
+                       "SELECT datname, COALESCE(shobj_description(oid, 'pg_database'), '') FROM pg_database "
+                       "WHERE datname LIKE 'dravix\\_obnova\\_%'");
+  EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
+  for (int i = 0; i < PQntuples(r); ++i)
+    out.insert(QString::fromUtf8(PQgetvalue(r, i, 0)), QString::fromUtf8(PQgetvalue(r, i, 1)));
+  PQclear(r);
+  PQfinish(c);
+  return out;
+}
+}  // namespace
+
+// A restore killed after its database was made (before the dump was read
+// into it, after, and once it was given back its grants), then the same
+// restore again: it succeeds and no database of the killed one is left.
+// Beside it, databases of that name's pattern stay: one without the
+// restore's mark, one with it that another role owns, and one marked for
+// another store.
+TEST(ServerRestore, AKilledRestoresDatabaseIsDroppedByTheNextRestoreAlone) {
+  DRAVIX_REQUIRE_SERVER();
+  QString err;
+  ASSERT_TRUE(dbtest::makeRoles(&err)) << err.toStdString();
+  QTemporaryDir dir;
+  Dropped store{newDatabase()};
+  const QStringList args = serverArgs(store.database);
+  ASSERT_EQ(spust(kInit, args + QStringList{dir.filePath("F")}, asOwner()).code, 0);
+  ASSERT_EQ(spust(kInit, args + QStringList{"--grant-station", dbtest::stationsRole()}, asOwner()).code, 0);
+  const db::ConnectionSpec s = dbtest::serverSpec(store.database);
+  const QString file = dir.filePath("zaloha.dump");
+  const Vysledek backup = spust(QStringLiteral("pg_dump"),
+                                {"-Fc", "--no-blobs", "--host", s.host, "--port", QString::number(s.port), "-d",
+                                 store.database, "-f", file},
+                                asOwner());
+  ASSERT_EQ(backup.code, 0) << backup.output.toStdString();
+
+  const db::ConnectionSpec postgres = dbtest::serverSpec(QStringLiteral("postgres"));
+  auto token = [] { return QUuid::createUuid().toString(QUuid::Id128); };
+  QStringList strangers;
+  struct Gone {
+    QStringList* names;
+    ~Gone() {
+      for (const QString& n : *names) db::dropServerStore(dbtest::serverSpec(n), nullptr);
+    }
+  } gone{&strangers};
+  for (int bod : {11, 12, 13}) {
+    SCOPED_TRACE(bod);
+    ASSERT_TRUE(db::dropServerStore(s, &err)) << err.toStdString();
+    const QMap<QString, QString> before = restoreDatabases();
+    EXPECT_EQ(spust(kKroky, args + QStringList{"--restore", file}, killedAt(bod)).code, -1);
+    QMap<QString, QString> killed = restoreDatabases();
+    for (const QString& n : before.keys()) killed.remove(n);
+    ASSERT_EQ(killed.size(), 1);
+    const QString left = killed.firstKey(), mark = killed.first();
+    ASSERT_TRUE(mark.contains(left.mid(QStringLiteral("dravix_obnova_").size()))) << mark.toStdString();
+    ASSERT_FALSE(storeThere(store.database));
+
+    // Of the restore's pattern: without its mark (the owner's), with its
+    // mark but another role's, and marked for another store.
+    const QString unmarked = "dravix_obnova_" + token(), foreign = "dravix_obnova_" + token(),
+                  elsewhere = "dravix_obnova_" + token();
+    strangers << unmarked << foreign << elsewhere;
+    auto markFor = [&](const QString& name, const QString& database) {
+      QString m = mark;
+      m.replace(left.mid(14), name.mid(14));
+      m.replace(" " + store.database + " ", " " + database + " ");
+      return m;
+    };
+    ASSERT_EQ(asRole(postgres, dbtest::ownerRole(), QStringLiteral("CREATE DATABASE \"%1\"").arg(unmarked)),
+              QString());
+    ASSERT_EQ(asRole(postgres, postgres.user,
+                     QStringLiteral("CREATE DATABASE \"%1\"").arg(foreign)), QString());
+    ASSERT_EQ(asRole(postgres, postgres.user,
+                     QStringLiteral("COMMENT ON DATABASE \"%1\" IS '%2'").arg(foreign, markFor(foreign, store.database))),
+              QString());
+    ASSERT_EQ(asRole(postgres, dbtest::ownerRole(), QStringLiteral("CREATE DATABASE \"%1\"").arg(elsewhere)),
+              QString());
+    ASSERT_EQ(asRole(postgres, dbtest::ownerRole(),
+                     QStringLiteral("COMMENT ON DATABASE \"%1\" IS '%2'").arg(elsewhere, markFor(elsewhere, "jina"))),
+              QString());
+
+    const Vysledek again = spust(kInit, args + QStringList{"--restore", file}, asOwner());
+    ASSERT_EQ(again.code, 0) << again.output.toStdString();
+    const QMap<QString, QString> after = restoreDatabases();
+    EXPECT_FALSE(after.contains(left)) << left.toStdString();
+    EXPECT_EQ(after.value(unmarked), QString());
+    EXPECT_TRUE(after.contains(unmarked));
+    EXPECT_EQ(after.value(foreign), markFor(foreign, store.database));
+    EXPECT_EQ(after.value(elsewhere), markFor(elsewhere, "jina"));
+    EXPECT_EQ(spust(QStringLiteral(DRAVIX_CHECK), {dir.filePath("F")}, asOwner()).code, 0);
+  }
 }
