@@ -57,6 +57,7 @@ const KodovePole kKodovaPole[] = {
 
 }  // namespace
 
+// Read whole: the card window's controls laid out in their tab order.
 TSorEdit::TSorEdit(QWidget* parent) : ui::Form(parent) {
   setObjectName(QStringLiteral("SorEdit"));
   setWindowTitle(QStringLiteral("Editace položky sortimentu"));

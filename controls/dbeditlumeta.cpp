@@ -184,15 +184,7 @@ void TDBEditLumeta::characterStage(QKeyEvent* e) {
     e->ignore();
     return;
   }
-  if (modifiesText(e) && link_->active() && !link_->editing()) {
-    QString err;
-    if (!link_->ensureEditing(&err)) {
-      e->accept();
-      controls::beep();
-      if (!err.isEmpty()) ui::Messages::error(err);
-      return;
-    }
-  }
+  if (!controls::editsBeforeKey(*link_, e, modifiesText(e))) return;
   QString t = e->text();
   if ((editType_ == TZqEditType::zetFloat || floatField()) &&
       (t == QLatin1String(",") || t == QLatin1String(".")))

@@ -1,6 +1,10 @@
 #include "controls/fieldlink.h"
 
+#include <QKeyEvent>
 #include <exception>
+
+#include "controls/flowlineedit.h"
+#include "platform/ui/messages.h"
 
 namespace controls {
 
@@ -80,6 +84,16 @@ void FieldLink::stateChanged(db::Dataset& ds) {
 }
 void FieldLink::fieldChanged(db::Dataset&, int field) {
   if (field == fieldIndex() && reload_) reload_();
+}
+
+bool editsBeforeKey(FieldLink& link, QKeyEvent* e, bool modifies) {
+  if (!modifies || !link.active() || link.editing()) return true;
+  QString err;
+  if (link.ensureEditing(&err)) return true;
+  e->accept();
+  beep();
+  if (!err.isEmpty()) ui::Messages::error(err);
+  return false;
 }
 
 }  // namespace controls

@@ -10,6 +10,8 @@
 
 #include "platform/db/dataset.h"
 
+class QKeyEvent;
+
 namespace controls {
 
 class FieldLink : public db::DatasetObserver {
@@ -55,5 +57,10 @@ class FieldLink : public db::DatasetObserver {
   QString field_;
   bool autoEdit_ = true;
 };
+
+// A key that changes the text (modifies) of a control on a browsed record
+// puts the record into edit state first. False when it cannot: the key is
+// taken, the control beeps and the reason is shown.
+bool editsBeforeKey(FieldLink& link, QKeyEvent* e, bool modifies);
 
 }  // namespace controls

@@ -160,14 +160,6 @@ void THolbekDBDateEdit::characterStage(QKeyEvent* e) {
   const QString t = e->text();
   const bool modifies = e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete ||
                         (!t.isEmpty() && t.at(0).isPrint());
-  if (modifies && link_->active() && !link_->editing()) {
-    QString err;
-    if (!link_->ensureEditing(&err)) {
-      e->accept();
-      controls::beep();
-      if (!err.isEmpty()) ui::Messages::error(err);
-      return;
-    }
-  }
+  if (!controls::editsBeforeKey(*link_, e, modifies)) return;
   THolbekDateEdit::characterStage(e);
 }

@@ -81,6 +81,11 @@ void KontrolaVarianty(QWidget* odchod, QWidget* poleKarty, QString& text, bool& 
     poleKarty->setFocus();
     return;
   }
+  PrevezmiVariantu(kav, text, valid, prevezmi);
+}
+
+void PrevezmiVariantu(const QString& kav, QString& text, bool& valid,
+                      const std::function<void()>& prevezmi) {
   if (!ui::guarded([&] {
         if (!SklValid(*Data, kav, text.trimmed())) {
           controls::refuseExit(hlaseni::NeniVarianta(kav, text));

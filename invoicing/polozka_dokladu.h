@@ -42,6 +42,11 @@ void TlacitkoKarty(TDBEditLumeta* pole, const std::function<void()>& prevezmi,
 // Without a card the focus goes to poleKarty.
 void KontrolaVarianty(QWidget* odchod, QWidget* poleKarty, QString& text, bool& valid,
                       const std::function<void()>& prevezmi);
+// The variant typed (text) of the card kav: a variant found (SklValid) is
+// taken by prevezmi and its code goes into text; else the field refuses
+// its exit and says why.
+void PrevezmiVariantu(const QString& kav, QString& text, bool& valid,
+                      const std::function<void()>& prevezmi);
 // The button of the variant field, the same way; without a card the user
 // is told to choose one first and false is returned.
 bool TlacitkoVarianty(TDBEditLumeta* pole, QWidget* poleKarty,

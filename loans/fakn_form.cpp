@@ -40,6 +40,7 @@ bool naSeznamu(db::Table& t, const QString& kod) {
 
 }  // namespace
 
+// Read whole: the window's controls laid out in their tab order.
 TFakNajemFormZaklad::TFakNajemFormZaklad(const TDruhFakturyNajem& druh, QWidget* parent)
     : ui::Form(parent), druh_(druh) {
   setWindowTitle(QString::fromUtf8(druh.titulekDialogu));

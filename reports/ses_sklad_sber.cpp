@@ -260,6 +260,113 @@ db::TableDef SesPohSklDef() {
 
 // ------------------------------------------------------------ report 16
 
+namespace {
+
+// The movements of the period summed per card variant into radky, in the
+// order in which their variants first moved (poradi: a variant's row).
+void pohybyObdobi(db::Table& dep, const Obdobi& obdobi, const PrubehSberu& prubeh,
+                  std::vector<RadekZasoby>& radky, QHash<QString, size_t>& poradi) {
+  Krok krok(prubeh, QString::fromUtf8("Zjištování pohybu na skladě."), obdobi.dnu());
+  const int fKav = dep.fieldIndex(QStringLiteral("DEN_KAV")),
+            fInd = dep.fieldIndex(QStringLiteral("DEN_IND")),
+            fKus = dep.fieldIndex(QStringLiteral("DEN_KUS"));
+  for (; vObdobi(dep, obdobi); dep.next()) {
+    const QString kav = dep.value(fKav).toString(), ind = dep.value(fInd).toString();
+    const double kus = dep.value(fKus).toDouble();
+    const QString k = klic(kav, ind);
+    auto it = poradi.find(k);
+    if (it != poradi.end()) {
+      radky[*it].kus += kus;
+    } else {
+      poradi.insert(k, radky.size());
+      RadekZasoby r;
+      r.kav = kav;
+      r.ind = ind;
+      r.kus = kus;
+      r.moved = true;
+      radky.push_back(std::move(r));
+    }
+    krok(obdobi.hotovo(dep));
+  }
+}
+
+// The variants in the order of their index with the cards beside them
+// (both in the order of the card number): each moved variant gets its
+// stock row and card, each other one with an opening stock a row.
+void zasobyVariant(db::Table& skl, db::Table& sor, mem::MemTable& t, const PrubehSberu& prubeh,
+                   std::vector<RadekZasoby>& radky, const QHash<QString, size_t>& poradi) {
+  Krok krok(prubeh, QString::fromUtf8("Zjištování zásoby skladu."), skl.recordCount());
+  std::vector<RadekZasoby> zbytek;
+  std::vector<bool> nalezeno(radky.size(), false);
+  const int sKav = skl.fieldIndex(QStringLiteral("SKL_KAV")),
+            sInd = skl.fieldIndex(QStringLiteral("SKL_IND")),
+            sPop = skl.fieldIndex(QStringLiteral("SKL_POP")),
+            sSnc = skl.fieldIndex(QStringLiteral("SKL_SNC")),
+            cKav = sor.fieldIndex(QStringLiteral("SOR_KAV"));
+  sor.first();
+  // Moves the cards up to kav: true when sor stands on it.
+  auto kartaK = [&](const QString& kav) {
+    while (!sor.eof() && db::compareValues(sor.value(cKav), kav, db::FieldType::Text,
+                                           db::Collation::Binary) < 0)
+      sor.next();
+    return !sor.eof() && sor.value(cKav).toString() == kav;
+  };
+  qint64 n = 0;
+  for (skl.first(); !skl.eof(); skl.next()) {
+    const QString kav = skl.value(sKav).toString(), ind = skl.value(sInd).toString();
+    const auto it = poradi.constFind(klic(kav, ind));
+    if (it != poradi.constEnd()) {
+      // The first row of the variant in the index, as a search finds it.
+      if (!nalezeno[*it]) {
+        nalezeno[*it] = true;
+        RadekZasoby& r = radky[*it];
+        r.stock = true;
+        r.poc = skl.value(sPop).toDouble();
+        r.snc = skl.value(sSnc).toDouble();
+        if (kartaK(kav)) kartaDo(r, sor);
+      }
+    } else {
+      const double pop = skl.value(sPop).toDouble();
+      if (pop > 0) {
+        RadekZasoby r;
+        r.kav = kav;
+        r.ind = ind;
+        r.stock = true;
+        r.poc = pop;
+        r.snc = skl.value(sSnc).toDouble();
+        if (kartaK(kav)) kartaDo(r, sor);
+        zbytek.push_back(std::move(r));
+      }
+    }
+    krok(++n);
+  }
+  // A moved variant without a stock row still shows its card.
+  for (size_t i = 0; i < radky.size(); ++i)
+    if (!nalezeno[i] && sor.findKey({radky[i].kav})) kartaDo(radky[i], sor);
+  for (const RadekZasoby& r : radky) zapisRadek(t, r);
+  for (const RadekZasoby& r : zbytek) zapisRadek(t, r);
+}
+
+// What each card has free of loans now.
+void volneKarty(db::Table& sor, mem::MemTable& t, const PrubehSberu& prubeh) {
+  Krok krok(prubeh, QString::fromUtf8("Zjištování pohybu na skladě."), sor.recordCount());
+  qint64 n = 0;
+  for (sor.first(); !sor.eof(); sor.next()) {
+    const double volno = sor["SOR_MAJ"].asFloat() - sor["SOR_PUJ"].asFloat();
+    if (volno > 0) {
+      t.append();
+      t["POH_KAV"] = sor["SOR_KAV"].asString();
+      poleKarty(t, sor);
+      t["POH_KUS"] = volno;
+      t.post();
+    }
+    krok(++n);
+  }
+  Krok(prubeh, QString::fromUtf8("Zjištování zásoby skladu."), 0);
+}
+
+}  // namespace
+
 bool SberZasobSkladu(TData& data, mem::MemTable& t, int typ, const QDate& od, const QDate& do_,
                      const PrubehSberu& prubeh) {
   db::Database& dbs = data.database();
@@ -280,100 +387,11 @@ bool SberZasobSkladu(TData& data, mem::MemTable& t, int typ, const QDate& od, co
   if (typ == 0) {
     std::vector<RadekZasoby> radky;
     QHash<QString, size_t> poradi;
-    const Obdobi obdobi = doObdobi(dep, od, do_);
-    {
-      Krok krok(prubeh, QString::fromUtf8("Zjištování pohybu na skladě."), obdobi.dnu());
-      const int fKav = dep.fieldIndex(QStringLiteral("DEN_KAV")),
-                fInd = dep.fieldIndex(QStringLiteral("DEN_IND")),
-                fKus = dep.fieldIndex(QStringLiteral("DEN_KUS"));
-      for (; vObdobi(dep, obdobi); dep.next()) {
-        const QString kav = dep.value(fKav).toString(), ind = dep.value(fInd).toString();
-        const double kus = dep.value(fKus).toDouble();
-        const QString k = klic(kav, ind);
-        auto it = poradi.find(k);
-        if (it != poradi.end()) {
-          radky[*it].kus += kus;
-        } else {
-          poradi.insert(k, radky.size());
-          RadekZasoby r;
-          r.kav = kav;
-          r.ind = ind;
-          r.kus = kus;
-          r.moved = true;
-          radky.push_back(std::move(r));
-        }
-        krok(obdobi.hotovo(dep));
-      }
-    }
-    // The variants in the order of their index with the cards beside them
-    // (both in the order of the card number): each moved variant gets its
-    // stock row and card, each other one with an opening stock a row.
-    Krok krok(prubeh, QString::fromUtf8("Zjištování zásoby skladu."), skl.recordCount());
-    std::vector<RadekZasoby> zbytek;
-    std::vector<bool> nalezeno(radky.size(), false);
-    const int sKav = skl.fieldIndex(QStringLiteral("SKL_KAV")),
-              sInd = skl.fieldIndex(QStringLiteral("SKL_IND")),
-              sPop = skl.fieldIndex(QStringLiteral("SKL_POP")),
-              sSnc = skl.fieldIndex(QStringLiteral("SKL_SNC")),
-              cKav = sor.fieldIndex(QStringLiteral("SOR_KAV"));
-    sor.first();
-    // Moves the cards up to kav: true when sor stands on it.
-    auto kartaK = [&](const QString& kav) {
-      while (!sor.eof() && db::compareValues(sor.value(cKav), kav, db::FieldType::Text,
-                                             db::Collation::Binary) < 0)
-        sor.next();
-      return !sor.eof() && sor.value(cKav).toString() == kav;
-    };
-    qint64 n = 0;
-    for (skl.first(); !skl.eof(); skl.next()) {
-      const QString kav = skl.value(sKav).toString(), ind = skl.value(sInd).toString();
-      const auto it = poradi.constFind(klic(kav, ind));
-      if (it != poradi.constEnd()) {
-        // The first row of the variant in the index, as a search finds it.
-        if (!nalezeno[*it]) {
-          nalezeno[*it] = true;
-          RadekZasoby& r = radky[*it];
-          r.stock = true;
-          r.poc = skl.value(sPop).toDouble();
-          r.snc = skl.value(sSnc).toDouble();
-          if (kartaK(kav)) kartaDo(r, sor);
-        }
-      } else {
-        const double pop = skl.value(sPop).toDouble();
-        if (pop > 0) {
-          RadekZasoby r;
-          r.kav = kav;
-          r.ind = ind;
-          r.stock = true;
-          r.poc = pop;
-          r.snc = skl.value(sSnc).toDouble();
-          if (kartaK(kav)) kartaDo(r, sor);
-          zbytek.push_back(std::move(r));
-        }
-      }
-      krok(++n);
-    }
-    // A moved variant without a stock row still shows its card.
-    for (size_t i = 0; i < radky.size(); ++i)
-      if (!nalezeno[i] && sor.findKey({radky[i].kav})) kartaDo(radky[i], sor);
-    for (const RadekZasoby& r : radky) zapisRadek(t, r);
-    for (const RadekZasoby& r : zbytek) zapisRadek(t, r);
+    pohybyObdobi(dep, doObdobi(dep, od, do_), prubeh, radky, poradi);
+    zasobyVariant(skl, sor, t, prubeh, radky, poradi);
   } else {
     // Type 1: what each card has free of loans now.
-    Krok krok(prubeh, QString::fromUtf8("Zjištování pohybu na skladě."), sor.recordCount());
-    qint64 n = 0;
-    for (sor.first(); !sor.eof(); sor.next()) {
-      const double volno = sor["SOR_MAJ"].asFloat() - sor["SOR_PUJ"].asFloat();
-      if (volno > 0) {
-        t.append();
-        t["POH_KAV"] = sor["SOR_KAV"].asString();
-        poleKarty(t, sor);
-        t["POH_KUS"] = volno;
-        t.post();
-      }
-      krok(++n);
-    }
-    Krok(prubeh, QString::fromUtf8("Zjištování zásoby skladu."), 0);
+    volneKarty(sor, t, prubeh);
   }
   t.first();
   return true;

@@ -252,6 +252,7 @@ void TiskFakturyOdprodeje(TiskSestavy& t) {
 
 // ---------------------------------------------------------------- 32
 
+// Read whole: the printed layout, drawn top to bottom.
 void TiskDodacihoListu(TiskSestavy& t) {
   Canvas& c = t.c;
   Podklady p;

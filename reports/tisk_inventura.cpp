@@ -38,6 +38,7 @@ QString soucet(double v) { return text::printfNumber("%12.2f", v + 0.0); }
 
 }  // namespace
 
+// Read whole: the printed layout, drawn top to bottom.
 void TiskInventury(TiskSestavy& t) {
   Canvas& c = t.c;
   db::Table& h = t.data.ffInveHlav;

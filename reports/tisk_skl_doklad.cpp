@@ -176,6 +176,145 @@ bool najdiDodavatele(TiskSestavy& t, db::Table& h, Strana& s) {
   return true;
 }
 
+// The page break of the items: also used when the totals no longer fit.
+void dalsiStrana(TiskSestavy& t, const Texty& tx, const QString& cislo) {
+  Canvas& c = t.c;
+  const Sloupce& sloupce = *tx.sloupce;
+  switch (tx.zlom) {
+    case Zlom::Plna:
+      c.newPage();
+      c.home();
+      break;
+    case Zlom::Hlavicka:
+      c.newPage();
+      c.home();
+      c.newLine();
+      bloky::HlavickaSloupcu(t, sloupce, kHlavicka, tx.pismoRadku);
+      break;
+    case Zlom::Pokracovani: {
+      const QDateTime ted = text::Clock::now();
+      c.printFooter(QStringLiteral("Strana ") + QString::number(c.pageNumber()), Align::Left);
+      c.printFooter(QStringLiteral("Datum ") + datum(ted.date()) + QLatin1Char(' ') +
+                        ted.time().toString(QStringLiteral("hh:mm")),
+                    Align::Right);
+      c.newPage();
+      c.home();
+      c.clearTabs();
+      bloky::NastavSloupce(t, sloupce, 10);
+      c.newLines(2);
+      c.printLeft(tx.pokracovani + cislo, 1.0);
+      c.newLine();
+      bloky::HlavickaSloupcu(t, sloupce, kHlavicka, tx.pismoRadku);
+      break;
+    }
+  }
+}
+
+// The header block: the owner and the partner side by side.
+void blokHlavicky(TiskSestavy& t, Druh druh, db::Table& h, const Texty& tx,
+                  const bloky::Vlastnik& vla, const Strana& strana, const QString& typ) {
+  Canvas& c = t.c;
+  c.setFont(kAriel, tx.pismo);
+  c.setCharset(238);
+  if (strana.nalezena) {
+    const std::vector<Radek> radky = radkyHlavicky(druh, h, vla, strana, typ);
+    const double sirky[4] = {3.0, 6.0, 3.0, 6.0};
+    for (size_t r = 0; r < radky.size(); ++r) {
+      const unsigned cary = r == 0 ? L | R | T : r + 1 == radky.size() ? L | R | B : L | R;
+      c.clearTabs();
+      for (int i = 0; i < 4; ++i) {
+        c.setTab(i == 0 ? 1.0 : report::kNext, Align::Left, sirky[i], kOkraj, cary);
+        if (i % 2) c.cutLastTab();  // a partner's long name cut to its cell
+      }
+      c.println(QLatin1Char('\t') + radky[r][0] + QLatin1Char('\t') + radky[r][1] +
+                QLatin1Char('\t') + radky[r][2] + QLatin1Char('\t') + radky[r][3]);
+    }
+  }
+}
+
+// The item lines, in the order the document content holds them.
+void radkyPolozek(TiskSestavy& t, const Texty& tx, const QString& cislo) {
+  Canvas& c = t.c;
+  mem::MemTable& obs = t.data.DokladObsah;
+  if (obs.active()) {
+    db::TableState keep(obs);
+    const db::FieldRef kav = obs["DOK_KAV"], ind = obs["DOK_IND"], naz = obs["DOK_NAZ"],
+                       pc1 = obs["DOK_PC1"], kus = obs["DOK_KUS"], pcc = obs["DOK_PCC"],
+                       nc1 = obs["DOK_NC1"], ncc = obs["DOK_NCC"];
+    for (obs.first(); !obs.eof(); obs.next()) {
+      if (tx.zlom == Zlom::Plna && c.linesLeft() < 1) dalsiStrana(t, tx, cislo);
+      c.println(QLatin1Char('\t') + kav.asString() + QLatin1Char('/') + ind.asString() +
+                QLatin1Char('\t') + naz.asString() + QLatin1Char('\t') +
+                text::printfNumber("%8.2f", pc1.asFloat()) + QLatin1Char('\t') +
+                text::general(kus.asFloat()) + QLatin1Char('\t') +
+                text::printfNumber("%8.2f", pcc.asFloat()) + QLatin1Char('\t') +
+                text::printfNumber("%8.2f", nc1.asFloat()) + QLatin1Char('\t') +
+                text::printfNumber("%8.2f", ncc.asFloat()));
+      if ((tx.zlom == Zlom::Hlavicka && c.linesLeft() < 5) ||
+          (tx.zlom == Zlom::Pokracovani && c.linesLeft() < 3))
+        dalsiStrana(t, tx, cislo);
+    }
+  }
+}
+
+// The notes of the branch documents; false when they cannot be read.
+bool poznamky(TiskSestavy& t, const Texty& tx, const QString& cislo) {
+  Canvas& c = t.c;
+  const Sloupce& sloupce = *tx.sloupce;
+  if (!tx.pokracovani.isEmpty()) {
+    db::Table poz(t.data.database(), QStringLiteral("POZ"));
+    if (!bloky::Otevri(t, poz, QStringLiteral("DO1"))) return false;
+    if (poz.findKey({cislo})) {
+      c.println(QStringLiteral("\t"));
+      c.setFont(QStringLiteral("Arial CE"), 9);
+      c.setCharset(238);
+      const db::FieldRef dok = poz["POZ_DOK"], tex = poz["POZ_TEX"];
+      for (; !poz.eof() && dok.asString() == cislo; poz.next()) {
+        if (c.linesLeft() < 5) {
+          c.clearTabs();
+          c.newLine();
+          bloky::NastavSloupce(t, sloupce, 0);
+          c.println(QStringLiteral("\t"));
+          c.println(kPokracovani);
+          c.newPage();
+          c.home();
+          c.clearTabs();
+          c.printLeft(tx.pokracovani + cislo, 1.0);
+          c.newLines(2);
+          c.clearTabs();
+        }
+        c.println(QStringLiteral("\t\t") + tex.asString());
+      }
+    }
+  }
+  return true;
+}
+
+// The signature boxes at the foot of the page; boxes that would run past
+// its end go to the next page, under the document's number.
+void podpisy(TiskSestavy& t, const Texty& tx, const QString& cislo) {
+  Canvas& c = t.c;
+  if (c.linesLeft() < 6) {
+    c.newPage();
+    c.home();
+    c.clearTabs();
+    c.printLeft((tx.pokracovani.isEmpty() ? tx.titulek : tx.pokracovani) + cislo, 1.0);
+    c.newLines(2);
+  }
+  while (c.linesLeft() > 10) c.newLine();
+  c.setPen(Qt::black, 0.0254, Qt::SolidLine);
+  const auto radek = [&](unsigned cary, const QString& text) {
+    c.clearTabs();
+    c.setTab(1.0, Align::Left, 9.0, kOkraj, cary);
+    c.setTab(report::kNext, Align::Left, 9.0, kOkraj, cary);
+    c.println(text);
+  };
+  radek(L | R | T, QString::fromUtf8("\tZboží vydal, razítko a podpis :\tZboží přijal, razítko a podpis :"));
+  radek(L | R, QStringLiteral("\tDne :\tDne :"));
+  for (int i = 0; i < 3; ++i) radek(L | R, QStringLiteral("\t\t"));
+  radek(L | R | B, QStringLiteral("\t\t"));
+}
+
 void tiskni(TiskSestavy& t, Druh druh) {
   Canvas& c = t.c;
   db::Table& h = hlavickaDokladu(t.pujc, druh);
@@ -204,83 +343,18 @@ void tiskni(TiskSestavy& t, Druh druh) {
   c.setBold(false);
 
   // 3. header block
-  c.setFont(kAriel, tx.pismo);
-  c.setCharset(238);
-  if (strana.nalezena) {
-    const std::vector<Radek> radky = radkyHlavicky(druh, h, vla, strana, typ);
-    const double sirky[4] = {3.0, 6.0, 3.0, 6.0};
-    for (size_t r = 0; r < radky.size(); ++r) {
-      const unsigned cary = r == 0 ? L | R | T : r + 1 == radky.size() ? L | R | B : L | R;
-      c.clearTabs();
-      for (int i = 0; i < 4; ++i) {
-        c.setTab(i == 0 ? 1.0 : report::kNext, Align::Left, sirky[i], kOkraj, cary);
-        if (i % 2) c.cutLastTab();  // a partner's long name cut to its cell
-      }
-      c.println(QLatin1Char('\t') + radky[r][0] + QLatin1Char('\t') + radky[r][1] +
-                QLatin1Char('\t') + radky[r][2] + QLatin1Char('\t') + radky[r][3]);
-    }
-  }
+  blokHlavicky(t, druh, h, tx, vla, strana, typ);
 
   // 4. column heading
   c.clearTabs();
   bloky::HlavickaSloupcu(t, sloupce, kHlavicka, tx.pismoRadku);
 
-  // The page break of the items: also used when the totals no longer fit.
-  const auto dalsiStrana = [&] {
-    switch (tx.zlom) {
-      case Zlom::Plna:
-        c.newPage();
-        c.home();
-        break;
-      case Zlom::Hlavicka:
-        c.newPage();
-        c.home();
-        c.newLine();
-        bloky::HlavickaSloupcu(t, sloupce, kHlavicka, tx.pismoRadku);
-        break;
-      case Zlom::Pokracovani: {
-        const QDateTime ted = text::Clock::now();
-        c.printFooter(QStringLiteral("Strana ") + QString::number(c.pageNumber()), Align::Left);
-        c.printFooter(QStringLiteral("Datum ") + datum(ted.date()) + QLatin1Char(' ') +
-                          ted.time().toString(QStringLiteral("hh:mm")),
-                      Align::Right);
-        c.newPage();
-        c.home();
-        c.clearTabs();
-        bloky::NastavSloupce(t, sloupce, 10);
-        c.newLines(2);
-        c.printLeft(tx.pokracovani + cislo, 1.0);
-        c.newLine();
-        bloky::HlavickaSloupcu(t, sloupce, kHlavicka, tx.pismoRadku);
-        break;
-      }
-    }
-  };
-
-  // 5. item lines, in the order the document content holds them
-  mem::MemTable& obs = t.data.DokladObsah;
-  if (obs.active()) {
-    db::TableState keep(obs);
-    const db::FieldRef kav = obs["DOK_KAV"], ind = obs["DOK_IND"], naz = obs["DOK_NAZ"],
-                       pc1 = obs["DOK_PC1"], kus = obs["DOK_KUS"], pcc = obs["DOK_PCC"],
-                       nc1 = obs["DOK_NC1"], ncc = obs["DOK_NCC"];
-    for (obs.first(); !obs.eof(); obs.next()) {
-      if (tx.zlom == Zlom::Plna && c.linesLeft() < 1) dalsiStrana();
-      c.println(QLatin1Char('\t') + kav.asString() + QLatin1Char('/') + ind.asString() +
-                QLatin1Char('\t') + naz.asString() + QLatin1Char('\t') +
-                text::printfNumber("%8.2f", pc1.asFloat()) + QLatin1Char('\t') +
-                text::general(kus.asFloat()) + QLatin1Char('\t') +
-                text::printfNumber("%8.2f", pcc.asFloat()) + QLatin1Char('\t') +
-                text::printfNumber("%8.2f", nc1.asFloat()) + QLatin1Char('\t') +
-                text::printfNumber("%8.2f", ncc.asFloat()));
-      if ((tx.zlom == Zlom::Hlavicka && c.linesLeft() < 5) ||
-          (tx.zlom == Zlom::Pokracovani && c.linesLeft() < 3))
-        dalsiStrana();
-    }
-  }
+  // 5. item lines
+  radkyPolozek(t, tx, cislo);
 
   // 6. totals; a page filled to its foot by the items gives them the next one
-  if (c.roomLeft() + 1e-9 < c.lineHeight() + 2 * report::lineHeightOf(tx.pismo)) dalsiStrana();
+  if (c.roomLeft() + 1e-9 < c.lineHeight() + 2 * report::lineHeightOf(tx.pismo))
+    dalsiStrana(t, tx, cislo);
   c.newLine();
   c.clearTabs();
   bloky::NastavSloupce(t, sloupce, 0);
@@ -294,54 +368,10 @@ void tiskni(TiskSestavy& t, Druh druh) {
             text::printfNumber("%8.2f", h["HLA_PCA"].asFloat()));
 
   // 7. notes of the branch documents
-  if (!tx.pokracovani.isEmpty()) {
-    db::Table poz(t.data.database(), QStringLiteral("POZ"));
-    if (!bloky::Otevri(t, poz, QStringLiteral("DO1"))) return;
-    if (poz.findKey({cislo})) {
-      c.println(QStringLiteral("\t"));
-      c.setFont(QStringLiteral("Arial CE"), 9);
-      c.setCharset(238);
-      const db::FieldRef dok = poz["POZ_DOK"], tex = poz["POZ_TEX"];
-      for (; !poz.eof() && dok.asString() == cislo; poz.next()) {
-        if (c.linesLeft() < 5) {
-          c.clearTabs();
-          c.newLine();
-          bloky::NastavSloupce(t, sloupce, 0);
-          c.println(QStringLiteral("\t"));
-          c.println(kPokracovani);
-          c.newPage();
-          c.home();
-          c.clearTabs();
-          c.printLeft(tx.pokracovani + cislo, 1.0);
-          c.newLines(2);
-          c.clearTabs();
-        }
-        c.println(QStringLiteral("\t\t") + tex.asString());
-      }
-    }
-  }
+  if (!poznamky(t, tx, cislo)) return;
 
-  // 8. signature boxes at the foot of the page; boxes that would run past
-  // its end go to the next page, under the document's number.
-  if (c.linesLeft() < 6) {
-    c.newPage();
-    c.home();
-    c.clearTabs();
-    c.printLeft((tx.pokracovani.isEmpty() ? tx.titulek : tx.pokracovani) + cislo, 1.0);
-    c.newLines(2);
-  }
-  while (c.linesLeft() > 10) c.newLine();
-  c.setPen(Qt::black, 0.0254, Qt::SolidLine);
-  const auto radek = [&](unsigned cary, const QString& text) {
-    c.clearTabs();
-    c.setTab(1.0, Align::Left, 9.0, kOkraj, cary);
-    c.setTab(report::kNext, Align::Left, 9.0, kOkraj, cary);
-    c.println(text);
-  };
-  radek(L | R | T, QString::fromUtf8("\tZboží vydal, razítko a podpis :\tZboží přijal, razítko a podpis :"));
-  radek(L | R, QStringLiteral("\tDne :\tDne :"));
-  for (int i = 0; i < 3; ++i) radek(L | R, QStringLiteral("\t\t"));
-  radek(L | R | B, QStringLiteral("\t\t"));
+  // 8. signature boxes
+  podpisy(t, tx, cislo);
 }
 
 }  // namespace

@@ -124,6 +124,7 @@ QString radekSVahou(Karty& karty, const QString& kav, const QString& nazev, doub
          text::printfNumber("%8.2f", cena);
 }
 
+// Read whole: the printed layout, drawn top to bottom in its numbered blocks.
 void tiskni(TiskSestavy& t, Druh druh) {
   report::Canvas& c = t.c;
   db::Table& h = druh == Druh::Zapujcka ? t.pujc.ffPujcky

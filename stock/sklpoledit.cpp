@@ -15,6 +15,7 @@
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "core/windows/sluzby.h"
+#include "invoicing/polozka_dokladu.h"
 #include "platform/db/table.h"
 #include "platform/text/format.h"
 #include "platform/ui/fieldlink.h"
@@ -155,11 +156,7 @@ void TSklPolEdit::kartaValid(QString& text, bool& valid) {
 }
 
 void TSklPolEdit::kartaTlacitko() {
-  ui::guarded([&] {
-    if (!SorValid(*Data, DBEditLumeta1->text())) return;
-    prevezmiKartu();
-    DBEditLumeta1->setText(Data->ffSortiment["SOR_KAV"].asString());
-  });
+  polozka::TlacitkoKarty(DBEditLumeta1, [this] { prevezmiKartu(); });
 }
 
 void TSklPolEdit::variantaValid(QString& text, bool& valid) {
@@ -170,16 +167,7 @@ void TSklPolEdit::variantaValid(QString& text, bool& valid) {
     QTimer::singleShot(0, DBEditLumeta1, [e = DBEditLumeta1] { e->setFocus(); });
     return;
   }
-  if (!ui::guarded([&] {
-        if (!SklValid(*Data, kav, text.trimmed())) {
-          controls::refuseExit(hlaseni::NeniVarianta(kav, text));
-          valid = false;
-          return;
-        }
-        prevezmiVariantu();
-        text = Data->ffSklad["SKL_IND"].asString();
-      }))
-    valid = false;
+  polozka::PrevezmiVariantu(kav, text, valid, [this] { prevezmiVariantu(); });
 }
 
 void TSklPolEdit::variantaTlacitko() {

@@ -61,6 +61,7 @@ QString branchName(const QString& code) {
   return u("Pobočka ") + code;
 }
 
+// Read whole: the demonstration code lists as data, one list after another.
 bool codeLists(TData& d, QString* e) {
   if (!codeList(d.ffMjeJed, "MJE_TYP", "MJE_NAC",
                 {{"ks", "Kus"}, {"m", "Metr"}, {"m2", "Metr čtvereční"}, {"kg", "Kilogram"},

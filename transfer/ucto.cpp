@@ -270,6 +270,140 @@ QString penize(double v) { return text::Format::fixed(v, 2); }
 
 QString klic(const QString& odb, const QString& pob) { return odb + QChar(0) + pob; }
 
+// An invoice of the period with the keys of its site and customer and the
+// amounts of the other rates.
+struct Radek {
+  Faktura f;
+  QString odb, pob;
+  double z05 = 0, d05 = 0, z00 = 0;
+};
+using Radky = std::vector<Radek>[std::size(kTabulky)];
+
+// The period's invoices of one table by their issue-date index, then in
+// number order (numbers are unique in their table).
+void ctiFaktury(db::Database& db, const Tabulka& t, const QDate& od, const QDate& do_,
+                const std::function<void()>& prubeh, int& precteno, std::vector<Radek>& rt) {
+  {
+    auto fak = prenos::Kurzor(db, t.klic, "DVS",
+                              {"HLA_DVS", "HLA_DO1", "HLA_DSP", "HLA_CUH", "HLA_Z22", "HLA_D22",
+                               "HLA_ODB", "HLA_ODP", "HLA_Z05", "HLA_D05", "HLA_Z00"});
+    fak->setReadsWholeRange(true);  // the period in one statement
+    auto dvsP = (*fak)["HLA_DVS"], do1 = (*fak)["HLA_DO1"], dsp = (*fak)["HLA_DSP"],
+         cuh = (*fak)["HLA_CUH"], z22 = (*fak)["HLA_Z22"], d22 = (*fak)["HLA_D22"],
+         odbP = (*fak)["HLA_ODB"], odpP = (*fak)["HLA_ODP"], z05P = (*fak)["HLA_Z05"],
+         d05P = (*fak)["HLA_D05"], z00P = (*fak)["HLA_Z00"];
+    fak->setRange({od}, {do_});  // on its first row
+    for (; !fak->eof(); fak->next()) {
+      if (prubeh && ++precteno % 256 == 0) prubeh();
+      const QDate dvs = dvsP.asDate();
+      if (!dvs.isValid() || dvs < od || dvs > do_) continue;
+      Radek r;
+      r.f.interni = t.interni;
+      r.f.zakazka = t.zakazka;
+      r.f.cislo = do1.asString();
+      r.f.vystaveno = dvs;
+      r.f.splatnost = dsp.asDate();
+      r.f.celkem = cuh.asFloat();
+      r.f.zaklad = z22.asFloat();
+      r.f.dph = d22.asFloat();
+      r.odb = odbP.asString();
+      r.pob = odpP.asString();
+      if (!t.interni) {
+        r.z05 = z05P.asFloat();
+        r.d05 = d05P.asFloat();
+        r.z00 = z00P.asFloat();
+      }
+      rt.push_back(std::move(r));
+    }
+  }
+  std::sort(rt.begin(), rt.end(), [](const Radek& a, const Radek& b) { return a.f.cislo < b.f.cislo; });
+}
+
+// The job and account of a site.
+struct Misto {
+  QString zakazka, uct;
+};
+
+// The sites (by klic) and the customers' IDs the invoices name, each table
+// in one statement. A row is kept under its own key, as stored: an invoice
+// finds it only by that key exactly.
+void ctiMistaAOdberatele(db::Database& db, const Radky& radky, QHash<QString, Misto>& mista,
+                         QHash<QString, QString>& ica) {
+  std::vector<QVariantList> hledanaMista, hledaniOdberatele;
+  QSet<QString> videno;
+  for (size_t ti = 0; ti < std::size(kTabulky); ++ti)
+    for (const Radek& r : radky[ti]) {
+      if (!videno.contains(klic(r.odb, r.pob))) {
+        videno.insert(klic(r.odb, r.pob));
+        hledanaMista.push_back({r.odb, r.pob});
+      }
+      if (!kTabulky[ti].interni && !videno.contains(r.odb)) {
+        videno.insert(r.odb);
+        hledaniOdberatele.push_back({r.odb});
+      }
+    }
+  QString hla, kod, zak, po1;
+  const db::Table::Lines pobocky = prenos::Kurzor(db, "EXP", "KOD", {"POS_HLA"})->linesOfKeys(
+      hledanaMista, {"POS_HLA", "POS_KOD", "POS_ZAK", "POS_PO1"}, {});
+  for (int i = 0; i < pobocky.size(); ++i) {
+    pobocky.textAt(i, 0, hla);
+    pobocky.textAt(i, 1, kod);
+    pobocky.textAt(i, 2, zak);
+    pobocky.textAt(i, 3, po1);
+    mista.insert(klic(hla, kod), {zak, po1});
+  }
+  const db::Table::Lines odberatele =
+      prenos::Kurzor(db, "EXT", "KOD", {"EXT_KOD"})->linesOfKeys(hledaniOdberatele, {"EXT_KOD", "EXT_ICO"}, {});
+  QString ico;
+  for (int i = 0; i < odberatele.size(); ++i) {
+    odberatele.textAt(i, 0, hla);
+    odberatele.textAt(i, 1, ico);
+    ica.insert(hla, ico);
+  }
+}
+
+// The records of one invoice onto the batch: its site's job and account,
+// the customer's ID, the other rates named. An invoice whose site or
+// customer is missing is listed as left out.
+void pripojFakturu(Radek& r, bool interni, const QHash<QString, Misto>& mista,
+                   const QHash<QString, QString>& ica, const Nastaveni& n, Davka& d) {
+  Faktura& f = r.f;
+  const QString& odb = r.odb;
+  const QString& pob = r.pob;
+  const auto misto = mista.constFind(klic(odb, pob));
+  const auto odberatel = interni ? ica.cend() : ica.constFind(odb);
+  if (misto == mista.cend() || (!interni && odberatel == ica.cend())) {
+    d.vynechane << QStringLiteral("%1 (%2/%3)").arg(f.cislo.trimmed(), odb.trimmed(), pob.trimmed());
+    return;
+  }
+  f.zakazkaMista = misto->zakazka;
+  f.uctMista = misto->uct;
+  if (!interni) {
+    f.ico = *odberatel;
+    // Only the standard rate has its columns: the other rates are
+    // named for the accounting office to book by hand.
+    QStringList castky;
+    if (std::fabs(r.z05) >= 0.005) castky << QString::fromUtf8("základ snížené sazby ") + penize(r.z05);
+    if (std::fabs(r.d05) >= 0.005) castky << QString::fromUtf8("DPH snížené sazby ") + penize(r.d05);
+    if (std::fabs(r.z00) >= 0.005) castky << QString::fromUtf8("základ nulové sazby ") + penize(r.z00);
+    if (!castky.isEmpty())
+      d.jineSazby << QStringLiteral("%1 (%2)").arg(f.cislo.trimmed(), castky.join(QStringLiteral(", ")));
+  }
+  // An amount is never cut: one that needs more than its 17 columns
+  // stops the export.
+  const Castky c(f);
+  for (int i = 0; i < Castky::Pocet; ++i)
+    if (c.delka[i] > SirkaCastky)
+      throw db::Error(QString::fromUtf8("částka %1 faktury %2 se nevejde do záznamu")
+                          .arg(QString::fromLatin1(c.znaky[i], c.delka[i]), f.cislo.trimmed()));
+  const int pocet = f.interni ? 1 : 2;
+  if (d.zaznamu + pocet > NejvicZaznamu)
+    throw db::Error(QString::fromUtf8("dávka by měla víc než %1 záznamů").arg(NejvicZaznamu));
+  if (d.zaznamu > 0) d.soubor += "\r\n";
+  pripoj(f, c, n, d.zaznamu + 1, d.soubor);
+  d.zaznamu += pocet;
+}
+
 }  // namespace
 
 Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate& do_,
@@ -281,135 +415,15 @@ Davka Sestav(db::Database& db, const Nastaveni& n, const QDate& od, const QDate&
   // The period's invoices of every table first: then only the sites and
   // customers they name are read, by their keys, however many the store
   // holds.
-  struct Radek {
-    Faktura f;
-    QString odb, pob;
-    double z05 = 0, d05 = 0, z00 = 0;
-  };
-  std::vector<Radek> radky[std::size(kTabulky)];
+  Radky radky;
   int precteno = 0;
-  for (size_t ti = 0; ti < std::size(kTabulky); ++ti) {
-    const Tabulka& t = kTabulky[ti];
-    // The period's invoices by their issue-date index, then in number order.
-    std::vector<Radek>& rt = radky[ti];
-    {
-      auto fak = prenos::Kurzor(db, t.klic, "DVS",
-                                {"HLA_DVS", "HLA_DO1", "HLA_DSP", "HLA_CUH", "HLA_Z22", "HLA_D22",
-                                 "HLA_ODB", "HLA_ODP", "HLA_Z05", "HLA_D05", "HLA_Z00"});
-      fak->setReadsWholeRange(true);  // the period in one statement
-      auto dvsP = (*fak)["HLA_DVS"], do1 = (*fak)["HLA_DO1"], dsp = (*fak)["HLA_DSP"],
-           cuh = (*fak)["HLA_CUH"], z22 = (*fak)["HLA_Z22"], d22 = (*fak)["HLA_D22"],
-           odbP = (*fak)["HLA_ODB"], odpP = (*fak)["HLA_ODP"], z05P = (*fak)["HLA_Z05"],
-           d05P = (*fak)["HLA_D05"], z00P = (*fak)["HLA_Z00"];
-      fak->setRange({od}, {do_});  // on its first row
-      for (; !fak->eof(); fak->next()) {
-        if (prubeh && ++precteno % 256 == 0) prubeh();
-        const QDate dvs = dvsP.asDate();
-        if (!dvs.isValid() || dvs < od || dvs > do_) continue;
-        Radek r;
-        r.f.interni = t.interni;
-        r.f.zakazka = t.zakazka;
-        r.f.cislo = do1.asString();
-        r.f.vystaveno = dvs;
-        r.f.splatnost = dsp.asDate();
-        r.f.celkem = cuh.asFloat();
-        r.f.zaklad = z22.asFloat();
-        r.f.dph = d22.asFloat();
-        r.odb = odbP.asString();
-        r.pob = odpP.asString();
-        if (!t.interni) {
-          r.z05 = z05P.asFloat();
-          r.d05 = d05P.asFloat();
-          r.z00 = z00P.asFloat();
-        }
-        rt.push_back(std::move(r));
-      }
-    }
-    // Numbers are unique in their table: the order is the number index's.
-    std::sort(rt.begin(), rt.end(), [](const Radek& a, const Radek& b) { return a.f.cislo < b.f.cislo; });
-  }
-  // The sites (job and account of each) and the customers (their ID) the
-  // invoices name.
-  struct Misto {
-    QString zakazka, uct;
-  };
+  for (size_t ti = 0; ti < std::size(kTabulky); ++ti)
+    ctiFaktury(db, kTabulky[ti], od, do_, prubeh, precteno, radky[ti]);
   QHash<QString, Misto> mista;
   QHash<QString, QString> ica;
-  {
-    std::vector<QVariantList> hledanaMista, hledaniOdberatele;
-    QSet<QString> videno;
-    for (size_t ti = 0; ti < std::size(kTabulky); ++ti)
-      for (const Radek& r : radky[ti]) {
-        if (!videno.contains(klic(r.odb, r.pob))) {
-          videno.insert(klic(r.odb, r.pob));
-          hledanaMista.push_back({r.odb, r.pob});
-        }
-        if (!kTabulky[ti].interni && !videno.contains(r.odb)) {
-          videno.insert(r.odb);
-          hledaniOdberatele.push_back({r.odb});
-        }
-      }
-    // Each table in one statement. A row is kept under its own key, as
-    // stored: an invoice finds it only by that key exactly.
-    QString hla, kod, zak, po1;
-    const db::Table::Lines pobocky = prenos::Kurzor(db, "EXP", "KOD", {"POS_HLA"})->linesOfKeys(
-        hledanaMista, {"POS_HLA", "POS_KOD", "POS_ZAK", "POS_PO1"}, {});
-    for (int i = 0; i < pobocky.size(); ++i) {
-      pobocky.textAt(i, 0, hla);
-      pobocky.textAt(i, 1, kod);
-      pobocky.textAt(i, 2, zak);
-      pobocky.textAt(i, 3, po1);
-      mista.insert(klic(hla, kod), {zak, po1});
-    }
-    const db::Table::Lines odberatele =
-        prenos::Kurzor(db, "EXT", "KOD", {"EXT_KOD"})->linesOfKeys(hledaniOdberatele, {"EXT_KOD", "EXT_ICO"}, {});
-    QString ico;
-    for (int i = 0; i < odberatele.size(); ++i) {
-      odberatele.textAt(i, 0, hla);
-      odberatele.textAt(i, 1, ico);
-      ica.insert(hla, ico);
-    }
-  }
-  for (size_t ti = 0; ti < std::size(kTabulky); ++ti) {
-    const Tabulka& t = kTabulky[ti];
-    for (Radek& r : radky[ti]) {
-      Faktura& f = r.f;
-      const QString& odb = r.odb;
-      const QString& pob = r.pob;
-      const auto misto = mista.constFind(klic(odb, pob));
-      const auto odberatel = t.interni ? ica.cend() : ica.constFind(odb);
-      if (misto == mista.cend() || (!t.interni && odberatel == ica.cend())) {
-        d.vynechane << QStringLiteral("%1 (%2/%3)").arg(f.cislo.trimmed(), odb.trimmed(), pob.trimmed());
-        continue;
-      }
-      f.zakazkaMista = misto->zakazka;
-      f.uctMista = misto->uct;
-      if (!t.interni) {
-        f.ico = *odberatel;
-        // Only the standard rate has its columns: the other rates are
-        // named for the accounting office to book by hand.
-        QStringList castky;
-        if (std::fabs(r.z05) >= 0.005) castky << QString::fromUtf8("základ snížené sazby ") + penize(r.z05);
-        if (std::fabs(r.d05) >= 0.005) castky << QString::fromUtf8("DPH snížené sazby ") + penize(r.d05);
-        if (std::fabs(r.z00) >= 0.005) castky << QString::fromUtf8("základ nulové sazby ") + penize(r.z00);
-        if (!castky.isEmpty())
-          d.jineSazby << QStringLiteral("%1 (%2)").arg(f.cislo.trimmed(), castky.join(QStringLiteral(", ")));
-      }
-      // An amount is never cut: one that needs more than its 17 columns
-      // stops the export.
-      const Castky c(f);
-      for (int i = 0; i < Castky::Pocet; ++i)
-        if (c.delka[i] > SirkaCastky)
-          throw db::Error(QString::fromUtf8("částka %1 faktury %2 se nevejde do záznamu")
-                              .arg(QString::fromLatin1(c.znaky[i], c.delka[i]), f.cislo.trimmed()));
-      const int pocet = f.interni ? 1 : 2;
-      if (d.zaznamu + pocet > NejvicZaznamu)
-        throw db::Error(QString::fromUtf8("dávka by měla víc než %1 záznamů").arg(NejvicZaznamu));
-      if (d.zaznamu > 0) d.soubor += "\r\n";
-      pripoj(f, c, n, d.zaznamu + 1, d.soubor);
-      d.zaznamu += pocet;
-    }
-  }
+  ctiMistaAOdberatele(db, radky, mista, ica);
+  for (size_t ti = 0; ti < std::size(kTabulky); ++ti)
+    for (Radek& r : radky[ti]) pripojFakturu(r, kTabulky[ti].interni, mista, ica, n, d);
   return d;
 }
 

@@ -55,6 +55,7 @@ struct TZakladniForm::Def {
   void (*action)(TZakladniForm& w, const char* id);
 };
 
+// Read whole: the menu as one table, an entry a line, in the menu's order.
 const std::vector<TZakladniForm::Def>& TZakladniForm::defs() {
   using W = TZakladniForm;
   // The installed function alone; without one the user is told that the

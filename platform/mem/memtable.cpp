@@ -181,6 +181,11 @@ struct MemTable::SortColumn {
   std::vector<qint64> whole;  // a rank, or the value; empty values below (null flag first)
   std::vector<double> real;
   std::vector<char> present;
+
+  // A text column: each row's rank among the column's distinct texts.
+  void rankTexts(const IxCol& c, const std::vector<Row*>& rows);
+  // A number, date or time column: each row's value.
+  void takeNumbers(const IxCol& c, const std::vector<Row*>& rows);
 };
 
 // When every key column is whole numbers whose spans together fit one
@@ -248,6 +253,85 @@ bool MemTable::sortPacked(const Index& ix, const std::vector<SortColumn>& cols,
   return true;
 }
 
+void MemTable::SortColumn::rankTexts(const IxCol& c, const std::vector<Row*>& rows) {
+  const size_t n = rows.size();
+  auto valueOf = [&](size_t i) -> const QVariant& { return std::as_const(rows[i]->vals)[c.field]; };
+  kind = SortColumn::Whole;
+  std::deque<QString> copies;  // the texts of values that hold no text
+  std::vector<QStringView> texts(n);
+  for (size_t i = 0; i < n; ++i) {
+    const QVariant& v = valueOf(i);
+    if (v.data_ptr().typeId() == QMetaType::QString) {
+      texts[i] = *static_cast<const QString*>(v.constData());
+    } else if (v.isValid() && !v.isNull()) {
+      copies.push_back(v.toString());
+      texts[i] = copies.back();
+    }
+  }
+  QHash<TextViewKey, qint64> distinct;
+  distinct.reserve(qsizetype(std::min<size_t>(n, 1024)));
+  std::vector<QStringView> order;
+  whole.resize(n);
+  // Rows filled from one text share its memory: a text met at the
+  // same place before is that text (every text viewed lives until
+  // the sort ends), found without hashing it.
+  struct Seen {
+    const QChar* at = nullptr;
+    qsizetype size = 0;
+    qint64 place = 0;
+  };
+  Seen seen[64];
+  for (size_t i = 0; i < n; ++i) {
+    const QStringView t = texts[i];
+    Seen& s = seen[(quintptr(t.data()) >> 4) % std::size(seen)];
+    if (t.data() && s.at == t.data() && s.size == t.size()) {
+      whole[i] = s.place;
+      continue;
+    }
+    const auto it = distinct.constFind(TextViewKey{t});
+    if (it != distinct.constEnd()) {
+      whole[i] = *it;
+    } else {
+      whole[i] = qint64(order.size());
+      distinct.insert(TextViewKey{t}, qint64(order.size()));
+      order.push_back(t);
+    }
+    s = {t.data(), t.size(), whole[i]};
+  }
+  std::vector<qint64> byText(order.size());
+  for (size_t j = 0; j < order.size(); ++j) byText[j] = qint64(j);
+  std::sort(byText.begin(), byText.end(), [&](qint64 a, qint64 b) {
+    return db::compareTexts(order[size_t(a)], order[size_t(b)], c.coll) < 0;
+  });
+  std::vector<qint64> rank(order.size());
+  qint64 r = 0;
+  for (size_t j = 0; j < byText.size(); ++j) {
+    if (j && db::compareTexts(order[size_t(byText[j - 1])], order[size_t(byText[j])], c.coll) != 0)
+      ++r;
+    rank[size_t(byText[j])] = r;
+  }
+  for (size_t i = 0; i < n; ++i) whole[i] = rank[size_t(whole[i])];
+}
+
+void MemTable::SortColumn::takeNumbers(const IxCol& c, const std::vector<Row*>& rows) {
+  const size_t n = rows.size();
+  auto valueOf = [&](size_t i) -> const QVariant& { return std::as_const(rows[i]->vals)[c.field]; };
+  const bool isReal = c.type == FieldType::Float;
+  kind = isReal ? SortColumn::Real : SortColumn::Whole;
+  present.resize(n);
+  if (isReal) real.resize(n);
+  else whole.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const QVariant& v = valueOf(i);
+    present[i] = v.isValid() && !v.isNull();
+    if (!present[i]) continue;
+    if (isReal) real[i] = v.toDouble();
+    else if (c.type == FieldType::Date) whole[i] = v.toDate().toJulianDay();
+    else if (c.type == FieldType::Time) whole[i] = v.toTime().msecsSinceStartOfDay();
+    else whole[i] = v.toLongLong();
+  }
+}
+
 // Rows in the order of the index, as lessRows orders them. Each key column
 // is turned into one number per row first: a text into its rank among the
 // column's distinct texts (each distinct text ranked once, texts the
@@ -260,90 +344,16 @@ void MemTable::sortRows(const Index& ix, std::vector<Row*>& rows) const {
   for (size_t k = 0; k < ix.cols.size(); ++k) {
     const IxCol& c = ix.cols[k];
     SortColumn& col = cols[k];
-    auto valueOf = [&](size_t i) -> const QVariant& { return std::as_const(rows[i]->vals)[c.field]; };
     switch (c.type) {
       case FieldType::Text:
-      case FieldType::Memo: {
-        col.kind = SortColumn::Whole;
-        std::deque<QString> copies;  // the texts of values that hold no text
-        std::vector<QStringView> texts(n);
-        for (size_t i = 0; i < n; ++i) {
-          const QVariant& v = valueOf(i);
-          if (v.data_ptr().typeId() == QMetaType::QString) {
-            texts[i] = *static_cast<const QString*>(v.constData());
-          } else if (v.isValid() && !v.isNull()) {
-            copies.push_back(v.toString());
-            texts[i] = copies.back();
-          }
-        }
-        QHash<TextViewKey, qint64> distinct;
-        distinct.reserve(qsizetype(std::min<size_t>(n, 1024)));
-        std::vector<QStringView> order;
-        col.whole.resize(n);
-        // Rows filled from one text share its memory: a text met at the
-        // same place before is that text (every text viewed lives until
-        // the sort ends), found without hashing it.
-        struct Seen {
-          const QChar* at = nullptr;
-          qsizetype size = 0;
-          qint64 place = 0;
-        };
-        Seen seen[64];
-        for (size_t i = 0; i < n; ++i) {
-          const QStringView t = texts[i];
-          Seen& s = seen[(quintptr(t.data()) >> 4) % std::size(seen)];
-          if (t.data() && s.at == t.data() && s.size == t.size()) {
-            col.whole[i] = s.place;
-            continue;
-          }
-          const auto it = distinct.constFind(TextViewKey{t});
-          if (it != distinct.constEnd()) {
-            col.whole[i] = *it;
-          } else {
-            col.whole[i] = qint64(order.size());
-            distinct.insert(TextViewKey{t}, qint64(order.size()));
-            order.push_back(t);
-          }
-          s = {t.data(), t.size(), col.whole[i]};
-        }
-        std::vector<qint64> byText(order.size());
-        for (size_t j = 0; j < order.size(); ++j) byText[j] = qint64(j);
-        std::sort(byText.begin(), byText.end(), [&](qint64 a, qint64 b) {
-          return db::compareTexts(order[size_t(a)], order[size_t(b)], c.coll) < 0;
-        });
-        std::vector<qint64> rank(order.size());
-        qint64 r = 0;
-        for (size_t j = 0; j < byText.size(); ++j) {
-          if (j && db::compareTexts(order[size_t(byText[j - 1])], order[size_t(byText[j])], c.coll) != 0)
-            ++r;
-          rank[size_t(byText[j])] = r;
-        }
-        for (size_t i = 0; i < n; ++i) col.whole[i] = rank[size_t(col.whole[i])];
-        break;
-      }
+      case FieldType::Memo: col.rankTexts(c, rows); break;
       case FieldType::Float:
       case FieldType::SmallInt:
       case FieldType::Integer:
       case FieldType::AutoInc:
       case FieldType::Boolean:
       case FieldType::Date:
-      case FieldType::Time: {
-        const bool real = c.type == FieldType::Float;
-        col.kind = real ? SortColumn::Real : SortColumn::Whole;
-        col.present.resize(n);
-        if (real) col.real.resize(n);
-        else col.whole.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-          const QVariant& v = valueOf(i);
-          col.present[i] = v.isValid() && !v.isNull();
-          if (!col.present[i]) continue;
-          if (real) col.real[i] = v.toDouble();
-          else if (c.type == FieldType::Date) col.whole[i] = v.toDate().toJulianDay();
-          else if (c.type == FieldType::Time) col.whole[i] = v.toTime().msecsSinceStartOfDay();
-          else col.whole[i] = v.toLongLong();
-        }
-        break;
-      }
+      case FieldType::Time: col.takeNumbers(c, rows); break;
       default: break;  // compared as values
     }
   }
