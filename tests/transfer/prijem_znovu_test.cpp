@@ -28,6 +28,7 @@ class PrijemZnovu : public dbtest::OnBothStores<PrenosFixture> {
   void TearDown() override {
     kroky::NastavPreruseni(0);
     kroky::NastavVelikostCasti(0);
+    kroky::NastavMiruCasti(0);
     dbtest::OnBothStores<PrenosFixture>::TearDown();
   }
 
@@ -190,7 +191,7 @@ TEST_P(PrijemZnovu, ASecondReceiptBrokenOffIsFinishedThoughAWholeOneStandsFirst)
 // before); one with a corrected line is received before, not refused as
 // stored in part.
 TEST_P(PrijemZnovu, AReceiptWithoutARecordIsToldByItsRows) {
-  kroky::NastavVelikostCasti(2);
+  kroky::NastavMiruCasti(2, 0);  // parts of two lines
   const QString s = vydejka("vydejka.xml", "000103/01", 5);
   kroky::NastavPreruseni(2);  // the header and two lines
   importuj(s);
