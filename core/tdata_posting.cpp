@@ -558,9 +558,8 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
       jr[QStringLiteral("DEN_ZAS")] = zas;
       jr[QStringLiteral("DEN_REF")] = UzivatelInicialy;
       if (kind == StockPosting::Provize) jr[QStringLiteral("DEN_POZ")] = 0.0;
-      // Nothing reads the row back: on the server it goes with the next
-      // statement (a failure then fails that one, or the commit).
-      return jr.postAhead() || failed(jr.lastError());
+      // Nothing reads the row back.
+      return jr.postAndStay() || failed(jr.lastError());
     };
     wrote = true;
     if (kind == StockPosting::Var) {
