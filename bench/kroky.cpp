@@ -5,14 +5,28 @@
 // (db::Database::longestTransactionMs: from its start to its commit); one
 // line per step: the longest, the number of transactions, the whole step.
 // The steps change the store, so they run on a copy made for the run.
+// Then a receipt of 2,000 lines beside a station posting loans (a process
+// of its own, a loan every 5 ms): how long its loans took, each from its
+// call to its return (the wait for the writer lock included), the median,
+// the 99th percentile and the longest, and the receipt's round trips to
+// the server a line.
 //
 //   build/bench/dravix-bench-kroky [--server] [--server-only] [--store=DIR]
+//                                  [--receipt-only]   the receipt beside the loans alone
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -21,6 +35,8 @@
 #include "bench/pgstore.h"
 #include "bench/rawdb.h"
 #include "bench/store.h"
+#include "bench/timing.h"
+#include "core/pohyby.h"
 #include "core/denni.h"
 #include "core/tdata.h"
 #include "core/zpravy.h"
@@ -78,7 +94,112 @@ void importuj(TData& data, TDataPujc& pujc, const QString& file) {
     throw std::runtime_error(o.zpravy.texty().join(QLatin1Char('|')).toStdString());
 }
 
-void steps(const char* engine, const db::ConnectionSpec& spec) {
+// The issue note doklad of branch 0002: 2,000 lines, two pieces each of
+// cards 001001 to 003000, variant 0.
+QString vydejka(const QTemporaryDir& dir, const char* name, const char* doklad) {
+  QStringList r = {R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
+                   QStringLiteral(R"(  <HLAVICKA DOKLAD="%1" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="2000">)")
+                       .arg(QString::fromLatin1(doklad)),
+                   "  </HLAVICKA>"};
+  for (int i = 1; i <= 2000; ++i)
+    r << QStringLiteral(R"(  <POLOZKA KARTA="%1" VARIANTA="0" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="21" KUSY="2">)")
+             .arg(karta(1000 + i))
+      << "  </POLOZKA>";
+  r << "</DOKLAD>";
+  return soubor(dir, name, r);
+}
+
+// The loan station (a process of its own): says "ready", posts a loan of
+// one piece every 5 ms once "go" comes until "stop" comes, and prints the
+// milliseconds each loan took, one line.
+int loanStation(const db::ConnectionSpec& spec) {
+  TData data;
+  data.UzivatelInicialy = QStringLiteral("BL");
+  if (!data.database().open(spec)) {
+    std::fprintf(stderr, "%s\n", qPrintable(data.database().lastError()));
+    return 1;
+  }
+  std::string line;
+  std::printf("ready\n");
+  std::fflush(stdout);
+  if (!std::getline(std::cin, line) || line != "go") return 4;
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    std::string l;
+    while (std::getline(std::cin, l) && l != "stop") {}
+    stop = true;
+  });
+  std::vector<double> ms;
+  int failed = 0;
+  for (int i = 0; !stop; ++i) {
+    QElapsedTimer t;
+    t.start();
+    QString why;
+    if (!data.ZapisPohybuZap(QStringLiteral("0000001"), QStringLiteral("001"), QStringLiteral("Stavba"),
+                             karta(5000 + i % 100), QStringLiteral("0000000001"), pohyby::OpeZapujcka, 0, 0,
+                             1, text::Clock::today(), {}, &why)) {
+      if (++failed < 3) std::fprintf(stderr, "loan: %s\n", qPrintable(why));
+    } else {
+      ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    QThread::msleep(5);
+  }
+  reader.join();
+  std::string out = "loans";
+  for (double m : ms) out += ' ' + std::to_string(m);
+  std::printf("%s\nfailed %d\n", out.c_str(), failed);
+  return 0;
+}
+
+// The receipt of a 2,000-line note beside the loan station.
+void besideLoans(const char* engine, TData& data, TDataPujc& pujc, const db::ConnectionSpec& spec,
+                 const QTemporaryDir& dir, const char* doklad) {
+  const QString f = vydejka(dir, (std::string("vyd") + doklad + ".xml").c_str(), doklad);
+  QStringList a = {QStringLiteral("--loans")};
+  if (spec.kind == db::ConnectionSpec::Kind::Embedded) a << QStringLiteral("--loans-folder=") + spec.folder;
+  else a << QStringLiteral("--loans-database=") + spec.database;
+  QProcess p;
+  p.start(QCoreApplication::applicationFilePath(), a);
+  if (!p.waitForStarted(10000)) throw std::runtime_error("the loan station does not start");
+  while (!p.canReadLine() && p.state() == QProcess::Running) p.waitForReadyRead(1000);
+  if (p.readLine().trimmed() != "ready")
+    throw std::runtime_error("the loan station: " + p.readAllStandardError().toStdString());
+  p.write("go\n");
+  p.waitForBytesWritten(10000);
+  QThread::msleep(200);  // loans alone first
+  db::Database& d = data.database();
+  d.resetTransactionTimes();
+  const quint64 trips = db::serverRoundTrips();
+  QElapsedTimer t;
+  t.start();
+  importuj(data, pujc, f);
+  const double whole = double(t.nsecsElapsed()) / 1e6;
+  const double perLine = double(db::serverRoundTrips() - trips) / 2000.0;
+  QThread::msleep(200);
+  p.write("stop\n");
+  p.waitForBytesWritten(10000);
+  if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    throw std::runtime_error("the loan station failed: " + p.readAllStandardError().toStdString());
+  std::vector<double> ms;
+  int failed = -1;
+  for (const QByteArray& l : p.readAllStandardOutput().split('\n')) {
+    const QList<QByteArray> w = l.trimmed().split(' ');
+    if (w.value(0) == "loans")
+      for (int i = 1; i < w.size(); ++i) ms.push_back(w[i].toDouble());
+    if (w.value(0) == "failed") failed = w.value(1).toInt();
+  }
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+  std::printf("%-7s %-62s longest hold %8.2f ms  %6ld transactions  whole %9.1f ms  round trips a line %.2f\n",
+              engine, "receipt of 2,000 lines beside a station's loans", d.longestTransactionMs(),
+              d.transactionCount(), whole, perLine);
+  std::printf("%-7s %-62s %zu loans (%d refused): median %.2f ms, p99 %.2f ms, longest %.2f ms (load %s)\n",
+              engine, "  the station's loans beside it", ms.size(), failed, at(0.5), at(0.99),
+              ms.empty() ? 0.0 : ms.back(), bench::loadAverage().c_str());
+  std::fflush(stdout);
+}
+
+void steps(const char* engine, const db::ConnectionSpec& spec, bool receiptOnly) {
   TData data;
   data.UzivatelInicialy = QStringLiteral("BE");
   data.UzivatelKod = QStringLiteral("BE");
@@ -88,6 +209,12 @@ void steps(const char* engine, const db::ConnectionSpec& spec) {
   db::Database& d = data.database();
   QTemporaryDir dir;
   const int n = 200;  // ordinary cards a step takes
+  if (receiptOnly) {
+    pridejRadek(d, "ORG", {{"ORG_KOD", QStringLiteral("0002")}, {"ORG_NAC", QStringLiteral("Brno")}});
+    for (const char* doklad : {"0000000051", "0000000052", "0000000053"})
+      besideLoans(engine, data, pujc, spec, dir, doklad);
+    return;
+  }
 
   krok(engine, data, "rebuild of the stock figures, card 000001 (10,000 rows)",
        [&] { data.RekonstrukceKarty(karta(1)); });
@@ -165,17 +292,10 @@ void steps(const char* engine, const db::ConnectionSpec& spec) {
   // cards, 200 open loans of ten lines each.
   pridejRadek(d, "ORG", {{"ORG_KOD", QStringLiteral("0002")}, {"ORG_NAC", QStringLiteral("Brno")}});
   {
-    QStringList r = {R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
-                     R"(  <HLAVICKA DOKLAD="0000000042" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="2000">)",
-                     "  </HLAVICKA>"};
-    for (int i = 1; i <= 2000; ++i)
-      r << QStringLiteral(R"(  <POLOZKA KARTA="%1" VARIANTA="0" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="21" KUSY="2">)")
-               .arg(karta(1000 + i))
-        << "  </POLOZKA>";
-    r << "</DOKLAD>";
-    const QString f = soubor(dir, "vyd.xml", r);
+    const QString f = vydejka(dir, "vyd.xml", "0000000042");
     krok(engine, data, "transfer import: receipt of 2,000 lines (\"Vyd\")", [&] { importuj(data, pujc, f); });
   }
+  besideLoans(engine, data, pujc, spec, dir, "0000000043");
   {
     QStringList r = {R"(<DOKLAD TYP="Sor"  VERZE="1.00" >)"};
     for (int i = 1; i <= 2000; ++i)
@@ -238,8 +358,24 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QString root = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bench-store"));
-  bool server = false, embedded = true;
+  bool server = false, embedded = true, receiptOnly = false;
+  ui::Messages::startRecording();
   for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--loans")) {
+      // The loan station beside a receipt (besideLoans).
+      db::ConnectionSpec spec;
+      for (int k = 1; k < argc; ++k) {
+        if (!std::strncmp(argv[k], "--loans-folder=", 15)) {
+          spec.kind = db::ConnectionSpec::Kind::Embedded;
+          spec.folder = QString::fromLocal8Bit(argv[k] + 15);
+        } else if (!std::strncmp(argv[k], "--loans-database=", 17)) {
+          if (!bench::serverFromEnvironment(spec)) return 2;
+          spec.database = QString::fromLocal8Bit(argv[k] + 17);
+        }
+      }
+      return loanStation(spec);
+    }
+    if (!std::strcmp(argv[i], "--receipt-only")) receiptOnly = true;
     if (!std::strncmp(argv[i], "--store=", 8)) root = QString::fromLocal8Bit(argv[i] + 8);
     if (!std::strcmp(argv[i], "--server")) server = true;
     if (!std::strcmp(argv[i], "--server-only")) server = true, embedded = false;
@@ -248,7 +384,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", qPrintable(s));
     std::fflush(stdout);
   };
-  ui::Messages::startRecording();  // no message box: what a step says is left unshown
+  // No message box (recording from the start): what a step says is left unshown.
   try {
     const QString folder = bench::prepareStore(root, bench::StoreSizes{}, log);
     if (embedded) {
@@ -260,7 +396,7 @@ int main(int argc, char** argv) {
       spec.kind = db::ConnectionSpec::Kind::Embedded;
       spec.folder = copy.path();
       spec.schema = db::ConnectionSpec::Schema::Create;
-      steps("SQLite", spec);
+      steps("SQLite", spec, receiptOnly);
     }
     if (server) {
       db::ConnectionSpec spec;
@@ -279,7 +415,7 @@ int main(int argc, char** argv) {
           maint.exec("CREATE DATABASE " + run.database.toStdString() + " TEMPLATE " +
                      made.database.toStdString());
         }
-        steps("server", run);
+        steps("server", run, receiptOnly);
         QString err;
         db::dropServerStore(run, &err);
       }

@@ -489,10 +489,15 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
     db::Transaction tx(db_);
     owner = tx.owner();
     if (!tx.ok()) return failed(db_.lastError());  // the store is busy or gone
+    // The card, the variant and the variant's newest journal row asked at
+    // once (on the server one round trip): a document's lines posted in one
+    // part of a long step pay one read a line.
+    const std::vector<bool> found =
+        db::Table::findKeys({{sor, {kav}}, {skl, {kav, ind}}, {newest, {kav, ind}}});
     // Refusals before anything is written leave a caller's transaction intact.
     // A guarded posting (a document's line) tells which record another
     // station removed since its field checks found it.
-    if (!sor.findKey({kav})) {
+    if (!found[0]) {
       tx.commit();
       // A card being renumbered is under neither number until it ends.
       if (const QString p = PrecislovaniKarty(kav); !p.isEmpty()) return failed(p);
@@ -501,7 +506,7 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
       return false;
     }
     tracked = sor[QStringLiteral("SOR_SKL")].asBoolean();
-    const bool haveVariant = skl.findKey({kav, ind});
+    const bool haveVariant = found[1];
     if (tracked && !haveVariant) {
       tx.commit();
       refused = hlidani.co && odezva.odmitnuti;
@@ -512,8 +517,7 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
     double n = haveVariant ? skl[QStringLiteral("SKL_SNC")].asFloat() : 0.0;
     bool reread = false;
     if (tracked) {
-      const double b =
-          newest.findKey({kav, ind}) ? newest[QStringLiteral("DEN_ZAS")].asFloat() : 0.0;
+      const double b = found[2] ? newest[QStringLiteral("DEN_ZAS")].asFloat() : 0.0;
       if (b != s) {
         wrote = true;
         QString rebuildWhy;

@@ -349,6 +349,13 @@ class PrenosImport {
   const std::vector<prenos::PrijatyDoklad>& prijate() const { return prijate_; }
 
  private:
+  // The steps of importuj, each false when it told why the import stops.
+  bool nactiSoubor(const QString& soubor, QByteArray& bajty);
+  bool prevedSoubor(const QByteArray& bajty, std::vector<DokladImportu>& doklady);
+  bool pripravZapujcky(const QString& soubor, const QByteArray& bajty,
+                       const std::vector<DokladImportu>& doklady);
+  bool ulozDoklady(const std::vector<DokladImportu>& doklady);
+
   void sortiment(const DokladImportu& d);
   void odberatele(const DokladImportu& d);
   void cenik(const DokladImportu& d);
@@ -371,6 +378,40 @@ class PrenosImport {
     double kusy;
   };
   std::vector<RadekPrijemky> radkyPrijemky(const QString& cislo, const QString& ope);
+  // A line of the file a receipt posts, with its place among the file's lines.
+  struct PohybPrijemky {
+    qint64 radek;
+    QString kav, ind;
+    bool novaVarianta;  // the variant is made with the line
+    double kusy, pc1, dan, snc;
+  };
+  // A receipt of a note or a delivery as prijemka takes it, step by step.
+  struct Prijem {
+    bool dodavka = false;
+    QString partner, nazev;  // the branch or supplier
+    QString ope, cizi, druh;  // the journal's code, the note's number, the record's kind
+    QString popis;  // what the receipt's record says it takes
+    qint64 celkem = 0;  // the file's lines
+    QStringList zpravyRadku;  // what the lines left out say
+    std::vector<PohybPrijemky> pohyby;
+    QStringList drive;  // the receipts of the note before
+    QString cislo;  // the receipt finished or made (empty: a new one, not yet made)
+    std::size_t od = 0;  // the first of pohyby to post
+    qint64 hotovo = 0;  // what its record holds as the parts go (-1: none, a receipt from before)
+    int rezim = 0;  // the price basis of the lines
+    // The record after the lines before pohyby[i] are done.
+    ZaznamPrijemky zaznamPo(std::size_t i) const;
+    // Whether rows are the first n of pohyby (the journal rows of a receipt
+    // are the lines of the file, in their order).
+    bool shodne(const std::vector<RadekPrijemky>& rows, std::size_t n) const;
+  };
+  bool partnerPrijemky(const DokladImportu& d, Prijem& p);
+  void radkyKPrijmu(const DokladImportu& d, Prijem& p);
+  static int nejvyssiVarianta(db::Table& skl, const QString& karta);
+  void nedokoncenaPrijemka(Prijem& p);
+  bool zalozPrijemku(const DokladImportu& d, Prijem& p);
+  void zapisRadkyPrijemky(Prijem& p);
+  void zapisRadekPrijemky(const Prijem& p, const PohybPrijemky& x, db::Table& skl);
 
   // What one part of a catalogue added: its new keys and two counts.
   struct Pocty {
@@ -464,8 +505,20 @@ int PrenosImport::rezimCen(const QString& cenik, bool* nalezen) {
 }
 
 bool PrenosImport::importuj(const QString& soubor) {
-  // A file larger than any transfer file of a branch is refused before it
-  // is read: the import holds the whole file in memory several times over.
+  QByteArray bajty;
+  if (!nactiSoubor(soubor, bajty)) return false;
+  std::vector<DokladImportu> doklady;
+  if (!prevedSoubor(bajty, doklady)) return false;
+  if (!pripravZapujcky(soubor, bajty, doklady)) return false;
+  bajty.clear();
+  return ulozDoklady(doklady);
+}
+
+// The bytes of the file, read whole; false, told, when it is too large or
+// cannot be read. A file larger than any transfer file of a branch is
+// refused before it is read: the import holds the whole file in memory
+// several times over.
+bool PrenosImport::nactiSoubor(const QString& soubor, QByteArray& bajty) {
   const qint64 velikost = QFileInfo(soubor).size();
   if (velikost > prenos::NejvetsiSoubor) {
     o_.varovani(ZpravyImportuPrenosu::ZpravaPrilisVelky(soubor, velikost));
@@ -473,20 +526,21 @@ bool PrenosImport::importuj(const QString& soubor) {
   }
   // The limit is held while the file is read too, whatever it is: a
   // named pipe or a file that grows has no size to look at beforehand.
-  QByteArray bajty;
   QString duvod;
   bool prilisVelky = false;
   qint64 precteno = 0;
-  if (!file::readWhole(soubor, prenos::NejvetsiSoubor, &bajty, &prilisVelky, &precteno, &duvod)) {
-    if (prilisVelky) {
-      o_.varovani(ZpravyImportuPrenosu::ZpravaPrilisVelky(soubor, precteno));
-      return false;
-    }
+  if (file::readWhole(soubor, prenos::NejvetsiSoubor, &bajty, &prilisVelky, &precteno, &duvod)) return true;
+  if (prilisVelky)
+    o_.varovani(ZpravyImportuPrenosu::ZpravaPrilisVelky(soubor, precteno));
+  else
     o_.varovani(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), duvod) + QLatin1Char('\n') +
-                           ZpravyImportuPrenosu::ZpravaUlozeno({}));
-    return false;
-  }
+                ZpravyImportuPrenosu::ZpravaUlozeno({}));
+  return false;
+}
 
+// The file parsed and every value of every document converted and checked;
+// false, told, when anything is wrong in it (nothing is stored then).
+bool PrenosImport::prevedSoubor(const QByteArray& bajty, std::vector<DokladImportu>& doklady) {
   prenos::Soubor obsah;
   QString chyba;
   switch (prenos::CtiSoubor(bajty, obsah, &chyba)) {
@@ -499,48 +553,66 @@ bool PrenosImport::importuj(const QString& soubor) {
       return false;
     case prenos::Vysledek::Poskozen:
       o_.varovani(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), chyba) + QLatin1Char('\n') +
-                             ZpravyImportuPrenosu::ZpravaUlozeno({}));
+                  ZpravyImportuPrenosu::ZpravaUlozeno({}));
       return false;
   }
-
-  std::vector<DokladImportu> doklady;
   try {
     doklady.reserve(obsah.doklady.size());
     for (const prenos::Doklad& d : obsah.doklady) doklady.push_back(preved(d));
   } catch (const ChybaSouboru& e) {
     o_.varovani(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), e.text()) + QLatin1Char('\n') +
-                           ZpravyImportuPrenosu::ZpravaUlozeno({}));
+                ZpravyImportuPrenosu::ZpravaUlozeno({}));
     return false;
   }
-  obsah = prenos::Soubor();
+  return true;
+}
 
-  // The loans of a file carry no identity of their own (every document is
-  // numbered "0000000000"): the file is known by its bytes, and each loan
-  // stored moves the file's record on in the loan's own transaction, so
-  // the same file chosen again after a break stores only the loans that
-  // were not stored, and a file changed in any way is a new import.
+// The loans of a file carry no identity of their own (every document is
+// numbered "0000000000"): the file is known by its bytes, and each loan
+// stored moves the file's record on in the loan's own transaction, so the
+// same file chosen again after a break stores only the loans that were not
+// stored, and a file changed in any way is a new import. False, told, when
+// the record cannot be read.
+bool PrenosImport::pripravZapujcky(const QString& soubor, const QByteArray& bajty,
+                                   const std::vector<DokladImportu>& doklady) {
   zapujcek_ = std::count_if(doklady.begin(), doklady.end(),
                             [](const DokladImportu& d) { return d.typ == prenos::TypZapujcky; });
-  if (zapujcek_ > 0) {
-    klicSouboru_ = QString::fromLatin1(QCryptographicHash::hash(bajty, QCryptographicHash::Sha256).toHex());
-    nazevSouboru_ = QFileInfo(soubor).fileName();
-    try {
-      zapujcekDrive_ = zapujcekHotovo();
-    } catch (const std::exception& e) {
-      o_.varovani(ZpravyImportuPrenosu::ZpravaZapujckyBezZaznamu(db::reasonOf(e)));
-      return false;
-    }
-    if (zapujcekDrive_ >= zapujcek_)
-      o_.informace(ZpravyImportuPrenosu::ZpravaZapujckyUlozeny(nazevSouboru_, zapujcek_));
-    else if (zapujcekDrive_ > 0)
-      o_.informace(ZpravyImportuPrenosu::ZpravaZapujckyZcasti(nazevSouboru_, zapujcekDrive_, zapujcek_));
+  if (zapujcek_ == 0) return true;
+  klicSouboru_ = QString::fromLatin1(QCryptographicHash::hash(bajty, QCryptographicHash::Sha256).toHex());
+  nazevSouboru_ = QFileInfo(soubor).fileName();
+  try {
+    zapujcekDrive_ = zapujcekHotovo();
+  } catch (const std::exception& e) {
+    o_.varovani(ZpravyImportuPrenosu::ZpravaZapujckyBezZaznamu(db::reasonOf(e)));
+    return false;
   }
-  bajty.clear();
+  if (zapujcekDrive_ >= zapujcek_)
+    o_.informace(ZpravyImportuPrenosu::ZpravaZapujckyUlozeny(nazevSouboru_, zapujcek_));
+  else if (zapujcekDrive_ > 0)
+    o_.informace(ZpravyImportuPrenosu::ZpravaZapujckyZcasti(nazevSouboru_, zapujcekDrive_, zapujcek_));
+  return true;
+}
 
+// Each document stored, in the order of the file; false, told with what
+// the documents before stored, when one stops the import.
+bool PrenosImport::ulozDoklady(const std::vector<DokladImportu>& doklady) {
   qint64 poradiZapujcky = 0;
+  auto zastav = [&](const std::function<void()>& prace) {
+    try {
+      prace();
+      return false;
+    } catch (const Odmitnuto& e) {
+      stop(e.text());
+    } catch (const db::Error& e) {
+      stop(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), e.message()));
+    } catch (const std::exception& e) {
+      stop(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), db::reasonOf(e)));
+    }
+    return true;
+  };
   for (const DokladImportu& d : doklady) {
     zpracujUdalosti();
-    try {
+    const bool zastaveno = zastav([&] {
       const auto cekani = o_.cekani();  // the hourglass while a document is stored
       if (d.typ == prenos::TypSortiment) sortiment(d);
       else if (d.typ == prenos::TypOdberatele) odberatele(d);
@@ -548,28 +620,18 @@ bool PrenosImport::importuj(const QString& soubor) {
       else if (d.typ == prenos::TypVydejka) prijemka(d, false);
       else if (d.typ == prenos::TypDodavka) prijemka(d, true);
       else if (d.typ == prenos::TypZapujcky) zapujcka(d, poradiZapujcky++);
-    } catch (const Odmitnuto& e) {
-      stop(e.text());
-      return false;
-    } catch (const db::Error& e) {
-      stop(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), e.message()));
-      return false;
-    } catch (const std::exception& e) {
-      stop(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), db::reasonOf(e)));
-      return false;
-    }
+    });
+    if (zastaveno) return false;
   }
   // Documents after the last loan stored (a site the store lacks) are done
   // too: the file chosen again says it is whole.
   if (zapujcek_ > zapujcekDrive_) {
-    try {
+    const bool zastaveno = zastav([&] {
       kroky::Cast(db_, [&] {
         if (zapujcekHotovo() < zapujcek_) zaznamenejZapujcky(zapujcek_);
       });
-    } catch (const std::exception& e) {
-      stop(ChybaZapisu(ZpravyImportuPrenosu::ZpravaPoskozen(), db::reasonOf(e)));
-      return false;
-    }
+    });
+    if (zastaveno) return false;
   }
   return true;
 }
@@ -578,27 +640,31 @@ void PrenosImport::stop(const QString& zprava) {
   o_.varovani(zprava + QLatin1Char('\n') + ZpravyImportuPrenosu::ZpravaUlozeno(ulozeno_));
 }
 
-// A catalogue's entries in parts (core/dlouhe_kroky.h): prace does entry
-// i inside its part's transaction and counts into the part's Pocty, which
-// hotovo takes once the part has committed. When a part fails, what the
-// parts before stored is told (popis) and the failure goes on.
+// A catalogue's entries in parts full by the work done (kroky::DoKonce):
+// prace does entry i inside its part's transaction and counts into the
+// part's Pocty, which hotovo takes once the part has committed. When a
+// part fails, what the parts before stored is told (popis) and the failure
+// goes on.
 void PrenosImport::poCastech(std::size_t n, const std::function<QString()>& popis,
                              const std::function<void(std::size_t, Pocty&)>& prace,
                              const std::function<void(const Pocty&)>& hotovo) {
-  const std::size_t k = std::size_t(kroky::VelikostCasti());
-  for (std::size_t od = 0; od < n; od += k) {
-    Pocty p;
-    try {
-      kroky::Cast(db_, [&] {
-        p = Pocty();
-        for (std::size_t i = od; i < std::min(n, od + k); ++i) prace(i, p);
-      });
-    } catch (...) {
-      if (od > 0) ulozeno_ << popis();
-      throw;
-    }
+  std::size_t i = 0, odCasti = 0;
+  Pocty p;
+  kroky::Plneni krok;
+  krok.zacatek = [&] {
+    p = Pocty();
+    odCasti = i;
+  };
+  krok.zbyva = [&] { return i < n; };
+  krok.polozka = [&] { prace(i++, p); };
+  krok.poCasti = [&](bool) {
     hotovo(p);
-  }
+    odCasti = i;  // a part broken off before it begins starts here
+  };
+  krok.poChybe = [&] {
+    if (odCasti > 0) ulozeno_ << popis();
+  };
+  kroky::DoKonce(db_, krok);
 }
 
 // "Sor": cards and variants that the store lacks are added; those it has
@@ -826,284 +892,325 @@ std::vector<PrenosImport::RadekPrijemky> PrenosImport::radkyPrijemky(const QStri
 }
 
 // "Vyd" (dodavka false): a receipt from the branch that issued the note;
-// "Dod": a receipt from the supplier of the delivery.
+// "Dod": a receipt from the supplier of the delivery. The receipt is
+// stored in parts (core/dlouhe_kroky.h): its header with its number and
+// its record first, then its lines, each part's postings with the
+// header's totals grown by them and the record moved past them. The
+// record tells a receipt broken off (fewer of the file's lines done than
+// it has) from a whole one: the file chosen again finishes the first
+// receipt of the note broken off, asking nothing; when every receipt of
+// the note is whole, it is received before: the user decides, and No
+// stores nothing, whatever changed in the file or the receipts.
 void PrenosImport::prijemka(const DokladImportu& d, bool dodavka) {
-  QString partner, nazev;
-  if (dodavka) {
+  Prijem p;
+  p.dodavka = dodavka;
+  if (!partnerPrijemky(d, p)) return;
+  radkyKPrijmu(d, p);
+  nedokoncenaPrijemka(p);
+  const bool dokonceni = !p.cislo.isEmpty();
+  if (!dokonceni && !p.drive.isEmpty()) {
+    const QString otazka =
+        dodavka ? ZpravyImportuPrenosu::ZpravaDodavkaPrijata(p.cizi, p.partner, p.nazev, p.drive.first())
+                : ZpravyImportuPrenosu::ZpravaVydejkaPrijata(p.cizi, p.partner, p.drive.first());
+    if (!o_.otazka(otazka)) return;
+  }
+  for (const QString& z : p.zpravyRadku) o_.informace(z);
+  // The prices of the lines are those of price list "A".
+  p.rezim = rezimCen(QStringLiteral("A"));
+  if (!dokonceni && !zalozPrijemku(d, p)) return;
+  prijate_.push_back({dodavka ? QStringLiteral("PPD") : QStringLiteral("PPU"), p.cislo});
+  zapisRadkyPrijemky(p);
+}
+
+PrenosImport::ZaznamPrijemky PrenosImport::Prijem::zaznamPo(std::size_t i) const {
+  return ZaznamPrijemky{i < pohyby.size() ? pohyby[i].radek : celkem, celkem, popis};
+}
+
+bool PrenosImport::Prijem::shodne(const std::vector<RadekPrijemky>& rows, std::size_t n) const {
+  if (rows.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const PohybPrijemky& p = pohyby[i];
+    if (p.kav != rows[i].kav || p.kusy != rows[i].kusy || (!p.novaVarianta && p.ind != rows[i].ind))
+      return false;
+  }
+  return true;
+}
+
+// The branch of the note (which must be meant for this one) or the
+// supplier of the delivery, found in the store; false, told, when not.
+// Then what the receipt's record says it takes.
+bool PrenosImport::partnerPrijemky(const DokladImportu& d, Prijem& p) {
+  if (p.dodavka) {
     // The supplier's registration number, matched whole.
     const QString ico = d.dodavatel.trimmed();
     auto dod = kurzor("DOD", "ICO");
     if (ico.isEmpty() || !dod->findKey({ico})) {
       o_.informace(ZpravyImportuPrenosu::ZpravaIcoNenalezeno(d.dodavatel));
-      return;
+      return false;
     }
-    partner = (*dod)["DOD_KOD"].asString();
-    nazev = (*dod)["DOD_FIR"].asString();
+    p.partner = (*dod)["DOD_KOD"].asString();
+    p.nazev = (*dod)["DOD_FIR"].asString();
   } else {
     const QString vlastni = data_.KodVlastniPobocky.trimmed();
     if (d.cil.trimmed() != vlastni) {
       o_.informace(ZpravyImportuPrenosu::ZpravaCiziPobocka(d.doklad, d.cil, vlastni));
-      return;
+      return false;
     }
     auto org = kurzor("ORG", "KOD");
     if (d.zdroj.trimmed().isEmpty() || !org->findKey({d.zdroj.trimmed()})) {
       o_.informace(ZpravyImportuPrenosu::ZpravaPobockaNenalezena(d.zdroj));
-      return;
+      return false;
     }
-    partner = (*org)["ORG_KOD"].asString();
-    nazev = (*org)["ORG_NAC"].asString();
+    p.partner = (*org)["ORG_KOD"].asString();
+    p.nazev = (*org)["ORG_NAC"].asString();
   }
-  const QString ope = dodavka ? pohyby::OpeDodavka : pohyby::OpePrijem;
-  const QString cizi = dodavka ? d.faktura : d.doklad;
-  const QString druh = dodavka ? prenos::TypDodavka : prenos::TypVydejka;
-  // What a receipt's record says it takes (cut as the field cuts it).
-  const QString popis =
-      (dodavka ? QString::fromUtf8("dodávka %1 dodavatele %2") : QString::fromUtf8("výdejka %1 pobočky %2"))
-          .arg(cizi.trimmed(), partner.trimmed())
-          .left(60);
-  const qint64 celkem = qint64(d.radky.size());
-  // What the lines left out say, told once it is decided that the file is
-  // stored.
-  QStringList zpravyRadku;
-  // Lines to post, each with its place among the file's lines: the card
-  // and variant must be there; "000" or "00" asks for a new variant,
-  // numbered after the card's highest numbered one.
-  struct Pohyb {
-    qint64 radek;
-    QString kav, ind;
-    bool novaVarianta;
-    double kusy, pc1, dan, snc;
-  };
-  std::vector<Pohyb> pohyby;
-  {
-    auto sor = kurzor("SOR", "KAV");
-    auto skl = kurzor("SKL", "KAV");
-    QHash<QString, int> dalsiKod;  // card -> next new variant number
-    qint64 n = 0;
-    for (const Radek& r : d.radky) {
-      const qint64 poradi = n;
-      if (++n % 200 == 0) zpracujUdalosti();
-      const QString popisRadku = dodavka ? r.karta + QLatin1Char('/') + r.varianta : r.karta;
-      if (!sor->findKey({r.karta})) {
-        zpravyRadku << (ZpravyImportuPrenosu::ZpravaNeniVSortimentu(popisRadku));
+  p.ope = p.dodavka ? pohyby::OpeDodavka : pohyby::OpePrijem;
+  p.cizi = p.dodavka ? d.faktura : d.doklad;
+  p.druh = p.dodavka ? prenos::TypDodavka : prenos::TypVydejka;
+  // Cut as the field cuts it.
+  p.popis = (p.dodavka ? QString::fromUtf8("dodávka %1 dodavatele %2")
+                       : QString::fromUtf8("výdejka %1 pobočky %2"))
+                .arg(p.cizi.trimmed(), p.partner.trimmed())
+                .left(60);
+  p.celkem = qint64(d.radky.size());
+  return true;
+}
+
+// The lines to post, each with its place among the file's lines: the card
+// and variant must be there (a line left out is told in p.zpravyRadku
+// once it is decided that the file is stored); "000" or "00" asks for a
+// new variant, numbered after the card's highest numbered one.
+void PrenosImport::radkyKPrijmu(const DokladImportu& d, Prijem& p) {
+  auto sor = kurzor("SOR", "KAV");
+  auto skl = kurzor("SKL", "KAV");
+  QHash<QString, int> dalsiKod;  // card -> next new variant number
+  qint64 n = 0;
+  for (const Radek& r : d.radky) {
+    const qint64 poradi = n;
+    if (++n % 200 == 0) zpracujUdalosti();
+    const QString popisRadku = p.dodavka ? r.karta + QLatin1Char('/') + r.varianta : r.karta;
+    if (!sor->findKey({r.karta})) {
+      p.zpravyRadku << ZpravyImportuPrenosu::ZpravaNeniVSortimentu(popisRadku);
+      continue;
+    }
+    PohybPrijemky x;
+    x.radek = poradi;
+    x.kav = r.karta;
+    x.kusy = text::roundHalfEven(r.kusy, 0);
+    x.pc1 = (*sor)["SOR_PC1"].asFloat();
+    x.dan = (*sor)["SOR_DAN"].asFloat();
+    const QString ind = r.varianta.trimmed();
+    x.novaVarianta = ind == QLatin1String("000") || ind == QLatin1String("00");
+    if (x.novaVarianta) {
+      auto it = dalsiKod.find(r.karta);
+      if (it == dalsiKod.end()) it = dalsiKod.insert(r.karta, nejvyssiVarianta(*skl, r.karta) + 1);
+      QString kod;
+      do {
+        kod = text::fillLeft(qint64(it.value()++), data_.DelkaVarianty);
+      } while (skl->findKey({r.karta, kod}));
+      if (kod.size() > 3) {
+        p.zpravyRadku << ZpravyImportuPrenosu::ZpravaNeniVeSkladu(r.karta, r.varianta);
         continue;
       }
-      Pohyb p;
-      p.radek = poradi;
-      p.kav = r.karta;
-      p.kusy = text::roundHalfEven(r.kusy, 0);
-      p.pc1 = (*sor)["SOR_PC1"].asFloat();
-      p.dan = (*sor)["SOR_DAN"].asFloat();
-      const QString ind = r.varianta.trimmed();
-      p.novaVarianta = ind == QLatin1String("000") || ind == QLatin1String("00");
-      if (p.novaVarianta) {
-        auto it = dalsiKod.find(r.karta);
-        if (it == dalsiKod.end()) {
-          int nejvyssi = 0;
-          skl->setRange({r.karta}, {r.karta});
-          for (skl->first(); !skl->eof(); skl->next()) {
-            bool ok = false;
-            const int c = (*skl)["SKL_IND"].asString().trimmed().toInt(&ok);
-            if (ok && c > nejvyssi) nejvyssi = c;
-          }
-          skl->cancelRange();
-          it = dalsiKod.insert(r.karta, nejvyssi + 1);
-        }
-        QString kod;
-        do {
-          kod = text::fillLeft(qint64(it.value()++), data_.DelkaVarianty);
-        } while (skl->findKey({r.karta, kod}));
-        if (kod.size() > 3) {
-          zpravyRadku << (ZpravyImportuPrenosu::ZpravaNeniVeSkladu(r.karta, r.varianta));
-          continue;
-        }
-        p.ind = kod;
-        p.snc = r.nc1;
-      } else {
-        if (!skl->findKey({r.karta, r.varianta})) {
-          zpravyRadku << (ZpravyImportuPrenosu::ZpravaNeniVeSkladu(r.karta, r.varianta));
-          continue;
-        }
-        p.ind = (*skl)["SKL_IND"].asString();
-        p.snc = (*skl)["SKL_SNC"].asFloat();
+      x.ind = kod;
+      x.snc = r.nc1;
+    } else {
+      if (!skl->findKey({r.karta, r.varianta})) {
+        p.zpravyRadku << ZpravyImportuPrenosu::ZpravaNeniVeSkladu(r.karta, r.varianta);
+        continue;
       }
-      pohyby.push_back(p);
+      x.ind = (*skl)["SKL_IND"].asString();
+      x.snc = (*skl)["SKL_SNC"].asFloat();
     }
+    p.pohyby.push_back(x);
   }
-  // The journal rows are the lines of the file, in their order.
-  const auto shodne = [&](const std::vector<RadekPrijemky>& rows, std::size_t n) {
-    if (rows.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-      const Pohyb& p = pohyby[i];
-      if (p.kav != rows[i].kav || p.kusy != rows[i].kusy || (!p.novaVarianta && p.ind != rows[i].ind))
-        return false;
-    }
-    return true;
-  };
-  // The receipt is stored in parts (core/dlouhe_kroky.h): its header with
-  // its number and its record first, then its lines, each part's postings
-  // with the header's totals grown by them and the record moved past
-  // them. The record tells a receipt broken off (fewer of the file's lines
-  // done than it has) from a whole one: the file chosen again finishes the
-  // first receipt of the note broken off, asking nothing; when every
-  // receipt of the note is whole, it is received before: the user decides,
-  // and No stores nothing, whatever changed in the file or the receipts.
-  // A receipt from before the records were kept has none: it is taken for
-  // one broken off only when its rows are the file's first lines and
-  // fewer than them (as they were told apart then), else for a whole one.
-  const QStringList drive = prijemkyDokladu(dodavka, partner, cizi);
-  QString cislo;          // the receipt finished, empty for a new one
-  qint64 odRadku = 0;     // the first of the file's lines it lacks
-  bool zaznam = false;    // it has its record
-  for (const QString& c : drive) {
+}
+
+// The highest variant number of the card (0 when it has none numbered).
+int PrenosImport::nejvyssiVarianta(db::Table& skl, const QString& karta) {
+  int nejvyssi = 0;
+  skl.setRange({karta}, {karta});
+  for (skl.first(); !skl.eof(); skl.next()) {
+    bool ok = false;
+    const int c = skl["SKL_IND"].asString().trimmed().toInt(&ok);
+    if (ok && c > nejvyssi) nejvyssi = c;
+  }
+  skl.cancelRange();
+  return nejvyssi;
+}
+
+// The receipts of the note before (p.drive), and of them the one to
+// finish (p.cislo, empty for a new receipt), from the file's line it
+// lacks (p.od). A receipt from before the records were kept has none: it
+// is taken for one broken off only when its rows are the file's first
+// lines and fewer than them (as they were told apart then), else for a
+// whole one. Odmitnuto when the rows of a receipt with its record are not
+// the file's first lines.
+void PrenosImport::nedokoncenaPrijemka(Prijem& p) {
+  p.drive = prijemkyDokladu(p.dodavka, p.partner, p.cizi);
+  qint64 odRadku = 0;   // the first of the file's lines it lacks
+  bool zaznam = false;  // it has its record
+  for (const QString& c : p.drive) {
     ZaznamPrijemky z;
-    if (zaznamPrijemky(druh, c, &z) && z.popis.trimmed() == popis.trimmed() && z.hotovo < z.celkem) {
-      cislo = c;
+    if (zaznamPrijemky(p.druh, c, &z) && z.popis.trimmed() == p.popis.trimmed() && z.hotovo < z.celkem) {
+      p.cislo = c;
       odRadku = z.hotovo;
       zaznam = true;
       break;
     }
   }
-  if (cislo.isEmpty())
-    for (const QString& c : drive) {
+  if (p.cislo.isEmpty())
+    for (const QString& c : p.drive) {
       ZaznamPrijemky z;
-      if (zaznamPrijemky(druh, c, &z)) continue;
-      const std::vector<RadekPrijemky> rows = radkyPrijemky(c, ope);
-      if (rows.size() < pohyby.size() && shodne(rows, rows.size())) {
-        cislo = c;
-        odRadku = pohyby[rows.size()].radek;
+      if (zaznamPrijemky(p.druh, c, &z)) continue;
+      const std::vector<RadekPrijemky> rows = radkyPrijemky(c, p.ope);
+      if (rows.size() < p.pohyby.size() && p.shodne(rows, rows.size())) {
+        p.cislo = c;
+        odRadku = p.pohyby[rows.size()].radek;
         break;
       }
     }
-  // The first line to post.
-  std::size_t od = 0;
-  while (od < pohyby.size() && pohyby[od].radek < odRadku) ++od;
-  if (zaznam && !shodne(radkyPrijemky(cislo, ope), od))
+  while (p.od < p.pohyby.size() && p.pohyby[p.od].radek < odRadku) ++p.od;
+  if (zaznam && !p.shodne(radkyPrijemky(p.cislo, p.ope), p.od))
     throw Odmitnuto(QString::fromUtf8("Příjemka %1 je uložena zčásti a soubor se s ní neshoduje; "
                                       "zbytek nelze doplnit.")
-                        .arg(cislo.trimmed()));
-  const bool dokonceni = !cislo.isEmpty();
-  if (!dokonceni && !drive.isEmpty()) {
-    const QString otazka =
-        dodavka ? ZpravyImportuPrenosu::ZpravaDodavkaPrijata(cizi, partner, nazev, drive.first())
-                : ZpravyImportuPrenosu::ZpravaVydejkaPrijata(cizi, partner, drive.first());
-    if (!o_.otazka(otazka)) return;
-  }
-  for (const QString& z : zpravyRadku) o_.informace(z);
-  // The prices of the lines are those of price list "A".
-  const int rezim = rezimCen(QStringLiteral("A"));
-  // The record after the lines before pohyby[i] are done.
-  const auto zaznamPo = [&](std::size_t i) {
-    return ZaznamPrijemky{i < pohyby.size() ? pohyby[i].radek : celkem, celkem, popis};
-  };
-  // What the record holds as the parts go (-1: none, a receipt from before).
-  qint64 hotovo = dokonceni ? (zaznam ? odRadku : -1) : 0;
-  auto h = kurzor(dodavka ? "PPD" : "PPU", "DO1");
-  if (!dokonceni) {
-    bool mezitim = false;  // another station received the note meanwhile
-    kroky::Cast(db_, [&] {
-      // Read again under the writer lock: the receipts the user was asked about.
-      QStringList ted = prijemkyDokladu(dodavka, partner, cizi), pred = drive;
-      ted.sort();
-      pred.sort();
-      mezitim = ted != pred;
-      if (mezitim) return;
-      h->append();
-      const QDate dnes = text::Clock::today();
-      (*h)["HLA_NAC"] = nazev;
-      if (dodavka) {
-        (*h)["HLA_DDO"] = dnes;
-        (*h)["HLA_DO2"] = d.faktura;
-        (*h)["HLA_FAC"] = d.faktcena;
-        (*h)["HLA_ODB"] = partner;
-      } else {
-        (*h)["HLA_DVY"] = dnes;
-        (*h)["HLA_DO2"] = d.doklad;
-        (*h)["HLA_ORG"] = partner;
-        (*h)["HLA_TYP"] = d.ucel;
-      }
-      QString proc;
-      if (!pujc_.PridelCisloDokladu(*h, dodavka ? QStringLiteral("CIS_PPD") : QStringLiteral("CIS_PPU"),
-                                    &proc))
-        throw db::Error(proc);
-      (*h)["HLA_PCA"] = 0.0;
-      (*h)["HLA_NCA"] = 0.0;
-      uloz(*h);
-      cislo = (*h)["HLA_DO1"].asString();
-      zaznamenejPrijemku(druh, cislo, zaznamPo(0));
-    });
-    if (mezitim) {
-      o_.informace(ZpravyImportuPrenosu::ZpravaPrijataMezitim(dodavka, cizi, partner));
-      return;
+                        .arg(p.cislo.trimmed()));
+  p.hotovo = p.cislo.isEmpty() ? 0 : (zaznam ? odRadku : -1);
+}
+
+// The new receipt's header with its number and its record, one part;
+// false, told, when another station received the note meanwhile.
+bool PrenosImport::zalozPrijemku(const DokladImportu& d, Prijem& p) {
+  auto h = kurzor(p.dodavka ? "PPD" : "PPU", "DO1");
+  bool mezitim = false;
+  kroky::Cast(db_, [&] {
+    // Read again under the writer lock: the receipts the user was asked about.
+    QStringList ted = prijemkyDokladu(p.dodavka, p.partner, p.cizi), pred = p.drive;
+    ted.sort();
+    pred.sort();
+    mezitim = ted != pred;
+    if (mezitim) return;
+    h->append();
+    const QDate dnes = text::Clock::today();
+    (*h)["HLA_NAC"] = p.nazev;
+    if (p.dodavka) {
+      (*h)["HLA_DDO"] = dnes;
+      (*h)["HLA_DO2"] = d.faktura;
+      (*h)["HLA_FAC"] = d.faktcena;
+      (*h)["HLA_ODB"] = p.partner;
+    } else {
+      (*h)["HLA_DVY"] = dnes;
+      (*h)["HLA_DO2"] = d.doklad;
+      (*h)["HLA_ORG"] = p.partner;
+      (*h)["HLA_TYP"] = d.ucel;
     }
-    hotovo = zaznamPo(0).hotovo;
+    QString proc;
+    if (!pujc_.PridelCisloDokladu(*h, p.dodavka ? QStringLiteral("CIS_PPD") : QStringLiteral("CIS_PPU"),
+                                  &proc))
+      throw db::Error(proc);
+    (*h)["HLA_PCA"] = 0.0;
+    (*h)["HLA_NCA"] = 0.0;
+    uloz(*h);
+    p.cislo = (*h)["HLA_DO1"].asString();
+    zaznamenejPrijemku(p.druh, p.cislo, p.zaznamPo(0));
+  });
+  if (mezitim) {
+    o_.informace(ZpravyImportuPrenosu::ZpravaPrijataMezitim(p.dodavka, p.cizi, p.partner));
+    return false;
   }
-  prijate_.push_back({dodavka ? QStringLiteral("PPD") : QStringLiteral("PPU"), cislo});
-  const QString nazevDokladu = (dodavka ? QString::fromUtf8("příjemka od dodavatele %1")
-                                 : QString::fromUtf8("příjemka %1"))
-                            .arg(cislo);
+  p.hotovo = p.zaznamPo(0).hotovo;
+  return true;
+}
+
+// The lines from p.od on, in parts full by the work done (kroky::DoKonce).
+// Each part reads the record again under the writer lock (the rerun of
+// another station finishes the same receipt only once), posts its lines,
+// grows the header's totals by them and moves the record past them. A
+// part without lines moves the record of a receipt whose last lines are
+// left out now to its end.
+void PrenosImport::zapisRadkyPrijemky(Prijem& p) {
+  const QString nazevDokladu = (p.dodavka ? QString::fromUtf8("příjemka od dodavatele %1")
+                                          : QString::fromUtf8("příjemka %1"))
+                                   .arg(p.cislo);
+  if (p.od >= p.pohyby.size() && p.hotovo == p.celkem) {
+    ulozeno_ << nazevDokladu;
+    return;
+  }
+  auto h = kurzor(p.dodavka ? "PPD" : "PPU", "DO1");
   auto skl = kurzor("SKL", "KAV");
-  const std::size_t k = std::size_t(kroky::VelikostCasti());
-  bool jinde = false;  // another station moved the record meanwhile
-  try {
-    // A part without lines moves the record of a receipt whose last lines
-    // are left out now to its end.
-    for (std::size_t i = od; !jinde && (i < pohyby.size() || hotovo != celkem); i += k) {
-      const std::size_t po = std::min(pohyby.size(), i + k);
-      kroky::Cast(db_, [&] {
-        // The record read again under the writer lock: the rerun of
-        // another station finishes the same receipt only once.
-        ZaznamPrijemky z;
-        const bool je = zaznamPrijemky(druh, cislo, &z);
-        jinde = hotovo < 0 ? je : (!je || z.hotovo != hotovo);
-        if (jinde) return;
-        double pca = 0, nca = 0;
-        for (std::size_t j = i; j < po; ++j) {
-          const Pohyb& p = pohyby[j];
-          if (p.novaVarianta && !skl->findKey({p.kav, p.ind})) {
-            skl->append();
-            (*skl)["SKL_KAV"] = p.kav;
-            (*skl)["SKL_IND"] = p.ind;
-            (*skl)["SKL_POC"] = 0.0;
-            (*skl)["SKL_MEN"] = QStringLiteral("CZK");
-            (*skl)["SKL_KUR"] = 1.0;
-            (*skl)["SKL_SNC"] = p.snc;
-            (*skl)["SKL_STA"] = 0.0;
-            (*skl)["SKL_POP"] = 0.0;
-            (*skl)["SKL_STP"] = 0.0;
-            uloz(*skl);
-          }
-          const double cena = soucty::CenaBezDph(p.pc1, p.dan, rezim);
-          QString duvod;
-          if (!data_.ZapisPohybuVarPuj(p.kav, p.ind, cislo, ope, cena, p.dan, p.kusy, {}, &duvod))
-            throw Odmitnuto(nepotvrzeno(p.kav + QLatin1Char('/') + p.ind, duvod));
-          pca += p.kusy * p.pc1;
-          nca += p.kusy * p.snc;
-        }
-        if (po > i) {
-          if (!h->findKey({cislo}))
-            throw db::Error(QString::fromUtf8("hlavička příjemky %1 nenalezena").arg(cislo));
-          h->edit();
-          (*h)["HLA_PCA"] = (*h)["HLA_PCA"].asFloat() + pca;
-          (*h)["HLA_NCA"] = (*h)["HLA_NCA"].asFloat() + nca;
-          uloz(*h);
-        }
-        zaznamenejPrijemku(druh, cislo, zaznamPo(po));
-      });
-      if (!jinde) hotovo = zaznamPo(po).hotovo;
+  std::size_t i = p.od, odCasti = p.od;  // the next line; the part's first
+  bool jinde = false;                    // another station moved the record meanwhile
+  double pca = 0, nca = 0;               // what the part's lines add to the header
+  kroky::Plneni krok;
+  krok.zacatek = [&] {
+    ZaznamPrijemky z;
+    const bool je = zaznamPrijemky(p.druh, p.cislo, &z);
+    jinde = p.hotovo < 0 ? je : (!je || z.hotovo != p.hotovo);
+    odCasti = i;
+    pca = nca = 0;
+  };
+  krok.zbyva = [&] { return !jinde && i < p.pohyby.size(); };
+  krok.polozka = [&] {
+    const PohybPrijemky& x = p.pohyby[i];
+    zapisRadekPrijemky(p, x, *skl);
+    pca += x.kusy * x.pc1;
+    nca += x.kusy * x.snc;
+    ++i;
+  };
+  krok.konec = [&](bool) {
+    if (jinde) return;
+    if (i > odCasti) {
+      if (!h->findKey({p.cislo}))
+        throw db::Error(QString::fromUtf8("hlavička příjemky %1 nenalezena").arg(p.cislo));
+      h->edit();
+      (*h)["HLA_PCA"] = (*h)["HLA_PCA"].asFloat() + pca;
+      (*h)["HLA_NCA"] = (*h)["HLA_NCA"].asFloat() + nca;
+      uloz(*h);
     }
-  } catch (...) {
+    zaznamenejPrijemku(p.druh, p.cislo, p.zaznamPo(i));
+  };
+  krok.poCasti = [&](bool) {
+    if (!jinde) p.hotovo = p.zaznamPo(i).hotovo;
+    odCasti = i;
+  };
+  krok.poChybe = [&] {
+    i = odCasti;
     if (h->active() && h->state() != db::Dataset::State::Browse) h->cancel();
+  };
+  try {
+    kroky::DoKonce(db_, krok);
+  } catch (...) {
     // Its header and the parts before stay; the file chosen again finishes it.
-    ulozeno_ << (hotovo == celkem ? nazevDokladu
-                                  : nazevDokladu + QString::fromUtf8(" (uložena zčásti)"));
+    ulozeno_ << (p.hotovo == p.celkem ? nazevDokladu
+                                      : nazevDokladu + QString::fromUtf8(" (uložena zčásti)"));
     throw;
   }
   if (jinde) {
-    o_.informace(ZpravyImportuPrenosu::ZpravaDoplnenaJinde(cislo));
+    o_.informace(ZpravyImportuPrenosu::ZpravaDoplnenaJinde(p.cislo));
     return;
   }
   ulozeno_ << nazevDokladu;
+}
+
+// One line of the receipt, inside its part: a new variant added first.
+void PrenosImport::zapisRadekPrijemky(const Prijem& p, const PohybPrijemky& x, db::Table& skl) {
+  if (x.novaVarianta && !skl.findKey({x.kav, x.ind})) {
+    skl.append();
+    skl["SKL_KAV"] = x.kav;
+    skl["SKL_IND"] = x.ind;
+    skl["SKL_POC"] = 0.0;
+    skl["SKL_MEN"] = QStringLiteral("CZK");
+    skl["SKL_KUR"] = 1.0;
+    skl["SKL_SNC"] = x.snc;
+    skl["SKL_STA"] = 0.0;
+    skl["SKL_POP"] = 0.0;
+    skl["SKL_STP"] = 0.0;
+    uloz(skl);
+  }
+  const double cena = soucty::CenaBezDph(x.pc1, x.dan, p.rezim);
+  QString duvod;
+  if (!data_.ZapisPohybuVarPuj(x.kav, x.ind, p.cislo, p.ope, cena, x.dan, x.kusy, {}, &duvod))
+    throw Odmitnuto(nepotvrzeno(x.kav + QLatin1Char('/') + x.ind, duvod));
 }
 
 // The loan documents of the file done, as its record says (0 when it has

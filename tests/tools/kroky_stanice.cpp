@@ -159,6 +159,8 @@ int main(int argc, char** argv) {
   }
   if (op == QLatin1String("krok") && arg.size() >= 3) {
     kroky::NastavVelikostCasti(arg[1].toInt());
+    // The steps whose parts fill: by their items alone.
+    if (arg[1].toInt() > 0) kroky::NastavMiruCasti(arg[1].toInt(), 0);
     kroky::NastavZdrzeni(arg[2].toInt());
     if (zabit > 0)
       kroky::NastavPoCasti([zabit](long n) {

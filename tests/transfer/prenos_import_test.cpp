@@ -907,10 +907,10 @@ TEST_F(Import, ASecondTransferIsRefusedWhileOneRuns) {
 // line posted once, the header's totals those of the receipt imported
 // whole, one number drawn. The catalogue's rerun adds only what is left.
 TEST_F(Import, AReceiptAndACatalogueBrokenOffAfterAnyPartAreFinishedByTheirRerunOnce) {
-  kroky::NastavVelikostCasti(2);
+  kroky::NastavMiruCasti(2, 0);  // parts of two lines or cards
   struct Reset {
     ~Reset() {
-      kroky::NastavVelikostCasti(0);
+      kroky::NastavMiruCasti(0);
       kroky::NastavPreruseni(0);
     }
   } reset;

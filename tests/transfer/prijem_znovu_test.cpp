@@ -4,7 +4,11 @@
 // whose every receipt is whole, whatever changed in the file or in the
 // receipt since. A receipt from before the records were kept is told
 // apart by its rows, as it was then.
+#include <utility>
+
 #include "core/dlouhe_kroky.h"
+#include "core/zpravy.h"
+#include "transfer/prenos_import.h"
 #include "tests/support/storefault.h"
 #include "tests/transfer/prenos_fixture.h"
 
@@ -28,6 +32,7 @@ class PrijemZnovu : public dbtest::OnBothStores<PrenosFixture> {
   void TearDown() override {
     kroky::NastavPreruseni(0);
     kroky::NastavVelikostCasti(0);
+    kroky::NastavMiruCasti(0);
     dbtest::OnBothStores<PrenosFixture>::TearDown();
   }
 
@@ -190,7 +195,7 @@ TEST_P(PrijemZnovu, ASecondReceiptBrokenOffIsFinishedThoughAWholeOneStandsFirst)
 // before); one with a corrected line is received before, not refused as
 // stored in part.
 TEST_P(PrijemZnovu, AReceiptWithoutARecordIsToldByItsRows) {
-  kroky::NastavVelikostCasti(2);
+  kroky::NastavMiruCasti(2, 0);  // parts of two lines
   const QString s = vydejka("vydejka.xml", "000103/01", 5);
   kroky::NastavPreruseni(2);  // the header and two lines
   importuj(s);
@@ -269,3 +274,124 @@ TEST(ZpravaUlozeno, NamesTheFirstFiveAndCountsTheRestInItsForm) {
 INSTANTIATE_TEST_SUITE_P(Stores, PrijemZnovu, dbtest::StoreKinds(), dbtest::StoreKindName);
 
 }  // namespace
+
+// Two stations at one store receiving the same note at one moment: the
+// other station is a connection of its own, and it works at the moment
+// one station has read what it decides by and has not yet written (after
+// its part, or on its question): the first station's re-check under the
+// writer lock finds what the other did. On both engines.
+class PrijemDveStanice : public PrijemZnovu {
+ protected:
+  std::unique_ptr<TData> druha;
+  std::unique_ptr<TDataPujc> druhaPujc;
+
+  void SetUp() override {
+    PrijemZnovu::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    druha = std::make_unique<TData>();
+    static_cast<Config&>(*druha) = static_cast<const Config&>(data);
+    druha->UzivatelInicialy = QStringLiteral("DR");
+    druha->UzivatelKod = QStringLiteral("DR");
+    db::ConnectionSpec spec = store.spec();
+    spec.schema = db::ConnectionSpec::Schema::Check;
+    ASSERT_TRUE(druha->database().open(spec)) << druha->database().lastError().toStdString();
+    druhaPujc = std::make_unique<TDataPujc>(*druha);
+  }
+  void TearDown() override {
+    kroky::NastavPoCasti({});
+    kroky::NastavMiruCasti(0);
+    druhaPujc.reset();
+    if (druha) druha->database().close();
+    druha.reset();
+    PrijemZnovu::TearDown();
+  }
+
+  // What the other station is told, and whether it answers Yes.
+  struct Stanice : SberZprav {
+    bool ano = false;
+    bool otazka(const QString& text) override {
+      SberZprav::otazka(text);
+      return ano;
+    }
+  };
+  // The other station chooses the file; what it was told and asked.
+  QStringList druhaImportuje(const QString& s, bool ano) {
+    Stanice o;
+    o.ano = ano;
+    EXPECT_TRUE(prenos::ImportujSoubor(*druha, *druhaPujc, s, o))
+        << o.zpravy.texty().join(QLatin1Char('|')).toStdString();
+    return o.otazky + o.zpravy.texty();
+  }
+  double soucet(const QString& prijemka) { return stored("PPU", prijemka)["HLA_PCA"].toDouble(); }
+};
+
+// A receipt of five lines broken off after its first part of lines; the
+// file chosen again at both stations: the other station finishes it
+// between this station's parts, and this station's next part finds its
+// record moved and stops, saying so. Every line once, one number, the
+// header's total that of the lines.
+TEST_P(PrijemDveStanice, AReceiptBrokenOffIsFinishedOnceWhenTwoStationsFinishItAtOneMoment) {
+  kroky::NastavMiruCasti(2, 0);  // parts of two lines
+  const QString s = vydejka("vydejka.xml", "000104/01", 5);
+  importuj(vydejka("cela.xml", "000199/01", 5));  // the same lines received whole: what to equal
+  const QString cela = QStringLiteral("0000000021");
+  const QStringList radky = journal(cela);
+  ASSERT_EQ(radky.size(), 5);
+  kroky::NastavPreruseni(2);  // the header and two lines
+  importuj(s);
+  kroky::NastavPreruseni(0);
+  const QString prijemka = QStringLiteral("0000000022");
+  ASSERT_EQ(journal(prijemka), radky.mid(0, 2));
+
+  QStringList druhaRekla;
+  bool jednou = true;
+  kroky::NastavPoCasti([&](long) {
+    if (!std::exchange(jednou, false)) return;
+    druhaRekla = druhaImportuje(s, true);
+  });
+  anoNaVse();
+  importuj(s);
+  kroky::NastavPoCasti({});
+  ASSERT_FALSE(jednou);  // the other station did choose the file meanwhile
+  EXPECT_TRUE(druhaRekla.isEmpty()) << druhaRekla.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(messages(), QStringList{ZpravyImportuPrenosu::ZpravaDoplnenaJinde(prijemka)});
+  EXPECT_EQ(prijemkyVydejky("000104/01"), QStringList{prijemka});
+  EXPECT_EQ(journal(prijemka), radky);
+  EXPECT_DOUBLE_EQ(soucet(prijemka), soucet(cela));
+  EXPECT_EQ(counter("CIS_PPU"), QStringLiteral("22"));
+
+  // Chosen again: whole, received before.
+  ui::Messages::clearRecorded();
+  const Snapshot pred = snapshot(tabulky);
+  ui::Messages::startRecording();
+  importuj(s);
+  EXPECT_EQ(messages(), QStringList{otazkaVydejky("000104/01", "0000000022")});
+  EXPECT_EQ(snapshot(tabulky), pred);
+}
+
+// A note received whole, received again on Yes at both stations at one
+// moment: the other station receives it while this one asks; this one's
+// header part finds a receipt it was not asked about and stores nothing,
+// saying so. The note stands received twice, not three times.
+TEST_P(PrijemDveStanice, ANoteReceivedAgainAtTwoStationsAtOneMomentIsReceivedOnceMore) {
+  const QString s = vydejka("vydejka.xml", "000105/01", 3);
+  importuj(s);
+  const QStringList radky = journal(QStringLiteral("0000000021"));
+  ASSERT_EQ(radky.size(), 3);
+
+  QStringList druhaRekla;
+  ui::Messages::clearRecorded();
+  ui::Messages::startRecording([&](const ui::Messages::Record&) {
+    if (druhaRekla.isEmpty()) druhaRekla = druhaImportuje(s, true);
+    return int(ui::Messages::Yes);
+  });
+  importuj(s);
+  EXPECT_EQ(druhaRekla, QStringList{otazkaVydejky("000105/01", "0000000021")});
+  EXPECT_EQ(messages(), (QStringList{otazkaVydejky("000105/01", "0000000021"),
+                                     ZpravyImportuPrenosu::ZpravaPrijataMezitim(
+                                         false, QStringLiteral("000105/01"), QStringLiteral("0002"))}));
+  EXPECT_EQ(prijemkyVydejky("000105/01"), (QStringList{"0000000021", "0000000022"}));
+  EXPECT_EQ(journal(QStringLiteral("0000000022")), radky);
+  EXPECT_EQ(counter("CIS_PPU"), QStringLiteral("22"));
+}
+INSTANTIATE_TEST_SUITE_P(Stores, PrijemDveStanice, dbtest::StoreKinds(), dbtest::StoreKindName);
