@@ -276,12 +276,56 @@ class Kontrola {
                      p.privilege + QStringLiteral(" na ") + p.object.section(QStringLiteral(": "), 1)));
     for (const auto& [table, owner] : a.foreignOwners)
       radek(QStringLiteral("přístup: objekt %1 nepatří vlastníkovi databáze %2, ale roli %3").arg(table, a.owner, owner));
-    for (const auto& f : a.failedChecks)
-      zprava(QStringLiteral("nezdařené ověření hesla: %1 uživatel %2, role serveru %3, program %4%5")
-                     .arg(f.at, f.login, f.role, f.client.isEmpty() ? QStringLiteral("-") : f.client,
-                          f.locked ? QStringLiteral(" (přihlášení bylo zablokováno)") : QString()));
-    if (!a.failedChecks.empty())
-      souhrn_ << QStringLiteral("nezdařených ověření hesla za 30 dní %1").arg(a.failedChecks.size());
+    nezdareneOvereni(a.failedChecks);
+  }
+
+  // The failed password checks by login and server role, in the order of
+  // their first (the server gives them by time): one line each, so that
+  // thousands of guesses read in a few lines; the list one by one is the
+  // query in the server installation's guide.
+  void nezdareneOvereni(const std::vector<db::StoreAccess::FailedCheck>& checks) {
+    struct Skupina {
+      QString login, role, prvni, posledni;
+      QStringList programy;  // the first few, in the order seen
+      qsizetype programu = 0, pocet = 0, zablokovano = 0;
+    };
+    std::vector<Skupina> skupiny;
+    QHash<QPair<QString, QString>, size_t> kde;
+    QSet<QString> videno;  // login, role and program seen
+    constexpr qsizetype kProgramu = 3;
+    for (const auto& f : checks) {
+      const auto klic = qMakePair(f.login, f.role);
+      auto it = kde.constFind(klic);
+      if (it == kde.constEnd()) {
+        it = kde.insert(klic, skupiny.size());
+        skupiny.push_back({f.login, f.role, f.at, f.at, {}});
+      }
+      Skupina& g = skupiny[*it];
+      g.posledni = f.at;
+      ++g.pocet;
+      if (f.locked) ++g.zablokovano;
+      const QString program = f.client.isEmpty() ? QStringLiteral("-") : f.client;
+      const QString k = f.login + QChar(0) + f.role + QChar(0) + program;
+      if (videno.contains(k)) continue;
+      videno.insert(k);
+      if (++g.programu <= kProgramu) g.programy << program;
+    }
+    for (const Skupina& g : skupiny) {
+      QString programy = g.programy.join(QStringLiteral(", "));
+      if (g.programu > kProgramu) programy += QStringLiteral(" a %1 dalších").arg(g.programu - kProgramu);
+      zprava(QStringLiteral("nezdařené ověření hesla: uživatel %1, role serveru %2, %3 %4: %5krát, poprvé %6, "
+                            "naposledy %7%8")
+                 .arg(g.login, g.role, g.programu > 1 ? QStringLiteral("programy") : QStringLiteral("program"),
+                      programy)
+                 .arg(g.pocet)
+                 .arg(g.prvni, g.posledni,
+                      g.zablokovano ? QStringLiteral("; přihlášení bylo zablokováno (%1krát ověřeno během "
+                                                     "zablokování)")
+                                          .arg(g.zablokovano)
+                                    : QString()));
+    }
+    if (!checks.empty())
+      souhrn_ << QStringLiteral("nezdařených ověření hesla za 30 dní %1").arg(checks.size());
   }
 
   // Every table of the store's version: one the store lacks is told even

@@ -2338,7 +2338,7 @@ class PostgresEngine final : public Engine {
     if (aheadWait) aheadWait->over();
     auto pending = std::move(tx_.pending);
     tx_.pending.clear();
-    if (ahead) readBeginning(a);
+    if (ahead) readBeginning(a, wait);
     readDeferred(a, pending);
     readStatements(a, sends, out, err);
     return true;
@@ -2395,7 +2395,7 @@ class PostgresEngine final : public Engine {
 
   // The beginning's answers: when either failed, the transaction did not
   // begin, and every statement after them fails with that reason.
-  void readBeginning(Answers& a) {
+  void readBeginning(Answers& a, const LockWait* wait) {
     tx_.phase = pgtx::Phase::Open;
     for (const char* key : {"Mbegin", "Mlock"}) {
       Res r = a.take();
@@ -2406,6 +2406,12 @@ class PostgresEngine final : public Engine {
         fail(&why, e.fault, e.words, e.detail);
       } else {
         failed(&why, r.get(), sqlOf_.value(stmts_.value(key)));
+        // Refused while a session that is no station holds the lock: named, as openTx() does.
+        if (failure_.fault == Fault::Busy || why.startsWith(storeBusyText())) {
+          QString holder = wait ? wait->holder() : QString();
+          if (!isOtherSession(holder)) holder = lockHolder(false);
+          why += otherSessionAdvice(holder);
+        }
       }
       tx_.dooms({why, failure_.fault, QString(), true});
     }

@@ -13,6 +13,9 @@
 #include "controls/dbeditlumeta.h"
 #include "platform/ui/grid.h"
 #include "tests/catalogs/odb_fixture.h"
+#include "tests/platform/db/pgstore.h"
+#include "tests/support/storefault.h"
+#include "tests/support/urednik.h"
 
 namespace {
 
@@ -293,5 +296,66 @@ TEST_F(SlevyTest, UnknownCardIsPickedOrRefused) {
   });
   EXPECT_EQ(rowCount(QStringLiteral("SLK")), 0) << "a cancelled discount is not stored";
 }
+
+// The discounts on either store; on the server the station connects as a
+// clerk's role, a member of the stations' role.
+class SlevyNaObou : public dbtest::OnBothStores<SlevyTest> {
+ protected:
+  // The rows of a discount table, as its owner reads them from the store:
+  // site / card or group.
+  QStringList stored(const char* key, const char* code) {
+    db::Table t(adminDatabase(), QString::fromLatin1(key));
+    if (!t.open()) return {QStringLiteral("nelze číst: ") + t.lastError()};
+    QStringList out;
+    const QString k = QString::fromLatin1(key);
+    for (t.first(); !t.eof(); t.next())
+      out << t[k + QStringLiteral("_ODP")].asString() + QLatin1Char('/') + t[code].asString();
+    out.sort();
+    return out;
+  }
+};
+
+// Ctrl+Delete in each grid of the customer's discounts, "Delete record?"
+// answered: the current row is gone from the store, the other rows stay,
+// nothing is refused (no warning; under scripts/pgtest the server's log
+// holds no refused statement of the clerk's role).
+TEST_P(SlevyNaObou, CtrlDeleteInEitherGridRemovesTheCurrentRow) {
+  if (server()) {
+    // The station is the clerk's: the store's only session of another role than its owner's.
+    QByteArray roles;
+    ASSERT_TRUE(dbtest::serverExec(dbtest::serverSpec(QString()), store.spec().database,
+                                   QStringLiteral("SELECT string_agg(DISTINCT usename::text, ',') FROM "
+                                                  "pg_stat_activity WHERE datname = current_database() AND "
+                                                  "usename NOT IN (current_user, '%1')")
+                                       .arg(dbtest::ownerRole()),
+                                   &roles));
+    EXPECT_EQ(QString::fromUtf8(roles), dbtest::clerkRole());
+  }
+  addCard(QStringLiteral("100002"));
+  cardRow(QStringLiteral("000"), QStringLiteral("100001"), QStringLiteral("C"), 10);
+  cardRow(QStringLiteral("000"), QStringLiteral("100002"), QStringLiteral("C"), 15);
+  cardRow(QStringLiteral("001"), QStringLiteral("100001"), QStringLiteral("C"), 20);
+  groupRow(QStringLiteral("000"), QStringLiteral("010"), QStringLiteral("C"), 30);
+  groupRow(QStringLiteral("000"), QStringLiteral("020"), QStringLiteral("C"), 35);
+  groupRow(QStringLiteral("001"), QStringLiteral("010"), QStringLiteral("C"), 40);
+  ui::Messages::clearRecorded();
+  runCustomerEditor([&](TOdberateleForm& e) {
+    e.Stranky->setCurrentWidget(e.StrankaCeny);
+    ASSERT_NE(e.Slevy(), nullptr);
+    e.PodStranky->setCurrentWidget(e.StrankaSlevyKarta);
+    e.Slevy()->GridKarty->setFocus();
+    QTest::keyClick(e.Slevy()->GridKarty, Qt::Key_Delete, Qt::ControlModifier);
+    e.PodStranky->setCurrentWidget(e.StrankaSlevySkupina);
+    e.Slevy()->GridSkupiny->setFocus();
+    QTest::keyClick(e.Slevy()->GridSkupiny, Qt::Key_Delete, Qt::ControlModifier);
+    click(e.ButtonStorno);
+  });
+  // The recorder answers the question with its first button, OK.
+  EXPECT_EQ(messages(), (QStringList{QStringLiteral("Delete record?"), QStringLiteral("Delete record?")}));
+  EXPECT_EQ(stored("SLK", "SLK_KAV"), (QStringList{QStringLiteral("000/100002"), QStringLiteral("001/100001")}));
+  EXPECT_EQ(stored("SLS", "SLS_SKU"), (QStringList{QStringLiteral("000/020"), QStringLiteral("001/010")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, SlevyNaObou, dbtest::StoreKinds(), dbtest::StoreKindName);
 
 }  // namespace

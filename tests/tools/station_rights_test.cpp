@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <tuple>
 
 #include "core/ffenginemanager.h"
 #include "core/password.h"
@@ -622,22 +623,51 @@ TEST(StationRights, PasswordChecksNeverCompareTheClearAndLockALoginAfterFailures
       << why.toStdString();
   d.database().close();
 
-  // The store check lists the failures with their role and client.
+  // Two failed checks of a login nobody has and one of SPRAVCE, as the
+  // owner's role: groups of their own.
+  for (const char* login : {"NIKDO", "NIKDO", "SPRAVCE"})
+    EXPECT_NE(valueAs(owner, own, QStringLiteral("SELECT usr0000_usr_psw_matches('%1', 'x')").arg(QLatin1String(login))),
+              QString());
+
+  // The store check gives one line per login and server role: how many,
+  // the programs, the first and the last time, whether it locked the login.
   QStringList lines;
+  QString souhrn;
   KontrolaVystup v;
   v.radek = [&](const QString& l) {
-    if (l.startsWith(QStringLiteral("nezdařené ověření hesla")) || l.startsWith(QLatin1String("Souhrn"))) lines << l;
+    if (l.startsWith(QStringLiteral("nezdařené ověření hesla"))) lines << l;
+    if (l.startsWith(QLatin1String("Souhrn"))) souhrn = l;
   };
   v.chyba = [&](const QString& l) { lines << QStringLiteral("chyba: ") + l; };
   {
     LoginAs asOwner(own);
     KontrolaSkladu(road.dir.path(), v);
   }
-  EXPECT_GE(lines.size(), 10000 + 7) << lines.mid(0, 3).join("\n").toStdString() << lines.last().toStdString();
-  EXPECT_TRUE(lines.filter(QStringLiteral("uživatel SPRAVCE, role serveru %1, program dravix-zkouska-odmitnuti")
-                               .arg(dbtest::clerkRole()))
-                  .size() >= 10000);
-  EXPECT_EQ(lines.filter(QStringLiteral("(přihlášení bylo zablokováno)")).size() >= 2, true);
+  ASSERT_EQ(lines.size(), 3) << lines.join("\n").toStdString();
+  const QString time = QStringLiteral("(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)");
+  const QRegularExpression clerkLine(
+      QStringLiteral("^nezdařené ověření hesla: uživatel SPRAVCE, role serveru %1, programy "
+                     "dravix-zkouska-odmitnuti, [^,:]+: (\\d+)krát, poprvé %2, naposledy %2; přihlášení bylo "
+                     "zablokováno \\((\\d+)krát ověřeno během zablokování\\)$")
+          .arg(QRegularExpression::escape(dbtest::clerkRole()), time));
+  const QRegularExpressionMatch m = clerkLine.match(lines[0]);
+  ASSERT_TRUE(m.hasMatch()) << lines[0].toStdString();
+  // 10,000 guesses, one locked check, six and one of the station.
+  const int clerkChecks = m.captured(1).toInt();
+  EXPECT_EQ(clerkChecks, 10000 + 1 + 7);
+  EXPECT_LE(m.captured(2), m.captured(3));
+  EXPECT_GE(m.captured(4).toInt(), 3);
+  for (const auto& [i, login, count] : {std::tuple{1, "NIKDO", 2}, std::tuple{2, "SPRAVCE", 1}}) {
+    const QRegularExpression ownerLine(
+        QStringLiteral("^nezdařené ověření hesla: uživatel %1, role serveru %2, program dravix-zkouska-odmitnuti: "
+                       "%3krát, poprvé %4, naposledy %4$")
+            .arg(QLatin1String(login), QRegularExpression::escape(own))
+            .arg(count)
+            .arg(time));
+    EXPECT_TRUE(ownerLine.match(lines[i]).hasMatch()) << lines[i].toStdString();
+  }
+  EXPECT_TRUE(souhrn.contains(QStringLiteral("nezdařených ověření hesla za 30 dní %1").arg(clerkChecks + 3)))
+      << souhrn.toStdString();
 
   // The start of the owner's station hashes a clear value too, before any check.
   ASSERT_EQ(asRole(owner, own, QStringLiteral("UPDATE usr0000 SET usr_psw = ' 5150 ' WHERE usr_lna = 'SPRAVCE'")),
@@ -786,4 +816,86 @@ TEST(StationRights, ASessionThatIsNoStationHoldingTheWriterLockIsNamed) {
                 QString::fromUtf8("\nZámek drží relace role „%1“ (program „psql“, pid %2), která není stanicí programu; "
                                   "správce serveru ji může ukončit (pg_terminate_backend).")
                     .arg(dbtest::clerkRole(), pid));
+}
+
+// The same session holding the writer lock while a station's step takes
+// the lock with its first statement (a loan's posting, a document's
+// numbering): the wait line names the session, the refusal names it and
+// how the administrator ends it.
+TEST(StationRights, ASessionThatIsNoStationIsNamedToStepsTakingTheLockWithTheirFirstStatement) {
+  DRAVIX_REQUIRE_SERVER();
+  RoadStore road;
+  ASSERT_TRUE(road.make()) << road.err.toStdString();
+  const db::ConnectionSpec s = road.spec(dbtest::clerkRole());
+  const QString conn = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4' application_name='psql'")
+                           .arg(s.host)
+                           .arg(s.port)
+                           .arg(s.database, dbtest::clerkRole());
+  PGconn* c = PQconnectdb(conn.toUtf8().constData());
+  ASSERT_EQ(PQstatus(c), CONNECTION_OK);
+  auto finish = qScopeGuard([&] { PQfinish(c); });
+  PGresult* r = PQexec(c, "SELECT pg_advisory_lock((1148346742::bigint << 32) | 1769472001)");
+  ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
+  PQclear(r);
+  const QString named = QString::fromUtf8("relace role „%1“ (program „psql“, pid %2)")
+                            .arg(dbtest::clerkRole())
+                            .arg(PQbackendPID(c));
+
+  struct Watcher : db::LockWaitWatcher {
+    int told = 0;
+    QString holder;
+    void waiting(qint64, const QString&, const QString& h) override {
+      ++told;
+      holder = h;
+    }
+    void waitOver() override {}
+  } w;
+  db::LockWaitWatcher* watcherBefore = db::setLockWaitWatcher(&w);
+  auto unwatch = qScopeGuard([&] { db::setLockWaitWatcher(watcherBefore); });
+  TData d;
+  TDataPujc pujc(d);
+  TData* before = Data;
+  Data = &d;
+  auto back = qScopeGuard([&] { Data = before; });
+  db::ConnectionSpec station = s;
+  station.schema = db::ConnectionSpec::Schema::Check;
+  station.busyTimeoutMs = 1200;  // past the moment the wait line is shown
+  station.applicationName = QStringLiteral("Ubex@POKLADNA");
+  ASSERT_TRUE(d.database().open(station)) << d.database().lastError().toStdString();
+
+  const struct {
+    const char* step;
+    std::function<QString()> run;
+  } steps[] = {
+      {"a loan's posting",
+       [&] {
+         QString why;
+         EXPECT_FALSE(d.ZapisPohybuZap(QStringLiteral("0000001"), QStringLiteral("001"), QStringLiteral("Stavba"),
+                                       QStringLiteral("000001"), QStringLiteral("0000000001"), QStringLiteral("001"),
+                                       0, 0, 1, QDate::currentDate(), {}, &why));
+         return why;
+       }},
+      {"a document's numbering",
+       [&] {
+         db::Table h(d.database(), QStringLiteral("PUJ"));
+         EXPECT_TRUE(h.open()) << h.lastError().toStdString();
+         h.append();
+         QString why;
+         EXPECT_FALSE(pujc.PridelCisloDokladu(h, QStringLiteral("CIS_PUJ"), &why));
+         h.cancel();
+         return why;
+       }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    w.told = 0;
+    w.holder.clear();
+    EXPECT_EQ(step.run().toStdString(),
+              (db::storeBusyText() + QString::fromUtf8("\nZámek drží %1, která není stanicí programu; správce "
+                                                       "serveru ji může ukončit (pg_terminate_backend).")
+                                         .arg(named))
+                  .toStdString());
+    EXPECT_GE(w.told, 1);
+    EXPECT_EQ(w.holder.toStdString(), named.toStdString());
+  }
 }
