@@ -803,7 +803,7 @@ class Kontrola {
       std::vector<Cislo> cisla;
       if (db_.spec().kind == db::ConnectionSpec::Kind::Server)
         for (const db::FieldDef& f : t.fieldDefs())
-          if (f.type == db::FieldType::Float && f.isStored()) cisla.push_back({t[f.name]});
+          if (f.type == db::FieldType::Float && f.isStored()) cisla.push_back(Cislo{t[f.name], 0, 0, QString(), 0});
       const QString co = QStringLiteral("čtení %1").arg(name);
       qint64 hotovo = 0;
       for (t.first(); !t.eof(); t.next()) {

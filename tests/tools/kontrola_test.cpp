@@ -1016,7 +1016,9 @@ TEST_P(StoreCheck, AValueThatIsNoFiniteNumberIsNamedInEveryColumn) {
   want.sort();
   EXPECT_EQ(got, want) << got.join('\n').toStdString();
   // Only read: the same values are found again, the file unchanged.
-  if (!server) EXPECT_EQ(storeFile(), before);
+  if (!server) {
+    EXPECT_EQ(storeFile(), before);
+  }
   EXPECT_EQ(check(folder()).lines, r.lines);
 }
 
