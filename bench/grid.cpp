@@ -150,6 +150,7 @@ class Watch : public QObject {
 struct Round {
   double first = 0, key = 0;  // ms
   double probeMax = 0;        // ms: the longest answer to a key while the rows were counted
+  double partMax = 0;         // ms: the longest event of the model meanwhile (a search)
   int probes = 0;
   bool ok = false;
   std::string error;
@@ -210,10 +211,36 @@ Round windowRound(TData& data) {
   return r;
 }
 
+// The longest event the grid's model handles (a part of a count, run between
+// the user's keys): a key that comes as one starts waits for all of it.
+class PartWatch : public QObject {
+ public:
+  explicit PartWatch(QObject& model) : m_(model) { model.installEventFilter(this); }
+  qint64 longest = 0;  // ns
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o != &m_ || inside_) return false;
+    inside_ = true;
+    QElapsedTimer t;
+    t.start();
+    o->event(e);
+    longest = std::max(longest, t.nsecsElapsed());
+    inside_ = false;
+    return true;
+  }
+
+ private:
+  QObject& m_;
+  bool inside_ = false;
+};
+
 // The search by card in that window ("Hledej číslo karty", the card typed,
 // "&Hledej") right after its first screen: from the search until the screen
 // of the row found is painted; then keys (up, down) while the row gets its
-// place in the card order and 300 ms after, the longest answer among them.
+// place in the card order and 300 ms after, the longest answer among them
+// with the longest part of the count run between them (which a key coming
+// as it starts waits for).
 Round searchRound(TData& data, const QString& card) {
   Round r;
   data.CloseffDenikPuj();
@@ -229,6 +256,7 @@ Round searchRound(TData& data, const QString& card) {
     okno.show();
     pump(300);
     ui::DatasetModel* m = g.datasetModel();
+    PartWatch parts(*m);
     QElapsedTimer t;
     t.start();
     {
@@ -262,6 +290,7 @@ Round searchRound(TData& data, const QString& card) {
       ++r.probes;
       pump(3);
     }
+    r.partMax = double(parts.longest) / 1e6;
     if (r.error.empty()) {
       if (m->anchored()) r.error = "the row found got no place";
       else if (dep["DEN_KAV"].asString() != card || shown() != card) r.error = "the grid left the card";
@@ -463,7 +492,7 @@ int main(int argc, char** argv) {
     Data = &data;
     for (const char* card : {"012345", "019000"}) {
       std::vector<double> found;
-      double longest = 0;
+      double longest = 0, part = 0;
       std::string why;
       searchRound(data, QString::fromLatin1(card));
       for (int i = 0; i < rounds; ++i) {
@@ -474,16 +503,19 @@ int main(int argc, char** argv) {
         }
         found.push_back(r.key);
         longest = std::max(longest, r.probeMax);
+        part = std::max(part, r.partMax);
       }
       if (!why.empty()) {
         std::printf("journal window: search by card %s FAILED %s\n", card, why.c_str());
         continue;
       }
       const double f = bench::median(found);
+      // A key may come as the longest part starts: it waits for all of it.
+      const double answer = longest + part;
       std::printf("journal window: search by card %s until the screen of the row found is painted: %.2f ms "
                   "(target < 50 ms) %s; the longest answer to a key while it got its place: %.2f ms "
-                  "(target < 50 ms) %s\n",
-                  card, f, f < 50 ? "ok" : "MISSED", longest, longest < 50 ? "ok" : "MISSED");
+                  "(the key %.2f ms after the longest part of the count %.2f ms; target < 50 ms) %s\n",
+                  card, f, f < 50 ? "ok" : "MISSED", answer, longest, part, answer < 50 ? "ok" : "MISSED");
     }
     Data = nullptr;
     if (ours.peak >= 0 && raw.peak >= 0)

@@ -227,6 +227,9 @@ void DatasetModel::placePart() {
   Placing& p = *placing_;
   QElapsedTimer t;
   t.start();
+  // Whether the part counted its whole slice (a range that ends sooner
+  // tells nothing of what a whole slice costs).
+  bool full = false;
   if (p.before < 0) {
     if (p.task < p.tasks.size()) {
       const Placing::Task& task = p.tasks[p.task];
@@ -239,9 +242,13 @@ void DatasetModel::placePart() {
         p.sum += task.sign * p.c.counted;
         ++p.task;
         p.started = false;
+      } else {
+        full = true;
       }
     } else {
-      // The rows of its whole key before it, in the order of their identity.
+      // The rows of its whole key before it, in the order of their identity:
+      // a step of the cursor costs more than a row counted, so the walk
+      // stops after some milliseconds too.
       if (!p.walking) {
         p.t->setRange(p.anchor.key, p.anchor.key);
         p.t->first();
@@ -251,6 +258,7 @@ void DatasetModel::placePart() {
         if (p.t->bookmark().id == p.anchor.id) break;
         ++p.sum;
         p.t->next();
+        if (i % 64 == 63 && t.elapsed() >= kPartMs) break;
       }
       if (p.t->eof() || p.t->bookmark().id == p.anchor.id) p.before = p.sum;
     }
@@ -259,12 +267,11 @@ void DatasetModel::placePart() {
       knownTotal_ = counting_.counted;
       countPending_ = false;
       counting_ = {};
+    } else {
+      full = true;
     }
   }
-  const qint64 ms = t.elapsed();
-  if (partFixed_) {
-  } else if (ms < 5) sliceRows_ = std::min<qint64>(sliceRows_ * 2, 2000000);
-  else if (ms > 15) sliceRows_ = std::max<qint64>(sliceRows_ / 2, 1000);
+  sizePart(t.elapsed(), full);
   if (p.before >= 0 && (endKnown_ || !countPending_)) place(p.before - p.anchorRow);
   else schedulePlacing();
 }
@@ -490,6 +497,18 @@ void DatasetModel::paintDone() {
   schedulePart();
 }
 
+void DatasetModel::sizePart(qint64 ms, bool full) {
+  // A part of some 5 to 15 ms: the window answers a key in less. Only a
+  // part that counted its whole slice tells that a larger one would do: a
+  // few small ranges in a row (the levels of a key) would else grow the
+  // slice to millions of rows, which the next large range then counts in
+  // one event.
+  if (partFixed_) return;
+  if (ms > 3 * kPartMs) sliceRows_ = std::max<qint64>(sliceRows_ * kPartMs / std::max<qint64>(ms, 1), 1000);
+  else if (ms > 3 * kPartMs / 2) sliceRows_ = std::max<qint64>(sliceRows_ / 2, 1000);
+  else if (full && ms < kPartMs / 2) sliceRows_ = std::min<qint64>(sliceRows_ * 2, 2000000);
+}
+
 void DatasetModel::schedulePart() {
   if (partDue_ || !countPending_) return;
   partDue_ = true;
@@ -513,11 +532,7 @@ void DatasetModel::countPart() {
     readFailedIn(e);
     return;
   }
-  // A part of some 5 to 15 ms: the window answers a key in less.
-  const qint64 ms = t.elapsed();
-  if (partFixed_) {
-  } else if (ms < 5) sliceRows_ = std::min<qint64>(sliceRows_ * 2, 2000000);
-  else if (ms > 15) sliceRows_ = std::max<qint64>(sliceRows_ / 2, 1000);
+  sizePart(t.elapsed(), !done);
   if (done) countFound(counting_.counted);
   else schedulePart();
 }

@@ -157,6 +157,10 @@ class DatasetModel : public QAbstractTableModel,
   // some milliseconds), the next one after the events that came meanwhile.
   void countPart();
   void schedulePart();
+  // The next part's slice from what this one took (full: it counted its
+  // whole slice).
+  void sizePart(qint64 ms, bool full);
+  static constexpr qint64 kPartMs = 10;
   void countFound(qint64 n);
   // Keeps the reason of a read that failed in a callback of the view.
   void readFailedIn(const std::exception& e) const;
