@@ -2,7 +2,8 @@
 // dropped and given; the stations' rights with the owner's password
 // check functions; what the store check reads of a store's access and
 // indexes. Each runs on a session of its own (postgres_conn.h), beside
-// the engine, which it shares nothing else with.
+// the engine, which it shares nothing else with. The password functions'
+// SQL, and who may run them: "The password checks on the server" below.
 #include "platform/db/server_admin.h"
 
 #include <libpq-fe.h>
@@ -16,6 +17,72 @@
 namespace db {
 
 using namespace pg;
+
+namespace {
+
+// One statement with bound values (text), counted.
+Res execParams(PGconn* c, const char* sql, const QStringList& values) {
+  std::vector<QByteArray> bytes;
+  std::vector<const char*> vals;
+  for (const QString& v : values) bytes.push_back(v.toUtf8());
+  for (const QByteArray& b : bytes) vals.push_back(b.constData());
+  ++gRoundTrips;
+  return Res(PQexecParams(c, sql, int(vals.size()), nullptr, vals.data(), nullptr, nullptr, 0));
+}
+
+// Reads on one session: each statement runs while none before failed,
+// each row to each; the first failure's reason in err.
+class Reader {
+ public:
+  Reader(PGconn* c, QString* err, bool ok = true) : c_(c), err_(err), ok_(ok) {}
+  bool ok() const { return ok_; }
+  void rows(const char* sql, const std::function<void(PGresult*, int)>& each, const QStringList& values = {}) {
+    if (!ok_) return;
+    Res r = execParams(c_, sql, values);
+    if (!r.ok()) {
+      ok_ = false;
+      if (err_) *err_ = errorText(c_, r.get());
+      return;
+    }
+    for (int i = 0; i < PQntuples(r.get()); ++i) each(r.get(), i);
+  }
+
+ private:
+  PGconn* c_;
+  QString* err_;
+  bool ok_;
+};
+
+// One statement with bound values on the maintenance database; each row to each.
+bool maintenanceRows(const ConnectionSpec& spec, const char* sql, const QStringList& values,
+                     const std::function<void(PGresult*, int)>& each, QString* err) {
+  PGconn* c = connectMaintenance(spec, err);
+  if (!c) return false;
+  Reader read(c, err);
+  read.rows(sql, each, values);
+  PQfinish(c);
+  return read.ok();
+}
+
+// Statements run in one transaction on the store itself.
+bool execOnStore(const ConnectionSpec& spec, const QStringList& statements, QString* err) {
+  if (!validStoreName(spec.database, err)) return false;
+  PGconn* c = connect(spec, spec.database, err);
+  if (!c) return false;
+  bool ok = execOn(c, QStringLiteral("BEGIN"), err);
+  for (const QString& sql : statements) ok = ok && execOn(c, sql, err);
+  ok = ok && execOn(c, QStringLiteral("COMMIT"), err);
+  PQfinish(c);
+  return ok;
+}
+
+// Drops spec.database, which the login owns and which carries mark, never
+// cutting a session: a session on the store makes the server refuse.
+// ungrantedOnly: also only when no role was granted it (a store granted
+// to a role is in use: no killed run grants). *refused as the header says.
+bool dropOwnMarked(const ConnectionSpec& spec, const QString& mark, bool ungrantedOnly, bool* refused, QString* err);
+
+}  // namespace
 
 bool serverReachable(const ConnectionSpec& spec) {
   ConnParams p(spec, spec.database.isEmpty() ? QStringLiteral("postgres") : spec.database);
@@ -49,44 +116,8 @@ bool dropServerStore(const ConnectionSpec& spec, QString* err) {
 bool serverStoreExists(const ConnectionSpec& spec, bool& exists, QString* err) {
   exists = false;
   if (!validStoreName(spec.database, err)) return false;
-  PGconn* c = connectMaintenance(spec, err);
-  if (!c) return false;
-  QByteArray name = spec.database.toUtf8();
-  const char* vals[] = {name.constData()};
-  ++gRoundTrips;
-  Res r(PQexecParams(c, "SELECT 1 FROM pg_catalog.pg_database WHERE datname = $1", 1, nullptr, vals,
-                     nullptr, nullptr, 0));
-  bool ok = r.ok();
-  if (ok) exists = PQntuples(r.get()) > 0;
-  else if (err) *err = errorText(c, r.get());
-  PQfinish(c);
-  return ok;
-}
-
-// Statements run in one transaction on the store itself.
-static bool execOnStore(const ConnectionSpec& spec, const QStringList& statements, QString* err,
-                        const std::function<QString(const char* state, const QString& text)>& explain = {}) {
-  if (!validStoreName(spec.database, err)) return false;
-  PGconn* c = connect(spec, spec.database, err);
-  if (!c) return false;
-  bool ok = execOn(c, QStringLiteral("BEGIN"), err);
-  for (const QString& sql : statements) {
-    if (!ok) break;
-    ++gRoundTrips;
-    Res r(PQexec(c, sql.toUtf8().constData()));
-    if (!r.ok()) {
-      ok = false;
-      if (err) {
-        const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
-        const QString text = errorText(c, r.get());
-        const QString own = explain ? explain(state ? state : "", text) : QString();
-        *err = own.isEmpty() ? text : own;
-      }
-    }
-  }
-  ok = ok && execOn(c, QStringLiteral("COMMIT"), err);
-  PQfinish(c);
-  return ok;
+  return maintenanceRows(spec, "SELECT 1 FROM pg_catalog.pg_database WHERE datname = $1", {spec.database},
+                         [&](PGresult*, int) { exists = true; }, err);
 }
 
 bool closeServerStore(const ConnectionSpec& spec, QString* err) {
@@ -98,11 +129,36 @@ bool closeServerStore(const ConnectionSpec& spec, QString* err) {
 }
 
 namespace {
+
 QString quoteLiteral(const QString& text) {
   QString t = text;
   t.replace(QLatin1Char('\''), QStringLiteral("''"));
   return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
+
+// ---------------------------------------------------------------------
+// The password checks on the server. A station's role never reads a
+// secret column (a user's password hash); the store's owner makes, for
+// each such column, three functions that answer for it, every name the
+// program's own (secretFunction: <table>_<column>_<what>):
+//   <..>_settings(k text) -> text: what the hash of login k is made with
+//     (its "$alg$...$" part), so that the station hashes what was typed
+//     the same way; for a login without a hash the same form every time,
+//     from the decoy key, so that it matches nothing and tells nothing.
+//   <..>_matches(k text, candidate text) -> bigint: records the check of
+//     candidate against the hash of k, counted against the limit of
+//     failed checks (a check made while the login is locked fails), and
+//     gives the check's ticket; checks of one login wait for each other.
+//   <..>_answer(ticket bigint) -> text: the verdict of a ticket ('j' it
+//     matched, 'n' it did not, 'z <limit> <seconds> <left>' the login is
+//     locked), once, to the role that asked, after the check committed.
+// They run as the owner (SECURITY DEFINER, a fixed search_path).
+// Who may run them: no one by default (EXECUTE taken from PUBLIC); every
+// role the store's catalogue records as granted (grantStationRights, the
+// stations' and the administrators' roles) is given EXECUTE. The tables
+// behind them (kCheckTables) are the owner's alone: no role is granted
+// them, the checks are read by the owner's store check only.
+// ---------------------------------------------------------------------
 
 // The owner's tables of the password checks: the key of the decoy
 // settings and the limits of failed checks (one row, changed by the
@@ -123,11 +179,7 @@ const char* const kCheckTables[] = {
 };
 
 // The owner's functions that check the secret col of table t (rows named
-// by key column kc) without handing it out; every name is the program's
-// own. settings: what a hash is made with (for a login without one, the
-// same form every time, matching nothing); matches: records a check and
-// gives its ticket; answer: the verdict of a ticket, once the check is
-// committed, to the role that asked it.
+// by key column kc) without handing it out, and take EXECUTE from PUBLIC.
 QStringList checkFunctions(const QString& t, const QString& col, const QString& kc, const QString& settings,
                            const QString& matches, const QString& answer, const QString& form) {
   const QString fixed = QStringLiteral("SECURITY DEFINER SET search_path = pg_catalog, pg_temp");
@@ -191,122 +243,160 @@ QStringList checkFunctions(const QString& t, const QString& col, const QString& 
     sql << QStringLiteral("REVOKE ALL ON FUNCTION public.%1 FROM PUBLIC").arg(f);
   return sql;
 }
-}  // namespace
+// Every role the store records as granted may run the check function f
+// (its arguments with it), also when it was made anew just now.
+QString grantCheckFunction(const QString& f) {
+  return QStringLiteral("DO $e$ DECLARE n text; BEGIN FOR n IN SELECT substr(\"name\", 7 + position(' ' IN "
+                        "substr(\"name\", 7))) FROM public.\"_dravix_schema\" WHERE \"name\" LIKE ' ROLE %' LOOP "
+                        "IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = n) THEN "
+                        "EXECUTE format('GRANT EXECUTE ON FUNCTION public.%1 TO %I', n); END IF; END LOOP; END $e$")
+      .arg(f);
+}
 
-bool grantStationRights(const ConnectionSpec& spec, const QString& role, const std::vector<StationGrant>& plan,
-                        QString* err, bool admin) {
-  if (role.isEmpty() || role.toUtf8().size() > 63 ||
-      std::any_of(role.begin(), role.end(), [](QChar ch) { return ch.unicode() < 0x20 || ch.unicode() == 0x7f; })) {
-    if (err) *err = QStringLiteral("Neplatné jméno role \"%1\" (1 až 63 bajtů, bez řídicích znaků)").arg(role);
-    return false;
+// ---------------------------------------------------------------------
+// The stations' rights.
+
+bool validRoleName(const QString& role, QString* err) {
+  if (!role.isEmpty() && role.toUtf8().size() <= 63 &&
+      std::none_of(role.begin(), role.end(), [](QChar ch) { return ch.unicode() < 0x20 || ch.unicode() == 0x7f; }))
+    return true;
+  if (err) *err = QStringLiteral("Neplatné jméno role \"%1\" (1 až 63 bajtů, bez řídicích znaků)").arg(role);
+  return false;
+}
+
+// One transaction of grants on the store for one role: each statement
+// runs while none before failed; the first failure is the reason.
+class Grants {
+ public:
+  Grants(PGconn* c, const ConnectionSpec& spec, const QString& role, QString* err)
+      : c_(c), spec_(spec), role_(role), r_(quoteIdent(role)), err_(err) {
+    ok_ = execOn(c_, QStringLiteral("BEGIN"), err_);
   }
-  if (!validStoreName(spec.database, err)) return false;
-  PGconn* c = connect(spec, spec.database, err);
-  if (!c) return false;
-  // The role's name goes into a statement only as a quoted identifier
-  // (quoteIdent, or format('%I') on the server) and as a bound value.
-  const QString r = quoteIdent(role);
-  bool ok = execOn(c, QStringLiteral("BEGIN"), err);
-  auto exec = [&](const QString& sql, const QStringList& values = {}) {
-    if (!ok) return Res();
-    ++gRoundTrips;
-    std::vector<QByteArray> bytes;
-    std::vector<const char*> vals;
-    for (const QString& v : values) bytes.push_back(v.toUtf8());
-    for (const QByteArray& b : bytes) vals.push_back(b.constData());
-    Res res(PQexecParams(c, sql.toUtf8().constData(), int(vals.size()), nullptr, vals.data(), nullptr, nullptr, 0));
+  bool ok() const { return ok_; }
+  const QString& role() const { return r_; }  // quoted
+  Res exec(const QString& sql, const QStringList& values = {}) {
+    if (!ok_) return Res();
+    Res res = execParams(c_, sql.toUtf8().constData(), values);
     if (!res.ok()) {
-      ok = false;
-      if (err) {
-        const char* state = PQresultErrorField(res.get(), PG_DIAG_SQLSTATE);
-        const QString text = errorText(c, res.get());
-        if (qstrcmp(state, "42704") == 0)
-          *err = QStringLiteral("Role \"%1\" na serveru neexistuje\n%2").arg(role, text);
-        else if (qstrcmp(state, "42501") == 0)
-          *err = QStringLiteral("Práva stanic může přidělit jen vlastník databáze %1\n%2").arg(spec.database, text);
-        else
-          *err = text;
-      }
+      ok_ = false;
+      if (err_) *err_ = reason(res.get());
     }
     return res;
-  };
+  }
+  bool commit() { return ok_ && execOn(c_, QStringLiteral("COMMIT"), err_); }
+
+ private:
+  QString reason(const PGresult* res) const {
+    const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+    const QString text = errorText(c_, res);
+    if (qstrcmp(state, "42704") == 0) return QStringLiteral("Role \"%1\" na serveru neexistuje\n%2").arg(role_, text);
+    if (qstrcmp(state, "42501") == 0)
+      return QStringLiteral("Práva stanic může přidělit jen vlastník databáze %1\n%2").arg(spec_.database, text);
+    return text;
+  }
+  PGconn* c_;
+  const ConnectionSpec& spec_;
+  QString role_, r_;
+  QString* err_;
+  bool ok_ = false;
+};
+
+// The store itself and its catalogue; what the role held before (an
+// earlier, wider grant included) goes.
+void resetRights(Grants& g, const QString& database) {
+  const QString& r = g.role();
   for (const QString& sql :
-       {QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(quoteIdent(spec.database), r),
+       {QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(quoteIdent(database), r),
         QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(r),
-        // What the role held before (an earlier, wider grant included) goes.
         QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(r),
         QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM %1").arg(r),
         QStringLiteral("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA public FROM %1").arg(r),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public REVOKE ALL ON TABLES FROM %1").arg(r),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public REVOKE ALL ON SEQUENCES FROM %1").arg(r),
         QStringLiteral("GRANT SELECT ON TABLE public.%1 TO %2").arg(quoteIdent(QStringLiteral("_dravix_schema")), r)})
-    exec(sql);
+    g.exec(sql);
+}
+
+// What the role may do with the table of sg, its secrets aside.
+void grantTable(Grants& g, const StationGrant& sg) {
+  const QString t = pgName(sg.table);
+  const QString& r = g.role();
+  const bool hidden = !sg.secrets.isEmpty() && !sg.secretsReadable;
+  QStringList rights;
+  if ((sg.rights & StationGrant::Read) && !hidden) rights << QStringLiteral("SELECT");
+  if (sg.rights & StationGrant::Add) rights << QStringLiteral("INSERT");
+  if (sg.rights & StationGrant::Change) rights << QStringLiteral("UPDATE");
+  if (sg.rights & StationGrant::Remove) rights << QStringLiteral("DELETE");
+  if (!rights.isEmpty())
+    g.exec(QStringLiteral("GRANT %1 ON TABLE public.%2 TO %3").arg(rights.join(QStringLiteral(", ")), t, r));
+  // Only these columns changed (a journal's card number).
+  if (!(sg.rights & StationGrant::Change) && !sg.changeColumns.isEmpty()) {
+    QStringList cols;
+    for (const QString& col : sg.changeColumns) cols << pgName(col);
+    g.exec(QStringLiteral("GRANT UPDATE (%1) ON TABLE public.%2 TO %3").arg(cols.join(QStringLiteral(", ")), t, r));
+  }
+  if (!hidden || !(sg.rights & StationGrant::Read)) return;
+  // Every column but the secrets read; the secrets only checked, by the
+  // owner's functions.
+  QStringList secret;
+  for (const QString& col : sg.secrets) secret << col.toLower();
+  Res cols = g.exec(QStringLiteral("SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = $1::regclass "
+                                   "AND attnum > 0 AND NOT attisdropped ORDER BY attnum"),
+                    {QStringLiteral("public.") + t});
+  QStringList readable;
+  for (int i = 0; g.ok() && i < PQntuples(cols.get()); ++i) {
+    const QString name = QString::fromUtf8(PQgetvalue(cols.get(), i, 0));
+    if (!secret.contains(name)) readable << quoteIdent(name);
+  }
+  if (g.ok() && !readable.isEmpty())
+    g.exec(QStringLiteral("GRANT SELECT (%1) ON TABLE public.%2 TO %3").arg(readable.join(QStringLiteral(", ")), t, r));
+}
+
+// The check functions of the secrets of sg, made anew; their names with
+// their arguments added to functions.
+void makeCheckFunctions(Grants& g, const StationGrant& sg, QStringList& functions) {
+  for (const QString& col : sg.secrets) {
+    const QString settings = quoteIdent(secretFunction(sg.table, col, "settings"));
+    const QString matches = quoteIdent(secretFunction(sg.table, col, "matches"));
+    const QString answer = quoteIdent(secretFunction(sg.table, col, "answer"));
+    for (const QString& sql :
+         checkFunctions(pgName(sg.table), pgName(col), pgName(sg.secretKey), settings, matches, answer, sg.secretForm))
+      g.exec(sql);
+    functions << settings + QStringLiteral("(text)") << matches + QStringLiteral("(text, text)")
+              << answer + QStringLiteral("(bigint)");
+  }
+}
+
+}  // namespace
+
+bool grantStationRights(const ConnectionSpec& spec, const QString& role, const std::vector<StationGrant>& plan,
+                        QString* err, bool admin) {
+  if (!validRoleName(role, err) || !validStoreName(spec.database, err)) return false;
+  PGconn* c = connect(spec, spec.database, err);
+  if (!c) return false;
+  // The role's name goes into a statement only as a quoted identifier
+  // (quoteIdent, or format('%I') on the server) and as a bound value.
+  Grants g(c, spec, role, err);
+  resetRights(g, spec.database);
   bool checkTables = false;
   QStringList functions;  // the check functions, with their arguments
-  for (const StationGrant& g : plan) {
-    const QString t = pgName(g.table);
-    const bool hidden = !g.secrets.isEmpty() && !g.secretsReadable;
-    QStringList rights;
-    if ((g.rights & StationGrant::Read) && !hidden) rights << QStringLiteral("SELECT");
-    if (g.rights & StationGrant::Add) rights << QStringLiteral("INSERT");
-    if (g.rights & StationGrant::Change) rights << QStringLiteral("UPDATE");
-    if (g.rights & StationGrant::Remove) rights << QStringLiteral("DELETE");
-    if (!rights.isEmpty())
-      exec(QStringLiteral("GRANT %1 ON TABLE public.%2 TO %3").arg(rights.join(QStringLiteral(", ")), t, r));
-    // Only these columns changed (a journal's card number).
-    if (!(g.rights & StationGrant::Change) && !g.changeColumns.isEmpty()) {
-      QStringList cols;
-      for (const QString& col : g.changeColumns) cols << pgName(col);
-      exec(QStringLiteral("GRANT UPDATE (%1) ON TABLE public.%2 TO %3").arg(cols.join(QStringLiteral(", ")), t, r));
-    }
-    if (g.secrets.isEmpty()) continue;
-    if (hidden && (g.rights & StationGrant::Read)) {
-      // Every column but the secrets read; the secrets only checked, by
-      // the owner's functions.
-      QStringList secret;
-      for (const QString& col : g.secrets) secret << col.toLower();
-      Res cols = exec(QStringLiteral("SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = $1::regclass "
-                                     "AND attnum > 0 AND NOT attisdropped ORDER BY attnum"),
-                      {QStringLiteral("public.") + t});
-      QStringList readable;
-      for (int i = 0; ok && i < PQntuples(cols.get()); ++i) {
-        const QString name = QString::fromUtf8(PQgetvalue(cols.get(), i, 0));
-        if (!secret.contains(name)) readable << quoteIdent(name);
-      }
-      if (ok && !readable.isEmpty())
-        exec(QStringLiteral("GRANT SELECT (%1) ON TABLE public.%2 TO %3")
-                 .arg(readable.join(QStringLiteral(", ")), t, r));
-    }
+  for (const StationGrant& sg : plan) {
+    grantTable(g, sg);
+    if (sg.secrets.isEmpty()) continue;
     if (!checkTables) {
-      for (const char* sql : kCheckTables) exec(QString::fromUtf8(sql));
+      for (const char* sql : kCheckTables) g.exec(QString::fromUtf8(sql));
       checkTables = true;
     }
-    for (const QString& col : g.secrets) {
-      const QString settings = quoteIdent(secretFunction(g.table, col, "settings"));
-      const QString matches = quoteIdent(secretFunction(g.table, col, "matches"));
-      const QString answer = quoteIdent(secretFunction(g.table, col, "answer"));
-      for (const QString& sql :
-           checkFunctions(t, pgName(col), pgName(g.secretKey), settings, matches, answer, g.secretForm))
-        exec(sql);
-      functions << settings + QStringLiteral("(text)") << matches + QStringLiteral("(text, text)")
-                << answer + QStringLiteral("(bigint)");
-    }
+    makeCheckFunctions(g, sg, functions);
   }
   // The store check tells this role's rights from those given behind the
   // program's back.
-  exec(QStringLiteral("DELETE FROM public.\"_dravix_schema\" WHERE \"name\" IN ($1, $2)"),
-       {QStringLiteral(" ROLE STATION ") + role, QStringLiteral(" ROLE ADMIN ") + role});
-  exec(QStringLiteral("INSERT INTO public.\"_dravix_schema\" (\"name\", \"shape\") VALUES ($1, 0)"),
-       {(admin ? QStringLiteral(" ROLE ADMIN ") : QStringLiteral(" ROLE STATION ")) + role});
-  // Every role recorded (this one included) may run the checks, also when
-  // a function was made anew just now.
-  for (const QString& f : functions)
-    exec(QStringLiteral("DO $e$ DECLARE n text; BEGIN FOR n IN SELECT substr(\"name\", 7 + position(' ' IN "
-                        "substr(\"name\", 7))) FROM public.\"_dravix_schema\" WHERE \"name\" LIKE ' ROLE %' LOOP "
-                        "IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = n) THEN "
-                        "EXECUTE format('GRANT EXECUTE ON FUNCTION public.%1 TO %I', n); END IF; END LOOP; END $e$")
-             .arg(f));
-  ok = ok && execOn(c, QStringLiteral("COMMIT"), err);
+  g.exec(QStringLiteral("DELETE FROM public.\"_dravix_schema\" WHERE \"name\" IN ($1, $2)"),
+         {QStringLiteral(" ROLE STATION ") + role, QStringLiteral(" ROLE ADMIN ") + role});
+  g.exec(QStringLiteral("INSERT INTO public.\"_dravix_schema\" (\"name\", \"shape\") VALUES ($1, 0)"),
+         {(admin ? QStringLiteral(" ROLE ADMIN ") : QStringLiteral(" ROLE STATION ")) + role});
+  for (const QString& f : functions) g.exec(grantCheckFunction(f));
+  const bool ok = g.commit();
   PQfinish(c);
   return ok;
 }
@@ -321,29 +411,6 @@ bool reopenServerStore(const ConnectionSpec& spec, QString* err) {
                       "END LOOP; END $r$")},
       err);
 }
-
-namespace {
-// One statement with bound values on the maintenance database; each row to each.
-bool maintenanceRows(const ConnectionSpec& spec, const char* sql, const QStringList& values,
-                     const std::function<void(PGresult*, int)>& each, QString* err) {
-  PGconn* c = connectMaintenance(spec, err);
-  if (!c) return false;
-  std::vector<QByteArray> bytes;
-  std::vector<const char*> vals;
-  for (const QString& v : values) bytes.push_back(v.toUtf8());
-  for (const QByteArray& b : bytes) vals.push_back(b.constData());
-  ++gRoundTrips;
-  Res r(PQexecParams(c, sql, int(vals.size()), nullptr, vals.data(), nullptr, nullptr, 0));
-  const bool ok = r.ok();
-  if (ok) {
-    for (int i = 0; i < PQntuples(r.get()); ++i) each(r.get(), i);
-  } else if (err) {
-    *err = errorText(c, r.get());
-  }
-  PQfinish(c);
-  return ok;
-}
-}  // namespace
 
 bool serverStoreMark(const ConnectionSpec& spec, ServerStoreMark& out, QString* err) {
   out = ServerStoreMark();
@@ -390,50 +457,7 @@ bool renameServerStore(const ConnectionSpec& spec, const QString& name, QString*
 }
 
 bool dropMarkedServerStore(const ConnectionSpec& spec, const QString& mark, bool* refused, QString* err) {
-  *refused = false;
-  ServerStoreMark m;
-  if (!serverStoreMark(spec, m, err)) return false;
-  if (!m.exists) return true;
-  *refused = true;
-  if (mark.isEmpty() || m.mark != mark) {
-    if (err) *err = QStringLiteral("databáze nenese značku tohoto běhu");
-    return false;
-  }
-  if (!m.ownedByLogin) {
-    if (err) *err = QStringLiteral("databáze nepatří přihlášené roli");
-    return false;
-  }
-  // A store granted to a role is in use: no killed run grants.
-  bool granted = false;
-  {
-    PGconn* c = connect(spec, spec.database, err);
-    if (!c) return false;
-    ++gRoundTrips;
-    Res r(PQexec(c, "SELECT pg_catalog.to_regclass('public._dravix_schema') IS NOT NULL"));
-    bool ok = r.ok();
-    if (ok && qstrcmp(PQgetvalue(r.get(), 0, 0), "t") == 0) {
-      ++gRoundTrips;
-      Res g(PQexec(c, "SELECT count(*) FROM public.\"_dravix_schema\" WHERE \"name\" LIKE ' ROLE %'"));
-      ok = g.ok();
-      if (ok) granted = qstrcmp(PQgetvalue(g.get(), 0, 0), "0") != 0;
-      else if (err) *err = errorText(c, g.get());
-    } else if (!ok && err) {
-      *err = errorText(c, r.get());
-    }
-    PQfinish(c);
-    if (!ok) return false;
-  }
-  if (granted) {
-    if (err) *err = QStringLiteral("databáze byla přidělena rolím stanic, je používána");
-    return false;
-  }
-  // Without FORCE: a session on the store makes the server refuse.
-  PGconn* c = connectMaintenance(spec, err);
-  if (!c) return false;
-  const bool ok = execOn(c, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteIdent(spec.database)), err);
-  PQfinish(c);
-  if (ok) *refused = false;
-  return ok;
+  return dropOwnMarked(spec, mark, true, refused, err);
 }
 
 bool ownedServerStores(const ConnectionSpec& spec, const QString& prefix, std::vector<OwnedServerStore>& out,
@@ -452,6 +476,29 @@ bool ownedServerStores(const ConnectionSpec& spec, const QString& prefix, std::v
 }
 
 bool dropIdleMarkedServerStore(const ConnectionSpec& spec, const QString& mark, bool* refused, QString* err) {
+  return dropOwnMarked(spec, mark, false, refused, err);
+}
+
+namespace {
+
+// Whether a role was granted spec.database (the store's catalogue records
+// it); false when it cannot be read.
+bool grantedToRoles(const ConnectionSpec& spec, bool& granted, QString* err) {
+  granted = false;
+  PGconn* c = connect(spec, spec.database, err);
+  if (!c) return false;
+  Reader read(c, err);
+  bool catalogue = false;
+  read.rows("SELECT pg_catalog.to_regclass('public._dravix_schema') IS NOT NULL",
+            [&](PGresult* r, int i) { catalogue = qstrcmp(PQgetvalue(r, i, 0), "t") == 0; });
+  if (catalogue)
+    read.rows("SELECT count(*) FROM public.\"_dravix_schema\" WHERE \"name\" LIKE ' ROLE %'",
+              [&](PGresult* r, int i) { granted = qstrcmp(PQgetvalue(r, i, 0), "0") != 0; });
+  PQfinish(c);
+  return read.ok();
+}
+
+bool dropOwnMarked(const ConnectionSpec& spec, const QString& mark, bool ungrantedOnly, bool* refused, QString* err) {
   *refused = false;
   ServerStoreMark m;
   if (!serverStoreMark(spec, m, err)) return false;
@@ -465,6 +512,14 @@ bool dropIdleMarkedServerStore(const ConnectionSpec& spec, const QString& mark, 
     if (err) *err = QStringLiteral("databáze nepatří přihlášené roli");
     return false;
   }
+  if (ungrantedOnly) {
+    bool inUse = false;
+    if (!grantedToRoles(spec, inUse, err)) return false;
+    if (inUse) {
+      if (err) *err = QStringLiteral("databáze byla přidělena rolím stanic, je používána");
+      return false;
+    }
+  }
   // Without FORCE: a session on the store makes the server refuse.
   PGconn* c = connectMaintenance(spec, err);
   if (!c) return false;
@@ -473,6 +528,8 @@ bool dropIdleMarkedServerStore(const ConnectionSpec& spec, const QString& mark, 
   if (ok) *refused = false;
   return ok;
 }
+
+}  // namespace
 
 bool serverLogin(const ConnectionSpec& spec, QString& role, bool& superuser, QString* err) {
   role.clear();
@@ -508,33 +565,22 @@ bool serverStoreAccess(const ConnectionSpec& spec, StoreAccess& out, QString* er
   if (!validStoreName(spec.database, err)) return false;
   PGconn* c = connect(spec, spec.database, err);
   if (!c) return false;
-  bool ok = true;
-  auto rows = [&](const char* q, const std::function<void(PGresult*, int)>& each) {
-    if (!ok) return;
-    ++gRoundTrips;
-    Res r(PQexec(c, q));
-    if (!r.ok()) {
-      ok = false;
-      if (err) *err = errorText(c, r.get());
-      return;
-    }
-    for (int i = 0; i < PQntuples(r.get()); ++i) each(r.get(), i);
-  };
+  Reader read(c, err);
   auto text = [](PGresult* r, int i, int col) { return QString::fromUtf8(PQgetvalue(r, i, col)); };
-  rows("SELECT pg_catalog.pg_get_userbyid(datdba) FROM pg_catalog.pg_database WHERE datname = current_database()",
+  read.rows("SELECT pg_catalog.pg_get_userbyid(datdba) FROM pg_catalog.pg_database WHERE datname = current_database()",
        [&](PGresult* r, int i) { out.owner = text(r, i, 0); });
-  rows("SELECT pg_catalog.pg_get_userbyid(m.member) FROM pg_catalog.pg_auth_members m JOIN pg_catalog.pg_database d "
+  read.rows("SELECT pg_catalog.pg_get_userbyid(m.member) FROM pg_catalog.pg_auth_members m JOIN pg_catalog.pg_database d "
        "ON d.datname = current_database() AND m.roleid = d.datdba JOIN pg_catalog.pg_roles u ON u.oid = m.member "
        "WHERE NOT u.rolsuper ORDER BY 1",
        [&](PGresult* r, int i) { out.ownerMembers << text(r, i, 0); });
-  rows("SELECT \"name\" FROM public.\"_dravix_schema\" WHERE \"name\" LIKE ' ROLE %' ORDER BY 1",
+  read.rows("SELECT \"name\" FROM public.\"_dravix_schema\" WHERE \"name\" LIKE ' ROLE %' ORDER BY 1",
        [&](PGresult* r, int i) {
          const QString n = text(r, i, 0);
          if (n.startsWith(QLatin1String(" ROLE STATION "))) out.stationRoles << n.mid(14);
          else if (n.startsWith(QLatin1String(" ROLE ADMIN "))) out.adminRoles << n.mid(12);
        });
   // Every grant to a role that is neither the object's owner nor a superuser.
-  rows("WITH g AS ("
+  read.rows("WITH g AS ("
        " SELECT '' AS obj, a.grantee, a.privilege_type AS priv, d.datdba AS owner FROM pg_catalog.pg_database d,"
        "  aclexplode(COALESCE(d.datacl, acldefault('d'::\"char\", d.datdba))) a WHERE d.datname = current_database()"
        " UNION ALL SELECT 'schema public', a.grantee, a.privilege_type, n.nspowner FROM pg_catalog.pg_namespace n,"
@@ -555,24 +601,24 @@ bool serverStoreAccess(const ConnectionSpec& spec, StoreAccess& out, QString* er
        " FROM g LEFT JOIN pg_catalog.pg_roles u ON u.oid = g.grantee"
        " WHERE g.grantee <> g.owner AND NOT COALESCE(u.rolsuper, false) ORDER BY 1, 2, 3",
        [&](PGresult* r, int i) { out.grants.push_back({text(r, i, 0), text(r, i, 1), text(r, i, 2)}); });
-  rows("SELECT CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(a.grantee) END,"
+  read.rows("SELECT CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(a.grantee) END,"
        " pg_catalog.pg_get_userbyid(d.defaclrole) || ': ' || CASE d.defaclobjtype WHEN 'r' THEN 'tabulky'"
        " WHEN 'S' THEN 'sekvence' WHEN 'f' THEN 'funkce' WHEN 'T' THEN 'typy' WHEN 'n' THEN 'schémata'"
        " ELSE d.defaclobjtype::text END, a.privilege_type"
        " FROM pg_catalog.pg_default_acl d, aclexplode(d.defaclacl) a"
        " WHERE a.grantee <> d.defaclrole ORDER BY 1, 2, 3",
        [&](PGresult* r, int i) { out.defaults.push_back({text(r, i, 0), text(r, i, 1), text(r, i, 2)}); });
-  rows("SELECT c.relname, pg_catalog.pg_get_userbyid(c.relowner) FROM pg_catalog.pg_class c"
+  read.rows("SELECT c.relname, pg_catalog.pg_get_userbyid(c.relowner) FROM pg_catalog.pg_class c"
        " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN pg_catalog.pg_database d"
        " ON d.datname = current_database() WHERE n.nspname = 'public'"
        " AND c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f') AND c.relowner <> d.datdba ORDER BY 1",
        [&](PGresult* r, int i) { out.foreignOwners.emplace_back(text(r, i, 0), text(r, i, 1)); });
   bool checks = false;
-  rows("SELECT 1 FROM pg_catalog.pg_class WHERE oid = pg_catalog.to_regclass('public.\"_dravix_password_checks\"')"
+  read.rows("SELECT 1 FROM pg_catalog.pg_class WHERE oid = pg_catalog.to_regclass('public.\"_dravix_password_checks\"')"
        " AND pg_catalog.has_table_privilege(oid, 'SELECT')",
        [&](PGresult*, int) { checks = true; });
   if (checks)
-    rows("SELECT to_char(\"at\", 'YYYY-MM-DD HH24:MI:SS'), \"login\", \"role\", \"client\","
+    read.rows("SELECT to_char(\"at\", 'YYYY-MM-DD HH24:MI:SS'), \"login\", \"role\", \"client\","
          " CASE WHEN \"locked\" THEN 'j' ELSE 'n' END FROM public.\"_dravix_password_checks\""
          " WHERE NOT \"matched\" AND \"at\" > clock_timestamp() - interval '30 days' ORDER BY \"at\", \"id\"",
          [&](PGresult* r, int i) {
@@ -580,7 +626,7 @@ bool serverStoreAccess(const ConnectionSpec& spec, StoreAccess& out, QString* er
                {text(r, i, 0), text(r, i, 1), text(r, i, 2), text(r, i, 3), text(r, i, 4) == QLatin1String("j")});
          });
   PQfinish(c);
-  return ok;
+  return read.ok();
 }
 
 bool serverStoreIntegrity(const ConnectionSpec& spec, QStringList* problems, QString* err) {
@@ -588,20 +634,9 @@ bool serverStoreIntegrity(const ConnectionSpec& spec, QStringList* problems, QSt
   if (!validStoreName(spec.database, err)) return false;
   PGconn* c = connect(spec, spec.database, err);
   if (!c) return false;
-  bool ok = execOn(c, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"), err);
-  auto rows = [&](const char* sql, const std::function<void(PGresult*, int)>& each) {
-    if (!ok) return;
-    ++gRoundTrips;
-    Res r(PQexec(c, sql));
-    if (!r.ok()) {
-      ok = false;
-      if (err) *err = errorText(c, r.get());
-      return;
-    }
-    for (int i = 0; i < PQntuples(r.get()); ++i) each(r.get(), i);
-  };
+  Reader read(c, err, execOn(c, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"), err));
   // An index a failed build left behind is used by no query and kept by no write.
-  rows("SELECT c.relname FROM pg_catalog.pg_index i "
+  read.rows("SELECT c.relname FROM pg_catalog.pg_index i "
        "JOIN pg_catalog.pg_class c ON c.oid = i.indexrelid "
        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
        "WHERE n.nspname = current_schema() AND NOT (i.indisvalid AND i.indisready) ORDER BY 1",
@@ -610,7 +645,7 @@ bool serverStoreIntegrity(const ConnectionSpec& spec, QStringList* problems, QSt
        });
   // Name indexes are ordered by the ICU collation: another version of its
   // rules may order them otherwise than they were built.
-  rows("SELECT collversion, pg_catalog.pg_collation_actual_version(oid) FROM "
+  read.rows("SELECT collversion, pg_catalog.pg_collation_actual_version(oid) FROM "
        "pg_catalog.pg_collation WHERE collname = 'dravix_cs' AND collversion IS NOT NULL",
        [&](PGresult* r, int i) {
          const QString stored = QString::fromUtf8(PQgetvalue(r, i, 0));
@@ -622,11 +657,11 @@ bool serverStoreIntegrity(const ConnectionSpec& spec, QStringList* problems, QSt
        });
   // The indexes themselves, where the server offers their check.
   bool amcheck = false;
-  rows("SELECT 1 FROM pg_catalog.pg_extension WHERE extname = 'amcheck'",
+  read.rows("SELECT 1 FROM pg_catalog.pg_extension WHERE extname = 'amcheck'",
        [&](PGresult*, int) { amcheck = true; });
   if (amcheck) {
     QStringList indexes;
-    rows("SELECT c.oid::text, c.relname FROM pg_catalog.pg_index i "
+    read.rows("SELECT c.oid::text, c.relname FROM pg_catalog.pg_index i "
          "JOIN pg_catalog.pg_class c ON c.oid = i.indexrelid "
          "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
          "JOIN pg_catalog.pg_am a ON a.oid = c.relam "
@@ -636,19 +671,15 @@ bool serverStoreIntegrity(const ConnectionSpec& spec, QStringList* problems, QSt
                           QString::fromUtf8(PQgetvalue(r, i, 1));
          });
     for (const QString& ix : indexes) {
-      if (!ok) break;
-      const QByteArray oid = ix.section(QLatin1Char(' '), 0, 0).toLatin1();
-      const char* vals[] = {oid.constData()};
-      ++gRoundTrips;
-      Res r(PQexecParams(c, "SELECT bt_index_check($1::oid::regclass)", 1, nullptr, vals, nullptr,
-                         nullptr, 0));
+      if (!read.ok()) break;
+      Res r = execParams(c, "SELECT bt_index_check($1::oid::regclass)", {ix.section(QLatin1Char(' '), 0, 0)});
       if (!r.ok())
         problems->append(QStringLiteral("index %1: %2")
                              .arg(ix.section(QLatin1Char(' '), 1), errorText(c, r.get())));
     }
   }
   PQfinish(c);
-  return ok;
+  return read.ok();
 }
 
 bool serverStoreLargeObjects(const ConnectionSpec& spec, QStringList* objects, QString* err) {
