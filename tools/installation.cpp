@@ -21,7 +21,7 @@
 #include "core/ffenginemanager.h"
 #include "core/password.h"
 #include "core/tdata.h"
-#include "platform/db/postgres_engine.h"
+#include "platform/db/server_admin.h"
 #include "platform/file/safefile.h"
 #include "platform/os/system.h"
 #include "rental/tdatapujc.h"
@@ -449,16 +449,47 @@ db::ConnectionSpec serverSpec(const InstallOptions& o) {
   return spec;
 }
 
+// Whether the store spec names is on the server; false when the server
+// cannot tell, and why.
+bool storeThere(const db::ConnectionSpec& spec, bool& exists, QString* error) {
+  QString err;
+  if (db::serverStoreExists(spec, exists, &err)) return true;
+  *error = serverFailure(spec, err);
+  return false;
+}
+
 // The store of o is on the server; else why not (what adds a hint).
 bool storeOnServer(const db::ConnectionSpec& spec, const QString& hint, QString* error) {
   bool exists = false;
-  QString err;
-  if (!db::serverStoreExists(spec, exists, &err)) {
-    *error = serverFailure(spec, err);
-    return false;
-  }
+  if (!storeThere(spec, exists, error)) return false;
   if (!exists) *error = QStringLiteral("Databáze %1 na serveru neexistuje").arg(spec.database) + hint;
   return exists;
+}
+
+// Makes the store under the name made holds (Made::serverStore), marks it
+// with mark and closes it to the other roles. madeStep, markedStep: the
+// steps a killed run's test ends at once it is made and marked (0: none).
+bool makeClosedStore(Made& made, const QString& mark, int madeStep, int markedStep, QString* error) {
+  const db::ConnectionSpec under = made.serverUnder();
+  QString err;
+  if (!db::createServerStore(under, &err)) {
+    *error = err.contains(db::faultText(db::Fault::NoRight))
+                 ? QStringLiteral("Role \"%1\" nemá právo zakládat databáze (CREATEDB)\n%2").arg(loginRole(under), err)
+                 : QStringLiteral("Databázi na serveru nelze vytvořit: ") + err;
+    return false;
+  }
+  made.serverMade();
+  if (madeStep) Bod(madeStep);
+  if (!db::markServerStore(under, mark, &err)) {
+    *error = QStringLiteral("Databázi na serveru nelze vytvořit: ") + err;
+    return false;
+  }
+  if (markedStep) Bod(markedStep);
+  if (!db::closeServerStore(under, &err)) {
+    *error = QStringLiteral("Databázi na serveru nelze uzavřít ostatním rolím: ") + err;
+    return false;
+  }
+  return true;
 }
 
 // A run of CreateInstallation killed before it ended left its list in the
@@ -474,6 +505,138 @@ bool storeOnServer(const db::ConnectionSpec& spec, const QString& hint, QString*
 // the login's, is granted to no role, has no session on it, and the new run
 // makes that very store. Anything else the list names is refused, with the
 // list and the way out named, and nothing is taken away.
+// What the list of a killed run names.
+struct KilledRun {
+  struct Entry {
+    QString path;
+    bool folder;
+  };
+  std::vector<Entry> items;
+  std::optional<db::ConnectionSpec> server;
+  QString under, mark;  // the store's name while it was made, its mark
+  QString storeMark;    // the mark of the embedded store the killed run made
+};
+
+// Whether rel (a path inside the installation folder) is a name this tool
+// makes there, the embedded store made under storeMark included.
+bool madeByInit(const QString& rel, const QString& storeMark) {
+  static const QStringList top{QStringLiteral("."), QStringLiteral("Import"), QStringLiteral("Export"),
+                               QStringLiteral("data"), QStringLiteral("Ostrel.ini")};
+  if (top.contains(rel)) return true;
+  const QString branch = rel.section(QLatin1Char('/'), 0, 0);
+  if (!db::Database::validBranchCode(branch)) return false;
+  const QString rest = rel.section(QLatin1Char('/'), 1);
+  const QString fresh = QStringLiteral("dravix-init-%1.db").arg(storeMark);
+  return rest.isEmpty() || rest == QLatin1String("dravix.db") || rest == QLatin1String("dravix.db-wal") ||
+         rest == QLatin1String("dravix.db-shm") || rest == QLatin1String("dravix.db-journal") ||
+         (!storeMark.isEmpty() && (rest == fresh || rest == fresh + QLatin1String("-journal")));
+}
+
+// Reads the list of a killed run in folder into run; else the refusal.
+QString readKilledRun(QFile& f, const QString& folder, const QString& deleteIt, KilledRun& run) {
+  const QDir dir(folder);
+  bool rootSeen = false;
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    if (line.isEmpty()) continue;
+    const QList<QByteArray> part = line.split('\t');
+    const QByteArray kind = part.value(0);
+    if (kind == "slozka-instalace" && part.size() == 2) {
+      // The list belongs to this folder, as the links of its path lead to it.
+      if (QString::fromUtf8(part[1]) != QFileInfo(folder).canonicalFilePath())
+        return QStringLiteral("seznam patří složce %1; %2").arg(QString::fromUtf8(part[1]), deleteIt);
+      rootSeen = true;
+    } else if (kind == "server" && part.size() == 6) {
+      db::ConnectionSpec spec;
+      spec.kind = db::ConnectionSpec::Kind::Server;
+      spec.host = QString::fromUtf8(part[1]);
+      spec.port = part[2].toInt();
+      spec.database = QString::fromUtf8(part[3]);
+      spec.applicationName = QStringLiteral("dravix-init");
+      run.server = spec;
+      run.under = QString::fromUtf8(part[4]);
+      run.mark = QString::fromUtf8(part[5]);
+    } else if (kind == "znacka-databaze" && part.size() == 2 && part[1].size() == 16 && run.storeMark.isEmpty()) {
+      run.storeMark = QString::fromLatin1(part[1]);
+    } else if ((kind == "slozka" || kind == "soubor") && part.size() == 2) {
+      const QString rel = QDir::cleanPath(QString::fromUtf8(part[1]));
+      if (!madeByInit(rel, run.storeMark)) return QStringLiteral("neznámá položka %1; %2").arg(rel, deleteIt);
+      // Every step from the folder down is no link: a link is never followed.
+      QString at = QDir::cleanPath(dir.absolutePath());
+      if (rel != QLatin1String("."))
+        for (const QString& step : rel.split(QLatin1Char('/'))) {
+          at += QLatin1Char('/') + step;
+          if (QFileInfo(at).isSymLink())
+            return QStringLiteral("%1 je odkaz, který dravix-init nevytvořil; odkaz ani to, kam vede, "
+                                  "se neodstraňuje. Odstraňte odkaz a spusťte dravix-init znovu")
+                .arg(at);
+        }
+      else if (QFileInfo(at).isSymLink())
+        return QStringLiteral("složka %1 je nyní odkaz; %2").arg(at, deleteIt);
+      run.items.push_back({at, kind == "slozka"});
+    } else {
+      return QStringLiteral("seznam nelze přečíst (řádek \"%1\"); %2").arg(QString::fromUtf8(line), deleteIt);
+    }
+  }
+  if (!rootSeen && !run.items.empty()) return QStringLiteral("seznam nenese svou složku; ") + deleteIt;
+  return QString();
+}
+
+// A store file and its side files go only when the store carries the
+// killed run's mark: one put in its place (a copy, another store) stays,
+// and so does a side file without its store. Else the refusal.
+QString storeFilesRefused(const KilledRun& run, const QString& deleteIt) {
+  for (const KilledRun::Entry& e : run.items) {
+    const QFileInfo fi(e.path);
+    if (e.folder || !fi.fileName().startsWith(QLatin1String("dravix.db")) || !fi.exists()) continue;
+    const QString store = fi.absolutePath() + QStringLiteral("/dravix.db");
+    if (!QFileInfo(store).isFile())
+      return QStringLiteral("soubor %1 zůstal bez databáze %2; %3").arg(e.path, store, deleteIt);
+    if (run.storeMark.isEmpty() || storeFileMark(store) != run.storeMark)
+      return QStringLiteral("databáze %1 není ta, kterou přerušená instalace založila (nenese její "
+                            "značku), a zůstává, jak je; %2")
+          .arg(store, deleteIt);
+  }
+  return QString();
+}
+
+// Drops the store the killed run made on the server, under the name it
+// was made under and under its own; else the refusal.
+QString dropKilledRunStore(const InstallOptions& o, const KilledRun& run, const QString& deleteIt) {
+  const db::ConnectionSpec& s = *run.server;
+  const QString kde = QStringLiteral("databáze %1 na serveru %2, port %3")
+                          .arg(s.database, s.host.isEmpty() ? QStringLiteral("(místní)") : s.host)
+                          .arg(s.port);
+  const QString same = QStringLiteral("dravix-init --server%1 --port %2 --database %3 %4")
+                           .arg(s.host.isEmpty() ? QString() : QStringLiteral(" --host ") + s.host)
+                           .arg(s.port)
+                           .arg(s.database, o.folder);
+  QString err;
+  db::ServerStoreMark made, named;
+  db::ConnectionSpec madeSpec = s;
+  madeSpec.database = run.under;
+  const bool underOk = !run.under.isEmpty() && db::serverStoreMark(madeSpec, made, &err);
+  if ((!run.under.isEmpty() && !underOk) || !db::serverStoreMark(s, named, &err))
+    return QStringLiteral("nelze zjistit, co zbylo na serveru (%1): %2").arg(kde, err);
+  const bool sameStore = o.server && !o.join && o.host == s.host && o.port == s.port && o.database == s.database;
+  if (named.exists && (run.mark.isEmpty() || named.mark != run.mark))
+    return QStringLiteral("%1 není ta, kterou přerušená instalace založila (nenese její značku), a zůstává, "
+                          "jak je; %2")
+        .arg(kde, deleteIt);
+  if (named.exists && !sameStore)
+    return QStringLiteral("přerušená instalace založila %1. Dokončete ji stejným příkazem (%2, databáze "
+                          "se založí znovu), nebo databázi odstraňte (dropdb %3) a seznam smažte")
+        .arg(kde, same, s.database);
+  if (made.exists && !made.ownedByLogin)
+    return QStringLiteral("databáze %1 na serveru nepatří přihlášené roli; %2").arg(run.under, deleteIt);
+  // The name it was made under is the killed run's alone.
+  if (made.exists && !db::dropServerStore(madeSpec, &err))
+    return QStringLiteral("databázi %1 nelze odstranit: %2").arg(run.under, err);
+  bool refused = false;
+  if (named.exists && !db::dropMarkedServerStore(s, run.mark, &refused, &err))
+    return QStringLiteral("%1 nebyla odstraněna: %2").arg(kde, err);
+  return QString();
+}
+
 bool UklidPrerusene(const InstallOptions& o, QString* error) {
   const QDir dir(o.folder);
   const QString marker = dir.filePath(QLatin1String(kRozpracovano));
@@ -491,127 +654,18 @@ bool UklidPrerusene(const InstallOptions& o, QString* error) {
   QFile f(marker);
   if (!f.open(QIODevice::ReadOnly)) return refuse(f.errorString());
   const QString deleteIt = QStringLiteral("je-li instalace opuštěná, odstraňte seznam (a co po ní zbylo) sami");
-  // The names this tool makes in an installation folder.
-  QString storeMark;  // the mark of the embedded store the killed run made
-  auto ours = [&](const QString& rel) {
-    static const QStringList top{QStringLiteral("."), QStringLiteral("Import"), QStringLiteral("Export"),
-                                 QStringLiteral("data"), QStringLiteral("Ostrel.ini")};
-    if (top.contains(rel)) return true;
-    const QString branch = rel.section(QLatin1Char('/'), 0, 0);
-    if (!db::Database::validBranchCode(branch)) return false;
-    const QString rest = rel.section(QLatin1Char('/'), 1);
-    const QString fresh = QStringLiteral("dravix-init-%1.db").arg(storeMark);
-    return rest.isEmpty() || rest == QLatin1String("dravix.db") || rest == QLatin1String("dravix.db-wal") ||
-           rest == QLatin1String("dravix.db-shm") || rest == QLatin1String("dravix.db-journal") ||
-           (!storeMark.isEmpty() && (rest == fresh || rest == fresh + QLatin1String("-journal")));
-  };
-  struct Entry {
-    QString path;
-    bool folder;
-  };
-  std::vector<Entry> items;
-  std::optional<db::ConnectionSpec> server;
-  QString under, mark;
-  bool rootSeen = false;
-  for (const QByteArray& line : f.readAll().split('\n')) {
-    if (line.isEmpty()) continue;
-    const QList<QByteArray> part = line.split('\t');
-    const QByteArray kind = part.value(0);
-    if (kind == "slozka-instalace" && part.size() == 2) {
-      // The list belongs to this folder, as the links of its path lead to it.
-      if (QString::fromUtf8(part[1]) != QFileInfo(o.folder).canonicalFilePath())
-        return refuse(QStringLiteral("seznam patří složce %1; %2").arg(QString::fromUtf8(part[1]), deleteIt));
-      rootSeen = true;
-    } else if (kind == "server" && part.size() == 6) {
-      db::ConnectionSpec spec;
-      spec.kind = db::ConnectionSpec::Kind::Server;
-      spec.host = QString::fromUtf8(part[1]);
-      spec.port = part[2].toInt();
-      spec.database = QString::fromUtf8(part[3]);
-      spec.applicationName = QStringLiteral("dravix-init");
-      server = spec;
-      under = QString::fromUtf8(part[4]);
-      mark = QString::fromUtf8(part[5]);
-    } else if (kind == "znacka-databaze" && part.size() == 2 && part[1].size() == 16 && storeMark.isEmpty()) {
-      storeMark = QString::fromLatin1(part[1]);
-    } else if ((kind == "slozka" || kind == "soubor") && part.size() == 2) {
-      const QString rel = QDir::cleanPath(QString::fromUtf8(part[1]));
-      if (!ours(rel)) return refuse(QStringLiteral("neznámá položka %1; %2").arg(rel, deleteIt));
-      // Every step from the folder down is no link: a link is never followed.
-      QString at = QDir::cleanPath(dir.absolutePath());
-      if (rel != QLatin1String("."))
-        for (const QString& step : rel.split(QLatin1Char('/'))) {
-          at += QLatin1Char('/') + step;
-          if (QFileInfo(at).isSymLink())
-            return refuse(QStringLiteral("%1 je odkaz, který dravix-init nevytvořil; odkaz ani to, kam vede, "
-                                         "se neodstraňuje. Odstraňte odkaz a spusťte dravix-init znovu")
-                              .arg(at));
-        }
-      else if (QFileInfo(at).isSymLink())
-        return refuse(QStringLiteral("složka %1 je nyní odkaz; %2").arg(at, deleteIt));
-      items.push_back({at, kind == "slozka"});
-    } else {
-      return refuse(QStringLiteral("seznam nelze přečíst (řádek \"%1\"); %2").arg(QString::fromUtf8(line), deleteIt));
-    }
-  }
+  KilledRun run;
+  QString why = readKilledRun(f, o.folder, deleteIt, run);
   f.close();
-  if (!rootSeen && !items.empty()) return refuse(QStringLiteral("seznam nenese svou složku; ") + deleteIt);
-  // A store file and its side files go only when the store carries the
-  // killed run's mark: one put in its place (a copy, another store) stays,
-  // and so does a side file without its store.
-  for (const Entry& e : items) {
-    const QFileInfo fi(e.path);
-    if (e.folder || !fi.fileName().startsWith(QLatin1String("dravix.db")) || !fi.exists()) continue;
-    const QString store = fi.absolutePath() + QStringLiteral("/dravix.db");
-    if (!QFileInfo(store).isFile())
-      return refuse(QStringLiteral("soubor %1 zůstal bez databáze %2; %3").arg(e.path, store, deleteIt));
-    if (storeMark.isEmpty() || storeFileMark(store) != storeMark)
-      return refuse(QStringLiteral("databáze %1 není ta, kterou přerušená instalace založila (nenese její "
-                                   "značku), a zůstává, jak je; %2")
-                        .arg(store, deleteIt));
-  }
-  if (server) {
-    const db::ConnectionSpec& s = *server;
-    const QString kde = QStringLiteral("databáze %1 na serveru %2, port %3")
-                            .arg(s.database, s.host.isEmpty() ? QStringLiteral("(místní)") : s.host)
-                            .arg(s.port);
-    const QString same = QStringLiteral("dravix-init --server%1 --port %2 --database %3 %4")
-                             .arg(s.host.isEmpty() ? QString() : QStringLiteral(" --host ") + s.host)
-                             .arg(s.port)
-                             .arg(s.database, o.folder);
-    QString err;
-    db::ServerStoreMark made, named;
-    db::ConnectionSpec madeSpec = s;
-    madeSpec.database = under;
-    const bool underOk = !under.isEmpty() && db::serverStoreMark(madeSpec, made, &err);
-    if (!under.isEmpty() && !underOk)
-      return refuse(QStringLiteral("nelze zjistit, co zbylo na serveru (%1): %2").arg(kde, err));
-    if (!db::serverStoreMark(s, named, &err))
-      return refuse(QStringLiteral("nelze zjistit, co zbylo na serveru (%1): %2").arg(kde, err));
-    const bool sameStore = o.server && !o.join && o.host == s.host && o.port == s.port && o.database == s.database;
-    if (named.exists && (mark.isEmpty() || named.mark != mark))
-      return refuse(QStringLiteral("%1 není ta, kterou přerušená instalace založila (nenese její značku), a zůstává, "
-                                   "jak je; %2")
-                        .arg(kde, deleteIt));
-    if (named.exists && !sameStore)
-      return refuse(QStringLiteral("přerušená instalace založila %1. Dokončete ji stejným příkazem (%2, databáze "
-                                   "se založí znovu), nebo databázi odstraňte (dropdb %3) a seznam smažte")
-                        .arg(kde, same, s.database));
-    if (made.exists && !made.ownedByLogin)
-      return refuse(QStringLiteral("databáze %1 na serveru nepatří přihlášené roli; %2").arg(under, deleteIt));
-    // The name it was made under is the killed run's alone.
-    if (made.exists && !db::dropServerStore(madeSpec, &err))
-      return refuse(QStringLiteral("databázi %1 nelze odstranit: %2").arg(under, err));
-    bool refused = false;
-    if (named.exists && !db::dropMarkedServerStore(s, mark, &refused, &err))
-      return refuse(QStringLiteral("%1 nebyla odstraněna: %2").arg(kde, err));
-  }
+  if (why.isEmpty()) why = storeFilesRefused(run, deleteIt);
+  if (why.isEmpty() && run.server) why = dropKilledRunStore(o, run, deleteIt);
+  if (!why.isEmpty()) return refuse(why);
   // Files, the list, then the folders that are empty.
-  for (auto it = items.rbegin(); it != items.rend(); ++it)
+  for (auto it = run.items.rbegin(); it != run.items.rend(); ++it)
     if (!it->folder && QFileInfo(it->path).isFile() && !QFile::remove(it->path))
       return refuse(QStringLiteral("soubor %1 nelze odstranit").arg(it->path));
   if (!QFile::remove(marker)) return refuse(QStringLiteral("seznam nelze odstranit"));
-  for (auto it = items.rbegin(); it != items.rend(); ++it)
+  for (auto it = run.items.rbegin(); it != run.items.rend(); ++it)
     if (it->folder) QDir().rmdir(it->path);
   return true;
 }
@@ -666,12 +720,12 @@ QString DefaultStationName() {
   return name.isEmpty() ? QStringLiteral("USER") : name;
 }
 
-bool CreateInstallation(const InstallOptions& o, QString* error) {
-  QString err;
-  QDir dir(o.folder);
-  QString ini = dir.filePath(QStringLiteral("Ostrel.ini"));
-  // What a run killed before it ended made is taken away first.
-  if (!UklidPrerusene(o, error)) return false;
+namespace {
+
+// What o asks is sound and in nobody's way, the server asked before
+// anything is made.
+bool checkNewInstallation(const InstallOptions& o, const QString& ini, const QString& storeFolder,
+                          QString* error) {
   if (QFileInfo::exists(ini)) {
     *error = QStringLiteral("Instalace v %1 již existuje, nic nebylo přepsáno").arg(o.folder);
     return false;
@@ -698,7 +752,6 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
                  .arg(kLongestStation);
     return false;
   }
-  const QString storeFolder = dir.absoluteFilePath(o.branch);
   if (!o.server && QFileInfo::exists(QDir(storeFolder).filePath(QStringLiteral("dravix.db")))) {
     *error = QStringLiteral("Databáze v %1 již existuje, nic nebylo přepsáno").arg(o.folder);
     return false;
@@ -711,26 +764,25 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
     *error = QStringLiteral("Chybí heslo prvního uživatele");
     return false;
   }
-  // The server is asked before anything is made.
   if (o.join && !checkJoinedStore(o, error)) return false;
-  db::ConnectionSpec server = serverSpec(o);
   if (o.server && !o.join) {
     bool exists = false;
-    if (!db::serverStoreExists(server, exists, &err)) {
-      *error = serverFailure(server, err);
-      return false;
-    }
+    if (!storeThere(serverSpec(o), exists, error)) return false;
     if (exists) {
       *error = QStringLiteral("Databáze %1 na serveru již existuje, nic nebylo přepsáno").arg(o.database);
       return false;
     }
   }
-  OwnerOnly owner;
-  Made made(o.folder);  // destroyed after the store below is closed
+  return true;
+}
+
+// The installation's folder and its subfolders, the list of what is made
+// kept in it from now on.
+bool makeFolders(Made& made, const QDir& dir, const QString& folder, QString* error) {
   // A folder that was there already keeps its rights; what is made here is
   // the owner's.
-  if (!made.folder(o.folder) || !made.keepListIn(dir.filePath(QLatin1String(kRozpracovano)))) {
-    *error = QStringLiteral("Složku %1 nelze vytvořit").arg(o.folder);
+  if (!made.folder(folder) || !made.keepListIn(dir.filePath(QLatin1String(kRozpracovano)))) {
+    *error = QStringLiteral("Složku %1 nelze vytvořit").arg(folder);
     return false;
   }
   for (const char* sub : {"Import", "Export", "data"})
@@ -738,118 +790,136 @@ bool CreateInstallation(const InstallOptions& o, QString* error) {
       *error = QStringLiteral("Složku %1 nelze vytvořit").arg(dir.filePath(QLatin1String(sub)));
       return false;
     }
-  Bod(1);
-  if (!o.join) {
-    TData d;
-    TDataPujc pujc(d);
-    d.SingleExe = !o.server;
-    d.AliasName = o.server ? o.database : o.branch;
-    d.Host = o.host;
-    d.Port = o.port;
-    d.tcpip = o.server && !o.host.isEmpty() && !o.host.startsWith(QLatin1Char('/'));
-    d.KodVlastniPobocky = o.branch;
-    d.database().setBranchCode(o.branch);
-    TFFEngineManager engine(QDir(o.folder).absolutePath() + QLatin1Char('/'));
-    db::ConnectionSpec spec = d.connectionSpec(nullptr);
-    spec.schema = db::ConnectionSpec::Schema::Create;  // the one place that makes a store's tables
-    if (o.server) {
-      spec.host = o.host;  // a socket folder or a host name
-      // The store is made under a name of this run's own and given its
-      // name only when it carries the run's mark, both written into the
-      // list before it is made: a killed run leaves nothing its list
-      // cannot prove it made, and no name in the way of the next run.
-      const QString token = freshToken();
-      if (!made.serverStore(spec, QStringLiteral("dravix_init_") + token, QStringLiteral("dravix-init ") + token)) {
-        *error = QStringLiteral("Složku %1 nelze zapsat").arg(o.folder);
-        return false;
-      }
-      Bod(2);
-      const db::ConnectionSpec under = made.serverUnder();
-      if (!db::createServerStore(under, &err)) {
-        *error = err.contains(db::faultText(db::Fault::NoRight))
-                     ? QStringLiteral("Role \"%1\" nemá právo zakládat databáze (CREATEDB)\n%2")
-                           .arg(loginRole(spec), err)
-                     : QStringLiteral("Databázi na serveru nelze vytvořit: ") + err;
-        return false;
-      }
-      made.serverMade();
-      Bod(3);
-      if (!db::markServerStore(under, QStringLiteral("dravix-init ") + token, &err)) {
-        *error = QStringLiteral("Databázi na serveru nelze vytvořit: ") + err;
-        return false;
-      }
-      Bod(4);
-      if (!db::closeServerStore(under, &err)) {
-        *error = QStringLiteral("Databázi na serveru nelze uzavřít ostatním rolím: ") + err;
-        return false;
-      }
-      if (!db::renameServerStore(under, o.database, &err)) {
-        *error = QStringLiteral("Databázi %1 na serveru nelze vytvořit: ").arg(o.database) + err;
-        return false;
-      }
-      made.serverRenamed();
-      Bod(5);
-    } else {
-      spec.folder = storeFolder;
-      spec.mustExist = false;  // this is where a store is made
-      // The store's folder exists before the engine makes the file in it.
-      if (!made.folder(spec.folder) || !ownerOnly(spec.folder, true)) {
-        *error = QStringLiteral("Složku %1 nelze vytvořit").arg(spec.folder);
-        return false;
-      }
-      // The store file is made carrying the run's mark under a name of the
-      // run's own, both in the list before it is made, and given its name
-      // when whole: a killed run leaves no store under that name that its
-      // list cannot prove it made.
-      const QString mark = freshStoreMark();
-      const QDir store(spec.folder);
-      const QString fresh = store.filePath(QStringLiteral("dravix-init-%1.db").arg(mark));
-      bool listed = made.storeMark(mark);
-      for (const QString& name : {QStringLiteral("dravix.db"), QStringLiteral("dravix.db-wal"),
-                                  QStringLiteral("dravix.db-shm"), QStringLiteral("dravix.db-journal"),
-                                  QFileInfo(fresh).fileName(), QFileInfo(fresh).fileName() + "-journal"})
-        listed = listed && made.file(store.filePath(name));
-      if (!listed) {
-        *error = QStringLiteral("Složku %1 nelze zapsat").arg(o.folder);
-        return false;
-      }
-      Bod(2);
-      if (!makeMarkedStoreFile(fresh, mark, &err)) {
-        *error = QStringLiteral("Databázi nelze vytvořit: ") + err;
-        return false;
-      }
-      Bod(3);
-      if (!QFile::rename(fresh, store.filePath(QStringLiteral("dravix.db")))) {
-        *error = QStringLiteral("Databázi %1 nelze vytvořit").arg(store.filePath(QStringLiteral("dravix.db")));
-        return false;
-      }
-      Bod(4);
-    }
-    if (!d.database().open(spec)) {
-      *error = QStringLiteral("Databázi nelze vytvořit: ") + d.database().lastError();
-      return false;
-    }
-    Bod(6);
-    db::Transaction tx(d.database());
-    if (!firstRows(d, o, &err) || (o.demo && !DemoRows(d, pujc, &err))) {
-      *error = QStringLiteral("První záznamy nelze zapsat: ") + err;
-      return false;
-    }
-    Bod(7);
-    if (!tx.commit()) {
-      *error = d.database().lastError();
-      return false;
-    }
-    Bod(8);
-    d.database().close();
-    if (!o.server) {
-      const QDir store(spec.folder);
-      for (const char* name : {"dravix.db", "dravix.db-wal", "dravix.db-shm"}) {
-        const QString path = store.filePath(QLatin1String(name));
-        if (QFileInfo::exists(path)) ownerOnly(path, false);
-      }
+  return true;
+}
+
+// The store on the server, without tables: made, marked and closed under a
+// name of this run's own, then given its name (spec.database).
+bool makeServerStore(Made& made, const db::ConnectionSpec& spec, const QString& folder, QString* error) {
+  // The store is made under a name of this run's own and given its
+  // name only when it carries the run's mark, both written into the
+  // list before it is made: a killed run leaves nothing its list
+  // cannot prove it made, and no name in the way of the next run.
+  const QString token = freshToken();
+  if (!made.serverStore(spec, QStringLiteral("dravix_init_") + token, QStringLiteral("dravix-init ") + token)) {
+    *error = QStringLiteral("Složku %1 nelze zapsat").arg(folder);
+    return false;
+  }
+  Bod(2);
+  if (!makeClosedStore(made, QStringLiteral("dravix-init ") + token, 3, 4, error)) return false;
+  QString err;
+  if (!db::renameServerStore(made.serverUnder(), spec.database, &err)) {
+    *error = QStringLiteral("Databázi %1 na serveru nelze vytvořit: ").arg(spec.database) + err;
+    return false;
+  }
+  made.serverRenamed();
+  Bod(5);
+  return true;
+}
+
+// The embedded store's file in spec.folder, without tables.
+bool makeStoreFile(Made& made, const db::ConnectionSpec& spec, const QString& folder, QString* error) {
+  // The store's folder exists before the engine makes the file in it.
+  if (!made.folder(spec.folder) || !ownerOnly(spec.folder, true)) {
+    *error = QStringLiteral("Složku %1 nelze vytvořit").arg(spec.folder);
+    return false;
+  }
+  // The store file is made carrying the run's mark under a name of the
+  // run's own, both in the list before it is made, and given its name
+  // when whole: a killed run leaves no store under that name that its
+  // list cannot prove it made.
+  const QString mark = freshStoreMark();
+  const QDir store(spec.folder);
+  const QString fresh = store.filePath(QStringLiteral("dravix-init-%1.db").arg(mark));
+  bool listed = made.storeMark(mark);
+  for (const QString& name : {QStringLiteral("dravix.db"), QStringLiteral("dravix.db-wal"),
+                              QStringLiteral("dravix.db-shm"), QStringLiteral("dravix.db-journal"),
+                              QFileInfo(fresh).fileName(), QFileInfo(fresh).fileName() + "-journal"})
+    listed = listed && made.file(store.filePath(name));
+  if (!listed) {
+    *error = QStringLiteral("Složku %1 nelze zapsat").arg(folder);
+    return false;
+  }
+  Bod(2);
+  QString err;
+  if (!makeMarkedStoreFile(fresh, mark, &err)) {
+    *error = QStringLiteral("Databázi nelze vytvořit: ") + err;
+    return false;
+  }
+  Bod(3);
+  if (!QFile::rename(fresh, store.filePath(QStringLiteral("dravix.db")))) {
+    *error = QStringLiteral("Databázi %1 nelze vytvořit").arg(store.filePath(QStringLiteral("dravix.db")));
+    return false;
+  }
+  Bod(4);
+  return true;
+}
+
+// The new store (on the server or in storeFolder) with its tables and
+// first rows, closed again.
+bool makeStore(Made& made, const InstallOptions& o, const QString& storeFolder, QString* error) {
+  TData d;
+  TDataPujc pujc(d);
+  d.SingleExe = !o.server;
+  d.AliasName = o.server ? o.database : o.branch;
+  d.Host = o.host;
+  d.Port = o.port;
+  d.tcpip = o.server && !o.host.isEmpty() && !o.host.startsWith(QLatin1Char('/'));
+  d.KodVlastniPobocky = o.branch;
+  d.database().setBranchCode(o.branch);
+  TFFEngineManager engine(QDir(o.folder).absolutePath() + QLatin1Char('/'));
+  db::ConnectionSpec spec = d.connectionSpec(nullptr);
+  spec.schema = db::ConnectionSpec::Schema::Create;  // the one place that makes a store's tables
+  if (o.server) {
+    spec.host = o.host;  // a socket folder or a host name
+    if (!makeServerStore(made, spec, o.folder, error)) return false;
+  } else {
+    spec.folder = storeFolder;
+    spec.mustExist = false;  // this is where a store is made
+    if (!makeStoreFile(made, spec, o.folder, error)) return false;
+  }
+  if (!d.database().open(spec)) {
+    *error = QStringLiteral("Databázi nelze vytvořit: ") + d.database().lastError();
+    return false;
+  }
+  Bod(6);
+  db::Transaction tx(d.database());
+  QString err;
+  if (!firstRows(d, o, &err) || (o.demo && !DemoRows(d, pujc, &err))) {
+    *error = QStringLiteral("První záznamy nelze zapsat: ") + err;
+    return false;
+  }
+  Bod(7);
+  if (!tx.commit()) {
+    *error = d.database().lastError();
+    return false;
+  }
+  Bod(8);
+  d.database().close();
+  if (!o.server) {
+    const QDir store(spec.folder);
+    for (const char* name : {"dravix.db", "dravix.db-wal", "dravix.db-shm"}) {
+      const QString path = store.filePath(QLatin1String(name));
+      if (QFileInfo::exists(path)) ownerOnly(path, false);
     }
   }
+  return true;
+}
+
+}  // namespace
+
+bool CreateInstallation(const InstallOptions& o, QString* error) {
+  QDir dir(o.folder);
+  QString ini = dir.filePath(QStringLiteral("Ostrel.ini"));
+  // What a run killed before it ended made is taken away first.
+  if (!UklidPrerusene(o, error)) return false;
+  const QString storeFolder = dir.absoluteFilePath(o.branch);
+  if (!checkNewInstallation(o, ini, storeFolder, error)) return false;
+  OwnerOnly owner;
+  Made made(o.folder);  // destroyed after the store below is closed
+  if (!makeFolders(made, dir, o.folder, error)) return false;
+  Bod(1);
+  if (!o.join && !makeStore(made, o, storeFolder, error)) return false;
   if (!made.file(ini)) {
     *error = QStringLiteral("Složku %1 nelze zapsat").arg(o.folder);
     return false;
@@ -1029,41 +1099,17 @@ QString dumpOwner(const QString& restore, const QString& dumpFile, QString* erro
   }
   return m.captured(1).trimmed();
 }
-}  // namespace
 
-bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QString* error) {
-  if (!validServerName(o.database)) {
-    *error = QStringLiteral("Neplatný název databáze \"%1\"").arg(o.database);
-    return false;
-  }
-  if (!QFileInfo(dumpFile).isFile()) {
-    *error = QStringLiteral("Záloha %1 neexistuje").arg(dumpFile);
-    return false;
-  }
-  const QString restore = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
-  if (restore.isEmpty()) {
-    *error = QStringLiteral("Program pg_restore nebyl nalezen (balíček postgresql-client)");
-    return false;
-  }
-  db::ConnectionSpec spec = serverSpec(o);
-  QString err;
-  bool exists = false;
-  if (!db::serverStoreExists(spec, exists, &err)) {
-    *error = serverFailure(spec, err);
-    return false;
-  }
-  dropKilledRestores(spec);
-  // A store that is there is never overwritten.
-  if (exists) {
-    *error = QStringLiteral("Databáze %1 na serveru již existuje, obnova nic nepřepsala").arg(o.database);
-    return false;
-  }
-  // The store is the owner's again, whoever restores it: the owner, or a
-  // superuser, who gives it to the owner. The owner must be a role of the
-  // server already (a new server: the roles are made before the restore).
-  const QString owner = dumpOwner(restore, dumpFile, error);
+
+// Who will own the restored store: the owner the dump names, a role of
+// the server already (a new server: the roles are made before the
+// restore), restored by that owner or by a superuser (login: the one who
+// restores).
+bool restoreOwner(const db::ConnectionSpec& spec, const QString& restore, const QString& dumpFile, QString& owner,
+                  QString& login, QString* error) {
+  owner = dumpOwner(restore, dumpFile, error);
   if (owner.isEmpty()) return false;
-  QString login;
+  QString err;
   bool superuser = false;
   if (!db::serverLogin(spec, login, superuser, &err)) {
     *error = serverFailure(spec, err);
@@ -1086,30 +1132,13 @@ bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QStrin
                  .arg(owner, login);
     return false;
   }
-  // Made under a name of its own, given its name when whole: a restore that
-  // fails or is killed leaves the name free.
-  Made made;
-  const QString token = freshToken();
-  made.serverStore(spec, kObnova + token, restoreMark(o.database, token));
-  const db::ConnectionSpec under = made.serverUnder();
-  if (!db::createServerStore(under, &err)) {
-    *error = err.contains(db::faultText(db::Fault::NoRight))
-                 ? QStringLiteral("Role \"%1\" nemá právo zakládat databáze (CREATEDB)\n%2").arg(loginRole(spec), err)
-                 : QStringLiteral("Databázi na serveru nelze vytvořit: ") + err;
-    return false;
-  }
-  made.serverMade();
-  if (!db::markServerStore(under, restoreMark(o.database, token), &err)) {
-    *error = QStringLiteral("Databázi na serveru nelze vytvořit: ") + err;
-    return false;
-  }
-  Bod(11);
-  if (!db::closeServerStore(under, &err)) {
-    *error = QStringLiteral("Databázi na serveru nelze uzavřít ostatním rolím: ") + err;
-    return false;
-  }
-  // The tables, rows, functions and their grants as the dump keeps them,
-  // in one transaction, stopped at the first error.
+  return true;
+}
+
+// The tables, rows, functions and their grants as the dump keeps them,
+// into the store under, in one transaction, stopped at the first error.
+bool runRestore(const QString& restore, const InstallOptions& o, const db::ConnectionSpec& under,
+                const QString& dumpFile, QString* error) {
   QStringList args{QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
                    QStringLiteral("--no-password"), QStringLiteral("--dbname"), under.database};
   if (!o.host.isEmpty()) args << QStringLiteral("--host") << o.host;
@@ -1118,18 +1147,57 @@ bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QStrin
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(restore, args);
-  if (!p.waitForStarted(30000) || !p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit ||
-      p.exitCode() != 0) {
-    const QString words = QString::fromLocal8Bit(p.readAll()).trimmed();
-    static const QRegularExpression noRole(QStringLiteral("role \"([^\"]+)\" does not exist"));
-    const auto m = noRole.match(words);
-    *error = (m.hasMatch() ? QStringLiteral("Zálohu %1 nelze obnovit: role \"%2\" na serveru neexistuje (role "
-                                            "stanic, správců a úředníků se zakládají před obnovou)\n%3")
-                                 .arg(dumpFile, m.captured(1), words)
-                           : QStringLiteral("Zálohu %1 nelze obnovit\n%2").arg(dumpFile, words));
+  if (p.waitForStarted(30000) && p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit &&
+      p.exitCode() == 0)
+    return true;
+  const QString words = QString::fromLocal8Bit(p.readAll()).trimmed();
+  static const QRegularExpression noRole(QStringLiteral("role \"([^\"]+)\" does not exist"));
+  const auto m = noRole.match(words);
+  *error = (m.hasMatch() ? QStringLiteral("Zálohu %1 nelze obnovit: role \"%2\" na serveru neexistuje (role "
+                                          "stanic, správců a úředníků se zakládají před obnovou)\n%3")
+                               .arg(dumpFile, m.captured(1), words)
+                         : QStringLiteral("Zálohu %1 nelze obnovit\n%2").arg(dumpFile, words));
+  return false;
+}
+}  // namespace
+
+bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QString* error) {
+  if (!validServerName(o.database)) {
+    *error = QStringLiteral("Neplatný název databáze \"%1\"").arg(o.database);
     return false;
   }
+  if (!QFileInfo(dumpFile).isFile()) {
+    *error = QStringLiteral("Záloha %1 neexistuje").arg(dumpFile);
+    return false;
+  }
+  const QString restore = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+  if (restore.isEmpty()) {
+    *error = QStringLiteral("Program pg_restore nebyl nalezen (balíček postgresql-client)");
+    return false;
+  }
+  db::ConnectionSpec spec = serverSpec(o);
+  bool exists = false;
+  if (!storeThere(spec, exists, error)) return false;
+  dropKilledRestores(spec);
+  // A store that is there is never overwritten.
+  if (exists) {
+    *error = QStringLiteral("Databáze %1 na serveru již existuje, obnova nic nepřepsala").arg(o.database);
+    return false;
+  }
+  // The store is the owner's again, whoever restores it: the owner, or a
+  // superuser, who gives it to the owner.
+  QString owner, login;
+  if (!restoreOwner(spec, restore, dumpFile, owner, login, error)) return false;
+  // Made under a name of its own, given its name when whole: a restore that
+  // fails or is killed leaves the name free.
+  Made made;
+  const QString token = freshToken();
+  made.serverStore(spec, kObnova + token, restoreMark(o.database, token));
+  const db::ConnectionSpec under = made.serverUnder();
+  if (!makeClosedStore(made, restoreMark(o.database, token), 0, 11, error)) return false;
+  if (!runRestore(restore, o, under, dumpFile, error)) return false;
   Bod(12);
+  QString err;
   if (owner != login && !db::giveServerStore(under, owner, &err)) {
     *error = QStringLiteral("Obnovenou databázi nelze předat vlastníkovi %1: ").arg(owner) + err;
     return false;

@@ -25,7 +25,7 @@
 #include "core/tdata.h"
 #include "platform/db/engine.h"
 #include "platform/db/integrity.h"
-#include "platform/db/postgres_engine.h"
+#include "platform/db/server_admin.h"
 #include "platform/db/table.h"
 #include "platform/settings/inifile.h"
 #include "platform/text/ridici.h"

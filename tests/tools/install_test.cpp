@@ -15,9 +15,10 @@
 #include <QUuid>
 #include <functional>
 
-#include "platform/db/postgres_engine.h"
+#include "platform/db/server_admin.h"
 #include "tests/platform/db/pgstore.h"
 #include "tests/support/urednik.h"
+#include "tests/tools/spust.h"
 
 namespace {
 QStringList filesBelow(const QString& root) {
@@ -28,33 +29,13 @@ QStringList filesBelow(const QString& root) {
   return out;
 }
 
-struct Ran {
-  int code = -1;
-  QString output;
-};
-Ran run(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
-  QProcess p;
-  p.setProcessEnvironment(env);
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(program, args);
-  Ran r;
-  if (!p.waitForFinished(120000)) {
-    p.kill();
-    p.waitForFinished();
-    r.output = "did not end: " + QString::fromLocal8Bit(p.readAll());
-    return r;
-  }
-  r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.output = QString::fromLocal8Bit(p.readAll());
-  return r;
-}
 }  // namespace
 
 TEST(DesktopInstallation, InstallPutsProgramToolsEntryAndIconWhereADesktopFindsThem) {
   QTemporaryDir dir;
   const QString prefix = dir.filePath("usr");
   const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  Ran install = run(QStringLiteral("cmake"),
+  Vysledek install = spust(QStringLiteral("cmake"),
                     {"--install", QStringLiteral(DRAVIX_BUILD_DIR), "--prefix", prefix}, env);
   ASSERT_EQ(install.code, 0) << install.output.toStdString();
   const QStringList files = filesBelow(prefix);
@@ -95,10 +76,10 @@ TEST(DesktopInstallation, InstallPutsProgramToolsEntryAndIconWhereADesktopFindsT
   account.insert("HOME", dir.filePath("home"));
   account.insert("XDG_DATA_HOME", dir.filePath("home/.local/share"));
   account.insert("QT_QPA_PLATFORM", "offscreen");
-  Ran init = run(prefix + "/bin/dravix-init", {"--demo", dir.filePath("home/.local/share/dravix")}, account);
+  Vysledek init = spust(prefix + "/bin/dravix-init", {"--demo", dir.filePath("home/.local/share/dravix")}, account);
   ASSERT_EQ(init.code, 0) << init.output.toStdString();
   account.insert("DRAVIX_STARTUP_REPORT", "1");  // ends after the main window's first paint
-  Ran start = run(prefix + "/bin/dravix", {}, account);
+  Vysledek start = spust(prefix + "/bin/dravix", {}, account);
   EXPECT_EQ(start.code, 0) << start.output.toStdString();
   EXPECT_TRUE(start.output.contains("to the painted main window")) << start.output.toStdString();
 }
@@ -122,7 +103,7 @@ void interruptedAndRunAgain(const QStringList& extra, const QProcessEnvironment&
     const QString folder = dir.filePath(QStringLiteral("instalace"));
     QProcessEnvironment killed = env;
     killed.insert(QStringLiteral("DRAVIX_INIT_PRERUSIT"), QString::number(bod));
-    const Ran first = run(killable, extra + QStringList{folder}, killed);
+    const Vysledek first = spust(killable, extra + QStringList{folder}, killed);
     EXPECT_EQ(first.code, -1) << first.output.toStdString();  // killed, no exit code
     // Killed after its configuration was written (the last step) the
     // installation is whole: the next run finds it there.
@@ -133,7 +114,7 @@ void interruptedAndRunAgain(const QStringList& extra, const QProcessEnvironment&
     if (list.open(QIODevice::ReadOnly))
       for (const QByteArray& line : list.readAll().split('\n'))
         if (line.startsWith("server\t")) under = QString::fromUtf8(line.split('\t').value(4));
-    const Ran again = run(init, extra + QStringList{folder}, env);
+    const Vysledek again = spust(init, extra + QStringList{folder}, env);
     if (bod == kLastStep) {
       EXPECT_EQ(again.code, 1);
       EXPECT_TRUE(again.output.contains(QStringLiteral("již existuje"))) << again.output.toStdString();
@@ -151,7 +132,7 @@ void interruptedAndRunAgain(const QStringList& extra, const QProcessEnvironment&
       ASSERT_TRUE(db::serverStoreExists(s, left, &err)) << err.toStdString();
       EXPECT_FALSE(left) << under.toStdString();
     }
-    const Ran check = run(QStringLiteral(DRAVIX_CHECK), {folder}, env);
+    const Vysledek check = spust(QStringLiteral(DRAVIX_CHECK), {folder}, env);
     EXPECT_EQ(check.code, 0) << check.output.toStdString();
     if (between) between();
   }
@@ -173,7 +154,7 @@ TEST(InterruptedInstallation, TheInstalledToolHasNoKillSwitch) {
     SCOPED_TRACE(bod);
     env.insert(QStringLiteral("DRAVIX_INIT_PRERUSIT"), QString::number(bod));
     const QString folder = dir.filePath(QString::number(bod));
-    const Ran r = run(QStringLiteral(DRAVIX_BUILD_DIR "/tools/dravix-init"), {folder}, env);
+    const Vysledek r = spust(QStringLiteral(DRAVIX_BUILD_DIR "/tools/dravix-init"), {folder}, env);
     EXPECT_EQ(r.code, 0) << r.output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder + "/Ostrel.ini"));
   }
@@ -245,7 +226,7 @@ TEST(ManualPages, ListEveryOptionAndExitCodeTheProgramsHave) {
     const QString page = readText(src + "/packaging/man/" + p.name + ".1");
     const QString code = readText(src + "/" + p.source);
     const QSet<QString> table = matches(code, "QLatin1String\\(\"(--[a-z-]+)\"\\)");
-    const Ran usage = run(QStringLiteral(DRAVIX_BUILD_DIR "/tools/") + p.name, {"--no-such-option"}, env);
+    const Vysledek usage = spust(QStringLiteral(DRAVIX_BUILD_DIR "/tools/") + p.name, {"--no-such-option"}, env);
     EXPECT_EQ(usage.code, 2) << usage.output.toStdString();
     const QSet<QString> told = matches(usage.output, "(--[a-z-]+)");
     const QSet<QString> listed = matches(section(page, "OPTIONS"), "^\\.BI? (\\\\-\\\\-[a-z\\\\-]+)");

@@ -13,7 +13,7 @@
 #include "core/pohyby.h"
 #include "core/tdata.h"
 #include "core/windows/spusteni.h"
-#include "platform/db/postgres_engine.h"
+#include "platform/db/server_admin.h"
 #include "platform/os/system.h"
 #include "platform/text/clock.h"
 #include "platform/ui/messages.h"
@@ -129,6 +129,19 @@ bool storeExists(const QString& name) {
   return exists;
 }
 
+// The station installed in folder starts, with no message that ends it,
+// on a store holding the demo firm's card 100001.
+void startsOnDemoStore(const QString& folder) {
+  ui::Messages::startRecording();
+  Started start(folder);
+  EXPECT_FALSE(start.data.KonecProgramu) << ui::Messages::texts().join("; ").toStdString();
+  const bool opened = start.data.OpenffSor(0, "KAV");
+  EXPECT_TRUE(opened);
+  if (opened) EXPECT_TRUE(start.data.ffSortiment.findKey({"100001"}));
+  ui::Messages::stopRecording();
+  ASSERT_TRUE(opened);
+}
+
 QString iniOf(const QString& folder) {
   QFile ini(QDir(folder).filePath("Ostrel.ini"));
   return ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString();
@@ -162,15 +175,8 @@ TEST(ServerInstallation, FurtherStationJoinsTheStoreAndMakesNothingOnTheServer) 
                               QStringLiteral("Port=%1").arg(o.port), QStringLiteral("StationName=PC2")})
     EXPECT_TRUE(ini.contains(line + "\r\n")) << line.toStdString() << " in " << ini.toStdString();
   EXPECT_TRUE(iniOf(o.folder).contains("StationName=PC1\r\n"));
-  {
-    // The joined station starts on the first station's store.
-    ui::Messages::startRecording();
-    Started start(j.folder);
-    EXPECT_FALSE(start.data.KonecProgramu) << ui::Messages::texts().join("; ").toStdString();
-    ASSERT_TRUE(start.data.OpenffSor(0, "KAV"));
-    EXPECT_TRUE(start.data.ffSortiment.findKey({"100001"}));
-    ui::Messages::stopRecording();
-  }
+  // The joined station starts on the first station's store.
+  ASSERT_NO_FATAL_FAILURE(startsOnDemoStore(j.folder));
   // A second join into the same folder and a join to a store that is not
   // there are refused; the latter makes no folder.
   EXPECT_FALSE(CreateInstallation(j, &err));
@@ -222,14 +228,7 @@ TEST(ServerInstallation, StationThatMayReachOnlyItsStoreJoinsIt) {
   j.demo = false;
   j.userName.clear();
   ASSERT_TRUE(CreateInstallation(j, &err)) << err.toStdString();
-  {
-    ui::Messages::startRecording();
-    Started start(j.folder);
-    EXPECT_FALSE(start.data.KonecProgramu) << ui::Messages::texts().join("; ").toStdString();
-    ASSERT_TRUE(start.data.OpenffSor(0, "KAV"));
-    EXPECT_TRUE(start.data.ffSortiment.findKey({"100001"}));
-    ui::Messages::stopRecording();
-  }
+  ASSERT_NO_FATAL_FAILURE(startsOnDemoStore(j.folder));
   // A store that is not there is said so, and nothing is made.
   InstallOptions none = j;
   none.database = QStringLiteral("jina");

@@ -14,7 +14,7 @@
 #include "core/ffenginemanager.h"
 #include "core/tdata.h"
 #include "core/windows/spusteni.h"
-#include "platform/db/postgres_engine.h"
+#include "platform/db/server_admin.h"
 #include "platform/os/system.h"
 #include "tests/platform/db/pgstore.h"
 #include "tools/installation.h"

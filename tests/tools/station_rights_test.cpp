@@ -24,7 +24,7 @@
 #include "core/windows/prava.h"
 #include "core/windows/spusteni.h"
 #include "core/windows/uzivatele.h"
-#include "platform/db/postgres_engine.h"
+#include "platform/db/server_admin.h"
 #include "platform/db/sqlutil.h"
 #include "platform/db/lockwait.h"
 #include "platform/ui/grid.h"

@@ -18,33 +18,14 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
-#include "platform/db/postgres_engine.h"
+#include "platform/db/server_admin.h"
 #include "tests/platform/db/pgstore.h"
 #include "tests/support/urednik.h"
+#include "tests/tools/spust.h"
 #include "tests/tools/serverroles.h"
 #include "tools/installation.h"
 
 namespace {
-struct Vysledek {
-  int code = -1;
-  QString output;
-};
-Vysledek spust(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
-  QProcess p;
-  p.setProcessEnvironment(env);
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(program, args);
-  Vysledek r;
-  if (!p.waitForFinished(120000)) {
-    p.kill();
-    p.waitForFinished();
-    r.output = "did not end: " + QString::fromLocal8Bit(p.readAll());
-    return r;
-  }
-  r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.output = QString::fromLocal8Bit(p.readAll());
-  return r;
-}
 const QString kInit = QStringLiteral(DRAVIX_BUILD_DIR "/tools/dravix-init");
 const QString kKroky = QStringLiteral(DRAVIX_INIT_KROKY);
 
@@ -74,6 +55,28 @@ struct Dropped {
   QString database;
   ~Dropped() { db::dropServerStore(dbtest::serverSpec(database), nullptr); }
 };
+// The owner installs the store database into folder and grants it to the
+// stations' role, as an administrator does from the command line.
+::testing::AssertionResult installedAndGranted(const QString& folder, const QString& database) {
+  QString err;
+  if (!dbtest::makeRoles(&err)) return ::testing::AssertionFailure() << err.toStdString();
+  const QStringList args = serverArgs(database);
+  for (const QStringList& a : {args + QStringList{folder}, args + QStringList{"--grant-station", dbtest::stationsRole()}}) {
+    const Vysledek r = spust(kInit, a, asOwner());
+    if (r.code != 0) return ::testing::AssertionFailure() << a.join(' ').toStdString() << "\n" << r.output.toStdString();
+  }
+  return ::testing::AssertionSuccess();
+}
+// The owner's backup of the store database without large objects, into file.
+::testing::AssertionResult backedUp(const QString& database, const QString& file) {
+  const db::ConnectionSpec s = dbtest::serverSpec(database);
+  const Vysledek backup = spust(QStringLiteral("pg_dump"),
+                                {"-Fc", "--no-blobs", "--host", s.host, "--port", QString::number(s.port), "-d",
+                                 database, "-f", file},
+                                asOwner());
+  if (backup.code == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << backup.output.toStdString();
+}
 }  // namespace
 
 // A run killed after its store was made and named leaves its list; the
@@ -241,14 +244,10 @@ TEST(StaleInstallationList, AStoreCopiedIntoAKilledRunsPlaceStays) {
 // the object with its owner.
 TEST(ServerBackup, AClerksLargeObjectBreaksNeitherTheBackupNorGoesUnnamed) {
   DRAVIX_REQUIRE_SERVER();
-  QString err;
-  ASSERT_TRUE(dbtest::makeRoles(&err)) << err.toStdString();
   QTemporaryDir dir;
   const QString folder = dir.filePath("F");
   Dropped store{newDatabase()};
-  const QStringList args = serverArgs(store.database);
-  ASSERT_EQ(spust(kInit, args + QStringList{folder}, asOwner()).code, 0);
-  ASSERT_EQ(spust(kInit, args + QStringList{"--grant-station", dbtest::stationsRole()}, asOwner()).code, 0);
+  ASSERT_TRUE(installedAndGranted(folder, store.database));
   const db::ConnectionSpec s = dbtest::serverSpec(store.database);
   ASSERT_EQ(asRole(s, dbtest::clerkRole(), "SELECT lo_create(0)"), QString());
 
@@ -281,20 +280,14 @@ TEST(ServerBackup, AClerksLargeObjectBreaksNeitherTheBackupNorGoesUnnamed) {
 TEST(ServerRestore, ASuperusersRestoreLeavesTheStoreToItsOwner) {
   DRAVIX_REQUIRE_SERVER();
   QString err;
-  ASSERT_TRUE(dbtest::makeRoles(&err)) << err.toStdString();
   QTemporaryDir dir;
   const QString folder = dir.filePath("F");
   Dropped store{newDatabase()};
+  ASSERT_TRUE(installedAndGranted(folder, store.database));
   const QStringList args = serverArgs(store.database);
-  ASSERT_EQ(spust(kInit, args + QStringList{folder}, asOwner()).code, 0);
-  ASSERT_EQ(spust(kInit, args + QStringList{"--grant-station", dbtest::stationsRole()}, asOwner()).code, 0);
   const db::ConnectionSpec s = dbtest::serverSpec(store.database);
   const QString file = dir.filePath("zaloha.dump");
-  const Vysledek backup = spust(QStringLiteral("pg_dump"),
-                                {"-Fc", "--no-blobs", "--host", s.host, "--port", QString::number(s.port), "-d",
-                                 store.database, "-f", file},
-                                asOwner());
-  ASSERT_EQ(backup.code, 0) << backup.output.toStdString();
+  ASSERT_TRUE(backedUp(store.database, file));
   ASSERT_TRUE(db::dropServerStore(s, &err)) << err.toStdString();
 
   TestRole other;
@@ -359,19 +352,13 @@ QMap<QString, QString> restoreDatabases() {
 TEST(ServerRestore, AKilledRestoresDatabaseIsDroppedByTheNextRestoreAlone) {
   DRAVIX_REQUIRE_SERVER();
   QString err;
-  ASSERT_TRUE(dbtest::makeRoles(&err)) << err.toStdString();
   QTemporaryDir dir;
   Dropped store{newDatabase()};
+  ASSERT_TRUE(installedAndGranted(dir.filePath("F"), store.database));
   const QStringList args = serverArgs(store.database);
-  ASSERT_EQ(spust(kInit, args + QStringList{dir.filePath("F")}, asOwner()).code, 0);
-  ASSERT_EQ(spust(kInit, args + QStringList{"--grant-station", dbtest::stationsRole()}, asOwner()).code, 0);
   const db::ConnectionSpec s = dbtest::serverSpec(store.database);
   const QString file = dir.filePath("zaloha.dump");
-  const Vysledek backup = spust(QStringLiteral("pg_dump"),
-                                {"-Fc", "--no-blobs", "--host", s.host, "--port", QString::number(s.port), "-d",
-                                 store.database, "-f", file},
-                                asOwner());
-  ASSERT_EQ(backup.code, 0) << backup.output.toStdString();
+  ASSERT_TRUE(backedUp(store.database, file));
 
   const db::ConnectionSpec postgres = dbtest::serverSpec(QStringLiteral("postgres"));
   auto token = [] { return QUuid::createUuid().toString(QUuid::Id128); };
