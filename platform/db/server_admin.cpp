@@ -9,6 +9,7 @@
 #include <libpq-fe.h>
 
 #include <QByteArray>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <functional>
 
@@ -160,6 +161,14 @@ QString quoteLiteral(const QString& text) {
 // them, the checks are read by the owner's store check only.
 // ---------------------------------------------------------------------
 
+// 32 bytes of the system's cryptographic random source, as hex (only
+// [0-9a-f]: safe inside a literal).
+QString decoyKey() {
+  quint32 words[8];
+  QRandomGenerator::system()->fillRange(words);
+  return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
+}
+
 // The owner's tables of the password checks: the key of the decoy
 // settings and the limits of failed checks (one row, changed by the
 // administrator), and every check made, as the server saw it.
@@ -168,8 +177,11 @@ const char* const kCheckTables[] = {
     "CREATE TABLE IF NOT EXISTS public.\"_dravix_password\" (\"key\" text NOT NULL, "
     "\"failures\" integer NOT NULL DEFAULT 5 CHECK (\"failures\" > 0), "
     "\"lock_seconds\" integer NOT NULL DEFAULT 900 CHECK (\"lock_seconds\" >= 0))",
-    "INSERT INTO public.\"_dravix_password\" (\"key\") SELECT md5(random()::text || clock_timestamp()::text || "
-    "pg_backend_pid()::text) || md5(random()::text) WHERE NOT EXISTS (SELECT 1 FROM public.\"_dravix_password\")",
+    // %1: a key drawn from this computer's cryptographic source (the
+    // server's random() is not one, and the key keeps the decoys apart
+    // from real settings).
+    "INSERT INTO public.\"_dravix_password\" (\"key\") SELECT '%1' "
+    "WHERE NOT EXISTS (SELECT 1 FROM public.\"_dravix_password\")",
     "CREATE TABLE IF NOT EXISTS public.\"_dravix_password_checks\" (\"id\" bigserial PRIMARY KEY, "
     "\"at\" timestamptz NOT NULL DEFAULT clock_timestamp(), \"login\" text NOT NULL, \"role\" text NOT NULL, "
     "\"client\" text NOT NULL DEFAULT '', \"matched\" boolean NOT NULL, \"locked\" boolean NOT NULL, "
@@ -384,7 +396,11 @@ bool grantStationRights(const ConnectionSpec& spec, const QString& role, const s
     grantTable(g, sg);
     if (sg.secrets.isEmpty()) continue;
     if (!checkTables) {
-      for (const char* sql : kCheckTables) g.exec(QString::fromUtf8(sql));
+      for (const char* sql : kCheckTables) {
+        QString text = QString::fromUtf8(sql);
+        if (text.contains(QLatin1String("'%1'"))) text = text.arg(decoyKey());
+        g.exec(text);
+      }
       checkTables = true;
     }
     makeCheckFunctions(g, sg, functions);
