@@ -9,6 +9,8 @@
 
 #include <QUuid>
 
+#include <optional>
+
 namespace denni {
 
 namespace {
@@ -68,6 +70,11 @@ void zapis(db::Table& krk, const QDate& den, bool hotovo) {
   if (!krk.post()) throw db::Error(krk.lastError());
 }
 
+// A cursor left in edit by a part that failed goes back to browsing.
+void zrusUpravu(db::Table& t) {
+  if (t.active() && t.state() != db::Dataset::State::Browse) t.cancel();
+}
+
 // The day's run in parts: the day is claimed first, in a transaction of
 // its own (so no other station starts the run), with the day's record
 // saying that its run has not finished; then each expired reservation is
@@ -80,159 +87,203 @@ void zapis(db::Table& krk, const QDate& den, bool hotovo) {
 // station dies, the day stays claimed with its record unfinished: the next
 // activation takes the run over once nothing runs it (at once on the same
 // station, after kOpustenoS on another) and cancels the rest.
-Vysledek beh(TData& data, QStringList& zrusene, QStringList& hlaseni, QString& why) {
-  auto selhalo = [&why](const QString& duvod) {
-    why = duvod;
-    return Vysledek::Selhalo;
-  };
-  db::Database& db = data.database();
-  if (!db.isOpen()) return Vysledek::Odlozeno;
-  // Work of the user that is in progress comes first.
-  if (db.inTransaction() || editing(data.ffCiselnik)) return Vysledek::Odlozeno;
+// Its steps share the store's cursors and what the claim decided.
+class DenniBeh {
+ public:
+  DenniBeh(db::Database& db, QString& why)
+      : db_(db), why_(why), dnes_(text::Clock::today()), cis_(db, QStringLiteral("CIS")),
+        krk_(db, QStringLiteral("KRK")) {}
 
-  const QDate dnes = text::Clock::today();
-  db::Table cis(db, QStringLiteral("CIS"));
-  if (!cis.open()) return selhalo(cis.lastError());
-  if (cis.isEmpty()) return selhalo(QString::fromUtf8("číselník dokladů je prázdný"));
-  cis.first();
-  // The record of the day's run; a store whose login may not make the
-  // table has none, and a run broken off there is finished the next day.
-  db::Table krk(db, QStringLiteral("KRK"));
-  bool sZaznamem = false;
-  try {
-    sZaznamem = db.engine().tableExists(db.physicalName(QStringLiteral("KRK"))) && krk.open();
-  } catch (const std::exception&) {
-    sZaznamem = false;  // as a store without the table
+  Vysledek proved(QStringList& zrusene, QStringList& hlaseni) {
+    if (!otevri()) return Vysledek::Selhalo;
+    const Vysledek zabrano = zaber();
+    if (zabrano != Vysledek::Provedeno) return zabrano;
+    QStringList prosle;
+    if (!najdiProsle(prosle)) return Vysledek::Selhalo;
+    if (!zrus(prosle, zrusene, hlaseni)) return Vysledek::Selhalo;
+    dokonci();
+    return Vysledek::Provedeno;
   }
-  if (sZaznamem) krk.setIndex(QStringLiteral("KLI"));
+
+ private:
+  // What the day's date says of the run: the day is still to claim, its
+  // run stands unfinished with nothing running it, or the day is done.
+  enum class Stav { Zabrat, Prevzit, Hotovo };
+
+  // The step's reason; false for the step that failed.
+  bool selhalo(const QString& duvod) {
+    why_ = duvod;
+    return false;
+  }
+  db::Table& hla() { return *hlavicky_; }
+
+  bool otevri() {
+    if (!cis_.open()) return selhalo(cis_.lastError());
+    if (cis_.isEmpty()) return selhalo(QString::fromUtf8("číselník dokladů je prázdný"));
+    cis_.first();
+    // The record of the day's run; a store whose login may not make the
+    // table has none, and a run broken off there is finished the next day.
+    try {
+      sZaznamem_ = db_.engine().tableExists(db_.physicalName(QStringLiteral("KRK"))) && krk_.open();
+    } catch (const std::exception&) {
+      sZaznamem_ = false;  // as a store without the table
+    }
+    if (sZaznamem_) krk_.setIndex(QStringLiteral("KLI"));
+    return true;
+  }
+
   // Whether the day's run stands unfinished and nothing runs it: the
   // record's owner, this program with no run on its way, or a run that has
   // not moved for kOpustenoS.
-  auto opusteny = [&] {
-    if (!sZaznamem || !zaznam(krk, dnes) || krk["KRK_HOT"].asInteger() >= krk["KRK_CEL"].asInteger())
+  bool opusteny() {
+    if (!sZaznamem_ || !zaznam(krk_, dnes_) || krk_["KRK_HOT"].asInteger() >= krk_["KRK_CEL"].asInteger())
       return false;
-    if (krk["KRK_POP"].asString() == vlastnik()) return bezi() <= 1;  // this run alone
-    const QDateTime kdy = krk["KRK_DAT"].asDateTime();
+    if (krk_["KRK_POP"].asString() == vlastnik()) return bezi() <= 1;  // this run alone
+    const QDateTime kdy = krk_["KRK_DAT"].asDateTime();
     return !kdy.isValid() || kdy.secsTo(text::Clock::now()) >= kOpustenoS;
-  };
-  const QDate posledni = cis["CIS_EXP"].asDate();
-  bool prevzit = false;  // the day's run is taken over, not claimed
-  if (posledni.isValid() && dnes <= posledni) {
-    if (posledni != dnes || !opusteny()) return Vysledek::Dnes;
-    prevzit = true;
+  }
+
+  Stav stav(const QDate& posledni) {
+    if (!posledni.isValid() || dnes_ > posledni) return Stav::Zabrat;
+    if (posledni != dnes_ || !opusteny()) return Stav::Hotovo;
+    return Stav::Prevzit;
   }
 
   // The claim of the day, or the takeover of its run: both decided again
   // under the writer lock.
-  QDate predtim;
-  bool dnesUz = false;
-  try {
-    kroky::Cast(db, [&] {
-      // Another station may have done the day's run since the date was read.
-      cis.refresh();
-      if (cis.eof() && cis.bof()) throw db::Error(QString::fromUtf8("číselník dokladů je prázdný"));
-      predtim = cis["CIS_EXP"].asDate();
-      prevzit = false;
-      if (predtim.isValid() && dnes <= predtim) {
-        if (predtim != dnes) {
-          dnesUz = true;
-          return;
+  Vysledek zaber() {
+    Stav s = stav(cis_["CIS_EXP"].asDate());
+    if (s == Stav::Hotovo) return Vysledek::Dnes;
+    try {
+      kroky::Cast(db_, [&] {
+        // Another station may have done the day's run since the date was read.
+        cis_.refresh();
+        if (cis_.eof() && cis_.bof()) throw db::Error(QString::fromUtf8("číselník dokladů je prázdný"));
+        predtim_ = cis_["CIS_EXP"].asDate();
+        s = stav(predtim_);
+        if (s == Stav::Hotovo) return;  // nothing written
+        if (s == Stav::Zabrat) {
+          cis_.edit();
+          cis_["CIS_EXP"] = dnes_;
+          if (!cis_.post()) throw db::Error(cis_.lastError());
         }
-        if (!opusteny()) {
-          dnesUz = true;  // nothing written
-          return;
-        }
-        prevzit = true;
-      } else {
-        cis.edit();
-        cis["CIS_EXP"] = dnes;
-        if (!cis.post()) throw db::Error(cis.lastError());
-      }
-      if (sZaznamem) zapis(krk, dnes, false);
-    });
-  } catch (const std::exception& e) {
-    if (cis.active() && cis.state() != db::Dataset::State::Browse) cis.cancel();
-    if (krk.active() && krk.state() != db::Dataset::State::Browse) krk.cancel();
-    return selhalo(db::reasonOf(e));
+        if (sZaznamem_) zapis(krk_, dnes_, false);
+      });
+    } catch (const std::exception& e) {
+      zrusUpravu(cis_);
+      zrusUpravu(krk_);
+      selhalo(db::reasonOf(e));
+      return Vysledek::Selhalo;
+    }
+    if (s == Stav::Hotovo) return Vysledek::Dnes;
+    prevzit_ = s == Stav::Prevzit;
+    return Vysledek::Provedeno;
   }
-  if (dnesUz) return Vysledek::Dnes;
 
   // Gives the day back after a failure, unless another station has run
   // meanwhile (it never has: the day was claimed). A run taken over gives
   // nothing back: the day was claimed before it, and its record stays
-  // unfinished for the next activation.
-  auto vratDen = [&](const QString& duvod) {
-    if (prevzit) return selhalo(duvod);
+  // unfinished for the next activation. Returns false.
+  bool vratDen(const QString& duvod) {
+    if (prevzit_) return selhalo(duvod);
     try {
-      kroky::Cast(db, [&] {
-        cis.refresh();
-        if ((cis.eof() && cis.bof()) || cis["CIS_EXP"].asDate() != dnes) return;
-        cis.edit();
-        cis["CIS_EXP"] = predtim.isValid() ? QVariant(predtim) : QVariant();
-        if (!cis.post()) throw db::Error(cis.lastError());
+      kroky::Cast(db_, [&] {
+        cis_.refresh();
+        if ((cis_.eof() && cis_.bof()) || cis_["CIS_EXP"].asDate() != dnes_) return;
+        cis_.edit();
+        cis_["CIS_EXP"] = predtim_.isValid() ? QVariant(predtim_) : QVariant();
+        if (!cis_.post()) throw db::Error(cis_.lastError());
       });
     } catch (const std::exception& e) {
       // The next day's run takes what is left.
-      if (cis.active() && cis.state() != db::Dataset::State::Browse) cis.cancel();
+      zrusUpravu(cis_);
       db::logFailure(QString::fromUtf8("Denní rušení rezervací: den nelze vrátit"), db::reasonOf(e));
     }
     return selhalo(duvod);
-  };
-
-  db::Table hlavicky(db, QStringLiteral("PBL"));
-  if (!hlavicky.open()) return vratDen(hlavicky.lastError());
-  hlavicky.setIndex(QStringLiteral("DO1"));
-  auto prosla = [&] {
-    if (!hlavicky["HLA_PRN"].asBoolean()) return false;
-    const QDate exp = hlavicky["HLA_EXP"].asDate();
-    return !exp.isValid() || dnes > exp;  // an empty expiry date counts as long past
-  };
-  QStringList prosle;
-  try {
-    for (hlavicky.first(); !hlavicky.eof(); hlavicky.next())
-      if (prosla()) prosle << hlavicky["HLA_DO1"].asString();
-  } catch (const std::exception& e) {
-    return vratDen(db::reasonOf(e));
   }
-  if (!prosle.isEmpty() && !stornoHook())
-    return vratDen(QString::fromUtf8("rušení rezervací není k dispozici"));
-  // A copy: the hook may be replaced by what it runs.
-  const StornoFn storno = stornoHook();
-  for (const QString& cislo : prosle) {
-    const QString nelze = QString::fromUtf8("rezervaci %1 nelze zrušit").arg(cislo.trimmed());
-    QStringList jejiHlaseni;
-    bool zrusena = false;
+
+  bool prosla() {
+    if (!hla()["HLA_PRN"].asBoolean()) return false;
+    const QDate exp = hla()["HLA_EXP"].asDate();
+    return !exp.isValid() || dnes_ > exp;  // an empty expiry date counts as long past
+  }
+
+  bool najdiProsle(QStringList& prosle) {
+    hlavicky_.emplace(db_, QStringLiteral("PBL"));
+    if (!hla().open()) return vratDen(hla().lastError());
+    hla().setIndex(QStringLiteral("DO1"));
     try {
-      kroky::Cast(db, [&] {
-        jejiHlaseni.clear();
-        zrusena = false;
-        if (!hlavicky.findKey({cislo})) throw db::Error(nelze);
-        if (!prosla()) return;  // cancelled meanwhile
-        QString proc;
-        if (!storno(hlavicky, cislo, jejiHlaseni, &proc)) throw db::Error(db::withReason(nelze, proc));
-        if (!hlavicky.findKey({cislo})) throw db::Error(nelze);
-        zrusena = !hlavicky["HLA_PRN"].asBoolean();
-        // The run moves on: no other station takes it over meanwhile.
-        if (sZaznamem) zapis(krk, dnes, false);
-      });
+      for (hla().first(); !hla().eof(); hla().next())
+        if (prosla()) prosle << hla()["HLA_DO1"].asString();
     } catch (const std::exception& e) {
-      if (hlavicky.active() && hlavicky.state() != db::Dataset::State::Browse) hlavicky.cancel();
-      if (krk.active() && krk.state() != db::Dataset::State::Browse) krk.cancel();
       return vratDen(db::reasonOf(e));
     }
-    if (zrusena) zrusene << cislo;
-    hlaseni << jejiHlaseni;
+    if (!prosle.isEmpty() && !stornoHook())
+      return vratDen(QString::fromUtf8("rušení rezervací není k dispozici"));
+    return true;
   }
-  if (sZaznamem) {
+
+  // Each reservation in a part of its own, read again under the writer lock.
+  bool zrus(const QStringList& prosle, QStringList& zrusene, QStringList& hlaseni) {
+    // A copy: the hook may be replaced by what it runs.
+    const StornoFn storno = stornoHook();
+    for (const QString& cislo : prosle) {
+      const QString nelze = QString::fromUtf8("rezervaci %1 nelze zrušit").arg(cislo.trimmed());
+      QStringList jejiHlaseni;
+      bool zrusena = false;
+      try {
+        kroky::Cast(db_, [&] {
+          jejiHlaseni.clear();
+          zrusena = false;
+          if (!hla().findKey({cislo})) throw db::Error(nelze);
+          if (!prosla()) return;  // cancelled meanwhile
+          QString proc;
+          if (!storno(hla(), cislo, jejiHlaseni, &proc)) throw db::Error(db::withReason(nelze, proc));
+          if (!hla().findKey({cislo})) throw db::Error(nelze);
+          zrusena = !hla()["HLA_PRN"].asBoolean();
+          // The run moves on: no other station takes it over meanwhile.
+          if (sZaznamem_) zapis(krk_, dnes_, false);
+        });
+      } catch (const std::exception& e) {
+        zrusUpravu(hla());
+        zrusUpravu(krk_);
+        return vratDen(db::reasonOf(e));
+      }
+      if (zrusena) zrusene << cislo;
+      hlaseni << jejiHlaseni;
+    }
+    return true;
+  }
+
+  void dokonci() {
+    if (!sZaznamem_) return;
     try {
-      kroky::Cast(db, [&] { zapis(krk, dnes, true); });
+      kroky::Cast(db_, [&] { zapis(krk_, dnes_, true); });
     } catch (const std::exception& e) {
       // Every reservation is cancelled: a takeover would find nothing to do.
-      if (krk.active() && krk.state() != db::Dataset::State::Browse) krk.cancel();
+      zrusUpravu(krk_);
       db::logFailure(QString::fromUtf8("Denní rušení rezervací: konec dne nelze zapsat"), db::reasonOf(e));
     }
   }
-  return Vysledek::Provedeno;
+
+  db::Database& db_;
+  QString& why_;
+  const QDate dnes_;
+  db::Table cis_;
+  db::Table krk_;
+  std::optional<db::Table> hlavicky_;  // made once the day is claimed
+  bool sZaznamem_ = false;  // the store keeps the day's record
+  bool prevzit_ = false;    // the day's run is taken over, not claimed
+  QDate predtim_;           // the day's date before the claim
+};
+
+Vysledek beh(TData& data, QStringList& zrusene, QStringList& hlaseni, QString& why) {
+  db::Database& db = data.database();
+  if (!db.isOpen()) return Vysledek::Odlozeno;
+  // Work of the user that is in progress comes first.
+  if (db.inTransaction() || editing(data.ffCiselnik)) return Vysledek::Odlozeno;
+  DenniBeh den(db, why);
+  return den.proved(zrusene, hlaseni);
 }
 }  // namespace
 

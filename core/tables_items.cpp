@@ -113,12 +113,10 @@ TableBuilder& journalIndexes(TableBuilder& b) {
       .index("STA", {"DEN_KAV", "DEN_IND", desc("DEN_RAD")});
 }
 
-// Stock journal: one row per movement of the sale stock.
-TableDef Denik() {
-  TableBuilder b("DEN");
-  b.perFirm("Den")
-      .autoinc("DEN_RAD", "ID Kod")
-      .date("DEN_DAT", "Datum")
+// The movement's fields, declared alike in both journals after the row
+// number, in their order.
+TableBuilder& journalMovement(TableBuilder& b) {
+  return b.date("DEN_DAT", "Datum")
       .text("DEN_DOK", 10, "Doklad")
       .text("DEN_KAV", 6, "Karta")
       .text("DEN_IND", 3, "Var.")
@@ -126,7 +124,14 @@ TableDef Denik() {
       .flt("DEN_KUS", "Kusy", Q)
       .flt("DEN_HPC", "Hod. PC", M)
       .flt("DEN_HNC", "Hod. NC", M)
-      .flt("DEN_DAN", "DPH")
+      .flt("DEN_DAN", "DPH");
+}
+
+// Stock journal: one row per movement of the sale stock.
+TableDef Denik() {
+  TableBuilder b("DEN");
+  b.perFirm("Den").autoinc("DEN_RAD", "ID Kod");
+  journalMovement(b)
       .flt("DEN_ZAS", "Zásoba", Q)
       .text("DEN_REF", 2, "Ref.")
       .flt("DEN_POZ", "Pozn.")
@@ -138,17 +143,8 @@ TableDef Denik() {
 // Rental-store journal: one row per movement of the property stock.
 TableDef DenikPujc() {
   TableBuilder b("DEP");
-  b.perFirm("Dep")
-      .autoinc("DEN_RAD")
-      .date("DEN_DAT", "Datum")
-      .text("DEN_DOK", 10, "Doklad")
-      .text("DEN_KAV", 6, "Karta")
-      .text("DEN_IND", 3, "Var.")
-      .text("DEN_OPE", 3, "Ope.")
-      .flt("DEN_KUS", "Kusy", Q)
-      .flt("DEN_HPC", "Hod. PC", M)
-      .flt("DEN_HNC", "Hod. NC", M)
-      .flt("DEN_DAN", "DPH")
+  b.perFirm("Dep").autoinc("DEN_RAD");
+  journalMovement(b)
       .flt("DEN_ZAS", "Zás. účetní", Q)
       .text("DEN_REF", 2, "Ref.")
       .flt("DEN_POZ", "Pozn.")

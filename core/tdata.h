@@ -450,6 +450,9 @@ class TData : public QObject, public Config {
   bool fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const QString& cenik,
                     const QString& specialni, const QString& mnozstevni,
                     const QString& obchodni, int typ, QString* duvod, Zpravy* zpravy);
+  // Its totals into the document's header, where that header is being edited.
+  void zapisSouctyDoHlavicky(bool pujc, bool dobropis, int typ, const QString& doklad,
+                             soucty::Soucty& s, Zpravy* zpravy);
   // DokladObsah filled with the rows of a kind of document, by its filler.
   bool fillKind(bool pujc, const QString& doklad, soucty::Druh druh, QString* duvod);
   // The discount rows of a document taken off its totals; a table that

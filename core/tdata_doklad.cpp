@@ -181,6 +181,76 @@ class RadkyDokladu {
 }  // namespace
 
 namespace {
+// One journal row as a document's content takes it: its values, and the
+// parts of its total by the code lists.
+struct RadekObsahu {
+  QString kav, ind;
+  double rate;
+  RowValues r;
+  double pcs, rab, slp, pom;
+};
+
+// Adds the row to the content line it joins (RadkyDokladu), or appends a
+// line of its own; castRadku: a row of a discount list, a part of its
+// card's line of the same rate.
+void pripisRadek(mem::MemTable& obs, RadkyDokladu& linky, db::Table* sor, const QString& doklad,
+                 const RadekObsahu& x, bool castRadku, bool pujc, bool dobropis) {
+  const bool sKusy = nonZero(x.r.q);
+  const double cena = sKusy ? x.r.v / x.r.q : 0.0;
+  if (const RadkyDokladu::Radek* radek = linky.najdi(x.kav, x.ind, x.rate, sKusy, cena, castRadku);
+      radek && obs.gotoBookmark(radek->misto)) {
+    obs.edit();
+    obs["DOK_KUS"] = obs["DOK_KUS"].asFloat() + x.r.q;
+    obs["DOK_PCC"] = obs["DOK_PCC"].asFloat() + x.r.t;
+    obs["DOK_PCS"] = obs["DOK_PCS"].asFloat() + x.pcs;
+    if (!pujc) {
+      obs["DOK_RAB"] = obs["DOK_RAB"].asFloat() + x.rab;
+      obs["DOK_SLP"] = obs["DOK_SLP"].asFloat() + x.slp;
+      obs["DOK_POM"] = obs["DOK_POM"].asFloat() + x.pom;
+    }
+    obs["DOK_NCC"] = obs["DOK_NCC"].asFloat() + x.r.n;
+    obs["DOK_DPH"] = obs["DOK_DPH"].asFloat() + x.r.d;
+  } else {
+    obs.append();
+    obs["DOK_KAV"] = x.kav;
+    obs["DOK_IND"] = x.ind;
+    obs["DOK_PCC"] = x.r.t;
+    obs["DOK_PCS"] = x.pcs;
+    if (!pujc) {
+      obs["DOK_RAB"] = x.rab;
+      obs["DOK_SLP"] = x.slp;
+      obs["DOK_POM"] = x.pom;
+    }
+    obs["DOK_NCC"] = x.r.n;
+    obs["DOK_KUS"] = x.r.q;
+    obs["DOK_DAN"] = x.rate;
+    obs["DOK_DPH"] = x.r.d;
+    obs["DOK_CIS"] = doklad;
+    if (sor) {
+      const bool card = sor->findKey({x.kav});
+      obs["DOK_NAZ"] =
+          card ? (*sor)["SOR_NAC"].asString() : QStringLiteral("Sortiment ") + x.kav;
+      if (!pujc && !dobropis)
+        obs["DOK_SKU"] = card ? (*sor)["SOR_SKU"].asString() : QStringLiteral("000");
+    }
+  }
+  const double kusy = obs["DOK_KUS"].asFloat();
+  const double pcc = obs["DOK_PCC"].asFloat();
+  if (nonZero(kusy)) {
+    obs["DOK_PC1"] = pcc / kusy;
+    obs["DOK_NC1"] = obs["DOK_NCC"].asFloat() / kusy;
+  } else if (dobropis && nonZero(pcc)) {
+    obs["DOK_PC1"] = pcc;  // a value-only line shows its value as unit price
+  }
+  if (!pujc && !dobropis) {
+    const double cs = obs["DOK_PCS"].asFloat();
+    if (nonZero(cs)) obs["DOK_RAP"] = -obs["DOK_RAB"].asFloat() / (cs / 100.0);
+  }
+  const bool novy = obs.state() == db::Dataset::State::Insert;
+  if (!obs.post()) throw db::Error(obs.lastError());
+  if (novy) linky.pridej(x.kav, x.ind, {obs.bookmark(), x.rate, sKusy, cena});
+}
+
 // A filler's failure as the window that asked for it shows it.
 bool ohlaseno(bool ok, const QString& duvod, Zpravy* zpravy) {
   if (!ok) Ohlas(zpravy, Zpravy::Druh::Chyba, duvod);
@@ -313,116 +383,36 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
     const int fDok = davka ? den.fieldIndex(QStringLiteral("DEN_DOK")) : -1;
     if (davka) davka::NaDoklad(den, fDok, doklad);
     else den.setRange({doklad}, {doklad});
-    {
-      for (; davka ? davka::DokladuRadek(den, fDok, doklad) : !den.eof(); den.next()) {
-        const QString ope = den["DEN_OPE"].asString();
-        if (!ofKind(ope)) continue;
-        const QString kav = den["DEN_KAV"].asString();
-        const QString ind = den["DEN_IND"].asString();
-        const double rate = den["DEN_DAN"].asFloat();
-        const double kus = den["DEN_KUS"].asFloat(), hpc = den["DEN_HPC"].asFloat(),
-                     hnc = den["DEN_HNC"].asFloat();
-        RowValues r;
-        if (dobropis) {
-          r.q = kus, r.v = hpc, r.n = hnc;
-          r.d = soucty::Dph(r.v, rate);
-          r.t = TypCenDph == 2 ? r.v + r.d : r.v;
-        } else if (!rowValues(typ, pujc, kus, hpc, hnc, rate, TypCenDph, r)) {
-          Ohlas(zpravy, Zpravy::Druh::Informace, QStringLiteral("Není definován typ"));
-          r = RowValues();
-        }
-        if (souhrn) s.pridej(sazby, 1, r.v, r.n, rate, QStringLiteral("Karta %1/%2").arg(kav, ind));
-
-        // The parts of the line total by the code lists.
-        const double pcs = pujc || inList(ope, cenik) ? r.t : 0.0;
-        const double rab = !pujc && inList(ope, obchodni) ? r.t : 0.0;
-        const double slp = !pujc && inList(ope, mnozstevni) ? r.t : 0.0;
-        const double pom = !pujc && inList(ope, specialni) ? r.t : 0.0;
-
-        const bool sKusy = nonZero(r.q);
-        const double cena = sKusy ? r.v / r.q : 0.0;
-        const bool castRadku = !pujc && !dobropis && !inList(ope, cenik);
-        if (const RadkyDokladu::Radek* radek = linky.najdi(kav, ind, rate, sKusy, cena, castRadku);
-            radek && obs.gotoBookmark(radek->misto)) {
-          obs.edit();
-          obs["DOK_KUS"] = obs["DOK_KUS"].asFloat() + r.q;
-          obs["DOK_PCC"] = obs["DOK_PCC"].asFloat() + r.t;
-          obs["DOK_PCS"] = obs["DOK_PCS"].asFloat() + pcs;
-          if (!pujc) {
-            obs["DOK_RAB"] = obs["DOK_RAB"].asFloat() + rab;
-            obs["DOK_SLP"] = obs["DOK_SLP"].asFloat() + slp;
-            obs["DOK_POM"] = obs["DOK_POM"].asFloat() + pom;
-          }
-          obs["DOK_NCC"] = obs["DOK_NCC"].asFloat() + r.n;
-          obs["DOK_DPH"] = obs["DOK_DPH"].asFloat() + r.d;
-        } else {
-          obs.append();
-          obs["DOK_KAV"] = kav;
-          obs["DOK_IND"] = ind;
-          obs["DOK_PCC"] = r.t;
-          obs["DOK_PCS"] = pcs;
-          if (!pujc) {
-            obs["DOK_RAB"] = rab;
-            obs["DOK_SLP"] = slp;
-            obs["DOK_POM"] = pom;
-          }
-          obs["DOK_NCC"] = r.n;
-          obs["DOK_KUS"] = r.q;
-          obs["DOK_DAN"] = rate;
-          obs["DOK_DPH"] = r.d;
-          obs["DOK_CIS"] = doklad;
-          if (sor) {
-            const bool card = sor->findKey({kav});
-            obs["DOK_NAZ"] =
-                card ? (*sor)["SOR_NAC"].asString() : QStringLiteral("Sortiment ") + kav;
-            if (!pujc && !dobropis)
-              obs["DOK_SKU"] = card ? (*sor)["SOR_SKU"].asString() : QStringLiteral("000");
-          }
-        }
-        const double kusy = obs["DOK_KUS"].asFloat();
-        const double pcc = obs["DOK_PCC"].asFloat();
-        if (nonZero(kusy)) {
-          obs["DOK_PC1"] = pcc / kusy;
-          obs["DOK_NC1"] = obs["DOK_NCC"].asFloat() / kusy;
-        } else if (dobropis && nonZero(pcc)) {
-          obs["DOK_PC1"] = pcc;  // a value-only line shows its value as unit price
-        }
-        if (!pujc && !dobropis) {
-          const double cs = obs["DOK_PCS"].asFloat();
-          if (nonZero(cs)) obs["DOK_RAP"] = -obs["DOK_RAB"].asFloat() / (cs / 100.0);
-        }
-        const bool novy = obs.state() == db::Dataset::State::Insert;
-        if (!obs.post()) throw db::Error(obs.lastError());
-        if (novy) linky.pridej(kav, ind, {obs.bookmark(), rate, sKusy, cena});
+    for (; davka ? davka::DokladuRadek(den, fDok, doklad) : !den.eof(); den.next()) {
+      const QString ope = den["DEN_OPE"].asString();
+      if (!ofKind(ope)) continue;
+      const QString kav = den["DEN_KAV"].asString();
+      const QString ind = den["DEN_IND"].asString();
+      const double rate = den["DEN_DAN"].asFloat();
+      const double kus = den["DEN_KUS"].asFloat(), hpc = den["DEN_HPC"].asFloat(),
+                   hnc = den["DEN_HNC"].asFloat();
+      RowValues r;
+      if (dobropis) {
+        r.q = kus, r.v = hpc, r.n = hnc;
+        r.d = soucty::Dph(r.v, rate);
+        r.t = TypCenDph == 2 ? r.v + r.d : r.v;
+      } else if (!rowValues(typ, pujc, kus, hpc, hnc, rate, TypCenDph, r)) {
+        Ohlas(zpravy, Zpravy::Druh::Informace, QStringLiteral("Není definován typ"));
+        r = RowValues();
       }
+      if (souhrn) s.pridej(sazby, 1, r.v, r.n, rate, QStringLiteral("Karta %1/%2").arg(kav, ind));
+
+      // The parts of the line total by the code lists.
+      const double pcs = pujc || inList(ope, cenik) ? r.t : 0.0;
+      const double rab = !pujc && inList(ope, obchodni) ? r.t : 0.0;
+      const double slp = !pujc && inList(ope, mnozstevni) ? r.t : 0.0;
+      const double pom = !pujc && inList(ope, specialni) ? r.t : 0.0;
+
+      pripisRadek(obs, linky, sor, doklad, {kav, ind, rate, r, pcs, rab, slp, pom},
+                  !pujc && !dobropis && !inList(ope, cenik), pujc, dobropis);
     }
 
-    // Totals written straight into the header that is being edited, only
-    // when it is this document's header.
-    if (dobropis) {
-      if (headerEdited(ffDobropisy, false) && headerOf(ffDobropisy, doklad)) {
-        odectiSlevy(doklad, s, soucty::Odpocet::PriNacteni);
-        zapisZObsahu(ffDobropisy, s, true);
-        ohlas(s, doklad, zpravy);
-      }
-    } else if (typ == 5) {
-      if (headerEdited(ffFaktury, false) && headerOf(ffFaktury, doklad)) {
-        if (!pujc) odectiSlevy(doklad, s, soucty::Odpocet::PriNacteni);
-        zapisZObsahu(ffFaktury, s, !pujc);
-        ohlas(s, doklad, zpravy);
-      }
-    } else if (!pujc && typ == 8) {
-      // A job invoice adds up the documents it is made of.
-      if (headerEdited(ffFakZakazky, true)) {
-        prictiKZakazce(ffFakZakazky, s, true);
-        ohlas(s, doklad, zpravy);
-      }
-    } else if (!pujc && typ == 9) {
-      if (headerEdited(ffFakZakInt, true)) {
-        prictiKZakazce(ffFakZakInt, s, false);
-        ohlas(s, doklad, zpravy);
-      }
-    }
+    zapisSouctyDoHlavicky(pujc, dobropis, typ, doklad, s, zpravy);
     return true;
   } catch (const db::Error& e) {
     if (obs.state() == db::Dataset::State::Edit || obs.state() == db::Dataset::State::Insert)
@@ -435,6 +425,36 @@ bool TData::fillStockDoc(bool pujc, bool dobropis, const QString& doklad, const 
   }
   if (davka) davka->close();  // stopped inside a document: opened again at the next one
   return false;
+}
+
+// Totals written straight into the header that is being edited, only
+// when it is this document's header.
+void TData::zapisSouctyDoHlavicky(bool pujc, bool dobropis, int typ, const QString& doklad,
+                                  soucty::Soucty& s, Zpravy* zpravy) {
+  if (dobropis) {
+    if (headerEdited(ffDobropisy, false) && headerOf(ffDobropisy, doklad)) {
+      odectiSlevy(doklad, s, soucty::Odpocet::PriNacteni);
+      zapisZObsahu(ffDobropisy, s, true);
+      ohlas(s, doklad, zpravy);
+    }
+  } else if (typ == 5) {
+    if (headerEdited(ffFaktury, false) && headerOf(ffFaktury, doklad)) {
+      if (!pujc) odectiSlevy(doklad, s, soucty::Odpocet::PriNacteni);
+      zapisZObsahu(ffFaktury, s, !pujc);
+      ohlas(s, doklad, zpravy);
+    }
+  } else if (!pujc && typ == 8) {
+    // A job invoice adds up the documents it is made of.
+    if (headerEdited(ffFakZakazky, true)) {
+      prictiKZakazce(ffFakZakazky, s, true);
+      ohlas(s, doklad, zpravy);
+    }
+  } else if (!pujc && typ == 9) {
+    if (headerEdited(ffFakZakInt, true)) {
+      prictiKZakazce(ffFakZakInt, s, false);
+      ohlas(s, doklad, zpravy);
+    }
+  }
 }
 
 // The discount rows of an invoice or credit note (FAS0001) taken off the

@@ -192,11 +192,102 @@ QString nedokonceno(const QString& stare, const QString& nove, const QString& du
       .arg(stare, duvod, nove);
 }
 
+
+// A renumbering under way: what its parts share.
+struct Precislovani {
+  Precislovani(db::Database& d, const QString& s, const QString& n) : db(d), stare(s), nove(n) {}
+  db::Database& db;
+  QString stare, nove;
+  qint64 kod = 0;             // the mark's row
+  bool rozpracovano = false;  // a mark stands in the store
+  QString odmitnuti;          // why it was refused, said after the transaction
+};
+
+// The first part checks the numbers and marks the card (or finds the mark
+// of a run broken off). False when refused or there is nothing to do:
+// nothing written.
+bool zacni(Precislovani& p, const QString& inicialy) {
+  for (const Znacka& z : znacky(p.db)) {
+    if (z.stare == p.stare && z.nove == p.nove) {
+      p.kod = z.kod;
+      p.rozpracovano = true;
+      return true;
+    }
+    if (z.stare == p.stare || z.nove == p.stare || z.stare == p.nove || z.nove == p.nove) {
+      p.odmitnuti = textZnacky(z.stare == p.stare || z.nove == p.stare ? p.stare : p.nove, z);
+      return false;
+    }
+  }
+  db::Table sor(p.db, QStringLiteral("SOR"));
+  open(sor, QStringLiteral("KAV"));
+  if (sor.findKey({p.nove})) {
+    p.odmitnuti = QStringLiteral("Nelze - nové číslo již existuje");
+    return false;
+  }
+  if (p.nove == p.stare) return false;
+  db::Table sys(p.db, QStringLiteral("SYS"));
+  open(sys, QStringLiteral("KOD"));
+  sys.append();
+  sys["SYS_TAB"] = kZnacka;
+  sys["SYS_IDU"] = p.stare;
+  sys["SYS_KLI"] = p.nove;
+  sys["SYS_USR"] = inicialy;
+  sys["SYS_DAT"] = text::Clock::now();
+  post(sys);
+  p.kod = sys["SYS_KOD"].asLargeInt();
+  if (sor.findKey({p.stare})) {
+    sor.edit();
+    sor["SOR_KAV"] = odlozeneCislo(p.kod);
+    post(sor);
+  }
+  return true;
+}
+
+// Each part moves rows still under the old number, as many as a part
+// takes; the part that finds none left gives the card its new number and
+// clears the mark (true). A card of few rows is renumbered by the first
+// part alone: the mark is never seen.
+bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky) {
+  kroky::MiraCasti mira;
+  qint64 moved = 0;
+  // A statement writes at most kPrikaz rows (the card's rows lie apart
+  // in the journals, a page each), and the part takes statements until
+  // it is full by its rows or its time. Its clock counts only once it
+  // has moved a statement's worth: a card of fewer rows is renumbered
+  // in one part however slow the machine, so it is never seen half done.
+  constexpr qint64 kPrikaz = 100;
+  auto plna = [&] {
+    return moved >= std::min<qint64>(kPrikaz, kroky::MiraCasti::nejvic()) && mira.plna(moved);
+  };
+  for (const TableField& cf : tabulky) {
+    bool zbylo = true;
+    while (zbylo) {
+      if (plna()) return false;
+      moved += precislujTabulku(p.db, cf, p.stare, p.nove,
+                                std::min(kPrikaz, kroky::MiraCasti::nejvic() - moved), zbylo);
+    }
+  }
+  if (plna()) return false;
+  // Nothing left under the old number: the card takes the new one.
+  db::Table sor(p.db, QStringLiteral("SOR"));
+  open(sor, QStringLiteral("KAV"));
+  if (sor.findKey({odlozeneCislo(p.kod)})) {
+    sor.edit();
+    sor["SOR_KAV"] = p.nove;
+    post(sor);
+  }
+  db::Table sys(p.db, QStringLiteral("SYS"));
+  open(sys, QStringLiteral("KOD"));
+  if (!sys.findKey({kZnacka, p.nove, p.stare}) || !sys.remove()) throw Stop{sys.lastError()};
+  return true;
+}
+
 }  // namespace
 
 
 bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo, Zpravy* zpravy) {
-  const QString nove = noveCislo.trimmed(), stare = stareCislo.trimmed();
+  Precislovani p(db_, stareCislo.trimmed(), noveCislo.trimmed());
+  const QString &nove = p.nove, &stare = p.stare;
   if (nove.isEmpty() || nove.size() > 6) {
     Ohlas(zpravy, Zpravy::Druh::Chyba,
           QStringLiteral("Nelze - nové číslo karty musí mít 1 až 6 znaků"));
@@ -204,109 +295,30 @@ bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo, Zpra
   }
   // What is said is said after the transaction has ended, so that no other
   // station waits on a message box.
-  QString odmitnuti;
   bool hotovo = false;
-  bool rozpracovano = false;  // a mark stands in the store
-  qint64 kod = 0;
-  // The first part checks the numbers and marks the card (or finds the
-  // mark of a run broken off); each part moves rows still under the old
-  // number, as many as a part takes; the part that finds none left gives
-  // the card its new number and clears the mark. A card of few rows is
-  // renumbered by the first part alone: the mark is never seen.
-  auto zacni = [&]() -> bool {
-    for (const Znacka& z : znacky(db_)) {
-      if (z.stare == stare && z.nove == nove) {
-        kod = z.kod;
-        rozpracovano = true;
-        return true;
-      }
-      if (z.stare == stare || z.nove == stare || z.stare == nove || z.nove == nove) {
-        odmitnuti = textZnacky(z.stare == stare || z.nove == stare ? stare : nove, z);
-        return false;
-      }
-    }
-    db::Table sor(db_, QStringLiteral("SOR"));
-    open(sor, QStringLiteral("KAV"));
-    if (sor.findKey({nove})) {
-      odmitnuti = QStringLiteral("Nelze - nové číslo již existuje");
-      return false;
-    }
-    if (nove == stare) return false;
-    db::Table sys(db_, QStringLiteral("SYS"));
-    open(sys, QStringLiteral("KOD"));
-    sys.append();
-    sys["SYS_TAB"] = kZnacka;
-    sys["SYS_IDU"] = stare;
-    sys["SYS_KLI"] = nove;
-    sys["SYS_USR"] = UzivatelInicialy;
-    sys["SYS_DAT"] = text::Clock::now();
-    post(sys);
-    kod = sys["SYS_KOD"].asLargeInt();
-    if (sor.findKey({stare})) {
-      sor.edit();
-      sor["SOR_KAV"] = odlozeneCislo(kod);
-      post(sor);
-    }
-    return true;
-  };
   const std::vector<TableField> tabulky = renumbered(db_);
-  auto cast = [&] {
-    kroky::MiraCasti mira;
-    qint64 moved = 0;
-    // A statement writes at most kPrikaz rows (the card's rows lie apart
-    // in the journals, a page each), and the part takes statements until
-    // it is full by its rows or its time. Its clock counts only once it
-    // has moved a statement's worth: a card of fewer rows is renumbered
-    // in one part however slow the machine, so it is never seen half done.
-    constexpr qint64 kPrikaz = 100;
-    auto plna = [&] {
-      return moved >= std::min<qint64>(kPrikaz, kroky::MiraCasti::nejvic()) && mira.plna(moved);
-    };
-    for (const TableField& cf : tabulky) {
-      bool zbylo = true;
-      while (zbylo) {
-        if (plna()) return;
-        moved += precislujTabulku(
-            db_, cf, stare, nove, std::min(kPrikaz, kroky::MiraCasti::nejvic() - moved), zbylo);
-      }
-    }
-    if (plna()) return;
-    // Nothing left under the old number: the card takes the new one.
-    db::Table sor(db_, QStringLiteral("SOR"));
-    open(sor, QStringLiteral("KAV"));
-    if (sor.findKey({odlozeneCislo(kod)})) {
-      sor.edit();
-      sor["SOR_KAV"] = nove;
-      post(sor);
-    }
-    db::Table sys(db_, QStringLiteral("SYS"));
-    open(sys, QStringLiteral("KOD"));
-    if (!sys.findKey({kZnacka, nove, stare}) || !sys.remove()) throw Stop{sys.lastError()};
-    hotovo = true;
-  };
   bool prvni = true;
   try {
     while (!hotovo) {
       kroky::Cast(db_, [&] {
-        if (prvni && !zacni()) {
+        if (prvni && !zacni(p, UzivatelInicialy)) {
           hotovo = true;  // refused, or nothing to do: nothing written
           return;
         }
-        cast();
+        hotovo = presunCast(p, tabulky);
       });
-      if (prvni && !hotovo) rozpracovano = true;
+      if (prvni && !hotovo) p.rozpracovano = true;
       prvni = false;
     }
   } catch (const Stop& s) {
-    odmitnuti.clear();
-    Ohlas(zpravy, Zpravy::Druh::Chyba, nedokonceno(stare, nove, s.reason, rozpracovano));
+    Ohlas(zpravy, Zpravy::Druh::Chyba, nedokonceno(stare, nove, s.reason, p.rozpracovano));
     return false;
   } catch (const db::Error& e) {
-    Ohlas(zpravy, Zpravy::Druh::Chyba, nedokonceno(stare, nove, e.message(), rozpracovano));
+    Ohlas(zpravy, Zpravy::Druh::Chyba, nedokonceno(stare, nove, e.message(), p.rozpracovano));
     return false;
   }
-  if (!odmitnuti.isEmpty()) {
-    Ohlas(zpravy, Zpravy::Druh::Chyba, odmitnuti);
+  if (!p.odmitnuti.isEmpty()) {
+    Ohlas(zpravy, Zpravy::Druh::Chyba, p.odmitnuti);
     return false;
   }
   refreshCursor(ffSortiment);

@@ -105,6 +105,49 @@ QString TDataImport::ZpravaBezRadku(const QString& cislo) {
 
 bool TDataImport::PodkladyBezi() const { return data_.UlohaImportuBezi || prenosBezi_; }
 
+namespace {
+// A row of the delivery file: its line in the file, the card, the variant
+// and the quantity as the file writes it.
+struct RadekPodkladu {
+  int cislo;
+  QString kav, ind, kusy;
+};
+
+// The rows of the number, read before anything is posted: a file that
+// cannot be read to its end gives its reason and changes nothing (false).
+bool ctiPodklady(dbf::DbfTable& t, const QString& soubor, const QString& cislo,
+                 std::vector<RadekPodkladu>& radky, Ohlasovna& o) {
+  const int fKav = t.fieldIndex(QStringLiteral("POD_KAV"));
+  const int fInd = t.fieldIndex(QStringLiteral("POD_IND"));
+  const int fKsd = t.fieldIndex(QStringLiteral("POD_KSD"));
+  const int fPcd = t.fieldIndex(QStringLiteral("POD_PCD"));
+  if (fKav < 0 || fInd < 0 || fKsd < 0 || fPcd < 0) {
+    o.informace(ChybaZapisu(
+        osetreni(), QString::fromUtf8("Soubor %1 nemá pole POD_KAV, POD_IND, POD_KSD a POD_PCD")
+                        .arg(soubor)));
+    return false;
+  }
+  for (int r = 0; r < t.recordCount(); ++r) {
+    if (!t.read(r)) {
+      o.informace(ChybaZapisu(osetreni(), t.error()));
+      return false;
+    }
+    if (t.isDeleted() || t.asString(fPcd) != cislo) continue;
+    radky.push_back({r + 1, t.asString(fKav), t.asString(fInd), t.asString(fKsd)});
+  }
+  return true;
+}
+
+// The quantity as the file has it: whole pieces received, from 0 to what a
+// quantity holds. Any other leaves its row out, for the reason in proc.
+bool kusyPodkladu(const QString& text, double& kusy, QString& proc) {
+  if (!prenos::CtiCislo(text, prenos::Mez::KusyPohybu, &kusy, &proc)) return false;
+  if (kusy == std::trunc(kusy)) return true;
+  proc = QString::fromUtf8("není celé číslo");
+  return false;
+}
+}  // namespace
+
 void TDataImport::PodkladyImport(const QString& cislo, bool& necislovany, Ohlasovna& o) {
   if (PodkladyBezi()) {
     o.informace(ZpravaBezi());
@@ -125,120 +168,89 @@ void TDataImport::PodkladyImport(const QString& cislo, bool& necislovany, Ohlaso
     o.informace(ChybaZapisu(osetreni(), Podklady.error()));
     return;
   }
-  const int fKav = Podklady.fieldIndex(QStringLiteral("POD_KAV"));
-  const int fInd = Podklady.fieldIndex(QStringLiteral("POD_IND"));
-  const int fKsd = Podklady.fieldIndex(QStringLiteral("POD_KSD"));
-  const int fPcd = Podklady.fieldIndex(QStringLiteral("POD_PCD"));
-  if (fKav < 0 || fInd < 0 || fKsd < 0 || fPcd < 0) {
-    o.informace(ChybaZapisu(
-        osetreni(), QString::fromUtf8("Soubor %1 nemá pole POD_KAV, POD_IND, POD_KSD a POD_PCD")
-                        .arg(soubor)));
-    return;
-  }
+  std::vector<RadekPodkladu> radky;
+  if (!ctiPodklady(Podklady, soubor, cislo, radky, o)) return;
 
-  // The rows of the number, read before anything is posted: a file that
-  // cannot be read to its end gives its reason and changes nothing.
-  struct Radek {
-    int cislo;
-    QString kav, ind, kusy;
-  };
-  std::vector<Radek> radky;
-  for (int r = 0; r < Podklady.recordCount(); ++r) {
-    if (!Podklady.read(r)) {
-      o.informace(ChybaZapisu(osetreni(), Podklady.error()));
-      return;
-    }
-    if (Podklady.isDeleted() || Podklady.asString(fPcd) != cislo) continue;
-    radky.push_back({r + 1, Podklady.asString(fKav), Podklady.asString(fInd),
-                     Podklady.asString(fKsd)});
-  }
-
-  db::Table& h = pujc_.ffDodavkyPujc;
-  mem::MemTable& obs = data_.DokladObsah;
-  bool konec = false;
-  for (size_t i = 0; i < radky.size() && !konec; ++i) {
+  for (const RadekPodkladu& radek : radky) {
     QCoreApplication::processEvents();
-    const QString& kav = radky[i].kav;
-    const QString& ind = radky[i].ind;
-    try {
-      TabulkyRadku tabulky(data_);
-      if (h["HLA_ODB"].asString().trimmed().isEmpty()) {
-        o.informace(QString::fromUtf8("Není zadán odběratel"));
-        konec = true;
-        continue;
-      }
-      // The quantity as the file has it: whole pieces received, from 0 to
-      // what a quantity holds. Any other leaves its row out.
-      const QString& textKusu = radky[i].kusy;
-      double kusy = 0;
-      QString proc;
-      bool cele = prenos::CtiCislo(textKusu, prenos::Mez::KusyPohybu, &kusy, &proc);
-      if (cele && kusy != std::trunc(kusy)) {
-        cele = false;
-        proc = QString::fromUtf8("není celé číslo");
-      }
-      if (!cele) {
-        o.informace(ZpravaSpatneMnozstvi(radky[i].cislo, kav, ind, textKusu, proc));
-        continue;
-      }
-      db::Table& sor = data_.ffSortiment;
-      db::Table& skl = data_.ffSklad;
-      const QString karta = QStringLiteral("Karta ") + kav + QLatin1Char('/') + ind;
-      if (!sor.findKey({kav})) {
-        o.informace(karta + QString::fromUtf8(" není v sortimentu "));
-        continue;
-      }
-      if (!skl.findKey({kav, ind})) {
-        o.informace(karta + QString::fromUtf8(" není ve skladu "));
-        continue;
-      }
-      const double pc1 = sor["SOR_PC1"].asFloat();
-      const double dan = sor["SOR_DAN"].asFloat();
-      const double nc1 = skl["SKL_SNC"].asFloat();
-      obs.open();
-      obs.append();
-      obs["DOK_KAV"] = kav;
-      obs["DOK_IND"] = skl["SKL_IND"].asString();
-      obs["DOK_NAZ"] = sor["SOR_NAC"].asString();
-      obs["DOK_DAN"] = dan;
-      soucty::ZapisHodnotyRadku(obs, kusy, pc1, nc1);
-      const double cena = soucty::CenaBezDph(pc1, dan, data_.TypCenDph);
-      // A delivery without a number draws it with its first line that is
-      // posted, in the same transaction: a delivery of which no line can be
-      // posted gets no number and no header.
-      QString chyba;
-      TDataPujc::RadekSkladu radek{kav, ind, pohyby::OpeDodavka, cena, dan, kusy, kusy * pc1,
-                                   kusy, {}};
-      double nakupni = nc1;
-      const auto z =
-          necislovany
-              ? pujc_.ZapisRadkuNovehoDokladu(h, QStringLiteral("CIS_PPD"), radek, &chyba,
-                                              nullptr, &nakupni)
-              : pujc_.ZapisRadkuDokladu(h, radek, &chyba, nullptr, &nakupni);
-      if (z == TDataPujc::ZapisRadku::Ok) {
-        necislovany = false;
-        // The purchase price the posting valued the row with.
-        soucty::ZapisHodnotyRadku(obs, kusy, pc1, nakupni);
-        obs["DOK_CIS"] = h["HLA_DO1"].asString();
-        if (!obs.post()) throw db::Error(obs.lastError());
-      } else if (z == TDataPujc::ZapisRadku::BezCisla) {
-        obs.cancel();
-        o.informace(ChybaZapisu(QString::fromUtf8("Číslo dokladu nelze přidělit"), chyba));
-        konec = true;
-      } else {
-        obs.cancel();
-        o.informace(ChybaZapisu(
-            hlaseni::NepotvrzenZapis() + QLatin1Char(' ') + kav + QLatin1Char('/') + ind, chyba));
-      }
-    } catch (const std::exception& e) {
-      try {
-        if (obs.active() && Upravuje(obs)) obs.cancel();
-      } catch (const std::exception&) {
-        // The line's own failure is told next; the content is rebuilt from
-        // the journal when the document is opened.
-      }
-      o.informace(ChybaZapisu(osetreni(), db::reasonOf(e)));
-    }
+    if (!PodkladRadek(radek.cislo, radek.kav, radek.ind, radek.kusy, necislovany, o)) break;
   }
   if (radky.empty()) o.informace(ZpravaBezRadku(cislo));
+}
+
+bool TDataImport::PodkladRadek(int radekSouboru, const QString& kav, const QString& ind,
+                               const QString& textKusu, bool& necislovany, Ohlasovna& o) {
+  db::Table& h = pujc_.ffDodavkyPujc;
+  mem::MemTable& obs = data_.DokladObsah;
+  try {
+    TabulkyRadku tabulky(data_);
+    if (h["HLA_ODB"].asString().trimmed().isEmpty()) {
+      o.informace(QString::fromUtf8("Není zadán odběratel"));
+      return false;
+    }
+    double kusy = 0;
+    QString proc;
+    if (!kusyPodkladu(textKusu, kusy, proc)) {
+      o.informace(ZpravaSpatneMnozstvi(radekSouboru, kav, ind, textKusu, proc));
+      return true;
+    }
+    db::Table& sor = data_.ffSortiment;
+    db::Table& skl = data_.ffSklad;
+    const QString karta = QStringLiteral("Karta ") + kav + QLatin1Char('/') + ind;
+    if (!sor.findKey({kav})) {
+      o.informace(karta + QString::fromUtf8(" není v sortimentu "));
+      return true;
+    }
+    if (!skl.findKey({kav, ind})) {
+      o.informace(karta + QString::fromUtf8(" není ve skladu "));
+      return true;
+    }
+    const double pc1 = sor["SOR_PC1"].asFloat();
+    const double dan = sor["SOR_DAN"].asFloat();
+    const double nc1 = skl["SKL_SNC"].asFloat();
+    obs.open();
+    obs.append();
+    obs["DOK_KAV"] = kav;
+    obs["DOK_IND"] = skl["SKL_IND"].asString();
+    obs["DOK_NAZ"] = sor["SOR_NAC"].asString();
+    obs["DOK_DAN"] = dan;
+    soucty::ZapisHodnotyRadku(obs, kusy, pc1, nc1);
+    const double cena = soucty::CenaBezDph(pc1, dan, data_.TypCenDph);
+    // A delivery without a number draws it with its first line that is
+    // posted, in the same transaction: a delivery of which no line can be
+    // posted gets no number and no header.
+    QString chyba;
+    TDataPujc::RadekSkladu radek{kav, ind, pohyby::OpeDodavka, cena, dan, kusy, kusy * pc1,
+                                 kusy, {}};
+    double nakupni = nc1;
+    const auto z =
+        necislovany
+            ? pujc_.ZapisRadkuNovehoDokladu(h, QStringLiteral("CIS_PPD"), radek, &chyba,
+                                            nullptr, &nakupni)
+            : pujc_.ZapisRadkuDokladu(h, radek, &chyba, nullptr, &nakupni);
+    if (z == TDataPujc::ZapisRadku::Ok) {
+      necislovany = false;
+      // The purchase price the posting valued the row with.
+      soucty::ZapisHodnotyRadku(obs, kusy, pc1, nakupni);
+      obs["DOK_CIS"] = h["HLA_DO1"].asString();
+      if (!obs.post()) throw db::Error(obs.lastError());
+    } else if (z == TDataPujc::ZapisRadku::BezCisla) {
+      obs.cancel();
+      o.informace(ChybaZapisu(QString::fromUtf8("Číslo dokladu nelze přidělit"), chyba));
+      return false;
+    } else {
+      obs.cancel();
+      o.informace(ChybaZapisu(
+          hlaseni::NepotvrzenZapis() + QLatin1Char(' ') + kav + QLatin1Char('/') + ind, chyba));
+    }
+  } catch (const std::exception& e) {
+    try {
+      if (obs.active() && Upravuje(obs)) obs.cancel();
+    } catch (const std::exception&) {
+      // The line's own failure is told next; the content is rebuilt from
+      // the journal when the document is opened.
+    }
+    o.informace(ChybaZapisu(osetreni(), db::reasonOf(e)));
+  }
+  return true;
 }

@@ -127,6 +127,10 @@ class TDataImport : public QObject, public ZpravyImportuPrenosu {
   static QString ZpravaExportSelhal(const QString& soubor, const QString& duvod);
 
  private:
+  // One row of the delivery file posted as PodkladyImport tells; false
+  // when the import stops there.
+  bool PodkladRadek(int radekSouboru, const QString& kav, const QString& ind,
+                    const QString& textKusu, bool& necislovany, Ohlasovna& o);
   bool exportuj(const QString& soubor, const QString& popisek, Ohlasovna& o,
                 const std::function<void(PrenosExport&)>& obsah);
   bool exportStavu(const QString& soubor, bool pujcovna, Ohlasovna& o);

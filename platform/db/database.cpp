@@ -257,7 +257,27 @@ bool Database::ensureAll() {
   if (allEnsured_) return true;  // every table opens without a look at each
   // Reading the schema needs no lock: a store whose tables are all there
   // opens without waiting for another window or station that is writing.
-  QStringList pending, looked;
+  QStringList looked;
+  QStringList pending = notInShape(looked);
+  if (spec_.schema == ConnectionSpec::Schema::Check && !spec_.readOnly && !looked.isEmpty() &&
+      !columnsInShape(looked))
+    return false;
+  if (pending.isEmpty()) {
+    allEnsured_ = true;
+    return true;
+  }
+  // A store opened for reading is taken as it is: what it lacks is missing
+  // to its readers, never made.
+  if (spec_.readOnly) return true;
+  QStringList later;
+  if (spec_.schema == ConnectionSpec::Schema::Check && !refuseMissing(pending, later)) return false;
+  if (!ensurePending(pending)) return false;
+  makeLater(later);
+  return true;
+}
+
+QStringList Database::notInShape(QStringList& looked) {
+  QStringList pending;
   QSet<QString> indexes;  // the store's, read once when a table is found in shape
   bool indexesRead = false;
   for (const auto& k : order_) {
@@ -278,71 +298,68 @@ bool Database::ensureAll() {
     else pending << k;
     looked << k;
   }
-  // A table that lost a column, or holds one of another type, is refused
-  // as one that is missing: every step on it would fail.
-  if (spec_.schema == ConnectionSpec::Schema::Check && !spec_.readOnly && !looked.isEmpty()) {
-    QHash<QString, QHash<QString, QString>> stored;
-    QString err;
-    if (!engine_->storedColumns(stored, &err)) {
-      for (const auto& k : looked) ensured_.remove(k);
-      lastError_ = err;
-      lastFault_ = faultOf(*engine_);
-      return false;
-    }
-    QStringList problems;
-    for (const auto& k : looked) {
-      const TableDef& def = *defs_[k];
-      const QString name = def.physicalName(branch_);
-      const auto table = stored.constFind(name.toLower());
-      if (table == stored.constEnd()) continue;  // a missing table is told below
-      for (int fi : storedFields(def)) {
-        const FieldDef& f = def.fields[size_t(fi)];
-        const auto col = table->constFind(f.name.toUpper());
-        const QString want = engine_->storedType(f);
-        if (col == table->constEnd())
-          problems << QStringLiteral("Tabulka %1 v databázi nemá sloupec %2").arg(name, f.name);
-        else if (col->compare(want, Qt::CaseInsensitive) != 0)
-          problems << QStringLiteral("Sloupec %1 tabulky %2 má v databázi typ %3 místo %4")
-                          .arg(f.name, name, *col, want);
-      }
-    }
-    if (!problems.isEmpty()) {
-      for (const auto& k : looked) ensured_.remove(k);
-      lastError_ = problems.join(QLatin1Char('\n'));
-      lastFault_ = Fault::Missing;
-      logFailure(lastError_, engine_->kind());
-      return false;
+  return pending;
+}
+
+// A table that lost a column, or holds one of another type, is refused as
+// one that is missing: every step on it would fail.
+bool Database::columnsInShape(const QStringList& looked) {
+  QHash<QString, QHash<QString, QString>> stored;
+  QString err;
+  if (!engine_->storedColumns(stored, &err)) {
+    for (const auto& k : looked) ensured_.remove(k);
+    lastError_ = err;
+    lastFault_ = faultOf(*engine_);
+    return false;
+  }
+  QStringList problems;
+  for (const auto& k : looked) {
+    const TableDef& def = *defs_[k];
+    const QString name = def.physicalName(branch_);
+    const auto table = stored.constFind(name.toLower());
+    if (table == stored.constEnd()) continue;  // a missing table is told by refuseMissing
+    for (int fi : storedFields(def)) {
+      const FieldDef& f = def.fields[size_t(fi)];
+      const auto col = table->constFind(f.name.toUpper());
+      const QString want = engine_->storedType(f);
+      if (col == table->constEnd())
+        problems << QStringLiteral("Tabulka %1 v databázi nemá sloupec %2").arg(name, f.name);
+      else if (col->compare(want, Qt::CaseInsensitive) != 0)
+        problems << QStringLiteral("Sloupec %1 tabulky %2 má v databázi typ %3 místo %4")
+                        .arg(f.name, name, *col, want);
     }
   }
-  if (pending.isEmpty()) {
-    allEnsured_ = true;
-    return true;
+  if (problems.isEmpty()) return true;
+  for (const auto& k : looked) ensured_.remove(k);
+  lastError_ = problems.join(QLatin1Char('\n'));
+  lastFault_ = Fault::Missing;
+  logFailure(lastError_, engine_->kind());
+  return false;
+}
+
+// The program never fills a store with new empty tables: one that lost a
+// table is refused, naming every table it lacks. Only a table of the
+// program's own bookkeeping that a store made before it lacks is made
+// (moved from pending to later).
+bool Database::refuseMissing(QStringList& pending, QStringList& later) {
+  QStringList missing;
+  for (const auto& k : pending) {
+    const QString name = defs_[k]->physicalName(branch_);
+    if (engine_->tableExists(name)) continue;
+    if (defs_[k]->madeWhenMissing) later << k;
+    else missing << name;
   }
-  // A store opened for reading is taken as it is: what it lacks is missing
-  // to its readers, never made.
-  if (spec_.readOnly) return true;
-  // The program never fills a store with new empty tables: one that lost a
-  // table is refused, naming every table it lacks. Only a table of the
-  // program's own bookkeeping that a store made before it lacks is made,
-  // each in a transaction of its own after the rest.
-  QStringList later;
-  if (spec_.schema == ConnectionSpec::Schema::Check) {
-    QStringList missing;
-    for (const auto& k : pending) {
-      const QString name = defs_[k]->physicalName(branch_);
-      if (engine_->tableExists(name)) continue;
-      if (defs_[k]->madeWhenMissing) later << k;
-      else missing << name;
-    }
-    for (const auto& k : later) pending.removeAll(k);
-    if (!missing.isEmpty()) {
-      lastError_ = missingText(missing);
-      lastFault_ = Fault::Missing;
-      logFailure(lastError_, QStringLiteral("%1: %2").arg(engine_->kind(), missing.join(QStringLiteral(", "))));
-      return false;
-    }
-  }
-  if (!ensurePending(pending)) return false;
+  for (const auto& k : later) pending.removeAll(k);
+  if (missing.isEmpty()) return true;
+  lastError_ = missingText(missing);
+  lastFault_ = Fault::Missing;
+  logFailure(lastError_, QStringLiteral("%1: %2").arg(engine_->kind(), missing.join(QStringLiteral(", "))));
+  return false;
+}
+
+// The bookkeeping tables a store lacks, each in a transaction of its own
+// after the rest; the store works without one that cannot be made.
+void Database::makeLater(const QStringList& later) {
   for (const auto& k : later) {
     if (inTx_) {
       // A failed statement would spoil the caller's transaction.
@@ -351,14 +368,13 @@ bool Database::ensureAll() {
     }
     const QHash<QString, bool> before = ensured_;
     if (ensurePending({k})) continue;
-    // The store works without it; opening the table says why it is missing.
+    // Opening the table says why it is missing.
     ensured_ = before;
     unmade_.insert(k, lastError_);
     logFailure(lastError_, engine_->kind());
     lastError_.clear();
     lastFault_ = Fault::None;
   }
-  return true;
 }
 
 QString Database::unmade(const QString& key) const { return unmade_.value(key); }

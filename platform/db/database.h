@@ -124,6 +124,13 @@ class Database {
  private:
   bool ensure(const TableDef& def);
   bool ensurePending(const QStringList& keys);  // in one transaction (or the caller's)
+  // The steps of ensureAll: the tables not known to be in shape (looked:
+  // every table looked at), their columns checked, the missing refused, the
+  // bookkeeping tables made last.
+  QStringList notInShape(QStringList& looked);
+  bool columnsInShape(const QStringList& looked);
+  bool refuseMissing(QStringList& pending, QStringList& later);
+  void makeLater(const QStringList& later);
   bool upToDate(const TableDef& def);
   // The secret field `field` of table `key` made ready and handed to ask
   // (the table, its physical name, the field's index); its faults kept.

@@ -2136,52 +2136,10 @@ bool Table::post() {
   const bool inserting = state_ == State::Insert;
   BlockPtr stored;
   bool wrote = true;
-  bool ok;
   Engine& engine = db_.engine();
   engine.clearFailure();
-  if (inserting) {
-    ok = engine.insert(*def_, tableName(), vals, id, &err);
-  } else {
-    // Only the columns changed since edit(): a column another cursor or
-    // station changed meanwhile keeps its value, and indexes of unchanged
-    // columns are left alone.
-    std::vector<int>& changed = changed_;  // kept between writes with its memory
-    changed.clear();
-    const int ai = def_->autoIncField();
-    for (size_t i = 0; i < cols.size(); ++i) {
-      const int fi = cols[i];
-      if (fi != ai && !sameValue(editFrom_.at(fi), std::as_const(vals)[qsizetype(i)],
-                                 def_->fields[size_t(fi)].type))
-        changed.push_back(int(i));
-    }
-    wrote = !changed.empty();
-    // What those columns held when this cursor read the row: the row is
-    // written only while they hold it still, so that a change another
-    // station (or cursor) made to the same fields is never overwritten.
-    // The engines look at the written columns only; the others stay empty
-    // (where the stored columns are the first fields, the row as edit()
-    // found it is that list already).
-    QVariantList held;
-    if (wrote && storedFirst_) {
-      held = editFrom_;
-    } else if (wrote) {
-      held.resize(qsizetype(cols.size()));
-      for (int c : changed) held[c] = editFrom_.at(cols[size_t(c)]);
-    }
-    // The engine is given the block the edited row came from: the server
-    // engine need not read back a row it knows is stored as it was read.
-    if (wrote) stored = cur_.block;
-    // A row read in the running write transaction, with no write to its
-    // table since, is the row as stored (no other station writes while
-    // the transaction holds the writer lock, and no cursor of this one
-    // wrote the table): nothing can have changed it, so the write checks
-    // nothing of what it held.
-    const QVariantList* expect = wrote && engine.storedAsIs(tableName(), stored) ? nullptr : &held;
-    // Nothing to write: the row is still read, so that one deleted meanwhile
-    // fails as a write would.
-    ok = wrote ? engine.update(*def_, tableName(), cur_.id, vals, changed, expect, stored, &err)
-               : engine.fetchRow(*def_, tableName(), cur_.id, stored, &err);
-  }
+  const bool ok = inserting ? engine.insert(*def_, tableName(), vals, id, &err)
+                            : updateChanged(vals, stored, wrote, &err);
   if (!ok) {
     if (inserting && storedFirst_) buffer_ = std::move(vals);  // the new row stays as it was typed
     if (engine.lastFailure().fault == Fault::Changed) {
@@ -2193,21 +2151,9 @@ bool Table::post() {
   if (wrote) {
     touchStored();
   }
-  Row r;
-  if (inserting) {
-    if (BlockPtr b = engine.insertedRow(*def_, tableName(), id, vals)) {
-      r = toRow(b, 0);
-    } else {
-      if (storedFirst_) buffer_ = vals;  // the buffer handed over, with the identity assigned
-      else for (size_t i = 0; i < cols.size(); ++i) buffer_[cols[i]] = vals[qsizetype(i)];
-      r.id = id;
-      r.vals = buffer_;
-      computeDerived(r);
-    }
-  } else {
-    // The row as stored now, with what others wrote to the other columns.
-    r = toRow(stored, 0);
-  }
+  // A new row as written; an edited one as stored now, with what others
+  // wrote to the other columns.
+  Row r = inserting ? rowAsInserted(id, vals) : toRow(stored, 0);
   // Let go (a list shared with the row written is not copied to be cleared).
   buffer_ = QVariantList();
   editFrom_ = QVariantList();
@@ -2220,6 +2166,61 @@ bool Table::post() {
   setState(State::Browse);
   notifyChanged();
   return true;
+}
+
+bool Table::updateChanged(const QVariantList& vals, BlockPtr& stored, bool& wrote, QString* err) {
+  const auto& cols = storedFields(*def_);
+  Engine& engine = db_.engine();
+  // Only the columns changed since edit(): a column another cursor or
+  // station changed meanwhile keeps its value, and indexes of unchanged
+  // columns are left alone.
+  std::vector<int>& changed = changed_;  // kept between writes with its memory
+  changed.clear();
+  const int ai = def_->autoIncField();
+  for (size_t i = 0; i < cols.size(); ++i) {
+    const int fi = cols[i];
+    if (fi != ai && !sameValue(editFrom_.at(fi), vals[qsizetype(i)], def_->fields[size_t(fi)].type))
+      changed.push_back(int(i));
+  }
+  wrote = !changed.empty();
+  // What those columns held when this cursor read the row: the row is
+  // written only while they hold it still, so that a change another
+  // station (or cursor) made to the same fields is never overwritten.
+  // The engines look at the written columns only; the others stay empty
+  // (where the stored columns are the first fields, the row as edit()
+  // found it is that list already).
+  QVariantList held;
+  if (wrote && storedFirst_) {
+    held = editFrom_;
+  } else if (wrote) {
+    held.resize(qsizetype(cols.size()));
+    for (int c : changed) held[c] = editFrom_.at(cols[size_t(c)]);
+  }
+  // The engine is given the block the edited row came from: the server
+  // engine need not read back a row it knows is stored as it was read.
+  if (wrote) stored = cur_.block;
+  // A row read in the running write transaction, with no write to its
+  // table since, is the row as stored (no other station writes while
+  // the transaction holds the writer lock, and no cursor of this one
+  // wrote the table): nothing can have changed it, so the write checks
+  // nothing of what it held.
+  const QVariantList* expect = wrote && engine.storedAsIs(tableName(), stored) ? nullptr : &held;
+  // Nothing to write: the row is still read, so that one deleted meanwhile
+  // fails as a write would.
+  return wrote ? engine.update(*def_, tableName(), cur_.id, vals, changed, expect, stored, err)
+               : engine.fetchRow(*def_, tableName(), cur_.id, stored, err);
+}
+
+Table::Row Table::rowAsInserted(qint64 id, const QVariantList& vals) {
+  const auto& cols = storedFields(*def_);
+  if (BlockPtr b = db_.engine().insertedRow(*def_, tableName(), id, vals)) return toRow(b, 0);
+  if (storedFirst_) buffer_ = vals;  // the buffer handed over, with the identity assigned
+  else for (size_t i = 0; i < cols.size(); ++i) buffer_[cols[i]] = vals[qsizetype(i)];
+  Row r;
+  r.id = id;
+  r.vals = buffer_;
+  computeDerived(r);
+  return r;
 }
 
 void Table::cancel() {

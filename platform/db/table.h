@@ -420,6 +420,13 @@ class Table : public Dataset {
   bool calcKnownPure() const { return calcRan_ && !calcSetsStored_; }
   void nameFields(const QStringList& fields, bool writable);
   bool postAndStay(bool ahead);
+  // post()'s write of an edited row: only the columns changed since edit(),
+  // while they hold what this cursor read (wrote false when none changed:
+  // the row is read again instead); stored, the row as stored after it.
+  bool updateChanged(const QVariantList& vals, BlockPtr& stored, bool& wrote, QString* err);
+  // post()'s new row as written: as the engine returns it, or the buffer
+  // with the identity the engine assigned.
+  Row rowAsInserted(qint64 id, const QVariantList& vals);
 };
 
 }  // namespace db

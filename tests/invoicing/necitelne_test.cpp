@@ -4,6 +4,7 @@
 // for done that failed.
 
 #include "tests/invoicing/fakodpro_fixture.h"
+#include "tests/support/zastaveny.h"
 #include "tests/support/ztracenatabulka.h"
 
 namespace {
@@ -16,12 +17,6 @@ class NecitelnaFaktura : public FakOdproFixture,
 
   QString ztrat(const char* key) {
     return ZtratTabulku(data.database(), dir.path(), QString::fromLatin1(key));
-  }
-  // One message: the window's text, then the store's reason naming the table.
-  static void expectDuvod(const QStringList& zpravy, const QString& text, const QString& tabulka) {
-    ASSERT_EQ(zpravy.size(), 1) << zpravy.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(zpravy[0].startsWith(text + QLatin1Char('\n'))) << zpravy[0].toStdString();
-    EXPECT_TRUE(zpravy[0].contains(tabulka)) << zpravy[0].toStdString();
   }
 };
 
@@ -53,7 +48,7 @@ TEST_P(RadekFaktury, ALineWhoseCardCannotBeReadStopsWithTheReasonAndStaysTyped) 
     cislo = d.LabelCislo->text();
     press(Qt::Key_Escape);
   });
-  expectDuvod(zpravy, QStringLiteral("Osetreni vyjimky"), tabulka);
+  OcekavejDuvod(zpravy, QStringLiteral("Osetreni vyjimky"), tabulka);
   EXPECT_TRUE(otevreno);
   EXPECT_TRUE(naKarte) << "the card field keeps the focus";
   EXPECT_EQ(karta, QStringLiteral("000123"));
@@ -86,13 +81,7 @@ TEST_P(TiskFaktury, APrintThatCannotReadItsHeadingLeavesTheInvoiceOpen) {
     });
     tisk = f8AEsc(d);
   });
-  EXPECT_EQ(tisk.poTisku, int(ui::mrNone));
-  EXPECT_TRUE(tisk.otevreno);
-  ASSERT_EQ(tisk.zpravy.size(), 1) << tisk.zpravy.join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(tisk.zpravy[0].contains(tabulka)) << tisk.zpravy[0].toStdString();
-  EXPECT_EQ(tisk.naKonci, int(ui::mrOk));
-  ASSERT_FALSE(sestavy->Behy.isEmpty());
-  EXPECT_TRUE(sestavy->Behy.last().zrusen) << "nothing of it went out";
+  ASSERT_NO_FATAL_FAILURE(expectTiskBezTabulky(tisk, tabulka));
   EXPECT_DOUBLE_EQ(stored("FAO", cislo)["HLA_CUH"].toDouble(), 38);
 }
 

@@ -5,6 +5,7 @@
 #include "loans/pujpoledit.h"
 #include "reports/vybertiskudokladu.h"
 #include "tests/loans/zap_fixture.h"
+#include "tests/support/zastaveny.h"
 #include "tests/support/ztracenatabulka.h"
 
 namespace {
@@ -42,9 +43,8 @@ class NecitelnaZapujcka : public ZapFixture, public ::testing::WithParamInterfac
 class PolozkaZapujcky : public NecitelnaZapujcka {};
 
 TEST_P(PolozkaZapujcky, AnItemWhosePostingCannotReadStaysTypedAndPostsNothing) {
-  QString tabulka, kusy, cislo;
-  QStringList zpravy;
-  bool otevreno = false, naKusech = false;
+  QString tabulka, cislo;
+  ZastavenyEditor editor;
   double obsah = -1;
   novaZapujcka([&](TDokladZapujcka& d) {
     expectWindow<TPujPolEdit>(QStringLiteral("TPujPolEdit"), [&](TPujPolEdit& e) {
@@ -54,23 +54,18 @@ TEST_P(PolozkaZapujcky, AnItemWhosePostingCannotReadStaysTypedAndPostsNothing) {
       ui::Messages::clearRecorded();
       cislo = d.LabelCislo->text();
       click(e.Button2);
-      zpravy = messages();
-      otevreno = e.modalResult() == ui::mrNone && e.isVisible();
-      naKusech = QApplication::focusWidget() == e.DBEditLumeta3;
-      kusy = e.DBEditLumeta3->text();
+      editor = Zastaveny(e, e.DBEditLumeta3);
       press(Qt::Key_Escape);
     });
     press(Qt::Key_F2);
     obsah = data.DokladObsah.totalRows();
     press(Qt::Key_Escape);
   });
-  ASSERT_EQ(zpravy.size(), 1) << zpravy.join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(zpravy[0].startsWith(QString::fromUtf8("Nepotvrzen zápis do karty\n")))
-      << zpravy[0].toStdString();
-  EXPECT_TRUE(zpravy[0].contains(tabulka)) << zpravy[0].toStdString();
-  EXPECT_TRUE(otevreno) << "the editor stays";
-  EXPECT_TRUE(naKusech);
-  EXPECT_EQ(kusy, QStringLiteral("3"));
+  ASSERT_NO_FATAL_FAILURE(
+      OcekavejDuvod(editor.zpravy, QString::fromUtf8("Nepotvrzen zápis do karty"), tabulka));
+  EXPECT_TRUE(editor.otevreno) << "the editor stays";
+  EXPECT_TRUE(editor.naPoli);
+  EXPECT_EQ(editor.text, QStringLiteral("3"));
   EXPECT_DOUBLE_EQ(obsah, 0) << "left with Esc: the line is dropped";
   ASSERT_EQ(cislo, QStringLiteral("0000000042"));
   EXPECT_TRUE(journal(cislo).isEmpty());
@@ -99,13 +94,7 @@ TEST_P(TiskZapujcky, APrintThatCannotReadItsHeadingLeavesTheLoanOpen) {
                                      [](TVyberTiskuDokladu& t) { click(t.Button2); });
     tisk = f8AEsc(d);
   });
-  EXPECT_EQ(tisk.poTisku, int(ui::mrNone));
-  EXPECT_TRUE(tisk.otevreno);
-  ASSERT_EQ(tisk.zpravy.size(), 1) << tisk.zpravy.join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(tisk.zpravy[0].contains(tabulka)) << tisk.zpravy[0].toStdString();
-  EXPECT_EQ(tisk.naKonci, int(ui::mrOk));
-  ASSERT_FALSE(sestavy->Behy.isEmpty());
-  EXPECT_TRUE(sestavy->Behy.last().zrusen) << "nothing of it went out";
+  ASSERT_NO_FATAL_FAILURE(expectTiskBezTabulky(tisk, tabulka));
   EXPECT_EQ(journal(cislo), QStringList{QStringLiteral("001 000123 2")});
 }
 

@@ -251,7 +251,7 @@ TEST_F(PohZapTest, NoKeyChangesTheJournal) {
 // its place in the order after it; on both engines.
 class PohZapVelky : public dbtest::OnBothStores<PohZapOkno> {
  protected:
-  static constexpr int kKaret = 700, kRadku = 100;  // rows of each card
+  static constexpr int kKaret = deniky::kVelkyKaret, kRadku = deniky::kVelkyRadku;
   void SetUp() override {
     dbtest::OnBothStores<PohZapOkno>::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -270,11 +270,7 @@ class PohZapVelky : public dbtest::OnBothStores<PohZapOkno> {
 };
 
 TEST_P(PohZapVelky, SearchByCardPastTheFirst65536RowsLandsOnIt) {
-  const struct {
-    const char* kav;
-    int row;  // its first row's place in the card order
-  } cases[] = {{"000690", 689 * kRadku}, {"000500", 499 * kRadku}, {"000700", 699 * kRadku}};
-  for (const auto& c : cases) {
+  for (const deniky::KartaVelkeho& c : deniky::kZaHranici) {
     SCOPED_TRACE(c.kav);
     runOverview([&](TPrehledPohZap& w) {
       search(TPohZapHledej::PodleKarty, QString::fromLatin1(c.kav), w);
@@ -282,21 +278,7 @@ TEST_P(PohZapVelky, SearchByCardPastTheFirst65536RowsLandsOnIt) {
       EXPECT_EQ(data.ffZapujDen.indexName(), QStringLiteral("KAH"));
       EXPECT_EQ(data.ffZapujDen["ZAP_KAV"].asString(), QString::fromLatin1(c.kav));
       EXPECT_EQ(data.ffZapujDen["ZAP_DOK"].asString(), dok);
-      ui::DatasetModel* m = w.Grid->datasetModel();
-      ui::DatasetWindow* win = w.Grid->datasetWindow();
-      auto shown = [&] {
-        const QModelIndex i = w.Grid->currentIndex();
-        return i.isValid() ? m->rowValues(win->toModel(i.row())).value(m->dataset()->fieldIndex("ZAP_DOK")).toString()
-                           : QStringLiteral("<none>");
-      };
-      EXPECT_EQ(shown(), dok) << "the grid's current row";
-      EXPECT_EQ(win->toModel(w.Grid->currentIndex().row()), m->currentRow());
-      // Its place in the card order, once counted.
-      for (int i = 0; i < 4000 && !m->countKnown(); ++i) QTest::qWait(5);
-      ASSERT_TRUE(m->countKnown());
-      EXPECT_EQ(m->rowCount(), kKaret * kRadku);
-      EXPECT_EQ(m->currentRow(), c.row);
-      EXPECT_EQ(shown(), dok);
+      ASSERT_NO_FATAL_FAILURE(mrizka::StojiNa(w.Grid, "ZAP_DOK", dok, c.row, kKaret * kRadku));
       QTest::keyClick(w.Grid, Qt::Key_Up);
       EXPECT_EQ(data.ffZapujDen["ZAP_KAV"].asString(),
                 QStringLiteral("%1").arg(c.row / kRadku, 6, 10, QLatin1Char('0')));

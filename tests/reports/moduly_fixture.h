@@ -56,6 +56,18 @@ class ModulyFixture : public CatalogFixture {
     EXPECT_EQ(t.naKonci, int(ui::mrOk));
   }
 
+  // The print could not read a table (tabulka) of its heading: it told why,
+  // went nowhere (its run cancelled) and left the document open; Esc kept it.
+  void expectTiskBezTabulky(const TiskBezTiskarny& t, const QString& tabulka) {
+    EXPECT_EQ(t.poTisku, int(ui::mrNone));
+    EXPECT_TRUE(t.otevreno);
+    ASSERT_EQ(t.zpravy.size(), 1) << t.zpravy.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(t.zpravy[0].contains(tabulka)) << t.zpravy[0].toStdString();
+    EXPECT_EQ(t.naKonci, int(ui::mrOk));
+    ASSERT_FALSE(sestavy->Behy.isEmpty());
+    EXPECT_TRUE(sestavy->Behy.last().zrusen) << "nothing of it went out";
+  }
+
   // Each report run so far: its number, a line break and its text.
   QStringList behy() const {
     QStringList texty;

@@ -3,6 +3,7 @@
 // its editor stays open with what was typed, and nothing is posted.
 
 #include "tests/stock/skl_fixture.h"
+#include "tests/support/zastaveny.h"
 #include "tests/support/ztracenatabulka.h"
 
 namespace {
@@ -10,9 +11,8 @@ namespace {
 class NecitelnySklad : public SklFixture {};
 
 TEST_F(NecitelnySklad, AStockCheckThatCannotReadTheStockStopsTheLine) {
-  QString tabulka, cislo, kusy;
-  QStringList zpravy;
-  bool otevreno = false, naKusech = false;
+  QString tabulka, cislo;
+  ZastavenyEditor editor;
   double obsah = -1;
   overview<TVratkyPrehled>([&](TVratkyPrehled&) {
     next<TDokladVratka>([&](TDokladVratka& d) {
@@ -24,10 +24,7 @@ TEST_F(NecitelnySklad, AStockCheckThatCannotReadTheStockStopsTheLine) {
         ui::Messages::clearRecorded();
         typeInto(e.DBEditLumeta3, QStringLiteral("5"), Qt::Key_unknown);
         click(e.Button1);
-        zpravy = messages();
-        otevreno = e.modalResult() == ui::mrNone && e.isVisible();
-        naKusech = QApplication::focusWidget() == e.DBEditLumeta3;
-        kusy = e.DBEditLumeta3->text();
+        editor = Zastaveny(e, e.DBEditLumeta3);
         press(Qt::Key_Escape);
       });
       press(Qt::Key_F2);
@@ -37,12 +34,10 @@ TEST_F(NecitelnySklad, AStockCheckThatCannotReadTheStockStopsTheLine) {
     });
     press(Qt::Key_F2);
   });
-  ASSERT_EQ(zpravy.size(), 1) << zpravy.join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(zpravy[0].startsWith(QStringLiteral("Osetreni vyjimky\n"))) << zpravy[0].toStdString();
-  EXPECT_TRUE(zpravy[0].contains(tabulka)) << zpravy[0].toStdString();
-  EXPECT_TRUE(otevreno) << "the editor stays";
-  EXPECT_TRUE(naKusech);
-  EXPECT_EQ(kusy, QStringLiteral("5"));
+  ASSERT_NO_FATAL_FAILURE(OcekavejDuvod(editor.zpravy, QStringLiteral("Osetreni vyjimky"), tabulka));
+  EXPECT_TRUE(editor.otevreno) << "the editor stays";
+  EXPECT_TRUE(editor.naPoli);
+  EXPECT_EQ(editor.text, QStringLiteral("5"));
   EXPECT_DOUBLE_EQ(obsah, 0);
   ASSERT_EQ(cislo, QStringLiteral("0000000018"));
   EXPECT_TRUE(journal(cislo).isEmpty());

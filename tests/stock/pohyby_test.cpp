@@ -12,6 +12,7 @@
 #include "platform/ui/navigator.h"
 #include "tests/stock/prehled_fixture.h"
 #include "tests/support/deniky.h"
+#include "tests/support/mrizka.h"
 #include "tests/support/storefault.h"
 
 namespace {
@@ -255,7 +256,7 @@ TEST_F(PohybyTest, VariantWithoutRowsShowsAnEmptyCard) {
 // the order after it; on both engines.
 class PohybyVelky : public dbtest::OnBothStores<PrehledFixture> {
  protected:
-  static constexpr int kKaret = 700, kRadku = 100;  // rows of each card
+  static constexpr int kKaret = deniky::kVelkyKaret, kRadku = deniky::kVelkyRadku;
   void SetUp() override {
     dbtest::OnBothStores<PrehledFixture>::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -273,11 +274,7 @@ class PohybyVelky : public dbtest::OnBothStores<PrehledFixture> {
 };
 
 TEST_P(PohybyVelky, SearchByCardPastTheFirst65536RowsLandsOnIt) {
-  const struct {
-    const char* kav;
-    int row;  // its first row's place in the card order
-  } cases[] = {{"000690", 689 * kRadku}, {"000500", 499 * kRadku}, {"000700", 699 * kRadku}};
-  for (const auto& c : cases) {
+  for (const deniky::KartaVelkeho& c : deniky::kZaHranici) {
     SCOPED_TRACE(c.kav);
     journal([&](TPrehledPohybu& w) {
       expectWindow<TPohybyHledej>(QStringLiteral("TPohybyHledej"), [&](TPohybyHledej& s) {
@@ -295,22 +292,8 @@ TEST_P(PohybyVelky, SearchByCardPastTheFirst65536RowsLandsOnIt) {
       EXPECT_EQ(dep.indexName(), QStringLiteral("KAV"));
       EXPECT_EQ(dep["DEN_KAV"].asString(), QString::fromLatin1(c.kav));
       EXPECT_EQ(dep["DEN_DOK"].asString(), dok);
-      ui::DatasetModel* m = w.Grid->datasetModel();
-      ui::DatasetWindow* win = w.Grid->datasetWindow();
-      auto shown = [&] {
-        const QModelIndex i = w.Grid->currentIndex();
-        return i.isValid() ? m->rowValues(win->toModel(i.row())).value(dep.fieldIndex("DEN_DOK")).toString()
-                           : QStringLiteral("<none>");
-      };
-      EXPECT_EQ(shown(), dok) << "the grid's current row";
-      EXPECT_EQ(win->toModel(w.Grid->currentIndex().row()), m->currentRow());
       EXPECT_TRUE(w.Grid->hasFocus());
-      // Its place in the card order, once counted.
-      for (int i = 0; i < 4000 && !m->countKnown(); ++i) QTest::qWait(5);
-      ASSERT_TRUE(m->countKnown());
-      EXPECT_EQ(m->rowCount(), kKaret * kRadku);
-      EXPECT_EQ(m->currentRow(), c.row);
-      EXPECT_EQ(shown(), dok);
+      ASSERT_NO_FATAL_FAILURE(mrizka::StojiNa(w.Grid, "DEN_DOK", dok, c.row, kKaret * kRadku));
       QTest::keyClick(w.Grid, Qt::Key_Up);
       EXPECT_EQ(dep["DEN_KAV"].asString(), QStringLiteral("%1").arg(c.row / kRadku, 6, 10, QLatin1Char('0')));
     });

@@ -63,4 +63,15 @@ inline bool Naplnit(db::Database& db, const char* tabulka, int n,
   return db.commit();
 }
 
+// A large journal of kVelkyKaret cards of kVelkyRadku rows each (card n
+// from row (n - 1) * kVelkyRadku on): the cards whose rows lie past the
+// first 65,536 rows of the card order, with their first row's place in it.
+inline constexpr int kVelkyKaret = 700, kVelkyRadku = 100;
+struct KartaVelkeho {
+  const char* kav;
+  int row;
+};
+inline constexpr KartaVelkeho kZaHranici[] = {
+    {"000690", 689 * kVelkyRadku}, {"000500", 499 * kVelkyRadku}, {"000700", 699 * kVelkyRadku}};
+
 }  // namespace deniky

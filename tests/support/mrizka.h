@@ -40,6 +40,29 @@ inline QStringList Texty(ui::Grid* g, const char* pole) {
   return out;
 }
 
+// The grid stands on the row whose field pole holds hodnota: its current
+// row shows it and is the model's current row; once the model has counted
+// its rows (celkem), that row is at misto and shows it still. Fatal when
+// the count never comes (call it in ASSERT_NO_FATAL_FAILURE).
+inline void StojiNa(ui::Grid* g, const char* pole, const QString& hodnota, int misto, int celkem) {
+  ui::DatasetModel* m = g->datasetModel();
+  ASSERT_NE(m, nullptr);
+  ui::DatasetWindow* win = g->datasetWindow();
+  const int fi = m->dataset()->fieldIndex(QString::fromLatin1(pole));
+  auto shown = [&] {
+    const QModelIndex i = g->currentIndex();
+    return i.isValid() ? m->rowValues(win->toModel(i.row())).value(fi).toString() : QStringLiteral("<none>");
+  };
+  EXPECT_EQ(shown(), hodnota) << "the grid's current row";
+  EXPECT_EQ(win->toModel(g->currentIndex().row()), m->currentRow());
+  // Its place in the order, once counted.
+  for (int i = 0; i < 4000 && !m->countKnown(); ++i) QTest::qWait(5);
+  ASSERT_TRUE(m->countKnown());
+  EXPECT_EQ(m->rowCount(), celkem);
+  EXPECT_EQ(m->currentRow(), misto);
+  EXPECT_EQ(shown(), hodnota);
+}
+
 // The next window of class W (a list whose grid is Grid) is answered by
 // act, then Esc in its grid closes it.
 template <class W>
