@@ -496,8 +496,10 @@ TableDef Semafor() {
 }
 
 // What a long step has done, one row a step and its subject: the step's
-// kind ("Zap" the import of open loans), what it works on (a transfer
-// file by the hash of its bytes), the items of it done and in all, and
+// kind ("Zap" the import of open loans, "Vyd" and "Dod" a receipt of a
+// note or a delivery, "Exp" a day's reservation expiry), what it works
+// on (a transfer file by the hash of its bytes, a receipt by its number,
+// a day), the items of it done and in all, and
 // when its last part committed. Each part of the step writes its row in
 // its own transaction, so a step run again passes by what is done. A
 // store made before the table was declared gets it when it is opened.
