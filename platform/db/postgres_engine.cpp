@@ -1154,6 +1154,8 @@ class PostgresEngine final : public Engine {
 
   bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
               QString* err) override {
+    if (std::exchange(withCommit_, false) && inTx_ && !ahead_ && doomed_.isEmpty())
+      return insertAndCommit(def, name, vals, id, err);
     const std::vector<int>& cols = storedFields(def);
     const int ai = def.autoIncField();
     Params p = insertParams(def, name, vals);
@@ -1169,6 +1171,52 @@ class PostgresEngine final : public Engine {
       if (cols[i] == ai) vals[qsizetype(i)] = int(id);
     return true;
   }
+
+  void commitWithNextInsert() override { withCommit_ = inTx_; }
+
+  // The transaction's last row and its COMMIT in one round trip, after the
+  // updates sent ahead. Without ON CONFLICT: a key that refuses the row
+  // fails it, the server skips the COMMIT, and the transaction stays open
+  // to be rolled back. Committed, the transaction is over here; commit()
+  // then only says so.
+  bool insertAndCommit(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
+                       QString* err) {
+    Params p = insertParams(def, name, vals);
+    auto sql = [&] { return insertSql(def, name, QString()); };
+    const QByteArray stmt = statementName("IC" + name.toUtf8(), sql, p, err);
+    if (stmt.isEmpty()) return false;
+    Params none;
+    const QByteArray commit = stmts_.value("Mcommit");
+    std::vector<Send> sends{{nullptr, &stmt, &p},
+                            commit.isEmpty() ? Send{"COMMIT", nullptr, nullptr} : Send{nullptr, &commit, &none}};
+    std::vector<Res> out;
+    QString e;
+    if (!exchange(sends, out, &e)) {
+      if (err) *err = e;
+      return false;
+    }
+    if (!doomed_.isEmpty()) return failDoomed(err);  // an update sent ahead failed
+    if (!out[0].ok() || PQntuples(out[0].get()) < 1) {
+      if (err) *err = e;
+      return false;
+    }
+    inTx_ = false;
+    if (!out[1].ok()) {
+      if (err) *err = e;
+      if (PQstatus(conn_) == CONNECTION_OK) execSimple("ROLLBACK", nullptr);
+      return false;
+    }
+    if (qstrcmp(PQcmdStatus(out[1].get()), "COMMIT") != 0)
+      return fail(err, Fault::Other, QStringLiteral("transakce byla po chybě jednoho z příkazů zrušena"));
+    id = decodeInt(out[0].get(), 0, 0);
+    const std::vector<int>& cols = storedFields(def);
+    for (size_t i = 0; i < cols.size(); ++i)
+      if (cols[i] == def.autoIncField()) vals[qsizetype(i)] = int(id);
+    committedEarly_ = true;
+    return true;
+  }
+  bool withCommit_ = false;      // the next insert carries the commit
+  bool committedEarly_ = false;  // it did: the transaction is over
 
   // Inside a transaction a row of a table whose keys cannot refuse it (no
   // unique index, or each holds the identity, which is new) goes out with
@@ -1623,6 +1671,8 @@ class PostgresEngine final : public Engine {
   }
 
   bool commit(QString* err) override {
+    withCommit_ = false;
+    if (std::exchange(committedEarly_, false)) return true;  // with its last row
     if (!conn_) return fail(err, Fault::Unreachable, QStringLiteral("databáze není otevřena"));
     if (ahead_) {
       // No statement went: there is nothing to commit, and no lock was taken.
@@ -1670,6 +1720,8 @@ class PostgresEngine final : public Engine {
   }
 
   bool rollback(QString* err) override {
+    withCommit_ = false;
+    if (std::exchange(committedEarly_, false)) return true;  // nothing left to undo
     if (ahead_) {
       ahead_ = false;
       inTx_ = false;
