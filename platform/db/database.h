@@ -88,8 +88,9 @@ class Database {
   bool inTransaction() const;
   // Inside a transaction: the next row inserted is its last write, and the
   // caller commits right after it (on the server the row goes with the
-  // COMMIT, in one round trip; a key that refuses the row fails its post
-  // and nothing is committed). No statement may come between.
+  // COMMIT, in one round trip). A key that refuses the row fails its post,
+  // and the transaction is to be rolled back then (on the server nothing
+  // of it can commit any more). No statement may come between.
   void commitWithNextInsert();
   // The longest transaction (from its start, or from the writer lock taken
   // with its first statement, to its commit or rollback),
