@@ -399,7 +399,7 @@ class SqliteEngine final : public Engine {
     // Another window or station writing: waited for as long as the connection
     // settings say, the watcher of waits told meanwhile (lockwait.h).
     busyMs_ = std::max(0, spec.busyTimeoutMs);
-    folder_ = spec.folder;
+    folder_ = spec.readOnly ? QString() : spec.folder;  // a reader leaves no file behind
     sqlite3_busy_handler(db_, &SqliteEngine::onBusy, this);
     // A name in double quotes is always a column: one that a table lacks
     // fails the statement instead of reading as the text of its name.
@@ -1263,7 +1263,7 @@ class SqliteEngine final : public Engine {
     explicit Wait(const QString& folder) : mark(folder) {}
   };
   std::unique_ptr<Wait> wait_;
-  QString folder_;  // the store's, where the waits leave their marks
+  QString folder_;  // the store's, where the waits leave their marks (none: no marks)
   QHash<QByteArray, sqlite3_stmt*> cache_;
   QByteArray shape_;                // key of the last select's statement
   // Statements of selects by their shape as numbers (see statement()).

@@ -24,6 +24,7 @@ QByteArray markFile(const QString& folder) {
 #if defined(F_OFD_SETLK)
 
 WriterWaitMark::WriterWaitMark(const QString& storeFolder) {
+  if (storeFolder.isEmpty()) return;
   const QByteArray path = markFile(storeFolder);
   // Owner only, as the store's own files; no link followed.
   int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -46,6 +47,7 @@ WriterWaitMark::~WriterWaitMark() {
 }
 
 WaitingWriters waitingWriters(const QString& storeFolder) {
+  if (storeFolder.isEmpty()) return WaitingWriters::Unknown;
   const int fd = ::open(markFile(storeFolder).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return errno == ENOENT ? WaitingWriters::None : WaitingWriters::Unknown;
   struct stat st;

@@ -14,7 +14,8 @@
 namespace db {
 
 // Held while a write waits; a mark that cannot be made is left out (the
-// step's rhythm for unseen waiters lets the write in then).
+// step's rhythm for unseen waiters lets the write in then), and an empty
+// folder makes none.
 class WriterWaitMark {
  public:
   explicit WriterWaitMark(const QString& storeFolder);
