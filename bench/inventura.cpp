@@ -23,6 +23,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/both_engines.h"
@@ -37,7 +38,10 @@
 namespace {
 
 int karet = 20000;
-const QString kDoklad = QStringLiteral("0000000001");
+// The stocktaking run whole (one transaction a step), then the one run in
+// parts: the same work on the same cards, the second on a store one
+// stocktaking larger (which counts against the parts).
+const QString kCele = QStringLiteral("0000000001"), kDoklad = QStringLiteral("0000000002");
 
 double sekundy(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 
@@ -84,10 +88,12 @@ void generuj(db::Database& d) {
       ulozit(den);
     }
   }
-  ihl.append();
-  ihl["HLA_DO1"] = kDoklad;
-  ihl["HLA_DAT"] = text::Clock::today();
-  ulozit(ihl);
+  for (const QString& cislo : {kCele, kDoklad}) {
+    ihl.append();
+    ihl["HLA_DO1"] = cislo;
+    ihl["HLA_DAT"] = text::Clock::today();
+    ulozit(ihl);
+  }
   if (!tx.commit()) throw std::runtime_error(d.lastError().toStdString());
 }
 
@@ -131,34 +137,54 @@ bool pripad(const char* nazev, const db::ConnectionSpec& spec,
   std::printf("-- %s (%s): store made in %.1f s\n", nazev, raw->name().c_str(), sekundy(g));
   std::fflush(stdout);
 
-  db::Table h(d, QStringLiteral("IHL"));
-  if (!h.open()) throw std::runtime_error(h.lastError().toStdString());
-  h.setIndex(QStringLiteral("DO1"));
-  if (!h.findKey({kDoklad})) throw std::runtime_error("no header");
-  h.edit();
-
-  // Each part's hold as the part mechanism measures it.
-  Casti imp;
-  kroky::NastavPoCasti([&](long) { imp.pridej(qint64(kroky::PosledniCastMs() * 1e6)); });
-  g.restart();
-  const inventura::VysledekImportu vi = inventura::Importuj(h, kDoklad, 0, QString(), {});
-  const double ti = sekundy(g);
-  if (!vi.ok) throw std::runtime_error(vi.text.toStdString());
-  imp.vypis(nazev, "line import", ti);
-
-  raw->exec("UPDATE " + bench::quote(d.physicalName(QStringLiteral("IPL")).toStdString()) +
-            " SET IPO_SKL = IPO_STA - 1");
-  Casti uz;
-  kroky::NastavPoCasti([&](long) { uz.pridej(qint64(kroky::PosledniCastMs() * 1e6)); });
-  inventura::PrubehUzaverky pu;
-  pu.pokracovat = [](const QString&) { return true; };
-  g.restart();
-  const inventura::VysledekUzaverky vu = inventura::Uzavri(h, kDoklad, 3, pu);
-  const double tu = sekundy(g);
-  if (vu.stav != inventura::VysledekUzaverky::Stav::Ulozeno)
-    throw std::runtime_error(vu.text.toStdString());
-  kroky::NastavPoCasti({});
-  uz.vypis(nazev, "closing", tu);
+  // One stocktaking: its line import, every line counted one piece short,
+  // its closing (mode 3); each step's parts measured, their pauses counted.
+  struct Beh {
+    Casti imp, uz;
+    double ti = 0, tu = 0;
+    long mi = 0, mu = 0;  // pauses
+  };
+  auto inventura = [&](const QString& cislo, bool cele) {
+    Beh b;
+    db::Table h(d, QStringLiteral("IHL"));
+    if (!h.open()) throw std::runtime_error(h.lastError().toStdString());
+    h.setIndex(QStringLiteral("DO1"));
+    if (!h.findKey({cislo})) throw std::runtime_error("no header");
+    h.edit();
+    if (cele) kroky::NastavMiruCasti(1 << 30, 0);  // one part
+    kroky::VynulujMereni();
+    kroky::NastavPoCasti([&](long) { b.imp.pridej(qint64(kroky::PosledniCastMs() * 1e6)); });
+    g.restart();
+    const inventura::VysledekImportu vi = inventura::Importuj(h, cislo, 0, QString(), {});
+    b.ti = sekundy(g);
+    b.mi = kroky::PocetMezer();
+    if (!vi.ok) throw std::runtime_error(vi.text.toStdString());
+    raw->exec("UPDATE " + bench::quote(d.physicalName(QStringLiteral("IPL")).toStdString()) +
+              " SET IPO_SKL = IPO_STA - 1 WHERE IPO_DO1 = '" + cislo.toStdString() + "'");
+    kroky::VynulujMereni();
+    kroky::NastavPoCasti([&](long) { b.uz.pridej(qint64(kroky::PosledniCastMs() * 1e6)); });
+    inventura::PrubehUzaverky pu;
+    pu.pokracovat = [](const QString&) { return true; };
+    g.restart();
+    const inventura::VysledekUzaverky vu = inventura::Uzavri(h, cislo, 3, pu);
+    b.tu = sekundy(g);
+    b.mu = kroky::PocetMezer();
+    kroky::NastavPoCasti({});
+    kroky::NastavMiruCasti(0);
+    if (vu.stav != inventura::VysledekUzaverky::Stav::Ulozeno)
+      throw std::runtime_error(vu.text.toStdString());
+    return b;
+  };
+  const Beh cely = inventura(kCele, true);
+  const Beh beh = inventura(kDoklad, false);
+  Casti imp = beh.imp, uz = beh.uz;
+  imp.vypis(nazev, "line import", beh.ti);
+  uz.vypis(nazev, "closing", beh.tu);
+  for (const auto& [krok, casti, cele, mezer] :
+       {std::tuple{"line import", beh.ti, cely.ti, beh.mi}, std::tuple{"closing", beh.tu, cely.tu, beh.mu}})
+    std::printf("%s: stocktaking %s in parts %.2f s (%ld pauses) vs whole in one transaction %.2f s = "
+                "%.2fx (target <= 1.2x) %s\n",
+                nazev, krok, casti, mezer, cele, casti / cele, casti <= 1.2 * cele ? "ok" : "MISSED");
   std::fflush(stdout);
   return imp.nejdele < 100000000 && uz.nejdele < 100000000;
 }

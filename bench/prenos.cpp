@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 
+#include "core/dlouhe_kroky.h"
 #include "core/tables.h"
 #include "core/tdata.h"
 #include "core/zpravy.h"
@@ -449,8 +450,8 @@ void rawExportZap(const QString& store, const QString& out) {
 // card read, the check of its free rental pieces (the property stock of its
 // variants summed, less its reserved pieces; a line over them, or of a card
 // without variants, is left out), the account read, the journal row, the
-// account and the card.
-void rawImportZap(const QString& store, const QByteArray& bytes) {
+// account and the card. jednou: the whole file in one transaction instead.
+void rawImportZap(const QString& store, const QByteArray& bytes, bool jednou = false) {
   Sql s(store);
   sqlite3_stmt* cis = s.prepare("SELECT CIS_PUJ FROM Cis0001 LIMIT 1");
   sqlite3_stmt* updCis = s.prepare("UPDATE Cis0001 SET CIS_PUJ = ?1");
@@ -487,10 +488,11 @@ void rawImportZap(const QString& store, const QByteArray& bytes) {
   };
   QXmlStreamReader r(text::fromCp1250(bytes));
   QByteArray ext, pos, dok, firma;
+  if (jednou) s.exec("BEGIN IMMEDIATE");
   while (!r.atEnd()) {
     const auto t = r.readNext();
     if (t == QXmlStreamReader::EndElement && r.name() == QLatin1String("DOKLAD")) {
-      s.exec("COMMIT");
+      if (!jednou) s.exec("COMMIT");
       continue;
     }
     if (t != QXmlStreamReader::StartElement) continue;
@@ -502,7 +504,7 @@ void rawImportZap(const QString& store, const QByteArray& bytes) {
       bind(site, 2, pos);
       firma = run(site) ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(site, 0))) : QByteArray();
       sqlite3_reset(site);
-      s.exec("BEGIN IMMEDIATE");
+      if (!jednou) s.exec("BEGIN IMMEDIATE");
       run(cis);
       const long long n = sqlite3_column_int64(cis, 0) + 1;
       sqlite3_reset(cis);
@@ -564,6 +566,7 @@ void rawImportZap(const QString& store, const QByteArray& bytes) {
       sqlite3_reset(card);
     }
   }
+  if (jednou) s.exec("COMMIT");
   for (sqlite3_stmt* st : {site, cis, updCis, hla, sor, stp, acc, open, upd, zap, card}) sqlite3_finalize(st);
 }
 
@@ -719,6 +722,9 @@ bool stejneZapujcky(const QString& soubor, const QByteArray& bytes) {
   return ok && !obsahy[0].isEmpty() && obsahy[0] == obsahy[1];
 }
 
+// The parts and the pauses after them of the last import of the loans.
+long castiZap = 0, mezerZap = 0;
+
 void importZap(benchmark::State& st) {
   const QString f = files->out("zap.xml");
   for (auto _ : st) {
@@ -727,9 +733,12 @@ void importZap(benchmark::State& st) {
     QFile::copy(files->template_, QDir(d.path()).filePath(QStringLiteral("dravix.db")));
     {
       auto s = std::make_unique<Store>(d.path());
+      kroky::VynulujMereni();
       st.ResumeTiming();
       if (!s->import->ImportSouboru(f, bezOken())) st.SkipWithError("import");
       st.PauseTiming();
+      castiZap = kroky::PocetCasti();
+      mezerZap = kroky::PocetMezer();
       if (bezOken().zpravy.texty().size() != kSites) st.SkipWithError("a loan was refused");
       bezOken().zpravy.clear();
     }
@@ -737,7 +746,7 @@ void importZap(benchmark::State& st) {
   }
 }
 
-void importZapSql(benchmark::State& st) {
+void importZapSql(benchmark::State& st, bool jednou) {
   try {
     for (auto _ : st) {
       st.PauseTiming();
@@ -745,7 +754,7 @@ void importZapSql(benchmark::State& st) {
       const QString f = QDir(d.path()).filePath(QStringLiteral("dravix.db"));
       QFile::copy(files->template_, f);
       st.ResumeTiming();
-      rawImportZap(f, files->zap);
+      rawImportZap(f, files->zap, jednou);
     }
   } catch (const std::exception& e) {
     fail(st, e);
@@ -753,9 +762,10 @@ void importZapSql(benchmark::State& st) {
 }
 
 struct Result {
-  std::vector<double> s;
+  std::vector<double> s, cpu;
   std::string error;
   double best() const { return s.empty() ? 0 : *std::min_element(s.begin(), s.end()); }
+  double bestCpu() const { return cpu.empty() ? 0 : *std::min_element(cpu.begin(), cpu.end()); }
 };
 class Collector : public benchmark::ConsoleReporter {
  public:
@@ -765,7 +775,11 @@ class Collector : public benchmark::ConsoleReporter {
       if (r.run_type != Run::RT_Iteration) continue;
       Result& x = results[r.run_name.function_name];
       if (r.error_occurred) x.error = r.error_message;
-      else x.s.push_back(r.real_accumulated_time / double(std::max<benchmark::IterationCount>(1, r.iterations)));
+      else {
+        const double n = double(std::max<benchmark::IterationCount>(1, r.iterations));
+        x.s.push_back(r.real_accumulated_time / n);
+        x.cpu.push_back(r.cpu_accumulated_time / n);
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -830,7 +844,8 @@ int main(int argc, char** argv) {
   reg("export_Zap/sql", exportZapSql);
   reg("import_Zap/ours", importZap);
   reg("import_Zap/raw", [](benchmark::State& s) { importRaw(s, &files->zap); });
-  reg("import_Zap/sql", importZapSql);
+  reg("import_Zap/sql", [](benchmark::State& s) { importZapSql(s, false); });
+  reg("import_Zap/sql1", [](benchmark::State& s) { importZapSql(s, true); });
   Collector rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
   benchmark::Shutdown();
@@ -871,6 +886,17 @@ int main(int argc, char** argv) {
     const double ratio = sql > 0 ? ours / sql : 0;
     std::printf("%s: %.1f ms vs %s %.1f ms = %.2fx (target <= 2x; %s %.1f ms) %s\n", l.label, ours,
                 l.sql, sql, ratio, l.raw, raw, ratio <= 2 ? "ok" : "MISSED");
+  }
+  // The loans in parts beside raw doing the same work in one transaction.
+  auto o = res.find("import_Zap/ours"), q = res.find("import_Zap/sql"), q1 = res.find("import_Zap/sql1");
+  if (o != res.end() && q1 != res.end() && q != res.end() && o->second.error.empty() &&
+      q1->second.error.empty() && q->second.error.empty()) {
+    const double ours = o->second.best() * 1e3, one = q1->second.best() * 1e3;
+    std::printf("import Zap: %.1f ms (CPU %.1f ms; %ld parts, %ld pauses) vs raw in one transaction %.1f ms "
+                "(CPU %.1f ms) = %.2fx, CPU %.2fx (target <= 1.5x) %s; vs raw per site: CPU %.2fx\n",
+                ours, o->second.bestCpu() * 1e3, castiZap, mezerZap, one, q1->second.bestCpu() * 1e3,
+                ours / one, o->second.bestCpu() / q1->second.bestCpu(), ours / one <= 1.5 ? "ok" : "MISSED",
+                o->second.bestCpu() / q->second.bestCpu());
   }
   files = nullptr;
   return 0;

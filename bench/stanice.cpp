@@ -2,8 +2,10 @@
 // server store, each station a process of its own posting loans as the
 // loan window does (the number drawn with its header, then one item), beside
 // the same stations posting the same loans by raw libpq statements under the
-// same writer lock. Each station lends to a customer of its own, so the
-// stations meet only at the writer lock and the counter.
+// same writer lock: one statement a round trip, and the same statements
+// prepared and pipelined (the baseline of the target). Each station lends
+// to a customer of its own, so the stations meet only at the writer lock
+// and the counter.
 //
 //   scripts/pgtest build/bench/dravix-bench-stanice              3 s a side, 3 rounds
 //   scripts/pgtest build/bench/dravix-bench-stanice --seconds=5 --rounds=1
@@ -17,11 +19,14 @@
 // and how long a loan held the writer lock (from the lock's answer to the
 // commit's, both transactions, the median over the rounds).
 
+#include <libpq-fe.h>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
+#include <QtEndian>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -179,18 +184,22 @@ int oursStation(int id, qint64 at, qint64 until) {
 // in from elsewhere is passed over), the counter and the header written;
 // then the card's free pieces and property stock, the site's account, the
 // journal row, the account and the card's loan figure.
-int rawStation(int id, qint64 at, qint64 until) {
-  // The tables' names as the program spells them.
+// The tables' names as the program spells them.
+struct Names {
   std::string cis, puj, sor, skl, skp, zap;
-  {
-    TData data;
-    TDataPujc pujc(data);
-    if (!data.database().open(serverSpec())) return 1;
-    auto name = [&](const char* key) {
-      return bench::quote(db::Table(data.database(), QString::fromLatin1(key)).tableName().toStdString());
-    };
-    cis = name("CIS"), puj = name("PUJ"), sor = name("SOR"), skl = name("SKL"), skp = name("SKP"), zap = name("ZAP");
-  }
+};
+Names tableNames() {
+  TData data;
+  TDataPujc pujc(data);
+  if (!data.database().open(serverSpec())) throw std::runtime_error(data.database().lastError().toStdString());
+  auto name = [&](const char* key) {
+    return bench::quote(db::Table(data.database(), QString::fromLatin1(key)).tableName().toStdString());
+  };
+  return {name("CIS"), name("PUJ"), name("SOR"), name("SKL"), name("SKP"), name("ZAP")};
+}
+
+int rawStation(int id, qint64 at, qint64 until) {
+  const auto [cis, puj, sor, skl, skp, zap] = tableNames();
   bench::PgRaw r(serverSpec());
   bench::Stmt& counter = r.prepare("SELECT \"CIS_PUJ\" FROM " + cis + "", true);
   bench::Stmt& taken = r.prepare("SELECT 1 FROM " + puj + " WHERE \"HLA_DO1\" = ?1", true);
@@ -304,10 +313,166 @@ int rawStation(int id, qint64 at, qint64 until) {
   return 0;
 }
 
+// The best raw station: the same statements, prepared once, sent in libpq's
+// pipeline mode, so that a transaction waits for the server only where an
+// answer decides what is sent next. The numbering: BEGIN, the lock and the
+// counter's read in one round trip; the search for a taken number; the
+// counter, the header and COMMIT in one. The item: BEGIN, the lock, the
+// card with its free pieces and summed property stock, and the site's
+// account in one; the writes and COMMIT in one. Five round trips a loan.
+int pipeStation(int id, qint64 at, qint64 until) {
+  const auto [cis, puj, sor, skl, skp, zap] = tableNames();
+  bench::PgRaw r(serverSpec());
+  PGconn* c = r.handle();
+  auto prep = [&](const char* name, const std::string& sql) {
+    PGresult* x = PQprepare(c, name, r.dialect(sql).c_str(), 0, nullptr);
+    const bool ok = PQresultStatus(x) == PGRES_COMMAND_OK;
+    if (!ok) std::fprintf(stderr, "%s: %s", name, PQresultErrorMessage(x));
+    PQclear(x);
+    if (!ok) throw std::runtime_error("a statement could not be prepared");
+  };
+  prep("lock", kWriterLock);
+  prep("counter", "SELECT \"CIS_PUJ\" FROM " + cis);
+  prep("taken", "SELECT 1 FROM " + puj + " WHERE \"HLA_DO1\" = ?1");
+  prep("setCounter", "UPDATE " + cis + " SET \"CIS_PUJ\" = ?1");
+  prep("header", "INSERT INTO " + puj + " (\"HLA_DO1\", \"HLA_DAT\", \"HLA_ODB\", \"HLA_ODP\", \"HLA_NAC\", "
+                 "\"HLA_CEN\", \"HLA_DVS\") VALUES (?1, ?2, ?3, ?4, ?5, 'C', ?2)");
+  prep("cardRow",
+       "SELECT \"SOR_NAC\", COALESCE(\"SOR_MAJ\", 0) - COALESCE(\"SOR_PUJ\", 0) - COALESCE(\"SOR_PBL\", 0), "
+       "COALESCE(\"SOR_PBL\", 0), (SELECT SUM(\"SKL_STP\") FROM " + skl + " WHERE \"SKL_KAV\" = ?1) FROM " + sor +
+           " WHERE \"SOR_KAV\" = ?1");
+  prep("acc", "SELECT \"SKL_STA\" FROM " + skp + " WHERE \"SKL_EXT\" = ?1 AND \"SKL_POS\" = ?2 AND \"SKL_KAV\" = ?3");
+  prep("open", "INSERT INTO " + skp + " (\"SKL_EXT\", \"SKL_POS\", \"SKL_KAV\", \"SKL_FIR\", \"SKL_NAC\", \"SKL_POC\", "
+               "\"SKL_STA\") VALUES (?1, ?2, ?3, ?4, ?5, 0, ?6)");
+  prep("journal", "INSERT INTO " + zap + " (\"ZAP_DAT\", \"ZAP_SKU\", \"ZAP_EXT\", \"ZAP_POS\", \"ZAP_KAV\", \"ZAP_OPE\", "
+                  "\"ZAP_KUS\", \"ZAP_DOK\", \"ZAP_STA\") VALUES (?1, ?1, ?2, ?3, ?4, '001', 1, ?5, ?6)");
+  prep("setAcc", "UPDATE " + skp + " SET \"SKL_STA\" = ?4 WHERE \"SKL_EXT\" = ?1 AND \"SKL_POS\" = ?2 AND \"SKL_KAV\" = ?3");
+  prep("setCard", "UPDATE " + sor + " SET \"SOR_PUJ\" = \"SOR_PUJ\" + 1 WHERE \"SOR_KAV\" = ?1");
+  if (!PQenterPipelineMode(c)) throw std::runtime_error("no pipeline mode");
+
+  unsigned long long trips = 0;
+  std::vector<PGresult*> res;
+  auto clear = [&] {
+    for (PGresult* x : res) PQclear(x);
+    res.clear();
+  };
+  // Parameters as text, answers in binary form (as the engine asks for them).
+  auto send = [&](const char* stmt, std::initializer_list<std::string> params) {
+    std::vector<const char*> v;
+    for (const std::string& p : params) v.push_back(p.c_str());
+    return PQsendQueryPrepared(c, stmt, int(v.size()), v.data(), nullptr, nullptr, 1) == 1;
+  };
+  auto sendSql = [&](const char* sql) {
+    return PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 1) == 1;
+  };
+  // The sync sent and every answer up to it read: one round trip. False
+  // when a statement failed (those after it are not run).
+  auto sync = [&] {
+    clear();
+    ++trips;
+    if (PQpipelineSync(c) != 1) return false;
+    bool ok = true;
+    for (;;) {
+      PGresult* x = PQgetResult(c);
+      if (!x) {
+        if (PQstatus(c) == CONNECTION_BAD) return false;
+        continue;  // the end of one statement's answers
+      }
+      const ExecStatusType st = PQresultStatus(x);
+      if (st == PGRES_PIPELINE_SYNC) {
+        PQclear(x);
+        return ok;
+      }
+      ok = ok && (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK);
+      res.push_back(x);
+    }
+  };
+  auto committedOk = [&] { return !res.empty() && std::strcmp(PQcmdStatus(res.back()), "COMMIT") == 0; };
+  auto float8 = [](const PGresult* x, int col) {
+    if (PQgetisnull(x, 0, col)) return 0.0;
+    quint64 bits;
+    std::memcpy(&bits, PQgetvalue(x, 0, col), 8);
+    bits = qFromBigEndian(bits);
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+  };
+  const std::string ext = customer(id).toStdString(), pos = "001", firma = "Stavba " + std::to_string(id);
+  const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+  waitUntil(at);
+  int n = 0, failed = 0;
+  qint64 heldNs = 0;
+  QElapsedTimer held;
+  auto fail = [&](const char* where) {
+    if (failed < 2) std::fprintf(stderr, "pipelined station: %s failed: %s\n", where, PQerrorMessage(c));
+    sendSql("ROLLBACK");
+    sync();
+    ++failed;
+  };
+  while (QDateTime::currentMSecsSinceEpoch() < until) {
+    ++n;
+    sendSql("BEGIN");
+    send("lock", {});
+    send("counter", {});
+    if (!sync() || res.size() != 3 || PQntuples(res[2]) != 1) {
+      fail("the counter");
+      continue;
+    }
+    held.start();
+    const std::string was(PQgetvalue(res[2], 0, 0), size_t(PQgetlength(res[2], 0, 0)));
+    long long next = (was.empty() ? 0 : std::stoll(was)) + 1;
+    std::string number;
+    bool ok = true;
+    for (;; ++next) {
+      number = text::fillLeft(next, 10).toStdString();
+      send("taken", {number});
+      ok = sync() && res.size() == 1;
+      if (!ok || PQntuples(res[0]) == 0) break;
+    }
+    ok = ok && send("setCounter", {std::to_string(next)}) && send("header", {number, today, ext, pos, firma}) &&
+         sendSql("COMMIT") && sync() && committedOk();
+    heldNs += held.nsecsElapsed();
+    if (!ok) {
+      fail("the numbering");
+      continue;
+    }
+    const std::string kav = card((id * 7 + n - 1) % kCards).toStdString();
+    sendSql("BEGIN");
+    send("lock", {});
+    send("cardRow", {kav});
+    send("acc", {ext, pos, kav});
+    if (!sync() || res.size() != 4) {
+      fail("the reads");
+      continue;
+    }
+    held.start();
+    const PGresult* cardRow = res[2];
+    const PGresult* acc = res[3];
+    if (PQntuples(cardRow) != 1 || float8(cardRow, 1) < 1 || float8(cardRow, 3) - float8(cardRow, 2) < 1) {
+      fail("the checks");
+      heldNs += held.nsecsElapsed();
+      continue;
+    }
+    const bool found = PQntuples(acc) == 1;
+    char balance[40];
+    std::snprintf(balance, sizeof balance, "%.17g", (found ? float8(acc, 0) : 0.0) + 1);
+    const std::string name(PQgetvalue(cardRow, 0, 0), size_t(PQgetlength(cardRow, 0, 0)));
+    ok = (found || send("open", {ext, pos, kav, firma, name, balance})) &&
+         send("journal", {today, ext, pos, kav, number, balance}) &&
+         (!found || send("setAcc", {ext, pos, kav, balance})) && send("setCard", {kav}) && sendSql("COMMIT") &&
+         sync() && committedOk();
+    heldNs += held.nsecsElapsed();
+    if (!ok) fail("the item");
+  }
+  clear();
+  std::printf("%d %d %llu %.3f\n", n, failed, trips, double(heldNs) / 1e6);
+  return 0;
+}
+
 // k stations of one side at once: the loans they committed per second;
 // *trips gets the round trips to the server a loan took and *held the
 // milliseconds a loan held the writer lock (means over all stations).
-double run(const QString& self, bool ours, int k, int seconds, bench::PgRaw& check, long* failures,
+double run(const QString& self, const char* side, int k, int seconds, bench::PgRaw& check, long* failures,
            double* trips, double* held) {
   const auto before = committed(check);
   const qint64 at = QDateTime::currentMSecsSinceEpoch() + 1500 + 200 * k;  // every station connected
@@ -315,7 +480,7 @@ double run(const QString& self, bool ours, int k, int seconds, bench::PgRaw& che
   std::vector<std::unique_ptr<QProcess>> ps;
   for (int i = 0; i < k; ++i) {
     auto p = std::make_unique<QProcess>();
-    p->start(self, {QStringLiteral("--station=%1").arg(ours ? "ours" : "raw"), QStringLiteral("--id=%1").arg(i),
+    p->start(self, {QStringLiteral("--station=%1").arg(QLatin1String(side)), QStringLiteral("--id=%1").arg(i),
                     QStringLiteral("--at=%1").arg(at), QStringLiteral("--until=%1").arg(until)});
     ps.push_back(std::move(p));
   }
@@ -369,41 +534,48 @@ int main(int argc, char** argv) {
   try {
     if (station == QLatin1String("ours")) return oursStation(id, at, until);
     if (station == QLatin1String("raw")) return rawStation(id, at, until);
+    if (station == QLatin1String("pipe")) return pipeStation(id, at, until);
     makeStore();
     bench::PgRaw check(serverSpec());
     std::printf("-- %s, %d s a side, %d rounds, load average %s before\n", check.name().c_str(), seconds,
                 rounds, bench::loadAverage().c_str());
     std::fflush(stdout);
+    // Three sides: ours, raw statement by statement (a round trip each), and
+    // raw pipelined (the target's baseline); which goes first turns from
+    // round to round.
+    const char* const kSides[] = {"ours", "raw", "pipe"};
     for (int k : stations) {
-      std::vector<double> ours, raw, ratio;
-      long failOurs = 0, failRaw = 0, f = 0;
-      double tripsOurs = 0, tripsRaw = 0, h = 0;
-      std::vector<double> heldOurs, heldRaw;
+      struct Side {
+        std::vector<double> rate, ratio, held;
+        double trips = 0;
+        long failures = 0;
+      } side[3];
       for (int r = 0; r < rounds; ++r) {
-        const bool oursFirst = r % 2 == 0;
-        double o = 0, w = 0;
+        double rate[3] = {0, 0, 0};
         const QString self = QCoreApplication::applicationFilePath();
-        auto ourSide = [&] {
-          o = run(self, true, k, seconds, check, &f, &tripsOurs, &h);
-          failOurs += f;
-          heldOurs.push_back(h);
-        };
-        if (oursFirst) ourSide();
-        w = run(self, false, k, seconds, check, &f, &tripsRaw, &h);
-        failRaw += f;
-        heldRaw.push_back(h);
-        if (!oursFirst) ourSide();
-        ours.push_back(o);
-        raw.push_back(w);
-        ratio.push_back(w > 0 ? o / w : 0);
+        for (int j = 0; j < 3; ++j) {
+          const int i = (j + r) % 3;
+          long f = 0;
+          double h = 0;
+          rate[i] = run(self, kSides[i], k, seconds, check, &f, &side[i].trips, &h);
+          side[i].failures += f;
+          side[i].held.push_back(h);
+          side[i].rate.push_back(rate[i]);
+        }
+        for (int i = 1; i < 3; ++i) side[i].ratio.push_back(rate[i] > 0 ? rate[0] / rate[i] : 0);
       }
-      const double m = bench::median(ratio);
-      std::printf("%d station%s: ours %.0f loans/s, raw %.0f loans/s (medians) = %.2f of raw%s%s"
-                  "; round trips a loan ours %.2f, raw %.2f; writer lock held a loan ours %.3f ms, raw %.3f ms\n",
-                  k, k > 1 ? "s" : "", bench::median(ours), bench::median(raw), m,
-                  k == 8 ? (m >= 0.8 ? " (target >= 0.8) ok" : " (target >= 0.8) MISSED") : "",
-                  failOurs + failRaw ? " (FAILED POSTINGS)" : "", tripsOurs, tripsRaw, bench::median(heldOurs),
-                  bench::median(heldRaw));
+      const double m = bench::median(side[2].ratio);
+      const bool target = k == 1 || k == 8;
+      std::printf("%d station%s: ours %.0f loans/s, raw pipelined %.0f, raw %.0f (medians) = %.2f of raw "
+                  "pipelined%s, %.2f of raw%s; round trips a loan ours %.2f, pipelined %.2f, raw %.2f; writer "
+                  "lock held a loan ours %.3f ms, pipelined %.3f ms, raw %.3f ms\n",
+                  k, k > 1 ? "s" : "", bench::median(side[0].rate), bench::median(side[2].rate),
+                  bench::median(side[1].rate), m,
+                  target ? (m >= 0.8 ? " (target >= 0.8) ok" : " (target >= 0.8) MISSED") : "",
+                  bench::median(side[1].ratio),
+                  side[0].failures + side[1].failures + side[2].failures ? " (FAILED POSTINGS)" : "",
+                  side[0].trips, side[2].trips, side[1].trips, bench::median(side[0].held),
+                  bench::median(side[2].held), bench::median(side[1].held));
       std::fflush(stdout);
     }
     std::printf("-- load average %s after\n", bench::loadAverage().c_str());

@@ -8,6 +8,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
+#include "platform/db/writerwait.h"
 
 namespace kroky {
 
@@ -24,6 +25,23 @@ int zdrzeni = 0;
 double nejdelsi = 0;
 double posledniMs = 0;
 long pocet = 0;
+long mezer = 0;
+// The pause's state on the embedded store: the lock held by parts since
+// the last pause (or the last gap a writer could pass), when the last
+// part ended, and the pauses in a row that a mark outlasted.
+double drzenoMs = 0;
+QElapsedTimer odKonceCasti;
+int marnych = 0;
+// A pause for a marked waiter lasts until it has gone in, at most this.
+constexpr qint64 kMezeraNejvicMs = 100;
+// Without a mark seen, a pause of kSlepaMs after this much lock held: a
+// waiter whose mark could not be made (its sleeps stay under 25 ms) still
+// gets in between the parts.
+constexpr double kBezMezeryMs = 1000;
+constexpr int kSlepaMs = 30;
+// Marks that outlast this many pauses in a row are not waited for until
+// the next of those pauses (a waiter stopped, not dead, keeps its mark).
+constexpr int kMarnychNejvic = 3;
 std::function<void(long)>& poCasti() {
   static std::function<void(long)> fn;
   return fn;
@@ -45,10 +63,12 @@ void NastavZdrzeni(int ms) { zdrzeni = std::max(0, ms); }
 double NejdelsiCastMs() { return nejdelsi; }
 double PosledniCastMs() { return posledniMs; }
 long PocetCasti() { return pocet; }
+long PocetMezer() { return mezer; }
 void VynulujMereni() {
   nejdelsi = 0;
   posledniMs = 0;
   pocet = 0;
+  mezer = 0;
 }
 
 MiraCasti::MiraCasti() { hodiny_.start(); }
@@ -77,7 +97,38 @@ void NastavMiruCasti(int polozek, qint64 ms) {
 
 void Mezera(const db::Database& db, double ms) {
   if (db.spec().kind != db::ConnectionSpec::Kind::Embedded) return;
-  QThread::usleep((unsigned long)(std::clamp(ms, 1.0, 100.0) * 1000));
+  // A gap before this part longer than a pause let any waiter in.
+  if (!odKonceCasti.isValid() || odKonceCasti.elapsed() - qint64(ms) > kMezeraNejvicMs) drzenoMs = 0;
+  drzenoMs += ms;
+  const QString& slozka = db.spec().folder;
+  const db::WaitingWriters w = db::waitingWriters(slozka);
+  if (w == db::WaitingWriters::Unknown) {
+    // Waiters unseen here: as long as the part held the lock (a waiter
+    // tries again at most 25 ms apart).
+    QThread::usleep((unsigned long)(std::clamp(ms, 1.0, double(kMezeraNejvicMs)) * 1000));
+    ++mezer;
+    drzenoMs = 0;
+  } else if (w == db::WaitingWriters::Some && marnych < kMarnychNejvic) {
+    QElapsedTimer t;
+    t.start();
+    bool ceka = true;
+    while (ceka && t.elapsed() < kMezeraNejvicMs) {
+      QThread::usleep(1000);
+      ceka = db::waitingWriters(slozka) == db::WaitingWriters::Some;
+    }
+    marnych = ceka ? marnych + 1 : 0;
+    ++mezer;
+    drzenoMs = 0;
+  } else if (w == db::WaitingWriters::None) {
+    marnych = 0;  // the marks are trusted again
+  }
+  if (w != db::WaitingWriters::Unknown && drzenoMs >= kBezMezeryMs) {
+    QThread::msleep(kSlepaMs);
+    ++mezer;
+    drzenoMs = 0;
+    marnych = 0;
+  }
+  odKonceCasti.start();
 }
 
 void Cast(db::Database& db, const std::function<void()>& prace) {

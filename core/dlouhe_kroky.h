@@ -61,12 +61,14 @@ class MiraCasti {
 // a few cards runs in a known number of them.
 void NastavMiruCasti(int polozek, qint64 ms = -1);
 
-// Gives way after a part that held the writer lock ms: the embedded
-// store's waiting writers (other processes) do not queue but try again now
-// and then, up to a tenth of a second apart, so the step pauses about as
-// long as the part held the lock (at most 100 ms) and they find it free.
-// The server queues its waiters and hands the lock to the first of them at
-// the commit: no pause.
+// Gives way after a part that held the writer lock ms. The embedded
+// store's waiting writers do not queue but try again now and then, so the
+// step pauses while one of them has left its mark (db::waitingWriters),
+// until it has gone in, at most 100 ms; nobody waiting, no pause, but for
+// one of 30 ms after each second of lock held, which lets in a waiter that
+// could leave no mark. Where marks cannot be read, it pauses as long as
+// the part held the lock. The server queues its waiters and hands the lock
+// to the first of them at the commit: no pause.
 void Mezera(const db::Database& db, double ms);
 
 // Runs prace in a transaction of its own and commits it, then gives way
@@ -134,6 +136,8 @@ void NastavZdrzeni(int ms);
 double NejdelsiCastMs();
 double PosledniCastMs();
 long PocetCasti();
+// The pauses Mezera made after the parts since the last reset.
+long PocetMezer();
 void VynulujMereni();
 
 }  // namespace kroky

@@ -72,6 +72,8 @@ bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac,
     h[pole + QStringLiteral("DO1")] = text::fillLeft(cislo, 10);
     h[pole + QStringLiteral("DAT")] = text::Clock::today();
     if (doplnHlavicku) doplnHlavicku(h);
+    // The header is the last write: on the server it goes with the commit.
+    if (tx.owner() && h.state() == db::Dataset::State::Insert) db.commitWithNextInsert();
     if (!h.post()) throw db::Error(h.lastError());
     if (!tx.commit()) throw db::Error(db.lastError());
     h.edit();

@@ -492,6 +492,10 @@ void Database::rollback() {
 
 bool Database::inTransaction() const { return inTx_; }
 
+void Database::commitWithNextInsert() {
+  if (inTx_ && engine_) engine_->commitWithNextInsert();
+}
+
 // Every cursor spells a table's name the same way (from its declaration), so
 // the name as given is the key.
 quint64 Database::generation(const QString& physName) const {

@@ -92,6 +92,12 @@ class Database {
   bool commit();
   void rollback();
   bool inTransaction() const;
+  // Inside a transaction: the next row inserted is its last write, and the
+  // caller commits right after it (on the server the row goes with the
+  // COMMIT, in one round trip). A key that refuses the row fails its post,
+  // and the transaction is to be rolled back then (on the server nothing
+  // of it can commit any more). No statement may come between.
+  void commitWithNextInsert();
   // The longest transaction (from its start, or from the writer lock taken
   // with its first statement, to its commit or rollback),
   // all of them together and the number of transactions ended since

@@ -317,6 +317,11 @@ class Engine {
   // writer lock, in nanoseconds (0 when the transaction took it as it began).
   virtual qint64 lockWaitNs() const { return 0; }
   virtual bool commit(QString* err) = 0;
+  // The running transaction's next insert is its last write, its commit
+  // right behind it: an engine may send the row and the commit together
+  // (a refusal of the row then commits nothing), commit() only ending the
+  // transaction's bookkeeping. An engine that cannot ignores it.
+  virtual void commitWithNextInsert() {}
   virtual bool rollback(QString* err) = 0;
 
   const ReadWork& readWork() const { return work_; }

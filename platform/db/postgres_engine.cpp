@@ -886,6 +886,9 @@ class PostgresEngine final : public Engine {
 
   bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
               QString* err) override {
+    if (std::exchange(tx_.commitWithInsert, false) &&
+        (tx_.phase == pgtx::Phase::BeginSent || tx_.phase == pgtx::Phase::Open))
+      return insertAndCommit(def, name, vals, id, err);
     const std::vector<int>& cols = storedFields(def);
     const int ai = def.autoIncField();
     Params p = insertParams(def, name, vals);
@@ -899,6 +902,51 @@ class PostgresEngine final : public Engine {
     id = decodeInt(r.get(), 0, 0);
     for (size_t i = 0; i < cols.size(); ++i)
       if (cols[i] == ai) vals[qsizetype(i)] = int(id);
+    return true;
+  }
+
+  void commitWithNextInsert() override { tx_.commitWithInsert = tx_.active() && !tx_.doomed(); }
+
+  // The transaction's last row and its COMMIT in one round trip, after the
+  // updates sent ahead. Without ON CONFLICT: a key that refuses the row
+  // fails it, the server skips the COMMIT, and the transaction stays open
+  // to be rolled back. Committed, the transaction is over here; commit()
+  // then only says so.
+  bool insertAndCommit(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,
+                       QString* err) {
+    const TxChecked checked(this, "insertAndCommit");
+    Params p = insertParams(def, name, vals);
+    auto sql = [&] { return insertSql(def, name, QString()); };
+    const QByteArray stmt = statementName("IC" + name.toUtf8(), sql, p, err);
+    if (stmt.isEmpty()) return false;
+    Params none;
+    const QByteArray commit = stmts_.value("Mcommit");
+    std::vector<Send> sends{{nullptr, &stmt, &p},
+                            commit.isEmpty() ? Send{"COMMIT", nullptr, nullptr} : Send{nullptr, &commit, &none}};
+    std::vector<Res> out;
+    QString e;
+    if (!exchange(sends, out, &e)) {
+      if (err) *err = e;
+      return false;
+    }
+    if (tx_.doomed()) return failDoomed(err);  // the beginning or an update sent ahead failed
+    if (!out[0].ok() || PQntuples(out[0].get()) < 1) {
+      if (err) *err = e;
+      return false;
+    }
+    tx_.end();
+    if (!out[1].ok()) {
+      if (err) *err = e;
+      if (PQstatus(conn_) == CONNECTION_OK) execSimple("ROLLBACK", nullptr);
+      return false;
+    }
+    if (qstrcmp(PQcmdStatus(out[1].get()), "COMMIT") != 0)
+      return fail(err, Fault::Other, QStringLiteral("transakce byla po chybě jednoho z příkazů zrušena"));
+    id = decodeInt(out[0].get(), 0, 0);
+    const std::vector<int>& cols = storedFields(def);
+    for (size_t i = 0; i < cols.size(); ++i)
+      if (cols[i] == def.autoIncField()) vals[qsizetype(i)] = int(id);
+    tx_.phase = pgtx::Phase::Committed;
     return true;
   }
 
@@ -1461,6 +1509,10 @@ class PostgresEngine final : public Engine {
 
   bool commit(QString* err) override {
     const TxChecked checked(this, "commit");
+    if (tx_.phase == pgtx::Phase::Committed) {  // with its last row
+      tx_.end();
+      return true;
+    }
     if (!conn_) return fail(err, Fault::Unreachable, QStringLiteral("databáze není otevřena"));
     if (tx_.deferred()) {
       // No statement went: there is nothing to commit, and no lock was taken.
@@ -1507,7 +1559,7 @@ class PostgresEngine final : public Engine {
 
   bool rollback(QString* err) override {
     const TxChecked checked(this, "rollback");
-    if (tx_.deferred()) {
+    if (tx_.deferred() || tx_.phase == pgtx::Phase::Committed) {  // nothing went, or nothing is left to undo
       tx_.end();
       return true;
     }

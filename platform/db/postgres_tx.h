@@ -19,6 +19,7 @@
 //   BeginSent ──exchange(): BEGIN and the lock answered──▶ Open
 //   BeginSent ──exchange(): either failed──▶ Doomed ◀──sendAhead(): not sent── Deferred
 //   Open ──exchange(): an update sent ahead failed──▶ Doomed
+//   BeginSent, Open ──insertAndCommit(): the last row and COMMIT──▶ Committed
 //   any ──commit(), rollback(), forgetLine()──▶ Idle
 //
 // States:
@@ -31,6 +32,10 @@
 //              may be held, asked, or refused).
 //   Open       The server's transaction runs and holds the writer lock;
 //              updates may be sent ahead, their answers owed.
+//   Committed  The transaction's last row went with its COMMIT
+//              (Database::commitWithNextInsert) and the server committed:
+//              nothing of it is left there; commit() and rollback() only
+//              end it here.
 //   Doomed     The beginning, or an update sent ahead, failed: the
 //              transaction cannot commit. Every statement fails with that
 //              reason (doom), and commit() rolls back and gives it.
@@ -41,7 +46,7 @@
 //      counted up at each beginning): a block stamped in an earlier one
 //      never reads as stored in this one.
 //   2. Answers are owed (piped()) only in BeginSent and Open: Idle,
-//      Deferred and Doomed owe none (pending is empty). Nothing is sent
+//      Deferred, Committed and Doomed owe none (pending is empty). Nothing is sent
 //      ahead outside a transaction, nor after its failure is known.
 //   3. A line that works is in pipeline mode while answers are owed on it
 //      (the answers owed are read only by exchange(), which leaves it).
@@ -68,7 +73,12 @@
 //   |                           |                   | failed)                                  |
 //   |                           | Idle              | Idle (begin()'s own BEGIN, a write       |
 //   |                           |                   | outside a transaction)                   |
+//   | insertAndCommit()         | BeginSent, Open   | Committed; Open when the row was refused |
+//   |                           |                   | (the server's transaction failed: rolled |
+//   |                           |                   | back by the caller); Idle when COMMIT    |
+//   |                           |                   | failed; Doomed as by exchange()          |
 //   | commit()                  | Deferred          | Idle (nothing went, nothing to commit)   |
+//   |                           | Committed         | Idle (committed with its last row)       |
 //   |                           | BeginSent, Open   | Idle (committed, or failed with reason)  |
 //   |                           | Doomed            | Idle (rolled back, the doom's reason)    |
 //   | rollback()                | any               | Idle                                     |
@@ -88,7 +98,7 @@
 
 namespace db::pgtx {
 
-enum class Phase { Idle, Deferred, BeginSent, Open, Doomed };
+enum class Phase { Idle, Deferred, BeginSent, Open, Committed, Doomed };
 
 inline const char* phaseName(Phase p) {
   switch (p) {
@@ -96,6 +106,7 @@ inline const char* phaseName(Phase p) {
     case Phase::Deferred: return "Deferred";
     case Phase::BeginSent: return "BeginSent";
     case Phase::Open: return "Open";
+    case Phase::Committed: return "Committed";
     case Phase::Doomed: return "Doomed";
   }
   return "?";
@@ -122,6 +133,7 @@ struct Tx {
   quint64 serial = 0;                             // transactions begun on this engine
   QHash<QString, quint64> writes;  // table -> writes sent to it (a block's stamp, with serial)
   qint64 lockWaitNs = 0;           // how long the first statement waited for the lock
+  bool commitWithInsert = false;   // the next insert is the last write: COMMIT goes with it
 
   bool active() const { return phase != Phase::Idle; }
   bool deferred() const { return phase == Phase::Deferred; }
@@ -131,6 +143,7 @@ struct Tx {
 
   void begin(Phase p) {
     phase = p;
+    commitWithInsert = false;
     doom = Doom();
     lockWaitNs = 0;
     ++serial;
@@ -141,6 +154,7 @@ struct Tx {
   }
   void end() {
     phase = Phase::Idle;
+    commitWithInsert = false;
     pending.clear();
     doom = Doom();
   }

@@ -17,6 +17,7 @@
 #include "platform/db/collation.h"
 #include "platform/db/engine.h"
 #include "platform/db/lockwait.h"
+#include "platform/db/writerwait.h"
 #include "platform/db/sqlutil.h"
 
 namespace db {
@@ -398,6 +399,7 @@ class SqliteEngine final : public Engine {
     // Another window or station writing: waited for as long as the connection
     // settings say, the watcher of waits told meanwhile (lockwait.h).
     busyMs_ = std::max(0, spec.busyTimeoutMs);
+    folder_ = spec.readOnly ? QString() : spec.folder;  // a reader leaves no file behind
     sqlite3_busy_handler(db_, &SqliteEngine::onBusy, this);
     // A name in double quotes is always a column: one that a table lacks
     // fails the statement instead of reading as the text of its name.
@@ -1007,16 +1009,22 @@ class SqliteEngine final : public Engine {
 
   // The store is busy (another connection writes): sleeps a little and
   // asks again until the wait time is over, as the store's own timeout
-  // would, in short sleeps so that a long wait is told as it lasts.
+  // would, in short sleeps so that a long wait is told as it lasts. While
+  // it waits, its mark tells a long step of the writer to let it in
+  // (writerwait.h); the sleeps stay under 25 ms, which the step's pauses
+  // are measured against.
   static int onBusy(void* self, int count) {
     auto* e = static_cast<SqliteEngine*>(self);
-    if (count == 0 || !e->wait_) e->wait_ = std::make_unique<LockWait>();
-    const qint64 waited = e->wait_->waitedMs();
+    if (count == 0 || !e->wait_) {
+      e->wait_.reset();  // a wait's mark is dropped before the next is made
+      e->wait_ = std::make_unique<Wait>(e->folder_);
+    }
+    const qint64 waited = e->wait_->told.waitedMs();
     if (waited >= e->busyMs_) return 0;  // refused: the statement says so
     static const int kSleeps[] = {1, 2, 5, 10, 15, 20};
     const int d = count < int(std::size(kSleeps)) ? kSleeps[count] : 25;
     sqlite3_sleep(int(std::min<qint64>(d, e->busyMs_ - waited)));
-    e->wait_->stillWaiting();
+    e->wait_->told.stillWaiting();
     return 1;
   }
   // A statement's step; a wait it made for the store is over with it.
@@ -1047,8 +1055,10 @@ class SqliteEngine final : public Engine {
     }
     sqlite3_stmt* st = nullptr;
     QByteArray s = sql.toUtf8();
-    if (sqlite3_prepare_v3(db_, s.constData(), int(s.size()), SQLITE_PREPARE_PERSISTENT, &st,
-                           nullptr) != SQLITE_OK) {
+    const int rc = sqlite3_prepare_v3(db_, s.constData(), int(s.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                                      nullptr);
+    wait_.reset();  // a wait for the schema's read is over too
+    if (rc != SQLITE_OK) {
       failed(err, table, nullptr, sql);
       return nullptr;
     }
@@ -1247,7 +1257,14 @@ class SqliteEngine final : public Engine {
 
   sqlite3* db_ = nullptr;
   int busyMs_ = 10000;
-  std::unique_ptr<LockWait> wait_;  // a statement's wait for another writer
+  // A statement's wait for another writer: told to the watcher, marked.
+  struct Wait {
+    LockWait told;
+    WriterWaitMark mark;
+    explicit Wait(const QString& folder) : mark(folder) {}
+  };
+  std::unique_ptr<Wait> wait_;
+  QString folder_;  // the store's, where the waits leave their marks (none: no marks)
   QHash<QByteArray, sqlite3_stmt*> cache_;
   QByteArray shape_;                // key of the last select's statement
   // Statements of selects by their shape as numbers (see statement()).

@@ -343,3 +343,60 @@ TEST_P(DbTest, ATransactionTakingTheLockWithItsFirstStatementWaitsAndFailsAsItsS
   mine.first();
   EXPECT_EQ(column(mine, "ITM_KAV"), (QStringList{"000001", "000003"}));
 }
+
+// The transaction's last row sent with its commit (on the server in one
+// round trip): committed, the row stands under the cursor with its
+// identity and edits as any other; refused by a key, its post fails with
+// the reason, and rolled back nothing of the transaction is stored.
+TEST_P(DbTest, ALastRowSentWithTheCommitIsStoredWholeOrNotAtAll) {
+  db::Table t(*db, "ITM");
+  ASSERT_TRUE(t.open());
+  t.setIndex("KAV");
+  addItems(t, {{"000001", "A", 1}});
+  {
+    db::Transaction tx(*db);
+    ASSERT_TRUE(tx.ok());
+    ASSERT_TRUE(t.findKey({"000001"}));
+    t.edit();
+    t["ITM_MAJ"] = 5.0;
+    ASSERT_TRUE(t.post());  // an update that may go ahead of the row
+    db->commitWithNextInsert();
+    t.append();
+    t["ITM_KAV"] = "000002";
+    t["ITM_NAC"] = "B";
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+    EXPECT_EQ(t["ITM_KAV"].asString(), "000002");
+    ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
+  }
+  EXPECT_FALSE(db->inTransaction());
+  t.edit();  // the new row by its identity
+  t["ITM_NAC"] = "C";
+  ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  t.first();
+  EXPECT_EQ(column(t, "ITM_NAC"), (QStringList{"A", "C"}));
+  ASSERT_TRUE(t.findKey({"000001"}));
+  EXPECT_EQ(t["ITM_MAJ"].asFloat(), 5.0);
+
+  {
+    db::Transaction tx(*db);
+    ASSERT_TRUE(tx.ok());
+    ASSERT_TRUE(t.findKey({"000001"}));
+    t.edit();
+    t["ITM_MAJ"] = 7.0;
+    ASSERT_TRUE(t.post());
+    db->commitWithNextInsert();
+    t.append();
+    t["ITM_KAV"] = "000002";  // taken
+    EXPECT_FALSE(t.post());
+    EXPECT_EQ(t.lastFault(), db::Fault::Duplicate) << t.lastError().toStdString();
+    t.cancel();
+    // The step that fails rolls back (the guard).
+  }
+  EXPECT_FALSE(db->inTransaction());
+  EXPECT_EQ(t.recordCount(), 2);
+  ASSERT_TRUE(t.findKey({"000001"}));
+  EXPECT_EQ(t["ITM_MAJ"].asFloat(), 5.0);  // nothing of it stored
+  // The store takes the next transaction as before.
+  addItems(t, {{"000003", "D", 1}});
+  EXPECT_EQ(t.recordCount(), 3);
+}
