@@ -137,7 +137,9 @@ void startsOnDemoStore(const QString& folder) {
   EXPECT_FALSE(start.data.KonecProgramu) << ui::Messages::texts().join("; ").toStdString();
   const bool opened = start.data.OpenffSor(0, "KAV");
   EXPECT_TRUE(opened);
-  if (opened) EXPECT_TRUE(start.data.ffSortiment.findKey({"100001"}));
+  if (opened) {
+    EXPECT_TRUE(start.data.ffSortiment.findKey({"100001"}));
+  }
   ui::Messages::stopRecording();
   ASSERT_TRUE(opened);
 }

@@ -273,8 +273,6 @@ TEST(ZpravaUlozeno, NamesTheFirstFiveAndCountsTheRestInItsForm) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, PrijemZnovu, dbtest::StoreKinds(), dbtest::StoreKindName);
 
-}  // namespace
-
 // Two stations at one store receiving the same note at one moment: the
 // other station is a connection of its own, and it works at the moment
 // one station has read what it decides by and has not yet written (after
@@ -395,3 +393,5 @@ TEST_P(PrijemDveStanice, ANoteReceivedAgainAtTwoStationsAtOneMomentIsReceivedOnc
   EXPECT_EQ(counter("CIS_PPU"), QStringLiteral("22"));
 }
 INSTANTIATE_TEST_SUITE_P(Stores, PrijemDveStanice, dbtest::StoreKinds(), dbtest::StoreKindName);
+
+}  // namespace
