@@ -20,8 +20,6 @@ constexpr int kVychoziVelikost = 50;
 int velikost = 0;
 std::atomic<int> nejvicPolozek{0};
 std::atomic<qint64> nejdeleMs{-1};
-int preruseni = 0;
-int zdrzeni = 0;
 double nejdelsi = 0;
 double posledniMs = 0;
 long pocet = 0;
@@ -50,16 +48,22 @@ std::function<void(long, qint64)>& vCasti() {
   static std::function<void(long, qint64)> fn;
   return fn;
 }
+std::function<void()>& predCasti() {
+  static std::function<void()> fn;
+  return fn;
+}
+std::function<void()>& predPotvrzenim() {
+  static std::function<void()> fn;
+  return fn;
+}
 }  // namespace
-
-const char* const kPreruseno = "krok byl přerušen";
 
 int VelikostCasti() { return velikost > 0 ? velikost : kVychoziVelikost; }
 void NastavVelikostCasti(int n) { velikost = std::max(0, n); }
-void NastavPreruseni(int poCastech) { preruseni = poCastech > 0 ? poCastech + 1 : 0; }
 void NastavPoCasti(std::function<void(long)> fn) { poCasti() = std::move(fn); }
 void NastavVCasti(std::function<void(long, qint64)> fn) { vCasti() = std::move(fn); }
-void NastavZdrzeni(int ms) { zdrzeni = std::max(0, ms); }
+void NastavPredCasti(std::function<void()> fn) { predCasti() = std::move(fn); }
+void NastavPredPotvrzenim(std::function<void()> fn) { predPotvrzenim() = std::move(fn); }
 double NejdelsiCastMs() { return nejdelsi; }
 double PosledniCastMs() { return posledniMs; }
 long PocetCasti() { return pocet; }
@@ -132,14 +136,14 @@ void Mezera(const db::Database& db, double ms) {
 }
 
 void Cast(db::Database& db, const std::function<void()>& prace) {
-  if (preruseni > 0 && --preruseni == 0) throw db::Error(QString::fromUtf8(kPreruseno));
+  if (predCasti()) predCasti()();
   QElapsedTimer hodiny;
   hodiny.start();
   {
     db::Transaction tx(db);
     if (!tx.ok()) throw db::Error(db.lastError(), db.lastFault());
     prace();  // an exception rolls the part back (the guard)
-    if (zdrzeni > 0) QThread::msleep(zdrzeni);
+    if (predPotvrzenim()) predPotvrzenim()();
     if (!tx.commit()) throw db::Error(db.lastError(), db.lastFault());
   }
   const double ms = double(hodiny.nsecsElapsed()) / 1e6;

@@ -118,10 +118,10 @@ long DoKonce(db::Database& db, const Plneni& krok);
 
 // ---- tests and measurement
 
-// After this many more committed parts (counted over all steps) the next
-// part fails before it starts, with the reason kPreruseno; 0 never.
-void NastavPreruseni(int poCastech);
-extern const char* const kPreruseno;
+// Called before each part begins (it may throw: the part and the step
+// fail with that failure); empty: nothing. What the tests break a step
+// off with stands with them, not in the program.
+void NastavPredCasti(std::function<void()> fn);
 // Called after each committed part with the number of parts committed
 // so far (a station killed at that point); empty: nothing.
 void NastavPoCasti(std::function<void(long)> fn);
@@ -129,8 +129,9 @@ void NastavPoCasti(std::function<void(long)> fn);
 // part's number as NastavPoCasti counts it and the items done in the part
 // (a station killed inside a part); empty: nothing.
 void NastavVCasti(std::function<void(long cast, qint64 hotovo)> fn);
-// Each part holds its transaction this many milliseconds longer.
-void NastavZdrzeni(int ms);
+// Called inside each part, after its work, before its commit; empty:
+// nothing.
+void NastavPredPotvrzenim(std::function<void()> fn);
 // The longest part (from its start to the end of its commit) since the
 // last reset, in milliseconds, the last part, and the number of parts run.
 double NejdelsiCastMs();

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "core/dlouhe_kroky.h"
+#include "tests/support/kroky_zkouska.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/schema.h"

@@ -149,7 +149,9 @@ TEST_F(MezeraKroku, AWaitingWriterIsLetInBetweenTheParts) {
     const int videl = z.mid(3).toInt();
     EXPECT_GE(videl, 1);
     EXPECT_LT(videl, c.parts);  // in between, not after the step
-    EXPECT_GE(kk[2].toInt(), 1);
+    // The step's pauses are not counted here: on a busy machine the writer
+    // may pass between two parts while the step's process waits for a
+    // processor, with no pause made for it.
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/denni.h"
 #include "core/dlouhe_kroky.h"
+#include "tests/support/kroky_zkouska.h"
 #include "tests/core/failingwrite.h"
 #include "tests/platform/db/pgstore.h"
 #include "tests/rental/pujc_fixture.h"

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "core/dlouhe_kroky.h"
+#include "tests/support/kroky_zkouska.h"
 #include "core/pohyby.h"
 #include "platform/db/collation.h"
 #include "core/tdata.h"

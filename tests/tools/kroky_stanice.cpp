@@ -55,6 +55,7 @@
 
 #include "core/denni.h"
 #include "core/dlouhe_kroky.h"
+#include "tests/support/kroky_zkouska.h"
 #include "core/pohyby.h"
 #include "core/prubeh.h"
 #include "core/tdata.h"

@@ -14,6 +14,7 @@
 
 #include "core/windows/ukaz.h"
 #include "core/dlouhe_kroky.h"
+#include "tests/support/kroky_zkouska.h"
 #include "tests/core/failingwrite.h"
 #include "tests/transfer/prenos_fixture.h"
 #include "transfer/prenos_mapy.h"

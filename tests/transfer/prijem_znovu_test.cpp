@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/dlouhe_kroky.h"
+#include "tests/support/kroky_zkouska.h"
 #include "core/zpravy.h"
 #include "transfer/prenos_import.h"
 #include "tests/support/storefault.h"
