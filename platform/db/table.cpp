@@ -790,22 +790,20 @@ QByteArrayView Table::utf8Value(int field, QByteArray& scratch) const {
 
 // A number or a date goes from the row as read to the caller: converting
 // it costs less than looking for it in the slots.
-double Table::floatValue(int field) const {
+template <class T>
+bool Table::asRead(int field, bool (RowBlock::*read)(int, int, T&) const, T& out) const {
   const int col = storedColumnOfCurrent(field);
-  if (col >= 0 && curStamp_[size_t(field)] != rowStamp_) {
-    double d;
-    if (cur_.block->number(cur_.at, col, d)) return d;
-  }
-  return Dataset::floatValue(field);
+  return col >= 0 && curStamp_[size_t(field)] != rowStamp_ && (*cur_.block.*read)(cur_.at, col, out);
+}
+
+double Table::floatValue(int field) const {
+  double d;
+  return asRead(field, &RowBlock::number, d) ? d : Dataset::floatValue(field);
 }
 
 QDate Table::dateValue(int field) const {
-  const int col = storedColumnOfCurrent(field);
-  if (col >= 0 && curStamp_[size_t(field)] != rowStamp_) {
-    QDate d;
-    if (cur_.block->date(cur_.at, col, d)) return d;
-  }
-  return Dataset::dateValue(field);
+  QDate d;
+  return asRead(field, &RowBlock::date, d) ? d : Dataset::dateValue(field);
 }
 
 void Table::setValue(int field, const QVariant& v) {
@@ -885,6 +883,20 @@ qint64 Table::countRows(const Select& s) {
   qint64 m = 0;
   if (!db_.engine().count(values, n, &err) || !db_.engine().count(nulls, m, &err)) throw Error(readFailed(err), faultOf(db_.engine()));
   return n + m;
+}
+
+// limit rows of the range from offset on, in index order (forward) or
+// against it.
+Select Table::rangeSelect(bool forward, int limit, qint64 offset) const {
+  Select s;
+  s.def = def_;
+  s.columns = readSet_;
+  s.table = tableName();
+  s.conds = rangeConds_;
+  s.order = order(forward);
+  s.limit = limit;
+  s.offset = offset;
+  return s;
 }
 
 // The first rows of the range where extra holds, in the order of the walk.
@@ -1213,21 +1225,16 @@ bool Table::step(bool forward) {
 
 // ---- navigation
 
-void Table::first() {
-  requireActive();
-  checkBrowse();
-  reloadIfStale();
-  fetchSize_ = 16;
-  edge(true);
-  notifyMoved();
-}
+void Table::first() { goToEdge(true); }
 
-void Table::last() {
+void Table::last() { goToEdge(false); }
+
+void Table::goToEdge(bool first) {
   requireActive();
   checkBrowse();
   reloadIfStale();
   fetchSize_ = 16;
-  edge(false);
+  edge(first);
   notifyMoved();
 }
 
@@ -1870,14 +1877,7 @@ std::vector<Table::Row> Table::rowsAt(qint64 offset, int count, qint64 total) {
   const bool backward = total >= 0 && fromEnd < offset;
   const qint64 skip = backward ? std::max<qint64>(0, fromEnd) : offset;
   if (!filter_ && !rangeResidual_) {
-    Select s;
-    s.def = def_;
-    s.columns = readSet_;
-    s.table = tableName();
-    s.conds = rangeConds_;
-    s.order = order(!backward);
-    s.limit = count;
-    s.offset = skip;
+    Select s = rangeSelect(!backward, count, skip);
     QString err;
     if (skip >= 4096 && nullAlternative(s) < 0) {
       // Far from the end: the row there by its identity alone (the index
@@ -1941,14 +1941,7 @@ bool Table::hasMoreRowsThan(qint64 n) {
   reloadIfStale();
   if (n < 0) return !isEmpty();
   if (!filter_ && !rangeResidual_) {
-    Select s;
-    s.def = def_;
-    s.columns = readSet_;
-    s.table = tableName();
-    s.conds = rangeConds_;
-    s.order = order(true);
-    s.limit = 1;
-    s.offset = n;
+    const Select s = rangeSelect(true, 1, n);
     BlockPtr raw;
     QString err;
     if (!db_.engine().select(s, raw, &err)) throw Error(readFailed(err), faultOf(db_.engine()));

@@ -330,6 +330,7 @@ class Table : public Dataset {
   void selectRows(const Select& s, const std::function<void(const BlockPtr&)>& keepRows);
   qint64 countRows(const Select& s);
   Select leadSelect(const std::vector<Cond>& extra, bool forward, int limit) const;
+  Select rangeSelect(bool forward, int limit, qint64 offset) const;
   void leadOrder(Select& s, bool forward) const;
   bool findFirstOfKey(const QVariantList& values);
   bool fetchRaw(const std::vector<Cond>& extra, int fixedLen, bool forward, const Row* anchor,
@@ -342,6 +343,12 @@ class Table : public Dataset {
                int want, std::vector<Row>& out, bool& exhausted);
   bool step(bool forward);
   bool edge(bool forward);
+  // first() and last(): the first or the last row, read afresh.
+  void goToEdge(bool first);
+  // The field taken by read (a number, a date) straight from the row as
+  // read, when the row holds it and it was not set since.
+  template <class T>
+  bool asRead(int field, bool (RowBlock::*read)(int, int, T&) const, T& out) const;
   void setCurrent(Row r);
   void noRow();
   void clearAhead();

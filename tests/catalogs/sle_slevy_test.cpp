@@ -52,6 +52,18 @@ class SlevyTest : public OdbFixture {
       QTest::keyClick(l.Grid, Qt::Key_F4);
     });
   }
+  // A new card discount of ext (F2 on the card discounts of its editor's
+  // prices page) handed to fill; the customer editor then cancelled, the
+  // discount standing on its own.
+  void runNewCardDiscount(const std::function<void(TPolozkaSlevaKarta&)>& fill) {
+    runCustomerEditor([&](TOdberateleForm& e) {
+      e.Stranky->setCurrentWidget(e.StrankaCeny);
+      e.PodStranky->setCurrentWidget(e.StrankaSlevyKarta);
+      expectWindow<TPolozkaSlevaKarta>(QStringLiteral("TPolozkaSlevaKarta"), fill);
+      QTest::keyClick(e.Slevy()->GridKarty, Qt::Key_F2);
+      click(e.ButtonStorno);
+    });
+  }
 };
 
 // Rows present: a card row and a group row of the site (S), of the customer
@@ -218,22 +230,15 @@ TEST_F(SlevyTest, PercentOutsideZeroToHundredIsRefused) {
     const QString kav = QStringLiteral("2000%1").arg(++n, 2, 10, QLatin1Char('0'));
     addCard(kav);
     ui::Messages::clearRecorded();
-    runCustomerEditor([&](TOdberateleForm& e) {
-      e.Stranky->setCurrentWidget(e.StrankaCeny);
-      e.PodStranky->setCurrentWidget(e.StrankaSlevyKarta);
-      expectWindow<TPolozkaSlevaKarta>(QStringLiteral("TPolozkaSlevaKarta"),
-                                       [&](TPolozkaSlevaKarta& k) {
-                                         typeInto(k.EditKarta, kav);
-                                         typeInto(k.EditSleva, QString::fromLatin1(c.typed));
-                                         click(k.ButtonZapis);
-                                         EXPECT_EQ(k.isVisible(), !c.stored);
-                                         if (k.isVisible()) {
-                                           EXPECT_TRUE(k.EditSleva->hasFocus());
-                                           click(k.ButtonStorno);
-                                         }
-                                       });
-      QTest::keyClick(e.Slevy()->GridKarty, Qt::Key_F2);
-      click(e.ButtonStorno);
+    runNewCardDiscount([&](TPolozkaSlevaKarta& k) {
+      typeInto(k.EditKarta, kav);
+      typeInto(k.EditSleva, QString::fromLatin1(c.typed));
+      click(k.ButtonZapis);
+      EXPECT_EQ(k.isVisible(), !c.stored);
+      if (k.isVisible()) {
+        EXPECT_TRUE(k.EditSleva->hasFocus());
+        click(k.ButtonStorno);
+      }
     });
     const Values r = row(QStringLiteral("SLK"), {ext, QStringLiteral("000"), kav});
     EXPECT_EQ(!r.isEmpty(), c.stored);
@@ -250,22 +255,15 @@ TEST_F(SlevyTest, EmptiedPercentIsZeroAndATextThatIsNoNumberStays) {
   QString poVyprazdneni;
   bool drzi = false;
   QStringList zpravy;
-  runCustomerEditor([&](TOdberateleForm& e) {
-    e.Stranky->setCurrentWidget(e.StrankaCeny);
-    e.PodStranky->setCurrentWidget(e.StrankaSlevyKarta);
-    expectWindow<TPolozkaSlevaKarta>(QStringLiteral("TPolozkaSlevaKarta"),
-                                     [&](TPolozkaSlevaKarta& k) {
-                                       typeInto(k.EditKarta, kav);
-                                       ui::Messages::clearRecorded();
-                                       typeInto(k.EditSleva, QStringLiteral("abc"));
-                                       drzi = k.EditSleva->hasFocus();
-                                       zpravy = messages();
-                                       typeInto(k.EditSleva, QString());
-                                       poVyprazdneni = k.EditSleva->text();
-                                       click(k.ButtonZapis);
-                                     });
-    QTest::keyClick(e.Slevy()->GridKarty, Qt::Key_F2);
-    click(e.ButtonStorno);
+  runNewCardDiscount([&](TPolozkaSlevaKarta& k) {
+    typeInto(k.EditKarta, kav);
+    ui::Messages::clearRecorded();
+    typeInto(k.EditSleva, QStringLiteral("abc"));
+    drzi = k.EditSleva->hasFocus();
+    zpravy = messages();
+    typeInto(k.EditSleva, QString());
+    poVyprazdneni = k.EditSleva->text();
+    click(k.ButtonZapis);
   });
   EXPECT_TRUE(drzi);
   EXPECT_EQ(zpravy, QStringList{QString::fromUtf8(" Chybný formát dat \n„abc“ není platné číslo")});
@@ -282,17 +280,11 @@ TEST_F(SlevyTest, UnknownCardIsPickedOrRefused) {
     picked = true;
     return t.locate(QStringLiteral("SOR_KAV"), QStringLiteral("100001"));
   };
-  runCustomerEditor([&](TOdberateleForm& e) {
-    e.Stranky->setCurrentWidget(e.StrankaCeny);
-    e.PodStranky->setCurrentWidget(e.StrankaSlevyKarta);
-    expectWindow<TPolozkaSlevaKarta>(QStringLiteral("TPolozkaSlevaKarta"), [&](TPolozkaSlevaKarta& k) {
-      typeInto(k.EditKarta, QStringLiteral("10000"));  // five characters: never looked up
-      EXPECT_TRUE(picked);
-      EXPECT_EQ(k.EditKarta->text(), QStringLiteral("100001"));
-      click(k.ButtonStorno);
-    });
-    QTest::keyClick(e.Slevy()->GridKarty, Qt::Key_F2);
-    click(e.ButtonStorno);
+  runNewCardDiscount([&](TPolozkaSlevaKarta& k) {
+    typeInto(k.EditKarta, QStringLiteral("10000"));  // five characters: never looked up
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(k.EditKarta->text(), QStringLiteral("100001"));
+    click(k.ButtonStorno);
   });
   EXPECT_EQ(rowCount(QStringLiteral("SLK")), 0) << "a cancelled discount is not stored";
 }

@@ -19,6 +19,27 @@ class Vypadek : public NaVlastnimServeru<OdbFixture> {
     t.setIndex(QStringLiteral("KOD"));
     return t.findKey({kod}) ? t[field].asString() : QString();
   }
+  // F4 on the current row of the list, the phone typed in the editor it
+  // opens (on the page naStranku turns to) and "Zapiš" pressed, the server
+  // stopped first when dole; an editor still open is left with "Storno".
+  // Whether it stayed open and the messages the list showed.
+  template <class List, class Editor>
+  void upravTelefon(const char* editor, bool dole, const std::function<void(Editor&)>& naStranku, bool& otevreno,
+                    QStringList& zpravy) {
+    List list;
+    runList<List>(list, [&](List& l) {
+      expectWindow<Editor>(QString::fromLatin1(editor), [&](Editor& e) {
+        if (naStranku) naStranku(e);
+        typeInto(e.EditTelefon, QStringLiteral("333 333"));
+        if (dole) stop();
+        click(e.ButtonZapis);
+        otevreno = e.isVisible();
+        if (otevreno) click(e.ButtonStorno);
+      });
+      QTest::keyClick(l.Grid, Qt::Key_F4);
+      zpravy = messages();
+    });
+  }
 };
 
 const QString kUzamceno = QString::fromUtf8("Zákazník uzamčen jinou stanicí");
@@ -41,35 +62,14 @@ TEST_F(Vypadek, AnEditSavedWhileTheServerIsDownEndsWithTheReasonAndWorksOnceItIs
   const auto odberatel = [&](bool dole) {
     ASSERT_TRUE(data.OpenffOdb(0, QStringLiteral("KOD")));
     ASSERT_TRUE(data.ffOdberatele.findKey({QStringLiteral("0000007")}));
-    TPrehledOdb list;
-    runList<TPrehledOdb>(list, [&](TPrehledOdb& l) {
-      expectWindow<TOdberateleForm>(QStringLiteral("TOdberateleForm"), [&](TOdberateleForm& e) {
-        typeInto(e.EditTelefon, QStringLiteral("333 333"));
-        if (dole) stop();
-        click(e.ButtonZapis);
-        otevreno = e.isVisible();
-        if (otevreno) click(e.ButtonStorno);
-      });
-      QTest::keyClick(l.Grid, Qt::Key_F4);
-      zpravy = messages();
-    });
+    upravTelefon<TPrehledOdb, TOdberateleForm>("TOdberateleForm", dole, {}, otevreno, zpravy);
   };
   const auto dodavatel = [&](bool dole) {
     ASSERT_TRUE(data.OpenffDodav(0, QStringLiteral("KOD")));
     ASSERT_TRUE(data.ffDodavatele.findKey({QStringLiteral("000007")}));
-    TPrehledDodav list;
-    runList<TPrehledDodav>(list, [&](TPrehledDodav& l) {
-      expectWindow<TZakazniciEdit>(QStringLiteral("TZakazniciEdit"), [&](TZakazniciEdit& e) {
-        e.Stranky->setCurrentWidget(e.StrankaKontakt);
-        typeInto(e.EditTelefon, QStringLiteral("333 333"));
-        if (dole) stop();
-        click(e.ButtonZapis);
-        otevreno = e.isVisible();
-        if (otevreno) click(e.ButtonStorno);
-      });
-      QTest::keyClick(l.Grid, Qt::Key_F4);
-      zpravy = messages();
-    });
+    upravTelefon<TPrehledDodav, TZakazniciEdit>(
+        "TZakazniciEdit", dole, [](TZakazniciEdit& e) { e.Stranky->setCurrentWidget(e.StrankaKontakt); }, otevreno,
+        zpravy);
   };
   const Pripad pripady[] = {{"customer", "EXT", QStringLiteral("0000007"), "EXT_TEL", odberatel},
                             {"supplier", "DOD", QStringLiteral("000007"), "DOD_TEL", dodavatel}};

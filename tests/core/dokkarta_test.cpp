@@ -25,15 +25,6 @@ class SluzbyTest : public TDataFixture {
     put(key, {{"DEN_DOK", dok}, {"DEN_KAV", kav}, {"DEN_IND", "01"}, {"DEN_OPE", ope},
               {"DEN_KUS", kus}, {"DEN_HPC", hpc}, {"DEN_DAN", dan}});
   }
-  // Rows of a table whose field holds the value.
-  qint64 count(const char* key, const char* field, const QString& value) {
-    db::Table t(data.database(), QString::fromLatin1(key));
-    if (!t.open()) return -1;
-    qint64 n = 0;
-    for (t.first(); !t.eof(); t.next())
-      if (t[field].asString() == value) ++n;
-    return n;
-  }
   void setGroup(const QString& kav, const QString& sku) {
     db::Table sor(data.database(), QStringLiteral("SOR"));
     ASSERT_TRUE(sor.open());

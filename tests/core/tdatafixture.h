@@ -124,6 +124,15 @@ class TDataFixture : public ::testing::Test {
     if (!t.open()) return -1;
     return t.recordCount();
   }
+  // Rows of a table (by catalogue key) whose field holds the value.
+  qint64 count(const char* key, const char* field, const QString& value) {
+    db::Table t(data.database(), QString::fromLatin1(key));
+    if (!t.open()) return -1;
+    qint64 n = 0;
+    for (t.first(); !t.eof(); t.next())
+      if (t[field].asString() == value) ++n;
+    return n;
+  }
 
   // Field values of one row, by field name.
   using Values = QMap<QString, QVariant>;

@@ -74,11 +74,7 @@ Bod bod(const QStringList& a, int i) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QStringList a = app.arguments();
-  db::ConnectionSpec spec;
-  QString op;
-  QStringList arg;
-  if (!ZacatekStanice(a, "inventura_stanice", spec, op, arg)) return 2;
+  auto [spec, op, arg] = ZacatekStanice("inventura_stanice");
   if (op == QLatin1String("pujcky") && arg.size() == 4) spec.busyTimeoutMs = arg[3].toInt();
 
   TData data;

@@ -14,26 +14,19 @@ TEST_F(NecitelnySklad, AStockCheckThatCannotReadTheStockStopsTheLine) {
   QString tabulka, cislo;
   ZastavenyEditor editor;
   double obsah = -1;
-  overview<TVratkyPrehled>([&](TVratkyPrehled&) {
-    next<TDokladVratka>([&](TDokladVratka& d) {
-      typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
-      next<TVratkaPolEdit>([&](TVratkaPolEdit& e) {
-        typeInto(e.DBEditLumeta1, karta);
-        typeInto(e.DBEditLumeta2, QStringLiteral("01"));
+  vratka(
+      [&](TVratkaPolEdit& e) {
         tabulka = ZtratTabulku(data.database(), dir.path(), QStringLiteral("SKL"));
         ui::Messages::clearRecorded();
         typeInto(e.DBEditLumeta3, QStringLiteral("5"), Qt::Key_unknown);
         click(e.Button1);
         editor = Zastaveny(e, e.DBEditLumeta3);
         press(Qt::Key_Escape);
+      },
+      [&](TDokladVratka& d) {
+        cislo = d.LabelCislo->text();
+        obsah = data.DokladObsah.totalRows();
       });
-      press(Qt::Key_F2);
-      cislo = d.LabelCislo->text();
-      obsah = data.DokladObsah.totalRows();
-      press(Qt::Key_Escape);
-    });
-    press(Qt::Key_F2);
-  });
   ASSERT_NO_FATAL_FAILURE(OcekavejDuvod(editor.zpravy, QStringLiteral("Osetreni vyjimky"), tabulka));
   EXPECT_TRUE(editor.otevreno) << "the editor stays";
   EXPECT_TRUE(editor.naPoli);

@@ -270,12 +270,8 @@ TEST_F(Doklady, ALineWhoseStockAnotherStationTookMeanwhileKeepsItsEditorOpen) {
   ASSERT_TRUE(other.database().open(spec));
   QString cislo;
   PoOdmitnuti v;
-  overview<TVratkyPrehled>([&](TVratkyPrehled&) {
-    next<TDokladVratka>([&](TDokladVratka& d) {
-      typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
-      next<TVratkaPolEdit>([&](TVratkaPolEdit& e) {
-        typeInto(e.DBEditLumeta1, karta);
-        typeInto(e.DBEditLumeta2, QStringLiteral("01"));
+  vratka(
+      [&](TVratkaPolEdit& e) {
         typeInto(e.DBEditLumeta3, QStringLiteral("8"), Qt::Key_unknown);
         BeforeItsPosting(e, [&] {
           EXPECT_TRUE(other.ZapisPohybuVarPuj(karta, QStringLiteral("01"),
@@ -290,13 +286,8 @@ TEST_F(Doklady, ALineWhoseStockAnotherStationTookMeanwhileKeepsItsEditorOpen) {
           EXPECT_TRUE(skl.post());
         });
         v = ZapisAZnovu(e, e.DBEditLumeta3, e.Button1, QStringLiteral("5"));
-      });
-      press(Qt::Key_F2);
-      cislo = d.LabelCislo->text();
-      press(Qt::Key_Escape);
-    });
-    press(Qt::Key_F2);
-  });
+      },
+      [&](TDokladVratka& d) { cislo = d.LabelCislo->text(); });
   EXPECT_EQ(v.napsano, QStringLiteral("8")) << "the typed line stays";
   EXPECT_EQ(v.zpravy, QStringList{QString::fromUtf8("Na skladě půjčovny je pouze 5 kusů !")});
   EXPECT_TRUE(v.prijato);

@@ -111,6 +111,26 @@ class SklFixture : public ModulyFixture {
     line<Editor>(QString(), QString(), kusy, zustal);
     press(Qt::Key_F4);
   }
+  // A new return to customer 000001 from its overview: the line editor
+  // (F2) with the card and variant 01 typed is handed to radek; then the
+  // document to poRadku, and the document and the overview are closed.
+  void vratka(const std::function<void(TVratkaPolEdit&)>& radek,
+              const std::function<void(TDokladVratka&)>& poRadku) {
+    overview<TVratkyPrehled>([&](TVratkyPrehled&) {
+      next<TDokladVratka>([&](TDokladVratka& d) {
+        typeInto(d.DBEditLumeta1, QStringLiteral("000001"));
+        next<TVratkaPolEdit>([&](TVratkaPolEdit& e) {
+          typeInto(e.DBEditLumeta1, karta);
+          typeInto(e.DBEditLumeta2, QStringLiteral("01"));
+          radek(e);
+        });
+        press(Qt::Key_F2);
+        poRadku(d);
+        press(Qt::Key_Escape);
+      });
+      press(Qt::Key_F2);
+    });
+  }
   // Moves the document's lines to the row of the variant.
   void toLine(const QString& ind) {
     mem::MemTable& obs = data.DokladObsah;

@@ -4,8 +4,10 @@
 // and what every station does around it: the start of its main, and the
 // lines it says to the test that runs it and waits for from it.
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -31,18 +33,26 @@ inline bool SpojeniStanice(const QStringList& a, int& i, db::ConnectionSpec& spe
   return false;
 }
 
-// "NAME STORE... OP ARGS...": the store, the operation and its arguments.
-// False, with the usage said, when the store is not named whole.
-inline bool ZacatekStanice(const QStringList& a, const char* jmeno, db::ConnectionSpec& spec, QString& op,
-                           QStringList& arg) {
+// What a station's command line "NAME STORE... OP ARGS..." asks: the store,
+// the operation and its arguments.
+struct PrikazStanice {
+  db::ConnectionSpec spec;
+  QString op;
+  QStringList arg;
+};
+// The command line of the station program jmeno; one that does not name the
+// store whole ends the program with the usage said (exit code 2).
+inline PrikazStanice ZacatekStanice(const char* jmeno) {
+  const QStringList a = QCoreApplication::arguments();
+  PrikazStanice p;
   int i = 1;
-  if (!SpojeniStanice(a, i, spec)) {
+  if (!SpojeniStanice(a, i, p.spec)) {
     std::fprintf(stderr, "usage: %s embedded|server ... OP ARGS...\n", jmeno);
-    return false;
+    std::exit(2);
   }
-  op = a.value(i++);
-  arg = a.mid(i);
-  return true;
+  p.op = a.value(i++);
+  p.arg = a.mid(i);
+  return p;
 }
 
 // The station's store opened for the user "ST"; false, with the store's

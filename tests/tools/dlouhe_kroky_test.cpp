@@ -17,6 +17,7 @@
 
 #include "core/pohyby.h"
 #include "tests/support/stanice_fixture.h"
+#include "tests/transfer/vydejka.h"
 
 namespace {
 
@@ -108,19 +109,9 @@ class DlouheKroky : public SeStanicemi {
   }
 
   // The transfer file of the issue note doklad from branch 0002, of lines
-  // 1..n of variant 02 of the card, line i of i pieces.
-  QString vydejka(const QString& doklad, int n) {
-    QStringList r = {R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
-                     QStringLiteral(R"(  <HLAVICKA DOKLAD="%1" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="6">)")
-                         .arg(doklad),
-                     "  </HLAVICKA>"};
-    for (int i = 1; i <= n; ++i)
-      r << QStringLiteral(R"(  <POLOZKA KARTA="000123" VARIANTA="02" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="19" KUSY="%1">)")
-               .arg(i)
-        << "  </POLOZKA>";
-    r << "</DOKLAD>";
-    return soubor(r);
-  }
+  // 1..n of variant 02 of the card, line i of i pieces (its header
+  // announcing six).
+  QString vydejka(const QString& doklad, int n) { return soubor(VydejkaPanelu(doklad, "02", n, 6)); }
 };
 
 TEST_P(DlouheKroky, AnotherStationsLoansPassBetweenTheParts) {

@@ -68,11 +68,7 @@
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QStringList a = app.arguments();
-  db::ConnectionSpec spec;
-  QString op;
-  QStringList arg;
-  if (!ZacatekStanice(a, "kroky_stanice", spec, op, arg)) return 2;
+  auto [spec, op, arg] = ZacatekStanice("kroky_stanice");
   long zabit = 0;
   if (!arg.isEmpty() && arg.last().startsWith(QLatin1String("zabit="))) zabit = arg.takeLast().mid(6).toLong();
   if (op == QLatin1String("pujcky") && arg.size() == 4) spec.busyTimeoutMs = arg[3].toInt();

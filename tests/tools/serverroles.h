@@ -88,9 +88,12 @@ InstallOptions serverOptions(const QString& folder) {
   return o;
 }
 
+// The store of o dropped at the end; none when no store was named (a test
+// skipped before it made one).
 struct DroppedStore {
   InstallOptions o;
   ~DroppedStore() {
+    if (o.database.isEmpty()) return;
     db::ConnectionSpec s = dbtest::serverSpec(o.database);
     db::dropServerStore(s, nullptr);
   }

@@ -98,11 +98,7 @@ int vysledek(bool ok, const QString& odmitnuti, const QString& chyba) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QStringList a = app.arguments();
-  db::ConnectionSpec spec;
-  QString op;
-  QStringList arg;
-  if (!ZacatekStanice(a, "stanice", spec, op, arg)) return 2;
+  auto [spec, op, arg] = ZacatekStanice("stanice");
 
   TData data;
   if (!OtevriStanici(data, spec)) return 3;

@@ -83,12 +83,43 @@ struct RoadStore {
   }
 };
 
+// A test on a store made by the README's road; skipped without a server.
+class StationRights : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DRAVIX_REQUIRE_SERVER();
+    ASSERT_TRUE(road.make()) << road.err.toStdString();
+  }
+  // The station d opened on the store as spec says, its schema checked.
+  static void openStation(TData& d, db::ConnectionSpec spec) {
+    spec.schema = db::ConnectionSpec::Schema::Check;
+    ASSERT_TRUE(d.database().open(spec)) << d.database().lastError().toStdString();
+  }
+  RoadStore road;
+};
+
+// A psql session of the clerk's role on the store holding the stations'
+// writer lock, as a person at the server might; ended with the object.
+struct PsqlHoldingTheLock {
+  PGconn* c = nullptr;
+  ~PsqlHoldingTheLock() { PQfinish(c); }
+  void take(const db::ConnectionSpec& s) {
+    const QString conn = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4' application_name='psql'")
+                             .arg(s.host)
+                             .arg(s.port)
+                             .arg(s.database, s.user);
+    c = PQconnectdb(conn.toUtf8().constData());
+    ASSERT_EQ(PQstatus(c), CONNECTION_OK);
+    PGresult* r = PQexec(c, "SELECT pg_advisory_lock((1148346742::bigint << 32) | 1769472001)");
+    ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
+    PQclear(r);
+  }
+  int pid() const { return PQbackendPID(c); }
+};
+
 }  // namespace
 
-TEST(StationRights, ClerkCannotChangeUsersGroupsRightsNorReadAPasswordHash) {
-  DRAVIX_REQUIRE_SERVER();
-  RoadStore road;
-  ASSERT_TRUE(road.make()) << road.err.toStdString();
+TEST_F(StationRights, ClerkCannotChangeUsersGroupsRightsNorReadAPasswordHash) {
   const db::ConnectionSpec s = road.spec(dbtest::clerkRole());
   const QString clerk = dbtest::clerkRole();
   // Everything a clerk could do with psql under their own role to the
@@ -155,9 +186,7 @@ TEST(StationRights, ClerkCannotChangeUsersGroupsRightsNorReadAPasswordHash) {
   // right one lets in, a wrong one does not.
   TData d;
   TDataPujc pujc(d);
-  db::ConnectionSpec station = s;
-  station.schema = db::ConnectionSpec::Schema::Check;
-  ASSERT_TRUE(d.database().open(station)) << d.database().lastError().toStdString();
+  ASSERT_NO_FATAL_FAILURE(openStation(d, s));
   QString why;
   {
     bool found = false, match = false;
@@ -179,10 +208,7 @@ TEST(StationRights, ClerkCannotChangeUsersGroupsRightsNorReadAPasswordHash) {
             hash);
 }
 
-TEST(StationRights, UsersWindowRefusesAChangeOnAClerksStationAndChangesUnderTheOwner) {
-  DRAVIX_REQUIRE_SERVER();
-  RoadStore road;
-  ASSERT_TRUE(road.make()) << road.err.toStdString();
+TEST_F(StationRights, UsersWindowRefusesAChangeOnAClerksStationAndChangesUnderTheOwner) {
   struct Case {
     QString role;
     bool changes;
@@ -193,9 +219,7 @@ TEST(StationRights, UsersWindowRefusesAChangeOnAClerksStationAndChangesUnderTheO
     TDataPujc pujc(d);
     TData* before = Data;
     Data = &d;
-    db::ConnectionSpec spec = road.spec(c.role);
-    spec.schema = db::ConnectionSpec::Schema::Check;
-    ASSERT_TRUE(d.database().open(spec)) << d.database().lastError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(openStation(d, road.spec(c.role)));
     QString why;
     ASSERT_EQ(d.PrihlasHeslem(QStringLiteral("SPRAVCE"), QStringLiteral("TAJNE1"), &why),
               TData::Prihlaseni::Prihlasen)
@@ -229,12 +253,9 @@ TEST(StationRights, UsersWindowRefusesAChangeOnAClerksStationAndChangesUnderTheO
   }
 }
 
-TEST(StationRights, BackupAndRestoreGiveTheSameStoreAndGrantsAndNeverOverwrite) {
-  DRAVIX_REQUIRE_SERVER();
+TEST_F(StationRights, BackupAndRestoreGiveTheSameStoreAndGrantsAndNeverOverwrite) {
   const QString bindir = qEnvironmentVariable("DRAVIX_PG_BINDIR");
   if (bindir.isEmpty()) FAIL() << "DRAVIX_PG_BINDIR is not set (scripts/pgtest sets it)";
-  RoadStore road;
-  ASSERT_TRUE(road.make()) << road.err.toStdString();
   const db::ConnectionSpec owner = road.spec(dbtest::ownerRole());
   // The rows of some tables, and every grant of the store.
   auto contents = [&] {
@@ -294,10 +315,7 @@ TEST(StationRights, BackupAndRestoreGiveTheSameStoreAndGrantsAndNeverOverwrite) 
   qputenv("PATH", path);
 }
 
-TEST(StationRights, StoreCheckNamesRolesAndRightsGivenBehindTheProgramsBack) {
-  DRAVIX_REQUIRE_SERVER();
-  RoadStore road;
-  ASSERT_TRUE(road.make()) << road.err.toStdString();
+TEST_F(StationRights, StoreCheckNamesRolesAndRightsGivenBehindTheProgramsBack) {
   LoginAs asOwner(dbtest::ownerRole());
   auto check = [&] {
     QStringList lines;
@@ -340,10 +358,7 @@ TEST(StationRights, StoreCheckNamesRolesAndRightsGivenBehindTheProgramsBack) {
 // dravix-init --grant-station makes the table and grants it to the
 // stations, and then the clerk's import stores the loans, the store check
 // finding the rights as the program gives them.
-TEST(StationRights, AStoreMadeBeforeTheLongStepsRecordGetsItFromTheOwnersGrant) {
-  DRAVIX_REQUIRE_SERVER();
-  RoadStore road;
-  ASSERT_TRUE(road.make()) << road.err.toStdString();
+TEST_F(StationRights, AStoreMadeBeforeTheLongStepsRecordGetsItFromTheOwnersGrant) {
   const db::ConnectionSpec owner = road.spec(dbtest::ownerRole());
   for (const char* sql : {"DROP TABLE krk0001", "DELETE FROM \"_dravix_schema\" WHERE \"name\" = 'KRK0001'"})
     ASSERT_EQ(asRole(owner, dbtest::ownerRole(), QString::fromLatin1(sql)), QString()) << sql;
@@ -437,7 +452,7 @@ StartUp startUp(const QString& folder) {
 
 // Each refused login says what it is, at start-up and in dravix-init
 // --join; the start ends with exit code 1.
-TEST(StationRights, RefusedLoginsGiveEachItsOwnReason) {
+TEST(StationStartUp, RefusedLoginsGiveEachItsOwnReason) {
   DRAVIX_REQUIRE_SERVER();
   if (!dbtest::ownServerAvailable()) FAIL() << "DRAVIX_PG_BINDIR is not set (scripts/pgtest sets it)";
   // A cluster of the test's own that asks for passwords.
@@ -503,7 +518,7 @@ TEST(StationRights, RefusedLoginsGiveEachItsOwnReason) {
 
 // A store that lost a column, or whose column has another type, does not
 // start; it names the table and the column, on either engine.
-TEST(StationRights, LostOrChangedColumnIsRefusedAtStartUp) {
+TEST(StationStartUp, LostOrChangedColumnIsRefusedAtStartUp) {
   struct Case {
     const char* what;
     bool server;
@@ -559,10 +574,7 @@ QString settingsOf(const db::ConnectionSpec& s, const QString& login) {
 // the transaction that made it, the settings tell no login from another;
 // failed checks lock a login for the time the store is given, with the
 // login dialog's reason, and the store check lists them.
-TEST(StationRights, PasswordChecksNeverCompareTheClearAndLockALoginAfterFailures) {
-  DRAVIX_REQUIRE_SERVER();
-  RoadStore road;
-  ASSERT_TRUE(road.make()) << road.err.toStdString();
+TEST_F(StationRights, PasswordChecksNeverCompareTheClearAndLockALoginAfterFailures) {
   const db::ConnectionSpec owner = road.spec(dbtest::ownerRole());
   const db::ConnectionSpec s = road.spec(dbtest::clerkRole());
   const QString own = dbtest::ownerRole();
@@ -606,9 +618,7 @@ TEST(StationRights, PasswordChecksNeverCompareTheClearAndLockALoginAfterFailures
   QThread::msleep(3200);
   TData d;
   TDataPujc pujc(d);
-  db::ConnectionSpec station = s;
-  station.schema = db::ConnectionSpec::Schema::Check;
-  ASSERT_TRUE(d.database().open(station)) << d.database().lastError().toStdString();
+  ASSERT_NO_FATAL_FAILURE(openStation(d, s));
   QString why;
   std::vector<TData::Prihlaseni> got;
   for (int i = 0; i < 6; ++i) got.push_back(d.PrihlasHeslem(QStringLiteral("spravce"), QStringLiteral("spatne"), &why));
@@ -675,9 +685,7 @@ TEST(StationRights, PasswordChecksNeverCompareTheClearAndLockALoginAfterFailures
   {
     TData o;
     TDataPujc opujc(o);
-    db::ConnectionSpec ownStation = owner;
-    ownStation.schema = db::ConnectionSpec::Schema::Check;
-    ASSERT_TRUE(o.database().open(ownStation)) << o.database().lastError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(openStation(o, owner));
     EXPECT_EQ(o.PrihlasHeslem(QStringLiteral("nikdo"), QString(), &why), TData::Prihlaseni::Neznamy);
   }
   const QString rehashed = valueAs(owner, own, QStringLiteral("SELECT usr_psw FROM usr0000 WHERE usr_lna = 'SPRAVCE'"));
@@ -690,10 +698,7 @@ TEST(StationRights, PasswordChecksNeverCompareTheClearAndLockALoginAfterFailures
 // number is (a renumbering), a discount is removed. Roles of any name are
 // granted, an administrator's station logs in by password, and the store
 // check names the rights given behind the program's back.
-TEST(StationRights, JournalsKeepTheirFiguresDiscountsGoAndAnyRoleNameIsGranted) {
-  DRAVIX_REQUIRE_SERVER();
-  RoadStore road;
-  ASSERT_TRUE(road.make()) << road.err.toStdString();
+TEST_F(StationRights, JournalsKeepTheirFiguresDiscountsGoAndAnyRoleNameIsGranted) {
   const db::ConnectionSpec owner = road.spec(dbtest::ownerRole());
   const db::ConnectionSpec s = road.spec(dbtest::clerkRole());
   const QString clerk = dbtest::clerkRole(), own = dbtest::ownerRole();
@@ -744,9 +749,7 @@ TEST(StationRights, JournalsKeepTheirFiguresDiscountsGoAndAnyRoleNameIsGranted) 
   {
     TData d;
     TDataPujc pujc(d);
-    db::ConnectionSpec station = road.spec(admin);
-    station.schema = db::ConnectionSpec::Schema::Check;
-    ASSERT_TRUE(d.database().open(station)) << d.database().lastError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(openStation(d, road.spec(admin)));
     QString why;
     EXPECT_EQ(d.PrihlasHeslem(QStringLiteral("spravce"), QStringLiteral("tajne1"), &why), TData::Prihlaseni::Prihlasen)
         << why.toStdString();
@@ -789,22 +792,11 @@ TEST(StationRights, JournalsKeepTheirFiguresDiscountsGoAndAnyRoleNameIsGranted) 
 // A psql session of the clerk's role holding the writer lock: a station's
 // write waits and is refused, naming that session's role and client and
 // how the administrator ends it.
-TEST(StationRights, ASessionThatIsNoStationHoldingTheWriterLockIsNamed) {
-  DRAVIX_REQUIRE_SERVER();
-  RoadStore road;
-  ASSERT_TRUE(road.make()) << road.err.toStdString();
+TEST_F(StationRights, ASessionThatIsNoStationHoldingTheWriterLockIsNamed) {
   const db::ConnectionSpec s = road.spec(dbtest::clerkRole());
-  const QString conn = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4' application_name='psql'")
-                           .arg(s.host)
-                           .arg(s.port)
-                           .arg(s.database, dbtest::clerkRole());
-  PGconn* c = PQconnectdb(conn.toUtf8().constData());
-  ASSERT_EQ(PQstatus(c), CONNECTION_OK);
-  auto finish = qScopeGuard([&] { PQfinish(c); });
-  PGresult* r = PQexec(c, "SELECT pg_advisory_lock((1148346742::bigint << 32) | 1769472001)");
-  ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
-  PQclear(r);
-  const QString pid = QString::number(PQbackendPID(c));
+  PsqlHoldingTheLock psql;
+  ASSERT_NO_FATAL_FAILURE(psql.take(s));
+  const QString pid = QString::number(psql.pid());
   db::Database d;
   db::ConnectionSpec station = s;
   station.busyTimeoutMs = 300;
@@ -822,24 +814,13 @@ TEST(StationRights, ASessionThatIsNoStationHoldingTheWriterLockIsNamed) {
 // the lock with its first statement (a loan's posting, a document's
 // numbering): the wait line names the session, the refusal names it and
 // how the administrator ends it.
-TEST(StationRights, ASessionThatIsNoStationIsNamedToStepsTakingTheLockWithTheirFirstStatement) {
-  DRAVIX_REQUIRE_SERVER();
-  RoadStore road;
-  ASSERT_TRUE(road.make()) << road.err.toStdString();
+TEST_F(StationRights, ASessionThatIsNoStationIsNamedToStepsTakingTheLockWithTheirFirstStatement) {
   const db::ConnectionSpec s = road.spec(dbtest::clerkRole());
-  const QString conn = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4' application_name='psql'")
-                           .arg(s.host)
-                           .arg(s.port)
-                           .arg(s.database, dbtest::clerkRole());
-  PGconn* c = PQconnectdb(conn.toUtf8().constData());
-  ASSERT_EQ(PQstatus(c), CONNECTION_OK);
-  auto finish = qScopeGuard([&] { PQfinish(c); });
-  PGresult* r = PQexec(c, "SELECT pg_advisory_lock((1148346742::bigint << 32) | 1769472001)");
-  ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
-  PQclear(r);
+  PsqlHoldingTheLock psql;
+  ASSERT_NO_FATAL_FAILURE(psql.take(s));
   const QString named = QString::fromUtf8("relace role „%1“ (program „psql“, pid %2)")
                             .arg(dbtest::clerkRole())
-                            .arg(PQbackendPID(c));
+                            .arg(psql.pid());
 
   struct Watcher : db::LockWaitWatcher {
     int told = 0;
@@ -858,10 +839,9 @@ TEST(StationRights, ASessionThatIsNoStationIsNamedToStepsTakingTheLockWithTheirF
   Data = &d;
   auto back = qScopeGuard([&] { Data = before; });
   db::ConnectionSpec station = s;
-  station.schema = db::ConnectionSpec::Schema::Check;
   station.busyTimeoutMs = 1200;  // past the moment the wait line is shown
   station.applicationName = QStringLiteral("Ubex@POKLADNA");
-  ASSERT_TRUE(d.database().open(station)) << d.database().lastError().toStdString();
+  ASSERT_NO_FATAL_FAILURE(openStation(d, station));
 
   const struct {
     const char* step;

@@ -12,6 +12,7 @@
 #include "transfer/prenos_import.h"
 #include "tests/support/storefault.h"
 #include "tests/transfer/prenos_fixture.h"
+#include "tests/transfer/vydejka.h"
 
 namespace {
 
@@ -40,16 +41,7 @@ class PrijemZnovu : public dbtest::OnBothStores<PrenosFixture> {
   // An issue note of branch 0002 of variant 01 of the card, its lines
   // of 1, 2, … pieces.
   QString vydejka(const char* jmeno, const char* cislo, int radku) {
-    QStringList r = {R"(<DOKLAD TYP="Vyd"  VERZE="1.00" >)",
-                     QStringLiteral(R"(  <HLAVICKA DOKLAD="%1" VYSTAVENO="15.12.2026" STOCK_SOURCE="0002" STOCK_DESTINATION="0001" UCEL="V01" POCET_POLOZEK="%2">)")
-                         .arg(QString::fromLatin1(cislo))
-                         .arg(radku),
-                     "  </HLAVICKA>"};
-    for (int k = 1; k <= radku; ++k)
-      r << QStringLiteral(R"(  <POLOZKA KARTA="000123" VARIANTA="01" NAZEV="Panel" NC1="10,00" PC1="119,00" DPH="19" KUSY="%1">)")
-               .arg(k)
-        << "  </POLOZKA>";
-    return soubor(jmeno, r << "</DOKLAD>");
+    return soubor(jmeno, VydejkaPanelu(QString::fromLatin1(cislo), "01", radku, radku));
   }
   // A delivery of supplier 000001 on invoice FA-77: 1 piece of variant 02
   // and 2 of 01.

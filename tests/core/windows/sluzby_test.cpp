@@ -15,18 +15,7 @@
 
 namespace {
 
-class SluzbyTest : public TDataFixture {
- protected:
-  // Rows of a table whose field holds the value.
-  qint64 count(const char* key, const char* field, const QString& value) {
-    db::Table t(data.database(), QString::fromLatin1(key));
-    if (!t.open()) return -1;
-    qint64 n = 0;
-    for (t.first(); !t.eof(); t.next())
-      if (t[field].asString() == value) ++n;
-    return n;
-  }
-};
+class SluzbyTest : public TDataFixture {};
 
 TEST_F(SluzbyTest, SorValidFindsALongNumberAndOtherwiseAsksThePicker) {
   addCard("000123", {"01"}, QStringLiteral("Bednění"));

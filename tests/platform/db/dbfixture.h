@@ -78,8 +78,9 @@ class DbTest : public ::testing::TestWithParam<dbtest::Store> {
     return s;
   }
 
-  // Appends items (card, name, owned).
-  void addItems(db::Table& t, std::initializer_list<std::tuple<const char*, const char*, double>> rows) {
+ public:
+  // Appends items (card, name, owned); public for the helpers of the tests.
+  static void addItems(db::Table& t, std::initializer_list<std::tuple<const char*, const char*, double>> rows) {
     for (const auto& [kav, nac, maj] : rows) {
       t.append();
       t["ITM_KAV"] = kav;
@@ -88,6 +89,8 @@ class DbTest : public ::testing::TestWithParam<dbtest::Store> {
       ASSERT_TRUE(t.post()) << t.lastError().toStdString();
     }
   }
+
+ protected:
   static QStringList column(db::Table& t, const char* field) {
     QStringList r;
     for (t.first(); !t.eof(); t.next()) r << t[field].asString();

@@ -17,6 +17,14 @@ enum class Where { SameStation, OtherStation };
 
 const char* whereName(Where w) { return w == Where::SameStation ? "same station" : "other station"; }
 
+// An edit of a row inside a transaction: another cursor's work after the
+// row was read or inserted (may be empty), the change, and a second edit of
+// the same cursor (may be empty).
+struct EditCase {
+  const char* name;
+  std::function<void(Table&)> between, change, again;
+};
+
 }  // namespace
 
 class EditTest : public DbTest {
@@ -96,6 +104,17 @@ class EditTest : public DbTest {
       EXPECT_EQ(got, want);
     }
   }
+  // t edited by change and posted.
+  static void edited(Table& t, const std::function<void(Table&)>& change) {
+    t.edit();
+    change(t);
+    ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+  }
+  // c on the card kav as stored, its calculated field made again.
+  void asStoredAndCalculated(Table& c, const char* kav) {
+    sameAsStored(c, kav);
+    EXPECT_EQ(c["ITM_VOL"].asFloat(), c["ITM_MAJ"].asFloat() - c["ITM_PUJ"].asFloat());
+  }
   // A new journal row of two pieces, posted.
   static void postJournalRow(Table& c) {
     c.append();
@@ -113,6 +132,87 @@ class EditTest : public DbTest {
     ASSERT_TRUE(server() ? dbtest::serverExec(spec(), spec().database, drop)
                          : dbtest::embeddedExec(QDir(dir.path()).filePath("dravix.db"), drop, &why))
         << why.toStdString();
+  }
+  // With the cards of onFirstCard (b the cursor beside), a transaction
+  // whose cursor c over the items by card is handed to step, then
+  // committed, c then showing the card kav as stored; the other row is
+  // untouched, and the items are removed again for the next case.
+  void inATransaction(const char* kav, const std::function<void(Table& b, Table& c)>& step) {
+    Table a(*db, "ITM"), b(*db, "ITM");
+    onFirstCard(a, b, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    {
+      db::Transaction tx(*db);
+      ASSERT_TRUE(tx.ok());
+      Table c(*db, "ITM");
+      ASSERT_TRUE(c.open());
+      c.setIndex("KAV");
+      step(b, c);
+      ASSERT_FALSE(HasFatalFailure());
+      ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
+      sameAsStored(c, kav);
+    }
+    EXPECT_EQ(read("000002").maj, 2.0);  // the other row untouched
+    for (a.first(); !a.isEmpty();) ASSERT_TRUE(a.remove());
+  }
+  // Alone and in a transaction: a cursor j over the journal by card stands
+  // on a row of 0000001 it stored (of firstKus pieces, when given), then a
+  // new row of ext (exts: alone, in the transaction), filled by fill, is
+  // written by write: j stays in Browse on its row, another cursor finds
+  // the new row with kus pieces, the transaction commits and after checks
+  // the rest (ext, the row j stood on).
+  void writtenWhereTheCursorStays(const char* const (&exts)[2], const QVariant& firstKus,
+                                  const std::function<void(Table&)>& fill,
+                                  const std::function<bool(Table&)>& write, double kus,
+                                  const std::function<void(const QString&, qint64)>& after) {
+    for (bool inTransaction : {false, true}) {
+      SCOPED_TRACE(inTransaction ? "in a transaction" : "alone");
+      const QString ext = QString::fromLatin1(exts[inTransaction ? 1 : 0]);
+      Table j(*db, "JRN"), k(*db, "JRN");
+      ASSERT_TRUE(j.open());
+      ASSERT_TRUE(k.open());
+      j.setIndex("KAV");
+      k.setIndex("KAV");
+      j.append();
+      j["JRN_EXT"] = "0000001";
+      if (firstKus.isValid()) j["JRN_KUS"] = firstKus;
+      ASSERT_TRUE(j.post()) << j.lastError().toStdString();
+      const qint64 stood = j.rowId();
+      std::optional<db::Transaction> tx;
+      if (inTransaction) {
+        tx.emplace(*db);
+        ASSERT_TRUE(tx->ok());
+      }
+      j.append();
+      j["JRN_EXT"] = ext;
+      fill(j);
+      ASSERT_TRUE(write(j)) << j.lastError().toStdString();
+      EXPECT_EQ(j.state(), db::Dataset::State::Browse);
+      EXPECT_EQ(j.rowId(), stood);
+      EXPECT_EQ(j["JRN_EXT"].asString(), "0000001");
+      ASSERT_TRUE(k.findKey({ext}));
+      EXPECT_EQ(k["JRN_KUS"].asFloat(), kus);
+      if (tx) {
+        ASSERT_TRUE(tx->commit()) << db->lastError().toStdString();
+      }
+      if (after) after(ext, stood);
+      ASSERT_FALSE(HasFatalFailure());
+    }
+  }
+  // The journal's table gone behind the program's back (name, its name in
+  // the store), then in the transaction tx a row of card kav stored through
+  // itm and a new row of 0000001 begun on j, for the case to write.
+  void aRowForAGoneTable(Table& itm, Table& j, const char* kav, std::optional<db::Transaction>& tx,
+                         QString& name) {
+    name = db->physicalName(QStringLiteral("JRN"));
+    ASSERT_NO_FATAL_FAILURE(dropBehindTheProgramsBack(name));
+    tx.emplace(*db);
+    ASSERT_TRUE(tx->ok());
+    itm.append();
+    itm["ITM_KAV"] = kav;
+    ASSERT_TRUE(itm.post()) << itm.lastError().toStdString();
+    j.append();
+    j["JRN_EXT"] = "0000001";
   }
   void TearDown() override { other.reset(); }
 
@@ -362,13 +462,7 @@ TEST_P(EditTest, EditOfARowDeletedMeanwhileInsideATransactionCommitsNothing) {
 // (type and value), with what another cursor of the station wrote to it in
 // between, and the calculated field made again.
 TEST_P(EditTest, EditOfARowReadInTheTransactionShowsTheRowAsStored) {
-  struct Case {
-    const char* name;
-    std::function<void(Table&)> between;  // another cursor's work after the read (may be empty)
-    std::function<void(Table&)> change;
-    std::function<void(Table&)> again;  // a second edit of the same cursor (may be empty)
-  };
-  const Case cases[] = {
+  const EditCase cases[] = {
       {"every kind of field", {},
        [](Table& t) {
          t["ITM_NAC"] = "Rám 2 ";
@@ -417,36 +511,19 @@ TEST_P(EditTest, EditOfARowReadInTheTransactionShowsTheRowAsStored) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
-    Table a(*db, "ITM"), b(*db, "ITM");
-    onFirstCard(a, b, 2);
-    ASSERT_FALSE(HasFatalFailure());
-    {
-      db::Transaction tx(*db);
-      ASSERT_TRUE(tx.ok());
-      Table c(*db, "ITM");
-      ASSERT_TRUE(c.open());
-      c.setIndex("KAV");
+    ASSERT_NO_FATAL_FAILURE(inATransaction("000001", [&](Table& b, Table& c) {
       ASSERT_TRUE(c.findKey({"000001"}));
       if (k.between) {
         ASSERT_TRUE(b.findKey({"000001"}));
         k.between(b);
         ASSERT_FALSE(HasFatalFailure());
       }
-      c.edit();
-      k.change(c);
-      ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+      ASSERT_NO_FATAL_FAILURE(edited(c, k.change));
       if (k.again) {
-        c.edit();
-        k.again(c);
-        ASSERT_TRUE(c.post()) << c.lastError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(edited(c, k.again));
       }
-      sameAsStored(c, "000001");
-      EXPECT_EQ(c["ITM_VOL"].asFloat(), c["ITM_MAJ"].asFloat() - c["ITM_PUJ"].asFloat());
-      ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
-      sameAsStored(c, "000001");
-    }
-    EXPECT_EQ(read("000002").maj, 2.0);  // the other row untouched
-    for (a.first(); !a.isEmpty();) ASSERT_TRUE(a.remove());
+      asStoredAndCalculated(c, "000001");
+    }));
   }
 }
 
@@ -455,13 +532,7 @@ TEST_P(EditTest, EditOfARowReadInTheTransactionShowsTheRowAsStored) {
 // field as a fresh read gives it, the calculated field made again, also
 // when another cursor of the station wrote to the table in between.
 TEST_P(EditTest, EditOfARowInsertedInTheTransactionShowsTheRowAsStored) {
-  struct Case {
-    const char* name;
-    std::function<void(Table&)> between;  // another cursor's work after the insert (may be empty)
-    std::function<void(Table&)> change;
-    std::function<void(Table&)> again;  // a second edit of the same cursor (may be empty)
-  };
-  const Case cases[] = {
+  const EditCase cases[] = {
       {"edited twice", {},
        [](Table& t) {
          t["ITM_MAJ"] = 3.5;
@@ -492,15 +563,7 @@ TEST_P(EditTest, EditOfARowInsertedInTheTransactionShowsTheRowAsStored) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
-    Table a(*db, "ITM"), b(*db, "ITM");
-    onFirstCard(a, b, 2);
-    ASSERT_FALSE(HasFatalFailure());
-    {
-      db::Transaction tx(*db);
-      ASSERT_TRUE(tx.ok());
-      Table c(*db, "ITM");
-      ASSERT_TRUE(c.open());
-      c.setIndex("KAV");
+    ASSERT_NO_FATAL_FAILURE(inATransaction("000003", [&](Table& b, Table& c) {
       addItems(c, {{"000003", "Stojka", 2}});
       ASSERT_FALSE(HasFatalFailure());
       sameAsStored(c, "000003");
@@ -509,17 +572,10 @@ TEST_P(EditTest, EditOfARowInsertedInTheTransactionShowsTheRowAsStored) {
         ASSERT_FALSE(HasFatalFailure());
       }
       for (const auto& edit : {k.change, k.again}) {
-        c.edit();
-        edit(c);
-        ASSERT_TRUE(c.post()) << c.lastError().toStdString();
-        sameAsStored(c, "000003");
-        EXPECT_EQ(c["ITM_VOL"].asFloat(), c["ITM_MAJ"].asFloat() - c["ITM_PUJ"].asFloat());
+        ASSERT_NO_FATAL_FAILURE(edited(c, edit));
+        asStoredAndCalculated(c, "000003");
       }
-      ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
-      sameAsStored(c, "000003");
-    }
-    EXPECT_EQ(read("000002").maj, 2.0);  // the other row untouched
-    for (a.first(); !a.isEmpty();) ASSERT_TRUE(a.remove());
+    }));
   }
 }
 
@@ -570,9 +626,7 @@ TEST_P(EditTest, EditAfterAnotherStationChangedTheRowBetweenTransactions) {
       ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
     }
     ASSERT_TRUE(b.findKey({"000003"}));
-    b.edit();
-    b[k.fieldB] = k.valueB;
-    ASSERT_TRUE(b.post()) << b.lastError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(edited(b, [&](Table& t) { t[k.fieldB] = k.valueB; }));
     {
       db::Transaction tx(*db);
       ASSERT_TRUE(tx.ok());
@@ -749,9 +803,7 @@ TEST_P(EditTest, RowWithoutCalculatedFieldsReadsAsWrittenAndKeepsAnotherStations
     Table b(second, "JRN");
     ASSERT_TRUE(b.open());
     ASSERT_TRUE(b.locate("JRN_RAD", c["JRN_RAD"].asInteger()));
-    b.edit();
-    b[k.fieldB] = k.valueB;
-    ASSERT_TRUE(b.post()) << b.lastError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(edited(b, [&](Table& t) { t[k.fieldB] = k.valueB; }));
     {
       db::Transaction tx(*db);
       ASSERT_TRUE(tx.ok());
@@ -1344,46 +1396,23 @@ TEST_P(EditTest, RowWrittenAheadIsStoredAndTheCursorStaysPut) {
   db::Database o;  // another station, after the commit
   o.declare(*db->table("JRN"));
   ASSERT_TRUE(o.open(spec())) << o.lastError().toStdString();
-  for (bool inTransaction : {false, true}) {
-    SCOPED_TRACE(inTransaction ? "in a transaction" : "alone");
-    const QString ext = inTransaction ? "0000003" : "0000002";
-    Table j(*db, "JRN"), k(*db, "JRN");
-    ASSERT_TRUE(j.open());
-    ASSERT_TRUE(k.open());
-    j.setIndex("KAV");
-    k.setIndex("KAV");
-    j.append();
-    j["JRN_EXT"] = "0000001";
-    j["JRN_KUS"] = 1.0;
-    ASSERT_TRUE(j.post()) << j.lastError().toStdString();
-    const qint64 stood = j.rowId();
-    std::optional<db::Transaction> tx;
-    if (inTransaction) {
-      tx.emplace(*db);
-      ASSERT_TRUE(tx->ok());
-    }
-    j.append();
-    j["JRN_EXT"] = ext;
-    j["JRN_POS"] = "001";
-    j["JRN_DAT"] = QDate(2026, 5, 4);
-    j["JRN_KUS"] = 5.0;
-    ASSERT_TRUE(j.postAhead()) << j.lastError().toStdString();
-    EXPECT_EQ(j.state(), db::Dataset::State::Browse);
-    EXPECT_EQ(j.rowId(), stood);
-    EXPECT_EQ(j["JRN_EXT"].asString(), "0000001");
-    ASSERT_TRUE(k.findKey({ext}));
-    EXPECT_EQ(k["JRN_KUS"].asFloat(), 5.0);
-    if (tx) {
-      ASSERT_TRUE(tx->commit()) << db->lastError().toStdString();
-    }
-    Table there(o, "JRN");
-    ASSERT_TRUE(there.open());
-    there.setIndex("KAV");
-    ASSERT_TRUE(there.findKey({ext, "001"}));
-    EXPECT_EQ(there["JRN_DAT"].asDate(), QDate(2026, 5, 4));
-    EXPECT_EQ(there["JRN_KUS"].asFloat(), 5.0);
-    EXPECT_GT(there.rowId(), stood);
-  }
+  writtenWhereTheCursorStays(
+      {"0000002", "0000003"}, 1.0,
+      [](Table& j) {
+        j["JRN_POS"] = "001";
+        j["JRN_DAT"] = QDate(2026, 5, 4);
+        j["JRN_KUS"] = 5.0;
+      },
+      [](Table& j) { return j.postAhead(); }, 5.0,
+      [&](const QString& ext, qint64 stood) {
+        Table there(o, "JRN");
+        ASSERT_TRUE(there.open());
+        there.setIndex("KAV");
+        ASSERT_TRUE(there.findKey({ext, "001"}));
+        EXPECT_EQ(there["JRN_DAT"].asDate(), QDate(2026, 5, 4));
+        EXPECT_EQ(there["JRN_KUS"].asFloat(), 5.0);
+        EXPECT_GT(there.rowId(), stood);
+      });
 }
 
 // A new row written at once without being taken back: stored, the cursor
@@ -1391,49 +1420,17 @@ TEST_P(EditTest, RowWrittenAheadIsStoredAndTheCursorStaysPut) {
 // (its table gone behind the program's back) fails that write itself with
 // the store's reason on either engine, and the transaction stores nothing.
 TEST_P(EditTest, RowWrittenAtOnceLeavesTheCursorAndTellsItsFailureThere) {
-  for (bool inTransaction : {false, true}) {
-    SCOPED_TRACE(inTransaction ? "in a transaction" : "alone");
-    const QString ext = inTransaction ? "0000005" : "0000004";
-    Table j(*db, "JRN"), k(*db, "JRN");
-    ASSERT_TRUE(j.open());
-    ASSERT_TRUE(k.open());
-    j.setIndex("KAV");
-    k.setIndex("KAV");
-    j.append();
-    j["JRN_EXT"] = "0000001";
-    ASSERT_TRUE(j.post()) << j.lastError().toStdString();
-    const qint64 stood = j.rowId();
-    std::optional<db::Transaction> tx;
-    if (inTransaction) {
-      tx.emplace(*db);
-      ASSERT_TRUE(tx->ok());
-    }
-    j.append();
-    j["JRN_EXT"] = ext;
-    j["JRN_KUS"] = 2.5;
-    ASSERT_TRUE(j.postAndStay()) << j.lastError().toStdString();
-    EXPECT_EQ(j.state(), db::Dataset::State::Browse);
-    EXPECT_EQ(j.rowId(), stood);
-    EXPECT_EQ(j["JRN_EXT"].asString(), "0000001");
-    ASSERT_TRUE(k.findKey({ext}));
-    EXPECT_EQ(k["JRN_KUS"].asFloat(), 2.5);
-    if (tx) {
-      ASSERT_TRUE(tx->commit()) << db->lastError().toStdString();
-    }
-  }
+  writtenWhereTheCursorStays(
+      {"0000004", "0000005"}, QVariant(), [](Table& j) { j["JRN_KUS"] = 2.5; },
+      [](Table& j) { return j.postAndStay(); }, 2.5, {});
+  ASSERT_FALSE(HasFatalFailure());
   Table itm(*db, "ITM"), j(*db, "JRN");
   ASSERT_TRUE(itm.open());
   ASSERT_TRUE(j.open());
-  const QString name = db->physicalName(QStringLiteral("JRN"));
-  ASSERT_NO_FATAL_FAILURE(dropBehindTheProgramsBack(name));
   {
-    db::Transaction tx(*db);
-    ASSERT_TRUE(tx.ok());
-    itm.append();
-    itm["ITM_KAV"] = "000003";
-    ASSERT_TRUE(itm.post()) << itm.lastError().toStdString();
-    j.append();
-    j["JRN_EXT"] = "0000001";
+    std::optional<db::Transaction> tx;
+    QString name;
+    ASSERT_NO_FATAL_FAILURE(aRowForAGoneTable(itm, j, "000003", tx, name));
     EXPECT_FALSE(j.postAndStay());
     EXPECT_TRUE(j.lastError().contains(name, Qt::CaseInsensitive)) << j.lastError().toStdString();
     EXPECT_FALSE(dbtest::holdsStatement(j.lastError())) << j.lastError().toStdString();
@@ -1470,20 +1467,14 @@ TEST_P(EditTest, RowWrittenAheadThatCannotBeStoredFailsTheStep) {
 
   Table j(*db, "JRN");
   ASSERT_TRUE(j.open());
-  const QString name = db->physicalName(QStringLiteral("JRN"));
-  ASSERT_NO_FATAL_FAILURE(dropBehindTheProgramsBack(name));
   {
-    db::Transaction tx(*db);
-    ASSERT_TRUE(tx.ok());
-    itm.append();
-    itm["ITM_KAV"] = "000002";
-    ASSERT_TRUE(itm.post()) << itm.lastError().toStdString();
-    j.append();
-    j["JRN_EXT"] = "0000001";
+    std::optional<db::Transaction> tx;
+    QString name;
+    ASSERT_NO_FATAL_FAILURE(aRowForAGoneTable(itm, j, "000002", tx, name));
     bool ok = j.postAhead();
     QString reason = ok ? QString() : j.lastError();
     if (ok) {
-      ok = tx.commit();
+      ok = tx->commit();
       reason = db->lastError();
     }
     EXPECT_FALSE(ok);

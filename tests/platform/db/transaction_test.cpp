@@ -150,6 +150,19 @@ namespace {
 // Records what a write waiting for the writer lock tells, and may end the
 // other writer's transaction on the first word.
 struct WaitRecorder : db::LockWaitWatcher {
+  // The store's watcher while it lives.
+  WaitRecorder() : before(db::setLockWaitWatcher(this)) {}
+  ~WaitRecorder() override { db::setLockWaitWatcher(before); }
+  WaitRecorder(const WaitRecorder&) = delete;
+  WaitRecorder& operator=(const WaitRecorder&) = delete;
+  // What it recorded forgotten, no action on the first word.
+  void reset() {
+    onFirst = {};
+    told = over = 0;
+    firstAfter = -1;
+    step.clear();
+    holder.clear();
+  }
   std::function<void()> onFirst;
   int told = 0, over = 0;
   qint64 firstAfter = -1;
@@ -163,12 +176,25 @@ struct WaitRecorder : db::LockWaitWatcher {
     }
   }
   void waitOver() override { ++over; }
-};
-struct Watching {
+
+ private:
   db::LockWaitWatcher* before;
-  explicit Watching(db::LockWaitWatcher* w) : before(db::setLockWaitWatcher(w)) {}
-  ~Watching() { db::setLockWaitWatcher(before); }
 };
+// The two rounds of another station's wait for the writer lock that mine
+// holds with a row written: 000001 in the one where mine commits while the
+// other waits (released), 000002 in the one where it holds on. r forgets
+// before each; a fatal failure ends the rounds.
+void eachRound(db::Database& mine, Table& items, WaitRecorder& r, const std::function<void(bool)>& round) {
+  for (bool released : {true, false}) {
+    SCOPED_TRACE(released ? "released" : "held");
+    r.reset();
+    ASSERT_TRUE(mine.startTransaction());
+    DbTest::addItems(items, {{released ? "000001" : "000002", "Rám", 1}});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    round(released);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  }
+}
 // Another station at the store of mine, waiting 1.5 s for the writer lock.
 void openOther(db::Database& other, db::Database& mine, db::ConnectionSpec s) {
   other.declare(*mine.table("ITM"));
@@ -217,12 +243,7 @@ TEST_P(DbTest, AWriteWaitingForTheWriterLockTellsTheWatcherUntilTheWaitIsOver) {
   ASSERT_TRUE(theirs.open());
 
   WaitRecorder r;
-  Watching w(&r);
-  for (bool released : {true, false}) {
-    SCOPED_TRACE(released ? "released" : "held");
-    r = WaitRecorder{};
-    ASSERT_TRUE(db->startTransaction());
-    addItems(mine, {{released ? "000001" : "000002", "Rám", 1}});
+  eachRound(*db, mine, r, [&](bool released) {
     if (released)
       r.onFirst = [&] { EXPECT_TRUE(db->commit()) << db->lastError().toStdString(); };
     db::LockWaitStep step(QStringLiteral("zápis položky"));
@@ -250,9 +271,10 @@ TEST_P(DbTest, AWriteWaitingForTheWriterLockTellsTheWatcherUntilTheWaitIsOver) {
                                             : db::storeBusyText());
       db->rollback();
     }
-  }
+  });
+  ASSERT_FALSE(HasFatalFailure());
   // Nobody else writing: no word.
-  r = WaitRecorder{};
+  r.reset();
   ASSERT_TRUE(other.startTransaction());
   other.rollback();
   EXPECT_EQ(r.told, 0);
@@ -278,12 +300,7 @@ TEST_P(DbTest, ATransactionTakingTheLockWithItsFirstStatementWaitsAndFailsAsItsS
   const auto ahead = db::Database::Lock::WithFirstStatement;
 
   WaitRecorder r;
-  Watching w(&r);
-  for (bool released : {true, false}) {
-    SCOPED_TRACE(released ? "released" : "held");
-    r = WaitRecorder{};
-    ASSERT_TRUE(db->startTransaction());
-    addItems(mine, {{released ? "000001" : "000002", "Rám", 1}});
+  eachRound(*db, mine, r, [&](bool released) {
     if (released) {
       r.onFirst = [&] {
         QThread::msleep(300);
@@ -328,11 +345,12 @@ TEST_P(DbTest, ATransactionTakingTheLockWithItsFirstStatementWaitsAndFailsAsItsS
     }
     EXPECT_GE(r.told, 1);
     EXPECT_EQ(r.over, 1);
-  }
+  });
+  ASSERT_FALSE(HasFatalFailure());
   // Nothing sent: the commit needs no lock, though another writes (the
   // server; the embedded store has waited at the start).
   if (server()) {
-    r = WaitRecorder{};
+    r.reset();
     ASSERT_TRUE(db->startTransaction());
     addItems(mine, {{"000004", "Sloup", 1}});
     ASSERT_TRUE(other.startTransaction(ahead));

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
+#include <memory>
 
 #include "platform/db/database.h"
 #include "platform/db/table.h"
@@ -87,6 +88,25 @@ void showByCard(ui::Grid& grid, db::Table& t) {
   t.first();
   showOver(grid, t);
 }
+
+// A grid shown by card over n items of a store in a folder of its own, the
+// events its showing posted handled.
+struct ItemsShown {
+  QTemporaryDir dir;
+  db::Database store;
+  std::unique_ptr<db::Table> t;
+  ui::Grid grid;
+  void show(int n) {
+    openItems(store, dir.path());
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    fillItems(store, n);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    t = std::make_unique<db::Table>(store, "ITM");
+    showByCard(grid, *t);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    QCoreApplication::processEvents();
+  }
+};
 
 class GridOverMem : public ::testing::Test {
  protected:
@@ -419,17 +439,10 @@ TEST(GridLifetime, DeleteViewsLetsGoOfTheDatasetBeforeTheWindowGoes) {
 }
 
 TEST(GridOverTable, ShowsFirstRowsWithoutReadingTheTable) {
-  QTemporaryDir dir;
-  db::Database store;
-  openItems(store, dir.path());
-  ASSERT_FALSE(HasFatalFailure());
-  fillItems(store, 2000);
-  ASSERT_FALSE(HasFatalFailure());
-  db::Table t(store, "ITM");
-  ui::Grid grid;
-  showByCard(grid, t);
-  ASSERT_FALSE(HasFatalFailure());
-  QCoreApplication::processEvents();
+  ItemsShown s;
+  ASSERT_NO_FATAL_FAILURE(s.show(2000));
+  db::Table& t = *s.t;
+  ui::Grid& grid = s.grid;
   auto* m = grid.datasetModel();
   EXPECT_EQ(m->rowCount(), 2000);
   EXPECT_EQ(m->text(0, 0), "000000");
@@ -456,27 +469,18 @@ TEST(GridOverTable, ShowsFirstRowsWithoutReadingTheTable) {
 // in which the model met the fault, under the lists' handler text. Read
 // anew while it still cannot be read, it shows no rows and says so again.
 TEST(GridOverTable, ATableThatCannotBeReadSaysWhyOnceInsteadOfShowingNothing) {
-  QTemporaryDir dir;
-  db::Database store;
-  openItems(store, dir.path());
-  ASSERT_FALSE(HasFatalFailure());
-  fillItems(store, 600);
-  ASSERT_FALSE(HasFatalFailure());
-  db::Table t(store, "ITM");
-  ui::Grid grid;
-  showByCard(grid, t);
-  ASSERT_FALSE(HasFatalFailure());
-  QCoreApplication::processEvents();
-  auto* m = grid.datasetModel();
+  ItemsShown s;
+  ASSERT_NO_FATAL_FAILURE(s.show(600));
+  auto* m = s.grid.datasetModel();
   ASSERT_EQ(m->rowCount(), 600);
   ASSERT_EQ(m->text(0, 0), "000000");
   EXPECT_EQ(m->readFault(), QString());
 
   ui::Messages::startRecording();
-  const QString table = ZtratTabulku(store, dir.path(), "ITM");
+  const QString table = ZtratTabulku(s.store, s.dir.path(), "ITM");
   // The last page was never read: the view meets the fault while it paints.
-  grid.scrollToBottom();
-  grid.viewport()->repaint();
+  s.grid.scrollToBottom();
+  s.grid.viewport()->repaint();
   EXPECT_TRUE(ui::Messages::texts().isEmpty()) << "no box inside the view's paint";
   EXPECT_FALSE(m->readFault().isEmpty());
   EXPECT_TRUE(m->readFault().contains(table)) << m->readFault().toStdString();
@@ -486,8 +490,8 @@ TEST(GridOverTable, ATableThatCannotBeReadSaysWhyOnceInsteadOfShowingNothing) {
   EXPECT_EQ(ui::Messages::texts(), QStringList{shown});
   // Painted again and scrolled over: nothing more is read or told.
   const qint64 fetched = m->rowsFetched();
-  grid.scrollToTop();
-  grid.viewport()->repaint();
+  s.grid.scrollToTop();
+  s.grid.viewport()->repaint();
   QCoreApplication::processEvents();
   EXPECT_EQ(ui::Messages::texts(), QStringList{shown});
   EXPECT_EQ(m->rowsFetched(), fetched);
