@@ -26,6 +26,7 @@
 #include <string>
 
 #include "core/dlouhe_kroky.h"
+#include "tests/core/mezera_krok.h"
 #include "tests/support/kroky_zkouska.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
@@ -128,14 +129,7 @@ int main(int argc, char** argv) {
       if (c == 1) say(QStringLiteral("part 1"));
     });
     int i = 0;
-    kroky::Plneni p;
-    p.zbyva = [&] { return i < n; };
-    p.polozka = [&] {
-      t.append();
-      t[QStringLiteral("KRK_KDO")] = QStringLiteral("krok");
-      t[QStringLiteral("KRK_CIS")] = ++i;
-      if (!t.post()) throw db::Error(t.lastError());
-    };
+    const kroky::Plneni p = RadkyKroku(t, i, n);
     try {
       const long casti = kroky::DoKonce(d, p);
       say(QStringLiteral("ok %1 %2").arg(casti).arg(kroky::PocetMezer()));

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "core/dlouhe_kroky.h"
+#include "tests/core/mezera_krok.h"
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
@@ -48,14 +49,7 @@ class MezeraKroku : public testing::Test {
     db::Table t(d, QStringLiteral("KRK"));
     EXPECT_TRUE(t.open());
     int i = 0;
-    kroky::Plneni p;
-    p.zbyva = [&] { return i < n; };
-    p.polozka = [&] {
-      t.append();
-      t[QStringLiteral("KRK_KDO")] = QStringLiteral("krok");
-      t[QStringLiteral("KRK_CIS")] = ++i;
-      if (!t.post()) throw db::Error(t.lastError());
-    };
+    const kroky::Plneni p = RadkyKroku(t, i, n);
     return kroky::DoKonce(d, p);
   }
 
