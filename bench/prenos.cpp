@@ -725,8 +725,11 @@ bool stejneZapujcky(const QString& soubor, const QByteArray& bytes) {
 // The parts and the pauses after them of the last import of the loans.
 long castiZap = 0, mezerZap = 0;
 
-void importZap(benchmark::State& st) {
+// cele: the same import in one part (one transaction), as the step was
+// before it was cut into parts.
+void importZap(benchmark::State& st, bool cele) {
   const QString f = files->out("zap.xml");
+  kroky::NastavMiruCasti(cele ? 1 << 30 : 0, cele ? 0 : -1);
   for (auto _ : st) {
     st.PauseTiming();
     QTemporaryDir d;
@@ -737,13 +740,16 @@ void importZap(benchmark::State& st) {
       st.ResumeTiming();
       if (!s->import->ImportSouboru(f, bezOken())) st.SkipWithError("import");
       st.PauseTiming();
-      castiZap = kroky::PocetCasti();
-      mezerZap = kroky::PocetMezer();
+      if (!cele) {
+        castiZap = kroky::PocetCasti();
+        mezerZap = kroky::PocetMezer();
+      }
       if (bezOken().zpravy.texty().size() != kSites) st.SkipWithError("a loan was refused");
       bezOken().zpravy.clear();
     }
     st.ResumeTiming();
   }
+  kroky::NastavMiruCasti(0);
 }
 
 void importZapSql(benchmark::State& st, bool jednou) {
@@ -842,7 +848,8 @@ int main(int argc, char** argv) {
   reg("export_Zap/ours", exportZap);
   reg("export_Zap/raw", exportZapRaw);
   reg("export_Zap/sql", exportZapSql);
-  reg("import_Zap/ours", importZap);
+  reg("import_Zap/ours", [](benchmark::State& s) { importZap(s, false); });
+  reg("import_Zap/whole", [](benchmark::State& s) { importZap(s, true); });
   reg("import_Zap/raw", [](benchmark::State& s) { importRaw(s, &files->zap); });
   reg("import_Zap/sql", [](benchmark::State& s) { importZapSql(s, false); });
   reg("import_Zap/sql1", [](benchmark::State& s) { importZapSql(s, true); });
@@ -897,6 +904,14 @@ int main(int argc, char** argv) {
                 ours, o->second.bestCpu() * 1e3, castiZap, mezerZap, one, q1->second.bestCpu() * 1e3,
                 ours / one, o->second.bestCpu() / q1->second.bestCpu(), ours / one <= 1.5 ? "ok" : "MISSED",
                 o->second.bestCpu() / q->second.bestCpu());
+    // The parts beside the same step in one part: what cutting it costs.
+    auto w = res.find("import_Zap/whole");
+    if (w != res.end() && w->second.error.empty())
+      std::printf("import Zap in parts vs the same import in one part %.1f ms (CPU %.1f ms) = %.2fx, "
+                  "CPU %.2fx (target <= 1.2x) %s; in one part vs raw in one transaction %.2fx\n",
+                  w->second.best() * 1e3, w->second.bestCpu() * 1e3, ours / (w->second.best() * 1e3),
+                  o->second.bestCpu() / w->second.bestCpu(),
+                  ours <= 1.2 * w->second.best() * 1e3 ? "ok" : "MISSED", w->second.best() * 1e3 / one);
   }
   files = nullptr;
   return 0;

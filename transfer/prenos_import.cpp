@@ -24,6 +24,7 @@
 #include <map>
 #include <string>
 #include <memory>
+#include <utility>
 
 #include "core/dlouhe_kroky.h"
 #include "core/ceniky.h"
@@ -360,7 +361,25 @@ class PrenosImport {
   void odberatele(const DokladImportu& d);
   void cenik(const DokladImportu& d);
   void prijemka(const DokladImportu& d, bool dodavka);
-  void zapujcka(const DokladImportu& d, qint64 poradi);
+  // A loan document made ready outside the writer lock: its site and
+  // price list found, its lines' cards read, and what it says before its
+  // lines (a site the store lacks: that alone, no loan).
+  struct Zapujcka {
+    bool nalezen = false;
+    QString ext, pos, firma, cenik;
+    QStringList predem;
+    // A line of the file: a card to lend, or the message of a line left
+    // out (told once the loan is stored, in the order of the lines).
+    struct Pohyb {
+      QString kav;
+      double kusy, cena, dan;
+      QString zprava;
+    };
+    std::vector<Pohyb> pohyby;
+  };
+  std::size_t zapujcky(const std::vector<DokladImportu>& doklady, std::size_t od, qint64 poradi);
+  Zapujcka pripravZapujcku(const DokladImportu& d);
+  void ulozZapujcku(const Zapujcka& z, QStringList& zpravy, QStringList& ulozene);
   qint64 zapujcekHotovo();
   void zaznamenejZapujcky(qint64 hotovo);
   QStringList prijemkyDokladu(bool dodavka, const QString& partner, const QString& cizi);
@@ -568,8 +587,8 @@ bool PrenosImport::prevedSoubor(const QByteArray& bajty, std::vector<DokladImpor
 }
 
 // The loans of a file carry no identity of their own (every document is
-// numbered "0000000000"): the file is known by its bytes, and each loan
-// stored moves the file's record on in the loan's own transaction, so the
+// numbered "0000000000"): the file is known by its bytes, and each part of
+// loans stored moves the file's record on in its own transaction, so the
 // same file chosen again after a break stores only the loans that were not
 // stored, and a file changed in any way is a new import. False, told, when
 // the record cannot be read.
@@ -610,8 +629,10 @@ bool PrenosImport::ulozDoklady(const std::vector<DokladImportu>& doklady) {
     }
     return true;
   };
-  for (const DokladImportu& d : doklady) {
+  for (std::size_t i = 0; i < doklady.size();) {
     zpracujUdalosti();
+    const DokladImportu& d = doklady[i];
+    std::size_t dalsi = i + 1;
     const bool zastaveno = zastav([&] {
       const auto cekani = o_.cekani();  // the hourglass while a document is stored
       if (d.typ == prenos::TypSortiment) sortiment(d);
@@ -619,19 +640,14 @@ bool PrenosImport::ulozDoklady(const std::vector<DokladImportu>& doklady) {
       else if (d.typ == prenos::TypCenik) cenik(d);
       else if (d.typ == prenos::TypVydejka) prijemka(d, false);
       else if (d.typ == prenos::TypDodavka) prijemka(d, true);
-      else if (d.typ == prenos::TypZapujcky) zapujcka(d, poradiZapujcky++);
+      else if (d.typ == prenos::TypZapujcky) {
+        // The loan documents that follow each other, one step.
+        dalsi = zapujcky(doklady, i, poradiZapujcky);
+        poradiZapujcky += qint64(dalsi - i);
+      }
     });
     if (zastaveno) return false;
-  }
-  // Documents after the last loan stored (a site the store lacks) are done
-  // too: the file chosen again says it is whole.
-  if (zapujcek_ > zapujcekDrive_) {
-    const bool zastaveno = zastav([&] {
-      kroky::Cast(db_, [&] {
-        if (zapujcekHotovo() < zapujcek_) zaznamenejZapujcky(zapujcek_);
-      });
-    });
-    if (zastaveno) return false;
+    i = dalsi;
   }
   return true;
 }
@@ -1238,103 +1254,137 @@ void PrenosImport::zaznamenejZapujcky(qint64 hotovo) {
   uloz(*k);
 }
 
-// "Zap": one loan of the customer site with its cards on loan; poradi is
-// the place of the document among the file's loan documents (from 0).
-void PrenosImport::zapujcka(const DokladImportu& d, qint64 poradi) {
-  // Done by an earlier import of the file: passed by, with nothing to say.
-  if (poradi < zapujcekDrive_) return;
-  const QString ext = d.odberatel, pos = d.provozovna;
-  QString firma, cenik;
+// "Zap": the loan documents from doklady[od] on while they follow each
+// other, the first of them the poradi-th of the file's loan documents
+// (from 0); returns the index after the last. Each document is one loan
+// of the customer site with its cards on loan. They are stored in parts
+// full by the work done (kroky::DoKonce), a part taking whole loans only:
+// each loan's header with its number, its lines, and the file's record
+// moved past the part's last document commit together, so a run broken
+// off after any part stores on its rerun only the loans after it. What a
+// loan tells is told once its part has committed, in the file's order.
+std::size_t PrenosImport::zapujcky(const std::vector<DokladImportu>& doklady, std::size_t od,
+                                   qint64 poradi) {
+  std::size_t po = od;
+  while (po < doklady.size() && doklady[po].typ == prenos::TypZapujcky) ++po;
+  // Those done by an earlier import of the file: passed by, with nothing to say.
+  const std::size_t preskocit = std::size_t(std::clamp<qint64>(zapujcekDrive_ - poradi, 0, qint64(po - od)));
+  const qint64 prvni = poradi + qint64(preskocit);  // the place of z[0]
+  std::vector<Zapujcka> z;
+  z.reserve(po - od - preskocit);
+  for (std::size_t k = od + preskocit; k < po; ++k) {
+    z.push_back(pripravZapujcku(doklady[k]));
+    if (z.size() % 200 == 0) zpracujUdalosti();
+  }
+  if (z.empty()) return po;
+  std::size_t i = 0, odCasti = 0;  // the next loan; the part's first
+  qint64 zaznam = 0;                // the record as the part read it
+  QStringList zpravy, ulozene;      // what the part's loans tell and stored
+  kroky::Plneni krok;
+  krok.zacatek = [&] {
+    odCasti = i;
+    zpravy.clear();
+    ulozene.clear();
+    // The record read again under the writer lock: the loans another
+    // station stored meanwhile are passed by, with nothing to say.
+    zaznam = zapujcekHotovo();
+    if (zaznam > prvni + qint64(i)) i = std::size_t(std::min<qint64>(zaznam - prvni, qint64(z.size())));
+  };
+  krok.zbyva = [&] { return i < z.size(); };
+  krok.polozka = [&] { ulozZapujcku(z[i++], zpravy, ulozene); };
+  krok.konec = [&](bool) {
+    if (prvni + qint64(i) > zaznam) zaznamenejZapujcky(prvni + qint64(i));
+  };
+  krok.poCasti = [&](bool) {
+    odCasti = i;
+    ulozeno_ << ulozene;
+    const QStringList t = std::exchange(zpravy, {});
+    for (const QString& x : t) o_.informace(x);
+    zpracujUdalosti();
+  };
+  krok.poChybe = [&] { i = odCasti; };
+  kroky::DoKonce(db_, krok);
+  return po;
+}
+
+// The loan's site, price list and cards, read outside the writer lock (the
+// posting checks what it must again under it).
+PrenosImport::Zapujcka PrenosImport::pripravZapujcku(const DokladImportu& d) {
+  Zapujcka z;
+  z.ext = d.odberatel;
+  z.pos = d.provozovna;
   {
     auto odb = kurzor("EXT", "KOD");
     auto pob = kurzor("EXP", "KOD");
-    const bool nalezen = (ext + pos).trimmed().size() >= 10 && odb->findKey({ext}) &&
-                         pob->findKey({ext, pos});
-    if (!nalezen) {
+    z.nalezen = (z.ext + z.pos).trimmed().size() >= 10 && odb->findKey({z.ext}) &&
+                pob->findKey({z.ext, z.pos});
+    if (!z.nalezen) {
       // The export carries hidden sites too: a site the store lacks gets no loan.
-      o_.informace(ZpravyImportuPrenosu::ZpravaOdberatelNenalezen(ext, pos));
-      return;
+      z.predem << ZpravyImportuPrenosu::ZpravaOdberatelNenalezen(z.ext, z.pos);
+      return z;
     }
-    firma = (*pob)["POS_FIR"].asString();
-    cenik = (*odb)["EXT_CEP"].asString();
+    z.firma = (*pob)["POS_FIR"].asString();
+    z.cenik = (*odb)["EXT_CEP"].asString();
   }
   bool maCenik = false;
-  int rezim = rezimCen(cenik, &maCenik);
+  int rezim = rezimCen(z.cenik, &maCenik);
   if (!maCenik) {
-    o_.informace(ZpravyImportuPrenosu::ZpravaBezCeniku(ext, pos));
+    z.predem << ZpravyImportuPrenosu::ZpravaBezCeniku(z.ext, z.pos);
     rezim = rezimCen(QStringLiteral("A"));
   }
-  const QString polePc = ceniky::PoleCeny(cenik);
-  // A line of the file: a card to lend, or the message of a line left out
-  // (told once the loan is stored, in the order of the lines).
-  struct Pohyb {
-    QString kav;
-    double kusy, cena, dan;
-    QString zprava;
-  };
-  std::vector<Pohyb> pohyby;
-  {
-    auto sor = kurzor("SOR", "KAV");
-    for (const Radek& r : d.radky) {
-      if (!sor->findKey({r.karta})) {
-        pohyby.push_back({r.karta, 0, 0, 0, ZpravyImportuPrenosu::ZpravaNeniVSortimentu(r.karta)});
-        continue;
-      }
-      const double hodnota = (polePc.isEmpty() ? 0.0 : (*sor)[polePc].asFloat()) * r.kusy;
-      const double dan = (*sor)["SOR_DAN"].asFloat();
-      const double cena = rezim == 1 || rezim == 2 ? soucty::CenaBezDph(hodnota, dan, rezim) : 0.0;
-      pohyby.push_back({r.karta, r.kusy, cena, dan, QString()});
+  const QString polePc = ceniky::PoleCeny(z.cenik);
+  auto sor = kurzor("SOR", "KAV");
+  z.pohyby.reserve(d.radky.size());
+  for (const Radek& r : d.radky) {
+    if (!sor->findKey({r.karta})) {
+      z.pohyby.push_back({r.karta, 0, 0, 0, ZpravyImportuPrenosu::ZpravaNeniVSortimentu(r.karta)});
+      continue;
     }
+    const double hodnota = (polePc.isEmpty() ? 0.0 : (*sor)[polePc].asFloat()) * r.kusy;
+    const double dan = (*sor)["SOR_DAN"].asFloat();
+    const double cena = rezim == 1 || rezim == 2 ? soucty::CenaBezDph(hodnota, dan, rezim) : 0.0;
+    z.pohyby.push_back({r.karta, r.kusy, cena, dan, QString()});
   }
-  QString cislo;
-  QStringList zpravy;
-  bool drive = false;  // another station stored it meanwhile
-  // One part (core/dlouhe_kroky.h): the loan, its lines and the file's
-  // record moved past it commit together.
-  kroky::Cast(db_, [&] {
-    cislo.clear();
-    zpravy.clear();
-    // The record read again under the writer lock.
-    if (zapujcekHotovo() > poradi) {
-      drive = true;
-      return;
+  return z;
+}
+
+// One loan inside its part: its header with its number and its lines;
+// what it says goes to zpravy, what it stored to ulozene.
+void PrenosImport::ulozZapujcku(const Zapujcka& z, QStringList& zpravy, QStringList& ulozene) {
+  zpravy << z.predem;
+  if (!z.nalezen) return;
+  auto h = kurzor("PUJ", "DO1");
+  h->append();
+  const QDate dnes = text::Clock::today();
+  (*h)["HLA_DVS"] = dnes;
+  (*h)["HLA_ODB"] = z.ext;
+  (*h)["HLA_ODP"] = z.pos;
+  (*h)["HLA_NAC"] = z.firma;
+  (*h)["HLA_CEN"] = z.cenik;
+  QString proc;
+  if (!pujc_.PridelCisloDokladu(*h, QStringLiteral("CIS_PUJ"), &proc)) throw db::Error(proc);
+  const QString cislo = (*h)["HLA_DO1"].asString();
+  for (const Zapujcka::Pohyb& p : z.pohyby) {
+    if (!p.zprava.isEmpty()) {
+      zpravy << p.zprava;
+      continue;
     }
-    auto h = kurzor("PUJ", "DO1");
-    h->append();
-    const QDate dnes = text::Clock::today();
-    (*h)["HLA_DVS"] = dnes;
-    (*h)["HLA_ODB"] = ext;
-    (*h)["HLA_ODP"] = pos;
-    (*h)["HLA_NAC"] = firma;
-    (*h)["HLA_CEN"] = cenik;
-    QString proc;
-    if (!pujc_.PridelCisloDokladu(*h, QStringLiteral("CIS_PUJ"), &proc)) throw db::Error(proc);
-    cislo = (*h)["HLA_DO1"].asString();
-    for (const Pohyb& p : pohyby) {
-      if (!p.zprava.isEmpty()) {
-        zpravy << p.zprava;
-        continue;
-      }
-      // The card's free rental pieces (its variants' property stock less
-      // its reserved pieces) are checked by the posting itself, under the
-      // writer lock, against the figures as they are now: a line over them
-      // is left out with the check's message, as is a card another station
-      // removed meanwhile; a card without variants is left out with nothing
-      // to say.
-      QString duvod, proc;
-      if (data_.ZapisPohybuZap(ext, pos, firma, p.kav, cislo, pohyby::OpeZapujcka, p.cena, p.dan,
-                               p.kusy, dnes, {pohyby::Hlidani::SkladKarty, 0}, &duvod, &proc))
-        continue;
-      if (!proc.isEmpty()) zpravy << proc;
-      else if (!duvod.isEmpty()) throw Odmitnuto(nepotvrzeno(p.kav, duvod));
-    }
-    h->cancel();  // stored by the numbering; nothing changed since
-    zaznamenejZapujcky(poradi + 1);
-  });
-  if (drive) return;
-  for (const QString& z : zpravy) o_.informace(z);
-  ulozeno_ << QString::fromUtf8("zápůjčka %1 (%2/%3)").arg(cislo, ext, pos);
-  o_.informace(ZpravyImportuPrenosu::ZpravaKonecDokladu(ext, pos));
+    // The card's free rental pieces (its variants' property stock less
+    // its reserved pieces) are checked by the posting itself, under the
+    // writer lock, against the figures as they are now: a line over them
+    // is left out with the check's message, as is a card another station
+    // removed meanwhile; a card without variants is left out with nothing
+    // to say.
+    QString duvod, proc;
+    if (data_.ZapisPohybuZap(z.ext, z.pos, z.firma, p.kav, cislo, pohyby::OpeZapujcka, p.cena, p.dan,
+                             p.kusy, dnes, {pohyby::Hlidani::SkladKarty, 0}, &duvod, &proc))
+      continue;
+    if (!proc.isEmpty()) zpravy << proc;
+    else if (!duvod.isEmpty()) throw Odmitnuto(nepotvrzeno(p.kav, duvod));
+  }
+  h->cancel();  // stored by the numbering; nothing changed since
+  ulozene << QString::fromUtf8("zápůjčka %1 (%2/%3)").arg(cislo, z.ext, z.pos);
+  zpravy << ZpravyImportuPrenosu::ZpravaKonecDokladu(z.ext, z.pos);
 }
 
 namespace prenos {

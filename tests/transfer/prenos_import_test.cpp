@@ -996,8 +996,12 @@ TEST_F(Import, AReceiptAndACatalogueBrokenOffAfterAnyPartAreFinishedByTheirRerun
 // once; chosen once more it stores nothing. A file changed in any way is a
 // new import.
 TEST_F(Import, OpenLoansBrokenOffAfterAnyLoanAreFinishedByTheirRerunOnce) {
+  kroky::NastavMiruCasti(1, 0);  // a part a loan
   struct Reset {
-    ~Reset() { kroky::NastavPreruseni(0); }
+    ~Reset() {
+      kroky::NastavPreruseni(0);
+      kroky::NastavMiruCasti(0);
+    }
   } reset;
   const int n = 4;
   for (int i = 1; i <= n; ++i) addSite(QStringLiteral("0000010"), QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
@@ -1073,6 +1077,68 @@ TEST_F(Import, OpenLoansBrokenOffAfterAnyLoanAreFinishedByTheirRerunOnce) {
     EXPECT_EQ(krk["KRK_CEL"].asInteger(), n + 1);
   }
   EXPECT_EQ(zaznamu, n - 1);
+}
+
+// Loans share a part (parts of two loans here): a part broken off inside
+// it, after either of its loans, stores none of its loans and tells
+// nothing of them; the file chosen again stores them and the rest once,
+// each number drawn once.
+TEST_F(Import, OpenLoansBrokenOffInsideAPartOfSeveralStoreNoneOfItsLoans) {
+  kroky::NastavMiruCasti(2, 0);
+  struct Reset {
+    ~Reset() {
+      kroky::NastavVCasti({});
+      kroky::NastavMiruCasti(0);
+    }
+  } reset;
+  const int n = 5;
+  for (int i = 1; i <= n; ++i) addSite(QStringLiteral("0000010"), QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
+  setFields(QStringLiteral("EXT"), {QStringLiteral("0000010")}, {{"EXT_CEP", QVariant(QStringLiteral("A"))}});
+  auto konec = [](int i) { return QStringLiteral("Konec dokladu 0000010/%1").arg(i, 3, 10, QLatin1Char('0')); };
+  for (const int vCasti : {1, 2}) {
+    SCOPED_TRACE(vCasti);
+    QStringList r{"<ZAPUJCKY>"};
+    for (int i = 1; i <= n; ++i)
+      r << R"(  <DOKLAD TYP="Zap"  VERZE="1.00" >)"
+        << QStringLiteral(R"(    <HLAVICKA DOKLAD="0000000000" ODBERATEL="0000010" PROVOZOVNA="%1" CENIK="A">)")
+               .arg(i, 3, 10, QLatin1Char('0'))
+        << "    </HLAVICKA>"
+        << QStringLiteral(R"(    <POLOZKA KARTA="000123" NAZEV="Panel" KUSY="%1">)").arg(i) << "    </POLOZKA>"
+        << "  </DOKLAD>";
+    r << "</ZAPUJCKY>" << QStringLiteral("<!-- %1 -->").arg(vCasti);  // a file of its own
+    const QString f = soubor("zap.xml", r);
+    const qint64 pujcek = rowCount(QStringLiteral("PUJ")), radku = rowCount(QStringLiteral("ZAP"));
+    const qint64 cislo = counter("CIS_PUJ").toLongLong();
+    // The second part breaks off after its vCasti-th loan, before its commit.
+    kroky::VynulujMereni();
+    kroky::NastavVCasti([&](long cast, qint64 hotovo) {
+      if (cast == 2 && hotovo == vCasti) throw db::Error(QString::fromUtf8(kroky::kPreruseno));
+    });
+    ui::Messages::clearRecorded();
+    importuj(f);
+    kroky::NastavVCasti({});
+    ASSERT_EQ(messages().size(), 3) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages().mid(0, 2), (QStringList{konec(1), konec(2)}));
+    EXPECT_TRUE(messages()[2].contains(QString::fromUtf8(kroky::kPreruseno))) << messages()[2].toStdString();
+    EXPECT_TRUE(messages()[2].endsWith(QString::fromUtf8("Před chybou bylo uloženo: zápůjčka %1 (0000010/001), "
+                                                         "zápůjčka %2 (0000010/002).")
+                                           .arg(cislo + 1, 10, 10, QLatin1Char('0'))
+                                           .arg(cislo + 2, 10, 10, QLatin1Char('0'))))
+        << messages()[2].toStdString();
+    EXPECT_EQ(rowCount(QStringLiteral("PUJ")), pujcek + 2);
+    EXPECT_EQ(rowCount(QStringLiteral("ZAP")), radku + 2);
+    EXPECT_EQ(counter("CIS_PUJ").toLongLong(), cislo + 2);
+    // Chosen again: the three left, in parts of two.
+    kroky::VynulujMereni();
+    ui::Messages::clearRecorded();
+    importuj(f);
+    EXPECT_EQ(messages(), (QStringList{ZpravyImportuPrenosu::ZpravaZapujckyZcasti(QStringLiteral("zap.xml"), 2, n),
+                                       konec(3), konec(4), konec(5)}));
+    EXPECT_EQ(kroky::PocetCasti(), 2);
+    EXPECT_EQ(rowCount(QStringLiteral("PUJ")), pujcek + n);
+    EXPECT_EQ(rowCount(QStringLiteral("ZAP")), radku + n);
+    EXPECT_EQ(counter("CIS_PUJ").toLongLong(), cislo + n);
+  }
 }
 
 }  // namespace
