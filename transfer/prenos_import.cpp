@@ -4,9 +4,12 @@
 // every value is converted and checked; a file with anything wrong in it is
 // refused before anything is stored. Then each document is checked against
 // the store (branches, suppliers, customers, cards, variants, stock),
-// which reports what it leaves out, and stored in one transaction of its
-// own: a document is stored whole or not at all, and a fault names what
-// the documents before it stored.
+// which reports what it leaves out, and stored in parts of the long
+// steps' mechanism (kroky::DoKonce): whole loans in a part, a receipt's
+// lines in parts after its header, each part recording in KRK what it has
+// done, so that a file chosen again finishes what was broken off. A part
+// is stored whole or not at all, and a fault names what the parts before
+// it stored.
 //
 // Nothing of an element, a document or an earlier import is kept for the
 // next one, and the price basis of a document comes from its own data.

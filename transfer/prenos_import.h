@@ -1,6 +1,7 @@
 #pragma once
 // The import of an XML transfer file of any kind: the whole file is read
-// and checked, then each document is stored in a transaction of its own.
+// and checked, then the documents are stored in parts (kroky::DoKonce),
+// each part whole or not at all.
 // TDataImport::ImportSouboru runs it, one at a time.
 
 #include <QString>
