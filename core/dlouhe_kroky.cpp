@@ -75,13 +75,23 @@ void VynulujMereni() {
   mezer = 0;
 }
 
-MiraCasti::MiraCasti() { hodiny_.start(); }
+MiraCasti::MiraCasti(const QString& slozkaVestavene) : slozka_(slozkaVestavene) { hodiny_.start(); }
 
 bool MiraCasti::plna(qint64 hotovo) const {
   if (hotovo <= 0) return false;
   if (hotovo >= nejvic()) return true;
   const qint64 ms = nejdele();
-  return ms > 0 && hodiny_.elapsed() >= ms;
+  if (ms <= 0) return false;
+  const qint64 uplynulo = hodiny_.elapsed();
+  if (uplynulo < ms) return false;
+  // Past its time: full unless it is alone on an embedded store (the time
+  // the program's own, not one a test set), looked at once a millisecond.
+  if (slozka_.isEmpty() || nejdeleMs >= 0 || ceka_ || uplynulo >= kSamaMs) return true;
+  if (uplynulo != dotaz_) {
+    dotaz_ = uplynulo;
+    ceka_ = db::waitingWriters(slozka_) != db::WaitingWriters::None;
+  }
+  return ceka_;
 }
 
 int MiraCasti::nejvic() {
@@ -171,7 +181,8 @@ long DoKonce(db::Database& db, const Plneni& k) {
       Cast(db, [&] {
         posledni = false;
         if (k.zacatek) k.zacatek();
-        const MiraCasti mira;  // its clock starts with the part's lock
+        // Its clock starts with the part's lock.
+        const MiraCasti mira(db.spec().kind == db::ConnectionSpec::Kind::Embedded ? db.spec().folder : QString());
         const long cast = pocet + 1;
         qint64 n = 0;
         while (k.zbyva() && !mira.plna(n) && !(n > 0 && k.plna && k.plna(n))) {

@@ -42,18 +42,26 @@ void NastavVelikostCasti(int n);
 // transaction holds the lock).
 class MiraCasti {
  public:
-  MiraCasti();
+  // With the embedded store's folder (a part of DoKonce on such a store),
+  // a part alone on its store goes on past its time while no other write
+  // waits, up to kSamaMs: nobody is kept out, and each commit saved spares
+  // the disk a sync.
+  explicit MiraCasti(const QString& slozkaVestavene = QString());
   // True once the part has done enough with hotovo items done in it (the
   // first item is always done, however long it takes).
   bool plna(qint64 hotovo) const;
 
-  static constexpr int kNejvic = 400;  // items a part, at most
-  static constexpr qint64 kMs = 10;    // ms of work a part, about
+  static constexpr int kNejvic = 400;    // items a part, at most
+  static constexpr qint64 kMs = 10;      // ms of work a part, about
+  static constexpr qint64 kSamaMs = 200; // alone on the embedded store, at most
   static int nejvic();
   static qint64 nejdele();  // 0: no time
 
  private:
   QElapsedTimer hodiny_;
+  QString slozka_;
+  mutable qint64 dotaz_ = -1;   // when the marks were last looked at (ms into the part)
+  mutable bool ceka_ = false;   // a waiting write was seen
 };
 // At most polozek items a part (0: the program's own size) and ms of work
 // (below 0: the program's own time; 0: no time, only the items). Tests
