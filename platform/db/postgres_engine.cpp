@@ -1628,6 +1628,11 @@ class PostgresEngine final : public Engine {
   // round trip.
   void noticeClosed() {
     if (!conn_ || !tx_.pending.empty() || PQstatus(conn_) != CONNECTION_OK) return;
+    // Nothing came (the usual case): no read is tried.
+    pollfd pfd{};
+    pfd.fd = PQsocket(conn_);
+    pfd.events = POLLIN;
+    if (pfd.fd >= 0 && ::poll(&pfd, 1, 0) == 0) return;
     // The server's last words (read as a notice), then the end of the line.
     for (int i = 0; i < 2 && PQstatus(conn_) == CONNECTION_OK && !closing_; ++i) {
       if (!PQconsumeInput(conn_)) break;
