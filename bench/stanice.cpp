@@ -10,6 +10,9 @@
 //   scripts/pgtest build/bench/dravix-bench-stanice              3 s a side, 3 rounds
 //   scripts/pgtest build/bench/dravix-bench-stanice --seconds=5 --rounds=1
 //   scripts/pgtest build/bench/dravix-bench-stanice --stations=8   one number of stations
+//   scripts/pgtest build/bench/dravix-bench-stanice --profile=10   one station of ours alone, in
+//                                                                  this process (for a profiler;
+//                                                                  --station=pipe-alone or raw-alone: theirs)
 //
 // A round: for each number of stations, ours and raw in turns, every station
 // starts at one moment and posts loans until the time is over; the loans
@@ -514,7 +517,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ui::Messages::startRecording();
   QString station;
-  int id = 0, seconds = 3, rounds = 3;
+  int id = 0, seconds = 3, rounds = 3, profile = 0;
   std::vector<int> stations = {1, 2, 4, 8};
   qint64 at = 0, until = 0;
   for (int i = 1; i < argc; ++i) {
@@ -526,6 +529,7 @@ int main(int argc, char** argv) {
     else if (!std::strncmp(a, "--seconds=", 10)) seconds = std::max(1, std::atoi(a + 10));
     else if (!std::strncmp(a, "--rounds=", 9)) rounds = std::max(1, std::atoi(a + 9));
     else if (!std::strncmp(a, "--stations=", 11)) stations = {std::max(1, std::atoi(a + 11))};
+    else if (!std::strncmp(a, "--profile=", 10)) profile = std::max(1, std::atoi(a + 10));
     else {
       std::fprintf(stderr, "unknown argument %s\n", a);
       return 2;
@@ -536,6 +540,17 @@ int main(int argc, char** argv) {
     if (station == QLatin1String("raw")) return rawStation(id, at, until);
     if (station == QLatin1String("pipe")) return pipeStation(id, at, until);
     makeStore();
+    if (profile) {
+      // One station of ours in this process, for a profiler.
+      const qint64 now = QDateTime::currentMSecsSinceEpoch();
+      const qint64 until = now + 1000LL * profile;
+      const int rc = station == QLatin1String("pipe-alone")  ? pipeStation(0, now, until)
+                     : station == QLatin1String("raw-alone") ? rawStation(0, now, until)
+                                                             : oursStation(0, now, until);
+      QString err;
+      db::dropServerStore(serverSpec(), &err);
+      return rc;
+    }
     bench::PgRaw check(serverSpec());
     std::printf("-- %s, %d s a side, %d rounds, load average %s before\n", check.name().c_str(), seconds,
                 rounds, bench::loadAverage().c_str());

@@ -507,6 +507,20 @@ QVariant storedForm(const QVariant& v, FieldType t) {
   return v;
 }
 
+// Whether storedForm(v, t) would give v itself.
+bool inStoredForm(const QVariant& v, FieldType t) {
+  switch (t) {
+    case FieldType::Text:
+    case FieldType::Memo: return v.typeId() == QMetaType::QString;
+    case FieldType::Float: return v.typeId() == QMetaType::Double;
+    case FieldType::Boolean: return v.typeId() == QMetaType::Bool;
+    case FieldType::Integer:
+    case FieldType::AutoInc: return v.typeId() == QMetaType::Int;
+    case FieldType::Date: return v.typeId() == QMetaType::QDate && v.toDate().isValid();
+    default: return false;
+  }
+}
+
 // The row of an update sent ahead without waiting for its answer: until the
 // answer is read it reads as written (the edited row), then as the server
 // returned it.
@@ -521,8 +535,12 @@ class PendingRow final : public RowBlock, public TxStamp {
       : id_(id), written_(std::move(written)), table_(std::move(table)),
         types_(storedTypes(def)), kept_(kept) {
     if (kept_)
-      for (qsizetype i = 0; i < written_.size() && i < qsizetype(types_->size()); ++i)
-        written_[i] = storedForm(written_[i], (*types_)[size_t(i)]);
+      for (qsizetype i = 0; i < written_.size() && i < qsizetype(types_->size()); ++i) {
+        const QVariant& v = std::as_const(written_)[i];
+        // A value already in its stored form stays, and the row shared with
+        // the cursor is not copied for it.
+        if (!inStoredForm(v, (*types_)[size_t(i)])) written_[i] = storedForm(v, (*types_)[size_t(i)]);
+      }
   }
   int rows() const override { return 1; }
   qint64 id(int) const override { return id_; }
@@ -1628,6 +1646,11 @@ class PostgresEngine final : public Engine {
   // round trip.
   void noticeClosed() {
     if (!conn_ || !tx_.pending.empty() || PQstatus(conn_) != CONNECTION_OK) return;
+    // Nothing came (the usual case): no read is tried.
+    pollfd pfd{};
+    pfd.fd = PQsocket(conn_);
+    pfd.events = POLLIN;
+    if (pfd.fd >= 0 && ::poll(&pfd, 1, 0) == 0) return;
     // The server's last words (read as a notice), then the end of the line.
     for (int i = 0; i < 2 && PQstatus(conn_) == CONNECTION_OK && !closing_; ++i) {
       if (!PQconsumeInput(conn_)) break;

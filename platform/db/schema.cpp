@@ -9,6 +9,11 @@ QString TableDef::physicalName(const QString& branchCode) const {
 }
 
 int TableDef::fieldIndex(const QString& name) const {
+  // Names are mostly asked as declared: the exact comparison first (no two
+  // fields of a table differ only by case: on the server they would be one
+  // column), the one that ignores case only for the rest.
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (fields[i].name == name) return int(i);
   for (size_t i = 0; i < fields.size(); ++i)
     if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
   return -1;
