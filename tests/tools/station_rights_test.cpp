@@ -90,7 +90,7 @@ class StationRights : public ::testing::Test {
     DRAVIX_REQUIRE_SERVER();
     ASSERT_TRUE(road.make()) << road.err.toStdString();
   }
-  // The station d opened on the store as spec says, its schema checked.
+  // The station d opened on the store the connection settings name, its schema checked.
   static void openStation(TData& d, db::ConnectionSpec spec) {
     spec.schema = db::ConnectionSpec::Schema::Check;
     ASSERT_TRUE(d.database().open(spec)) << d.database().lastError().toStdString();
