@@ -27,6 +27,7 @@
 #include <map>
 #include <string>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "core/dlouhe_kroky.h"
@@ -36,6 +37,7 @@
 #include "core/soucty_dokladu.h"
 #include "core/tdata.h"
 #include "core/zpravy.h"
+#include "platform/db/readtx.h"
 #include "platform/db/table.h"
 #include "platform/file/safefile.h"
 #include "platform/text/clock.h"
@@ -1275,9 +1277,19 @@ std::size_t PrenosImport::zapujcky(const std::vector<DokladImportu>& doklady, st
   const qint64 prvni = poradi + qint64(preskocit);  // the place of z[0]
   std::vector<Zapujcka> z;
   z.reserve(po - od - preskocit);
-  for (std::size_t k = od + preskocit; k < po; ++k) {
-    z.push_back(pripravZapujcku(doklady[k]));
-    if (z.size() % 200 == 0) zpracujUdalosti();
+  {
+    // The sites, price lists and cards of 200 loans read in one state of
+    // the store, its read lock taken once (not once a read); the events
+    // between such runs are handled outside it.
+    std::optional<db::ReadTransaction> cteni(std::in_place, db_);
+    for (std::size_t k = od + preskocit; k < po; ++k) {
+      z.push_back(pripravZapujcku(doklady[k]));
+      if (z.size() % 200 == 0) {
+        cteni.reset();
+        zpracujUdalosti();
+        cteni.emplace(db_);
+      }
+    }
   }
   if (z.empty()) return po;
   std::size_t i = 0, odCasti = 0;  // the next loan; the part's first

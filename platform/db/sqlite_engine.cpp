@@ -1079,6 +1079,12 @@ class SqliteEngine final : public Engine {
   }
 
   static void bindText(sqlite3_stmt* st, int i, const QString& s) {
+    // An empty text (most of a new row's unset texts) is bound without a
+    // copy: the literal lives as long as the statement.
+    if (s.isEmpty()) {
+      sqlite3_bind_text(st, i, "", 0, SQLITE_STATIC);
+      return;
+    }
     // A short ASCII text (codes, numbers, initials) is laid out without an
     // allocation of its own; SQLite copies it either way.
     char ascii[64];
