@@ -450,6 +450,9 @@ QString TData::chybaArgumentu(StockPosting kind, const QString& ope, const QStri
   return e;
 }
 
+// Kept whole: the checks, the rows and the figures of one posting run in
+// one transaction in the order written here, and every way out of it
+// comes back to the one clean-up below (a failed write rebuilt).
 bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
                       const QString& dok, const QString& ope, const QString& opeRozdil,
                       double cena, double cena2, double dan, double kusy,
@@ -631,6 +634,8 @@ bool TData::postStock(StockPosting kind, const QString& kav, const QString& ind,
 
 // ---- loan journal
 
+// Kept whole, as postStock: one transaction's checks and writes in the
+// order they run, each failure given back through one handler.
 bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString& firma,
                            const QString& kav, const QString& dok, const QString& ope, double,
                            double, double kusy, const QDate& datum, const Hlidani& hlidani,
