@@ -8,5 +8,8 @@
 namespace text {
 
 QString escapeControls(const QString& value);
+// The same for a message's whole text: its own line breaks and tabs stay,
+// every other control character (of a stored value in it) is escaped.
+QString escapeControlsInMessage(const QString& text);
 
 }  // namespace text

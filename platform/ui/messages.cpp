@@ -1,5 +1,7 @@
 #include "platform/ui/messages.h"
 
+#include "platform/text/ridici.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -94,9 +96,12 @@ class Box : public QMessageBox {
   QPoint pos_;
 };
 
-int present(Messages::Kind kind, const QString& text, const QString& title, int buttons,
+int present(Messages::Kind kind, const QString& given, const QString& title, int buttons,
             const QPoint& pos = {}, int defaultButton = 0) {
   State& s = st();
+  // A stored value in the text (a name with a NUL or an escape) shows as
+  // it is held, and its line stays one line.
+  const QString text = text::escapeControlsInMessage(given);
   Messages::Record rec{kind, text, title.isEmpty() ? Messages::applicationTitle() : title,
                        buttons, 0, pos, Messages::ownerWindow(), defaultButton & buttons};
   rec.place = pos.isNull() ? Modal::placeFor(rec.owner) : QRect();

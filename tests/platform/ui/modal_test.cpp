@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "platform/ui/form.h"
+#include "platform/ui/messages.h"
 
 namespace {
 
@@ -131,6 +132,19 @@ TEST_F(ModalTest, TheWindowUnderneathGetsTheKeyboardBackWhenAWindowCloses) {
       << "the focus is in " << (QApplication::focusWidget() ? "another window" : "no window");
   EXPECT_EQ(QApplication::activeWindow(), &outer);
   EXPECT_EQ(ui::Modal::currentWindow(), &outer);
+}
+
+// A stored value in a message shows its control characters as \xNN, so
+// that its line stays one line; the message's own line breaks stay.
+TEST(MessagesText, ControlCharactersOfAValueAreShownEscapedAndLineBreaksStay) {
+  ui::Messages::startRecording();
+  const QString value = QStringLiteral("ab") + QChar(0) + QStringLiteral("c") + QChar(0x1b) + QStringLiteral("[2J");
+  ui::Messages::show(QStringLiteral("Karta %1 nenalezena\nZkuste\tjinou").arg(value));
+  ui::Messages::ask(QStringLiteral("Smazat %1 ?").arg(QStringLiteral("x\ry")));
+  EXPECT_EQ(ui::Messages::texts(),
+            (QStringList{QStringLiteral("Karta ab\\x00c\\x1B[2J nenalezena\nZkuste\tjinou"),
+                         QStringLiteral("Smazat x\\x0Dy ?")}));
+  ui::Messages::stopRecording();
 }
 
 }  // namespace
