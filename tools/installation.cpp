@@ -555,6 +555,12 @@ QString readKilledRun(QFile& f, const QString& folder, const QString& deleteIt, 
       run.server = spec;
       run.under = QString::fromUtf8(part[4]);
       run.mark = QString::fromUtf8(part[5]);
+      // Only the names this tool makes: dravix_init_ and the run's token,
+      // the mark the same token (a list written by hand names nothing else).
+      static const QRegularExpression own(QStringLiteral("^dravix_init_([0-9a-f]{32})$"));
+      const QRegularExpressionMatch m = own.match(run.under);
+      if (!m.hasMatch() || run.mark != QStringLiteral("dravix-init ") + m.captured(1))
+        return QStringLiteral("databáze %1 není jméno, které dravix-init dává; %2").arg(run.under, deleteIt);
     } else if (kind == "znacka-databaze" && part.size() == 2 && part[1].size() == 16 && run.storeMark.isEmpty()) {
       run.storeMark = QString::fromLatin1(part[1]);
     } else if ((kind == "slozka" || kind == "soubor") && part.size() == 2) {
@@ -628,8 +634,11 @@ QString dropKilledRunStore(const InstallOptions& o, const KilledRun& run, const 
         .arg(kde, same, s.database);
   if (made.exists && !made.ownedByLogin)
     return QStringLiteral("databáze %1 na serveru nepatří přihlášené roli; %2").arg(run.under, deleteIt);
-  // The name it was made under is the killed run's alone.
-  if (made.exists && !db::dropServerStore(madeSpec, &err))
+  if (made.exists && !made.mark.isEmpty() && made.mark != run.mark)
+    return QStringLiteral("databáze %1 nenese značku přerušené instalace; %2").arg(run.under, deleteIt);
+  // The name it was made under is the killed run's alone; a session on
+  // it is no run's that the list knows: then it stays.
+  if (made.exists && !db::dropIdleServerStore(madeSpec, &err))
     return QStringLiteral("databázi %1 nelze odstranit: %2").arg(run.under, err);
   bool refused = false;
   if (named.exists && !db::dropMarkedServerStore(s, run.mark, &refused, &err))
@@ -650,6 +659,11 @@ bool UklidPrerusene(const InstallOptions& o, QString* error) {
   };
   if (markerInfo.isSymLink() || !markerInfo.isFile())
     return refuse(QStringLiteral("seznam není soubor, který dravix-init zapsal; odstraňte jej sami"));
+#ifdef Q_OS_UNIX
+  // A list another account wrote names nothing this run's account made.
+  if (markerInfo.ownerId() != uint(::geteuid()))
+    return refuse(QStringLiteral("seznam nepatří tomuto účtu; odstraňte jej sami"));
+#endif
   if (QFileInfo::exists(dir.filePath(QStringLiteral("Ostrel.ini")))) return QFile::remove(marker);
   QFile f(marker);
   if (!f.open(QIODevice::ReadOnly)) return refuse(f.errorString());

@@ -103,16 +103,21 @@ bool createServerStore(const ConnectionSpec& spec, QString* err) {
   return ok;
 }
 
-bool dropServerStore(const ConnectionSpec& spec, QString* err) {
+namespace {
+bool dropStore(const ConnectionSpec& spec, bool force, QString* err) {
   if (!validStoreName(spec.database, err)) return false;
   PGconn* c = connectMaintenance(spec, err);
   if (!c) return false;
   QString sql = QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteIdent(spec.database));
-  if (PQserverVersion(c) >= 130000) sql += QStringLiteral(" WITH (FORCE)");
+  if (force && PQserverVersion(c) >= 130000) sql += QStringLiteral(" WITH (FORCE)");
   bool ok = execOn(c, sql, err);
   PQfinish(c);
   return ok;
 }
+}  // namespace
+
+bool dropServerStore(const ConnectionSpec& spec, QString* err) { return dropStore(spec, true, err); }
+bool dropIdleServerStore(const ConnectionSpec& spec, QString* err) { return dropStore(spec, false, err); }
 
 bool serverStoreExists(const ConnectionSpec& spec, bool& exists, QString* err) {
   exists = false;
@@ -234,12 +239,14 @@ QStringList checkFunctions(const QString& t, const QString& col, const QString& 
   sql << QStringLiteral(
              "CREATE OR REPLACE FUNCTION public.%1(ticket bigint) RETURNS text LANGUAGE plpgsql VOLATILE %2 AS $f$ "
              "DECLARE c record; lim integer; secs integer; until timestamptz; BEGIN "
-             "SELECT \"login\", \"matched\", \"locked\", xmin::text AS x INTO c FROM "
+             "SELECT \"login\", \"matched\", \"locked\" INTO c FROM "
              "public.\"_dravix_password_checks\" WHERE \"id\" = ticket AND \"role\" = session_user AND NOT "
              "\"answered\" AND \"at\" > clock_timestamp() - interval '5 minutes'; "
-             // A check of this very transaction is not answered: rolled
-             // back, it would leave no record.
-             "IF NOT FOUND OR c.x = (txid_current_if_assigned() & 4294967295)::text THEN RETURN 'n'; END IF; "
+             // Nothing is answered inside a transaction that has written
+             // (the check itself, in it or in a savepoint of it, included):
+             // rolled back, it would leave no record. The function's own
+             // write comes after this test.
+             "IF NOT FOUND OR txid_current_if_assigned() IS NOT NULL THEN RETURN 'n'; END IF; "
              "UPDATE public.\"_dravix_password_checks\" SET \"answered\" = true WHERE \"id\" = ticket; "
              "IF c.matched THEN RETURN 'j'; END IF; "
              "IF NOT c.locked THEN RETURN 'n'; END IF; "

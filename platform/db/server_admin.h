@@ -24,6 +24,8 @@ bool serverReachable(const ConnectionSpec& spec);
 bool createServerStore(const ConnectionSpec& spec, QString* err);
 // Drops spec.database, closing the other sessions on it.
 bool dropServerStore(const ConnectionSpec& spec, QString* err);
+// The same, but refused while any session is on the store (no FORCE).
+bool dropIdleServerStore(const ConnectionSpec& spec, QString* err);
 // The server's own check of the store spec.database, in a session that
 // only reads: indexes left invalid, name indexes built under another
 // version of the collation's rules, and (where the server has the amcheck

@@ -282,7 +282,9 @@ void DatasetModel::place(qint64 shift) {
   if (endKnown_) n = count_ + shift;
   else if (knownTotal_ >= 0) n = knownTotal_;
   if (n < 0) {
-    // The rows before it are known, not yet all of them: count on.
+    // The rows before it are known, not yet all of them: count on (unless
+    // the count failed: the places stay provisional then).
+    if (!placing_) return;
     placing_->before = placing_->anchorRow + shift;
     schedulePlacing();
     return;

@@ -170,9 +170,16 @@ TEST_F(StationRights, ClerkCannotChangeUsersGroupsRightsNorReadAPasswordHash) {
   // The station hashes the typed password by those settings into the stored hash.
   EXPECT_EQ(HashPasswordWith(settings, QStringLiteral("tajne1 ")), hash);
   EXPECT_NE(HashPasswordWith(settings, QStringLiteral("tajne2")), hash);
-  // A check is answered only once it is recorded: never in its own transaction.
+  // A check is answered only once it is recorded: never in its own
+  // transaction, nor in a savepoint of one (rolled back, it would leave no
+  // failure counted).
   EXPECT_EQ(valueAs(s, clerk, QStringLiteral("SELECT usr0000_usr_psw_answer(usr0000_usr_psw_matches('SPRAVCE', '%1'))")
                                   .arg(hash)),
+            "n");
+  EXPECT_EQ(valueAs(s, clerk,
+                    QStringLiteral("BEGIN; SAVEPOINT s; SELECT usr0000_usr_psw_answer(usr0000_usr_psw_matches('SPRAVCE', "
+                                   "'%1'))")
+                        .arg(hash)),
             "n");
   // Every role but the stations' may not run the functions.
   TestRole other;

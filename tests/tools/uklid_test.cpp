@@ -120,6 +120,42 @@ TEST(StaleInstallationList, ALiveStoreMadeAgainElsewhereIsNeverDropped) {
   EXPECT_EQ(check.code, 0) << check.output.toStdString();
 }
 
+// A list changed by hand to name a live store as the one a killed run made
+// its store under: the run refuses, naming the list, and the live store
+// stays, its sessions too.
+TEST(StaleInstallationList, AListNamingALiveStoreAsTheRunsOwnIsRefused) {
+  DRAVIX_REQUIRE_SERVER();
+  QString err;
+  ASSERT_TRUE(dbtest::makeRoles(&err)) << err.toStdString();
+  QTemporaryDir dir;
+  const QString stale = dir.filePath("F"), live = dir.filePath("G");
+  Dropped store{newDatabase()}, other{newDatabase()};
+  ASSERT_EQ(spust(kInit, serverArgs(other.database) + QStringList{live}, asOwner()).code, 0);
+  EXPECT_EQ(spust(kKroky, serverArgs(store.database) + QStringList{stale}, killedAt(3)).code, -1);
+  QFile l(stale + "/dravix-init.rozpracovano");
+  ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+  QList<QByteArray> lines = l.readAll().split('\n');
+  l.close();
+  bool changed = false;
+  for (QByteArray& line : lines) {
+    QList<QByteArray> part = line.split('\t');
+    if (part.size() == 6 && part[0] == "server") {
+      part[4] = other.database.toUtf8();
+      line = part.join('\t');
+      changed = true;
+    }
+  }
+  ASSERT_TRUE(changed);
+  ASSERT_TRUE(l.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  l.write(lines.join('\n'));
+  l.close();
+  const Vysledek v = spust(kInit, serverArgs(store.database) + QStringList{stale}, asOwner());
+  EXPECT_EQ(v.code, 1) << v.output.toStdString();
+  EXPECT_TRUE(v.output.contains(stale + "/dravix-init.rozpracovano")) << v.output.toStdString();
+  ASSERT_TRUE(storeThere(other.database));
+  EXPECT_EQ(spust(QStringLiteral(DRAVIX_CHECK), {live}, asOwner()).code, 0);
+}
+
 // The store a killed run made and marked is taken away only by a run that
 // makes that very store; another run in the folder is refused with the
 // command that finishes it, and that command then makes it whole.
