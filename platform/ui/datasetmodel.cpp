@@ -130,7 +130,10 @@ bool DatasetModel::anchorAtCursor() {
   fromEnd_ = false;
   dropPages();
   anchored_ = true;
-  // Places far from either end of any table, on a page's edge.
+  ++anchorNo_;
+  // Places far from either end of any table, on a page's edge; an end
+  // found under an earlier anchoring has no place among them.
+  endKnown_ = false;
   count_ = (qint64(1) << 29) / pageSize_ * pageSize_;
   const qint64 a = (qint64(1) << 28) / pageSize_ * pageSize_;
   p->anchorRow = a;
@@ -182,15 +185,24 @@ bool DatasetModel::readByKey(int no, std::vector<QVariantList>& rows,
     auto* self = const_cast<DatasetModel*>(this);
     if (forward) {
       // The last row: the end is known (after the event: the view is painting).
-      if (anchored_) QMetaObject::invokeMethod(self, [self, e = from + got] { self->endFound(e); },
-                                               Qt::QueuedConnection);
+      if (anchored_)
+        QMetaObject::invokeMethod(
+            self,
+            [self, e = from + got, n = anchorNo_] {
+              if (self->anchorNo_ == n) self->endFound(e);
+            },
+            Qt::QueuedConnection);
     } else {
       // The first row: the rows have their places.
       rows.insert(rows.begin(), size_t(want - got), QVariantList());
       marks.insert(marks.begin(), size_t(want - got), db::Bookmark());
       if (anchored_ && placing_)
-        QMetaObject::invokeMethod(self, [self, first = from + want - got] { self->place(-first); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self,
+            [self, first = from + want - got, n = anchorNo_] {
+              if (self->anchorNo_ == n) self->place(-first);
+            },
+            Qt::QueuedConnection);
     }
   }
   return true;

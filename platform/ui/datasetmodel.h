@@ -216,6 +216,7 @@ class DatasetModel : public QAbstractTableModel,
   mutable std::map<int, std::pair<db::Bookmark, db::Bookmark>> edges_;
   mutable std::unique_ptr<db::Table> keys_;  // the cursor that reads them
   bool anchored_ = false;    // rows numbered from a provisional place of the cursor's row
+  quint64 anchorNo_ = 0;     // anchorings so far: a queued step of an earlier one is dropped
   mutable bool endKnown_ = false;  // while anchored: count_ is the provisional end
   qint64 knownTotal_ = -1;   // the rows counted before the far move, -1: still to count
   struct Placing;

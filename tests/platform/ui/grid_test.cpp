@@ -859,6 +859,37 @@ TEST_F(GridOverManyItems, ASearchFarAwayLandsOnTheRowFoundAndTheWindowGoesThere)
   }
 }
 
+// Two searches far away while the rows are not counted, the first meeting
+// the table's end, the second at once or once the first's events were
+// handled: the rows get the places of the second, the table all its rows.
+TEST_F(GridOverManyItems, ASecondSearchFarAwayTakesNothingOfTheFirst) {
+  const int n = 10500;
+  fill(n);
+  ASSERT_FALSE(HasFatalFailure());
+  for (const bool between : {false, true}) {
+    SCOPED_TRACE(between ? "the first search's events handled" : "at once");
+    db::Table t(store, "ITM");
+    ui::Grid grid;
+    showByCard(grid, t);
+    ASSERT_FALSE(HasFatalFailure());
+    grid.datasetWindow()->setLimit(3000);
+    auto* m = grid.datasetModel();
+    m->setCountPart(1000);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(m->countKnown());
+    ASSERT_TRUE(t.findNearest({QStringLiteral("010490")}));
+    if (between) QCoreApplication::processEvents();
+    ASSERT_TRUE(t.findNearest({QStringLiteral("005000")}));
+    for (int i = 0; i < 2000 && (m->anchored() || !m->countKnown()); ++i) QTest::qWait(5);
+    ASSERT_FALSE(m->anchored());
+    ASSERT_TRUE(m->countKnown());
+    EXPECT_EQ(m->rowCount(), n);
+    EXPECT_EQ(m->currentRow(), 5000);
+    EXPECT_EQ(m->text(5000, 0), "005000");
+    EXPECT_EQ(m->text(n - 1, 0), "010499");
+  }
+}
+
 // Ctrl+Home and Ctrl+End right after a search far away, before the rows
 // found have their places: to the first and the last row of the table.
 TEST_F(GridOverManyItems, CtrlHomeAndCtrlEndAfterASearchFarAway) {
