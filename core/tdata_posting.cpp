@@ -657,8 +657,8 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     db::Table& skp = ready(c.skp, kKav);
     db::Table& zap = ready(c.zap, kKav);
     db::Table& sklVar = ready(c.sklVar, kKav);
-    OpenTable(ffCiselnik, QString());
-    // The writer lock is asked with the reads below, in their round trip.
+    // The writer lock is asked with the reads below, in their round trip;
+    // the number series, left open for the caller, is opened in it too.
     db::Transaction tx(db_, db::Database::Lock::WithFirstStatement);
     if (!tx.ok()) return failed(db_.lastError());
     // Both rows, and the property stock of the card's variants when the
@@ -668,7 +668,10 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     // The sum over one card's variants: planned once.
     if (sklad) varianty.push_back({sklVar, {kav}, {kav}, {}, {QStringLiteral("SKL_STP")}, {}, false, true});
     std::vector<db::Table::RangeAnswer> stav;
-    const std::vector<bool> found = db::Table::findKeys({{sor, {kav}}, {skp, {ext, pos, kav}}}, varianty, stav);
+    std::vector<db::Table*> otevrit;
+    if (!ffCiselnik.active()) otevrit.push_back(&ffCiselnik);
+    const std::vector<bool> found =
+        db::Table::findKeys({{sor, {kav}}, {skp, {ext, pos, kav}}}, varianty, stav, otevrit);
     if (!found[0]) {
       tx.commit();  // nothing was written
       // A card being renumbered is under neither number until it ends.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QScopeGuard>
+
 #include "platform/db/collation.h"
 #include "platform/db/database.h"
 
@@ -308,8 +310,7 @@ void Table::checkBrowse() {
 
 // ---- open, close, index
 
-bool Table::open() {
-  if (active()) return true;
+bool Table::prepareOpen() {
   def_ = db_.table(key_);
   if (!def_) return fail(QStringLiteral("Tabulka '%1' není deklarována").arg(key_));
   if (!db_.isOpen()) return fail(QStringLiteral("Databáze není otevřena"));
@@ -336,6 +337,12 @@ bool Table::open() {
   setState(State::Browse);
   gen_ = generation();
   clearAhead();
+  return true;
+}
+
+bool Table::open() {
+  if (active()) return true;
+  if (!prepareOpen()) return false;
   // A cursor is mostly set on a range or a key next: it reads only its
   // first row now, and its read-ahead begins with the first step.
   fetchSize_ = 1;
@@ -1184,6 +1191,22 @@ bool Table::edge(bool forward) {
   return true;
 }
 
+void Table::standOnFirst(const BlockPtr& b) {
+  clearAhead();
+  if (b->rows() == 0) {
+    noRow();
+  } else {
+    Row r = toRow(b, 0);
+    lastRaw_ = r;
+    setCurrent(std::move(r));
+    aheadForward_ = true;
+    bof_ = true;
+    bofGen_ = gen_;
+  }
+  fetchSize_ = 16;
+  notifyChanged();
+}
+
 bool Table::step(bool forward) {
   requireActive();
   checkBrowse();
@@ -1594,10 +1617,13 @@ std::vector<bool> Table::findKeys(const std::vector<KeySearch>& searches) {
 }
 
 std::vector<bool> Table::findKeys(const std::vector<KeySearch>& searches, const std::vector<RangeRead>& ranges,
-                                  std::vector<RangeAnswer>& answers) {
+                                  std::vector<RangeAnswer>& answers, const std::vector<Table*>& opening) {
   std::vector<bool> found(searches.size(), false);
   answers.clear();
-  if (searches.empty() && ranges.empty()) return found;
+  if (searches.empty() && ranges.empty()) {
+    for (Table* t : opening) t->open();
+    return found;
+  }
   std::vector<Select> asked;
   std::vector<size_t> of;
   asked.reserve(searches.size());
@@ -1625,8 +1651,35 @@ std::vector<bool> Table::findKeys(const std::vector<KeySearch>& searches, const 
     of.push_back(i);
   }
   const Table& first = searches.empty() ? ranges.front().table : searches.front().table;
+  // The cursors to open: their first row read with the searches where its
+  // statement is plain; any other opens on its own after them.
+  std::vector<Table*> opened, alone;
+  for (Table* t : opening) {
+    if (t->active()) continue;
+    if (&t->db_ != &first.db_) {
+      alone.push_back(t);
+      continue;
+    }
+    if (!t->prepareOpen()) continue;  // closed, as a failed open() leaves it
+    Select s = t->leadSelect({}, true, 1);
+    if (t->filter_ || t->rangeResidual_ || nullAlternative(s) >= 0) {
+      t->close();
+      alone.push_back(t);
+      continue;
+    }
+    asked.push_back(std::move(s));
+    opened.push_back(t);
+  }
+  // A failed read leaves them closed, as a failed open() does.
+  auto unopened = qScopeGuard([&] {
+    for (Table* t : opened) t->close();
+  });
   const std::vector<Aggregate> as = rangeAggregates(ranges, first);
-  if (asked.empty() && as.empty()) return found;
+  if (asked.empty() && as.empty()) {
+    unopened.dismiss();
+    for (Table* t : alone) t->open();
+    return found;
+  }
   std::vector<const Select*> each;
   for (const Select& s : asked) each.push_back(&s);
   std::vector<const Aggregate*> sums;
@@ -1635,6 +1688,9 @@ std::vector<bool> Table::findKeys(const std::vector<KeySearch>& searches, const 
   QString err;
   Engine& engine = first.db_.engine();
   if (!engine.readEach(each, sums, rows, blocks, &err)) throw Error(first.readFailed(err), faultOf(engine));
+  unopened.dismiss();
+  for (size_t j = 0; j < opened.size(); ++j) opened[j]->standOnFirst(rows[of.size() + j]);
+  for (Table* t : alone) t->open();
   rangeAnswers(ranges, as, blocks, answers);
   for (size_t j = 0; j < of.size(); ++j) {
     if (rows[j]->rows() == 0) continue;  // the cursor stays where it was

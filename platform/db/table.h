@@ -48,9 +48,13 @@ class Table : public Dataset {
   // refusals): ranges[i] answered in answers[i].
   struct RangeRead;
   struct RangeAnswer;
+  // Cursors in `opening` that are closed are opened as open() opens them,
+  // their first row asked in the same round trip (on the server inside the
+  // transaction the searches begin, so no round trip of its own).
   static std::vector<bool> findKeys(const std::vector<KeySearch>& searches,
                                     const std::vector<RangeRead>& ranges,
-                                    std::vector<RangeAnswer>& answers);
+                                    std::vector<RangeAnswer>& answers,
+                                    const std::vector<Table*>& opening = {});
   bool findNearest(const QVariantList& values) override;
   void setRange(const QVariantList& from, const QVariantList& to) override;
   void cancelRange() override;
@@ -343,6 +347,11 @@ class Table : public Dataset {
                int want, std::vector<Row>& out, bool& exhausted);
   bool step(bool forward);
   bool edge(bool forward);
+  // open() up to its first read; false with the reason when it cannot open.
+  bool prepareOpen();
+  // The first row of an open read in rows (b: the answer to leadSelect's
+  // first row forward), as open() stands on it.
+  void standOnFirst(const BlockPtr& b);
   // first() and last(): the first or the last row, read afresh.
   void goToEdge(bool first);
   // The field taken by read (a number, a date) straight from the row as

@@ -122,6 +122,52 @@ TEST_P(DbTest, KeySearchesOfSeveralCursorsAtOnceAreEachCursorsFindKey) {
   ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
 }
 
+// Cursors opened with the searches stand where open() stands them, their
+// first row asked in the searches' round trip on the server; a filtered
+// one opens by itself, an open one is left where it is.
+TEST_P(DbTest, CursorsOpenedWithKeySearchesStandAsOpenStandsThem) {
+  Table items(*db, "ITM");
+  ASSERT_TRUE(items.open());
+  items.setIndex("KAV");
+  addItems(items, {{"000001", "Rám", 1}, {"000002", "Panel", 5}, {"000003", "Sloupek", 7}});
+  Table empty(*db, "JRN"), plain(*db, "ITM"), filtered(*db, "ITM"), twin(*db, "ITM"), open(*db, "ITM");
+  filtered.setFilter([](db::Dataset& d) { return d["ITM_MAJ"].asFloat() > 2; });
+  ASSERT_TRUE(open.open());
+  open.last();
+  db::Transaction tx(*db, db::Database::Lock::WithFirstStatement);
+  ASSERT_TRUE(tx.ok());
+  std::vector<Table::RangeAnswer> none;
+  auto trips = [&](const std::vector<Table*>& opening) {
+    for (Table* t : opening) t->close();
+    const quint64 before = db::serverRoundTrips();
+    Table::findKeys({{items, {"000001"}}}, {}, none, opening);
+    return db::serverRoundTrips() - before;
+  };
+  trips({&empty, &plain});  // the statements prepared
+  if (server()) {
+    EXPECT_EQ(trips({&empty, &plain}), trips({}));
+  }
+  empty.close();
+  plain.close();
+  const std::vector<bool> found =
+      Table::findKeys({{items, {"000002"}}}, {}, none, {&empty, &plain, &filtered, &open});
+  EXPECT_EQ(found, std::vector<bool>{true});
+  EXPECT_EQ(items["ITM_KAV"].asString(), "000002");
+  ASSERT_TRUE(empty.active() && plain.active() && filtered.active());
+  EXPECT_TRUE(empty.eof() && empty.bof());
+  EXPECT_EQ(open["ITM_KAV"].asString(), "000003");
+  EXPECT_EQ(filtered["ITM_KAV"].asString(), "000002");
+  ASSERT_TRUE(twin.open());
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(plain.rowId(), twin.rowId()) << i;
+    EXPECT_EQ(plain.eof(), twin.eof()) << i;
+    EXPECT_EQ(plain.bof(), twin.bof()) << i;
+    plain.next();
+    twin.next();
+  }
+  ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
+}
+
 // Key searches one after another on a table with calculated fields: each row
 // found shows its own values (a field its calculation leaves empty stays
 // empty), texts outside ASCII and keys shorter than the one before match
