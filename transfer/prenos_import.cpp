@@ -451,8 +451,10 @@ class PrenosImport {
   // *nalezen when it is there.
   int rezimCen(const QString& cenik, bool* nalezen = nullptr);
   // A cursor of the import on the table (catalogue key), on the index;
-  // one per table and index for the whole file.
-  db::Table* kurzor(const char* klic, const char* index);
+  // one per table and index for the whole file. With pole: one of its own
+  // that reads only those fields (and the index's), for the lookups that
+  // need a few of a wide row and write nothing.
+  db::Table* kurzor(const char* klic, const char* index, const QStringList& pole = {});
   void stop(const QString& zprava);
 
   TData& data_;
@@ -501,8 +503,10 @@ void uloz(db::Table& t) {
 
 }  // namespace
 
-db::Table* PrenosImport::kurzor(const char* klic, const char* index) {
-  std::unique_ptr<db::Table>& t = kurzory_[std::string(klic) + '/' + index];
+db::Table* PrenosImport::kurzor(const char* klic, const char* index, const QStringList& pole) {
+  std::string jmeno = std::string(klic) + '/' + index;
+  if (!pole.isEmpty()) jmeno += '/' + pole.join(QLatin1Char(',')).toStdString();
+  std::unique_ptr<db::Table>& t = kurzory_[jmeno];
   if (t && t->active()) {
     if (t->state() != db::Dataset::State::Browse) t->cancel();
     t->cancelRange();
@@ -513,6 +517,7 @@ db::Table* PrenosImport::kurzor(const char* klic, const char* index) {
     throw db::Error(QString::fromUtf8("tabulku %1 nelze otevřít: %2")
                         .arg(t->tableName(), t->lastError()));
   t->setIndex(QString::fromLatin1(index));
+  if (!pole.isEmpty()) t->setReadOnlyFields(pole);
   return t.get();
 }
 
@@ -1329,8 +1334,8 @@ PrenosImport::Zapujcka PrenosImport::pripravZapujcku(const DokladImportu& d) {
   z.ext = d.odberatel;
   z.pos = d.provozovna;
   {
-    auto odb = kurzor("EXT", "KOD");
-    auto pob = kurzor("EXP", "KOD");
+    auto odb = kurzor("EXT", "KOD", {QStringLiteral("EXT_CEP")});
+    auto pob = kurzor("EXP", "KOD", {QStringLiteral("POS_FIR")});
     z.nalezen = (z.ext + z.pos).trimmed().size() >= 10 && odb->findKey({z.ext}) &&
                 pob->findKey({z.ext, z.pos});
     if (!z.nalezen) {
@@ -1348,7 +1353,11 @@ PrenosImport::Zapujcka PrenosImport::pripravZapujcku(const DokladImportu& d) {
     rezim = rezimCen(QStringLiteral("A"));
   }
   const QString polePc = ceniky::PoleCeny(z.cenik);
-  auto sor = kurzor("SOR", "KAV");
+  // Of the card's wide row only the prices and the rate.
+  static const QStringList poleKarty = {QStringLiteral("SOR_DAN"), QStringLiteral("SOR_PC1"),
+                                        QStringLiteral("SOR_PC2"), QStringLiteral("SOR_PC3"),
+                                        QStringLiteral("SOR_PC4"), QStringLiteral("SOR_PC5")};
+  auto sor = kurzor("SOR", "KAV", poleKarty);
   z.pohyby.reserve(d.radky.size());
   for (const Radek& r : d.radky) {
     if (!sor->findKey({r.karta})) {
