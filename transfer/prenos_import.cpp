@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <functional>
 #include <map>
@@ -384,6 +385,10 @@ class PrenosImport {
   };
   std::size_t zapujcky(const std::vector<DokladImportu>& doklady, std::size_t od, qint64 poradi);
   Zapujcka pripravZapujcku(const DokladImportu& d);
+  // The rate and the prices (SOR_DAN, SOR_PC1 to SOR_PC5) of the card,
+  // false when the store lacks it.
+  bool cenyKarty(const QString& kav, std::array<double, 1 + ceniky::kPocet>& ceny);
+  void nactiKarty(std::size_t radku);
   void ulozZapujcku(const Zapujcka& z, QStringList& zpravy, QStringList& ulozene);
   qint64 zapujcekHotovo();
   void zaznamenejZapujcky(qint64 hotovo);
@@ -451,8 +456,10 @@ class PrenosImport {
   // *nalezen when it is there.
   int rezimCen(const QString& cenik, bool* nalezen = nullptr);
   // A cursor of the import on the table (catalogue key), on the index;
-  // one per table and index for the whole file.
-  db::Table* kurzor(const char* klic, const char* index);
+  // one per table and index for the whole file. With pole: one of its own
+  // that reads only those fields (and the index's), for the lookups that
+  // need a few of a wide row and write nothing.
+  db::Table* kurzor(const char* klic, const char* index, const QStringList& pole = {});
   void stop(const QString& zprava);
 
   TData& data_;
@@ -470,6 +477,9 @@ class PrenosImport {
   // The price bases already looked up (the import writes no price list):
   // a file of loans names the same few lists in every document.
   QHash<QString, std::pair<int, bool>> rezimy_;
+  // The cards' rates and prices read in one walk over the cards, when the
+  // loans of the file name many of them (nactiKarty).
+  QHash<QString, std::array<double, 1 + ceniky::kPocet>> ceny_;
 };
 
 namespace {
@@ -501,8 +511,10 @@ void uloz(db::Table& t) {
 
 }  // namespace
 
-db::Table* PrenosImport::kurzor(const char* klic, const char* index) {
-  std::unique_ptr<db::Table>& t = kurzory_[std::string(klic) + '/' + index];
+db::Table* PrenosImport::kurzor(const char* klic, const char* index, const QStringList& pole) {
+  std::string jmeno = std::string(klic) + '/' + index;
+  if (!pole.isEmpty()) jmeno += '/' + pole.join(QLatin1Char(',')).toStdString();
+  std::unique_ptr<db::Table>& t = kurzory_[jmeno];
   if (t && t->active()) {
     if (t->state() != db::Dataset::State::Browse) t->cancel();
     t->cancelRange();
@@ -513,6 +525,7 @@ db::Table* PrenosImport::kurzor(const char* klic, const char* index) {
     throw db::Error(QString::fromUtf8("tabulku %1 nelze otevřít: %2")
                         .arg(t->tableName(), t->lastError()));
   t->setIndex(QString::fromLatin1(index));
+  if (!pole.isEmpty()) t->setReadOnlyFields(pole);
   return t.get();
 }
 
@@ -1278,6 +1291,9 @@ std::size_t PrenosImport::zapujcky(const std::vector<DokladImportu>& doklady, st
   std::vector<Zapujcka> z;
   z.reserve(po - od - preskocit);
   {
+    std::size_t radku = 0;
+    for (std::size_t k = od + preskocit; k < po; ++k) radku += doklady[k].radky.size();
+    nactiKarty(radku);
     // The sites, price lists and cards of 200 loans read in one state of
     // the store, its read lock taken once (not once a read); the events
     // between such runs are handled outside it.
@@ -1329,8 +1345,8 @@ PrenosImport::Zapujcka PrenosImport::pripravZapujcku(const DokladImportu& d) {
   z.ext = d.odberatel;
   z.pos = d.provozovna;
   {
-    auto odb = kurzor("EXT", "KOD");
-    auto pob = kurzor("EXP", "KOD");
+    auto odb = kurzor("EXT", "KOD", {QStringLiteral("EXT_CEP")});
+    auto pob = kurzor("EXP", "KOD", {QStringLiteral("POS_FIR")});
     z.nalezen = (z.ext + z.pos).trimmed().size() >= 10 && odb->findKey({z.ext}) &&
                 pob->findKey({z.ext, z.pos});
     if (!z.nalezen) {
@@ -1347,20 +1363,64 @@ PrenosImport::Zapujcka PrenosImport::pripravZapujcku(const DokladImportu& d) {
     z.predem << ZpravyImportuPrenosu::ZpravaBezCeniku(z.ext, z.pos);
     rezim = rezimCen(QStringLiteral("A"));
   }
-  const QString polePc = ceniky::PoleCeny(z.cenik);
-  auto sor = kurzor("SOR", "KAV");
+  const int pc = ceniky::Index(z.cenik);
   z.pohyby.reserve(d.radky.size());
+  std::array<double, 1 + ceniky::kPocet> ceny;
   for (const Radek& r : d.radky) {
-    if (!sor->findKey({r.karta})) {
+    if (!cenyKarty(r.karta, ceny)) {
       z.pohyby.push_back({r.karta, 0, 0, 0, ZpravyImportuPrenosu::ZpravaNeniVSortimentu(r.karta)});
       continue;
     }
-    const double hodnota = (polePc.isEmpty() ? 0.0 : (*sor)[polePc].asFloat()) * r.kusy;
-    const double dan = (*sor)["SOR_DAN"].asFloat();
+    const double hodnota = (pc < 0 ? 0.0 : ceny[size_t(1 + pc)]) * r.kusy;
+    const double dan = ceny[0];
     const double cena = rezim == 1 || rezim == 2 ? soucty::CenaBezDph(hodnota, dan, rezim) : 0.0;
     z.pohyby.push_back({r.karta, r.kusy, cena, dan, QString()});
   }
   return z;
+}
+
+namespace {
+// Of the card's wide row the import of loans reads only the rate and the prices.
+const QStringList& poleCenKarty() {
+  static const QStringList p = {QStringLiteral("SOR_DAN"), QStringLiteral("SOR_PC1"),
+                                QStringLiteral("SOR_PC2"), QStringLiteral("SOR_PC3"),
+                                QStringLiteral("SOR_PC4"), QStringLiteral("SOR_PC5")};
+  return p;
+}
+void ctiCeny(db::Table& sor, std::array<double, 1 + ceniky::kPocet>& ceny) {
+  for (std::size_t i = 0; i < ceny.size(); ++i) ceny[i] = sor[poleCenKarty()[qsizetype(i)]].asFloat();
+}
+}  // namespace
+
+bool PrenosImport::cenyKarty(const QString& kav, std::array<double, 1 + ceniky::kPocet>& ceny) {
+  if (const auto it = ceny_.constFind(kav); it != ceny_.cend()) {
+    ceny = *it;
+    return true;
+  }
+  // Not read by the walk (or no walk): looked up, as the index compares.
+  auto sor = kurzor("SOR", "KAV", poleCenKarty());
+  if (!sor->findKey({kav})) return false;
+  ctiCeny(*sor, ceny);
+  return true;
+}
+
+// Lines of loans to make ready that name at least a quarter as many cards as
+// the store has are cheaper read by one walk over the cards than a lookup
+// each; fewer are looked up one by one.
+void PrenosImport::nactiKarty(std::size_t radku) {
+  ceny_.clear();
+  if (radku == 0) return;
+  db::ReadTransaction cteni(db_);
+  auto sor = kurzor("SOR", "KAV", poleCenKarty());
+  const qint64 karet = sor->recordCount();
+  if (qint64(radku) * 4 < karet) return;
+  ceny_.reserve(qsizetype(std::min<qint64>(karet, qint64(radku))));
+  std::array<double, 1 + ceniky::kPocet> ceny;
+  const int kav = sor->fieldIndex(QStringLiteral("SOR_KAV"));
+  for (sor->first(); !sor->eof(); sor->next()) {
+    ctiCeny(*sor, ceny);
+    ceny_.insert(sor->value(kav).toString(), ceny);
+  }
 }
 
 // One loan inside its part: its header with its number and its lines;

@@ -859,6 +859,38 @@ TEST_F(Import, LoanLinesOverTheFreePiecesAreLeftOut) {
   }
 }
 
+// The cards of a file's loans are read by one walk over the cards when the
+// lines name many of them, else one lookup each: either way a card the
+// catalog lacks is told at its line and the others are lent.
+TEST_F(Import, LoanCardsReadByWalkOrLookupAlike) {
+  int cislo = 0;
+  for (const bool mnohoKaret : {false, true}) {
+    SCOPED_TRACE(mnohoKaret ? "looked up" : "walked");
+    // Two lines beside a dozen more cards: too few for the walk.
+    if (mnohoKaret)
+      for (int i = 0; i < 12; ++i)
+        addCard(QStringLiteral("%1").arg(700 + i, 6, 10, QLatin1Char('0')), {}, QStringLiteral("Spona"), 1.0, 21.0);
+    const QString pos = QStringLiteral("%1").arg(++cislo, 3, 10, QLatin1Char('0'));
+    addSite(QStringLiteral("0000010"), pos);
+    setFields(QStringLiteral("EXT"), {QStringLiteral("0000010")}, {{"EXT_CEP", QVariant(QStringLiteral("A"))}});
+    ui::Messages::clearRecorded();
+    importuj(soubor("zap.xml",
+                    {"<ZAPUJCKY>", R"(  <DOKLAD TYP="Zap"  VERZE="1.00" >)",
+                     QStringLiteral(R"(    <HLAVICKA DOKLAD="0000000000" ODBERATEL="0000010" PROVOZOVNA="%1" CENIK="A">)")
+                         .arg(pos),
+                     "    </HLAVICKA>", R"(    <POLOZKA KARTA="999999" NAZEV="X" KUSY="1">)", "    </POLOZKA>",
+                     R"(    <POLOZKA KARTA="000123" NAZEV="X" KUSY="2">)", "    </POLOZKA>", "  </DOKLAD>",
+                     "</ZAPUJCKY>"}));
+    EXPECT_EQ(messages(), (QStringList{ZpravyImportuPrenosu::ZpravaNeniVSortimentu(QStringLiteral("999999")),
+                                       QStringLiteral("Konec dokladu 0000010/") + pos}));
+    QStringList ucet;
+    const QString site = QStringLiteral("0000010/") + pos + QLatin1Char(' ');
+    for (const QString& u : ucty(data))
+      if (u.startsWith(site)) ucet << u.mid(site.size());
+    EXPECT_EQ(ucet, QStringList{QStringLiteral("000123 2")});
+  }
+}
+
 TEST_F(Import, ASecondTransferIsRefusedWhileOneRuns) {
   addSite(QStringLiteral("0000010"), QStringLiteral("001"));
   addSite(QStringLiteral("0000010"), QStringLiteral("002"));
