@@ -1,6 +1,7 @@
 // Card maintenance: renumbering a card everywhere (in short parts), deleting a card without
 // movements, repricing a card's variants.
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
 #include <vector>
@@ -86,11 +87,11 @@ void post(db::Dataset& t) {
 
 // The rows of one table that carry the old number get the new one, at
 // most cap of them (a part's share); whether rows under the old number are
-// left. On an index that leads with the card's field that is one
-// statement over the old number's range when the card's rows fit, or
-// statements over runs of its key ranges that do (the store is asked how
-// many rows each holds); a table without such an index is searched row by
-// row.
+// left. On an index that leads with the card's field that is a statement
+// over a run of the old number's key range that holds no more than cap
+// rows (the store is asked for the first rows of the range only, never to
+// count it all: a statement of a large card costs what its rows cost); a
+// table without such an index is searched row by row.
 qint64 poRadcich(db::Table& t, const QString& field, const QString& stare, const QString& nove,
                  qint64 cap) {
   qint64 n = 0;
@@ -104,41 +105,43 @@ qint64 poRadcich(db::Table& t, const QString& field, const QString& stare, const
 }
 
 // At most cap rows of the range prefix (which leads with the old number)
-// of the index of fields f, in runs of the groups its next field makes.
+// of the index of fields f. Its rows from the second to the cap + 1st are
+// read (a read that skips a row is planned for its values on the server:
+// a card of many rows is read along its index, not as a card of a few),
+// and the rows up to the last change of the next field among them go in
+// one statement; where they all share its value, the rows of that value
+// are taken so. left: more rows than cap stood in the range.
 qint64 presunRozsah(db::Table& t, const QStringList& f, const QVariantList& prefix,
-                    const QString& stare, const QString& nove, qint64 cap) {
+                    const QString& stare, const QString& nove, qint64 cap, bool& left) {
   const QString& card = f.front();
-  if (prefix.size() >= f.size()) return poRadcich(t, card, stare, nove, cap);
-  const std::vector<db::Table::Group> g = t.sumRange(prefix, prefix, {f[prefix.size()]}, {});
-  qint64 moved = 0, run = 0;
-  int od = -1, po = -1;
-  auto flush = [&] {
-    if (od < 0) return;
-    QVariantList a = prefix, b = prefix;
-    a << g[size_t(od)].keys.front();
-    b << g[size_t(po)].keys.front();
-    moved += t.replaceInRange(a, b, card, nove);
-    od = -1;
-    run = 0;
+  auto poJednom = [&] {
+    t.cancelRange();
+    const qint64 n = poRadcich(t, card, stare, nove, cap);
+    left = n >= cap;  // fewer: none was found under the old number
+    return n;
   };
-  for (size_t i = 0; i < g.size(); ++i) {
-    // An empty value bounds no range: its rows go one by one.
-    const bool bound = !g[i].keys.front().isNull();
-    if (bound && moved + run + g[i].rows <= cap) {
-      if (od < 0) od = int(i);
-      po = int(i);
-      run += g[i].rows;
-      continue;
+  if (prefix.size() >= f.size()) return poJednom();
+  t.setRange(prefix, prefix);
+  const std::vector<QVariantList> r = t.readRows(1, int(cap));  // rows 1 to cap
+  left = qint64(r.size()) >= cap;
+  if (!left) return t.replaceInRange(prefix, prefix, card, nove);
+  const int k = t.fieldIndex(f[prefix.size()]);
+  // Rows 0 to i + 1 hold no more than cap rows up to value v (an empty
+  // value bounds no range).
+  for (size_t i = r.size() - 1; i-- > 0;) {
+    const QVariant& v = r[i].at(k);
+    if (!v.isNull() && v != r[i + 1].at(k)) {
+      QVariantList b = prefix;
+      b << v;
+      return t.replaceInRange(prefix, b, card, nove);
     }
-    flush();
-    if (moved > 0) return moved;  // the part is full
-    if (!bound) return poRadcich(t, card, stare, nove, cap);
-    QVariantList q = prefix;
-    q << g[i].keys.front();
-    return presunRozsah(t, f, q, stare, nove, cap);
   }
-  flush();
-  return moved;
+  if (r.front().at(k).isNull()) return poJednom();  // its rows go one by one
+  QVariantList q = prefix;
+  q << r.front().at(k);
+  const qint64 n = presunRozsah(t, f, q, stare, nove, cap, left);
+  left = true;  // this range held more rows than cap, the run of that value at most all
+  return n;
 }
 
 qint64 precislujTabulku(db::Database& db, const TableField& cf, const QString& stare,
@@ -160,15 +163,9 @@ qint64 precislujTabulku(db::Database& db, const TableField& cf, const QString& s
     return n;
   }
   open(t, index->name);
-  const std::vector<db::Table::Group> vse = t.sumRange({stare}, {stare}, {}, {});
-  const qint64 radku = vse.empty() ? 0 : vse.front().rows;
-  if (radku == 0) return 0;
-  if (radku <= cap) return t.replaceInRange({stare}, {stare}, field, nove);
   QStringList f;
   for (const db::IndexField& x : index->fields) f << x.field;
-  const qint64 n = presunRozsah(t, f, {stare}, stare, nove, cap);
-  zbylo = n < radku;
-  return n;
+  return presunRozsah(t, f, {stare}, stare, nove, cap, zbylo);
 }
 
 void refreshCursor(db::Table& t) {
@@ -201,6 +198,10 @@ struct Precislovani {
   qint64 kod = 0;             // the mark's row
   bool rozpracovano = false;  // a mark stands in the store
   QString odmitnuti;          // why it was refused, said after the transaction
+  // The pace of its statements so far: rows moved and the milliseconds
+  // they took.
+  qint64 radku = 0;
+  double ms = 0;
 };
 
 // The first part checks the numbers and marks the card (or finds the mark
@@ -249,22 +250,44 @@ bool zacni(Precislovani& p, const QString& inicialy) {
 // part alone: the mark is never seen.
 bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky) {
   kroky::MiraCasti mira;
+  QElapsedTimer hodiny;
+  hodiny.start();
   qint64 moved = 0;
   // A statement writes at most kPrikaz rows (the card's rows lie apart
   // in the journals, a page each), and the part takes statements until
-  // it is full by its rows or its time. Its clock counts only once it
-  // has moved a statement's worth: a card of fewer rows is renumbered
-  // in one part however slow the machine, so it is never seen half done.
+  // it is full by its rows or its time. In the first part its clock
+  // counts only once it has moved a statement's worth: a card of fewer
+  // rows is renumbered in one part however slow the machine, so it is
+  // never seen half done. In a later part (the mark stands) it counts
+  // from the first row, and a statement takes as many rows as the part's
+  // time left holds at the pace the renumbering has had, so that a part
+  // is about that time whatever a row costs on the store.
   constexpr qint64 kPrikaz = 100;
+  constexpr qint64 kNejmene = 10;  // rows a statement of a later part takes at least
+  const bool prvni = !p.rozpracovano;
   auto plna = [&] {
-    return moved >= std::min<qint64>(kPrikaz, kroky::MiraCasti::nejvic()) && mira.plna(moved);
+    return moved >= (prvni ? std::min<qint64>(kPrikaz, kroky::MiraCasti::nejvic()) : 1) &&
+           mira.plna(moved);
+  };
+  auto kolik = [&] {
+    qint64 n = std::min(kPrikaz, kroky::MiraCasti::nejvic() - moved);
+    const qint64 ms = kroky::MiraCasti::nejdele();
+    if (prvni || ms <= 0 || p.radku <= 0) return n;
+    const double zbyva = double(ms) - double(hodiny.nsecsElapsed()) / 1e6;
+    return std::min(n, std::max(kNejmene, qint64(zbyva * double(p.radku) / p.ms)));
   };
   for (const TableField& cf : tabulky) {
     bool zbylo = true;
     while (zbylo) {
       if (plna()) return false;
-      moved += precislujTabulku(p.db, cf, p.stare, p.nove,
-                                std::min(kPrikaz, kroky::MiraCasti::nejvic() - moved), zbylo);
+      QElapsedTimer t;
+      t.start();
+      const qint64 n = precislujTabulku(p.db, cf, p.stare, p.nove, kolik(), zbylo);
+      if (n > 0) {
+        p.radku += n;
+        p.ms += double(t.nsecsElapsed()) / 1e6;
+      }
+      moved += n;
     }
   }
   if (plna()) return false;
