@@ -104,20 +104,22 @@ qint64 poRadcich(db::Table& t, const QString& field, const QString& stare, const
   return n;
 }
 
-// At most cap rows of the range prefix (which leads with the old number)
-// of the index of fields f. Its rows from the second to the cap + 1st are
+// The rows of the range prefix (which leads with the old number) of the
+// index of fields f: all of them when they are no more than cap, else at
+// most kolik (1 to cap). Its rows from the second to the cap + 1st are
 // read (a read that skips a row is planned for its values on the server:
 // a card of many rows is read along its index, not as a card of a few),
-// and the rows up to the last change of the next field among them go in
-// one statement; where they all share its value, the rows of that value
-// are taken so. left: more rows than cap stood in the range.
+// and the rows up to the last change of the next field among the first
+// kolik go in one statement; where they all share its value, the rows of
+// that value are taken so. left: more rows than cap stood in the range.
 qint64 presunRozsah(db::Table& t, const QStringList& f, const QVariantList& prefix,
-                    const QString& stare, const QString& nove, qint64 cap, bool& left) {
+                    const QString& stare, const QString& nove, qint64 cap, qint64 kolik,
+                    bool& left) {
   const QString& card = f.front();
   auto poJednom = [&] {
     t.cancelRange();
-    const qint64 n = poRadcich(t, card, stare, nove, cap);
-    left = n >= cap;  // fewer: none was found under the old number
+    const qint64 n = poRadcich(t, card, stare, nove, kolik);
+    left = n >= kolik;  // fewer: none was found under the old number
     return n;
   };
   if (prefix.size() >= f.size()) return poJednom();
@@ -126,9 +128,9 @@ qint64 presunRozsah(db::Table& t, const QStringList& f, const QVariantList& pref
   left = qint64(r.size()) >= cap;
   if (!left) return t.replaceInRange(prefix, prefix, card, nove);
   const int k = t.fieldIndex(f[prefix.size()]);
-  // Rows 0 to i + 1 hold no more than cap rows up to value v (an empty
+  // Rows 0 to i + 1 hold no more than kolik rows up to value v (an empty
   // value bounds no range).
-  for (size_t i = r.size() - 1; i-- > 0;) {
+  for (size_t i = size_t(std::clamp<qint64>(kolik, 1, qint64(r.size()))) - 1; i-- > 0;) {
     const QVariant& v = r[i].at(k);
     if (!v.isNull() && v != r[i + 1].at(k)) {
       QVariantList b = prefix;
@@ -139,13 +141,13 @@ qint64 presunRozsah(db::Table& t, const QStringList& f, const QVariantList& pref
   if (r.front().at(k).isNull()) return poJednom();  // its rows go one by one
   QVariantList q = prefix;
   q << r.front().at(k);
-  const qint64 n = presunRozsah(t, f, q, stare, nove, cap, left);
+  const qint64 n = presunRozsah(t, f, q, stare, nove, cap, kolik, left);
   left = true;  // this range held more rows than cap, the run of that value at most all
   return n;
 }
 
 qint64 precislujTabulku(db::Database& db, const TableField& cf, const QString& stare,
-                        const QString& nove, qint64 cap, bool& zbylo) {
+                        const QString& nove, qint64 cap, qint64 kolik, bool& zbylo) {
   db::Table t(db, cf.key);
   const QString& field = cf.field;
   const db::IndexDef* index = nullptr;
@@ -165,7 +167,7 @@ qint64 precislujTabulku(db::Database& db, const TableField& cf, const QString& s
   open(t, index->name);
   QStringList f;
   for (const db::IndexField& x : index->fields) f << x.field;
-  return presunRozsah(t, f, {stare}, stare, nove, cap, zbylo);
+  return presunRozsah(t, f, {stare}, stare, nove, cap, kolik, zbylo);
 }
 
 void refreshCursor(db::Table& t) {
@@ -198,8 +200,8 @@ struct Precislovani {
   qint64 kod = 0;             // the mark's row
   bool rozpracovano = false;  // a mark stands in the store
   QString odmitnuti;          // why it was refused, said after the transaction
-  // The pace of its statements so far: rows moved and the milliseconds
-  // they took.
+  // Its last statement over a table of more rows than a statement takes:
+  // the rows it moved and the milliseconds it took (none: 0).
   qint64 radku = 0;
   double ms = 0;
 };
@@ -250,31 +252,31 @@ bool zacni(Precislovani& p, const QString& inicialy) {
 // part alone: the mark is never seen.
 bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky) {
   kroky::MiraCasti mira;
-  QElapsedTimer hodiny;
-  hodiny.start();
   qint64 moved = 0;
-  // A statement writes at most kPrikaz rows (the card's rows lie apart
-  // in the journals, a page each), and the part takes statements until
-  // it is full by its rows or its time. In the first part its clock
-  // counts only once it has moved a statement's worth: a card of fewer
-  // rows is renumbered in one part however slow the machine, so it is
-  // never seen half done. In a later part (the mark stands) it counts
-  // from the first row, and a statement takes as many rows as the part's
-  // time left holds at the pace the renumbering has had, so that a part
-  // is about that time whatever a row costs on the store.
+  // A statement writes the rows of a table when they are no more than
+  // kPrikaz (the card's rows lie apart in the journals, a page each), and
+  // the part takes statements until it is full by its rows or its time.
+  // In the first part its clock counts only once it has moved a
+  // statement's worth or met a table of more rows: a card of fewer rows
+  // is renumbered in one part however slow the machine, so it is never
+  // seen half done. Of a card of more rows a statement takes as many rows
+  // as fit kPrikazMs at the pace of the last one (the first kPrvni), so
+  // that a part is one or two statements whatever a row costs the store.
   constexpr qint64 kPrikaz = 100;
-  constexpr qint64 kNejmene = 10;  // rows a statement of a later part takes at least
+  constexpr qint64 kPrvni = 25;      // rows of the first statement of a card of many
+  constexpr qint64 kNejmene = 20;    // rows a statement takes at least
+  constexpr double kPrikazMs = 8;
   const bool prvni = !p.rozpracovano;
+  bool vic = false;  // a table held more rows than a statement takes
   auto plna = [&] {
-    return moved >= (prvni ? std::min<qint64>(kPrikaz, kroky::MiraCasti::nejvic()) : 1) &&
+    return moved >= (prvni && !vic ? std::min<qint64>(kPrikaz, kroky::MiraCasti::nejvic()) : 1) &&
            mira.plna(moved);
   };
-  auto kolik = [&] {
-    qint64 n = std::min(kPrikaz, kroky::MiraCasti::nejvic() - moved);
+  auto kolik = [&](qint64 n) {
     const qint64 ms = kroky::MiraCasti::nejdele();
-    if (prvni || ms <= 0 || p.radku <= 0) return n;
-    const double zbyva = double(ms) - double(hodiny.nsecsElapsed()) / 1e6;
-    return std::min(n, std::max(kNejmene, qint64(zbyva * double(p.radku) / p.ms)));
+    if (ms <= 0) return n;  // parts by rows only
+    if (p.radku <= 0) return std::min(n, kPrvni);
+    return std::min(n, std::max(kNejmene, qint64(double(p.radku) * kPrikazMs / std::max(p.ms, 0.1))));
   };
   for (const TableField& cf : tabulky) {
     bool zbylo = true;
@@ -282,12 +284,17 @@ bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky) {
       if (plna()) return false;
       QElapsedTimer t;
       t.start();
-      const qint64 n = precislujTabulku(p.db, cf, p.stare, p.nove, kolik(), zbylo);
-      if (n > 0) {
-        p.radku += n;
-        p.ms += double(t.nsecsElapsed()) / 1e6;
+      // Once the card is known to be of many rows, a statement reads only
+      // the rows it may take.
+      const qint64 k = kolik(std::min(kPrikaz, kroky::MiraCasti::nejvic() - moved));
+      const qint64 okno = prvni && !vic ? std::min(kPrikaz, kroky::MiraCasti::nejvic() - moved) : k;
+      const qint64 n = precislujTabulku(p.db, cf, p.stare, p.nove, okno, k, zbylo);
+      if (zbylo && n > 0) {
+        p.radku = n;
+        p.ms = double(t.nsecsElapsed()) / 1e6;
       }
       moved += n;
+      vic = vic || zbylo;
     }
   }
   if (plna()) return false;
