@@ -2,8 +2,10 @@
 // movements, repricing a card's variants.
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "core/ceniky.h"
@@ -146,18 +148,26 @@ qint64 presunRozsah(db::Table& t, const QStringList& f, const QVariantList& pref
   return n;
 }
 
-qint64 precislujTabulku(db::Database& db, const TableField& cf, const QString& stare,
-                        const QString& nove, qint64 cap, qint64 kolik, bool& zbylo) {
-  db::Table t(db, cf.key);
-  const QString& field = cf.field;
-  const db::IndexDef* index = nullptr;
+// The index of t that leads with the card's field (by the bytes of the
+// number), if any.
+const db::IndexDef* indexKarty(const db::Table& t, const QString& field) {
   for (const db::IndexDef& ix : t.def().indexes)
     if (!ix.fields.empty() && ix.fields.front().field == field &&
-        ix.fields.front().collation == db::Collation::Binary) {
-      index = &ix;
-      break;
-    }
+        ix.fields.front().collation == db::Collation::Binary)
+      return &ix;
+  return nullptr;
+}
+
+// radku: the rows under the old number the store counted in this
+// transaction (below 0: not counted).
+qint64 precislujTabulku(db::Database& db, const TableField& cf, const QString& stare,
+                        const QString& nove, qint64 cap, qint64 kolik, bool& zbylo,
+                        qint64 radku = -1) {
   zbylo = false;
+  if (radku == 0) return 0;
+  db::Table t(db, cf.key);
+  const QString& field = cf.field;
+  const db::IndexDef* index = indexKarty(t, field);
   if (!index) {
     open(t);
     const qint64 n = poRadcich(t, field, stare, nove, cap);
@@ -165,9 +175,33 @@ qint64 precislujTabulku(db::Database& db, const TableField& cf, const QString& s
     return n;
   }
   open(t, index->name);
+  if (radku > 0 && radku <= cap) return t.replaceInRange({stare}, {stare}, field, nove);
   QStringList f;
   for (const db::IndexField& x : index->fields) f << x.field;
   return presunRozsah(t, f, {stare}, stare, nove, cap, kolik, zbylo);
+}
+
+// The rows under the old number of each table whose index leads with its
+// card field, asked of the store at once (the server answers in one round
+// trip); -1 for a table without such an index.
+std::vector<qint64> pocty(db::Database& db, const std::vector<TableField>& tabulky,
+                          const QString& stare) {
+  std::vector<std::unique_ptr<db::Table>> t;
+  std::vector<db::Table::RangeRead> cteni;
+  std::vector<size_t> kde;
+  for (size_t i = 0; i < tabulky.size(); ++i) {
+    auto x = std::make_unique<db::Table>(db, tabulky[i].key);
+    const db::IndexDef* index = indexKarty(*x, tabulky[i].field);
+    if (!index) continue;
+    open(*x, index->name);
+    cteni.push_back({*x, {stare}, {stare}, {}, {}});
+    kde.push_back(i);
+    t.push_back(std::move(x));
+  }
+  std::vector<qint64> n(tabulky.size(), -1);
+  const std::vector<db::Table::RangeAnswer> a = db::Table::readRanges(cteni);
+  for (size_t j = 0; j < kde.size(); ++j) n[kde[j]] = a[j].groups.empty() ? 0 : a[j].groups.front().rows;
+  return n;
 }
 
 void refreshCursor(db::Table& t) {
@@ -200,10 +234,12 @@ struct Precislovani {
   qint64 kod = 0;             // the mark's row
   bool rozpracovano = false;  // a mark stands in the store
   QString odmitnuti;          // why it was refused, said after the transaction
-  // Its last statement over a table of more rows than a statement takes:
-  // the rows it moved and the milliseconds it took (none: 0).
-  qint64 radku = 0;
-  double ms = 0;
+  // Per table, its last statement over more rows than a statement takes:
+  // the rows it moved and the milliseconds it took.
+  QHash<QString, std::pair<qint64, double>> tempo;
+  // The table the last part ended in: the next begins there (those
+  // before it hold no row under the old number any more).
+  size_t od = 0;
 };
 
 // The first part checks the numbers and marks the card (or finds the mark
@@ -260,11 +296,14 @@ bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky) {
   // statement's worth or met a table of more rows: a card of fewer rows
   // is renumbered in one part however slow the machine, so it is never
   // seen half done. Of a card of more rows a statement takes as many rows
-  // as fit kPrikazMs at the pace of the last one (the first kPrvni), so
-  // that a part is one or two statements whatever a row costs the store.
+  // as fit kPrikazMs at the pace of the table's last one (the first
+  // kPrvni), at most kVelke: it reads no more rows than it takes, and
+  // few enough that the server reads them along the index even where it
+  // takes the card for one of the usual size.
   constexpr qint64 kPrikaz = 100;
-  constexpr qint64 kPrvni = 25;      // rows of the first statement of a card of many
-  constexpr qint64 kNejmene = 20;    // rows a statement takes at least
+  constexpr qint64 kPrvni = 25;   // rows of a table's first statement of a card of many
+  constexpr qint64 kNejmene = 10;
+  constexpr qint64 kVelke = 30;
   constexpr double kPrikazMs = 8;
   const bool prvni = !p.rozpracovano;
   bool vic = false;  // a table held more rows than a statement takes
@@ -272,28 +311,38 @@ bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky) {
     return moved >= (prvni && !vic ? std::min<qint64>(kPrikaz, kroky::MiraCasti::nejvic()) : 1) &&
            mira.plna(moved);
   };
-  auto kolik = [&](qint64 n) {
-    const qint64 ms = kroky::MiraCasti::nejdele();
-    if (ms <= 0) return n;  // parts by rows only
-    if (p.radku <= 0) return std::min(n, kPrvni);
-    return std::min(n, std::max(kNejmene, qint64(double(p.radku) * kPrikazMs / std::max(p.ms, 0.1))));
+  // A card's first part asks how many rows each table holds, all at once:
+  // a table without any then takes no statement, and one of few rows no
+  // read.
+  const std::vector<qint64> radku = prvni ? pocty(p.db, tabulky, p.stare) : std::vector<qint64>();
+  auto kolik = [&](const QString& key, qint64 n) {
+    if (kroky::MiraCasti::nejdele() <= 0) return n;  // parts by rows only
+    const auto it = p.tempo.constFind(key);
+    if (it == p.tempo.constEnd()) return std::min(n, kPrvni);
+    const auto [r, ms] = *it;
+    return std::clamp(qint64(double(r) * kPrikazMs / std::max(ms, 0.1)), std::min(n, kNejmene),
+                      std::min(n, kVelke));
   };
-  for (const TableField& cf : tabulky) {
+  // From the table the last part ended in to the last, then those before
+  // it again: the part that ends the renumbering has looked at every one.
+  for (size_t j = 0; j < tabulky.size(); ++j) {
+    const size_t i = (p.od + j) % tabulky.size();
+    const TableField& cf = tabulky[i];
     bool zbylo = true;
-    while (zbylo) {
-      if (plna()) return false;
+    for (bool prvniPrikaz = true; zbylo; prvniPrikaz = false) {
+      if (plna()) {
+        p.od = i;
+        return false;
+      }
       QElapsedTimer t;
       t.start();
-      // Once the card is known to be of many rows, a statement reads only
-      // the rows it may take.
-      const qint64 k = kolik(std::min(kPrikaz, kroky::MiraCasti::nejvic() - moved));
-      const qint64 okno = prvni && !vic ? std::min(kPrikaz, kroky::MiraCasti::nejvic() - moved) : k;
-      const qint64 n = precislujTabulku(p.db, cf, p.stare, p.nove, okno, k, zbylo);
-      if (zbylo && n > 0) {
-        p.radku = n;
-        p.ms = double(t.nsecsElapsed()) / 1e6;
-      }
-      moved += n;
+      const qint64 n = std::min(kPrikaz, kroky::MiraCasti::nejvic() - moved);
+      const qint64 k = prvni && !vic ? n : kolik(cf.key, n);
+      // What was counted holds until the table's first statement.
+      const qint64 pocet = radku.empty() || !prvniPrikaz ? -1 : radku[i];
+      const qint64 hotovo = precislujTabulku(p.db, cf, p.stare, p.nove, k, kolik(cf.key, k), zbylo, pocet);
+      if (zbylo && hotovo > 0) p.tempo[cf.key] = {hotovo, double(t.nsecsElapsed()) / 1e6};
+      moved += hotovo;
       vic = vic || zbylo;
     }
   }
