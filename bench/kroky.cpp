@@ -1,15 +1,16 @@
-// The longest hold of the writer lock by each long step, on the benchmark
-// store (20,000 cards, 1,000,000 stock-journal rows, card 000001 with
-// 10,000 of them) and, with --server under scripts/pgtest, on its copy on
-// a server. Every transaction of the step is timed by the store
-// (db::Database::longestTransactionMs: from its start to its commit); one
-// line per step: the longest, the number of transactions, the whole step.
-// The steps change the store, so they run on a copy made for the run.
-// Then a receipt of 2,000 lines beside a station posting loans (a process
-// of its own, a loan every 5 ms): how long its loans took, each from its
-// call to its return (the wait for the writer lock included), the median,
-// the 99th percentile and the longest, and the receipt's round trips to
-// the server a line.
+// The long steps beside a station posting loans, on the benchmark store
+// (20,000 cards, 1,000,000 stock-journal rows, card 000001 with 10,000 of
+// them) and, with --server under scripts/pgtest, on its copy on a server.
+// A loan station (a process of its own, a loan every 5 ms) runs beside
+// each step; every transaction of the step is timed by the store
+// (db::Database::longestTransactionMs: from its start to its commit). Two
+// lines a step: the longest transaction, the number of them and the whole
+// step; then the loans whose call began while the step ran, each from its
+// call to its return (the wait for the writer lock included): their
+// count, median, 99th percentile and longest. The steps change the store,
+// so they run on a copy made for the run. Then a receipt of 2,000 lines
+// beside the station, its loans counted from 200 ms before it to 200 ms
+// after, and the receipt's round trips to the server a line.
 //
 //   build/bench/dravix-bench-kroky [--server] [--server-only] [--store=DIR]
 //                                  [--receipt-only]   the receipt beside the loans alone
@@ -22,6 +23,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -66,19 +68,6 @@ void pridejRadek(db::Database& d, const char* key, const std::vector<std::pair<c
   if (!t.post()) throw std::runtime_error(t.lastError().toStdString());
 }
 
-// Runs the step with the store's transactions timed and prints its line.
-void krok(const char* engine, TData& data, const char* name, const std::function<void()>& step) {
-  db::Database& d = data.database();
-  d.resetTransactionTimes();
-  QElapsedTimer t;
-  t.start();
-  step();
-  const double whole = double(t.nsecsElapsed()) / 1e6;
-  std::printf("%-7s %-62s longest hold %8.2f ms  %6ld transactions  whole %9.1f ms\n", engine, name,
-              d.longestTransactionMs(), d.transactionCount(), whole);
-  std::fflush(stdout);
-}
-
 QString soubor(const QTemporaryDir& dir, const char* name, const QStringList& r) {
   const QString s = dir.filePath(QString::fromLatin1(name));
   QFile f(s);
@@ -109,9 +98,22 @@ QString vydejka(const QTemporaryDir& dir, const char* name, const char* doklad) 
   return soubor(dir, name, r);
 }
 
+qint64 monotonicNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A loan of the station: when its call began (the machine's monotonic
+// clock, shared by the processes) and how long it took; refused: below 0.
+struct Loan {
+  qint64 od;
+  double ms;
+};
+
 // The loan station (a process of its own): says "ready", posts a loan of
-// one piece every 5 ms once "go" comes until "stop" comes, and prints the
-// milliseconds each loan took, one line.
+// one piece every 5 ms once "go" comes until "stop" comes, and prints its
+// loans, one line: each as its start and milliseconds.
 int loanStation(const db::ConnectionSpec& spec) {
   TData data;
   data.UzivatelInicialy = QStringLiteral("BL");
@@ -129,9 +131,10 @@ int loanStation(const db::ConnectionSpec& spec) {
     while (std::getline(std::cin, l) && l != "stop") {}
     stop = true;
   });
-  std::vector<double> ms;
+  std::vector<Loan> loans;
   int failed = 0;
   for (int i = 0; !stop; ++i) {
+    const qint64 od = monotonicNs();
     QElapsedTimer t;
     t.start();
     QString why;
@@ -139,33 +142,104 @@ int loanStation(const db::ConnectionSpec& spec) {
                              karta(5000 + i % 100), QStringLiteral("0000000001"), pohyby::OpeZapujcka, 0, 0,
                              1, text::Clock::today(), {}, &why)) {
       if (++failed < 3) std::fprintf(stderr, "loan: %s\n", qPrintable(why));
+      loans.push_back({od, -1});
     } else {
-      ms.push_back(double(t.nsecsElapsed()) / 1e6);
+      loans.push_back({od, double(t.nsecsElapsed()) / 1e6});
     }
     QThread::msleep(5);
   }
   reader.join();
   std::string out = "loans";
-  for (double m : ms) out += ' ' + std::to_string(m);
-  std::printf("%s\nfailed %d\n", out.c_str(), failed);
+  for (const Loan& l : loans) out += ' ' + std::to_string(l.od) + ':' + std::to_string(l.ms);
+  std::printf("%s\n", out.c_str());
   return 0;
+}
+
+// The loan station beside the bench: posting from its construction until
+// stop().
+class LoanStation {
+ public:
+  explicit LoanStation(const db::ConnectionSpec& spec) {
+    QStringList a = {QStringLiteral("--loans")};
+    if (spec.kind == db::ConnectionSpec::Kind::Embedded) a << QStringLiteral("--loans-folder=") + spec.folder;
+    else a << QStringLiteral("--loans-database=") + spec.database;
+    p_.start(QCoreApplication::applicationFilePath(), a);
+    if (!p_.waitForStarted(10000)) throw std::runtime_error("the loan station does not start");
+    while (!p_.canReadLine() && p_.state() == QProcess::Running) p_.waitForReadyRead(1000);
+    if (p_.readLine().trimmed() != "ready")
+      throw std::runtime_error("the loan station: " + p_.readAllStandardError().toStdString());
+    p_.write("go\n");
+    p_.waitForBytesWritten(10000);
+  }
+  ~LoanStation() {
+    if (p_.state() != QProcess::NotRunning) {
+      p_.kill();
+      p_.waitForFinished(10000);
+    }
+  }
+  // Its loans, once it has stopped.
+  std::vector<Loan> stop() {
+    p_.write("stop\n");
+    p_.waitForBytesWritten(10000);
+    if (!p_.waitForFinished(60000) || p_.exitCode() != 0)
+      throw std::runtime_error("the loan station failed: " + p_.readAllStandardError().toStdString());
+    std::vector<Loan> out;
+    for (const QByteArray& l : p_.readAllStandardOutput().split('\n')) {
+      const QList<QByteArray> w = l.trimmed().split(' ');
+      if (w.value(0) != "loans") continue;
+      for (int i = 1; i < w.size(); ++i) {
+        const QList<QByteArray> x = w[i].split(':');
+        out.push_back({x.value(0).toLongLong(), x.value(1).toDouble()});
+      }
+    }
+    return out;
+  }
+
+ private:
+  QProcess p_;
+};
+
+// The line of the loans begun in [od, po] (all with po below 0).
+void printLoans(const char* engine, const std::vector<Loan>& loans, qint64 od = 0, qint64 po = -1) {
+  std::vector<double> ms;
+  int refused = 0;
+  for (const Loan& l : loans) {
+    if (po >= 0 && (l.od < od || l.od > po)) continue;
+    if (l.ms < 0) ++refused;
+    else ms.push_back(l.ms);
+  }
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+  std::printf("%-7s %-62s %zu loans (%d refused): median %.2f ms, p99 %.2f ms, longest %.2f ms (load %s)\n",
+              engine, "  the station's loans beside it", ms.size(), refused, at(0.5), at(0.99),
+              ms.empty() ? 0.0 : ms.back(), bench::loadAverage().c_str());
+  std::fflush(stdout);
+}
+
+// Runs the step beside the loan station with the store's transactions
+// timed, and prints its line and its loans'.
+void krok(const char* engine, TData& data, const db::ConnectionSpec& spec, const char* name,
+          const std::function<void()>& step) {
+  db::Database& d = data.database();
+  LoanStation station(spec);
+  QThread::msleep(100);  // its first loans (its tables opened) before the step
+  d.resetTransactionTimes();
+  QElapsedTimer t;
+  t.start();
+  const qint64 od = monotonicNs();
+  step();
+  const qint64 po = monotonicNs();
+  const double whole = double(t.nsecsElapsed()) / 1e6;
+  std::printf("%-7s %-62s longest hold %8.2f ms  %6ld transactions  whole %9.1f ms\n", engine, name,
+              d.longestTransactionMs(), d.transactionCount(), whole);
+  printLoans(engine, station.stop(), od, po);
 }
 
 // The receipt of a 2,000-line note beside the loan station.
 void besideLoans(const char* engine, TData& data, TDataPujc& pujc, const db::ConnectionSpec& spec,
                  const QTemporaryDir& dir, const char* doklad) {
   const QString f = vydejka(dir, (std::string("vyd") + doklad + ".xml").c_str(), doklad);
-  QStringList a = {QStringLiteral("--loans")};
-  if (spec.kind == db::ConnectionSpec::Kind::Embedded) a << QStringLiteral("--loans-folder=") + spec.folder;
-  else a << QStringLiteral("--loans-database=") + spec.database;
-  QProcess p;
-  p.start(QCoreApplication::applicationFilePath(), a);
-  if (!p.waitForStarted(10000)) throw std::runtime_error("the loan station does not start");
-  while (!p.canReadLine() && p.state() == QProcess::Running) p.waitForReadyRead(1000);
-  if (p.readLine().trimmed() != "ready")
-    throw std::runtime_error("the loan station: " + p.readAllStandardError().toStdString());
-  p.write("go\n");
-  p.waitForBytesWritten(10000);
+  LoanStation station(spec);
   QThread::msleep(200);  // loans alone first
   db::Database& d = data.database();
   d.resetTransactionTimes();
@@ -176,27 +250,11 @@ void besideLoans(const char* engine, TData& data, TDataPujc& pujc, const db::Con
   const double whole = double(t.nsecsElapsed()) / 1e6;
   const double perLine = double(db::serverRoundTrips() - trips) / 2000.0;
   QThread::msleep(200);
-  p.write("stop\n");
-  p.waitForBytesWritten(10000);
-  if (!p.waitForFinished(60000) || p.exitCode() != 0)
-    throw std::runtime_error("the loan station failed: " + p.readAllStandardError().toStdString());
-  std::vector<double> ms;
-  int failed = -1;
-  for (const QByteArray& l : p.readAllStandardOutput().split('\n')) {
-    const QList<QByteArray> w = l.trimmed().split(' ');
-    if (w.value(0) == "loans")
-      for (int i = 1; i < w.size(); ++i) ms.push_back(w[i].toDouble());
-    if (w.value(0) == "failed") failed = w.value(1).toInt();
-  }
-  std::sort(ms.begin(), ms.end());
-  auto at = [&](double q) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+  const std::vector<Loan> loans = station.stop();
   std::printf("%-7s %-62s longest hold %8.2f ms  %6ld transactions  whole %9.1f ms  round trips a line %.2f\n",
               engine, "receipt of 2,000 lines beside a station's loans", d.longestTransactionMs(),
               d.transactionCount(), whole, perLine);
-  std::printf("%-7s %-62s %zu loans (%d refused): median %.2f ms, p99 %.2f ms, longest %.2f ms (load %s)\n",
-              engine, "  the station's loans beside it", ms.size(), failed, at(0.5), at(0.99),
-              ms.empty() ? 0.0 : ms.back(), bench::loadAverage().c_str());
-  std::fflush(stdout);
+  printLoans(engine, loans);
 }
 
 void steps(const char* engine, const db::ConnectionSpec& spec, bool receiptOnly) {
@@ -208,7 +266,9 @@ void steps(const char* engine, const db::ConnectionSpec& spec, bool receiptOnly)
   TDataPujc pujc(data);
   db::Database& d = data.database();
   QTemporaryDir dir;
-  const int n = 200;  // ordinary cards a step takes
+  // Each step long enough for about a hundred loans beside it: a step of
+  // one card is repeated, others take more items.
+  const int n = 1000;  // ordinary cards a step takes
   if (receiptOnly) {
     pridejRadek(d, "ORG", {{"ORG_KOD", QStringLiteral("0002")}, {"ORG_NAC", QStringLiteral("Brno")}});
     for (const char* doklad : {"0000000051", "0000000052", "0000000053"})
@@ -216,24 +276,27 @@ void steps(const char* engine, const db::ConnectionSpec& spec, bool receiptOnly)
     return;
   }
 
-  krok(engine, data, "rebuild of the stock figures, card 000001 (10,000 rows)",
-       [&] { data.RekonstrukceKarty(karta(1)); });
-  krok(engine, data, "rebuild of the stock figures, 200 cards", [&] {
+  krok(engine, data, spec, "rebuild of the stock figures, card 000001 (10,000 rows), 10 times", [&] {
+    for (int k = 0; k < 10; ++k) data.RekonstrukceKarty(karta(1));
+  });
+  krok(engine, data, spec, "rebuild of the stock figures, 1,000 cards", [&] {
     for (int i = 2; i < 2 + n; ++i) data.RekonstrukceKarty(karta(i));
   });
-  krok(engine, data, "rebuild of the rental figures, 200 cards", [&] {
+  krok(engine, data, spec, "rebuild of the rental figures, 1,000 cards", [&] {
     for (int i = 2; i < 2 + n; ++i) data.RekonstrukceKartyPuj(karta(i));
   });
 
   pridejRadek(d, "PRH", {{"PRH_DO1", QStringLiteral("R1")}, {"PRH_ZPC", 0.0}});
   data.ffPrecHlav.open();
   data.ffPrecHlav.first();
-  krok(engine, data, "repricing, card 000001 (10,000 rows)", [&] {
-    Zpravy z;
-    if (!data.PrecenKartu(QStringLiteral("R1"), karta(1), 90, 85, 80, 75, 70, &z))
-      throw std::runtime_error(z.texty().join('|').toStdString());
+  krok(engine, data, spec, "repricing, card 000001 (10,000 rows), 200 times", [&] {
+    for (int k = 0; k < 200; ++k) {
+      Zpravy z;
+      if (!data.PrecenKartu(QStringLiteral("R1"), karta(1), 90, 85, 80, 75, 70, &z))
+        throw std::runtime_error(z.texty().join('|').toStdString());
+    }
   });
-  krok(engine, data, "repricing, 200 cards", [&] {
+  krok(engine, data, spec, "repricing, 1,000 cards", [&] {
     for (int i = 2; i < 2 + n; ++i) {
       Zpravy z;
       if (!data.PrecenKartu(QStringLiteral("R1"), karta(i), 90, 85, 80, 75, 70, &z))
@@ -241,26 +304,29 @@ void steps(const char* engine, const db::ConnectionSpec& spec, bool receiptOnly)
     }
   });
 
-  krok(engine, data, "renumbering, 20 cards of about 50 journal rows", [&] {
-    for (int i = 2; i < 22; ++i) {
+  // Cards that no later step takes.
+  krok(engine, data, spec, "renumbering, 200 cards of about 50 journal rows", [&] {
+    for (int i = 4001; i <= 4200; ++i) {
       Zpravy z;
       if (!data.ZmenaCisla(QStringLiteral("9%1").arg(i, 5, 10, QLatin1Char('0')), karta(i), &z))
         throw std::runtime_error(z.texty().join('|').toStdString());
     }
   });
-  krok(engine, data, "renumbering, card 000001 (10,000 journal rows)", [&] {
+  krok(engine, data, spec, "renumbering, card 000001 (10,000 journal rows), there and back", [&] {
     Zpravy z;
-    if (!data.ZmenaCisla(QStringLiteral("900001"), karta(1), &z))
+    if (!data.ZmenaCisla(QStringLiteral("900001"), karta(1), &z) ||
+        !data.ZmenaCisla(karta(1), QStringLiteral("900001"), &z))
       throw std::runtime_error(z.texty().join('|').toStdString());
   });
 
-  // 500 reservations expired yesterday, two pieces of a card each.
+  // 1,500 reservations expired yesterday, two pieces of a card each.
+  const int rezervaci = 1500;
   {
     db::Transaction tx(d);
     db::Table sor(d, QStringLiteral("SOR"));
     sor.open();
     sor.setIndex(QStringLiteral("KAV"));
-    for (int i = 1; i <= 500; ++i) {
+    for (int i = 1; i <= rezervaci; ++i) {
       const QString cislo = QString::number(i).rightJustified(10, QLatin1Char('0'));
       const QString kav = karta(100 + i);
       pridejRadek(d, "PBL", {{"HLA_DO1", cislo}, {"HLA_EXP", text::Clock::today().addDays(-1)},
@@ -281,30 +347,30 @@ void steps(const char* engine, const db::ConnectionSpec& spec, bool receiptOnly)
     }
     if (!cis.post() || !tx.commit()) throw std::runtime_error(d.lastError().toStdString());
   }
-  krok(engine, data, "daily reservation expiry, 500 reservations", [&] {
+  krok(engine, data, spec, "daily reservation expiry, 1,500 reservations", [&] {
     QStringList zrusene, hlaseni;
     QString why;
-    if (denni::Beh(data, zrusene, hlaseni, &why) != denni::Vysledek::Provedeno || zrusene.size() != 500)
+    if (denni::Beh(data, zrusene, hlaseni, &why) != denni::Vysledek::Provedeno || zrusene.size() != rezervaci)
       throw std::runtime_error("expiry: " + why.toStdString());
   });
 
-  // A receipt of 2,000 lines from branch 0002, a catalogue of 2,000 new
-  // cards, 200 open loans of ten lines each.
+  // A receipt of 2,000 lines from branch 0002, a catalogue of 5,000 new
+  // cards, 500 open loans of ten lines each.
   pridejRadek(d, "ORG", {{"ORG_KOD", QStringLiteral("0002")}, {"ORG_NAC", QStringLiteral("Brno")}});
   {
     const QString f = vydejka(dir, "vyd.xml", "0000000042");
-    krok(engine, data, "transfer import: receipt of 2,000 lines (\"Vyd\")", [&] { importuj(data, pujc, f); });
+    krok(engine, data, spec, "transfer import: receipt of 2,000 lines (\"Vyd\")", [&] { importuj(data, pujc, f); });
   }
   besideLoans(engine, data, pujc, spec, dir, "0000000043");
   {
     QStringList r = {R"(<DOKLAD TYP="Sor"  VERZE="1.00" >)"};
-    for (int i = 1; i <= 2000; ++i)
+    for (int i = 1; i <= 5000; ++i)
       r << QStringLiteral(R"(  <KARTA KAV="%1" NAC="Karta %1" PC1="10" DAN="21" BAL="1">)")
                .arg(700000 + i)
         << "  </KARTA>";
     r << "</DOKLAD>";
     const QString f = soubor(dir, "sor.xml", r);
-    krok(engine, data, "transfer import: catalogue of 2,000 new cards (\"Sor\")",
+    krok(engine, data, spec, "transfer import: catalogue of 5,000 new cards (\"Sor\")",
          [&] { importuj(data, pujc, f); });
   }
   {
@@ -317,7 +383,7 @@ void steps(const char* engine, const db::ConnectionSpec& spec, bool receiptOnly)
     ext.open();
     ext.setIndex(QStringLiteral("KOD"));
     QStringList r = {"<ZAPUJCKY>"};
-    for (int i = 1; i <= 200; ++i) {
+    for (int i = 1; i <= 500; ++i) {
       const QString odb = QString::number(i).rightJustified(7, QLatin1Char('0'));
       opravRadek(ext, {odb}, {{"EXT_CEP", QStringLiteral("A")}});
       r << R"(  <DOKLAD TYP="Zap"  VERZE="1.00" >)"
@@ -332,15 +398,15 @@ void steps(const char* engine, const db::ConnectionSpec& spec, bool receiptOnly)
     r << "</ZAPUJCKY>";
     if (!tx.commit()) throw std::runtime_error(d.lastError().toStdString());
     const QString f = soubor(dir, "zap.xml", r);
-    krok(engine, data, "transfer import: 200 open loans of 10 lines (\"Zap\")",
+    krok(engine, data, spec, "transfer import: 500 open loans of 10 lines (\"Zap\")",
          [&] { importuj(data, pujc, f); });
   }
 
   // The rental invoice's number and header (its computation reads only).
-  krok(engine, data, "rental invoice stored with its number, 20 invoices", [&] {
+  krok(engine, data, spec, "rental invoice stored with its number, 500 invoices", [&] {
     db::Table& h = pujc.ffFakNajem;
     if (!h.active()) h.open();
-    for (int i = 1; i <= 20; ++i) {
+    for (int i = 1; i <= 500; ++i) {
       h.append();
       h["HLA_ODB"] = QString::number(i).rightJustified(7, QLatin1Char('0'));
       h["HLA_ODP"] = QStringLiteral("001");
@@ -362,7 +428,7 @@ int main(int argc, char** argv) {
   ui::Messages::startRecording();
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--loans")) {
-      // The loan station beside a receipt (besideLoans).
+      // The loan station beside a step (LoanStation).
       db::ConnectionSpec spec;
       for (int k = 1; k < argc; ++k) {
         if (!std::strncmp(argv[k], "--loans-folder=", 15)) {

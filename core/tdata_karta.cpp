@@ -1,8 +1,11 @@
 // Card maintenance: renumbering a card everywhere (in short parts), deleting a card without
 // movements, repricing a card's variants.
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "core/ceniky.h"
@@ -86,11 +89,11 @@ void post(db::Dataset& t) {
 
 // The rows of one table that carry the old number get the new one, at
 // most cap of them (a part's share); whether rows under the old number are
-// left. On an index that leads with the card's field that is one
-// statement over the old number's range when the card's rows fit, or
-// statements over runs of its key ranges that do (the store is asked how
-// many rows each holds); a table without such an index is searched row by
-// row.
+// left. On an index that leads with the card's field that is a statement
+// over a run of the old number's key range that holds no more than cap
+// rows (the store is asked for the first rows of the range only, never to
+// count it all: a statement of a large card costs what its rows cost); a
+// table without such an index is searched row by row.
 qint64 poRadcich(db::Table& t, const QString& field, const QString& stare, const QString& nove,
                  qint64 cap) {
   qint64 n = 0;
@@ -103,56 +106,68 @@ qint64 poRadcich(db::Table& t, const QString& field, const QString& stare, const
   return n;
 }
 
-// At most cap rows of the range prefix (which leads with the old number)
-// of the index of fields f, in runs of the groups its next field makes.
+// The rows of the range prefix (which leads with the old number) of the
+// index of fields f: all of them when they are no more than cap, else at
+// most kolik (1 to cap). Its rows from the second to the cap + 1st are
+// read (a read that skips a row is planned for its values on the server:
+// a card of many rows is read along its index, not as a card of a few),
+// and the rows up to the last change of the next field among the first
+// kolik go in one statement; where they all share its value, the rows of
+// that value are taken so. left: more rows than cap stood in the range.
 qint64 presunRozsah(db::Table& t, const QStringList& f, const QVariantList& prefix,
-                    const QString& stare, const QString& nove, qint64 cap) {
+                    const QString& stare, const QString& nove, qint64 cap, qint64 kolik,
+                    bool& left) {
   const QString& card = f.front();
-  if (prefix.size() >= f.size()) return poRadcich(t, card, stare, nove, cap);
-  const std::vector<db::Table::Group> g = t.sumRange(prefix, prefix, {f[prefix.size()]}, {});
-  qint64 moved = 0, run = 0;
-  int od = -1, po = -1;
-  auto flush = [&] {
-    if (od < 0) return;
-    QVariantList a = prefix, b = prefix;
-    a << g[size_t(od)].keys.front();
-    b << g[size_t(po)].keys.front();
-    moved += t.replaceInRange(a, b, card, nove);
-    od = -1;
-    run = 0;
+  auto poJednom = [&] {
+    t.cancelRange();
+    const qint64 n = poRadcich(t, card, stare, nove, kolik);
+    left = n >= kolik;  // fewer: none was found under the old number
+    return n;
   };
-  for (size_t i = 0; i < g.size(); ++i) {
-    // An empty value bounds no range: its rows go one by one.
-    const bool bound = !g[i].keys.front().isNull();
-    if (bound && moved + run + g[i].rows <= cap) {
-      if (od < 0) od = int(i);
-      po = int(i);
-      run += g[i].rows;
-      continue;
+  if (prefix.size() >= f.size()) return poJednom();
+  t.setRange(prefix, prefix);
+  const std::vector<QVariantList> r = t.readRows(1, int(cap));  // rows 1 to cap
+  left = qint64(r.size()) >= cap;
+  if (!left) return t.replaceInRange(prefix, prefix, card, nove);
+  const int k = t.fieldIndex(f[prefix.size()]);
+  // Rows 0 to i + 1 hold no more than kolik rows up to value v (an empty
+  // value bounds no range).
+  for (size_t i = size_t(std::clamp<qint64>(kolik, 1, qint64(r.size()))) - 1; i-- > 0;) {
+    const QVariant& v = r[i].at(k);
+    if (!v.isNull() && v != r[i + 1].at(k)) {
+      QVariantList b = prefix;
+      b << v;
+      return t.replaceInRange(prefix, b, card, nove);
     }
-    flush();
-    if (moved > 0) return moved;  // the part is full
-    if (!bound) return poRadcich(t, card, stare, nove, cap);
-    QVariantList q = prefix;
-    q << g[i].keys.front();
-    return presunRozsah(t, f, q, stare, nove, cap);
   }
-  flush();
-  return moved;
+  if (r.front().at(k).isNull()) return poJednom();  // its rows go one by one
+  QVariantList q = prefix;
+  q << r.front().at(k);
+  const qint64 n = presunRozsah(t, f, q, stare, nove, cap, kolik, left);
+  left = true;  // this range held more rows than cap, the run of that value at most all
+  return n;
 }
 
-qint64 precislujTabulku(db::Database& db, const TableField& cf, const QString& stare,
-                        const QString& nove, qint64 cap, bool& zbylo) {
-  db::Table t(db, cf.key);
-  const QString& field = cf.field;
-  const db::IndexDef* index = nullptr;
+// The index of t that leads with the card's field (by the bytes of the
+// number), if any.
+const db::IndexDef* indexKarty(const db::Table& t, const QString& field) {
   for (const db::IndexDef& ix : t.def().indexes)
     if (!ix.fields.empty() && ix.fields.front().field == field &&
-        ix.fields.front().collation == db::Collation::Binary) {
-      index = &ix;
-      break;
-    }
+        ix.fields.front().collation == db::Collation::Binary)
+      return &ix;
+  return nullptr;
+}
+
+// radku: the rows under the old number the store counted in this
+// transaction (below 0: not counted).
+qint64 precislujTabulku(db::Database& db, const TableField& cf, const QString& stare,
+                        const QString& nove, qint64 cap, qint64 kolik, bool& zbylo,
+                        qint64 radku = -1) {
   zbylo = false;
+  if (radku == 0) return 0;
+  db::Table t(db, cf.key);
+  const QString& field = cf.field;
+  const db::IndexDef* index = indexKarty(t, field);
   if (!index) {
     open(t);
     const qint64 n = poRadcich(t, field, stare, nove, cap);
@@ -160,14 +175,32 @@ qint64 precislujTabulku(db::Database& db, const TableField& cf, const QString& s
     return n;
   }
   open(t, index->name);
-  const std::vector<db::Table::Group> vse = t.sumRange({stare}, {stare}, {}, {});
-  const qint64 radku = vse.empty() ? 0 : vse.front().rows;
-  if (radku == 0) return 0;
-  if (radku <= cap) return t.replaceInRange({stare}, {stare}, field, nove);
+  if (radku > 0 && radku <= cap) return t.replaceInRange({stare}, {stare}, field, nove);
   QStringList f;
   for (const db::IndexField& x : index->fields) f << x.field;
-  const qint64 n = presunRozsah(t, f, {stare}, stare, nove, cap);
-  zbylo = n < radku;
+  return presunRozsah(t, f, {stare}, stare, nove, cap, kolik, zbylo);
+}
+
+// The rows under the old number of each table whose index leads with its
+// card field, asked of the store at once (the server answers in one round
+// trip); -1 for a table without such an index.
+std::vector<qint64> pocty(db::Database& db, const std::vector<TableField>& tabulky,
+                          const QString& stare) {
+  std::vector<std::unique_ptr<db::Table>> t;
+  std::vector<db::Table::RangeRead> cteni;
+  std::vector<size_t> kde;
+  for (size_t i = 0; i < tabulky.size(); ++i) {
+    auto x = std::make_unique<db::Table>(db, tabulky[i].key);
+    const db::IndexDef* index = indexKarty(*x, tabulky[i].field);
+    if (!index) continue;
+    open(*x, index->name);
+    cteni.push_back({*x, {stare}, {stare}, {}, {}});
+    kde.push_back(i);
+    t.push_back(std::move(x));
+  }
+  std::vector<qint64> n(tabulky.size(), -1);
+  const std::vector<db::Table::RangeAnswer> a = db::Table::readRanges(cteni);
+  for (size_t j = 0; j < kde.size(); ++j) n[kde[j]] = a[j].groups.empty() ? 0 : a[j].groups.front().rows;
   return n;
 }
 
@@ -201,6 +234,12 @@ struct Precislovani {
   qint64 kod = 0;             // the mark's row
   bool rozpracovano = false;  // a mark stands in the store
   QString odmitnuti;          // why it was refused, said after the transaction
+  // Per table, its last statement over more rows than a statement takes:
+  // the rows it moved and the milliseconds it took.
+  QHash<QString, std::pair<qint64, double>> tempo;
+  // The table the last part ended in: the next begins there (those
+  // before it hold no row under the old number any more).
+  size_t od = 0;
 };
 
 // The first part checks the numbers and marks the card (or finds the mark
@@ -250,21 +289,61 @@ bool zacni(Precislovani& p, const QString& inicialy) {
 bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky) {
   kroky::MiraCasti mira;
   qint64 moved = 0;
-  // A statement writes at most kPrikaz rows (the card's rows lie apart
-  // in the journals, a page each), and the part takes statements until
-  // it is full by its rows or its time. Its clock counts only once it
-  // has moved a statement's worth: a card of fewer rows is renumbered
-  // in one part however slow the machine, so it is never seen half done.
+  // A statement writes the rows of a table when they are no more than
+  // kPrikaz (the card's rows lie apart in the journals, a page each), and
+  // the part takes statements until it is full by its rows or its time.
+  // In the first part its clock counts only once it has moved a
+  // statement's worth or met a table of more rows: a card of fewer rows
+  // is renumbered in one part however slow the machine, so it is never
+  // seen half done. Of a card of more rows a statement takes as many rows
+  // as fit kPrikazMs at the pace of the table's last one (the first
+  // kPrvni), at most kVelke: it reads no more rows than it takes, and
+  // few enough that the server reads them along the index even where it
+  // takes the card for one of the usual size.
   constexpr qint64 kPrikaz = 100;
+  constexpr qint64 kPrvni = 25;   // rows of a table's first statement of a card of many
+  constexpr qint64 kNejmene = 10;
+  constexpr qint64 kVelke = 30;
+  constexpr double kPrikazMs = 8;
+  const bool prvni = !p.rozpracovano;
+  bool vic = false;  // a table held more rows than a statement takes
   auto plna = [&] {
-    return moved >= std::min<qint64>(kPrikaz, kroky::MiraCasti::nejvic()) && mira.plna(moved);
+    return moved >= (prvni && !vic ? std::min<qint64>(kPrikaz, kroky::MiraCasti::nejvic()) : 1) &&
+           mira.plna(moved);
   };
-  for (const TableField& cf : tabulky) {
+  // A card's first part asks how many rows each table holds, all at once:
+  // a table without any then takes no statement, and one of few rows no
+  // read.
+  const std::vector<qint64> radku = prvni ? pocty(p.db, tabulky, p.stare) : std::vector<qint64>();
+  auto kolik = [&](const QString& key, qint64 n) {
+    if (kroky::MiraCasti::nejdele() <= 0) return n;  // parts by rows only
+    const auto it = p.tempo.constFind(key);
+    if (it == p.tempo.constEnd()) return std::min(n, kPrvni);
+    const auto [r, ms] = *it;
+    return std::clamp(qint64(double(r) * kPrikazMs / std::max(ms, 0.1)), std::min(n, kNejmene),
+                      std::min(n, kVelke));
+  };
+  // From the table the last part ended in to the last, then those before
+  // it again: the part that ends the renumbering has looked at every one.
+  for (size_t j = 0; j < tabulky.size(); ++j) {
+    const size_t i = (p.od + j) % tabulky.size();
+    const TableField& cf = tabulky[i];
     bool zbylo = true;
-    while (zbylo) {
-      if (plna()) return false;
-      moved += precislujTabulku(p.db, cf, p.stare, p.nove,
-                                std::min(kPrikaz, kroky::MiraCasti::nejvic() - moved), zbylo);
+    for (bool prvniPrikaz = true; zbylo; prvniPrikaz = false) {
+      if (plna()) {
+        p.od = i;
+        return false;
+      }
+      QElapsedTimer t;
+      t.start();
+      const qint64 n = std::min(kPrikaz, kroky::MiraCasti::nejvic() - moved);
+      const qint64 k = prvni && !vic ? n : kolik(cf.key, n);
+      // What was counted holds until the table's first statement.
+      const qint64 pocet = radku.empty() || !prvniPrikaz ? -1 : radku[i];
+      const qint64 hotovo = precislujTabulku(p.db, cf, p.stare, p.nove, k, kolik(cf.key, k), zbylo, pocet);
+      if (zbylo && hotovo > 0) p.tempo[cf.key] = {hotovo, double(t.nsecsElapsed()) / 1e6};
+      moved += hotovo;
+      vic = vic || zbylo;
     }
   }
   if (plna()) return false;

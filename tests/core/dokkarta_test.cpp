@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/dlouhe_kroky.h"
 #include "tests/core/failingwrite.h"
 #include "tests/core/tdatafixture.h"
 
@@ -231,6 +232,51 @@ TEST_F(KartaTest, RenumberingChangesEveryRowOfTheCard) {
   EXPECT_EQ(rowsOf(QStringLiteral("000123")), std::vector<qint64>(before.size(), 0));
   EXPECT_EQ(rowsOf(QStringLiteral("000999")), other);
   EXPECT_TRUE(zpravy.isEmpty());
+}
+
+// A card whose stock-journal rows lie in runs of unequal length along the
+// card's index (variants of one row beside one of a statement's worth or
+// more, rows of one date, one without a date), renumbered there and back
+// in statements of 100 rows whose parts fill only by rows (1,000 a part)
+// and in parts of three rows: every row ends under the new number, none
+// under the old, and nothing else changes.
+TEST_F(KartaTest, RenumberingMovesRunsOfAnyLengthWhateverThePartsSize) {
+  struct Beh {
+    const char* ind;
+    int radku;
+    QDate dat;
+  };
+  const QDate d(2026, 3, 1);
+  const std::vector<std::vector<Beh>> karty = {
+      {{"01", 1, d}, {"02", 100, d}, {"03", 1, d}},
+      {{"01", 1, d}, {"02", 99, d}, {"03", 2, d.addDays(1)}},
+      {{"01", 2, QDate()}, {"02", 250, d}, {"02", 30, d.addDays(2)}, {"03", 3, d}},
+  };
+  addCard("000999", {"01"});
+  put("DEN", {{"DEN_KAV", "000999"}, {"DEN_IND", "01"}, {"DEN_DAT", d}});
+  for (size_t k = 0; k < karty.size(); ++k) {
+    const QString kav = QStringLiteral("0001%1").arg(k, 2, 10, QLatin1Char('0'));
+    addCard(kav, {"01", "02", "03"});
+    qint64 radku = 0;
+    for (const Beh& b : karty[k])
+      for (int i = 0; i < b.radku; ++i, ++radku)
+        put("DEN", {{"DEN_KAV", kav}, {"DEN_IND", b.ind}, {"DEN_DAT", b.dat}});
+    for (const int cast : {1000, 3}) {
+      SCOPED_TRACE(kav.toStdString() + ", parts of " + std::to_string(cast) + " rows");
+      kroky::NastavMiruCasti(cast, 0);
+      const QString nove = QStringLiteral("9") + kav.mid(1);
+      for (const auto& [z, na] : {std::pair{kav, nove}, std::pair{nove, kav}}) {
+        Zpravy zpravy;
+        ASSERT_TRUE(data.ZmenaCisla(na, z, &zpravy)) << zpravy.texty().join("|").toStdString();
+        EXPECT_EQ(count("DEN", "DEN_KAV", na), radku);
+        EXPECT_EQ(count("DEN", "DEN_KAV", z), 0);
+        EXPECT_EQ(count("SKL", "SKL_KAV", na), 3);
+        EXPECT_EQ(data.PrecislovaniKarty(na), QString());
+      }
+      kroky::NastavMiruCasti(0);
+    }
+  }
+  EXPECT_EQ(count("DEN", "DEN_KAV", QStringLiteral("000999")), 1);
 }
 
 TEST_F(KartaTest, RenumberingToAnExistingNumberChangesNothing) {
