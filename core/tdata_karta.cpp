@@ -73,6 +73,9 @@ struct Stop {
 
 void open(db::Table& t, const QString& index = QString()) {
   bool ok = false;
+  // The index set first: the open reads its first row on it, and no
+  // other read follows (a cursor of the part already on it stays as it is).
+  if (!index.isEmpty() && t.indexName() != index) t.setIndex(index);
   try {
     ok = t.open();
   } catch (const db::Error& e) {
@@ -80,7 +83,6 @@ void open(db::Table& t, const QString& index = QString()) {
   }
   if (!ok)
     throw Stop{QStringLiteral("tabulku %1 nelze otevřít (%2)").arg(t.tableName(), t.lastError())};
-  if (!index.isEmpty()) t.setIndex(index);
 }
 
 void post(db::Dataset& t) {
@@ -160,12 +162,21 @@ const db::IndexDef* indexKarty(const db::Table& t, const QString& field) {
 
 // radku: the rows under the old number the store counted in this
 // transaction (below 0: not counted).
-qint64 precislujTabulku(db::Database& db, const TableField& cf, const QString& stare,
+// kurzory: the part's cursors, one a table, made at the table's first
+// statement (or by the count).
+using Kurzory = QHash<QString, std::shared_ptr<db::Table>>;
+db::Table& kurzor(db::Database& db, Kurzory& kurzory, const QString& key) {
+  std::shared_ptr<db::Table>& t = kurzory[key];
+  if (!t) t = std::make_shared<db::Table>(db, key);
+  return *t;
+}
+
+qint64 precislujTabulku(db::Database& db, Kurzory& kurzory, const TableField& cf, const QString& stare,
                         const QString& nove, qint64 cap, qint64 kolik, bool& zbylo,
                         qint64 radku = -1) {
   zbylo = false;
   if (radku == 0) return 0;
-  db::Table t(db, cf.key);
+  db::Table& t = kurzor(db, kurzory, cf.key);
   const QString& field = cf.field;
   const db::IndexDef* index = indexKarty(t, field);
   if (!index) {
@@ -182,24 +193,32 @@ qint64 precislujTabulku(db::Database& db, const TableField& cf, const QString& s
 }
 
 // The rows under the old number of each table whose index leads with its
-// card field, asked of the store at once (the server answers in one round
+// card field, asked of the store at once, every table's cursor opened with
+// them (on that index where it has one; the server answers in one round
 // trip); -1 for a table without such an index.
-std::vector<qint64> pocty(db::Database& db, const std::vector<TableField>& tabulky,
+std::vector<qint64> pocty(db::Database& db, Kurzory& kurzory, const std::vector<TableField>& tabulky,
                           const QString& stare) {
-  std::vector<std::unique_ptr<db::Table>> t;
   std::vector<db::Table::RangeRead> cteni;
+  std::vector<db::Table*> otevrit;
   std::vector<size_t> kde;
   for (size_t i = 0; i < tabulky.size(); ++i) {
-    auto x = std::make_unique<db::Table>(db, tabulky[i].key);
-    const db::IndexDef* index = indexKarty(*x, tabulky[i].field);
+    db::Table& x = kurzor(db, kurzory, tabulky[i].key);
+    const db::IndexDef* index = indexKarty(x, tabulky[i].field);
+    // A table searched row by row is opened in the same round trip.
+    if (!x.active()) {
+      if (index) x.setIndex(index->name);
+      otevrit.push_back(&x);
+    }
     if (!index) continue;
-    open(*x, index->name);
-    cteni.push_back({*x, {stare}, {stare}, {}, {}});
+    cteni.push_back({x, {stare}, {stare}, {}, {}});
     kde.push_back(i);
-    t.push_back(std::move(x));
   }
   std::vector<qint64> n(tabulky.size(), -1);
-  const std::vector<db::Table::RangeAnswer> a = db::Table::readRanges(cteni);
+  if (cteni.empty()) return n;
+  std::vector<db::Table::RangeAnswer> a;
+  db::Table::findKeys({}, cteni, a, otevrit);
+  for (db::Table* x : otevrit)
+    if (!x->active()) throw Stop{QStringLiteral("tabulku %1 nelze otevřít (%2)").arg(x->tableName(), x->lastError())};
   for (size_t j = 0; j < kde.size(); ++j) n[kde[j]] = a[j].groups.empty() ? 0 : a[j].groups.front().rows;
   return n;
 }
@@ -314,7 +333,8 @@ bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky) {
   // A card's first part asks how many rows each table holds, all at once:
   // a table without any then takes no statement, and one of few rows no
   // read.
-  const std::vector<qint64> radku = prvni ? pocty(p.db, tabulky, p.stare) : std::vector<qint64>();
+  Kurzory kurzory;
+  const std::vector<qint64> radku = prvni ? pocty(p.db, kurzory, tabulky, p.stare) : std::vector<qint64>();
   auto kolik = [&](const QString& key, qint64 n) {
     if (kroky::MiraCasti::nejdele() <= 0) return n;  // parts by rows only
     const auto it = p.tempo.constFind(key);
@@ -340,7 +360,7 @@ bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky) {
       const qint64 k = prvni && !vic ? n : kolik(cf.key, n);
       // What was counted holds until the table's first statement.
       const qint64 pocet = radku.empty() || !prvniPrikaz ? -1 : radku[i];
-      const qint64 hotovo = precislujTabulku(p.db, cf, p.stare, p.nove, k, kolik(cf.key, k), zbylo, pocet);
+      const qint64 hotovo = precislujTabulku(p.db, kurzory, cf, p.stare, p.nove, k, kolik(cf.key, k), zbylo, pocet);
       if (zbylo && hotovo > 0) p.tempo[cf.key] = {hotovo, double(t.nsecsElapsed()) / 1e6};
       moved += hotovo;
       vic = vic || zbylo;
