@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QDateTime>
 #include <QFile>
@@ -883,6 +884,7 @@ class SqliteEngine final : public Engine {
 
   bool begin(QString* err) override {
     closeRead();  // a write begins from the store as it stands
+    letWaiterIn();
     writing_ = exec("BEGIN IMMEDIATE", err);
     if (!writing_) openRead();
     ++txSerial_;  // the writes counted per table begin again
@@ -891,6 +893,7 @@ class SqliteEngine final : public Engine {
   bool commit(QString* err) override {
     if (!exec("COMMIT", err)) return false;
     writing_ = false;
+    committed_.start();
     openRead();
     return true;
   }
@@ -1026,6 +1029,31 @@ class SqliteEngine final : public Engine {
     sqlite3_sleep(int(std::min<qint64>(d, e->busyMs_ - waited)));
     e->wait_->told.stillWaiting();
     return 1;
+  }
+  // A write begun right after this connection's own commit lets a write
+  // that waits for the store go first (writerwait.h): waiters do not
+  // queue, so a station writing one short transaction after another would
+  // keep them out until it ends. It waits while the mark stands, at most
+  // kLetInMs; a mark that outlasts three such waits in a row (a waiter
+  // stopped, not dead) is not waited for again until it goes.
+  void letWaiterIn() {
+    static constexpr qint64 kRightAfterMs = 25, kLetInMs = 30;
+    if (folder_.isEmpty() || !committed_.isValid() || committed_.elapsed() > kRightAfterMs) return;
+    if (waitingWriters(folder_) != WaitingWriters::Some) {
+      stayingMark_ = 0;
+      return;
+    }
+    if (stayingMark_ >= 3) return;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < kLetInMs) {
+      sqlite3_sleep(1);
+      if (waitingWriters(folder_) != WaitingWriters::Some) {
+        stayingMark_ = 0;
+        return;
+      }
+    }
+    ++stayingMark_;
   }
   // A statement's step; a wait it made for the store is over with it.
   int stepOne(sqlite3_stmt* st) {
@@ -1284,6 +1312,8 @@ class SqliteEngine final : public Engine {
   std::vector<quint32> shapeParts_;
   std::vector<std::string> texts_;  // texts bound to the statement running
   bool writing_ = false;   // in a write transaction (begin)
+  QElapsedTimer committed_;  // since this connection's last commit
+  int stayingMark_ = 0;      // waits in a row a waiter's mark outlasted
   quint64 txSerial_ = 0;   // write transactions begun
   // What the engine keeps of each table: its writes in the running write
   // transaction and the statements that write it (owned by cache_).

@@ -6,6 +6,13 @@
 //                                       HOLDMS longer; says "part 1" once
 //                                       its first part has committed, then
 //                                       "ok P M" (P parts, M pauses)
+//   mezera_stanice FOLDER smycka N      N short transactions of a row
+//                                       each, one right after another (as
+//                                       a document's lines are posted);
+//                                       "part 1" once the first has
+//                                       committed (the second holds the
+//                                       lock until a writer waits), then
+//                                       "ok N"
 //   mezera_stanice FOLDER zapis WAITMS  one write through the program's
 //                                       engine, waiting for the lock up to
 //                                       WAITMS; inside its transaction it
@@ -20,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QThread>
 #include <cstdio>
 #include <iostream>
@@ -32,6 +40,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
+#include "platform/db/writerwait.h"
 
 namespace {
 
@@ -73,7 +82,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList a = app.arguments();
   if (a.size() != (a.value(2) == QLatin1String("krok") ? 5 : 4)) {
-    std::fprintf(stderr, "usage: mezera_stanice FOLDER krok N HOLDMS | zapis|surovy WAITMS\n");
+    std::fprintf(stderr, "usage: mezera_stanice FOLDER krok N HOLDMS | smycka N | zapis|surovy WAITMS\n");
     return 2;
   }
   const QString folder = a[1], op = a[2];
@@ -112,7 +121,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const bool krok = op == QLatin1String("krok");
-  if (!d.open(store(folder, krok ? 10000 : a[3].toInt()))) {
+  if (!d.open(store(folder, krok || op == QLatin1String("smycka") ? 10000 : a[3].toInt()))) {
     std::fprintf(stderr, "%s\n", qPrintable(d.lastError()));
     return 3;
   }
@@ -121,6 +130,29 @@ int main(int argc, char** argv) {
   t.setIndex(QStringLiteral("KDO"));
   say(QStringLiteral("ready"));
   if (!waitFor("go")) return 4;
+  if (op == QLatin1String("smycka")) {
+    const int n = a[3].toInt();
+    for (int i = 1; i <= n; ++i) {
+      db::Transaction tx(d);
+      t.append();
+      t[QStringLiteral("KRK_KDO")] = QStringLiteral("krok");
+      t[QStringLiteral("KRK_CIS")] = i;
+      const bool posted = tx.ok() && t.post();
+      // The second holds the lock until the writer waits (its mark
+      // stands): the writer can come in only between the rest.
+      QElapsedTimer w;
+      w.start();
+      while (posted && i == 2 && db::waitingWriters(folder) != db::WaitingWriters::Some && w.elapsed() < 20000)
+        QThread::msleep(1);
+      if (!posted || !tx.commit()) {
+        say(QStringLiteral("failed\t") + d.lastError());
+        return 0;
+      }
+      if (i == 1) say(QStringLiteral("part 1"));
+    }
+    say(QStringLiteral("ok %1").arg(n));
+    return 0;
+  }
   if (krok) {
     const int n = a[3].toInt();
     kroky::NastavMiruCasti(1, 0);

@@ -149,4 +149,37 @@ TEST_F(MezeraKroku, AWaitingWriterIsLetInBetweenTheParts) {
   }
 }
 
+// Short transactions one right after another in one process (a
+// document's lines, each posted whole), a writer in another once the first
+// has committed: the writer gets in before the last of them, not after.
+TEST_F(MezeraKroku, AWaitingWriterIsLetInBetweenShortTransactionsOneAfterAnother) {
+  d.close();
+  const int n = 100;
+  const QString slozka = dir.filePath(QStringLiteral("smycka"));
+  QProcess smycka, zapis;
+  auto line = [](QProcess& p) {
+    while (!p.canReadLine() && p.state() == QProcess::Running) p.waitForReadyRead(1000);
+    return QString::fromUtf8(p.readLine()).trimmed();
+  };
+  smycka.start(QStringLiteral(DRAVIX_MEZERA_STANICE), {slozka, QStringLiteral("smycka"), QString::number(n)});
+  ASSERT_TRUE(smycka.waitForStarted(10000));
+  ASSERT_EQ(line(smycka), QStringLiteral("ready")) << smycka.readAllStandardError().toStdString();
+  zapis.start(QStringLiteral(DRAVIX_MEZERA_STANICE), {slozka, QStringLiteral("zapis"), QStringLiteral("20000")});
+  ASSERT_TRUE(zapis.waitForStarted(10000));
+  ASSERT_EQ(line(zapis), QStringLiteral("ready")) << zapis.readAllStandardError().toStdString();
+  smycka.write("go\n");
+  ASSERT_TRUE(smycka.waitForBytesWritten(10000));
+  ASSERT_EQ(line(smycka), QStringLiteral("part 1"));
+  zapis.write("go\n");
+  ASSERT_TRUE(zapis.waitForBytesWritten(10000));
+  const QString z = line(zapis), s = line(smycka);
+  EXPECT_TRUE(zapis.waitForFinished(60000));
+  EXPECT_TRUE(smycka.waitForFinished(60000));
+  ASSERT_TRUE(z.startsWith(QStringLiteral("ok "))) << z.toStdString();
+  EXPECT_EQ(s, QStringLiteral("ok %1").arg(n));
+  const int videl = z.mid(3).toInt();
+  EXPECT_GE(videl, 1);
+  EXPECT_LT(videl, n);  // in between, not after the last
+}
+
 }  // namespace
