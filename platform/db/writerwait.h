@@ -6,8 +6,9 @@
 // run far slower than it must when nobody waits. So a waiting write leaves
 // a mark (a shared lock on a byte of the file "dravix.db-wait" beside the
 // store, held by its own open file) for as long as it waits, and the step
-// pauses only while it sees one. The system drops a lock of a process that
-// died: a killed waiter leaves no mark behind.
+// pauses only while it sees one; so does a write begun right after its
+// connection's own commit. The system drops a lock of a process that died:
+// a killed waiter leaves no mark behind.
 
 #include <QString>
 
