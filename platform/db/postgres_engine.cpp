@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 #include <QtEndian>
 #include <functional>
 #include <string>
@@ -118,12 +119,9 @@ Oid idOid(const TableDef& def) { return def.autoIncField() >= 0 ? kInt4 : kInt8;
 // Statement parameters in binary form with their types.
 class Params {
  public:
-  Params() {
-    types_.reserve(8);
-    lens_.reserve(8);
-    offs_.reserve(8);
-    bytes_.reserve(128);
-  }
+  // A statement's parameters are few and short: kept in the object itself,
+  // with no allocation (more spill over to the heap).
+  Params() = default;
   void null(Oid t) { push(t, nullptr, -1); }
   void raw(Oid t, const char* p, int n) { push(t, p, n); }
   void raw(Oid t, const QByteArray& b) { push(t, b.constData(), int(b.size())); }
@@ -196,7 +194,7 @@ class Params {
     for (size_t i = 0; i < n; ++i) e.value(at(i), t);
     const bool nulls = std::any_of(e.offs_.begin(), e.offs_.end(), [](qint64 o) { return o < 0; });
     std::string b;
-    b.reserve(20 + e.bytes_.size() + 4 * n);
+    b.reserve(20 + size_t(e.bytes_.size()) + 4 * n);
     auto int32 = [&](qint32 v) {
       const qint32 x = qToBigEndian(v);
       b.append(reinterpret_cast<const char*>(&x), sizeof x);
@@ -218,16 +216,17 @@ class Params {
   }
 
   int size() const { return int(types_.size()); }
-  const std::vector<Oid>& types() const { return types_; }
+  const Oid* types() const { return types_.data(); }
   const char* const* values() {
     ptrs_.clear();
-    for (size_t i = 0; i < offs_.size(); ++i)
+    for (qsizetype i = 0; i < offs_.size(); ++i)
       ptrs_.push_back(offs_[i] < 0 ? nullptr : bytes_.data() + offs_[i]);
     return ptrs_.data();
   }
   const int* lengths() const { return lens_.data(); }
   const int* formats() {
-    fmts_.assign(types_.size(), 1);
+    fmts_.resize(types_.size());
+    std::fill(fmts_.begin(), fmts_.end(), 1);
     return fmts_.data();
   }
 
@@ -241,13 +240,14 @@ class Params {
       return;
     }
     offs_.push_back(qint64(bytes_.size()));
-    bytes_.append(p, size_t(n));
+    bytes_.append(p, n);
   }
-  std::string bytes_;          // every value, one after another
-  std::vector<qint64> offs_;   // where each one starts; -1: null
-  std::vector<Oid> types_;
-  std::vector<int> lens_, fmts_;
-  std::vector<const char*> ptrs_;
+  static constexpr qsizetype kFew = 24;
+  QVarLengthArray<char, 512> bytes_;         // every value, one after another
+  QVarLengthArray<qint64, kFew> offs_;       // where each one starts; -1: null
+  QVarLengthArray<Oid, kFew> types_;
+  QVarLengthArray<int, kFew> lens_, fmts_;
+  QVarLengthArray<const char*, kFew> ptrs_;
 };
 
 template <class T>
@@ -1887,7 +1887,7 @@ class PostgresEngine final : public Engine {
     if (it != stmts_.constEnd()) return &it.value();
     QByteArray name = "dravix_" + QByteArray::number(++nextStmt_);
     ++gRoundTrips;
-    Res r(PQprepare(conn_, name.constData(), sql.toUtf8().constData(), p.size(), p.types().data()));
+    Res r(PQprepare(conn_, name.constData(), sql.toUtf8().constData(), p.size(), p.types()));
     if (r.status() != PGRES_COMMAND_OK) {
       failed(err, r.get(), sql);
       return nullptr;
@@ -1938,7 +1938,7 @@ class PostgresEngine final : public Engine {
     if (tx_.deferred() && !sendAhead(err)) return Res();
     if (tx_.piped()) return exchangeOne({text.constData(), nullptr, &p}, err);
     ++gRoundTrips;
-    Res r(PQexecParams(conn_, text.constData(), p.size(), p.types().data(), p.values(), p.lengths(),
+    Res r(PQexecParams(conn_, text.constData(), p.size(), p.types(), p.values(), p.lengths(),
                        p.formats(), 1));
     if (!r.ok()) {
       failed(err, r.get(), QString::fromUtf8(text));
@@ -2149,7 +2149,7 @@ class PostgresEngine final : public Engine {
     for (const Send& x : sends) {
       const bool sent =
           x.text && !x.p ? PQsendQueryParams(conn_, x.text, 0, nullptr, nullptr, nullptr, nullptr, 1)
-          : x.text       ? PQsendQueryParams(conn_, x.text, x.p->size(), x.p->types().data(), x.p->values(),
+          : x.text       ? PQsendQueryParams(conn_, x.text, x.p->size(), x.p->types(), x.p->values(),
                                              x.p->lengths(), x.p->formats(), 1)
                          : PQsendQueryPrepared(conn_, x.name->constData(), x.p->size(), x.p->values(),
                                                x.p->lengths(), x.p->formats(), 1);
