@@ -123,14 +123,7 @@ void Mezera(const db::Database& db, double ms) {
     ++mezer;
     drzenoMs = 0;
   } else if (w == db::WaitingWriters::Some && marnych < kMarnychNejvic) {
-    QElapsedTimer t;
-    t.start();
-    bool ceka = true;
-    while (ceka && t.elapsed() < kMezeraNejvicMs) {
-      QThread::usleep(1000);
-      ceka = db::waitingWriters(slozka) == db::WaitingWriters::Some;
-    }
-    marnych = ceka ? marnych + 1 : 0;
+    marnych = db::waitersGone(slozka, kMezeraNejvicMs) ? 0 : marnych + 1;
     ++mezer;
     drzenoMs = 0;
   } else if (w == db::WaitingWriters::None) {

@@ -1044,16 +1044,7 @@ class SqliteEngine final : public Engine {
       return;
     }
     if (stayingMark_ >= 3) return;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < kLetInMs) {
-      sqlite3_sleep(1);
-      if (waitingWriters(folder_) != WaitingWriters::Some) {
-        stayingMark_ = 0;
-        return;
-      }
-    }
-    ++stayingMark_;
+    stayingMark_ = waitersGone(folder_, kLetInMs) ? 0 : stayingMark_ + 1;
   }
   // A statement's step; a wait it made for the store is over with it.
   int stepOne(sqlite3_stmt* st) {

@@ -1,7 +1,9 @@
 #include "platform/db/writerwait.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <cerrno>
 
 #if defined(Q_OS_UNIX)
@@ -71,5 +73,15 @@ WriterWaitMark::~WriterWaitMark() {}
 WaitingWriters waitingWriters(const QString&) { return WaitingWriters::Unknown; }
 
 #endif
+
+bool waitersGone(const QString& storeFolder, qint64 maxMs) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < maxMs) {
+    QThread::usleep(1000);
+    if (waitingWriters(storeFolder) != WaitingWriters::Some) return true;
+  }
+  return false;
+}
 
 }  // namespace db

@@ -11,6 +11,7 @@
 // a killed waiter leaves no mark behind.
 
 #include <QString>
+#include <QtGlobal>
 
 namespace db {
 
@@ -37,5 +38,8 @@ enum class WaitingWriters {
 // Whether another connection (of this process or another) waits to write
 // the store in the folder.
 WaitingWriters waitingWriters(const QString& storeFolder);
+// Waits, looking every millisecond, until no mark of a waiting write
+// stands, at most maxMs; whether the marks went.
+bool waitersGone(const QString& storeFolder, qint64 maxMs);
 
 }  // namespace db

@@ -102,6 +102,33 @@ TEST_F(MezeraKroku, AMarkThatStaysIsWaitedForAFewPartsOnlyAndAKilledWaitersMarkI
   EXPECT_EQ(kroky::PocetMezer(), 0);
 }
 
+// The first station (a step or a loop) and a writer on the store in
+// folder, each a process: the first goes, and once its first part has
+// committed the writer goes; their last lines in z (the writer's) and k.
+void prvniAZapis(const QString& slozka, const QStringList& prvni, const QString& zapisOp, QString& z,
+                 QString& k) {
+  QProcess krok, zapis;
+  auto line = [](QProcess& p) {
+    while (!p.canReadLine() && p.state() == QProcess::Running) p.waitForReadyRead(1000);
+    return QString::fromUtf8(p.readLine()).trimmed();
+  };
+  krok.start(QStringLiteral(DRAVIX_MEZERA_STANICE), QStringList{slozka} + prvni);
+  ASSERT_TRUE(krok.waitForStarted(10000));
+  ASSERT_EQ(line(krok), QStringLiteral("ready")) << krok.readAllStandardError().toStdString();
+  zapis.start(QStringLiteral(DRAVIX_MEZERA_STANICE), {slozka, zapisOp, QStringLiteral("20000")});
+  ASSERT_TRUE(zapis.waitForStarted(10000));
+  ASSERT_EQ(line(zapis), QStringLiteral("ready")) << zapis.readAllStandardError().toStdString();
+  krok.write("go\n");
+  ASSERT_TRUE(krok.waitForBytesWritten(10000));
+  ASSERT_EQ(line(krok), QStringLiteral("part 1"));
+  zapis.write("go\n");
+  ASSERT_TRUE(zapis.waitForBytesWritten(10000));
+  z = line(zapis);
+  k = line(krok);
+  EXPECT_TRUE(zapis.waitForFinished(60000));
+  EXPECT_TRUE(krok.waitForFinished(60000));
+}
+
 // The step in one process, a writer in another once the step's first part
 // has committed: the writer gets in before the step's last part (its own
 // transaction counts fewer of the step's rows than the step writes).
@@ -114,27 +141,10 @@ TEST_F(MezeraKroku, AWaitingWriterIsLetInBetweenTheParts) {
   for (const Case c : {Case{"zapis", 40}, Case{"surovy", 100}}) {
     SCOPED_TRACE(c.op);
     const QString slozka = dir.filePath(QString::fromLatin1(c.op));  // a store of its own
-    QProcess krok, zapis;
-    krok.start(QStringLiteral(DRAVIX_MEZERA_STANICE),
-               {slozka, QStringLiteral("krok"), QString::number(c.parts), QStringLiteral("20")});
-    auto line = [](QProcess& p) {
-      while (!p.canReadLine() && p.state() == QProcess::Running) p.waitForReadyRead(1000);
-      return QString::fromUtf8(p.readLine()).trimmed();
-    };
-    ASSERT_TRUE(krok.waitForStarted(10000));
-    ASSERT_EQ(line(krok), QStringLiteral("ready")) << krok.readAllStandardError().toStdString();
-    zapis.start(QStringLiteral(DRAVIX_MEZERA_STANICE),
-                {slozka, QString::fromLatin1(c.op), QStringLiteral("20000")});
-    ASSERT_TRUE(zapis.waitForStarted(10000));
-    ASSERT_EQ(line(zapis), QStringLiteral("ready")) << zapis.readAllStandardError().toStdString();
-    krok.write("go\n");
-    ASSERT_TRUE(krok.waitForBytesWritten(10000));
-    ASSERT_EQ(line(krok), QStringLiteral("part 1"));
-    zapis.write("go\n");
-    ASSERT_TRUE(zapis.waitForBytesWritten(10000));
-    const QString z = line(zapis), k = line(krok);
-    EXPECT_TRUE(zapis.waitForFinished(60000));
-    EXPECT_TRUE(krok.waitForFinished(60000));
+    QString z, k;
+    prvniAZapis(slozka, {QStringLiteral("krok"), QString::number(c.parts), QStringLiteral("20")},
+                QString::fromLatin1(c.op), z, k);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(z.startsWith(QStringLiteral("ok "))) << z.toStdString();
     const QStringList kk = k.split(QLatin1Char(' '));
     ASSERT_EQ(kk.size(), 3) << k.toStdString();
@@ -155,26 +165,10 @@ TEST_F(MezeraKroku, AWaitingWriterIsLetInBetweenTheParts) {
 TEST_F(MezeraKroku, AWaitingWriterIsLetInBetweenShortTransactionsOneAfterAnother) {
   d.close();
   const int n = 100;
-  const QString slozka = dir.filePath(QStringLiteral("smycka"));
-  QProcess smycka, zapis;
-  auto line = [](QProcess& p) {
-    while (!p.canReadLine() && p.state() == QProcess::Running) p.waitForReadyRead(1000);
-    return QString::fromUtf8(p.readLine()).trimmed();
-  };
-  smycka.start(QStringLiteral(DRAVIX_MEZERA_STANICE), {slozka, QStringLiteral("smycka"), QString::number(n)});
-  ASSERT_TRUE(smycka.waitForStarted(10000));
-  ASSERT_EQ(line(smycka), QStringLiteral("ready")) << smycka.readAllStandardError().toStdString();
-  zapis.start(QStringLiteral(DRAVIX_MEZERA_STANICE), {slozka, QStringLiteral("zapis"), QStringLiteral("20000")});
-  ASSERT_TRUE(zapis.waitForStarted(10000));
-  ASSERT_EQ(line(zapis), QStringLiteral("ready")) << zapis.readAllStandardError().toStdString();
-  smycka.write("go\n");
-  ASSERT_TRUE(smycka.waitForBytesWritten(10000));
-  ASSERT_EQ(line(smycka), QStringLiteral("part 1"));
-  zapis.write("go\n");
-  ASSERT_TRUE(zapis.waitForBytesWritten(10000));
-  const QString z = line(zapis), s = line(smycka);
-  EXPECT_TRUE(zapis.waitForFinished(60000));
-  EXPECT_TRUE(smycka.waitForFinished(60000));
+  QString z, s;
+  prvniAZapis(dir.filePath(QStringLiteral("smycka")), {QStringLiteral("smycka"), QString::number(n)},
+              QStringLiteral("zapis"), z, s);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(z.startsWith(QStringLiteral("ok "))) << z.toStdString();
   EXPECT_EQ(s, QStringLiteral("ok %1").arg(n));
   const int videl = z.mid(3).toInt();
