@@ -306,7 +306,7 @@ constexpr qint64 kPrikaz = 100;
 // then never seen half done, and it leaves no mark.
 qint64 celaKarta() { return std::min<qint64>(kPrikaz, kroky::MiraCasti::nejvic()); }
 
-// Every row under the old number of table i gets the new one (rows: as
+// Every row of the table under the old number gets the new one (rows: as
 // counted in this transaction).
 void presunVse(Precislovani& p, Kurzory& kurzory, const TableField& tf, qint64 rows) {
   db::Table& t = kurzor(p.db, kurzory, tf.key);
