@@ -14,6 +14,7 @@
 //
 //   build/bench/dravix-bench-kroky [--server] [--server-only] [--store=DIR]
 //                                  [--receipt-only]   the receipt beside the loans alone
+//                                  [--renumber-only]  the two renumberings alone
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -257,7 +258,25 @@ void besideLoans(const char* engine, TData& data, TDataPujc& pujc, const db::Con
   printLoans(engine, loans);
 }
 
-void steps(const char* engine, const db::ConnectionSpec& spec, bool receiptOnly) {
+// The renumberings of 200 cards of about 50 rows and of card 000001 there
+// and back; cards that no later step takes.
+void renumberings(const char* engine, TData& data, const db::ConnectionSpec& spec) {
+  krok(engine, data, spec, "renumbering, 200 cards of about 50 journal rows", [&] {
+    for (int i = 4001; i <= 4200; ++i) {
+      Zpravy z;
+      if (!data.ZmenaCisla(QStringLiteral("9%1").arg(i, 5, 10, QLatin1Char('0')), karta(i), &z))
+        throw std::runtime_error(z.texty().join('|').toStdString());
+    }
+  });
+  krok(engine, data, spec, "renumbering, card 000001 (10,000 journal rows), there and back", [&] {
+    Zpravy z;
+    if (!data.ZmenaCisla(QStringLiteral("900001"), karta(1), &z) ||
+        !data.ZmenaCisla(karta(1), QStringLiteral("900001"), &z))
+      throw std::runtime_error(z.texty().join('|').toStdString());
+  });
+}
+
+void steps(const char* engine, const db::ConnectionSpec& spec, bool receiptOnly, bool renumberOnly) {
   TData data;
   data.UzivatelInicialy = QStringLiteral("BE");
   data.UzivatelKod = QStringLiteral("BE");
@@ -273,6 +292,10 @@ void steps(const char* engine, const db::ConnectionSpec& spec, bool receiptOnly)
     pridejRadek(d, "ORG", {{"ORG_KOD", QStringLiteral("0002")}, {"ORG_NAC", QStringLiteral("Brno")}});
     for (const char* doklad : {"0000000051", "0000000052", "0000000053"})
       besideLoans(engine, data, pujc, spec, dir, doklad);
+    return;
+  }
+  if (renumberOnly) {
+    renumberings(engine, data, spec);
     return;
   }
 
@@ -304,20 +327,7 @@ void steps(const char* engine, const db::ConnectionSpec& spec, bool receiptOnly)
     }
   });
 
-  // Cards that no later step takes.
-  krok(engine, data, spec, "renumbering, 200 cards of about 50 journal rows", [&] {
-    for (int i = 4001; i <= 4200; ++i) {
-      Zpravy z;
-      if (!data.ZmenaCisla(QStringLiteral("9%1").arg(i, 5, 10, QLatin1Char('0')), karta(i), &z))
-        throw std::runtime_error(z.texty().join('|').toStdString());
-    }
-  });
-  krok(engine, data, spec, "renumbering, card 000001 (10,000 journal rows), there and back", [&] {
-    Zpravy z;
-    if (!data.ZmenaCisla(QStringLiteral("900001"), karta(1), &z) ||
-        !data.ZmenaCisla(karta(1), QStringLiteral("900001"), &z))
-      throw std::runtime_error(z.texty().join('|').toStdString());
-  });
+  renumberings(engine, data, spec);
 
   // 1,500 reservations expired yesterday, two pieces of a card each.
   const int rezervaci = 1500;
@@ -424,7 +434,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QString root = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bench-store"));
-  bool server = false, embedded = true, receiptOnly = false;
+  bool server = false, embedded = true, receiptOnly = false, renumberOnly = false;
   ui::Messages::startRecording();
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--loans")) {
@@ -442,6 +452,7 @@ int main(int argc, char** argv) {
       return loanStation(spec);
     }
     if (!std::strcmp(argv[i], "--receipt-only")) receiptOnly = true;
+    if (!std::strcmp(argv[i], "--renumber-only")) renumberOnly = true;
     if (!std::strncmp(argv[i], "--store=", 8)) root = QString::fromLocal8Bit(argv[i] + 8);
     if (!std::strcmp(argv[i], "--server")) server = true;
     if (!std::strcmp(argv[i], "--server-only")) server = true, embedded = false;
@@ -462,7 +473,7 @@ int main(int argc, char** argv) {
       spec.kind = db::ConnectionSpec::Kind::Embedded;
       spec.folder = copy.path();
       spec.schema = db::ConnectionSpec::Schema::Create;
-      steps("SQLite", spec, receiptOnly);
+      steps("SQLite", spec, receiptOnly, renumberOnly);
     }
     if (server) {
       db::ConnectionSpec spec;
@@ -481,7 +492,7 @@ int main(int argc, char** argv) {
           maint.exec("CREATE DATABASE " + run.database.toStdString() + " TEMPLATE " +
                      made.database.toStdString());
         }
-        steps("server", run, receiptOnly);
+        steps("server", run, receiptOnly, renumberOnly);
         QString err;
         db::dropServerStore(run, &err);
       }

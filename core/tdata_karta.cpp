@@ -21,7 +21,6 @@ using precislovani::kZnacka;
 using precislovani::odlozeneCislo;
 using precislovani::textZnacky;
 using precislovani::Znacka;
-using precislovani::znacky;
 
 // Tables that carry a card number, with its field, in the order they are
 // worked through.
@@ -192,35 +191,73 @@ qint64 precislujTabulku(db::Database& db, Kurzory& kurzory, const TableField& cf
   return presunRozsah(t, f, {stare}, stare, nove, cap, kolik, zbylo);
 }
 
-// The rows under the old number of each table whose index leads with its
-// card field, asked of the store at once, every table's cursor opened with
-// them (on that index where it has one; the server answers in one round
-// trip); -1 for a table without such an index.
-std::vector<qint64> pocty(db::Database& db, Kurzory& kurzory, const std::vector<TableField>& tabulky,
-                          const QString& stare) {
+// What a renumbering reads of the store at once (the server answers in one
+// round trip, every table's cursor opened with it, on its card index where
+// it has one): the rows under the old number of each table (of one without
+// such an index, found by its field), and, when asked, the marks standing
+// and the cards under either number.
+struct Cteni {
+  std::vector<qint64> radku;
+  std::vector<Znacka> znacky;
+  qint64 stara = 0, nova = 0;  // cards under the old and the new number
+  qint64 celkem() const {
+    qint64 n = 0;
+    for (qint64 r : radku) n += r;
+    return n;
+  }
+};
+Cteni precti(db::Database& db, Kurzory& kurzory, const std::vector<TableField>& tabulky,
+             const QString& stare, const QString& nove, bool karta) {
   std::vector<db::Table::RangeRead> cteni;
   std::vector<db::Table*> otevrit;
-  std::vector<size_t> kde;
-  for (size_t i = 0; i < tabulky.size(); ++i) {
-    db::Table& x = kurzor(db, kurzory, tabulky[i].key);
-    const db::IndexDef* index = indexKarty(x, tabulky[i].field);
-    // A table searched row by row is opened in the same round trip.
-    if (!x.active()) {
-      if (index) x.setIndex(index->name);
-      otevrit.push_back(&x);
-    }
-    if (!index) continue;
-    cteni.push_back({x, {stare}, {stare}, {}, {}});
-    kde.push_back(i);
+  auto naIndexu = [&](db::Table& x, const QString& index) {
+    if (x.active()) return;
+    if (!index.isEmpty()) x.setIndex(index);
+    otevrit.push_back(&x);
+  };
+  for (const TableField& tf : tabulky) {
+    db::Table& x = kurzor(db, kurzory, tf.key);
+    const db::IndexDef* index = indexKarty(x, tf.field);
+    naIndexu(x, index ? index->name : QString());
+    if (index) cteni.push_back({x, {stare}, {stare}, {}, {}});
+    else cteni.push_back({x, {}, {}, {}, {}, {{tf.field, stare}}});
   }
-  std::vector<qint64> n(tabulky.size(), -1);
-  if (cteni.empty()) return n;
+  db::Table* sor = nullptr;
+  db::Table* sys = nullptr;
+  if (karta) {
+    sor = &kurzor(db, kurzory, QStringLiteral("SOR"));
+    sys = &kurzor(db, kurzory, QStringLiteral("SYS"));
+    naIndexu(*sor, QStringLiteral("KAV"));
+    naIndexu(*sys, QStringLiteral("KOD"));
+    cteni.push_back({*sor, {stare}, {stare}, {}, {}});
+    cteni.push_back({*sor, {nove}, {nove}, {}, {}});
+    db::Table::RangeRead z{*sys, {kZnacka}, {kZnacka}, {QStringLiteral("SYS_IDU"), QStringLiteral("SYS_KLI")},
+                           {QStringLiteral("SYS_KOD")}};
+    z.lines = true;
+    cteni.push_back(z);
+  }
   std::vector<db::Table::RangeAnswer> a;
   db::Table::findKeys({}, cteni, a, otevrit);
   for (db::Table* x : otevrit)
     if (!x->active()) throw Stop{QStringLiteral("tabulku %1 nelze otevřít (%2)").arg(x->tableName(), x->lastError())};
-  for (size_t j = 0; j < kde.size(); ++j) n[kde[j]] = a[j].groups.empty() ? 0 : a[j].groups.front().rows;
-  return n;
+  auto pocet = [&](size_t j) { return a[j].groups.empty() ? qint64(0) : a[j].groups.front().rows; };
+  Cteni c;
+  for (size_t i = 0; i < tabulky.size(); ++i) c.radku.push_back(pocet(i));
+  if (karta) {
+    const size_t j = tabulky.size();
+    c.stara = pocet(j);
+    c.nova = pocet(j + 1);
+    const db::Table::Lines& l = a[j + 2].lines;
+    QString idu, kli;
+    for (int r = 0; r < l.size(); ++r) {
+      l.textAt(r, 0, idu);
+      l.textAt(r, 1, kli);
+      c.znacky.push_back({qint64(l.numberAt(r, 0)), idu.trimmed(), kli.trimmed()});
+    }
+    // In the order of their rows, as the marks are read elsewhere.
+    std::sort(c.znacky.begin(), c.znacky.end(), [](const Znacka& x, const Znacka& y) { return x.kod < y.kod; });
+  }
+  return c;
 }
 
 void refreshCursor(db::Table& t) {
@@ -261,30 +298,64 @@ struct Precislovani {
   size_t od = 0;
 };
 
-// The first part checks the numbers and marks the card (or finds the mark
-// of a run broken off). False when refused or there is nothing to do:
-// nothing written.
-bool zacni(Precislovani& p, const QString& inicialy) {
-  for (const Znacka& z : znacky(p.db)) {
+// A statement writes the rows of a table when they are no more than this
+// (the card's rows lie apart in the journals, a page each).
+constexpr qint64 kPrikaz = 100;
+
+// The rows a card may hold to be renumbered whole by its first part: it is
+// then never seen half done, and it leaves no mark.
+qint64 celaKarta() { return std::min<qint64>(kPrikaz, kroky::MiraCasti::nejvic()); }
+
+// Every row of the table under the old number gets the new one (rows: as
+// counted in this transaction).
+void presunVse(Precislovani& p, Kurzory& kurzory, const TableField& tf, qint64 rows) {
+  db::Table& t = kurzor(p.db, kurzory, tf.key);
+  if (const db::IndexDef* index = indexKarty(t, tf.field)) {
+    open(t, index->name);
+    t.replaceInRange({p.stare}, {p.stare}, tf.field, p.nove);
+  } else {
+    open(t);
+    poRadcich(t, tf.field, p.stare, p.nove, rows);
+  }
+}
+
+bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky, Kurzory& kurzory,
+                const std::vector<qint64>& radku);
+
+// The first part checks the numbers under the writer lock. A card of few
+// rows (mala: as many were counted before the lock) it renumbers whole, if
+// it has no more rows now; one of more it marks and moves its first rows;
+// a run broken off it goes on with (its mark found). True when the
+// renumbering has ended: refused (odmitnuti), nothing to do, or done.
+bool prvniCast(Precislovani& p, const std::vector<TableField>& tabulky, const QString& inicialy,
+               bool mala) {
+  // A card of many rows is not counted: that would read all of them.
+  Kurzory kurzory;
+  const Cteni c = precti(p.db, kurzory, mala ? tabulky : std::vector<TableField>(), p.stare, p.nove, true);
+  for (const Znacka& z : c.znacky) {
     if (z.stare == p.stare && z.nove == p.nove) {
       p.kod = z.kod;
       p.rozpracovano = true;
-      return true;
+      return presunCast(p, tabulky, kurzory, c.radku);
     }
     if (z.stare == p.stare || z.nove == p.stare || z.stare == p.nove || z.nove == p.nove) {
       p.odmitnuti = textZnacky(z.stare == p.stare || z.nove == p.stare ? p.stare : p.nove, z);
-      return false;
+      return true;
     }
   }
-  db::Table sor(p.db, QStringLiteral("SOR"));
-  open(sor, QStringLiteral("KAV"));
-  if (sor.findKey({p.nove})) {
+  if (c.nova > 0) {
     p.odmitnuti = QStringLiteral("Nelze - nové číslo již existuje");
-    return false;
+    return true;
   }
-  if (p.nove == p.stare) return false;
-  db::Table sys(p.db, QStringLiteral("SYS"));
-  open(sys, QStringLiteral("KOD"));
+  if (p.nove == p.stare) return true;
+  db::Table& sor = kurzor(p.db, kurzory, QStringLiteral("SOR"));
+  if (mala && c.celkem() <= celaKarta()) {
+    for (size_t i = 0; i < tabulky.size(); ++i)
+      if (c.radku[i] > 0) presunVse(p, kurzory, tabulky[i], c.radku[i]);
+    if (c.stara > 0) sor.replaceInRange({p.stare}, {p.stare}, QStringLiteral("SOR_KAV"), p.nove);
+    return true;
+  }
+  db::Table& sys = kurzor(p.db, kurzory, QStringLiteral("SYS"));
   sys.append();
   sys["SYS_TAB"] = kZnacka;
   sys["SYS_IDU"] = p.stare;
@@ -293,24 +364,23 @@ bool zacni(Precislovani& p, const QString& inicialy) {
   sys["SYS_DAT"] = text::Clock::now();
   post(sys);
   p.kod = sys["SYS_KOD"].asLargeInt();
-  if (sor.findKey({p.stare})) {
-    sor.edit();
-    sor["SOR_KAV"] = odlozeneCislo(p.kod);
-    post(sor);
-  }
-  return true;
+  if (c.stara > 0) sor.replaceInRange({p.stare}, {p.stare}, QStringLiteral("SOR_KAV"), odlozeneCislo(p.kod));
+  return presunCast(p, tabulky, kurzory, c.radku);
 }
 
 // Each part moves rows still under the old number, as many as a part
 // takes; the part that finds none left gives the card its new number and
 // clears the mark (true). A card of few rows is renumbered by the first
 // part alone: the mark is never seen.
-bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky) {
+// radku: the rows under the old number of each table counted in this
+// part (empty: not counted); kurzory: the part's cursors.
+bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky, Kurzory& kurzory,
+                const std::vector<qint64>& radku) {
   kroky::MiraCasti mira;
   qint64 moved = 0;
   // A statement writes the rows of a table when they are no more than
-  // kPrikaz (the card's rows lie apart in the journals, a page each), and
-  // the part takes statements until it is full by its rows or its time.
+  // kPrikaz, and the part takes statements until it is full by its rows
+  // or its time.
   // In the first part its clock counts only once it has moved a
   // statement's worth or met a table of more rows: a card of fewer rows
   // is renumbered in one part however slow the machine, so it is never
@@ -319,7 +389,6 @@ bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky) {
   // kPrvni), at most kVelke: it reads no more rows than it takes, and
   // few enough that the server reads them along the index even where it
   // takes the card for one of the usual size.
-  constexpr qint64 kPrikaz = 100;
   constexpr qint64 kPrvni = 25;   // rows of a table's first statement of a card of many
   constexpr qint64 kNejmene = 10;
   constexpr qint64 kVelke = 30;
@@ -327,14 +396,8 @@ bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky) {
   const bool prvni = !p.rozpracovano;
   bool vic = false;  // a table held more rows than a statement takes
   auto plna = [&] {
-    return moved >= (prvni && !vic ? std::min<qint64>(kPrikaz, kroky::MiraCasti::nejvic()) : 1) &&
-           mira.plna(moved);
+    return moved >= (prvni && !vic ? celaKarta() : 1) && mira.plna(moved);
   };
-  // A card's first part asks how many rows each table holds, all at once:
-  // a table without any then takes no statement, and one of few rows no
-  // read.
-  Kurzory kurzory;
-  const std::vector<qint64> radku = prvni ? pocty(p.db, kurzory, tabulky, p.stare) : std::vector<qint64>();
   auto kolik = [&](const QString& key, qint64 n) {
     if (kroky::MiraCasti::nejdele() <= 0) return n;  // parts by rows only
     const auto it = p.tempo.constFind(key);
@@ -368,14 +431,11 @@ bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky) {
   }
   if (plna()) return false;
   // Nothing left under the old number: the card takes the new one.
-  db::Table sor(p.db, QStringLiteral("SOR"));
+  db::Table& sor = kurzor(p.db, kurzory, QStringLiteral("SOR"));
   open(sor, QStringLiteral("KAV"));
-  if (sor.findKey({odlozeneCislo(p.kod)})) {
-    sor.edit();
-    sor["SOR_KAV"] = p.nove;
-    post(sor);
-  }
-  db::Table sys(p.db, QStringLiteral("SYS"));
+  const QString odlozene = odlozeneCislo(p.kod);
+  sor.replaceInRange({odlozene}, {odlozene}, QStringLiteral("SOR_KAV"), p.nove);
+  db::Table& sys = kurzor(p.db, kurzory, QStringLiteral("SYS"));
   open(sys, QStringLiteral("KOD"));
   if (!sys.findKey({kZnacka, p.nove, p.stare}) || !sys.remove()) throw Stop{sys.lastError()};
   return true;
@@ -398,13 +458,22 @@ bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo, Zpra
   const std::vector<TableField> tabulky = renumbered(db_);
   bool prvni = true;
   try {
+    // The card's rows counted before the writer lock is taken: a card of
+    // few is counted again under it and renumbered whole, one of many is
+    // not counted under it (that would read every row).
+    bool mala = false;
+    {
+      Kurzory kurzory;
+      mala = precti(db_, kurzory, tabulky, stare, nove, false).celkem() <= celaKarta();
+    }
     while (!hotovo) {
       kroky::Cast(db_, [&] {
-        if (prvni && !zacni(p, UzivatelInicialy)) {
-          hotovo = true;  // refused, or nothing to do: nothing written
+        if (prvni) {
+          hotovo = prvniCast(p, tabulky, UzivatelInicialy, mala);
           return;
         }
-        hotovo = presunCast(p, tabulky);
+        Kurzory kurzory;
+        hotovo = presunCast(p, tabulky, kurzory, {});
       });
       if (prvni && !hotovo) p.rozpracovano = true;
       prvni = false;
