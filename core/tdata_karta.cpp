@@ -115,6 +115,9 @@ qint64 poRadcich(db::Table& t, const QString& field, const QString& stare, const
 // and the rows up to the last change of the next field among the first
 // kolik go in one statement; where they all share its value, the rows of
 // that value are taken so. left: more rows than cap stood in the range.
+// A statement starts at the key of the range's first row: the server
+// walks the index entries of the rows moved before until it has cleared
+// them away, and a range of a card of many rows begins with them.
 qint64 presunRozsah(db::Table& t, const QStringList& f, const QVariantList& prefix,
                     const QString& stare, const QString& nove, qint64 cap, qint64 kolik,
                     bool& left) {
@@ -127,10 +130,31 @@ qint64 presunRozsah(db::Table& t, const QStringList& f, const QVariantList& pref
   };
   if (prefix.size() >= f.size()) return poJednom();
   t.setRange(prefix, prefix);
+  left = false;
+  if (t.eof() && t.bof()) return 0;  // none under the old number: no statement
+  // The first row's value of field d (the cursor stands on it).
+  auto prvni = [&](qsizetype d) { return t.value(t.fieldIndex(f[d])); };
   const std::vector<QVariantList> r = t.readRows(1, int(cap));  // rows 1 to cap
   left = qint64(r.size()) >= cap;
-  if (!left) return t.replaceInRange(prefix, prefix, card, nove);
   const int k = t.fieldIndex(f[prefix.size()]);
+  if (!left) {
+    // Every row of the range read: from the first on, within the fields
+    // they all share (an empty value bounds no range).
+    QVariantList spolecne = prefix;
+    for (qsizetype d = prefix.size(); d + 1 < f.size(); ++d) {
+      const QVariant v = prvni(d);
+      const int x = t.fieldIndex(f[d]);
+      if (v.isNull() ||
+          !std::all_of(r.cbegin(), r.cend(), [&](const QVariantList& row) { return row.at(x) == v; }))
+        break;
+      spolecne << v;
+    }
+    QVariantList od = spolecne;
+    if (const QVariant v = prvni(spolecne.size()); !v.isNull()) od << v;
+    return t.replaceInRange(od, spolecne, card, nove);
+  }
+  QVariantList od = prefix;
+  if (const QVariant v = prvni(prefix.size()); !v.isNull()) od << v;
   // Rows 0 to i + 1 hold no more than kolik rows up to value v (an empty
   // value bounds no range).
   for (size_t i = size_t(std::clamp<qint64>(kolik, 1, qint64(r.size()))) - 1; i-- > 0;) {
@@ -138,7 +162,7 @@ qint64 presunRozsah(db::Table& t, const QStringList& f, const QVariantList& pref
     if (!v.isNull() && v != r[i + 1].at(k)) {
       QVariantList b = prefix;
       b << v;
-      return t.replaceInRange(prefix, b, card, nove);
+      return t.replaceInRange(od, b, card, nove);
     }
   }
   if (r.front().at(k).isNull()) return poJednom();  // its rows go one by one
@@ -420,9 +444,14 @@ bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky, Kurzory
       QElapsedTimer t;
       t.start();
       const qint64 n = std::min(kPrikaz, kroky::MiraCasti::nejvic() - moved);
-      const qint64 k = prvni && !vic ? n : kolik(cf.key, n);
       // What was counted holds until the table's first statement.
       const qint64 pocet = radku.empty() || !prvniPrikaz ? -1 : radku[i];
+      // A table counted to no more rows than a statement writes goes whole;
+      // any other is read no further than a statement of a card of many
+      // rows takes, in the first part too: a read of more rows than the
+      // server expects a card to have it plans as a read of the whole
+      // card, sorted.
+      const qint64 k = prvni && !vic && pocet >= 0 && pocet <= n ? n : kolik(cf.key, n);
       const qint64 hotovo = precislujTabulku(p.db, kurzory, cf, p.stare, p.nove, k, kolik(cf.key, k), zbylo, pocet);
       if (zbylo && hotovo > 0) p.tempo[cf.key] = {hotovo, double(t.nsecsElapsed()) / 1e6};
       moved += hotovo;
