@@ -115,9 +115,14 @@ qint64 poRadcich(db::Table& t, const QString& field, const QString& stare, const
 // and the rows up to the last change of the next field among the first
 // kolik go in one statement; where they all share its value, the rows of
 // that value are taken so. left: more rows than cap stood in the range.
+// A statement starts at the key of the range's first row: the server
+// walks the index entries of the rows moved before until it has cleared
+// them away, and a range of a card of many rows begins with them.
+// precteno: the range's rows from the second on as read before (the
+// cursor stands on its first), so they are not read again.
 qint64 presunRozsah(db::Table& t, const QStringList& f, const QVariantList& prefix,
                     const QString& stare, const QString& nove, qint64 cap, qint64 kolik,
-                    bool& left) {
+                    bool& left, const std::vector<QVariantList>* precteno = nullptr) {
   const QString& card = f.front();
   auto poJednom = [&] {
     t.cancelRange();
@@ -126,11 +131,36 @@ qint64 presunRozsah(db::Table& t, const QStringList& f, const QVariantList& pref
     return n;
   };
   if (prefix.size() >= f.size()) return poJednom();
-  t.setRange(prefix, prefix);
-  const std::vector<QVariantList> r = t.readRows(1, int(cap));  // rows 1 to cap
+  std::vector<QVariantList> cteni;
+  if (!precteno) {
+    t.setRange(prefix, prefix);
+    left = false;
+    if (t.eof() && t.bof()) return 0;  // none under the old number: no statement
+    cteni = t.readRows(1, int(cap));  // rows 1 to cap
+  }
+  const std::vector<QVariantList>& r = precteno ? *precteno : cteni;
+  // The first row's value of field d (the cursor stands on it).
+  auto prvni = [&](qsizetype d) { return t.value(t.fieldIndex(f[d])); };
   left = qint64(r.size()) >= cap;
-  if (!left) return t.replaceInRange(prefix, prefix, card, nove);
   const int k = t.fieldIndex(f[prefix.size()]);
+  if (!left) {
+    // Every row of the range read: from the first on, within the fields
+    // they all share (an empty value bounds no range).
+    QVariantList spolecne = prefix;
+    for (qsizetype d = prefix.size(); d + 1 < f.size(); ++d) {
+      const QVariant v = prvni(d);
+      const int x = t.fieldIndex(f[d]);
+      if (v.isNull() ||
+          !std::all_of(r.cbegin(), r.cend(), [&](const QVariantList& row) { return row.at(x) == v; }))
+        break;
+      spolecne << v;
+    }
+    QVariantList od = spolecne;
+    if (const QVariant v = prvni(spolecne.size()); !v.isNull()) od << v;
+    return t.replaceInRange(od, spolecne, card, nove);
+  }
+  QVariantList od = prefix;
+  if (const QVariant v = prvni(prefix.size()); !v.isNull()) od << v;
   // Rows 0 to i + 1 hold no more than kolik rows up to value v (an empty
   // value bounds no range).
   for (size_t i = size_t(std::clamp<qint64>(kolik, 1, qint64(r.size()))) - 1; i-- > 0;) {
@@ -138,13 +168,22 @@ qint64 presunRozsah(db::Table& t, const QStringList& f, const QVariantList& pref
     if (!v.isNull() && v != r[i + 1].at(k)) {
       QVariantList b = prefix;
       b << v;
-      return t.replaceInRange(prefix, b, card, nove);
+      return t.replaceInRange(od, b, card, nove);
     }
   }
   if (r.front().at(k).isNull()) return poJednom();  // its rows go one by one
   QVariantList q = prefix;
   q << r.front().at(k);
-  const qint64 n = presunRozsah(t, f, q, stare, nove, cap, kolik, left);
+  // The rows of that value lead the range when its first row has it too:
+  // then they are those read, up to the first of another value.
+  std::vector<QVariantList> tez;
+  const bool vedou = prvni(prefix.size()) == r.front().at(k);
+  if (vedou)
+    for (const QVariantList& row : r) {
+      if (row.at(k) != r.front().at(k)) break;
+      tez.push_back(row);
+    }
+  const qint64 n = presunRozsah(t, f, q, stare, nove, cap, kolik, left, vedou ? &tez : nullptr);
   left = true;  // this range held more rows than cap, the run of that value at most all
   return n;
 }
@@ -161,8 +200,8 @@ const db::IndexDef* indexKarty(const db::Table& t, const QString& field) {
 
 // radku: the rows under the old number the store counted in this
 // transaction (below 0: not counted).
-// kurzory: the part's cursors, one a table, made at the table's first
-// statement (or by the count).
+// kurzory: the renumbering's cursors, one a table, made by the count
+// before the writer lock (or at the table's first statement).
 using Kurzory = QHash<QString, std::shared_ptr<db::Table>>;
 db::Table& kurzor(db::Database& db, Kurzory& kurzory, const QString& key) {
   std::shared_ptr<db::Table>& t = kurzory[key];
@@ -327,10 +366,9 @@ bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky, Kurzory
 // it has no more rows now; one of more it marks and moves its first rows;
 // a run broken off it goes on with (its mark found). True when the
 // renumbering has ended: refused (odmitnuti), nothing to do, or done.
-bool prvniCast(Precislovani& p, const std::vector<TableField>& tabulky, const QString& inicialy,
-               bool mala) {
+bool prvniCast(Precislovani& p, const std::vector<TableField>& tabulky, Kurzory& kurzory,
+               const QString& inicialy, bool mala) {
   // A card of many rows is not counted: that would read all of them.
-  Kurzory kurzory;
   const Cteni c = precti(p.db, kurzory, mala ? tabulky : std::vector<TableField>(), p.stare, p.nove, true);
   for (const Znacka& z : c.znacky) {
     if (z.stare == p.stare && z.nove == p.nove) {
@@ -373,7 +411,7 @@ bool prvniCast(Precislovani& p, const std::vector<TableField>& tabulky, const QS
 // clears the mark (true). A card of few rows is renumbered by the first
 // part alone: the mark is never seen.
 // radku: the rows under the old number of each table counted in this
-// part (empty: not counted); kurzory: the part's cursors.
+// part (empty: not counted); kurzory: the renumbering's cursors.
 bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky, Kurzory& kurzory,
                 const std::vector<qint64>& radku) {
   kroky::MiraCasti mira;
@@ -420,9 +458,14 @@ bool presunCast(Precislovani& p, const std::vector<TableField>& tabulky, Kurzory
       QElapsedTimer t;
       t.start();
       const qint64 n = std::min(kPrikaz, kroky::MiraCasti::nejvic() - moved);
-      const qint64 k = prvni && !vic ? n : kolik(cf.key, n);
       // What was counted holds until the table's first statement.
       const qint64 pocet = radku.empty() || !prvniPrikaz ? -1 : radku[i];
+      // A table counted to no more rows than a statement writes goes whole;
+      // any other is read no further than a statement of a card of many
+      // rows takes, in the first part too: a read of more rows than the
+      // server expects a card to have it plans as a read of the whole
+      // card, sorted.
+      const qint64 k = prvni && !vic && pocet >= 0 && pocet <= n ? n : kolik(cf.key, n);
       const qint64 hotovo = precislujTabulku(p.db, kurzory, cf, p.stare, p.nove, k, kolik(cf.key, k), zbylo, pocet);
       if (zbylo && hotovo > 0) p.tempo[cf.key] = {hotovo, double(t.nsecsElapsed()) / 1e6};
       moved += hotovo;
@@ -461,18 +504,16 @@ bool TData::ZmenaCisla(const QString& noveCislo, const QString& stareCislo, Zpra
     // The card's rows counted before the writer lock is taken: a card of
     // few is counted again under it and renumbered whole, one of many is
     // not counted under it (that would read every row).
-    bool mala = false;
-    {
-      Kurzory kurzory;
-      mala = precti(db_, kurzory, tabulky, stare, nove, false).celkem() <= celaKarta();
-    }
+    // The cursors opened by that count serve every part (a part opens
+    // none, each statement reads its range anew).
+    Kurzory kurzory;
+    const bool mala = precti(db_, kurzory, tabulky, stare, nove, false).celkem() <= celaKarta();
     while (!hotovo) {
       kroky::Cast(db_, [&] {
         if (prvni) {
-          hotovo = prvniCast(p, tabulky, UzivatelInicialy, mala);
+          hotovo = prvniCast(p, tabulky, kurzory, UzivatelInicialy, mala);
           return;
         }
-        Kurzory kurzory;
         hotovo = presunCast(p, tabulky, kurzory, {});
       });
       if (prvni && !hotovo) p.rozpracovano = true;

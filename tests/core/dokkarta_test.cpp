@@ -279,6 +279,45 @@ TEST_F(KartaTest, RenumberingMovesRunsOfAnyLengthWhateverThePartsSize) {
   EXPECT_EQ(count("DEN", "DEN_KAV", QStringLiteral("000999")), 1);
 }
 
+// A row put under the old number between two parts of a renumbering (by a
+// writer that does not look for the card), in parts of three rows over a
+// card of two rows a date: before the rows left along the index, on the
+// key of the first of them, or after them; the renumbering still ends
+// with every row under the new number.
+TEST_F(KartaTest, RenumberingTakesARowPutUnderTheOldNumberBetweenParts) {
+  struct Pripad {
+    const char* ind;
+    int den;  // the row's date, days after the card's first
+  };
+  const QDate d(2026, 3, 1);
+  const Pripad pripady[] = {{"01", 9}, {"02", -1}, {"02", 0}, {"02", 4}, {"02", 30}, {"03", 0}};
+  addCard("000999", {"01"});
+  put("DEN", {{"DEN_KAV", "000999"}, {"DEN_IND", "02"}, {"DEN_DAT", d}});
+  for (size_t p = 0; p < std::size(pripady); ++p) {
+    const QString kav = QStringLiteral("0002%1").arg(p, 2, 10, QLatin1Char('0'));
+    const QString nove = QStringLiteral("9") + kav.mid(1);
+    SCOPED_TRACE(kav.toStdString());
+    addCard(kav, {"01", "02", "03"});
+    put("DEN", {{"DEN_KAV", kav}, {"DEN_IND", "01"}, {"DEN_DAT", d}});
+    for (int i = 0; i < 20; ++i) put("DEN", {{"DEN_KAV", kav}, {"DEN_IND", "02"}, {"DEN_DAT", d.addDays(i / 2)}});
+    kroky::NastavMiruCasti(3, 0);
+    int casti = 0;
+    kroky::NastavPoCasti([&](long) {
+      if (++casti == 3)
+        put("DEN", {{"DEN_KAV", kav}, {"DEN_IND", pripady[p].ind}, {"DEN_DAT", d.addDays(pripady[p].den)}});
+    });
+    Zpravy zpravy;
+    const bool ok = data.ZmenaCisla(nove, kav, &zpravy);
+    kroky::NastavPoCasti({});
+    kroky::NastavMiruCasti(0);
+    ASSERT_TRUE(ok) << zpravy.texty().join("|").toStdString();
+    EXPECT_EQ(count("DEN", "DEN_KAV", nove), 22);
+    EXPECT_EQ(count("DEN", "DEN_KAV", kav), 0);
+    EXPECT_EQ(data.PrecislovaniKarty(nove), QString());
+  }
+  EXPECT_EQ(count("DEN", "DEN_KAV", QStringLiteral("000999")), 1);
+}
+
 TEST_F(KartaTest, RenumberingToAnExistingNumberChangesNothing) {
   fill(true);
   const auto before = rowsOf(QStringLiteral("000123"));
