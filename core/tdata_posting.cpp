@@ -671,7 +671,8 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
         if (!potom) return;
         try {
           t.openedWithCommit();
-        } catch (const std::exception&) {
+        } catch (...) {
+          // Left closed: opened at its next use.
         }
       }
     } poPotvrzeni{ffCiselnik, ciselnikPotom};
