@@ -657,8 +657,26 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     db::Table& skp = ready(c.skp, kKav);
     db::Table& zap = ready(c.zap, kKav);
     db::Table& sklVar = ready(c.sklVar, kKav);
-    // The writer lock is asked with the reads below, in their round trip;
-    // the number series, left open for the caller, is opened in it too.
+    // Taken before the writer lock: nothing under it waits for the clock.
+    const QDate dnes = text::Clock::today();
+    // The number series is left open for the caller: in a transaction of
+    // the posting's own it is read with the commit, once the writer lock is
+    // given back, else with the reads below. The posting is whole without
+    // it: one that cannot be read is read at its next use.
+    bool ciselnikPotom = false;
+    struct Ciselnik {
+      db::Table& t;
+      const bool& potom;
+      ~Ciselnik() {
+        if (!potom) return;
+        try {
+          t.openedWithCommit();
+        } catch (...) {
+          // Left closed: opened at its next use.
+        }
+      }
+    } poPotvrzeni{ffCiselnik, ciselnikPotom};
+    // The writer lock is asked with the reads below, in their round trip.
     db::Transaction tx(db_, db::Database::Lock::WithFirstStatement);
     if (!tx.ok()) return failed(db_.lastError());
     // Both rows, and the property stock of the card's variants when the
@@ -669,9 +687,11 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     if (sklad) varianty.push_back({sklVar, {kav}, {kav}, {}, {QStringLiteral("SKL_STP")}, {}, false, true});
     std::vector<db::Table::RangeAnswer> stav;
     std::vector<db::Table*> otevrit;
-    if (!ffCiselnik.active()) otevrit.push_back(&ffCiselnik);
+    const bool ciselnik = !ffCiselnik.active();
+    if (ciselnik && !tx.owner()) otevrit.push_back(&ffCiselnik);
     const std::vector<bool> found =
         db::Table::findKeys({{sor, {kav}}, {skp, {ext, pos, kav}}}, varianty, stav, otevrit);
+    ciselnikPotom = ciselnik && tx.owner();
     if (!found[0]) {
       tx.commit();  // nothing was written
       // A card being renumbered is under neither number until it ends.
@@ -721,7 +741,7 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
       if (!skp.post()) return failed(skp.lastError());
     }
     zap.append();
-    zap[QStringLiteral("ZAP_DAT")] = text::Clock::today();
+    zap[QStringLiteral("ZAP_DAT")] = dnes;
     zap[QStringLiteral("ZAP_SKU")] = datum;
     zap[QStringLiteral("ZAP_EXT")] = ext;
     zap[QStringLiteral("ZAP_POS")] = pos;
@@ -742,6 +762,7 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     sor[QStringLiteral("SOR_PUJ")] = sor[QStringLiteral("SOR_PUJ")].asFloat() + kusy;
     if (!sor.post()) return failed(sor.lastError());
     sorId = sor.rowId();
+    if (ciselnikPotom) ffCiselnik.openWithCommit();
     if (!tx.commit()) return failed(db_.lastError());
   } catch (const std::exception& e) {
     return failed(db::reasonOf(e));

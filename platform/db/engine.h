@@ -204,6 +204,23 @@ class Engine {
   // whole.
   virtual bool readEach(const std::vector<const Select*>& s, const std::vector<const Aggregate*>& a,
                         std::vector<BlockPtr>& rows, std::vector<BlockPtr>& groups, QString* err);
+  // A read sent in the round trip of the running transaction's commit,
+  // after the COMMIT (on the server outside the writer lock), for rows a
+  // step leaves for its caller: once that commit succeeded, `rows` holds
+  // the answer (done true, or error set when the read failed). False when
+  // the engine cannot take it (no transaction of its own running, or it
+  // has no such round trip): the caller reads the rows itself. A commit
+  // that fails or does not go (a rollback) leaves done false.
+  struct ReadWithCommit {
+    Select select;
+    BlockPtr rows;
+    bool done = false;
+    QString error;
+  };
+  virtual bool readWithCommit(const std::shared_ptr<ReadWithCommit>& r) {
+    (void)r;
+    return false;
+  }
   // vals: one value per stored column; an auto-increment column is assigned
   // by the database and written back into vals. id receives the row identity.
   virtual bool insert(const TableDef& def, const QString& name, QVariantList& vals, qint64& id,

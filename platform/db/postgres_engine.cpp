@@ -509,6 +509,8 @@ QVariant storedForm(const QVariant& v, FieldType t) {
 
 // Whether storedForm(v, t) would give v itself.
 bool inStoredForm(const QVariant& v, FieldType t) {
+  // No value of a field other than a text is stored as no value.
+  if (!v.isValid()) return t != FieldType::Text && t != FieldType::Memo;
   switch (t) {
     case FieldType::Text:
     case FieldType::Memo: return v.typeId() == QMetaType::QString;
@@ -962,8 +964,9 @@ class PostgresEngine final : public Engine {
       return fail(err, Fault::Other, QStringLiteral("transakce byla po chybě jednoho z příkazů zrušena"));
     id = decodeInt(out[0].get(), 0, 0);
     const std::vector<int>& cols = storedFields(def);
-    for (size_t i = 0; i < cols.size(); ++i)
-      if (cols[i] == def.autoIncField()) vals[qsizetype(i)] = int(id);
+    const int ai = def.autoIncField();
+    for (size_t i = 0; ai >= 0 && i < cols.size(); ++i)
+      if (cols[i] == ai) vals[qsizetype(i)] = int(id);
     tx_.phase = pgtx::Phase::Committed;
     return true;
   }
@@ -1299,6 +1302,7 @@ class PostgresEngine final : public Engine {
 
   bool begin(QString* err) override {
     const TxChecked checked(this, "begin");
+    withCommit_.clear();
     if (tx_.active()) return fail(err, Fault::Other, QStringLiteral("transakce již běží"));
     if (!ensureConnected(err)) return false;
     tx_.lockWaitNs = 0;
@@ -1321,6 +1325,7 @@ class PostgresEngine final : public Engine {
   // later fails the first statement, as any statement of a step.
   bool beginWithFirstStatement(QString* err) override {
     const TxChecked checked(this, "beginWithFirstStatement");
+    withCommit_.clear();
     if (tx_.active()) return fail(err, Fault::Other, QStringLiteral("transakce již běží"));
     if (!ensureConnected(err)) return false;
     QByteArray begin, lock;
@@ -1525,8 +1530,33 @@ class PostgresEngine final : public Engine {
       p.value(v, t);
   }
 
+  // Taken inside a transaction of this engine's that can still commit:
+  // prepared now (a statement not prepared yet waits for the updates sent
+  // ahead, once per connection), sent after the COMMIT.
+  bool readWithCommit(const std::shared_ptr<ReadWithCommit>& r) override {
+    if (!r || !conn_ || !tx_.active() || tx_.doomed() || tx_.phase == pgtx::Phase::Committed ||
+        tx_.deferred() || r->select.offset != 0)
+      return false;
+    auto w = std::make_unique<WithCommit>();
+    w->r = r;
+    table_ = r->select.table;
+    selectParams(r->select, w->p);
+    auto sql = [&] { return buildSelect(r->select, false, SqlDialect::Postgres); };
+    QString e;
+    w->name = statementName(shapeKey(r->select, false), sql, w->p, &e);
+    if (w->name.isEmpty() || tx_.doomed()) return false;
+    r->done = false;
+    r->rows.reset();
+    r->error.clear();
+    withCommit_.push_back(std::move(w));
+    return true;
+  }
+
   bool commit(QString* err) override {
     const TxChecked checked(this, "commit");
+    // The reads to go with this commit: answered only when it goes whole.
+    std::vector<std::unique_ptr<WithCommit>> reads = std::move(withCommit_);
+    withCommit_.clear();
     if (tx_.phase == pgtx::Phase::Committed) {  // with its last row
       tx_.end();
       return true;
@@ -1538,11 +1568,13 @@ class PostgresEngine final : public Engine {
       return true;
     }
     // With the answers of the updates sent ahead, in one round trip: a
-    // failed one makes the server skip the COMMIT.
-    if (tx_.piped() && !tx_.doomed()) {
+    // failed one makes the server skip the COMMIT. The reads after it run
+    // once the writer lock is given back.
+    if ((tx_.piped() || !reads.empty()) && !tx_.doomed()) {
       Params none;
       const QByteArray name = stmts_.value("Mcommit");
       std::vector<Send> sends{name.isEmpty() ? Send{"COMMIT", nullptr, nullptr} : Send{nullptr, &name, &none}};
+      for (const auto& w : reads) sends.push_back({nullptr, &w->name, &w->p});
       std::vector<Res> out;
       QString e;
       exchange(sends, out, &e);
@@ -1555,6 +1587,16 @@ class PostgresEngine final : public Engine {
         }
         if (qstrcmp(PQcmdStatus(out[0].get()), "COMMIT") != 0)
           return fail(err, Fault::Other, QStringLiteral("transakce byla po chybě jednoho z příkazů zrušena"));
+        for (size_t i = 0; i < reads.size(); ++i) {
+          ReadWithCommit& r = *reads[i]->r;
+          QString why;
+          if (i + 1 < out.size() && out[i + 1].ok() && rowsRead(r.select, std::move(out[i + 1]), r.rows, &why)) {
+            r.done = true;
+          } else {
+            r.rows.reset();
+            r.error = why.isEmpty() ? QStringLiteral("čtení po potvrzení transakce selhalo") : why;
+          }
+        }
         return true;
       }
     }
@@ -1577,6 +1619,7 @@ class PostgresEngine final : public Engine {
 
   bool rollback(QString* err) override {
     const TxChecked checked(this, "rollback");
+    withCommit_.clear();
     if (tx_.deferred() || tx_.phase == pgtx::Phase::Committed) {  // nothing went, or nothing is left to undo
       tx_.end();
       return true;
@@ -2351,6 +2394,13 @@ class PostgresEngine final : public Engine {
   // The writer transaction: its state and what holds in each
   // (platform/db/postgres_tx.h).
   pgtx::Tx<PendingRow> tx_;
+  // Reads sent with the running transaction's commit (readWithCommit()).
+  struct WithCommit {
+    std::shared_ptr<ReadWithCommit> r;
+    Params p;
+    QByteArray name;
+  };
+  std::vector<std::unique_ptr<WithCommit>> withCommit_;
 
   // Checks the transaction's invariants (when the checks are on) where a
   // step starts and on every way out of it.

@@ -359,6 +359,29 @@ bool Table::open() {
   return true;
 }
 
+bool Table::openWithCommit() {
+  commitRead_.reset();
+  if (active() || !prepareOpen()) return false;
+  Select s = leadSelect({}, true, 1);
+  const bool plain = !filter_ && !rangeResidual_ && nullAlternative(s) < 0;
+  close();  // until the commit has brought its row
+  if (!plain) return false;
+  auto r = std::make_shared<Engine::ReadWithCommit>();
+  r->select = std::move(s);
+  if (!db_.engine().readWithCommit(r)) return false;
+  commitRead_ = std::move(r);
+  return true;
+}
+
+bool Table::openedWithCommit() {
+  const std::shared_ptr<Engine::ReadWithCommit> r = std::move(commitRead_);
+  commitRead_.reset();
+  if (active()) return true;
+  if (!r || !r->done || !r->rows || !prepareOpen()) return open();
+  standOnFirst(r->rows);
+  return true;
+}
+
 void Table::close() {
   if (!active()) return;
   wholeRange_ = false;

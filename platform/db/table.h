@@ -55,6 +55,18 @@ class Table : public Dataset {
                                     const std::vector<RangeRead>& ranges,
                                     std::vector<RangeAnswer>& answers,
                                     const std::vector<Table*>& opening = {});
+  // Opens the cursor as open() does, inside a transaction of this
+  // process's own, with its first row read in the round trip of that
+  // transaction's commit (on the server after it, so outside the writer
+  // lock): for a cursor a step leaves open for its caller. It stays closed
+  // until openedWithCommit(), called once the transaction has ended. False
+  // when the engine cannot take the read (openedWithCommit() then opens it
+  // as open() does).
+  bool openWithCommit();
+  // After the commit: stands the cursor on the row read with it, or opens
+  // it as open() does where that read was not taken, did not go (a commit
+  // that failed, a rollback) or failed.
+  bool openedWithCommit();
   bool findNearest(const QVariantList& values) override;
   void setRange(const QVariantList& from, const QVariantList& to) override;
   void cancelRange() override;
@@ -418,6 +430,7 @@ class Table : public Dataset {
   // until the range, index, filter or rows change).
   std::map<qint64, Row> marks_;
   Select keySelect_;        // the statement of the last key search
+  std::shared_ptr<Engine::ReadWithCommit> commitRead_;  // openWithCommit()'s read
   QVariantList spareVals_;  // memory for the derived values of the next row
   // Reading only some fields: the fields named, the columns read (those
   // and the index's) and, per field, whether it is read; all empty when

@@ -168,6 +168,54 @@ TEST_P(DbTest, CursorsOpenedWithKeySearchesStandAsOpenStandsThem) {
   ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
 }
 
+// A cursor opened with the commit stands, once the transaction has ended,
+// where open() stands it, on the rows as that commit left them (on the
+// server in the commit's round trip); after a rollback it opens by itself,
+// on the rows as they were.
+TEST_P(DbTest, CursorOpenedWithTheCommitStandsOnTheRowsAsCommitted) {
+  Table items(*db, "ITM");
+  ASSERT_TRUE(items.open());
+  items.setIndex("KAV");
+  addItems(items, {{"000001", "Rám", 1}, {"000002", "Panel", 5}});
+  Table later(*db, "ITM");
+  auto post = [&](double maj, bool commit) {
+    db::Transaction tx(*db, db::Database::Lock::WithFirstStatement);
+    EXPECT_TRUE(tx.ok());
+    EXPECT_TRUE(items.findKey({"000001"}));
+    items.edit();
+    items["ITM_MAJ"] = maj;
+    EXPECT_TRUE(items.post()) << items.lastError().toStdString();
+    const bool taken = later.openWithCommit();
+    EXPECT_FALSE(later.active());
+    const quint64 before = db::serverRoundTrips();
+    if (commit) EXPECT_TRUE(tx.commit()) << db->lastError().toStdString();
+    else tx.rollback();
+    const quint64 trips = db::serverRoundTrips() - before;
+    EXPECT_TRUE(later.openedWithCommit()) << later.lastError().toStdString();
+    return std::make_pair(taken, trips);
+  };
+  const auto [taken, trips] = post(9, true);
+  if (server()) {
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(trips, 1u);
+  }
+  ASSERT_TRUE(later.active());
+  EXPECT_EQ(later["ITM_KAV"].asString(), "000001");
+  EXPECT_DOUBLE_EQ(later["ITM_MAJ"].asFloat(), 9);
+  later.next();
+  EXPECT_EQ(later["ITM_KAV"].asString(), "000002");
+  later.close();
+  post(3, false);
+  ASSERT_TRUE(later.active());
+  EXPECT_EQ(later["ITM_KAV"].asString(), "000001");
+  EXPECT_DOUBLE_EQ(later["ITM_MAJ"].asFloat(), 9);
+  // An open cursor is left where it stands.
+  later.next();
+  EXPECT_FALSE(later.openWithCommit());
+  EXPECT_TRUE(later.openedWithCommit());
+  EXPECT_EQ(later["ITM_KAV"].asString(), "000002");
+}
+
 // Key searches one after another on a table with calculated fields: each row
 // found shows its own values (a field its calculation leaves empty stays
 // empty), texts outside ASCII and keys shorter than the one before match
