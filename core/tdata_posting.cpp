@@ -800,6 +800,26 @@ bool TData::ZapisPohybyZap(const QString& ext, const QString& pos, const QString
     db::Transaction tx(db_, db::Database::Lock::WithFirstStatement);
     if (!tx.ok()) return selhal(db_.lastError());
     const bool sklad = hlidani.co & Hlidani::SkladKarty;
+    const QDate dnes = text::Clock::today();
+    // The fields written, found once by name.
+    struct {
+      int nac, puj, sta, ext, pos, fir, kav, sklNac, poc;
+      int zDat, zSku, zExt, zPos, zKav, zOpe, zKus, zDok, zSta;
+    } f{};
+    {
+      const db::Table& sor0 = kurzorZDavky(c.davkaSor, 0, db_, QStringLiteral("SOR"), poleKarty);
+      const db::Table& skp0 = kurzorZDavky(c.davkaSkp, 0, db_, QStringLiteral("SKP"), poleUctu);
+      auto pole = [](const db::Table& t, const char* n) {
+        const int i = t.fieldIndex(QString::fromLatin1(n));
+        if (i < 0) throw db::Error(QStringLiteral("%1: pole '%2' nenalezeno").arg(t.name(), QString::fromLatin1(n)));
+        return i;
+      };
+      f = {pole(sor0, "SOR_NAC"), pole(sor0, "SOR_PUJ"), pole(skp0, "SKL_STA"), pole(skp0, "SKL_EXT"),
+           pole(skp0, "SKL_POS"), pole(skp0, "SKL_FIR"), pole(skp0, "SKL_KAV"), pole(skp0, "SKL_NAC"),
+           pole(skp0, "SKL_POC"), pole(zap, "ZAP_DAT"), pole(zap, "ZAP_SKU"), pole(zap, "ZAP_EXT"),
+           pole(zap, "ZAP_POS"), pole(zap, "ZAP_KAV"), pole(zap, "ZAP_OPE"), pole(zap, "ZAP_KUS"),
+           pole(zap, "ZAP_DOK"), pole(zap, "ZAP_STA")};
+    }
     while (i < radky.size()) {
       // The lines from i on that name at most kKaretDavky cards, each card
       // on a cursor of its own (k), read in one step with its account and,
@@ -870,7 +890,7 @@ bool TData::ZapisPohybyZap(const QString& ext, const QString& pos, const QString
                                     ctenySklad ? &stav[size_t(odpoved[k])].groups : nullptr);
           if (bezVariant) continue;
           if (proc.isEmpty() && (hlidani.co & Hlidani::Stavba) && r.kusy < 0) {
-            const double a = maUcet[k] ? ucet[QStringLiteral("SKL_STA")].asFloat() : 0.0;
+            const double a = maUcet[k] ? ucet.floatValue(f.sta) : 0.0;
             if (a + r.kusy < 0) proc = hlaseni::NaStavbePouze(r.kav, a + hlidani.drzeno);
           }
           if (!proc.isEmpty()) {
@@ -878,39 +898,39 @@ bool TData::ZapisPohybyZap(const QString& ext, const QString& pos, const QString
             continue;
           }
         }
-        const double a = maUcet[k] ? ucet[QStringLiteral("SKL_STA")].asFloat() : 0.0;
+        const double a = maUcet[k] ? ucet.floatValue(f.sta) : 0.0;
         if (!maUcet[k]) {
-          const QString name = karta[QStringLiteral("SOR_NAC")].asString();
+          const QString name = karta.stringValue(f.nac);
           ucet.append();
-          ucet[QStringLiteral("SKL_EXT")] = ext;
-          ucet[QStringLiteral("SKL_POS")] = pos;
-          ucet[QStringLiteral("SKL_FIR")] = firma;
-          ucet[QStringLiteral("SKL_KAV")] = r.kav;
-          ucet[QStringLiteral("SKL_NAC")] = name;
-          ucet[QStringLiteral("SKL_POC")] = 0.0;
-          ucet[QStringLiteral("SKL_STA")] = a + r.kusy;
+          ucet.setValue(f.ext, ext);
+          ucet.setValue(f.pos, pos);
+          ucet.setValue(f.fir, firma);
+          ucet.setValue(f.kav, r.kav);
+          ucet.setValue(f.sklNac, name);
+          ucet.setValue(f.poc, 0.0);
+          ucet.setValue(f.sta, a + r.kusy);
           if (!ucet.post()) return selhal(ucet.lastError());
         }
         zap.append();
-        zap[QStringLiteral("ZAP_DAT")] = text::Clock::today();
-        zap[QStringLiteral("ZAP_SKU")] = datum;
-        zap[QStringLiteral("ZAP_EXT")] = ext;
-        zap[QStringLiteral("ZAP_POS")] = pos;
-        zap[QStringLiteral("ZAP_KAV")] = r.kav;
-        zap[QStringLiteral("ZAP_OPE")] = ope;
-        zap[QStringLiteral("ZAP_KUS")] = r.kusy;
-        zap[QStringLiteral("ZAP_DOK")] = dok;
-        zap[QStringLiteral("ZAP_STA")] = a + r.kusy;
+        zap.setValue(f.zDat, dnes);
+        zap.setValue(f.zSku, datum);
+        zap.setValue(f.zExt, ext);
+        zap.setValue(f.zPos, pos);
+        zap.setValue(f.zKav, r.kav);
+        zap.setValue(f.zOpe, ope);
+        zap.setValue(f.zKus, r.kusy);
+        zap.setValue(f.zDok, dok);
+        zap.setValue(f.zSta, a + r.kusy);
         if (!zap.postAhead()) return selhal(zap.lastError());
         if (maUcet[k]) {
           ucet.edit();
-          ucet[QStringLiteral("SKL_STA")] = a + r.kusy;
+          ucet.setValue(f.sta, a + r.kusy);
           if (!ucet.post()) return selhal(ucet.lastError());
         }
         maUcet[k] = true;  // a later line of the card finds the account as this one left it
         ucty.push_back(ucet.rowId());
         karta.edit();
-        karta[QStringLiteral("SOR_PUJ")] = karta[QStringLiteral("SOR_PUJ")].asFloat() + r.kusy;
+        karta.setValue(f.puj, karta.floatValue(f.puj) + r.kusy);
         if (!karta.post()) return selhal(karta.lastError());
         karty.push_back(karta.rowId());
         r.zapsano = true;
