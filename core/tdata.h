@@ -159,7 +159,7 @@ class TData : public QObject, public Config {
   // read for many lines at once (on the server one round trip), and a card
   // named by several lines is read once, each line seeing what the lines
   // before it wrote. False at the first line that fails (its duvod says
-  // why; the lines after it are left as they were given): the transaction
+  // why; the lines after it are not posted): the transaction
   // then rolls back whole.
   struct RadekZap {
     QString kav;
