@@ -151,6 +151,25 @@ class TData : public QObject, public Config {
                       const QString& kav, const QString& dok, const QString& ope, double cena,
                       double dan, double kusy, const QDate& datum, const Hlidani& hlidani = {},
                       QString* duvod = nullptr, QString* odmitnuti = nullptr);
+  // The lines of one loan document to one site, each posted as
+  // ZapisPohybuZap posts it (the same checks under the writer lock, the same
+  // rows, the same answers in zapsano, duvod and odmitnuti of its line), in
+  // the order given, in one transaction (the caller's, joined): the cards,
+  // the site's accounts and the variants' property stock the lines need are
+  // read for many lines at once (on the server one round trip), and a card
+  // named by several lines is read once, each line seeing what the lines
+  // before it wrote. False at the first line that fails (its duvod says
+  // why; the lines after it are not posted): the transaction
+  // then rolls back whole.
+  struct RadekZap {
+    QString kav;
+    double kusy = 0;
+    bool zapsano = false;
+    QString duvod, odmitnuti;
+  };
+  bool ZapisPohybyZap(const QString& ext, const QString& pos, const QString& firma, const QString& dok,
+                      const QString& ope, const QDate& datum, const Hlidani& hlidani,
+                      std::vector<RadekZap>& radky);
   // The progress of a card rebuild, which the window layer draws (one
   // display per variant read); none installed: nothing is drawn.
   prubeh::Tovarna PrubehRekonstrukce;

@@ -62,6 +62,9 @@ struct TData::PostCursors {
   db::Table skp;     // KAV, point lookups
   db::Table zapSor;  // KAV, the card of a loan or stock posting
   db::Table sklPohyb;  // KAV, the variant of a stock posting
+  // The cards and the site's accounts of a loan's lines read at once
+  // (ZapisPohybyZap), a cursor each, as zapSor and skp read them.
+  std::vector<std::unique_ptr<db::Table>> davkaSor, davkaSkp;
 };
 
 namespace {
@@ -769,6 +772,198 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
   }
   refreshShared(ffSortiment, sorId);
   refreshShared(ffSkladPujc, skpId);
+  return true;
+}
+
+namespace {
+// Cards a read of ZapisPohybyZap asks at most: a loan of more lines reads
+// again after them (seeing what its lines wrote).
+constexpr std::size_t kKaretDavky = 64;
+
+db::Table& kurzorZDavky(std::vector<std::unique_ptr<db::Table>>& pool, std::size_t k, db::Database& d,
+                       const QString& klic, const QStringList& pole) {
+  while (pool.size() <= k) {
+    pool.push_back(std::make_unique<db::Table>(d, klic));
+    pool.back()->setUsedFields(pole);
+  }
+  return ready(*pool[k], kKav);
+}
+}  // namespace
+
+// Kept whole, as ZapisPohybuZap: each line's checks and writes are the
+// ones it makes, in its order; only the reads are made for many lines at
+// once.
+bool TData::ZapisPohybyZap(const QString& ext, const QString& pos, const QString& firma, const QString& dok,
+                           const QString& ope, const QDate& datum, const Hlidani& hlidani,
+                           std::vector<RadekZap>& radky) {
+  for (RadekZap& r : radky) {
+    r.zapsano = false;
+    r.duvod.clear();
+    r.odmitnuti.clear();
+  }
+  if (radky.empty()) return true;
+  // The fields zapSor and skp read and write.
+  static const QStringList poleKarty = {
+      QStringLiteral("SOR_NAC"), QStringLiteral("SOR_STA"), QStringLiteral("SOR_BLO"), QStringLiteral("SOR_MAJ"),
+      QStringLiteral("SOR_PUJ"), QStringLiteral("SOR_PBL"), QStringLiteral("SOR_MJK"), QStringLiteral("SOR_DIS"),
+      QStringLiteral("SOR_VOL"), QStringLiteral("SOR_ST2"), QStringLiteral("SOR_SKL"), QStringLiteral("SOR_PPO")};
+  static const QStringList poleUctu = {QStringLiteral("SKL_STA")};
+  std::vector<qint64> karty, ucty;  // rows written, for the shared cursors afterwards
+  std::size_t i = 0;                // the line being posted
+  auto selhal = [&](const QString& reason) {
+    radky[std::min(i, radky.size() - 1)].duvod = reason;
+    return false;
+  };
+  try {
+    PostCursors& c = postCursors();
+    db::Table& zap = ready(c.zap, kKav);
+    db::Table& sklVar = ready(c.sklVar, kKav);
+    db::Transaction tx(db_, db::Database::Lock::WithFirstStatement);
+    if (!tx.ok()) return selhal(db_.lastError());
+    const bool sklad = hlidani.co & Hlidani::SkladKarty;
+    const QDate dnes = text::Clock::today();
+    // The fields written, found once by name.
+    struct {
+      int nac, puj, sta, ext, pos, fir, kav, sklNac, poc;
+      int zDat, zSku, zExt, zPos, zKav, zOpe, zKus, zDok, zSta;
+    } f{};
+    {
+      const db::Table& sor0 = kurzorZDavky(c.davkaSor, 0, db_, QStringLiteral("SOR"), poleKarty);
+      const db::Table& skp0 = kurzorZDavky(c.davkaSkp, 0, db_, QStringLiteral("SKP"), poleUctu);
+      auto pole = [](const db::Table& t, const char* n) {
+        const int i = t.fieldIndex(QString::fromLatin1(n));
+        if (i < 0) throw db::Error(QStringLiteral("%1: pole '%2' nenalezeno").arg(t.name(), QString::fromLatin1(n)));
+        return i;
+      };
+      f = {pole(sor0, "SOR_NAC"), pole(sor0, "SOR_PUJ"), pole(skp0, "SKL_STA"), pole(skp0, "SKL_EXT"),
+           pole(skp0, "SKL_POS"), pole(skp0, "SKL_FIR"), pole(skp0, "SKL_KAV"), pole(skp0, "SKL_NAC"),
+           pole(skp0, "SKL_POC"), pole(zap, "ZAP_DAT"), pole(zap, "ZAP_SKU"), pole(zap, "ZAP_EXT"),
+           pole(zap, "ZAP_POS"), pole(zap, "ZAP_KAV"), pole(zap, "ZAP_OPE"), pole(zap, "ZAP_KUS"),
+           pole(zap, "ZAP_DOK"), pole(zap, "ZAP_STA")};
+    }
+    while (i < radky.size()) {
+      // The lines from i on that name at most kKaretDavky cards, each card
+      // on a cursor of its own (k), read in one step with its account and,
+      // when a line lends it, the property stock of its variants.
+      QHash<QString, std::size_t> poradi;
+      std::vector<std::size_t> kurzor(radky.size(), 0);
+      std::vector<bool> cteSklad;
+      std::size_t po = i;
+      for (; po < radky.size(); ++po) {
+        const QString& kav = radky[po].kav;
+        auto it = poradi.constFind(kav);
+        if (it == poradi.cend()) {
+          if (std::size_t(poradi.size()) == kKaretDavky) break;
+          it = poradi.insert(kav, std::size_t(poradi.size()));
+          cteSklad.push_back(false);
+        }
+        kurzor[po] = *it;
+        if (sklad && radky[po].kusy > 0) cteSklad[*it] = true;
+      }
+      const std::size_t n = std::size_t(poradi.size());
+      std::vector<db::Table*> sor(n), skp(n);
+      std::vector<db::Table::KeySearch> hledat;
+      hledat.reserve(2 * n);
+      for (auto it = poradi.cbegin(); it != poradi.cend(); ++it) {
+        const std::size_t k = *it;
+        sor[k] = &kurzorZDavky(c.davkaSor, k, db_, QStringLiteral("SOR"), poleKarty);
+        skp[k] = &kurzorZDavky(c.davkaSkp, k, db_, QStringLiteral("SKP"), poleUctu);
+      }
+      std::vector<QString> kav(n);
+      for (auto it = poradi.cbegin(); it != poradi.cend(); ++it) kav[*it] = it.key();
+      for (std::size_t k = 0; k < n; ++k) {
+        hledat.push_back({*sor[k], {kav[k]}});
+        hledat.push_back({*skp[k], {ext, pos, kav[k]}});
+      }
+      // The sum over one card's variants: planned once.
+      std::vector<db::Table::RangeRead> varianty;
+      std::vector<int> odpoved(n, -1);
+      for (std::size_t k = 0; k < n; ++k) {
+        if (!cteSklad[k]) continue;
+        odpoved[k] = int(varianty.size());
+        varianty.push_back({sklVar, {kav[k]}, {kav[k]}, {}, {QStringLiteral("SKL_STP")}, {}, false, true});
+      }
+      std::vector<db::Table::RangeAnswer> stav;
+      std::vector<db::Table*> otevrit;
+      if (!ffCiselnik.active()) otevrit.push_back(&ffCiselnik);
+      const std::vector<bool> found = db::Table::findKeys(hledat, varianty, stav, otevrit);
+      std::vector<bool> maKartu(n), maUcet(n);
+      for (std::size_t k = 0; k < n; ++k) {
+        maKartu[k] = found[2 * k];
+        maUcet[k] = found[2 * k + 1];
+      }
+      for (; i < po; ++i) {
+        RadekZap& r = radky[i];
+        if (const QString chyba = pohyby::ChybaPohybu(pohyby::Denik::Zapujcky, ope, r.kusy); !chyba.isEmpty())
+          return selhal(chyba);
+        const std::size_t k = kurzor[i];
+        db::Table& karta = *sor[k];
+        db::Table& ucet = *skp[k];
+        if (!maKartu[k]) {
+          if (const QString p = PrecislovaniKarty(r.kav); !p.isEmpty()) return selhal(p);
+          if (hlidani.co) r.odmitnuti = hlaseni::NeniKarta(r.kav);
+          continue;
+        }
+        if (hlidani.co) {
+          bool bezVariant = false;
+          const bool ctenySklad = sklad && r.kusy > 0;
+          QString proc = volneKarty(karta, r.kav, r.kusy, hlidani.drzeno, hlidani.co, nullptr, &bezVariant,
+                                    ctenySklad ? &stav[size_t(odpoved[k])].groups : nullptr);
+          if (bezVariant) continue;
+          if (proc.isEmpty() && (hlidani.co & Hlidani::Stavba) && r.kusy < 0) {
+            const double a = maUcet[k] ? ucet.floatValue(f.sta) : 0.0;
+            if (a + r.kusy < 0) proc = hlaseni::NaStavbePouze(r.kav, a + hlidani.drzeno);
+          }
+          if (!proc.isEmpty()) {
+            r.odmitnuti = proc;
+            continue;
+          }
+        }
+        const double a = maUcet[k] ? ucet.floatValue(f.sta) : 0.0;
+        if (!maUcet[k]) {
+          const QString name = karta.stringValue(f.nac);
+          ucet.append();
+          ucet.setValue(f.ext, ext);
+          ucet.setValue(f.pos, pos);
+          ucet.setValue(f.fir, firma);
+          ucet.setValue(f.kav, r.kav);
+          ucet.setValue(f.sklNac, name);
+          ucet.setValue(f.poc, 0.0);
+          ucet.setValue(f.sta, a + r.kusy);
+          if (!ucet.post()) return selhal(ucet.lastError());
+        }
+        zap.append();
+        zap.setValue(f.zDat, dnes);
+        zap.setValue(f.zSku, datum);
+        zap.setValue(f.zExt, ext);
+        zap.setValue(f.zPos, pos);
+        zap.setValue(f.zKav, r.kav);
+        zap.setValue(f.zOpe, ope);
+        zap.setValue(f.zKus, r.kusy);
+        zap.setValue(f.zDok, dok);
+        zap.setValue(f.zSta, a + r.kusy);
+        if (!zap.postAhead()) return selhal(zap.lastError());
+        if (maUcet[k]) {
+          ucet.edit();
+          ucet.setValue(f.sta, a + r.kusy);
+          if (!ucet.post()) return selhal(ucet.lastError());
+        }
+        maUcet[k] = true;  // a later line of the card finds the account as this one left it
+        ucty.push_back(ucet.rowId());
+        karta.edit();
+        karta.setValue(f.puj, karta.floatValue(f.puj) + r.kusy);
+        if (!karta.post()) return selhal(karta.lastError());
+        karty.push_back(karta.rowId());
+        r.zapsano = true;
+      }
+    }
+    i = radky.size() - 1;
+    if (!tx.commit()) return selhal(db_.lastError());
+  } catch (const std::exception& e) {
+    return selhal(db::reasonOf(e));
+  }
+  for (qint64 id : karty) refreshShared(ffSortiment, id);
+  for (qint64 id : ucty) refreshShared(ffSkladPujc, id);
   return true;
 }
 

@@ -22,7 +22,6 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <functional>
 #include <map>
@@ -32,7 +31,6 @@
 #include <utility>
 
 #include "core/dlouhe_kroky.h"
-#include "core/ceniky.h"
 #include "core/hlaseni.h"
 #include "core/pohyby.h"
 #include "core/soucty_dokladu.h"
@@ -175,7 +173,7 @@ class Odmitnuto : public std::exception {
 
 struct Radek {  // a line of "Vyd", "Dod" and "Zap"
   qint64 radek = 0;
-  QString karta, varianta, nazev;
+  QString karta, varianta;
   double kusy = 0, nc1 = 0, pc1 = 0;
 };
 
@@ -241,7 +239,6 @@ Radek radek(const Prvek& p, bool ceny) {
     r.nc1 = prenos::CtiCislo(p, "NC1", prenos::Mez::Castka);
     r.pc1 = prenos::CtiCislo(p, "PC1", prenos::Mez::Castka);
   }
-  r.nazev = prenos::CtiDekod(p, "NAZEV");
   return r;
 }
 
@@ -378,16 +375,15 @@ class PrenosImport {
     // out (told once the loan is stored, in the order of the lines).
     struct Pohyb {
       QString kav;
-      double kusy, cena, dan;
+      double kusy;
       QString zprava;
     };
     std::vector<Pohyb> pohyby;
   };
   std::size_t zapujcky(const std::vector<DokladImportu>& doklady, std::size_t od, qint64 poradi);
   Zapujcka pripravZapujcku(const DokladImportu& d);
-  // The rate and the prices (SOR_DAN, SOR_PC1 to SOR_PC5) of the card,
-  // false when the store lacks it.
-  bool cenyKarty(const QString& kav, std::array<double, 1 + ceniky::kPocet>& ceny);
+  // Whether the store has the card.
+  bool maKartu(const QString& kav);
   void nactiKarty(std::size_t radku);
   void ulozZapujcku(const Zapujcka& z, QStringList& zpravy, QStringList& ulozene);
   qint64 zapujcekHotovo();
@@ -477,9 +473,9 @@ class PrenosImport {
   // The price bases already looked up (the import writes no price list):
   // a file of loans names the same few lists in every document.
   QHash<QString, std::pair<int, bool>> rezimy_;
-  // The cards' rates and prices read in one walk over the cards, when the
-  // loans of the file name many of them (nactiKarty).
-  QHash<QString, std::array<double, 1 + ceniky::kPocet>> ceny_;
+  // The cards found by one walk over the cards, when the loans of the file
+  // name many of them (nactiKarty); empty without the walk.
+  QSet<QString> karty_;
 };
 
 namespace {
@@ -1357,70 +1353,37 @@ PrenosImport::Zapujcka PrenosImport::pripravZapujcku(const DokladImportu& d) {
     z.firma = (*pob)["POS_FIR"].asString();
     z.cenik = (*odb)["EXT_CEP"].asString();
   }
+  // The loan journal keeps no prices: the price list is only looked for.
   bool maCenik = false;
-  int rezim = rezimCen(z.cenik, &maCenik);
-  if (!maCenik) {
-    z.predem << ZpravyImportuPrenosu::ZpravaBezCeniku(z.ext, z.pos);
-    rezim = rezimCen(QStringLiteral("A"));
-  }
-  const int pc = ceniky::Index(z.cenik);
+  rezimCen(z.cenik, &maCenik);
+  if (!maCenik) z.predem << ZpravyImportuPrenosu::ZpravaBezCeniku(z.ext, z.pos);
   z.pohyby.reserve(d.radky.size());
-  std::array<double, 1 + ceniky::kPocet> ceny;
   for (const Radek& r : d.radky) {
-    if (!cenyKarty(r.karta, ceny)) {
-      z.pohyby.push_back({r.karta, 0, 0, 0, ZpravyImportuPrenosu::ZpravaNeniVSortimentu(r.karta)});
-      continue;
-    }
-    const double hodnota = (pc < 0 ? 0.0 : ceny[size_t(1 + pc)]) * r.kusy;
-    const double dan = ceny[0];
-    const double cena = rezim == 1 || rezim == 2 ? soucty::CenaBezDph(hodnota, dan, rezim) : 0.0;
-    z.pohyby.push_back({r.karta, r.kusy, cena, dan, QString()});
+    if (!maKartu(r.karta)) z.pohyby.push_back({r.karta, 0, ZpravyImportuPrenosu::ZpravaNeniVSortimentu(r.karta)});
+    else z.pohyby.push_back({r.karta, r.kusy, QString()});
   }
   return z;
 }
 
-namespace {
-// Of the card's wide row the import of loans reads only the rate and the prices.
-const QStringList& poleCenKarty() {
-  static const QStringList p = {QStringLiteral("SOR_DAN"), QStringLiteral("SOR_PC1"),
-                                QStringLiteral("SOR_PC2"), QStringLiteral("SOR_PC3"),
-                                QStringLiteral("SOR_PC4"), QStringLiteral("SOR_PC5")};
-  return p;
-}
-void ctiCeny(db::Table& sor, std::array<double, 1 + ceniky::kPocet>& ceny) {
-  for (std::size_t i = 0; i < ceny.size(); ++i) ceny[i] = sor[poleCenKarty()[qsizetype(i)]].asFloat();
-}
-}  // namespace
-
-bool PrenosImport::cenyKarty(const QString& kav, std::array<double, 1 + ceniky::kPocet>& ceny) {
-  if (const auto it = ceny_.constFind(kav); it != ceny_.cend()) {
-    ceny = *it;
-    return true;
-  }
-  // Not read by the walk (or no walk): looked up, as the index compares.
-  auto sor = kurzor("SOR", "KAV", poleCenKarty());
-  if (!sor->findKey({kav})) return false;
-  ctiCeny(*sor, ceny);
-  return true;
+bool PrenosImport::maKartu(const QString& kav) {
+  if (karty_.contains(kav)) return true;
+  // Not met by the walk (or no walk): looked up, as the index compares.
+  return kurzor("SOR", "KAV", {QStringLiteral("SOR_KAV")})->findKey({kav});
 }
 
 // Lines of loans to make ready that name at least a quarter as many cards as
-// the store has are cheaper read by one walk over the cards than a lookup
-// each; fewer are looked up one by one.
+// the store has are cheaper checked against one walk over the cards' keys
+// than by a lookup each; fewer are looked up one by one.
 void PrenosImport::nactiKarty(std::size_t radku) {
-  ceny_.clear();
+  karty_.clear();
   if (radku == 0) return;
   db::ReadTransaction cteni(db_);
-  auto sor = kurzor("SOR", "KAV", poleCenKarty());
+  auto sor = kurzor("SOR", "KAV", {QStringLiteral("SOR_KAV")});
   const qint64 karet = sor->recordCount();
   if (qint64(radku) * 4 < karet) return;
-  ceny_.reserve(qsizetype(std::min<qint64>(karet, qint64(radku))));
-  std::array<double, 1 + ceniky::kPocet> ceny;
+  karty_.reserve(qsizetype(karet));
   const int kav = sor->fieldIndex(QStringLiteral("SOR_KAV"));
-  for (sor->first(); !sor->eof(); sor->next()) {
-    ctiCeny(*sor, ceny);
-    ceny_.insert(sor->value(kav).toString(), ceny);
-  }
+  for (sor->first(); !sor->eof(); sor->next()) karty_.insert(sor->stringValue(kav));
 }
 
 // One loan inside its part: its header with its number and its lines;
@@ -1439,23 +1402,27 @@ void PrenosImport::ulozZapujcku(const Zapujcka& z, QStringList& zpravy, QStringL
   QString proc;
   if (!pujc_.PridelCisloDokladu(*h, QStringLiteral("CIS_PUJ"), &proc)) throw db::Error(proc);
   const QString cislo = (*h)["HLA_DO1"].asString();
+  // The card's free rental pieces (its variants' property stock less
+  // its reserved pieces) are checked by the posting itself, under the
+  // writer lock, against the figures as they are now: a line over them
+  // is left out with the check's message, as is a card another station
+  // removed meanwhile; a card without variants is left out with nothing
+  // to say. The lines' cards and accounts are read at once.
+  std::vector<TData::RadekZap> radky;
+  radky.reserve(z.pohyby.size());
+  for (const Zapujcka::Pohyb& p : z.pohyby)
+    if (p.zprava.isEmpty()) radky.push_back({p.kav, p.kusy, false, {}, {}});
+  data_.ZapisPohybyZap(z.ext, z.pos, z.firma, cislo, pohyby::OpeZapujcka, dnes,
+                       {pohyby::Hlidani::SkladKarty, 0}, radky);
+  std::size_t j = 0;
   for (const Zapujcka::Pohyb& p : z.pohyby) {
     if (!p.zprava.isEmpty()) {
       zpravy << p.zprava;
       continue;
     }
-    // The card's free rental pieces (its variants' property stock less
-    // its reserved pieces) are checked by the posting itself, under the
-    // writer lock, against the figures as they are now: a line over them
-    // is left out with the check's message, as is a card another station
-    // removed meanwhile; a card without variants is left out with nothing
-    // to say.
-    QString duvod, proc;
-    if (data_.ZapisPohybuZap(z.ext, z.pos, z.firma, p.kav, cislo, pohyby::OpeZapujcka, p.cena, p.dan,
-                             p.kusy, dnes, {pohyby::Hlidani::SkladKarty, 0}, &duvod, &proc))
-      continue;
-    if (!proc.isEmpty()) zpravy << proc;
-    else if (!duvod.isEmpty()) throw Odmitnuto(nepotvrzeno(p.kav, duvod));
+    const TData::RadekZap& r = radky[j++];
+    if (!r.odmitnuti.isEmpty()) zpravy << r.odmitnuti;
+    else if (!r.duvod.isEmpty()) throw Odmitnuto(nepotvrzeno(p.kav, r.duvod));
   }
   h->cancel();  // stored by the numbering; nothing changed since
   ulozene << QString::fromUtf8("zápůjčka %1 (%2/%3)").arg(cislo, z.ext, z.pos);

@@ -108,8 +108,21 @@ std::shared_ptr<T> makeBlock(A&&... a) {
   return std::allocate_shared<T>(Recycled<T>(), std::forward<A>(a)...);
 }
 
-// Rows read inside a write transaction carry their stamp (TxStamp).
-class StampedBlock : public RowBlock, public TxStamp {};
+// Rows read inside a write transaction carry their stamp (TxStamp), kept
+// here too so that the engine can tell which writes came after them.
+class StampedBlock : public RowBlock, public TxStamp {
+ public:
+  void stamp(quint64 tx, quint64 writes) {
+    TxStamp::stamp(tx, writes);
+    tx_ = tx;
+    writes_ = writes;
+  }
+  quint64 stampTx() const { return tx_; }
+  quint64 stampWrites() const { return writes_; }
+
+ private:
+  quint64 tx_ = 0, writes_ = 0;
+};
 
 // Rows copied out of a statement as SQLite gives them for each field's type:
 // numbers as they are, texts as UTF-8 bytes, all in one block of memory.
@@ -439,6 +452,7 @@ class SqliteEngine final : public Engine {
     tables_.clear();  // its statements are those of the cache
     stateMemo_.fill(StateMemo());
     memo_.fill(ShapeMemo());
+    aggregateMemo_.fill(AggregateMemo());
     for (auto* st : cache_) sqlite3_finalize(st);
     cache_.clear();
     if (db_) sqlite3_close_v2(db_);
@@ -585,17 +599,66 @@ class SqliteEngine final : public Engine {
 
   bool aggregate(const Aggregate& a, BlockPtr& out, QString* err) override {
     const Select& s = a.rows;
-    const QByteArray key = aggregateKey(a);
-    sqlite3_stmt* st = cache_.value(key);
-    if (!st) st = prepareCached(key, buildAggregate(a, SqlDialect::Sqlite), err, s.table);
-    if (!st) return false;
-    bindConds(st, s);
-    auto types = std::make_shared<std::vector<FieldType>>();
-    const std::vector<int>& cols = storedFields(*s.def);
-    for (const OrderCol& g : a.by)
-      types->push_back(g.column < 0 ? FieldType::Integer : s.def->fields[size_t(cols[size_t(g.column)])].type);
-    types->insert(types->end(), a.sums.size(), FieldType::Float);
-    return readBlock(st, s.table, makeBlock<SqliteBlock>(std::move(types)), out, err);
+    AggregateMemo& m = aggregateMemo(a);
+    if (!m.st) {
+      const QByteArray key = aggregateKey(a);
+      sqlite3_stmt* st = cache_.value(key);
+      if (!st) st = prepareCached(key, buildAggregate(a, SqlDialect::Sqlite), err, s.table);
+      if (!st) {
+        m = AggregateMemo();
+        return false;
+      }
+      auto types = std::make_shared<std::vector<FieldType>>();
+      const std::vector<int>& cols = storedFields(*s.def);
+      for (const OrderCol& g : a.by)
+        types->push_back(g.column < 0 ? FieldType::Integer : s.def->fields[size_t(cols[size_t(g.column)])].type);
+      types->insert(types->end(), a.sums.size(), FieldType::Float);
+      m.st = st;
+      m.types = std::move(types);
+    }
+    bindConds(m.st, s);
+    return readBlock(m.st, s.table, makeBlock<SqliteBlock>(m.types), out, err);
+  }
+
+  // The statement of an aggregate and its columns' types, found again by
+  // the aggregate's shape (what aggregateKey spells) without its key made:
+  // a read asked again and again (the variants of one card) pays for its
+  // key once.
+  struct AggregateMemo {
+    sqlite3_stmt* st = nullptr;
+    QString table;
+    std::vector<quint32> parts;
+    std::shared_ptr<const std::vector<FieldType>> types;
+  };
+  AggregateMemo& aggregateMemo(const Aggregate& a) {
+    const Select& s = a.rows;
+    std::vector<quint32>& parts = shapeParts_;
+    parts.clear();
+    parts.push_back(quint32(a.each) | quint32(s.limit < 0) << 1 | quint32(s.offset == 0) << 2);
+    parts.push_back(quint32(literalLimit(s)));
+    for (const Cond& c : s.conds) {
+      const bool null = !c.value.isValid() || c.value.isNull();
+      parts.push_back(quint32(c.op) | quint32(null) << 3 | quint32(c.coll) << 4 | quint32(c.column + 1) << 8);
+    }
+    parts.push_back(~quint32(0));
+    if (s.keys)
+      for (size_t i = 0; i < s.keys->columns.size(); ++i)
+        parts.push_back(quint32(s.keys->colls[i]) | quint32(s.keys->columns[i] + 1) << 8);
+    parts.push_back(~quint32(1));
+    for (const OrderCol& o : s.order)
+      parts.push_back(quint32(o.desc) | quint32(o.coll) << 1 | quint32(o.column + 1) << 8);
+    parts.push_back(~quint32(2));
+    for (const OrderCol& g : a.by) parts.push_back(quint32(g.coll) | quint32(g.column + 1) << 8);
+    parts.push_back(~quint32(3));
+    for (int c : a.sums) parts.push_back(quint32(c + 1));
+    size_t h = size_t(reinterpret_cast<quintptr>(s.table.constData()) >> 4);
+    for (quint32 v : parts) h = h * 31 + v;
+    AggregateMemo& m = aggregateMemo_[h % aggregateMemo_.size()];
+    if (m.st && m.table == s.table && m.parts == parts) return m;
+    m = AggregateMemo();
+    m.table = s.table;
+    m.parts = parts;
+    return m;
   }
 
   // Steps the bound statement to its end into block, then resets it.
@@ -618,7 +681,7 @@ class SqliteEngine final : public Engine {
               QString* err) override {
     OwnWrite w(*this);
     TableState& ts = state(name);
-    if (writing_) ++ts.writesIn(txSerial_);
+    if (writing_) ts.wrote(txSerial_, TableState::kNoRowRead);  // a new row changes none read
     const std::vector<int>& cols = storedFields(def);
     int ai = def.autoIncField();
     sqlite3_stmt* st = ts.insert;
@@ -671,10 +734,8 @@ class SqliteEngine final : public Engine {
     QVariantList written;
     bool kept = false;
     if (writing_) {
-      const auto* b = dynamic_cast<const StampedBlock*>(row.get());
-      quint64& writes = ts.writesIn(txSerial_);
-      kept = b && b->readAt(txSerial_, writes);
-      ++writes;
+      kept = ts.asStored(txSerial_, dynamic_cast<const StampedBlock*>(row.get()));
+      ts.wrote(txSerial_, id);
       if (kept) written = asStored(def, vals);
     }
     row.reset();
@@ -769,7 +830,7 @@ class SqliteEngine final : public Engine {
   bool remove(const TableDef& def, const QString& name, qint64 id, const QVariantList* expect,
               BlockPtr& row, QString* err) override {
     OwnWrite w(*this);
-    if (writing_) ++state(name).writesIn(txSerial_);
+    if (writing_) state(name).wrote(txSerial_, id);
     const std::vector<int>& cols = storedFields(def);
     const int ai = def.autoIncField();
     QByteArray key = "D" + name.toUtf8() + (expect ? "|e" : "");
@@ -802,7 +863,7 @@ class SqliteEngine final : public Engine {
                   QString* err) override {
     OwnWrite w(*this);
     // The rows this transaction read from the table are no longer known as stored.
-    if (writing_) ++state(s.table).writesIn(txSerial_);
+    if (writing_) state(s.table).wrote(txSerial_, TableState::kAnyRow);
     const QByteArray key = updateRowsKey(s, column);
     sqlite3_stmt* st = cache_.value(key);
     if (!st) st = prepareCached(key, buildUpdateRows(s, column, SqlDialect::Sqlite), err, s.table);
@@ -816,8 +877,10 @@ class SqliteEngine final : public Engine {
 
   bool storedAsIs(const QString& name, const BlockPtr& b) const override {
     if (!writing_ || !b) return false;
+    const TableState* ts = findState(name);
     const auto* s = dynamic_cast<const StampedBlock*>(b.get());
-    return s && s->readAt(txSerial_, writesOf(name));
+    if (!ts || ts->tx != txSerial_) return s && s->readAt(txSerial_, 0);
+    return ts->asStored(txSerial_, s);
   }
 
   bool storedColumns(QHash<QString, QHash<QString, QString>>& out, QString* err) override {
@@ -1300,6 +1363,7 @@ class SqliteEngine final : public Engine {
     std::vector<quint32> parts;
   };
   std::array<ShapeMemo, 64> memo_;
+  std::array<AggregateMemo, 16> aggregateMemo_;
   std::vector<quint32> shapeParts_;
   std::vector<std::string> texts_;  // texts bound to the statement running
   bool writing_ = false;   // in a write transaction (begin)
@@ -1317,12 +1381,41 @@ class SqliteEngine final : public Engine {
       sqlite3_stmt* st;
     };
     std::vector<Update> updates;
+    // The row each of the last kLast writes of transaction tx wrote (by
+    // the write's number modulo kLast; kAnyRow: rows not known one by one;
+    // kNoRowRead: a new row).
+    static constexpr qint64 kAnyRow = -1, kNoRowRead = -2;
+    static constexpr quint64 kLast = 16;
+    std::array<qint64, kLast> last{};
     quint64& writesIn(quint64 serial) {
       if (tx != serial) {
         tx = serial;
         writes = 0;
       }
       return writes;
+    }
+    void wrote(quint64 serial, qint64 row) {
+      quint64& n = writesIn(serial);
+      last[n % kLast] = row;
+      ++n;
+    }
+    // Whether rows read at b's stamp are as stored now: no write of the
+    // table since, or only a few writes of other rows, each known (no other
+    // station writes while the transaction holds the writer lock).
+    bool asStored(quint64 serial, const StampedBlock* b) const {
+      if (!b || b->stampTx() == 0 || b->stampTx() != serial) return false;
+      const quint64 n = tx == serial ? writes : 0;
+      const quint64 at = b->stampWrites();
+      if (at == n) return true;
+      if (at > n || n - at > kLast || b->rows() > 16) return false;
+      for (quint64 j = at; j < n; ++j) {
+        const qint64 w = last[j % kLast];
+        if (w == kNoRowRead) continue;
+        if (w == kAnyRow) return false;
+        for (int r = 0; r < b->rows(); ++r)
+          if (b->id(r) == w) return false;
+      }
+      return true;
     }
   };
   QHash<QString, std::shared_ptr<TableState>> tables_;

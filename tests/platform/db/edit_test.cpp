@@ -501,6 +501,14 @@ TEST_P(EditTest, EditOfARowReadInTheTransactionShowsTheRowAsStored) {
          t["ITM_MAJ"] = 1.0;
          t["ITM_PUJ"] = 0.25;
        }},
+      {"another cursor wrote another row after the read",
+       [](Table& b) {
+         ASSERT_TRUE(b.findKey({"000002"}));
+         b.edit();
+         b["ITM_PUJ"] = 1.0;
+         ASSERT_TRUE(b.post()) << b.lastError().toStdString();
+       },
+       [](Table& t) { t["ITM_MAJ"] = 3.0; }, [](Table& t) { t["ITM_NAC"] = "Rám 3"; }},
       {"another cursor removed and added rows after the read",
        [this](Table& b) {
          ASSERT_TRUE(b.findKey({"000002"}));
