@@ -692,9 +692,11 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
     std::vector<db::Table*> otevrit;
     const bool ciselnik = !ffCiselnik.active();
     if (ciselnik && !tx.owner()) otevrit.push_back(&ffCiselnik);
+    // Its read made before the writer lock is asked (sent after the commit).
+    ciselnikPotom = ciselnik && tx.owner();
+    if (ciselnikPotom) ffCiselnik.openWithCommit();
     const std::vector<bool> found =
         db::Table::findKeys({{sor, {kav}}, {skp, {ext, pos, kav}}}, varianty, stav, otevrit);
-    ciselnikPotom = ciselnik && tx.owner();
     if (!found[0]) {
       tx.commit();  // nothing was written
       // A card being renumbered is under neither number until it ends.
@@ -741,7 +743,9 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
       skp[QStringLiteral("SKL_NAC")] = name;
       skp[QStringLiteral("SKL_POC")] = 0.0;
       skp[QStringLiteral("SKL_STA")] = a + kusy;
-      if (!skp.post()) return failed(skp.lastError());
+      // Found missing under the writer lock: on the server it goes with
+      // the writes below (a key that refuses it after all fails them all).
+      if (!skp.postAheadKeyFree()) return failed(skp.lastError());
     }
     zap.append();
     zap[QStringLiteral("ZAP_DAT")] = dnes;
@@ -759,13 +763,12 @@ bool TData::ZapisPohybuZap(const QString& ext, const QString& pos, const QString
       skp.edit();
       skp[QStringLiteral("SKL_STA")] = a + kusy;
       if (!skp.post()) return failed(skp.lastError());
+      skpId = skp.rowId();  // a new account is on no shared cursor yet
     }
-    skpId = skp.rowId();
     sor.edit();
     sor[QStringLiteral("SOR_PUJ")] = sor[QStringLiteral("SOR_PUJ")].asFloat() + kusy;
     if (!sor.post()) return failed(sor.lastError());
     sorId = sor.rowId();
-    if (ciselnikPotom) ffCiselnik.openWithCommit();
     if (!tx.commit()) return failed(db_.lastError());
   } catch (const std::exception& e) {
     return failed(db::reasonOf(e));

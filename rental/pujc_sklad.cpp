@@ -55,6 +55,8 @@ bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac,
   QString why;
   try {
     if (!Upravuje(h)) throw db::Error(QStringLiteral("Hlavička dokladu není v úpravách"));
+    // Taken before the writer lock: nothing under it waits for the clock.
+    const QDate dnes = text::Clock::today();
     // The writer lock is asked with the counter's read, in its round trip.
     db::Transaction tx(db, db::Database::Lock::WithFirstStatement);
     if (!tx.ok()) throw db::Error(db.lastError());
@@ -70,7 +72,7 @@ bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac,
                              ? QStringLiteral("HLA_")
                              : h.key() + QLatin1Char('_');
     h[pole + QStringLiteral("DO1")] = text::fillLeft(cislo, 10);
-    h[pole + QStringLiteral("DAT")] = text::Clock::today();
+    h[pole + QStringLiteral("DAT")] = dnes;
     if (doplnHlavicku) doplnHlavicku(h);
     // The header is the last write: on the server it goes with the commit.
     if (tx.owner() && h.state() == db::Dataset::State::Insert) db.commitWithNextInsert();

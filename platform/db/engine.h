@@ -233,6 +233,13 @@ class Engine {
     qint64 id = -1;
     return insert(def, name, vals, id, err);
   }
+  // As insertAhead(), for a row whose keys this writer transaction has
+  // found free (no station writes while it holds the lock): sent ahead even
+  // where a key of the table could refuse it, a refusal after all failing
+  // the transaction whole at its next answer.
+  virtual bool insertAheadKeyFree(const TableDef& def, const QString& name, QVariantList& vals, QString* err) {
+    return insertAhead(def, name, vals, err);
+  }
   // The row insert() has just written as a block that reads as vals, where
   // the engine knows it is the row as stored (then a later edit need not
   // read it back); null otherwise.

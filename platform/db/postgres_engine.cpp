@@ -131,7 +131,24 @@ class Params {
     raw(t, reinterpret_cast<const char*>(&x), int(sizeof x));
   }
   void int8(qint64 v) { be<qint64>(kInt8, v); }
-  void text(const QString& s) { raw(kText, s.toUtf8()); }
+  void text(const QString& s) {
+    // Mostly plain ASCII (codes, numbers, names without accents): its bytes
+    // are the text's own, written without a conversion of their own.
+    const qsizetype n = s.size();
+    const char16_t* u = QStringView(s).utf16();
+    qsizetype i = 0;
+    while (i < n && u[i] < 0x80) ++i;
+    if (i < n) {
+      raw(kText, s.toUtf8());
+      return;
+    }
+    types_.push_back(kText);
+    lens_.push_back(int(n));
+    offs_.push_back(qint64(bytes_.size()));
+    const qsizetype at = bytes_.size();
+    bytes_.resize(at + n);
+    for (i = 0; i < n; ++i) bytes_[at + i] = char(u[i]);
+  }
   void id(qint64 v, Oid t) {
     if (t == kInt4) be<qint32>(kInt4, qint32(v));
     else int8(v);
@@ -145,7 +162,10 @@ class Params {
     }
     switch (t) {
       case FieldType::Text:
-      case FieldType::Memo: text(v.toString()); break;
+      case FieldType::Memo:
+        if (v.typeId() == QMetaType::QString) text(*static_cast<const QString*>(v.constData()));
+        else text(v.toString());
+        break;
       case FieldType::Float: {
         double d = v.toDouble();
         quint64 bits;
@@ -994,6 +1014,20 @@ class PostgresEngine final : public Engine {
     return defer("A" + name.toUtf8(), sql, p, pending, err);
   }
 
+  // Its keys found free under the writer lock: sent ahead whatever keys the
+  // table has, without ON CONFLICT, so that a key that refuses it after all
+  // fails it and dooms the transaction.
+  bool insertAheadKeyFree(const TableDef& def, const QString& name, QVariantList& vals, QString* err) override {
+    if (!tx_.active()) {
+      qint64 id = -1;
+      return insert(def, name, vals, id, err);
+    }
+    Params p = insertParams(def, name, vals);
+    auto sql = [&] { return insertSql(def, name, QString()); };
+    auto pending = std::make_shared<PendingRow>(-1, QVariantList(), name, def, true);
+    return defer("A" + name.toUtf8(), sql, p, pending, err);
+  }
+
   // A row inserted in a writer transaction is stored as written (its
   // identity came back with the insert), so a later edit of it in the same
   // transaction, with no other write to its table between, need not read it
@@ -1412,6 +1446,24 @@ class PostgresEngine final : public Engine {
     return true;
   }
 
+  // The statement keys of an update of `columns` of a table, made once
+  // (a posting writes the same columns of the same tables again and again).
+  struct WriteKeys {
+    QString table;
+    std::vector<int> columns;
+    bool expect;
+    QByteArray plain, counted, gone, failing;
+  };
+  const WriteKeys& writeKeys(const QString& name, const std::vector<int>& columns, bool expect) {
+    for (const WriteKeys& k : writeKeys_)
+      if (k.expect == expect && k.columns == columns && k.table == name) return k;
+    if (writeKeys_.size() >= 64) writeKeys_.clear();
+    QByteArray key = "U" + name.toUtf8() + (expect ? "|e|" : "|");
+    for (int c : columns) key += QByteArray::number(c) + ',';
+    writeKeys_.push_back({name, columns, expect, key, "K" + key, "G" + key, "P" + key});
+    return writeKeys_.back();
+  }
+
   // kept: the row is known as stored (see update()), so nothing is read back.
   // expect: what the written columns held when the row was read (the row
   // is written only while they hold it).
@@ -1427,8 +1479,8 @@ class PostgresEngine final : public Engine {
       for (int c : columns) held(p, expect->value(c), def.fields[size_t(cols[size_t(c)])].type);
     // One statement per set of written columns: an unchanged indexed column
     // is not written, so the server can update the row in place.
-    QByteArray key = "U" + name.toUtf8() + (expect ? "|e|" : "|");
-    for (int c : columns) key += QByteArray::number(c) + ',';
+    const WriteKeys& keys = writeKeys(name, columns, expect != nullptr);
+    const QByteArray& key = keys.plain;
     // Only a written column of a unique index can make the statement fail
     // on the data (and doom the transaction): that one runs behind a savepoint.
     const bool unique = writesUnique(def, columns);
@@ -1475,7 +1527,7 @@ class PostgresEngine final : public Engine {
         return QStringLiteral("WITH \"u\" AS (%1 RETURNING 1) SELECT 1 / COUNT(*)::int FROM \"u\"").arg(update());
       };
       auto pending = std::make_shared<PendingRow>(id, vals, name, def, true);
-      if (!(expect ? defer("K" + key, counted, p, pending, err) : defer("G" + key, gone, p, pending, err)))
+      if (!(expect ? defer(keys.counted, counted, p, pending, err) : defer(keys.gone, gone, p, pending, err)))
         return false;
       // Its next edit in this transaction is not read back either: an
       // answer that turns out refused dooms the transaction all the same.
@@ -1495,7 +1547,7 @@ class PostgresEngine final : public Engine {
             .arg(text(), verdict(QStringLiteral("COUNT(*)")));
       };
       auto pending = std::make_shared<PendingRow>(id, vals, name, def);
-      if (!defer("P" + key, failing, p, pending, err)) return false;
+      if (!defer(keys.failing, failing, p, pending, err)) return false;
       row = std::move(pending);
       return true;
     }
@@ -1532,10 +1584,13 @@ class PostgresEngine final : public Engine {
 
   // Taken inside a transaction of this engine's that can still commit:
   // prepared now (a statement not prepared yet waits for the updates sent
-  // ahead, once per connection), sent after the COMMIT.
+  // ahead, once per connection), sent after the COMMIT. A transaction
+  // that has sent nothing yet takes it too, so that it is made before the
+  // writer lock is asked; should nothing of it go, the read is not
+  // answered and the caller reads as it would without it.
   bool readWithCommit(const std::shared_ptr<ReadWithCommit>& r) override {
     if (!r || !conn_ || !tx_.active() || tx_.doomed() || tx_.phase == pgtx::Phase::Committed ||
-        tx_.deferred() || r->select.offset != 0)
+        r->select.offset != 0)
       return false;
     auto w = std::make_unique<WithCommit>();
     w->r = r;
@@ -2386,6 +2441,7 @@ class PostgresEngine final : public Engine {
   ConnectionSpec spec_;
   QHash<QByteArray, QByteArray> stmts_;  // shape key -> prepared statement name
   QHash<QByteArray, QByteArray> texts_;  // shape key -> text of a statement planned per run
+  std::vector<WriteKeys> writeKeys_;     // see writeKeys()
   QHash<QByteArray, QString> sqlOf_;     // prepared statement name -> its text (for the log)
   QString table_;                        // the table of the statement running (named when missing)
   QHash<QString, bool> secretFns_;       // the owner's functions of secrets found in the store

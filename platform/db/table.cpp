@@ -167,6 +167,7 @@ Table::Table(Database& db, const QString& key) : db_(db), key_(key) {
 }
 
 void Table::buildColumns() {
+  blankDef_ = nullptr;  // the declaration may be another now
   derived_ = false;
   derivedFields_.clear();
   spareVals_.clear();
@@ -2092,16 +2093,25 @@ void Table::edit() {
   } else {
     // A cursor reading some fields holds only those: the edit can neither
     // read nor set the others, and leaves their columns as they are.
-    buffer_ = QVariantList(n);
-    // A text not read is the empty text a stored text reads as when empty
-    // (never written: it is not changed), so that the row as written holds
-    // each column in the form a read gives.
+    // A stored text not read is the empty text a stored text reads as when
+    // empty (never written: it is not changed), so that the row as written
+    // holds each column in the form a read gives.
+    if (blankDef_ != def_ || blankRead_ != fieldRead_ || blankEdit_.size() != n) {
+      blankEdit_ = QVariantList(n);
+      for (qsizetype i = 0; i < n; ++i)
+        if (!fieldRead_.empty() && !fieldRead_[size_t(i)] && colOf_[size_t(i)] >= 0 &&
+            (def_->fields[size_t(i)].type == FieldType::Text || def_->fields[size_t(i)].type == FieldType::Memo))
+          blankEdit_[i] = QString();
+      blankDef_ = def_;
+      blankRead_ = fieldRead_;
+    }
+    buffer_ = blankEdit_;
     for (qsizetype i = 0; i < n; ++i) {
       const bool stored = colOf_[size_t(i)] >= 0;
       if (later && !stored) continue;
       if (fieldRead_.empty() || fieldRead_[size_t(i)]) buffer_[i] = get(cur_, int(i));
-      else if (def_->fields[size_t(i)].type == FieldType::Text ||
-               def_->fields[size_t(i)].type == FieldType::Memo)
+      else if (!stored && (def_->fields[size_t(i)].type == FieldType::Text ||
+                           def_->fields[size_t(i)].type == FieldType::Memo))
         buffer_[i] = QString();
     }
   }
@@ -2150,10 +2160,11 @@ bool Table::bufferWritable() {
   return true;
 }
 
-bool Table::postAhead() { return postAndStay(true); }
-bool Table::postAndStay() { return postAndStay(false); }
+bool Table::postAhead() { return postAndStay(Stay::Ahead); }
+bool Table::postAheadKeyFree() { return postAndStay(Stay::AheadKeyFree); }
+bool Table::postAndStay() { return postAndStay(Stay::Now); }
 
-bool Table::postAndStay(bool ahead) {
+bool Table::postAndStay(Stay how) {
   if (state_ != State::Insert) return post();
   if (!bufferWritable()) return false;
   const auto& cols = storedFields(*def_);
@@ -2171,8 +2182,10 @@ bool Table::postAndStay(bool ahead) {
   Engine& engine = db_.engine();
   engine.clearFailure();
   qint64 id = -1;
-  if (!(ahead ? engine.insertAhead(*def_, tableName(), vals, &err)
-              : engine.insert(*def_, tableName(), vals, id, &err))) {
+  const bool ok = how == Stay::Ahead          ? engine.insertAhead(*def_, tableName(), vals, &err)
+                 : how == Stay::AheadKeyFree ? engine.insertAheadKeyFree(*def_, tableName(), vals, &err)
+                                             : engine.insert(*def_, tableName(), vals, id, &err);
+  if (!ok) {
     if (storedFirst_) buffer_ = std::move(vals);  // the new row stays as it was typed
     return writeFailed(err);
   }

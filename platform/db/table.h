@@ -97,6 +97,12 @@ class Table : public Dataset {
   // commit with its reason); a row a key refuses is refused here. In any
   // other state as post().
   bool postAhead();
+  // As postAhead(), for a new row whose key this writer transaction has
+  // just found free: on the server it goes out with the next statement even
+  // where a key could refuse it, and should one refuse it after all, the
+  // statement or commit that reads its answer fails with the reason and the
+  // transaction commits nothing.
+  bool postAheadKeyFree();
   // In insert state: writes the new row at once, as post() does (a refusal
   // or failure is told here), for a step that does not read it back: the
   // cursor then stands where it stood before append(). In any other state
@@ -422,6 +428,12 @@ class Table : public Dataset {
   const Row* view_ = nullptr;  // row being computed or filtered
   Row* viewMut_ = nullptr;
   std::vector<int> changed_;  // the columns an update writes (post())
+  // The edit buffer of a cursor reading some fields before the row's
+  // values go in (empty texts where a stored text is not read), made once
+  // for the declaration and the fields read it stands for.
+  QVariantList blankEdit_;
+  const TableDef* blankDef_ = nullptr;
+  std::vector<char> blankRead_;
   const quint64* genSlot_ = nullptr;  // the store's write counter of this table
   QString genName_;
   QHash<QString, QVariant> lookupCache_;
@@ -448,7 +460,8 @@ class Table : public Dataset {
   bool calcRan_ = false, calcSetsStored_ = false;
   bool calcKnownPure() const { return calcRan_ && !calcSetsStored_; }
   void nameFields(const QStringList& fields, bool writable);
-  bool postAndStay(bool ahead);
+  enum class Stay { Now, Ahead, AheadKeyFree };
+  bool postAndStay(Stay how);
   // post()'s write of an edited row: only the columns changed since edit(),
   // while they hold what this cursor read (wrote false when none changed:
   // the row is read again instead); stored, the row as stored after it.

@@ -1493,6 +1493,58 @@ TEST_P(EditTest, RowWrittenAheadThatCannotBeStoredFailsTheStep) {
   EXPECT_FALSE(read("000002").found);
 }
 
+// A new row whose key the transaction found free may go with the next
+// statement: a key that refuses it after all (a row made by a session that
+// takes no writer lock) fails the step, and nothing the transaction wrote
+// before it is stored. Rows sent so one after another each hold only what
+// was set for them.
+TEST_P(EditTest, RowWhoseKeyWasFoundFreeIsStoredOrFailsTheStepWhole) {
+  Table itm(*db, "ITM");
+  ASSERT_TRUE(itm.open());
+  itm.setIndex("KAV");
+  addItems(itm, {{"000001", "Rám", 1}});
+  {
+    db::Transaction tx(*db);
+    ASSERT_TRUE(tx.ok());
+    itm.append();
+    itm["ITM_KAV"] = "000002";
+    itm["ITM_NAC"] = "Nový";
+    ASSERT_TRUE(itm.postAheadKeyFree()) << itm.lastError().toStdString();
+    itm.append();
+    itm["ITM_KAV"] = "000001";
+    itm["ITM_NAC"] = "Jiný";
+    bool ok = itm.postAheadKeyFree();
+    QString reason = ok ? QString() : itm.lastError();
+    if (ok) {
+      ok = tx.commit();
+      reason = db->lastError();
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(dbtest::holdsStatement(reason)) << reason.toStdString();
+    itm.cancel();
+  }
+  EXPECT_FALSE(db->inTransaction());
+  EXPECT_FALSE(read("000002").found);
+  EXPECT_EQ(read("000001").nac, QString::fromUtf8("Rám"));
+  {
+    db::Transaction tx(*db);
+    ASSERT_TRUE(tx.ok());
+    itm.append();
+    itm["ITM_KAV"] = "000003";
+    itm["ITM_NAC"] = "Třetí";
+    ASSERT_TRUE(itm.postAheadKeyFree()) << itm.lastError().toStdString();
+    itm.append();
+    EXPECT_EQ(itm["ITM_NAC"].asString(), QString());
+    itm["ITM_KAV"] = "000004";
+    ASSERT_TRUE(itm.postAheadKeyFree()) << itm.lastError().toStdString();
+    ASSERT_TRUE(tx.commit()) << db->lastError().toStdString();
+  }
+  EXPECT_EQ(read("000003").nac, QString::fromUtf8("Třetí"));
+  ASSERT_TRUE(read("000004").found);
+  EXPECT_EQ(read("000004").nac, QString());
+}
+
 // A row read inside the write transaction is written without a check of
 // what it held (no station writes while the transaction holds the lock):
 // where a session outside the program removed it all the same, the write
