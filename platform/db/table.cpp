@@ -463,6 +463,7 @@ Op Table::after(bool desc, bool forward, bool inclusive) const {
 
 QVariantList Table::coerceKey(const QVariantList& values) const {
   QVariantList r;
+  r.reserve(std::min(values.size(), qsizetype(ix_.size())));
   for (int i = 0; i < values.size() && i < int(ix_.size()); ++i)
     r << Dataset::searchValue(def_->fields[size_t(ix_[size_t(i)].field)], values[i]);
   return r;
@@ -1658,6 +1659,7 @@ std::vector<bool> Table::findKeys(const std::vector<KeySearch>& searches, const 
     const QVariantList key = t.coerceKey(searches[i].key);
     if (key.isEmpty()) continue;
     std::vector<Cond> extra;
+    extra.reserve(size_t(key.size()));
     for (int k = 0; k < key.size(); ++k) {
       const IxCol& c = t.ix_[size_t(k)];
       extra.push_back({c.column, Op::Eq, key[k], c.coll});
@@ -2092,18 +2094,22 @@ void Table::edit() {
   } else {
     // A cursor reading some fields holds only those: the edit can neither
     // read nor set the others, and leaves their columns as they are.
-    buffer_ = QVariantList(n);
     // A text not read is the empty text a stored text reads as when empty
     // (never written: it is not changed), so that the row as written holds
-    // each column in the form a read gives.
+    // each column in the form a read gives. Each slot is made once, in order.
+    static const QVariant emptyText{QString()}, none;
+    QVariantList b;
+    b.reserve(n);
     for (qsizetype i = 0; i < n; ++i) {
       const bool stored = colOf_[size_t(i)] >= 0;
-      if (later && !stored) continue;
-      if (fieldRead_.empty() || fieldRead_[size_t(i)]) buffer_[i] = get(cur_, int(i));
+      if (later && !stored) b.append(none);
+      else if (fieldRead_.empty() || fieldRead_[size_t(i)]) b.append(get(cur_, int(i)));
       else if (def_->fields[size_t(i)].type == FieldType::Text ||
                def_->fields[size_t(i)].type == FieldType::Memo)
-        buffer_[i] = QString();
+        b.append(emptyText);
+      else b.append(none);
     }
+    buffer_ = std::move(b);
   }
   editFrom_ = buffer_;
   derivedStale_ = later;
