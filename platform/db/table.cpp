@@ -2094,22 +2094,18 @@ void Table::edit() {
   } else {
     // A cursor reading some fields holds only those: the edit can neither
     // read nor set the others, and leaves their columns as they are.
+    buffer_ = QVariantList(n);
     // A text not read is the empty text a stored text reads as when empty
     // (never written: it is not changed), so that the row as written holds
-    // each column in the form a read gives. Each slot is made once, in order.
-    static const QVariant emptyText{QString()}, none;
-    QVariantList b;
-    b.reserve(n);
+    // each column in the form a read gives.
     for (qsizetype i = 0; i < n; ++i) {
       const bool stored = colOf_[size_t(i)] >= 0;
-      if (later && !stored) b.append(none);
-      else if (fieldRead_.empty() || fieldRead_[size_t(i)]) b.append(get(cur_, int(i)));
+      if (later && !stored) continue;
+      if (fieldRead_.empty() || fieldRead_[size_t(i)]) buffer_[i] = get(cur_, int(i));
       else if (def_->fields[size_t(i)].type == FieldType::Text ||
                def_->fields[size_t(i)].type == FieldType::Memo)
-        b.append(emptyText);
-      else b.append(none);
+        buffer_[i] = QString();
     }
-    buffer_ = std::move(b);
   }
   editFrom_ = buffer_;
   derivedStale_ = later;
