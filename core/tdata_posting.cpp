@@ -879,12 +879,14 @@ bool TData::ZapisPohybyZap(const QString& ext, const QString& pos, const QString
         hledat.push_back({*skp[k], {ext, pos, kav[k]}});
       }
       // The sum over one card's variants: planned once.
+      static const QStringList stp = {QStringLiteral("SKL_STP")};
       std::vector<db::Table::RangeRead> varianty;
+      varianty.reserve(n);
       std::vector<int> odpoved(n, -1);
       for (std::size_t k = 0; k < n; ++k) {
         if (!cteSklad[k]) continue;
         odpoved[k] = int(varianty.size());
-        varianty.push_back({sklVar, {kav[k]}, {kav[k]}, {}, {QStringLiteral("SKL_STP")}, {}, false, true});
+        varianty.push_back({sklVar, {kav[k]}, {kav[k]}, {}, stp, {}, false, true});
       }
       std::vector<db::Table::RangeAnswer> stav;
       std::vector<db::Table*> otevrit;

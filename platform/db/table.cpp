@@ -464,6 +464,7 @@ Op Table::after(bool desc, bool forward, bool inclusive) const {
 
 QVariantList Table::coerceKey(const QVariantList& values) const {
   QVariantList r;
+  r.reserve(std::min(values.size(), qsizetype(ix_.size())));
   for (int i = 0; i < values.size() && i < int(ix_.size()); ++i)
     r << Dataset::searchValue(def_->fields[size_t(ix_[size_t(i)].field)], values[i]);
   return r;
@@ -1659,6 +1660,7 @@ std::vector<bool> Table::findKeys(const std::vector<KeySearch>& searches, const 
     const QVariantList key = t.coerceKey(searches[i].key);
     if (key.isEmpty()) continue;
     std::vector<Cond> extra;
+    extra.reserve(size_t(key.size()));
     for (int k = 0; k < key.size(); ++k) {
       const IxCol& c = t.ix_[size_t(k)];
       extra.push_back({c.column, Op::Eq, key[k], c.coll});
