@@ -20,6 +20,23 @@
 #include "platform/text/format.h"
 #include "platform/text/rounding.h"
 
+namespace {
+// The fields of the card and of the site's account that a loan's posting
+// reads and writes (and the card's free pieces are calculated from): one
+// list for the posting of one line and of a loan's lines together.
+const QStringList& poleKarty() {
+  static const QStringList p = {
+      QStringLiteral("SOR_NAC"), QStringLiteral("SOR_STA"), QStringLiteral("SOR_BLO"), QStringLiteral("SOR_MAJ"),
+      QStringLiteral("SOR_PUJ"), QStringLiteral("SOR_PBL"), QStringLiteral("SOR_MJK"), QStringLiteral("SOR_DIS"),
+      QStringLiteral("SOR_VOL"), QStringLiteral("SOR_ST2"), QStringLiteral("SOR_SKL"), QStringLiteral("SOR_PPO")};
+  return p;
+}
+const QStringList& poleUctu() {
+  static const QStringList p = {QStringLiteral("SKL_STA")};
+  return p;
+}
+}  // namespace
+
 struct TData::PostCursors {
   explicit PostCursors(db::Database& d)
       : sor(d, QStringLiteral("SOR")),
@@ -42,11 +59,8 @@ struct TData::PostCursors {
     // (and the card's free pieces, calculated from the figures named); the
     // stock postings these of the card (whether it is kept in stock, its
     // figures, its last movement) and of the variant.
-    skp.setUsedFields({QStringLiteral("SKL_STA")});
-    zapSor.setUsedFields({QStringLiteral("SOR_NAC"), QStringLiteral("SOR_STA"), QStringLiteral("SOR_BLO"),
-                          QStringLiteral("SOR_MAJ"), QStringLiteral("SOR_PUJ"), QStringLiteral("SOR_PBL"),
-                          QStringLiteral("SOR_MJK"), QStringLiteral("SOR_DIS"), QStringLiteral("SOR_VOL"),
-                          QStringLiteral("SOR_ST2"), QStringLiteral("SOR_SKL"), QStringLiteral("SOR_PPO")});
+    skp.setUsedFields(poleUctu());
+    zapSor.setUsedFields(poleKarty());
     sklPohyb.setUsedFields({QStringLiteral("SKL_STA"), QStringLiteral("SKL_STP"), QStringLiteral("SKL_SNC")});
     // A stock posting's check of the journal reads the stock its newest row left.
     denZas.setReadOnlyFields({QStringLiteral("DEN_ZAS")});
@@ -805,12 +819,6 @@ bool TData::ZapisPohybyZap(const QString& ext, const QString& pos, const QString
     r.odmitnuti.clear();
   }
   if (radky.empty()) return true;
-  // The fields zapSor and skp read and write.
-  static const QStringList poleKarty = {
-      QStringLiteral("SOR_NAC"), QStringLiteral("SOR_STA"), QStringLiteral("SOR_BLO"), QStringLiteral("SOR_MAJ"),
-      QStringLiteral("SOR_PUJ"), QStringLiteral("SOR_PBL"), QStringLiteral("SOR_MJK"), QStringLiteral("SOR_DIS"),
-      QStringLiteral("SOR_VOL"), QStringLiteral("SOR_ST2"), QStringLiteral("SOR_SKL"), QStringLiteral("SOR_PPO")};
-  static const QStringList poleUctu = {QStringLiteral("SKL_STA")};
   std::vector<qint64> karty, ucty;  // rows written, for the shared cursors afterwards
   std::size_t i = 0;                // the line being posted
   auto selhal = [&](const QString& reason) {
@@ -831,8 +839,8 @@ bool TData::ZapisPohybyZap(const QString& ext, const QString& pos, const QString
       int zDat, zSku, zExt, zPos, zKav, zOpe, zKus, zDok, zSta;
     } f{};
     {
-      const db::Table& sor0 = kurzorZDavky(c.davkaSor, 0, db_, QStringLiteral("SOR"), poleKarty);
-      const db::Table& skp0 = kurzorZDavky(c.davkaSkp, 0, db_, QStringLiteral("SKP"), poleUctu);
+      const db::Table& sor0 = kurzorZDavky(c.davkaSor, 0, db_, QStringLiteral("SOR"), poleKarty());
+      const db::Table& skp0 = kurzorZDavky(c.davkaSkp, 0, db_, QStringLiteral("SKP"), poleUctu());
       auto pole = [](const db::Table& t, const char* n) {
         const int i = t.fieldIndex(QString::fromLatin1(n));
         if (i < 0) throw db::Error(QStringLiteral("%1: pole '%2' nenalezeno").arg(t.name(), QString::fromLatin1(n)));
@@ -869,8 +877,8 @@ bool TData::ZapisPohybyZap(const QString& ext, const QString& pos, const QString
       hledat.reserve(2 * n);
       for (auto it = poradi.cbegin(); it != poradi.cend(); ++it) {
         const std::size_t k = *it;
-        sor[k] = &kurzorZDavky(c.davkaSor, k, db_, QStringLiteral("SOR"), poleKarty);
-        skp[k] = &kurzorZDavky(c.davkaSkp, k, db_, QStringLiteral("SKP"), poleUctu);
+        sor[k] = &kurzorZDavky(c.davkaSor, k, db_, QStringLiteral("SOR"), poleKarty());
+        skp[k] = &kurzorZDavky(c.davkaSkp, k, db_, QStringLiteral("SKP"), poleUctu());
       }
       std::vector<QString> kav(n);
       for (auto it = poradi.cbegin(); it != poradi.cend(); ++it) kav[*it] = it.key();
