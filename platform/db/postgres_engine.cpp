@@ -1003,15 +1003,11 @@ class PostgresEngine final : public Engine {
       for (const auto& f : ix.fields) holdsIdentity = holdsIdentity || (ai >= 0 && def.fieldIndex(f.field) == ai);
       refusable = refusable || !holdsIdentity;
     }
-    if (!tx_.active() || refusable) {
+    if (refusable) {
       qint64 id = -1;
       return insert(def, name, vals, id, err);
     }
-    Params p = insertParams(def, name, vals);
-    auto sql = [&] { return insertSql(def, name, QString()); };
-    // Answered by one row: read as "written".
-    auto pending = std::make_shared<PendingRow>(-1, QVariantList(), name, def, true);
-    return defer("A" + name.toUtf8(), sql, p, pending, err);
+    return insertAheadKeyFree(def, name, vals, err);
   }
 
   // Its keys found free under the writer lock: sent ahead whatever keys the
@@ -1024,6 +1020,7 @@ class PostgresEngine final : public Engine {
     }
     Params p = insertParams(def, name, vals);
     auto sql = [&] { return insertSql(def, name, QString()); };
+    // Answered by one row: read as "written".
     auto pending = std::make_shared<PendingRow>(-1, QVariantList(), name, def, true);
     return defer("A" + name.toUtf8(), sql, p, pending, err);
   }
