@@ -25,6 +25,18 @@ struct EditCase {
   std::function<void(Table&)> between, change, again;
 };
 
+// Whether a row sent ahead (posted: its post's answer) and the commit
+// after it both went through; reason: the failure of the one that did not.
+bool storedWithCommit(bool posted, const Table& t, db::Transaction& tx, db::Database& d, QString& reason) {
+  if (!posted) {
+    reason = t.lastError();
+    return false;
+  }
+  const bool ok = tx.commit();
+  reason = d.lastError();
+  return ok;
+}
+
 }  // namespace
 
 class EditTest : public DbTest {
@@ -1479,13 +1491,8 @@ TEST_P(EditTest, RowWrittenAheadThatCannotBeStoredFailsTheStep) {
     std::optional<db::Transaction> tx;
     QString name;
     ASSERT_NO_FATAL_FAILURE(aRowForAGoneTable(itm, j, "000002", tx, name));
-    bool ok = j.postAhead();
-    QString reason = ok ? QString() : j.lastError();
-    if (ok) {
-      ok = tx->commit();
-      reason = db->lastError();
-    }
-    EXPECT_FALSE(ok);
+    QString reason;
+    EXPECT_FALSE(storedWithCommit(j.postAhead(), j, *tx, *db, reason));
     EXPECT_TRUE(reason.contains(name, Qt::CaseInsensitive)) << reason.toStdString();
     EXPECT_FALSE(dbtest::holdsStatement(reason)) << reason.toStdString();
   }
@@ -1513,13 +1520,8 @@ TEST_P(EditTest, RowWhoseKeyWasFoundFreeIsStoredOrFailsTheStepWhole) {
     itm.append();
     itm["ITM_KAV"] = "000001";
     itm["ITM_NAC"] = "Jiný";
-    bool ok = itm.postAheadKeyFree();
-    QString reason = ok ? QString() : itm.lastError();
-    if (ok) {
-      ok = tx.commit();
-      reason = db->lastError();
-    }
-    EXPECT_FALSE(ok);
+    QString reason;
+    EXPECT_FALSE(storedWithCommit(itm.postAheadKeyFree(), itm, tx, *db, reason));
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_FALSE(dbtest::holdsStatement(reason)) << reason.toStdString();
     itm.cancel();
