@@ -269,7 +269,8 @@ class Made {
     return note();
   }
   // The record of a restore (writeRestoreRecord), written before its store
-  // is made: it goes with the store, or when the store is the store's.
+  // is made: it goes once nothing is left under the name it names (the
+  // store dropped, or given its name).
   void restoreRecord(const QString& path) { record_ = path; }
   void serverMade() { serverMade_ = true; }
   void serverRenamed() { renamed_ = true; }
@@ -1094,8 +1095,8 @@ const QRegularExpression& restoreToken() {
 }
 
 // The records of the restores this account began and has not finished:
-// <data folder of the account>/dravix-init/obnovy, one file a restore named
-// as its store while it is made. The folder and each file are the
+// <data folder of the account>/dravix-init/obnovy, one file a restore,
+// named as the database the restore makes its store under. The folder and each file are the
 // account's alone. The data folder is taken as its links lead; the two
 // folders of the tool's own are never a link (one is refused, not
 // followed). Made when missing; false with the refusal in *error.
@@ -1155,26 +1156,30 @@ std::optional<RestoreRecord> readRestoreRecord(const QString& path) {
   if (lines.value(0) != "obnova-databaze") return std::nullopt;
   RestoreRecord r;
   r.path = path;
-  int fields = 0;
+  int fields = 0;  // one bit a field, each once
   for (const QByteArray& line : lines.mid(1)) {
     if (line.isEmpty()) continue;
     const QList<QByteArray> part = line.split('\t');
     auto v = [&](int i) { return QString::fromUtf8(QByteArray::fromPercentEncoding(part.value(i))); };
+    int field = 0;
     if (part[0] == "server" && part.size() == 3) {
       r.host = v(1);
       r.port = part[2].toInt();
+      field = 1;
     } else if (part[0] == "databaze" && part.size() == 2) {
       r.database = v(1);
+      field = 2;
     } else if (part[0] == "token" && part.size() == 2) {
       r.token = QString::fromLatin1(part[1]);
+      field = 4;
     } else if (part[0] == "login" && part.size() == 2) {
       r.login = v(1);
-    } else {
-      return std::nullopt;
+      field = 8;
     }
-    ++fields;
+    if (!field || (fields & field)) return std::nullopt;
+    fields |= field;
   }
-  if (fields != 4 || !restoreToken().match(r.token).hasMatch() || fi.fileName() != kObnova + r.token)
+  if (fields != 15 || !restoreToken().match(r.token).hasMatch() || fi.fileName() != kObnova + r.token)
     return std::nullopt;
   return r;
 }

@@ -755,3 +755,27 @@ TEST(ServerRestore, ARestoreWithoutAFolderForItsRecordMakesNothing) {
               QString());
   }
 }
+
+// The installed tool restores whole whatever the test build's seams ask:
+// it is neither ended nor held at any step of a restore.
+TEST(ServerRestore, TheInstalledToolHasNoSeamsInARestore) {
+  DRAVIX_REQUIRE_SERVER();
+  QString err;
+  QTemporaryDir dir;
+  Dropped store{newDatabase()};
+  const QString folder = dir.filePath("F");
+  ASSERT_TRUE(installedAndGranted(folder, store.database));
+  const QStringList restore = serverArgs(store.database) + QStringList{"--restore", dir.filePath("zaloha.dump")};
+  ASSERT_TRUE(backedUp(store.database, dir.filePath("zaloha.dump")));
+  const QString data = dir.filePath("data");
+  for (int step : {10, 11, 12, 13}) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(db::dropServerStore(dbtest::serverSpec(store.database), &err)) << err.toStdString();
+    QProcessEnvironment env = killedAt(step, data);
+    env.insert(QStringLiteral("DRAVIX_INIT_POCKAT"), QString::number(step));
+    const Vysledek r = spust(kInit, restore, env);
+    EXPECT_EQ(r.code, 0) << r.output.toStdString();
+    EXPECT_TRUE(storeThere(store.database));
+    EXPECT_EQ(records(data).join(' '), QString());
+  }
+}
