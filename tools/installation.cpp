@@ -211,12 +211,18 @@ class Made {
   ~Made() {
     if (kept_) {
       if (!marker_.isEmpty()) QFile::remove(marker_);
+      if (!record_.isEmpty()) QFile::remove(record_);
       return;
     }
     // Only what this run made: the store under its own name, or under the
     // name it was given once it carried it.
     if (server_ && renamed_) db::dropServerStore(*server_, nullptr);
     else if (server_ && serverMade_) db::dropServerStore(serverUnder(), nullptr);
+    // A restore's record goes once the server says its store is gone:
+    // else the next restore finds it by the record.
+    bool there = true;
+    if (!record_.isEmpty() && server_ && db::serverStoreExists(serverUnder(), there, nullptr) && !there)
+      QFile::remove(record_);
     // Files first, the list, then the folders, each only when empty: a
     // folder is never removed with what it holds.
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)
@@ -262,6 +268,10 @@ class Made {
     storeMark_ = mark;
     return note();
   }
+  // The record of a restore (writeRestoreRecord), written before its store
+  // is made: it goes once nothing is left under the name it names (the
+  // store dropped, or given its name).
+  void restoreRecord(const QString& path) { record_ = path; }
   void serverMade() { serverMade_ = true; }
   void serverRenamed() { renamed_ = true; }
   db::ConnectionSpec serverUnder() const {
@@ -307,6 +317,7 @@ class Made {
   QString under_, mark_, storeMark_;
   bool serverMade_ = false, renamed_ = false;
   QString marker_;
+  QString record_;
   bool kept_ = false;
 };
 
@@ -1071,25 +1082,161 @@ namespace {
 // fresh token) and marks it, at once, with the store it restores and that
 // token: what a killed restore left is known by the three together and by
 // its owner (the login), and no finished restore's store bears such a
-// name and mark (its name is the store's).
+// name and mark (its name is the store's). Before it makes the store it
+// writes its record (writeRestoreRecord), so that one killed between the
+// store's making and its mark is known too.
 const QLatin1String kObnova("dravix_obnova_");
 QString restoreMark(const QString& database, const QString& token) {
   return QStringLiteral("dravix-init --restore %1 %2").arg(database, token);
 }
-// Drops, without a word, what a killed restore of spec.database by this
-// login left: a database of the restore's name, mark and owner with no
-// session on it. Anything else, or what cannot be dropped, stays.
-void dropKilledRestores(const db::ConnectionSpec& spec) {
-  std::vector<db::OwnedServerStore> left;
-  if (!db::ownedServerStores(spec, kObnova, left, nullptr)) return;
+const QRegularExpression& restoreToken() {
   static const QRegularExpression token(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{32}")));
-  for (const db::OwnedServerStore& l : left) {
-    const QString t = l.name.mid(kObnova.size());
-    if (!token.match(t).hasMatch() || l.mark != restoreMark(spec.database, t)) continue;
+  return token;
+}
+
+// The records of the restores this account began and has not finished:
+// <data folder of the account>/dravix-init/obnovy, one file a restore,
+// named as the database the restore makes its store under. The folder and each file are the
+// account's alone. The data folder is taken as its links lead; the two
+// folders of the tool's own are never a link (one is refused, not
+// followed). Made when missing; false with the refusal in *error.
+bool restoreRecordsFolder(QString& folder, QString* error) {
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  auto refuse = [&](const QString& why) {
+    *error = QStringLiteral("Složku záznamů obnovy nelze použít: %1; nic nebylo změněno").arg(why);
+    return false;
+  };
+  if (data.isEmpty()) return refuse(QStringLiteral("složka dat účtu není známa (XDG_DATA_HOME, HOME)"));
+  OwnerOnly owner;
+  if (!QDir().mkpath(data)) return refuse(QStringLiteral("složku %1 nelze vytvořit").arg(data));
+  folder = QFileInfo(data).canonicalFilePath();
+  for (const char* step : {"dravix-init", "obnovy"}) {
+    folder += QLatin1Char('/') + QLatin1String(step);
+    if (QFileInfo(folder).isSymLink())
+      return refuse(QStringLiteral("%1 je odkaz; dravix-init odkaz nenásleduje, odstraňte jej").arg(folder));
+    if (!QFileInfo::exists(folder) && !QDir().mkdir(folder))
+      return refuse(QStringLiteral("složku %1 nelze vytvořit").arg(folder));
+    const QFileInfo fi(folder);
+    if (fi.isSymLink() || !fi.isDir()) return refuse(QStringLiteral("%1 není složka").arg(folder));
+#ifdef Q_OS_UNIX
+    if (fi.ownerId() != uint(::geteuid()))
+      return refuse(QStringLiteral("složka %1 nepatří tomuto účtu").arg(folder));
+#endif
+    if (!ownerOnly(folder, true)) return refuse(QStringLiteral("složce %1 nelze nastavit práva").arg(folder));
+  }
+  return true;
+}
+
+// What a restore's record names: the server (as the command named it), the
+// store restored, the token of the name it is made under, and the login.
+struct RestoreRecord {
+  QString path;
+  QString host;
+  int port = 0;
+  QString database, token, login;
+};
+QByteArray restoreRecordText(const RestoreRecord& r) {
+  auto v = [](const QString& t) { return t.toUtf8().toPercentEncoding(); };
+  return "obnova-databaze\nserver\t" + v(r.host) + '\t' + QByteArray::number(r.port) + "\ndatabaze\t" +
+         v(r.database) + "\ntoken\t" + r.token.toLatin1() + "\nlogin\t" + v(r.login) + '\n';
+}
+// The record at path, read only when it is a file of the account's (never
+// a link, never followed) named by its own token; else none.
+std::optional<RestoreRecord> readRestoreRecord(const QString& path) {
+  const QFileInfo fi(path);
+  if (fi.isSymLink() || !fi.isFile()) return std::nullopt;
+#ifdef Q_OS_UNIX
+  if (fi.ownerId() != uint(::geteuid())) return std::nullopt;
+#endif
+  QByteArray bytes;
+  bool tooLarge = false;
+  qint64 seen = 0;
+  if (!file::readWhole(path, 4096, &bytes, &tooLarge, &seen)) return std::nullopt;
+  const QList<QByteArray> lines = bytes.split('\n');
+  if (lines.value(0) != "obnova-databaze") return std::nullopt;
+  RestoreRecord r;
+  r.path = path;
+  int fields = 0;  // one bit a field, each once
+  for (const QByteArray& line : lines.mid(1)) {
+    if (line.isEmpty()) continue;
+    const QList<QByteArray> part = line.split('\t');
+    auto v = [&](int i) { return QString::fromUtf8(QByteArray::fromPercentEncoding(part.value(i))); };
+    int field = 0;
+    if (part[0] == "server" && part.size() == 3) {
+      r.host = v(1);
+      r.port = part[2].toInt();
+      field = 1;
+    } else if (part[0] == "databaze" && part.size() == 2) {
+      r.database = v(1);
+      field = 2;
+    } else if (part[0] == "token" && part.size() == 2) {
+      r.token = QString::fromLatin1(part[1]);
+      field = 4;
+    } else if (part[0] == "login" && part.size() == 2) {
+      r.login = v(1);
+      field = 8;
+    }
+    if (!field || (fields & field)) return std::nullopt;
+    fields |= field;
+  }
+  if (fields != 15 || !restoreToken().match(r.token).hasMatch() || fi.fileName() != kObnova + r.token)
+    return std::nullopt;
+  return r;
+}
+// Writes the record of a restore before its store is made, whole, the
+// account's alone; false with the refusal in *error (nothing is made then).
+bool writeRestoreRecord(const QString& folder, const RestoreRecord& r, QString& path, QString* error) {
+  path = QDir(folder).filePath(kObnova + r.token);
+  // A fresh name: nothing is there, a link least of all (the writer would follow it).
+  if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+    *error = QStringLiteral("Záznam obnovy %1 již existuje; nic nebylo změněno").arg(path);
+    return false;
+  }
+  file::SafeFile f(path);
+  f.setOwnerOnly();
+  if (!f.open() || !f.write(restoreRecordText(r)) || !f.commit()) {
+    *error = QStringLiteral("Záznam obnovy nelze zapsat, nic nebylo změněno: ") + f.errorString();
+    return false;
+  }
+  return true;
+}
+
+// Under the restore's lock (no other restore of spec.database runs):
+// drops, without a word, what a killed restore of spec.database by login
+// left, a database of the restore's name owned by the login with no
+// session on it that carries its mark, or carries no mark and has a
+// record of this account naming this server, store and login; a record
+// whose database is gone is forgotten. Anything else, or what cannot be
+// dropped, stays.
+void dropKilledRestores(const db::ConnectionSpec& spec, const QString& login, const QString& records) {
+  std::vector<db::OwnedServerStore> left;
+  if (db::ownedServerStores(spec, kObnova, left, nullptr))
+    for (const db::OwnedServerStore& l : left) {
+      const QString t = l.name.mid(kObnova.size());
+      if (!restoreToken().match(t).hasMatch() || l.mark != restoreMark(spec.database, t)) continue;
+      db::ConnectionSpec s = spec;
+      s.database = l.name;
+      bool refused = false;
+      db::dropIdleMarkedServerStore(s, l.mark, &refused, nullptr);
+    }
+  const QDir folder(records);
+  const QStringList names =
+      folder.entryList({kObnova + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+  for (const QString& name : names) {
+    const std::optional<RestoreRecord> r = readRestoreRecord(folder.filePath(name));
+    if (!r || r->host != spec.host || r->port != spec.port || r->database != spec.database || r->login != login)
+      continue;
     db::ConnectionSpec s = spec;
-    s.database = l.name;
-    bool refused = false;
-    db::dropIdleMarkedServerStore(s, l.mark, &refused, nullptr);
+    s.database = kObnova + r->token;
+    db::ServerStoreMark m;
+    if (!db::serverStoreMark(s, m, nullptr)) continue;
+    const QString mark = restoreMark(spec.database, r->token);
+    bool gone = !m.exists;
+    if (!gone && m.ownedByLogin && (m.mark.isEmpty() || m.mark == mark)) {
+      bool refused = true;
+      gone = db::dropIdleRecordedServerStore(s, mark, &refused, nullptr) && !refused;
+    }
+    if (gone) QFile::remove(r->path);
   }
 }
 
@@ -1119,16 +1266,11 @@ QString dumpOwner(const QString& restore, const QString& dumpFile, QString* erro
 // the server already (a new server: the roles are made before the
 // restore), restored by that owner or by a superuser (login: the one who
 // restores).
-bool restoreOwner(const db::ConnectionSpec& spec, const QString& restore, const QString& dumpFile, QString& owner,
-                  QString& login, QString* error) {
+bool restoreOwner(const db::ConnectionSpec& spec, const QString& restore, const QString& dumpFile,
+                  const QString& login, bool superuser, QString& owner, QString* error) {
   owner = dumpOwner(restore, dumpFile, error);
   if (owner.isEmpty()) return false;
   QString err;
-  bool superuser = false;
-  if (!db::serverLogin(spec, login, superuser, &err)) {
-    *error = serverFailure(spec, err);
-    return false;
-  }
   bool ownerThere = false;
   if (!db::serverRoleExists(spec, owner, ownerThere, &err)) {
     *error = serverFailure(spec, err);
@@ -1190,9 +1332,31 @@ bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QStrin
     return false;
   }
   db::ConnectionSpec spec = serverSpec(o);
+  // One restore of a store at a time, whoever runs it and from wherever:
+  // the lock is held until the end, so that nothing of a run is taken by
+  // another's clean-up; a second run changes nothing.
+  db::ServerLock lock;
+  bool got = false;
+  QString err;
+  if (!lock.tryLock(spec, db::kRestoreLock, o.database, got, &err)) {
+    *error = serverFailure(spec, err);
+    return false;
+  }
+  if (!got) {
+    *error = QStringLiteral("Obnova databáze %1 již probíhá z jiného spuštění; nic nebylo změněno").arg(o.database);
+    return false;
+  }
+  QString records;
+  if (!restoreRecordsFolder(records, error)) return false;
+  QString login;
+  bool superuser = false;
+  if (!db::serverLogin(spec, login, superuser, &err)) {
+    *error = serverFailure(spec, err);
+    return false;
+  }
   bool exists = false;
   if (!storeThere(spec, exists, error)) return false;
-  dropKilledRestores(spec);
+  dropKilledRestores(spec, login, records);
   // A store that is there is never overwritten.
   if (exists) {
     *error = QStringLiteral("Databáze %1 na serveru již existuje, obnova nic nepřepsala").arg(o.database);
@@ -1200,18 +1364,21 @@ bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QStrin
   }
   // The store is the owner's again, whoever restores it: the owner, or a
   // superuser, who gives it to the owner.
-  QString owner, login;
-  if (!restoreOwner(spec, restore, dumpFile, owner, login, error)) return false;
+  QString owner;
+  if (!restoreOwner(spec, restore, dumpFile, login, superuser, owner, error)) return false;
   // Made under a name of its own, given its name when whole: a restore that
   // fails or is killed leaves the name free.
   Made made;
   const QString token = freshToken();
   made.serverStore(spec, kObnova + token, restoreMark(o.database, token));
   const db::ConnectionSpec under = made.serverUnder();
-  if (!makeClosedStore(made, restoreMark(o.database, token), 0, 11, error)) return false;
+  QString record;
+  if (!writeRestoreRecord(records, {QString(), spec.host, spec.port, o.database, token, login}, record, error))
+    return false;
+  made.restoreRecord(record);
+  if (!makeClosedStore(made, restoreMark(o.database, token), 10, 11, error)) return false;
   if (!runRestore(restore, o, under, dumpFile, error)) return false;
   Bod(12);
-  QString err;
   if (owner != login && !db::giveServerStore(under, owner, &err)) {
     *error = QStringLiteral("Obnovenou databázi nelze předat vlastníkovi %1: ").arg(owner) + err;
     return false;

@@ -40,8 +40,9 @@ inline constexpr const char* kPrvniSkupina = "SPR";
 // list and what to do, so the installation is made whole or not at all
 // ("Ostrel.ini", written last, makes it whole).
 bool CreateInstallation(const InstallOptions& o, QString* error);
-// A test of a killed installation ends the run at a step: the hook is
-// called with each step's number. No program of the package installs one.
+// A test of a killed installation ends the run at a step, or holds it
+// there: the hook is called with each step's number. No program of the
+// package installs one.
 void InstallationStepHook(void (*hook)(int step));
 
 // Grants role the rights of a station on the server store of o (host, port,
@@ -69,9 +70,16 @@ std::vector<db::StationGrant> StationPlan(const db::Database& d, bool admin);
 // the roles granted as stations or administrators may connect to it again.
 // A store of that name that is there already is refused, and a failure
 // leaves no store (it is made under a name of its own, renamed when whole).
-// What a restore of the same store by the same login that was killed left
-// (that name, marked so, owned by the login, no session on it) is dropped
-// first, without a word; nothing else is.
+// One restore of a store runs at a time: while another holds the server's
+// lock of that store's restore, this one is refused and changes nothing.
+// Before it makes the store it writes its record in the account's data
+// folder (dravix-init/obnovy, the account's alone); a folder that cannot
+// be used is refused before anything is made. Under the lock, what a
+// restore of the same store by the same login that was killed left (that
+// name, owned by the login, no session on it, and marked so or, made
+// before its mark, named by a record of this account for this server,
+// store and login) is dropped first, without a word; nothing else is. A
+// record whose store is gone goes too.
 bool RestoreServerStore(const InstallOptions& o, const QString& dumpFile, QString* error);
 
 // StationName of a station made without one: this computer's name in the

@@ -1,9 +1,10 @@
 // The server's administration: stores made, closed, marked, renamed,
-// dropped and given; the stations' rights with the owner's password
-// check functions; what the store check reads of a store's access and
-// indexes. Each runs on a session of its own (postgres_conn.h), beside
-// the engine, which it shares nothing else with. The password functions'
-// SQL, and who may run them: "The password checks on the server" below.
+// dropped and given; the lock that keeps two restores of a store apart;
+// the stations' rights with the owner's password check functions; what
+// the store check reads of a store's access and indexes. Each runs on a
+// session of its own (postgres_conn.h), beside the engine, which it shares
+// nothing else with. The password functions' SQL, and who may run them:
+// "The password checks on the server" below.
 #include "platform/db/server_admin.h"
 
 #include <libpq-fe.h>
@@ -81,9 +82,31 @@ bool execOnStore(const ConnectionSpec& spec, const QStringList& statements, QStr
 // cutting a session: a session on the store makes the server refuse.
 // ungrantedOnly: also only when no role was granted it (a store granted
 // to a role is in use: no killed run grants). *refused as the header says.
-bool dropOwnMarked(const ConnectionSpec& spec, const QString& mark, bool ungrantedOnly, bool* refused, QString* err);
+// bareToo: a database without any mark goes too.
+bool dropOwnMarked(const ConnectionSpec& spec, const QString& mark, bool ungrantedOnly, bool* refused, QString* err,
+                   bool bareToo = false);
 
 }  // namespace
+
+void ServerLock::release() {
+  // The lock goes with its session.
+  if (c_) PQfinish(c_);
+  c_ = nullptr;
+}
+
+bool ServerLock::tryLock(const ConnectionSpec& spec, int kind, const QString& name, bool& got, QString* err) {
+  release();
+  got = false;
+  PGconn* c = connectMaintenance(spec, err);
+  if (!c) return false;
+  Reader read(c, err);
+  read.rows("SELECT pg_catalog.pg_try_advisory_lock($1::integer, pg_catalog.hashtext($2))",
+            [&](PGresult* r, int i) { got = qstrcmp(PQgetvalue(r, i, 0), "t") == 0; },
+            {QString::number(kind), name});
+  if (read.ok() && got) c_ = c;
+  else PQfinish(c);
+  return read.ok();
+}
 
 bool serverReachable(const ConnectionSpec& spec) {
   ConnParams p(spec, spec.database.isEmpty() ? QStringLiteral("postgres") : spec.database);
@@ -502,6 +525,10 @@ bool dropIdleMarkedServerStore(const ConnectionSpec& spec, const QString& mark, 
   return dropOwnMarked(spec, mark, false, refused, err);
 }
 
+bool dropIdleRecordedServerStore(const ConnectionSpec& spec, const QString& mark, bool* refused, QString* err) {
+  return dropOwnMarked(spec, mark, false, refused, err, true);
+}
+
 namespace {
 
 // Whether a role was granted spec.database (the store's catalogue records
@@ -521,13 +548,14 @@ bool grantedToRoles(const ConnectionSpec& spec, bool& granted, QString* err) {
   return read.ok();
 }
 
-bool dropOwnMarked(const ConnectionSpec& spec, const QString& mark, bool ungrantedOnly, bool* refused, QString* err) {
+bool dropOwnMarked(const ConnectionSpec& spec, const QString& mark, bool ungrantedOnly, bool* refused, QString* err,
+                   bool bareToo) {
   *refused = false;
   ServerStoreMark m;
   if (!serverStoreMark(spec, m, err)) return false;
   if (!m.exists) return true;
   *refused = true;
-  if (mark.isEmpty() || m.mark != mark) {
+  if (!(bareToo && m.mark.isEmpty()) && (mark.isEmpty() || m.mark != mark)) {
     if (err) *err = QStringLiteral("databáze nenese značku tohoto běhu");
     return false;
   }

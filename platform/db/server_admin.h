@@ -11,6 +11,8 @@
 
 #include "platform/db/database.h"
 
+struct pg_conn;
+
 namespace db {
 
 // True when a database server answers at the given address, whether or
@@ -96,6 +98,36 @@ bool ownedServerStores(const ConnectionSpec& spec, const QString& prefix, std::v
 // never cutting a session: one someone is on is left (*refused, reason in
 // *err).
 bool dropIdleMarkedServerStore(const ConnectionSpec& spec, const QString& mark, bool* refused, QString* err);
+// The same, but a database without any mark is dropped too (one a killed
+// run made and had not marked yet, which the caller proves its own by a
+// record the run wrote before it made it).
+bool dropIdleRecordedServerStore(const ConnectionSpec& spec, const QString& mark, bool* refused, QString* err);
+// A lock of the server's, held from tryLock() until this goes (or
+// release()), by a session of its own on the maintenance database: two
+// runs that work on one thing (the restore of a store) exclude each other.
+// The lock goes with its session, so a killed run gives it up; one that
+// hangs keeps it.
+class ServerLock {
+ public:
+  ServerLock() = default;
+  ~ServerLock() { release(); }
+  ServerLock(const ServerLock&) = delete;
+  ServerLock& operator=(const ServerLock&) = delete;
+  // Tries, without waiting, to take the lock of kind and name (a fixed
+  // kind of the caller's, kRestoreLock; the name of what it guards). True
+  // when the server answered: got tells whether this holds it now (false:
+  // another session holds it). False with the reason in *err when the
+  // server could not be asked.
+  bool tryLock(const ConnectionSpec& spec, int kind, const QString& name, bool& got, QString* err);
+  bool held() const { return c_ != nullptr; }
+  void release();
+
+ private:
+  pg_conn* c_ = nullptr;
+};
+// The kind of the lock a restore of a store holds, with the store's name.
+inline constexpr int kRestoreLock = 1148346744;
+
 // The role the login acts as and whether it is a superuser.
 bool serverLogin(const ConnectionSpec& spec, QString& role, bool& superuser, QString* err);
 // Whether role is a role of the server.

@@ -3,7 +3,8 @@
 // made, nor follows a link out of the folder; the backup of a store a clerk
 // put a large object into; a restore by a superuser gives the store back
 // to its owner; a killed restore's database is dropped by the next restore,
-// no other.
+// no other; two restores of one store at once: the second is refused and
+// takes nothing of the first.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -15,7 +16,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include "platform/db/server_admin.h"
@@ -29,16 +32,25 @@ namespace {
 const QString kInit = QStringLiteral(DRAVIX_BUILD_DIR "/tools/dravix-init");
 const QString kKroky = QStringLiteral(DRAVIX_INIT_KROKY);
 
-QProcessEnvironment asOwner() {
+// data: the account's data folder (XDG_DATA_HOME) the run keeps its
+// records in; empty: the test program's.
+QProcessEnvironment asOwner(const QString& data = QString()) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove(QStringLiteral("DRAVIX_INIT_PRERUSIT"));
+  for (const char* v : {"DRAVIX_INIT_PRERUSIT", "DRAVIX_INIT_POCKAT", "DRAVIX_INIT_POKRACUJ"})
+    env.remove(QLatin1String(v));
   env.insert(QStringLiteral("PGUSER"), dbtest::ownerRole());
+  if (!data.isEmpty()) env.insert(QStringLiteral("XDG_DATA_HOME"), data);
   return env;
 }
-QProcessEnvironment killedAt(int step) {
-  QProcessEnvironment env = asOwner();
+QProcessEnvironment killedAt(int step, const QString& data = QString()) {
+  QProcessEnvironment env = asOwner(data);
   env.insert(QStringLiteral("DRAVIX_INIT_PRERUSIT"), QString::number(step));
   return env;
+}
+// The records of restores in the data folder data, by name.
+QString recordsFolder(const QString& data) { return data + "/dravix-init/obnovy"; }
+QStringList records(const QString& data) {
+  return QDir(recordsFolder(data)).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
 }
 QStringList serverArgs(const QString& database) {
   const db::ConnectionSpec s = dbtest::serverSpec(QString());
@@ -77,6 +89,76 @@ struct Dropped {
   if (backup.code == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << backup.output.toStdString();
 }
+// Waits until no session holds the lock of a restore of database: a killed
+// run's session ends a moment after the run. False when it is still held
+// after two minutes.
+bool restoreLockFree(const QString& database) {
+  const db::ConnectionSpec s = dbtest::serverSpec(QStringLiteral("postgres"));
+  const QString sql = QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND classid = %1 "
+                                     "AND objsubid = 2 AND objid = (hashtext('%2')::bigint & 4294967295)::oid")
+                          .arg(db::kRestoreLock)
+                          .arg(database);
+  for (QDeadlineTimer end(120000); !end.hasExpired(); QThread::msleep(20)) {
+    QByteArray held;
+    if (dbtest::serverExec(s, QStringLiteral("postgres"), sql, &held) && held == "0") return true;
+  }
+  return false;
+}
+
+// A run of the test build standing still at a step (DRAVIX_INIT_POCKAT)
+// until the test lets it go on or kills it; killed with this object.
+class Stojici {
+ public:
+  Stojici(const QStringList& args, int step, const QString& data, const QString& goOn) : step_(step), goOn_(goOn) {
+    QProcessEnvironment env = asOwner(data);
+    env.insert(QStringLiteral("DRAVIX_INIT_POCKAT"), QString::number(step));
+    env.insert(QStringLiteral("DRAVIX_INIT_POKRACUJ"), goOn);
+    p_.setProcessEnvironment(env);
+    p_.setProcessChannelMode(QProcess::MergedChannels);
+    p_.start(kKroky, args);
+  }
+  ~Stojici() {
+    if (p_.state() != QProcess::NotRunning) kill();
+  }
+  // Whether it stands at its step now (false: it ended, or did not get
+  // there in two minutes).
+  bool stands() {
+    const QString says = QStringLiteral("dravix-init stojí v kroku %1").arg(step_);
+    for (QDeadlineTimer end(120000); !end.hasExpired();) {
+      output_ += QString::fromLocal8Bit(p_.readAll());
+      if (output_.contains(says)) return true;
+      if (p_.state() == QProcess::NotRunning) return false;
+      p_.waitForReadyRead(1000);
+    }
+    return false;
+  }
+  // Lets it go on, to its end.
+  Vysledek goOn() {
+    QFile f(goOn_);
+    f.open(QIODevice::WriteOnly);
+    f.close();
+    Vysledek r;
+    if (!p_.waitForFinished(120000)) {
+      kill();
+      r.output = "did not end: " + output_;
+      return r;
+    }
+    r.code = p_.exitStatus() == QProcess::NormalExit ? p_.exitCode() : -1;
+    r.output = output_ + QString::fromLocal8Bit(p_.readAll());
+    return r;
+  }
+  void kill() {
+    p_.kill();
+    p_.waitForFinished();
+  }
+  const QString& output() const { return output_; }
+
+ private:
+  QProcess p_;
+  int step_;
+  QString goOn_;
+  QString output_;
+};
 }  // namespace
 
 // A run killed after its store was made and named leaves its list; the
@@ -405,11 +487,14 @@ TEST(ServerRestore, AKilledRestoresDatabaseIsDroppedByTheNextRestoreAlone) {
       for (const QString& n : *names) db::dropServerStore(dbtest::serverSpec(n), nullptr);
     }
   } gone{&strangers};
+  const QString data = dir.filePath("data");
   for (int bod : {11, 12, 13}) {
     SCOPED_TRACE(bod);
     ASSERT_TRUE(db::dropServerStore(s, &err)) << err.toStdString();
     const QMap<QString, QString> before = restoreDatabases();
-    EXPECT_EQ(spust(kKroky, args + QStringList{"--restore", file}, killedAt(bod)).code, -1);
+    EXPECT_EQ(spust(kKroky, args + QStringList{"--restore", file}, killedAt(bod, data)).code, -1);
+    ASSERT_TRUE(restoreLockFree(store.database));
+    EXPECT_EQ(records(data).size(), 1);
     QMap<QString, QString> killed = restoreDatabases();
     for (const QString& n : before.keys()) killed.remove(n);
     ASSERT_EQ(killed.size(), 1);
@@ -441,14 +526,256 @@ TEST(ServerRestore, AKilledRestoresDatabaseIsDroppedByTheNextRestoreAlone) {
                      QStringLiteral("COMMENT ON DATABASE \"%1\" IS '%2'").arg(elsewhere, markFor(elsewhere, "jina"))),
               QString());
 
-    const Vysledek again = spust(kInit, args + QStringList{"--restore", file}, asOwner());
+    const Vysledek again = spust(kInit, args + QStringList{"--restore", file}, asOwner(data));
     ASSERT_EQ(again.code, 0) << again.output.toStdString();
     const QMap<QString, QString> after = restoreDatabases();
     EXPECT_FALSE(after.contains(left)) << left.toStdString();
+    EXPECT_EQ(records(data).join(' '), QString());
     EXPECT_EQ(after.value(unmarked), QString());
     EXPECT_TRUE(after.contains(unmarked));
     EXPECT_EQ(after.value(foreign), markFor(foreign, store.database));
     EXPECT_EQ(after.value(elsewhere), markFor(elsewhere, "jina"));
     EXPECT_EQ(spust(QStringLiteral(DRAVIX_CHECK), {dir.filePath("F")}, asOwner()).code, 0);
+  }
+}
+
+namespace {
+// Lists as a failure shows them.
+std::string shown(const QStringList& l) { return ("{" + l.join(", ") + "}").toStdString(); }
+std::string shown(const QMap<QString, QString>& m) {
+  QStringList l;
+  for (auto it = m.begin(); it != m.end(); ++it) l << it.key() + " \"" + it.value() + "\"";
+  return shown(l);
+}
+// The databases of the restore's name that belong to the restores of
+// database: marked for it, or named in a record of the data folder data
+// (other tests restore other stores at the same time).
+QMap<QString, QString> restoresOf(const QString& database, const QString& data) {
+  QMap<QString, QString> out;
+  const QMap<QString, QString> all = restoreDatabases();
+  const QStringList recorded = records(data);
+  for (auto it = all.begin(); it != all.end(); ++it)
+    if (it.value().contains(" " + database + " ") || recorded.contains(it.key())) out.insert(it.key(), it.value());
+  return out;
+}
+}  // namespace
+
+// Two restores of one store at once (two administrators, or a rerun while
+// one hangs): while the first stands still once its database is made
+// (before its mark), once the dump is read into it, and once its roles'
+// grants are back, a second one is refused, from the same account and from
+// another, and makes, takes and changes nothing. The first then ends
+// whole, or is killed there and the next restore takes what it left; no
+// database of the restore's name and no record of it stays.
+TEST(ServerRestore, ASecondRestoreOfTheSameStoreIsRefusedWhileOneRuns) {
+  DRAVIX_REQUIRE_SERVER();
+  QString err;
+  QTemporaryDir dir;
+  Dropped store{newDatabase()};
+  const QString folder = dir.filePath("F");
+  ASSERT_TRUE(installedAndGranted(folder, store.database));
+  const QStringList restore = serverArgs(store.database) + QStringList{"--restore", dir.filePath("zaloha.dump")};
+  ASSERT_TRUE(backedUp(store.database, dir.filePath("zaloha.dump")));
+  const QString mine = dir.filePath("data"), another = dir.filePath("data-jineho-spravce");
+  const struct {
+    int step;
+    bool killed;
+  } cases[] = {{10, false}, {12, false}, {13, false}, {10, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("krok %1%2").arg(c.step).arg(c.killed ? ", zabita" : "").toStdString());
+    ASSERT_TRUE(db::dropServerStore(dbtest::serverSpec(store.database), &err)) << err.toStdString();
+    ASSERT_EQ(shown(restoresOf(store.database, mine)), "{}");
+    Stojici first(restore, c.step, mine, dir.filePath(QStringLiteral("dal-%1-%2").arg(c.step).arg(c.killed)));
+    ASSERT_TRUE(first.stands()) << first.output().toStdString();
+    const QStringList recorded = records(mine);
+    ASSERT_EQ(recorded.size(), 1);
+    const QMap<QString, QString> held = restoresOf(store.database, mine);
+    ASSERT_EQ(shown(held.keys()), shown(recorded));
+
+    for (const QString& data : {mine, another}) {
+      SCOPED_TRACE(data.toStdString());
+      const Vysledek second = spust(kInit, restore, asOwner(data));
+      EXPECT_EQ(second.code, 1) << second.output.toStdString();
+      EXPECT_TRUE(second.output.contains(
+          QStringLiteral("Obnova databáze %1 již probíhá z jiného spuštění; nic nebylo změněno").arg(store.database)))
+          << second.output.toStdString();
+      EXPECT_EQ(shown(restoresOf(store.database, mine)), shown(held));
+      EXPECT_EQ(shown(records(mine)), shown(recorded));
+      EXPECT_FALSE(storeThere(store.database));
+    }
+    EXPECT_FALSE(QFileInfo::exists(another + "/dravix-init"));
+
+    if (c.killed) {
+      first.kill();
+      ASSERT_TRUE(restoreLockFree(store.database));
+      const Vysledek next = spust(kInit, restore, asOwner(mine));
+      ASSERT_EQ(next.code, 0) << next.output.toStdString();
+    } else {
+      const Vysledek done = first.goOn();
+      ASSERT_EQ(done.code, 0) << done.output.toStdString();
+    }
+    EXPECT_TRUE(storeThere(store.database));
+    EXPECT_EQ(shown(restoresOf(store.database, mine)), "{}");
+    EXPECT_EQ(shown(records(mine)), "{}");
+    const Vysledek check = spust(QStringLiteral(DRAVIX_CHECK), {folder}, asOwner());
+    EXPECT_EQ(check.code, 0) << check.output.toStdString();
+  }
+}
+
+// A restore killed once its database is made, before it is marked: its
+// record, the account's alone, was written before, and by it the next
+// restore drops that database and forgets the record, and forgets a record
+// whose database is gone. Databases of that name without a mark stay: one
+// without a record, one the record names that another role owns, one
+// recorded for another store, one whose record in the folder is a link
+// (never followed); their records, the link and what it leads to stay too.
+TEST(ServerRestore, ARestoreKilledBeforeItsMarkIsDroppedByItsRecordAlone) {
+  DRAVIX_REQUIRE_SERVER();
+  QString err;
+  QTemporaryDir dir;
+  Dropped store{newDatabase()};
+  const QString folder = dir.filePath("F");
+  ASSERT_TRUE(installedAndGranted(folder, store.database));
+  const QStringList restore = serverArgs(store.database) + QStringList{"--restore", dir.filePath("zaloha.dump")};
+  ASSERT_TRUE(backedUp(store.database, dir.filePath("zaloha.dump")));
+  ASSERT_TRUE(db::dropServerStore(dbtest::serverSpec(store.database), &err)) << err.toStdString();
+  const QString data = dir.filePath("data"), obnovy = recordsFolder(data);
+
+  EXPECT_EQ(spust(kKroky, restore, killedAt(10, data)).code, -1);
+  ASSERT_TRUE(restoreLockFree(store.database));
+  ASSERT_EQ(records(data).size(), 1);
+  const QString left = records(data).first();
+  ASSERT_TRUE(restoreDatabases().contains(left));
+  EXPECT_EQ(restoreDatabases().value(left), QString());  // no mark yet
+  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  for (const QString& path : {data + "/dravix-init", obnovy, obnovy + "/" + left})
+    EXPECT_EQ(QFile::permissions(path) & others, QFileDevice::Permissions()) << path.toStdString();
+
+  // The killed run's record, for another token and store.
+  QFile f(obnovy + "/" + left);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray text = f.readAll();
+  f.close();
+  const QByteArray killedToken = left.mid(14).toLatin1();
+  ASSERT_TRUE(text.contains(killedToken) && text.contains("\t" + store.database.toUtf8() + "\n"));
+  auto record = [&](const QString& at, const QString& name, const QString& database) {
+    QByteArray b = text;
+    b.replace(killedToken, name.mid(14).toLatin1());
+    b.replace("\t" + store.database.toUtf8() + "\n", "\t" + database.toUtf8() + "\n");
+    QFile r(at);
+    ASSERT_TRUE(r.open(QIODevice::WriteOnly));
+    r.write(b);
+    r.close();
+    r.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  };
+  auto name = [] { return "dravix_obnova_" + QUuid::createUuid().toString(QUuid::Id128); };
+  const QString bare = name(), foreign = name(), elsewhere = name(), linked = name(), gone = name();
+  struct Gone {
+    QStringList names;
+    ~Gone() {
+      for (const QString& n : names) db::dropServerStore(dbtest::serverSpec(n), nullptr);
+    }
+  } strangers{{bare, foreign, elsewhere, linked}};
+  const db::ConnectionSpec postgres = dbtest::serverSpec(QStringLiteral("postgres"));
+  for (const QString& n : {bare, elsewhere, linked})
+    ASSERT_EQ(asRole(postgres, dbtest::ownerRole(), QStringLiteral("CREATE DATABASE \"%1\"").arg(n)), QString());
+  ASSERT_EQ(asRole(postgres, postgres.user, QStringLiteral("CREATE DATABASE \"%1\"").arg(foreign)), QString());
+  record(obnovy + "/" + foreign, foreign, store.database);
+  record(obnovy + "/" + elsewhere, elsewhere, "jina");
+  record(obnovy + "/" + gone, gone, store.database);
+  const QString outside = dir.filePath("zaznam-jinde");
+  record(outside, linked, store.database);
+  ASSERT_TRUE(QFile::link(outside, obnovy + "/" + linked));
+  QFile o(outside);
+  ASSERT_TRUE(o.open(QIODevice::ReadOnly));
+  const QByteArray outsideBytes = o.readAll();
+  o.close();
+
+  const Vysledek again = spust(kInit, restore, asOwner(data));
+  ASSERT_EQ(again.code, 0) << again.output.toStdString();
+  const QMap<QString, QString> after = restoreDatabases();
+  EXPECT_FALSE(after.contains(left)) << left.toStdString();
+  for (const QString& n : {bare, foreign, elsewhere, linked}) {
+    EXPECT_TRUE(after.contains(n)) << n.toStdString();
+    EXPECT_EQ(after.value(n), QString()) << n.toStdString();
+  }
+  QStringList kept{foreign, elsewhere, linked};
+  kept.sort();
+  EXPECT_EQ(shown(records(data)), shown(kept));
+  EXPECT_TRUE(QFileInfo(obnovy + "/" + linked).isSymLink());
+  ASSERT_TRUE(o.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(o.readAll() == outsideBytes);
+  EXPECT_TRUE(storeThere(store.database));
+  const Vysledek check = spust(QStringLiteral(DRAVIX_CHECK), {folder}, asOwner());
+  EXPECT_EQ(check.code, 0) << check.output.toStdString();
+}
+
+// A restore whose folder of records cannot be used, a link in its place or
+// a file in place of the tool's folder, is refused before it makes
+// anything, saying why; what the link leads to stays as it was.
+TEST(ServerRestore, ARestoreWithoutAFolderForItsRecordMakesNothing) {
+  DRAVIX_REQUIRE_SERVER();
+  QString err;
+  QTemporaryDir dir;
+  Dropped store{newDatabase()};
+  ASSERT_TRUE(installedAndGranted(dir.filePath("F"), store.database));
+  const QStringList restore = serverArgs(store.database) + QStringList{"--restore", dir.filePath("zaloha.dump")};
+  ASSERT_TRUE(backedUp(store.database, dir.filePath("zaloha.dump")));
+  ASSERT_TRUE(db::dropServerStore(dbtest::serverSpec(store.database), &err)) << err.toStdString();
+  const struct {
+    const char* name;
+    std::function<void(const QString& data, const QString& outside)> spoil;
+  } cases[] = {
+      {"a link in place of the folder of records",
+       [](const QString& data, const QString& outside) {
+         ASSERT_TRUE(QDir().mkpath(data + "/dravix-init"));
+         ASSERT_TRUE(QFile::link(outside, recordsFolder(data)));
+       }},
+      {"a file in place of the tool's folder",
+       [](const QString& data, const QString&) {
+         ASSERT_TRUE(QDir().mkpath(data));
+         QFile f(data + "/dravix-init");
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+       }},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString data = dir.filePath(QStringLiteral("data%1").arg(++i)), outside = dir.filePath(QStringLiteral("jinde%1").arg(i));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    c.spoil(data, outside);
+    const Vysledek v = spust(kInit, restore, asOwner(data));
+    EXPECT_EQ(v.code, 1) << v.output.toStdString();
+    EXPECT_TRUE(v.output.contains("Složku záznamů obnovy nelze použít")) << v.output.toStdString();
+    EXPECT_TRUE(v.output.contains(data + "/dravix-init")) << v.output.toStdString();
+    EXPECT_FALSE(storeThere(store.database));
+    EXPECT_EQ(shown(restoresOf(store.database, data)), "{}");
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).join(' '),
+              QString());
+  }
+}
+
+// The installed tool restores whole whatever the test build's seams ask:
+// it is neither ended nor held at any step of a restore.
+TEST(ServerRestore, TheInstalledToolHasNoSeamsInARestore) {
+  DRAVIX_REQUIRE_SERVER();
+  QString err;
+  QTemporaryDir dir;
+  Dropped store{newDatabase()};
+  const QString folder = dir.filePath("F");
+  ASSERT_TRUE(installedAndGranted(folder, store.database));
+  const QStringList restore = serverArgs(store.database) + QStringList{"--restore", dir.filePath("zaloha.dump")};
+  ASSERT_TRUE(backedUp(store.database, dir.filePath("zaloha.dump")));
+  const QString data = dir.filePath("data");
+  for (int step : {10, 11, 12, 13}) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(db::dropServerStore(dbtest::serverSpec(store.database), &err)) << err.toStdString();
+    QProcessEnvironment env = killedAt(step, data);
+    env.insert(QStringLiteral("DRAVIX_INIT_POCKAT"), QString::number(step));
+    const Vysledek r = spust(kInit, restore, env);
+    EXPECT_EQ(r.code, 0) << r.output.toStdString();
+    EXPECT_TRUE(storeThere(store.database));
+    EXPECT_EQ(records(data).join(' '), QString());
   }
 }
