@@ -109,13 +109,24 @@ void NastavMiruCasti(int polozek, qint64 ms) {
   nejdeleMs = ms;
 }
 
-void Mezera(const db::Database& db, double ms) {
+void Mezera(const db::Database& db, double ms, bool posledni) {
   if (db.spec().kind != db::ConnectionSpec::Kind::Embedded) return;
   // A gap before this part longer than a pause let any waiter in.
   if (!odKonceCasti.isValid() || odKonceCasti.elapsed() - qint64(ms) > kMezeraNejvicMs) drzenoMs = 0;
   drzenoMs += ms;
   const QString& slozka = db.spec().folder;
   const db::WaitingWriters w = db::waitingWriters(slozka);
+  if (posledni) {
+    // No part of this step follows: only a waiter seen is let in (another
+    // step may follow at once); the pauses for waiters unseen are left out.
+    if (w == db::WaitingWriters::Some && marnych < kMarnychNejvic) {
+      marnych = db::waitersGone(slozka, kMezeraNejvicMs) ? 0 : marnych + 1;
+      ++mezer;
+      drzenoMs = 0;
+    }
+    odKonceCasti.start();
+    return;
+  }
   if (w == db::WaitingWriters::Unknown) {
     // Waiters unseen here: as long as the part held the lock (a waiter
     // tries again at most 25 ms apart).
@@ -138,7 +149,7 @@ void Mezera(const db::Database& db, double ms) {
   odKonceCasti.start();
 }
 
-void Cast(db::Database& db, const std::function<void()>& prace) {
+void Cast(db::Database& db, const std::function<void()>& prace, const bool* posledni) {
   if (predCasti()) predCasti()();
   QElapsedTimer hodiny;
   hodiny.start();
@@ -154,7 +165,7 @@ void Cast(db::Database& db, const std::function<void()>& prace) {
   nejdelsi = std::max(nejdelsi, ms);
   ++pocet;
   if (poCasti()) poCasti()(pocet);
-  Mezera(db, ms);
+  Mezera(db, ms, posledni && *posledni);
 }
 
 void PoCastech(db::Database& db, std::size_t n,
@@ -162,7 +173,8 @@ void PoCastech(db::Database& db, std::size_t n,
   const std::size_t k = std::size_t(VelikostCasti());
   for (std::size_t od = 0; od < n; od += k) {
     const std::size_t po = std::min(n, od + k);
-    Cast(db, [&] { prace(od, po); });
+    const bool posledni = po == n;
+    Cast(db, [&] { prace(od, po); }, &posledni);
   }
 }
 
@@ -185,7 +197,7 @@ long DoKonce(db::Database& db, const Plneni& k) {
         }
         posledni = !k.zbyva() && (!k.hotovo || k.hotovo());
         if (k.konec) k.konec(posledni);
-      });
+      }, &posledni);
     } catch (...) {
       if (k.poChybe) k.poChybe();
       throw;

@@ -77,14 +77,18 @@ void NastavMiruCasti(int polozek, qint64 ms = -1);
 // could leave no mark. Where marks cannot be read, it pauses as long as
 // the part held the lock. The server queues its waiters and hands the lock
 // to the first of them at the commit: no pause.
-void Mezera(const db::Database& db, double ms);
+// After a step's last part (posledni) only a waiter with its mark is let
+// in: the pauses for waiters unseen are left out.
+void Mezera(const db::Database& db, double ms, bool posledni = false);
 
 // Runs prace in a transaction of its own and commits it, then gives way
 // (Mezera). A failure
 // (the transaction cannot start, prace throws, the commit fails) rolls
 // the part back and throws db::Error with the reason; the parts committed
 // before stay.
-void Cast(db::Database& db, const std::function<void()>& prace);
+// posledni, when given, is read after the commit: true, the step ends
+// with this part (Mezera's posledni).
+void Cast(db::Database& db, const std::function<void()>& prace, const bool* posledni = nullptr);
 
 // Runs items [0, n) in parts of VelikostCasti(): prace(od, po) does the
 // items od to po - 1 inside the part's transaction.

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
 #include <memory>
@@ -469,6 +470,9 @@ class PrenosImport {
   // bytes did (KRK, kind "Zap", key the hash of the file), the loan
   // documents of the file and how many of them were done before this run.
   QString klicSouboru_, nazevSouboru_;
+  // The file's digest, reckoned on a thread of its own while the file is
+  // parsed (a file that seems to hold loans only).
+  std::future<QByteArray> otisk_;
   qint64 zapujcek_ = 0, zapujcekDrive_ = 0;
   // The price bases already looked up (the import writes no price list):
   // a file of loans names the same few lists in every document.
@@ -540,6 +544,9 @@ int PrenosImport::rezimCen(const QString& cenik, bool* nalezen) {
 bool PrenosImport::importuj(const QString& soubor) {
   QByteArray bajty;
   if (!nactiSoubor(soubor, bajty)) return false;
+  if (bajty.contains(QByteArrayView("\"" + prenos::TypZapujcky.toLatin1() + "\"")))
+    otisk_ = std::async(std::launch::async,
+                        [b = bajty] { return QCryptographicHash::hash(b, QCryptographicHash::Sha256); });
   std::vector<DokladImportu> doklady;
   if (!prevedSoubor(bajty, doklady)) return false;
   if (!pripravZapujcky(soubor, bajty, doklady)) return false;
@@ -611,7 +618,8 @@ bool PrenosImport::pripravZapujcky(const QString& soubor, const QByteArray& bajt
   zapujcek_ = std::count_if(doklady.begin(), doklady.end(),
                             [](const DokladImportu& d) { return d.typ == prenos::TypZapujcky; });
   if (zapujcek_ == 0) return true;
-  klicSouboru_ = QString::fromLatin1(QCryptographicHash::hash(bajty, QCryptographicHash::Sha256).toHex());
+  klicSouboru_ = QString::fromLatin1(
+      (otisk_.valid() ? otisk_.get() : QCryptographicHash::hash(bajty, QCryptographicHash::Sha256)).toHex());
   nazevSouboru_ = QFileInfo(soubor).fileName();
   try {
     zapujcekDrive_ = zapujcekHotovo();

@@ -393,6 +393,12 @@ class SqliteEngine final : public Engine {
       return false;
     }
     if (!mustExist) QDir().mkpath(spec.folder);
+    // The library's count of the memory it holds takes a lock of the whole
+    // process at each of its allocations; nothing here reads the count.
+    // Set before the library's first use in the process (later it cannot be
+    // set, and stays on).
+    static const int noMemoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)noMemoryCount;
     int flags = (spec.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (!mustExist) flags |= SQLITE_OPEN_CREATE;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);

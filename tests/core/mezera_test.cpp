@@ -3,7 +3,8 @@
 // it in between two parts; a mark of a waiter that was killed is gone with
 // it, and one that outlasts a few pauses (a waiter stopped, not dead) is
 // not waited for after each part; a writer whose wait left no mark still
-// gets in between the parts. Counted by the part mechanism and by what the
+// gets in between the parts; after the last part only a marked waiter is
+// waited for. Counted by the part mechanism and by what the
 // writer finds in its own transaction, never by a clock.
 #include <gtest/gtest.h>
 
@@ -100,6 +101,21 @@ TEST_F(MezeraKroku, AMarkThatStaysIsWaitedForAFewPartsOnlyAndAKilledWaitersMarkI
   kroky::VynulujMereni();
   EXPECT_EQ(krok(5), 5);
   EXPECT_EQ(kroky::PocetMezer(), 0);
+}
+
+// After a step's last part no part follows for a waiter to pass before:
+// the pause for a waiter that could leave no mark (after a second of the
+// lock held) is made between parts only; a waiter with its mark is let in
+// after the last part too (another step may follow at once).
+TEST_F(MezeraKroku, AfterTheLastPartOnlyAMarkedWaiterIsWaitedFor) {
+  kroky::Mezera(d, 1500, false);
+  EXPECT_EQ(kroky::PocetMezer(), 1);
+  kroky::Mezera(d, 1500, true);
+  EXPECT_EQ(kroky::PocetMezer(), 1);
+  db::WriterWaitMark mark(dir.path());
+  ASSERT_TRUE(mark.made());
+  kroky::Mezera(d, 5, true);
+  EXPECT_EQ(kroky::PocetMezer(), 2);
 }
 
 // The first station (a step or a loop) and a writer on the store in
