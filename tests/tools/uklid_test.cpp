@@ -89,6 +89,17 @@ struct Dropped {
   if (backup.code == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << backup.output.toStdString();
 }
+// A store installed in folder with its roles' rights and backed up to dump,
+// then (drop) taken away: what a restore starts from.
+::testing::AssertionResult backedUpStore(const QString& folder, const QString& database, const QString& dump,
+                                         bool drop) {
+  if (auto i = installedAndGranted(folder, database); !i) return i;
+  if (auto b = backedUp(database, dump); !b) return b;
+  QString err;
+  if (drop && !db::dropServerStore(dbtest::serverSpec(database), &err))
+    return ::testing::AssertionFailure() << err.toStdString();
+  return ::testing::AssertionSuccess();
+}
 // Waits until no session holds the lock of a restore of database: a killed
 // run's session ends a moment after the run. False when it is still held
 // after two minutes.
@@ -573,9 +584,8 @@ TEST(ServerRestore, ASecondRestoreOfTheSameStoreIsRefusedWhileOneRuns) {
   QTemporaryDir dir;
   Dropped store{newDatabase()};
   const QString folder = dir.filePath("F");
-  ASSERT_TRUE(installedAndGranted(folder, store.database));
+  ASSERT_TRUE(backedUpStore(folder, store.database, dir.filePath("zaloha.dump"), false));
   const QStringList restore = serverArgs(store.database) + QStringList{"--restore", dir.filePath("zaloha.dump")};
-  ASSERT_TRUE(backedUp(store.database, dir.filePath("zaloha.dump")));
   const QString mine = dir.filePath("data"), another = dir.filePath("data-jineho-spravce");
   const struct {
     int step;
@@ -635,10 +645,8 @@ TEST(ServerRestore, ARestoreKilledBeforeItsMarkIsDroppedByItsRecordAlone) {
   QTemporaryDir dir;
   Dropped store{newDatabase()};
   const QString folder = dir.filePath("F");
-  ASSERT_TRUE(installedAndGranted(folder, store.database));
+  ASSERT_TRUE(backedUpStore(folder, store.database, dir.filePath("zaloha.dump"), true));
   const QStringList restore = serverArgs(store.database) + QStringList{"--restore", dir.filePath("zaloha.dump")};
-  ASSERT_TRUE(backedUp(store.database, dir.filePath("zaloha.dump")));
-  ASSERT_TRUE(db::dropServerStore(dbtest::serverSpec(store.database), &err)) << err.toStdString();
   const QString data = dir.filePath("data"), obnovy = recordsFolder(data);
 
   EXPECT_EQ(spust(kKroky, restore, killedAt(10, data)).code, -1);
@@ -719,10 +727,8 @@ TEST(ServerRestore, ARestoreWithoutAFolderForItsRecordMakesNothing) {
   QString err;
   QTemporaryDir dir;
   Dropped store{newDatabase()};
-  ASSERT_TRUE(installedAndGranted(dir.filePath("F"), store.database));
+  ASSERT_TRUE(backedUpStore(dir.filePath("F"), store.database, dir.filePath("zaloha.dump"), true));
   const QStringList restore = serverArgs(store.database) + QStringList{"--restore", dir.filePath("zaloha.dump")};
-  ASSERT_TRUE(backedUp(store.database, dir.filePath("zaloha.dump")));
-  ASSERT_TRUE(db::dropServerStore(dbtest::serverSpec(store.database), &err)) << err.toStdString();
   const struct {
     const char* name;
     std::function<void(const QString& data, const QString& outside)> spoil;
@@ -764,9 +770,8 @@ TEST(ServerRestore, TheInstalledToolHasNoSeamsInARestore) {
   QTemporaryDir dir;
   Dropped store{newDatabase()};
   const QString folder = dir.filePath("F");
-  ASSERT_TRUE(installedAndGranted(folder, store.database));
+  ASSERT_TRUE(backedUpStore(folder, store.database, dir.filePath("zaloha.dump"), false));
   const QStringList restore = serverArgs(store.database) + QStringList{"--restore", dir.filePath("zaloha.dump")};
-  ASSERT_TRUE(backedUp(store.database, dir.filePath("zaloha.dump")));
   const QString data = dir.filePath("data");
   for (int step : {10, 11, 12, 13}) {
     SCOPED_TRACE(step);
