@@ -13,6 +13,10 @@
 //   scripts/pgtest build/bench/dravix-bench-stanice --profile=10   one station of ours alone, in
 //                                                                  this process (for a profiler;
 //                                                                  --station=pipe-alone or raw-alone: theirs)
+//   scripts/pgtest build/bench/dravix-bench-stanice --stats        also what each run of a side wrote
+//                                                                  a loan: WAL bytes, and rows inserted,
+//                                                                  updated and updated in place (HOT)
+//                                                                  per table, from the server's counters
 //
 // A round: for each number of stations, ours and raw in turns, every station
 // starts at one moment and posts loans until the time is over; the loans
@@ -472,12 +476,53 @@ int pipeStation(int id, qint64 at, qint64 until) {
   return 0;
 }
 
+// --stats: what the server counts of one run, to be told a loan.
+bool gStats = false;
+struct ServerCounts {
+  long long wal = 0;  // WAL position, bytes
+  std::vector<std::vector<std::string>> tables;  // name, inserted, updated, updated in place
+};
+ServerCounts serverCounts(bench::PgRaw& r) {
+  // A station's backend gives its counts to the server as it ends: wait
+  // until the stations' backends are gone (at most 10 s).
+  for (int i = 0; i < 200; ++i) {
+    if (r.scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                 "backend_type = 'client backend' AND pid <> pg_backend_pid()") == 0)
+      break;
+    QThread::msleep(50);
+  }
+  ServerCounts c;
+  c.wal = r.scalar("SELECT (pg_current_wal_lsn() - '0/0')::bigint");
+  c.tables = r.rows("SELECT relname, n_tup_ins, n_tup_upd, n_tup_hot_upd FROM pg_stat_user_tables ORDER BY relname");
+  return c;
+}
+void printCounts(const char* side, int k, const ServerCounts& a, const ServerCounts& b, long long loans) {
+  if (loans <= 0) return;
+  const double n = double(loans);
+  std::printf("   %s, %d station%s: %lld loans, WAL %.0f bytes a loan;", side, k, k > 1 ? "s" : "", loans,
+              double(b.wal - a.wal) / n);
+  for (const auto& t : b.tables) {
+    long long was[3] = {0, 0, 0};
+    for (const auto& u : a.tables)
+      if (u[0] == t[0])
+        for (int i = 0; i < 3; ++i) was[i] = std::atoll(u[size_t(i) + 1].c_str());
+    long long d[3];
+    for (int i = 0; i < 3; ++i) d[i] = std::atoll(t[size_t(i) + 1].c_str()) - was[i];
+    if (d[0] || d[1])
+      std::printf(" %s ins %.2f upd %.2f hot %.2f;", t[0].c_str(), double(d[0]) / n, double(d[1]) / n,
+                  double(d[2]) / n);
+  }
+  std::printf("\n");
+}
+
 // k stations of one side at once: the loans they committed per second;
 // *trips gets the round trips to the server a loan took and *held the
 // milliseconds a loan held the writer lock (means over all stations).
 double run(const QString& self, const char* side, int k, int seconds, bench::PgRaw& check, long* failures,
            double* trips, double* held) {
   const auto before = committed(check);
+  ServerCounts counts;
+  if (gStats) counts = serverCounts(check);
   const qint64 at = QDateTime::currentMSecsSinceEpoch() + 1500 + 200 * k;  // every station connected
   const qint64 until = at + 1000LL * seconds;
   std::vector<std::unique_ptr<QProcess>> ps;
@@ -505,6 +550,7 @@ double run(const QString& self, const char* side, int k, int seconds, bench::PgR
   }
   const auto after = committed(check);
   const long long loans = std::min(after.first - before.first, after.second - before.second);
+  if (gStats) printCounts(side, k, counts, serverCounts(check), loans);
   *trips = tried ? double(made) / double(tried) : 0;
   *held = tried ? heldMs / double(tried) : 0;
   return double(loans) / seconds;
@@ -530,6 +576,7 @@ int main(int argc, char** argv) {
     else if (!std::strncmp(a, "--rounds=", 9)) rounds = std::max(1, std::atoi(a + 9));
     else if (!std::strncmp(a, "--stations=", 11)) stations = {std::max(1, std::atoi(a + 11))};
     else if (!std::strncmp(a, "--profile=", 10)) profile = std::max(1, std::atoi(a + 10));
+    else if (!std::strcmp(a, "--stats")) gStats = true;
     else {
       std::fprintf(stderr, "unknown argument %s\n", a);
       return 2;
