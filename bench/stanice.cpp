@@ -13,6 +13,14 @@
 //   scripts/pgtest build/bench/dravix-bench-stanice --profile=10   one station of ours alone, in
 //                                                                  this process (for a profiler;
 //                                                                  --station=pipe-alone or raw-alone: theirs)
+//   scripts/pgtest build/bench/dravix-bench-stanice --stats        also what each run of a side wrote
+//                                                                  a loan: WAL bytes, and rows inserted,
+//                                                                  updated and updated in place (HOT)
+//                                                                  per table, from the server's counters
+//   scripts/pgtest build/bench/dravix-bench-stanice --pipe-by-key  the pipelined raw stores the header
+//                                                                  under the counter's next number with
+//                                                                  the commit, searching only when the
+//                                                                  headers' key refuses it (4 round trips)
 //
 // A round: for each number of stations, ours and raw in turns, every station
 // starts at one moment and posts loans until the time is over; the loans
@@ -316,6 +324,12 @@ int rawStation(int id, qint64 at, qint64 until) {
   return 0;
 }
 
+// --pipe-by-key: the pipelined raw stores a header under the number after
+// the counter's with the commit, without looking for it among the headers
+// first (as the program does); only when the headers' unique key refuses it
+// does it roll back and draw the number again with the search.
+bool gPipeByKey = false;
+
 // The best raw station: the same statements, prepared once, sent in libpq's
 // pipeline mode, so that a transaction waits for the server only where an
 // answer decides what is sent next. The numbering: BEGIN, the lock and the
@@ -412,22 +426,33 @@ int pipeStation(int id, qint64 at, qint64 until) {
     sync();
     ++failed;
   };
-  while (QDateTime::currentMSecsSinceEpoch() < until) {
-    ++n;
+  // A key of the headers refused the row (a number a header holds already).
+  auto refusedByKey = [&] {
+    for (const PGresult* x : res) {
+      const char* state = PQresultErrorField(x, PG_DIAG_SQLSTATE);
+      if (state && std::strcmp(state, "23505") == 0) return true;
+    }
+    return false;
+  };
+  // The number drawn with its header, in one transaction: 1 when the
+  // header went under the number after the counter's (search false) and
+  // the headers' key refused it (rolled back), -1 when it failed.
+  std::string number;
+  auto numbering = [&](bool search) {
     sendSql("BEGIN");
     send("lock", {});
     send("counter", {});
     if (!sync() || res.size() != 3 || PQntuples(res[2]) != 1) {
       fail("the counter");
-      continue;
+      return -1;
     }
     held.start();
     const std::string was(PQgetvalue(res[2], 0, 0), size_t(PQgetlength(res[2], 0, 0)));
     long long next = (was.empty() ? 0 : std::stoll(was)) + 1;
-    std::string number;
     bool ok = true;
     for (;; ++next) {
       number = text::fillLeft(next, 10).toStdString();
+      if (!search) break;
       send("taken", {number});
       ok = sync() && res.size() == 1;
       if (!ok || PQntuples(res[0]) == 0) break;
@@ -435,10 +460,22 @@ int pipeStation(int id, qint64 at, qint64 until) {
     ok = ok && send("setCounter", {std::to_string(next)}) && send("header", {number, today, ext, pos, firma}) &&
          sendSql("COMMIT") && sync() && committedOk();
     heldNs += held.nsecsElapsed();
+    if (!ok && !search && refusedByKey()) {
+      sendSql("ROLLBACK");
+      sync();
+      return 1;
+    }
     if (!ok) {
       fail("the numbering");
-      continue;
+      return -1;
     }
+    return 0;
+  };
+  while (QDateTime::currentMSecsSinceEpoch() < until) {
+    ++n;
+    int drawn = numbering(!gPipeByKey);
+    if (drawn == 1) drawn = numbering(true);
+    if (drawn != 0) continue;
     const std::string kav = card((id * 7 + n - 1) % kCards).toStdString();
     sendSql("BEGIN");
     send("lock", {});
@@ -460,10 +497,10 @@ int pipeStation(int id, qint64 at, qint64 until) {
     char balance[40];
     std::snprintf(balance, sizeof balance, "%.17g", (found ? float8(acc, 0) : 0.0) + 1);
     const std::string name(PQgetvalue(cardRow, 0, 0), size_t(PQgetlength(cardRow, 0, 0)));
-    ok = (found || send("open", {ext, pos, kav, firma, name, balance})) &&
-         send("journal", {today, ext, pos, kav, number, balance}) &&
-         (!found || send("setAcc", {ext, pos, kav, balance})) && send("setCard", {kav}) && sendSql("COMMIT") &&
-         sync() && committedOk();
+    const bool ok = (found || send("open", {ext, pos, kav, firma, name, balance})) &&
+                    send("journal", {today, ext, pos, kav, number, balance}) &&
+                    (!found || send("setAcc", {ext, pos, kav, balance})) && send("setCard", {kav}) &&
+                    sendSql("COMMIT") && sync() && committedOk();
     heldNs += held.nsecsElapsed();
     if (!ok) fail("the item");
   }
@@ -472,19 +509,62 @@ int pipeStation(int id, qint64 at, qint64 until) {
   return 0;
 }
 
+// --stats: what the server counts of one run, to be told a loan.
+bool gStats = false;
+struct ServerCounts {
+  long long wal = 0;  // WAL position, bytes
+  std::vector<std::vector<std::string>> tables;  // name, inserted, updated, updated in place
+};
+ServerCounts serverCounts(bench::PgRaw& r) {
+  // A station's backend gives its counts to the server as it ends: wait
+  // until the stations' backends are gone (at most 10 s).
+  for (int i = 0; i < 200; ++i) {
+    if (r.scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                 "backend_type = 'client backend' AND pid <> pg_backend_pid()") == 0)
+      break;
+    QThread::msleep(50);
+  }
+  ServerCounts c;
+  c.wal = r.scalar("SELECT (pg_current_wal_lsn() - '0/0')::bigint");
+  c.tables = r.rows("SELECT relname, n_tup_ins, n_tup_upd, n_tup_hot_upd FROM pg_stat_user_tables ORDER BY relname");
+  return c;
+}
+void printCounts(const char* side, int k, const ServerCounts& a, const ServerCounts& b, long long loans) {
+  if (loans <= 0) return;
+  const double n = double(loans);
+  std::printf("   %s, %d station%s: %lld loans, WAL %.0f bytes a loan;", side, k, k > 1 ? "s" : "", loans,
+              double(b.wal - a.wal) / n);
+  for (const auto& t : b.tables) {
+    long long was[3] = {0, 0, 0};
+    for (const auto& u : a.tables)
+      if (u[0] == t[0])
+        for (int i = 0; i < 3; ++i) was[i] = std::atoll(u[size_t(i) + 1].c_str());
+    long long d[3];
+    for (int i = 0; i < 3; ++i) d[i] = std::atoll(t[size_t(i) + 1].c_str()) - was[i];
+    if (d[0] || d[1])
+      std::printf(" %s ins %.2f upd %.2f hot %.2f;", t[0].c_str(), double(d[0]) / n, double(d[1]) / n,
+                  double(d[2]) / n);
+  }
+  std::printf("\n");
+}
+
 // k stations of one side at once: the loans they committed per second;
 // *trips gets the round trips to the server a loan took and *held the
 // milliseconds a loan held the writer lock (means over all stations).
 double run(const QString& self, const char* side, int k, int seconds, bench::PgRaw& check, long* failures,
            double* trips, double* held) {
   const auto before = committed(check);
+  ServerCounts counts;
+  if (gStats) counts = serverCounts(check);
   const qint64 at = QDateTime::currentMSecsSinceEpoch() + 1500 + 200 * k;  // every station connected
   const qint64 until = at + 1000LL * seconds;
   std::vector<std::unique_ptr<QProcess>> ps;
   for (int i = 0; i < k; ++i) {
     auto p = std::make_unique<QProcess>();
-    p->start(self, {QStringLiteral("--station=%1").arg(QLatin1String(side)), QStringLiteral("--id=%1").arg(i),
-                    QStringLiteral("--at=%1").arg(at), QStringLiteral("--until=%1").arg(until)});
+    QStringList args = {QStringLiteral("--station=%1").arg(QLatin1String(side)), QStringLiteral("--id=%1").arg(i),
+                        QStringLiteral("--at=%1").arg(at), QStringLiteral("--until=%1").arg(until)};
+    if (gPipeByKey) args << QStringLiteral("--pipe-by-key");
+    p->start(self, args);
     ps.push_back(std::move(p));
   }
   *failures = 0;
@@ -505,6 +585,7 @@ double run(const QString& self, const char* side, int k, int seconds, bench::PgR
   }
   const auto after = committed(check);
   const long long loans = std::min(after.first - before.first, after.second - before.second);
+  if (gStats) printCounts(side, k, counts, serverCounts(check), loans);
   *trips = tried ? double(made) / double(tried) : 0;
   *held = tried ? heldMs / double(tried) : 0;
   return double(loans) / seconds;
@@ -530,6 +611,8 @@ int main(int argc, char** argv) {
     else if (!std::strncmp(a, "--rounds=", 9)) rounds = std::max(1, std::atoi(a + 9));
     else if (!std::strncmp(a, "--stations=", 11)) stations = {std::max(1, std::atoi(a + 11))};
     else if (!std::strncmp(a, "--profile=", 10)) profile = std::max(1, std::atoi(a + 10));
+    else if (!std::strcmp(a, "--stats")) gStats = true;
+    else if (!std::strcmp(a, "--pipe-by-key")) gPipeByKey = true;
     else {
       std::fprintf(stderr, "unknown argument %s\n", a);
       return 2;

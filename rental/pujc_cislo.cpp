@@ -46,4 +46,9 @@ qint64 volneCislo(db::Table& do1, qint64 cislo, const std::function<QString(qint
   return cislo;
 }
 
+bool cisloJeKlic(const db::Table& h) {
+  const db::IndexDef* ix = h.def().index(QStringLiteral("DO1"));
+  return ix && ix->unique && ix->fields.size() == 1;
+}
+
 }  // namespace pujc

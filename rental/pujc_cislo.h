@@ -40,4 +40,8 @@ void otevriCitac(db::Table& cis);
 // cursor of the headers' table on the index "DO1".
 qint64 volneCislo(db::Table& do1, qint64 cislo, const std::function<QString(qint64)>& tvar);
 
+// Whether the store refuses a second header of h's table with a number one
+// holds already (the index "DO1" is a unique key of the number alone).
+bool cisloJeKlic(const db::Table& h);
+
 }  // namespace pujc

@@ -53,39 +53,67 @@ bool TDataPujc::PridelCisloDokladu(db::Table& h, const QString& citac,
   db::Database& db = h.database();
   pujc::ZalohaHlavicky zaloha(h);
   QString why;
-  try {
-    if (!Upravuje(h)) throw db::Error(QStringLiteral("Hlavička dokladu není v úpravách"));
-    // Taken before the writer lock: nothing under it waits for the clock.
-    const QDate dnes = text::Clock::today();
-    // The writer lock is asked with the counter's read, in its round trip.
-    db::Transaction tx(db, db::Database::Lock::WithFirstStatement);
-    if (!tx.ok()) throw db::Error(db.lastError());
-    db::Table& cis = citace(db, citac);
-    pujc::otevriCitac(cis);
-    const QString citacPred = cis[citac].asString();
-    const qint64 cislo = pujc::volneCislo(hledaniCisla(h), citacPred.trimmed().toLongLong() + 1,
-                                          [](qint64 c) { return text::fillLeft(c, 10); });
-    cis[citac] = QString::number(cislo);
-    if (!cis.post()) throw db::Error(cis.lastError());
-    // The quotation header names its fields with its own prefix.
-    const QString pole = h.fieldIndex(QStringLiteral("HLA_DO1")) >= 0
-                             ? QStringLiteral("HLA_")
-                             : h.key() + QLatin1Char('_');
-    h[pole + QStringLiteral("DO1")] = text::fillLeft(cislo, 10);
-    h[pole + QStringLiteral("DAT")] = dnes;
-    if (doplnHlavicku) doplnHlavicku(h);
-    // The header is the last write: on the server it goes with the commit.
-    if (tx.owner() && h.state() == db::Dataset::State::Insert) db.commitWithNextInsert();
-    if (!h.post()) throw db::Error(h.lastError());
-    if (!tx.commit()) throw db::Error(db.lastError());
-    h.edit();
-    if (data_.ffCiselnik.active() && data_.ffCiselnik.state() == db::Dataset::State::Browse)
-      data_.ffCiselnik.close();  // re-read at its next use
-    pridelene.cislo = cislo;
-    pridelene.citacPred = citacPred;
-    return true;
-  } catch (const std::exception& e) {
-    why = db::reasonOf(e);
+  // A new header whose number is a unique key of its table, stored in a
+  // transaction of the numbering's own, takes the number after the
+  // counter's without looking for it among the headers: the key refuses a
+  // number a header holds already (one brought in from elsewhere), the
+  // transaction is rolled back whole, and the numbering runs once more,
+  // looking for the first free number. On the server the header then goes
+  // with the commit right after the counter's read, one round trip less
+  // under the writer lock.
+  bool hledat = !pujc::cisloJeKlic(h);
+  for (;;) {
+    bool obsazeno = false;
+    try {
+      if (!Upravuje(h)) throw db::Error(QStringLiteral("Hlavička dokladu není v úpravách"));
+      // Taken before the writer lock: nothing under it waits for the clock.
+      const QDate dnes = text::Clock::today();
+      // The writer lock is asked with the counter's read, in its round trip.
+      db::Transaction tx(db, db::Database::Lock::WithFirstStatement);
+      if (!tx.ok()) throw db::Error(db.lastError());
+      db::Table& cis = citace(db, citac);
+      pujc::otevriCitac(cis);
+      const QString citacPred = cis[citac].asString();
+      const bool novy = tx.owner() && h.state() == db::Dataset::State::Insert;
+      const bool klicem = novy && !hledat;
+      const qint64 po = citacPred.trimmed().toLongLong() + 1;
+      const qint64 cislo =
+          klicem ? po : pujc::volneCislo(hledaniCisla(h), po, [](qint64 c) { return text::fillLeft(c, 10); });
+      cis[citac] = QString::number(cislo);
+      if (!cis.post()) throw db::Error(cis.lastError());
+      // The quotation header names its fields with its own prefix.
+      const QString pole = h.fieldIndex(QStringLiteral("HLA_DO1")) >= 0
+                               ? QStringLiteral("HLA_")
+                               : h.key() + QLatin1Char('_');
+      h[pole + QStringLiteral("DO1")] = text::fillLeft(cislo, 10);
+      h[pole + QStringLiteral("DAT")] = dnes;
+      if (doplnHlavicku) doplnHlavicku(h);
+      // The header is the last write: on the server it goes with the commit.
+      if (novy) db.commitWithNextInsert();
+      if (!h.post()) {
+        obsazeno = klicem && h.lastFault() == db::Fault::Duplicate;
+        throw db::Error(h.lastError());
+      }
+      if (!tx.commit()) throw db::Error(db.lastError());
+      h.edit();
+      if (data_.ffCiselnik.active() && data_.ffCiselnik.state() == db::Dataset::State::Browse)
+        data_.ffCiselnik.close();  // re-read at its next use
+      pridelene.cislo = cislo;
+      pridelene.citacPred = citacPred;
+      return true;
+    } catch (const std::exception& e) {
+      why = db::reasonOf(e);
+    }
+    if (!obsazeno) break;
+    // The number is taken: rolled back, the header as it was typed, and
+    // drawn again by the search.
+    const QString zpet = zaloha.obnov();
+    if (!zpet.isEmpty()) {
+      why = db::withReason(why, zpet);
+      if (chyba) *chyba = why;
+      return false;
+    }
+    hledat = true;
   }
   why = db::withReason(why, zaloha.obnov());
   if (chyba) *chyba = why;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/rental/pujc_fixture.h"
+#include "tests/support/storefault.h"
 
 namespace {
 
@@ -301,43 +302,57 @@ TEST_F(OpravaHlavickyTest, OtherTypeDoesNothing) {
 // Loans numbered by two stations of one store, with a header brought in
 // from elsewhere between them: each number is drawn once, a number a header
 // holds already (stored by the other station since this one last drew) is
-// passed over, and the counter ends at the last number drawn.
-TEST_F(PujcDokladTest, NumbersDrawnByTwoStationsPassOverEveryNumberAHeaderHolds) {
+// passed over, and the counter ends at the last number drawn. A number
+// refused by the headers' key leaves nothing of its attempt: the header
+// drawn after it holds what was typed into it. On both engines.
+class CislovaniStanic : public dbtest::OnBothStores<PujcFixture> {};
+
+TEST_P(CislovaniStanic, NumbersDrawnByTwoStationsPassOverEveryNumberAHeaderHolds) {
   put("CIS", {{"CIS_PUJ", "41"}});
   TData other;
   TDataPujc otherPujc(other);
-  db::ConnectionSpec spec = storeSpec();
+  db::ConnectionSpec spec = store.spec();
   spec.schema = db::ConnectionSpec::Schema::Check;
   ASSERT_TRUE(other.database().open(spec)) << other.database().lastError().toStdString();
   db::Table mine(data.database(), QStringLiteral("PUJ")), theirs(other.database(), QStringLiteral("PUJ"));
   ASSERT_TRUE(mine.open());
   ASSERT_TRUE(theirs.open());
-  auto draw = [](TDataPujc& p, db::Table& h) {
+  auto draw = [](TDataPujc& p, db::Table& h, const char* ext) {
     h.append();
-    h["HLA_ODB"] = QStringLiteral("0000001");
+    h["HLA_ODB"] = QString::fromLatin1(ext);
     h["HLA_ODP"] = QStringLiteral("001");
     QString why;
     EXPECT_TRUE(p.PridelCisloDokladu(h, QStringLiteral("CIS_PUJ"), &why)) << why.toStdString();
+    EXPECT_EQ(h.state(), db::Dataset::State::Edit);
     const QString n = h["HLA_DO1"].asString();
     h.cancel();
     return n;
   };
-  EXPECT_EQ(draw(pujc, mine), "0000000042");
-  EXPECT_EQ(draw(otherPujc, theirs), "0000000043");
+  EXPECT_EQ(draw(pujc, mine, "0000001"), "0000000042");
+  EXPECT_EQ(draw(otherPujc, theirs, "0000001"), "0000000043");
   // Brought in from elsewhere: the numbers 44 and 45 are taken without the counter.
   header("PUJ", "0000000044", "0000002", "001", QDate(2026, 12, 15));
   header("PUJ", "0000000045", "0000002", "001", QDate(2026, 12, 15));
-  EXPECT_EQ(draw(pujc, mine), "0000000046");
-  EXPECT_EQ(draw(otherPujc, theirs), "0000000047");
-  EXPECT_EQ(draw(pujc, mine), "0000000048");
+  EXPECT_EQ(draw(pujc, mine, "0000003"), "0000000046");
+  EXPECT_EQ(draw(otherPujc, theirs, "0000001"), "0000000047");
+  header("PUJ", "0000000048", "0000002", "001", QDate(2026, 12, 15));
+  EXPECT_EQ(draw(otherPujc, theirs, "0000004"), "0000000049");
+  EXPECT_EQ(draw(pujc, mine, "0000001"), "0000000050");
   db::Table cis(data.database(), QStringLiteral("CIS"));
   ASSERT_TRUE(cis.open());
-  EXPECT_EQ(cis["CIS_PUJ"].asString(), "48");
+  EXPECT_EQ(cis["CIS_PUJ"].asString(), "50");
   mine.setIndex(QStringLiteral("DO1"));
-  QStringList numbers;
-  for (mine.first(); !mine.eof(); mine.next()) numbers << mine["HLA_DO1"].asString();
+  QStringList numbers, customers;
+  for (mine.first(); !mine.eof(); mine.next()) {
+    numbers << mine["HLA_DO1"].asString();
+    customers << mine["HLA_ODB"].asString();
+  }
   EXPECT_EQ(numbers, (QStringList{"0000000042", "0000000043", "0000000044", "0000000045", "0000000046",
-                                  "0000000047", "0000000048"}));
+                                  "0000000047", "0000000048", "0000000049", "0000000050"}));
+  EXPECT_EQ(customers, (QStringList{"0000001", "0000001", "0000002", "0000002", "0000003", "0000001",
+                                    "0000002", "0000004", "0000001"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, CislovaniStanic, dbtest::StoreKinds(), dbtest::StoreKindName);
 
 }  // namespace
