@@ -89,6 +89,12 @@ struct Dropped {
   if (backup.code == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << backup.output.toStdString();
 }
+// dravix-check, run by the store's owner, finds the installation in folder sound.
+::testing::AssertionResult checkedSound(const QString& folder) {
+  const Vysledek check = spust(QStringLiteral(DRAVIX_CHECK), {folder}, asOwner());
+  if (check.code == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << check.output.toStdString();
+}
 // A store installed in folder with its roles' rights and backed up to dump,
 // then (drop) taken away: what a restore starts from.
 ::testing::AssertionResult backedUpStore(const QString& folder, const QString& database, const QString& dump,
@@ -440,8 +446,7 @@ TEST(ServerRestore, ASuperusersRestoreLeavesTheStoreToItsOwner) {
   owner.user = dbtest::ownerRole();
   ASSERT_TRUE(db::serverStoreAccess(owner, a, &err)) << err.toStdString();
   EXPECT_EQ(a.owner, dbtest::ownerRole());
-  const Vysledek check = spust(QStringLiteral(DRAVIX_CHECK), {folder}, asOwner());
-  EXPECT_EQ(check.code, 0) << check.output.toStdString();
+  EXPECT_TRUE(checkedSound(folder));
   const Vysledek grant = spust(kInit, args + QStringList{"--grant-station", dbtest::stationsRole()}, asOwner());
   EXPECT_EQ(grant.code, 0) << grant.output.toStdString();
   EXPECT_EQ(asRole(s, dbtest::clerkRole(), "SELECT count(*) FROM sor0001"), QString());
@@ -627,8 +632,7 @@ TEST(ServerRestore, ASecondRestoreOfTheSameStoreIsRefusedWhileOneRuns) {
     EXPECT_TRUE(storeThere(store.database));
     EXPECT_EQ(shown(restoresOf(store.database, mine)), "{}");
     EXPECT_EQ(shown(records(mine)), "{}");
-    const Vysledek check = spust(QStringLiteral(DRAVIX_CHECK), {folder}, asOwner());
-    EXPECT_EQ(check.code, 0) << check.output.toStdString();
+    EXPECT_TRUE(checkedSound(folder));
   }
 }
 
@@ -715,8 +719,7 @@ TEST(ServerRestore, ARestoreKilledBeforeItsMarkIsDroppedByItsRecordAlone) {
   ASSERT_TRUE(o.open(QIODevice::ReadOnly));
   EXPECT_TRUE(o.readAll() == outsideBytes);
   EXPECT_TRUE(storeThere(store.database));
-  const Vysledek check = spust(QStringLiteral(DRAVIX_CHECK), {folder}, asOwner());
-  EXPECT_EQ(check.code, 0) << check.output.toStdString();
+  EXPECT_TRUE(checkedSound(folder));
 }
 
 // A restore whose folder of records cannot be used, a link in its place or
