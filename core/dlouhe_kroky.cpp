@@ -116,14 +116,9 @@ void Mezera(const db::Database& db, double ms, bool posledni) {
   drzenoMs += ms;
   const QString& slozka = db.spec().folder;
   const db::WaitingWriters w = db::waitingWriters(slozka);
-  if (posledni) {
-    // No part of this step follows: only a waiter seen is let in (another
-    // step may follow at once); the pauses for waiters unseen are left out.
-    if (w == db::WaitingWriters::Some && marnych < kMarnychNejvic) {
-      marnych = db::waitersGone(slozka, kMezeraNejvicMs) ? 0 : marnych + 1;
-      ++mezer;
-      drzenoMs = 0;
-    }
+  // No part of this step follows: only a waiter seen is let in (another
+  // step may follow at once); the pauses for waiters unseen are left out.
+  if (posledni && w != db::WaitingWriters::Some) {
     odKonceCasti.start();
     return;
   }
@@ -140,7 +135,7 @@ void Mezera(const db::Database& db, double ms, bool posledni) {
   } else if (w == db::WaitingWriters::None) {
     marnych = 0;  // the marks are trusted again
   }
-  if (w != db::WaitingWriters::Unknown && drzenoMs >= kBezMezeryMs) {
+  if (!posledni && w != db::WaitingWriters::Unknown && drzenoMs >= kBezMezeryMs) {
     QThread::msleep(kSlepaMs);
     ++mezer;
     drzenoMs = 0;
